@@ -22,6 +22,7 @@
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
+#include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/zipcode_view.h"
 #include "reports/prepared/preview_pages.h"
@@ -42,6 +43,7 @@ void RegisterReportHost() {
     report::RegisterReportSQLiteComponents();
     report::RegisterGradientObject();
     report::RegisterZipCodeObject();
+    report::RegisterCrossObjects();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;

@@ -1,9 +1,12 @@
 // The small objects' module: the gradient view class under the view base, whose published
-// properties scripts reach through its class information, and its style enumeration.
+// properties scripts reach through its class information, and its style enumeration; the
+// cross-tab classes with their matrix methods and per-level cell functions.
 #include "reports/bindings/object_classes.h"
 
 #include <memory>
 
+#include "reports/foundation/variant_rules.h"
+#include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/script/script.h"
 
@@ -11,12 +14,96 @@ namespace qv::report::bindings {
 
 namespace {
 
+using core::Variant;
+using script::CallMethodEvent;
+using script::HostObject;
+using Params = std::vector<Variant>;
+
+CustomCrossView& CrossOf(HostObject* instance) {
+  auto* self = dynamic_cast<CustomCrossView*>(instance);
+  if (!self) throw core::Exception(u"Invalid class typecast");
+  return *self;
+}
+
+// A script array element by element; a single value as an array of one.
+std::vector<Variant> ScriptElements(const Params& p, size_t i) {
+  if (i >= p.size()) return {};
+  if (p[i].IsArray()) return p[i].AsArray();
+  return {p[i]};
+}
+
+int32_t CrossIntParam(const Params& p, size_t i) {
+  return i < p.size() ? static_cast<int32_t>(foundation::VarToInt64(p[i])) : 0;
+}
+
+void AddCrossClasses(script::Script& s) {
+  s.AddEnum(u"TrpCrossFunction", u"cfNone, cfSum, cfMin, cfMax, cfAvg, cfCount");
+  script::ClassVariable* c = s.AddClass(CustomCrossView::StaticClassInfo(), u"TrpView");
+  if (c == nullptr) return;
+  c->AddMethod(u"procedure AddValue(Rows, Columns, Cells: array)",
+               CallMethodEvent([](HostObject* o, const String&, const String&, Params& p) {
+                 const auto rows = ScriptElements(p, 0), columns = ScriptElements(p, 1),
+                            cells = ScriptElements(p, 2);
+                 CrossOf(o).AddValue(rows, columns, cells);
+                 return Variant(0);
+               }));
+  c->AddMethod(u"procedure BeginMatrix",
+               CallMethodEvent([](HostObject* o, const String&, const String&, Params&) {
+                 CrossOf(o).BeginMatrix();
+                 return Variant(0);
+               }));
+  c->AddMethod(u"function ColCount: Integer",
+               CallMethodEvent([](HostObject* o, const String&, const String&, Params&) {
+                 return Variant(CrossOf(o).Matrix().ColCount());
+               }));
+  c->AddMethod(u"function RowCount: Integer",
+               CallMethodEvent([](HostObject* o, const String&, const String&, Params&) {
+                 return Variant(CrossOf(o).Matrix().RowCount());
+               }));
+  using Test = bool (CrossMatrix::*)(int32_t) const;
+  const std::pair<const char16_t*, Test> tests[] = {
+      {u"function IsGrandTotalColumn(Index: Integer): Boolean", &CrossMatrix::IsGrandTotalColumn},
+      {u"function IsGrandTotalRow(Index: Integer): Boolean", &CrossMatrix::IsGrandTotalRow},
+      {u"function IsTotalColumn(Index: Integer): Boolean", &CrossMatrix::IsTotalColumn},
+      {u"function IsTotalRow(Index: Integer): Boolean", &CrossMatrix::IsTotalRow}};
+  for (const auto& entry : tests) {
+    const Test test = entry.second;
+    c->AddMethod(entry.first,
+                 CallMethodEvent([test](HostObject* o, const String&, const String&, Params& p) {
+                   return Variant((CrossOf(o).Matrix().*test)(CrossIntParam(p, 0)));
+                 }));
+  }
+  c->AddProperty(
+      u"ClearBeforePrint", u"Boolean",
+      script::GetValueEvent([](HostObject* o, const String&, const String&) {
+        return Variant(CrossOf(o).ClearBeforePrint);
+      }),
+      script::SetValueEvent([](HostObject* o, const String&, const String&, const Variant& v) {
+        CrossOf(o).ClearBeforePrint = foundation::VarToInt64(v) != 0;
+      }));
+  c->AddIndexProperty(
+      u"CellFunctions", u"Integer", u"TrpCrossFunction",
+      CallMethodEvent([](HostObject* o, const String&, const String& method, Params& p) {
+        CustomCrossView& view = CrossOf(o);
+        if (method.size() > 4 && method.compare(method.size() - 4, 4, u".SET") == 0) {
+          const int32_t value = CrossIntParam(p, 1);
+          if (value >= 0 && value <= static_cast<int32_t>(CrossFunction::cfCount))
+            view.SetCellFunctions(CrossIntParam(p, 0), static_cast<CrossFunction>(value));
+          return Variant(0);
+        }
+        return Variant(static_cast<int32_t>(view.GetCellFunctions(CrossIntParam(p, 0))));
+      }));
+  s.AddClass(CrossView::StaticClassInfo(), u"TrpCustomCrossView");
+  s.AddClass(DBCrossView::StaticClassInfo(), u"TrpCustomCrossView");
+}
+
 class ReportObjectsModule : public script::RTTIModule {
  public:
   explicit ReportObjectsModule(script::Script& s) : RTTIModule(s) {
     s.AddEnum(u"TrpGradientStyle",
               u"gsHorizontal, gsVertical, gsElliptic, gsRectangle, gsVertCenter, gsHorizCenter");
     s.AddClass(GradientView::StaticClassInfo(), u"TrpView");
+    AddCrossClasses(s);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "core/stream.h"
 #include "reports/engine/db_components.h"
 #include "reports/model/template/report.h"
+#include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/zipcode_view.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::report::RegisterReportSQLiteComponents();
   qv::report::RegisterGradientObject();
   qv::report::RegisterZipCodeObject();
+  qv::report::RegisterCrossObjects();
   return 0;
 }
 

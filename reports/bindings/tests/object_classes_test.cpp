@@ -1,11 +1,12 @@
-// Report scripts reaching a gradient object: its style enumeration and its published
-// colours and style.
+// Report scripts reaching a gradient object (its style enumeration and its published
+// colours and style) and a cross-tab (its matrix methods and cell functions).
 #include <gtest/gtest.h>
 
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/tests/bindings_fixture.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/model/pages/page.h"
+#include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 
 namespace qv::report::bindings {
@@ -45,6 +46,22 @@ TEST_F(GradientScriptFixture, ScriptsSetTheStyleAndColours) {
   EXPECT_EQ(view->Style, GradientStyle::HorizCenter);
   EXPECT_EQ(view->BeginColor, 0u);
   EXPECT_EQ(view->EndColor, 0xFFFFFFu);
+}
+
+TEST_F(GradientScriptFixture, ScriptsFillACrossTabAndSetItsCellFunctions) {
+  auto* cross = new CrossView(view->Parent());
+  cross->SetName(u"Cross1");
+  const Outcome out =
+      RunReportScript(*report,
+                      "var r: Variant; begin Cross1.BeginMatrix; "
+                      "Cross1.AddValue([1], ['x'], [5]); Cross1.AddValue([2], ['x'], [7]); "
+                      "Cross1.AddValue([2], ['y'], [1]); Cross1.CellFunctions[0] := cfMax; "
+                      "Cross1.ClearBeforePrint := False; "
+                      "r := IntToStr(Cross1.RowCount) + ' ' + IntToStr(Cross1.ColCount) end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(foundation::VarToText(out.R), u"2 2");
+  EXPECT_EQ(cross->GetCellFunctions(0), CrossFunction::cfMax);
+  EXPECT_FALSE(cross->ClearBeforePrint);
 }
 
 }  // namespace

@@ -1,0 +1,512 @@
+// The cross-tab object: template memo lists that only grow, the "Memos" document, the
+// level setters, visibility after a new matrix, memo naming, and the dataset fill.
+#include "reports/objects/cross_view.h"
+
+#include <algorithm>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/filer.h"
+#include "platform/components/type_info.h"
+#include "platform/graphics/color.h"
+#include "reports/foundation/resources.h"
+#include "reports/foundation/xml_document.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/xml_serializer.h"
+#include "reports/model/tree/object_registry.h"
+#include "reports/model/views/memo_view.h"
+
+namespace qv::report {
+
+namespace pc = platform::components;
+namespace pf = platform::fonts;
+using foundation::XMLItem;
+
+namespace {
+
+const bool kCrossMessages = [] {
+  foundation::ReportMessages().Register({{u"obCross", u"Cross-tab object"},
+                                         {u"obDBCross", u"DB Cross-tab object"},
+                                         {u"crFillMx", u"Filling the cross-tab..."},
+                                         {u"crBuildMx", u"Building the cross-tab..."}});
+  return true;
+}();
+
+const FrameTypes kAllSides{FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom};
+
+std::unique_ptr<MemoView> NewMemo(Restrictions restrictions, HAlign h, VAlign v) {
+  auto memo = std::make_unique<MemoView>(nullptr);
+  memo->SetRfComponentStyle(memo->RfComponentStyle().Include(ComponentStyleFlag::Contained));
+  memo->SetRestrictions(restrictions);
+  memo->SetHAlign(h);
+  memo->SetVAlign(v);
+  memo->GetFrame().SetTyp(kAllSides);
+  memo->SetAllowExpressions(false);
+  return memo;
+}
+
+void GrowTo(std::vector<std::unique_ptr<MemoView>>& list, size_t count, HAlign h) {
+  while (list.size() < count)
+    list.push_back(NewMemo(Restrictions{Restriction::DontDelete}, h, VAlign::vaCenter));
+}
+
+// Header and total memos are created in pairs; a total is bold, index 0 the grand total.
+void GrowPairs(std::vector<std::unique_ptr<MemoView>>& headers,
+               std::vector<std::unique_ptr<MemoView>>& totals, size_t count) {
+  while (headers.size() < count) {
+    headers.push_back(NewMemo(Restrictions{Restriction::DontDelete, Restriction::DontEdit},
+                              HAlign::haCenter, VAlign::vaCenter));
+    auto total = NewMemo(Restrictions{Restriction::DontDelete}, HAlign::haCenter, VAlign::vaCenter);
+    total->SetAllowExpressions(true);
+    total->SetText(totals.empty() ? u"Grand Total" : u"Total");
+    total->Font().SetStyle(pf::FontStyles{pf::FontStyle::Bold});
+    totals.push_back(std::move(total));
+  }
+}
+
+// The state a memo read from the document starts from.
+void ResetMemo(MemoView& memo) {
+  memo.SetColor(platform::graphics::kColorNone);
+  memo.GetFrame().SetColor(0);
+  memo.GetFrame().SetWidth(1);
+  memo.GetFrame().SetTyp({});
+  memo.Font().SetStyle({});
+  memo.SetHAlign(HAlign::haLeft);
+  memo.SetVAlign(VAlign::vaTop);
+  memo.SetRestrictions(
+      memo.GetRestrictions().Exclude(Restriction::DontSize).Exclude(Restriction::DontMove));
+}
+
+// The ordinal text of item `index` of the element; `fallback` when the item is missing,
+// unreadable or outside the enumeration's `count` members.
+int32_t OrdinalItem(const XMLItem* list, int32_t index, int32_t count, int32_t fallback) {
+  if (list == nullptr || index >= list->Count()) return fallback;
+  int32_t value = 0;
+  if (!core::TryStrToInt(list->GetItems(index)->Value(), value)) return fallback;
+  return value >= 0 && value < count ? value : fallback;
+}
+
+const XMLItem* Child(const XMLItem& root, StringView name) {
+  const int32_t i = root.Find(name);
+  return i < 0 ? nullptr : root.GetItems(i);
+}
+
+void WriteList(XMLItem& root, StringView name, const std::vector<std::unique_ptr<MemoView>>& list) {
+  XMLItem* element = root.Add(name);
+  for (const auto& memo : list) {
+    XMLSerializer serializer;
+    serializer.WriteRootComponent(*memo, true, element->Add());
+  }
+}
+
+void ReadList(const XMLItem& root, StringView name, std::vector<std::unique_ptr<MemoView>>& list) {
+  const XMLItem* element = Child(root, name);
+  if (element == nullptr) return;
+  const size_t n = std::min(list.size(), static_cast<size_t>(element->Count()));
+  for (size_t i = 0; i < n; ++i) {
+    ResetMemo(*list[i]);
+    XMLSerializer serializer;
+    serializer.ReadRootComponent(*list[i], element->GetItems(static_cast<int32_t>(i)));
+  }
+}
+
+void WriteOrdinals(XMLItem& root, StringView name, size_t count, auto ordinalOf) {
+  XMLItem* element = root.Add(name);
+  for (size_t i = 0; i < count; ++i)
+    element->Add(u"item")->SetValue(core::IntToStr(static_cast<int32_t>(ordinalOf(i))));
+}
+
+void FillFieldList(pc::StringList& list, StringView base, int32_t levels) {
+  list.Clear();
+  if (levels == 1) {
+    list.Add(String(base));
+    return;
+  }
+  for (int32_t i = 1; i <= levels; ++i) list.Add(String(base) + core::IntToStr(i));
+}
+
+}  // namespace
+
+CustomCrossView::CustomCrossView(pc::Component* owner) : View(owner) {
+  GetFrame().SetTyp(kAllSides);
+  SetColor(0xFFFFFF);
+  SetRfComponentStyle(RfComponentStyle()
+                          .Include(ComponentStyleFlag::Container)
+                          .Exclude(ComponentStyleFlag::PreviewVisible));
+  matrix_.CellFunctions.fill(CrossFunction::cfSum);
+  matrix_.RowSort.fill(CrossSortOrder::soAscending);
+  matrix_.ColumnSort.fill(CrossSortOrder::soAscending);
+  GrowMemos();
+}
+
+CustomCrossView::~CustomCrossView() = default;
+
+const ClassInfo& CustomCrossView::StaticClassInfo() {
+  using C = CustomCrossView;
+  static const ClassInfo info(
+      u"TrpCustomCrossView", &View::StaticClassInfo(),
+      pc::PropertyTable<C>()
+          .Float(u"AddHeight", &C::AddHeight, pc::FieldSetter<&C::AddHeight>)
+          .Float(u"AddWidth", &C::AddWidth, pc::FieldSetter<&C::AddWidth>)
+          .Boolean(u"AllowDuplicates", &C::AllowDuplicates, pc::FieldSetter<&C::AllowDuplicates>)
+          .Default(1)
+          .Boolean(u"AutoSize", &C::AutoSize, pc::FieldSetter<&C::AutoSize>)
+          .Default(1)
+          .Boolean(u"Border", &C::Border, pc::FieldSetter<&C::Border>)
+          .Default(1)
+          .Integer(u"CellLevels", &C::CellLevels, &C::SetCellLevels)
+          .Default(1)
+          .Integer(u"ColumnLevels", &C::ColumnLevels, &C::SetColumnLevels)
+          .Default(1)
+          .Integer(u"DefHeight", &C::DefHeight, pc::FieldSetter<&C::DefHeight>)
+          .Boolean(u"DownThenAcross", &C::DownThenAcross, pc::FieldSetter<&C::DownThenAcross>)
+          .Default(-1)
+          .Integer(u"GapX", &C::GapX, pc::FieldSetter<&C::GapX>)
+          .Default(3)
+          .Integer(u"GapY", &C::GapY, pc::FieldSetter<&C::GapY>)
+          .Default(3)
+          .Boolean(u"JoinEqualCells", &C::JoinEqualCells, pc::FieldSetter<&C::JoinEqualCells>)
+          .Boolean(u"KeepTogether", &C::KeepTogether, pc::FieldSetter<&C::KeepTogether>)
+          .Boolean(u"KeepRowsTogether", &C::KeepRowsTogether, pc::FieldSetter<&C::KeepRowsTogether>)
+          .Integer(u"MaxWidth", &C::MaxWidth, pc::FieldSetter<&C::MaxWidth>)
+          .Default(200)
+          .Integer(u"MinWidth", &C::MinWidth, pc::FieldSetter<&C::MinWidth>)
+          .Reference<C>(u"NextCross", &C::NextCross, &C::SetNextCross)
+          .Float(u"NextCrossGap", &C::NextCrossGap, pc::FieldSetter<&C::NextCrossGap>)
+          .Boolean(u"PlainCells", &C::PlainCells, pc::FieldSetter<&C::PlainCells>)
+          .Boolean(u"RepeatHeaders", &C::RepeatHeaders, pc::FieldSetter<&C::RepeatHeaders>)
+          .Default(1)
+          .Integer(u"RowLevels", &C::RowLevels, &C::SetRowLevels)
+          .Default(1)
+          .Boolean(u"ShowColumnHeader", &C::ShowColumnHeader, pc::FieldSetter<&C::ShowColumnHeader>)
+          .Default(1)
+          .Boolean(u"ShowColumnTotal", &C::ShowColumnTotal, pc::FieldSetter<&C::ShowColumnTotal>)
+          .Default(1)
+          .Boolean(u"ShowCorner", &C::ShowCorner, pc::FieldSetter<&C::ShowCorner>)
+          .Default(1)
+          .Boolean(u"ShowCellBreak", &C::ShowCellBreak, pc::FieldSetter<&C::ShowCellBreak>)
+          .Default(1)
+          .Boolean(u"ShowRowHeader", &C::ShowRowHeader, pc::FieldSetter<&C::ShowRowHeader>)
+          .Default(1)
+          .Boolean(u"ShowRowTotal", &C::ShowRowTotal, pc::FieldSetter<&C::ShowRowTotal>)
+          .Default(1)
+          .Boolean(u"ShowTitle", &C::ShowTitle, pc::FieldSetter<&C::ShowTitle>)
+          .Default(1)
+          .Boolean(u"SuppressNullRecords", &C::SuppressNullRecords,
+                   pc::FieldSetter<&C::SuppressNullRecords>)
+          .Default(1)
+          .String(u"OnCalcHeight", &C::OnCalcHeight, pc::FieldSetter<&C::OnCalcHeight>)
+          .String(u"OnCalcWidth", &C::OnCalcWidth, pc::FieldSetter<&C::OnCalcWidth>)
+          .String(u"OnPrintCell", &C::OnPrintCell, pc::FieldSetter<&C::OnPrintCell>)
+          .String(u"OnPrintColumnHeader", &C::OnPrintColumnHeader,
+                  pc::FieldSetter<&C::OnPrintColumnHeader>)
+          .String(u"OnPrintRowHeader", &C::OnPrintRowHeader, pc::FieldSetter<&C::OnPrintRowHeader>)
+          .Take(),
+      nullptr);
+  return info;
+}
+
+void CustomCrossView::DefineProperties(pc::Filer& filer) {
+  View::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      u"Memos",
+      [this](core::Stream& s) {
+        core::MemoryStream memos(s.ReadToEnd());
+        ReadMemos(memos);
+      },
+      [this](core::Stream& s) {
+        core::MemoryStream memos;
+        WriteMemos(memos);
+        s.WriteBytes(memos.Data());
+      },
+      true);
+}
+
+void CustomCrossView::GrowMemos() {
+  const auto cells = static_cast<size_t>(cellLevels_);
+  const auto rows = static_cast<size_t>(rowLevels_), columns = static_cast<size_t>(columnLevels_);
+  GrowTo(cellMemos_, cells * (rows + 1) * (columns + 1), HAlign::haRight);
+  GrowTo(cellHeaderMemos_, cells * (std::max(rows, columns) + 1), HAlign::haLeft);
+  GrowPairs(columnMemos_, columnTotalMemos_, std::max<size_t>(columns, 1));
+  GrowPairs(rowMemos_, rowTotalMemos_, std::max<size_t>(rows, 1));
+  GrowTo(cornerMemos_, rows + 3, HAlign::haCenter);
+}
+
+void CustomCrossView::SetCellLevels(int32_t value) {
+  if (value < 1 || value > kMaxLevels) return;
+  cellLevels_ = value;
+  GrowMemos();
+}
+
+void CustomCrossView::SetColumnLevels(int32_t value) {
+  if (value < 0 || value > kMaxLevels) return;
+  columnLevels_ = value;
+  GrowMemos();
+}
+
+void CustomCrossView::SetRowLevels(int32_t value) {
+  if (value < 0 || value > kMaxLevels) return;
+  rowLevels_ = value;
+  GrowMemos();
+}
+
+namespace {
+bool InLevels(int32_t level) {
+  return level >= 0 && level < CustomCrossView::kMaxLevels;
+}
+}  // namespace
+
+CrossFunction CustomCrossView::GetCellFunctions(int32_t level) const {
+  return InLevels(level) ? matrix_.CellFunctions[static_cast<size_t>(level)]
+                         : CrossFunction::cfNone;
+}
+void CustomCrossView::SetCellFunctions(int32_t level, CrossFunction value) {
+  if (InLevels(level)) matrix_.CellFunctions[static_cast<size_t>(level)] = value;
+}
+CrossSortOrder CustomCrossView::GetColumnSort(int32_t level) const {
+  return InLevels(level) ? matrix_.ColumnSort[static_cast<size_t>(level)]
+                         : CrossSortOrder::soAscending;
+}
+void CustomCrossView::SetColumnSort(int32_t level, CrossSortOrder value) {
+  if (InLevels(level)) matrix_.ColumnSort[static_cast<size_t>(level)] = value;
+}
+CrossSortOrder CustomCrossView::GetRowSort(int32_t level) const {
+  return InLevels(level) ? matrix_.RowSort[static_cast<size_t>(level)]
+                         : CrossSortOrder::soAscending;
+}
+void CustomCrossView::SetRowSort(int32_t level, CrossSortOrder value) {
+  if (InLevels(level)) matrix_.RowSort[static_cast<size_t>(level)] = value;
+}
+
+void CustomCrossView::WriteMemos(core::Stream& stream) const {
+  foundation::XMLDocument doc;
+  XMLItem& root = doc.Root();
+  root.SetName(u"cross");
+  WriteList(root, u"cellmemos", cellMemos_);
+  WriteList(root, u"cellheadermemos", cellHeaderMemos_);
+  WriteList(root, u"columnmemos", columnMemos_);
+  WriteList(root, u"columntotalmemos", columnTotalMemos_);
+  WriteList(root, u"cornermemos", cornerMemos_);
+  WriteList(root, u"rowmemos", rowMemos_);
+  WriteList(root, u"rowtotalmemos", rowTotalMemos_);
+  WriteOrdinals(root, u"cellfunctions", static_cast<size_t>(cellLevels_),
+                [&](size_t i) { return matrix_.CellFunctions[i]; });
+  WriteOrdinals(root, u"columnsort", columnMemos_.size(), [&](size_t i) {
+    return i < matrix_.ColumnSort.size() ? matrix_.ColumnSort[i] : CrossSortOrder::soAscending;
+  });
+  WriteOrdinals(root, u"rowsort", rowMemos_.size(), [&](size_t i) {
+    return i < matrix_.RowSort.size() ? matrix_.RowSort[i] : CrossSortOrder::soAscending;
+  });
+  doc.SaveToStream(stream);
+}
+
+void CustomCrossView::ReadMemos(core::Stream& stream) {
+  foundation::XMLDocument doc;
+  doc.LoadFromStream(stream);
+  const XMLItem& root = doc.Root();
+  // Ordinals from a damaged template may lie outside their enumerations.
+  const XMLItem* functions = Child(root, u"cellfunctions");
+  for (int32_t i = 0; i < cellLevels_; ++i)
+    matrix_.CellFunctions[static_cast<size_t>(i)] =
+        static_cast<CrossFunction>(OrdinalItem(functions, i, 6, 0));
+  ReadList(root, u"cellmemos", cellMemos_);
+  ReadList(root, u"cellheadermemos", cellHeaderMemos_);
+  ReadList(root, u"columnmemos", columnMemos_);
+  ReadList(root, u"columntotalmemos", columnTotalMemos_);
+  ReadList(root, u"cornermemos", cornerMemos_);
+  ReadList(root, u"rowmemos", rowMemos_);
+  ReadList(root, u"rowtotalmemos", rowTotalMemos_);
+  const XMLItem* columnSort = Child(root, u"columnsort");
+  const XMLItem* rowSort = Child(root, u"rowsort");
+  for (int32_t i = 0; i < kMaxLevels; ++i) {
+    if (static_cast<size_t>(i) < columnMemos_.size())
+      matrix_.ColumnSort[static_cast<size_t>(i)] =
+          static_cast<CrossSortOrder>(OrdinalItem(columnSort, i, 4, 0));
+    if (static_cast<size_t>(i) < rowMemos_.size())
+      matrix_.RowSort[static_cast<size_t>(i)] =
+          static_cast<CrossSortOrder>(OrdinalItem(rowSort, i, 4, 0));
+  }
+}
+
+void CustomCrossView::UpdateVisibility() {
+  const bool hasRows = rowLevels_ > 0, hasColumns = columnLevels_ > 0;
+  const bool corner = ShowCorner && ShowColumnHeader && ShowRowHeader && hasRows;
+  cornerMemos_[0]->SetVisible(corner && hasColumns && ShowTitle);
+  cornerMemos_[2]->SetVisible(corner && cellLevels_ >= 2 && !PlainCells);
+  cornerMemos_[1]->SetVisible(ShowTitle && ShowColumnHeader);
+  columnMemos_[0]->SetVisible(ShowColumnHeader && hasColumns);
+  columnTotalMemos_[0]->SetVisible(ShowColumnTotal && hasColumns);
+  rowMemos_[0]->SetVisible(hasRows && ShowRowHeader);
+  rowTotalMemos_[0]->SetVisible(ShowRowTotal && hasRows);
+}
+
+void CustomCrossView::BeginMatrix() {
+  matrix_.RowLevels = rowLevels_;
+  matrix_.ColumnLevels = columnLevels_;
+  matrix_.CellLevels = cellLevels_;
+  matrix_.AllowDuplicates = AllowDuplicates;
+  matrix_.SuppressNullRecords = SuppressNullRecords;
+  matrix_.PlainCells = PlainCells;
+  auto raw = [](const std::vector<std::unique_ptr<MemoView>>& list) {
+    std::vector<CustomMemoView*> out;
+    out.reserve(list.size());
+    for (const auto& m : list) out.push_back(m.get());
+    return out;
+  };
+  matrix_.RowMemos = raw(rowMemos_);
+  matrix_.RowTotalMemos = raw(rowTotalMemos_);
+  matrix_.ColumnMemos = raw(columnMemos_);
+  matrix_.ColumnTotalMemos = raw(columnTotalMemos_);
+  matrix_.CornerMemos = raw(cornerMemos_);
+  matrix_.InitMatrix();
+  UpdateVisibility();
+}
+
+void CustomCrossView::AddValue(std::span<const core::Variant> rows,
+                               std::span<const core::Variant> columns,
+                               std::span<const core::Variant> cells) {
+  if (!IsCrossValid()) throw core::Exception(u"Cross-tab is not valid");
+  matrix_.AddValue(rows, columns, cells);
+}
+
+void CustomCrossView::EndMatrix() {
+  matrix_.BuildHeaders();
+  matrix_.CalcTotals();
+}
+
+void CustomCrossView::NameMemos() {
+  auto name = [this](std::vector<std::unique_ptr<MemoView>>& list, StringView role, bool free,
+                     bool show, size_t showFrom) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      MemoView& memo = *list[i];
+      memo.SetGapX(GapX);
+      memo.SetGapY(GapY);
+      memo.SetAllowMirrorMode(AllowMirrorMode());
+      if (free)
+        memo.SetRestrictions(
+            memo.GetRestrictions().Exclude(Restriction::DontSize).Exclude(Restriction::DontMove));
+      if (show && i >= showFrom) memo.SetVisible(true);
+      memo.SetName(Name() + String(role) + core::IntToStr(static_cast<int32_t>(i)));
+    }
+  };
+  name(cellHeaderMemos_, u"CellHeader", true, true, 0);
+  name(cellMemos_, u"Cell", true, false, 0);
+  name(columnMemos_, u"Column", true, true, 0);
+  name(columnTotalMemos_, u"ColumnTotal", false, false, 0);
+  name(rowMemos_, u"Row", true, true, 0);
+  name(rowTotalMemos_, u"RowTotal", false, false, 0);
+  name(cornerMemos_, u"Corner", true, true, 3);
+  for (auto* list : {&columnTotalMemos_, &rowTotalMemos_})
+    for (auto& memo : *list) memo->SetAllowExpressions(false);
+}
+
+CrossView::CrossView(pc::Component* owner) : CustomCrossView(owner) {
+  FillFieldList(CellFields, u"Cell", CellLevels());
+  FillFieldList(ColumnFields, u"Column", ColumnLevels());
+  FillFieldList(RowFields, u"Row", RowLevels());
+}
+
+const ClassInfo& CrossView::StaticClassInfo() {
+  static const ClassInfo info(u"TrpCrossView", &CustomCrossView::StaticClassInfo(),
+                              pc::PropertyTable<CrossView>().Take(),
+                              pc::ComponentFactory<CrossView>());
+  return info;
+}
+
+String CrossView::GetDescription() const {
+  (void)kCrossMessages;
+  return foundation::ResourceString(u"obCross");
+}
+
+void CrossView::SetCellLevels(int32_t value) {
+  CustomCrossView::SetCellLevels(value);
+  FillFieldList(CellFields, u"Cell", CellLevels());
+}
+void CrossView::SetColumnLevels(int32_t value) {
+  CustomCrossView::SetColumnLevels(value);
+  FillFieldList(ColumnFields, u"Column", ColumnLevels());
+}
+void CrossView::SetRowLevels(int32_t value) {
+  CustomCrossView::SetRowLevels(value);
+  FillFieldList(RowFields, u"Row", RowLevels());
+}
+
+bool CrossView::IsCrossValid() const {
+  return CellLevels() >= 1 && RowLevels() >= 0 && ColumnLevels() >= 0;
+}
+
+DBCrossView::DBCrossView(pc::Component* owner) : CustomCrossView(owner) {}
+
+const ClassInfo& DBCrossView::StaticClassInfo() {
+  using D = DBCrossView;
+  static const ClassInfo info(
+      u"TrpDBCrossView", &CustomCrossView::StaticClassInfo(),
+      pc::PropertyTable<D>()
+          .Object(u"CellFields", [](D& v) -> pc::Persistent* { return &v.CellFields; })
+          .Object(u"ColumnFields", [](D& v) -> pc::Persistent* { return &v.ColumnFields; })
+          .Object(u"RowFields", [](D& v) -> pc::Persistent* { return &v.RowFields; })
+          .Reference<DataSet>(u"DataSet", &View::GetDataSet, &View::SetDataSet)
+          .String(u"DataSetName", &View::DataSetName, &View::SetDataSetName)
+          .Take(),
+      pc::ComponentFactory<DBCrossView>());
+  return info;
+}
+
+String DBCrossView::GetDescription() const {
+  (void)kCrossMessages;
+  return foundation::ResourceString(u"obDBCross");
+}
+
+bool DBCrossView::IsCrossValid() const {
+  return GetDataSet() != nullptr && CellLevels() > 0 && RowFields.Count() == RowLevels() &&
+         ColumnFields.Count() == ColumnLevels() && CellFields.Count() == CellLevels();
+}
+
+void DBCrossView::FillMatrix() {
+  DataSet* data = GetDataSet();
+  if (data == nullptr) return;
+  Report* report = GetReport();
+  // Each entry is a field name or an expression; decided once, before the walk.
+  struct Entry {
+    String Text;
+    bool IsField;
+  };
+  auto entriesOf = [data](const pc::StringList& list) {
+    std::vector<Entry> out;
+    for (int32_t i = 0; i < list.Count(); ++i)
+      out.push_back({list.Strings(i), data->HasField(list.Strings(i))});
+    return out;
+  };
+  const std::vector<Entry> rowEntries = entriesOf(RowFields),
+                           columnEntries = entriesOf(ColumnFields),
+                           cellEntries = entriesOf(CellFields);
+  auto fill = [&](const std::vector<Entry>& entries, std::vector<core::Variant>& values) {
+    values.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+      values[i] = entries[i].IsField  ? data->GetValue(entries[i].Text)
+                  : report != nullptr ? report->Calc(entries[i].Text)
+                                      : core::Variant();
+  };
+  std::vector<core::Variant> rows, columns, cells;
+  data->Open();
+  data->First();
+  while (!data->Eof()) {
+    if (report != nullptr && report->Terminated()) break;
+    fill(rowEntries, rows);
+    fill(columnEntries, columns);
+    fill(cellEntries, cells);
+    AddValue(rows, columns, cells);
+    data->Next();
+  }
+}
+
+void RegisterCrossObjects() {
+  pc::RegisterClass(CrossView::StaticClassInfo());
+  pc::RegisterClass(DBCrossView::StaticClassInfo());
+  RegisterReportObject({.Info = &CrossView::StaticClassInfo(), .Category = u"Other"});
+  RegisterReportObject({.Info = &DBCrossView::StaticClassInfo(), .Category = u"Other"});
+}
+
+}  // namespace qv::report
