@@ -83,6 +83,10 @@ PDFTextWord::PDFTextWord(const PDFTextWordPartList& parts) {
   if (!parts_.empty()) bounds_ = parts_.front()->Bounds();
 }
 
+PDFTextWord::PDFTextWord(PDFTextWordPartList&& parts) : parts_(std::move(parts)) {
+  if (!parts_.empty()) bounds_ = parts_.front()->Bounds();
+}
+
 core::String PDFTextWord::Text() const {
   if (!textComputed_) {
     text_.clear();
@@ -399,7 +403,8 @@ std::shared_ptr<PDFTextWord> PDFPageWordBuilder::Build(float lineXOffset) {
       Clear();
       continue;
     }
-    return std::make_shared<PDFTextWord>(parts);
+    // The parts are the word's alone, so it takes them instead of copies.
+    return std::make_shared<PDFTextWord>(std::move(parts));
   }
 }
 

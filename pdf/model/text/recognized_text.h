@@ -99,6 +99,8 @@ class PDFTextWord : public PDFTextObject {
  public:
   // Copies of the parts.
   explicit PDFTextWord(const PDFTextWordPartList& parts);
+  // Takes parts that nothing else holds.
+  explicit PDFTextWord(PDFTextWordPartList&& parts);
   // Every part but the last without its final character (the wrap symbol), then the last.
   core::String Text() const override;
   const PDFTextWordPartList& WordPartList() const { return parts_; }
