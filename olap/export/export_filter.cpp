@@ -232,4 +232,28 @@ bool ExportValueIsNumber(const core::Variant& value, double& number) {
   return value.TryAsDouble(number);
 }
 
+std::string ExportMarkupText(const String& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : core::U8(text)) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace qv::olap

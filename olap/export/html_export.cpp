@@ -25,27 +25,7 @@ namespace {
 
 // The text escaped for HTML, in UTF-8.
 std::string HtmlText(const String& text) {
-  String escaped;
-  escaped.reserve(text.size());
-  for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        escaped += u"&amp;";
-        break;
-      case u'<':
-        escaped += u"&lt;";
-        break;
-      case u'>':
-        escaped += u"&gt;";
-        break;
-      case u'"':
-        escaped += u"&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return core::U8(escaped);
+  return ExportMarkupText(text);
 }
 
 // Empty after trimming spaces and control characters.

@@ -60,26 +60,7 @@ constexpr const char* kOdfNamespaces =
 
 // An attribute value or element text escaped, in UTF-8.
 std::string OdfEscaped(const String& text) {
-  std::string out;
-  for (const char c : core::U8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return ExportMarkupText(text);
 }
 
 std::string OdsInt(int64_t v) {

@@ -38,27 +38,7 @@ constexpr const char* kSheetMl = "application/vnd.openxmlformats-officedocument.
 
 // Ampersand, less-than, greater-than and the double quote as entities, in UTF-8.
 std::string XlsxText(const String& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : core::U8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return ExportMarkupText(text);
 }
 
 // A shared string's text: control characters other than line feed and carriage return
