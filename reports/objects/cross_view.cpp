@@ -224,6 +224,18 @@ void CustomCrossView::DefineProperties(pc::Filer& filer) {
       true);
 }
 
+void CustomCrossView::SetNextCross(CustomCrossView* view) {
+  if (nextCross_ == view) return;
+  if (nextCross_ != nullptr) RemoveFreeNotification(nextCross_);
+  nextCross_ = view;
+  if (nextCross_ != nullptr) FreeNotification(nextCross_);
+}
+
+void CustomCrossView::Notification(pc::Component* component, pc::Operation operation) {
+  View::Notification(component, operation);
+  if (operation == pc::Operation::Remove && component == nextCross_) nextCross_ = nullptr;
+}
+
 void CustomCrossView::GrowMemos() {
   const auto cells = static_cast<size_t>(cellLevels_);
   const auto rows = static_cast<size_t>(rowLevels_), columns = static_cast<size_t>(columnLevels_);

@@ -46,7 +46,8 @@ class CustomCrossView : public View {
   virtual void SetRowLevels(int32_t value);
 
   CustomCrossView* NextCross() const { return nextCross_; }
-  void SetNextCross(CustomCrossView* view) { nextCross_ = view; }
+  // Watched for destruction: a removed neighbour clears the reference.
+  void SetNextCross(CustomCrossView* view);
 
   CrossFunction GetCellFunctions(int32_t level) const;
   void SetCellFunctions(int32_t level, CrossFunction value);
@@ -89,6 +90,9 @@ class CustomCrossView : public View {
   void ReadMemos(core::Stream& stream);
 
  protected:
+  void Notification(platform::components::Component* component,
+                    platform::components::Operation operation) override;
+
   std::vector<std::unique_ptr<MemoView>> cellMemos_, cellHeaderMemos_, columnMemos_,
       columnTotalMemos_, cornerMemos_, rowMemos_, rowTotalMemos_;
 

@@ -152,6 +152,12 @@ TEST(CrossViewTest, ValidityAndAScriptFilledMatrix) {
   EXPECT_EQ(v.Matrix().RowCount(), 3);  // two rows and the grand total
   EXPECT_EQ(core::VariantToText(v.Matrix().GetValue(2, 1, 0)), u"40");
   EXPECT_TRUE(v.GetColumnTotalMemos(0)->Visible());
+
+  // A removed neighbour leaves no dangling reference.
+  v.SetNextCross(db);
+  EXPECT_EQ(v.NextCross(), db);
+  delete db;
+  EXPECT_EQ(v.NextCross(), nullptr);
 }
 
 }  // namespace
