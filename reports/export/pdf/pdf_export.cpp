@@ -29,6 +29,7 @@
 #include "reports/model/views/signature_view.h"
 #include "reports/model/views/view.h"
 #include "reports/objects/check_box_view.h"
+#include "reports/objects/list_control_view.h"
 #include "reports/prepared/preview_pages.h"
 
 namespace qv::report {
@@ -465,7 +466,12 @@ void PDFExport::ExportView(View& view) {
   stRect_ = stLeft_ + ' ' + stBottom_ + ' ' + stRight_ + ' ' + stTop_;
   AddLink(view);
 
-  if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
+  auto* listControl = dynamic_cast<CustomListControlView*>(&view);
+  if (listControl && IsInteractiveField(view)) {
+    MarkBranch("ExportChoiceField");
+  } else if (listControl && !view.IsEMFExportable()) {
+    ExportListControl(*listControl, false);
+  } else if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
     ExportMemoText(*memo);
   } else if (auto* line = dynamic_cast<CustomLineView*>(&view)) {
     ExportLine(*line);
@@ -496,7 +502,7 @@ void PDFExport::ExportView(View& view) {
 bool PDFExport::IsInteractiveField(View& view) const {
   if (!interactiveForms_ || !view.Editable().Has(EditableRight::AllowInExport)) return false;
   return dynamic_cast<CustomMemoView*>(&view) || dynamic_cast<CheckBoxView*>(&view) ||
-         dynamic_cast<PictureView*>(&view);
+         dynamic_cast<CustomListControlView*>(&view) || dynamic_cast<PictureView*>(&view);
 }
 
 void PDFExport::ExportViaMetafile(View& view, bool formMode) {

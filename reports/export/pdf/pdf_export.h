@@ -27,6 +27,7 @@ class Vector_ExtTextOut;
 namespace qv::report {
 
 class CheckBoxView;
+class CustomListControlView;
 class CustomMemoView;
 class PDFGlobalFonts;
 class CustomLineView;
@@ -185,6 +186,9 @@ class PDFExport : public BaseDialogExportFilter {
   // mode draws a field appearance: marked content instead of a clip, positions from the
   // form's corner, no fill or frame; the selected line (or -1) gets the highlight colours.
   long double ExportMemoText(CustomMemoView& memo, bool formMode = false, int32_t selected = -1);
+  // A list box or combo box as the memo its FillMemo makes; a list box's selected item is
+  // the selected line.
+  void ExportListControl(CustomListControlView& view, bool formMode);
   // The memo's recorded text outputs, each as one positioned (and turned) text object.
   void ExportVectorText(CustomMemoView& memo, bool formMode);
   void ExportTextRun(CustomMemoView& memo, const graphics::Vector_ExtTextOut& run, bool formMode);

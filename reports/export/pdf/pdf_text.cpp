@@ -14,6 +14,7 @@
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/objects/list_control_view.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
@@ -244,6 +245,15 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32
     ExportFrame(frame, GetObjectRect(memo));
   }
   return firstLineOffset;
+}
+
+void PDFExport::ExportListControl(CustomListControlView& view, bool formMode) {
+  MemoView memo(nullptr);
+  view.FillMemo(memo);
+  int32_t selected = -1;
+  if (auto* list = dynamic_cast<ListBoxView*>(&view); list && list->ItemIndex() >= 0)
+    selected = list->ItemIndex() - list->TopLineIndex();
+  ExportMemoText(memo, formMode, selected);
 }
 
 void PDFExport::ExportVectorText(CustomMemoView& memo, bool formMode) {

@@ -9,6 +9,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/objects/list_control_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,6 +185,61 @@ TEST(PDFTextTest, NegativeGapAndTurnedTextAsRecordedRuns) {
   std::string back;
   ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
   EXPECT_NE(back.find("Отчёт negative gap"), std::string::npos) << back;
+}
+
+TEST(PDFTextTest, ListBoxAndComboBoxAsMemoText) {
+  ListBoxView list(nullptr);
+  list.SetBounds(40, 100, 200, 8 * 14 + 4);
+  std::vector<String> items;
+  for (int i = 0; i < 12; ++i) items.push_back(u"item " + core::U16(std::to_string(i)));
+  list.SetItems(items);
+  list.SetItemIndex(5);
+  list.SetItemIndex(12);  // no such item: unchanged
+  EXPECT_EQ(list.ItemIndex(), 5);
+  list.SetTopLineIndex(3);
+
+  ComboBoxView combo(nullptr);
+  combo.SetBounds(40, 300, 200, 20);
+  combo.SetItems({u"first", u"chosen"});
+  combo.SetItemIndex(1);
+  EXPECT_EQ(combo.Text(), u"chosen");
+
+  Report report;
+  ReportPage page(&report);
+  PDFExport e;
+  core::MemoryStream out;
+  e.Stream = &out;
+  e.Compressed = false;
+  ASSERT_TRUE(e.Start());
+  e.StartPage(&page, 0);
+  e.ExportObject(&list);
+  e.ExportObject(&combo);
+  e.FinishPage(&page, 0);
+  e.Finish();
+  const std::string pdf(out.Data().begin(), out.Data().end());
+  // Items 3 to 11 are written and the third of them, item 5, is highlighted; the combo box
+  // shows its text alone.
+  const size_t box = pdf.find("0 0.471 0.843 rg\r\n");
+  ASSERT_NE(box, std::string::npos) << pdf.substr(0, 4000);
+  EXPECT_EQ(pdf.find("0 0.471 0.843 rg\r\n", box + 1), std::string::npos);
+  size_t bt = 0;
+  int before = 0;
+  for (size_t at = pdf.find("BT\r\n"); at != std::string::npos && at < box;
+       at = pdf.find("BT\r\n", at + 1))
+    ++before, bt = at;
+  EXPECT_EQ(before, 2) << bt;
+  EXPECT_EQ(MemoOccurrences(pdf, "BT\r\n"), 9 + 1);
+
+  if (test::FindProgram("pdftotext").empty()) return;
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/list.pdf";
+  core::WriteFileAtomic(core::U16(path), std::string_view(pdf));
+  std::string back;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
+  EXPECT_EQ(back.rfind("item 3", 0), 0u) << back;
+  EXPECT_EQ(back.find("item 2"), std::string::npos) << back;
+  EXPECT_NE(back.find("chosen"), std::string::npos) << back;
+  EXPECT_EQ(back.find("first"), std::string::npos) << back;
 }
 
 TEST(PDFTextTest, ActiveHighlightFontForTheTextOnly) {
