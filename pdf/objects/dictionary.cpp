@@ -228,12 +228,14 @@ std::vector<double> PDFDictionary::CreateNumericList(core::StringView key) const
   return PDFUtils::ArrayToDoubleArray(GetArray(key));
 }
 
-PDFBytesArray PDFDictionary::GetBytes(core::StringView key) const {
-  const PDFBase* value = GetObject(key);
+namespace {
+
+// The bytes of a string value, or of an array of strings joined as AsString joins them,
+// each by its own bytes; empty for anything else.
+PDFBytesArray BytesOf(const PDFBase* value) {
   if (const auto* string = dynamic_cast<const PDFString*>(value)) return string->Bytes();
   const auto* array = dynamic_cast<const PDFArray*>(value);
   if (!array || !array->IsString()) return {};
-  // The strings joined as AsString joins them, each by its own bytes.
   PDFBytesArray bytes;
   const int32_t last = array->Count() - 1;
   for (int32_t i = 0; i <= last; ++i) {
@@ -249,13 +251,20 @@ PDFBytesArray PDFDictionary::GetBytes(core::StringView key) const {
   return bytes;
 }
 
+}  // namespace
+
+PDFBytesArray PDFDictionary::GetBytes(core::StringView key) const {
+  return BytesOf(GetObject(key));
+}
+
 core::String PDFDictionary::GetString(core::StringView key) const {
   // An ASCII string or name decodes to itself, without a copy of its bytes.
-  if (const auto* string = dynamic_cast<const PDFString*>(GetObject(key))) {
+  const PDFBase* object = GetObject(key);
+  if (const auto* string = dynamic_cast<const PDFString*>(object)) {
     const core::String& value = string->Value();
     if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; })) return value;
   }
-  return PDFUtils::ConvertToStr(std::span<const uint8_t>(GetBytes(key)));
+  return PDFUtils::ConvertToStr(std::span<const uint8_t>(BytesOf(object)));
 }
 
 core::String PDFDictionary::GetString(core::StringView key, core::StringView defaultValue) const {
