@@ -10,9 +10,11 @@
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -101,17 +103,100 @@ NextCaretPositionVerticalDirectionCalculator::FindTargetRow(CaretPosition& caret
   const Selection& selection = *control_->InnerControl()->DocumentModel()->GetSelection();
   if (cell && selection.Length() != 0 && selection.Start() < selection.End() &&
       layout.Row->GetFirstPosition(ActivePieceTable()).LogPosition == caret.LogPosition()) {
-    index = std::max(0, index - 1);
-    cell = column.Rows().Items(index)->GetCellViewInfo();
+    TableCellViewInfo* visible = VisibleEndCell(*cell, column, index);
+    // A visible end above the table: going down, the caret's own row is the one below it.
+    if (!visible && Down()) {
+      ClampCaretXToCell(cell, x);
+      return {layout.Row, layout.Page};
+    }
+    cell = visible;
   }
   ClampCaretXToCell(cell, x);
   const int32_t count = column.Rows().Count();
   const bool atEdge = Down() ? index + 1 >= count : index == 0;
-  if (atEdge) return ObtainTargetRowOnNeighbourPage(*layout.Page, x);
+  if (atEdge || IsAtNestedCellsEdge(column, cell, index))
+    return ObtainTargetRowOnNeighbourPage(*layout.Page, x);
   Row* row = TargetRowInColumn(index, x, cell, column);
   if (!row) return ObtainTargetRowOnNeighbourPage(*layout.Page, x);
   return {row, layout.Page};
 }
+
+namespace {
+
+// The last cell of the row that does not continue a vertical merge (the last cell without
+// one).
+TableCellViewInfo* LastStartingCell(const TableRowViewInfoBase& row) {
+  const TableCellViewInfoCollection& cells = row.Cells();
+  for (int32_t i = cells.Count() - 1; i >= 0; --i)
+    if (!cells[i]->Cell()->IsContinueVerticalMerging()) return cells[i];
+  return cells.Last();
+}
+
+}  // namespace
+
+TableCellViewInfo* NextCaretPositionVerticalDirectionCalculator::VisibleEndCell(
+    TableCellViewInfo& cell, const Column& column, int32_t& index) const {
+  index = std::max(0, index - 1);
+  TableCellViewInfo* before = column.Rows().Items(index)->GetCellViewInfo();
+  // Outside tables, or in another cell of the same table: that cell.
+  if (!before || before->Cell()->GetTable() == cell.Cell()->GetTable()) return before;
+  // A table nested in the caret's cell: the cell's own rows hold it.
+  if (Selection::FirstCellIsParentCellForSecondCellsTable(cell.Cell(), before->Cell()))
+    return &cell;
+  const Selection& selection = *control_->InnerControl()->DocumentModel()->GetSelection();
+  TableCellViewInfo* result = nullptr;
+  if (selection.FirstAndSecondCellHaveCommonTableButSecondCellNotParentForFirstCell(
+          cell.Cell(), before->Cell())) {
+    if (TableRowViewInfoBase* row = before->GetTableRow()) result = LastStartingCell(*row);
+  } else if (TableRowViewInfoBase* row = cell.GetTableRow()) {
+    const int32_t position = row->Cells().IndexOf(&cell);
+    if (position == 0 && row->Previous()) {
+      result = LastStartingCell(*row->Previous());
+    } else {
+      for (int32_t i = position - 1; i >= 0 && !result; --i)
+        if (!row->Cells()[i]->Cell()->IsContinueVerticalMerging()) result = row->Cells()[i];
+    }
+  }
+  if (!result) return before;
+  const int32_t last = result->GetLastRowIndex(column);
+  if (last >= 0 && last < column.Rows().Count()) index = last;
+  return result;
+}
+
+bool NextCaretPositionVerticalDirectionCalculator::IsCellAtTableEdge(
+    const TableCellViewInfo& cell) const {
+  if (!Down()) return cell.TopAnchorIndex() == 0;
+  return cell.BottomAnchorIndex() + 1 == cell.GetTableViewInfo()->Anchors().Count();
+}
+
+bool NextCaretPositionVerticalDirectionCalculator::IsAtNestedCellsEdge(const Column& column,
+                                                                       TableCellViewInfo* cell,
+                                                                       int32_t index) const {
+  if (!cell || column.Rows().Count() == 0 || !IsCellAtTableEdge(*cell)) return false;
+  auto edgeIndex = [&](const TableCellViewInfo& c) {
+    return Down() ? c.GetLastRowIndex(column) : c.GetFirstRowIndex(column);
+  };
+  if (edgeIndex(*cell) != index) return false;
+  Row* edgeRow = Down() ? column.Rows().Last() : column.Rows().First();
+  TableCellViewInfo* edgeCell = edgeRow->GetCellViewInfo();
+  if (!edgeCell) return false;
+  // Up through the cells holding the table: each at its table's edge, the row at its edge.
+  const TableCellViewInfo* outer = cell;
+  while (TableCellViewInfo* parent = outer->GetTableViewInfo()->ParentTableCellViewInfo()) {
+    if (!IsCellAtTableEdge(*parent) || edgeIndex(*parent) != index) return false;
+    outer = parent;
+  }
+  return OutermostCell(edgeCell)->GetTableViewInfo() == outer->GetTableViewInfo();
+}
+
+bool NextCaretPositionVerticalDirectionCalculator::MovesByCells() const {
+  if (!Extending()) return false;
+  const SelectedTableStructureBase* structure =
+      control_->InnerControl()->DocumentModel()->GetSelection()->SelectedCells();
+  return structure && (!structure->FirstSelectedCell() || !structure->SelectedOnlyOneCell());
+}
+
+void NextCaretPositionVerticalDirectionCalculator::OnLeavingCell(const TableCellViewInfo&) {}
 
 TableCellViewInfo* NextCaretPositionVerticalDirectionCalculator::CellUnderX(
     const TableRowViewInfoBase& row, int32_t x) {
@@ -168,6 +253,21 @@ Row* NextCaretPositionVerticalDirectionCalculator::TargetRowFromCell(int32_t ind
   const RowCollection& rows = column.Rows();
   const int32_t first = cell.GetFirstRowIndex(column);
   const int32_t last = cell.GetLastRowIndex(column);
+  // The cell under X in the neighbouring table rows (past the rows a vertically merged cell
+  // spans).
+  TableCellViewInfo* neighbour = nullptr;
+  for (TableRowViewInfoBase* tableRow = cell.GetTableRow(); tableRow;) {
+    tableRow = Down() ? tableRow->Next() : tableRow->Previous();
+    if (!tableRow) break;
+    TableCellViewInfo* under = CellUnderX(*tableRow, x);
+    if (under && under != &cell && under->Cell() != cell.Cell()) {
+      neighbour = under;
+      break;
+    }
+  }
+  // A selection going cell by cell enters the neighbouring cell from any row of this one.
+  if (neighbour && MovesByCells())
+    if (Row* entered = RowToEnter(*neighbour, column)) return entered;
   // The next row of the cell itself or of a table nested in it; a merged cell's paragraph
   // range also spans rows of the cells beside it, which are passed.
   const int32_t step = Down() ? 1 : -1;
@@ -183,21 +283,9 @@ Row* NextCaretPositionVerticalDirectionCalculator::TargetRowFromCell(int32_t ind
       return next;
     }
   }
-  // At the cell's edge: the cell under X in the neighbouring table rows (past the rows a
-  // vertically merged cell spans).
-  TableRowViewInfoBase* tableRow = cell.GetTableRow();
-  TableCellViewInfo* neighbour = nullptr;
-  while (tableRow) {
-    tableRow = Down() ? tableRow->Next() : tableRow->Previous();
-    if (!tableRow) break;
-    TableCellViewInfo* under = CellUnderX(*tableRow, x);
-    if (under && under != &cell && under->Cell() != cell.Cell()) {
-      neighbour = under;
-      break;
-    }
-  }
   if (neighbour)
     if (Row* entered = RowToEnter(*neighbour, column)) return entered;
+  OnLeavingCell(cell);
   // Leaving the table at its edge: the row before or after the table's rows in the column,
   // which may lie in the parent cell or in another of its cells.
   TableViewInfo& table = *cell.GetTableViewInfo();
@@ -289,6 +377,18 @@ DocumentModelPosition ExtendNextCaretPositionLineUpCalculator::InvalidPosition()
 DocumentModelPosition ExtendNextCaretPositionLineDownCalculator::InvalidPosition() const {
   PieceTable* story = ActivePieceTable();
   return DocumentModelPosition::FromParagraphEnd(story, story->Paragraphs().Count() - 1);
+}
+
+void ExtendNextCaretPositionLineDownCalculator::OnLeavingCell(const TableCellViewInfo& cell) {
+  // A selection begun in the cell holding this table goes on from that cell alone.
+  Selection& selection = *Control()->InnerControl()->DocumentModel()->GetSelection();
+  SelectedTableStructureBase* structure = selection.SelectedCells();
+  const TableCellViewInfo* parent = cell.GetTableViewInfo()->ParentTableCellViewInfo();
+  if (!structure || !structure->FirstSelectedCell() || !parent ||
+      parent->Cell() != structure->FirstSelectedCell())
+    return;
+  selection.SetSelectedCells(new SelectedCellsCollection(structure->FirstSelectedCell(),
+                                                         structure->OriginalStartLogPosition()));
 }
 
 void ExtendNextCaretPositionLineDownCalculator::ClampCaretXToCell(const TableCellViewInfo* cell,

@@ -41,8 +41,11 @@ class NextCaretPositionVerticalDirectionCalculator {
   virtual bool Down() const = 0;
   virtual DocumentModelPosition InvalidPosition() const;
   virtual void ClampCaretXToCell(const TableCellViewInfo* cell, int32_t& x) const;
-  // Whether a cell edge row entered from outside uses the next cells (extend variants).
-  virtual bool EntersNeighbourCellFromEdge() const { return false; }
+  // Whether the move extends the selection (its table structure then steers the moves).
+  virtual bool Extending() const { return false; }
+  // Leaving a cell at its edge with no cell beyond it (the extend-down variant first resets
+  // the selected cells of a selection started in the cell's parent cell).
+  virtual void OnLeavingCell(const TableCellViewInfo& cell);
 
  private:
   struct Target {
@@ -50,6 +53,17 @@ class NextCaretPositionVerticalDirectionCalculator {
     Page* TargetPage = nullptr;
   };
   Target FindTargetRow(CaretPosition& caret, int32_t& x);
+  // The cell that holds the selection's visible end when it ends at the start of a row in
+  // a cell: the row before lies in another cell or table; `index` becomes its row.
+  TableCellViewInfo* VisibleEndCell(TableCellViewInfo& cell, const Column& column,
+                                    int32_t& index) const;
+  // The row is at the edge of its cell, of every cell holding its table and of the column:
+  // the move leaves the column.
+  bool IsAtNestedCellsEdge(const Column& column, TableCellViewInfo* cell, int32_t index) const;
+  bool IsCellAtTableEdge(const TableCellViewInfo& cell) const;
+  // Moves that extend a selection begun outside tables, or covering several cells, go cell
+  // by cell instead of row by row.
+  bool MovesByCells() const;
   Row* TargetRowInColumn(int32_t index, int32_t x, TableCellViewInfo* cell, Column& column);
   Row* TargetRowFromCell(int32_t index, int32_t x, TableCellViewInfo& cell, Column& column);
   // The row entered on the neighbouring page; null when there is none.
@@ -97,6 +111,7 @@ class ExtendNextCaretPositionLineUpCalculator : public NextCaretPositionLineUpCa
   using NextCaretPositionLineUpCalculator::NextCaretPositionLineUpCalculator;
 
  protected:
+  bool Extending() const override { return true; }
   DocumentModelPosition InvalidPosition() const override;
 };
 
@@ -107,6 +122,8 @@ class ExtendNextCaretPositionLineDownCalculator : public NextCaretPositionLineDo
   using NextCaretPositionLineDownCalculator::NextCaretPositionLineDownCalculator;
 
  protected:
+  bool Extending() const override { return true; }
+  void OnLeavingCell(const TableCellViewInfo& cell) override;
   DocumentModelPosition InvalidPosition() const override;
   void ClampCaretXToCell(const TableCellViewInfo* cell, int32_t& x) const override;
 };

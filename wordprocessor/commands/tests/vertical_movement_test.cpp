@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -222,6 +223,57 @@ TEST_F(VerticalMovementFixture, ACaretInMergedCellsStepsOverTheContinuationCells
   FieldIsSelectValidator(story).ValidateSelection(selection);
   EXPECT_TRUE(selection.ActiveSelection()->IsCovered());
   EXPECT_FALSE(selection.First()->IsCovered());
+}
+
+TEST_F(VerticalMovementFixture, ExtendingLinesGoesCellByCellOnceTheSelectionSpansCells) {
+  // "intro", a 3 by 2 table whose cells hold two paragraphs each, then "outro".
+  static_cast<Section*>(control.Model().Sections()->Items(0))->Page().SetHeight(8640);
+  story->InsertPlainText(0, u"intro\routro");
+  Table* table = story->InsertTable(ParagraphAt(1)->LogPosition(), 3, 2, 1200);
+  auto cell = [&](int32_t r, int32_t c) { return table->Rows().Items(r)->Cells().Items(c); };
+  for (int32_t r = 2; r >= 0; --r)
+    for (int32_t c = 1; c >= 0; --c)
+      story->InsertPlainText(ParagraphAt(cell(r, c)->StartParagraphIndex())->LogPosition(),
+                             u"a" + core::IntToStr(r) + core::IntToStr(c) + u"\rb");
+  control.View().Print();
+  auto startOf = [&](int32_t r, int32_t c) {
+    return ParagraphAt(cell(r, c)->StartParagraphIndex())->LogPosition();
+  };
+  auto endOf = [&](int32_t r, int32_t c) {
+    return ParagraphAt(cell(r, c)->EndParagraphIndex())->EndLogPosition() + 1;
+  };
+  const int32_t leftX = LeftOf(startOf(0, 0)) + 1;
+  auto extendDown = [&] {
+    ExtendNextLineCommand(&control).Execute();
+    return Sel().End();
+  };
+  // A caret in one cell: extending moves row by row inside it, to the right edge.
+  PlaceAt(startOf(0, 0), leftX);
+  Sel().SetStartCell(startOf(0, 0));
+  EXPECT_EQ(extendDown(), startOf(0, 0) + 5);
+  // Once the selection covers two cells, extending down takes the cells below, whatever
+  // row of the cell the caret is on.
+  PlaceAt(startOf(0, 0), leftX);
+  Sel().SetStartCell(startOf(0, 0));
+  Sel().SetEnd(startOf(0, 1) + 1);
+  Sel().UpdateTableSelectionEnd(Sel().End(), false);
+  ASSERT_FALSE(Sel().SelectedCells()->SelectedOnlyOneCell());
+  Caret().Invalidate();
+  Caret().SetX(LeftOf(startOf(0, 1)) + 1);
+  extendDown();
+  EXPECT_EQ(Sel().SelectedCells()->RowsCount(), 2);
+  EXPECT_EQ(Sel().End(), endOf(1, 1));
+  // A selection begun above the table: it reaches the table's start, then each extension
+  // takes the next table row (from the row before a selection end at a row's start).
+  PlaceAt(0, leftX);
+  Sel().SetStartCell(0);
+  EXPECT_EQ(extendDown(), startOf(0, 0));
+  EXPECT_EQ(extendDown(), endOf(0, 1));
+  EXPECT_EQ(extendDown(), endOf(1, 1));
+  EXPECT_EQ(extendDown(), endOf(2, 1));
+  // Without extending, the same caret goes row by row.
+  PlaceAt(startOf(0, 0), leftX);
+  EXPECT_EQ(Down(), startOf(0, 0) + 4);
 }
 
 }  // namespace
