@@ -1,0 +1,437 @@
+// The export writer's document model and its save.
+#include "pdf/writers/export/pdf_file.h"
+
+#include <algorithm>
+
+#include "core/atomic_file_stream.h"
+#include "core/stream.h"
+#include "pdf/writers/export/export_images.h"
+#include "pdf/writers/export/export_security.h"
+#include "pdf/writers/export/export_signature.h"
+#include "pdf/writers/export/page_content.h"
+#include "platform/text/case_mapping.h"
+#include "platform/text/code_pages.h"
+
+namespace qv::pdf {
+
+// Objects.
+
+PSPDFCustomObject::PSPDFCustomObject() = default;
+PSPDFCustomObject::~PSPDFCustomObject() = default;
+
+void PSPDFCustomObject::BeginStream(PSPDFWriter& writer) {
+  writer.BeginStream(GetStreamType(), false);
+}
+void PSPDFCustomObject::BeginObject(PSPDFWriter& writer) {
+  writer.BeginObject(*this);
+}
+void PSPDFCustomObject::EndObject(PSPDFWriter& writer) {
+  writer.EndObject();
+}
+void PSPDFCustomObject::WriteStreamParams(PSPDFWriter& writer) {
+  writer.WriteStreamFilter(GetStreamType());
+}
+
+void PSPDFCustomObject::PopulateExportList(PSPDFObjectList& list) {
+  if (list.Contains(this)) return;
+  list.Add(this);
+  if (GetStreamType() != PSPDFStreamType::pstNone) {
+    contentStreamLength_ = std::make_unique<PSPDFLength>();
+    list.Add(contentStreamLength_.get());
+  }
+}
+
+void PSPDFCustomObject::SaveTo(PSPDFWriter& writer) {
+  BeginObject(writer);
+  try {
+    writer.WriteRaw("<<");
+    WriteParams(writer);
+    if (GetStreamType() != PSPDFStreamType::pstNone && contentStreamLength_) {
+      writer.WriteRaw("/Length " + PSPDFWriter::MakeLinkToObject(*contentStreamLength_));
+      WriteStreamParams(writer);
+      writer.WriteRaw(">>");
+      BeginStream(writer);
+      WriteStreamContent(writer);
+      writer.EndStream();
+    } else {
+      writer.WriteRaw(">>");
+    }
+  } catch (...) {
+    EndObject(writer);
+    throw;
+  }
+  EndObject(writer);
+}
+
+void PSPDFObject::WriteParams(PSPDFWriter& writer) {
+  std::string type = GetType();
+  if (!type.empty()) writer.WriteRaw("/Type " + type);
+  std::string subType = GetSubType();
+  if (!subType.empty()) writer.WriteRaw("/Subtype " + subType);
+}
+
+PSPDFObjectList::~PSPDFObjectList() {
+  Clear();
+}
+
+void PSPDFObjectList::Add(PSPDFCustomObject* object) {
+  if (!object || !members_.insert(object).second) return;
+  items_.push_back(object);
+}
+
+void PSPDFObjectList::Delete(size_t index) {
+  PSPDFCustomObject* o = items_[index];
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  members_.erase(o);
+  if (ownsObjects_) delete o;
+}
+
+void PSPDFObjectList::Clear() {
+  std::vector<PSPDFCustomObject*> items = std::move(items_);
+  items_.clear();
+  members_.clear();
+  if (ownsObjects_)
+    for (PSPDFCustomObject* o : items) delete o;
+}
+
+void PSPDFObjectList::PopulateExportList(PSPDFObjectList& list) {
+  for (PSPDFCustomObject* o : items_) o->PopulateExportList(list);
+}
+
+void PSPDFObjectList::SaveTo(PSPDFWriter& writer) {
+  for (PSPDFCustomObject* o : items_) o->SaveTo(writer);
+}
+
+void PSPDFLength::SaveTo(PSPDFWriter& writer) {
+  writer.BeginObject(*this);
+  writer.WriteRaw(std::to_string(length_));
+  writer.EndObject();
+}
+
+void PSPDFDocumentInfo::WriteParams(PSPDFWriter& writer) {
+  writer.WriteRaw("/Title " + writer.EncodeString(Title, true));
+  writer.WriteRaw("/Author " + writer.EncodeString(Author, true));
+  writer.WriteRaw("/Subject " + writer.EncodeString(Subject, true));
+  writer.WriteRaw("/Producer " + writer.EncodeString(Producer, true));
+  writer.WriteRaw("/Keywords " + writer.EncodeString(Keywords, true));
+  writer.WriteRaw("/Creator " + writer.EncodeString(Creator, true));
+  if (Created > 0) {
+    std::string date = PSPDFDateToString(Created, false);
+    writer.WriteRaw("/CreationDate " +
+                    writer.EncodeString(core::String(date.begin(), date.end()), false));
+  }
+}
+
+// Fonts.
+
+int32_t PSPDFFontCharset(const platform::fonts::Font& font) {
+  int32_t cs = font.Charset();
+  return cs == platform::fonts::kDefaultCharset ? platform::fonts::kAnsiCharset : cs;
+}
+
+PSPDFCustomFont::PSPDFCustomFont(PSPDFFontList& owner, const platform::fonts::Font& font,
+                                 bool embed)
+    : owner_(owner),
+      charset_(PSPDFFontCharset(font)),
+      embed_(embed),
+      familyName_(font.Name()),
+      name_("F" + std::to_string(owner.Count())),
+      style_(font.Style()) {}
+
+bool PSPDFCustomFont::CanEncodeText(core::StringView text) {
+  for (char16_t c : text)
+    if (!CanEncodeText(c)) return false;
+  return true;
+}
+
+bool PSPDFCustomFont::Compare(const platform::fonts::Font& font) const {
+  return PSPDFFontCharset(font) == charset_ && font.Style() == style_ &&
+         platform::text::EqualsIgnoreCase(font.Name(), familyName_);
+}
+
+std::unique_ptr<platform::fonts::Font> PSPDFCustomFont::CreateFont() const {
+  auto f = std::make_unique<platform::fonts::Font>();
+  f->SetCharset(static_cast<uint8_t>(charset_));
+  f->SetStyle(style_);
+  f->SetName(familyName_);
+  return f;
+}
+
+std::string PSPDFCustomFont::EncodeFontName() const {
+  std::string s;
+  for (char c : PSPDFToAnsi(familyName_)) {
+    if (c == ' ')
+      s += "#20";
+    else if (c == '(')
+      s += "#28";
+    else if (c == ')')
+      s += "#29";
+    else
+      s += c;
+  }
+  bool bold = style_.Has(platform::fonts::FontStyle::Bold);
+  bool italic = style_.Has(platform::fonts::FontStyle::Italic);
+  if (bold || italic) {
+    s += ',';
+    if (bold) s += "Bold";
+    if (italic) s += "Italic";
+  }
+  return s;
+}
+
+int32_t PSPDFCustomFont::CodePage() const {
+  return platform::text::CodePageFromCharset(charset_);
+}
+
+void PSPDFCustomFont::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Name /" + name_);
+  writer.WriteRaw("/BaseFont /" + EncodeFontName());
+}
+
+PSPDFCustomFont* PSPDFFontList::Append(std::unique_ptr<PSPDFCustomFont> font) {
+  PSPDFCustomFont* f = font.release();
+  Add(f);
+  return f;
+}
+
+PSPDFCustomFont* PSPDFFontList::FindFont(const platform::fonts::Font& font) const {
+  for (size_t i = 0; i < Count(); ++i)
+    if (GetItem(i)->Compare(font)) return GetItem(i);
+  return nullptr;
+}
+
+void PSPDFFontList::RemoveUnusedFonts() {
+  for (size_t i = Count(); i-- > 0;)
+    if (!GetItem(i)->Used()) Delete(i);
+}
+
+PSPDFCustomFont* PSPDFFontList::GetItem(size_t index) const {
+  return static_cast<PSPDFCustomFont*>(Item(index));
+}
+
+// Resources, pages and catalog.
+
+PSPDFResources::PSPDFResources(PSPDFCatalog& catalog)
+    : catalog_(catalog),
+      fontList_(std::make_unique<PSPDFFontList>()),
+      imageList_(std::make_unique<PSPDFImageList>()),
+      patterns_(std::make_unique<PSPDFPatternList>()) {}
+
+PSPDFResources::~PSPDFResources() = default;
+
+void PSPDFResources::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  fontList_->PopulateExportList(list);
+  imageList_->PopulateExportList(list);
+  patterns_->PopulateExportList(list);
+}
+
+void PSPDFResources::WriteParams(PSPDFWriter& writer) {
+  std::string fonts = "/Font <<";
+  for (size_t i = 0; i < fontList_->Count(); ++i) {
+    if (i) fonts += ' ';
+    fonts += "/" + fontList_->GetItem(i)->Name() + " " +
+             PSPDFWriter::MakeLinkToObject(*fontList_->GetItem(i));
+  }
+  writer.WriteRaw(fonts + ">>");
+  writer.WriteRaw("/ProcSet [/PDF /Text /ImageC]");
+  std::string images = "/XObject <<";
+  for (size_t i = 0; i < imageList_->Count(); ++i) {
+    if (i) images += ' ';
+    images += "/" + imageList_->GetItem(i)->Name() + " " +
+              PSPDFWriter::MakeLinkToObject(*imageList_->GetItem(i));
+  }
+  writer.WriteRaw(images + ">>");
+  if (patterns_->Count() > 0) {
+    writer.WriteRaw("/Pattern");
+    writer.WriteRaw("<<");
+    for (size_t i = 0; i < patterns_->Count(); ++i)
+      writer.WriteRaw(patterns_->GetItem(i)->Name() + " " +
+                      PSPDFWriter::MakeLinkToObject(*patterns_->GetItem(i)));
+    writer.WriteRaw(">>");
+  }
+}
+
+void PSPDFPageList::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  list_.PopulateExportList(list);
+}
+
+void PSPDFPageList::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  std::string kids = "/Kids [";
+  for (size_t i = 0; i < list_.Count(); ++i)
+    kids += PSPDFWriter::MakeLinkToObject(*list_.Item(i)) + " ";
+  writer.WriteRaw(kids + "] /Count " + std::to_string(PageCount()));
+}
+
+PSPDFPage* PSPDFPageList::Page(size_t index) const {
+  return static_cast<PSPDFPage*>(list_.Item(index));
+}
+
+PSPDFPage* PSPDFPageList::Add() {
+  auto* page = new PSPDFPage(*this);
+  list_.Add(page);
+  return page;
+}
+
+PSPDFPage::PSPDFPage(PSPDFPageList& parent)
+    : parent_(parent), content_(std::make_unique<PSPDFPageContent>(*this)) {}
+
+PSPDFPage::~PSPDFPage() = default;
+
+PSPDFResources& PSPDFPage::PageResources() const {
+  return parent_.Catalog().Resources();
+}
+
+void PSPDFPage::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  content_->PopulateExportList(list);
+  annotationList_.PopulateExportList(list);
+}
+
+void PSPDFPage::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Parent " + PSPDFWriter::MakeLinkToObject(parent_));
+  writer.WriteRaw("/MediaBox [0 0 " + std::to_string(pageWidth_) + " " +
+                  std::to_string(pageHeight_) + "]");
+  writer.WriteRaw("/Resources " + PSPDFWriter::MakeLinkToObject(PageResources()));
+  writer.WriteRaw("/Contents " + PSPDFWriter::MakeLinkToObject(*content_));
+  std::string annots = "/Annots [";
+  for (size_t i = 0; i < annotationList_.Count(); ++i)
+    annots += PSPDFWriter::MakeLinkToObject(*annotationList_.Item(i)) + " ";
+  writer.WriteRaw(annots + "]");
+}
+
+void PSPDFAcroForm::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  fieldList_.PopulateExportList(list);
+}
+
+void PSPDFAcroForm::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Q 0");
+  writer.WriteRaw("/DR null");
+  writer.WriteRaw("/SigFlags 3");
+  std::string fields = "/Fields [";
+  for (size_t i = 0; i < fieldList_.Count(); ++i)
+    fields += PSPDFWriter::MakeLinkToObject(*fieldList_.Item(i)) + " ";
+  writer.WriteRaw(fields + "]");
+}
+
+PSPDFCatalog::PSPDFCatalog(PSPDFFile& parent)
+    : parent_(parent),
+      pageList_(std::make_unique<PSPDFPageList>(*this)),
+      resources_(std::make_unique<PSPDFResources>(*this)),
+      acroForm_(std::make_unique<PSPDFAcroForm>()) {}
+
+PSPDFCatalog::~PSPDFCatalog() {
+  // Pages refer to the resources; they go first.
+  pageList_.reset();
+}
+
+void PSPDFCatalog::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  resources_->PopulateExportList(list);
+  pageList_->PopulateExportList(list);
+  if (parent_.IsSignatureEnabled()) acroForm_->PopulateExportList(list);
+}
+
+void PSPDFCatalog::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Pages " + PSPDFWriter::MakeLinkToObject(*pageList_));
+  if (parent_.IsSignatureEnabled())
+    writer.WriteRaw("/AcroForm " + PSPDFWriter::MakeLinkToObject(*acroForm_));
+}
+
+// The file.
+
+PSPDFFile::PSPDFFile()
+    : catalog_(std::make_unique<PSPDFCatalog>(*this)),
+      documentInfo_(std::make_unique<PSPDFDocumentInfo>()),
+      securityOptions_(std::make_unique<PSPDFSecurityOptions>()),
+      signatureOptions_(std::make_unique<PSPDFSignatureOptions>()) {}
+
+PSPDFFile::~PSPDFFile() = default;
+
+PSPDFPage* PSPDFFile::AddPage() {
+  return catalog_->PageList().Add();
+}
+
+void PSPDFFile::Reset() {
+  catalog_->PageList().Clear();
+  catalog_->Resources().FontList().Clear();
+  catalog_->Resources().ImageList().Clear();
+  catalog_->AcroForm().FieldList().Clear();
+}
+
+void PSPDFFile::SetJPEGQuality(int32_t v) {
+  jpegQuality_ = std::clamp(v, 0, 100);
+}
+
+void PSPDFFile::SetSecurityOptions(const PSPDFSecurityOptions& v) {
+  securityOptions_->Assign(v);
+}
+
+void PSPDFFile::SetSignatureOptions(const PSPDFSignatureOptions& v) {
+  signatureOptions_->Assign(v);
+}
+
+PSPDFFontList& PSPDFFile::FontList() const {
+  return catalog_->Resources().FontList();
+}
+
+bool PSPDFFile::IsSignatureEnabled() const {
+  return signatureOptions_->Enabled && signatureOptions_->HasCertificate();
+}
+
+std::unique_ptr<PSPDFEncryptCustomHelper> PSPDFFile::CreateEncryptHelper() {
+  return std::make_unique<PSPDFEncryptCustomHelper>(*securityOptions_);
+}
+
+std::unique_ptr<PSPDFObjectList> PSPDFFile::CreateExportList() {
+  auto list = std::make_unique<PSPDFObjectList>(false);
+  documentInfo_->PopulateExportList(*list);
+  catalog_->PopulateExportList(*list);
+  return list;
+}
+
+std::unique_ptr<PSPDFWriter> PSPDFFile::CreateWriter(core::Stream& stream,
+                                                     PSPDFEncryptCustomHelper* helper) {
+  return std::make_unique<PSPDFWriter>(stream, jpegQuality_, useJPEGCompression_, compressStreams_,
+                                       helper);
+}
+
+void PSPDFFile::AssignObjectNumbers(PSPDFObjectList& list) {
+  for (size_t i = 0; i < list.Count(); ++i) list.Item(i)->SetIndex(static_cast<int32_t>(i + 1));
+}
+
+void PSPDFFile::SaveToStream(core::Stream& stream) {
+  FontList().RemoveUnusedFonts();
+  std::unique_ptr<PSPDFObjectList> list = CreateExportList();
+  std::unique_ptr<PSPDFEncryptCustomHelper> helper = CreateEncryptHelper();
+  helper->PopulateExportList(*list);
+  std::unique_ptr<PSPDFWriter> writer = CreateWriter(stream, helper.get());
+  AssignObjectNumbers(*list);
+  try {
+    list->SaveTo(*writer);
+  } catch (...) {
+    // The tail still closes the file; the first error is the one reported.
+    try {
+      writer->Finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  writer->Finish();
+  catalog_->WriteSignature(*writer);
+}
+
+void PSPDFFile::SaveToFile(const core::String& fileName) {
+  core::AtomicFileStream file(fileName);
+  SaveToStream(file);
+  file.Commit();
+}
+
+}  // namespace qv::pdf

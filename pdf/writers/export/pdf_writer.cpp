@@ -1,0 +1,232 @@
+// The export writer's token writer and file structure.
+#include "pdf/writers/export/pdf_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/stream.h"
+#include "pdf/writers/export/export_security.h"
+#include "pdf/writers/export/pdf_file.h"
+#include "pdf/writers/export/value_format.h"
+#include "platform/text/encoding.h"
+
+namespace qv::pdf {
+
+namespace {
+
+constexpr int64_t kCopyChunk = 1 << 20;
+
+void DeflateInto(const std::vector<uint8_t>& input, std::vector<uint8_t>& output) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw PSPDFException(std::string_view("Cannot start the stream compressor"));
+  output.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 16);
+  z.next_in = const_cast<Bytef*>(input.data());
+  z.avail_in = static_cast<uInt>(input.size());
+  z.next_out = output.data();
+  z.avail_out = static_cast<uInt>(output.size());
+  int rc = deflate(&z, Z_FINISH);
+  output.resize(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) throw PSPDFException(std::string_view("Stream compression failed"));
+}
+
+}  // namespace
+
+std::string PSPDFToAnsi(core::StringView text) {
+  bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+  if (ascii) return std::string(text.begin(), text.end());
+  std::string out;
+  out.reserve(text.size());
+  const auto& enc = platform::text::Encoding::GetEncoding(1252);
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char16_t one[1] = {c};
+    std::vector<uint8_t> b = enc.GetBytes(core::StringView(one, 1));
+    // A character the code page lacks comes back as the converter's substitute.
+    bool mapped = b.size() == 1 && b[0] >= 0x80 && enc.GetString(b) == core::StringView(one, 1);
+    out += mapped ? static_cast<char>(b[0]) : '?';
+  }
+  return out;
+}
+
+PSPDFWriter::PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG,
+                         bool compressStreams, PSPDFEncryptCustomHelper* encryptHelper)
+    : stream_(stream),
+      currentStream_(&stream),
+      compressStreams_(compressStreams),
+      useJPEGCompression_(useJPEG),
+      jpegQuality_(jpegQuality),
+      encryptHelper_(encryptHelper) {
+  objectsOffsets_.reserve(1024);
+  WriteRaw("%PDF-1.4");
+  WriteRaw("%\xE2\xE3\xCF\xD3");
+}
+
+PSPDFWriter::~PSPDFWriter() = default;
+
+void PSPDFWriter::WriteRaw(std::string_view bytes, bool lineEnd) {
+  if (!bytes.empty()) currentStream_->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (lineEnd) currentStream_->WriteBuffer("\r\n", 2);
+}
+
+void PSPDFWriter::WriteString(core::StringView text, bool lineEnd) {
+  WriteRaw(PSPDFToAnsi(text), lineEnd);
+}
+
+void PSPDFWriter::WriteBytes(const void* data, size_t size) {
+  if (size) currentStream_->WriteBuffer(data, static_cast<int64_t>(size));
+}
+
+void PSPDFWriter::WriteStream(core::Stream& stream) {
+  std::vector<uint8_t> chunk(static_cast<size_t>(
+      std::min<int64_t>(kCopyChunk, std::max<int64_t>(stream.Size() - stream.Position(), 0))));
+  while (!chunk.empty()) {
+    int64_t n = stream.Read(chunk.data(), static_cast<int64_t>(chunk.size()));
+    if (n <= 0) break;
+    currentStream_->WriteBuffer(chunk.data(), n);
+  }
+}
+
+void PSPDFWriter::BeginParamsSet(bool lineEnd) {
+  WriteRaw("<<", lineEnd);
+}
+void PSPDFWriter::EndParamsSet() {
+  WriteRaw(">>");
+}
+
+std::string PSPDFWriter::MakeLinkToObject(const PSPDFCustomObject& object) {
+  return std::to_string(object.Index()) + " 0 R";
+}
+
+int32_t PSPDFWriter::CurrentObjectNumber() const {
+  return currentObject_ ? currentObject_->Index() : 0;
+}
+
+std::string PSPDFWriter::EncodeString(core::StringView text, bool hex) {
+  if (text.empty()) return "()";
+  bool secure = encryptHelper_ && encryptHelper_->Enabled();
+  if (!secure) {
+    if (hex) return "<FEFF" + PSPDFHexText(text) + ">";
+    return "(" + PSPDFEscapeLiteral(PSPDFToAnsi(text)) + ")";
+  }
+  std::string bytes;
+  if (hex) {
+    bytes.reserve(text.size() * 2 + 2);
+    bytes += '\xFE';
+    bytes += '\xFF';
+    for (char16_t c : text) {
+      bytes += static_cast<char>(c >> 8);
+      bytes += static_cast<char>(c & 0xFF);
+    }
+  } else {
+    bytes = PSPDFToAnsi(text);
+  }
+  encryptHelper_->EncryptBuffer(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(),
+                                CurrentObjectNumber());
+  if (hex) return "<" + PSPDFHexBytes(bytes) + ">";
+  return "(" + PSPDFEscapeLiteral(bytes) + ")";
+}
+
+PSPDFStreamEncoding PSPDFWriter::GetStreamEncoding(PSPDFStreamType type) const {
+  if (type == PSPDFStreamType::pstJPEG ||
+      (type == PSPDFStreamType::pstImage && useJPEGCompression_))
+    return PSPDFStreamEncoding::pseDCT;
+  return PSPDFStreamEncoding::pseFlate;
+}
+
+void PSPDFWriter::BeginObject(PSPDFCustomObject& object) {
+  currentObject_ = &object;
+  if (!catalog_ && dynamic_cast<PSPDFCatalog*>(&object)) catalog_ = &object;
+  if (!documentInfo_ && dynamic_cast<PSPDFDocumentInfo*>(&object)) documentInfo_ = &object;
+  if (!encryptInfo_ && object.IsEncryptInfo()) encryptInfo_ = &object;
+  objectsOffsets_.push_back(stream_.Position());
+  WriteRaw(std::to_string(object.Index()) + " 0 obj");
+}
+
+void PSPDFWriter::EndObject() {
+  currentObject_ = nullptr;
+  WriteRaw("endobj");
+  WriteRaw("");
+}
+
+void PSPDFWriter::BeginStream(PSPDFStreamType type, bool noCompression) {
+  WriteRaw("stream");
+  tempBufferStream_ = std::make_unique<core::MemoryStream>();
+  currentStream_ = tempBufferStream_.get();
+  deflateBuffer_ =
+      compressStreams_ && !noCompression && GetStreamEncoding(type) != PSPDFStreamEncoding::pseDCT;
+}
+
+void PSPDFWriter::EndStream() {
+  if (!tempBufferStream_) return;
+  std::unique_ptr<core::MemoryStream> buffer = std::move(tempBufferStream_);
+  currentStream_ = &stream_;
+  if (deflateBuffer_) {
+    std::vector<uint8_t> packed;
+    DeflateInto(buffer->Data(), packed);
+    buffer->Data() = std::move(packed);
+  }
+  deflateBuffer_ = false;
+  if (encryptHelper_) encryptHelper_->EncryptStream(*buffer, CurrentObjectNumber());
+  if (currentObject_ && currentObject_->ContentStreamLength())
+    currentObject_->ContentStreamLength()->SetLength(buffer->Size());
+  buffer->SetPosition(0);
+  WriteStream(*buffer);
+  WriteRaw("");
+  WriteRaw("endstream");
+}
+
+void PSPDFWriter::WriteStreamFilter(PSPDFStreamType type) {
+  PSPDFStreamEncoding e = GetStreamEncoding(type);
+  if (compressStreams_ || e == PSPDFStreamEncoding::pseDCT)
+    WriteRaw(e == PSPDFStreamEncoding::pseDCT ? "/Filter /DCTDecode" : "/Filter /FlateDecode");
+}
+
+void PSPDFWriter::WriteXRef() {
+  WriteRaw("xref");
+  WriteRaw("0 " + std::to_string(objectsOffsets_.size() + 1));
+  WriteRaw("0000000000 65535 f");
+  std::string table;
+  table.reserve(objectsOffsets_.size() * 20);
+  char line[32];
+  for (int64_t offset : objectsOffsets_) {
+    std::snprintf(line, sizeof line, "%010lld 00000 n\r\n", static_cast<long long>(offset));
+    table += line;
+  }
+  WriteRaw(table, false);
+}
+
+void PSPDFWriter::WriteTrailer() {
+  WriteRaw("trailer");
+  WriteRaw("<<");
+  WriteRaw("/Size " + std::to_string(objectsOffsets_.size() + 1));
+  if (catalog_) WriteRaw("/Root " + MakeLinkToObject(*catalog_));
+  if (documentInfo_) WriteRaw("/Info " + MakeLinkToObject(*documentInfo_));
+  if (encryptInfo_ && encryptHelper_) {
+    WriteRaw("/Encrypt " + MakeLinkToObject(*encryptInfo_));
+    const std::string& id = encryptHelper_->FileID();
+    WriteRaw("/ID [<" + id + "><" + id + ">]");
+  }
+  WriteRaw(">>");
+}
+
+void PSPDFWriter::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  // A stream left open by a failure is dropped; the tail goes to the file itself.
+  tempBufferStream_.reset();
+  currentStream_ = &stream_;
+  int64_t x = stream_.Position();
+  WriteXRef();
+  WriteTrailer();
+  WriteRaw("startxref " + std::to_string(x));
+  WriteRaw("%%EOF", false);
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,170 @@
+// The text forms of dates, strings, numbers and operands in the export writer's files.
+#include "pdf/writers/export/value_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/date_time.h"
+#include "platform/graphics/color.h"
+#include "platform/text/time_zone.h"
+
+namespace qv::pdf {
+
+namespace {
+
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+void AppendTwoDigits(std::string& out, int32_t v) {
+  if (v < 10) out += '0';
+  out += std::to_string(v);
+}
+
+}  // namespace
+
+std::string PSPDFDateToString(double dateTime, bool utc, int32_t utcOffsetMinutes) {
+  core::DateTimeParts p = core::DecodeDateTime(dateTime);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02d", p.Year, p.Month, p.Day, p.Hour,
+                p.Minute, p.Second);
+  std::string s = buf;
+  // The bias is universal minus local time: negative east of Greenwich, written "+".
+  int32_t bias = -utcOffsetMinutes;
+  if (utc || bias == 0) return s + "Z";
+  s += bias < 0 ? '+' : '-';
+  int32_t a = std::abs(bias);
+  AppendTwoDigits(s, a / 60);
+  s += '\'';
+  AppendTwoDigits(s, a % 60);
+  s += '\'';
+  return s;
+}
+
+std::string PSPDFDateToString(double dateTime, bool utc) {
+  return PSPDFDateToString(dateTime, utc,
+                           utc ? 0 : platform::text::LocalUtcOffsetMinutes(dateTime));
+}
+
+std::string PSPDFHexBytes(std::string_view bytes) {
+  std::string s;
+  s.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) {
+    s += kUpperHexDigits[c >> 4];
+    s += kUpperHexDigits[c & 15];
+  }
+  return s;
+}
+
+std::string PSPDFHexText(core::StringView text) {
+  std::string s;
+  s.reserve(text.size() * 4);
+  for (char16_t c : text) {
+    s += kUpperHexDigits[(c >> 12) & 15];
+    s += kUpperHexDigits[(c >> 8) & 15];
+    s += kUpperHexDigits[(c >> 4) & 15];
+    s += kUpperHexDigits[c & 15];
+  }
+  return s;
+}
+
+std::string PSPDFEscapeLiteral(std::string_view text) {
+  std::string s;
+  s.reserve(text.size() + 8);
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        s += "\\\\";
+        break;
+      case '(':
+        s += "\\(";
+        break;
+      case ')':
+        s += "\\)";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      default:
+        s += c;
+    }
+  }
+  return s;
+}
+
+void PSPDFAppendFloat(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "0.0000";
+    return;
+  }
+  if (std::fabs(value) >= 1e14) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", value);
+    out += buf;
+    return;
+  }
+  // Rounded half away from zero on the fourth decimal; a value that rounds to zero has no sign.
+  long long n = std::llround(value * 10000.0);
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  out += std::to_string(n / 10000);
+  out += '.';
+  int32_t frac = static_cast<int32_t>(n % 10000);
+  char digits[5] = {static_cast<char>('0' + frac / 1000), static_cast<char>('0' + frac / 100 % 10),
+                    static_cast<char>('0' + frac / 10 % 10), static_cast<char>('0' + frac % 10), 0};
+  out += digits;
+}
+
+std::string PSPDFFloatToStr(double value) {
+  std::string s;
+  PSPDFAppendFloat(s, value);
+  return s;
+}
+
+std::string PSPDFRectToStr(const core::Rect& r, double pageHeight) {
+  std::string s;
+  PSPDFAppendFloat(s, r.Left);
+  s += ' ';
+  PSPDFAppendFloat(s, pageHeight - r.Bottom);
+  s += ' ';
+  PSPDFAppendFloat(s, static_cast<double>(r.Right) - r.Left);
+  s += ' ';
+  PSPDFAppendFloat(s, static_cast<double>(r.Bottom) - r.Top);
+  s += " re ";
+  return s;
+}
+
+std::string PSPDFColorToStr(uint32_t color) {
+  uint32_t rgb = platform::graphics::ColorToRGB(color);
+  std::string s;
+  PSPDFAppendFloat(s, (rgb & 0xFF) / 255.0);
+  s += ' ';
+  PSPDFAppendFloat(s, ((rgb >> 8) & 0xFF) / 255.0);
+  s += ' ';
+  PSPDFAppendFloat(s, ((rgb >> 16) & 0xFF) / 255.0);
+  return s;
+}
+
+std::string PSPDFLineToStr(double x, double y) {
+  std::string s;
+  PSPDFAppendFloat(s, x);
+  s += ' ';
+  PSPDFAppendFloat(s, y);
+  s += " l ";
+  return s;
+}
+
+std::string PSPDFMoveToStr(double x, double y) {
+  std::string s;
+  PSPDFAppendFloat(s, x);
+  s += ' ';
+  PSPDFAppendFloat(s, y);
+  s += " m ";
+  return s;
+}
+
+}  // namespace qv::pdf
