@@ -173,8 +173,8 @@ int32_t EnsureCaretVisibleVerticallyCommand::GetOffsetToCurrentRow() {
   if (!generator || !CurrentPage) return 0;
   const std::unique_ptr<PageViewInfoRow> row =
       generator->CreateInvisibleRow(CurrentPage->PageIndex);
-  if (!row || row->Pages().empty()) return 0;
-  return OffsetFor(*row->Pages().front());
+  PageViewInfo* info = row ? row->FindPage(CurrentPage) : nullptr;
+  return info ? OffsetFor(*info) : 0;
 }
 
 int32_t EnsureCaretVisibleVerticallyCommand::CurrentRowPhysicalHeight() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -316,14 +317,30 @@ NextCaretPositionVerticalDirectionCalculator::ObtainTargetRowOnNeighbourPage(con
   const PageCollection& pages = view.FormattingControllerPages();
   int32_t index = page.PageIndex;
   if (index < 0 || index >= pages.Count() || pages.Items(index) != &page) return {};
-  index += Down() ? 1 : -1;
-  if (index < 0 || index >= pages.Count()) return {};
-  Page& target = *pages.Items(index);
-  Column* column = GetTargetColumn(target, x);
+  Page* target = nullptr;
+  if (PageViewInfoGenerator* generator = view.PageViewInfoGenerator()) {
+    // The page row above or below, shown or not, and its page under the caret's X on the
+    // screen; X becomes a logical X of that page.
+    const int32_t rowIndex = generator->GetRowIndexOfPage(index);
+    std::unique_ptr<PageViewInfoRow> own = generator->CreateRow(rowIndex);
+    std::unique_ptr<PageViewInfoRow> neighbour = generator->CreateRow(rowIndex + (Down() ? 1 : -1));
+    PageViewInfo* info = own ? own->FindPage(&page) : nullptr;
+    if (!info || !neighbour) return {};
+    const core::Point physical = generator->CreatePhysicalPoint(*info, {x, 0});
+    PageViewInfo* entered = neighbour->GetPageAtPoint({physical.X, neighbour->Bounds.Top}, false);
+    if (!entered) return {};
+    x = generator->CreateLogicalPoint(*entered, physical).X;
+    target = entered->Page();
+  } else {
+    index += Down() ? 1 : -1;
+    if (index < 0 || index >= pages.Count()) return {};
+    target = pages.Items(index);
+  }
+  Column* column = GetTargetColumn(*target, x);
   if (!column || column->Rows().Count() == 0) return {};
   Row* row = Down() ? column->Rows().First() : column->Rows().Last();
   if (row->GetCellViewInfo()) row = EnterTableAt(*row, x, *column);
-  return {row, &target};
+  return {row, target};
 }
 
 Column* NextCaretPositionVerticalDirectionCalculator::GetTargetColumn(Page& page, int32_t x) const {

@@ -276,5 +276,28 @@ TEST_F(VerticalMovementFixture, ExtendingLinesGoesCellByCellOnceTheSelectionSpan
   EXPECT_EQ(Down(), startOf(0, 0) + 4);
 }
 
+TEST_F(VerticalMovementFixture, LinesGoToThePageRowAboveOrBelowWhenRowsHoldSeveralPages) {
+  String text;
+  for (int i = 0; i < 40; ++i) text += (i ? u"\r" : u"") + String(u"line ") + core::IntToStr(i);
+  story->InsertPlainText(0, text);
+  control.View().Print();
+  const PageCollection& pages = control.View().DocumentLayout().Pages;
+  ASSERT_GE(pages.Count(), 4);
+  // Two pages to a row.
+  control.View().SetViewSize(2 * pages.Items(0)->Bounds.Width() + 30, 0);
+  auto firstOf = [&](int32_t page) {
+    return pages.Items(page)->GetFirstPosition(story).LogPosition;
+  };
+  auto lastOf = [&](int32_t page) { return firstOf(page + 1) - 3; };
+  // Down from the last row of the left page enters the left page below, from the right
+  // page the right one; up comes back.
+  PlaceAt(lastOf(0), LeftOf(lastOf(0)));
+  EXPECT_EQ(RowOf(Down()), RowOf(firstOf(2)));
+  EXPECT_EQ(RowOf(Up()), RowOf(lastOf(0)));
+  PlaceAt(lastOf(1), LeftOf(lastOf(1)));
+  EXPECT_EQ(RowOf(Down()), RowOf(firstOf(3)));
+  EXPECT_EQ(RowOf(Up()), RowOf(lastOf(1)));
+}
+
 }  // namespace
 }  // namespace qv::wp
