@@ -175,6 +175,11 @@ class CrossHeader {
   void Accumulate(std::span<const core::Variant> values, std::span<const core::Variant> counts,
                   const CrossFunctions& functions);
 
+  // Called on a root: measures the tree's nodes from their memos (maxWidth -1 measures
+  // again the nodes whose width an event changed), and positions them from (0, 0).
+  virtual void CalcSizes(int32_t maxWidth, int32_t minWidth, bool autoSize);
+  virtual void CalcBounds();
+
  protected:
   // A new node of this tree's class.
   virtual std::unique_ptr<CrossHeader> MakeNode() const;
@@ -189,6 +194,8 @@ class CrossColumnHeader : public CrossHeader {
  public:
   using CrossHeader::CrossHeader;
   CrossHeader* Corner = nullptr;
+  void CalcSizes(int32_t maxWidth, int32_t minWidth, bool autoSize) override;
+  void CalcBounds() override;
 
  protected:
   std::unique_ptr<CrossHeader> MakeNode() const override;
@@ -198,6 +205,8 @@ class CrossRowHeader : public CrossHeader {
  public:
   using CrossHeader::CrossHeader;
   CrossHeader* Corner = nullptr;
+  void CalcSizes(int32_t maxWidth, int32_t minWidth, bool autoSize) override;
+  void CalcBounds() override;
 
  protected:
   std::unique_ptr<CrossHeader> MakeNode() const override;

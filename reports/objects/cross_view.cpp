@@ -12,11 +12,18 @@
 #include "platform/graphics/color.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_document.h"
+#include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/object_registry.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/objects/cross_layout.h"
+#include "reports/script/bindings.h"
+#include "reports/script/script.h"
 
 namespace qv::report {
 
@@ -33,6 +40,37 @@ const bool kCrossMessages = [] {
                                          {u"crBuildMx", u"Building the cross-tab..."}});
   return true;
 }();
+
+// The script event prototypes: one parameter list per script language, CR LF between.
+const core::ResourceStringEntry kCrossPrototypes[] = {
+    {u"TrpPrintCellEvent",
+     u"DiraruRizazu=(Memo: TrpMemoView; RowIndex, ColumnIndex, CellIndex: Integer; RowValues, "
+     u"ColumnValues, Value: Variant);\r\n"
+     u"R++Ivozor=(TrpMemoView Memo, int RowIndex, int ColumnIndex, int CellIndex, variant "
+     u"RowValues, variant ColumnValues, variant Value)\r\n"
+     u"RurazAzazoz=(Memo, RowIndex, ColumnIndex, CellIndex, RowValues, ColumnValues, Value)\r\n"
+     u"JScript=(Memo, RowIndex, ColumnIndex, CellIndex, RowValues, ColumnValues, Value)"},
+    {u"TrpPrintHeaderEvent",
+     u"DiraruRizazu=(Memo: TrpMemoView; HeaderIndexes, HeaderValues, Value: Variant);\r\n"
+     u"R++Ivozor=(TrpMemoView Memo, variant HeaderIndexes, variant HeaderValues, variant "
+     u"Value)\r\n"
+     u"RurazAzazoz=(Memo, HeaderIndexes, HeaderValues, Value)\r\n"
+     u"JScript=(Memo, HeaderIndexes, HeaderValues, Value)"},
+    {u"TrpCalcWidthEvent",
+     u"DiraruRizazu=(ColumnIndex: Integer; ColumnValues: Variant; var Width: Extended);\r\n"
+     u"R++Ivozor=(int ColumnIndex, variant ColumnValues, float &Width)\r\n"
+     u"RurazAzazoz=(ColumnIndex, ColumnValues, byref Width)\r\n"
+     u"JScript=(ColumnIndex, ColumnValues, &Width)"},
+    {u"TrpCalcHeightEvent",
+     u"DiraruRizazu=(RowIndex: Integer; RowValues: Variant; var Height: Extended);\r\n"
+     u"R++Ivozor=(int RowIndex, variant RowValues, float &Height)\r\n"
+     u"RurazAzazoz=(RowIndex, RowValues, byref Height)\r\n"
+     u"JScript=(RowIndex, RowValues, &Height)"},
+};
+
+core::Variant CrossTuple(const std::vector<core::Variant>& values) {
+  return core::Variant::FromArray(values);
+}
 
 const FrameTypes kAllSides{FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom};
 
@@ -246,6 +284,10 @@ void CustomCrossView::GrowMemos() {
   GrowTo(cornerMemos_, rows + 3, HAlign::haCenter);
 }
 
+std::unique_ptr<MemoView> CustomCrossView::NewTemplateMemo() const {
+  return std::make_unique<MemoView>(nullptr);
+}
+
 void CustomCrossView::SetCellLevels(int32_t value) {
   if (value < 1 || value > kMaxLevels) return;
   cellLevels_ = value;
@@ -345,6 +387,11 @@ void CustomCrossView::ReadMemos(core::Stream& stream) {
 void CustomCrossView::UpdateVisibility() {
   const bool hasRows = rowLevels_ > 0, hasColumns = columnLevels_ > 0;
   const bool corner = ShowCorner && ShowColumnHeader && ShowRowHeader && hasRows;
+  if (matrix_.Corner()) {
+    matrix_.Corner()->Visible = corner;
+    matrix_.ColumnHeader()->Visible = ShowColumnHeader;
+    matrix_.RowHeader()->Visible = hasRows && ShowRowHeader;
+  }
   cornerMemos_[0]->SetVisible(corner && hasColumns && ShowTitle);
   cornerMemos_[2]->SetVisible(corner && cellLevels_ >= 2 && !PlainCells);
   cornerMemos_[1]->SetVisible(ShowTitle && ShowColumnHeader);
@@ -386,10 +433,12 @@ void CustomCrossView::AddValue(std::span<const core::Variant> rows,
 void CustomCrossView::EndMatrix() {
   matrix_.BuildHeaders();
   matrix_.CalcTotals();
+  CalcLayout();
 }
 
-void CustomCrossView::NameMemos() {
-  auto name = [this](std::vector<std::unique_ptr<MemoView>>& list, StringView role, bool free,
+void CustomCrossView::NameMemos(bool registerInScript) {
+  Report* report = registerInScript ? GetReport() : nullptr;
+  auto name = [this, report](std::vector<std::unique_ptr<MemoView>>& list, StringView role, bool free,
                      bool show, size_t showFrom) {
     for (size_t i = 0; i < list.size(); ++i) {
       MemoView& memo = *list[i];
@@ -401,6 +450,12 @@ void CustomCrossView::NameMemos() {
             memo.GetRestrictions().Exclude(Restriction::DontSize).Exclude(Restriction::DontMove));
       if (show && i >= showFrom) memo.SetVisible(true);
       memo.SetName(Name() + String(role) + core::IntToStr(static_cast<int32_t>(i)));
+      for (int32_t k = 0; k < memo.ObjectCount(); ++k) {
+        Component* inner = memo.ObjectAt(k);
+        inner->SetName(Name() + u"Object" + core::IntToStr(static_cast<int32_t>(inner->Tag())));
+        if (report) report->GetScript().AddObject(inner->Name(), inner);
+      }
+      if (report) report->GetScript().AddObject(memo.Name(), &memo);
     }
   };
   name(cellHeaderMemos_, u"CellHeader", true, true, 0);
@@ -412,6 +467,272 @@ void CustomCrossView::NameMemos() {
   name(cornerMemos_, u"Corner", true, true, 3);
   for (auto* list : {&columnTotalMemos_, &rowTotalMemos_})
     for (auto& memo : *list) memo->SetAllowExpressions(false);
+}
+
+// ---- the report run
+
+void CustomCrossView::BeforeStartReport() {
+  View::BeforeStartReport();
+  NameMemos(true);
+}
+
+void CustomCrossView::BeforePrint() {
+  View::BeforePrint();
+  if (ClearBeforePrint) BeginMatrix();
+}
+
+void CustomCrossView::GetData() {
+  View::GetData();
+  (void)kCrossMessages;
+  Report* report = GetReport();
+  if (report) report->SetProgressMessage(foundation::ResourceString(u"crFillMx"));
+  if (IsCrossValid()) FillMatrix();
+  if (report) report->SetProgressMessage(foundation::ResourceString(u"crBuildMx"));
+  EndMatrix();
+  PrintCross();
+}
+
+void CustomCrossView::AddSourceObjects() {
+  Report* report = GetReport();
+  CustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
+  if (!pages) return;
+  auto add = [pages](const std::vector<std::unique_ptr<MemoView>>& list) {
+    for (const auto& m : list) pages->AddToSourcePage(m.get());
+  };
+  add(cellHeaderMemos_);
+  add(cellMemos_);
+  for (size_t i = 0; i < columnMemos_.size(); ++i) {
+    pages->AddToSourcePage(columnMemos_[i].get());
+    pages->AddToSourcePage(columnTotalMemos_[i].get());
+  }
+  add(cornerMemos_);
+  for (size_t i = 0; i < rowMemos_.size(); ++i) {
+    pages->AddToSourcePage(rowMemos_[i].get());
+    pages->AddToSourcePage(rowTotalMemos_[i].get());
+  }
+}
+
+bool CustomCrossView::IsAcceptAsChild(Component* parent) const {
+  return dynamic_cast<Band*>(parent) != nullptr || dynamic_cast<Page*>(parent) != nullptr;
+}
+
+// ---- styles by role
+
+namespace {
+
+void CrossApplyRole(Styles& styles, StringView role,
+                    const std::vector<std::unique_ptr<MemoView>>& list, size_t from = 0,
+                    size_t to = SIZE_MAX) {
+  StyleItem* style = styles.Find(role);
+  if (!style) return;
+  for (size_t i = from; i < list.size() && i < to; ++i) list[i]->ApplyStyle(style);
+}
+
+void CrossTakeRole(Styles& styles, StringView role, MemoView* memo) {
+  if (!memo) return;
+  StyleItem* style = styles.Find(role);
+  if (!style) {
+    style = styles.Add();
+    style->SetName(String(role));
+  }
+  style->SetColor(memo->Color());
+  style->SetFont(memo->Font());
+  style->SetFrame(memo->GetFrame());
+}
+
+}  // namespace
+
+void CustomCrossView::ApplyStyle(Styles& styles) {
+  CrossApplyRole(styles, u"cellheader", cellHeaderMemos_);
+  CrossApplyRole(styles, u"cell", cellMemos_);
+  CrossApplyRole(styles, u"column", columnMemos_);
+  CrossApplyRole(styles, u"colgrand", columnTotalMemos_, 0, 1);
+  CrossApplyRole(styles, u"coltotal", columnTotalMemos_, 1);
+  CrossApplyRole(styles, u"row", rowMemos_);
+  CrossApplyRole(styles, u"rowgrand", rowTotalMemos_, 0, 1);
+  CrossApplyRole(styles, u"rowtotal", rowTotalMemos_, 1);
+  CrossApplyRole(styles, u"corner", cornerMemos_);
+}
+
+void CustomCrossView::GetStyle(Styles& styles) {
+  CrossTakeRole(styles, u"cellheader", GetCellHeaderMemos(0));
+  CrossTakeRole(styles, u"cell", GetCellMemos(0));
+  CrossTakeRole(styles, u"column", GetColumnMemos(0));
+  CrossTakeRole(styles, u"colgrand", GetColumnTotalMemos(0));
+  CrossTakeRole(styles, u"coltotal", GetColumnTotalMemos(1));
+  CrossTakeRole(styles, u"row", GetRowMemos(0));
+  CrossTakeRole(styles, u"rowgrand", GetRowTotalMemos(0));
+  CrossTakeRole(styles, u"rowtotal", GetRowTotalMemos(1));
+  CrossTakeRole(styles, u"corner", GetCornerMemos(0));
+}
+
+// ---- events
+
+namespace {
+
+core::Variant CrossKeysOf(const CrossMatrix& matrix, int32_t index, bool columns) {
+  const int32_t count = columns ? matrix.ColCount() : matrix.RowCount();
+  if (index < 0 || index >= count) return core::Variant::Null();
+  return CrossTuple(columns ? matrix.GetColumnIndexes(index) : matrix.GetRowIndexes(index));
+}
+
+// Runs the named script procedure with the parameters; element `back` is read back.
+void CrossSizeEvent(Report* report, const String& handler, int32_t index,
+                    const core::Variant& keys, long double& size) {
+  if (handler.empty() || !report) return;
+  core::Variant params =
+      core::Variant::FromArray({core::Variant(index), keys, core::Variant(static_cast<double>(size))});
+  report->DoParamEvent(handler, params);
+  if (params.IsArray() && params.AsArray().size() > 2) {
+    double v = 0;
+    if (params.AsArray()[2].TryAsDouble(v)) size = v;
+  }
+}
+
+}  // namespace
+
+void CustomCrossView::FireCalcWidth(int32_t columnIndex, long double& width) {
+  const core::Variant keys = CrossKeysOf(matrix_, columnIndex, true);
+  CrossSizeEvent(GetReport(), OnCalcWidth, columnIndex, keys, width);
+  if (OnBeforeCalcWidth) OnBeforeCalcWidth(columnIndex, keys, width);
+}
+
+void CustomCrossView::FireCalcHeight(int32_t rowIndex, long double& height) {
+  const core::Variant keys = CrossKeysOf(matrix_, rowIndex, false);
+  CrossSizeEvent(GetReport(), OnCalcHeight, rowIndex, keys, height);
+  if (OnBeforeCalcHeight) OnBeforeCalcHeight(rowIndex, keys, height);
+}
+
+void CustomCrossView::FirePrintCell(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex,
+                                    int32_t cellIndex, const core::Variant& value) {
+  const core::Variant rows = CrossKeysOf(matrix_, rowIndex, false);
+  const core::Variant columns = CrossKeysOf(matrix_, columnIndex, true);
+  Report* report = GetReport();
+  if (!OnPrintCell.empty() && report) {
+    core::Variant params = core::Variant::FromArray(
+        {script::ValueOfObject(&memo), core::Variant(rowIndex), core::Variant(columnIndex),
+         core::Variant(cellIndex), rows, columns, value});
+    report->DoParamEvent(OnPrintCell, params);
+  }
+  if (OnBeforePrintCell) OnBeforePrintCell(memo, rowIndex, columnIndex, cellIndex, rows, columns, value);
+}
+
+namespace {
+
+void CrossHeaderEvent(Report* report, const String& handler, CustomMemoView& memo,
+                      const CrossHeader& node, const auto& appEvent) {
+  const core::Variant indexes = CrossTuple(node.GetIndexes());
+  const core::Variant values = CrossTuple(node.GetValues());
+  if (!handler.empty() && report) {
+    core::Variant params = core::Variant::FromArray(
+        {script::ValueOfObject(&memo), indexes, values, node.Value});
+    report->DoParamEvent(handler, params);
+  }
+  if (appEvent) appEvent(memo, indexes, values, node.Value);
+}
+
+}  // namespace
+
+void CustomCrossView::FirePrintColumnHeader(CustomMemoView& memo, const CrossHeader& node) {
+  CrossHeaderEvent(GetReport(), OnPrintColumnHeader, memo, node, OnBeforePrintColumnHeader);
+}
+
+void CustomCrossView::FirePrintRowHeader(CustomMemoView& memo, const CrossHeader& node) {
+  CrossHeaderEvent(GetReport(), OnPrintRowHeader, memo, node, OnBeforePrintRowHeader);
+}
+
+// ---- design time
+
+void CustomCrossView::SampleKeys(std::vector<core::Variant>& rows,
+                                 std::vector<core::Variant>& columns,
+                                 std::vector<core::Variant>& cells) const {
+  rows.assign(static_cast<size_t>(rowLevels_), core::Variant(String(u"[Row]")));
+  columns.assign(static_cast<size_t>(columnLevels_), core::Variant(String(u"[Column]")));
+  cells.assign(static_cast<size_t>(cellLevels_), core::Variant(0));
+}
+
+namespace {
+
+void CrossSampleOf(const pc::StringList& list, std::vector<core::Variant>& out) {
+  out.clear();
+  for (int32_t i = 0; i < list.Count(); ++i)
+    out.emplace_back(String(u"[") + list.Strings(i) + u"]");
+}
+
+}  // namespace
+
+void CrossView::SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
+                           std::vector<core::Variant>& cells) const {
+  CustomCrossView::SampleKeys(rows, columns, cells);
+  CrossSampleOf(RowFields, rows);
+  CrossSampleOf(ColumnFields, columns);
+}
+
+void DBCrossView::SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
+                             std::vector<core::Variant>& cells) const {
+  CustomCrossView::SampleKeys(rows, columns, cells);
+  CrossSampleOf(RowFields, rows);
+  CrossSampleOf(ColumnFields, columns);
+}
+
+void CustomCrossView::Draw(platform::graphics::Canvas& canvas, long double scaleX,
+                           long double scaleY, long double offsetX, long double offsetY) {
+  std::vector<core::Variant> rows, columns, cells;
+  SampleKeys(rows, columns, cells);
+  BeginMatrix();
+  matrix_.AddValue(rows, columns, cells);
+  EndMatrix();
+  designMemos_.clear();
+  allMemos_.clear();
+  gridX_.Clear();
+  gridY_.Clear();
+  const long double rowW = RowHeaderWidth(), colH = ColumnHeaderHeight();
+  auto place = [&](CustomMemoView& source, const CrossHeader::BoundsF& b, const String& text,
+                   long double dx, long double dy) {
+    if (b.Width == 0 || b.Height == 0 || !source.Visible()) return;
+    std::unique_ptr<MemoView> memo = NewTemplateMemo();
+    memo->Assign(source);
+    memo->SetText(text);
+    memo->SetBounds(b.Left + dx, b.Top + dy, b.Width, b.Height);
+    allMemos_.push_back(memo.get());
+    designMemos_.push_back(std::move(memo));
+  };
+  auto placeTree = [&](CrossHeader& tree, bool skipTitle, long double dx, long double dy) {
+    if (!tree.Visible) return;
+    std::vector<CrossHeader*> all = tree.AllItems();
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i == 0 && skipTitle && !ShowTitle) continue;
+      place(*all[i]->Memo, all[i]->Bounds, all[i]->Memo->FormatData(all[i]->Value), dx, dy);
+    }
+  };
+  if (matrix_.Corner()) {
+    placeTree(*matrix_.Corner(), false, Left(), Top());
+    placeTree(*matrix_.ColumnHeader(), true, Left() + rowW, Top());
+    placeTree(*matrix_.RowHeader(), false, Left(), Top() + colH);
+    const std::vector<CrossHeader*> columnLeaves = matrix_.ColumnHeader()->TerminalItems();
+    const std::vector<CrossHeader*> rowLeaves = matrix_.RowHeader()->TerminalItems();
+    for (CrossHeader* r : rowLeaves)
+      for (CrossHeader* c : columnLeaves) {
+        const int32_t level = PlainCells ? c->CellIndex : r->CellIndex;
+        MemoView* source = GetCellMemos(
+            cellLevels_ * (r->TotalIndex + c->TotalIndex * (rowLevels_ + 1)) + level);
+        if (!source) continue;
+        const CrossHeader::BoundsF b{c->Bounds.Left, r->Bounds.Top, c->Bounds.Width,
+                                     r->Bounds.Height};
+        place(*source, b, source->FormatData(core::Variant(0), &GetCellMemos(level)->DisplayFormat()),
+              Left() + rowW, Top() + colH);
+      }
+    const long double width = rowW + ExtentWidth(*matrix_.ColumnHeader());
+    const long double height = colH + ExtentHeight(*matrix_.RowHeader());
+    if (width > 0 && height > 0) SetBounds(Left(), Top(), width, height);
+  }
+  View::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+  for (Component* c : allMemos_) {
+    auto* memo = static_cast<MemoView*>(c);
+    memo->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+    gridX_.Add(memo, memo->Left() + memo->Width());
+    gridY_.Add(memo, memo->Top() + memo->Height());
+  }
 }
 
 CrossView::CrossView(pc::Component* owner) : CustomCrossView(owner) {
@@ -514,7 +835,22 @@ void DBCrossView::FillMatrix() {
   }
 }
 
+String CrossEventPrototype(StringView prototype, StringView language) {
+  if (!foundation::ReportMessages().IsRegistered(prototype)) return String();
+  const String text = foundation::ReportMessages().Get(prototype);
+  const String key = String(language) + u"=";
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(u"\r\n", at);
+    if (end == String::npos) end = text.size();
+    if (text.compare(at, key.size(), key) == 0) return text.substr(at + key.size(), end - at - key.size());
+    at = end + 2;
+  }
+  return String();
+}
+
 void RegisterCrossObjects() {
+  foundation::ReportMessages().Register(kCrossPrototypes, std::size(kCrossPrototypes));
   pc::RegisterClass(CrossView::StaticClassInfo());
   pc::RegisterClass(DBCrossView::StaticClassInfo());
   RegisterReportObject({.Info = &CrossView::StaticClassInfo(), .Category = u"Other"});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -11,10 +12,13 @@
 #include "platform/components/string_list.h"
 #include "reports/model/views/view.h"
 #include "reports/objects/cross_matrix.h"
+#include "reports/objects/cut_bands.h"
 
 namespace qv::report {
 
+class CustomEngine;
 class MemoView;
+class Styles;
 
 class CustomCrossView : public View {
  public:
@@ -81,8 +85,62 @@ class CustomCrossView : public View {
   virtual bool IsCrossValid() const { return true; }
 
   // Copies gaps and mirror mode into every memo, frees the memos to be sized and moved,
-  // shows the header memos, and names them after the object ("Cross1Cell0").
-  void NameMemos();
+  // shows the header memos, and names them after the object ("Cross1Cell0"); with
+  // registerInScript the memos and their inner objects become named script objects.
+  void NameMemos(bool registerInScript = false);
+
+  // The report run: names the memos at the start; begins the matrix before each print
+  // (with ClearBeforePrint); fills, ends, lays out and prints it into the prepared pages.
+  void BeforeStartReport() override;
+  void BeforePrint() override;
+  void GetData() override;
+  // Every template memo goes to the prepared pages' source page.
+  void AddSourceObjects() override;
+  // At design time: a sample matrix of the field-list names laid out as at report time,
+  // the object sized to it and every memo drawn.
+  void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+            long double offsetX, long double offsetY) override;
+  bool IsAcceptAsChild(Component* parent) const override;
+  // The memos laid out by the last design-time drawing.
+  const std::vector<Component*>& AllMemos() const { return allMemos_; }
+  GridLines& GridX() { return gridX_; }
+  GridLines& GridY() { return gridY_; }
+
+  // Styles by role: "cellheader", "cell", "column", "colgrand", "coltotal", "row",
+  // "rowgrand", "rowtotal", "corner".
+  using View::ApplyStyle;
+  void ApplyStyle(Styles& styles);
+  void GetStyle(Styles& styles);
+
+  // Sizing: cell-level nodes added, headers and cells measured, the width and height
+  // events run, every header node positioned.
+  void CalcLayout();
+  long double ColumnHeaderHeight() const;
+  long double RowHeaderWidth() const;
+  bool IsDotMatrix() const { return dotMatrix_; }
+
+  // Writes the laid-out table into the prepared pages at the engine's position, cut at
+  // the page edges.
+  void PrintCross();
+
+  // The events: the script handler named by the property, then the application's.
+  void FireCalcWidth(int32_t columnIndex, long double& width);
+  void FireCalcHeight(int32_t rowIndex, long double& height);
+  void FirePrintCell(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex,
+                     int32_t cellIndex, const core::Variant& value);
+  void FirePrintColumnHeader(CustomMemoView& memo, const CrossHeader& node);
+  void FirePrintRowHeader(CustomMemoView& memo, const CrossHeader& node);
+  std::function<void(int32_t rowIndex, const core::Variant& rowValues, long double& height)>
+      OnBeforeCalcHeight;
+  std::function<void(int32_t columnIndex, const core::Variant& columnValues, long double& width)>
+      OnBeforeCalcWidth;
+  std::function<void(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex,
+                     int32_t cellIndex, const core::Variant& rowValues,
+                     const core::Variant& columnValues, const core::Variant& value)>
+      OnBeforePrintCell;
+  std::function<void(CustomMemoView& memo, const core::Variant& headerIndexes,
+                     const core::Variant& headerValues, const core::Variant& value)>
+      OnBeforePrintColumnHeader, OnBeforePrintRowHeader;
 
   // The "Memos" XML document ("cross" with the seven lists, functions and sorts).
   void WriteMemos(core::Stream& stream) const;
@@ -92,6 +150,9 @@ class CustomCrossView : public View {
  protected:
   void Notification(platform::components::Component* component,
                     platform::components::Operation operation) override;
+  // The record of the design-time sample: the field-list entries in brackets.
+  virtual void SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
+                          std::vector<core::Variant>& cells) const;
 
   std::vector<std::unique_ptr<MemoView>> cellMemos_, cellHeaderMemos_, columnMemos_,
       columnTotalMemos_, cornerMemos_, rowMemos_, rowTotalMemos_;
@@ -103,10 +164,37 @@ class CustomCrossView : public View {
   }
   void GrowMemos();
   void UpdateVisibility();
+  std::unique_ptr<MemoView> NewTemplateMemo() const;
+
+  // ---- cross_layout.cpp ----
+  void MeasureCell(CustomMemoView& memo, CrossHeader& columnLeaf, int32_t columnIndex,
+                   int32_t level, const core::Variant& value, long double& sizeX,
+                   long double& sizeY);
+
+  // ---- cross_output.cpp ----
+  void CutColumns(CustomEngine& engine);
+  void CutRows(CustomEngine& engine);
+  std::unique_ptr<Band> NewPieceBand() const;
+  std::unique_ptr<MemoView> NewPrintMemo(Band& band, CustomMemoView& source) const;
+  void FillScratch(Band& scratch, CrossHeader& tree, bool skipTitle, bool columns);
+  void ShowPiecePair(CustomEngine& engine, int32_t rowPiece, int32_t columnPiece, long double y,
+                     const std::vector<CrossHeader*>& columnLeaves,
+                     const std::vector<CrossHeader*>& rowLeaves, long double& rightmost);
+  void PrintCorner(CustomEngine& engine, long double x, long double y);
+  std::unique_ptr<Band> MakeCellBand(int32_t rowLeaf, int32_t columnPiece, long double cellsLeft,
+                                     const std::vector<CrossHeader*>& columnLeaves,
+                                     const std::vector<CrossHeader*>& rowLeaves,
+                                     long double& rightmost);
 
   int32_t cellLevels_ = 1, columnLevels_ = 1, rowLevels_ = 1;
   CustomCrossView* nextCross_ = nullptr;
+  bool dotMatrix_ = false;
   CrossMatrix matrix_;
+  CutBands columnBands_, rowBands_;
+  GridLines gridX_, gridY_;
+  int32_t prevCrossLastPage_ = -1;
+  std::vector<Component*> allMemos_;
+  std::vector<std::unique_ptr<Component>> designMemos_;
 };
 
 // Filled by script calls to AddValue; its field lists only label the design-time sample.
@@ -122,6 +210,10 @@ class CrossView : public CustomCrossView {
   bool IsCrossValid() const override;
 
   platform::components::StringList CellFields, ColumnFields, RowFields;
+
+ protected:
+  void SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
+                  std::vector<core::Variant>& cells) const override;
 };
 
 // Fills itself from its dataset: each field-list entry is a field name or an expression.
@@ -135,9 +227,18 @@ class DBCrossView : public CustomCrossView {
   bool IsCrossValid() const override;
 
   platform::components::StringList CellFields, ColumnFields, RowFields;
+
+ protected:
+  void SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
+                  std::vector<core::Variant>& cells) const override;
 };
 
-// Registers both classes for templates and offers them on the designer's palette.
+// Registers both classes for templates and offers them on the designer's palette, and
+// the prototypes of the script events ("TrpPrintCellEvent", "TrpPrintHeaderEvent",
+// "TrpCalcWidthEvent", "TrpCalcHeightEvent": one parameter list per script language).
 void RegisterCrossObjects();
+// The parameter list of a registered event prototype in one script language (empty when
+// either is unknown).
+String CrossEventPrototype(StringView prototype, StringView language);
 
 }  // namespace qv::report

@@ -78,6 +78,8 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   std::string AnsiText() const;
   void SetAnsiText(std::string_view text);
   virtual core::Variant GetValue() const { return value_; }
+  // The value a printed copy stands for (what highlights and scripts read as Value).
+  void SetValue(const core::Variant& value) { value_ = value; }
   virtual void SetPartText(const String& text) { partMemo_ = text; }
   const String& PartMemo() const { return partMemo_; }
   virtual String DiffText();
