@@ -253,7 +253,8 @@ void CrossColumnHeader::CalcBounds() {
         if (titleShown)
           SizeY = c.SizeY;
         else
-          for (size_t k = 0; k <= n; ++k) heights[k] += (c.SizeY - s) / static_cast<long double>(n + 1);
+          for (size_t k = 0; k <= n; ++k)
+            heights[k] += (c.SizeY - s) / static_cast<long double>(n + 1);
       }
     }
   }
@@ -353,9 +354,8 @@ void CustomCrossView::CalcLayout() {
   rowHeader->CalcSizes(MaxWidth, MinWidth, AutoSize);
 
   Report* report = GetReport();
-  const bool widthEvent =
-      (!OnCalcWidth.empty() || OnBeforeCalcWidth) && !(report && report->IsDesigning()) &&
-      !IsDesigning();
+  const bool widthEvent = (!OnCalcWidth.empty() || OnBeforeCalcWidth) &&
+                          !(report && report->IsDesigning()) && !IsDesigning();
   CrossRows* rows = matrix_.Rows();
   for (size_t q = 0; q < rowLeaves.size(); ++q) {
     CrossHeader& rowLeaf = *rowLeaves[q];

@@ -128,11 +128,15 @@ void CrossMakePiece(Band& scratch, Band& piece, long double limit, long double o
       if (horizontal) {
         copy->SetWidth(limit - start);
         o->SetBounds(limit, o->Top(), size - (limit - start), o->Height());
-        if (dotMatrix) o->SetBounds(o->Left() + kPieceCharWidth, o->Top(), o->Width() - kPieceCharWidth, o->Height());
+        if (dotMatrix)
+          o->SetBounds(o->Left() + kPieceCharWidth, o->Top(), o->Width() - kPieceCharWidth,
+                       o->Height());
       } else {
         copy->SetHeight(limit - start);
         o->SetBounds(o->Left(), limit, o->Width(), size - (limit - start));
-        if (dotMatrix) o->SetBounds(o->Left(), o->Top() + kPieceCharHeight, o->Width(), o->Height() - kPieceCharHeight);
+        if (dotMatrix)
+          o->SetBounds(o->Left(), o->Top() + kPieceCharHeight, o->Width(),
+                       o->Height() - kPieceCharHeight);
       }
       if (showCellBreak) {
         auto* cv = dynamic_cast<View*>(copy);
@@ -289,8 +293,7 @@ std::unique_ptr<Band> CustomCrossView::MakeCellBand(int32_t k, int32_t columnPie
   const int32_t levels = CellLevels();
   const int32_t lastColumn = static_cast<int32_t>(columnLeaves.size()) - 1;
   const int32_t lastRow = static_cast<int32_t>(rowLeaves.size()) - 1;
-  const long double precision =
-      report ? report->GetEngineOptions().ZeroPrecisionValue : 1E-17L;
+  const long double precision = report ? report->GetEngineOptions().ZeroPrecisionValue : 1E-17L;
   std::vector<MemoView*> slots(static_cast<size_t>(levels), nullptr);
   for (int32_t e = piece.FromIndex; e <= piece.ToIndex; ++e) {
     CrossHeader& columnLeaf = *columnLeaves[static_cast<size_t>(e)];
@@ -382,8 +385,7 @@ void CustomCrossView::ShowPiecePair(CustomEngine& engine, int32_t r, int32_t c, 
   const long double cellsLeft = headerColumn ? RowHeaderWidth() + (c == 0 ? Left() : 0) : 0;
   const CutBandItem& piece = *rowBands_.Items(r);
   for (int32_t k = piece.FromIndex; k <= piece.ToIndex; ++k) {
-    std::unique_ptr<Band> band =
-        MakeCellBand(k, c, cellsLeft, columnLeaves, rowLeaves, rightmost);
+    std::unique_ptr<Band> band = MakeCellBand(k, c, cellsLeft, columnLeaves, rowLeaves, rightmost);
     band->SetTop(engine.CurY);
     engine.ShowBand(band.get());
   }

@@ -438,8 +438,8 @@ void CustomCrossView::EndMatrix() {
 
 void CustomCrossView::NameMemos(bool registerInScript) {
   Report* report = registerInScript ? GetReport() : nullptr;
-  auto name = [this, report](std::vector<std::unique_ptr<MemoView>>& list, StringView role, bool free,
-                     bool show, size_t showFrom) {
+  auto name = [this, report](std::vector<std::unique_ptr<MemoView>>& list, StringView role,
+                             bool free, bool show, size_t showFrom) {
     for (size_t i = 0; i < list.size(); ++i) {
       MemoView& memo = *list[i];
       memo.SetGapX(GapX);
@@ -577,11 +577,11 @@ core::Variant CrossKeysOf(const CrossMatrix& matrix, int32_t index, bool columns
 }
 
 // Runs the named script procedure with the parameters; element `back` is read back.
-void CrossSizeEvent(Report* report, const String& handler, int32_t index,
-                    const core::Variant& keys, long double& size) {
+void CrossSizeEvent(Report* report, const String& handler, int32_t index, const core::Variant& keys,
+                    long double& size) {
   if (handler.empty() || !report) return;
-  core::Variant params =
-      core::Variant::FromArray({core::Variant(index), keys, core::Variant(static_cast<double>(size))});
+  core::Variant params = core::Variant::FromArray(
+      {core::Variant(index), keys, core::Variant(static_cast<double>(size))});
   report->DoParamEvent(handler, params);
   if (params.IsArray() && params.AsArray().size() > 2) {
     double v = 0;
@@ -614,7 +614,8 @@ void CustomCrossView::FirePrintCell(CustomMemoView& memo, int32_t rowIndex, int3
          core::Variant(cellIndex), rows, columns, value});
     report->DoParamEvent(OnPrintCell, params);
   }
-  if (OnBeforePrintCell) OnBeforePrintCell(memo, rowIndex, columnIndex, cellIndex, rows, columns, value);
+  if (OnBeforePrintCell)
+    OnBeforePrintCell(memo, rowIndex, columnIndex, cellIndex, rows, columns, value);
 }
 
 namespace {
@@ -624,8 +625,8 @@ void CrossHeaderEvent(Report* report, const String& handler, CustomMemoView& mem
   const core::Variant indexes = CrossTuple(node.GetIndexes());
   const core::Variant values = CrossTuple(node.GetValues());
   if (!handler.empty() && report) {
-    core::Variant params = core::Variant::FromArray(
-        {script::ValueOfObject(&memo), indexes, values, node.Value});
+    core::Variant params =
+        core::Variant::FromArray({script::ValueOfObject(&memo), indexes, values, node.Value});
     report->DoParamEvent(handler, params);
   }
   if (appEvent) appEvent(memo, indexes, values, node.Value);
@@ -714,12 +715,13 @@ void CustomCrossView::Draw(platform::graphics::Canvas& canvas, long double scale
     for (CrossHeader* r : rowLeaves)
       for (CrossHeader* c : columnLeaves) {
         const int32_t level = PlainCells ? c->CellIndex : r->CellIndex;
-        MemoView* source = GetCellMemos(
-            cellLevels_ * (r->TotalIndex + c->TotalIndex * (rowLevels_ + 1)) + level);
+        MemoView* source =
+            GetCellMemos(cellLevels_ * (r->TotalIndex + c->TotalIndex * (rowLevels_ + 1)) + level);
         if (!source) continue;
         const CrossHeader::BoundsF b{c->Bounds.Left, r->Bounds.Top, c->Bounds.Width,
                                      r->Bounds.Height};
-        place(*source, b, source->FormatData(core::Variant(0), &GetCellMemos(level)->DisplayFormat()),
+        place(*source, b,
+              source->FormatData(core::Variant(0), &GetCellMemos(level)->DisplayFormat()),
               Left() + rowW, Top() + colH);
       }
     const long double width = rowW + ExtentWidth(*matrix_.ColumnHeader());
@@ -843,7 +845,8 @@ String CrossEventPrototype(StringView prototype, StringView language) {
   while (at <= text.size()) {
     size_t end = text.find(u"\r\n", at);
     if (end == String::npos) end = text.size();
-    if (text.compare(at, key.size(), key) == 0) return text.substr(at + key.size(), end - at - key.size());
+    if (text.compare(at, key.size(), key) == 0)
+      return text.substr(at + key.size(), end - at - key.size());
     at = end + 2;
   }
   return String();

@@ -126,20 +126,20 @@ class CustomCrossView : public View {
   // The events: the script handler named by the property, then the application's.
   void FireCalcWidth(int32_t columnIndex, long double& width);
   void FireCalcHeight(int32_t rowIndex, long double& height);
-  void FirePrintCell(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex,
-                     int32_t cellIndex, const core::Variant& value);
+  void FirePrintCell(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex, int32_t cellIndex,
+                     const core::Variant& value);
   void FirePrintColumnHeader(CustomMemoView& memo, const CrossHeader& node);
   void FirePrintRowHeader(CustomMemoView& memo, const CrossHeader& node);
   std::function<void(int32_t rowIndex, const core::Variant& rowValues, long double& height)>
       OnBeforeCalcHeight;
   std::function<void(int32_t columnIndex, const core::Variant& columnValues, long double& width)>
       OnBeforeCalcWidth;
-  std::function<void(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex,
-                     int32_t cellIndex, const core::Variant& rowValues,
-                     const core::Variant& columnValues, const core::Variant& value)>
+  std::function<void(CustomMemoView& memo, int32_t rowIndex, int32_t columnIndex, int32_t cellIndex,
+                     const core::Variant& rowValues, const core::Variant& columnValues,
+                     const core::Variant& value)>
       OnBeforePrintCell;
-  std::function<void(CustomMemoView& memo, const core::Variant& headerIndexes,
-                     const core::Variant& headerValues, const core::Variant& value)>
+  std::function<void(CustomMemoView&memo, const core::Variant&headerIndexes,
+                     const core::Variant&headerValues, const core::Variant&value)>
       OnBeforePrintColumnHeader, OnBeforePrintRowHeader;
 
   // The "Memos" XML document ("cross" with the seven lists, functions and sorts).

@@ -123,7 +123,8 @@ TEST(CrossOutputTest, PrintsHeadersCellsAndTotals) {
   EXPECT_EQ(CountOf(memos, u"23"), 1);
   EXPECT_EQ(CountOf(memos, u"16"), 1);
   // The cells start right of the row header and below the column header.
-  EXPECT_NEAR(static_cast<double>(q2->X), static_cast<double>(north->X + north->W + Find(memos, u"Q1")->W), 0.5);
+  EXPECT_NEAR(static_cast<double>(q2->X),
+              static_cast<double>(north->X + north->W + Find(memos, u"Q1")->W), 0.5);
   EXPECT_GT(north->Y, q2->Y);
 }
 
