@@ -12,6 +12,7 @@
 #include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/file_value_object.h"
@@ -298,6 +299,68 @@ Ref<PDFXForm> PDFDocumentRepository::CreateForm(PDFDictionary* dictionary) {
 
 Ref<PDFXForm> PDFDocumentRepository::CreateForm(const PDFRectangle& bbox) {
   return MakeRef<PDFXForm>(Parent(), bbox);
+}
+
+Ref<PDFCustomAnnotation> PDFDocumentRepository::GetAnnotation(PDFBase* object, PDFPage* page) {
+  const int32_t number = object ? object->Number() : 0;
+  object = ResolveReference(object);
+  if (!object || object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
+  Ref<PDFCustomAnnotation> annotation = MakeRef<PDFCustomAnnotation>(page);
+  annotation->Read(object);
+  if (annotation->Number() <= 0 && number > 0) annotation->SetNumber(number);
+  return annotation;
+}
+
+Ref<PDFAnnotationAppearances> PDFDocumentRepository::GetAnnotationAppearance(
+    PDFBase* object, const PDFRectangle& parentBBox) {
+  object = ResolveReference(object);
+  if (!object) return nullptr;
+  if (object->ObjectType() == PDFBaseType::Stream ||
+      (object->ObjectType() == PDFBaseType::Dictionary &&
+       static_cast<PDFDictionary*>(object)->StreamRef())) {
+    Ref<PDFXObject> xobject = CreateXObject(object, u"Form");
+    if (!xobject || !xobject->AsXForm()) return nullptr;
+    Ref<PDFAnnotationAppearances> appearances = MakeRef<PDFAnnotationAppearances>(Parent());
+    appearances->SetForm(xobject->AsXForm());
+    return appearances;
+  }
+  if (object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
+  Ref<PDFAnnotationAppearances> appearances = MakeRef<PDFAnnotationAppearances>(Parent());
+  appearances->Load(*static_cast<PDFDictionary*>(object), parentBBox);
+  return appearances;
+}
+
+Ref<PDFAnnotationAppearance> PDFDocumentRepository::CreateAppearance(PDFDictionary& dictionary,
+                                                                     core::StringView name) {
+  const auto formOf = [&](PDFBase* value) -> Ref<PDFXForm> {
+    Ref<PDFXObject> xobject = CreateXObject(value, u"Form");
+    return xobject ? xobject->AsXForm() : nullptr;
+  };
+  PDFBase* raw = dictionary.GetValue(name);
+  PDFBase* value = ResolveReference(raw);
+  if (!value) return nullptr;
+  if (value->ObjectType() == PDFBaseType::Dictionary &&
+      !static_cast<PDFDictionary*>(value)->StreamRef()) {
+    auto* states = static_cast<PDFDictionary*>(value);
+    PDFAnnotationAppearance::NamedForms forms;
+    Ref<PDFXForm> defaultForm, onForm;
+    for (const auto& entry : states->Entries()) {
+      const core::String& key = entry.Key;
+      Ref<PDFXForm> form = formOf(entry.Value.get());
+      if (key == u"On") onForm = form;
+      if (!defaultForm && key != u"Off") defaultForm = form;
+      forms.emplace_back(key, std::move(form));
+    }
+    if (onForm) defaultForm = onForm;
+    return MakeRef<PDFAnnotationAppearance>(Parent(), std::move(defaultForm), std::move(forms));
+  }
+  Ref<PDFXForm> form = formOf(raw);
+  if (!form) return nullptr;
+  return MakeRef<PDFAnnotationAppearance>(Parent(), std::move(form));
+}
+
+Ref<PDFAnnotationAppearance> PDFDocumentRepository::CreateAppearance(const PDFRectangle& bbox) {
+  return MakeRef<PDFAnnotationAppearance>(Parent(), CreateForm(bbox));
 }
 
 Ref<PDFDocumentImage> PDFDocumentRepository::CreateImage(const platform::graphics::Image& picture) {

@@ -25,6 +25,9 @@ class Image;
 
 namespace qv::pdf {
 
+class PDFAnnotationAppearance;
+class PDFAnnotationAppearances;
+class PDFCustomAnnotation;
 class PDFDocumentImage;
 class PDFDocumentImageDataStorage;
 class PDFDocumentParser;
@@ -32,6 +35,7 @@ class PDFDocumentRepository;
 class PDFFontDataStorage;
 class PDFFontProvider;
 class PDFIndirectObject;
+class PDFPage;
 class PDFReaderObjectStream;
 class PDFResources;
 class PDFXForm;
@@ -131,6 +135,19 @@ class PDFDocumentRepository : public PDFCustomRepository {
   Ref<PDFXForm> CreateForm(PDFDictionary* dictionary);
   // A new empty form of the box.
   Ref<PDFXForm> CreateForm(const PDFRectangle& bbox);
+  // The annotation of an "Annots" element on the page, read from its dictionary; null for
+  // a value that is not a dictionary.
+  Ref<PDFCustomAnnotation> GetAnnotation(PDFBase* object, PDFPage* page);
+  // The appearances of an annotation's raw "AP" value: a dictionary is loaded with the
+  // annotation's rectangle, a stream becomes their form; null for other values.
+  Ref<PDFAnnotationAppearances> GetAnnotationAppearance(PDFBase* object,
+                                                        const PDFRectangle& parentBBox);
+  // One state of an "AP" dictionary: a stream is its default form; a dictionary of
+  // streams gives forms by name and, as default, "On" or else the first that is not
+  // "Off". Null for an absent key or a value of neither kind.
+  Ref<PDFAnnotationAppearance> CreateAppearance(PDFDictionary& dictionary, core::StringView name);
+  // An appearance with a new empty default form of the box.
+  Ref<PDFAnnotationAppearance> CreateAppearance(const PDFRectangle& bbox);
   // The image of a platform picture (PDFDocumentImage::Convert) under a new object
   // number, kept by the image storage.
   Ref<PDFDocumentImage> CreateImage(const platform::graphics::Image& picture);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/exception.h"
 #include "pdf/model/content/content_interpreter.h"
 #include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document_repository.h"
@@ -143,6 +144,31 @@ void PDFPageData::ReadDictionary(PDFDictionary& dictionary) {
 PDFCommandList& PDFPageData::Commands() {
   auto* page = dynamic_cast<PDFPageTreeObject*>(parent_);
   return contents_->Commands(page ? page->GetResources() : nullptr);
+}
+
+PDFAnnotationList& PDFPageData::Annotations() {
+  if (annotationsLoaded_) return annotations_;
+  annotationsLoaded_ = true;
+  PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
+  if (!dictionary_ || !repository) return annotations_;
+  auto* page = dynamic_cast<PDFPage*>(parent_);
+  // A damaged list or element leaves out what cannot be read.
+  PDFArray* array = nullptr;
+  try {
+    array = dictionary_->GetArray(u"Annots");
+  } catch (const core::Exception&) {
+  }
+  if (!array) return annotations_;
+  annotations_.reserve(static_cast<size_t>(array->Count()));
+  for (int32_t i = 0; i < array->Count(); ++i) {
+    try {
+      if (Ref<PDFCustomAnnotation> annotation = repository->GetAnnotation(array->Elements(i), page))
+        annotations_.push_back(std::move(annotation));
+    } catch (const core::Exception&) {
+    }
+  }
+  for (const Ref<PDFCustomAnnotation>& annotation : annotations_) annotation->EnsureResolved();
+  return annotations_;
 }
 
 void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/objects/geometry.h"
@@ -70,6 +71,10 @@ class PDFPageData : public PDFObject {
   PDFCommandList& Commands();
   // Replaces all content streams by one of the data.
   void ReplaceCommands(PDFBytesArray data) { contents_->Replace(std::move(data)); }
+  // The annotations "Annots" lists, in its order, read and resolved on first use; an
+  // element that is no annotation dictionary is left out.
+  PDFAnnotationList& Annotations();
+  bool AnnotationsLoaded() const { return annotationsLoaded_; }
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
 
@@ -79,6 +84,8 @@ class PDFPageData : public PDFObject {
  private:
   Ref<PDFDictionary> dictionary_;
   Ref<PDFPageContents> contents_;
+  PDFAnnotationList annotations_;
+  bool annotationsLoaded_ = false;
 };
 
 // A page of the tree. Its page data is read from the page dictionary when first asked

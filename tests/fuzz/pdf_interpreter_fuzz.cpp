@@ -1,7 +1,8 @@
-// Bytes as the content of a page with two fonts (simple and composite), an image and two
-// forms that draw each other, interpreted by the base content interpreter at the rotation
-// and scale the first byte gives, then recognized as text and images, its whole text and
-// the text of a few ranges, hit tests and highlights taken.
+// Bytes as the content of a page with two fonts (simple and composite), an image, two
+// forms that draw each other and two annotations (one showing those forms by state, one
+// without an appearance), interpreted by the base content interpreter at the rotation and
+// scale the first byte gives, the page also for print, then recognized as text and
+// images, its whole text and the text of a few ranges, hit tests and highlights taken.
 #include <cstdio>
 #include <string>
 
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string objects[] = {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [10 0 R 11 0 R] /Contents "
+      "4 0 R /Resources << "
       "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /A 7 0 R /B 8 0 R /Im 9 0 R >> >> >>",
       InterpreterFuzzStream("", content),
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
@@ -52,17 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       InterpreterFuzzStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
                             "/DeviceRGB /BitsPerComponent 8",
                             std::string("\xff\x00\x00\x00\xff\x00", 6)),
+      "<< /Type /Annot /Subtype /Widget /Rect [10 10 60 40] /F " + std::to_string(options & 63) +
+          " /AS /On /AP << /N << /On 7 0 R /Off 8 0 R >> /D 8 0 R >> >>",
+      "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /F 4 >>",
   };
   std::string pdf = "%PDF-1.7\n";
-  std::string xref = "xref\n0 10\n0000000000 65535 f \n";
-  for (int i = 0; i < 9; ++i) {
+  std::string xref = "xref\n0 12\n0000000000 65535 f \n";
+  for (int i = 0; i < 11; ++i) {
     char line[24];
     std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
     xref += line;
     pdf += InterpreterFuzzObject(i + 1, objects[i]);
   }
   const size_t start = pdf.size();
-  pdf += xref + "trailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) +
+  pdf += xref + "trailer\n<< /Size 12 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) +
          "\n%%EOF\n";
   qv::pdf::PDFDocument document;
   try {
@@ -76,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parameters.ScaleFactor = 0.5f + (options >> 2) / 16.0f;
     qv::pdf::PDFCustomCommandInterpreter interpreter;
     interpreter.Export(page->GetPageData()->Commands(), parameters);
+    qv::pdf::PDFCustomCommandInterpreter printer;
+    printer.SetPrinting(true);
+    printer.Export(*page, parameters);
     qv::pdf::PDFRecognitionObjects objects = {qv::pdf::PDFRecognitionObject::rmText,
                                               qv::pdf::PDFRecognitionObject::rmImages};
     qv::pdf::Ref<qv::pdf::PDFRecognizedContent> content = page->CreateRecognizedContent(objects);

@@ -42,7 +42,7 @@ void PDFCustomCommandInterpreter::Export(PDFCommandList& commands,
     ~EndExportGuard() { self->EndExport(); }
   } guard{this};
   BeginExport();
-  ExecuteContent(commands);
+  ExecuteContent(commands, nullptr);
 }
 
 void PDFCustomCommandInterpreter::Export(PDFPage& page, const PDFExportParameters& parameters) {
@@ -62,8 +62,60 @@ void PDFCustomCommandInterpreter::ExportAndPack(PDFPage& page,
     PDFCustomCommandInterpreter* self;
     ~EndExportGuard() { self->EndExport(); }
   } guard{this};
+  pageParameters_.Annotations = &data->Annotations();
   BeginExport();
-  ExecuteContent(data->Commands());
+  ExecuteContent(data->Commands(), pageParameters_.Annotations);
+}
+
+void PDFCustomCommandInterpreter::ExecuteContent(PDFCommandList& commands,
+                                                 const PDFAnnotationList* annotations) {
+  ExecuteCommand(&commands);
+  if (annotations) DrawAnnotations(*annotations);
+}
+
+namespace {
+
+// Printing shows what has Print and is not Hidden (NoView only keeps it off the screen);
+// the screen shows what is visible.
+bool InterpreterShowsAnnotation(PDFCustomAnnotation& annotation, bool printing) {
+  if (!printing) return annotation.IsVisible();
+  const PDFRectangle& rect = annotation.Rect();
+  return annotation.IsFlagSet(PDFCustomAnnotation::kPrint) && !annotation.IsHidden() &&
+         rect.GetWidth() != 0 && rect.GetHeight() != 0;
+}
+
+}  // namespace
+
+void PDFCustomCommandInterpreter::DrawAnnotations(const PDFAnnotationList& annotations) {
+  if (IsCancelled()) return;
+  annotationDrawing_ = true;
+  struct AnnotationDrawingGuard {
+    bool& drawing;
+    ~AnnotationDrawingGuard() { drawing = false; }
+  } drawingGuard{annotationDrawing_};
+  // Whatever state the page's content left, the annotations start from the defaults.
+  graphicsState_->Reset();
+  for (const Ref<PDFCustomAnnotation>& annotation : annotations) {
+    if (IsCancelled()) return;
+    if (!annotation || !InterpreterShowsAnnotation(*annotation, IsPrinting())) continue;
+    PDFXForm* form = nullptr;
+    try {
+      form = annotation->EnsureAppearanceForm(PDFAnnotationAppearanceState::asNormal);
+    } catch (const core::Exception&) {
+      continue;
+    }
+    if (!form || form->BBox().IsNull() || form->BBox().GetWidth() == 0 ||
+        form->BBox().GetHeight() == 0)
+      continue;
+    SaveGraphicsState();
+    struct AnnotationStateGuard {
+      PDFCustomCommandInterpreter* self;
+      ~AnnotationStateGuard() { self->RestoreGraphicsState(); }
+    } stateGuard{this};
+    InitializeTransformMatrix();
+    ModifyTransformationMatrix(form->GetTransformationMatrix(annotation->Rect()));
+    DrawForm(form);
+  }
 }
 
 PDFCustomFont* PDFCustomCommandInterpreter::TextStateFont() const {

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/content/graphics_path.h"
 #include "pdf/model/content/graphics_state.h"
@@ -32,8 +33,10 @@ struct PDFExportParameters {
   PDFRotationAngle Rotation = PDFRotationAngle::Angle0;
   // Device pixels per PDF unit.
   float ScaleFactor = 1;
-  // True when the work is to stop; polled before every operator and form.
+  // True when the work is to stop; polled before every operator, form and annotation.
   std::function<bool()> CancelCallback;
+  // The page's annotations, drawn after its content; a page's export sets them.
+  const PDFAnnotationList* Annotations = nullptr;
 };
 
 class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
@@ -150,7 +153,14 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   virtual void FlushSemitransparentText() {}
   // Clips with the current path and the recorded rule.
   virtual void IntersectClip() {}
-  virtual void ExecuteContent(PDFCommandList& commands) { ExecuteCommand(&commands); }
+  // The commands, then the annotations' appearances when a list is given.
+  virtual void ExecuteContent(PDFCommandList& commands, const PDFAnnotationList* annotations);
+  // From a reset graphics state, the normal appearance of every annotation shown: on
+  // screen those without Hidden and NoView, when printing those with Print and without
+  // Hidden; each placed on its rectangle from the page's own matrix.
+  void DrawAnnotations(const PDFAnnotationList& annotations);
+  // Whether the annotation pass is drawing.
+  bool IsAnnotationDrawing() const { return annotationDrawing_; }
   virtual void DrawString(const PDFStringData& data) { (void)data; }
   virtual void EndExport() {}
   // Page set-up: device size, offsets, the initial matrix, the clipping rectangle, the
@@ -189,6 +199,7 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   // The parameters of a page's export, with the page's bounds and angle.
   PDFExportParameters pageParameters_;
   bool printing_ = false;
+  bool annotationDrawing_ = false;
   std::unordered_set<const PDFXForm*> formsDrawing_;
 };
 

@@ -19,7 +19,8 @@ void PDFDocumentContentRecognizer::InitializeTransformMatrix() {
   GraphicsState().SetTransformMatrix(PDFTransformationMatrix(1, 0, 0, 1, -left, -bottom));
 }
 
-void PDFDocumentContentRecognizer::ExecuteContent(PDFCommandList& commands) {
+void PDFDocumentContentRecognizer::ExecuteContent(PDFCommandList& commands,
+                                                  const PDFAnnotationList* annotations) {
   const core::RectF bounds = Bounds();
   const float width = std::fabs(bounds.Right - bounds.Left);
   const float height = std::fabs(bounds.Top - bounds.Bottom);
@@ -28,19 +29,20 @@ void PDFDocumentContentRecognizer::ExecuteContent(PDFCommandList& commands) {
     std::unique_ptr<PDFTextParser>& parser;
     ~ParserGuard() { parser.reset(); }
   } guard{textParser_};
-  PDFCustomCommandInterpreter::ExecuteContent(commands);
+  PDFCustomCommandInterpreter::ExecuteContent(commands, annotations);
   textParser_->Parse();
 }
 
 void PDFDocumentContentRecognizer::DrawString(const PDFStringData& data) {
   if (!textParser_ || !recognitionObjects_.Contains(PDFRecognitionObject::rmText)) return;
-  if (annotationDrawing_ && recognitionObjects_.Contains(PDFRecognitionObject::rmExcludeField))
+  if (IsAnnotationDrawing() && recognitionObjects_.Contains(PDFRecognitionObject::rmExcludeField))
     return;
   textParser_->AddBlock(data, GraphicsState());
 }
 
 void PDFDocumentContentRecognizer::DrawImage(PDFDocumentImage* image) {
-  if (annotationDrawing_ || !recognitionObjects_.Contains(PDFRecognitionObject::rmImages)) return;
+  if (IsAnnotationDrawing() || !recognitionObjects_.Contains(PDFRecognitionObject::rmImages))
+    return;
   const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
   const core::PointF corners[4] = {
       ctm.Transform(core::PointF{0, 0}), ctm.Transform(core::PointF{1, 0}),

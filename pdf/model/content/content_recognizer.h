@@ -24,17 +24,16 @@ class PDFDocumentContentRecognizer : public PDFCustomCommandInterpreter {
   void ClosePath() override {}
   void EndPath() override {}
   void StrokePaths() override {}
-  // Records the image's page-space box, newest first.
+  // Records the image's page-space box, newest first; never for annotation appearances.
   void DrawImage(PDFDocumentImage* image) override;
-  // Annotation appearances are drawn between these; their images are never listed and
-  // their text only without rmExcludeField.
-  void SetAnnotationDrawing(bool drawing) { annotationDrawing_ = drawing; }
 
  protected:
   bool IsTextVisible() const override { return true; }
   void IntersectClip() override {}
-  // The commands through a text parser over the page box, then the parse.
-  void ExecuteContent(PDFCommandList& commands) override;
+  // The commands and annotations through a text parser over the page box, then the
+  // parse.
+  void ExecuteContent(PDFCommandList& commands, const PDFAnnotationList* annotations) override;
+  // Text of annotation appearances is left out with rmExcludeField.
   void DrawString(const PDFStringData& data) override;
   // Page space: the page box's left-bottom corner at the origin, no rotation or scaling.
   void InitializeTransformMatrix() override;
@@ -43,7 +42,6 @@ class PDFDocumentContentRecognizer : public PDFCustomCommandInterpreter {
   PDFRecognizedContent& content_;
   std::unique_ptr<PDFTextParser> textParser_;
   PDFRecognitionObjects recognitionObjects_;
-  bool annotationDrawing_ = false;
 };
 
 }  // namespace qv::pdf

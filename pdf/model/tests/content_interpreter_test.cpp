@@ -1,10 +1,12 @@
 // The base content interpreter through a recording subclass: the state stack with its form
 // floor and its limit, painting before clipping, "h", text advances with "TJ" shifts and
-// word spacing, page rotations, and forms that paint themselves or each other.
+// word spacing, page rotations, forms that paint themselves or each other, and which
+// annotations are drawn on screen and in print.
 #include "pdf/model/content/content_interpreter.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,11 @@ class RecordingContentInterpreter : public PDFCustomCommandInterpreter {
   std::vector<PDFTransformationMatrix> textMatrices;
   std::vector<double> advances;
 
+  std::vector<PDFTransformationMatrix> fillMatrices;
+
   void FillPaths(bool nonZero) override {
     calls.push_back(std::string(nonZero ? "fill " : "fill* ") + PathsText());
+    fillMatrices.push_back(TransformMatrix());
   }
   void StrokePaths() override { calls.push_back("stroke " + PathsText()); }
 
@@ -54,35 +59,45 @@ class RecordingContentInterpreter : public PDFCustomCommandInterpreter {
 };
 
 // A page with a Helvetica font, a composite Identity-H font of width 1000, a form that
-// draws itself and two forms that draw each other; the content is the page's.
-std::string InterpreterPage(const std::string& content) {
+// draws itself and two forms that draw each other; the content is the page's. The
+// annotation, when given, is object 11; objects 12 and 13 are appearance streams of box
+// [0 0 10 10] that fill one and two rectangles, 14 one of an empty box.
+std::string InterpreterPage(const std::string& content, const std::string& annotation = {}) {
   const std::string fill = "0 0 1 1 re f ";
-  return test::ObjectsFile(
-      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-       {3,
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
-        "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Self 7 0 R /A 8 0 R /B 9 0 R /Q 10 0 R >> "
-        ">> >>"},
-       {4, test::StreamBody("", content)},
-       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
-       {6,
-        "<< /Type /Font /Subtype /Type0 /BaseFont /W /Encoding /Identity-H /DescendantFonts [<< "
-        "/Type /Font /Subtype /CIDFontType2 /BaseFont /W /DW 1000 /CIDSystemInfo << /Registry "
-        "(Adobe) /Ordering (Identity) /Supplement 0 >> >>] >>"},
-       {7, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
-                            "/XObject << /Self 7 0 R >> >>",
-                            fill + "/Self Do")},
-       {8, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
-                            "/XObject << /B 9 0 R >> >>",
-                            fill + "/B Do")},
-       {9, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
-                            "/XObject << /A 8 0 R >> >>",
-                            fill + "/A Do")},
-       // A form that restores more than it saves and leaves states behind.
-       {10, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 "
-                             "0 0]",
-                             "Q Q Q q q 3 0 0 3 0 0 cm")}});
+  std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+       "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Self 7 0 R /A 8 0 R /B 9 0 R /Q 10 0 R >> "
+       ">> >>"},
+      {4, test::StreamBody("", content)},
+      {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+      {6,
+       "<< /Type /Font /Subtype /Type0 /BaseFont /W /Encoding /Identity-H /DescendantFonts [<< "
+       "/Type /Font /Subtype /CIDFontType2 /BaseFont /W /DW 1000 /CIDSystemInfo << /Registry "
+       "(Adobe) /Ordering (Identity) /Supplement 0 >> >>] >>"},
+      {7, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
+                           "/XObject << /Self 7 0 R >> >>",
+                           fill + "/Self Do")},
+      {8, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
+                           "/XObject << /B 9 0 R >> >>",
+                           fill + "/B Do")},
+      {9, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
+                           "/XObject << /A 8 0 R >> >>",
+                           fill + "/A Do")},
+      // A form that restores more than it saves and leaves states behind.
+      {10, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 "
+                            "0 0]",
+                            "Q Q Q q q 3 0 0 3 0 0 cm")},
+      {12, test::StreamBody("/Subtype /Form /BBox [0 0 10 10]", fill)},
+      {13, test::StreamBody("/Subtype /Form /BBox [0 0 10 10]", "0 0 1 1 re 2 2 1 1 re f")},
+      {14, test::StreamBody("/Subtype /Form /BBox [0 0 10 0]", fill)}};
+  if (!annotation.empty()) {
+    objects[3].replace(objects[3].find("/Contents"), 0, "/Annots [11 0 R] ");
+    objects[11] = annotation;
+  }
+  return test::ObjectsFile(objects);
 }
 
 struct InterpreterRun {
@@ -263,6 +278,68 @@ TEST(ContentInterpreter, PageExports) {
   interpreter.Export(*document.Pages().GetPage(0), parameters);
   EXPECT_TRUE(interpreter.calls.empty());
   EXPECT_FALSE(document.Pages().GetPage(0)->DataResolved());
+}
+
+// On screen an annotation shows unless Hidden or NoView; in print only with Print, and
+// Hidden still hides. An empty rectangle or box draws nothing.
+TEST(ContentInterpreter, AnnotationsShownOnScreenAndInPrint) {
+  struct Case {
+    const char* name;
+    std::string annotation;
+    std::vector<std::string> screen, print;
+  };
+  const auto widget = [](const std::string& entries) {
+    return "<< /Type /Annot /Subtype /Widget /Rect [10 20 30 40] " + entries + " >>";
+  };
+  // The form clips to its box first.
+  const std::vector<std::string> one = {"clip 4c ", "fill 4c "}, two = {"clip 4c ", "fill 4c 4c "},
+                                 none;
+  const Case cases[] = {
+      {"no flags", widget("/AP << /N 12 0 R >>"), one, none},
+      {"Print", widget("/F 4 /AP << /N 12 0 R >>"), one, one},
+      {"Invisible and Print", widget("/F 5 /AP << /N 12 0 R >>"), one, one},
+      {"Hidden and Print", widget("/F 6 /AP << /N 12 0 R >>"), none, none},
+      {"NoView and Print", widget("/F 36 /AP << /N 12 0 R >>"), none, one},
+      {"Hidden and NoView", widget("/F 34 /AP << /N 12 0 R >>"), none, none},
+      {"empty rectangle", "<< /Subtype /Widget /Rect [10 20 10 40] /F 4 /AP << /N 12 0 R >> >>",
+       none, none},
+      {"empty box", widget("/F 4 /AP << /N 14 0 R >>"), none, none},
+      // Without an appearance an empty one is made, which paints nothing.
+      {"no appearance", widget("/F 4"), {"clip 4c "}, {"clip 4c "}},
+      // The state "AS" names is drawn; without a name, "On".
+      {"named state", widget("/F 4 /AS /Off /AP << /N << /On 13 0 R /Off 12 0 R >> >>"), one, one},
+      {"default state", widget("/F 4 /AP << /N << /Off 12 0 R /On 13 0 R >> >>"), two, two},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool printing : {false, true}) {
+      PDFDocument document;
+      test::LoadBytes(document, InterpreterPage("", c.annotation));
+      RecordingContentInterpreter interpreter;
+      interpreter.SetPrinting(printing);
+      interpreter.Export(*document.Pages().GetPage(0), PDFExportParameters());
+      EXPECT_EQ(interpreter.calls, printing ? c.print : c.screen)
+          << (printing ? "print" : "screen");
+    }
+  }
+}
+
+// Content that leaves saved states and a changed matrix does not move the annotations:
+// each is placed on its rectangle from the page's matrix.
+TEST(ContentInterpreter, AnnotationsStartFromTheirRectangle) {
+  PDFDocument document;
+  test::LoadBytes(
+      document, InterpreterPage("q 5 0 0 5 7 7 cm 0 0 1 1 re f",
+                                "<< /Subtype /Square /Rect [10 20 30 40] /AP << /N 12 0 R >> >>"));
+  RecordingContentInterpreter interpreter;
+  interpreter.Export(*document.Pages().GetPage(0), PDFExportParameters());
+  ASSERT_EQ(interpreter.fillMatrices.size(), 2u);
+  const PDFTransformationMatrix& m = interpreter.fillMatrices[1];
+  EXPECT_FLOAT_EQ(m.GetA(), 2);
+  EXPECT_FLOAT_EQ(m.GetD(), 2);
+  EXPECT_FLOAT_EQ(m.GetE(), 10);
+  EXPECT_FLOAT_EQ(m.GetF(), 20);
+  EXPECT_EQ(interpreter.GraphicsStateStackCount(), 1u);
 }
 
 // Cancellation stops before the next operator.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,22 +23,32 @@ namespace qv::pdf {
 namespace {
 
 // A 200 × 100 page with Helvetica (F1), a font of three Hebrew letters at codes 200 to
-// 202 (F2) and a 2 × 1 image.
-std::string RecognitionPage(const std::string& content) {
-  return test::ObjectsFile(
-      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-       {3,
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
-        "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Im 7 0 R >> >> >>"},
-       {4, test::StreamBody("", content)},
-       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
-       {6,
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
-        "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"},
-       {7, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
-                            "/DeviceRGB /BitsPerComponent 8",
-                            std::string("\xff\x00\x00\x00\xff\x00", 6))}});
+// 202 (F2) and a 2 × 1 image; with `appearance`, a widget whose appearance has that
+// content under the same resources.
+std::string RecognitionPage(const std::string& content, const std::string& appearance = {}) {
+  std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+       "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Im 7 0 R >> >> >>"},
+      {4, test::StreamBody("", content)},
+      {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+      {6,
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
+       "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"},
+      {7, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                           "/DeviceRGB /BitsPerComponent 8",
+                           std::string("\xff\x00\x00\x00\xff\x00", 6))}};
+  if (!appearance.empty()) {
+    objects[3].replace(objects[3].find("/Contents"), 0, "/Annots [8 0 R] ");
+    objects[8] = "<< /Type /Annot /Subtype /Widget /Rect [100 10 150 60] /AP << /N 9 0 R >> >>";
+    objects[9] = test::StreamBody(
+        "/Subtype /Form /BBox [0 0 50 50] /Resources << /Font << /F1 5 0 R >> /XObject << /Im "
+        "7 0 R >> >>",
+        appearance);
+  }
+  return test::ObjectsFile(objects);
 }
 
 struct Recognized {
@@ -194,17 +205,15 @@ TEST(RecognizedText, AnnotationAppearancesFollowExcludeField) {
        0},
   };
   for (const Case& c : cases) {
-    PDFDocument document;
-    test::LoadBytes(document, RecognitionPage("q 2 0 0 2 0 0 cm /Im Do Q " + Text(10, 50, "f")));
-    Ref<PDFRecognizedContent> content = MakeRef<PDFRecognizedContent>();
-    PDFDocumentContentRecognizer recognizer(*content, c.objects);
-    recognizer.SetAnnotationDrawing(true);
-    PDFExportParameters parameters;
-    parameters.Bounds = {0, 100, 200, 0};
-    recognizer.Export(document.Pages().GetPage(0)->GetPageData()->Commands(), parameters);
-    EXPECT_EQ(content->TextLines().Count(), c.lines);
-    // Images of appearances are never listed.
-    EXPECT_TRUE(content->Images().empty());
+    Recognized run;
+    test::LoadBytes(run.document,
+                    RecognitionPage("", "q 2 0 0 2 0 0 cm /Im Do Q " + Text(10, 20, "field")));
+    run.content = run.document.Pages().GetPage(0)->CreateRecognizedContent(c.objects);
+    ASSERT_EQ(run.content->TextLines().Count(), c.lines);
+    // Text of an appearance sits where the annotation places it; its images are never
+    // listed.
+    if (c.lines) EXPECT_NEAR(run.content->TextLines()[0]->Bounds().Left, 110, 0.01);
+    EXPECT_TRUE(run.content->Images().empty());
   }
 }
 

@@ -1,0 +1,159 @@
+// The base of a page's annotations: rectangle, flags, visibility and the appearance
+// streams by state ("AP"), read from the annotation dictionary on first use.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/strings.h"
+#include "pdf/model/content/xobjects.h"
+#include "pdf/objects/geometry.h"
+#include "pdf/objects/model_object.h"
+
+namespace qv::pdf {
+
+class PDFDictionary;
+class PDFPage;
+
+// The appearance an annotation shows: "N", "R" and "D" of its "AP" dictionary.
+enum class PDFAnnotationAppearanceState : uint8_t { asNormal, asRollover, asDown };
+
+// Fills an annotation's appearance form with what the annotation shows.
+class PDFAnnotationAppearanceBuilder {
+ public:
+  virtual ~PDFAnnotationAppearanceBuilder() = default;
+  virtual void RebuildAppearance(PDFXForm& form) = 0;
+};
+
+// One state's appearance: a single form, or forms by state name ("On", "Off", ...).
+class PDFAnnotationAppearance : public PDFObject {
+ public:
+  using NamedForms = std::vector<std::pair<core::String, Ref<PDFXForm>>>;
+
+  explicit PDFAnnotationAppearance(PDFObject* parent, Ref<PDFXForm> defaultForm = nullptr,
+                                   NamedForms forms = {});
+  ~PDFAnnotationAppearance() override;
+
+  PDFXForm* DefaultForm() const { return defaultForm_.get(); }
+  void SetDefaultForm(Ref<PDFXForm> form);
+  // The named forms in the order of the dictionary's keys.
+  const NamedForms& Forms() const { return forms_; }
+  // The form under the name; null when there is none.
+  PDFXForm* GetForm(core::StringView name) const;
+  // An empty name sets the default form; another adds or replaces the named form.
+  void AddForm(core::StringView name, Ref<PDFXForm> form);
+  // The state names, or the default name alone without named forms.
+  std::vector<core::String> GetNames(core::StringView defaultName) const;
+
+ private:
+  Ref<PDFXForm> defaultForm_;
+  NamedForms forms_;
+};
+
+// The "AP" dictionary of an annotation.
+class PDFAnnotationAppearances : public PDFObject {
+ public:
+  explicit PDFAnnotationAppearances(PDFObject* parent);
+  ~PDFAnnotationAppearances() override;
+
+  // The three states from the dictionary; without "N", a non-empty rectangle gets an
+  // empty normal appearance of that box.
+  void Load(PDFDictionary& dictionary, const PDFRectangle& rect);
+  PDFAnnotationAppearance* Normal() const { return normal_.get(); }
+  PDFAnnotationAppearance* Rollover() const { return rollover_.get(); }
+  PDFAnnotationAppearance* Down() const { return down_.get(); }
+  PDFAnnotationAppearance* GetAppearance(PDFAnnotationAppearanceState state) const;
+  // The form of an "AP" value that is itself a stream.
+  PDFXForm* Form() const { return form_.get(); }
+  void SetForm(Ref<PDFXForm> form);
+  // Puts the form under the state (made when missing) and name.
+  void SetStateForm(PDFAnnotationAppearanceState state, core::StringView name, Ref<PDFXForm> form);
+  // "N"'s names, then those of "R" and "D" when present.
+  std::vector<core::String> Names() const;
+
+ private:
+  Ref<PDFAnnotationAppearance> normal_;
+  Ref<PDFAnnotationAppearance> rollover_;
+  Ref<PDFAnnotationAppearance> down_;
+  Ref<PDFXForm> form_;
+};
+
+// An annotation of a page. Reading keeps the dictionary; its entries are read on the
+// first use of a property (EnsureResolved).
+class PDFCustomAnnotation : public PDFObject {
+ public:
+  // The bits of "F" the model acts on; the others are kept.
+  static constexpr uint16_t kInvisible = 1;
+  static constexpr uint16_t kHidden = 2;
+  static constexpr uint16_t kPrint = 4;
+  static constexpr uint16_t kNoView = 32;
+  static constexpr uint16_t kReadOnly = 64;
+  static constexpr uint16_t kLocked = 128;
+
+  explicit PDFCustomAnnotation(PDFPage* page);
+  PDFCustomAnnotation(PDFPage* page, const PDFRectangle& rect, uint16_t flags = 0);
+  ~PDFCustomAnnotation() override;
+  core::String GetTypeName() const override { return u"Annot"; }
+
+  PDFPage* Page() const { return page_; }
+  const PDFRectangle& Rect();
+  uint16_t Flags();
+  // "AS", the state the appearance shows.
+  const core::String& AppearanceName();
+  const core::String& Contents();
+  // "NM".
+  const core::String& Name();
+
+  bool IsHidden() { return IsFlagSet(kHidden); }
+  bool IsReadOnly() { return IsFlagSet(kReadOnly); }
+  bool IsFlagSet(uint16_t mask) { return (Flags() & mask) != 0; }
+  // Neither Hidden nor NoView, and a rectangle of some width and height.
+  virtual bool IsVisible();
+
+  // Reads the kept dictionary once.
+  void EnsureResolved();
+
+  // The appearances, read from "AP" on first use; null without them.
+  PDFAnnotationAppearances* Appearance();
+  // The state's form for the current appearance name, or for the name given.
+  PDFXForm* GetAppearanceForm(PDFAnnotationAppearanceState state);
+  PDFXForm* GetAppearanceForm(PDFAnnotationAppearanceState state, core::StringView name);
+  // A new empty form of the rectangle's size, put under the state and name.
+  PDFXForm* CreateAppearanceForm(PDFAnnotationAppearanceState state, core::StringView name = {});
+  // The state's form (the normal one when the state has none), made and rebuilt when it
+  // is missing or empty.
+  PDFXForm* EnsureAppearanceForm(PDFAnnotationAppearanceState state);
+  PDFXForm* EnsureAppearanceForm(PDFAnnotationAppearanceState state, PDFXForm* form);
+  // Fills the form through the annotation's appearance builder, when it has one.
+  void Rebuild(PDFXForm* form);
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  virtual void ReadProperties(PDFDictionary& dictionary);
+  // True when the form is missing or has no commands.
+  virtual bool NeedsAppearanceRebuild(PDFXForm* form);
+  virtual std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() {
+    return nullptr;
+  }
+  // Whether a state without the named form shows its default form.
+  virtual bool UseDefaultAppearance() const { return true; }
+
+ private:
+  PDFPage* page_;
+  Ref<PDFDictionary> dictionary_;
+  Ref<PDFBase> appearanceRawObject_;
+  Ref<PDFAnnotationAppearances> appearance_;
+  bool appearanceLoaded_ = false;
+  bool resolved_ = false;
+  PDFRectangle rect_;
+  uint16_t flags_ = 0;
+  core::String appearanceName_;
+  core::String contents_;
+  core::String name_;
+};
+
+using PDFAnnotationList = std::vector<Ref<PDFCustomAnnotation>>;
+
+}  // namespace qv::pdf
