@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/sheets/format_cells_dialog.h"
 #include "apps/sheets/sheet_grid_adapter.h"
 #include "core/exception.h"
 #include "platform/ui/message_dialog.h"
@@ -13,6 +14,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -132,7 +134,7 @@ void FormSheets::BuildWindow() {
   // commands have a tab of their own, so that the ribbon fits a screen 1,280 pixels wide.
   const Group groups[] = {{RibbonTabHome, u"File", {0, 1, 2, 3}, {4, 5}},
                           {RibbonTabHome, u"Edit", {10}, {8, 9, 29, 6, 7}},
-                          {RibbonTabHome, u"Cells", {}, {11, 12, 30, 13, 14, 31, 15, 16}},
+                          {RibbonTabHome, u"Cells", {32}, {11, 12, 30, 13, 14, 31, 15, 16}},
                           {RibbonTabHome, u"Zoom", {22}, {}},
                           {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
                           {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21}}};
@@ -344,6 +346,7 @@ void FormSheets::WireActions() {
        [this] { RunOnSelection([](View& v) { v.InsertCells(); }); }},
       {ActionDeleteCells, u"Delete Cells", u"DeleteCells",
        [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
+      {ActionFormatCells, u"Format Cells", u"FormatCells", [this] { FormatCells(); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -384,7 +387,7 @@ void FormSheets::BuildGridPopupMenu() {
   GridPopupMenu->AddSeparator();
   for (ui::Action* a :
        {&ActionInsertCells, &ActionDeleteCells, &ActionInsertRows, &ActionInsertColumns,
-        &ActionDeleteRows, &ActionDeleteColumns, &ActionClear, &ActionMerge})
+        &ActionDeleteRows, &ActionDeleteColumns, &ActionClear, &ActionMerge, &ActionFormatCells})
     add(a);
   GridPopupMenu->AddSeparator();
   for (ui::Action* a : {&ActionSortAscending, &ActionSortDescending}) add(a);
@@ -568,6 +571,24 @@ void FormSheets::RunOnSelection(const std::function<void(sheet::SpreadSheetTable
   ActionManagerUpdate();
 }
 
+void FormSheets::FormatCells() {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!table || !adapter_ || !Editable()) return;
+  if (grid_.Editing() && !grid_.EndEdit(true)) return;
+  if (!table->OptionsProtection().ActualPermission(
+          sheet::SpreadSheetSheetPermission::AllowFormatCells)) {
+    ui::ShowMessage(u"The sheet is protected: its cells cannot be formatted.");
+    return;
+  }
+  adapter_->SyncSelection(grid_.Selection());
+  FormFormatCells dialog(*table);
+  if (dialog.Execute() != ui::ModalResult::OK) return;
+  std::vector<core::Rect> areas;
+  for (const ui::SheetGridRange& r : grid_.Selection().Areas)
+    areas.push_back({r.Left, r.Top, r.Right, r.Bottom});
+  RunOnSelection([&](sheet::SpreadSheetTableView&) { dialog.Apply(areas); });
+}
+
 void FormSheets::PasteSpecial(uint8_t options) {
   RunOnSelection([options](sheet::SpreadSheetTableView& v) {
     if (v.CanPasteFromClipboard(options)) v.PasteFromClipboard(options);
@@ -718,7 +739,7 @@ void FormSheets::ActionManagerUpdate() {
         &ActionInsertSheet,   &ActionRenameSheet,    &ActionDeleteSheet,  &ActionHideSheet,
         &ActionSortAscending, &ActionSortDescending, &ActionHideRows,     &ActionShowRows,
         &ActionHideColumns,   &ActionShowColumns,    &ActionPasteSpecial, &ActionInsertCells,
-        &ActionDeleteCells})
+        &ActionDeleteCells,   &ActionFormatCells})
     a->SetEnabled(editable);
   ActionUnhideSheet.SetEnabled(editable &&
                                spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());

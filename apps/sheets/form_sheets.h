@@ -83,8 +83,8 @@ class FormSheets : public platform::ui::Form {
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
       ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
       ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial, ActionInsertCells,
-      ActionDeleteCells;
-  static constexpr int kActionCount = 32;
+      ActionDeleteCells, ActionFormatCells;
+  static constexpr int kActionCount = 33;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.
@@ -98,6 +98,8 @@ class FormSheets : public platform::ui::Form {
   void ShowBackstage(bool show);
   // The active sheet's zoom factor (the zoom menu's items and the track bar).
   void SetZoomFactor(int percent);
+  // The Format Cells dialog over the selection; its changes are one step of the history.
+  void FormatCells();
   // Pastes the clipboard's cells with the sheet's paste options.
   void PasteSpecial(uint8_t options);
   // The sheet commands on the tab strip's sheets.

@@ -191,6 +191,7 @@ constexpr CommandEntry kCommands[] = {
     {u"Bold", u"format-text-bold", u""},
     {u"Italic", u"format-text-italic", u""},
     {u"Underline", u"format-text-underline", u""},
+    {u"FormatCells", u"preferences-desktop-font", u"Ctrl+1"},
     // calendar
     {u"NewEvent", u"appointment-new", u""},
     {u"NewRecurringEvent", u"view-refresh", u""},

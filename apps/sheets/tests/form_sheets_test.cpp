@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/sheets/form_sheets.h"
+#include "apps/sheets/format_cells_dialog.h"
 #include "core/file_utils.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
@@ -13,6 +14,9 @@
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/style_handles.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::sheets {
@@ -276,9 +280,9 @@ TEST(FormSheetsDocument, ReadOnlyRefusesEditsRecalculationAndTheFileCommands) {
   EXPECT_TRUE(form.SpreadSheet().OptionsBehavior().Protected());
   EXPECT_FALSE(form.SpreadSheet().OptionsBehavior().DragFilling);
 
-  for (ui::Action* a :
-       {&form.ActionNew, &form.ActionOpen, &form.ActionSave, &form.ActionSaveAs,
-        &form.ActionUploadToServer, &form.ActionInsertRows, &form.ActionInsertSheet})
+  for (ui::Action* a : {&form.ActionNew, &form.ActionOpen, &form.ActionSave, &form.ActionSaveAs,
+                        &form.ActionUploadToServer, &form.ActionInsertRows, &form.ActionInsertSheet,
+                        &form.ActionFormatCells})
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_TRUE(form.ActionCopy.Enabled());
   EXPECT_FALSE(form.RibbonButtons[2].Enabled());  // Save's button
@@ -498,6 +502,112 @@ TEST(FormSheetsEditing, InsertingAndDeletingCellsShiftsThemTheChosenWay) {
   form.ActionDeleteCells.Execute();
   EXPECT_EQ(DisplayAt(form, 1, 2), u"3");
   EXPECT_EQ(dialogs.messages.back(), u"Delete cells");
+}
+
+// Installs a Format Cells presenter for the test's length.
+class FormatCellsAnswer {
+ public:
+  explicit FormatCellsAnswer(FormatCellsDialogPresenter p)
+      : old_(SetFormatCellsDialogPresenter(std::move(p))) {}
+  ~FormatCellsAnswer() { SetFormatCellsDialogPresenter(std::move(old_)); }
+
+ private:
+  FormatCellsDialogPresenter old_;
+};
+
+TEST(FormSheetsEditing, FormatCellsGivesTheSelectionWhatWasChangedAsOneUndoStep) {
+  using sheet::Border;
+  using BorderStyle = sheet::SpreadSheetCellBorderStyle;
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  sheet::SpreadSheetTableView& table = *form.ActiveTable();
+  TypeInto(form, 0, 0, u"1");
+  TypeInto(form, 1, 0, u"2");
+  TypeInto(form, 0, 1, u"3");
+  TypeInto(form, 1, 1, u"4");
+  table.GetCell(0, 0)->Style().Font().SetStyle(uint8_t(sheet::FontStyle::fsItalic));
+  const int32_t undoBefore = form.SpreadSheet().History().UndoActionCount();
+  form.Grid().SelectRange({0, 0, 1, 1}, {0, 0});
+
+  // Cancelled, the dialog changes nothing.
+  {
+    FormatCellsAnswer answer([](FormFormatCells& d) {
+      d.Bold.SetChecked(true);
+      return ui::ModalResult::Cancel;
+    });
+    form.ActionFormatCells.Execute();
+  }
+  EXPECT_EQ(form.SpreadSheet().History().UndoActionCount(), undoBefore);
+  EXPECT_FALSE(table.GetCell(1, 1)->Style().Font().Style() & uint8_t(sheet::FontStyle::fsBold));
+
+  int opened = 0;
+  {
+    FormatCellsAnswer answer([&](FormFormatCells& d) {
+      ++opened;
+      EXPECT_TRUE(d.Italic.Checked());  // the active cell's
+      EXPECT_EQ(d.FormatCode.Text(), u"General");
+      EXPECT_TRUE(d.Locked.Checked());
+      d.FormatCode.SetText(u"0.00");
+      d.UpdateSample();
+      EXPECT_EQ(d.Sample.Text(), u"1.00");
+      d.Bold.SetChecked(true);
+      d.NoFill.SetChecked(false);
+      d.FillColor = 0x00FF00;
+      d.BorderOutline.Click();
+      d.Horizontal.SetItemIndex(2);  // Center
+      d.Locked.SetChecked(false);
+      return ui::ModalResult::OK;
+    });
+    form.ActionFormatCells.Execute();
+  }
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(form.SpreadSheet().History().UndoActionCount(), undoBefore + 1);
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"1.00");
+  EXPECT_EQ(DisplayAt(form, 1, 1), u"4.00");
+  // Only the changed font bit: A1 stays italic, B1 does not become so.
+  const auto fontStyle = [&](int32_t column, int32_t row) {
+    return table.GetCell(row, column)->Style().Font().Style();
+  };
+  EXPECT_EQ(fontStyle(0, 0),
+            uint8_t(sheet::FontStyle::fsBold) | uint8_t(sheet::FontStyle::fsItalic));
+  EXPECT_EQ(fontStyle(1, 0), uint8_t(sheet::FontStyle::fsBold));
+  // The outline goes round the block, not between its cells.
+  const auto side = [&](int32_t column, int32_t row, Border b) {
+    return table.GetCell(row, column)->Style().GetBorder(b).GetStyle();
+  };
+  struct SideCase {
+    int32_t Column, Row;
+    Border Side;
+    BorderStyle Style;
+  };
+  const SideCase sides[] = {{0, 0, Border::bLeft, BorderStyle::sscbsThin},
+                            {0, 0, Border::bTop, BorderStyle::sscbsThin},
+                            {0, 0, Border::bRight, BorderStyle::sscbsDefault},
+                            {0, 0, Border::bBottom, BorderStyle::sscbsDefault},
+                            {1, 1, Border::bRight, BorderStyle::sscbsThin},
+                            {1, 1, Border::bBottom, BorderStyle::sscbsThin},
+                            {1, 1, Border::bLeft, BorderStyle::sscbsDefault}};
+  for (const SideCase& c : sides)
+    EXPECT_EQ(side(c.Column, c.Row, c.Side), c.Style)
+        << c.Column << "," << c.Row << " " << int(c.Side);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      sheet::SpreadSheetCellStyle& style = table.GetCell(r, c)->Style();
+      EXPECT_EQ(style.Brush().BackgroundColor(), 0x00FF00u);
+      EXPECT_EQ(style.AlignHorz(), sheet::SpreadSheetDataAlignHorz::ssahCenter);
+      EXPECT_FALSE(style.Locked());
+    }
+  // Nothing outside the selection is touched.
+  EXPECT_EQ(table.GetCell(0, 2), nullptr);
+  EXPECT_EQ(table.GetCell(2, 0), nullptr);
+
+  // One undo takes all of it back.
+  ASSERT_TRUE(form.ActionUndo.Enabled());
+  form.ActionUndo.Execute();
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"1");
+  EXPECT_EQ(fontStyle(0, 0), uint8_t(sheet::FontStyle::fsItalic));
+  EXPECT_EQ(side(0, 0, Border::bLeft), BorderStyle::sscbsDefault);
+  EXPECT_TRUE(table.GetCell(1, 1)->Style().Locked());
 }
 
 }  // namespace
