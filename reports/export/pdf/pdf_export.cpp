@@ -288,6 +288,8 @@ void PDFExport::ClearDocument() {
   pages_.clear();
   annots_.clear();
   pagesRef_.clear();
+  acroFormsRefs_.clear();
+  acroFormNo_ = 0;
   firstNextId_ = 1;
   poh_.Clear();
   outlineRoot_.reset();
@@ -468,7 +470,7 @@ void PDFExport::ExportView(View& view) {
 
   auto* listControl = dynamic_cast<CustomListControlView*>(&view);
   if (listControl && IsInteractiveField(view)) {
-    MarkBranch("ExportChoiceField");
+    ExportChoiceField(*listControl);
   } else if (listControl && !view.IsEMFExportable()) {
     ExportListControl(*listControl, false);
   } else if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
@@ -480,11 +482,16 @@ void PDFExport::ExportView(View& view) {
   } else if (dynamic_cast<DigitalSignatureView*>(&view)) {
     MarkBranch("ExportSignatureView");
   } else if (view.IsEMFExportable()) {
-    if (IsInteractiveField(view) &&
-        (dynamic_cast<CustomMemoView*>(&view) || dynamic_cast<CheckBoxView*>(&view)))
+    auto* memo = dynamic_cast<CustomMemoView*>(&view);
+    if (memo && IsInteractiveField(view)) {
+      ExportFill(view);
+      ExportTextField(*memo, true);
+      ExportFrame(view.GetFrame(), GetObjectRect(view));
+    } else if (dynamic_cast<CheckBoxView*>(&view) && IsInteractiveField(view)) {
       MarkBranch("ExportFormField");
-    else
+    } else {
       ExportViaMetafile(view, false);
+    }
   } else if (auto* box = dynamic_cast<CheckBoxView*>(&view)) {
     if (IsInteractiveField(view))
       MarkBranch("ExportCheckBoxField");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class CheckBoxView;
 class CustomListControlView;
 class CustomMemoView;
 class PDFGlobalFonts;
+class PDFFont;
 class CustomLineView;
 class CustomFill;
 class BrushFill;
@@ -200,6 +202,12 @@ class PDFExport : public BaseDialogExportFilter {
   std::string PDFTextString(core::StringView text, int32_t n) const;
   // 8-bit bytes as upper-case hex between "<" and ">", encrypted likewise.
   std::string PDFHexString(std::string_view bytes, int32_t n) const;
+  // The characters of a character-set text: items separated by ",", "#" and up to six
+  // digits for a character code (no digits: the character before again), x-y for x and
+  // every character after it up to y, anything else for itself.
+  static String ParseCharSubset(core::StringView text);
+  // The object numbers of the interactive form's fields, in creation order.
+  const std::vector<int32_t>& AcroFormsRefs() const { return acroFormsRefs_; }
   // A link target: a literal string when it is printable ASCII with balanced parentheses,
   // else four hex digits per code unit; backslashes doubled.
   static std::string PrepareLinkTarget(core::StringView text);
@@ -225,6 +233,20 @@ class PDFExport : public BaseDialogExportFilter {
   void MarkBranch(const char* name);
   // Whether the view becomes an interactive form field.
   bool IsInteractiveField(View& view) const;
+  // Interactive form fields (pdf_forms.cpp): a memo as a text field whose appearance is
+  // drawn from the memo's metafile or directly, a list box or combo box as a choice field.
+  void ExportTextField(CustomMemoView& memo, bool metafileAppearance);
+  void ExportChoiceField(CustomListControlView& view);
+  // The appearance drawn by `draw` into a fresh content stream, written as a form XObject
+  // over the view's size with the resources `draw` returns; returns its number.
+  int32_t WriteAppearance(View& view, const std::string& procSet,
+                          const std::function<std::string()>& draw);
+  // The field's name: the object's name and the field's serial number.
+  std::string FieldName(View& view, int32_t n) const;
+  // The default appearance of a field's font, as a hex string of object n.
+  std::string DefaultAppearance(const platform::fonts::Font& font, const PDFFont& pdfFont,
+                                int32_t n) const;
+  void WriteAcroForm();
   // The view's metafile replayed into the content stream; outside form mode its frame
   // follows.
   void ExportViaMetafile(View& view, bool formMode);
@@ -290,6 +312,8 @@ class PDFExport : public BaseDialogExportFilter {
   std::vector<PDFPage> pages_;
   std::vector<int32_t> pagesRef_;
   std::vector<PDFAnnot> annots_;
+  std::vector<int32_t> acroFormsRefs_;
+  int32_t acroFormNo_ = 0;
   PDFXObjectArray xObjects_;
   int32_t pageTreeNo_ = 0, infoNo_ = 0, catalogNo_ = 0, encryptNo_ = 0, outlineRootNo_ = 0;
   int64_t startXRef_ = 0;

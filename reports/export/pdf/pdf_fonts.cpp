@@ -252,6 +252,31 @@ PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform
   PDFFont& f = fonts.Get(index);
   if (!f.Saved) f.Save(poh.UpdateXRef());
   if (ReferenceArray* page = poh.PageFonts()) page->Add(f.Reference);
+  if (poh.BBoxOpen()) {
+    PDFFont& field = GetAcroFont(poh, fonts, font, partialEmbedding);
+    std::vector<PDFFont*>& box = poh.BBoxFonts();
+    if (std::find(box.begin(), box.end(), &field) == box.end()) {
+      field.Update(font);
+      box.push_back(&field);
+      if (!field.Saved) field.Save(poh.UpdateXRef());
+    }
+  }
+  return f;
+}
+
+PDFFont& GetAcroFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts,
+                     const platform::fonts::Font& font, bool partialEmbedding) {
+  for (PDFFont* f : poh.AcroFonts())
+    if (f->SourceFont().Name() == font.Name() && f->SourceFont().Style() == font.Style()) return *f;
+  int32_t index = fonts.IndexOfFont(font.Name(), font.Style());
+  if (index < 0) {
+    index = fonts.AddFont(font);
+    PDFFont& added = fonts.Get(index);
+    added.Partial = poh.EmbeddedFonts() && partialEmbedding && added.IsTrueType();
+  }
+  PDFFont& f = fonts.Get(index);
+  if (!f.Saved) f.Save(poh.UpdateXRef());
+  poh.AcroFonts().push_back(&f);
   return f;
 }
 

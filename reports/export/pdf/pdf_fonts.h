@@ -105,6 +105,11 @@ class PDFGlobalFonts {
 // number reserved, listed among the page's fonts.
 PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform::fonts::Font& font,
                     bool partialEmbedding);
+// The font of an interactive form field: the first field font of that name and style, else
+// the register's font of exactly that name and style (added when missing), its number
+// reserved, appended to the field fonts.
+PDFFont& GetAcroFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts,
+                     const platform::fonts::Font& font, bool partialEmbedding);
 // "2 Tr", the stroke width (size / 35) and the stroke colour, joined with LF.
 std::string BoldSimulation(PDFObjectsHelper& poh, const platform::fonts::Font& font);
 inline std::string ItalicSimulation() {

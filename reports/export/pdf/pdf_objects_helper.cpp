@@ -447,6 +447,7 @@ void PDFObjectsHelper::Clear() {
   acroFonts_.clear();
   bboxFonts_.clear();
   isBBoxReleative_ = false;
+  bboxOpen_ = false;
   crs_.Clear();
   crs_.Init();
 }

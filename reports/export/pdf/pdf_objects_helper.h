@@ -283,6 +283,19 @@ class PDFObjectsHelper {
   std::vector<PDFFont*>& BBoxFonts() { return bboxFonts_; }
   bool IsBBoxReleative() const { return isBBoxReleative_; }
   void SetIsBBoxReleative(bool on) { isBBoxReleative_ = on; }
+  // Brackets the metafile drawing of a form field's appearance: in between, the fonts met
+  // are also collected as field fonts and text is marked as field content.
+  void StartBBox() {
+    bboxOpen_ = true;
+    isBBoxReleative_ = true;
+    bboxFonts_.clear();
+  }
+  void EndBBox() {
+    bboxOpen_ = false;
+    isBBoxReleative_ = false;
+    bboxFonts_.clear();
+  }
+  bool BBoxOpen() const { return bboxOpen_; }
 
   // The whole source, from its start, RC4-encrypted with object n's key (the MD5 of the
   // document key, n's three low bytes and two zero generation bytes) into dest.
@@ -363,6 +376,7 @@ class PDFObjectsHelper {
   int32_t quality_ = 95;
   std::vector<PDFFont*> acroFonts_, bboxFonts_;
   bool isBBoxReleative_ = false;
+  bool bboxOpen_ = false;
   bool embeddedFonts_ = false;
   bool partialEmbedding_ = false;
 };

@@ -244,12 +244,14 @@ void PDFExport::WriteLinkAnnots() {
 
 void PDFExport::WriteCatalog() {
   core::Stream& out = *pdf_;
+  WriteAcroForm();
   catalogNo_ = poh_.UpdateXRef();
   WriteAnsiLn(out, ObjHeader(catalogNo_));
   WriteAnsiLn(out, "<<");
   WriteAnsiLn(out, "/Type /Catalog");
   WriteAnsiLn(out, "/Version /" + std::string(PDFVersionName(version_)));
   WriteAnsiLn(out, "/MarkInfo << /Marked true >>");
+  if (acroFormNo_) WriteAnsiLn(out, "/AcroForm " + ObjRef(acroFormNo_));
   WriteAnsiLn(out, "/Pages " + ObjRef(pageTreeNo_));
   WriteAnsiLn(out, Outline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
   if (outlineRootNo_) WriteAnsiLn(out, "/Outlines " + ObjRef(outlineRootNo_));

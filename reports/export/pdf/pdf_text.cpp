@@ -112,6 +112,10 @@ std::string AdjustedGlyphs(const RemapedString& rs, long double fontSize, long d
 }  // namespace
 
 long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32_t selected) {
+  // An editable memo becomes a text field whose appearance carries the text; the page keeps
+  // its fill and frame around an empty clipped group.
+  const bool field = !formMode && IsInteractiveField(memo);
+  if (field) ExportTextField(memo, false);
   core::Stream& out = *outStream_;
   if (memo.ReducedAngle() != 0 || std::min(memo.GapX(), memo.GapY()) < 0) {
     // Rotated text and negative gaps are written from the memo's recorded text outputs.
@@ -162,7 +166,7 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32
   }
 
   long double firstLineOffset = 0;
-  if (!lines.empty()) {
+  if (!lines.empty() && !field) {
     PDFFont& pdfFont = GetObjFont(poh_, *fonts_, font, partialEmbedding_);
     const long double cs = 0.75L * memo.CharSpacing();
     if (cs != 0) WriteAnsiLn(out, MemoNumber(2, cs) + " Tc");
