@@ -9,7 +9,9 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/random.h"
+#include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/text/time_zone.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/common/text_functions.h"
@@ -23,6 +25,7 @@
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
+#include "reports/model/views/fills_frames.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
@@ -530,21 +533,183 @@ void PDFExport::ExportViaMetafile(View& view, bool formMode) {
   if (!formMode) ExportFrame(view.GetFrame(), GetObjectRect(view));
 }
 
-void PDFExport::ExportAsPicture(View& view) {
+namespace {
+
+// The canvas colour (0x00BBGGRR) of a pixel.
+uint32_t PixelColor(platform::imaging::Argb argb) {
+  return (argb & 0x0000FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+}  // namespace
+
+int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
+  namespace pg = platform::graphics;
+  namespace pi = platform::imaging;
+  Frame& frame = view.GetFrame();
+  const long double frameWidth = frame.Width();
+  struct RestoreFrame {
+    Frame& f;
+    long double w;
+    ~RestoreFrame() {
+      if (w > 0) f.SetWidth(w);
+    }
+  } restoreFrame{frame, frameWidth};
+  if (frameWidth > 0) frame.SetWidth(0);
+  ExportFill(view);
   auto* picture = dynamic_cast<PictureView*>(&view);
-  const platform::graphics::Graphic* graphic = picture ? picture->GetGraphic() : nullptr;
-  if (!graphic || graphic->Empty() || graphic->Width() <= 0 || graphic->Height() <= 0) {
-    MarkBranch("ExportAsPicture");
-    return;
+  auto drawFrame = [&] {
+    if (frameWidth > 0) frame.SetWidth(frameWidth);
+    ExportFrame(frame, GetObjectRect(view));
+  };
+  if (picture && picture->IsEmpty()) {
+    drawFrame();
+    return -1;
   }
-  const int32_t index = poh_.OutImage(*graphic);
-  const ObjectBounds b = GetObjectBounds(view);
+
+  // The drawn bounds may reach beyond the object: the origin is their corner.
+  const foundation::RectF bounds = view.GetRealBounds();
+  const long double w = bounds.Right - bounds.Left, h = bounds.Bottom - bounds.Top;
+  if (!(w > 0) || !(h > 0)) {
+    drawFrame();
+    return -1;
+  }
+  auto offset = [](long double size, long double own, long double start, long double end,
+                   long double objStart) {
+    if (size == own || start == objStart) return 0.0L;
+    if (end == objStart + own) return size - own;
+    return (size - own) / 2;
+  };
+  const long double originX =
+      view.AbsLeft() - offset(w, view.Width(), bounds.Left, bounds.Right, view.AbsLeft());
+  const long double originY =
+      view.AbsTop() - offset(h, view.Height(), bounds.Top, bounds.Bottom, view.AbsTop());
+
+  const pg::BrushStyle brush = view.GetBrushStyle();
+  const bool plainBrush = brush == pg::BrushStyle::Solid || brush == pg::BrushStyle::Clear;
+  long double s = (PrintOptimized || dynamic_cast<CustomMemoView*>(&view)) && plainBrush ? 3
+                  : view.ClassName() == u"TrpBarCodeView" || PrintOptimized              ? 1
+                                                                                         : 2;
+  if (picture) {
+    const long double pixels =
+        static_cast<long double>(picture->GraphicWidth()) * picture->GraphicHeight();
+    if (pictureDPI_ > 0)
+      s = pictureDPI_ * s / 96;
+    else if (saveOriginalImages_ && pixels > w * h)
+      s = s * std::sqrt(pixels / (w * h));
+  }
+  // A picture beyond what a bitmap may hold is drawn at the largest scale that fits.
+  const long double limit = std::min<long double>(
+      std::sqrt(static_cast<long double>(pg::ImageCanvas::kMaxPixels) / (w * h)),
+      pg::ImageCanvas::kMaxSide / std::max(w, h));
+  s = std::min(s, limit);
+  const int32_t bw = std::max<int32_t>(1, static_cast<int32_t>(std::lround(double(w * s))));
+  const int32_t bh = std::max<int32_t>(1, static_cast<int32_t>(std::lround(double(h * s))));
+
+  int32_t index = existing;
+  if (index < 0) {
+    // What stays transparent: a colour, or the picture's own alpha.
+    uint32_t transparentColor = 0xFFFFFF;
+    bool byColor = true, alpha = false, transparent = false, opaqueVector = false;
+    if (picture) {
+      transparentColor = picture->GraphicTransparentColor();
+      byColor = (picture->TransparentColor() != kClNone && picture->Transparent()) ||
+                picture->GraphicHasMaskColor();
+      if (picture->TransparentColor() != kClNone && picture->Transparent())
+        transparentColor = picture->TransparentColor();
+      alpha = UsePNGAlpha && picture->GraphicHasAlpha();
+      transparent = transparency_ && (byColor || alpha);
+      opaqueVector = picture->GraphicIsVector() && !picture->GraphicIsTranslucent();
+      if (opaqueVector) transparent = false;
+    } else {
+      transparent = view.Color() == kClNone && transparency_;
+    }
+    if (transparentColor == kClNone) transparentColor = 0xFFFFFF;
+
+    // The page background of a page whose background picture is not stretched keeps its
+    // own size.
+    struct RestoreStretch {
+      PictureView* p = nullptr;
+      bool on = false;
+      ~RestoreStretch() {
+        if (p) p->SetStretched(on);
+      }
+    } restoreStretch;
+    if (picture && foundation::IsPageBackground(&view) && !pages_.empty() &&
+        !pages_.back().BackPictureStretched) {
+      restoreStretch = {picture, picture->Stretched()};
+      picture->SetStretched(false);
+    }
+    const long double dx = -std::round(s * originX), dy = -std::round(s * originY);
+    auto render = [&](uint32_t background, bool fill) {
+      pg::ImageCanvas canvas(bw, bh);
+      if (fill) canvas.Clear(background);
+      try {
+        view.DrawClipped(canvas, s, s, dx, dy);
+      } catch (const std::exception&) {
+        // A drawing error leaves what was drawn so far.
+      }
+      return canvas.ToBitmap();
+    };
+    pi::Bitmap pixels;
+    std::string mask;
+    if (transparent && alpha && !byColor) {
+      // Drawn over black and over white: the difference tells each pixel's coverage.
+      pixels = render(0x000000, true);
+      const pi::Bitmap white = render(0xFFFFFF, true);
+      mask.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+      size_t o = 0;
+      for (int32_t y = 0; y < bh; ++y) {
+        uint8_t* row = pixels.ScanLine(y);
+        const uint8_t* over = white.ScanLine(y);
+        for (int32_t x = 0; x < bw; ++x, row += 4, over += 4) {
+          const int a = 255 - (over[1] - row[1]);
+          const int clamped = std::clamp(a, 0, 255);
+          mask[o++] = static_cast<char>(clamped);
+          // The colour itself: what was drawn over black, divided by the coverage.
+          for (int c = 0; c < 3; ++c)
+            row[c] = clamped == 0 ? 0 : static_cast<uint8_t>(std::min(255, row[c] * 255 / clamped));
+        }
+      }
+    } else if (transparent) {
+      // A translucent vector picture over black, anything else over its transparent colour.
+      const bool black = picture && picture->GraphicIsVector();
+      const uint32_t background = black ? 0x000000 : transparentColor;
+      pixels = render(background, true);
+      mask.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+      size_t o = 0;
+      for (int32_t y = 0; y < bh; ++y)
+        for (int32_t x = 0; x < bw; ++x)
+          mask[o++] = PixelColor(pixels.Pixel(x, y)) == background ? '\0' : '\xFF';
+    } else {
+      pixels = render(0xFFFFFF, false);
+    }
+
+    // A mask that keeps every pixel is left out.
+    if (std::all_of(mask.begin(), mask.end(), [](char c) { return c == '\xFF'; })) mask.clear();
+    const PDFObjectsHelper::ImageForm form = poh_.CreateSuitableGraphic(pixels);
+    if (!mask.empty()) {
+      int32_t maskId = 0;
+      PDFXObjectHash digest{};
+      poh_.SaveMask(form, pg::kColorNone, index, maskId, digest, mask);
+      if (index < 0) index = poh_.OutXObjectImage(digest, form, maskId, true);
+    } else {
+      core::MemoryStream bytes;
+      bytes.WriteBuffer(form.Data.data(), static_cast<int64_t>(form.Data.size()));
+      const PDFXObjectHash digest = StreamDigestMD5(bytes);
+      index = poh_.FindXObject(digest);
+      if (index < 0) index = poh_.OutXObjectImage(digest, form, 0, false);
+    }
+  }
+
+  if (pageXObjects_) pageXObjects_->Add(index);
   core::Stream& out = *outStream_;
   WriteAnsiLn(out, "q");
-  WriteAnsiLn(out, PDFNumber(2, 0.75L * b.Width) + " 0 0 " + PDFNumber(2, 0.75L * b.Height) + ' ' +
-                       PDFNumber(2, X(b.Left)) + ' ' + PDFNumber(2, Y(b.Bottom)) + " cm");
+  WriteAnsiLn(out, FloatText2(0.75L * w) + " 0 0 " + FloatText2(0.75L * h) + ' ' +
+                       PDFNumber(3, X(originX)) + ' ' + PDFNumber(3, Y(originY + h)) + " cm");
   WriteAnsiLn(out, "/Im" + std::to_string(index) + " Do");
   WriteAnsiLn(out, "Q");
+  drawFrame();
+  return index;
 }
 
 void PDFExport::AddLink(View& view) {

@@ -20,6 +20,9 @@ class MemoryStream;
 namespace qv::platform::graphics {
 enum class BrushStyle : uint8_t;
 }
+namespace qv::platform::fonts {
+class Font;
+}
 
 namespace qv::report::graphics {
 class Vector_ExtTextOut;
@@ -229,7 +232,10 @@ class PDFExport : public BaseDialogExportFilter {
   void PrepareEncryption();
   void ExportView(View& view);
   void AddLink(View& view);
-  void ExportAsPicture(View& view);
+  // The view drawn into a bitmap at the scale its kind asks for (with a soft mask for what
+  // stays transparent), stored once per document and placed over its drawn bounds; an
+  // existing image number is placed again instead. -1 for a picture without a graphic.
+  int32_t ExportAsPicture(View& view, int32_t existing = -1);
   void MarkBranch(const char* name);
   // Whether the view becomes an interactive form field.
   bool IsInteractiveField(View& view) const;

@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
+#include "reports/barcodes/barcode_view.h"
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -444,6 +445,7 @@ std::unique_ptr<pg::GraphicBitmap> SolidBitmap(pi::Argb colour, uint8_t alpha) {
   pi::Bitmap pixels(4, 4, (colour & 0xFFFFFF) | (static_cast<pi::Argb>(alpha) << 24));
   auto bitmap = std::make_unique<pg::GraphicBitmap>();
   bitmap->SetPixelFormat(pg::PixelFormat::pf32bit);
+  bitmap->SetAlphaFormat(pg::AlphaFormat::afDefined);
   bitmap->SetPixels(std::move(pixels));
   return bitmap;
 }
@@ -497,11 +499,11 @@ TEST(PDFExportTest, ImagesMasksPatternsAndColours) {
     SaveAndCheck(pdf, file);
     const std::string list = RunPeer({"pdfimages", "-list", core::U8(file)});
     if (!list.empty() && space == PDFColorSpace::csDeviceRGB) {
-      // Page 1: the logo and its soft mask.
+      // Page 1: the logo and its soft mask, drawn at twice the object's 40 pixels.
       std::smatch m;
-      EXPECT_TRUE(std::regex_search(list, m, std::regex("\\n\\s+1\\s+0 image\\s+4\\s+4\\s+rgb")))
+      EXPECT_TRUE(std::regex_search(list, m, std::regex("\\n\\s+1\\s+0 image\\s+80\\s+80\\s+rgb")))
           << list;
-      EXPECT_TRUE(std::regex_search(list, m, std::regex("\\n\\s+1\\s+1 smask\\s+4\\s+4\\s+gray")))
+      EXPECT_TRUE(std::regex_search(list, m, std::regex("\\n\\s+1\\s+1 smask\\s+80\\s+80\\s+gray")))
           << list;
     }
   }
@@ -527,6 +529,89 @@ TEST(PDFExportTest, ImagesMasksPatternsAndColours) {
     EXPECT_EQ(helper.Color2Fill(c.Colour), c.Fill);
     EXPECT_EQ(helper.Color2Stroke(c.Colour), c.Stroke);
   }
+}
+
+// The /Width values of the image objects, in the order written.
+std::vector<int> ImageWidths(const std::string& pdf) {
+  std::vector<int> widths;
+  for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+       at = pdf.find("/Subtype /Image", at + 1)) {
+    const size_t w = pdf.find("/Width ", at);
+    const size_t smask = pdf.rfind("/ColorSpace /DeviceGray", w);
+    if (smask != std::string::npos && smask > at) continue;  // a soft mask
+    widths.push_back(std::stoi(pdf.substr(w + 7)));
+  }
+  return widths;
+}
+
+TEST(PDFExportTest, RasterScalesMasksAndEmptyPictures) {
+  Report report;
+  ReportPage page(&report);
+  auto exportViews = [&](std::initializer_list<View*> views, int32_t dpi) {
+    PDFExport e;
+    core::MemoryStream out;
+    e.Stream = &out;
+    e.Compressed = false;
+    if (dpi > 0) e.SetPictureDPI(dpi);
+    EXPECT_TRUE(e.Start());
+    e.StartPage(&page, 0);
+    for (View* v : views) e.ExportObject(v);
+    e.FinishPage(&page, 0);
+    e.Finish();
+    return Bytes(out);
+  };
+  // A 40-pixel picture of 4 x 4 pixels: twice its size; at a resolution of 150 or 300
+  // dots per inch 2 x dpi / 96 of it; a photograph of more pixels than the object keeps
+  // them at the object's scale.
+  PictureView small(nullptr), photo(nullptr);
+  small.GetPicture().SetGraphic(SolidBitmap(pi::MakeArgb(0, 128, 255), 255).get());
+  small.SetBounds(10, 10, 40, 40);
+  {
+    auto big = std::make_unique<pg::GraphicBitmap>();
+    big->SetPixels(pi::Bitmap(200, 200, pi::MakeArgb(90, 30, 10)));
+    photo.GetPicture().SetGraphic(big.get());
+  }
+  photo.SetBounds(100, 10, 40, 40);
+  const struct {
+    View* view;
+    int32_t dpi;
+    int width;
+  } scales[] = {{&small, 0, 80}, {&small, 150, 125}, {&small, 300, 250}, {&photo, 0, 400}};
+  for (const auto& c : scales) {
+    const std::string pdf = exportViews({c.view}, c.dpi);
+    EXPECT_EQ(ImageWidths(pdf), std::vector<int>{c.width}) << c.dpi;
+    // Placed over the object: 0.75 x 40 points square from its lower-left corner.
+    EXPECT_NE(pdf.find("q\r\n30.00 0 0 30.00 "), std::string::npos);
+  }
+
+  // A barcode drawn as a picture is taken at its own size.
+  BarCodeView barcode(nullptr);
+  barcode.SetAllowVectorExport(false);
+  barcode.SetText(u"12345678");
+  barcode.SetBounds(10, 100, 120, 60);
+  const std::vector<int> barWidths = ImageWidths(exportViews({&barcode}, 0));
+  ASSERT_EQ(barWidths.size(), 1u);
+  EXPECT_EQ(barWidths[0], static_cast<int>(std::lround(double(barcode.GetRealBounds().Right -
+                                                              barcode.GetRealBounds().Left))));
+
+  // A transparent colour becomes a soft mask; an empty picture only draws its frame.
+  PictureView keyed(nullptr), empty(nullptr);
+  {
+    pi::Bitmap pixels(4, 4, pi::MakeArgb(255, 255, 255));
+    pixels.SetPixel(1, 1, pi::MakeArgb(0, 0, 0));
+    auto bitmap = std::make_unique<pg::GraphicBitmap>();
+    bitmap->SetPixels(std::move(pixels));
+    keyed.GetPicture().SetGraphic(bitmap.get());
+  }
+  keyed.SetBounds(10, 200, 40, 40);
+  keyed.SetTransparent(true);
+  keyed.SetTransparentColor(0xFFFFFF);
+  empty.SetBounds(10, 300, 40, 40);
+  empty.GetFrame().SetTyp({FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom});
+  const std::string masked = exportViews({&keyed, &empty}, 0);
+  EXPECT_EQ(Occurrences(masked, "/SMask "), 1) << masked.substr(0, 3000);
+  EXPECT_EQ(Occurrences(masked, " Do\r\n"), 1);
+  EXPECT_GE(Occurrences(masked, " l\r\n"), 4);  // the empty picture's frame
 }
 
 TEST(PDFExportTest, BitmapUtilities) {
