@@ -1,7 +1,7 @@
-// Caret commands over 100,000 laid-out paragraphs: Next Line, Next Page, Next Screen (the
-// view scrolls a screen), the story's end and start, clicks (the place-caret command at a random
-// point of a random page), the UI state of every registered command with the caret in the last
-// paragraph, and Extend Next Word. The layout is built once; each command reads it by binary
+// Caret commands over 100,000 laid-out paragraphs on about 1,000 pages: Next Line, Next Page, Next
+// Screen (the view scrolls a screen), the story's end and start, clicks (the place-caret command at
+// a random point of a random page), the UI state of every registered command with the caret in the
+// last paragraph, and Extend Next Word. The layout is built once; each command reads it by binary
 // search.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,8 @@
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -112,6 +114,12 @@ class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
   CaretBenchControl() : model_(DocumentModel::CreateNew()) {
     auto* story = static_cast<PieceTable*>(model_->MainPart());
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    story->Runs().GetItem(0)->SetDoubleFontSize(10);
+    // Tall pages with narrow margins: about a hundred paragraphs to a page, 1,000 pages.
+    Section& section = *static_cast<Section*>(model_->Sections()->Items(0));
+    section.Page().SetHeight(31680);
+    for (auto set : {&SectionMargins::SetTop, &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
     static const char16_t* const kWords[] = {u"caret", u"moves", u"over", u"laid",
                                              u"out",   u"pages", u"by",   u"rows"};
     String text;
