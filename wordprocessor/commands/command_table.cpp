@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 
 namespace qv::wp {
@@ -40,6 +41,10 @@ void PopulateCommandTable(CommandTable& table) {
   table.RegisterCommand<SelectAllCommand>();
   table.RegisterCommand<DeselectAllCommand>();
   table.RegisterCommand<SelectUpperLevelObjectCommand>();
+  // Character and paragraph formatting.
+  RegisterCharacterFormattingCommands(table);
+  // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
+  RegisterChangeCaseCommands(table);
 }
 
 }  // namespace qv::wp
