@@ -1,6 +1,8 @@
 // Byte streams over memory and files.
 #include "core/stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,59 +140,159 @@ int64_t ReadOnlyMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 FileStream::FileStream(const String& path, FileMode mode) : path_(path) {
-  const char* m = mode == FileMode::OpenRead          ? "rb"
-                  : mode == FileMode::Create          ? "wb"
-                  : mode == FileMode::CreateReadWrite ? "w+b"
-                                                      : "r+b";
-  file_ = std::fopen(U8(path).c_str(), m);
-  if (!file_) throw IOException(ErrnoText(path, "Cannot open file"));
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case FileMode::OpenRead:
+      flags |= O_RDONLY;
+      readable_ = true;
+      break;
+    case FileMode::Create:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      writable_ = true;
+      break;
+    case FileMode::CreateReadWrite:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      readable_ = writable_ = true;
+      break;
+    case FileMode::OpenReadWrite:
+      flags |= O_RDWR;
+      readable_ = writable_ = true;
+      break;
+  }
+  fd_ = ::open(U8(path).c_str(), flags, 0666);
+  if (fd_ < 0) throw IOException(ErrnoText(path, "Cannot open file"));
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) errno = EISDIR;
+    const String message = ErrnoText(path, "Cannot open file");
+    ::close(fd_);
+    throw IOException(message);
+  }
+  size_ = static_cast<int64_t>(st.st_size);
 }
 
 FileStream::~FileStream() {
-  if (file_) std::fclose(file_);
+  try {
+    WriteBack();
+  } catch (const IOException&) {
+    // A destructor cannot report it; callers that must know call Flush first.
+  }
+  ::close(fd_);
+}
+
+void FileStream::WriteBack() {
+  if (!dirty_) return;
+  size_t done = 0;
+  while (done < windowLength_) {
+    const ssize_t n = ::pwrite(fd_, window_.data() + done, windowLength_ - done,
+                               static_cast<off_t>(windowStart_ + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw IOException(ErrnoText(path_, "Cannot write file"));
+    done += static_cast<size_t>(n);
+  }
+  dirty_ = false;
 }
 
 int64_t FileStream::Read(void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  if (lastOp_ == LastOp::Write && std::fflush(file_) != 0)
-    throw IOException(ErrnoText(path_, "Cannot write file"));
-  lastOp_ = LastOp::Read;
-  const size_t n = std::fread(buffer, 1, static_cast<size_t>(count), file_);
-  if (n == 0 && std::ferror(file_)) throw IOException(ErrnoText(path_, "Cannot read file"));
-  return static_cast<int64_t>(n);
+  if (!readable_) {
+    errno = EBADF;
+    throw IOException(ErrnoText(path_, "Cannot read file"));
+  }
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < count && pos_ < size_) {
+    const int64_t inWindow = pos_ - windowStart_;
+    if (inWindow >= 0 && inWindow < static_cast<int64_t>(windowLength_)) {
+      const size_t n = static_cast<size_t>(std::min<int64_t>(
+          count - done, static_cast<int64_t>(windowLength_) - inWindow));
+      std::memcpy(out + done, window_.data() + inWindow, n);
+      done += static_cast<int64_t>(n);
+      pos_ += static_cast<int64_t>(n);
+      continue;
+    }
+    WriteBack();
+    const int64_t want = std::min(count - done, size_ - pos_);
+    if (want >= static_cast<int64_t>(kWindow)) {
+      // Large reads go straight to the caller's memory.
+      const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(want), static_cast<off_t>(pos_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw IOException(ErrnoText(path_, "Cannot read file"));
+      if (n == 0) break;
+      done += n;
+      pos_ += n;
+      continue;
+    }
+    window_.resize(kWindow);
+    ssize_t n;
+    do {
+      n = ::pread(fd_, window_.data(), kWindow, static_cast<off_t>(pos_));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) throw IOException(ErrnoText(path_, "Cannot read file"));
+    windowStart_ = pos_;
+    windowLength_ = static_cast<size_t>(n);
+    if (n == 0) break;
+  }
+  return done;
 }
 
 int64_t FileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  if (lastOp_ == LastOp::Read && fseeko(file_, 0, SEEK_CUR) != 0)
-    throw IOException(ErrnoText(path_, "Cannot seek in file"));
-  lastOp_ = LastOp::Write;
-  const size_t n = std::fwrite(buffer, 1, static_cast<size_t>(count), file_);
-  if (n != static_cast<size_t>(count)) throw IOException(ErrnoText(path_, "Cannot write file"));
-  return static_cast<int64_t>(n);
+  if (!writable_) {
+    errno = EBADF;
+    throw IOException(ErrnoText(path_, "Cannot write file"));
+  }
+  const auto* in = static_cast<const uint8_t*>(buffer);
+  const int64_t offset = pos_ - windowStart_;
+  const bool fits = offset >= 0 && offset <= static_cast<int64_t>(windowLength_) &&
+                    offset + count <= static_cast<int64_t>(kWindow);
+  if (!fits) {
+    WriteBack();
+    if (count >= static_cast<int64_t>(kWindow)) {
+      windowLength_ = 0;  // the window may hold bytes this write replaces
+      for (int64_t done = 0; done < count;) {
+        const ssize_t n = ::pwrite(fd_, in + done, static_cast<size_t>(count - done),
+                                   static_cast<off_t>(pos_ + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw IOException(ErrnoText(path_, "Cannot write file"));
+        done += n;
+      }
+      pos_ += count;
+      size_ = std::max(size_, pos_);
+      return count;
+    }
+    windowStart_ = pos_;
+    windowLength_ = 0;
+  }
+  window_.resize(kWindow);
+  const size_t at = static_cast<size_t>(pos_ - windowStart_);
+  std::memcpy(window_.data() + at, in, static_cast<size_t>(count));
+  windowLength_ = std::max(windowLength_, at + static_cast<size_t>(count));
+  dirty_ = true;
+  pos_ += count;
+  size_ = std::max(size_, pos_);
+  return count;
 }
 
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
-  const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
-                     : origin == SeekOrigin::Current ? SEEK_CUR
-                                                     : SEEK_END;
-  if (fseeko(file_, offset, whence) != 0)
-    throw IOException(ErrnoText(path_, "Cannot seek in file"));
-  lastOp_ = LastOp::None;
-  return ftello(file_);
+  pos_ = ComputeSeek(pos_, size_, offset, origin);
+  return pos_;
 }
 
 void FileStream::SetSize(int64_t size) {
   if (size < 0) throw IOException(ErrnoText(path_, "Cannot resize file"));
-  const int64_t pos = Position();
-  if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(size)) != 0)
+  WriteBack();
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
     throw IOException(ErrnoText(path_, "Cannot resize file"));
-  Seek(std::min(pos, size), SeekOrigin::Begin);
+  size_ = size;
+  if (windowStart_ + static_cast<int64_t>(windowLength_) > size)
+    windowLength_ = static_cast<size_t>(std::max<int64_t>(0, size - windowStart_));
+  pos_ = std::min(pos_, size);
 }
 
 void FileStream::Flush() {
-  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)
-    throw IOException(ErrnoText(path_, "Cannot write file"));
+  WriteBack();
+  if (::fsync(fd_) != 0) throw IOException(ErrnoText(path_, "Cannot write file"));
 }
 
 }  // namespace qv::core

@@ -82,7 +82,9 @@ class ReadOnlyMemoryStream : public Stream {
 enum class FileMode { OpenRead, Create, OpenReadWrite, CreateReadWrite };
 
 // A file on disk; errors throw IOException naming it. Reads and writes may alternate
-// freely (the stream repositions between them as the C library requires).
+// freely. One window of the file is buffered: seeks cost nothing, and small reads and
+// writes near each other (appends, patches just behind the end) reach the disk in
+// blocks.
 class FileStream : public Stream {
  public:
   FileStream(const String& path, FileMode mode);
@@ -93,16 +95,27 @@ class FileStream : public Stream {
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Size() override { return size_; }
   void SetSize(int64_t size) override;
   // Writes buffered data through to the disk.
   void Flush();
   const String& Path() const { return path_; }
 
  private:
-  enum class LastOp : uint8_t { None, Read, Write };
+  static constexpr size_t kWindow = size_t{1} << 16;
+  // Writes the window's changed bytes.
+  void WriteBack();
   String path_;
-  std::FILE* file_ = nullptr;
-  LastOp lastOp_ = LastOp::None;
+  int fd_ = -1;
+  bool readable_ = false;
+  bool writable_ = false;
+  int64_t pos_ = 0;
+  int64_t size_ = 0;
+  // The buffered window: window_[0, windowLength_) holds the file from windowStart_.
+  std::vector<uint8_t> window_;
+  int64_t windowStart_ = 0;
+  size_t windowLength_ = 0;
+  bool dirty_ = false;
 };
 
 }  // namespace qv::core

@@ -284,12 +284,9 @@ namespace {
 // Encrypts the finished stream in place: record headers and the bodies that readers need
 // before decrypting (BOF, FILEPASS, the interface header, the revision records, a
 // BOUNDSHEET's sheet position) stay in the clear, but the key stream runs over them.
-void EncryptBiffStream(std::vector<uint8_t>& bytes, platform::crypto::BinaryRC4& cipher) {
+void EncryptBiffStream(BiffStream& stream, platform::crypto::BinaryRC4& cipher) {
   cipher.Initialize(0);
-  size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    const uint16_t id = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-    const size_t length = bytes[at + 2] | bytes[at + 3] << 8;
+  stream.EditBodies([&cipher](uint16_t id, std::span<uint8_t> body) {
     size_t clear = 0;
     switch (id) {
       case 0x0809:
@@ -299,18 +296,17 @@ void EncryptBiffStream(std::vector<uint8_t>& bytes, platform::crypto::BinaryRC4&
       case 0x0194:
       case 0x0195:
       case 0x0196:
-        clear = length;
+        clear = body.size();
         break;
       case 0x0085:
-        clear = std::min<size_t>(4, length);
+        clear = std::min<size_t>(4, body.size());
         break;
       default:
         break;
     }
     cipher.Skip(4 + clear);
-    cipher.Apply(std::span<uint8_t>(bytes.data() + at + 4 + clear, length - clear));
-    at += 4 + length;
-  }
+    cipher.Apply(body.subspan(clear));
+  });
 }
 
 }  // namespace
@@ -507,7 +503,7 @@ void BiffWorkbook::Flush(BiffStream& s) const {
     s.Patch32(positions[i], static_cast<uint32_t>(s.Size()));
     sheets_[i]->Flush(s);
   }
-  if (cipher_) EncryptBiffStream(s.MutableBytes(), *cipher_);
+  if (cipher_) EncryptBiffStream(s, *cipher_);
 }
 
 }  // namespace qv::olap

@@ -474,7 +474,8 @@ void BIFFExport::Finish(bool completed) {
   if (completed && workbook_) {
     if (!UseDefPalette) workbook_->AddDefPalette(false);
     workbook_->SetPassword(password_);
-    BiffStream s;
+    // The record stream waits in temporary files until the compound file takes it.
+    BiffStream s(true);
     workbook_->Flush(s);
     platform::storage::CompoundFileWriter file;
     // In this order: the compound file's siblings follow it.

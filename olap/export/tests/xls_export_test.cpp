@@ -4,6 +4,7 @@
 // kept after a failed export, and the workbook read back by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,50 @@ TEST(OlapBiffWorkbook, StringsSplitBetweenCharacters) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].Body.size(), 8222u);
   EXPECT_EQ(records[1].Body, (std::vector<uint8_t>{3, 0, 0, 'x', 'y', 'z'}));
+}
+
+// The cached stream writes the same bytes as the memory one, keeps its records as views
+// of them (four loaded at a time), patches and encrypts inside its file, and removes its
+// temporary files when it goes.
+TEST(OlapBiffWorkbook, CachedStreamMatchesTheMemoryStream) {
+  test::TempDir dir;
+  const test::ScopedEnv tmp("TMPDIR", core::U8(dir.Path()).c_str());
+  const auto files = [&dir] {
+    return std::distance(std::filesystem::directory_iterator(core::U8(dir.Path())),
+                         std::filesystem::directory_iterator());
+  };
+  for (const bool password : {false, true}) {
+    BiffWorkbook wb;
+    for (int32_t n = 0; n < 3; ++n) {
+      BiffSheet& sheet = wb.AddSheet(u"S" + core::U16(std::to_string(n)));
+      for (int32_t r = 0; r < 200; ++r) sheet.AddNumber(r, 0, 15, r * 0.5);
+      sheet.AddText(0, 1, 15, wb.AddString(String(9000, static_cast<char16_t>(u'a' + n))));
+    }
+    if (password) wb.SetPassword(u"secret");
+    BiffStream memory;
+    wb.Flush(memory);
+    {
+      BiffStream cached(true);
+      wb.Flush(cached);
+      EXPECT_EQ(files(), 3);
+      EXPECT_EQ(cached.Bytes(), memory.Bytes());
+      ASSERT_EQ(cached.GetCount(), memory.GetCount());
+      EXPECT_GT(cached.GetCount(), 600);
+      // Records from both ends, so each comes back from the cache file.
+      for (const int32_t i : {0, cached.GetCount() - 1, 1, cached.GetCount() / 2}) {
+        const olap::BiffRecord* a = cached.GetRecord(i);
+        const olap::BiffRecord* b = memory.GetRecord(i);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->Offset(), b->Offset());
+        EXPECT_EQ(a->Id(), b->Id());
+        EXPECT_EQ(a->Body(), b->Body());
+      }
+      core::MemoryStream saved;
+      cached.SaveToStream(saved);
+      EXPECT_EQ(static_cast<size_t>(saved.Size()), cached.GetSize());
+    }
+    EXPECT_EQ(files(), 0);
+  }
 }
 
 TEST(OlapBiffWorkbook, TextWidthInAFont) {
