@@ -161,7 +161,7 @@ FileStream::FileStream(const String& path, FileMode mode) : path_(path) {
   }
   fd_ = ::open(U8(path).c_str(), flags, 0666);
   if (fd_ < 0) throw IOException(ErrnoText(path, "Cannot open file"));
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) errno = EISDIR;
     const String message = ErrnoText(path, "Cannot open file");
@@ -204,8 +204,8 @@ int64_t FileStream::Read(void* buffer, int64_t count) {
   while (done < count && pos_ < size_) {
     const int64_t inWindow = pos_ - windowStart_;
     if (inWindow >= 0 && inWindow < static_cast<int64_t>(windowLength_)) {
-      const size_t n = static_cast<size_t>(std::min<int64_t>(
-          count - done, static_cast<int64_t>(windowLength_) - inWindow));
+      const size_t n = static_cast<size_t>(
+          std::min<int64_t>(count - done, static_cast<int64_t>(windowLength_) - inWindow));
       std::memcpy(out + done, window_.data() + inWindow, n);
       done += static_cast<int64_t>(n);
       pos_ += static_cast<int64_t>(n);
@@ -215,7 +215,8 @@ int64_t FileStream::Read(void* buffer, int64_t count) {
     const int64_t want = std::min(count - done, size_ - pos_);
     if (want >= static_cast<int64_t>(kWindow)) {
       // Large reads go straight to the caller's memory.
-      const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(want), static_cast<off_t>(pos_));
+      const ssize_t n =
+          ::pread(fd_, out + done, static_cast<size_t>(want), static_cast<off_t>(pos_));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw IOException(ErrnoText(path_, "Cannot read file"));
       if (n == 0) break;

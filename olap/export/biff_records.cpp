@@ -57,7 +57,8 @@ BiffStream::BiffStream(bool cached) {
                           static_cast<uint8_t>(offset >> 16), static_cast<uint8_t>(offset >> 24)};
     stream.Write(b, 4);
   };
-  records_->ReadObj = [this](core::Stream& stream) -> std::unique_ptr<platform::components::Object> {
+  records_->ReadObj =
+      [this](core::Stream& stream) -> std::unique_ptr<platform::components::Object> {
     uint8_t b[4];
     if (stream.Read(b, 4) != 4) throw core::IOException(u"The record cache is damaged");
     const uint32_t offset = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
