@@ -3,6 +3,7 @@
 // resources and content, beside qpdf --check; moving and deleting 1,000 pages.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +36,23 @@ void LoadBenchDocument(PDFDocument& document) {
   document.LoadFromFile(core::U16(DocumentPath()));
 }
 
+// The open alone, as pdfinfo's time is its open (its exit frees nothing); closing the
+// document is timed apart, as "close_ms".
 void BM_OpenWithFirstPageContent(benchmark::State& state) {
   if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  double closeSeconds = 0;
   for (auto _ : state) {
-    PDFDocument document;
-    LoadBenchDocument(document);
-    benchmark::DoNotOptimize(document.Pages().GetPage(0)->GetPageData()->Commands().Count());
-    state.counters["pages"] = document.PageCount();
+    auto document = std::make_unique<PDFDocument>();
+    LoadBenchDocument(*document);
+    benchmark::DoNotOptimize(document->Pages().GetPage(0)->GetPageData()->Commands().Count());
+    state.counters["pages"] = document->PageCount();
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    document.reset();
+    closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
   }
+  state.counters["close_ms"] = 1000 * closeSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OpenWithFirstPageContent)->Unit(benchmark::kMillisecond);
 
