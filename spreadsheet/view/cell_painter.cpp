@@ -11,6 +11,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/text/line_break.h"
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
+#include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
 #include "spreadsheet/model/conditional_formatting.h"
@@ -222,6 +223,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     int32_t Column, Row;
     SpreadSheetCellStyleHandle* Style;
     const SpreadSheetCellDataBar* Bar = nullptr;
+    int32_t Icon = -1;  // an icon set's icon, beside the value
     bool ShowValue = true;
   };
   std::vector<Item> items;
@@ -248,6 +250,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
         continue;
       it.Style = display->Handle();
       if (!display->DataBar().IsEmpty()) it.Bar = &display->DataBar();
+      it.Icon = display->IconIndex();
       it.ShowValue = display->ShowCellValue();
       ruled.push_back(std::move(display));
     }
@@ -289,9 +292,24 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     }
   }
 
+  // Icons: at the cell's left, centred in its height, as large as the cell allows; the
+  // text then starts after them.
+  const int32_t padding = std::max(1, ZoomedPixels(kTextPadding, zoom));
+  const auto iconSide = [&](const Item& it) {
+    return std::min(ZoomedPixels(SpreadSheetConditionalFormattingIconSet::kIconSize, zoom),
+                    std::max(0, it.Bounds.Height() - 2 * padding));
+  };
+  for (const Item& it : items) {
+    const int32_t side = it.Icon >= 0 ? iconSide(it) : 0;
+    if (side <= 0 || it.Icon >= SpreadSheetConditionalFormattingIconSet::kIconCount) continue;
+    const int32_t top = it.Bounds.Top + (it.Bounds.Height() - side) / 2;
+    ConditionalFormattingIconSet().DrawIcon(
+        canvas, {it.Bounds.Left + padding, top, it.Bounds.Left + padding + side, top + side},
+        it.Icon);
+  }
+
   // Texts: left-aligned text that does not fit runs on over empty neighbours in its row.
   canvas.SetBackgroundMode(gfx::BackgroundMode::Transparent);
-  const int32_t padding = std::max(1, ZoomedPixels(kTextPadding, zoom));
   for (const Item& it : items) {
     SpreadSheetCell* cell = it.ShowValue ? sheet.GetCell(it.Row, it.Column) : nullptr;
     if (!cell || cell->IsEmpty()) continue;
@@ -322,6 +340,8 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
                      it.Bounds.Bottom - 1};
     if (horz == SpreadSheetDataAlignHorz::ssahLeft) inner.Left += indent;
     if (horz == SpreadSheetDataAlignHorz::ssahRight) inner.Right -= indent;
+    if (it.Icon >= 0 && it.Icon < SpreadSheetConditionalFormattingIconSet::kIconCount)
+      inner.Left = std::max(inner.Left, it.Bounds.Left + 2 * padding + iconSide(it));
     const auto measure = [&](core::StringView s) { return canvas.TextExtent(s).Width; };
     const std::vector<String> lines = platform::text::BreakTextIntoRows(
         text, wrap ? std::max(1, inner.Width()) : INT32_MAX / 2, wrap, measure);

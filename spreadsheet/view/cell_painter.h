@@ -1,7 +1,7 @@
 // Draws a block of a worksheet's cells onto a canvas: grid lines, fills, shared borders,
-// merged areas drawn whole, conditional styles and data bars, comment marks, and display
-// texts with their fonts, alignment, indent and wrapping, running over empty neighbours
-// when they do not fit.
+// merged areas drawn whole, conditional styles, data bars and icon sets, comment marks, and
+// display texts with their fonts, alignment, indent and wrapping, running over empty
+// neighbours when they do not fit.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/canvas_image.h"
+#include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -96,6 +98,46 @@ TEST_F(CellPainterTest, ZoomAndOriginPlaceTheCells) {
   EXPECT_NE(canvas.Pixel(2 * w - 3, 2 * h + 2), 0xFF0000u);
   EXPECT_EQ(canvas.Pixel(2 * w + 1, 2 * h + 1), 0xFF0000u);
   EXPECT_EQ(canvas.Pixel(4 * w - 2, 4 * h - 2), 0xFF0000u);
+}
+
+// Whether the rectangle holds a pixel whose channel (0 red, 8 green, 16 blue of the
+// canvas's BGR order reversed: the value's byte) clearly leads the other two.
+bool CellPainterHasTint(gfx::ImageCanvas& canvas, const core::Rect& r, int shift) {
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const uint32_t c = canvas.Pixel(x, y);
+      const int lead = (c >> shift) & 0xFF;
+      const int a = (c >> ((shift + 8) % 24)) & 0xFF, b = (c >> ((shift + 16) % 24)) & 0xFF;
+      if (lead > 0x80 && lead > a + 0x40 && lead > b + 0x40) return true;
+    }
+  return false;
+}
+
+TEST_F(CellPainterTest, IconSetsDrawTheirIconLeftOfTheValueOrInstead) {
+  for (int32_t r = 0; r < 3; ++r) sheet->CreateCell(r, 0)->SetAsFloat(r * 50.0);
+  sheet->GetCell(2, 0)->Style().SetAlignHorz(SpreadSheetDataAlignHorz::ssahLeft);
+  auto* arrows =
+      static_cast<SpreadSheetConditionalFormattingRuleIconSet*>(sheet->ConditionalFormatting().Add(
+          u"A1:A3", &SpreadSheetConditionalFormattingRuleIconSet::Create));
+  ASSERT_EQ(arrows->PresetName(), u"3Arrows");
+  gfx::ImageCanvas canvas(2 * w, 3 * h);
+  SpreadSheetCellPainter::Draw(canvas, *sheet, Area{0, 0, 1, 2});
+  const int icon = std::min(16, h - 4);
+  // The lowest value gets the red arrow, the highest the green one, at the cell's left.
+  const core::Rect a1{0, 0, icon + 4, h}, a3{0, 2 * h, icon + 4, 3 * h};
+  EXPECT_TRUE(CellPainterHasTint(canvas, a1, 0));
+  EXPECT_FALSE(CellPainterHasTint(canvas, a1, 8));
+  EXPECT_TRUE(CellPainterHasTint(canvas, a3, 8));
+  // A left-aligned value starts after its icon.
+  const core::Rect text{icon + 4, 2 * h + 2, w - 2, 3 * h - 2};
+  EXPECT_TRUE(CellPainterHasInk(canvas, text));
+
+  // Icons alone: the values are not drawn.
+  arrows->SetShowValue(false);
+  gfx::ImageCanvas bare(2 * w, 3 * h);
+  SpreadSheetCellPainter::Draw(bare, *sheet, Area{0, 0, 1, 2});
+  EXPECT_TRUE(CellPainterHasTint(bare, a3, 8));
+  EXPECT_FALSE(CellPainterHasInk(bare, text));
 }
 
 }  // namespace
