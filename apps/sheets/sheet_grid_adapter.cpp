@@ -11,6 +11,7 @@
 #include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cells_modification.h"
+#include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
@@ -25,6 +26,7 @@
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/view/cell_painter.h"
+#include "spreadsheet/view/container_painter.h"
 
 namespace qv::apps::sheets {
 
@@ -94,10 +96,31 @@ void SheetGridAdapter::GetCellData(int32_t column, int32_t row, ui::SheetGridCel
 
 bool SheetGridAdapter::DrawCells(const ui::SheetGridFrame& frame, platform::imaging::Bitmap& out) {
   platform::graphics::ImageCanvas canvas(frame.Width, frame.Height);
+  const core::Point origin{frame.OriginX, frame.OriginY};
   sheet::SpreadSheetCellPainter::Draw(
       canvas, *sheet_,
-      sheet::Area{frame.Cells.Left, frame.Cells.Top, frame.Cells.Right, frame.Cells.Bottom},
-      {frame.OriginX, frame.OriginY}, frame.Zoom);
+      sheet::Area{frame.Cells.Left, frame.Cells.Top, frame.Cells.Right, frame.Cells.Bottom}, origin,
+      frame.Zoom);
+  // The pictures and shapes over the cells, back to front: those that reach into the frame
+  // (a turned one by the circle round its bounds).
+  const int32_t zoom = std::max(1, frame.Zoom);
+  const core::Rect shown{frame.OriginX, frame.OriginY,
+                         frame.OriginX + int32_t(int64_t(frame.Width) * 100 / zoom) + 1,
+                         frame.OriginY + int32_t(int64_t(frame.Height) * 100 / zoom) + 1};
+  sheet::SpreadSheetContainers& containers = sheet_->Containers();
+  for (int32_t i = 0; i < containers.Count(); ++i) {
+    sheet::SpreadSheetContainer& c = *containers.Items(i);
+    if (!c.Visible()) continue;
+    core::Rect b = c.Calculator().CalculateBounds();
+    if (c.Transform().RotationAngle() != 0) {
+      const int32_t reach = std::max(b.Width(), b.Height()) / 2 + 1;
+      b = {b.Left - reach, b.Top - reach, b.Right + reach, b.Bottom + reach};
+    }
+    if (b.Right < shown.Left || b.Left > shown.Right || b.Bottom < shown.Top ||
+        b.Top > shown.Bottom)
+      continue;
+    sheet::SpreadSheetContainerPainter::Draw(canvas, c, origin, zoom);
+  }
   out = canvas.ToBitmap();
   return true;
 }

@@ -1,5 +1,6 @@
 // The grid view's adapter over one worksheet: the sheet's column and row positions, its
-// cells' display data, and each frame's cells drawn by the engine's cell painter.
+// cells' display data, and each frame's cells drawn by the engine's cell painter with the
+// sheet's pictures and shapes over them.
 #pragma once
 
 #include <functional>

@@ -5,7 +5,9 @@
 #include "apps/sheets/sheet_grid_adapter.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
+#include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
@@ -53,6 +55,44 @@ TEST(SheetGridAdapterTest, FramesShowTheSheetsFillsWhereTheViewPutsTheCells) {
   const Rect c = view.CellRect({2, 999995});
   ASSERT_GT(c.Top, view.ColumnHeaderHeight());
   EXPECT_EQ(RgbAt(s, c.Left + c.Width / 2, c.Top + c.Height / 2), 0x0000FFu);
+}
+
+TEST(SheetGridAdapterTest, PicturesAndShapesAreDrawnOverTheCellsAndScrollWithThem) {
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  table.CreateCell(2, 2)->Style().Brush().SetBackgroundColor(0x0000FF);  // C3 red, under it
+  auto* shape = static_cast<sheet::SpreadSheetShapeContainer*>(
+      table.Containers().Add(&sheet::SpreadSheetShapeContainer::CreateInstance));
+  shape->SetAnchorType(sheet::SpreadSheetContainerAnchorType::catAbsolute);
+  const int32_t x = table.Columns().GetAbsolutePosition(2), y = table.Rows().GetAbsolutePosition(2);
+  shape->Calculator().UpdateAnchors(core::Rect{x, y, x + 100, y + 60});
+  platform::graphics::GPBrush green;
+  green.Color = 0xFF00C000;  // ARGB
+  shape->Shape().SetBrush(green);
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+
+  for (int zoom : {100, 200}) {
+    view.SetZoom(zoom);
+    const Snapshot s = view.Grab();
+    const Rect c3 = view.CellRect({2, 2});
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(RgbAt(s, c3.Left + 50 * zoom / 100, c3.Top + 30 * zoom / 100), 0x00C000u);
+    EXPECT_EQ(RgbAt(s, c3.Left + 3, c3.Top + 3), 0x00C000u);  // over the red fill
+    EXPECT_NE(RgbAt(s, c3.Left + 104 * zoom / 100, c3.Top + 30 * zoom / 100), 0x00C000u);
+  }
+  // Scrolled down two rows, it moves up with its cells; far down the sheet it is gone.
+  view.SetZoom(100);
+  view.SetTopRow(2);
+  Snapshot s = view.Grab();
+  const Rect c3 = view.CellRect({2, 2});
+  EXPECT_EQ(c3.Top, view.ColumnHeaderHeight());
+  EXPECT_EQ(RgbAt(s, c3.Left + 50, c3.Top + 30), 0x00C000u);
+  view.SetTopRow(500);
+  s = view.Grab();
+  EXPECT_NE(RgbAt(s, c3.Left + 50, c3.Top + 30), 0x00C000u);
 }
 
 TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
