@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "apps/sheets/sheet_grid_adapter.h"
 #include "platform/fonts/font_families.h"
 #include "platform/ui/common_dialogs.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
@@ -441,6 +443,11 @@ void FormFormatCells::Apply(const std::vector<core::Rect>& areas) {
       sheet::SpreadSheetTableViewEnumCellStylesHelper helper(&sheet_);
       helper.PrepareToSave(area);
       helper.ProcessArea(area, apply);
+      // A larger font or wrapped text makes rows of automatic height grow.
+      if (nameChanged || sizeChanged || wrapChanged)
+        sheet_.Rows().ForEach(
+            [this](sheet::DynamicListItem* row) { FitSheetRowHeight(sheet_, row->Index()); },
+            area.Top, area.Bottom);
       // A line removed from the outline goes from the neighbour's facing side too, which
       // would draw it still.
       const auto clearFacing = [&](int line, sheet::Border facing, int32_t r0, int32_t c0,

@@ -145,14 +145,38 @@ bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text)
     return false;
   if (text.empty()) {
     if (sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column)) cell->Clear();
+    FitSheetRowHeight(*sheet_, row);
     return true;
   }
-  sheet::SpreadSheetCell* cell = sheet_->CreateCell(row, column);
-  cell->SetText(text);
-  // A line broken while typing shows as such: the cell wraps its text.
-  if (text.find(u'\n') != StringView::npos && !cell->Style().WordWrap())
-    cell->Style().SetWordWrap(true);
+  // The text, the wrapping a broken line needs and the row's new height are one step of
+  // the history.
+  sheet::SpreadSheetHistory& history = sheet_->SpreadSheet()->History();
+  history.BeginAction(&sheet::SpreadSheetHistoryEditCellAction::Create);
+  try {
+    sheet::SpreadSheetCell* cell = sheet_->CreateCell(row, column);
+    cell->SetText(text);
+    // A line broken while typing shows as such: the cell wraps its text.
+    if (text.find(u'\n') != StringView::npos && !cell->Style().WordWrap())
+      cell->Style().SetWordWrap(true);
+    FitSheetRowHeight(*sheet_, row);
+  } catch (...) {
+    history.EndAction();
+    throw;
+  }
+  history.EndAction();
   return true;
+}
+
+void FitSheetRowHeight(sheet::SpreadSheetTableView& sheet, int32_t row) {
+  if (!sheet.SpreadSheet()->OptionsView().CellAutoHeight()) return;
+  sheet::SpreadSheetTableItem* item = sheet.Rows().ItemAt(row);
+  if (!item || item->IsCustomSize() || !item->Visible()) return;
+  const int32_t need = item->CalculateBestFit();
+  if (need <= sheet.Rows().DefaultSize()) {
+    if (!item->DefaultSize()) item->SetDefaultSize(true);
+  } else if (need != item->Size() || item->DefaultSize()) {
+    item->ApplyBestFit();
+  }
 }
 
 void SheetGridAdapter::SetColumnWidth(int32_t column, int32_t width) {

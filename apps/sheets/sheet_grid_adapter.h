@@ -16,6 +16,11 @@ namespace qv::apps::sheets {
 using core::String;
 using core::StringView;
 
+// A row whose height was not set by hand follows its cells' content, so that a broken line
+// or a larger font shows whole, and a row that no longer needs more goes back to the
+// default height.
+void FitSheetRowHeight(sheet::SpreadSheetTableView& sheet, int32_t row);
+
 class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
  public:
   // The sheet is not owned and must outlive the adapter.

@@ -7,6 +7,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
+#include "spreadsheet/model/history.h"
 #include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -143,6 +144,7 @@ TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
 
 TEST(SheetGridAdapterTest, TypedTextAndHeaderDragsReachTheSheet) {
   sheet::CustomSpreadSheet book;
+  book.OptionsBehavior().SetHistory(true);
   sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
   SheetGridAdapter adapter(table);
   SheetGridView view;
@@ -174,6 +176,24 @@ TEST(SheetGridAdapterTest, TypedTextAndHeaderDragsReachTheSheet) {
   EXPECT_EQ(table.GetCell(2, 0)->GetAsString(), u"two\nlines");
   EXPECT_TRUE(table.GetCell(2, 0)->Style().WordWrap());
   EXPECT_FALSE(table.GetCell(0, 0)->Style().WordWrap());
+  // Its row grows to show both lines, in the same step of the history as the text; a row
+  // sized by hand keeps its height.
+  const auto height = [&](int32_t r) {
+    return table.Rows().GetAbsolutePosition(r + 1) - table.Rows().GetAbsolutePosition(r);
+  };
+  const int32_t plain = height(0);
+  EXPECT_GT(height(2), plain * 3 / 2);
+  EXPECT_EQ(view.CellRect({0, 2}).Height, height(2));
+  book.History().Undo();
+  EXPECT_TRUE(table.GetCell(2, 0) == nullptr || table.GetCell(2, 0)->IsEmpty());
+  EXPECT_EQ(height(2), plain);
+  table.Rows().ItemAt(3)->SetSize(50);
+  view.SelectCell({0, 3});
+  view.UserTypeText(u"two");
+  view.UserLineBreak();
+  view.UserTypeText(u"lines");
+  view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
+  EXPECT_EQ(height(3), 50);
   // Dragging B's header edge 30 pixels right widens B by 30 in the sheet
   const int before =
       table.Columns().GetAbsolutePosition(2) - table.Columns().GetAbsolutePosition(1);
