@@ -5,6 +5,7 @@
 
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
+#include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/export_images.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/export_signature.h"
@@ -133,7 +134,7 @@ PSPDFCustomFont::PSPDFCustomFont(PSPDFFontList& owner, const platform::fonts::Fo
                                  bool embed)
     : owner_(owner),
       charset_(PSPDFFontCharset(font)),
-      embed_(embed),
+      embed_(embed && PSPDFFontProgramAvailable(font, nullptr)),
       familyName_(font.Name()),
       name_("F" + std::to_string(owner.Count())),
       style_(font.Style()) {}
@@ -191,7 +192,7 @@ void PSPDFCustomFont::WriteParams(PSPDFWriter& writer) {
 
 PSPDFCustomFont* PSPDFFontList::Append(std::unique_ptr<PSPDFCustomFont> font) {
   PSPDFCustomFont* f = font.release();
-  Add(f);
+  PSPDFObjectList::Add(f);
   return f;
 }
 

@@ -157,6 +157,9 @@ int32_t PSPDFFontCharset(const platform::fonts::Font& font);
 class PSPDFFontList : public PSPDFObjectList {
  public:
   PSPDFFontList() : PSPDFObjectList(true) {}
+  // The font that matches the platform font, else a new one: composite when allowed and the
+  // font supports it, else simple TrueType.
+  PSPDFCustomFont* Add(const platform::fonts::Font& font, bool compositeAllowed, bool embed);
   // Appends a font made by the caller (the list owns it).
   PSPDFCustomFont* Append(std::unique_ptr<PSPDFCustomFont> font);
   PSPDFCustomFont* FindFont(const platform::fonts::Font& font) const;
@@ -269,6 +272,7 @@ class PSPDFFile {
   PSPDFFile& operator=(const PSPDFFile&) = delete;
 
   PSPDFPage* AddPage();
+  PSPDFCustomFont* AddFont(const platform::fonts::Font& font);
   void Reset();
   void SaveToStream(core::Stream& stream);
   // Writes a temporary file beside the target and renames it over the target only when

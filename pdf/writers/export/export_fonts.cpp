@@ -1,0 +1,587 @@
+// Font embedding of the export writer.
+#include "pdf/writers/export/export_fonts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <unordered_map>
+
+#include "pdf/fonts/glyph_names.h"
+#include "pdf/writers/export/truetype_file.h"
+#include "pdf/writers/export/value_format.h"
+#include "platform/fonts/font_families.h"
+#include "platform/fonts/font_metrics.h"
+#include "platform/text/case_mapping.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/encoding.h"
+
+namespace qv::pdf {
+
+namespace {
+
+std::atomic<bool> fontFallbackEnabled{true};
+
+// A table of a font program by tag, empty when absent or outside the data.
+std::span<const uint8_t> FindProgramTable(std::span<const uint8_t> p, const char (&tag)[5]) {
+  if (p.size() < 12) return {};
+  size_t n = static_cast<size_t>((p[4] << 8) | p[5]);
+  for (size_t i = 0; i < n && 12 + 16 * i + 16 <= p.size(); ++i) {
+    const uint8_t* r = p.data() + 12 + 16 * i;
+    if (std::memcmp(r, tag, 4) != 0) continue;
+    uint64_t off = (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
+    uint64_t len = (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
+    if (off + len > p.size()) return {};
+    return p.subspan(off, len);
+  }
+  return {};
+}
+
+int32_t TableWord(std::span<const uint8_t> t, size_t at, bool isSigned) {
+  if (at + 2 > t.size()) return 0;
+  uint16_t v = static_cast<uint16_t>((t[at] << 8) | t[at + 1]);
+  return isSigned ? static_cast<int16_t>(v) : v;
+}
+
+bool IsSymbolCharset(int32_t charset) { return charset == platform::fonts::kSymbolCharset; }
+
+// Adobe Glyph List names by character: the shortest name of each, then the first in order.
+const std::unordered_map<char16_t, std::string>& GlyphNamesByCharacter() {
+  static const std::unordered_map<char16_t, std::string> names = [] {
+    std::unordered_map<char16_t, std::string> m;
+    for (const auto& [name, code] : qeFontFileUnicodeConverter().GlyphCodes()) {
+      std::string n = core::U8(name);
+      auto it = m.find(code);
+      if (it == m.end() || n.size() < it->second.size() ||
+          (n.size() == it->second.size() && n < it->second))
+        m[code] = n;
+    }
+    return m;
+  }();
+  return names;
+}
+
+std::string EscapeSimpleFontBytes(std::string_view bytes) {
+  std::string s = "(";
+  for (char c : bytes) {
+    switch (c) {
+      case '\b': s += "\\b"; break;
+      case '\t': s += "\\t"; break;
+      case '\n': s += "\\n"; break;
+      case '\f': s += "\\f"; break;
+      case '\r': s += "\\r"; break;
+      case '(': s += "\\("; break;
+      case ')': s += "\\)"; break;
+      case '\\': s += "\\\\"; break;
+      default: s += c;
+    }
+  }
+  return s + ")";
+}
+
+std::string Hex4(uint16_t v) { return PSPDFHexText(core::StringView(reinterpret_cast<const char16_t*>(&v), 1)); }
+
+}  // namespace
+
+int32_t PSPDFCharsetCodePage(int32_t charset) {
+  switch (charset) {
+    case 128: return 932;
+    case 129: case 130: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return platform::text::SystemAnsiCodePage();
+  }
+}
+
+bool PSPDFFontProgramAvailable(const platform::fonts::Font& font, std::vector<uint8_t>* data) {
+  if (IsSymbolCharset(font.Charset())) return false;
+  std::vector<uint8_t> program;
+  if (!ReadFontProgram(font, program)) return false;
+  if (data) *data = std::move(program);
+  return true;
+}
+
+bool PSPDFCompositeFontPossible(const platform::fonts::Font& font) {
+  std::vector<uint8_t> program;
+  if (!PSPDFFontProgramAvailable(font, &program)) return false;
+  return !(program.size() >= 4 && std::memcmp(program.data(), "OTTO", 4) == 0);
+}
+
+// The font list's choice of font class.
+
+PSPDFCustomFont* PSPDFFontList::Add(const platform::fonts::Font& font, bool compositeAllowed,
+                                    bool embed) {
+  if (PSPDFCustomFont* f = FindFont(font)) return f;
+  if (compositeAllowed && PSPDFCompositeFontPossible(font))
+    return Append(std::make_unique<PSPDFCIDFont>(*this, font, embed));
+  return Append(std::make_unique<PSPDFTrueTypeFont>(*this, font, embed));
+}
+
+PSPDFCustomFont* PSPDFFile::AddFont(const platform::fonts::Font& font) {
+  return FontList().Add(font, useCIDFonts_, embedFonts_);
+}
+
+// Font files.
+
+void PSPDFFontFile::BuildFontData() {
+  std::vector<uint8_t> program;
+  std::unique_ptr<platform::fonts::Font> f = owner_.CreateFont();
+  if (PSPDFFontProgramAvailable(*f, &program)) fontData_.WriteBuffer(program.data(), static_cast<int64_t>(program.size()));
+}
+
+void PSPDFFontFile::WriteParams(PSPDFWriter& writer) {
+  if (!built_) {
+    built_ = true;
+    BuildFontData();
+  }
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Length1 " + std::to_string(fontData_.Size()));
+}
+
+void PSPDFFontFile::WriteStreamContent(PSPDFWriter& writer) {
+  writer.WriteBytes(fontData_.Data().data(), fontData_.Data().size());
+}
+
+void PSPDFCIDFontFile::BuildFontData() {
+  auto& font = static_cast<PSPDFCIDFont&>(owner_);
+  if (font.TTFFile().FamilyClass() == 5) {
+    PSPDFFontFile::BuildFontData();
+    return;
+  }
+  font.TTFFile().Rebuild(font.CharCache());
+  font.TTFFile().SaveToStream(fontData_);
+}
+
+// Descriptors.
+
+void PSPDFFontDescriptor::FetchMetrics() {
+  if (metricValid_) return;
+  metricValid_ = true;
+  std::unique_ptr<platform::fonts::Font> font = owner_.CreateFont();
+  std::vector<uint8_t> program;
+  platform::fonts::FontDescription desc =
+      platform::fonts::DescribeFont(owner_.FamilyName(), owner_.Style(), 750);
+  firstChar_ = 32;
+  lastChar_ = 255;
+  if (!ReadFontProgram(*font, program)) return;
+  auto head = FindProgramTable(program, "head"), hhea = FindProgramTable(program, "hhea");
+  auto os2 = FindProgramTable(program, "OS/2"), post = FindProgramTable(program, "post");
+  int32_t upem = TableWord(head, 18, false);
+  if (upem <= 0) return;
+  double s = 1000.0 / upem;
+  auto scaled = [&](int32_t v) { return static_cast<int32_t>(std::lround(v * s)); };
+  int32_t typoAscender = TableWord(os2, 68, true), typoDescender = TableWord(os2, 70, true);
+  int32_t winAscent = TableWord(os2, 74, false), winDescent = TableWord(os2, 76, false);
+  if (os2.empty()) {
+    typoAscender = winAscent = TableWord(hhea, 4, true);
+    typoDescender = TableWord(hhea, 6, true);
+    winDescent = -typoDescender;
+  }
+  ascent_ = scaled(typoAscender);
+  descent_ = scaled(typoDescender);
+  capHeight_ = scaled(winAscent + winDescent);
+  leading_ = std::max(capHeight_ - 1000, 0);
+  aveCharWidth_ = scaled(TableWord(os2, 2, true));
+  maxCharWidth_ = scaled(TableWord(hhea, 10, false));
+  fontBox_ = {scaled(TableWord(head, 36, true)), scaled(TableWord(head, 42, true)),
+              scaled(TableWord(head, 40, true)), scaled(TableWord(head, 38, true))};
+  italicAngle_ = TableWord(post, 4, true);
+  double weight = os2.empty() ? 400 : TableWord(os2, 4, false);
+  stemVertical_ = static_cast<int32_t>(std::nearbyint(50 + (weight / 65) * (weight / 65)));
+  fontFlags_ = 32;
+  if (os2.size() >= 42) {
+    const uint8_t* panose = os2.data() + 32;
+    if (panose[3] == 9) fontFlags_ += 1;
+    if (panose[1] != 11 && panose[1] != 12 && panose[1] != 13) fontFlags_ += 2;
+    if (panose[0] == 3) fontFlags_ += 8;
+  }
+  bool fixedPitch = post.size() >= 16 && (post[12] | post[13] | post[14] | post[15]) != 0;
+  // The characters of the codes, measured at an em of 1000 pixels.
+  core::String chars;
+  int32_t codePage = owner_.CodePage();
+  const auto& enc = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(
+      IsSymbolCharset(owner_.Charset()) ? 1252 : codePage));
+  for (int32_t code = firstChar_; code <= lastChar_; ++code) {
+    if (IsSymbolCharset(owner_.Charset())) {
+      chars += static_cast<char16_t>(code);
+      continue;
+    }
+    uint8_t b = static_cast<uint8_t>(code);
+    core::String c = enc.GetString(std::span<const uint8_t>(&b, 1));
+    chars += c.size() == 1 ? c[0] : u' ';
+  }
+  std::vector<int32_t> advances(chars.size());
+  platform::fonts::GetCharAdvances(desc, 1000, chars, advances);
+  for (int32_t code = firstChar_; code <= lastChar_; ++code)
+    charWidths_[static_cast<size_t>(code)] =
+        fixedPitch ? advances[0] : advances[static_cast<size_t>(code - firstChar_)];
+}
+
+int32_t PSPDFFontDescriptor::GetCharWidth(uint8_t code) {
+  FetchMetrics();
+  return charWidths_[code];
+}
+
+uint8_t PSPDFFontDescriptor::FirstChar() {
+  FetchMetrics();
+  return firstChar_;
+}
+
+uint8_t PSPDFFontDescriptor::LastChar() {
+  FetchMetrics();
+  return lastChar_;
+}
+
+int32_t PSPDFFontDescriptor::Flags() {
+  FetchMetrics();
+  return fontFlags_;
+}
+
+std::unique_ptr<PSPDFFontFile> PSPDFFontDescriptor::CreateFontFile() {
+  return std::make_unique<PSPDFFontFile>(owner_);
+}
+
+std::unique_ptr<PSPDFFontFile> PSPDFCIDFontDescriptor::CreateFontFile() {
+  return std::make_unique<PSPDFCIDFontFile>(owner_);
+}
+
+void PSPDFFontDescriptor::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  if (owner_.Embed() && !fontFile_) fontFile_ = CreateFontFile();
+  if (fontFile_) fontFile_->PopulateExportList(list);
+}
+
+void PSPDFFontDescriptor::WriteParams(PSPDFWriter& writer) {
+  FetchMetrics();
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/FontName/" + owner_.EncodeFontName());
+  auto entry = [&](const char* key, int32_t v) { writer.WriteRaw(std::string(key) + std::to_string(v)); };
+  entry("/Flags ", fontFlags_);
+  entry("/ItalicAngle ", italicAngle_);
+  entry("/Ascent ", ascent_);
+  entry("/Descent ", descent_);
+  entry("/CapHeight ", capHeight_);
+  entry("/StemV ", stemVertical_);
+  entry("/AvgWidth ", aveCharWidth_);
+  entry("/MaxWidth ", maxCharWidth_);
+  entry("/MissingWidth ", aveCharWidth_);
+  entry("/Leading ", leading_);
+  writer.WriteRaw("/FontBBox [" + std::to_string(fontBox_[0]) + " " + std::to_string(fontBox_[3]) +
+                  " " + std::to_string(fontBox_[2]) + " " + std::to_string(fontBox_[1]) + "]");
+  if (fontFile_) writer.WriteRaw("/FontFile2 " + PSPDFWriter::MakeLinkToObject(*fontFile_));
+}
+
+// Simple fonts.
+
+void PSPDFTrueTypeFontEncoding::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  int32_t cs = owner_.Charset();
+  writer.WriteRaw(IsSymbolCharset(cs) ? "/BaseEncoding/MacRomanEncoding"
+                                      : "/BaseEncoding/WinAnsiEncoding");
+  static constexpr int32_t kWithDifferences[] = {161, 162, 163, 177, 178, 186, 204, 222, 238};
+  if (std::find(std::begin(kWithDifferences), std::end(kWithDifferences), cs) ==
+      std::end(kWithDifferences))
+    return;
+  const auto& enc = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(PSPDFCharsetCodePage(cs)));
+  const auto& names = GlyphNamesByCharacter();
+  std::string d = "/Differences [128";
+  for (int32_t code = 128; code <= 255; ++code) {
+    uint8_t b = static_cast<uint8_t>(code);
+    core::String c = enc.GetString(std::span<const uint8_t>(&b, 1));
+    std::string name = "space";
+    if (c.size() == 1 && c[0] != 0xFFFD && c[0] != 0x1A) {
+      auto it = names.find(c[0]);
+      name = it != names.end() ? it->second : "uni" + Hex4(c[0]);
+    }
+    d += " /" + name;
+  }
+  writer.WriteRaw(d + "]", false);
+}
+
+PSPDFTrueTypeFont::PSPDFTrueTypeFont(PSPDFFontList& owner, const platform::fonts::Font& font,
+                                     bool embed)
+    : PSPDFCustomFont(owner, font, embed),
+      encoding_(std::make_unique<PSPDFTrueTypeFontEncoding>(*this)),
+      descriptor_(std::make_unique<PSPDFFontDescriptor>(*this)) {
+  // An OpenType program with PostScript outlines is no TrueType program.
+  if (embed_) embed_ = PSPDFCompositeFontPossible(font);
+}
+
+PSPDFTrueTypeFont::~PSPDFTrueTypeFont() = default;
+
+std::string PSPDFTrueTypeFont::EncodeBytes(core::StringView text) const {
+  if (IsSymbolCharset(charset_)) {
+    std::string s;
+    for (char16_t c : text) s += static_cast<char>(c & 0xFF);
+    return s;
+  }
+  int32_t cp = CodePage();
+  if (cp == 1252) return PSPDFToAnsi(text);
+  std::vector<uint8_t> b = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(cp)).GetBytes(text);
+  return std::string(b.begin(), b.end());
+}
+
+std::string PSPDFTrueTypeFont::EncodeText(core::StringView text) {
+  return EscapeSimpleFontBytes(EncodeBytes(text));
+}
+
+double PSPDFTrueTypeFont::TextWidth(core::StringView text) {
+  double w = 0;
+  for (char b : EncodeBytes(text)) w += descriptor_->GetCharWidth(static_cast<uint8_t>(b));
+  return w;
+}
+
+void PSPDFTrueTypeFont::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  encoding_->PopulateExportList(list);
+  descriptor_->PopulateExportList(list);
+}
+
+void PSPDFTrueTypeFont::WriteParams(PSPDFWriter& writer) {
+  PSPDFCustomFont::WriteParams(writer);
+  writer.WriteRaw("/Encoding " + PSPDFWriter::MakeLinkToObject(*encoding_));
+  writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(*descriptor_));
+  uint8_t first = descriptor_->FirstChar(), last = descriptor_->LastChar();
+  writer.WriteRaw("/FirstChar " + std::to_string(first));
+  writer.WriteRaw("/LastChar " + std::to_string(last));
+  std::string w = "/Widths[";
+  for (int32_t c = first; c <= last; ++c)
+    w += std::to_string(descriptor_->GetCharWidth(static_cast<uint8_t>(c))) + " ";
+  writer.WriteRaw(w + "]");
+}
+
+// Composite fonts.
+
+std::string PSPDFCIDSystemInfo::Write() const {
+  return "/CIDSystemInfo\r\n<<\r\n/Registry (" + Registry + ")\r\n/Ordering (" + Ordering +
+         ")\r\n/Supplement " + std::to_string(Supplement) + "\r\n>>";
+}
+
+PSPDFCIDFontInfo::PSPDFCIDFontInfo(PSPDFCIDFont& owner)
+    : PSPDFFontInfo(owner),
+      cidOwner_(owner),
+      descriptor_(std::make_unique<PSPDFCIDFontDescriptor>(owner)) {
+  systemInfo_.Ordering = "Identity";
+}
+
+PSPDFCIDFontInfo::~PSPDFCIDFontInfo() = default;
+
+int32_t PSPDFCIDFontInfo::GetGlyphIndexWidth(uint16_t glyph) const {
+  return cidOwner_.TTFFile().GetCharWidthByGlyphIndex(glyph);
+}
+
+void PSPDFCIDFontInfo::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  descriptor_->PopulateExportList(list);
+}
+
+void PSPDFCIDFontInfo::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/WinCharSet " + std::to_string(owner_.Charset()));
+  writer.WriteRaw("/BaseFont /" + owner_.EncodeFontName());
+  writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(*descriptor_));
+  writer.WriteRaw(systemInfo_.Write());
+  writer.WriteRaw("/W [");
+  PSTTFCharCacheList& cache = cidOwner_.CharCache();
+  cache.SortByGlyphIndex();
+  uint32_t start = 0, count = 1, previous = 0;
+  auto group = [&] {
+    if (count == 0) return;
+    std::string g = std::to_string(start) + " [";
+    for (uint32_t i = 0; i < count; ++i) {
+      if (i) g += ' ';
+      g += std::to_string(GetGlyphIndexWidth(static_cast<uint16_t>(start + i)));
+    }
+    writer.WriteRaw(g + "]");
+  };
+  for (size_t i = 0; i < cache.Count(); ++i) {
+    uint32_t g = cache.GetCacheItem(i).GlyphIndex;
+    if (g != previous + 1) {
+      group();
+      start = g;
+      count = 0;
+    }
+    ++count;
+    previous = g;
+  }
+  group();
+  writer.WriteRaw("]");
+}
+
+PSPDFCIDFontConversionTable::PSPDFCIDFontConversionTable(PSPDFCIDFont& owner)
+    : PSPDFFontInfo(owner), cidOwner_(owner) {}
+
+uint16_t PSPDFCIDFontConversionTable::GetGlyphIndex(uint16_t c) const {
+  return cidOwner_.TTFFile().GetGlyphIndex(c);
+}
+
+void PSPDFCIDFontConversionTable::WriteStreamContent(PSPDFWriter& writer) {
+  PSPDFCIDSystemInfo info;
+  std::string name = "QV+" + owner_.Name();
+  info.Ordering = name;
+  PSTTFCharCacheList& cache = cidOwner_.CharCache();
+  std::string s = "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n" +
+                  info.Write() + "\r\ndef\r\n/CMapName /" + name +
+                  " def\r\n/CMapType 2 def\r\n1 begincodespacerange\r\n<0000> <FFFF>\r\n"
+                  "endcodespacerange\r\n" +
+                  std::to_string(cache.Count()) + " beginbfchar\r\n";
+  for (size_t i = 0; i < cache.Count(); ++i) {
+    const auto& item = cache.GetCacheItem(i);
+    s += "<" + Hex4(item.GlyphIndex) + "> <" + Hex4(item.CharCode) + ">\r\n";
+  }
+  s += "endbfchar\r\nendcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend";
+  writer.WriteRaw(s, false);
+}
+
+PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList& owner, const platform::fonts::Font& font, bool)
+    : PSPDFCustomFont(owner, font, true),
+      ttfFile_(std::make_unique<PSTTFFile>(font)),
+      charCache_(std::make_unique<PSTTFCharCacheList>()),
+      fontInfo_(std::make_unique<PSPDFCIDFontInfo>(*this)),
+      conversionTable_(std::make_unique<PSPDFCIDFontConversionTable>(*this)) {}
+
+PSPDFCIDFont::~PSPDFCIDFont() = default;
+
+bool PSPDFCIDFont::CanEncodeText(char16_t c) { return ttfFile_->GetGlyphIndex(c) != 0; }
+
+std::string PSPDFCIDFont::EncodeFontName() const {
+  return "QV+" + PSPDFCustomFont::EncodeFontName();
+}
+
+std::string PSPDFCIDFont::EncodeText(core::StringView text) {
+  std::string s = "<";
+  s.reserve(text.size() * 4 + 2);
+  for (char16_t c : text) {
+    uint16_t g = ttfFile_->GetGlyphIndex(c);
+    charCache_->Add(c, g);
+    s += Hex4(g);
+  }
+  return s + ">";
+}
+
+std::string PSPDFCIDFont::EncodeGlyph(uint16_t glyph) {
+  charCache_->Add(ttfFile_->GetCharCodeByGlyphIndex(glyph), glyph);
+  return "<" + Hex4(glyph) + ">";
+}
+
+double PSPDFCIDFont::TextWidth(core::StringView text) {
+  double w = 0;
+  for (char16_t c : text) w += ttfFile_->GetCharWidthByCode(c);
+  return w;
+}
+
+void PSPDFCIDFont::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  fontInfo_->PopulateExportList(list);
+  conversionTable_->PopulateExportList(list);
+}
+
+void PSPDFCIDFont::WriteParams(PSPDFWriter& writer) {
+  PSPDFCustomFont::WriteParams(writer);
+  writer.WriteRaw("/Encoding /Identity-H");
+  writer.WriteRaw("/DescendantFonts [" + PSPDFWriter::MakeLinkToObject(*fontInfo_) + "]");
+  writer.WriteRaw("/ToUnicode " + PSPDFWriter::MakeLinkToObject(*conversionTable_));
+}
+
+// The fallback search.
+
+PSPDFFontGlyphsInfo::PSPDFFontGlyphsInfo(const platform::fonts::Font& font)
+    : fontName_(font.Name()) {
+  std::unique_ptr<PSTTFFile> cmap = LoadFontCMap(font);
+  if (!cmap) return;
+  uint32_t c = 0;
+  while (c < 65536) {
+    if (cmap->CMap().GetMap(static_cast<uint16_t>(c)) == 0) {
+      ++c;
+      continue;
+    }
+    uint32_t first = c;
+    while (c + 1 < 65536 && cmap->CMap().GetMap(static_cast<uint16_t>(c + 1)) != 0) ++c;
+    glyphsBands_.emplace_back(static_cast<uint16_t>(first), static_cast<uint16_t>(c));
+    ++c;
+  }
+}
+
+bool PSPDFFontGlyphsInfo::HasGlyph(char16_t c) const {
+  for (const auto& [first, last] : glyphsBands_)
+    if (c >= first && c <= last) return true;
+  return false;
+}
+
+PSPDFFontsManager::PSPDFFontsManager() : cachedFont_(std::make_unique<platform::fonts::Font>()) {}
+PSPDFFontsManager::~PSPDFFontsManager() = default;
+
+bool PSPDFFontsManager::Exists(core::StringView familyName) const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  for (const auto& info : cachedInfo_)
+    if (platform::text::EqualsIgnoreCase(info->FontName(), familyName)) return true;
+  return false;
+}
+
+size_t PSPDFFontsManager::CachedCount() const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return cachedInfo_.size();
+}
+
+const PSPDFFontGlyphsInfo& PSPDFFontsManager::GetCachedInfo(size_t index) const {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  return *cachedInfo_[index];
+}
+
+bool PSPDFFontsManager::GetFontInfoForSymbol(char16_t c, const PSPDFFontGlyphsInfo*& info) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  auto lookUp = [&] {
+    for (const auto& i : cachedInfo_)
+      if (i->HasGlyph(c)) {
+        info = i.get();
+        return true;
+      }
+    return false;
+  };
+  if (lookUp()) return true;
+  if (allFontsProcessed_) return false;
+  symbol_ = c;
+  bool stopped = false;
+  for (const core::String& family : platform::fonts::InstalledFontFamilies()) {
+    if (Exists(family)) continue;
+    cachedFont_->SetName(family);
+    cachedInfo_.push_back(std::make_unique<PSPDFFontGlyphsInfo>(*cachedFont_));
+    if (cachedInfo_.back()->HasGlyph(c)) {
+      stopped = true;
+      break;
+    }
+  }
+  if (!stopped) allFontsProcessed_ = true;
+  return lookUp();
+}
+
+PSPDFCustomFont* PSPDFFontsManager::GetFontForSymbol(char16_t c, PSPDFCustomFont& currentFont) {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  const PSPDFFontGlyphsInfo* info = nullptr;
+  if (!GetFontInfoForSymbol(c, info)) return &currentFont;
+  cachedFont_->SetName(info->FontName());
+  return currentFont.Owner().Add(*cachedFont_, true, true);
+}
+
+PSPDFFontsManager& PSPDFGetFontsManager() {
+  static PSPDFFontsManager manager;
+  return manager;
+}
+
+bool PSPDFFontFallbackEnabled() { return fontFallbackEnabled.load(); }
+void SetPSPDFFontFallbackEnabled(bool on) { fontFallbackEnabled.store(on); }
+
+PSPDFCustomFont* PSPDFGetFontForSymbol(char16_t c, PSPDFCustomFont& currentFont) {
+  if (!PSPDFFontFallbackEnabled()) return &currentFont;
+  return PSPDFGetFontsManager().GetFontForSymbol(c, currentFont);
+}
+
+}  // namespace qv::pdf
