@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/writers/export/truetype_file.h"
 #include "pdf/writers/export/value_format.h"
+#include "platform/fonts/font_face.h"
 #include "platform/fonts/font_families.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/text/case_mapping.h"
@@ -29,7 +31,8 @@ std::span<const uint8_t> FindProgramTable(std::span<const uint8_t> p, const char
     const uint8_t* r = p.data() + 12 + 16 * i;
     if (std::memcmp(r, tag, 4) != 0) continue;
     uint64_t off = (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
-    uint64_t len = (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
+    uint64_t len =
+        (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
     if (off + len > p.size()) return {};
     return p.subspan(off, len);
   }
@@ -42,7 +45,9 @@ int32_t TableWord(std::span<const uint8_t> t, size_t at, bool isSigned) {
   return isSigned ? static_cast<int16_t>(v) : v;
 }
 
-bool IsSymbolCharset(int32_t charset) { return charset == platform::fonts::kSymbolCharset; }
+bool IsSymbolCharset(int32_t charset) {
+  return charset == platform::fonts::kSymbolCharset;
+}
 
 // Adobe Glyph List names by character: the shortest name of each, then the first in order.
 const std::unordered_map<char16_t, std::string>& GlyphNamesByCharacter() {
@@ -64,40 +69,74 @@ std::string EscapeSimpleFontBytes(std::string_view bytes) {
   std::string s = "(";
   for (char c : bytes) {
     switch (c) {
-      case '\b': s += "\\b"; break;
-      case '\t': s += "\\t"; break;
-      case '\n': s += "\\n"; break;
-      case '\f': s += "\\f"; break;
-      case '\r': s += "\\r"; break;
-      case '(': s += "\\("; break;
-      case ')': s += "\\)"; break;
-      case '\\': s += "\\\\"; break;
-      default: s += c;
+      case '\b':
+        s += "\\b";
+        break;
+      case '\t':
+        s += "\\t";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      case '\f':
+        s += "\\f";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '(':
+        s += "\\(";
+        break;
+      case ')':
+        s += "\\)";
+        break;
+      case '\\':
+        s += "\\\\";
+        break;
+      default:
+        s += c;
     }
   }
   return s + ")";
 }
 
-std::string Hex4(uint16_t v) { return PSPDFHexText(core::StringView(reinterpret_cast<const char16_t*>(&v), 1)); }
+std::string Hex4(uint16_t v) {
+  return PSPDFHexText(core::StringView(reinterpret_cast<const char16_t*>(&v), 1));
+}
 
 }  // namespace
 
 int32_t PSPDFCharsetCodePage(int32_t charset) {
   switch (charset) {
-    case 128: return 932;
-    case 129: case 130: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return platform::text::SystemAnsiCodePage();
+    case 128:
+      return 932;
+    case 129:
+    case 130:
+      return 949;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    default:
+      return platform::text::SystemAnsiCodePage();
   }
 }
 
@@ -134,7 +173,8 @@ PSPDFCustomFont* PSPDFFile::AddFont(const platform::fonts::Font& font) {
 void PSPDFFontFile::BuildFontData() {
   std::vector<uint8_t> program;
   std::unique_ptr<platform::fonts::Font> f = owner_.CreateFont();
-  if (PSPDFFontProgramAvailable(*f, &program)) fontData_.WriteBuffer(program.data(), static_cast<int64_t>(program.size()));
+  if (PSPDFFontProgramAvailable(*f, &program))
+    fontData_.WriteBuffer(program.data(), static_cast<int64_t>(program.size()));
 }
 
 void PSPDFFontFile::WriteParams(PSPDFWriter& writer) {
@@ -207,8 +247,8 @@ void PSPDFFontDescriptor::FetchMetrics() {
   // The characters of the codes, measured at an em of 1000 pixels.
   core::String chars;
   int32_t codePage = owner_.CodePage();
-  const auto& enc = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(
-      IsSymbolCharset(owner_.Charset()) ? 1252 : codePage));
+  const auto& enc = platform::text::Encoding::GetEncoding(
+      static_cast<uint32_t>(IsSymbolCharset(owner_.Charset()) ? 1252 : codePage));
   for (int32_t code = firstChar_; code <= lastChar_; ++code) {
     if (IsSymbolCharset(owner_.Charset())) {
       chars += static_cast<char16_t>(code);
@@ -263,7 +303,9 @@ void PSPDFFontDescriptor::WriteParams(PSPDFWriter& writer) {
   FetchMetrics();
   PSPDFObject::WriteParams(writer);
   writer.WriteRaw("/FontName/" + owner_.EncodeFontName());
-  auto entry = [&](const char* key, int32_t v) { writer.WriteRaw(std::string(key) + std::to_string(v)); };
+  auto entry = [&](const char* key, int32_t v) {
+    writer.WriteRaw(std::string(key) + std::to_string(v));
+  };
   entry("/Flags ", fontFlags_);
   entry("/ItalicAngle ", italicAngle_);
   entry("/Ascent ", ascent_);
@@ -290,14 +332,16 @@ void PSPDFTrueTypeFontEncoding::WriteParams(PSPDFWriter& writer) {
   if (std::find(std::begin(kWithDifferences), std::end(kWithDifferences), cs) ==
       std::end(kWithDifferences))
     return;
-  const auto& enc = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(PSPDFCharsetCodePage(cs)));
+  const auto& enc =
+      platform::text::Encoding::GetEncoding(static_cast<uint32_t>(PSPDFCharsetCodePage(cs)));
   const auto& names = GlyphNamesByCharacter();
   std::string d = "/Differences [128";
   for (int32_t code = 128; code <= 255; ++code) {
     uint8_t b = static_cast<uint8_t>(code);
     core::String c = enc.GetString(std::span<const uint8_t>(&b, 1));
     std::string name = "space";
-    if (c.size() == 1 && c[0] != 0xFFFD && c[0] != 0x1A) {
+    // Undefined codes decode to the replacement character or to C1 controls.
+    if (c.size() == 1 && c[0] != 0xFFFD && c[0] != 0x1A && (c[0] < 0x80 || c[0] > 0x9F)) {
       auto it = names.find(c[0]);
       name = it != names.end() ? it->second : "uni" + Hex4(c[0]);
     }
@@ -325,7 +369,8 @@ std::string PSPDFTrueTypeFont::EncodeBytes(core::StringView text) const {
   }
   int32_t cp = CodePage();
   if (cp == 1252) return PSPDFToAnsi(text);
-  std::vector<uint8_t> b = platform::text::Encoding::GetEncoding(static_cast<uint32_t>(cp)).GetBytes(text);
+  std::vector<uint8_t> b =
+      platform::text::Encoding::GetEncoding(static_cast<uint32_t>(cp)).GetBytes(text);
   return std::string(b.begin(), b.end());
 }
 
@@ -450,7 +495,9 @@ PSPDFCIDFont::PSPDFCIDFont(PSPDFFontList& owner, const platform::fonts::Font& fo
 
 PSPDFCIDFont::~PSPDFCIDFont() = default;
 
-bool PSPDFCIDFont::CanEncodeText(char16_t c) { return ttfFile_->GetGlyphIndex(c) != 0; }
+bool PSPDFCIDFont::CanEncodeText(char16_t c) {
+  return ttfFile_->GetGlyphIndex(c) != 0;
+}
 
 std::string PSPDFCIDFont::EncodeFontName() const {
   return "QV+" + PSPDFCustomFont::EncodeFontName();
@@ -495,7 +542,18 @@ void PSPDFCIDFont::WriteParams(PSPDFWriter& writer) {
 
 PSPDFFontGlyphsInfo::PSPDFFontGlyphsInfo(const platform::fonts::Font& font)
     : fontName_(font.Name()) {
-  std::unique_ptr<PSTTFFile> cmap = LoadFontCMap(font);
+  // Only the face's cmap is read, not its whole program. A face with PostScript outlines
+  // cannot become a composite font and could show the character only through a one-byte
+  // code page: it offers no glyphs.
+  platform::fonts::FontFaceLocation location;
+  if (IsSymbolCharset(font.Charset()) ||
+      !platform::fonts::ResolveInstalledFace(font.Name(), false, false, location))
+    return;
+  std::shared_ptr<const platform::fonts::FontFace> face = platform::fonts::FontFace::Open(location);
+  if (!face || face->HasTable(platform::fonts::MakeTableTag('C', 'F', 'F', ' ')) ||
+      !face->HasTable(platform::fonts::MakeTableTag('g', 'l', 'y', 'f')))
+    return;
+  std::unique_ptr<PSTTFFile> cmap = LoadFontCMap(face->GetTable(platform::fonts::kCmapTag));
   if (!cmap) return;
   uint32_t c = 0;
   while (c < 65536) {
@@ -576,8 +634,12 @@ PSPDFFontsManager& PSPDFGetFontsManager() {
   return manager;
 }
 
-bool PSPDFFontFallbackEnabled() { return fontFallbackEnabled.load(); }
-void SetPSPDFFontFallbackEnabled(bool on) { fontFallbackEnabled.store(on); }
+bool PSPDFFontFallbackEnabled() {
+  return fontFallbackEnabled.load();
+}
+void SetPSPDFFontFallbackEnabled(bool on) {
+  fontFallbackEnabled.store(on);
+}
 
 PSPDFCustomFont* PSPDFGetFontForSymbol(char16_t c, PSPDFCustomFont& currentFont) {
   if (!PSPDFFontFallbackEnabled()) return &currentFont;

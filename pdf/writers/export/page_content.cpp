@@ -50,9 +50,9 @@ bool IsBlankOrPunctuation(char16_t c) {
 // before them.
 bool IsFarEastLineBreakCharacter(char16_t c) {
   static constexpr char16_t kChars[] = {
-      0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0x30FB, 0x3009, 0x300B,
-      0x300D, 0x300F, 0x3011, 0x3015, 0xFF09, 0xFF3D, 0xFF5D, 0x309B, 0x309C, 0x30FC, 0x2019,
-      0x201D, 0xFF64, 0xFF61, 0x3005, 0x30FD, 0x30FE, 0x309D, 0x309E};
+      0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0x30FB, 0x3009,
+      0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0xFF09, 0xFF3D, 0xFF5D, 0x309B, 0x309C,
+      0x30FC, 0x2019, 0x201D, 0xFF64, 0xFF61, 0x3005, 0x30FD, 0x30FE, 0x309D, 0x309E};
   return std::find(std::begin(kChars), std::end(kChars), c) != std::end(kChars);
 }
 
@@ -122,8 +122,12 @@ void PSPDFPageContent::WriteCommand(std::string_view command) {
   content_ += "\r\n";
 }
 
-double PSPDFPageContent::PageWidth() const { return parent_.PageWidth() / scaleFactor_; }
-double PSPDFPageContent::PageHeight() const { return parent_.PageHeight() / scaleFactor_; }
+double PSPDFPageContent::PageWidth() const {
+  return parent_.PageWidth() / scaleFactor_;
+}
+double PSPDFPageContent::PageHeight() const {
+  return parent_.PageHeight() / scaleFactor_;
+}
 
 PSPDFPatternList& PSPDFPageContent::PatternList() const {
   return parent_.PageResources().Patterns();
@@ -258,14 +262,18 @@ void PSPDFPageContent::WriteColorCommand(uint32_t c, const char* op) {
   WriteCommand(s);
 }
 
-void PSPDFPageContent::SelectStrokeColor(uint32_t c) { WriteColorCommand(c, "RG"); }
+void PSPDFPageContent::SelectStrokeColor(uint32_t c) {
+  WriteColorCommand(c, "RG");
+}
 
 void PSPDFPageContent::SelectFillColor(uint32_t c) {
   WriteColorCommand(c, "rg");
   fillColor_ = c;
 }
 
-void PSPDFPageContent::SelectTextColor(uint32_t c) { WriteColorCommand(c, "rg"); }
+void PSPDFPageContent::SelectTextColor(uint32_t c) {
+  WriteColorCommand(c, "rg");
+}
 
 void PSPDFPageContent::SelectLineWidth(double width) {
   WriteCommand(PSPDFFloatToStr(width) + " w");
@@ -315,8 +323,7 @@ void PSPDFPageContent::FillRectByPattern(const core::Rect& r, const PSPDFPattern
 }
 
 void PSPDFPageContent::Polygon(std::span<const core::Point> points, int32_t highIndex,
-                               int32_t fillMode, uint32_t fill, uint32_t stroke,
-                               double lineWidth) {
+                               int32_t fillMode, uint32_t fill, uint32_t stroke, double lineWidth) {
   if (highIndex <= 0) return;
   WritePoints(points, highIndex);
   SelectLineWidth(lineWidth);
@@ -448,7 +455,8 @@ double PSPDFPageContent::WriteTextPiece(core::StringView piece, double wordSpaci
   } else {
     for (char16_t c : piece) {
       if (!font_->CanEncodeText(c)) {
-        PSPDFCustomFont* target = start->CanEncodeText(c) ? start : PSPDFGetFontForSymbol(c, *font_);
+        PSPDFCustomFont* target =
+            start->CanEncodeText(c) ? start : PSPDFGetFontForSymbol(c, *font_);
         if (target && target != font_) {
           font_ = target;
           SelectFont(*font_);
@@ -467,8 +475,7 @@ double PSPDFPageContent::WriteTextPiece(core::StringView piece, double wordSpaci
   return w;
 }
 
-double PSPDFPageContent::OutputText(core::StringView text, double wordSpacing,
-                                    double charSpacing) {
+double PSPDFPageContent::OutputText(core::StringView text, double wordSpacing, double charSpacing) {
   if (std::fabs(charSpacing) > 1e-12) WriteCommand(PSPDFFloatToStr(charSpacing) + " Tc");
   if (wordSpacing == 0) return WriteTextPiece(text, wordSpacing, charSpacing);
   int32_t codePage = font_->CodePage();
@@ -484,7 +491,8 @@ double PSPDFPageContent::OutputText(core::StringView text, double wordSpacing,
     } else {
       while (end < text.size()) {
         char16_t d = text[end];
-        if (d == u'\t' || d == u' ' || d == u'\r' || d == u'\n' || IsDoubleByteCharacter(d, codePage))
+        if (d == u'\t' || d == u' ' || d == u'\r' || d == u'\n' ||
+            IsDoubleByteCharacter(d, codePage))
           break;
         ++end;
       }

@@ -59,9 +59,13 @@ uint64_t PSTTFStream::ReadDate() {
   return (hi << 32) | ReadLong();
 }
 
-void PSTTFStream::ReadRaw(void* buffer, int64_t count) { stream_.ReadBuffer(buffer, count); }
+void PSTTFStream::ReadRaw(void* buffer, int64_t count) {
+  stream_.ReadBuffer(buffer, count);
+}
 
-void PSTTFStream::WriteByte(uint8_t v) { WriteRaw(&v, 1); }
+void PSTTFStream::WriteByte(uint8_t v) {
+  WriteRaw(&v, 1);
+}
 
 void PSTTFStream::WriteWord(uint16_t v) {
   uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
@@ -92,8 +96,12 @@ int64_t PSTTFStream::Seek(int64_t offset, bool fromStart) {
   return stream_.Seek(offset, fromStart ? core::SeekOrigin::Begin : core::SeekOrigin::Current);
 }
 
-int64_t PSTTFStream::Position() { return stream_.Position(); }
-int64_t PSTTFStream::Size() { return stream_.Size(); }
+int64_t PSTTFStream::Position() {
+  return stream_.Position();
+}
+int64_t PSTTFStream::Size() {
+  return stream_.Size();
+}
 
 uint32_t PSTTFStream::CalculateCheckSum(int64_t start, int64_t length) {
   int64_t keep = Position();
@@ -327,7 +335,9 @@ void PSTTFGlyphInfo::ReadData(PSTTFStream& stream) {
 
 // The character list.
 
-PSTTFCharCacheList::PSTTFCharCacheList() : positions_(65536, 0) { items_.reserve(255); }
+PSTTFCharCacheList::PSTTFCharCacheList() : positions_(65536, 0) {
+  items_.reserve(255);
+}
 
 void PSTTFCharCacheList::Add(uint16_t charCode, uint16_t glyphIndex) {
   if (positions_[charCode]) return;
@@ -348,7 +358,9 @@ void PSTTFCharCacheList::SortByGlyphIndex() {
 
 // The cmap.
 
-uint32_t PSTTFCMapSection::Tag() const { return MakeSectionTag("cmap"); }
+uint32_t PSTTFCMapSection::Tag() const {
+  return MakeSectionTag("cmap");
+}
 
 void PSTTFCMapSection::Reset() {
   PSTTFAbstractSection::Reset();
@@ -365,7 +377,8 @@ void PSTTFCMapSection::WriteData(PSTTFStream& stream) {
 void PSTTFCMapSection::ReadData(PSTTFStream& stream) {
   int64_t start = stream.Position();
   int64_t avail = stream.Size() - start;
-  uint32_t length = entry_.Length ? entry_.Length : static_cast<uint32_t>(std::max<int64_t>(avail, 0));
+  uint32_t length =
+      entry_.Length ? entry_.Length : static_cast<uint32_t>(std::max<int64_t>(avail, 0));
   if (length > avail) ThrowBadFont("The CMap lies outside the font file");
   raw_.resize(length);
   if (length) stream.ReadRaw(raw_.data(), length);
@@ -464,7 +477,9 @@ PSTTFFile::PSTTFFile() {
   os2_ = add(std::make_unique<PSTTFOS2Section>(*this));
 }
 
-PSTTFFile::PSTTFFile(const platform::fonts::Font& font) : PSTTFFile() { LoadFromFont(font); }
+PSTTFFile::PSTTFFile(const platform::fonts::Font& font) : PSTTFFile() {
+  LoadFromFont(font);
+}
 
 PSTTFFile::~PSTTFFile() = default;
 
@@ -473,12 +488,24 @@ void PSTTFFile::ResetDirectory() {
   version_ = 0;
 }
 
-uint16_t PSTTFFile::NumGlyphs() const { return maxp_->NumGlyphs(); }
-uint16_t PSTTFFile::UnitsPerEm() const { return head_->UnitsPerEm(); }
-int16_t PSTTFFile::IndexToLocFormat() const { return head_->IndexToLocFormat(); }
-uint16_t PSTTFFile::NumberOfHMetrics() const { return hhea_->NumberOfHMetrics(); }
-int32_t PSTTFFile::FamilyClass() const { return os2_->Exists() ? os2_->FamilyClass() : 0; }
-const std::vector<uint32_t>& PSTTFFile::LocaOffsets() const { return loca_->Offsets(); }
+uint16_t PSTTFFile::NumGlyphs() const {
+  return maxp_->NumGlyphs();
+}
+uint16_t PSTTFFile::UnitsPerEm() const {
+  return head_->UnitsPerEm();
+}
+int16_t PSTTFFile::IndexToLocFormat() const {
+  return head_->IndexToLocFormat();
+}
+uint16_t PSTTFFile::NumberOfHMetrics() const {
+  return hhea_->NumberOfHMetrics();
+}
+int32_t PSTTFFile::FamilyClass() const {
+  return os2_->Exists() ? os2_->FamilyClass() : 0;
+}
+const std::vector<uint32_t>& PSTTFFile::LocaOffsets() const {
+  return loca_->Offsets();
+}
 
 int32_t PSTTFFile::ExistsSectionsCount() const {
   return static_cast<int32_t>(
@@ -543,8 +570,10 @@ void PSTTFFile::LoadTables(std::span<const uint8_t> program) {
     for (size_t i = 0; i < n && 12 + 16 * i + 16 <= program.size(); ++i) {
       const uint8_t* r = program.data() + 12 + 16 * i;
       if (RawTagToSectionTag(r) != tag) continue;
-      uint32_t off = (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
-      uint32_t len = (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
+      uint32_t off =
+          (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
+      uint32_t len =
+          (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
       if (uint64_t(off) + len > program.size()) return false;
       table = program.subspan(off, len);
       return true;
@@ -655,7 +684,9 @@ void PSTTFFile::Rebuild(PSTTFCharCacheList& charList) {
   for (size_t i = next; i < offsets.size(); ++i) offsets[i] = running;
 }
 
-uint16_t PSTTFFile::GetGlyphIndex(uint16_t charCode) const { return cmap_->GetMap(charCode); }
+uint16_t PSTTFFile::GetGlyphIndex(uint16_t charCode) const {
+  return cmap_->GetMap(charCode);
+}
 
 uint16_t PSTTFFile::GetCharCodeByGlyphIndex(uint16_t glyphIndex) const {
   return cmap_->CharCodeOf(glyphIndex);
@@ -684,28 +715,19 @@ bool ReadFontProgram(const platform::fonts::Font& font, std::vector<uint8_t>& da
   return true;
 }
 
-std::unique_ptr<PSTTFFile> LoadFontCMap(const platform::fonts::Font& font) {
-  std::vector<uint8_t> program;
-  if (!ReadFontProgram(font, program)) return nullptr;
+std::unique_ptr<PSTTFFile> LoadFontCMap(std::span<const uint8_t> cmapTable) {
+  if (cmapTable.empty()) return nullptr;
   auto file = std::make_unique<PSTTFFile>();
   try {
     PSTTFAbstractSection& cmap = file->GetSection(1);
-    if (program.size() < 12) return nullptr;
-    size_t n = static_cast<size_t>((program[4] << 8) | program[5]);
-    for (size_t i = 0; i < n && 12 + 16 * i + 16 <= program.size(); ++i) {
-      const uint8_t* r = program.data() + 12 + 16 * i;
-      if (RawTagToSectionTag(r) != cmap.Tag()) continue;
-      core::ReadOnlyMemoryStream m{std::span<const uint8_t>(program)};
-      PSTTFStream s(m);
-      uint32_t off = (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
-      uint32_t len = (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
-      cmap.TableEntryData() = {0, len, off, cmap.Tag()};
-      cmap.Read(s);
-      return file;
-    }
+    cmap.TableEntryData() = {0, static_cast<uint32_t>(cmapTable.size()), 0, cmap.Tag()};
+    core::ReadOnlyMemoryStream m(cmapTable);
+    PSTTFStream s(m);
+    cmap.Read(s);
+    return file;
   } catch (const std::exception&) {
+    return nullptr;
   }
-  return nullptr;
 }
 
 }  // namespace qv::pdf

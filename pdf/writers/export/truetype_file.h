@@ -213,8 +213,8 @@ class PSTTFCMapSection : public PSTTFAbstractSection {
 // a program of its own); false when the family is not installed or cannot be read.
 bool ReadFontProgram(const platform::fonts::Font& font, std::vector<uint8_t>& data);
 
-// A file with only the cmap of the platform font's installed face read (the fallback
-// search's glyph test); null when the face has no program or no usable cmap.
-std::unique_ptr<PSTTFFile> LoadFontCMap(const platform::fonts::Font& font);
+// A file with only a cmap read from the bytes of that table (the fallback search's glyph
+// test); null when the table is not usable.
+std::unique_ptr<PSTTFFile> LoadFontCMap(std::span<const uint8_t> cmapTable);
 
 }  // namespace qv::pdf

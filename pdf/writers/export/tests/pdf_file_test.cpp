@@ -10,36 +10,14 @@
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/pdf_file.h"
+#include "pdf/writers/export/tests/export_test_font.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
 
-// A font that encodes ASCII as literal strings, 500 units a character.
-class FileTestFont : public PSPDFCustomFont {
- public:
-  using PSPDFCustomFont::PSPDFCustomFont;
-  std::string GetSubType() const override { return "/TrueType"; }
-  bool CanEncodeText(char16_t c) override { return c < 0x80; }
-  std::string EncodeText(core::StringView t) override {
-    return "(" + std::string(t.begin(), t.end()) + ")";
-  }
-  double TextWidth(core::StringView t) override { return 500.0 * static_cast<double>(t.size()); }
-  bool failWrite = false;
-  void WriteParams(PSPDFWriter& w) override {
-    if (failWrite) throw PSPDFException(std::string_view("font failed"));
-    PSPDFCustomFont::WriteParams(w);
-  }
-};
-
-FileTestFont* AddTestFont(PSPDFFile& file, const char16_t* name,
-                          platform::fonts::FontStyles s = {}) {
-  platform::fonts::Font f;
-  f.SetName(name);
-  f.SetStyle(s);
-  return static_cast<FileTestFont*>(
-      file.FontList().Append(std::make_unique<FileTestFont>(file.FontList(), f, false)));
-}
+using test::AddAsciiTestFont;
+using FileTestFont = test::AsciiTestFont;
 
 std::string Save(PSPDFFile& file) {
   core::MemoryStream s;
@@ -138,10 +116,10 @@ TEST(PSPDFFileTest, CreationDateAndCompressedStream) {
 
 TEST(PSPDFFileTest, FontsNamedAtCreationAndUnusedOnesDropped) {
   PSPDFFile file;
-  FileTestFont* f0 = AddTestFont(file, u"Liberation Sans");
+  FileTestFont* f0 = AddAsciiTestFont(file, u"Liberation Sans");
   FileTestFont* f1 =
-      AddTestFont(file, u"Deja Vu (Sans)",
-                  {platform::fonts::FontStyle::Bold, platform::fonts::FontStyle::Italic});
+      AddAsciiTestFont(file, u"Deja Vu (Sans)",
+                       {platform::fonts::FontStyle::Bold, platform::fonts::FontStyle::Italic});
   EXPECT_EQ(f0->Name(), "F0");
   EXPECT_EQ(f1->Name(), "F1");
   EXPECT_EQ(f1->EncodeFontName(), "Deja#20Vu#20#28Sans#29,BoldItalic");
@@ -164,9 +142,9 @@ TEST(PSPDFFileTest, FailedSaveClosesTheStreamAndKeepsThePreviousFile) {
   qv::test::TempDir dir;
   core::String path = dir.Write(u"out.pdf", "previous");
   PSPDFFile file;
-  FileTestFont* f = AddTestFont(file, u"Liberation Sans");
+  FileTestFont* f = AddAsciiTestFont(file, u"Liberation Sans");
   f->SetUsed(true);
-  f->failWrite = true;
+  f->FailWrite = true;
   core::MemoryStream s;
   EXPECT_THROW(file.SaveToStream(s), PSPDFException);
   std::string partial(s.Data().begin(), s.Data().end());
@@ -178,7 +156,7 @@ TEST(PSPDFFileTest, FailedSaveClosesTheStreamAndKeepsThePreviousFile) {
             std::vector<uint8_t>({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
   PSPDFSecurityOptions secure;
   secure.Enabled = true;
-  f->failWrite = false;
+  f->FailWrite = false;
   file.SetSecurityOptions(secure);
   EXPECT_THROW(file.SaveToFile(path), PSPDFException);
   EXPECT_EQ(core::ReadFileBytes(path).size(), 8u);
