@@ -9,6 +9,7 @@
 #include "pdf/writers/export/export_images.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/graphic.h"
 #include "platform/graphics/region.h"
 #include "platform/text/character_classes.h"
 #include "platform/text/code_pages.h"
@@ -314,12 +315,42 @@ void PSPDFPageContent::FillRect(const core::Rect& r, uint32_t c) {
   Fill(c);
 }
 
-void PSPDFPageContent::FillRectByPattern(const core::Rect& r, const PSPDFPattern& pattern) {
+void PSPDFPageContent::FillRectByPattern(const core::Rect& r, const PSPDFCustomPattern& pattern) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   WriteCommand("/Pattern cs");
   WriteCommand(pattern.Name() + " scn");
   WriteRectangle(r);
   Fill(kPSPDFColorNone);
+}
+
+void PSPDFPageContent::FillRectByBrush(const core::Rect& r, uint32_t c, int32_t brushStyle) {
+  if (brushStyle == 0) {
+    FillRect(r, c);
+    return;
+  }
+  if (brushStyle < 2 || brushStyle > 7 || Resolve(c) == kPSPDFColorNone) return;
+  FillRectByPattern(
+      r, *PatternList().AddPattern(static_cast<PSPDFBrushStyle>(brushStyle), Resolve(c)));
+}
+
+void PSPDFPageContent::FillRectByGraphic(const core::Rect& r, int32_t tileWidth,
+                                         const platform::graphics::Graphic* graphic,
+                                         int32_t tileHeight) {
+  if (!graphic || graphic->Empty()) return;
+  int32_t i = parent_.PageResources().AddImage(PSPDFGraphicInfo::CreateFromGraphic(*graphic, r));
+  if (i < 0) return;
+  FillRectByPattern(r, *PatternList().AddPattern(i, tileHeight, tileWidth));
+}
+
+void PSPDFPageContent::DrawGraphic(std::unique_ptr<PSPDFGraphicInfo> info) {
+  if (!info || (info->Graphic() && info->Graphic()->Empty())) return;
+  core::Rect b = info->Bounds();
+  int32_t i = parent_.PageResources().AddImage(std::move(info));
+  if (i < 0) return;
+  SaveState();
+  ModifyWorldTransform(b.Width(), 0, 0, b.Height(), b.Left, PageHeight() - b.Bottom);
+  WriteCommand("/Im" + std::to_string(i) + " Do");
+  RestoreState();
 }
 
 void PSPDFPageContent::Polygon(std::span<const core::Point> points, int32_t highIndex,

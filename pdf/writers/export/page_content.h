@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,12 +14,14 @@
 #include "pdf/writers/export/pdf_file.h"
 
 namespace qv::platform::graphics {
+class Graphic;
 class Region;
-}
+}  // namespace qv::platform::graphics
 
 namespace qv::pdf {
 
-class PSPDFPattern;
+class PSPDFCustomPattern;
+class PSPDFGraphicInfo;
 class PSPDFPatternList;
 
 // "Paint nothing" and "the context's default colour".
@@ -98,7 +101,14 @@ class PSPDFPageContent : public PSPDFCustomObject {
   void Stroke(uint32_t c, bool closed, double width);
   void FillPolygon(uint32_t stroke, uint32_t fill, int32_t fillMode);
   void FillRect(const core::Rect& r, uint32_t c);
-  void FillRectByPattern(const core::Rect& r, const PSPDFPattern& pattern);
+  void FillRectByPattern(const core::Rect& r, const PSPDFCustomPattern& pattern);
+  // Solid (0), clear (1) or a hatch (2 to 7).
+  void FillRectByBrush(const core::Rect& r, uint32_t c, int32_t brushStyle);
+  // The picture tiled from the page's origin in cells of the tile size.
+  void FillRectByGraphic(const core::Rect& r, int32_t tileWidth,
+                         const platform::graphics::Graphic* graphic, int32_t tileHeight);
+  // The picture stretched over the info's bounds.
+  void DrawGraphic(std::unique_ptr<PSPDFGraphicInfo> info);
   void Polygon(std::span<const core::Point> points, int32_t highIndex, int32_t fillMode,
                uint32_t fill, uint32_t stroke, double lineWidth);
   void Polyline(std::span<const core::Point> points, int32_t highIndex, double width, uint32_t c);

@@ -217,7 +217,7 @@ PSPDFResources::PSPDFResources(PSPDFCatalog& catalog)
     : catalog_(catalog),
       fontList_(std::make_unique<PSPDFFontList>()),
       imageList_(std::make_unique<PSPDFImageList>()),
-      patterns_(std::make_unique<PSPDFPatternList>()) {}
+      patterns_(std::make_unique<PSPDFPatternList>(this)) {}
 
 PSPDFResources::~PSPDFResources() = default;
 

@@ -31,6 +31,7 @@ class PSPDFImageList;
 class PSPDFPatternList;
 class PSPDFSecurityOptions;
 class PSPDFSignatureOptions;
+class PSPDFGraphicInfo;
 
 // Base of every written object. Its number is assigned just before writing; an object
 // with a stream lists a length object right after itself.
@@ -174,6 +175,9 @@ class PSPDFResources : public PSPDFCustomObject {
   ~PSPDFResources() override;
   void PopulateExportList(PSPDFObjectList& list) override;
   void WriteParams(PSPDFWriter& writer) override;
+  // Adds the picture once (an equal one already listed is reused) and returns its image
+  // index; -1 when it cannot be added, and then nothing is to be drawn.
+  int32_t AddImage(std::unique_ptr<PSPDFGraphicInfo> info);
   PSPDFFontList& FontList() const { return *fontList_; }
   PSPDFImageList& ImageList() const { return *imageList_; }
   PSPDFPatternList& Patterns() const { return *patterns_; }

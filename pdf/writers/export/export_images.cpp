@@ -1,0 +1,434 @@
+// Images and tiling patterns of the export writer.
+#include "pdf/writers/export/export_images.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/stream.h"
+#include "pdf/writers/export/value_format.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/graphics/graphic.h"
+#include "platform/graphics/svg_image.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/bitmap_data_converter.h"
+#include "platform/imaging/image_codecs.h"
+
+namespace qv::pdf {
+
+namespace {
+
+using platform::imaging::BitmapData;
+
+std::vector<uint8_t> SaveGraphicBytes(const platform::graphics::Graphic& g) {
+  core::MemoryStream m;
+  g.SaveToStream(m);
+  return std::move(m.Data());
+}
+
+// The rows of zlib data with one "Up" predictor byte each, back as plain rows.
+std::vector<uint8_t> InflateUpRows(const std::vector<uint8_t>& data, size_t rowBytes, size_t rows) {
+  std::vector<uint8_t> predicted((rowBytes + 1) * rows);
+  uLongf size = static_cast<uLongf>(predicted.size());
+  if (uncompress(predicted.data(), &size, data.data(), static_cast<uLong>(data.size())) != Z_OK ||
+      size != predicted.size())
+    throw PSPDFException(std::string_view("Image data cannot be decompressed"));
+  std::vector<uint8_t> plain(rowBytes * rows);
+  for (size_t y = 0; y < rows; ++y) {
+    const uint8_t* in = predicted.data() + y * (rowBytes + 1) + 1;
+    uint8_t* out = plain.data() + y * rowBytes;
+    const uint8_t* above = y ? out - rowBytes : nullptr;
+    for (size_t x = 0; x < rowBytes; ++x)
+      out[x] = static_cast<uint8_t>(in[x] + (above ? above[x] : 0));
+  }
+  return plain;
+}
+
+const char* ColorSpaceName(BitmapData::ColorSpaceCode c) {
+  switch (c) {
+    case BitmapData::kCmyk:
+      return "DeviceCMYK";
+    case BitmapData::kGray:
+      return "DeviceGray";
+    default:
+      return "DeviceRGB";
+  }
+}
+
+int32_t ComponentCount(const BitmapData& d) {
+  if (!d.Palette.empty()) return 1;
+  return d.ColorSpace == BitmapData::kCmyk ? 4 : d.ColorSpace == BitmapData::kGray ? 1 : 3;
+}
+
+// The pixels of a graphic drawn at a size, opaque on white.
+platform::imaging::Bitmap RasterizeGraphic(const platform::graphics::Graphic& g, int32_t w,
+                                           int32_t h) {
+  platform::graphics::ImageCanvas canvas(std::max(w, 1), std::max(h, 1));
+  g.Draw(canvas, {0, 0, std::max(w, 1), std::max(h, 1)});
+  return canvas.ToBitmap();
+}
+
+}  // namespace
+
+// Graphic infos.
+
+PSPDFGraphicInfo::PSPDFGraphicInfo(const platform::graphics::Graphic* graphic,
+                                   const core::Rect& bounds)
+    : graphic_(graphic), bounds_(bounds) {
+  MakeCRC();
+}
+
+PSPDFGraphicInfo::PSPDFGraphicInfo(const platform::graphics::Graphic& graphic)
+    : PSPDFGraphicInfo(&graphic, {0, 0, graphic.Width(), graphic.Height()}) {}
+
+PSPDFGraphicInfo::~PSPDFGraphicInfo() = default;
+
+void PSPDFGraphicInfo::MakeCRC() {
+  if (!graphic_) return;
+  saved_ = SaveGraphicBytes(*graphic_);
+  graphicSize_ = {graphic_->Width(), graphic_->Height()};
+  crc32_ = static_cast<uint32_t>(crc32(0, saved_.data(), static_cast<uInt>(saved_.size())));
+}
+
+bool PSPDFGraphicInfo::Equals(const PSPDFGraphicInfo& other) const {
+  if (crc32_.has_value() != other.crc32_.has_value()) return false;
+  if (crc32_ && *crc32_ != *other.crc32_) return false;
+  if (graphic_ && graphic_ == other.graphic_) return true;
+  return graphicSize_ == other.graphicSize_ && saved_ == other.saved_ &&
+         (crc32_.has_value() || dynamic_cast<const PSPDFSVGInfo*>(this));
+}
+
+std::unique_ptr<PSPDFGraphicInfo> PSPDFGraphicInfo::CreateFromGraphic(
+    const platform::graphics::Graphic& graphic, const core::Rect& bounds) {
+  return std::make_unique<PSPDFGraphicInfo>(&graphic, bounds);
+}
+
+PSPDFSVGInfo::PSPDFSVGInfo(std::string svgSource, const core::Rect& bounds)
+    : PSPDFGraphicInfo(bounds), svgSource_(std::move(svgSource)) {}
+
+bool PSPDFSVGInfo::Equals(const PSPDFGraphicInfo& other) const {
+  auto* svg = dynamic_cast<const PSPDFSVGInfo*>(&other);
+  return svg && !other.Crc32() && svg->svgSource_ == svgSource_ &&
+         svg->Bounds().Width() == Bounds().Width() && svg->Bounds().Height() == Bounds().Height();
+}
+
+// Images.
+
+PSPDFImage::PSPDFImage(PSPDFImageList& owner, std::unique_ptr<PSPDFGraphicInfo> info)
+    : owner_(owner), index_(static_cast<int32_t>(owner.Count())), graphicInfo_(std::move(info)) {}
+
+PSPDFImage::~PSPDFImage() = default;
+
+bool PSPDFImage::IsJpeg() const {
+  return converter_ && converter_->IsJpeg;
+}
+
+PSPDFStreamType PSPDFImage::GetStreamType() const {
+  if (!IsMainImage()) return PSPDFStreamType::pstImage;
+  if (!converter_) return PSPDFStreamType::pstNone;
+  return IsJpeg() ? PSPDFStreamType::pstJPEG : PSPDFStreamType::pstImage;
+}
+
+void PSPDFImage::BeginStream(PSPDFWriter& writer) {
+  writer.BeginStream(GetStreamType(), true);
+}
+
+bool PSPDFImage::Compare(const PSPDFGraphicInfo& info) const {
+  return graphicInfo_ && graphicInfo_->Equals(info);
+}
+
+const std::vector<uint8_t>& PSPDFImage::StreamBytes(const PSPDFWriter& writer) {
+  const std::vector<uint8_t>& packed = IsMainImage() ? converter_->Data : converter_->SoftMask;
+  if (writer.CompressStreams() || (IsMainImage() && IsJpeg())) return packed;
+  if (!plainMade_) {
+    plainMade_ = true;
+    size_t rowBytes = static_cast<size_t>(converter_->Width) *
+                      static_cast<size_t>(IsMainImage() ? ComponentCount(*converter_) : 1);
+    plainBytes_ = InflateUpRows(packed, rowBytes, static_cast<size_t>(converter_->Height));
+  }
+  return plainBytes_;
+}
+
+void PSPDFImage::WriteStreamContent(PSPDFWriter& writer) {
+  if (!converter_) return;
+  const std::vector<uint8_t>& bytes = StreamBytes(writer);
+  writer.WriteBytes(bytes.data(), bytes.size());
+}
+
+void PSPDFImage::WriteStreamParams(PSPDFWriter& writer) {
+  if (!converter_) return;
+  if (IsMainImage() && IsJpeg()) {
+    writer.WriteRaw("/Filter /DCTDecode");
+    return;
+  }
+  // Other data are rows with the "Up" predictor, deflated; plain rows without compression.
+  if (!writer.CompressStreams()) return;
+  writer.WriteRaw("/Filter /FlateDecode");
+  std::string p = "/DecodeParms <</Predictor 12 ";
+  if (IsMainImage()) p += "/Colors " + std::to_string(ComponentCount(*converter_)) + " ";
+  p += "/Columns " + std::to_string(converter_->Width) + ">>";
+  writer.WriteRaw(p);
+}
+
+void PSPDFImage::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/Name /" + Name());
+  if (!converter_) return;
+  const BitmapData& d = *converter_;
+  writer.WriteRaw("/Width " + std::to_string(d.Width));
+  writer.WriteRaw("/Height " + std::to_string(d.Height));
+  bool indexed = !d.Palette.empty();
+  if (indexed && IsMainImage()) {
+    writer.WriteRaw("/ColorSpace [/Indexed /DeviceRGB " + std::to_string(d.Palette.size() / 3 - 1) +
+                    " <" +
+                    PSPDFHexBytes(std::string_view(reinterpret_cast<const char*>(d.Palette.data()),
+                                                   d.Palette.size())) +
+                    ">]");
+    if (d.ColorKeyIndex >= 0)
+      writer.WriteRaw("/Mask [" + std::to_string(d.ColorKeyIndex) + " " +
+                      std::to_string(d.ColorKeyIndex) + "]");
+  } else {
+    writer.WriteRaw(std::string("/ColorSpace /") +
+                    (IsMainImage() ? ColorSpaceName(d.ColorSpace) : "DeviceGray"));
+  }
+  writer.WriteRaw("/BitsPerComponent " + std::to_string(d.BitsPerComponent));
+  std::string decode;
+  if (!IsMainImage()) {
+    decode = "0 1";
+  } else if (d.Decode.empty()) {
+    decode = indexed ? "0 255" : "";
+    for (int32_t i = 0; !indexed && i < ComponentCount(d); ++i) decode += i ? " 0 1" : "0 1";
+  } else {
+    for (size_t i = 0; i < d.Decode.size(); ++i)
+      decode += (i ? " " : "") + std::to_string(std::lround(d.Decode[i]));
+  }
+  writer.WriteRaw("/Decode [" + decode + "]");
+  writer.WriteRaw("/Interpolate false");
+  if (softMask_ && !indexed) writer.WriteRaw("/SMask " + PSPDFWriter::MakeLinkToObject(*softMask_));
+}
+
+int32_t PSPDFImageList::FindImage(const PSPDFGraphicInfo& info) const {
+  for (size_t i = 0; i < Count(); ++i)
+    if (GetItem(i)->IsMainImage() && GetItem(i)->Compare(info)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
+  if (!info) return -1;
+  namespace g = platform::graphics;
+  namespace im = platform::imaging;
+  // The picture's pixels, or its JPEG bytes.
+  const g::Graphic* graphic = info->Graphic();
+  const auto* svg = dynamic_cast<const PSPDFSVGInfo*>(info.get());
+  if (!svg && (!graphic || graphic->Empty())) return -1;
+  int32_t found = imageList_->FindImage(*info);
+  if (found >= 0) return found;
+
+  const PSPDFFile& file = catalog_.Parent();
+  std::shared_ptr<BitmapData> data;
+  try {
+    im::Bitmap pixels;
+    std::optional<BitmapData> candidate;
+    bool indexed = false;
+    if (svg) {
+      pixels = g::RenderSvg(
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(svg->SVGSource().data()),
+                                   svg->SVGSource().size()),
+          std::max(info->Bounds().Width(), 1), std::max(info->Bounds().Height(), 1));
+    } else if (dynamic_cast<const g::JpegImage*>(graphic)) {
+      candidate = im::ConvertJpegData(info->SavedBytes());
+    } else if (const auto* bmp = dynamic_cast<const g::GraphicBitmap*>(graphic)) {
+      // A bitmap's alpha is dropped, as a 24-bit copy would.
+      pixels = bmp->Pixels();
+      for (int32_t y = 0; y < pixels.Height(); ++y) {
+        uint8_t* row = pixels.ScanLine(y);
+        for (int32_t x = 0; x < pixels.Width(); ++x) row[4 * x + 3] = 255;
+      }
+    } else if (const auto* raster = dynamic_cast<const g::RasterGraphic*>(graphic)) {
+      pixels = raster->Pixels();
+      if (const auto* png = dynamic_cast<const g::PngImage*>(graphic))
+        indexed = png->ColorType() == 3;
+    } else if (dynamic_cast<const g::GraphicMetafile*>(graphic)) {
+      pixels = RasterizeGraphic(*graphic, info->Bounds().Width(), info->Bounds().Height());
+    } else {
+      return -1;
+    }
+    if (!candidate) {
+      bool q100 = file.UseJPEGCompression() && file.JPEGQuality() == 100;
+      candidate = q100 ? im::ConvertJpegData(im::EncodeJpeg(pixels, 100))
+                       : im::ConvertBitmapData(pixels, indexed);
+      if (q100) candidate->SoftMask = im::ConvertBitmapData(pixels).SoftMask;
+    }
+    if (file.UseJPEGCompression() && file.JPEGQuality() < 100) {
+      if (pixels.Empty()) pixels = im::DecodeJpeg(info->SavedBytes());
+      BitmapData jpeg = im::ConvertJpegData(im::EncodeJpeg(pixels, file.JPEGQuality()));
+      if (jpeg.Data.size() < candidate->Data.size()) {
+        jpeg.SoftMask = candidate->IsJpeg ? candidate->SoftMask : candidate->SoftMask;
+        candidate = std::move(jpeg);
+      }
+    }
+    data = std::make_shared<BitmapData>(std::move(*candidate));
+  } catch (const core::Exception&) {
+    // A picture that cannot be converted cannot be added; nothing is drawn for it.
+    return -1;
+  }
+  info->ForgetGraphic();
+  auto* image = new PSPDFImage(*imageList_, std::move(info));
+  image->converter_ = data;
+  imageList_->Add(image);
+  if (!data->SoftMask.empty()) {
+    auto* mask = new PSPDFImage(*imageList_, nullptr);
+    mask->parent_ = image;
+    mask->converter_ = data;
+    imageList_->Add(mask);
+    image->softMask_ = mask;
+  }
+  return image->ImageIndex();
+}
+
+// Patterns.
+
+PSPDFStreamType PSPDFCustomPattern::GetStreamType() const {
+  return GetContentData().empty() ? PSPDFStreamType::pstNone : PSPDFStreamType::pstText;
+}
+
+void PSPDFCustomPattern::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/PatternType 1");
+  writer.WriteRaw("/PaintType 1");
+  writer.WriteRaw("/TilingType 1");
+  writer.WriteRaw("/BBox [0 0 " + PSPDFFloatToStr(patternWidth_) + " " +
+                  PSPDFFloatToStr(patternHeight_) + "]");
+  writer.WriteRaw("/Matrix [" + PSPDFFloatToStr(scaleFactor_) + " 0.0000 0.0000 " +
+                  PSPDFFloatToStr(scaleFactor_) + " " + PSPDFFloatToStr(origin_.X) + " " +
+                  PSPDFFloatToStr(origin_.Y) + "]");
+  writer.WriteRaw("/XStep " + PSPDFFloatToStr(patternWidth_));
+  writer.WriteRaw("/YStep " + PSPDFFloatToStr(patternHeight_));
+  writer.WriteRaw("/Resources");
+  writer.WriteRaw("<<");
+  std::string r = WriteResources();
+  if (!r.empty()) writer.WriteRaw(r);
+  writer.WriteRaw(">>");
+}
+
+void PSPDFCustomPattern::WriteStreamContent(PSPDFWriter& writer) {
+  writer.WriteRaw(GetContentData(), false);
+}
+
+std::string PSPDFBrushPattern::GetContentData() const {
+  const double w = patternWidth_, h = patternHeight_;
+  std::string lines;
+  auto line = [&](double x1, double y1, double x2, double y2) {
+    lines += PSPDFMoveToStr(x1, y1) + PSPDFLineToStr(x2, y2);
+  };
+  using S = PSPDFBrushStyle;
+  if (style_ == S::bsHorizontal || style_ == S::bsCross) line(0, h / 2, w, h / 2);
+  if (style_ == S::bsVertical || style_ == S::bsCross) line(w / 2, 0, w / 2, h);
+  if (style_ == S::bsFDiagonal || style_ == S::bsDiagCross) line(0, h, w, 0);
+  if (style_ == S::bsBDiagonal || style_ == S::bsDiagCross) line(0, 0, w, h);
+  return "0.5 w " + PSPDFColorToStr(color_) + " RG " + lines + "S";
+}
+
+bool PSPDFBrushPattern::Compare(const PSPDFCustomPattern& other) const {
+  auto* o = dynamic_cast<const PSPDFBrushPattern*>(&other);
+  return o && o->style_ == style_ && o->color_ == color_;
+}
+
+std::string PSPDFImagePattern::GetContentData() const {
+  return "q\r\n" + PSPDFFloatToStr(patternWidth_) + " 0 0 " + PSPDFFloatToStr(patternHeight_) +
+         " 0 0 cm\r\n/Im" + std::to_string(imageIndex_) + " Do\r\nQ";
+}
+
+std::string PSPDFImagePattern::WriteResources() const {
+  PSPDFResources* resources = owner_ ? owner_->Resources() : nullptr;
+  if (!resources || imageIndex_ < 0 ||
+      static_cast<size_t>(imageIndex_) >= resources->ImageList().Count())
+    return {};
+  return "/XObject <</Im" + std::to_string(imageIndex_) + " " +
+         PSPDFWriter::MakeLinkToObject(
+             *resources->ImageList().GetItem(static_cast<size_t>(imageIndex_))) +
+         ">>";
+}
+
+bool PSPDFImagePattern::Compare(const PSPDFCustomPattern& other) const {
+  auto* o = dynamic_cast<const PSPDFImagePattern*>(&other);
+  return o && o->imageIndex_ == imageIndex_ && std::fabs(o->patternWidth_ - patternWidth_) < 1e-5 &&
+         std::fabs(o->patternHeight_ - patternHeight_) < 1e-5;
+}
+
+PSPDFEdgePattern::PSPDFEdgePattern(int32_t length, int32_t thickness,
+                                   const std::vector<uint32_t>& rowBits, bool vertical,
+                                   uint32_t color)
+    : PSPDFCustomPattern(vertical ? thickness : length, vertical ? length : thickness),
+      color_(color) {
+  for (int32_t x = 0; x < length; ++x) {
+    for (int32_t y = 0; y < thickness; ++y) {
+      uint32_t bits = static_cast<size_t>(y) < rowBits.size() ? rowBits[static_cast<size_t>(y)] : 0;
+      if (x >= 32 || !(bits & (1u << x))) continue;
+      core::Rect sq = vertical ? core::Rect{y, x, y + 1, x + 1} : core::Rect{x, y, x + 1, y + 1};
+      if (!lines_.empty()) {
+        core::Rect& p = lines_.back();
+        if (p.Top == sq.Top && p.Bottom == sq.Bottom && p.Right == sq.Left) {
+          p.Right = sq.Right;
+          continue;
+        }
+        if (p.Left == sq.Left && p.Right == sq.Right && p.Bottom == sq.Top) {
+          p.Bottom = sq.Bottom;
+          continue;
+        }
+      }
+      lines_.push_back(sq);
+    }
+  }
+  for (size_t i = lines_.size(); i-- > 1;) {
+    core::Rect& p = lines_[i - 1];
+    const core::Rect& r = lines_[i];
+    if (p.Top == r.Top && p.Bottom == r.Bottom && p.Right == r.Left) {
+      p.Right = r.Right;
+    } else if (p.Left == r.Left && p.Right == r.Right && p.Bottom == r.Top) {
+      p.Bottom = r.Bottom;
+    } else {
+      continue;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+std::string PSPDFEdgePattern::GetContentData() const {
+  std::string rects;
+  for (const core::Rect& r : lines_) rects += PSPDFRectToStr(r, patternHeight_) + " ";
+  return PSPDFColorToStr(color_) + " rg " + rects + " f";
+}
+
+bool PSPDFEdgePattern::Compare(const PSPDFCustomPattern& other) const {
+  auto* o = dynamic_cast<const PSPDFEdgePattern*>(&other);
+  return o && o->GetContentData() == GetContentData() && o->patternWidth_ == patternWidth_ &&
+         o->patternHeight_ == patternHeight_;
+}
+
+PSPDFCustomPattern* PSPDFPatternList::FindPattern(const PSPDFCustomPattern& pattern) const {
+  for (size_t i = 0; i < Count(); ++i)
+    if (GetItem(i)->Compare(pattern)) return GetItem(i);
+  return nullptr;
+}
+
+PSPDFCustomPattern* PSPDFPatternList::AddPattern(std::unique_ptr<PSPDFCustomPattern> pattern) {
+  if (PSPDFCustomPattern* p = FindPattern(*pattern)) return p;
+  pattern->owner_ = this;
+  pattern->patternIndex_ = static_cast<int32_t>(Count());
+  PSPDFCustomPattern* p = pattern.release();
+  Add(p);
+  return p;
+}
+
+PSPDFCustomPattern* PSPDFPatternList::AddPattern(PSPDFBrushStyle style, uint32_t color) {
+  return AddPattern(std::make_unique<PSPDFBrushPattern>(style, color));
+}
+
+PSPDFCustomPattern* PSPDFPatternList::AddPattern(int32_t imageIndex, double tileHeight,
+                                                 double tileWidth) {
+  return AddPattern(std::make_unique<PSPDFImagePattern>(imageIndex, tileWidth, tileHeight));
+}
+
+}  // namespace qv::pdf
