@@ -1,0 +1,602 @@
+// The render canvas of PDF export.
+#include "pdf/writers/export/report_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/stream.h"
+#include "pdf/writers/export/export_entry.h"
+#include "pdf/writers/export/export_images.h"
+#include "platform/graphics/graphic.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
+
+namespace qv::pdf {
+
+namespace {
+
+using platform::graphics::AffineMatrix;
+using platform::graphics::RectL;
+using platform::graphics::Region;
+using platform::graphics::RegionCombineMode;
+
+bool SameTransform(const AffineMatrix& a, const AffineMatrix& b) {
+  const double e = 1e-5;
+  return std::fabs(a.M11 - b.M11) < e && std::fabs(a.M12 - b.M12) < e &&
+         std::fabs(a.M21 - b.M21) < e && std::fabs(a.M22 - b.M22) < e &&
+         std::fabs(a.Dx - b.Dx) < e && std::fabs(a.Dy - b.Dy) < e;
+}
+
+bool IsIdentity(const AffineMatrix& m) {
+  return SameTransform(m, AffineMatrix{});
+}
+
+AffineMatrix Inverse(const AffineMatrix& m) {
+  double det = m.M11 * m.M22 - m.M12 * m.M21;
+  if (det == 0) return {};
+  AffineMatrix r;
+  r.M11 = m.M22 / det;
+  r.M12 = -m.M12 / det;
+  r.M21 = -m.M21 / det;
+  r.M22 = m.M11 / det;
+  r.Dx = -(m.Dx * r.M11 + m.Dy * r.M21);
+  r.Dy = -(m.Dx * r.M12 + m.Dy * r.M22);
+  return r;
+}
+
+bool RectEmpty(const core::Rect& r) {
+  return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+Region RegionOf(const core::Rect& r) {
+  return Region(RectL{r.Left, r.Top, r.Right, r.Bottom});
+}
+
+RegionCombineMode ModeOf(RegionOperation op) {
+  switch (op) {
+    case RegionOperation::roSet:
+      return RegionCombineMode::Copy;
+    case RegionOperation::roAdd:
+      return RegionCombineMode::Or;
+    case RegionOperation::roSubtract:
+      return RegionCombineMode::Diff;
+    default:
+      return RegionCombineMode::And;
+  }
+}
+
+}  // namespace
+
+// Clip regions.
+
+std::unique_ptr<PSPDFCanvasClipRegion> PSPDFCanvasClipRegion::Clone() const {
+  auto c = std::make_unique<PSPDFCanvasClipRegion>();
+  c->canvasSize_ = canvasSize_;
+  for (const auto& r : regions_) c->regions_.push_back(r->Clone());
+  return c;
+}
+
+bool PSPDFCanvasClipRegion::Contains(const core::Rect& r) const {
+  if (regions_.empty()) return true;
+  Region test = RegionOf(r);
+  test.Combine(*regions_.back(), RegionCombineMode::And);
+  return !test.Empty();
+}
+
+void PSPDFCanvasClipRegion::SetCanvasSize(const core::Size& s) {
+  canvasSize_ = s;
+  regions_.clear();
+}
+
+PSPDFCanvasRegion& PSPDFCanvasClipRegion::RegionFor(const AffineMatrix& xform) {
+  if (!regions_.empty() && SameTransform(regions_.back()->XForm, xform)) return *regions_.back();
+  double scale = xform.M11 != 0 ? xform.M11 : 1;
+  core::Rect all{0, 0, static_cast<int32_t>(canvasSize_.Width / scale),
+                 static_cast<int32_t>(canvasSize_.Height / scale)};
+  if (all.Right < 0) std::swap(all.Left, all.Right);
+  if (all.Bottom < 0) std::swap(all.Top, all.Bottom);
+  regions_.push_back(std::make_unique<PSPDFCanvasRegion>(RegionOf(all), xform));
+  return *regions_.back();
+}
+
+void PSPDFCanvasClipRegion::Combine(const Region& region, RegionOperation op,
+                                    const AffineMatrix& xform) {
+  RegionFor(xform).Combine(region, ModeOf(op));
+}
+
+void PSPDFCanvasClipRegion::Exclude(const core::Rect& r, const AffineMatrix& xform) {
+  Combine(RegionOf(r), RegionOperation::roSubtract, xform);
+}
+
+void PSPDFCanvasClipRegion::Intersect(const core::Rect& r, const AffineMatrix& xform) {
+  Combine(RegionOf(r), RegionOperation::roIntersect, xform);
+}
+
+// The canvas.
+
+PSPDFReportRenderCanvas::PSPDFReportRenderCanvas(PSPDFReportExportProvider& provider)
+    : provider_(provider), clipRegion_(std::make_unique<PSPDFCanvasClipRegion>()) {
+  SetPrinterCanvas(true);
+  UpdatePDFMatrix();
+}
+
+PSPDFReportRenderCanvas::~PSPDFReportRenderCanvas() = default;
+
+PSPDFPageContent& PSPDFReportRenderCanvas::PageContent() const {
+  PSPDFPageContent* c = provider_.PageContent();
+  if (!c) throw PSPDFException(std::string_view("No export page is being rendered"));
+  return *c;
+}
+
+PSPDFFile& PSPDFReportRenderCanvas::PDFFile() const {
+  return provider_.PDFFile();
+}
+
+void PSPDFReportRenderCanvas::SetWorldTransform(const AffineMatrix& m) {
+  worldTransform_ = m;
+  worldTransformAssigned_ = !IsIdentity(m);
+}
+
+void PSPDFReportRenderCanvas::SetClipRegion(std::unique_ptr<PSPDFCanvasClipRegion> r) {
+  clipRegion_ = r ? std::move(r) : std::make_unique<PSPDFCanvasClipRegion>();
+}
+
+void PSPDFReportRenderCanvas::UpdatePDFMatrix() {
+  double h = provider_.PageContent() ? provider_.PageContent()->PageHeight() : 0;
+  pdfMatrix_ = AffineMatrix{1, 0, 0, -1, 0, h};
+}
+
+AffineMatrix PSPDFReportRenderCanvas::ToPageSpace(const AffineMatrix& m) const {
+  // The y-down transform carried to the page's y-up space: PDF, then m, then PDF.
+  return pdfMatrix_.After(m.After(pdfMatrix_));
+}
+
+void PSPDFReportRenderCanvas::SetCanvasExts(const core::Size& pageSize, int32_t,
+                                            int32_t scaleNumerator, int32_t scaleDenominator,
+                                            const core::Rect& viewPort) {
+  if (scaleNumerator <= 0 || scaleDenominator <= 0 || pageSize.Width <= 0 || pageSize.Height <= 0)
+    throw PSPDFException(std::string_view("The page has no size"));
+  double r = static_cast<double>(scaleDenominator) / scaleNumerator;
+  pageSize_ = {static_cast<int32_t>(std::nearbyint(pageSize.Width / r)),
+               static_cast<int32_t>(std::nearbyint(pageSize.Height / r))};
+  PageContent().SetScaleFactor(static_cast<float>(r * viewPort.Width() / pageSize.Width));
+  clipRegion_->SetCanvasSize(pageSize_);
+  UpdatePDFMatrix();
+}
+
+void PSPDFReportRenderCanvas::UnprepareLogicalUnits() {
+  PageContent().SetScaleFactor(1);
+  UpdatePDFMatrix();
+}
+
+void PSPDFReportRenderCanvas::SaveState() {
+  SaveClipRgn();
+  savedWorldTransforms_.push_back(worldTransform_);
+  savedFonts_.push_back(Font());
+  Canvas::SaveState();
+}
+
+void PSPDFReportRenderCanvas::RestoreState() {
+  Canvas::RestoreState();
+  if (!savedFonts_.empty()) {
+    SetFont(savedFonts_.back(), FontColor());
+    savedFonts_.pop_back();
+  }
+  if (!savedWorldTransforms_.empty()) {
+    SetWorldTransform(savedWorldTransforms_.back());
+    savedWorldTransforms_.pop_back();
+  }
+  RestoreClipRgn();
+}
+
+void PSPDFReportRenderCanvas::SaveClipRgn() {
+  savedRegions_.push_back(clipRegion_->Clone());
+}
+
+void PSPDFReportRenderCanvas::RestoreClipRgn() {
+  if (savedRegions_.empty()) return;
+  clipRegion_ = std::move(savedRegions_.back());
+  savedRegions_.pop_back();
+}
+
+core::Rect PSPDFReportRenderCanvas::AbsoluteRect(const core::Rect& r) const {
+  return {r.Left - windowOrigin_.X, r.Top - windowOrigin_.Y, r.Right - windowOrigin_.X,
+          r.Bottom - windowOrigin_.Y};
+}
+
+int32_t PSPDFReportRenderCanvas::CombineClipRgn(const Region& region, RegionOperation op) {
+  Region moved = region;
+  moved.Offset(-windowOrigin_.X, -windowOrigin_.Y);
+  clipRegion_->Combine(moved, op, worldTransform_);
+  return 1;
+}
+
+int32_t PSPDFReportRenderCanvas::ExcludeClipRect(const core::Rect& r) {
+  clipRegion_->Exclude(AbsoluteRect(r), worldTransform_);
+  return 3;
+}
+
+int32_t PSPDFReportRenderCanvas::IntersectClipRgn(const core::Rect& r) {
+  clipRegion_->Intersect(AbsoluteRect(r), worldTransform_);
+  return 3;
+}
+
+bool PSPDFReportRenderCanvas::IsRectVisible(const core::Rect& r) const {
+  if (RectEmpty(r)) return false;
+  return clipRegion_->Contains(AbsoluteRect(r));
+}
+
+void PSPDFReportRenderCanvas::PreparePageContent() {
+  PSPDFPageContent& pc = PageContent();
+  pc.SaveState();
+  size_t n = clipRegion_->Count();
+  if (n == 1 && IsIdentity(clipRegion_->Item(0).XForm)) {
+    pc.SelectClipRegion(&clipRegion_->Item(0));
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const PSPDFCanvasRegion& region = clipRegion_->Item(i);
+      AffineMatrix t = ToPageSpace(region.XForm), inv = Inverse(t);
+      pc.ModifyWorldTransform(t.M11, t.M12, t.M21, t.M22, t.Dx, t.Dy);
+      pc.SelectClipRegion(&region);
+      pc.ModifyWorldTransform(inv.M11, inv.M12, inv.M21, inv.M22, inv.Dx, inv.Dy);
+    }
+  }
+  pc.ModifyWorldTransform(1, 0, 0, 1, -windowOrigin_.X, windowOrigin_.Y);
+  if (worldTransformAssigned_) {
+    AffineMatrix t = ToPageSpace(worldTransform_);
+    pc.ModifyWorldTransform(t.M11, t.M12, t.M21, t.M22, t.Dx, t.Dy);
+  }
+}
+
+void PSPDFReportRenderCanvas::UnpreparePageContent() {
+  PageContent().RestoreState();
+}
+
+namespace {
+
+// Runs the drawing between PreparePageContent and UnpreparePageContent, the "Q" also on failure.
+template <class F>
+void InPageContent(PSPDFReportRenderCanvas& canvas, F&& draw) {
+  canvas.PreparePageContent();
+  try {
+    draw(canvas.PageContent());
+  } catch (...) {
+    canvas.UnpreparePageContent();
+    throw;
+  }
+  canvas.UnpreparePageContent();
+}
+
+}  // namespace
+
+void PSPDFReportRenderCanvas::DrawEllipseFrame(const core::Rect& r, uint32_t color,
+                                               int32_t thickness) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) { pc.DrawEllipseFrame(r, color, thickness); });
+}
+
+void PSPDFReportRenderCanvas::DrawFrame(const core::Rect& r, uint32_t topLeft, uint8_t borders,
+                                        int32_t width, uint32_t bottomRight) {
+  if (!IsRectVisible(r) || !(borders & kPSPDFAllBorders) ||
+      (topLeft == kPSPDFColorNone && bottomRight == kPSPDFColorNone))
+    return;
+  InPageContent(
+      *this, [&](PSPDFPageContent& pc) { pc.DrawFrame(r, topLeft, borders, width, bottomRight); });
+}
+
+void PSPDFReportRenderCanvas::DrawRoundFrame(const core::Rect& r, int32_t rx, int32_t thickness,
+                                             uint32_t color, int32_t ry) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this,
+                [&](PSPDFPageContent& pc) { pc.DrawRoundFrame(r, rx, thickness, color, ry); });
+}
+
+void PSPDFReportRenderCanvas::DrawGraphic(const platform::graphics::Graphic& graphic,
+                                          const core::Rect& r) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.DrawGraphic(PSPDFGraphicInfo::CreateFromGraphic(graphic, r));
+  });
+}
+
+void PSPDFReportRenderCanvas::DrawSVG(std::string svg, const core::Rect& r) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.DrawGraphic(std::make_unique<PSPDFSVGInfo>(std::move(svg), r));
+  });
+}
+
+void PSPDFReportRenderCanvas::DrawTiledGraphic(const platform::graphics::Graphic& graphic,
+                                               const core::Rect& r, int32_t numerator,
+                                               int32_t denominator, int32_t tileHeight,
+                                               int32_t tileWidth) {
+  if (!IsRectVisible(r) || denominator == 0) return;
+  int32_t w =
+      static_cast<int32_t>(std::llround(static_cast<double>(tileWidth) * numerator / denominator));
+  int32_t h =
+      static_cast<int32_t>(std::llround(static_cast<double>(tileHeight) * numerator / denominator));
+  InPageContent(*this, [&](PSPDFPageContent& pc) { pc.FillRectByGraphic(r, w, &graphic, h); });
+}
+
+void PSPDFReportRenderCanvas::BrushFill(const core::Rect& r, uint32_t color,
+                                        const platform::graphics::Brush* brush, bool solidPattern,
+                                        uint32_t) {
+  PSPDFPageContent& pc = PageContent();
+  using platform::graphics::BrushStyle;
+  if (solidPattern || !brush || brush->Style == BrushStyle::Solid) {
+    pc.FillRect(r, brush ? brush->Color : color);
+    return;
+  }
+  pc.FillRectByBrush(r, brush->Color, static_cast<int32_t>(brush->Style));
+}
+
+void PSPDFReportRenderCanvas::FillEllipse(const core::Rect& r, uint32_t backColor,
+                                          const platform::graphics::Brush* brush, bool solidPattern,
+                                          uint32_t foreColor) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.WriteEllipse(r);
+    pc.Clip(PSPDFClipMode::pcmAdd);
+    BrushFill(r, backColor, brush, solidPattern, foreColor);
+  });
+}
+
+void PSPDFReportRenderCanvas::FillRect(const core::Rect& r, uint32_t color) {
+  FillRectEx(r, color, nullptr, true);
+}
+
+void PSPDFReportRenderCanvas::FillRectEx(const core::Rect& r, uint32_t color,
+                                         const platform::graphics::Brush* brush,
+                                         bool solidPattern) {
+  if (!IsRectVisible(r) || (color == kPSPDFColorNone && !brush)) return;
+  InPageContent(
+      *this, [&](PSPDFPageContent&) { BrushFill(r, color, brush, solidPattern, kPSPDFColorNone); });
+}
+
+void PSPDFReportRenderCanvas::FillRegion(const Region& region, uint32_t backColor,
+                                         const platform::graphics::Brush* brush, bool solidPattern,
+                                         uint32_t foreColor) {
+  if (region.Empty()) return;
+  SaveClipRgn();
+  try {
+    IntersectClipRgnEx(region);
+    RectL b = region.Bounds();
+    core::Rect r{b.Left, b.Top, b.Right, b.Bottom};
+    if (IsRectVisible(r))
+      InPageContent(*this, [&](PSPDFPageContent&) {
+        BrushFill(r, backColor, brush, solidPattern, foreColor);
+      });
+  } catch (...) {
+    RestoreClipRgn();
+    throw;
+  }
+  RestoreClipRgn();
+}
+
+void PSPDFReportRenderCanvas::FillRoundRect(const core::Rect& r, int32_t rx, int32_t ry,
+                                            uint32_t backColor,
+                                            const platform::graphics::Brush* brush,
+                                            bool solidPattern, uint32_t foreColor) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.WriteRoundRect(r, ry, rx);
+    pc.Clip(PSPDFClipMode::pcmAdd);
+    BrushFill(r, backColor, brush, solidPattern, foreColor);
+  });
+}
+
+void PSPDFReportRenderCanvas::FillEdgePattern(const Region& region, uint32_t,
+                                              const PSPDFEdgePatternClass& pattern, bool vertical,
+                                              uint32_t color) {
+  if (region.Empty() || pattern.Length <= 0 || pattern.Thickness <= 0) return;
+  SaveClipRgn();
+  try {
+    IntersectClipRgnEx(region);
+    RectL b = region.Bounds();
+    InPageContent(*this, [&](PSPDFPageContent& pc) {
+      PSPDFCustomPattern* p = pc.PatternList().AddPattern(std::make_unique<PSPDFEdgePattern>(
+          pattern.Length, pattern.Thickness, pattern.Rows, vertical, color));
+      pc.FillRectByPattern({b.Left, b.Top, b.Right, b.Bottom}, *p);
+    });
+  } catch (...) {
+    RestoreClipRgn();
+    throw;
+  }
+  RestoreClipRgn();
+}
+
+void PSPDFReportRenderCanvas::DrawExpandButton(const core::Rect& rect,
+                                               CheckButtonEdgeStyle edgeStyle, bool expanded,
+                                               bool fillInterior, uint32_t borderColor,
+                                               uint32_t backgroundColor, int32_t lineThickness) {
+  if (!IsRectVisible(rect)) return;
+  int32_t t = lineThickness / 2;
+  auto shrink = [](core::Rect r, int32_t d) {
+    return core::Rect{r.Left + d, r.Top + d, r.Right - d, r.Bottom - d};
+  };
+  core::Rect r = rect;
+  if (fillInterior) FillRect(shrink(r, t), backgroundColor);
+  r = shrink(r, -t);
+  if (edgeStyle != CheckButtonEdgeStyle::cbesNone) {
+    DrawFrame(shrink(r, t), borderColor, kPSPDFAllBorders, t, borderColor);
+    if (edgeStyle == CheckButtonEdgeStyle::cbes3D ||
+        edgeStyle == CheckButtonEdgeStyle::cbesSoft3D ||
+        edgeStyle == CheckButtonEdgeStyle::cbesBoldFlat)
+      DrawFrame(r, borderColor, kPSPDFAllBorders, t, borderColor);
+  }
+  core::Rect r2 = shrink(r, 6 * t);
+  int32_t cx = (r2.Left + r2.Right) / 2, cy = (r2.Top + r2.Bottom) / 2;
+  FillRect({r2.Left, cy - t / 2, r2.Right, cy - t / 2 + t}, borderColor);
+  if (!expanded) FillRect({cx - t / 2, r2.Top, cx - t / 2 + t, r2.Bottom}, borderColor);
+}
+
+void PSPDFReportRenderCanvas::Polyline(std::span<const core::Point> points, int32_t highIndex,
+                                       int32_t width, uint32_t color) {
+  if (highIndex < 1) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) { pc.Polyline(points, highIndex, width, color); });
+}
+
+void PSPDFReportRenderCanvas::Polygon(std::span<const core::Point> points, int32_t highIndex,
+                                      int32_t fillMode, int32_t width, uint32_t backColor,
+                                      uint32_t color) {
+  if (highIndex < 1) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.Polygon(points, highIndex, fillMode, backColor, color, width);
+  });
+}
+
+void PSPDFReportRenderCanvas::DrawPath(std::span<const core::Point> points,
+                                       std::span<const uint8_t> types, const core::Rect& r,
+                                       uint32_t color, double strokeWidth,
+                                       uint32_t backgroundColor) {
+  if (!IsRectVisible(r) || (color == kPSPDFColorNone && backgroundColor == kPSPDFColorNone)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    bool closed = false;
+    size_t n = std::min(points.size(), types.size());
+    for (size_t i = 0; i < n; ++i) {
+      uint8_t type = types[i] & 0x07;
+      if (type == 0) {
+        pc.MoveTo(points[i]);
+      } else if (type == 1) {
+        pc.LineTo(points[i]);
+      } else if (type == 3 && i + 2 < n) {
+        pc.Bezier(points[i], points[i + 1], points[i + 2]);
+        i += 2;
+      }
+      if ((types[i] & 0xF0) == 0x80) closed = true;
+    }
+    if (backgroundColor == kPSPDFColorNone)
+      pc.Stroke(color, closed, strokeWidth);
+    else
+      pc.FillPolygon(color, backgroundColor, 1);
+  });
+}
+
+void PSPDFReportRenderCanvas::PolyBezier(std::span<const core::Point> points, uint32_t color,
+                                         double strokeWidth, uint32_t backgroundColor) {
+  if (points.size() < 2) return;
+  size_t n = points.size() - 1;
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    pc.MoveTo(points[0]);
+    for (size_t i = 1; i < n; i += 3) {
+      const core::Point& p3 = i + 2 <= n ? points[i + 2] : points[0];
+      pc.Bezier(points[i], points[std::min(i + 1, n)], p3);
+    }
+    if (backgroundColor == kPSPDFColorNone)
+      pc.Stroke(color, false, strokeWidth);
+    else
+      pc.FillPolygon(kPSPDFColorNone, backgroundColor, 1);
+  });
+}
+
+void PSPDFReportRenderCanvas::Pie(const core::Rect& r, const core::Point& p1, const core::Point& p2,
+                                  uint32_t color) {
+  if (!IsRectVisible(r)) return;
+  InPageContent(*this, [&](PSPDFPageContent& pc) { pc.Pie(r, p1, color, p2); });
+}
+
+// The platform canvas.
+
+void PSPDFReportRenderCanvas::LineTo(int32_t x, int32_t y) {
+  const platform::graphics::Pen& pen = GetPen();
+  core::Point pts[] = {PenPos(), {x, y}};
+  if (pen.Style != platform::graphics::PenStyle::Clear)
+    Polyline(pts, 1, std::max(pen.Width, 1), pen.Color);
+  Canvas::MoveTo(x, y);
+}
+
+void PSPDFReportRenderCanvas::FillRect(const core::Rect& rect) {
+  if (GetBrush().Style == platform::graphics::BrushStyle::Clear) return;
+  FillRectEx(rect, GetBrush().Color, &GetBrush(), false);
+}
+
+void PSPDFReportRenderCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  core::Rect r{left, top, right, bottom};
+  FillRect(r);
+  const platform::graphics::Pen& pen = GetPen();
+  if (pen.Style != platform::graphics::PenStyle::Clear)
+    DrawFrame(r, pen.Color, kPSPDFAllBorders, std::max(pen.Width, 1), pen.Color);
+}
+
+void PSPDFReportRenderCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                        int32_t radiusX, int32_t radiusY) {
+  core::Rect r{left, top, right, bottom};
+  if (GetBrush().Style != platform::graphics::BrushStyle::Clear)
+    FillRoundRect(r, radiusX / 2, radiusY / 2, GetBrush().Color, &GetBrush(), false,
+                  kPSPDFColorNone);
+  const platform::graphics::Pen& pen = GetPen();
+  if (pen.Style != platform::graphics::PenStyle::Clear)
+    DrawRoundFrame(r, radiusX / 2, std::max(pen.Width, 1), pen.Color, radiusY / 2);
+}
+
+void PSPDFReportRenderCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  core::Rect r{left, top, right, bottom};
+  if (GetBrush().Style != platform::graphics::BrushStyle::Clear)
+    FillEllipse(r, GetBrush().Color, &GetBrush(), false, kPSPDFColorNone);
+  const platform::graphics::Pen& pen = GetPen();
+  if (pen.Style != platform::graphics::PenStyle::Clear)
+    DrawEllipseFrame(r, pen.Color, std::max(pen.Width, 1));
+}
+
+void PSPDFReportRenderCanvas::Polygon(std::span<const core::Point> points) {
+  const auto& pen = GetPen();
+  const auto& brush = GetBrush();
+  uint32_t stroke = pen.Style == platform::graphics::PenStyle::Clear ? kPSPDFColorNone : pen.Color;
+  uint32_t fill =
+      brush.Style == platform::graphics::BrushStyle::Clear ? kPSPDFColorNone : brush.Color;
+  if (stroke == kPSPDFColorNone && fill == kPSPDFColorNone) return;
+  Polygon(points, static_cast<int32_t>(points.size()) - 1, 1, std::max(pen.Width, 1), fill, stroke);
+}
+
+void PSPDFReportRenderCanvas::Polyline(std::span<const core::Point> points) {
+  const auto& pen = GetPen();
+  if (pen.Style == platform::graphics::PenStyle::Clear) return;
+  Polyline(points, static_cast<int32_t>(points.size()) - 1, std::max(pen.Width, 1), pen.Color);
+}
+
+void PSPDFReportRenderCanvas::PaintMask(const platform::graphics::MaskBitmap& mask, int32_t x,
+                                        int32_t y, uint32_t color) {
+  for (int32_t row = 0; row < mask.Height; ++row) {
+    int32_t col = 0;
+    while (col < mask.Width) {
+      if (!mask.Get(col, row)) {
+        ++col;
+        continue;
+      }
+      int32_t start = col;
+      while (col < mask.Width && mask.Get(col, row)) ++col;
+      FillRect({x + start, y + row, x + col, y + row + 1}, color);
+    }
+  }
+}
+
+void PSPDFReportRenderCanvas::StretchBitmap(const core::Rect& dest,
+                                            const platform::imaging::Bitmap& bitmap,
+                                            platform::graphics::RasterOp,
+                                            platform::graphics::StretchMode) {
+  if (bitmap.Empty()) return;
+  platform::graphics::GraphicBitmap g;
+  g.SetPixels(bitmap);
+  DrawGraphic(g, dest);
+}
+
+void PSPDFReportRenderCanvas::AlphaBlend(const core::Rect& dest,
+                                         const platform::imaging::Bitmap& premultiplied) {
+  if (premultiplied.Empty()) return;
+  // Straight alpha again, kept through a PNG picture (a bitmap would drop it).
+  platform::imaging::Bitmap straight = premultiplied;
+  for (int32_t y = 0; y < straight.Height(); ++y) {
+    uint8_t* p = straight.ScanLine(y);
+    for (int32_t x = 0; x < straight.Width(); ++x, p += 4) {
+      uint8_t a = p[3];
+      if (a == 0 || a == 255) continue;
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, p[c] * 255 / a));
+    }
+  }
+  platform::graphics::PngImage png;
+  core::MemoryStream m(platform::imaging::EncodePng(straight));
+  png.LoadFromStream(m);
+  DrawGraphic(png, dest);
+}
+
+}  // namespace qv::pdf
