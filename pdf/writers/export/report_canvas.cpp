@@ -495,6 +495,39 @@ void PSPDFReportRenderCanvas::Pie(const core::Rect& r, const core::Point& p1, co
   InPageContent(*this, [&](PSPDFPageContent& pc) { pc.Pie(r, p1, color, p2); });
 }
 
+platform::graphics::Canvas& PSPDFReportRenderCanvas::BeginCustomDraw(
+    const core::Rect& clipBounds, const platform::fonts::FontDescription& font, uint32_t color) {
+  if (customDrawMetaFileCanvas_)
+    throw PSPDFException(std::string_view("Custom drawing is already under way"));
+  SaveState();
+  SaveClipRgn();
+  customDrawBounds_ = clipBounds;
+  SetFont(font, color);
+  customDrawMetaFile_ = std::make_unique<platform::graphics::GraphicMetafile>();
+  customDrawMetaFile_->SetSize(std::max(clipBounds.Width(), 1), std::max(clipBounds.Height(), 1));
+  customDrawMetaFileCanvas_ =
+      std::make_unique<platform::graphics::MetafileCanvas>(*customDrawMetaFile_);
+  customDrawMetaFileCanvas_->SetBrush(GetBrush());
+  customDrawMetaFileCanvas_->SetFont(font, color);
+  IntersectClipRgn(clipBounds);
+  return *customDrawMetaFileCanvas_;
+}
+
+void PSPDFReportRenderCanvas::EndCustomDraw() {
+  if (!customDrawMetaFileCanvas_) return;
+  customDrawMetaFileCanvas_.reset();  // closes the recording
+  std::unique_ptr<platform::graphics::GraphicMetafile> metafile = std::move(customDrawMetaFile_);
+  try {
+    if (!metafile->Empty()) DrawGraphic(*metafile, customDrawBounds_);
+  } catch (...) {
+    RestoreClipRgn();
+    RestoreState();
+    throw;
+  }
+  RestoreClipRgn();
+  RestoreState();
+}
+
 // The platform canvas.
 
 void PSPDFReportRenderCanvas::LineTo(int32_t x, int32_t y) {

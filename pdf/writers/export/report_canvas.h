@@ -17,7 +17,9 @@
 
 namespace qv::platform::graphics {
 class Graphic;
-}
+class GraphicMetafile;
+class MetafileCanvas;
+}  // namespace qv::platform::graphics
 
 namespace qv::pdf {
 
@@ -156,6 +158,12 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   void PolyBezier(std::span<const core::Point> points, uint32_t color, double strokeWidth,
                   uint32_t backgroundColor);
   void Pie(const core::Rect& r, const core::Point& p1, const core::Point& p2, uint32_t color);
+  // Custom drawing: the returned canvas records a metafile of the bounds' size (its
+  // origin at the bounds' top-left corner) that EndCustomDraw draws into the bounds.
+  platform::graphics::Canvas& BeginCustomDraw(const core::Rect& clipBounds,
+                                              const platform::fonts::FontDescription& font,
+                                              uint32_t color);
+  void EndCustomDraw();
 
   // Text (rows broken, aligned and placed).
   void DrawText(const core::Rect& r, core::StringView text,
@@ -228,6 +236,9 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   core::Size pageSize_;
   core::Point windowOrigin_;
   std::vector<platform::fonts::FontDescription> savedFonts_;
+  core::Rect customDrawBounds_;
+  std::unique_ptr<platform::graphics::GraphicMetafile> customDrawMetaFile_;
+  std::unique_ptr<platform::graphics::MetafileCanvas> customDrawMetaFileCanvas_;
 };
 
 }  // namespace qv::pdf

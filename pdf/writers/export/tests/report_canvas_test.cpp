@@ -199,3 +199,23 @@ TEST(PSPDFReportCanvasTest, RotatedText) {
 
 }  // namespace
 }  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+TEST(PSPDFReportCanvasTest, CustomDrawingBecomesAPicture) {
+  CanvasFixture f;
+  platform::graphics::Canvas& c = f.canvas->BeginCustomDraw({100, 100, 200, 150}, SansFont(), 0);
+  c.SetBrush({0x0000FF});
+  c.FillRect({0, 0, 50, 25});
+  f.canvas->EndCustomDraw();
+  EXPECT_NE(
+      f.Content().find("100.0000 0.0000 0.0000 50.0000 100.0000 642.0000 cm\r\n/Im0 Do\r\nQ\r\n"),
+      std::string::npos)
+      << f.Content();
+  // The clip of the custom drawing is gone again.
+  EXPECT_TRUE(f.canvas->IsRectVisible({300, 300, 310, 310}));
+}
+
+}  // namespace
+}  // namespace qv::pdf
