@@ -123,6 +123,7 @@ TEST(PSPDFFileTest, FontsNamedAtCreationAndUnusedOnesDropped) {
   EXPECT_EQ(f0->Name(), "F0");
   EXPECT_EQ(f1->Name(), "F1");
   EXPECT_EQ(f1->EncodeFontName(), "Deja#20Vu#20#28Sans#29,BoldItalic");
+  EXPECT_EQ(AddAsciiTestFont(file, u"Caf\u00E9/Mono")->EncodeFontName(), "Caf#C3#A9#2FMono");
   platform::fonts::Font probe;
   probe.SetName(u"liberation sans");
   EXPECT_EQ(file.FontList().FindFont(probe), f0);
