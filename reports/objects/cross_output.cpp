@@ -313,8 +313,9 @@ std::unique_ptr<Band> CustomCrossView::MakeCellBand(int32_t k, int32_t columnPie
     if (!source) continue;
     MemoView* memo = NewPrintMemo(*band, *source).release();  // the band owns it
     memo->SetValue(CrossZeroForNull(value));
+    double number = 1;
     const bool zero = memo->HideZeros() && !value.IsNull() && !value.IsText() &&
-                      value.IsNumeric() && std::fabs(value.AsDouble()) <= precision;
+                      value.TryAsDouble(number) && std::fabs(number) <= precision;
     memo->SetText(zero ? String() : memo->FormatData(value, &GetCellMemos(level)->DisplayFormat()));
     memo->SetBounds(columnLeaf.Bounds.Left - x0 + cellsLeft, rowLeaf.Bounds.Top - y0,
                     columnLeaf.Bounds.Width, rowLeaf.Bounds.Height);

@@ -128,5 +128,264 @@ TEST(CrossOutputTest, PrintsHeadersCellsAndTotals) {
   EXPECT_GT(north->Y, q2->Y);
 }
 
+// ---- sizing, without an engine
+
+struct CrossAlone {
+  Report report;
+  ReportPage* page = new ReportPage(&report);
+  CrossView* view = new CrossView(page);
+  CrossAlone() { view->SetName(u"Cross1"); }
+  std::vector<CrossHeader*> Columns() { return view->Matrix().ColumnHeader()->TerminalItems(); }
+  std::vector<CrossHeader*> Rows() { return view->Matrix().RowHeader()->TerminalItems(); }
+};
+
+TEST(CrossLayoutTest, CellWidthsFollowTheLimits) {
+  // The cell's own width at full size, measured the way the layout measures it.
+  MemoView probe(nullptr);
+  probe.Assign(*CrossAlone().view->GetCellMemos(0));
+  probe.SetWidth(200);
+  probe.SetText(u"1234567890123");
+  const long double natural = MeasureMemo(probe).X;
+  ASSERT_GT(natural, 40);
+  struct Case {
+    long double AddWidth;
+    int32_t MinWidth, MaxWidth;
+    long double Width;
+  } cases[] = {
+      {5, 0, 200, natural + 5},
+      {5, static_cast<int32_t>(natural) + 30, 200, std::floor(natural) + 30},
+      {0, 0, 30, 30},
+  };
+  long double wideRow = 0;
+  for (const Case& k : cases) {
+    CrossAlone c;
+    c.view->AddWidth = k.AddWidth;
+    c.view->MinWidth = k.MinWidth;
+    c.view->MaxWidth = k.MaxWidth;
+    c.view->BeginMatrix();
+    Add(*c.view, u"r", u"c", Variant(static_cast<int64_t>(1234567890123)));
+    c.view->EndMatrix();
+    EXPECT_NEAR(static_cast<double>(c.Columns()[0]->Bounds.Width), static_cast<double>(k.Width),
+                0.01)
+        << k.MinWidth << " " << k.MaxWidth;
+    if (k.MaxWidth == 200 && k.MinWidth == 0) wideRow = c.Rows()[0]->Bounds.Height;
+    if (k.MaxWidth == 30) EXPECT_GT(c.Rows()[0]->Bounds.Height, wideRow);  // the text wraps
+  }
+}
+
+TEST(CrossLayoutTest, EventsHideColumnsAndRowsAndDefHeightFixesCells) {
+  CrossAlone c;
+  CrossView& v = *c.view;
+  v.OnBeforeCalcWidth = [](int32_t column, const Variant&, long double& width) {
+    if (column == 1) width = 0;
+  };
+  v.OnBeforeCalcHeight = [](int32_t row, const Variant& keys, long double& height) {
+    ASSERT_TRUE(keys.IsArray());
+    if (row == 0) {
+      EXPECT_EQ(keys.AsArray()[0].AsString(), u"a");
+      height = 0;
+    }
+  };
+  v.DefHeight = 40;
+  v.BeginMatrix();
+  Add(v, u"a", u"x", 1);
+  Add(v, u"b", u"y", 2);
+  Add(v, u"c", u"z", 3);
+  v.EndMatrix();
+  const std::vector<CrossHeader*> columns = c.Columns(), rows = c.Rows();
+  ASSERT_EQ(columns.size(), 4u);
+  EXPECT_EQ(columns[1]->Bounds.Width, 0);
+  EXPECT_GT(columns[0]->Bounds.Width, 0);
+  EXPECT_FALSE(rows[0]->Visible);
+  EXPECT_EQ(rows[0]->Bounds.Height, 0);
+  EXPECT_EQ(rows[1]->Bounds.Height, 40);  // every cell counts as 40 high
+  // The cells start where the headers end.
+  EXPECT_EQ(v.RowHeaderWidth(), rows[1]->Bounds.Left + rows[1]->Bounds.Width);
+  EXPECT_GT(v.ColumnHeaderHeight(), 0);
+}
+
+TEST(CrossLayoutTest, CellLevelsBecomeSubRowsOrSubColumns) {
+  for (bool plain : {false, true}) {
+    CrossAlone c;
+    CrossView& v = *c.view;
+    v.SetCellLevels(2);
+    v.PlainCells = plain;
+    v.BeginMatrix();
+    const Variant rows[] = {u"a"}, columns[] = {u"x"}, cells[] = {1, 2};
+    v.AddValue(rows, columns, cells);
+    v.EndMatrix();
+    CrossHeader* leafOwner =
+        plain ? c.view->Matrix().ColumnHeader()->Items(0) : c.view->Matrix().RowHeader()->Items(0);
+    ASSERT_EQ(leafOwner->Count(), 2) << plain;
+    EXPECT_TRUE(leafOwner->Items(1)->IsCellHeader);
+    // Without plain cells the corner heads the cell-level column too.
+    EXPECT_EQ(v.Matrix().Corner()->Count(), plain ? 1 : 2);
+    const std::vector<CrossHeader*> leaves = plain ? c.Columns() : c.Rows();
+    if (plain)
+      EXPECT_EQ(leaves[1]->Bounds.Left, leaves[0]->Bounds.Left + leaves[0]->Bounds.Width);
+    else
+      EXPECT_EQ(leaves[1]->Bounds.Top, leaves[0]->Bounds.Top + leaves[0]->Bounds.Height);
+  }
+}
+
+// ---- page output
+
+// Columns and rows of fixed sizes: every column 100 wide, every row 30 high.
+void FixedSizes(CrossView& v) {
+  v.MinWidth = v.MaxWidth = 100;
+  v.DefHeight = 30;
+}
+
+String Key(const char16_t* prefix, int i) {
+  return String(prefix) + (i < 10 ? u"0" : u"") + core::IntToStr(i);
+}
+
+TEST(CrossOutputTest, WideTableGivesThreePagesWithOrWithoutRepeatedHeaders) {
+  // 16 columns and the total, 100 each, beside a 100-wide row header: about 2.5 pages.
+  for (bool repeat : {true, false}) {
+    CrossReport c;
+    FixedSizes(*c.cross);
+    c.cross->RepeatHeaders = repeat;
+    c.fill = [](CrossView& v) {
+      for (int i = 0; i < 16; ++i) Add(v, u"R", Key(u"C", i), i);
+    };
+    ASSERT_TRUE(c.r.Prepare());
+    ASSERT_EQ(c.r.Pages().Count(), 3) << repeat;
+    for (int32_t p = 0; p < 3; ++p) {
+      const std::vector<PrintedMemo> memos = MemosOf(c.r, p);
+      EXPECT_EQ(CountOf(memos, u"R"), repeat || p == 0 ? 1 : 0) << repeat << " page " << p;
+      // Every piece starts at the left margin.
+      long double left = 1e9;
+      for (const PrintedMemo& m : memos) left = std::min(left, m.X);
+      EXPECT_EQ(left, 0);
+    }
+    EXPECT_TRUE(Find(MemosOf(c.r, 0), u"C00"));
+    EXPECT_TRUE(Find(MemosOf(c.r, 2), u"Grand Total"));
+    const std::vector<PrintedMemo> second = MemosOf(c.r, 1);
+    const PrintedMemo* first = Find(second, u"C06");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->X, repeat ? 100 : 0);  // after the repeated row header, or at the margin
+  }
+}
+
+TEST(CrossOutputTest, PiecesInBothPageOrders) {
+  // 11 columns and the total make two column pieces, 40 rows of 30 two row pieces.
+  for (bool downThenAcross : {true, false}) {
+    CrossReport c;
+    FixedSizes(*c.cross);
+    c.cross->DownThenAcross = downThenAcross;
+    c.fill = [](CrossView& v) {
+      for (int r = 0; r < 40; ++r)
+        for (int i = 0; i < 11; ++i) Add(v, Key(u"R", r), Key(u"C", i), 1);
+    };
+    ASSERT_TRUE(c.r.Prepare());
+    ASSERT_EQ(c.r.Pages().Count(), 4) << downThenAcross;
+    // Where the top-left, bottom-left, top-right and bottom-right pieces went.
+    auto has = [&](int32_t page, StringView a, StringView b) {
+      const std::vector<PrintedMemo> memos = MemosOf(c.r, page);
+      return Find(memos, a) && Find(memos, b);
+    };
+    const int32_t topRight = downThenAcross ? 2 : 1, bottomLeft = downThenAcross ? 1 : 2;
+    EXPECT_TRUE(has(0, u"R00", u"C00"));
+    EXPECT_TRUE(has(bottomLeft, u"R39", u"C00"));
+    EXPECT_TRUE(has(topRight, u"R00", u"Grand Total"));
+    EXPECT_TRUE(has(3, u"R39", u"Grand Total"));
+    EXPECT_FALSE(Find(MemosOf(c.r, topRight), u"R39"));
+  }
+}
+
+TEST(CrossOutputTest, KeepRowsTogetherMovesTheCutBeforeAGroup) {
+  // Ten groups of five rows and a subtotal, 180 high each: a page holds five and a half.
+  for (bool keep : {false, true}) {
+    CrossReport c;
+    FixedSizes(*c.cross);
+    c.cross->SetRowLevels(2);
+    c.cross->KeepRowsTogether = keep;
+    c.fill = [](CrossView& v) {
+      for (int g = 0; g < 10; ++g)
+        for (int r = 0; r < 5; ++r) {
+          const Variant rows[] = {Key(u"G", g), Key(u"r", r)}, columns[] = {u"x"}, cells[] = {1};
+          v.AddValue(rows, columns, cells);
+        }
+    };
+    ASSERT_TRUE(c.r.Prepare());
+    ASSERT_GE(c.r.Pages().Count(), 2);
+    int split = 0;  // groups whose header is printed on two pages
+    for (int g = 0; g < 10; ++g) {
+      int pages = 0;
+      for (int32_t p = 0; p < c.r.Pages().Count(); ++p)
+        pages += Find(MemosOf(c.r, p), Key(u"G", g)) ? 1 : 0;
+      split += pages > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(split, keep ? 0 : 1) << keep;
+  }
+}
+
+TEST(CrossOutputTest, JoinedEqualCellsAndHiddenZeros) {
+  CrossReport c;
+  c.cross->JoinEqualCells = true;
+  FixedSizes(*c.cross);
+  c.fill = [](CrossView& v) {
+    Add(v, u"R", u"A", 1);
+    Add(v, u"R", u"B", 1);
+    Add(v, u"R", u"C", 2);
+  };
+  ASSERT_TRUE(c.r.Prepare()) << core::U8(c.r.report->Errors().Text());
+  const std::vector<PrintedMemo> memos = MemosOf(c.r, 0);
+  auto rowOf = [](const std::vector<PrintedMemo>& all, StringView header) {
+    std::vector<const PrintedMemo*> row;
+    const PrintedMemo* h = Find(all, header);
+    for (const PrintedMemo& m : all)
+      if (h && m.Y == h->Y && &m != h) row.push_back(&m);
+    return row;
+  };
+  const std::vector<const PrintedMemo*> row = rowOf(memos, u"R");
+  ASSERT_EQ(row.size(), 3u);  // 1 and 1 joined, 2, and the total 4 on its own
+  EXPECT_EQ(row[0]->Text, u"1");
+  EXPECT_EQ(row[0]->W, 200);
+  EXPECT_EQ(row[0]->Align, HAlign::haCenter);
+  EXPECT_EQ(row[2]->Text, u"4");
+  EXPECT_EQ(row[2]->W, 100);
+
+  // A zero prints empty, the text "0" as it is (no totals: they would add text).
+  CrossReport z;
+  z.cross->GetCellMemos(0)->SetHideZeros(true);
+  z.cross->SetCellFunctions(0, CrossFunction::cfNone);
+  FixedSizes(*z.cross);
+  z.fill = [](CrossView& v) {
+    Add(v, u"S", u"A", 0);
+    Add(v, u"S", u"B", Variant(String(u"0")));
+  };
+  ASSERT_TRUE(z.r.Prepare()) << core::U8(z.r.report->Errors().Text());
+  const std::vector<PrintedMemo> zeros = MemosOf(z.r, 0);
+  const std::vector<const PrintedMemo*> s = rowOf(zeros, u"S");
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0]->Text, u"");
+  EXPECT_EQ(s[1]->Text, u"0");
+}
+
+TEST(CrossOutputTest, NextCrossStartsBesideTheFirstAtTheSameHeight) {
+  CrossReport c;
+  auto* second = new CrossView(c.band);
+  second->SetName(u"Cross2");
+  second->SetBounds(0, 0, 100, 20);
+  c.cross->SetNextCross(second);
+  c.cross->NextCrossGap = 10;
+  FixedSizes(*c.cross);
+  FixedSizes(*second);
+  c.r.report->OnBeforePrint = [&](Component& o) {
+    if (&o == c.cross) Add(*c.cross, u"A", u"x", 1);
+    if (&o == second) Add(*second, u"B", u"y", 2);
+  };
+  ASSERT_TRUE(c.r.Prepare());
+  ASSERT_EQ(c.r.Pages().Count(), 1);
+  const std::vector<PrintedMemo> memos = MemosOf(c.r, 0);
+  const PrintedMemo *a = Find(memos, u"A"), *b = Find(memos, u"B");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(b->Y, a->Y);
+  // First: a 100-wide row header, the column x and the total.
+  EXPECT_EQ(b->X, 300 + 10);
+}
+
 }  // namespace
 }  // namespace qv::report
