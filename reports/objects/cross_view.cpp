@@ -803,6 +803,8 @@ void DBCrossView::FillMatrix() {
   DataSet* data = GetDataSet();
   if (data == nullptr) return;
   Report* report = GetReport();
+  // A query knows its fields once open.
+  data->Open();
   // Each entry is a field name or an expression; decided once, before the walk.
   struct Entry {
     String Text;
@@ -825,7 +827,6 @@ void DBCrossView::FillMatrix() {
                                       : core::Variant();
   };
   std::vector<core::Variant> rows, columns, cells;
-  data->Open();
   data->First();
   while (!data->Eof()) {
     if (report != nullptr && report->Terminated()) break;

@@ -16,6 +16,7 @@
 #include "core/strings.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/tests/engine_fixture.h"
+#include "reports/model/data/report_datasets.h"
 #include "reports/model/template/variables.h"
 #include "reports/objects/cross_layout.h"
 #include "reports/objects/cross_view.h"
@@ -385,6 +386,118 @@ TEST(CrossOutputTest, NextCrossStartsBesideTheFirstAtTheSameHeight) {
   EXPECT_EQ(b->Y, a->Y);
   // First: a 100-wide row header, the column x and the total.
   EXPECT_EQ(b->X, 300 + 10);
+}
+
+// ---- a dataset cross-tab over SQLite
+
+bool CrossWriteWithSqlite3(const String& file, const std::string& script) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) return false;
+  const std::string command = "sqlite3 '" + core::U8(file) + "' <<'EOF'\n" + script + "\nEOF\n";
+  return std::system(command.c_str()) == 0;
+}
+
+// Lines of "key|key|...|sum|count" from sqlite3.
+std::vector<std::string> CrossRunSqlite3(const String& file, const std::string& sql) {
+  const std::string command = "sqlite3 '" + core::U8(file) + "' \"" + sql + "\"";
+  std::vector<std::string> lines;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) {
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      lines.push_back(line);
+    }
+    pclose(p);
+  }
+  return lines;
+}
+
+TEST(CrossOutputTest, DatasetCrossTabMatchesSqliteGroupBy) {
+  test::TempDir dir;
+  std::ostringstream script;
+  script << "CREATE TABLE sales (region TEXT, city TEXT, quarter TEXT, amount REAL);\n";
+  const char* regions[] = {"East", "North", "West"};
+  for (int i = 0; i < 240; ++i)
+    script << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', 'c" << (i * 7) % 5
+           << "', 'Q" << 1 + (i * 5) % 4 << "', " << (i % 13) * 0.25 + 1 << ");\n";
+  if (!CrossWriteWithSqlite3(dir.File(u"sales.db"), script.str())) GTEST_SKIP() << "no sqlite3";
+  const String file = dir.File(u"sales.db");
+
+  EngineReport r;
+  r.report->SetFileName(dir.File(u"report.zrt"));
+  auto* db = new ReportSQLiteDatabase(r.report.get());
+  db->SetName(u"DB");
+  db->SetDatabaseName(u"sales.db");
+  auto* q = new ReportSQLiteQuery(r.report.get());
+  q->SetName(u"SalesQ");
+  q->SetUserName(u"Sales");
+  q->SetDatabase(db);
+  q->SQL()->SetText(u"SELECT region, city, quarter, amount FROM sales");
+  r.report->DataSets().Add(q);
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 20);
+  auto* cross = new DBCrossView(band);
+  cross->SetName(u"Cross1");
+  cross->SetDataSet(q);
+  cross->SetRowLevels(2);
+  cross->SetCellLevels(2);
+  cross->SetCellFunctions(1, CrossFunction::cfCount);
+  cross->RowFields.Add(u"region");
+  cross->RowFields.Add(u"city");
+  cross->ColumnFields.Add(u"quarter");
+  cross->CellFields.Add(u"amount");
+  cross->CellFields.Add(u"amount");
+  ASSERT_TRUE(cross->IsCrossValid());
+  // The printed cells as the cell event sees them: their keys, level and value.
+  std::map<std::string, std::pair<double, std::string>> printed;
+  auto keyText = [](const Variant& v) {
+    const String s = core::VariantToText(v);
+    return s.starts_with(u"@@@") || v.IsNull() ? std::string("*") : core::U8(s);
+  };
+  cross->OnBeforePrintCell = [&](CustomMemoView&, int32_t, int32_t, int32_t level,
+                                 const Variant& rowKeys, const Variant& columnKeys,
+                                 const Variant& value) {
+    if (value.IsNull()) return;
+    std::string region = keyText(rowKeys.AsArray()[0]), city = keyText(rowKeys.AsArray()[1]);
+    if (region == "*") city = "*";
+    auto& entry = printed[region + "|" + city + "|" + keyText(columnKeys.AsArray()[0])];
+    if (level == 0)
+      ASSERT_TRUE(value.TryAsDouble(entry.first));
+    else
+      entry.second = core::U8(core::VariantToText(value));
+  };
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+
+  // Every grouping of sqlite3, keyed "region|city|quarter" with "*" for a total.
+  std::map<std::string, std::string> expected;
+  const std::pair<const char*, const char*> groupings[] = {
+      {"region, city, quarter", "region || '|' || city || '|' || quarter"},
+      {"region, quarter", "region || '|*|' || quarter"},
+      {"quarter", "'*|*|' || quarter"},
+      {"region, city", "region || '|' || city || '|*'"},
+      {"region", "region || '|*|*'"},
+      {"'all'", "'*|*|*'"}};
+  for (const auto& [by, key] : groupings)
+    for (const std::string& line : CrossRunSqlite3(
+             file, std::string("SELECT ") + key + ", SUM(amount), COUNT(amount) FROM sales GROUP BY " + by)) {
+      const size_t bar = line.find('|', line.find('|', line.find('|') + 1) + 1);
+      expected[line.substr(0, bar)] = line.substr(bar + 1);
+    }
+  ASSERT_EQ(expected.size(), 3u * 5 * 4 + 3 * 4 + 4 + 3 * 5 + 3 + 1);
+
+  ASSERT_EQ(printed.size(), expected.size());
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(printed.count(key)) << key;
+    const size_t bar = value.find('|');
+    EXPECT_NEAR(printed[key].first, std::stod(value.substr(0, bar)), 1e-9) << key;
+    EXPECT_EQ(printed[key].second, value.substr(bar + 1)) << key;
+  }
+  // The grand total reached the page too.
+  bool onPage = false;
+  std::ostringstream grand;
+  grand << std::stod(expected["*|*|*"].substr(0, expected["*|*|*"].find('|')));
+  for (int32_t p = 0; p < r.Pages().Count(); ++p)
+    onPage = onPage || Find(MemosOf(r, p), core::U16(grand.str()));
+  EXPECT_TRUE(onPage) << grand.str();
 }
 
 }  // namespace
