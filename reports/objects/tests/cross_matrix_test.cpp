@@ -267,7 +267,7 @@ TEST(CrossMatrixTest, TextCellsAndNullRecords) {
   EXPECT_EQ(m.RowCount(), 2);
 }
 
-// Unsorted and grouped axes find tuples through buckets of their leading keys: on 10,000
+// Unsorted and grouped axes find tuples through buckets of their leading keys: on 100,000
 // random tuples each of mixed kinds (numbers of three kinds, texts that read as the same
 // numbers or in other spellings, nulls, other texts on their own level) every position is
 // the one the ordered scan gives.
@@ -302,13 +302,14 @@ TEST(CrossMatrixTest, BucketsGiveTheScansPositions) {
       rows->SortOrder.fill(order);
     }
     int32_t mismatches = 0;
-    for (int32_t n = 0; n < 10'000 && mismatches < 5; ++n) {
+    for (int32_t n = 0; n < 100'000 && mismatches < 5; ++n) {
       const std::vector<Variant> keys = {keyOf(0), keyOf(1), keyOf(2)};
       int32_t a = -1, b = -1;
       const bool foundA = indexed.Find(keys, a), foundB = scanned.Find(keys, b);
       if (foundA != foundB || a != b) ++mismatches;
-      indexed.Row(keys);
-      scanned.Row(keys);
+      // What Row does, without searching again.
+      if (!foundA) indexed.InsertItem(a, keys);
+      if (!foundB) scanned.InsertItem(b, keys);
     }
     EXPECT_TRUE(indexed.UsesBuckets());
     EXPECT_EQ(mismatches, 0) << static_cast<int>(order);
