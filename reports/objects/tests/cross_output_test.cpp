@@ -418,8 +418,8 @@ TEST(CrossOutputTest, DatasetCrossTabMatchesSqliteGroupBy) {
   script << "CREATE TABLE sales (region TEXT, city TEXT, quarter TEXT, amount REAL);\n";
   const char* regions[] = {"East", "North", "West"};
   for (int i = 0; i < 240; ++i)
-    script << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', 'c" << (i * 7) % 5
-           << "', 'Q" << 1 + (i * 5) % 4 << "', " << (i % 13) * 0.25 + 1 << ");\n";
+    script << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', 'c" << (i * 7) % 5 << "', 'Q"
+           << 1 + (i * 5) % 4 << "', " << (i % 13) * 0.25 + 1 << ");\n";
   if (!CrossWriteWithSqlite3(dir.File(u"sales.db"), script.str())) GTEST_SKIP() << "no sqlite3";
   const String file = dir.File(u"sales.db");
 
@@ -477,8 +477,9 @@ TEST(CrossOutputTest, DatasetCrossTabMatchesSqliteGroupBy) {
       {"region", "region || '|*|*'"},
       {"'all'", "'*|*|*'"}};
   for (const auto& [by, key] : groupings)
-    for (const std::string& line : CrossRunSqlite3(
-             file, std::string("SELECT ") + key + ", SUM(amount), COUNT(amount) FROM sales GROUP BY " + by)) {
+    for (const std::string& line :
+         CrossRunSqlite3(file, std::string("SELECT ") + key +
+                                   ", SUM(amount), COUNT(amount) FROM sales GROUP BY " + by)) {
       const size_t bar = line.find('|', line.find('|', line.find('|') + 1) + 1);
       expected[line.substr(0, bar)] = line.substr(bar + 1);
     }

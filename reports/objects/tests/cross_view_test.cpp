@@ -7,7 +7,9 @@
 
 #include "core/stream.h"
 #include "core/variant.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/object_registry.h"
 #include "reports/model/views/memo_view.h"
@@ -158,6 +160,53 @@ TEST(CrossViewTest, ValidityAndAScriptFilledMatrix) {
   EXPECT_EQ(v.NextCross(), db);
   delete db;
   EXPECT_EQ(v.NextCross(), nullptr);
+}
+
+TEST(CrossViewTest, DesignSampleStylesAndEventPrototypes) {
+  RegisterCrossObjects();
+  CrossOnPage c;
+  CrossView& v = *c.view;
+  v.SetLeft(20);
+  v.SetCellLevels(2);
+  platform::graphics::ImageCanvas canvas(600, 400);
+  v.Draw(canvas, 1, 1, 0, 0);
+  std::vector<String> texts;
+  long double right = 0;
+  for (Component* m : v.AllMemos()) {
+    texts.push_back(core::TrimRight(static_cast<MemoView*>(m)->GetText()));
+    right = std::max(right, m->Left() + m->Width());
+  }
+  for (const char16_t* t : {u"[Row]", u"[Column]", u"Grand Total", u"0"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), String(t)), texts.end()) << core::U8(t);
+  // The object takes the sample's size; the designer's lines gather the memos' edges.
+  EXPECT_EQ(v.Left() + v.Width(), right);
+  ASSERT_GT(v.GridX().Count(), 2);
+  long double line = 0;
+  for (int32_t i = 0; i < v.GridX().Count(); ++i) line = std::max(line, v.GridX().Items(i)->Coord);
+  EXPECT_EQ(line, right);
+
+  // Styles by role, taken from the first memo of each role and applied to all of them.
+  v.GetCellMemos(0)->SetColor(0x0000FF);
+  Styles styles;
+  v.GetStyle(styles);
+  ASSERT_NE(styles.Find(u"cell"), nullptr);
+  EXPECT_EQ(styles.Find(u"cell")->Color(), 0x0000FFu);
+  EXPECT_EQ(styles.Find(u"coltotal"), nullptr);  // one column level: no inner totals
+  ASSERT_NE(styles.Find(u"rowgrand"), nullptr);
+  styles.Find(u"rowgrand")->SetColor(0x00FF00);
+  styles.Find(u"cell")->SetColor(0x123456);
+  v.ApplyStyle(styles);
+  EXPECT_EQ(v.GetCellMemos(3)->Color(), 0x123456u);
+  EXPECT_EQ(v.GetRowTotalMemos(0)->Color(), 0x00FF00u);
+  EXPECT_NE(v.GetRowMemos(0)->Color(), 0x00FF00u);
+
+  EXPECT_EQ(CrossEventPrototype(u"TrpCalcWidthEvent", u"JScript"),
+            u"(ColumnIndex, ColumnValues, &Width)");
+  EXPECT_EQ(CrossEventPrototype(u"TrpPrintCellEvent", u"RurazAzazoz"),
+            u"(Memo, RowIndex, ColumnIndex, CellIndex, RowValues, ColumnValues, Value)");
+  EXPECT_EQ(CrossEventPrototype(u"TrpCalcHeightEvent", u"DiraruRizazu"),
+            u"(RowIndex: Integer; RowValues: Variant; var Height: Extended);");
+  EXPECT_EQ(CrossEventPrototype(u"TrpNoSuchEvent", u"JScript"), u"");
 }
 
 }  // namespace
