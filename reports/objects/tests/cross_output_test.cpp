@@ -388,6 +388,24 @@ TEST(CrossOutputTest, NextCrossStartsBesideTheFirstAtTheSameHeight) {
   EXPECT_EQ(b->X, 300 + 10);
 }
 
+TEST(CrossOutputTest, InvalidDatasetCrossTabPrintsNoRowsOrColumns) {
+  EngineReport r;
+  UserDataSet* data = r.AddData(u"D", 3);
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 20);
+  auto* cross = new DBCrossView(band);
+  cross->SetName(u"Cross1");
+  cross->SetDataSet(data);
+  cross->RowFields.Add(u"1");
+  cross->RowFields.Add(u"2");  // two lines for one row level
+  cross->ColumnFields.Add(u"3");
+  cross->CellFields.Add(u"4");
+  ASSERT_FALSE(cross->IsCrossValid());
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  const std::vector<PrintedMemo> memos = MemosOf(r, 0);
+  EXPECT_FALSE(Find(memos, u"Grand Total"));
+  for (const PrintedMemo& m : memos) EXPECT_EQ(m.Text, u"") << core::U8(m.Text);
+}
+
 // ---- a dataset cross-tab over SQLite
 
 bool CrossWriteWithSqlite3(const String& file, const std::string& script) {
