@@ -122,6 +122,12 @@ class CustomCrossView : public View {
   // Writes the laid-out table into the prepared pages at the engine's position, cut at
   // the page edges.
   void PrintCross();
+  // The pieces of the laid-out table at the engine's page width and free space (PrintCross
+  // makes them and clears them when done).
+  void CutColumns(CustomEngine& engine);
+  void CutRows(CustomEngine& engine);
+  CutBands& ColumnBands() { return columnBands_; }
+  CutBands& RowBands() { return rowBands_; }
 
   // The events: the script handler named by the property, then the application's.
   void FireCalcWidth(int32_t columnIndex, long double& width);
@@ -172,8 +178,6 @@ class CustomCrossView : public View {
                    long double& sizeY);
 
   // ---- cross_output.cpp ----
-  void CutColumns(CustomEngine& engine);
-  void CutRows(CustomEngine& engine);
   std::unique_ptr<Band> NewPieceBand() const;
   std::unique_ptr<MemoView> NewPrintMemo(Band& band, CustomMemoView& source) const;
   void FillScratch(Band& scratch, CrossHeader& tree, bool skipTitle, bool columns);

@@ -242,16 +242,19 @@ String Key(const char16_t* prefix, int i) {
 }
 
 TEST(CrossOutputTest, WideTableGivesThreePagesWithOrWithoutRepeatedHeaders) {
-  // 16 columns and the total, 100 each, beside a 100-wide row header: about 2.5 pages.
-  for (bool repeat : {true, false}) {
+  // 16 columns and the total, 100 each, beside a 100-wide row header: about 2.5 pages,
+  // in both page orders.
+  for (int k = 0; k < 4; ++k) {
+    const bool repeat = k % 2 == 0;
     CrossReport c;
     FixedSizes(*c.cross);
     c.cross->RepeatHeaders = repeat;
+    c.cross->DownThenAcross = k >= 2;
     c.fill = [](CrossView& v) {
       for (int i = 0; i < 16; ++i) Add(v, u"R", Key(u"C", i), i);
     };
     ASSERT_TRUE(c.r.Prepare());
-    ASSERT_EQ(c.r.Pages().Count(), 3) << repeat;
+    ASSERT_EQ(c.r.Pages().Count(), 3) << k;
     for (int32_t p = 0; p < 3; ++p) {
       const std::vector<PrintedMemo> memos = MemosOf(c.r, p);
       EXPECT_EQ(CountOf(memos, u"R"), repeat || p == 0 ? 1 : 0) << repeat << " page " << p;
