@@ -64,15 +64,42 @@ std::unique_ptr<platform::fonts::Font> EMFtoPDFExport::CreateEMFFont(long double
   const core::String family = dc.FontFamily();
   font->SetName(family.empty() ? core::String(u"Arial") : family);
   platform::fonts::FontStyles style;
-  if (dc.FontWeight() >= 600) style.Include(platform::fonts::FontStyle::Bold);
+  if (dc.FontWeight() > 550) style.Include(platform::fonts::FontStyle::Bold);
   if (dc.FontItalic()) style.Include(platform::fonts::FontStyle::Italic);
   if (dc.FontUnderline()) style.Include(platform::fonts::FontStyle::Underline);
   if (dc.FontStrikeOut()) style.Include(platform::fonts::FontStyle::StrikeOut);
   font->SetStyle(style);
   font->SetColor(dc.Data().TextColor & 0xFFFFFF);
-  preciseSize = LogToPDFSize(std::abs(dc.FontSize()));
+  long double size = std::abs(dc.FontSize());
+  if (dc.IsCellHeight()) {
+    const auto [height, leading] = FontMetric(*font);
+    if (height > 0) size = (height - leading) * size / height;
+  }
+  preciseSize = LogToPDFSize(size);
   font->SetSize(std::max(1, int32_t(std::lround(double(preciseSize)))));
   return font;
+}
+
+std::pair<int32_t, int32_t> EMFtoPDFExport::FontMetric(const platform::fonts::Font& font) {
+  if (!fonts_) return {0, 0};
+  // The register's font measures once for the document.
+  const ExportTextMetric* tm = FindObjFont(poh_, *fonts_, font, partialEmbedding_).TextMetric();
+  return tm ? std::pair{tm->Height, tm->InternalLeading} : std::pair{0, 0};
+}
+
+foundation::PointF EMFtoPDFExport::CJKCorrection(const EMRExtTextOutWObj& rec) {
+  long double preciseSize = 0;
+  const std::unique_ptr<platform::fonts::Font> font = CreateEMFFont(preciseSize);
+  const auto [height, leading] = FontMetric(*font);
+  if (height <= 0) return {0, 0};
+  const DeviceContext& dc = DC();
+  long double sx = 1, sy = 1;
+  if (rec.IGraphicsMode() == 1) sx = SignOf(dc.XForm().eM11), sy = SignOf(dc.XForm().eM22);
+  const ExportFontCorrection c = GetCJKFontCorrection(font->Name());
+  const long double k = static_cast<long double>(leading) / height;
+  const long double theta = dc.FontRadian(), h = std::abs(dc.FontSize());
+  return {h * sx * k * (c.X * std::cos(theta) + c.Y * std::sin(theta)),
+          h * sy * k * (c.Y * std::cos(theta) - c.X * std::sin(theta))};
 }
 
 void EMFtoPDFExport::PlayExtTextOutW() {
@@ -187,6 +214,10 @@ void EMFtoPDFExport::OutText(const EMRExtTextOutWObj& rec, const core::String& t
   ExportPointF p = LogToPDFPoint(ax, ay);
   const bool vertical = pdfFont.IsVertical() && HasCJKCharacters(text);
   ExportPointF q = LogToPDFPoint(ref);
+  if (vertical) {
+    const foundation::PointF c = CJKCorrection(rec);
+    q = LogToPDFPoint(ref.X + c.X, ref.Y + c.Y);
+  }
 
   // A one-line run below the last clip rectangle is clipped away entirely.
   if (clipped_ && bounds.Top == bounds.Bottom && lastClipRect_.Bottom != 0 &&

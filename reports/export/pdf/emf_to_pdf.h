@@ -222,7 +222,14 @@ class EMFtoPDFExport : public EMFAbstractExport {
   // A logical length in thousandths of the font size.
   long double LogToChar(long double length, long double fontSize) const;
   // The selected font at its size in points (precise and rounded).
+  // The selected font at its size in points; a cell height (a positive height) is first
+  // turned into the character height by the font's internal leading.
   std::unique_ptr<platform::fonts::Font> CreateEMFFont(long double& preciseSize);
+  // The font's text-metric height and internal leading (0, 0 without metrics).
+  std::pair<int32_t, int32_t> FontMetric(const platform::fonts::Font& font);
+  // The offset in logical units that sets vertical CJK text of the selected font on its
+  // baseline; (0, 0) for a font without metrics.
+  foundation::PointF CJKCorrection(const EMRExtTextOutWObj& rec);
   void OutText(const EMRExtTextOutWObj& rec, const core::String& text,
                const std::vector<uint32_t>& dx, const platform::fonts::Font& font,
                long double preciseSize, bool rtl, bool glyphs,

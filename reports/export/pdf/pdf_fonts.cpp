@@ -158,6 +158,13 @@ std::string PDFFont::GetFontName() {
     name = core::U8(source);
   else if (ttf)
     name = core::U8(ttf->PostScriptName());
+  // A face taken in place of a font the file does not name is called by its own family.
+  if (ttf && !ttf->SubstitutionName().empty()) {
+    const core::String& family = ttf->FamilyName();
+    if (!family.empty() && family.find(u'?') == core::String::npos) name = core::U8(family);
+  }
+  // Without a parsed font a name beyond ASCII stays the font's own, its bytes escaped below.
+  if (name.empty()) name = core::U8(source);
   static const char* kEscaped = " ()%<>[]{}/";
   std::string escaped;
   for (char c : name) {
@@ -237,8 +244,8 @@ int32_t PDFGlobalFonts::IndexByReference(int32_t n) const {
   return -1;
 }
 
-PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform::fonts::Font& font,
-                    bool partialEmbedding) {
+PDFFont& FindObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts,
+                     const platform::fonts::Font& font, bool partialEmbedding) {
   const FontStyles style = SimulatedStyles(font);
   int32_t index = fonts.IndexOfFont(font.Name(), style);
   if (index < 0) {
@@ -249,7 +256,12 @@ PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform
     PDFFont& added = fonts.Get(index);
     added.Partial = poh.EmbeddedFonts() && partialEmbedding && added.IsTrueType();
   }
-  PDFFont& f = fonts.Get(index);
+  return fonts.Get(index);
+}
+
+PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform::fonts::Font& font,
+                    bool partialEmbedding) {
+  PDFFont& f = FindObjFont(poh, fonts, font, partialEmbedding);
   if (!f.Saved) f.Save(poh.UpdateXRef());
   if (ReferenceArray* page = poh.PageFonts()) page->Add(f.Reference);
   if (poh.BBoxOpen()) {
@@ -400,10 +412,12 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
                          const PDFFontWriteOptions& options) {
   const std::string name = font.GetFontName();
   int32_t programNo = 0;
-  if (options.Embedded) {
-    font.PackTTFFont();
-    const bool trueType = font.FontData.size() >= 4 && font.FontData[0] == 0 &&
-                          font.FontData[1] == 1 && font.FontData[2] == 0 && font.FontData[3] == 0;
+  if (options.Embedded) font.PackTTFFont();
+  const bool trueType = font.FontData.size() >= 4 && font.FontData[0] == 0 &&
+                        font.FontData[1] == 1 && font.FontData[2] == 0 && font.FontData[3] == 0;
+  // Only a TrueType program can be a FontFile2: a font of other outlines (or a collection
+  // without a TrueType face) is named but not embedded.
+  if (options.Embedded && trueType) {
     const bool partial =
         options.PartialEmbedding && trueType && font.IsCreatePartial(options.LocaleName);
     const std::vector<uint8_t>& program = partial ? font.FontDataPartial : font.FontData;
@@ -438,7 +452,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   WriteAnsiLn(out, "/AvgWidth " + std::to_string(tm.AveCharWidth));
   WriteAnsiLn(out, "/MaxWidth " + std::to_string(tm.MaxCharWidth));
   WriteAnsiLn(out, "/MissingWidth " + std::to_string(tm.AveCharWidth));
-  if (options.Embedded) WriteAnsiLn(out, "/FontFile2 " + ObjRef(programNo));
+  if (programNo) WriteAnsiLn(out, "/FontFile2 " + ObjRef(programNo));
   WriteAnsiLn(out, ">>");
   WriteAnsiLn(out, "endobj");
 

@@ -101,6 +101,10 @@ class PDFGlobalFonts {
   std::vector<std::unique_ptr<PDFFont>> fonts_;
 };
 
+// The register's font for a report font's name and unsimulated style, added when missing
+// (with partial embedding for an embedded TrueType font); nothing reserved or listed.
+PDFFont& FindObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts,
+                     const platform::fonts::Font& font, bool partialEmbedding);
 // The page font of a report font: registered once per name and unsimulated style, its
 // number reserved, listed among the page's fonts.
 PDFFont& GetObjFont(PDFObjectsHelper& poh, PDFGlobalFonts& fonts, const platform::fonts::Font& font,

@@ -2,6 +2,10 @@
 #include "reports/export/pdf/truetype_collection.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace qv::report {
 
@@ -22,8 +26,37 @@ uint16_t ReadU16(std::span<const uint8_t> d, size_t at) {
   return static_cast<uint16_t>(d[at] << 8 | d[at + 1]);
 }
 
+constexpr uint32_t kTrueTypeVersion = 0x00010000u, kOpenTypeCFF = 0x4F54544Fu;  // "OTTO"
+
 bool IsFontVersion(uint32_t version) {
-  return version == 0x00010000u || version == 0x4F54544Fu;  // "OTTO"
+  return version == kTrueTypeVersion || version == kOpenTypeCFF;
+}
+
+core::String UpperName(core::StringView name) {
+  core::String s(name);
+  for (char16_t& c : s)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return s;
+}
+
+struct NameLists {
+  std::mutex Lock;
+  std::set<core::String> Exempt;             // upper case
+  std::map<core::String, core::String> Map;  // exact names
+};
+
+NameLists& Lists() {
+  static NameLists lists;
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    lists.Exempt = {UpperName(u"EanGniv?"), UpperName(u"Roboto Cn")};
+    lists.Map = {{u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", u"MS Gothic"},
+                 {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", u"MS PGothic"},
+                 {u"\uFF2D\uFF33 \u660E\u671D", u"MS Mincho"},
+                 {u"\uFF2D\uFF33 \uFF30\u660E\u671D", u"MS PMincho"},
+                 {u"\u30E1\u30A4\u30EA\u30AA", u"Meiryo"}};
+  });
+  return lists;
 }
 
 // A name record's text: UTF-16 big-endian for the Unicode and Windows platforms, one
@@ -51,6 +84,25 @@ bool SameName(core::StringView a, core::StringView b) {
 }
 
 }  // namespace
+
+bool IsChecksumExempt(const String& family) {
+  NameLists& l = Lists();
+  std::lock_guard lock(l.Lock);
+  return l.Exempt.count(UpperName(family)) != 0;
+}
+
+void AddNameMapping(const String& name, const String& value) {
+  NameLists& l = Lists();
+  std::lock_guard lock(l.Lock);
+  l.Map[name] = value;
+}
+
+String MappedFontName(const String& name) {
+  NameLists& l = Lists();
+  std::lock_guard lock(l.Lock);
+  const auto it = l.Map.find(name);
+  return it == l.Map.end() ? String() : it->second;
+}
 
 TrueTypeFont::TrueTypeFont(std::span<const uint8_t> file, uint32_t offset)
     : file_(file), offset_(offset) {
@@ -101,6 +153,25 @@ String TrueTypeFont::NameRecord(uint16_t wanted) const {
   return {};
 }
 
+std::vector<String> TrueTypeFont::NameRecords(uint16_t wanted) const {
+  std::vector<String> texts;
+  const std::span<const uint8_t> names = Table("name");
+  if (names.size() < 6) return texts;
+  const uint16_t count = ReadU16(names, 2), storage = ReadU16(names, 4);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t record = 6 + static_cast<size_t>(i) * 12;
+    if (record + 12 > names.size()) break;
+    const uint16_t platform = ReadU16(names, record), encoding = ReadU16(names, record + 2);
+    if (ReadU16(names, record + 6) != wanted) continue;
+    if (!(platform == 0 || (platform == 3 && encoding == 1))) continue;
+    const uint16_t length = ReadU16(names, record + 8), at = ReadU16(names, record + 10);
+    const size_t start = static_cast<size_t>(storage) + at;
+    if (start + length > names.size()) continue;
+    texts.push_back(NameText(names.subspan(start, length), platform));
+  }
+  return texts;
+}
+
 void TrueTypeFont::ReadNames() {
   fullName_.clear();
   familyName_.clear();
@@ -139,32 +210,51 @@ void TrueTypeCollection::Initialize(const uint8_t* data, size_t size) {
       throw TrueTypeFontException(u"Unknown font collection version");
     const uint32_t count = ReadU32(file, 8);
     if (count > (file.size() - 12) / 4) throw TrueTypeFontException(kFormatError);
-    for (uint32_t i = 0; i < count; ++i)
-      faces_.push_back(
-          std::make_unique<TrueTypeFont>(file, ReadU32(file, 12 + static_cast<size_t>(i) * 4)));
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t at = ReadU32(file, 12 + static_cast<size_t>(i) * 4);
+      // Faces of other outlines stay out: the subset keeps TrueType outlines only.
+      if (ReadU32(file, at) == kOpenTypeCFF) continue;
+      faces_.push_back(std::make_unique<TrueTypeFont>(file, at));
+    }
     return;
   }
-  if (!IsFontVersion(tag)) throw TrueTypeFontException(kFormatError);
+  if (tag == kOpenTypeCFF) return;
+  if (tag != kTrueTypeVersion) throw TrueTypeFontException(kFormatError);
   faces_.push_back(std::make_unique<TrueTypeFont>(file, 0));
 }
 
 TrueTypeFont* TrueTypeCollection::LoadFont(const String& name, bool bold, bool italic) {
   if (faces_.empty()) return nullptr;
   static const std::vector<std::string> kSkipped = {"EBLC", "EBDT", "hdmx", "VDMX", "DSIG"};
-  // The most particular name first: a bold face's family name is the plain name too.
-  std::vector<String> wanted;
-  if (bold && italic) wanted.push_back(name + u" Bold Italic");
-  if (bold) wanted.push_back(name + u" Bold");
-  if (italic) wanted.push_back(name + u" Italic");
-  wanted.push_back(name);
-  for (const std::unique_ptr<TrueTypeFont>& face : faces_) face->Prepare(kSkipped);
-  for (const String& w : wanted) {
-    for (const std::unique_ptr<TrueTypeFont>& face : faces_)
-      if (SameName(face->FullName(), w)) return face.get();
-    for (const std::unique_ptr<TrueTypeFont>& face : faces_)
-      if (SameName(face->FamilyName(), w)) return face.get();
+  // N, its mapped name V, and for a vertical font's at-sign name the plain name N2 and
+  // its mapped name V2; a name without a mapping carries the style.
+  String styles;
+  if (bold) styles += u" Bold";
+  if (italic) styles += u" Italic";
+  String n = name, n2 = !name.empty() && name[0] == u'@' ? name.substr(1) : String();
+  const String v = MappedFontName(n), v2 = n2.empty() ? String() : MappedFontName(n2);
+  if (v.empty()) n += styles;
+  if (v2.empty() && !n2.empty()) n2 += styles;
+  auto matches = [&](const std::vector<String>& texts) {
+    for (const String& t : texts)
+      for (const String* wanted : {&std::as_const(n), &v, &std::as_const(n2), &v2})
+        if (!wanted->empty() && t == *wanted) return true;
+    return false;
+  };
+  for (const std::unique_ptr<TrueTypeFont>& face : faces_) {
+    face->Prepare(kSkipped);
+    face->SetSubstitutionName({});
   }
-  return faces_.front().get();
+  for (const std::unique_ptr<TrueTypeFont>& face : faces_)
+    if (matches(face->NameRecords(4)) || matches(face->NameRecords(1))) return face.get();
+  // A style without a face of its own is drawn from the plain family's face.
+  const String plain = !name.empty() && name[0] == u'@' ? name.substr(1) : name;
+  for (const std::unique_ptr<TrueTypeFont>& face : faces_)
+    for (const String& family : face->NameRecords(1))
+      if (SameName(family, plain)) return face.get();
+  TrueTypeFont* first = faces_.front().get();
+  first->SetSubstitutionName(n + u" - " + first->FullName());
+  return first;
 }
 
 std::vector<uint8_t> TrueTypeCollection::PackFont(TrueTypeFont& face,

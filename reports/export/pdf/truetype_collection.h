@@ -30,6 +30,15 @@ enum class ChecksumFaultAction {
 // The sum of the big-endian 32-bit words, a last partial word padded with zeros.
 uint32_t TableChecksum(std::span<const uint8_t> bytes);
 
+// Family names whose table checksums are never checked (case-insensitive): fonts known to
+// ship with wrong sums.
+bool IsChecksumExempt(const core::String& family);
+// The names by which a font file knows a font that reports name otherwise (the Japanese
+// names of the MS fonts); AddNameMapping replaces the value of a name already mapped.
+void AddNameMapping(const core::String& name, const core::String& value);
+// The mapped name, empty when the name has none.
+core::String MappedFontName(const core::String& name);
+
 // One face of a font file. Its data stays with the collection.
 class TrueTypeFont {
  public:
@@ -49,13 +58,20 @@ class TrueTypeFont {
   // when there is none.
   core::String NameRecord(uint16_t id) const;
   core::String PostScriptName() const { return NameRecord(6); }
+  // Every Windows Unicode (3, 1) and Unicode-platform record of a name ID.
+  std::vector<core::String> NameRecords(uint16_t id) const;
+  // Set when the face was taken for a font the file does not name: the requested name,
+  // " - " and the face's full name.
+  const core::String& SubstitutionName() const { return substitutionName_; }
+  void SetSubstitutionName(const core::String& name) { substitutionName_ = name; }
   uint32_t Offset() const { return offset_; }
 
   // The tables the subset reads ("head", "hhea", "hmtx", "maxp", "loca", "glyf", the (3, 1)
   // format-4 "cmap", "OS/2"), read once on first use; every offset and count is checked
   // against the file and raises TrueTypeFontException otherwise.
   void LoadCoreTables();
-  // Compares every table's checksum; a mismatch raises under ThrowException.
+  // Compares every table's checksum unless the family is exempt; a mismatch raises under
+  // ThrowException, Warn goes on with the next table.
   void CheckTablesChecksum(ChecksumFaultAction action);
   // The glyph of a character through the (3, 1) map; 0 when none.
   uint16_t GetGlyphIndex(uint32_t character);
@@ -89,7 +105,7 @@ class TrueTypeFont {
   std::map<std::string, std::span<const uint8_t>> tables_;
   // The kept tables in directory order, with their stored checksums.
   std::vector<std::pair<std::string, uint32_t>> order_;
-  core::String fullName_, familyName_;
+  core::String fullName_, familyName_, substitutionName_;
   std::shared_ptr<Core> core_;  // shared only so that the type can stay incomplete here
   std::vector<uint16_t> usedGlyphs_;
   std::vector<uint16_t> indices_;
@@ -99,15 +115,18 @@ class TrueTypeFont {
 class TrueTypeCollection {
  public:
   TrueTypeCollection() = default;
-  // Takes a copy of the file. A single font starts with 00 01 00 00 or "OTTO"
-  // ("TrueType font format error" otherwise); a collection with "ttcf" and version
-  // 0x10000 or 0x20000 ("Unknown font collection version"), one face per entry.
+  // Takes a copy of the file. A single font starts with 00 01 00 00; "OTTO" (outlines the
+  // subset cannot keep) is accepted with no face; a collection starts with "ttcf" and
+  // version 0x10000 or 0x20000 ("Unknown font collection version"), one face per TrueType
+  // entry. Anything else raises "TrueType font format error".
   void Initialize(const uint8_t* data, size_t size);
   int32_t Count() const { return static_cast<int32_t>(faces_.size()); }
   TrueTypeFont& Face(int32_t index) const { return *faces_.at(static_cast<size_t>(index)); }
-  // The face whose full or family name is the font's name (with " Bold" and " Italic" for
-  // its style), prepared without the bitmap, device-metric and signature tables; the
-  // first face when none matches; null without faces. The collection keeps it.
+  // The face whose full or family name is the font's name or its mapped name (a name
+  // without a mapping gets " Bold" and " Italic" for its style; an at-sign name is also
+  // tried without the sign), prepared without the bitmap, device-metric and signature
+  // tables. Without such a face: the first face of the plain family, else the first face,
+  // with the substitution name set. Null without faces; the collection keeps the face.
   TrueTypeFont* LoadFont(const core::String& name, bool bold = false, bool italic = false);
   // Adds the glyph indices to the face's keep list and returns its subset program.
   std::vector<uint8_t> PackFont(TrueTypeFont& face, const std::vector<uint16_t>& glyphs);

@@ -155,7 +155,9 @@ void TrueTypeFont::LoadCoreTables() {
 }
 
 void TrueTypeFont::CheckTablesChecksum(ChecksumFaultAction action) {
-  if (action == ChecksumFaultAction::ChecksumFaultAction_IgnoreChecksum) return;
+  if (action == ChecksumFaultAction::ChecksumFaultAction_IgnoreChecksum ||
+      IsChecksumExempt(FamilyName()))
+    return;
   for (const auto& [tag, stored] : order_) {
     std::span<const uint8_t> bytes = Table(tag);
     uint32_t sum = TableChecksum(bytes);

@@ -103,10 +103,10 @@ TEST(ExportFontsTest, CollectionFileAndCorrectionTable) {
   cjk->LoadFontData();
   ASSERT_GT(cjk->FontDataSize(), 4u);
   EXPECT_EQ(std::string(cjk->FontData.begin(), cjk->FontData.begin() + 4), "ttcf");
+  // Its faces have CFF outlines: the collection is read, but no face is there to subset.
   ASSERT_NE(cjk->TrueTypeTables, nullptr);
-  EXPECT_GT(cjk->TrueTypeTables->Count(), 1);
-  ASSERT_NE(cjk->ttf, nullptr);
-  EXPECT_EQ(cjk->ttf->FamilyName(), u"Noto Sans CJK JP");
+  EXPECT_EQ(cjk->TrueTypeTables->Count(), 0);
+  EXPECT_EQ(cjk->ttf, nullptr);
 
   const ExportFontCorrection malgun = GetCJKFontCorrection(u"@malgun gothic");
   EXPECT_EQ(malgun.X, 0.8L);

@@ -7,6 +7,8 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "reports/export/common/export_fonts.h"
+#include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/emf_to_pdf.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_fonts.h"
@@ -34,11 +36,12 @@ class TextMetafile {
     return *this;
   }
   // EMR_EXTCREATEFONTINDIRECTW and its selection: a character height (negative lfHeight).
-  TextMetafile& Font(int32_t height, int32_t escapement = 0, bool underline = false) {
+  // A negative `height` is a cell height (a positive lfHeight).
+  TextMetafile& Font(int32_t height, int32_t escapement = 0, bool underline = false,
+                     const std::u16string& face = u"DejaVu Sans") {
     std::vector<uint32_t> f{
         1,   uint32_t(-height),       0, uint32_t(escapement), uint32_t(escapement),
         400, underline ? 0x100u : 0u, 0};
-    const std::u16string face = u"DejaVu Sans";
     std::vector<char16_t> name(32, 0);
     std::copy(face.begin(), face.end(), name.begin());
     for (size_t i = 0; i < 32; i += 2) f.push_back(uint32_t(name[i]) | uint32_t(name[i + 1]) << 16);
@@ -151,6 +154,35 @@ TEST(EmfTextTest, RotationBackgroundAndUnderline) {
   ASSERT_NE(et, u.end());
   EXPECT_NE(std::find(et, u.end(), "0.8 w"), u.end()) << AllLines(u);
   EXPECT_NE(std::find(et, u.end(), "0 48.8 m"), u.end()) << AllLines(u);
+}
+
+TEST(EmfTextTest, CellHeightAndVerticalCJKOrigin) {
+  // A cell height of 100 units loses the font's internal leading: the character height.
+  PDFGlobalFonts fonts;
+  TextMetafile cell;
+  cell.Font(-100).Rec(18, {1}).Rec(22, {24}).Text(500, 500, u"AB", 200).Eof();
+  const auto c = TextLines(cell, fonts);
+  ASSERT_EQ(fonts.Count(), 1);
+  const ExportTextMetric* tm = fonts.Get(0).TextMetric();
+  ASSERT_TRUE(tm && tm->Height > tm->InternalLeading && tm->InternalLeading > 0);
+  const long double size = 10.0L * (tm->Height - tm->InternalLeading) / tm->Height;
+  EXPECT_TRUE(HasLine(c, "/F0 " + core::U8(FormatPDFNumber(3, size)) + " Tf")) << AllLines(c);
+
+  // Vertical CJK text of an at-sign font: each character upright one em below the other,
+  // from the reference moved by the font's leading share of its height (correction 1, 1).
+  PDFGlobalFonts vertical;
+  TextMetafile cjk;
+  cjk.Font(100, 0, false, u"@DejaVu Sans").Rec(18, {1}).Rec(22, {24});
+  cjk.Text(500, 500, u"\u65E5\u672C", 100).Eof();
+  const auto v = TextLines(cjk, vertical);
+  ASSERT_EQ(vertical.Count(), 1);
+  const ExportTextMetric* vm = vertical.Get(0).TextMetric();
+  ASSERT_TRUE(vm && vm->Height > 0);
+  const long double k = 10.0L * vm->InternalLeading / vm->Height;  // points
+  const std::string q =
+      core::U8(FormatPDFNumber(2, 50 + k)) + ' ' + core::U8(FormatPDFNumber(2, 50 - k));
+  EXPECT_TRUE(HasLine(v, "0 1 -1 0 " + q + " Tm")) << AllLines(v);
+  EXPECT_TRUE(HasLine(v, "-10 -20 Td")) << AllLines(v);
 }
 
 // A rotated memo goes through its metafile; its text comes back from the page.
