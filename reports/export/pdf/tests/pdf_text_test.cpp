@@ -2,6 +2,8 @@
 // paragraph, lines without spaces with Tj, and the text read back by pdftotext.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -260,6 +262,103 @@ TEST(PDFTextTest, ActiveHighlightFontForTheTextOnly) {
   EXPECT_EQ(memo.Font().Size(), 10);
   h.ApplyFont = false;
   EXPECT_NE(w.e.Write(memo, false, -1, nullptr).find(" 10 Tf"), std::string::npos);
+}
+
+// Words of Latin, Cyrillic, Greek and Arabic memos and of turned (metafile) text, read back
+// by pdftotext in reading order and with their boxes: each word lies over its memo, a
+// left-aligned line starts and a right-aligned one ends within a point of the memo's gap.
+TEST(PDFTextTest, WordsBackInTheirPlaces) {
+  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  Report report;
+  ReportPage page(&report);
+  struct Case {
+    std::u16string Text;
+    long double Left, Top, Width, Height;
+    bool Right = false, Turned = false;
+    std::vector<std::string> Words;
+    std::unique_ptr<MemoView> Memo;
+  };
+  std::vector<Case> cases;
+  cases.push_back({u"Latin words", 40, 40, 300, 30, false, false, {"Latin", "words"}, {}});
+  cases.push_back({u"Кириллица текст", 40, 100, 300, 30, false, false, {"Кириллица", "текст"}, {}});
+  cases.push_back({u"Ελληνικά λόγια", 40, 160, 300, 30, false, false, {"Ελληνικά", "λόγια"}, {}});
+  cases.push_back({u"مرحبا بالعالم", 40, 220, 300, 30, true, false, {"مرحبا", "بالعالم"}, {}});
+  cases.push_back({u"Turned text", 450, 60, 40, 300, false, true, {"Turned", "text"}, {}});
+  for (Case& c : cases) {
+    c.Memo = std::make_unique<MemoView>(nullptr);
+    MemoView& m = *c.Memo;
+    m.SetBounds(c.Left, c.Top, c.Width, c.Height);
+    m.Font().SetName(u"DejaVu Sans");
+    m.SetText(c.Text);
+    if (c.Right) {
+      m.SetHAlign(HAlign::haRight);
+      m.SetRTLReading(true);
+    }
+    if (c.Turned) m.SetRotation(90);
+  }
+  PDFExport e;
+  core::MemoryStream out;
+  e.Stream = &out;
+  e.SetEmbeddedFonts(true);
+  ASSERT_TRUE(e.Start());
+  e.StartPage(&page, 0);
+  for (Case& c : cases) e.ExportObject(c.Memo.get());
+  e.FinishPage(&page, 0);
+  e.Finish();
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/words.pdf";
+  core::WriteFileAtomic(
+      core::U16(path),
+      std::string_view(reinterpret_cast<const char*>(out.Data().data()), out.Data().size()));
+  std::string log;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+  // The text in reading order, right-to-left runs included.
+  std::string plain;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, plain), 0) << plain;
+  for (const Case& c : cases)
+    if (!c.Turned) EXPECT_NE(plain.find(core::U8(c.Text)), std::string::npos) << plain;
+  std::string html;
+  ASSERT_EQ(test::RunProgram({"pdftotext", "-bbox", path, "-"}, html), 0) << html;
+  struct Word {
+    double XMin, YMin, XMax, YMax;
+    std::string Text;
+  };
+  std::vector<Word> words;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+      "([^<]*)</word>");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                     std::stod((*it)[4]), (*it)[5]});
+  // Page points from the top: the export's X and Y with its margin offsets.
+  const double mx = 0.05 * double(page.LeftMargin()), my = 0.05 * double(page.TopMargin());
+  for (const Case& c : cases) {
+    const double left = mx + 0.75 * double(c.Left), top = my + 0.75 * double(c.Top);
+    const double right = left + 0.75 * double(c.Width), bottom = top + 0.75 * double(c.Height);
+    const double gap = 0.75 * double(c.Memo->GapX());
+    double first = 1e9, last = -1e9;
+    for (const std::string& w : c.Words) {
+      // Boxed words keep the order their glyphs stand in: right-to-left words reversed.
+      std::u16string visual = core::U16(w);
+      if (c.Right) std::reverse(visual.begin(), visual.end());
+      const auto found = std::find_if(words.begin(), words.end(),
+                                      [&](const Word& x) { return x.Text == core::U8(visual); });
+      ASSERT_NE(found, words.end()) << w << "\n" << html;
+      EXPECT_GE(found->XMin, left - 1) << w;
+      EXPECT_LE(found->XMax, right + 1) << w;
+      EXPECT_GE(found->YMin, top - 1) << w;
+      EXPECT_LE(found->YMax, bottom + 1) << w;
+      first = std::min(first, found->XMin);
+      last = std::max(last, found->XMax);
+    }
+    if (c.Turned) continue;
+    if (c.Right)
+      EXPECT_NEAR(last, right - gap, 1) << core::U8(c.Text);
+    else
+      EXPECT_NEAR(first, left + gap, 1) << core::U8(c.Text);
+  }
 }
 
 }  // namespace
