@@ -16,6 +16,7 @@
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -287,6 +288,48 @@ bool SheetGridAdapter::FollowLink(int32_t column, int32_t row) {
   } catch (const core::Exception& e) {
     platform::ui::ShowMessage(e.Message());
   }
+  return true;
+}
+
+int32_t SheetGridAdapter::ObjectAt(int32_t x, int32_t y) {
+  sheet::SpreadSheetContainers& containers = sheet_->Containers();
+  for (int32_t i = containers.Count() - 1; i >= 0; --i) {
+    sheet::SpreadSheetContainer& c = *containers.Items(i);
+    if (!c.Visible()) continue;
+    const core::Rect b = c.Calculator().CalculateBounds();
+    if (x >= b.Left && x < b.Right && y >= b.Top && y < b.Bottom) return i;
+  }
+  return -1;
+}
+
+bool SheetGridAdapter::GetObjectBounds(int32_t object, ui::Rect& bounds) {
+  sheet::SpreadSheetContainers& containers = sheet_->Containers();
+  if (object < 0 || object >= containers.Count() || !containers.Items(object)->Visible())
+    return false;
+  const core::Rect b = containers.Items(object)->Calculator().CalculateBounds();
+  bounds = {b.Left, b.Top, b.Width(), b.Height()};
+  return true;
+}
+
+bool SheetGridAdapter::SetObjectBounds(int32_t object, const ui::Rect& bounds) {
+  sheet::SpreadSheetContainers& containers = sheet_->Containers();
+  if (object < 0 || object >= containers.Count() || bounds.Width <= 0 || bounds.Height <= 0 ||
+      !sheet_->SpreadSheet()->OptionsBehavior().Editing ||
+      !sheet_->OptionsProtection().ActualPermission(
+          sheet::SpreadSheetSheetPermission::AllowEditContainers))
+    return false;
+  // The container's change bracket records its state before, as one step of the history.
+  sheet::SpreadSheetContainer& c = *containers.Items(object);
+  c.BeginChanging();
+  try {
+    c.Calculator().UpdateAnchors(core::Rect{bounds.Left, bounds.Top, bounds.Left + bounds.Width,
+                                            bounds.Top + bounds.Height});
+  } catch (const core::Exception& e) {
+    c.EndChanging();
+    platform::ui::ShowMessage(e.Message());
+    return false;
+  }
+  c.EndChanging();
   return true;
 }
 

@@ -64,6 +64,12 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // The cell's hyperlink through the engine's own following (its question for local
   // documents included); a failure is shown as a message.
   bool FollowLink(int32_t column, int32_t row) override;
+  // The sheet's visible containers, topmost first for a point; a move or resize takes its
+  // anchors from the new bounds as one step of the history, refused while editing is off
+  // or a protected sheet keeps its objects.
+  int32_t ObjectAt(int32_t x, int32_t y) override;
+  bool GetObjectBounds(int32_t object, platform::ui::Rect& bounds) override;
+  bool SetObjectBounds(int32_t object, const platform::ui::Rect& bounds) override;
   // Up and down across blanks it visits only the rows the sheet holds, so Ctrl with an
   // arrow answers at once on a sparse sheet of a million rows.
   platform::ui::SheetGridCell DataEdge(platform::ui::SheetGridCell from, int dx, int dy) override;

@@ -96,6 +96,61 @@ TEST(SheetGridAdapterTest, PicturesAndShapesAreDrawnOverTheCellsAndScrollWithThe
   EXPECT_NE(RgbAt(s, c3.Left + 50, c3.Top + 30), 0x00C000u);
 }
 
+TEST(SheetGridAdapterTest, PicturesAndShapesAreSelectedMovedAndResizedWithTheMouse) {
+  sheet::CustomSpreadSheet book;
+  book.OptionsBehavior().SetHistory(true);
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  auto* shape = static_cast<sheet::SpreadSheetShapeContainer*>(
+      table.Containers().Add(&sheet::SpreadSheetShapeContainer::CreateInstance));
+  shape->SetAnchorType(sheet::SpreadSheetContainerAnchorType::catAbsolute);
+  const int32_t x = table.Columns().GetAbsolutePosition(2), y = table.Rows().GetAbsolutePosition(2);
+  shape->Calculator().UpdateAnchors(core::Rect{x, y, x + 100, y + 60});
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+  // (an undo may put a new container in the old one's place)
+  const auto bounds = [&] { return table.Containers().Items(0)->Calculator().CalculateBounds(); };
+  const auto drag = [&](int fromX, int fromY, int dx, int dy) {
+    view.UserMouseDown(fromX, fromY, platform::ui::SheetGridShift::None);
+    view.UserMouseMove(fromX + dx / 2, fromY + dy / 2);
+    view.UserMouseMove(fromX + dx, fromY + dy);
+    view.UserMouseUp(fromX + dx, fromY + dy);
+  };
+
+  // A click selects the shape, not a cell; its frame is where it is drawn.
+  Rect c3 = view.CellRect({2, 2});
+  view.UserMouseDown(c3.Left + 50, c3.Top + 30, platform::ui::SheetGridShift::None);
+  view.UserMouseUp(c3.Left + 50, c3.Top + 30);
+  EXPECT_EQ(view.SelectedObject(), 0);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 0}));
+  EXPECT_EQ(view.SelectedObjectRect(), (Rect{c3.Left, c3.Top, 100, 60}));
+  // Dragged by its inside it moves; at 200 % the same drag moves it half as far.
+  drag(c3.Left + 50, c3.Top + 30, 40, 20);
+  EXPECT_EQ(bounds(), (core::Rect{x + 40, y + 20, x + 140, y + 80}));
+  view.SetZoom(200);
+  Rect o = view.SelectedObjectRect();
+  drag(o.Left + 20, o.Top + 20, 40, 20);
+  EXPECT_EQ(bounds(), (core::Rect{x + 60, y + 30, x + 160, y + 90}));
+  view.SetZoom(100);
+  // The bottom-right handle resizes it, the top-left corner staying.
+  o = view.SelectedObjectRect();
+  drag(o.Left + o.Width, o.Top + o.Height, 30, 10);
+  EXPECT_EQ(bounds(), (core::Rect{x + 60, y + 30, x + 190, y + 100}));
+  book.History().Undo();
+  EXPECT_EQ(bounds(), (core::Rect{x + 60, y + 30, x + 160, y + 90}));
+  // Read-only keeps it in place; a click on a cell leaves it.
+  view.SetReadOnly(true);
+  o = view.SelectedObjectRect();
+  drag(o.Left + 10, o.Top + 10, 40, 40);
+  EXPECT_EQ(bounds(), (core::Rect{x + 60, y + 30, x + 160, y + 90}));
+  const Rect a10 = view.CellRect({0, 9});
+  view.UserMouseDown(a10.Left + 3, a10.Top + 3, platform::ui::SheetGridShift::None);
+  view.UserMouseUp(a10.Left + 3, a10.Top + 3);
+  EXPECT_EQ(view.SelectedObject(), -1);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 9}));
+}
+
 TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
   sheet::CustomSpreadSheet book;
   sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();

@@ -90,6 +90,18 @@ bool ISheetGridViewAdapter::FollowLink(int32_t, int32_t) {
   return false;
 }
 
+int32_t ISheetGridViewAdapter::ObjectAt(int32_t, int32_t) {
+  return -1;
+}
+
+bool ISheetGridViewAdapter::GetObjectBounds(int32_t, Rect&) {
+  return false;
+}
+
+bool ISheetGridViewAdapter::SetObjectBounds(int32_t, const Rect&) {
+  return false;
+}
+
 bool ISheetGridViewAdapter::FillCells(const SheetGridRange&, const SheetGridRange&, bool) {
   return false;
 }
@@ -510,6 +522,22 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
     p.drawRect(areaRect(v.fill_.Active ? v.fill_.Target : v.move_.Target).adjusted(0, 0, -1, -1));
   }
+  // The selected drawing object: its frame (dashed where a drag would put it) and handles.
+  if (const Rect o = v.SelectedObjectRect(); o.Width > 0 || o.Height > 0) {
+    p.setPen(
+        QPen(QColor(0x40, 0x40, 0x40), 1, v.objectDrag_.Active ? Qt::DashLine : Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(o.Left, o.Top, o.Width, o.Height);
+    const int right = o.Left + o.Width, bottom = o.Top + o.Height;
+    const int midX = o.Left + o.Width / 2, midY = o.Top + o.Height / 2;
+    const int points[8][2] = {{o.Left, o.Top}, {midX, o.Top},  {right, o.Top},   {right, midY},
+                              {right, bottom}, {midX, bottom}, {o.Left, bottom}, {o.Left, midY}};
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    for (const auto& pt : points) {
+      p.fillRect(pt[0] - 3, pt[1] - 3, 7, 7, Qt::white);
+      p.drawRect(pt[0] - 3, pt[1] - 3, 6, 6);
+    }
+  }
   p.restore();
 
   // The frozen panes' edges.
@@ -584,6 +612,8 @@ void SheetGridView::SetAdapter(ISheetGridViewAdapter* adapter) {
   adapter_ = adapter;
   topRow_ = leftColumn_ = frozenColumns_ = frozenRows_ = 0;
   selection_ = SheetGridSelection{};
+  selectedObject_ = -1;
+  objectDrag_.Active = false;
   Invalidate();
 }
 
@@ -596,7 +626,60 @@ void SheetGridView::Invalidate() {
     const SheetGridCell a = Clamp({r.Left, r.Top}), b = Clamp({r.Right, r.Bottom});
     r = SheetGridRange::Of(a, b);
   }
+  Rect bounds;
+  if (selectedObject_ >= 0 && (!adapter_ || !adapter_->GetObjectBounds(selectedObject_, bounds)))
+    selectedObject_ = -1;
   Relayout();
+}
+
+void SheetGridView::SelectObject(int32_t object) {
+  Rect bounds;
+  selectedObject_ =
+      object >= 0 && adapter_ && adapter_->GetObjectBounds(object, bounds) ? object : -1;
+  objectDrag_.Active = false;
+  Repaint();
+}
+
+Rect SheetGridView::ViewRectOfSheet(const Rect& r) const {
+  if (!adapter_) return {};
+  const auto x = [&](int32_t sx) {
+    const int32_t c = adapter_->ColumnAtPosition(sx);
+    return ColumnLeft(c) + Scaled(sx - adapter_->ColumnPosition(c));
+  };
+  const auto y = [&](int32_t sy) {
+    const int32_t row = adapter_->RowAtPosition(sy);
+    return RowTop(row) + Scaled(sy - adapter_->RowPosition(row));
+  };
+  const int left = x(r.Left), top = y(r.Top);
+  return {left, top, x(r.Left + r.Width) - left, y(r.Top + r.Height) - top};
+}
+
+Rect SheetGridView::SelectedObjectRect() const {
+  Rect bounds;
+  if (selectedObject_ < 0 || !adapter_ || !adapter_->GetObjectBounds(selectedObject_, bounds))
+    return {};
+  return ViewRectOfSheet(objectDrag_.Active ? objectDrag_.Target : bounds);
+}
+
+bool SheetGridView::SheetPointAt(int x, int y, int32_t& sheetX, int32_t& sheetY) const {
+  SheetGridCell cell;
+  if (!adapter_ || !CellAt(x, y, cell)) return false;
+  sheetX = adapter_->ColumnPosition(cell.Column) + Unscaled(x - ColumnLeft(cell.Column));
+  sheetY = adapter_->RowPosition(cell.Row) + Unscaled(y - RowTop(cell.Row));
+  return true;
+}
+
+int SheetGridView::ObjectHandleAt(int x, int y) const {
+  const Rect r = SelectedObjectRect();
+  if (r.Width <= 0 && r.Height <= 0) return -1;
+  const int right = r.Left + r.Width, bottom = r.Top + r.Height;
+  const int midX = r.Left + r.Width / 2, midY = r.Top + r.Height / 2;
+  const int points[8][2] = {{r.Left, r.Top}, {midX, r.Top},  {right, r.Top},   {right, midY},
+                            {right, bottom}, {midX, bottom}, {r.Left, bottom}, {r.Left, midY}};
+  constexpr int kReach = 4;
+  for (int i = 0; i < 8; ++i)
+    if (std::abs(x - points[i][0]) <= kReach && std::abs(y - points[i][1]) <= kReach) return i;
+  return r.Contains(x, y) ? 8 : -1;
 }
 
 void SheetGridView::Repaint() {
@@ -1069,8 +1152,11 @@ void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
     BeginEdit(true);
     return;
   } else if (key == SheetGridKey::Escape) {
+    if (selectedObject_ >= 0) SelectObject(-1);
     return;
   }
+  // Moving among the cells leaves the drawing object.
+  if (selectedObject_ >= 0) SelectObject(-1);
   const bool extend = shift & SheetGridShift::Shift, ctrl = shift & SheetGridShift::Ctrl;
   // Shift moves the extent; otherwise the active cell moves.
   const SheetGridCell from = extend ? selection_.Extent : selection_.Active;
@@ -1133,6 +1219,28 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
     resize_ = {true, column, index, column ? r.Left : r.Top, column ? x : y};
     Repaint();
     return;
+  }
+  // The drawing objects lie over the cells: the selected one's handles, then the topmost
+  // object under the point.
+  if (adapter_ && x >= RowHeaderWidth() && y >= ColumnHeaderHeight()) {
+    int handle = ObjectHandleAt(x, y);
+    int32_t sx = 0, sy = 0;
+    if (handle < 0 && SheetPointAt(x, y, sx, sy)) {
+      const int32_t object = adapter_->ObjectAt(sx, sy);
+      if (object >= 0) {
+        SelectObject(object);
+        handle = 8;
+      }
+    }
+    if (handle >= 0) {
+      if (SheetGridViewWidget* w = SgW(*this)) w->setFocus();
+      Rect bounds;
+      if (!readOnly_ && adapter_->GetObjectBounds(selectedObject_, bounds))
+        objectDrag_ = {true, handle, x, y, bounds, bounds};
+      Repaint();
+      return;
+    }
+    if (selectedObject_ >= 0) SelectObject(-1);
   }
   if (const Rect h = FillHandleRect(); h.Width > 0 && x >= h.Left - 1 && x <= h.Left + h.Width &&
                                        y >= h.Top - 1 && y <= h.Top + h.Height) {
@@ -1202,6 +1310,27 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
 }
 
 void SheetGridView::UserMouseMove(int x, int y) {
+  if (objectDrag_.Active) {
+    // The handle's edges follow the pointer; the object keeps at least a pixel each way.
+    const int32_t dx = Unscaled(x - objectDrag_.StartX), dy = Unscaled(y - objectDrag_.StartY);
+    const Rect& s = objectDrag_.Start;
+    int32_t left = s.Left, top = s.Top, right = s.Left + s.Width, bottom = s.Top + s.Height;
+    const int h = objectDrag_.Handle;
+    if (h == 8) {
+      left = std::max(0, left + dx);
+      top = std::max(0, top + dy);
+      right = left + s.Width;
+      bottom = top + s.Height;
+    } else {
+      if (h == 0 || h == 6 || h == 7) left = std::clamp(left + dx, 0, right - 1);
+      if (h == 2 || h == 3 || h == 4) right = std::max(left + 1, right + dx);
+      if (h == 0 || h == 1 || h == 2) top = std::clamp(top + dy, 0, bottom - 1);
+      if (h == 4 || h == 5 || h == 6) bottom = std::max(top + 1, bottom + dy);
+    }
+    objectDrag_.Target = {left, top, right - left, bottom - top};
+    Repaint();
+    return;
+  }
   if (move_.Active) {
     SheetGridCell cell;
     const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
@@ -1256,6 +1385,15 @@ void SheetGridView::UserMouseMove(int x, int y) {
 
 void SheetGridView::UserMouseUp(int x, int y) {
   dragging_ = Hit::None;
+  if (objectDrag_.Active) {
+    UserMouseMove(x, y);
+    objectDrag_.Active = false;
+    if (objectDrag_.Target != objectDrag_.Start && adapter_ &&
+        adapter_->SetObjectBounds(selectedObject_, objectDrag_.Target))
+      Invalidate();
+    Repaint();
+    return;
+  }
   if (move_.Active) {
     UserMouseMove(x, y);
     move_.Active = false;

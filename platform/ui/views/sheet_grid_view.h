@@ -130,6 +130,12 @@ class ISheetGridViewAdapter {
   // Ctrl+click on a cell: true when the cell holds a link and it was followed (the
   // selection then stays).
   virtual bool FollowLink(int32_t column, int32_t row);
+  // The drawing objects over the cells (pictures, shapes), in sheet pixels at 100 %: the
+  // topmost one under a point (-1 for none) and an object's bounds (false when there is no
+  // such object); a move or resize gives one new bounds (false when the sheet refuses it).
+  virtual int32_t ObjectAt(int32_t x, int32_t y);
+  virtual bool GetObjectBounds(int32_t object, Rect& bounds);
+  virtual bool SetObjectBounds(int32_t object, const Rect& bounds);
 
   // What the user did.
   virtual void SelectionChanged() {}
@@ -218,6 +224,16 @@ class SheetGridView : public Widget {
   int32_t BottomRow() const;
   int32_t RightColumn() const;
 
+  // The selected drawing object (-1 for none): a click selects the topmost one under the
+  // point (and leaves the cells' selection as it is), dragging it moves it, dragging one
+  // of its eight handles resizes it; a click on a cell or Esc deselects it.
+  int32_t SelectedObject() const { return selectedObject_; }
+  void SelectObject(int32_t object);
+  // Where the selected object lies in the view (empty without one).
+  Rect SelectedObjectRect() const;
+  // The sheet pixel (at 100 %) under a point of the cell area; false outside it.
+  bool SheetPointAt(int x, int y, int32_t& sheetX, int32_t& sheetY) const;
+
   // Read-only: no edit starts and no size changes; scrolling, selection and zoom go on.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value);
@@ -283,6 +299,11 @@ class SheetGridView : public Widget {
   int32_t Columns() const;
   int32_t Rows() const;
   SheetGridCell Clamp(SheetGridCell cell) const;
+  // The view rectangle of a rectangle in sheet pixels.
+  Rect ViewRectOfSheet(const Rect& sheet) const;
+  // The selected object's handle under a point: 0 to 7 clockwise from the top-left corner,
+  // 8 for its inside, -1 for none.
+  int ObjectHandleAt(int x, int y) const;
   // Whole rows the cell area holds from the top row on (at least one).
   int32_t RowsPerPage() const;
   void MoveActive(SheetGridCell to, bool extend);
@@ -324,6 +345,15 @@ class SheetGridView : public Widget {
     SheetGridCell Grab;
     SheetGridRange Target;
   } move_;
+  int32_t selectedObject_ = -1;
+  // The selected object being moved (handle 8) or resized: where the drag began in the
+  // view, its bounds then and the bounds it would get (sheet pixels).
+  struct ObjectDrag {
+    bool Active = false;
+    int Handle = 8;
+    int StartX = 0, StartY = 0;
+    Rect Start, Target;
+  } objectDrag_;
 };
 
 }  // namespace qv::platform::ui
