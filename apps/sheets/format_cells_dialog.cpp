@@ -314,6 +314,7 @@ FormFormatCells::~FormFormatCells() = default;
 
 int FormFormatCells::Execute() {
   if (const FormatCellsDialogPresenter& p = FormatCellsPresenter()) return p(*this);
+  CenterOnScreenOfCursor();
   return ShowModal();
 }
 
