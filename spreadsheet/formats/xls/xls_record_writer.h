@@ -63,6 +63,8 @@ class XLSWriter {
   void WriteInt64(int64_t v);
   void WriteDouble(double v);
   void WriteBlock(const uint8_t* data, size_t count);
+  // The end of the record's buffer, where the next write goes.
+  size_t Position() const { return record_.Buffer().size(); }
   // Grows the record to `size` bytes of buffer, zeros after what it holds.
   void SetSize(size_t size);
   uint8_t GetByte(size_t offset) const;
