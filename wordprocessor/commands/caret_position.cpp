@@ -251,6 +251,8 @@ bool CaretPosition::Update(DocumentLayoutDetailsLevel detailsLevel) {
   }
   UpdateCaretBoundsPosition(layoutPosition_->GetDetailsLevel());
   if (pageViewInfo_) return true;
+  // Below the page level the position holds no page (its old one may be gone).
+  if (!layoutPosition_->IsValid(DocumentLayoutDetailsLevel::Page)) return true;
   LookupPageViewInfo();
   return pageViewInfo_ != nullptr;
 }

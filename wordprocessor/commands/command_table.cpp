@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/character_formatting_commands.h"
+#include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 
 namespace qv::wp {
@@ -41,6 +42,7 @@ void PopulateCommandTable(CommandTable& table) {
   table.RegisterCommand<SelectAllCommand>();
   table.RegisterCommand<DeselectAllCommand>();
   table.RegisterCommand<SelectUpperLevelObjectCommand>();
+  RegisterDeleteCommands(table);
   // Character and paragraph formatting.
   RegisterCharacterFormattingCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.

@@ -18,9 +18,12 @@ constexpr int32_t kCommandsTestPageGap = 20;
 CommandsTestView::CommandsTestView(wp::DocumentModel& model)
     : model_(model), layout_(std::make_unique<wp::DocumentLayout>(&model)) {
   caret_ = std::make_unique<wp::CaretPosition>(this, 0);
+  endUpdateToken_ = model.OnAfterEndDocumentUpdate.Add([this](auto&&...) { RelayoutIfChanged(); });
 }
 
-CommandsTestView::~CommandsTestView() = default;
+CommandsTestView::~CommandsTestView() {
+  model_.OnAfterEndDocumentUpdate.Remove(endUpdateToken_);
+}
 
 namespace {
 
@@ -71,6 +74,31 @@ void CommandsTestView::Print() {
     caret_ = std::make_unique<HeaderFooterCaretPosition>(this, 0);
   else
     caret_ = std::make_unique<wp::CaretPosition>(this, 0);
+  SetViewSize(viewWidth_, viewHeight_);
+  laidOut_ = ContentSignature();
+}
+
+std::vector<int32_t> CommandsTestView::ContentSignature() const {
+  std::vector<int32_t> signature;
+  for (CustomPieceTable* story : {model_.MainPart(), model_.GetActivePieceTableCore()}) {
+    signature.push_back(story->Runs().Count());
+    signature.push_back(story->Paragraphs().Count());
+    signature.push_back(story->DocumentEndLogPosition());
+  }
+  signature.push_back(model_.History()->Count());
+  return signature;
+}
+
+void CommandsTestView::RelayoutIfChanged() {
+  if (!layout_ || !generator_ || ContentSignature() == laidOut_) return;
+  auto printer = std::make_unique<BrickDocumentPrinter>(model_);
+  printer->Format();
+  const std::unique_ptr<wp::DocumentLayout> fresh = printer->TakeDocumentLayout();
+  layout_->Pages.Clear();
+  while (fresh->Pages.Count() > 0) layout_->Pages.Add(fresh->Pages.Extract(0));
+  printer_ = std::move(printer);
+  generator_->ResetPages(generator_->Strategy());
+  laidOut_ = ContentSignature();
   SetViewSize(viewWidth_, viewHeight_);
 }
 

@@ -65,6 +65,13 @@ class CommandsTestView : public RichTextView {
   std::unique_ptr<IRichTextScrollController> horizontal_;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
+  // What the last layout was made of: the stories' run, paragraph and position counts.
+  std::vector<int32_t> laidOut_;
+  std::vector<int32_t> ContentSignature() const;
+  // After a model batch that changed the text the document is laid out again, its pages
+  // moved into the layout the caret positions refer to.
+  void RelayoutIfChanged();
+  uint64_t endUpdateToken_ = 0;
   std::unique_ptr<wp::CaretPosition> caret_;
   mutable wp::SelectionLayout selectionLayout_;
 };
