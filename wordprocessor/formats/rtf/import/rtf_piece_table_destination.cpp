@@ -466,11 +466,9 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
       runResults.emplace(runKey, characters.Index());
     }
 
-    // Its own tab stops against the inherited ones.
-    std::unique_ptr<TabFormattingInfo> parentTabs = paragraph->GetParentTabs();
-    if (parentTabs) {
-      std::unique_ptr<TabFormattingInfo> ownTabs = paragraph->GetOwnTabs();
-      if (ownTabs) {
+    // Its own tab stops against the inherited ones (looked for only when it has some).
+    if (std::unique_ptr<TabFormattingInfo> ownTabs = paragraph->GetOwnTabs()) {
+      if (std::unique_ptr<TabFormattingInfo> parentTabs = paragraph->GetParentTabs()) {
         if (std::unique_ptr<TabFormattingInfo> normalized = ownTabs->NormalizeTabs(*parentTabs))
           paragraph->SetOwnTabs(*normalized);
       }
@@ -478,9 +476,37 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
   }
 }
 
+namespace {
+
+// A cell's own values and what it inherits them from: cells of equal keys reduce to equal
+// values, so that each key is merged and reduced once.
+struct NormalizedCellKey {
+  const TableCellStyle* CellStyle;
+  const TableStyle* Style;
+  int32_t RowType;     // with a table style only
+  int32_t ColumnType;  // with a table style only
+  TableCellPropertiesIndexes Own;
+  bool operator==(const NormalizedCellKey&) const = default;
+};
+
+struct NormalizedCellKeyHash {
+  size_t operator()(const NormalizedCellKey& k) const {
+    size_t h = std::hash<const void*>()(k.CellStyle);
+    h = NormalizedKeyHash::Mix(h, std::hash<const void*>()(k.Style));
+    h = NormalizedKeyHash::Mix(h, std::hash<int32_t>()(k.RowType));
+    h = NormalizedKeyHash::Mix(h, std::hash<int32_t>()(k.ColumnType));
+    for (const int32_t index : k.Own) h = NormalizedKeyHash::Mix(h, std::hash<int32_t>()(index));
+    return h;
+  }
+};
+
+}  // namespace
+
 void DestinationPieceTable::NormalizeTablesProperties() {
   wp::PieceTable* pieceTable = PieceTable();
   TableCollection& tables = pieceTable->Tables();
+  std::unordered_map<NormalizedCellKey, TableCellPropertiesIndexes, NormalizedCellKeyHash>
+      cellResults;
   for (int32_t t = 0; t < tables.Count(); ++t) {
     Table& table = *tables.Items(t);
     RtfImporter::ApplyTableProperties(table.GetTableProperties(),
@@ -498,8 +524,21 @@ void DestinationPieceTable::NormalizeTablesProperties() {
       row.SubscribeRowPropertiesEvents();
       for (int32_t c = 0; c < row.Cells().Count(); ++c) {
         TableCell& cell = *row.Cells().Items(c);
-        RtfImporter::ApplyTableCellProperties(cell.Properties(),
+        TableCellProperties& properties = cell.Properties();
+        NormalizedCellKey key{cell.GetTableCellStyle(), table.GetTableStyle(), -1, -1,
+                              IndexesOfCellProperties(properties)};
+        if (key.Style) {
+          key.RowType = static_cast<int32_t>(table.GetCellRowType(cell));
+          key.ColumnType = static_cast<int32_t>(table.GetCellColumnType(cell));
+        }
+        const auto found = cellResults.find(key);
+        if (found != cellResults.end()) {
+          SetCellPropertiesIndexes(properties, found->second);
+          continue;
+        }
+        RtfImporter::ApplyTableCellProperties(properties,
                                               *cell.GetParentMergedTableCellProperties());
+        cellResults.emplace(key, IndexesOfCellProperties(properties));
       }
     }
   }

@@ -357,7 +357,8 @@ void RtfTableConverter::ConvertCell(TableRow& modelRow, RtfTableCell& cell) {
   pieceTable_->GetTableCellsManager().InitializeTableCell(
       modelCell, CurrentParagraphIndex(cell.StartParagraphIndex),
       CurrentParagraphIndex(cell.EndParagraphIndex));
-  rtfCellMap_[&cell] = modelCell;
+  // Only nested tables look their parent up: a cell without any needs no entry.
+  if (reader_->ParentCellMap().contains(&cell)) rtfCellMap_[&cell] = modelCell;
 }
 
 void RtfTableConverter::MergeHorizontalCells(RtfTableCell& cell) {

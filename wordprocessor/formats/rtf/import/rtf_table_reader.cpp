@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
@@ -61,6 +62,50 @@ void RtfTableCellProperties::CopyFrom(const RtfTableCellProperties& other) {
   TableCellProperties::CopyFrom(other);
   Right = other.Right;
   HorizontalMerging = other.HorizontalMerging;
+}
+
+// ---- Cell definitions compared and cleared by their values' cache indexes ----
+
+TableCellPropertiesIndexes IndexesOfCellProperties(const TableCellProperties& cell) {
+  const CellMargins& margins = cell.CellMargins();
+  const TableCellBorders& borders = cell.Borders();
+  return {cell.Index(),
+          cell.PreferredWidth().Index(),
+          cell.GeneralSettings().Index(),
+          margins.Top().Index(),
+          margins.Left().Index(),
+          margins.Right().Index(),
+          margins.Bottom().Index(),
+          borders.TopBorder().Index(),
+          borders.LeftBorder().Index(),
+          borders.RightBorder().Index(),
+          borders.BottomBorder().Index(),
+          borders.InsideHorizontalBorder().Index(),
+          borders.InsideVerticalBorder().Index(),
+          borders.TopLeftDiagonalBorder().Index(),
+          borders.TopRightDiagonalBorder().Index()};
+}
+
+void SetCellPropertiesIndexes(TableCellProperties& cell,
+                              const TableCellPropertiesIndexes& indexes) {
+  const CellMargins& margins = cell.CellMargins();
+  const TableCellBorders& borders = cell.Borders();
+  size_t i = 0;
+  cell.SetIndexInitial(indexes[i++]);
+  cell.PreferredWidth().SetIndexInitial(indexes[i++]);
+  cell.GeneralSettings().SetIndexInitial(indexes[i++]);
+  margins.Top().SetIndexInitial(indexes[i++]);
+  margins.Left().SetIndexInitial(indexes[i++]);
+  margins.Right().SetIndexInitial(indexes[i++]);
+  margins.Bottom().SetIndexInitial(indexes[i++]);
+  borders.TopBorder().SetIndexInitial(indexes[i++]);
+  borders.LeftBorder().SetIndexInitial(indexes[i++]);
+  borders.RightBorder().SetIndexInitial(indexes[i++]);
+  borders.BottomBorder().SetIndexInitial(indexes[i++]);
+  borders.InsideHorizontalBorder().SetIndexInitial(indexes[i++]);
+  borders.InsideVerticalBorder().SetIndexInitial(indexes[i++]);
+  borders.TopLeftDiagonalBorder().SetIndexInitial(indexes[i++]);
+  borders.TopRightDiagonalBorder().SetIndexInitial(indexes[i++]);
 }
 
 // ---- Tables, rows and cells ----
@@ -195,6 +240,8 @@ void RtfTableReader::ResetProperties() {
   tableProperties_ = nullptr;
   rowProperties_ = nullptr;
   cellProperties_ = nullptr;
+  if (!cellPropertiesCollection_.empty())
+    previousCellPropertiesCollection_.swap(cellPropertiesCollection_);
   cellPropertiesCollection_.clear();
   ProcessedBorder = nullptr;
 }
@@ -210,8 +257,33 @@ RtfTableRowProperties& RtfTableReader::RowProperties() {
 }
 
 RtfTableCellProperties& RtfTableReader::CellProperties() {
-  if (!cellProperties_) cellProperties_ = Make<RtfTableCellProperties>(StoryPieceTable(), this);
+  if (cellProperties_) return *cellProperties_;
+  if (spareCellProperties_) {
+    cellProperties_ = std::exchange(spareCellProperties_, nullptr);
+    return *cellProperties_;
+  }
+  cellProperties_ = Make<RtfTableCellProperties>(StoryPieceTable(), this);
+  if (!hasDefaultCellIndexes_) {
+    defaultCellIndexes_ = IndexesOfCellProperties(*cellProperties_);
+    hasDefaultCellIndexes_ = true;
+  }
   return *cellProperties_;
+}
+
+RtfTableCellProperties* RtfTableReader::SharedCellDefinition(RtfTableCellProperties& cell) {
+  const size_t k = cellPropertiesCollection_.size();
+  if (k >= previousCellPropertiesCollection_.size()) return &cell;
+  RtfTableCellProperties* previous = previousCellPropertiesCollection_[k];
+  if (previous == &cell || previous->Right != cell.Right ||
+      previous->HorizontalMerging != cell.HorizontalMerging ||
+      IndexesOfCellProperties(*previous) != IndexesOfCellProperties(cell))
+    return &cell;
+  previous->Shared = true;
+  SetCellPropertiesIndexes(cell, defaultCellIndexes_);
+  cell.Right = 0;
+  cell.HorizontalMerging = MergingState::None;
+  spareCellProperties_ = &cell;
+  return previous;
 }
 
 void RtfTableReader::ChangeState(std::unique_ptr<RtfTableReaderState> state) {
@@ -227,9 +299,9 @@ void RtfTableReader::OnCellxProperty(int32_t value) {
   RtfTableCellProperties& cell = CellProperties();
   cell.Right = value;
   if (cellPropertiesCollection_.empty() || cellPropertiesCollection_.back() != &cell)
-    cellPropertiesCollection_.push_back(&cell);
+    cellPropertiesCollection_.push_back(SharedCellDefinition(cell));
+  // The next definition is made (or the cleared one taken) when a keyword first needs it.
   cellProperties_ = nullptr;
-  CellProperties();
   ProcessedBorder = nullptr;
 }
 
@@ -291,7 +363,7 @@ void RtfTableReader::StartNewRow() {
 }
 
 void RtfTableReader::StartNewCell() {
-  currentCell_ = Make<RtfTableCell>(currentRow_);
+  currentCell_ = &cells_.emplace_back(currentRow_);
 }
 
 void RtfTableReader::FinishCell() {
@@ -391,6 +463,14 @@ void RtfTableReader::PopParentTable(int32_t levels) {
   rowProperties_ = state.RowProperties;
   cellPropertiesCollection_ = std::move(state.CellPropertiesCollection);
   cellProperties_ = cellPropertiesCollection_.empty() ? nullptr : cellPropertiesCollection_.back();
+  // The keywords that follow change the last definition; one that rows of an earlier
+  // definition share is copied first, so that those rows keep their values.
+  if (cellProperties_ && cellProperties_->Shared) {
+    RtfTableCellProperties* copy = Make<RtfTableCellProperties>(StoryPieceTable(), this);
+    copy->CopyFrom(*cellProperties_);
+    cellPropertiesCollection_.back() = copy;
+    cellProperties_ = copy;
+  }
   CellProperties();
   currentRow_ = currentTable_->Rows.empty() ? nullptr : currentTable_->Rows.back();
   if (!currentRow_) {

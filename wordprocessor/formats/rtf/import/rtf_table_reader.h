@@ -3,7 +3,9 @@
 // complete.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +64,8 @@ class RtfTableCellProperties : public TableCellProperties {
   RtfTableCellProperties(CustomPieceTable* pieceTable, ICellPropertiesOwner* owner);
   int32_t Right = 0;
   MergingState HorizontalMerging = MergingState::None;
+  // Referred to by the rows of more than one definition (see RtfTableReader).
+  bool Shared = false;
   void CopyFrom(const RtfTableCellProperties& other);
 };
 
@@ -111,6 +115,15 @@ class RtfTable {
   int32_t Indent = 0;
   int32_t NestingLevel() const;
 };
+
+// Every value of cell properties lives in the document's caches: the use mask, the preferred
+// width, the general settings, four margins and eight borders. Their indexes compare two
+// properties of one document and restore a result computed before.
+using TableCellPropertiesIndexes = std::array<int32_t, 15>;
+TableCellPropertiesIndexes IndexesOfCellProperties(const TableCellProperties& cell);
+// Without history or notification: for properties nothing observes yet, or given the values
+// an equal reduction produced.
+void SetCellPropertiesIndexes(TableCellProperties& cell, const TableCellPropertiesIndexes& indexes);
 
 // Rounds twips to the nearest 120 (halves to the even multiple).
 int32_t RoundRtfTableBoundary(int32_t twips);
@@ -193,6 +206,9 @@ class RtfTableReader : public ICellPropertiesOwner {
 
   template <typename T, typename... Args>
   T* Make(Args&&... args);
+  // The definition just ended by \cellx, or the equal one of the previous definitions at the
+  // same place (then `cell` is cleared and kept for the next \cellx).
+  RtfTableCellProperties* SharedCellDefinition(RtfTableCellProperties& cell);
 
   RtfImporter* importer_;
   std::unique_ptr<RtfTableReaderState> state_;
@@ -203,11 +219,19 @@ class RtfTableReader : public ICellPropertiesOwner {
   RtfTableRowProperties* rowProperties_ = nullptr;
   RtfTableCellProperties* cellProperties_ = nullptr;
   std::vector<RtfTableCellProperties*> cellPropertiesCollection_;
+  // Rows usually repeat the definitions of the row before: the cell definitions of the last
+  // \trowd are compared with the new ones, so that equal ones are made once.
+  std::vector<RtfTableCellProperties*> previousCellPropertiesCollection_;
+  RtfTableCellProperties* spareCellProperties_ = nullptr;
+  // The cache indexes of a cell definition no keyword has changed.
+  TableCellPropertiesIndexes defaultCellIndexes_{};
+  bool hasDefaultCellIndexes_ = false;
   RtfTable* currentTable_ = nullptr;
   RtfTableRow* currentRow_ = nullptr;
   RtfTableCell* currentCell_ = nullptr;
-  // Everything made, freed with the reader.
+  // Everything made, freed with the reader; cells, the most numerous, in blocks.
   std::vector<std::shared_ptr<void>> objects_;
+  std::deque<RtfTableCell> cells_;
 };
 
 }  // namespace qv::wp
