@@ -648,5 +648,43 @@ TEST_F(RtfTableFixture, BorderKeywords) {
   }
 }
 
+// Rows that repeat the definitions before them share them; each cell still gets exactly the
+// values of its own definition, also after a nested table hands the keywords back to the
+// outer row's last cell.
+TEST_F(RtfTableFixture, RepeatedRowDefinitions) {
+  const auto top = [this](int32_t row, int32_t cell) {
+    return CellAt(0, row, cell).Properties().Borders().TopBorder().Style();
+  };
+  const auto bottom = [this](int32_t row, int32_t cell) {
+    return CellAt(0, row, cell).Properties().Borders().BottomBorder().Style();
+  };
+  const std::string bordered = "\\clbrdrt\\brdrs\\cellx1000\\cellx2000";
+  model = DocumentModel::CreateNew();
+  Read(Rtf("\\trowd" + bordered + "\\intbl a\\cell b\\cell\\row" + "\\trowd" + bordered +
+           "\\intbl c\\cell d\\cell\\row" +
+           "\\trowd\\cellx1000\\clbrdrt\\brdrs\\cellx2000\\intbl e\\cell f\\cell\\row"));
+  ASSERT_EQ(TableCount(), 1);
+  ASSERT_EQ(TableAt(0).Rows().Count(), 3);
+  const BorderLineStyle single = BorderLineStyle::Single;
+  EXPECT_EQ(top(0, 0), single);
+  EXPECT_NE(top(0, 1), single);
+  EXPECT_EQ(top(1, 0), single);
+  EXPECT_NE(top(1, 1), single);
+  EXPECT_NE(top(2, 0), single);
+  EXPECT_EQ(top(2, 1), single);
+
+  model = DocumentModel::CreateNew();
+  Read(
+      Rtf("\\trowd\\clbrdrt\\brdrs\\cellx1000\\intbl a\\cell\\row"
+          "\\trowd\\clbrdrt\\brdrs\\cellx1000\\pard\\intbl\\itap2 n\\nestcell"
+          "{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}{\\nonesttables\\par}"
+          "\\pard\\intbl b\\cell\\clbrdrb\\brdrdb\\row"));
+  ASSERT_EQ(Layout(), "a/n,b ; >n");
+  EXPECT_EQ(top(0, 0), single);
+  EXPECT_EQ(top(1, 0), single);
+  EXPECT_NE(bottom(0, 0), BorderLineStyle::Double);
+  EXPECT_EQ(bottom(1, 0), BorderLineStyle::Double);
+}
+
 }  // namespace
 }  // namespace qv::wp
