@@ -113,6 +113,13 @@ RtfTableGrid RtfTableColumnsCalculator::Calculate(const RtfTable& table, int32_t
 
 // ---- Converter ----
 
+size_t RtfTableConverter::ConvertedCellKeyHash::operator()(const ConvertedCellKey& key) const {
+  size_t h = std::hash<const void*>()(key.Definition);
+  h = h * 1000003u ^ static_cast<size_t>(key.ColumnSpan);
+  h = h * 1000003u ^ static_cast<size_t>(key.PreferredWidthType);
+  return h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(key.PreferredWidth));
+}
+
 RtfTableConverter::RtfTableConverter(RtfTableReader* reader)
     : reader_(reader), pieceTable_(reader->Importer()->PieceTable()) {}
 
@@ -348,12 +355,20 @@ void RtfTableConverter::ConvertCell(TableRow& modelRow, RtfTableCell& cell) {
   if (cell.IsEmpty()) reader_->Importer()->ThrowInvalidRtfFile();
   TableCell* modelCell = modelRow.Cells().AddInternal(std::make_unique<TableCell>(&modelRow));
   TableCellProperties& properties = modelCell->Properties();
-  properties.BeginInit();
-  if (cell.Definition) properties.CopyFrom(*cell.Definition);
-  properties.SetColumnSpan(cell.ColumnSpan);
-  properties.PreferredWidth().SetType(cell.PreferredWidthType);
-  properties.PreferredWidth().SetValue(cell.PreferredWidth);
-  properties.EndInit();
+  const ConvertedCellKey key{cell.Definition, cell.ColumnSpan, cell.PreferredWidthType,
+                             cell.PreferredWidth};
+  if (const auto found = convertedCells_.find(key); found != convertedCells_.end()) {
+    // The cell is new: nothing observes its properties yet.
+    SetCellPropertiesIndexes(properties, found->second);
+  } else {
+    properties.BeginInit();
+    if (cell.Definition) properties.CopyFrom(*cell.Definition);
+    properties.SetColumnSpan(cell.ColumnSpan);
+    properties.PreferredWidth().SetType(cell.PreferredWidthType);
+    properties.PreferredWidth().SetValue(cell.PreferredWidth);
+    properties.EndInit();
+    convertedCells_.emplace(key, IndexesOfCellProperties(properties));
+  }
   pieceTable_->GetTableCellsManager().InitializeTableCell(
       modelCell, CurrentParagraphIndex(cell.StartParagraphIndex),
       CurrentParagraphIndex(cell.EndParagraphIndex));

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
+
 namespace qv::wp {
 
 class PieceTable;
@@ -69,8 +71,23 @@ class RtfTableConverter {
   // The table and, through the cells, the tables nested in it are not converted.
   void DropTable(const RtfTable* table);
 
+  // What a new model cell's properties become from a definition, a span and a width: rows
+  // that repeat their definitions repeat these, so each is worked out once.
+  struct ConvertedCellKey {
+    const RtfTableCellProperties* Definition;
+    int32_t ColumnSpan;
+    WidthUnitType PreferredWidthType;
+    int32_t PreferredWidth;
+    bool operator==(const ConvertedCellKey&) const = default;
+  };
+  struct ConvertedCellKeyHash {
+    size_t operator()(const ConvertedCellKey& key) const;
+  };
+
   RtfTableReader* reader_;
   PieceTable* pieceTable_;
+  std::unordered_map<ConvertedCellKey, TableCellPropertiesIndexes, ConvertedCellKeyHash>
+      convertedCells_;
   std::unordered_map<const RtfTableCell*, TableCell*> rtfCellMap_;
   std::vector<RtfTable*> queue_;
   std::unordered_set<const RtfTable*> droppedTables_;
