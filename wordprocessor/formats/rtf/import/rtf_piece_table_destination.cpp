@@ -4,6 +4,8 @@
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 
+#include <map>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -390,6 +392,9 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
   wp::DocumentModel* model = DocumentModel();
   std::unordered_map<NormalizedParagraphKey, int32_t, NormalizedKeyHash> paragraphResults;
   std::unordered_map<NormalizedRunKey, int32_t, NormalizedKeyHash> runResults;
+  // By paragraph style, list and list level.
+  std::map<std::tuple<const ParagraphStyle*, int32_t, int32_t>, std::unique_ptr<TabFormattingInfo>>
+      inheritedTabs;
   auto& tableStyles = importer_->PieceTableInfo().ParagraphTableStyles();
   TableStyleCollection& modelTableStyles = model->TableStyles();
   TextRunCollection& runs = pieceTable->Runs();
@@ -466,9 +471,18 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
       runResults.emplace(runKey, characters.Index());
     }
 
-    // Its own tab stops against the inherited ones (looked for only when it has some).
-    if (std::unique_ptr<TabFormattingInfo> ownTabs = paragraph->GetOwnTabs()) {
-      if (std::unique_ptr<TabFormattingInfo> parentTabs = paragraph->GetParentTabs()) {
+    // Its own tab stops against the inherited ones: those of its style and list level,
+    // worked out once for each.
+    const bool inList = paragraph->IsInList();
+    std::unique_ptr<TabFormattingInfo>& parentTabs = inheritedTabs[{
+        paragraph->GetParagraphStyle(), inList ? paragraph->GetNumberingListIndex() : -1,
+        inList ? paragraph->GetListLevelIndex() : -1}];
+    if (!parentTabs) {
+      parentTabs = paragraph->GetParentTabs();
+      if (!parentTabs) parentTabs = std::make_unique<TabFormattingInfo>();
+    }
+    if (parentTabs->Count() > 0) {
+      if (std::unique_ptr<TabFormattingInfo> ownTabs = paragraph->GetOwnTabs()) {
         if (std::unique_ptr<TabFormattingInfo> normalized = ownTabs->NormalizeTabs(*parentTabs))
           paragraph->SetOwnTabs(*normalized);
       }
