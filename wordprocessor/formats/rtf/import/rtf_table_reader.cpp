@@ -240,8 +240,6 @@ void RtfTableReader::ResetProperties() {
   tableProperties_ = nullptr;
   rowProperties_ = nullptr;
   cellProperties_ = nullptr;
-  if (!cellPropertiesCollection_.empty())
-    previousCellPropertiesCollection_.swap(cellPropertiesCollection_);
   cellPropertiesCollection_.clear();
   ProcessedBorder = nullptr;
 }
@@ -270,20 +268,25 @@ RtfTableCellProperties& RtfTableReader::CellProperties() {
   return *cellProperties_;
 }
 
+size_t RtfTableReader::CellDefinitionKeyHash::operator()(const CellDefinitionKey& key) const {
+  size_t h = static_cast<size_t>(static_cast<uint32_t>(key.Right)) * 31u +
+             static_cast<size_t>(key.HorizontalMerging);
+  for (const int32_t index : key.Indexes)
+    h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(index));
+  return h;
+}
+
 RtfTableCellProperties* RtfTableReader::SharedCellDefinition(RtfTableCellProperties& cell) {
-  const size_t k = cellPropertiesCollection_.size();
-  if (k >= previousCellPropertiesCollection_.size()) return &cell;
-  RtfTableCellProperties* previous = previousCellPropertiesCollection_[k];
-  if (previous == &cell || previous->Right != cell.Right ||
-      previous->HorizontalMerging != cell.HorizontalMerging ||
-      IndexesOfCellProperties(*previous) != IndexesOfCellProperties(cell))
-    return &cell;
-  previous->Shared = true;
+  const auto [found, added] = cellDefinitions_.try_emplace(
+      CellDefinitionKey{cell.Right, cell.HorizontalMerging, IndexesOfCellProperties(cell)}, &cell);
+  RtfTableCellProperties* kept = found->second;
+  kept->Shared = true;
+  if (added || kept == &cell) return kept;
   SetCellPropertiesIndexes(cell, defaultCellIndexes_);
   cell.Right = 0;
   cell.HorizontalMerging = MergingState::None;
   spareCellProperties_ = &cell;
-  return previous;
+  return kept;
 }
 
 void RtfTableReader::ChangeState(std::unique_ptr<RtfTableReaderState> state) {
@@ -463,8 +466,8 @@ void RtfTableReader::PopParentTable(int32_t levels) {
   rowProperties_ = state.RowProperties;
   cellPropertiesCollection_ = std::move(state.CellPropertiesCollection);
   cellProperties_ = cellPropertiesCollection_.empty() ? nullptr : cellPropertiesCollection_.back();
-  // The keywords that follow change the last definition; one that rows of an earlier
-  // definition share is copied first, so that those rows keep their values.
+  // The keywords that follow change the last definition; one kept for equal definitions is
+  // copied first, so that the rows referring to it keep their values.
   if (cellProperties_ && cellProperties_->Shared) {
     RtfTableCellProperties* copy = Make<RtfTableCellProperties>(StoryPieceTable(), this);
     copy->CopyFrom(*cellProperties_);

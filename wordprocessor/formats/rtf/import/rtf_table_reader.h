@@ -64,7 +64,7 @@ class RtfTableCellProperties : public TableCellProperties {
   RtfTableCellProperties(CustomPieceTable* pieceTable, ICellPropertiesOwner* owner);
   int32_t Right = 0;
   MergingState HorizontalMerging = MergingState::None;
-  // Referred to by the rows of more than one definition (see RtfTableReader).
+  // Kept by the reader for later equal definitions (see RtfTableReader): never changed.
   bool Shared = false;
   void CopyFrom(const RtfTableCellProperties& other);
 };
@@ -206,8 +206,8 @@ class RtfTableReader : public ICellPropertiesOwner {
 
   template <typename T, typename... Args>
   T* Make(Args&&... args);
-  // The definition just ended by \cellx, or the equal one of the previous definitions at the
-  // same place (then `cell` is cleared and kept for the next \cellx).
+  // The definition just ended by \cellx, or an equal one ended before (then `cell` is
+  // cleared and kept for the next \cellx).
   RtfTableCellProperties* SharedCellDefinition(RtfTableCellProperties& cell);
 
   RtfImporter* importer_;
@@ -219,9 +219,19 @@ class RtfTableReader : public ICellPropertiesOwner {
   RtfTableRowProperties* rowProperties_ = nullptr;
   RtfTableCellProperties* cellProperties_ = nullptr;
   std::vector<RtfTableCellProperties*> cellPropertiesCollection_;
-  // Rows usually repeat the definitions of the row before: the cell definitions of the last
-  // \trowd are compared with the new ones, so that equal ones are made once.
-  std::vector<RtfTableCellProperties*> previousCellPropertiesCollection_;
+  // Rows usually repeat the definitions of the rows before: every cell definition ended by
+  // \cellx is kept by its values, so that equal ones are made once.
+  struct CellDefinitionKey {
+    int32_t Right;
+    MergingState HorizontalMerging;
+    TableCellPropertiesIndexes Indexes;
+    bool operator==(const CellDefinitionKey&) const = default;
+  };
+  struct CellDefinitionKeyHash {
+    size_t operator()(const CellDefinitionKey& key) const;
+  };
+  std::unordered_map<CellDefinitionKey, RtfTableCellProperties*, CellDefinitionKeyHash>
+      cellDefinitions_;
   RtfTableCellProperties* spareCellProperties_ = nullptr;
   // The cache indexes of a cell definition no keyword has changed.
   TableCellPropertiesIndexes defaultCellIndexes_{};
