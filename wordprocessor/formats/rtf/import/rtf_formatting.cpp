@@ -333,7 +333,9 @@ void RtfImporter::ApplyParagraphFormatting(int32_t paragraphIndex, bool sectionB
   wp::PieceTable& pieceTable = *PieceTable();
   auto* paragraph = static_cast<Paragraph*>(pieceTable.Paragraphs().GetItem(paragraphIndex));
   const std::shared_ptr<RtfParagraphFormattingInfo>& info = position.ParagraphFormattingInfoPtr();
-  paragraph->SetParagraphStyleIndex(info->StyleIndex);
+  // The paragraph was made by this load: its style changes without an undo step.
+  if (paragraph->ParagraphStyleIndex() != info->StyleIndex)
+    paragraph->SetParagraphStyleIndexCore(info->StyleIndex);
   ParagraphProperties& properties = paragraph->GetParagraphProperties();
   if (lastParagraphFormatting_ && lastParagraphPropertiesCacheIndex_ >= 0 &&
       (lastParagraphFormatting_ == info ||
