@@ -11,6 +11,8 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
+#include "pdf/writers/export/export_fonts.h"
+#include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/tests/export_test_link.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
@@ -71,7 +73,21 @@ struct PeerPictures {
   }
 };
 
-void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPictures& pictures) {
+// CJK text: DejaVu Sans lacks it, so the fallback search finds an installed CJK face
+// with TrueType outlines (fonts-wqy-microhei; the CFF faces of fonts-noto-cjk cannot be
+// embedded as TrueType).
+const char16_t kCjkText[] = u"\u4E2D\u6587\u6587\u672C";
+
+bool HaveTrueTypeCjkFont() {
+  platform::fonts::Font f;
+  f.SetName(u"DejaVu Sans");
+  PSPDFFile file;
+  PSPDFCustomFont* font = file.FontList().Add(f, true, true);
+  return PSPDFGetFontForSymbol(kCjkText[0], *font) != font;
+}
+
+void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPictures& pictures,
+                   bool cjk) {
   int32_t y = 96;
   for (const PeerLine& line : kPeerLines) {
     platform::fonts::FontDescription f;
@@ -81,6 +97,7 @@ void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPict
     canvas.DrawText({96, y, 720, y + 30}, line.text, f, 0, 0x202020, 0, 1);
     y += 32;
   }
+  if (cjk) canvas.DrawText({96, y, 720, y + 30}, kCjkText, {u"DejaVu Sans", 14}, 0, 0, 0, 1);
   canvas.FillRect({96, 300, 400, 380}, 0x3366CC);
   canvas.DrawFrame({96, 400, 400, 480}, 0, kPSPDFAllBorders, 3, 0);
   platform::graphics::Brush hatch{0x008000, platform::graphics::BrushStyle::DiagCross};
@@ -98,10 +115,13 @@ TEST(PSPDFPeerTest, ExportedReportsOpenInQpdfAndPoppler) {
   }
   qv::test::TempDir dir;
   PeerPictures pictures;
+  const bool cjk = HaveTrueTypeCjkFont();
+  if (!cjk)
+    GTEST_LOG_(INFO) << "no CJK font with TrueType outlines is installed; CJK text left out";
   for (bool cid : {true, false}) {
     const core::String path = dir.File(cid ? u"cid.pdf" : u"simple.pdf");
     test::CallbackReportLink link(2, [&](PSPDFReportRenderCanvas& canvas, int32_t page) {
-      PaintPeerPage(canvas, page, pictures);
+      PaintPeerPage(canvas, page, pictures, cjk);
     });
     PSPDFReportExportOptions& options = link.PDFExportOptions();
     options.UseCIDFonts = cid;
@@ -125,6 +145,7 @@ TEST(PSPDFPeerTest, ExportedReportsOpenInQpdfAndPoppler) {
       if (cid && line.text[0] < 0x600)
         EXPECT_NE(text.find(words.substr(0, words.find(' '))), std::string::npos) << text;
     }
+    if (cid && cjk) EXPECT_NE(text.find(core::U8(kCjkText)), std::string::npos) << text;
 
     std::string fonts = RunPeer("pdffonts '" + pdf + "'", status);
     EXPECT_EQ(status, 0) << fonts;
@@ -144,7 +165,8 @@ TEST(PSPDFPeerTest, ExportedReportsOpenInQpdfAndPoppler) {
       EXPECT_EQ(m[1], "yes") << row;
       if (cid) EXPECT_EQ(m[3], "yes") << row;
     }
-    EXPECT_EQ(rows, 6u) << fonts;
+    // Six faces, and with CID fonts the CJK fallback face.
+    EXPECT_EQ(rows, cid && cjk ? 7u : 6u) << fonts;
 
     // Each picture once, the PNG with its soft mask.
     std::string images = RunPeer("pdfimages -list '" + pdf + "'", status);
