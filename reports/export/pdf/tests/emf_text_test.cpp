@@ -3,6 +3,9 @@
 // text through a whole export, read back by pdftotext.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "core/file_utils.h"
@@ -12,6 +15,7 @@
 #include "reports/export/pdf/emf_to_pdf.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_fonts.h"
+#include "reports/export/pdf/truetype_collection.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
@@ -38,17 +42,23 @@ class TextMetafile {
   // EMR_EXTCREATEFONTINDIRECTW and its selection: a character height (negative lfHeight).
   // A negative `height` is a cell height (a positive lfHeight).
   TextMetafile& Font(int32_t height, int32_t escapement = 0, bool underline = false,
-                     const std::u16string& face = u"DejaVu Sans") {
-    std::vector<uint32_t> f{
-        1,   uint32_t(-height),       0, uint32_t(escapement), uint32_t(escapement),
-        400, underline ? 0x100u : 0u, 0};
+                     const std::u16string& face = u"DejaVu Sans", uint8_t charset = 0) {
+    std::vector<uint32_t> f{1,
+                            uint32_t(-height),
+                            0,
+                            uint32_t(escapement),
+                            uint32_t(escapement),
+                            400,
+                            (underline ? 0x100u : 0u) | uint32_t(charset) << 24,
+                            0};
     std::vector<char16_t> name(32, 0);
     std::copy(face.begin(), face.end(), name.begin());
     for (size_t i = 0; i < 32; i += 2) f.push_back(uint32_t(name[i]) | uint32_t(name[i + 1]) << 16);
     return Rec(82, f).Rec(37, {1});
   }
   // EMR_EXTTEXTOUTW at `ref` with one advance per character.
-  TextMetafile& Text(int32_t x, int32_t y, const std::u16string& text, uint32_t advance) {
+  TextMetafile& Text(int32_t x, int32_t y, const std::u16string& text, uint32_t advance,
+                     uint32_t options = 0) {
     const uint32_t n = uint32_t(text.size());
     std::vector<uint32_t> f{0,
                             0,
@@ -61,7 +71,7 @@ class TextMetafile {
                             uint32_t(y),
                             n,
                             76,
-                            0,
+                            options,
                             0,
                             0,
                             0,
@@ -183,6 +193,40 @@ TEST(EmfTextTest, CellHeightAndVerticalCJKOrigin) {
       core::U8(FormatPDFNumber(2, 50 + k)) + ' ' + core::U8(FormatPDFNumber(2, 50 - k));
   EXPECT_TRUE(HasLine(v, "0 1 -1 0 " + q + " Tm")) << AllLines(v);
   EXPECT_TRUE(HasLine(v, "-10 -20 Td")) << AllLines(v);
+}
+
+TEST(EmfTextTest, GlyphIndexRunsLeftToRightAndArabic) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (file.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  TrueTypeCollection dejavu;
+  dejavu.Initialize(file.data(), file.size());
+  TrueTypeFont& face = *dejavu.LoadFont(u"DejaVu Sans");
+  // The isolated forms of beh and alef as glyph indices.
+  const uint16_t beh = face.GetGlyphIndex(0x0628), alef = face.GetGlyphIndex(0x0627);
+  ASSERT_TRUE(beh && alef);
+  auto hex = [](uint16_t g) {
+    char b[8];
+    std::snprintf(b, sizeof b, "<%04X>", g);
+    return std::string(b);
+  };
+  const std::u16string codes{char16_t(beh), char16_t(alef)};
+  // Left to right the indices are written as they come.
+  PDFGlobalFonts fonts;
+  TextMetafile ltr;
+  ltr.Font(100).Rec(18, {1}).Text(500, 500, codes, 100, 0x10).Eof();
+  const std::string l = AllLines(TextLines(ltr, fonts));
+  EXPECT_NE(l.find(hex(beh)), std::string::npos) << l;
+  EXPECT_LT(l.find(hex(beh)), l.find(hex(alef))) << l;
+  // A right-to-left run of an Arabic font is read back as characters and shaped: the
+  // joined forms replace the isolated ones.
+  TextMetafile rtl;
+  rtl.Font(100, 0, false, u"DejaVu Sans", 178).Rec(18, {1}).Text(500, 500, codes, 100, 0x90).Eof();
+  const std::string r = AllLines(TextLines(rtl, fonts));
+  EXPECT_EQ(r.find(hex(beh)), std::string::npos) << r;
+  EXPECT_EQ(r.find(hex(alef)), std::string::npos) << r;
+  EXPECT_NE(r.find("] TJ"), std::string::npos) << r;
 }
 
 // A rotated memo goes through its metafile; its text comes back from the page.
