@@ -1,7 +1,9 @@
-// The report PDF export at scale: 10,000 pages with a bookmark and two links each, and
+// The report PDF export at scale: 10,000 pages with a bookmark and two links each;
 // 1,000 pages with ten distinct pictures and one logo repeated on every page, both plain
-// and protected; and the writer's digests and cipher in MB/s: MD5 (keying images), RC4
-// (every protected string and stream) and Whirlpool, over 64 MB.
+// and protected; 1,000 pages of text and pictures (memos in three fonts, rotated text, five
+// distinct pictures and a logo) with embedded subset fonts, in pages per second; shaping
+// 1,000,000 characters into glyphs; and the writer's digests and cipher in MB/s: MD5
+// (keying images), RC4 (every protected string and stream) and Whirlpool, over 64 MB.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "platform/imaging/bitmap.h"
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_fonts.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
@@ -170,5 +173,84 @@ void BM_PicturesAndLogo(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_PicturesAndLogo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+const char16_t* const kBenchLines[] = {
+    u"Invoice 2041 for the quarter, net amount due within thirty days of receipt.",
+    u"Отчёт о продажах за квартал: итоговая сумма и остаток по счетам клиентов.",
+    u"Αναφορά πωλήσεων τριμήνου με τα σύνολα και τα υπόλοιπα των πελατών.",
+};
+
+void BM_TextAndPicturePages(benchmark::State& state) {
+  const int32_t pages = qv::bench::Scaled32(1000);
+  BenchDocument doc;
+  const char16_t* const fonts[] = {u"DejaVu Sans", u"Liberation Serif", u"Liberation Mono"};
+  std::vector<std::unique_ptr<rp::MemoView>> memos;
+  for (int32_t i = 0; i < 12; ++i) {
+    auto memo = std::make_unique<rp::MemoView>(nullptr);
+    memo->SetBounds(40, 40 + 30 * i, 500, 28);
+    memo->Font().SetName(fonts[i % 3]);
+    memo->SetWordWrap(true);
+    memo->SetText(kBenchLines[i % 3]);
+    memos.push_back(std::move(memo));
+  }
+  rp::MemoView turned(nullptr);
+  turned.SetBounds(600, 40, 40, 400);
+  turned.SetRotation(90);
+  turned.SetText(u"Rotated side text of the page");
+  std::vector<std::unique_ptr<rp::PictureView>> pictures;
+  for (int32_t i = 0; i < 5; ++i) {
+    auto view = std::make_unique<rp::PictureView>(nullptr);
+    view->GetPicture().SetGraphic(BenchBitmap(i, false).get());
+    view->SetBounds(40 + 110 * i, 500, 100, 100);
+    pictures.push_back(std::move(view));
+  }
+  rp::PictureView logo(nullptr);
+  logo.GetPicture().SetGraphic(BenchBitmap(7, true).get());
+  logo.SetBounds(680, 10, 60, 60);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    rp::PDFExport e;
+    e.SetReport(doc.report.get());
+    qv::core::MemoryStream out;
+    e.Stream = &out;
+    e.SetEmbeddedFonts(true);
+    e.Start();
+    for (int32_t i = 0; i < pages; ++i) {
+      e.StartPage(doc.page.get(), i);
+      for (auto& m : memos) e.ExportObject(m.get());
+      e.ExportObject(&turned);
+      for (auto& p : pictures) e.ExportObject(p.get());
+      e.ExportObject(&logo);
+      e.FinishPage(doc.page.get(), i);
+    }
+    e.Finish();
+    bytes = out.Size();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(double(pages) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_TextAndPicturePages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Shaping(benchmark::State& state) {
+  const int64_t total = qv::bench::Scaled32(1000000);
+  qv::platform::fonts::Font font;
+  font.SetName(u"DejaVu Sans");
+  rp::PDFFont pdfFont(font);
+  int64_t glyphs = 0;
+  for (auto _ : state) {
+    int64_t done = 0;
+    for (size_t i = 0; done < total; ++i) {
+      const std::u16string_view line = kBenchLines[i % 3];
+      glyphs += int64_t(pdfFont.SoftRemapString(line, false, false).Data.size());
+      done += int64_t(line.size());
+    }
+  }
+  benchmark::DoNotOptimize(glyphs);
+  state.counters["chars/s"] =
+      benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Shaping)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
