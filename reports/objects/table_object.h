@@ -1,0 +1,265 @@
+// The table object: a grid of columns and rows whose rows hold one cell per column; a
+// cell is a text object that may hold other objects and span several columns and rows.
+// The table keeps its columns first and then its rows among its children, corrects the
+// spans after every change of its structure and lays its cells out from the widths of
+// the columns and the heights of the rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reports/model/views/memo_view.h"
+
+namespace qv::report {
+
+class TableObject;
+class CustomTableRow;
+
+enum class TablePagination : uint8_t {
+  tpAcrossThenDown,
+  tpDownThenAcross,
+  tpDownThenAcrossWrapped
+};
+enum class TablePrintData : uint8_t { pdNone, pdRow, pdColumn };
+enum class TableBandType : uint8_t {
+  tbData,
+  tbHeader,
+  tbFooter,
+  tbAggregateFooter,
+  tbLocalAggregateFooter
+};
+
+// The size of new cells: two centimetres by half a centimetre at 96 pixels per inch.
+inline constexpr long double kTableDefaultCellWidth = 75.5906L;
+inline constexpr long double kTableDefaultCellHeight = 18.89765L;
+
+// The four inner paddings of a cell.
+class ContainerPadding : public platform::components::Persistent {
+ public:
+  String ClassName() const override { return u"TrpContainerPadding"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // Copies the four values of another padding; any other source is ignored.
+  void Assign(const platform::components::Persistent& source) override;
+  bool IsZero() const {
+    return LeftPading == 0 && TopPading == 0 && RightPading == 0 && BottomPading == 0;
+  }
+
+  long double LeftPading = 0, TopPading = 0, RightPading = 0, BottomPading = 0;
+};
+
+// The common base of columns and rows.
+class TableRowColumnBase : public Component {
+ public:
+  using Component::Component;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  bool AutoSize = false;
+  bool PageBreak = false;
+  TableBandType BandType = TableBandType::tbData;
+  // The position in its table's list, written on every fetch.
+  int32_t Index = 0;
+  TableObject* Table() const;
+  // Looks the element up in its table.
+  virtual void UpdateIndex() = 0;
+};
+
+class TableColumn : public TableRowColumnBase {
+ public:
+  explicit TableColumn(platform::components::Component* owner);
+  ~TableColumn() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // Only a table (or none) is accepted; the column goes in front of the table's rows.
+  void SetParent(Component* parent) override;
+  void UpdateIndex() override;
+  bool IsLeftStored() const override { return false; }
+  bool IsTopStored() const override { return false; }
+  bool IsHeightStored() const override { return false; }
+  void SetWidth(long double value) override;
+  // The column's look; with assignChilds every cell of the source column is applied to
+  // the cell of the same row of this one.
+  void AssignApperence(Component* source, bool assignChilds) override;
+  using Component::AssignApperence;
+
+  long double MinWidth = 0, MaxWidth = kTableDefaultCellWidth;
+};
+
+class TableCell;
+
+class CustomTableRow : public TableRowColumnBase {
+ public:
+  explicit CustomTableRow(platform::components::Component* owner);
+  ~CustomTableRow() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  void SetParent(Component* parent) override;
+  void UpdateIndex() override;
+  bool IsLeftStored() const override { return false; }
+  bool IsTopStored() const override { return false; }
+  bool IsWidthStored() const override { return false; }
+  // A row always starts at the table's left edge.
+  void SetLeft(long double value) override;
+  void SetHeight(long double value) override;
+
+  int32_t CellCount() const { return ObjectCount(); }
+  // Null outside 0..CellCount-1; writes the cell's Index.
+  TableCell* GetCell(int32_t index) const;
+  // Creates or frees cells at the end until there are n.
+  void SetCellCount(int32_t n);
+  // delta >= 1: a new cell at index; otherwise the cell at index is freed.
+  void InsertDeleteCell(int32_t index, int32_t delta);
+  TableCell* CreateTableCell(int32_t index, bool setUniqueName);
+
+  long double MinHeight = 0, MaxHeight = 0;
+  bool AllowSplit = false;
+};
+
+class TableRow : public CustomTableRow {
+ public:
+  using CustomTableRow::CustomTableRow;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+};
+
+// A cell: a text object with spans and inner padding. It publishes the text object's
+// attributes (it is a MemoView for that), is always visible and cannot be deleted alone.
+class TableCell : public MemoView {
+ public:
+  explicit TableCell(platform::components::Component* owner);
+  ~TableCell() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  void SetParent(Component* parent) override;
+  void SetVisible(bool value) override;
+  Restrictions GetRestrictions() const override;
+  bool IsLeftStored() const override { return false; }
+  bool IsTopStored() const override { return false; }
+  bool IsWidthStored() const override { return false; }
+  bool IsHeightStored() const override { return false; }
+  // The rectangle less the paddings.
+  foundation::RectF GetClientArea() const override;
+  bool IsAcceptAsChild(Component* parent) const override;
+  bool IsAcceptControl(Component* control) override;
+
+  int32_t ColSpan() const { return colSpan_; }
+  int32_t RowSpan() const { return rowSpan_; }
+  // Raised to 1; outside template loading cut so that the span ends at the last column
+  // (row).
+  void SetColSpan(int32_t value);
+  void SetRowSpan(int32_t value);
+  bool Hidden() const { return hidden_; }
+  void SetHidden(bool on) { hidden_ = on; }
+  report::ContainerPadding& GetContainerPadding() const { return *padding_; }
+  CustomTableRow* ParentRow() const;
+  TableObject* ParentTable() const;
+  // The column index, written by the row on every fetch.
+  int32_t Index = 0;
+
+ private:
+  int32_t colSpan_ = 1, rowSpan_ = 1;
+  bool hidden_ = false;
+  std::unique_ptr<report::ContainerPadding> padding_;
+};
+
+// A span: the columns Left..Right-1 and rows Top..Bottom-1 covered by one cell.
+struct TableSpan {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TableSpan&) const = default;
+};
+
+class TableObject : public Stretcheable {
+ public:
+  explicit TableObject(platform::components::Component* owner);
+  ~TableObject() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  String GetDescription() const override;
+  bool IsAcceptAsChild(Component* parent) const override;
+  bool IsWidthStored() const override { return false; }
+  bool IsHeightStored() const override { return false; }
+  void Loaded() override;
+  // Deletes every column and row.
+  void Clear() override;
+
+  int32_t ColumnCount() const;
+  int32_t RowCount() const;
+  // Adds or deletes columns (rows) at the end; spans reaching past the end are cut.
+  void SetColumnCount(int32_t n);
+  void SetRowCount(int32_t n);
+  // Null outside the range; the element's Index is written.
+  TableColumn* GetColumn(int32_t index) const;
+  CustomTableRow* GetRow(int32_t index) const;
+  TableCell* GetCell(int32_t x, int32_t y) const;
+
+  void AddColumn(TableColumn* column);
+  void InsertColumn(int32_t index, TableColumn* column);
+  void DeleteColumn(int32_t index);
+  void MoveColumn(int32_t index, int32_t newIndex);
+  TableColumn* CreateNewColumn(int32_t index);
+  void AddRow(CustomTableRow* row);
+  void InsertRow(int32_t index, CustomTableRow* row);
+  void DeleteRow(int32_t index);
+  // Moves a row to another position, its cells with it, spans corrected after.
+  void MoveRow(int32_t index, int32_t newIndex);
+  CustomTableRow* CreateNewRow(int32_t index);
+  // Exchanges the two rows (cells and heights) as two moves would, then corrects spans.
+  void SwapRows(int32_t row1, int32_t row2);
+  // The cell (topX, topY) spans to (bottomX, bottomY).
+  void JoinSelection(int32_t topX, int32_t topY, int32_t bottomX, int32_t bottomY);
+  void SplitCell(TableCell* cell);
+
+  // Corrects the spans, places columns, rows and cells, and sizes the table.
+  void UpdateBounds(bool isDesigning) override;
+  // Clamps every span and marks the cells that other spans cover as hidden; the spans
+  // are written into the list of SetSpanFillList when one was handed in.
+  void CorrectSpans();
+  void SetSpanFillList(std::vector<TableSpan>* list) { spanList_ = list; }
+  // Suspends (resumes) span correction and designer refresh over a batch of changes.
+  void LockObjectsUpdate();
+  void UnlockObjectsUpdate();
+  bool SpansLocked() const { return lockCorrectSpans_; }
+
+  long double TableWidth() const { return Width(); }
+  long double TableHeight() const { return Height(); }
+  // Spreads the difference evenly over the columns (rows).
+  void SetTableWidth(long double value);
+  void SetTableHeight(long double value);
+  long double DefaultCellWidth = kTableDefaultCellWidth;
+  long double DefaultCellHeight = kTableDefaultCellHeight;
+  // New columns and rows copy their neighbour's font, frame and fill.
+  bool CopyAppearance = false;
+  String OnManualBuild;
+
+  // A new column of the table (not yet placed), a new row of the table's row class.
+  TableColumn* CreateTableColumn();
+  virtual CustomTableRow* CreateTableRow();
+
+  // Column and row fix-ups after one was inserted (+1) or removed (-1) at index.
+  void ColumnsChanged(int32_t index, int32_t delta);
+  void RowsChanged(int32_t index, int32_t delta);
+
+ protected:
+  void ObjectListNotify(void* item, platform::components::ListNotification action) override;
+
+ private:
+  friend class TableColumn;
+  friend class CustomTableRow;
+  void CountChildren() const;
+  void NotifyDesigner();
+
+  mutable int32_t columnCount_ = 0, rowCount_ = 0;
+  mutable bool countsValid_ = true;
+  bool lockCorrectSpans_ = false;
+  bool lockObjectsUpdate_ = false;
+  bool boundsUpdating_ = false;
+  bool destroying_ = false;
+  std::vector<TableSpan>* spanList_ = nullptr;
+};
+
+// Registers the table classes for templates and offers the table on the palette.
+void RegisterTableObjects();
+
+}  // namespace qv::report

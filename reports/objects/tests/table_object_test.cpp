@@ -1,0 +1,163 @@
+// The table object's model: spans clamped and hidden by the first span in column-major
+// order, span fix-ups when columns and rows are inserted, deleted and cut, joining a
+// selection, resizing the whole table, the designer's new table, swapping rows, and a
+// template read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/objects/table_object.h"
+
+namespace qv::report {
+namespace {
+
+struct TableOnPage {
+  Report report;
+  ReportPage* page = new ReportPage(&report);
+  TableObject* table = new TableObject(page);
+  TableOnPage(int32_t columns, int32_t rows) {
+    page->SetName(u"Page1");
+    table->SetName(u"Table1");
+    table->SetColumnCount(columns);
+    table->SetRowCount(rows);
+    table->UpdateBounds(false);
+  }
+  TableCell& Cell(int32_t x, int32_t y) { return *table->GetCell(x, y); }
+};
+
+TEST(TableObjectTest, SpansAreClampedAndTheFirstSpanWins) {
+  TableOnPage t(3, 3);
+  t.Cell(0, 0).SetColSpan(5);
+  EXPECT_EQ(t.Cell(0, 0).ColSpan(), 3);  // cut at the last column
+  t.Cell(0, 1).SetColSpan(2);
+  t.Cell(0, 1).SetRowSpan(2);
+  t.Cell(1, 2).SetColSpan(2);
+  std::vector<TableSpan> spans;
+  t.table->SetSpanFillList(&spans);
+  t.table->UpdateBounds(false);
+  EXPECT_EQ(spans, (std::vector<TableSpan>{{0, 0, 3, 1}, {0, 1, 2, 3}}));
+  EXPECT_TRUE(t.Cell(1, 0).Hidden());
+  EXPECT_TRUE(t.Cell(2, 0).Hidden());
+  EXPECT_EQ(t.Cell(2, 0).Width(), 0);
+  EXPECT_EQ(t.Cell(2, 0).Height(), 0);
+  EXPECT_TRUE(t.Cell(1, 2).Hidden());  // under the span of (0, 1): its own span is void
+  EXPECT_FALSE(t.Cell(2, 2).Hidden());
+  EXPECT_NEAR(static_cast<double>(t.Cell(0, 0).Width()), 3 * 75.5906, 1e-9);
+  EXPECT_NEAR(static_cast<double>(t.Cell(0, 1).Height()), 2 * 18.89765, 1e-9);
+  t.Cell(0, 0).SetColSpan(0);
+  EXPECT_EQ(t.Cell(0, 0).ColSpan(), 1);
+  t.table->SplitCell(&t.Cell(0, 1));
+  EXPECT_EQ(t.Cell(0, 1).RowSpan(), 1);
+}
+
+TEST(TableObjectTest, FixUpsWhenColumnsAndRowsComeAndGo) {
+  struct Case {
+    int32_t InsertAt, Span;
+  } cases[] = {{1, 3}, {2, 2}};
+  for (const Case& k : cases) {
+    TableOnPage t(3, 2);
+    t.Cell(0, 0).SetColSpan(2);
+    t.table->CreateNewColumn(k.InsertAt);
+    EXPECT_EQ(t.table->ColumnCount(), 4);
+    EXPECT_EQ(t.Cell(0, 0).ColSpan(), k.Span) << k.InsertAt;
+    for (int32_t y = 0; y < 2; ++y) EXPECT_EQ(t.table->GetRow(y)->CellCount(), 4);
+  }
+  TableOnPage t(3, 4);
+  TableCell* last = &t.Cell(2, 1);
+  t.table->DeleteColumn(1);
+  EXPECT_EQ(t.table->ColumnCount(), 2);
+  for (int32_t y = 0; y < 4; ++y) EXPECT_EQ(t.table->GetRow(y)->CellCount(), 2);
+  EXPECT_EQ(&t.Cell(1, 1), last);  // the cell of the third column moved up
+  t.Cell(0, 0).SetRowSpan(4);
+  t.table->SetRowCount(2);
+  EXPECT_EQ(t.Cell(0, 0).RowSpan(), 2);
+  t.table->CreateNewRow(1);
+  EXPECT_EQ(t.Cell(0, 0).RowSpan(), 3);  // a row inside a span widens it
+  t.table->DeleteRow(0);
+  EXPECT_EQ(t.table->RowCount(), 2);
+  // Columns stay in front of the rows whatever the order of creation.
+  for (int32_t i = 0; i < t.table->ColumnCount(); ++i)
+    EXPECT_NE(dynamic_cast<TableColumn*>(t.table->ObjectAt(i)), nullptr);
+  // Out-of-range indexes do nothing.
+  EXPECT_EQ(t.table->GetColumn(7), nullptr);
+  EXPECT_EQ(t.table->GetCell(0, 9), nullptr);
+  t.table->DeleteRow(9);
+  t.table->InsertColumn(-1, nullptr);
+  EXPECT_EQ(t.table->RowCount(), 2);
+}
+
+TEST(TableObjectTest, JoinSelectionAndTableWidth) {
+  TableOnPage t(3, 4);
+  t.table->JoinSelection(1, 1, 2, 3);
+  EXPECT_EQ(t.Cell(1, 1).ColSpan(), 2);
+  EXPECT_EQ(t.Cell(1, 1).RowSpan(), 3);
+  t.table->JoinSelection(INT32_MAX, 0, 1, 1);  // no designer selection to widen over
+  EXPECT_EQ(t.Cell(0, 0).ColSpan(), 1);
+
+  for (int32_t i = 0; i < 3; ++i) t.table->GetColumn(i)->SetWidth(100);
+  t.table->GetColumn(1)->SetWidth(120);
+  t.table->UpdateBounds(false);
+  EXPECT_EQ(t.table->TableWidth(), 320);
+  t.table->SetTableWidth(300);
+  EXPECT_NEAR(static_cast<double>(t.table->GetColumn(0)->Width()), 93.3333, 1e-3);
+  EXPECT_NEAR(static_cast<double>(t.table->GetColumn(1)->Width()), 113.3333, 1e-3);
+  EXPECT_NEAR(static_cast<double>(t.table->TableWidth()), 300, 1e-9);
+  // Every column spans the table's height, every row its width.
+  EXPECT_EQ(t.table->GetColumn(2)->Height(), t.table->TableHeight());
+  EXPECT_NEAR(static_cast<double>(t.table->GetRow(3)->Width()), 300, 1e-9);
+}
+
+TEST(TableObjectTest, DesignerTableSwapAndTemplate) {
+  Report report;
+  auto* page = new ReportPage(&report);
+  page->SetName(u"Page1");
+  auto* table = Component::DesignCreate<TableObject>(page);
+  table->SetName(u"Table1");
+  EXPECT_EQ(table->ColumnCount(), 5);
+  EXPECT_EQ(table->RowCount(), 5);
+  EXPECT_NEAR(static_cast<double>(table->Width()), 377.953, 1e-9);
+  EXPECT_NEAR(static_cast<double>(table->Height()), 94.48825, 1e-9);
+  EXPECT_EQ(table->GetDescription(), u"Table object");
+
+  table->GetCell(0, 0)->SetText(u"a");
+  table->GetCell(0, 2)->SetText(u"c");
+  table->GetRow(2)->SetHeight(40);
+  table->SwapRows(0, 2);
+  EXPECT_EQ(table->GetCell(0, 0)->GetText(), u"c\r\n");
+  EXPECT_EQ(table->GetCell(0, 2)->GetText(), u"a\r\n");
+  EXPECT_EQ(table->GetRow(0)->Height(), 40);
+
+  // A cell stays visible; its place is never stored; spans come back as written.
+  table->GetCell(1, 1)->SetVisible(false);
+  EXPECT_TRUE(table->GetCell(1, 1)->Visible());
+  table->GetCell(1, 1)->SetColSpan(2);
+  table->GetCell(1, 1)->SetText(u"joined");
+  RegisterTableObjects();
+  core::MemoryStream saved;
+  report.SaveToStream(saved);
+  const std::string xml(saved.Data().begin(), saved.Data().end());
+  const size_t cell = xml.find("joined");
+  ASSERT_NE(cell, std::string::npos);
+  const size_t start = xml.rfind('<', cell);
+  const std::string element = xml.substr(start, xml.find('>', start) - start);
+  EXPECT_NE(element.find("ColSpan=\"2\""), std::string::npos) << element;
+  EXPECT_EQ(element.find("Width="), std::string::npos) << element;
+  EXPECT_EQ(element.find(" Left="), std::string::npos) << element;
+  saved.Seek(0, core::SeekOrigin::Begin);
+  Report read;
+  read.LoadFromStream(saved);
+  auto* back = dynamic_cast<TableObject*>(read.FindObject(u"Table1"));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->ColumnCount(), 5);
+  ASSERT_EQ(back->RowCount(), 5);
+  EXPECT_EQ(back->GetCell(1, 1)->ColSpan(), 2);
+  EXPECT_TRUE(back->GetCell(2, 1)->Hidden());
+  EXPECT_EQ(back->GetCell(0, 0)->GetText(), u"c\r\n");
+  EXPECT_NEAR(static_cast<double>(back->Width()), 377.953, 1e-9);
+}
+
+}  // namespace
+}  // namespace qv::report
