@@ -24,6 +24,7 @@
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
@@ -44,6 +45,7 @@ void RegisterReportHost() {
     report::RegisterGradientObject();
     report::RegisterZipCodeObject();
     report::RegisterCrossObjects();
+    report::RegisterTableObjects();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;

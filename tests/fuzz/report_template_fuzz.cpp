@@ -7,6 +7,7 @@
 #include "reports/model/template/report.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/silent_dialogs.h"
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::report::RegisterGradientObject();
   qv::report::RegisterZipCodeObject();
   qv::report::RegisterCrossObjects();
+  qv::report::RegisterTableObjects();
   return 0;
 }
 
