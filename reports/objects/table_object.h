@@ -113,8 +113,16 @@ class CustomTableRow : public TableRowColumnBase {
   void InsertDeleteCell(int32_t index, int32_t delta);
   TableCell* CreateTableCell(int32_t index, bool setUniqueName);
 
+  // Printing keeps the height and puts it back.
+  void BeforePrint() { storedHeight_ = Height(); }
+  void AfterPrint();
+
   long double MinHeight = 0, MaxHeight = 0;
   bool AllowSplit = false;
+  bool IsSplit = false;
+
+ private:
+  long double storedHeight_ = 0;
 };
 
 class TableRow : public CustomTableRow {
@@ -158,8 +166,18 @@ class TableCell : public MemoView {
   // The column index, written by the row on every fetch.
   int32_t Index = 0;
 
+  // ---- table_layout.cpp ----
+  // Printing: the spans are kept and put back; the events of the cell and of the objects
+  // inside it run through the report.
+  void BeforePrint() override;
+  void GetData() override;
+  void AfterPrint() override;
+  // The table paints its cells.
+  bool IsOwnerDraw() const override { return true; }
+
  private:
   int32_t colSpan_ = 1, rowSpan_ = 1;
+  int32_t savedColSpan_ = 1, savedRowSpan_ = 1;
   bool hidden_ = false;
   std::unique_ptr<report::ContainerPadding> padding_;
 };
@@ -236,6 +254,27 @@ class TableObject : public Stretcheable {
   // A new column of the table (not yet placed), a new row of the table's row class.
   TableColumn* CreateTableColumn();
   virtual CustomTableRow* CreateTableRow();
+
+  // ---- table_layout.cpp ----
+  // The height the table needs: spans corrected, auto-size columns and then rows sized.
+  long double CalcHeight() override;
+  // Auto-size columns take the widest of their cells (within MinWidth and MaxWidth), a
+  // spanning cell widens the rightmost auto-size column it spans, rotated text widens
+  // its column; rows likewise with heights.
+  void AutoSizeColumns();
+  void AutoSizeRows();
+  // Spreads the height up to `target` over the rows that are not auto-size, may be split
+  // and have room below their MaxHeight.
+  void StretchRowsTo(long double target);
+  bool AlignToBottom(int32_t flags, long double bottom) override;
+  // Printing a static table: rows and cells prepared, cells evaluated row by row with
+  // the engine's table position set ("TableRow", "TableColumn"), everything put back.
+  void BeforePrint() override;
+  void GetData() override;
+  void AfterPrint() override;
+  // Every visible cell's fill and frame, then every text.
+  void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+            long double offsetX, long double offsetY) override;
 
   // Column and row fix-ups after one was inserted (+1) or removed (-1) at index.
   void ColumnsChanged(int32_t index, int32_t delta);

@@ -194,6 +194,9 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   // Drawing, measuring and splitting through the shared layout object.
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
+  // The text alone, in the box of the last PrepareDraw (a table paints every fill and
+  // frame of its cells first, then their texts).
+  void PaintText(platform::graphics::Canvas& canvas, long double scaleX);
   void PrepareDraw(platform::graphics::Canvas* canvas, long double scaleX, long double scaleY,
                    long double offsetX, long double offsetY);
   void PrepareDraw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,

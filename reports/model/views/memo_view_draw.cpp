@@ -138,6 +138,10 @@ void CustomMemoView::Draw(pg::Canvas& canvas, long double scaleX, long double sc
     Stretcheable::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
   else
     PrepareDraw(&canvas, scaleX, scaleY, offsetX, offsetY);
+  PaintText(canvas, scaleX);
+}
+
+void CustomMemoView::PaintText(pg::Canvas& canvas, long double scaleX) {
   if (!IsDesigning()) ExtractMacros();
   String designText;
   const bool showBinding = IsDesigning() && IsDataField();

@@ -7,12 +7,19 @@
 #include <string>
 
 #include "core/stream.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/table_object.h"
+#include "reports/script/library/sys_functions.h"
 
 namespace qv::report {
 namespace {
+
+const bool kTableScriptLibrary = [] {
+  script::library::RegisterScriptLibrary();
+  return true;
+}();
 
 struct TableOnPage {
   Report report;
@@ -157,6 +164,96 @@ TEST(TableObjectTest, DesignerTableSwapAndTemplate) {
   EXPECT_TRUE(back->GetCell(2, 1)->Hidden());
   EXPECT_EQ(back->GetCell(0, 0)->GetText(), u"c\r\n");
   EXPECT_NEAR(static_cast<double>(back->Width()), 377.953, 1e-9);
+}
+
+// ---- sizing, printing, drawing
+
+TEST(TableLayoutTest, AutoSizeColumnsWithinTheirLimits) {
+  TableOnPage probe(1, 1);
+  probe.Cell(0, 0).SetText(u"a rather long text");
+  const long double need = probe.Cell(0, 0).CalcWidth();
+  ASSERT_GT(need, 40);
+  struct Case {
+    long double MinWidth, MaxWidth, Width;
+  } cases[] = {{need + 20, 0, need + 20}, {0, need - 10, need - 10}, {0, 0, need}};
+  for (const Case& k : cases) {
+    TableOnPage t(1, 2);
+    TableColumn* c = t.table->GetColumn(0);
+    c->AutoSize = true;
+    c->MinWidth = k.MinWidth;
+    c->MaxWidth = k.MaxWidth;
+    t.Cell(0, 0).SetText(u"a rather long text");
+    t.table->CalcHeight();
+    EXPECT_NEAR(static_cast<double>(c->Width()), static_cast<double>(k.Width), 1e-6);
+    EXPECT_EQ(t.table->Width(), c->Width());
+  }
+  // A spanning cell widens only the rightmost auto-size column it spans.
+  TableOnPage t(2, 1);
+  for (int32_t i = 0; i < 2; ++i) {
+    t.table->GetColumn(i)->AutoSize = true;
+    t.table->GetColumn(i)->MinWidth = 20;
+    t.table->GetColumn(i)->MaxWidth = 0;
+  }
+  t.Cell(0, 0).SetColSpan(2);
+  t.Cell(0, 0).SetText(u"a rather long text");
+  t.table->CalcHeight();
+  EXPECT_EQ(t.table->GetColumn(0)->Width(), 20);
+  EXPECT_NEAR(static_cast<double>(t.table->GetColumn(1)->Width()), static_cast<double>(need - 20),
+              1e-6);
+}
+
+TEST(TableLayoutTest, AutoSizeRowsAndStretchToTheBandBottom) {
+  TableOnPage t(2, 3);
+  t.table->GetColumn(0)->SetWidth(30);
+  CustomTableRow* row = t.table->GetRow(0);
+  row->AutoSize = true;
+  t.Cell(0, 0).SetText(u"several words that wrap in a narrow column");
+  t.table->CalcHeight();
+  EXPECT_GT(row->Height(), 3 * 18.89765);  // the wrapped text needs room
+  EXPECT_NEAR(static_cast<double>(t.table->Height()),
+              static_cast<double>(row->Height() + 2 * 18.89765), 1e-9);
+
+  // Three rows of 20, two of which may split: 20 more are shared between those two.
+  TableOnPage s(1, 3);
+  for (int32_t y = 0; y < 3; ++y) {
+    s.table->GetRow(y)->SetHeight(20);
+    s.table->GetRow(y)->AllowSplit = y != 1;
+  }
+  s.table->UpdateBounds(false);
+  s.table->SetStretchMode(StretchMode::MaxHeight);
+  s.table->SetTop(5);
+  EXPECT_TRUE(s.table->AlignToBottom(2, 5 + 80));
+  EXPECT_EQ(s.table->GetRow(0)->Height(), 30);
+  EXPECT_EQ(s.table->GetRow(1)->Height(), 20);
+  EXPECT_EQ(s.table->GetRow(2)->Height(), 30);
+  EXPECT_EQ(s.table->Height(), 80);
+}
+
+TEST(TableLayoutTest, PrintingEvaluatesCellsAndPutsTheTemplateBack) {
+  TableOnPage t(2, 2);
+  t.Cell(1, 1).SetText(u"[2*3]");
+  t.Cell(0, 0).SetColSpan(2);
+  t.table->GetRow(1)->SetHeight(30);
+  t.table->BeforePrint();
+  t.table->GetData();
+  EXPECT_EQ(t.Cell(1, 1).GetText(), u"6\r\n");
+  t.Cell(0, 0).SetColSpan(1);  // a part of a split table may change spans
+  t.table->GetRow(1)->SetHeight(10);
+  t.table->AfterPrint();
+  EXPECT_EQ(t.Cell(1, 1).GetText(), u"[2*3]\r\n");
+  EXPECT_EQ(t.Cell(0, 0).ColSpan(), 2);
+  EXPECT_EQ(t.table->GetRow(1)->Height(), 30);
+}
+
+TEST(TableLayoutTest, FillsAndFramesBeforeTexts) {
+  TableOnPage t(2, 1);
+  t.table->SetBounds(0, 0, 0, 0);
+  t.Cell(1, 0).SetColor(0x0000FF);
+  t.Cell(0, 0).SetColor(0x00FF00);
+  platform::graphics::ImageCanvas canvas(200, 40);
+  t.table->Draw(canvas, 1, 1, 0, 0);
+  EXPECT_EQ(canvas.Pixel(100, 10) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(canvas.Pixel(30, 10) & 0xFFFFFF, 0x00FF00u);
 }
 
 }  // namespace
