@@ -22,6 +22,7 @@
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
+#include "reports/objects/cellular_text.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/table_object.h"
@@ -46,6 +47,7 @@ void RegisterReportHost() {
     report::RegisterZipCodeObject();
     report::RegisterCrossObjects();
     report::RegisterTableObjects();
+    report::RegisterCellularText();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;
