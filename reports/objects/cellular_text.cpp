@@ -35,6 +35,15 @@ bool CellularBlank(char16_t c) {
   return c <= u' ';
 }
 
+// How many cells of `cell` plus `gap` fit into `size` plus `gap` (none for a cell that
+// takes no room, so that damaged sizes cannot ask for endless cells).
+int32_t CellularCount(long double size, long double cell, long double gap) {
+  const long double step = cell + gap;
+  if (!(step > 0)) return 0;
+  const long double n = std::trunc((size + gap) / step);
+  return n < 0 ? 0 : n > 1e6 ? 1000000 : static_cast<int32_t>(n);
+}
+
 }  // namespace
 
 CellularText::CellularText(pc::Component* owner) : CustomMemoView(owner) {
@@ -84,10 +93,11 @@ void CellularText::GridCell(long double& width, long double& height) const {
 
 void CellularText::FitToCells() {
   const long double w = EffectiveWidth(), h = EffectiveHeight();
+  const long double sw = w + HorzSpacing, sh = h + VertSpacing;
   const long double n =
-      std::max<long double>(1, CellularRound(std::max(Width(), w) / (w + HorzSpacing)));
+      sw > 0 ? std::max<long double>(1, CellularRound(std::max(Width(), w) / sw)) : 1;
   const long double m =
-      std::max<long double>(1, CellularRound(std::max(Height(), h) / (h + VertSpacing)));
+      sh > 0 ? std::max<long double>(1, CellularRound(std::max(Height(), h) / sh)) : 1;
   SetWidth(std::max(w, n * (w + HorzSpacing) - HorzSpacing));
   SetHeight(std::max(h, m * (h + VertSpacing) - VertSpacing));
 }
@@ -147,8 +157,8 @@ void CellularText::BuildTable(TableObject& table) {
   GridCell(cw, ch);
   table.DefaultCellHeight = ch;
   table.DefaultCellWidth = cw;
-  const auto textRows = static_cast<int32_t>((Height() + VertSpacing) / (ch + VertSpacing));
-  const auto perLine = static_cast<int32_t>((Width() + HorzSpacing) / (cw + HorzSpacing));
+  const int32_t textRows = CellularCount(Height(), ch, VertSpacing);
+  const int32_t perLine = CellularCount(Width(), cw, HorzSpacing);
   const bool rowGaps = VertSpacing > 0, columnGaps = HorzSpacing > 0;
   table.LockObjectsUpdate();
   table.SetColumnCount(columnGaps ? std::max(2 * perLine - 1, 0) : perLine);
@@ -208,7 +218,7 @@ long double CellularText::CalcHeight() {
   long double cw = 0, ch = 0;
   GridCell(cw, ch);
   FitToCells();
-  const auto perLine = static_cast<int32_t>((Width() + HorzSpacing) / (cw + HorzSpacing));
+  const int32_t perLine = CellularCount(Width(), cw, HorzSpacing);
   const auto lines = static_cast<long double>(SplitToCells(perLine).size());
   return lines * (ch + VertSpacing) - VertSpacing;
 }
