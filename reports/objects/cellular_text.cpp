@@ -127,7 +127,7 @@ std::vector<String> CellularText::SplitToCells(int32_t perLine) const {
   const String text = GetText();
   const auto n = static_cast<int64_t>(text.size());
   perLine = std::max(perLine, 1);
-  // 1-based positions as the rule is written.
+  // Positions count from 1, as the line ends below are stated.
   auto at = [&](int64_t i) { return text[static_cast<size_t>(i - 1)]; };
   int64_t start = 1, brk = 1;
   for (int64_t i = 1; i <= n; ++i) {

@@ -237,7 +237,7 @@ TEST(TableLayoutTest, PrintingEvaluatesCellsAndPutsTheTemplateBack) {
   t.table->BeforePrint();
   t.table->GetData();
   EXPECT_EQ(t.Cell(1, 1).GetText(), u"6\r\n");
-  t.Cell(0, 0).SetColSpan(1);  // a part of a split table may change spans
+  t.Cell(0, 0).SetColSpan(1);  // a page of a split table may change spans
   t.table->GetRow(1)->SetHeight(10);
   t.table->AfterPrint();
   EXPECT_EQ(t.Cell(1, 1).GetText(), u"[2*3]\r\n");
