@@ -13,6 +13,7 @@
 #include "reports/bindings/db_classes.h"
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/bindings/table_classes.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/export/image/image_exports.h"
@@ -40,6 +41,7 @@ void RegisterReportHost() {
     report::bindings::RegisterReportBarcodeClasses();
     report::bindings::RegisterReportChartClasses();
     report::bindings::RegisterReportObjectClasses();
+    report::bindings::RegisterReportTableClasses();
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterReportSQLiteComponents();
