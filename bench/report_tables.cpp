@@ -1,0 +1,70 @@
+// The table object: a static table of 10,000 rows by 5 columns laid out (spans corrected,
+// columns, rows and cells placed); 1,000 rows inserted into its middle one by one and
+// the table laid out once after them; and the same inserts as one batch with span
+// correction suspended.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/objects/table_object.h"
+
+namespace {
+
+namespace rp = qv::report;
+
+struct BenchTable {
+  rp::Report report;
+  rp::ReportPage* page = new rp::ReportPage(&report);
+  rp::TableObject* table = new rp::TableObject(page);
+  explicit BenchTable(int32_t rows) {
+    table->SetColumnCount(5);
+    table->SetRowCount(rows);
+    // A span in every tenth row, reaching into the next.
+    for (int32_t y = 0; y + 1 < rows; y += 10) table->GetCell(0, y)->SetRowSpan(2);
+  }
+};
+
+void BM_TableLayout10000Rows(benchmark::State& state) {
+  BenchTable t(qv::bench::Scaled32(10'000));
+  for (auto _ : state) t.table->UpdateBounds(false);
+  state.counters["cells"] = 5.0 * t.table->RowCount();
+}
+BENCHMARK(BM_TableLayout10000Rows)->Unit(benchmark::kMillisecond);
+
+void Insert1000Rows(benchmark::State& state, bool batch) {
+  const int32_t rows = qv::bench::Scaled32(10'000), inserts = qv::bench::Scaled32(1'000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<BenchTable>(rows);
+    state.ResumeTiming();
+    if (batch) t->table->LockObjectsUpdate();
+    for (int32_t i = 0; i < inserts; ++i) t->table->CreateNewRow(rows / 2);
+    if (batch) t->table->UnlockObjectsUpdate();
+    t->table->UpdateBounds(false);
+    benchmark::DoNotOptimize(t->table->Height());
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_Insert1000RowsThenLayout(benchmark::State& state) {
+  Insert1000Rows(state, false);
+}
+void BM_Insert1000RowsInOneBatch(benchmark::State& state) {
+  Insert1000Rows(state, true);
+}
+BENCHMARK(BM_Insert1000RowsThenLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert1000RowsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
