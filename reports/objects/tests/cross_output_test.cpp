@@ -20,6 +20,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/objects/cross_layout.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/table_object.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/temp_dir.h"
 
@@ -407,6 +408,33 @@ TEST(CrossOutputTest, InvalidDatasetCrossTabPrintsNoRowsOrColumns) {
   const std::vector<PrintedMemo> memos = MemosOf(r, 0);
   EXPECT_FALSE(Find(memos, u"Grand Total"));
   for (const PrintedMemo& m : memos) EXPECT_EQ(m.Text, u"") << core::U8(m.Text);
+}
+
+// A static table printed by the engine: every cell evaluated with its 1-based row and
+// column.
+TEST(TableOutputTest, EngineEvaluatesCellsWithTheTablePosition) {
+  RegisterTableObjects();
+  EngineReport r;
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 60);
+  auto* table = new TableObject(band);
+  table->SetName(u"Table1");
+  table->SetColumnCount(2);
+  table->SetRowCount(2);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) {
+      table->GetCell(x, y)->SetName(u"C" + core::IntToStr(x) + core::IntToStr(y));
+      table->GetCell(x, y)->SetText(u"[TableRow]-[TableColumn]");
+    }
+  table->UpdateBounds(false);
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  std::vector<String> texts;
+  for (const PrintedMemo& m : MemosOf(r, 0)) texts.push_back(m.Text);
+  std::vector<String> nested;
+  ReportPage* p = r.Pages().GetPage(0);
+  for (Component* c : p->AllObjects())
+    if (auto* cell = dynamic_cast<CustomMemoView*>(c))
+      nested.push_back(core::TrimRight(cell->GetText()));
+  EXPECT_EQ(nested, (std::vector<String>{u"1-1", u"1-2", u"2-1", u"2-2"}));
 }
 
 // ---- a dataset cross-tab over SQLite
