@@ -40,8 +40,15 @@ void PropertySet::AddAnsi(uint32_t id, const std::string& text) {
   props_.push_back(std::move(p));
 }
 
-void PropertySet::AddUnicode(uint32_t id, const core::String& text) {
-  if (text.empty()) return;
+void PropertySet::AddInt16(uint32_t id, int16_t value) {
+  Prop p{id, VT_I2, {}};
+  PutLE(p.Value, static_cast<uint16_t>(value), 2);
+  PadTo4(p.Value);
+  props_.push_back(std::move(p));
+}
+
+void PropertySet::AddUnicode(uint32_t id, const core::String& text, bool evenEmpty) {
+  if (text.empty() && !evenEmpty) return;
   Prop p{id, VT_LPWSTR, {}};
   PutLE(p.Value, 2 * text.size() + 2, 4);
   for (const char16_t c : text) PutLE(p.Value, c, 2);

@@ -21,15 +21,17 @@ extern const PropertySetFormatId kDocumentSummaryInformationFormatId;
 
 class PropertySet {
  public:
-  static constexpr uint16_t VT_I4 = 3, VT_LPSTR = 30, VT_LPWSTR = 31, VT_FILETIME = 64;
+  static constexpr uint16_t VT_I2 = 2, VT_I4 = 3, VT_LPSTR = 30, VT_LPWSTR = 31, VT_FILETIME = 64;
 
   explicit PropertySet(const PropertySetFormatId& formatId) : formatId_(formatId) {}
   const PropertySetFormatId& FormatId() const { return formatId_; }
   void AddInt32(uint32_t id, int32_t value);
+  // A 16-bit integer (the code page property's type).
+  void AddInt16(uint32_t id, int16_t value);
   // An 8-bit string in the caller's code page; nothing for an empty one.
   void AddAnsi(uint32_t id, const std::string& text);
-  // A UTF-16 string (VT_LPWSTR); nothing for an empty one.
-  void AddUnicode(uint32_t id, const core::String& text);
+  // A UTF-16 string (VT_LPWSTR); nothing for an empty one unless `evenEmpty`.
+  void AddUnicode(uint32_t id, const core::String& text, bool evenEmpty = false);
   // 100-nanosecond units since 1 January 1601.
   void AddFileTime(uint32_t id, uint64_t value);
   int32_t Count() const { return static_cast<int32_t>(props_.size()); }

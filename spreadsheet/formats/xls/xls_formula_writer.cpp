@@ -198,10 +198,11 @@ XLSFormulaParameterDataTypes XLSFunctionsRepository::GetFormulaParameterType(uin
   return type;
 }
 
-XLSFormulaWriter::XLSFormulaWriter(XLSWriter& writer, IXLSFormulaWriterOwner& owner, bool writeSize)
+XLSFormulaWriter::XLSFormulaWriter(XLSWriter& writer, IXLSFormulaWriterOwner& owner, bool writeSize,
+                                   int64_t sizeOffset)
     : writer_(writer), owner_(owner), writeSize_(writeSize) {
-  sizePos_ = writer_.Position();
-  if (writeSize_) writer_.WriteWord(0);
+  sizePos_ = sizeOffset >= 0 ? size_t(sizeOffset) : writer_.Position();
+  if (writeSize_ && sizeOffset < 0) writer_.WriteWord(0);
   startPos_ = writer_.Position();
 }
 

@@ -51,8 +51,10 @@ class XLSFunctionsRepository {
 
 class XLSFormulaWriter {
  public:
-  // With `writeSize` a 16-bit size comes first (filled in by Finish).
-  XLSFormulaWriter(XLSWriter& writer, IXLSFormulaWriterOwner& owner, bool writeSize);
+  // With `writeSize` a 16-bit size comes first (filled in by Finish), or, with a
+  // `sizeOffset` of 0 or more, goes into a field reserved there earlier in the record.
+  XLSFormulaWriter(XLSWriter& writer, IXLSFormulaWriterOwner& owner, bool writeSize,
+                   int64_t sizeOffset = -1);
   // A cell's formula, its references relative to the cell.
   void WriteFormula(SpreadSheetCell& cell);
   void WriteFormula(SpreadSheetCustomFormula& formula, bool absolute);

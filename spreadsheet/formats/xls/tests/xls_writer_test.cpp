@@ -1,0 +1,188 @@
+// The XLS workbook writer's globals: the records in their order with their fields, the
+// sheets' offsets, names with their scopes and the print area after them, shared strings
+// with their buckets, the summary information, and the encryption pass that leaves BOF,
+// FILEPASS, every header and the sheets' offsets in the clear.
+#include <gtest/gtest.h>
+
+#include "core/stream.h"
+#include "platform/storage/compound_file.h"
+#include "spreadsheet/formats/xls/xls_encryption.h"
+#include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+
+namespace qv::sheet {
+namespace {
+
+struct XlsTestBiffRecord {
+  uint16_t ID;
+  size_t Offset;  // of the header in the stream
+  std::vector<uint8_t> Data;
+  uint16_t Word(size_t at) const { return uint16_t(Data.at(at) | (Data.at(at + 1) << 8)); }
+  uint32_t Int(size_t at) const { return Word(at) | (uint32_t(Word(at + 2)) << 16); }
+};
+
+struct XlsTestFile {
+  std::vector<uint8_t> Workbook;
+  std::vector<XlsTestBiffRecord> Records;
+  bool HasSummary = false;
+  std::vector<uint16_t> IDs() const {
+    std::vector<uint16_t> ids;
+    for (const XlsTestBiffRecord& r : Records) ids.push_back(r.ID);
+    return ids;
+  }
+  const XlsTestBiffRecord* Find(uint16_t id, int nth = 0) const {
+    for (const XlsTestBiffRecord& r : Records)
+      if (r.ID == id && nth-- == 0) return &r;
+    return nullptr;
+  }
+};
+
+XlsTestFile XlsTestWrite(CustomSpreadSheet& book) {
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&book, stream);
+  writer.WriteData();
+  platform::storage::CompoundFileReader reader(stream.Data());
+  XlsTestFile file;
+  const int32_t workbook = reader.FindChild(reader.Root(), u"Workbook");
+  EXPECT_NE(workbook, platform::storage::CompoundFileReader::kNoEntry);
+  file.Workbook = reader.ReadStream(workbook);
+  file.HasSummary = reader.FindChild(reader.Root(), u"\u0005SummaryInformation") !=
+                    platform::storage::CompoundFileReader::kNoEntry;
+  const std::vector<uint8_t>& d = file.Workbook;
+  for (size_t at = 0; at + 4 <= d.size();) {
+    const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
+    file.Records.push_back(
+        {uint16_t(d[at] | (d[at + 1] << 8)), at, {d.begin() + at + 4, d.begin() + at + 4 + size}});
+    at += 4 + size;
+  }
+  return file;
+}
+
+class XlsWriterTest : public ::testing::Test {
+ protected:
+  CustomSpreadSheet book;
+  SpreadSheetTableView* first = book.ActiveSheetAsTable();
+  SpreadSheetTableView* second = nullptr;
+  void SetUp() override {
+    second = static_cast<SpreadSheetTableView*>(book.AddSheet(u"Zweites Blatt"));
+    for (int i = 0; i < 17; ++i) first->CreateCell(i, 0)->SetAsString(u"text " + core::IntToStr(i));
+    book.DefinedNames().Add(u"Total", u"=Sheet1!$A$1");
+    SpreadSheetDefinedName* local = book.DefinedNames().Add(u"Local", u"=$B$2", second);
+    local->SetComment(u"on the second sheet");
+    first->OptionsPrint().Source().Area().SetRect(core::Rect{0, 0, 2, 9});
+  }
+};
+
+TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
+  second->SetVisible(false);
+  book.OptionsMetadata().Reset();
+  const XlsTestFile file = XlsTestWrite(book);
+  const std::vector<uint16_t> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0085, 0x0085,
+                                          0x01AE, 0x0017, 0x0018, 0x0018, 0x0018, 0x0894, 0x01C1,
+                                          0x00FC, 0x00FF, 0x000A, 0x0809, 0x000A, 0x0809, 0x000A};
+  EXPECT_EQ(file.IDs(), expected);
+  const XlsTestBiffRecord& bof = *file.Find(0x0809);
+  EXPECT_EQ(bof.Data.size(), 16u);
+  EXPECT_EQ(bof.Word(0), 0x0600);
+  EXPECT_EQ(bof.Word(2), 0x0005);
+  EXPECT_EQ(file.Find(0x0809, 1)->Word(2), 0x0010);
+  // Each BOUNDSHEET gives its sheet's BOF, then its visibility and caption.
+  for (int s = 0; s < 2; ++s) {
+    const XlsTestBiffRecord& bound = *file.Find(0x0085, s);
+    EXPECT_EQ(bound.Int(0), file.Find(0x0809, s + 1)->Offset) << s;
+    EXPECT_EQ(bound.Data[4], s == 0 ? 0 : 1);  // the second is hidden
+  }
+  EXPECT_EQ(file.Find(0x0085, 1)->Data[6], 13);
+  EXPECT_EQ(file.Find(0x0085, 1)->Word(8), u'Z');
+  // Names: the second sheet's name carries its index in both scope words; the print
+  // area is a built-in name after the defined ones.
+  EXPECT_EQ(file.Find(0x0018, 0)->Word(8), 0);
+  EXPECT_EQ(file.Find(0x0018, 1)->Word(6), 2);
+  EXPECT_EQ(file.Find(0x0018, 1)->Word(8), 2);
+  const XlsTestBiffRecord& print = *file.Find(0x0018, 2);
+  EXPECT_EQ(print.Word(0), 0x0020);
+  EXPECT_EQ(print.Data[3], 1);
+  EXPECT_EQ(print.Word(15), 0x0006);
+  EXPECT_EQ(print.Word(6), 1);
+  EXPECT_EQ(print.Data[17], 0x3B);  // its area, on the first sheet
+  // 17 strings in buckets of 8: three, each giving where its first string lies.
+  const XlsTestBiffRecord& sst = *file.Find(0x00FC);
+  EXPECT_EQ(sst.Int(4), 17u);
+  const XlsTestBiffRecord& ext = *file.Find(0x00FF);
+  EXPECT_EQ(ext.Word(0), 8);
+  ASSERT_EQ(ext.Data.size(), 2u + 3 * 8);
+  for (int b = 0; b < 3; ++b) {
+    const uint32_t at = ext.Int(2 + 8 * b);
+    EXPECT_EQ(ext.Word(6 + 8 * b), at - sst.Offset);
+    EXPECT_EQ(file.Workbook.at(at + 2), 1) << b;  // a string's flags after its count
+  }
+  EXPECT_FALSE(file.HasSummary);
+  // Without strings neither SST nor EXTSST; a title makes the summary stream.
+  CustomSpreadSheet empty;
+  empty.OptionsMetadata().SetText(SpreadSheetOptionsMetadata::Title, u"Report");
+  const XlsTestFile bare = XlsTestWrite(empty);
+  EXPECT_EQ(bare.Find(0x00FC), nullptr);
+  EXPECT_EQ(bare.Find(0x00FF), nullptr);
+  EXPECT_TRUE(bare.HasSummary);
+}
+
+TEST_F(XlsWriterTest, APasswordEncryptsEverythingButBofFilePassHeadersAndSheetOffsets) {
+  const XlsTestFile plain = XlsTestWrite(book);
+  book.Password = u"secret";
+  const XlsTestFile sealed = XlsTestWrite(book);
+  ASSERT_EQ(sealed.Records.size(), plain.Records.size() + 1);
+  EXPECT_EQ(sealed.Records[1].ID, 0x002F);
+  EXPECT_EQ(sealed.Records[0].Data, plain.Records[0].Data);
+  // Decrypted with the password, each record's data is the plain file's (the sheet
+  // offsets and string positions move by the FILEPASS record).
+  const XlsTestBiffRecord& filePass = sealed.Records[1];
+  EXPECT_EQ(filePass.Word(0), 1);
+  EXPECT_EQ(filePass.Word(2), 1);
+  auto decryptor = XLSEncryptors::CreateEncryptor(filePass.Word(2));
+  std::span<const uint8_t> rest(filePass.Data.data() + 4, filePass.Data.size() - 4);
+  decryptor->Load(rest);
+  ASSERT_TRUE(decryptor->CheckPassword(u"secret"));
+  for (size_t i = 2; i < sealed.Records.size(); ++i) {
+    XlsTestBiffRecord r = sealed.Records[i];
+    const XlsTestBiffRecord& p = plain.Records[i - 1];
+    ASSERT_EQ(r.ID, p.ID);
+    const size_t clear = r.ID == 0x0809 ? r.Data.size() : r.ID == 0x0085 ? 4 : 0;
+    if (r.Data.size() > clear)
+      decryptor->Decrypt(r.Data.data() + clear, int64_t(r.Offset + 4 + clear),
+                         r.Data.size() - clear);
+    if (r.ID == 0x0085 || r.ID == 0x00FF) continue;  // positions moved
+    EXPECT_EQ(r.Data, p.Data) << std::hex << r.ID;
+  }
+  // The sheets' offsets stay readable: each gives its BOF.
+  EXPECT_EQ(sealed.Find(0x0085)->Int(0), sealed.Find(0x0809, 1)->Offset);
+
+  // A protected workbook without a password: the default one.
+  book.Password.clear();
+  book.OptionsProtection().SetProtected(true);
+  const XlsTestFile locked = XlsTestWrite(book);
+  ASSERT_EQ(locked.Records[1].ID, 0x002F);
+  auto check = XLSEncryptors::CreateEncryptor(1);
+  std::span<const uint8_t> data(locked.Records[1].Data.data() + 4,
+                                locked.Records[1].Data.size() - 4);
+  check->Load(data);
+  EXPECT_TRUE(check->CheckPassword(SpreadSheetXLSWriter::kDefaultPassword));
+}
+
+TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
+  first->SetVisible(false);
+  second->SetVisible(false);
+  if (book.VisibleSheetCount() > 0) GTEST_SKIP() << "the workbook keeps a sheet visible";
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&book, stream);
+  EXPECT_THROW(writer.WriteData(), SpreadSheetError);
+  EXPECT_EQ(stream.Size(), 0);
+}
+
+}  // namespace
+}  // namespace qv::sheet

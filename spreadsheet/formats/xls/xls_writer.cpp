@@ -1,0 +1,433 @@
+// The BIFF8 workbook writer: the writer object, the order of the records, the workbook
+// globals, the encryption pass and the summary information.
+#include "spreadsheet/formats/xls/xls_writer.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/storage/compound_file.h"
+#include "platform/storage/property_set.h"
+#include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xls/xls_encryption.h"
+#include "spreadsheet/formulas/function_token.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_name_helper.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace qv::sheet {
+
+namespace {
+
+constexpr uint16_t kXlsBOF = 0x0809, kXlsEOF = 0x000A, kXlsFilePass = 0x002F,
+                   kXlsBoundSheet = 0x0085, kXlsSupBook = 0x01AE, kXlsExternName = 0x0023,
+                   kXlsName = 0x0018, kXlsNameCmt = 0x0894;
+
+// Adds the names of the functions newer than the format that a token chain calls.
+void XlsCollectAddIns(const SpreadSheetFormulaToken* t, std::vector<core::String>& names) {
+  for (; t; t = t->Next()) {
+    if (auto* f = dynamic_cast<const SpreadSheetFormulaFunctionToken*>(t))
+      if (const SpreadSheetFunctionInfo* info = f->Information();
+          info && info->Token == kNoBiffFunctionToken) {
+        const core::String name = info->GetPrefix() + info->Name;
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      }
+    XlsCollectAddIns(t->FirstChild(), names);
+  }
+}
+
+}  // namespace
+
+SpreadSheetXLSWriter::SpreadSheetXLSWriter(CustomSpreadSheet* spreadSheet, core::Stream& stream)
+    : SpreadSheetCustomWriter(spreadSheet, stream, 1) {
+  CreateWorkbookEncryptor();
+  RegisterRecordWriters();
+}
+
+SpreadSheetXLSWriter::~SpreadSheetXLSWriter() = default;
+
+void SpreadSheetXLSWriter::CreateWorkbookEncryptor() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  if (!book.Password.empty())
+    encryptor_ = std::make_unique<XLSStandardEncryptor>(book.Password);
+  else if (book.OptionsProtection().Protected())
+    encryptor_ = std::make_unique<XLSStandardEncryptor>(kDefaultPassword);
+}
+
+void SpreadSheetXLSWriter::RegisterRecordWriters() {
+  using W = SpreadSheetXLSWriter;
+  // The globals in their order; the formatting records and the drawing group join them
+  // where the format puts them.
+  commonWriters_ = {{kXlsBOF, &W::WriteBOF},     {kXlsFilePass, &W::WriteFilePass},
+                    {0x013D, &W::WriteTabID},    {0x0012, &W::WriteProtect},
+                    {0x0013, &W::WritePassword}, {0x0022, &W::WriteDateMode},
+                    {0x003D, &W::WriteWindow1},  {0, &W::WriteBoundSheets},
+                    {0, &W::WriteSupBooks},      {0x0017, &W::WriteExternSheet},
+                    {0, &W::WriteNames},         {0x01C1, &W::WriteRecalcID},
+                    {0x00FC, &W::WriteSST},      {0x00FF, &W::WriteExtSST},
+                    {kXlsEOF, &W::WriteEOF},     {0, &W::WriteSheets}};
+  viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF}, {kXlsEOF, &W::WriteEOF}};
+}
+
+void SpreadSheetXLSWriter::ExecuteRecordWriter(const RecordWriterInfo& info) {
+  if (info.ID == 0) return (this->*info.Run)();
+  record_.BeginWrite(info.ID);
+  try {
+    (this->*info.Run)();
+  } catch (...) {
+    record_.EndWrite(workbookData_);
+    throw;
+  }
+  record_.EndWrite(workbookData_);
+}
+
+void SpreadSheetXLSWriter::PrepareData() {
+  // The functions newer than the format become add-in names, which the globals list
+  // before any formula uses them.
+  CustomSpreadSheet& book = *SpreadSheet();
+  SpreadSheetDefinedNames& names = book.DefinedNames();
+  for (int32_t i = 0; i < names.Count(); ++i)
+    if (SpreadSheetDefinedNameFormula* f = names.GetName(i)->Formula())
+      XlsCollectAddIns(f->Tokens(), addInNames_);
+  for (int32_t i = 0; i < book.SheetCount(); ++i)
+    if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
+      table->ForEachCell([this](SpreadSheetCell* cell) {
+        if (cell->IsFormula())
+          if (SpreadSheetFormula* f = cell->GetAsFormula())
+            XlsCollectAddIns(f->Tokens(), addInNames_);
+      });
+}
+
+void SpreadSheetXLSWriter::WriteData() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  if (book.VisibleSheetCount() == 0)
+    throw SpreadSheetError(SpreadSheetText(u"sqeSpreadSheetNoVisibleSheets"));
+  SpreadSheetInvariantFormatSettingsScope invariant(&book);
+  ProgressHelper().BeginStage(int64_t(commonWriters_.size()) + book.SheetCount());
+  PrepareData();
+  for (const RecordWriterInfo& info : commonWriters_) {
+    ExecuteRecordWriter(info);
+    ProgressHelper().NextStep();
+  }
+  if (encryptor_) EncryptWorkbookStream();
+  platform::storage::CompoundFileWriter document;
+  document.AddStream(document.Root(), u"Workbook", std::move(workbookData_));
+  if (book.OptionsMetadata().HasData())
+    document.AddStream(document.Root(), u"\u0005SummaryInformation", SummaryInformation());
+  document.Save(Stream());
+  ProgressHelper().EndStage();
+}
+
+// ---- The globals -------------------------------------------------------------------------
+
+void SpreadSheetXLSWriter::WriteBOF() {
+  writer_.WriteWord(0x0600);
+  writer_.WriteWord(0x0005);
+  writer_.WriteWord(0x3267);
+  writer_.WriteWord(0x80C9);
+  writer_.WriteInteger(0x00000001);
+  writer_.WriteInteger(0x00000606);
+}
+
+void SpreadSheetXLSWriter::WriteSheetBOF() {
+  WriteBOF();
+  writer_.SetWord(2, 0x0010);
+}
+
+void SpreadSheetXLSWriter::WriteFilePass() {
+  if (!encryptor_) return record_.Cancel();
+  writer_.WriteWord(1);  // RC4
+  writer_.WriteWord(1);  // major version
+  std::vector<uint8_t> rest;
+  encryptor_->Save(rest);
+  writer_.WriteBlock(rest.data(), rest.size());
+}
+
+void SpreadSheetXLSWriter::WriteTabID() {
+  for (int32_t i = 0; i < SpreadSheet()->SheetCount(); ++i) writer_.WriteWord(uint16_t(i + 1));
+}
+
+void SpreadSheetXLSWriter::WriteProtect() {
+  writer_.WriteWord(SpreadSheet()->OptionsProtection().Protected() ? 1 : 0);
+}
+
+void SpreadSheetXLSWriter::WritePassword() {
+  auto* standard = dynamic_cast<SpreadSheetStandardProtectionInfo*>(
+      SpreadSheet()->OptionsProtection().ProtectionInfo().get());
+  if (!standard) return record_.Cancel();
+  writer_.WriteWord(standard->KeyWord());
+}
+
+void SpreadSheetXLSWriter::WriteDateMode() {
+  writer_.WriteWord(SpreadSheet()->OptionsView().ActualDateTimeSystem() ==
+                            SpreadSheetDateTimeSystem::dts1904
+                        ? 1
+                        : 0);
+}
+
+void SpreadSheetXLSWriter::WriteWindow1() {
+  const SpreadSheetOptionsView& view = SpreadSheet()->OptionsView();
+  writer_.WriteWord(0);
+  writer_.WriteWord(0);
+  writer_.WriteWord(16000);
+  writer_.WriteWord(12000);
+  uint16_t flags = 0x0020;  // the sheet tabs
+  if (view.HorizontalScrollBar()) flags |= 0x0008;
+  if (view.VerticalScrollBar()) flags |= 0x0010;
+  writer_.WriteWord(flags);
+  writer_.WriteWord(uint16_t(std::max(0, SpreadSheet()->ActiveSheetIndex())));
+  writer_.WriteWord(0);
+  writer_.WriteWord(1);
+  writer_.WriteWord(600);
+}
+
+void SpreadSheetXLSWriter::WriteBoundSheets() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  for (int32_t i = 0; i < book.SheetCount(); ++i) {
+    SpreadSheetCustomView* sheet = book.Sheets(i);
+    record_.BeginWrite(kXlsBoundSheet);
+    writer_.WriteInteger(0);  // the sheet's BOF, patched when its substream starts
+    writer_.WriteByte(sheet->Visible() ? 0 : 1);
+    writer_.WriteByte(0);  // a worksheet
+    writer_.XLS_WriteSimpleString(sheet->GetCaption(), 1);
+    boundSheets_[sheet] = workbookData_.size() + 4;
+    record_.EndWrite(workbookData_);
+  }
+}
+
+void SpreadSheetXLSWriter::WriteSupBooks() {
+  record_.BeginWrite(kXlsSupBook);
+  writer_.WriteWord(uint16_t(SpreadSheet()->SheetCount()));
+  writer_.WriteWord(0x0401);  // this workbook
+  record_.EndWrite(workbookData_);
+  if (addInNames_.empty()) return;
+  // The add-in book of the functions newer than the format, and their names.
+  record_.BeginWrite(kXlsSupBook);
+  writer_.WriteWord(1);
+  writer_.WriteWord(0x3A01);
+  record_.EndWrite(workbookData_);
+  for (const core::String& name : addInNames_) {
+    record_.BeginWrite(kXlsExternName);
+    writer_.WriteWord(0);
+    writer_.WriteInteger(0);
+    writer_.XLS_WriteSimpleString(name, 1);
+    writer_.WriteWord(2);  // a formula of #REF!, as the format's writers give add-ins
+    writer_.WriteByte(0x1C);
+    writer_.WriteByte(0x17);
+    record_.EndWrite(workbookData_);
+  }
+}
+
+void SpreadSheetXLSWriter::WriteExternSheet() {
+  const int32_t sheets = SpreadSheet()->SheetCount();
+  const bool addIns = !addInNames_.empty();
+  if (sheets == 0 && !addIns) {
+    writer_.WriteWord(1);
+    for (int i = 0; i < 3; ++i) writer_.WriteWord(0);
+    return;
+  }
+  writer_.WriteWord(uint16_t(sheets + (addIns ? 1 : 0)));
+  for (int32_t i = 0; i < sheets; ++i) {
+    writer_.WriteWord(0);
+    writer_.WriteWord(uint16_t(i));
+    writer_.WriteWord(uint16_t(i));
+  }
+  if (addIns) {
+    writer_.WriteWord(1);
+    writer_.WriteWord(0xFFFE);
+    writer_.WriteWord(0xFFFE);
+  }
+}
+
+int32_t SpreadSheetXLSWriter::ExternSheetIndex(LinkedObject* sheet) {
+  CustomSpreadSheet& book = *SpreadSheet();
+  for (int32_t i = 0; i < book.SheetCount(); ++i)
+    if (static_cast<LinkedObject*>(book.Sheets(i)) == sheet) return i;
+  return -1;
+}
+
+void SpreadSheetXLSWriter::AddInFunction(const core::String& name, uint16_t& externSheet,
+                                         uint16_t& nameIndex) {
+  auto it = std::find(addInNames_.begin(), addInNames_.end(), name);
+  if (it == addInNames_.end()) it = addInNames_.insert(addInNames_.end(), name);
+  externSheet = uint16_t(SpreadSheet()->SheetCount());
+  nameIndex = uint16_t(it - addInNames_.begin() + 1);
+}
+
+void SpreadSheetXLSWriter::WriteName(SpreadSheetDefinedName& name, bool builtIn) {
+  record_.BeginWrite(kXlsName);
+  const core::String& caption = name.Caption();
+  const size_t length = std::min<size_t>(caption.size(), 255);
+  writer_.WriteWord(builtIn ? 0x0020 : 0);
+  writer_.WriteByte(0);
+  writer_.WriteByte(uint8_t(length));
+  const size_t sizeField = writer_.Position();
+  writer_.WriteWord(0);
+  const int32_t scope = name.Scope() ? name.Scope()->Index() + 1 : 0;
+  writer_.WriteWord(uint16_t(scope));
+  writer_.WriteWord(uint16_t(scope));
+  writer_.WriteInteger(0);
+  writer_.WriteByte(1);
+  for (size_t i = 0; i < length; ++i) writer_.WriteWord(caption[i]);
+  XLSFormulaWriter formula(writer_, *this, true, int64_t(sizeField));
+  formula.WriteNameFormula(name);
+  formula.Finish();
+  record_.EndWrite(workbookData_);
+}
+
+void SpreadSheetXLSWriter::WriteNames() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  SpreadSheetDefinedNames& names = book.DefinedNames();
+  const int32_t count = names.Count();
+  for (int32_t i = 0; i < count; ++i) WriteName(*names.GetName(i), false);
+  // The print area and titles as built-in names, each a name of the moment: made at the
+  // list's end (after the names above, as their index says) and freed unrecorded.
+  for (int32_t i = 0; i < book.SheetCount(); ++i) {
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+    if (!sheet) continue;
+    SpreadSheetTableViewOptionsPrintSource& source = sheet->OptionsPrint().Source();
+    const auto printName = [&](char16_t code, const core::String& reference) {
+      book.History().Lock();
+      try {
+        SpreadSheetDefinedName temporary(&names, core::String(1, code), sheet);
+        temporary.SetReference(reference);
+        WriteName(temporary, true);
+      } catch (...) {
+        book.History().UnlockKeeping();
+        throw;
+      }
+      book.History().UnlockKeeping();
+    };
+    if (source.Area().Assigned())
+      printName(u'\u0006',
+                SpreadSheetDefinedNameHelper::BuildReference(sheet, source.Area().Rect()));
+    if (source.RowsToRepeat().Assigned() || source.ColumnsToRepeat().Assigned())
+      printName(u'\u0007', SpreadSheetPrintAreasHelper::BuildPrintTitlesReference(*sheet));
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    SpreadSheetDefinedName& name = *names.GetName(i);
+    if (name.Comment().empty()) continue;
+    record_.BeginWrite(kXlsNameCmt);
+    writer_.WriteWord(kXlsNameCmt);
+    writer_.WriteWord(0);
+    writer_.WriteInteger(0);
+    writer_.WriteInteger(0);
+    const core::String caption = name.Caption().substr(0, 65535);
+    const core::String comment = name.Comment().substr(0, 65535);
+    writer_.WriteWord(uint16_t(caption.size()));
+    writer_.WriteWord(uint16_t(comment.size()));
+    writer_.WriteByte(1);
+    for (char16_t c : caption) writer_.WriteWord(c);
+    writer_.WriteByte(1);
+    for (char16_t c : comment) writer_.WriteWord(c);
+    record_.EndWrite(workbookData_);
+  }
+}
+
+void SpreadSheetXLSWriter::WriteRecalcID() {
+  writer_.WriteWord(0x01C1);
+  writer_.WriteWord(0);
+  writer_.WriteInteger(0x00018D54);
+}
+
+void SpreadSheetXLSWriter::WriteSST() {
+  SpreadSheetSharedStringTable& table = SpreadSheet()->StringTable();
+  const size_t unique = table.GetUniqueCount();
+  if (unique == 0) return record_.Cancel();
+  // Buckets of strings for readers' lookups: at most 128 of them.
+  stringsPerBucket_ = uint16_t(std::max<size_t>(8, (unique + 127) / 128));
+  writer_.WriteInteger(int32_t(std::max<int64_t>(table.Count(), int64_t(unique))));
+  writer_.WriteInteger(int32_t(unique));
+  table.ForEach([this](HashTableItem* item) {
+    auto* s = static_cast<SpreadSheetSharedString*>(item);
+    const uint32_t index = uint32_t(sharedStrings_.size());
+    sharedStrings_[s] = index;
+    record_.CheckBounds(5);
+    if (index % stringsPerBucket_ == 0) {
+      // Where the string starts in the stream, and from its record's header.
+      const size_t at = record_.Buffer().size();
+      const XLSRecordBand& band = record_.Bands().back();
+      const uint32_t stream = uint32_t(workbookData_.size() + 4 + at);
+      const uint16_t inRecord =
+          uint16_t(record_.Bands().size() == 1 ? at + 4 : at - (band.Offset - 4));
+      extSSTBuckets_.push_back({stream, inRecord});
+    }
+    writer_.XLS_WriteSharedString(s->Value());
+  });
+}
+
+void SpreadSheetXLSWriter::WriteExtSST() {
+  if (sharedStrings_.empty()) return record_.Cancel();
+  writer_.WriteWord(stringsPerBucket_);
+  for (const auto& [stream, inRecord] : extSSTBuckets_) {
+    record_.CheckBounds(8);
+    writer_.WriteInteger(int32_t(stream));
+    writer_.WriteWord(inRecord);
+    writer_.WriteWord(0);
+  }
+}
+
+void SpreadSheetXLSWriter::WriteEOF() {}
+
+void SpreadSheetXLSWriter::WriteSheets() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  for (int32_t i = 0; i < book.SheetCount(); ++i) {
+    currentSheet_ = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+    const auto bound = boundSheets_.find(book.Sheets(i));
+    if (bound != boundSheets_.end()) {
+      const uint32_t offset = uint32_t(workbookData_.size());
+      for (int b = 0; b < 4; ++b) workbookData_[bound->second + b] = uint8_t(offset >> (8 * b));
+    }
+    for (const RecordWriterInfo& info : viewWriters_) ExecuteRecordWriter(info);
+    ProgressHelper().NextStep();
+  }
+  currentSheet_ = nullptr;
+}
+
+// ---- Encryption and properties -----------------------------------------------------------
+
+void SpreadSheetXLSWriter::EncryptWorkbookStream() {
+  std::vector<uint8_t>& d = workbookData_;
+  for (size_t at = 0; at + 4 <= d.size();) {
+    const uint16_t id = uint16_t(d[at] | (d[at + 1] << 8));
+    const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
+    const size_t data = at + 4;
+    const size_t end = std::min(d.size(), data + size);
+    if (id != kXlsBOF && id != kXlsFilePass) {
+      const size_t first = id == kXlsBoundSheet ? std::min(end, data + 4) : data;
+      if (end > first) encryptor_->Encrypt(d.data() + first, int64_t(first), end - first);
+    }
+    at = end;
+  }
+}
+
+std::vector<uint8_t> SpreadSheetXLSWriter::SummaryInformation() const {
+  using Meta = SpreadSheetOptionsMetadata;
+  const Meta& m = SpreadSheet()->OptionsMetadata();
+  platform::storage::PropertySetStream stream;
+  platform::storage::PropertySet& set = stream.Add(platform::storage::kSummaryInformationFormatId);
+  set.AddInt16(1, 1252);
+  const auto date = [&](uint32_t id, Meta::DateSlot slot) {
+    if (m.Date(slot) > 0) set.AddFileTime(id, platform::storage::DateTimeToFileTime(m.Date(slot)));
+  };
+  date(12, Meta::Created);
+  set.AddUnicode(4, m.Text(Meta::CreatedBy));
+  set.AddUnicode(6, m.Text(Meta::Description));
+  set.AddUnicode(5, m.Text(Meta::Keywords));
+  set.AddUnicode(8, m.Text(Meta::LastModifiedBy));
+  date(11, Meta::LastPrinted);
+  date(13, Meta::LastModified);
+  set.AddUnicode(3, m.Text(Meta::Subject));
+  set.AddUnicode(2, m.Text(Meta::Title), true);
+  return stream.Bytes();
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,89 @@
+// The XLS (BIFF8) workbook writer: a compound file holding the "Workbook" stream of BIFF8
+// records, built in memory, and the summary information when the workbook has properties.
+// The globals substream comes first, then one substream per sheet; a password (or, for a
+// protected workbook without one, the default password of MS-OFFCRYPTO) encrypts the
+// stream with RC4.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/formats/xls/xls_formula_writer.h"
+#include "spreadsheet/formats/xls/xls_record_writer.h"
+#include "spreadsheet/model/formats_repository.h"
+
+namespace qv::sheet {
+
+class SpreadSheetCustomView;
+class SpreadSheetSharedString;
+class SpreadSheetTableView;
+class XLSStandardEncryptor;
+
+class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaWriterOwner {
+ public:
+  // The password MS-OFFCRYPTO gives write-protected workbooks.
+  static constexpr char16_t kDefaultPassword[] = u"VelvetSweatshop";
+
+  SpreadSheetXLSWriter(CustomSpreadSheet* spreadSheet, core::Stream& stream);
+  ~SpreadSheetXLSWriter() override;
+  // SpreadSheetError when no sheet is visible, before anything is written.
+  void WriteData() override;
+
+  int32_t ExternSheetIndex(LinkedObject* sheet) override;
+  void AddInFunction(const core::String& name, uint16_t& externSheet, uint16_t& nameIndex) override;
+
+ private:
+  using Method = void (SpreadSheetXLSWriter::*)();
+  struct RecordWriterInfo {
+    uint16_t ID;  // 0: the method writes its own records
+    Method Run;
+  };
+  void RegisterRecordWriters();
+  void ExecuteRecordWriter(const RecordWriterInfo& info);
+  void PrepareData();
+  void CreateWorkbookEncryptor();
+  void EncryptWorkbookStream();
+  std::vector<uint8_t> SummaryInformation() const;
+
+  // The globals substream.
+  void WriteBOF();
+  void WriteFilePass();
+  void WriteTabID();
+  void WriteProtect();
+  void WritePassword();
+  void WriteDateMode();
+  void WriteWindow1();
+  void WriteBoundSheets();
+  void WriteSupBooks();
+  void WriteExternSheet();
+  void WriteNames();
+  void WriteRecalcID();
+  void WriteSST();
+  void WriteExtSST();
+  void WriteEOF();
+  void WriteSheets();
+  // One NAME record; `builtIn` for the print names.
+  void WriteName(SpreadSheetDefinedName& name, bool builtIn);
+  // A sheet's substream.
+  void WriteSheetBOF();
+
+  std::vector<uint8_t> workbookData_;
+  XLSRecordWriter record_;
+  XLSWriter writer_{record_};
+  std::vector<RecordWriterInfo> commonWriters_, viewWriters_;
+  std::unique_ptr<XLSStandardEncryptor> encryptor_;
+  // The stream offset of each BOUNDSHEET's offset field, by sheet.
+  std::unordered_map<SpreadSheetCustomView*, size_t> boundSheets_;
+  std::unordered_map<SpreadSheetSharedString*, uint32_t> sharedStrings_;
+  // Per bucket of shared strings: the stream position of its first string and that
+  // string's offset in its record (from the record's header).
+  std::vector<std::pair<uint32_t, uint16_t>> extSSTBuckets_;
+  uint16_t stringsPerBucket_ = 8;
+  // The functions newer than the format, as add-in names (EXTERNNAME order).
+  std::vector<core::String> addInNames_;
+  SpreadSheetTableView* currentSheet_ = nullptr;
+};
+
+}  // namespace qv::sheet
