@@ -64,16 +64,29 @@ void SpreadSheetXLSWriter::CreateWorkbookEncryptor() {
 
 void SpreadSheetXLSWriter::RegisterRecordWriters() {
   using W = SpreadSheetXLSWriter;
-  // The globals in their order; the formatting records and the drawing group join them
-  // where the format puts them.
-  commonWriters_ = {{kXlsBOF, &W::WriteBOF},     {kXlsFilePass, &W::WriteFilePass},
-                    {0x013D, &W::WriteTabID},    {0x0012, &W::WriteProtect},
-                    {0x0013, &W::WritePassword}, {0x0022, &W::WriteDateMode},
-                    {0x003D, &W::WriteWindow1},  {0, &W::WriteBoundSheets},
-                    {0, &W::WriteSupBooks},      {0x0017, &W::WriteExternSheet},
-                    {0, &W::WriteNames},         {0x01C1, &W::WriteRecalcID},
-                    {0x00FC, &W::WriteSST},      {0x00FF, &W::WriteExtSST},
-                    {kXlsEOF, &W::WriteEOF},     {0, &W::WriteSheets}};
+  // The globals in their order; the drawing group joins them where the format puts it.
+  PreparePalette();
+  commonWriters_ = {{kXlsBOF, &W::WriteBOF},
+                    {kXlsFilePass, &W::WriteFilePass},
+                    {0x013D, &W::WriteTabID},
+                    {0x0012, &W::WriteProtect},
+                    {0x0013, &W::WritePassword},
+                    {0x0022, &W::WriteDateMode},
+                    {0x003D, &W::WriteWindow1},
+                    {0, &W::WriteFontTable},
+                    {0, &W::WriteDataFormatTable},
+                    {0, &W::WriteStyles},
+                    {0, &W::WriteBuiltInStyles},
+                    {0x0092, &W::WritePalette},
+                    {0, &W::WriteBoundSheets},
+                    {0, &W::WriteSupBooks},
+                    {0x0017, &W::WriteExternSheet},
+                    {0, &W::WriteNames},
+                    {0x01C1, &W::WriteRecalcID},
+                    {0x00FC, &W::WriteSST},
+                    {0x00FF, &W::WriteExtSST},
+                    {kXlsEOF, &W::WriteEOF},
+                    {0, &W::WriteSheets}};
   viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF}, {kXlsEOF, &W::WriteEOF}};
 }
 
@@ -360,7 +373,14 @@ void SpreadSheetXLSWriter::WriteSST() {
           uint16_t(record_.Bands().size() == 1 ? at + 4 : at - (band.Offset - 4));
       extSSTBuckets_.push_back({stream, inRecord});
     }
-    writer_.XLS_WriteSharedString(s->Value());
+    std::vector<std::pair<uint16_t, uint16_t>> runs;
+    if (auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s))
+      for (int32_t r = 0; r < rich->Runs().Count(); ++r) {
+        const SpreadSheetFormattedSharedStringRun* run = rich->Runs().GetItem(r);
+        runs.push_back({uint16_t(std::max(0, run->StartIndex() - 1)),
+                        run->FontHandle() ? FontNumber(run->FontHandle()) : uint16_t(0)});
+      }
+    writer_.XLS_WriteSharedString(s->Value(), runs);
   });
 }
 

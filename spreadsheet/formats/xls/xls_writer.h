@@ -16,7 +16,10 @@
 
 namespace qv::sheet {
 
+class SpreadSheetCellStyleHandle;
 class SpreadSheetCustomView;
+class SpreadSheetFontHandle;
+class SpreadSheetFormatHandle;
 class SpreadSheetSharedString;
 class SpreadSheetTableView;
 class XLSStandardEncryptor;
@@ -30,6 +33,16 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   ~SpreadSheetXLSWriter() override;
   // SpreadSheetError when no sheet is visible, before anything is written.
   void WriteData() override;
+
+  // The BIFF colour index of a colour: `equalRgb` (or a default colour) gives
+  // `defaultIndex`, no colour `noneIndex` (when 0 or more); otherwise the palette entry of
+  // the colour or the nearest one.
+  static constexpr int64_t kNoMatch = -1;
+  uint16_t GetColorIndex(uint32_t color, int64_t equalRgb, int32_t noneIndex, int32_t defaultIndex);
+  // The XF a cell style is written as (15 for the default style).
+  uint16_t XFIndex(SpreadSheetCellStyleHandle* style) const;
+  // A font's number in records (BIFF8 has no font 4).
+  uint16_t FontNumber(SpreadSheetFontHandle* font) const;
 
   int32_t ExternSheetIndex(LinkedObject* sheet) override;
   void AddInFunction(const core::String& name, uint16_t& externSheet, uint16_t& nameIndex) override;
@@ -46,6 +59,17 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void CreateWorkbookEncryptor();
   void EncryptWorkbookStream();
   std::vector<uint8_t> SummaryInformation() const;
+
+  // The formatting records.
+  void PreparePalette();
+  void WriteFontTable();
+  void WriteFont(SpreadSheetFontHandle* font);
+  void WriteDataFormatTable();
+  void WriteStyles();
+  void WriteXF(SpreadSheetCellStyleHandle* style, bool cellXF, int32_t templateFormat);
+  void WriteExtendedXF(uint16_t index, SpreadSheetCellStyleHandle* style);
+  void WriteBuiltInStyles();
+  void WritePalette();
 
   // The globals substream.
   void WriteBOF();
@@ -84,6 +108,19 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   // The functions newer than the format, as add-in names (EXTERNNAME order).
   std::vector<core::String> addInNames_;
   SpreadSheetTableView* currentSheet_ = nullptr;
+
+  // The palette (RGB) and the colours found in it.
+  std::vector<uint32_t> palette_;
+  std::unordered_map<uint32_t, int32_t> colors_;
+  std::unordered_map<SpreadSheetFontHandle*, uint16_t> fonts_;
+  std::unordered_map<SpreadSheetFormatHandle*, uint16_t> formats_;
+  std::unordered_map<SpreadSheetCellStyleHandle*, uint16_t> styles_;
+  std::vector<SpreadSheetCellStyleHandle*> allStyles_;
+  uint16_t fontID_ = 0;
+  uint16_t formatIndex_ = 164;
+  uint32_t styleID_ = 0;
+  uint32_t xfChecksum_ = 0;
+  uint32_t checkedXFs_ = 0;
 };
 
 }  // namespace qv::sheet

@@ -15,6 +15,8 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::sheet {
 namespace {
@@ -86,7 +88,12 @@ TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
   const std::vector<uint16_t> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0085, 0x0085,
                                           0x01AE, 0x0017, 0x0018, 0x0018, 0x0018, 0x0894, 0x01C1,
                                           0x00FC, 0x00FF, 0x000A, 0x0809, 0x000A, 0x0809, 0x000A};
-  EXPECT_EQ(file.IDs(), expected);
+  std::vector<uint16_t> ids;  // the formatting records aside
+  for (uint16_t id : file.IDs())
+    if (id != 0x0031 && id != 0x041E && id != 0x00E0 && id != 0x087C && id != 0x087D &&
+        id != 0x0293 && id != 0x0092)
+      ids.push_back(id);
+  EXPECT_EQ(ids, expected);
   const XlsTestBiffRecord& bof = *file.Find(0x0809);
   EXPECT_EQ(bof.Data.size(), 16u);
   EXPECT_EQ(bof.Word(0), 0x0600);
@@ -172,6 +179,82 @@ TEST_F(XlsWriterTest, APasswordEncryptsEverythingButBofFilePassHeadersAndSheetOf
                                 locked.Records[1].Data.size() - 4);
   check->Load(data);
   EXPECT_TRUE(check->CheckPassword(SpreadSheetXLSWriter::kDefaultPassword));
+}
+
+TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours) {
+  // A bold red font, a custom and a built-in format, a fill off the palette, an indent of
+  // 20 (more than the XF holds).
+  SpreadSheetCellStyle& a = first->CreateCell(0, 1)->Style();
+  a.Font().SetStyle(uint8_t(FontStyle::fsBold));
+  a.Font().SetColor(0x0000FF);  // red
+  a.DataFormat().SetFormatCode(u"0.000");
+  SpreadSheetCellStyle& b = first->CreateCell(1, 1)->Style();
+  b.DataFormat().SetFormatCode(u"0.00");
+  b.Brush().SetBackgroundColor(0x563412);  // RGB 12 34 56
+  b.SetAlignHorzIndent(20);
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&book, stream);
+  writer.WriteData();
+  platform::storage::CompoundFileReader reader(stream.Data());
+  XlsTestFile file;
+  file.Workbook = reader.ReadStream(reader.FindChild(reader.Root(), u"Workbook"));
+  for (size_t at = 0; at + 4 <= file.Workbook.size();) {
+    const std::vector<uint8_t>& d = file.Workbook;
+    const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
+    file.Records.push_back(
+        {uint16_t(d[at] | (d[at + 1] << 8)), at, {d.begin() + at + 4, d.begin() + at + 4 + size}});
+    at += 4 + size;
+  }
+  std::vector<const XlsTestBiffRecord*> fonts, xfs, formats, extended;
+  for (const XlsTestBiffRecord& r : file.Records) {
+    if (r.ID == 0x0031) fonts.push_back(&r);
+    if (r.ID == 0x00E0) xfs.push_back(&r);
+    if (r.ID == 0x041E) formats.push_back(&r);
+    if (r.ID == 0x087D) extended.push_back(&r);
+  }
+  // The palette of MS-XLS; the default font five times first.
+  const XlsTestBiffRecord& palette = *file.Find(0x0092);
+  EXPECT_EQ(palette.Word(0), 56);
+  EXPECT_EQ(palette.Int(2 + 4 * 2), 0x0000FFu);  // index 10: red
+  ASSERT_GE(fonts.size(), 6u);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(fonts[i]->Data, fonts[0]->Data);
+  EXPECT_EQ(fonts[0]->Word(4), 0x7FFF);  // the automatic colour
+  // The default style is XF 15; A2's XF names a bold font of palette red and format 164.
+  EXPECT_EQ(writer.XFIndex(book.CellStyles().DefaultStyle()), 15);
+  const uint16_t xfA = writer.XFIndex(first->GetCell(0, 1)->Style().Handle());
+  ASSERT_LT(xfA, xfs.size());
+  EXPECT_GT(xfA, 20);
+  const uint16_t fontNumber = xfs[xfA]->Word(0);
+  ASSERT_GE(fontNumber, 5);
+  const XlsTestBiffRecord& bold = *fonts[fontNumber - 1];  // there is no font 4
+  EXPECT_EQ(bold.Word(6), 700);
+  EXPECT_EQ(bold.Word(4), 10);
+  EXPECT_EQ(xfs[xfA]->Word(2), 164);
+  ASSERT_EQ(formats.size(), 1u);
+  EXPECT_EQ(formats[0]->Word(0), 164);
+  EXPECT_EQ(formats[0]->Word(2), 5);  // "0.000", a two-byte length
+  // B2: built-in format 2, solid fill at the nearest palette colour, the indent cut to 4
+  // bits; its exact colour and indent in an XFEXT.
+  const uint16_t xfB = writer.XFIndex(first->GetCell(1, 1)->Style().Handle());
+  EXPECT_EQ(xfs[xfB]->Word(2), 2);
+  EXPECT_EQ(xfs[xfB]->Data[8] & 0x0F, 4);
+  EXPECT_EQ((xfs[xfB]->Int(14) >> 26) & 0x3F, 1u);
+  const XlsTestBiffRecord* ext = nullptr;
+  for (const XlsTestBiffRecord* e : extended)
+    if (e->Word(14) == xfB) ext = e;
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(ext->Word(18), 2);  // two properties
+  EXPECT_EQ(ext->Word(20), 4);  // the fill's colour ...
+  EXPECT_EQ(ext->Data[28], 0x12);
+  EXPECT_EQ(ext->Data[29], 0x34);
+  EXPECT_EQ(ext->Data[30], 0x56);
+  EXPECT_EQ(ext->Word(40), 15);  // ... and the indent
+  EXPECT_EQ(ext->Word(44), 20);
+  // XFCRC counts the XFs; six built-in styles follow.
+  EXPECT_EQ(file.Find(0x087C)->Word(14), xfs.size());
+  int styles = 0;
+  for (const XlsTestBiffRecord& r : file.Records) styles += r.ID == 0x0293;
+  EXPECT_EQ(styles, 6);
 }
 
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
