@@ -87,7 +87,30 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                     {0x00FF, &W::WriteExtSST},
                     {kXlsEOF, &W::WriteEOF},
                     {0, &W::WriteSheets}};
-  viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF}, {kXlsEOF, &W::WriteEOF}};
+  // A worksheet's records; its page setup, comments, drawings, hyperlinks, conditional
+  // formats and protection features join them where the format puts them.
+  viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF},
+                  {0x020B, &W::WriteIndex},
+                  {0x0012, &W::WriteSheetProtect},
+                  {0x0013, &W::WriteSheetPassword},
+                  {0x000D, &W::WriteCalcMode},
+                  {0x000C, &W::WriteCalcCount},
+                  {0x000F, &W::WriteRefMode},
+                  {0x0011, &W::WriteIteration},
+                  {0x0099, &W::WriteStandardWidth},
+                  {0x0225, &W::WriteDefaultRowHeight},
+                  {0x0080, &W::WriteGuts},
+                  {0x0081, &W::WriteWsBool},
+                  {0x0200, &W::WriteDimensions},
+                  {0x023E, &W::WriteWindow2},
+                  {0x00A0, &W::WriteScl},
+                  {0, &W::WriteColumns},
+                  {0, &W::WriteRows},
+                  {0, &W::WriteCells},
+                  {0x0041, &W::WritePane},
+                  {0x001D, &W::WriteSelection},
+                  {0, &W::WriteMergedCells},
+                  {kXlsEOF, &W::WriteEOF}};
 }
 
 void SpreadSheetXLSWriter::ExecuteRecordWriter(const RecordWriterInfo& info) {
@@ -401,12 +424,14 @@ void SpreadSheetXLSWriter::WriteSheets() {
   CustomSpreadSheet& book = *SpreadSheet();
   for (int32_t i = 0; i < book.SheetCount(); ++i) {
     currentSheet_ = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+    dimensions_ = currentSheet_ ? currentSheet_->Dimensions() : core::Rect{};
     const auto bound = boundSheets_.find(book.Sheets(i));
     if (bound != boundSheets_.end()) {
       const uint32_t offset = uint32_t(workbookData_.size());
       for (int b = 0; b < 4; ++b) workbookData_[bound->second + b] = uint8_t(offset >> (8 * b));
     }
-    for (const RecordWriterInfo& info : viewWriters_) ExecuteRecordWriter(info);
+    for (const RecordWriterInfo& info : viewWriters_)
+      if (currentSheet_ || info.ID == kXlsBOF || info.ID == kXlsEOF) ExecuteRecordWriter(info);
     ProgressHelper().NextStep();
   }
   currentSheet_ = nullptr;

@@ -16,7 +16,9 @@
 
 namespace qv::sheet {
 
+class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
+class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetCustomView;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
@@ -92,6 +94,32 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteName(SpreadSheetDefinedName& name, bool builtIn);
   // A sheet's substream.
   void WriteSheetBOF();
+  void WriteIndex();
+  void WriteSheetProtect();
+  void WriteSheetPassword();
+  void WriteCalcMode();
+  void WriteCalcCount();
+  void WriteRefMode();
+  void WriteIteration();
+  void WriteStandardWidth();
+  void WriteDefaultRowHeight();
+  void WriteGuts();
+  void WriteWsBool();
+  void WriteDimensions();
+  void WriteWindow2();
+  void WriteScl();
+  void WriteColumns();
+  void WriteRows();
+  void WriteCells();
+  void WritePane();
+  void WriteSelection();
+  void WriteMergedCells();
+  // A blank run of two or more cells from `cell` as MULBLANK; the cell after it, or
+  // `cell` itself when it starts no run.
+  SpreadSheetCell* WriteBlankCells(SpreadSheetCell* cell);
+  void WriteCell(SpreadSheetCell* cell);
+  // The column width in the format's units (1/256 of the widest digit).
+  uint16_t ColumnWidthUnits(int32_t pixels);
 
   std::vector<uint8_t> workbookData_;
   XLSRecordWriter record_;
@@ -121,6 +149,8 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   uint32_t styleID_ = 0;
   uint32_t xfChecksum_ = 0;
   uint32_t checkedXFs_ = 0;
+  std::unique_ptr<SpreadSheetExcelColumnWidthHelper> columnWidthHelper_;
+  core::Rect dimensions_;
 };
 
 }  // namespace qv::sheet

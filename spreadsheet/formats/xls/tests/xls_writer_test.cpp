@@ -4,19 +4,24 @@
 // FILEPASS, every header and the sheets' offsets in the clear.
 #include <gtest/gtest.h>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::sheet {
 namespace {
@@ -85,14 +90,16 @@ TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
   second->SetVisible(false);
   book.OptionsMetadata().Reset();
   const XlsTestFile file = XlsTestWrite(book);
-  const std::vector<uint16_t> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0085, 0x0085,
-                                          0x01AE, 0x0017, 0x0018, 0x0018, 0x0018, 0x0894, 0x01C1,
-                                          0x00FC, 0x00FF, 0x000A, 0x0809, 0x000A, 0x0809, 0x000A};
-  std::vector<uint16_t> ids;  // the formatting records aside
-  for (uint16_t id : file.IDs())
+  const std::vector<uint16_t> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0085,
+                                          0x0085, 0x01AE, 0x0017, 0x0018, 0x0018, 0x0018,
+                                          0x0894, 0x01C1, 0x00FC, 0x00FF, 0x000A};
+  std::vector<uint16_t> ids;  // the globals, their formatting records aside
+  for (uint16_t id : file.IDs()) {
+    if (!ids.empty() && ids.back() == 0x000A) break;
     if (id != 0x0031 && id != 0x041E && id != 0x00E0 && id != 0x087C && id != 0x087D &&
         id != 0x0293 && id != 0x0092)
       ids.push_back(id);
+  }
   EXPECT_EQ(ids, expected);
   const XlsTestBiffRecord& bof = *file.Find(0x0809);
   EXPECT_EQ(bof.Data.size(), 16u);
@@ -255,6 +262,130 @@ TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours)
   int styles = 0;
   for (const XlsTestBiffRecord& r : file.Records) styles += r.ID == 0x0293;
   EXPECT_EQ(styles, 6);
+}
+
+// The records of the first sheet's substream.
+std::vector<XlsTestBiffRecord> XlsTestSheetRecords(const XlsTestFile& file) {
+  std::vector<XlsTestBiffRecord> sheet;
+  const XlsTestBiffRecord* bof = file.Find(0x0809, 1);
+  bool in = false;
+  for (const XlsTestBiffRecord& r : file.Records) {
+    if (&r == bof) in = true;
+    if (!in) continue;
+    sheet.push_back(r);
+    if (r.ID == 0x000A) break;
+  }
+  return sheet;
+}
+
+TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
+  CustomSpreadSheet wb;
+  SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
+  for (int32_t c = 3; c <= 7; ++c) t.CreateCell(0, c)->Style().Brush().SetBackgroundColor(0xFF);
+  t.CreateCell(0, 9)->Style().Brush().SetBackgroundColor(0xFF);  // a blank alone
+  t.CreateCell(1, 0)->SetAsBoolean(true);
+  t.CreateCell(1, 1)->SetAsError(SpreadSheetFormulaErrorCode::ecNA);
+  t.CreateCell(1, 2)->SetText(u"=\"a\"&\"b\"");
+  t.CreateCell(1, 3)->SetAsFloat(2.5);
+  t.CreateCell(70000, 0)->SetAsFloat(1);  // past the format's rows
+  t.Rows().CreateRow(2)->SetVisible(false);
+  t.Columns().ItemAt(1)->SetSize(100);
+  t.Columns().ItemAt(2)->SetSize(100);
+  t.FreezeRows(0);
+  for (int32_t i = 0; i < 1500; ++i) t.MergedCells().Add(Area{10, 10 + 2 * i, 11, 10 + 2 * i});
+  const std::vector<XlsTestBiffRecord> sheet = XlsTestSheetRecords(XlsTestWrite(wb));
+  const auto all = [&](uint16_t id) {
+    std::vector<const XlsTestBiffRecord*> out;
+    for (const XlsTestBiffRecord& r : sheet)
+      if (r.ID == id) out.push_back(&r);
+    return out;
+  };
+  // Five styled blanks in D to H: one MULBLANK; the lone one a BLANK.
+  ASSERT_EQ(all(0x00BE).size(), 1u);
+  const XlsTestBiffRecord& run = *all(0x00BE)[0];
+  EXPECT_EQ(run.Word(2), 3);
+  EXPECT_EQ(run.Data.size(), 4u + 5 * 2 + 2);
+  EXPECT_EQ(run.Word(14), 7);
+  ASSERT_EQ(all(0x0201).size(), 1u);
+  EXPECT_EQ(all(0x0201)[0]->Word(2), 9);
+  // TRUE and #N/A as BOOLERR; a text formula, its result marked, then STRING.
+  ASSERT_EQ(all(0x0205).size(), 2u);
+  EXPECT_EQ(all(0x0205)[0]->Data[6], 1);
+  EXPECT_EQ(all(0x0205)[0]->Data[7], 0);
+  EXPECT_EQ(all(0x0205)[1]->Data[6], 0x2A);
+  EXPECT_EQ(all(0x0205)[1]->Data[7], 1);
+  ASSERT_EQ(all(0x0006).size(), 1u);
+  const XlsTestBiffRecord& formula = *all(0x0006)[0];
+  EXPECT_EQ(formula.Data[6], 0);
+  EXPECT_EQ(formula.Word(12), 0xFFFF);
+  const size_t at = size_t(&formula - sheet.data());
+  ASSERT_LT(at + 1, sheet.size());
+  EXPECT_EQ(sheet[at + 1].ID, 0x0207);
+  EXPECT_EQ(sheet[at + 1].Word(0), 2);
+  ASSERT_EQ(all(0x0203).size(), 1u);  // 2.5; the value in row 70,001 is not written
+  // Rows: the hidden one flagged; none past 65,535; DIMENSIONS capped there.
+  bool hidden = false;
+  for (const XlsTestBiffRecord* r : all(0x0208)) {
+    EXPECT_LE(r->Word(0), 65535);
+    if (r->Word(0) == 2) hidden = (r->Word(12) & 0x0020) != 0;
+  }
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(all(0x0200)[0]->Int(4), 65535u);
+  // Columns B and C of one width: one COLINFO.
+  int bc = 0;
+  for (const XlsTestBiffRecord* r : all(0x007D)) {
+    EXPECT_FALSE(r->Word(0) <= 2 && r->Word(2) >= 1 && !(r->Word(0) == 1 && r->Word(2) == 2));
+    bc += r->Word(0) == 1 && r->Word(2) == 2;
+  }
+  EXPECT_EQ(bc, 1);
+  // Frozen at one row: PANE 0, 1, 1, 0, 2 and WINDOW2's frozen flag; GUTS of one level.
+  ASSERT_EQ(all(0x0041).size(), 1u);
+  const XlsTestBiffRecord& pane = *all(0x0041)[0];
+  EXPECT_EQ(
+      std::vector<uint16_t>({pane.Word(0), pane.Word(2), pane.Word(4), pane.Word(6), pane.Word(8)}),
+      std::vector<uint16_t>({0, 1, 1, 0, 2}));
+  EXPECT_TRUE(all(0x023E)[0]->Word(0) & 0x0008);
+  const XlsTestBiffRecord& guts = *all(0x0080)[0];
+  EXPECT_EQ(std::vector<uint16_t>({guts.Word(0), guts.Word(2), guts.Word(4), guts.Word(6)}),
+            std::vector<uint16_t>({10, 10, 1, 1}));
+  // 1,500 merged areas: 1,020 and 480.
+  ASSERT_EQ(all(0x00E5).size(), 2u);
+  EXPECT_EQ(all(0x00E5)[0]->Word(0), 1020);
+  EXPECT_EQ(all(0x00E5)[1]->Word(0), 480);
+}
+
+TEST_F(XlsWriterTest, LibreOfficeReadsTheValuesFormulasAndSheets) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  CustomSpreadSheet wb;
+  SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
+  t.CreateCell(0, 0)->SetAsFloat(21);
+  t.CreateCell(0, 1)->SetText(u"=A1*2");
+  t.CreateCell(0, 2)->SetAsString(u"Grüße");
+  t.CreateCell(1, 0)->SetAsBoolean(true);
+  t.CreateCell(1, 1)->SetText(u"=SUM(A1:B1)");
+  t.CreateCell(1, 2)->SetText(u"=STDEV.S(A1:B1)");
+  t.CreateCell(1, 2)->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
+  t.MergedCells().Add(Area{0, 3, 1, 3});
+  test::TempDir dir;
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&wb, stream);
+  writer.WriteData();
+  dir.Write(u"book.xls", std::string_view(reinterpret_cast<const char*>(stream.Data().data()),
+                                          stream.Data().size()));
+  std::string output;
+  ASSERT_EQ(
+      test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                        "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                        "--outdir", core::U8(dir.File(u"out")), core::U8(dir.File(u"book.xls"))},
+                       output),
+      0)
+      << output;
+  const std::string csv = test::ReadFile(dir.File(u"out/book.csv"));
+  // (a Boolean comes back as TRUE or as its value 1, as the reader chooses)
+  EXPECT_TRUE(csv == "21,42,Grüße\nTRUE,63,14.8492424049175\n" ||
+              csv == "21,42,Grüße\n1,63,14.8492424049175\n")
+      << csv << output;
 }
 
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {

@@ -1,0 +1,414 @@
+// The worksheet substream of the XLS writer: sheet settings, window, columns, rows, cells
+// with formulas and their cached results, panes, selection and merged areas. Rows past
+// 65,535 and columns past 255 are beyond the format.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/selection.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/style_handles.h"
+#include "spreadsheet/values/column_width_helper.h"
+
+namespace qv::sheet {
+
+namespace {
+
+constexpr int32_t kXlsLastRow = 65535;
+constexpr int32_t kXlsLastColumn = 255;
+
+uint16_t XlsRow(int32_t row) {
+  return uint16_t(std::clamp(row, 0, kXlsLastRow));
+}
+
+uint16_t XlsColumn(int32_t column) {
+  return uint16_t(std::clamp(column, 0, kXlsLastColumn));
+}
+
+uint8_t XlsCellErrorCode(SpreadSheetFormulaErrorCode e) {
+  switch (e) {
+    case SpreadSheetFormulaErrorCode::ecDivByZero:
+      return 0x07;
+    case SpreadSheetFormulaErrorCode::ecValue:
+      return 0x0F;
+    case SpreadSheetFormulaErrorCode::ecRefErr:
+      return 0x17;
+    case SpreadSheetFormulaErrorCode::ecName:
+      return 0x1D;
+    case SpreadSheetFormulaErrorCode::ecNUM:
+      return 0x24;
+    case SpreadSheetFormulaErrorCode::ecNA:
+      return 0x2A;
+    default:
+      return 0x00;
+  }
+}
+
+bool XlsIsNumber(SpreadSheetCellDataType t) {
+  using T = SpreadSheetCellDataType;
+  return t == T::cdtCurrency || t == T::cdtFloat || t == T::cdtDateTime || t == T::cdtInteger;
+}
+
+}  // namespace
+
+uint16_t SpreadSheetXLSWriter::ColumnWidthUnits(int32_t pixels) {
+  if (!columnWidthHelper_) {
+    const SpreadSheetFontHandle* font = SpreadSheet()->CellStyles().Fonts().DefaultFont();
+    platform::fonts::FontDescription description;
+    description.Name = font->Name;
+    description.SizeInPoints = static_cast<float>(font->Size);
+    columnWidthHelper_ = std::make_unique<SpreadSheetExcelColumnWidthHelper>(description);
+  }
+  const double units = double(pixels) * 256.0 / columnWidthHelper_->MaxDigitWidth();
+  return uint16_t(std::clamp(std::round(units), 0.0, 65535.0));
+}
+
+void SpreadSheetXLSWriter::WriteIndex() {
+  writer_.WriteInteger(0);
+  writer_.WriteInteger(std::clamp(dimensions_.Top, 0, kXlsLastRow));
+  writer_.WriteInteger(std::clamp(dimensions_.Bottom + 1, 0, kXlsLastRow));
+  writer_.WriteInteger(0);
+}
+
+void SpreadSheetXLSWriter::WriteSheetProtect() {
+  writer_.WriteWord(currentSheet_->OptionsProtection().Protected() ? 1 : 0);
+}
+
+void SpreadSheetXLSWriter::WriteSheetPassword() {
+  auto* standard = dynamic_cast<SpreadSheetStandardProtectionInfo*>(
+      currentSheet_->OptionsProtection().ProtectionInfo().get());
+  if (!standard) return record_.Cancel();
+  writer_.WriteWord(standard->KeyWord());
+}
+
+void SpreadSheetXLSWriter::WriteCalcMode() {
+  writer_.WriteWord(SpreadSheet()->OptionsBehavior().AutomaticCalculation ? 1 : 0);
+}
+
+void SpreadSheetXLSWriter::WriteCalcCount() {
+  const int32_t count = SpreadSheet()->OptionsBehavior().IterativeCalculationMaxCount();
+  writer_.WriteWord(uint16_t(count == 0 ? 100 : count));
+}
+
+void SpreadSheetXLSWriter::WriteRefMode() {
+  writer_.WriteWord(SpreadSheet()->OptionsView().R1C1Reference() ? 0 : 1);
+}
+
+void SpreadSheetXLSWriter::WriteIteration() {
+  writer_.WriteWord(SpreadSheet()->OptionsBehavior().IterativeCalculation ? 1 : 0);
+}
+
+void SpreadSheetXLSWriter::WriteStandardWidth() {
+  writer_.WriteWord(ColumnWidthUnits(currentSheet_->Options().DefaultColumnWidth()));
+}
+
+void SpreadSheetXLSWriter::WriteDefaultRowHeight() {
+  writer_.WriteWord(1);
+  writer_.WriteWord(
+      uint16_t(std::clamp(currentSheet_->Options().DefaultRowHeight() * 15, 0, 65535)));
+}
+
+void SpreadSheetXLSWriter::WriteGuts() {
+  // One level each way (outline groups add theirs).
+  writer_.WriteWord(10);
+  writer_.WriteWord(10);
+  writer_.WriteWord(1);
+  writer_.WriteWord(1);
+}
+
+void SpreadSheetXLSWriter::WriteWsBool() {
+  const bool scaled = currentSheet_->OptionsPrint().Page().ScaleMode() ==
+                      SpreadSheetTableViewOptionsPrintPageScaleMode::oppsmAdjustToScale;
+  writer_.WriteWord(scaled ? 0 : 0x0100);
+}
+
+void SpreadSheetXLSWriter::WriteDimensions() {
+  const bool empty = dimensions_.Right < dimensions_.Left || dimensions_.Bottom < dimensions_.Top;
+  writer_.WriteInteger(empty ? 0 : std::clamp(dimensions_.Top, 0, kXlsLastRow));
+  writer_.WriteInteger(empty ? 0 : std::clamp(dimensions_.Bottom + 1, 0, kXlsLastRow));
+  writer_.WriteWord(empty ? 0 : XlsColumn(dimensions_.Left));
+  writer_.WriteWord(empty ? 0 : uint16_t(std::clamp(dimensions_.Right + 1, 0, kXlsLastColumn)));
+  writer_.WriteWord(0);
+}
+
+void SpreadSheetXLSWriter::WriteWindow2() {
+  const SpreadSheetTableViewOptions& o = currentSheet_->Options();
+  using S = SpreadSheetTableViewOptions;
+  uint16_t flags = 0;
+  if (o.Actual(S::ShowFormulas)) flags |= 0x0001;
+  if (o.Actual(S::GridLines)) flags |= 0x0002;
+  if (o.Actual(S::Headers)) flags |= 0x0004;
+  if (currentSheet_->FrozenColumn() >= 0 || currentSheet_->FrozenRow() >= 0) flags |= 0x0008;
+  if (o.Actual(S::ZeroValues)) flags |= 0x0010;
+  const Color grid = SpreadSheet()->OptionsView().GridLineColor();
+  if (grid == clDefault) flags |= 0x0020;
+  if (o.Actual(S::RightToLeftLayout)) flags |= 0x0040;
+  if (SpreadSheet()->ActiveSheet() == currentSheet_) flags |= 0x0200 | 0x0400;
+  writer_.WriteWord(flags);
+  writer_.WriteWord(0);
+  writer_.WriteWord(0);
+  writer_.WriteInteger(GetColorIndex(grid, 0x000000, 0, 0));
+  writer_.WriteInteger(0);
+  writer_.WriteInteger(0);
+}
+
+void SpreadSheetXLSWriter::WriteScl() {
+  writer_.WriteWord(uint16_t(currentSheet_->Options().ZoomFactor()));
+  writer_.WriteWord(100);
+}
+
+void SpreadSheetXLSWriter::WriteColumns() {
+  SpreadSheetTableColumn* column = currentSheet_->Columns().First();
+  while (column && column->Index() <= kXlsLastColumn) {
+    // A run of columns equal in size, visibility, style and default size.
+    SpreadSheetTableColumn* last = column;
+    for (SpreadSheetTableColumn* next = column->Next();
+         next && next->Index() == last->Index() + 1 && next->Size() == column->Size() &&
+         next->Visible() == column->Visible() && next->StyleHandle() == column->StyleHandle() &&
+         next->DefaultSize() == column->DefaultSize();
+         next = next->Next())
+      last = next;
+    record_.BeginWrite(0x007D);
+    writer_.WriteWord(XlsColumn(column->Index()));
+    writer_.WriteWord(XlsColumn(last->Index()));
+    const int32_t pixels = column->Visible() ? column->Size()
+                           : column->CustomSize() > 0
+                               ? column->CustomSize()
+                               : currentSheet_->Options().DefaultColumnWidth();
+    writer_.WriteWord(ColumnWidthUnits(pixels));
+    writer_.WriteWord(XFIndex(column->StyleHandle()));
+    writer_.WriteWord(column->Visible() ? 0 : 1);
+    writer_.WriteWord(0);
+    record_.EndWrite(workbookData_);
+    column = last->Next();
+  }
+}
+
+void SpreadSheetXLSWriter::WriteRows() {
+  const int32_t left = XlsColumn(dimensions_.Left), right = XlsColumn(dimensions_.Right);
+  SpreadSheetCellStyleHandle* defaultStyle = SpreadSheet()->CellStyles().DefaultStyle();
+  for (SpreadSheetTableRow* row = currentSheet_->Rows().First(); row && row->Index() <= kXlsLastRow;
+       row = row->Next()) {
+    record_.BeginWrite(0x0208);
+    writer_.WriteWord(uint16_t(row->Index()));
+    writer_.WriteWord(uint16_t(left));
+    writer_.WriteWord(uint16_t(right + 1));
+    const int32_t pixels = row->Visible()          ? row->Size()
+                           : row->CustomSize() > 0 ? row->CustomSize()
+                                                   : currentSheet_->Options().DefaultRowHeight();
+    writer_.WriteWord(uint16_t(std::clamp(pixels * 15, 0, 0x7FFF)));
+    writer_.WriteInteger(0);
+    uint16_t flags = 0x0140;
+    if (row->StyleHandle() != defaultStyle) flags |= 0x0080;
+    if (!row->Visible() || row->Size() < 1) flags |= 0x00A0;
+    writer_.WriteWord(flags);
+    writer_.WriteWord(XFIndex(row->StyleHandle()));
+    record_.EndWrite(workbookData_);
+  }
+}
+
+SpreadSheetCell* SpreadSheetXLSWriter::WriteBlankCells(SpreadSheetCell* cell) {
+  const auto blank = [](const SpreadSheetCell* c) {
+    return c && c->DataType() == SpreadSheetCellDataType::cdtBlank;
+  };
+  SpreadSheetCell* next = cell->Next();
+  if (!blank(cell) || cell->ColumnIndex() > kXlsLastColumn || !blank(next) ||
+      next->ColumnIndex() != cell->ColumnIndex() + 1)
+    return cell;
+  record_.BeginWrite(0x00BE);
+  writer_.WriteWord(uint16_t(cell->RowIndex()));
+  writer_.WriteWord(uint16_t(cell->ColumnIndex()));
+  SpreadSheetCell* c = cell;
+  int32_t lastColumn = c->ColumnIndex();
+  for (;;) {
+    writer_.WriteWord(XFIndex(c->Style().Handle()));
+    lastColumn = c->ColumnIndex();
+    SpreadSheetCell* n = c->Next();
+    if (!blank(n) || n->ColumnIndex() != lastColumn + 1 || n->ColumnIndex() > kXlsLastColumn) {
+      c = n;
+      break;
+    }
+    c = n;
+  }
+  writer_.WriteWord(uint16_t(lastColumn));
+  record_.EndWrite(workbookData_);
+  return c;
+}
+
+void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
+  const int32_t row = cell->RowIndex(), column = cell->ColumnIndex();
+  if (row > kXlsLastRow || column > kXlsLastColumn) return;
+  SpreadSheetCustomFormula* array = nullptr;
+  Area arrayArea;
+  const int32_t inArray = SpreadSheet()->FormulaController().FindArrayFormulaCell(
+      currentSheet_, row, column, &array, arrayArea);
+  if (inArray == 2) return;  // the array formula's anchor holds it
+  const auto head = [&](uint16_t id) {
+    record_.BeginWrite(id);
+    writer_.WriteWord(uint16_t(row));
+    writer_.WriteWord(uint16_t(column));
+    writer_.WriteWord(XFIndex(cell->Style().Handle()));
+  };
+  using T = SpreadSheetCellDataType;
+  const T type = cell->DataType();
+  if (type == T::cdtFormula && cell->GetAsFormula()) {
+    SpreadSheetFormula* formula = cell->GetAsFormula();
+    head(0x0006);
+    // The cached result: a number as is, other kinds marked by 0xFFFF in the last bytes.
+    const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
+    const T result = cell->DisplayValueDataType();
+    bool text = false;
+    uint8_t value[8] = {};
+    if (inArray != 1) {
+      if (XlsIsNumber(result)) {
+        double d = 0;
+        shown.Value.TryAsDouble(d);
+        std::memcpy(value, &d, 8);
+      } else if (result == T::cdtBoolean || result == T::cdtError) {
+        value[0] = result == T::cdtBoolean ? 1 : 2;
+        value[2] = result == T::cdtBoolean ? (shown.Value.AsBoolean() ? 1 : 0)
+                                           : XlsCellErrorCode(cell->GetAsFormula()->ErrorCode());
+        value[6] = value[7] = 0xFF;
+      } else if (result == T::cdtString) {
+        text = true;
+        value[6] = value[7] = 0xFF;
+      }
+    }
+    writer_.WriteBlock(value, 8);
+    writer_.WriteWord(3);
+    writer_.WriteInteger(0);
+    {
+      XLSFormulaWriter tokens(writer_, *this, true);
+      tokens.WriteFormula(*cell);
+      tokens.Finish();
+    }
+    record_.EndWrite(workbookData_);
+    if (inArray == 1 && array) {
+      record_.BeginWrite(0x0221);
+      writer_.WriteWord(XlsRow(arrayArea.Top));
+      writer_.WriteWord(XlsRow(arrayArea.Bottom));
+      writer_.WriteByte(uint8_t(XlsColumn(arrayArea.Left)));
+      writer_.WriteByte(uint8_t(XlsColumn(arrayArea.Right)));
+      writer_.WriteWord(3);
+      writer_.WriteInteger(0);
+      XLSFormulaWriter tokens(writer_, *this, true);
+      tokens.WriteFormula(*formula, false, row, column);
+      tokens.Finish();
+      record_.EndWrite(workbookData_);
+    }
+    if (text) {
+      record_.BeginWrite(0x0207);
+      writer_.XLS_WriteSimpleString(shown.Value.AsString(), 2);
+      record_.EndWrite(workbookData_);
+    }
+    return;
+  }
+  switch (type) {
+    case T::cdtBlank:
+      head(0x0201);
+      break;
+    case T::cdtBoolean:
+      head(0x0205);
+      writer_.WriteByte(cell->GetAsBoolean() ? 1 : 0);
+      writer_.WriteByte(0);
+      break;
+    case T::cdtError:
+      head(0x0205);
+      writer_.WriteByte(XlsCellErrorCode(cell->GetAsError()));
+      writer_.WriteByte(1);
+      break;
+    case T::cdtString: {
+      const auto it = sharedStrings_.find(cell->GetAsSharedString());
+      if (it == sharedStrings_.end()) return;
+      head(0x00FD);
+      writer_.WriteInteger(int32_t(it->second));
+      break;
+    }
+    default:
+      if (!XlsIsNumber(type)) return;
+      head(0x0203);
+      writer_.WriteDouble(type == T::cdtCurrency ? double(cell->GetAsCurrency()) / 10000.0
+                                                 : cell->GetAsFloat());
+      break;
+  }
+  record_.EndWrite(workbookData_);
+}
+
+void SpreadSheetXLSWriter::WriteCells() {
+  for (SpreadSheetTableRow* row = currentSheet_->Rows().First(); row && row->Index() <= kXlsLastRow;
+       row = row->Next()) {
+    if (!row->Cells()) continue;
+    for (SpreadSheetCell* cell = row->Cells()->First(); cell;) {
+      SpreadSheetCell* after = WriteBlankCells(cell);
+      if (after != cell) {
+        cell = after;
+        continue;
+      }
+      WriteCell(cell);
+      cell = cell->Next();
+    }
+  }
+}
+
+void SpreadSheetXLSWriter::WritePane() {
+  const int32_t column = currentSheet_->FrozenColumn(), row = currentSheet_->FrozenRow();
+  if (column < 0 && row < 0) return record_.Cancel();
+  writer_.WriteWord(uint16_t(column + 1));
+  writer_.WriteWord(uint16_t(row + 1));
+  writer_.WriteWord(uint16_t(row + 1));
+  writer_.WriteWord(uint16_t(column + 1));
+  writer_.WriteWord(column >= 0 && row >= 0 ? 0 : column >= 0 ? 1 : 2);
+}
+
+void SpreadSheetXLSWriter::WriteSelection() {
+  SpreadSheetTableViewSelection& s = currentSheet_->Selection();
+  const int32_t row = s.FocusedRow(), column = s.FocusedColumn();
+  std::vector<core::Rect> ranges;
+  for (int32_t i = 0; i < s.Count(); ++i) ranges.push_back(s.Items(i));
+  if (ranges.empty()) ranges.push_back({column, row, column, row});
+  // The active range is the one holding the active cell (MS-XLS).
+  size_t active = 0;
+  for (size_t i = 0; i < ranges.size(); ++i)
+    if (column >= ranges[i].Left && column <= ranges[i].Right && row >= ranges[i].Top &&
+        row <= ranges[i].Bottom)
+      active = i;
+  writer_.WriteByte(3);
+  writer_.WriteWord(XlsRow(row));
+  writer_.WriteWord(XlsColumn(column));
+  writer_.WriteWord(uint16_t(active));
+  writer_.WriteWord(uint16_t(ranges.size()));
+  for (const core::Rect& r : ranges)
+    writer_.XLS_WriteSimpleRef(
+        {XlsColumn(r.Left), XlsRow(r.Top), XlsColumn(r.Right), XlsRow(r.Bottom)});
+}
+
+void SpreadSheetXLSWriter::WriteMergedCells() {
+  std::vector<core::Rect> areas;
+  SpreadSheetMergedCellList& merged = currentSheet_->MergedCells();
+  for (int32_t i = 0; i < merged.Count(); ++i) {
+    const Area& a = merged.Items(i)->GetArea();
+    if (a.Left < 0 || a.Top < 0 || (a.Left == a.Right && a.Top == a.Bottom) ||
+        a.Left > kXlsLastColumn || a.Top >= kXlsLastRow)
+      continue;
+    areas.push_back(a);
+  }
+  // At most 1,020 areas a record.
+  for (size_t at = 0; at < areas.size(); at += 1020) {
+    const size_t count = std::min<size_t>(1020, areas.size() - at);
+    record_.BeginWrite(0x00E5);
+    writer_.WriteWord(uint16_t(count));
+    for (size_t i = at; i < at + count; ++i) writer_.XLS_WriteRef(areas[i]);
+    record_.EndWrite(workbookData_);
+  }
+}
+
+}  // namespace qv::sheet
