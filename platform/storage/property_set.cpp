@@ -49,8 +49,9 @@ void PropertySet::AddInt16(uint32_t id, int16_t value) {
 
 void PropertySet::AddUnicode(uint32_t id, const core::String& text, bool evenEmpty) {
   if (text.empty() && !evenEmpty) return;
+  // The count is of characters, the terminator included (MS-OLEPS UnicodeString).
   Prop p{id, VT_LPWSTR, {}};
-  PutLE(p.Value, 2 * text.size() + 2, 4);
+  PutLE(p.Value, text.size() + 1, 4);
   for (const char16_t c : text) PutLE(p.Value, c, 2);
   PutLE(p.Value, 0, 2);
   PadTo4(p.Value);

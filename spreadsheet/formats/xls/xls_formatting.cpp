@@ -121,7 +121,10 @@ void SpreadSheetXLSWriter::WriteFont(SpreadSheetFontHandle* font) {
   fonts_[font] = fontID_;
   record_.BeginWrite(0x0031);
   writer_.WriteWord(uint16_t((font->Size * 20) & 0xFFFF));
+  // Bit 0 marks bold as Excel writes it (readers go by it; the weight follows); strike-out
+  // is bit 3 alone.
   uint16_t flags = 0;
+  if (HasStyle(font->Style, FontStyle::fsBold)) flags |= 0x0001;
   if (HasStyle(font->Style, FontStyle::fsItalic)) flags |= 0x0002;
   if (HasStyle(font->Style, FontStyle::fsStrikeOut)) flags |= 0x0008;
   writer_.WriteWord(flags);

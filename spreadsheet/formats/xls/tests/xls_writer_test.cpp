@@ -388,6 +388,72 @@ TEST_F(XlsWriterTest, LibreOfficeReadsTheValuesFormulasAndSheets) {
       << csv << output;
 }
 
+// Reads an XLS file with olefile, msoffcrypto-tool and xlrd: its streams, title, and after
+// decrypting with the password the first sheet's values, types, formats, fonts, fills,
+// merged areas, widths, the second sheet's visibility and the date system.
+constexpr char kXlsPeerScript[] = R"(
+import io, sys, olefile, msoffcrypto, xlrd
+path, password = sys.argv[1], sys.argv[2]
+ole = olefile.OleFileIO(path)
+print(sorted('/'.join(e) for e in ole.listdir()))
+title = ole.get_metadata().title
+print((title.decode('utf-8') if isinstance(title, bytes) else title).rstrip('\0'))
+ole.close()
+f = msoffcrypto.OfficeFile(open(path, 'rb'))
+f.load_key(password=password)
+plain = io.BytesIO()
+f.decrypt(plain)
+book = xlrd.open_workbook(file_contents=plain.getvalue(), formatting_info=True)
+s = book.sheet_by_index(0)
+print([s.cell_value(0, c) for c in range(3)], [s.cell_type(1, c) for c in range(2)])
+xf = book.xf_list[s.cell_xf_index(0, 0)]
+print(book.format_map[xf.format_key].format_str, book.font_list[xf.font_index].bold,
+      book.colour_map.get(xf.background.pattern_colour_index))
+print(s.merged_cells, s.colinfo_map[1].width, book.sheet_by_index(1).visibility, book.datemode)
+)";
+
+TEST_F(XlsWriterTest, PeersReadAnEncryptedWorkbookWithItsFormats) {
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  std::string probe;
+  if (test::RunProgram({python, "-c", "import olefile, msoffcrypto, xlrd"}, probe) != 0)
+    GTEST_SKIP() << "olefile, msoffcrypto-tool or xlrd is missing";
+  CustomSpreadSheet wb;
+  SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
+  SpreadSheetCell* a1 = t.CreateCell(0, 0);
+  a1->SetAsFloat(1234.5);
+  a1->Style().DataFormat().SetFormatCode(u"#,##0.000");
+  a1->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
+  a1->Style().Brush().SetBackgroundColor(0x00FFFF);  // yellow
+  t.CreateCell(0, 1)->SetAsString(u"text");
+  t.CreateCell(0, 2)->SetText(u"=A1*2");
+  t.CreateCell(1, 0)->SetAsBoolean(true);
+  t.CreateCell(1, 1)->SetAsError(SpreadSheetFormulaErrorCode::ecDivByZero);
+  t.MergedCells().Add(Area{3, 3, 4, 5});
+  t.Columns().ItemAt(1)->SetSize(140);
+  wb.AddSheet(u"Hidden")->SetVisible(false);
+  wb.OptionsView().SetDateTimeSystem(SpreadSheetDateTimeSystem::dts1904);
+  wb.OptionsMetadata().SetText(SpreadSheetOptionsMetadata::Title, u"Quarterly");
+  wb.Password = u"Kennwort";
+  test::TempDir dir;
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&wb, stream);
+  writer.WriteData();
+  const core::String path = dir.Write(
+      u"book.xls",
+      std::string_view(reinterpret_cast<const char*>(stream.Data().data()), stream.Data().size()));
+  std::string output;
+  ASSERT_EQ(test::RunProgram({python, "-c", kXlsPeerScript, core::U8(path), "Kennwort"}, output), 0)
+      << output;
+  // Widths: 140 pixels in 1/256 of the widest digit (7 pixels for Calibri 11).
+  EXPECT_EQ(output,
+            "['\\x05SummaryInformation', 'Workbook']\n"
+            "Quarterly\n"
+            "[1234.5, 'text', 2469.0] [4, 5]\n"
+            "#,##0.000 1 (255, 255, 0)\n"
+            "[(3, 6, 3, 5)] 5120 1 1\n");
+}
+
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
   first->SetVisible(false);
   second->SetVisible(false);
