@@ -781,6 +781,11 @@ bool FormSheets::WriteWorkbook(const String& fileName) {
     ui::ShowMessage(FormSheetsErrorText(error));
     return false;
   }
+  // What the format could not hold was left out: the user hears of it.
+  String warnings;
+  for (const String& w : spreadSheet_->FileWarnings)
+    warnings += (warnings.empty() ? u"" : u"\n") + w;
+  if (!warnings.empty()) ui::ShowMessage(warnings);
   return true;
 }
 

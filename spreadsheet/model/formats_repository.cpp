@@ -77,14 +77,18 @@ SpreadSheetCustomFiler::SpreadSheetCustomFiler(CustomSpreadSheet* spreadSheet, c
 SpreadSheetCustomFiler::~SpreadSheetCustomFiler() = default;
 
 void SpreadSheetCustomFiler::DoError(StringView message, SpreadSheetMessageType kind) {
-  if ((IgnoreMessages & static_cast<uint8_t>(kind)) != 0) return;
+  if ((IgnoreMessages & static_cast<uint8_t>(kind)) != 0) {
+    // A warning passed over stays on the workbook, so that the window can tell of it.
+    if (kind == SpreadSheetMessageType::ssmtWarning && SpreadSheet())
+      SpreadSheet()->FileWarnings.push_back(String(message));
+    return;
+  }
   throw SpreadSheetReaderError(String(message));
 }
 
 void SpreadSheetCustomFiler::DoError(StringView format, std::initializer_list<StringView> args,
                                      SpreadSheetMessageType kind) {
-  if ((IgnoreMessages & static_cast<uint8_t>(kind)) != 0) return;
-  throw SpreadSheetReaderError(core::Format(format, args));
+  DoError(core::Format(format, args), kind);
 }
 
 void SpreadSheetCustomFiler::Check(bool condition, StringView message,

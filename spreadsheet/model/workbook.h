@@ -153,6 +153,9 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   bool Modified() const { return modified_; }
   void SetModified(bool value);
   String Password;
+  // The warnings the last load or save passed over (its filer ignores them), for the
+  // window to show.
+  std::vector<String> FileWarnings;
 
   // ---- Owned parts ---------------------------------------------------------------------
   SpreadSheetListeners& Listeners() { return *listeners_; }

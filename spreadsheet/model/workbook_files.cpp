@@ -119,6 +119,7 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
     try {
       ClearAll();
       defaultCellStyle_->SetHandle(cellStyles_->DefaultStyle());
+      FileWarnings.clear();
       std::unique_ptr<SpreadSheetCustomReader> reader = format->CreateReader(this, stream);
       if (!reader) RaiseUnsupportedFormat();
       reader->OnProgress = progress;
@@ -176,6 +177,7 @@ void CustomSpreadSheet::SaveCore(core::Stream& stream, const SpreadSheetCustomFo
       throw;
     }
     history_->UnlockKeeping();
+    FileWarnings.clear();
     std::unique_ptr<SpreadSheetCustomWriter> writer = format->CreateWriter(this, stream);
     if (!writer) RaiseUnsupportedFormat();
     writer->OnProgress = progress;

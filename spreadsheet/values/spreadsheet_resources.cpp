@@ -83,6 +83,9 @@ const core::ResourceStringEntry kDefaults[] = {
      u"The document has more cells than the %s that one workbook may load"},
     {u"sqeSpreadSheetXmlIsMalformed", u"The document is damaged (%s)"},
     {u"sqeSpreadSheetSharedFormulaIsMissing", u"The shared formula \"%s\" has no master cell"},
+    {u"sqeSpreadSheetXLSLimitsExceeded",
+     u"The XLS format holds 65,536 rows and 256 columns: %s cells and %s merged areas "
+     u"beyond them were not saved."},
     {u"sqeSpreadSheetNoVisibleSheets",
      u"Cannot save the document because none of its sheets are visible. Make at least one "
      u"sheet visible and try again."},

@@ -396,9 +396,11 @@ void SpreadSheetXLSWriter::WriteMergedCells() {
   SpreadSheetMergedCellList& merged = currentSheet_->MergedCells();
   for (int32_t i = 0; i < merged.Count(); ++i) {
     const Area& a = merged.Items(i)->GetArea();
-    if (a.Left < 0 || a.Top < 0 || (a.Left == a.Right && a.Top == a.Bottom) ||
-        a.Left > kXlsLastColumn || a.Top >= kXlsLastRow)
+    if (a.Left > kXlsLastColumn || a.Top >= kXlsLastRow) {
+      ++droppedMergedAreas_;
       continue;
+    }
+    if (a.Left < 0 || a.Top < 0 || (a.Left == a.Right && a.Top == a.Bottom)) continue;
     areas.push_back(a);
   }
   // At most 1,020 areas a record.

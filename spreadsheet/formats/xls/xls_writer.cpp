@@ -136,6 +136,7 @@ void SpreadSheetXLSWriter::PrepareData() {
   for (int32_t i = 0; i < book.SheetCount(); ++i)
     if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
       table->ForEachCell([this](SpreadSheetCell* cell) {
+        if (cell->RowIndex() > 65535 || cell->ColumnIndex() > 255) ++droppedCells_;
         if (cell->IsFormula())
           if (SpreadSheetFormula* f = cell->GetAsFormula())
             XlsCollectAddIns(f->Tokens(), addInNames_);
@@ -153,6 +154,12 @@ void SpreadSheetXLSWriter::WriteData() {
     ExecuteRecordWriter(info);
     ProgressHelper().NextStep();
   }
+  // One warning for what the format cannot hold; a filer that does not pass warnings
+  // over stops here, before anything is written.
+  if (droppedCells_ > 0 || droppedMergedAreas_ > 0)
+    DoError(SpreadSheetText(u"sqeSpreadSheetXLSLimitsExceeded"),
+            {core::IntToStr(droppedCells_), core::IntToStr(droppedMergedAreas_)},
+            SpreadSheetMessageType::ssmtWarning);
   if (encryptor_) EncryptWorkbookStream();
   platform::storage::CompoundFileWriter document;
   document.AddStream(document.Root(), u"Workbook", std::move(workbookData_));

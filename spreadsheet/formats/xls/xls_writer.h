@@ -150,6 +150,9 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   uint32_t xfChecksum_ = 0;
   uint32_t checkedXFs_ = 0;
   std::unique_ptr<SpreadSheetExcelColumnWidthHelper> columnWidthHelper_;
+  // What lies beyond the format's rows and columns, left out and reported.
+  int64_t droppedCells_ = 0;
+  int64_t droppedMergedAreas_ = 0;
   core::Rect dimensions_;
 };
 

@@ -293,6 +293,7 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   t.Columns().ItemAt(2)->SetSize(100);
   t.FreezeRows(0);
   for (int32_t i = 0; i < 1500; ++i) t.MergedCells().Add(Area{10, 10 + 2 * i, 11, 10 + 2 * i});
+  t.MergedCells().Add(Area{300, 0, 301, 0});
   const std::vector<XlsTestBiffRecord> sheet = XlsTestSheetRecords(XlsTestWrite(wb));
   const auto all = [&](uint16_t id) {
     std::vector<const XlsTestBiffRecord*> out;
@@ -348,6 +349,12 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   const XlsTestBiffRecord& guts = *all(0x0080)[0];
   EXPECT_EQ(std::vector<uint16_t>({guts.Word(0), guts.Word(2), guts.Word(4), guts.Word(6)}),
             std::vector<uint16_t>({10, 10, 1, 1}));
+  // The cell in row 70,001 and an area past column 256 left out, in one warning kept on
+  // the workbook.
+  ASSERT_EQ(wb.FileWarnings.size(), 1u);
+  EXPECT_EQ(wb.FileWarnings[0],
+            u"The XLS format holds 65,536 rows and 256 columns: 1 cells and 1 merged areas "
+            u"beyond them were not saved.");
   // 1,500 merged areas: 1,020 and 480.
   ASSERT_EQ(all(0x00E5).size(), 2u);
   EXPECT_EQ(all(0x00E5)[0]->Word(0), 1020);
