@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
@@ -115,6 +117,137 @@ void SpreadSheetXLSWriter::WriteDefaultRowHeight() {
   writer_.WriteWord(1);
   writer_.WriteWord(
       uint16_t(std::clamp(currentSheet_->Options().DefaultRowHeight() * 15, 0, 65535)));
+}
+
+// ---- Page setup ----------------------------------------------------------------------------
+
+void SpreadSheetXLSWriter::WriteSetup() {
+  SpreadSheetTableViewOptionsPrint& print = currentSheet_->OptionsPrint();
+  SpreadSheetTableViewOptionsPrintPage& page = print.Page();
+  writer_.WriteWord(page.Paper().Assigned() ? uint16_t(page.Paper().SizeID()) : 0);
+  writer_.WriteWord(uint16_t(page.Scale()));
+  writer_.WriteWord(uint16_t(page.FirstPageNumber()));
+  writer_.WriteWord(uint16_t(page.FitToWidth()));
+  writer_.WriteWord(uint16_t(page.FitToHeight()));
+  uint16_t flags = 0x0080;
+  if (print.Printing().ActualPageOrder() ==
+      SpreadSheetTableViewOptionsPrintPrintingPageOrder::opppOverThenDown)
+    flags |= 0x0001;
+  if (page.GetOrientation() == SpreadSheetTableViewOptionsPrintPageOrientation::oppoPortrait)
+    flags |= 0x0002;
+  writer_.WriteWord(flags);
+  writer_.WriteWord(0);
+  writer_.WriteWord(0);
+  using M = SpreadSheetTableViewOptionsPrintPageMargins;
+  writer_.WriteDouble(page.Margins().Value(M::Header));
+  writer_.WriteDouble(page.Margins().Value(M::Footer));
+  writer_.WriteWord(uint16_t(print.Printing().Copies));
+}
+
+void SpreadSheetXLSWriter::WriteHorizontalPageBreaks() {
+  const std::vector<uint32_t>& breaks = currentSheet_->OptionsPrint().Pagination().RowPageBreaks();
+  if (breaks.empty()) return record_.Cancel();
+  writer_.WriteWord(uint16_t(std::min<size_t>(breaks.size(), 1026)));
+  for (size_t i = 0; i < breaks.size() && i < 1026; ++i) {
+    writer_.WriteWord(XlsRow(int32_t(std::min<uint32_t>(breaks[i], kXlsLastRow))));
+    writer_.WriteWord(0);
+    writer_.WriteWord(uint16_t(std::clamp(dimensions_.Right + 1, 0, kXlsLastColumn)));
+  }
+}
+
+void SpreadSheetXLSWriter::WriteVerticalPageBreaks() {
+  const std::vector<uint32_t>& breaks =
+      currentSheet_->OptionsPrint().Pagination().ColumnPageBreaks();
+  if (breaks.empty()) return record_.Cancel();
+  writer_.WriteWord(uint16_t(std::min<size_t>(breaks.size(), 1026)));
+  for (size_t i = 0; i < breaks.size() && i < 1026; ++i) {
+    writer_.WriteWord(XlsColumn(int32_t(std::min<uint32_t>(breaks[i], kXlsLastColumn))));
+    writer_.WriteWord(0);
+    writer_.WriteWord(0xFFFF);
+  }
+}
+
+void SpreadSheetXLSWriter::WriteHeader() {
+  const String text = SpreadSheetHeaderFooterHelper::Build(
+      currentSheet_->OptionsPrint().HeaderFooter().CommonHeader());
+  if (text.empty()) return record_.Cancel();
+  writer_.XLS_WriteSimpleString(text, 2);
+}
+
+void SpreadSheetXLSWriter::WriteFooter() {
+  const String text = SpreadSheetHeaderFooterHelper::Build(
+      currentSheet_->OptionsPrint().HeaderFooter().CommonFooter());
+  if (text.empty()) return record_.Cancel();
+  writer_.XLS_WriteSimpleString(text, 2);
+}
+
+namespace {
+
+// A print option in a record of its own: 1 or 0, none while it is left to the default.
+void XlsWriteOption(XLSRecordWriter& record, XLSWriter& writer, DefaultBoolean value) {
+  if (value == DefaultBoolean::bDefault) return record.Cancel();
+  writer.WriteWord(value == DefaultBoolean::bTrue ? 1 : 0);
+}
+
+}  // namespace
+
+void SpreadSheetXLSWriter::WritePrintHeaders() {
+  XlsWriteOption(record_, writer_, currentSheet_->OptionsPrint().Source().Headers());
+}
+
+void SpreadSheetXLSWriter::WritePrintGridLines() {
+  XlsWriteOption(record_, writer_, currentSheet_->OptionsPrint().Source().GridLines());
+}
+
+void SpreadSheetXLSWriter::WriteHCenter() {
+  XlsWriteOption(record_, writer_, currentSheet_->OptionsPrint().Printing().HorizontalCentered);
+}
+
+void SpreadSheetXLSWriter::WriteVCenter() {
+  XlsWriteOption(record_, writer_, currentSheet_->OptionsPrint().Printing().VerticalCentered);
+}
+
+void SpreadSheetXLSWriter::WriteLeftMargin() {
+  writer_.WriteDouble(currentSheet_->OptionsPrint().Page().Margins().Value(
+      SpreadSheetTableViewOptionsPrintPageMargins::Left));
+}
+
+void SpreadSheetXLSWriter::WriteTopMargin() {
+  writer_.WriteDouble(currentSheet_->OptionsPrint().Page().Margins().Value(
+      SpreadSheetTableViewOptionsPrintPageMargins::Top));
+}
+
+void SpreadSheetXLSWriter::WriteRightMargin() {
+  writer_.WriteDouble(currentSheet_->OptionsPrint().Page().Margins().Value(
+      SpreadSheetTableViewOptionsPrintPageMargins::Right));
+}
+
+void SpreadSheetXLSWriter::WriteBottomMargin() {
+  writer_.WriteDouble(currentSheet_->OptionsPrint().Page().Margins().Value(
+      SpreadSheetTableViewOptionsPrintPageMargins::Bottom));
+}
+
+void SpreadSheetXLSWriter::WriteFeatHeadr() {
+  using P = SpreadSheetSheetPermission;
+  const SpreadSheetSheetProtectionOptions& o = currentSheet_->OptionsProtection();
+  const std::pair<P, uint32_t> bits[] = {
+      {P::AllowEditContainers, 0x0001}, {P::AllowFormatCells, 0x0004},
+      {P::AllowResizeColumns, 0x0008},  {P::AllowResizeRows, 0x0010},
+      {P::AllowInsertColumns, 0x0020},  {P::AllowInsertRows, 0x0040},
+      {P::AllowEditHyperlinks, 0x0080}, {P::AllowDeleteColumns, 0x0100},
+      {P::AllowDeleteRows, 0x0200},     {P::AllowSelectLockedCells, 0x0400},
+      {P::AllowSort, 0x0800},           {P::AllowSelectUnlockedCells, 0x4000}};
+  uint32_t flags = 0;
+  for (const auto& [permission, bit] : bits)
+    if (o.Permission(permission)) flags |= bit;
+  writer_.WriteWord(0x0867);
+  writer_.WriteWord(0);
+  writer_.WriteInteger(0);
+  writer_.WriteInteger(0);
+  writer_.WriteWord(2);
+  writer_.WriteByte(1);
+  writer_.WriteInteger(-1);
+  writer_.WriteInteger(int32_t(flags));
 }
 
 void SpreadSheetXLSWriter::WriteGuts() {

@@ -87,8 +87,8 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                     {0x00FF, &W::WriteExtSST},
                     {kXlsEOF, &W::WriteEOF},
                     {0, &W::WriteSheets}};
-  // A worksheet's records; its page setup, comments, drawings, hyperlinks, conditional
-  // formats and protection features join them where the format puts them.
+  // A worksheet's records; its comments, drawings, hyperlinks and conditional formats join
+  // them where the format puts them.
   viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF},
                   {0x020B, &W::WriteIndex},
                   {0x0012, &W::WriteSheetProtect},
@@ -99,7 +99,20 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {0x0011, &W::WriteIteration},
                   {0x0099, &W::WriteStandardWidth},
                   {0x0225, &W::WriteDefaultRowHeight},
+                  {0x00A1, &W::WriteSetup},
+                  {0x001B, &W::WriteHorizontalPageBreaks},
+                  {0x001A, &W::WriteVerticalPageBreaks},
+                  {0x0014, &W::WriteHeader},
+                  {0x002A, &W::WritePrintHeaders},
+                  {0x002B, &W::WritePrintGridLines},
                   {0x0080, &W::WriteGuts},
+                  {0x0015, &W::WriteFooter},
+                  {0x0026, &W::WriteLeftMargin},
+                  {0x0028, &W::WriteTopMargin},
+                  {0x0027, &W::WriteRightMargin},
+                  {0x0029, &W::WriteBottomMargin},
+                  {0x0083, &W::WriteHCenter},
+                  {0x0084, &W::WriteVCenter},
                   {0x0081, &W::WriteWsBool},
                   {0x0200, &W::WriteDimensions},
                   {0x023E, &W::WriteWindow2},
@@ -110,6 +123,7 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {0x0041, &W::WritePane},
                   {0x001D, &W::WriteSelection},
                   {0, &W::WriteMergedCells},
+                  {0x0867, &W::WriteFeatHeadr},
                   {kXlsEOF, &W::WriteEOF}};
 }
 

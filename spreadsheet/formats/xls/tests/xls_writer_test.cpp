@@ -294,6 +294,8 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   t.FreezeRows(0);
   for (int32_t i = 0; i < 1500; ++i) t.MergedCells().Add(Area{10, 10 + 2 * i, 11, 10 + 2 * i});
   t.MergedCells().Add(Area{300, 0, 301, 0});
+  t.OptionsPrint().Source().SetGridLines(DefaultBoolean::bFalse);
+  t.OptionsPrint().HeaderFooter().CommonHeader().SetCenterSection(u"Title");
   const std::vector<XlsTestBiffRecord> sheet = XlsTestSheetRecords(XlsTestWrite(wb));
   const auto all = [&](uint16_t id) {
     std::vector<const XlsTestBiffRecord*> out;
@@ -355,6 +357,15 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   EXPECT_EQ(wb.FileWarnings[0],
             u"The XLS format holds 65,536 rows and 256 columns: 1 cells and 1 merged areas "
             u"beyond them were not saved.");
+  // Print options: grid lines set off are written, headers left to the default are not;
+  // the header text; the protection features last but EOF.
+  ASSERT_EQ(all(0x002B).size(), 1u);
+  EXPECT_EQ(all(0x002B)[0]->Word(0), 0);
+  EXPECT_TRUE(all(0x002A).empty());
+  ASSERT_EQ(all(0x0014).size(), 1u);
+  EXPECT_EQ(all(0x0014)[0]->Word(0), 7);  // "&CTitle"
+  ASSERT_GE(sheet.size(), 2u);
+  EXPECT_EQ(sheet[sheet.size() - 2].ID, 0x0867);
   // 1,500 merged areas: 1,020 and 480.
   ASSERT_EQ(all(0x00E5).size(), 2u);
   EXPECT_EQ(all(0x00E5)[0]->Word(0), 1020);
