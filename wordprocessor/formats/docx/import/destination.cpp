@@ -79,10 +79,37 @@ void Destination::Release(Destination* destination) {
 // Handler tables.
 
 ElementHandlerTable::ElementHandlerTable(
+    std::initializer_list<std::pair<const std::string_view, ElementHandler>> items) {
+  for (const auto& [name, handler] : items) Add(name, handler);
+}
+
+ElementHandlerTable::ElementHandlerTable(
     const ElementHandlerTable& parent,
     std::initializer_list<std::pair<const std::string_view, ElementHandler>> items)
-    : handlers_(parent.handlers_) {
-  for (const auto& [name, handler] : items) handlers_[name] = handler;
+    : slots_(parent.slots_), count_(parent.count_) {
+  for (const auto& [name, handler] : items) Add(name, handler);
+}
+
+// A later handler of a name replaces the earlier one.
+void ElementHandlerTable::Add(std::string_view name, ElementHandler handler) {
+  // At most half the slots are used, so that a lookup of an absent name ends soon.
+  if (2 * (count_ + 1) > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(name) & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.Used && slot.Name != name) continue;
+    if (!slot.Used) ++count_;
+    slot = Slot{name, handler, true};
+    return;
+  }
+}
+
+void ElementHandlerTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+  count_ = 0;
+  for (const Slot& slot : old)
+    if (slot.Used) Add(slot.Name, slot.Handler);
 }
 
 Destination* ElementDestination::ChildDestination(XmlReader& reader) {

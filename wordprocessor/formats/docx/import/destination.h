@@ -63,26 +63,44 @@ using ElementHandler = Destination* (*)(RichTextDestinationAndXmlBasedImporter& 
                                         XmlReader& reader);
 
 // Handlers by element local name (exact bytes; the namespace is not part of the key). Names
-// are string literals, so lookups take the reader's bytes without allocating.
+// are string literals, so lookups take the reader's bytes without allocating. Every element
+// read asks its parent's table: the names sit in an open-addressed table of their own hashes.
 class ElementHandlerTable {
  public:
   ElementHandlerTable() = default;
   ElementHandlerTable(
-      std::initializer_list<std::pair<const std::string_view, ElementHandler>> items)
-      : handlers_(items) {}
+      std::initializer_list<std::pair<const std::string_view, ElementHandler>> items);
   // A table made from a parent's, extended.
   ElementHandlerTable(
       const ElementHandlerTable& parent,
       std::initializer_list<std::pair<const std::string_view, ElementHandler>> items);
-  void Add(std::string_view name, ElementHandler handler) { handlers_[name] = handler; }
+  void Add(std::string_view name, ElementHandler handler);
   ElementHandler Find(std::string_view localName) const {
-    auto it = handlers_.find(localName);
-    return it == handlers_.end() ? nullptr : it->second;
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(localName) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (!slot.Used) return nullptr;
+      if (slot.Name == localName) return slot.Handler;
+    }
   }
   bool Contains(std::string_view localName) const { return Find(localName) != nullptr; }
 
  private:
-  std::unordered_map<std::string_view, ElementHandler> handlers_;
+  struct Slot {
+    std::string_view Name;
+    ElementHandler Handler = nullptr;
+    bool Used = false;
+  };
+  static size_t Hash(std::string_view name) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  void Grow();
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 // The base of every element destination: children through the class's handler table,

@@ -83,6 +83,8 @@ void DestinationAndXmlBasedImporter::ProcessReaderNode(XmlReader& reader) {
 
 void DestinationAndXmlBasedImporter::ReportProgress(XmlReader& reader) {
   if (&reader != progressReader_ || !progress_) return;
+  // Asking the parser how far it is costs more than a node: every 64th node asks.
+  if ((progressNodes_++ & 63) != 0) return;
   const int64_t consumed = reader.BytesConsumed();
   if (consumed < progressNext_) return;
   progressNext_ = consumed + progressStep_;
@@ -129,6 +131,7 @@ void DestinationAndXmlBasedImporter::ImportDocument(XmlReader& reader, core::Str
   progressTotal_ = std::max<int64_t>(stream ? stream->Size() : 1, 1);
   progressStep_ = std::max<int64_t>(progressTotal_ / 100, 1);
   progressNext_ = 0;
+  progressNodes_ = 0;
   progress_->Begin(GetResString(sqeRichTextMsg_Loading), 0,
                    static_cast<int32_t>(std::min<int64_t>(progressTotal_, INT32_MAX)), 0);
   auto finish = [this] {

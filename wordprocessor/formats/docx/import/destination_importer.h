@@ -160,6 +160,7 @@ class DestinationAndXmlBasedImporter : public DestinationBasedImporter {
   int64_t progressTotal_ = 0;
   int64_t progressStep_ = 0;
   int64_t progressNext_ = 0;
+  uint32_t progressNodes_ = 0;
 };
 
 // The story stack: every destination reads and writes the story on top.
@@ -205,6 +206,11 @@ class RichTextDestinationAndXmlBasedImporter : public DestinationAndXmlBasedImpo
  private:
   Section* currentSection_ = nullptr;
   std::vector<std::unique_ptr<ImportPieceTableInfo>> pieceTableInfos_;
+  core::String textBuffer_;
+
+ public:
+  // The text node being inserted, widened into room kept from node to node.
+  core::String& TextBuffer() { return textBuffer_; }
 };
 
 }  // namespace qv::wp

@@ -183,10 +183,13 @@ uint32_t WordProcessingMLBaseImporter::ParsePresetColor(core::StringView text,
   return LookupPresetColor(text, color) ? color : defaultValue;
 }
 
+// Colour values are ASCII: they are read as bytes and widened, instead of through the UTF-16
+// attribute lookup.
 uint32_t WordProcessingMLBaseImporter::GetWpSTColorValue(XmlReader& reader, core::StringView name,
                                                          uint32_t defaultValue) {
-  const core::String text = ReadAttribute(reader, name);
-  return text.empty() ? defaultValue : ParseColor(text, defaultValue);
+  std::string_view text;
+  ReadAttributeUtf8(reader, name, text);
+  return text.empty() ? defaultValue : ParseColor(core::U16(text), defaultValue);
 }
 
 std::optional<uint32_t> WordProcessingMLBaseImporter::GetWpSTColorOrNullValue(

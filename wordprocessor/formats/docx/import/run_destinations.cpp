@@ -1,6 +1,7 @@
 // Run properties and run content.
 #include "wordprocessor/formats/docx/import/run_destinations.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/storage/xml_reader.h"
@@ -74,12 +75,13 @@ void ReadDoubleStrike(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterP
 }
 
 void ReadForeColor(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
-  const core::String value = i.ReadAttribute(r, u"val");
-  if (value == u"auto") {
+  std::string_view value;
+  i.ReadAttributeUtf8(r, u"val", value);
+  if (value == "auto") {
     p.SetForeColor(0);
     return;
   }
-  const uint32_t color = value.empty() ? 0 : i.ParseColor(value, 0);
+  const uint32_t color = value.empty() ? 0 : i.ParseColor(core::U16(value), 0);
   if (color != 0) p.SetForeColor(color);
 }
 
@@ -323,7 +325,12 @@ bool NeedsPreparing(core::StringView text, bool preserveSpace) {
 }  // namespace run_destinations
 
 bool TextDestination::ProcessText(XmlReader& reader) {
-  core::String text = reader.Value();
+  const std::string_view utf8 = reader.ValueUtf8();
+  core::String& text = Importer()->TextBuffer();
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
+    text.assign(utf8.begin(), utf8.end());
+  else
+    text = core::U16(utf8);
   if (rund::NeedsPreparing(text, preserveSpace_)) text = PrepareText(text, preserveSpace_);
   if (!text.empty()) PieceTable()->InsertTextCore(Importer()->Position(), text, false);
   return true;
