@@ -55,7 +55,14 @@ bool ReadInstalledFontFile(const core::String& family, bool bold, bool italic,
   if (!ResolveInstalledFace(family, bold, italic, file.Location)) return false;
   std::ifstream in(file.Location.File, std::ios::binary);
   if (!in) return false;
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One read of the whole file (a character-by-character copy costs seconds for the
+  // large collections).
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0, std::ios::beg);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
   if (bytes.size() >= 4 && InstalledBig32(bytes, 0) == 0x74746366) {
     file.Data = ExtractCollectionFace(bytes, file.Location.Index);
     return !file.Data.empty();

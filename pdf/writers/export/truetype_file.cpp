@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -705,13 +706,35 @@ int32_t PSTTFFile::GetCharWidthByCode(uint16_t charCode) const {
 }
 
 bool ReadFontProgram(const platform::fonts::Font& font, std::vector<uint8_t>& data) {
+  // A font is made, measured and embedded from one program; the last few read are kept so
+  // that the program is read from its file once (a collection's face is copied out anew
+  // each time otherwise).
+  struct CachedProgram {
+    core::String Name;
+    bool Bold, Italic;
+    std::shared_ptr<const std::vector<uint8_t>> Data;
+  };
+  static std::mutex lock;
+  static std::vector<CachedProgram> cache;
+  const bool bold = font.Style().Has(platform::fonts::FontStyle::Bold);
+  const bool italic = font.Style().Has(platform::fonts::FontStyle::Italic);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (const CachedProgram& c : cache)
+      if (c.Bold == bold && c.Italic == italic && c.Name == font.Name()) {
+        data = *c.Data;
+        return true;
+      }
+  }
   platform::fonts::InstalledFontFile file;
-  if (!platform::fonts::ReadInstalledFontFile(
-          font.Name(), font.Style().Has(platform::fonts::FontStyle::Bold),
-          font.Style().Has(platform::fonts::FontStyle::Italic), file) ||
-      file.Data.empty())
+  if (!platform::fonts::ReadInstalledFontFile(font.Name(), bold, italic, file) || file.Data.empty())
     return false;
-  data = std::move(file.Data);
+  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(file.Data));
+  data = *shared;
+  std::lock_guard<std::mutex> guard(lock);
+  constexpr size_t kKept = 8;
+  if (cache.size() == kKept) cache.erase(cache.begin());
+  cache.push_back({font.Name(), bold, italic, std::move(shared)});
   return true;
 }
 

@@ -12,7 +12,6 @@
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_fonts.h"
-#include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/tests/export_test_link.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
@@ -79,11 +78,8 @@ struct PeerPictures {
 const char16_t kCjkText[] = u"\u4E2D\u6587\u6587\u672C";
 
 bool HaveTrueTypeCjkFont() {
-  platform::fonts::Font f;
-  f.SetName(u"DejaVu Sans");
-  PSPDFFile file;
-  PSPDFCustomFont* font = file.FontList().Add(f, true, true);
-  return PSPDFGetFontForSymbol(kCjkText[0], *font) != font;
+  const PSPDFFontGlyphsInfo* info = nullptr;
+  return PSPDFGetFontsManager().GetFontInfoForSymbol(kCjkText[0], info);
 }
 
 void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPictures& pictures,
