@@ -12,6 +12,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
+#include "platform/text/locale_format.h"
 #include "platform/text/time_zone.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/common/text_functions.h"
@@ -545,20 +546,25 @@ uint32_t PixelColor(platform::imaging::Argb argb) {
 int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
   namespace pg = platform::graphics;
   namespace pi = platform::imaging;
+  // The picture is drawn without its frame, which is written as vectors afterwards; the
+  // frame comes back whole (its lines may have widths of their own).
   Frame& frame = view.GetFrame();
   const long double frameWidth = frame.Width();
+  Frame saved;
+  saved.Assign(frame);
   struct RestoreFrame {
     Frame& f;
-    long double w;
+    const Frame& saved;
+    bool changed;
     ~RestoreFrame() {
-      if (w > 0) f.SetWidth(w);
+      if (changed) f.Assign(saved);
     }
-  } restoreFrame{frame, frameWidth};
+  } restoreFrame{frame, saved, frameWidth > 0};
   if (frameWidth > 0) frame.SetWidth(0);
   ExportFill(view);
   auto* picture = dynamic_cast<PictureView*>(&view);
   auto drawFrame = [&] {
-    if (frameWidth > 0) frame.SetWidth(frameWidth);
+    if (frameWidth > 0) frame.Assign(saved);
     ExportFrame(frame, GetObjectRect(view));
   };
   if (picture && picture->IsEmpty()) {
@@ -636,7 +642,8 @@ int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
     } restoreStretch;
     if (picture && foundation::IsPageBackground(&view) && !pages_.empty() &&
         !pages_.back().BackPictureStretched) {
-      restoreStretch = {picture, picture->Stretched()};
+      restoreStretch.on = picture->Stretched();
+      restoreStretch.p = picture;
       picture->SetStretched(false);
     }
     const long double dx = -std::round(s * originX), dy = -std::round(s * originY);
@@ -800,6 +807,9 @@ void PDFExport::Finish() {
   fontOptions.Embedded = embeddedFonts_;
   fontOptions.PartialEmbedding = partialEmbedding_;
   fontOptions.Compressed = Compressed;
+  // The user's locale as a language tag ("ar_SA" from the environment gives "ar-SA").
+  fontOptions.LocaleName = platform::text::UserDefaultLocaleName();
+  std::replace(fontOptions.LocaleName.begin(), fontOptions.LocaleName.end(), '_', '-');
   for (int32_t i = 0; i < fonts_->Count(); ++i)
     if (fonts_->Get(i).Saved) WritePDFFontObjects(fonts_->Get(i), poh_, *pdf_, fontOptions);
   WritePageTree();

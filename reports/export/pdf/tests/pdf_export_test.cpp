@@ -608,7 +608,13 @@ TEST(PDFExportTest, RasterScalesMasksAndEmptyPictures) {
   keyed.SetTransparentColor(0xFFFFFF);
   empty.SetBounds(10, 300, 40, 40);
   empty.GetFrame().SetTyp({FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom});
+  // The frame comes back as it was, each line with its own width.
+  keyed.GetFrame().SetWidth(2);
+  keyed.GetFrame().LeftLine().SetWidth(5);
   const std::string masked = exportViews({&keyed, &empty}, 0);
+  EXPECT_EQ(keyed.GetFrame().Width(), 2);
+  EXPECT_EQ(keyed.GetFrame().LeftLine().Width(), 5);
+  EXPECT_EQ(keyed.GetFrame().TopLine().Width(), 2);
   EXPECT_EQ(Occurrences(masked, "/SMask "), 1) << masked.substr(0, 3000);
   EXPECT_EQ(Occurrences(masked, " Do\r\n"), 1);
   EXPECT_GE(Occurrences(masked, " l\r\n"), 4);  // the empty picture's frame

@@ -77,6 +77,30 @@ TEST(PDFFontsTest, FeaturesNamesAndTheRegister) {
   EXPECT_EQ(fonts.IndexByReference(fonts.Get(0).Reference), 0);
 }
 
+TEST(PDFFontsTest, NamesBeyondAsciiAndArabicLocales) {
+  // A name beyond ASCII is the font file's PostScript name, or without a parsed file the
+  // name's own bytes escaped.
+  PDFFont japanese(*NamedFont(u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF"));
+  japanese.LoadFontData();
+  const std::string name = japanese.GetFontName();
+  if (japanese.ttf)
+    EXPECT_EQ(name, core::U8(japanese.ttf->PostScriptName()));
+  else
+    EXPECT_EQ(name.rfind("#EF#BC#AD#EF#BC#B3#20", 0), 0u) << name;
+  EXPECT_EQ(name.find_first_of(" ()<>[]{}/%"), std::string::npos) << name;
+
+  // Under an Arabic locale the program is only reduced to the tables viewers need; other
+  // locales keep the whole program.
+  PDFFont font(*NamedFont(u"DejaVu Sans"));
+  font.LoadFontData();
+  if (font.FontData.empty()) GTEST_SKIP() << "no font file for DejaVu Sans";
+  EXPECT_FALSE(font.IsCreatePartial("en-US"));
+  EXPECT_TRUE(font.FontDataPartial.empty());
+  ASSERT_TRUE(font.IsCreatePartial("ar-SA"));
+  EXPECT_LT(font.FontDataPartial.size(), font.FontData.size());
+  EXPECT_EQ(ReduceFontTables(font.FontDataPartial).size(), font.FontDataPartial.size());
+}
+
 TEST(PDFFontsTest, GlyphRunEncoders) {
   const std::vector<uint16_t> run{0x24, 0x25, 0x26};
   EXPECT_EQ(HexGlyphString(run), "<002400250026>");
