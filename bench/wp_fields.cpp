@@ -158,6 +158,33 @@ void BM_InsertParagraphBeforeFields(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertParagraphBeforeFields)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
+// The text holding the first `removed` of `removed + kept` DATE fields (ten to a paragraph)
+// deleted in one step: the removed fields leave the collection, and the kept ones after
+// them move down and are renumbered.
+void BM_DeleteFieldsBeforeFields(benchmark::State& state) {
+  platform::text::SetUserLocaleId(1033);
+  const auto removed = qv::bench::Scaled32(state.range(0));
+  const auto kept = qv::bench::Scaled32(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = BuildFieldDocument(removed + kept, [](int32_t) { return core::String(u"DATE "); });
+    wp::PieceTable* story = MainStory(*model);
+    const int32_t end = story->Paragraphs().GetItem(removed / 10)->LogPosition();
+    state.ResumeTiming();
+    story->DeleteContent(0, end, false);
+    state.PauseTiming();
+    state.counters["fields"] = story->Fields().Count();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * removed);
+}
+BENCHMARK(BM_DeleteFieldsBeforeFields)
+    ->Args({10'000, 1'000})
+    ->Args({10'000, 50'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Every token of 100 field codes of about 40,000 characters each (words, quoted texts and
 // switches with arguments), read from the story by the scanner.
 void BM_ScanLongFieldCodes(benchmark::State& state) {

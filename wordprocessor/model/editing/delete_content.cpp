@@ -140,14 +140,20 @@ void DeleteContentWithFieldsOperation::DeleteContentCore(RunInfo& info,
 }
 
 void DeleteContentWithFieldsOperation::RemoveFieldsInRange(const RunInfo& info) {
-  for (Field* field : CollectFieldsToRemove(info)) PieceTable()->RemoveField(*field);
+  PieceTable()->RemoveFields(CollectFieldsToRemove(info));
 }
 
 std::vector<Field*> DeleteContentWithFieldsOperation::CollectFieldsToRemove(
     const RunInfo& info) const {
   std::vector<Field*> result;
   const FieldCollectionBase& fields = PieceTable()->Fields();
-  for (int32_t i = fields.Count() - 1; i >= 0; --i) {
+  // Fields are ordered by their last run: none ending before the range has a run in it,
+  // and past the first ending after it only partly deleted fields can still qualify.
+  const int32_t first = fields.FirstFieldEndingAtOrAfter(info.Start.RunIndex);
+  int32_t last = fields.Count() - 1;
+  if (!AllowPartiallyDeletingField)
+    last = fields.FirstFieldEndingAtOrAfter(info.End.RunIndex + 1) - 1;
+  for (int32_t i = last; i >= first; --i) {
     Field* field = fields.GetItem(i);
     if (AllowPartiallyDeletingField) {
       // Every run of the range goes, hidden parts and marks alike: a field that loses a

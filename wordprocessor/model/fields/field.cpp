@@ -280,6 +280,68 @@ std::unique_ptr<Field> FieldCollectionBase::ExtractAt(int32_t index) {
   return ExtractCore(index);
 }
 
+std::vector<std::unique_ptr<Field>> FieldCollectionBase::ExtractMany(
+    const std::vector<int32_t>& indexes) {
+  std::vector<std::unique_ptr<Field>> extracted;
+  if (indexes.empty()) return extracted;
+  for (size_t i = 0; i < indexes.size(); ++i)
+    if (indexes[i] < 0 || indexes[i] >= Count() || (i > 0 && indexes[i] <= indexes[i - 1]))
+      RaiseArgumentException(u"index", indexes[i]);
+  ClearCounters();
+  const int32_t first = indexes.front();
+  if (first + 1 < Count()) FoldShiftsFrom(first);
+  extracted.reserve(indexes.size());
+  // The kept fields slide down over the gaps in one pass.
+  auto to = static_cast<size_t>(first);
+  size_t next = 0;
+  for (auto from = static_cast<size_t>(first); from < fields_.size(); ++from) {
+    if (next < indexes.size() && from == static_cast<size_t>(indexes[next])) {
+      Detach(*fields_[from]);
+      extracted.push_back(std::move(fields_[from]));
+      ++next;
+      continue;
+    }
+    if (to != from) fields_[to] = std::move(fields_[from]);
+    ++to;
+  }
+  fields_.resize(to);
+  // The places from the first on hold no shift after the fold, so the last nodes go.
+  shiftTree_.resize(fields_.size() + 1);
+  Renumber(first);
+  if (fields_.empty()) shifted_ = false;
+  return extracted;
+}
+
+void FieldCollectionBase::InsertMany(const std::vector<int32_t>& indexes,
+                                     std::vector<std::unique_ptr<Field>> fields) {
+  if (indexes.size() != fields.size()) RaiseArgumentException(u"fields", 0);
+  if (indexes.empty()) return;
+  const auto total = static_cast<int32_t>(fields_.size() + fields.size());
+  for (size_t i = 0; i < indexes.size(); ++i)
+    if (indexes[i] < 0 || indexes[i] >= total || (i > 0 && indexes[i] <= indexes[i - 1]))
+      RaiseArgumentException(u"index", indexes[i]);
+  ClearCounters();
+  const int32_t first = indexes.front();
+  if (first < Count()) FoldShiftsFrom(first);
+  // Each new field takes a new last node: its places and all after the first hold the
+  // same shift (none after a fold, the tail's when all go at the end).
+  for (size_t i = 0; i < fields.size(); ++i)
+    Attach(*fields[i], static_cast<int32_t>(shiftTree_.size()) - 1);
+  std::vector<std::unique_ptr<Field>> tail(std::make_move_iterator(fields_.begin() + first),
+                                           std::make_move_iterator(fields_.end()));
+  fields_.resize(static_cast<size_t>(first));
+  fields_.reserve(static_cast<size_t>(total));
+  size_t next = 0;
+  size_t kept = 0;
+  for (int32_t place = first; place < total; ++place) {
+    if (next < indexes.size() && indexes[next] == place)
+      fields_.push_back(std::move(fields[next++]));
+    else
+      fields_.push_back(std::move(tail[kept++]));
+  }
+  Renumber(first);
+}
+
 void FieldCollectionBase::SetItem(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
   ClearCounters();

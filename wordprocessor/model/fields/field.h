@@ -191,6 +191,13 @@ class FieldCollectionBase {
   std::unique_ptr<Field> ExtractAt(int32_t index);
   // The old field at the index is freed.
   void SetItem(int32_t index, std::unique_ptr<Field> field);
+  // The fields at the indexes (strictly ascending) taken out at once, in that order: the
+  // fields after the first one move and are renumbered
+  // once, so K removals before T later fields cost O(K + T) instead of O(K * T).
+  std::vector<std::unique_ptr<Field>> ExtractMany(const std::vector<int32_t>& indexes);
+  // The reverse: each field goes in at its index (strictly ascending, each one's place in
+  // the collection that results), in one pass over the fields after the first.
+  void InsertMany(const std::vector<int32_t>& indexes, std::vector<std::unique_ptr<Field>> fields);
   // True when the field was there (it is freed).
   bool Remove(const Field* field);
   // The field taken out without clearing the counters; null when absent.

@@ -135,6 +135,60 @@ void RemoveFieldHistoryItem::UndoCore() {
   pieceTable->OnFieldInserted(pieceTable, removedFieldIndex_);
 }
 
+// Removing fields together.
+
+RemoveFieldsHistoryItem::RemoveFieldsHistoryItem(SimplePieceTable* pieceTable,
+                                                 std::vector<int32_t> fieldIndexes)
+    : RichTextHistoryItem(pieceTable), fieldIndexes_(std::move(fieldIndexes)) {}
+
+RemoveFieldsHistoryItem::~RemoveFieldsHistoryItem() = default;
+
+void RemoveFieldsHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  FieldCollectionBase& fields = pieceTable->Fields();
+  if (fieldIndexes_.empty()) return;
+  // The children as the removals one by one from the last would find them: a removed
+  // field's parent has already given its children (this field among them) its own parent.
+  children_.clear();
+  for (size_t r = fieldIndexes_.size(); r-- > 0;) {
+    Field* removed = fields.GetItem(fieldIndexes_[r]);
+    const int32_t firstRun = removed->FirstRunIndex();
+    for (int32_t i = fieldIndexes_[r] - 1; i >= 0; --i) {
+      Field* field = fields.GetItem(i);
+      if (field->LastRunIndex() < firstRun) break;
+      if (field->Parent() != removed) continue;
+      children_.emplace_back(field, r);
+      field->SetParent(removed->Parent());
+    }
+  }
+  removedKeys_ = pieceTable->HyperlinkInfos().RemoveKeysOfFields(fieldIndexes_);
+  deletedFields_ = fields.ExtractMany(fieldIndexes_);
+  for (const std::unique_ptr<Field>& field : deletedFields_) field->SetIndex(-1);
+  pieceTable->ApplyChanges(DocumentModelChangeType::Fields, 0, 0);
+  pieceTable->OnFieldsRemoved(fieldIndexes_, removedKeys_);
+}
+
+void RemoveFieldsHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  if (fieldIndexes_.empty()) return;
+  std::vector<Field*> restored;
+  restored.reserve(deletedFields_.size());
+  for (size_t r = 0; r < deletedFields_.size(); ++r) {
+    restored.push_back(deletedFields_[r].get());
+    deletedFields_[r]->SetIndex(fieldIndexes_[r]);
+  }
+  pieceTable->Fields().InsertMany(fieldIndexes_, std::move(deletedFields_));
+  deletedFields_.clear();
+  for (const auto& [child, r] : children_) child->SetParent(restored[r]);
+  children_.clear();
+  pieceTable->HyperlinkInfos().RestoreKeysOfFields(fieldIndexes_, removedKeys_);
+  for (const Field* field : restored)
+    pieceTable->ApplyChanges(DocumentModelChangeType::Fields, field->FirstRunIndex(),
+                             field->LastRunIndex());
+  pieceTable->OnFieldsInserted(fieldIndexes_, removedKeys_);
+  removedKeys_.clear();
+}
+
 // Flags.
 
 void ToggleFieldCodesHistoryItem::RedoCore() {

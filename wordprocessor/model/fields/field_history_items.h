@@ -87,6 +87,28 @@ class RemoveFieldHistoryItem : public RichTextHistoryItem {
   std::vector<Field*> childFields_;
 };
 
+// Several fields leave the collection in one step, with the hyperlink infos of those that
+// are hyperlinks (each removed field's children get its parent); their runs stay. The same
+// as removing them one after another from the last, but the fields and hyperlink keys
+// after the first removed one move once, not once per removal.
+class RemoveFieldsHistoryItem : public RichTextHistoryItem {
+ public:
+  // The indexes strictly ascending.
+  RemoveFieldsHistoryItem(SimplePieceTable* pieceTable, std::vector<int32_t> fieldIndexes);
+  ~RemoveFieldsHistoryItem() override;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::vector<int32_t> fieldIndexes_;
+  std::vector<std::unique_ptr<Field>> deletedFields_;
+  std::vector<std::pair<int32_t, int32_t>> removedKeys_;
+  // A child and the place in fieldIndexes_ of the removed field that was its parent.
+  std::vector<std::pair<Field*, size_t>> children_;
+};
+
 // Code view and lock: undo and redo flip the flag; neither marks the document modified.
 class ToggleFieldCodesHistoryItem : public RichTextHistoryItem {
  public:

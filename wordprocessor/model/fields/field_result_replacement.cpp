@@ -304,9 +304,7 @@ void UpdateFieldOperation::DeleteRange(const DocumentModelPosition& start,
            i < fields.Count() && fields.GetItem(i)->LastRunIndex() <= end.RunIndex; ++i)
         if (fields.GetItem(i)->FirstRunIndex() >= start.RunIndex)
           inside.push_back(fields.GetItem(i));
-      // Last first: each removal renumbers only the fields after it, which then are the
-      // fields after the range, not the rest of the range.
-      for (auto it = inside.rbegin(); it != inside.rend(); ++it) pieceTable_->RemoveField(**it);
+      pieceTable_->RemoveFields(inside);
       std::unique_ptr<DeleteContentOperation> operation =
           pieceTable_->CreateDeleteContentOperation();
       operation->SuppressFieldDelete = true;

@@ -130,6 +130,45 @@ void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
   std::inplace_merge(keys_.begin() + (overlap - keys_.begin()), movedStart, keys_.end(), byKey);
 }
 
+std::vector<HyperlinkInfoCollection::Key> HyperlinkInfoCollection::RemoveKeysOfFields(
+    const std::vector<int32_t>& fieldIndexes) {
+  std::vector<Key> removed;
+  if (fieldIndexes.empty()) return removed;
+  auto to = LowerBound(fieldIndexes.front());
+  size_t below = 0;
+  for (auto from = to; from != keys_.end(); ++from) {
+    while (below < fieldIndexes.size() && fieldIndexes[below] < from->first) ++below;
+    if (below < fieldIndexes.size() && fieldIndexes[below] == from->first) {
+      removed.push_back(*from);
+      continue;
+    }
+    *to = Key{from->first - static_cast<int32_t>(below), from->second};
+    ++to;
+  }
+  keys_.erase(to, keys_.end());
+  return removed;
+}
+
+void HyperlinkInfoCollection::RestoreKeysOfFields(const std::vector<int32_t>& fieldIndexes,
+                                                  const std::vector<Key>& removed) {
+  if (fieldIndexes.empty()) return;
+  // A kept key's index before the removal: itself plus the removed indexes that lay below
+  // it (each removed index counted lies below the kept one's old index).
+  auto kept = LowerBound(fieldIndexes.front());
+  const auto start = static_cast<size_t>(kept - keys_.begin());
+  size_t below = 0;
+  for (auto it = kept; it != keys_.end(); ++it) {
+    while (below < fieldIndexes.size() &&
+           fieldIndexes[below] <= it->first + static_cast<int32_t>(below))
+      ++below;
+    it->first += static_cast<int32_t>(below);
+  }
+  const auto middle = static_cast<ptrdiff_t>(keys_.size());
+  keys_.insert(keys_.end(), removed.begin(), removed.end());
+  std::inplace_merge(keys_.begin() + static_cast<ptrdiff_t>(start), keys_.begin() + middle,
+                     keys_.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+}
+
 // Instructions.
 
 namespace hyperlink_info_impl {

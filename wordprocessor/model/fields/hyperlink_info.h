@@ -76,10 +76,18 @@ class HyperlinkInfoCollection {
   void Clear();
   // Keys from `from` on move by `deltaIndex`.
   virtual void RecalcKeys(int32_t from, int32_t deltaIndex);
+  // A key as stored: the field index and the place of its info (-1 for none).
+  using Key = std::pair<int32_t, int32_t>;
+  // The fields at the indexes (strictly ascending) left the field list together: their
+  // keys go and every other key moves down by the removed indexes below it, in one pass.
+  // Answers the keys taken out, for RestoreKeysOfFields.
+  std::vector<Key> RemoveKeysOfFields(const std::vector<int32_t>& fieldIndexes);
+  // The reverse: the fields came back at the indexes; the keys taken out return.
+  void RestoreKeysOfFields(const std::vector<int32_t>& fieldIndexes,
+                           const std::vector<Key>& removed);
   virtual ~HyperlinkInfoCollection() = default;
 
  private:
-  using Key = std::pair<int32_t, int32_t>;
   int32_t IndexOfInfo(const HyperlinkInfo* info) const;
   // The key's entry, or null.
   const Key* Find(int32_t fieldIndex) const;

@@ -439,6 +439,55 @@ void SimplePieceTable::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fiel
   DocumentModel()->OnFieldRemoved(pieceTable, fieldIndex);
 }
 
+void SimplePieceTable::OnFieldsRemoved(
+    const std::vector<int32_t>& fieldIndexes,
+    const std::vector<std::pair<int32_t, int32_t>>& removedKeys) {
+  if (fieldIndexes.empty()) return;
+  // A field now at j was at j plus the removed indexes below that.
+  size_t below = 0;
+  for (int32_t j = fieldIndexes.front(); j < fields_->Count(); ++j) {
+    while (below < fieldIndexes.size() && fieldIndexes[below] <= j + static_cast<int32_t>(below))
+      ++below;
+    Field* field = fields_->GetItem(j);
+    field->SetIndex(field->Index() - static_cast<int32_t>(below));
+  }
+  auto key = removedKeys.rbegin();
+  for (auto index = fieldIndexes.rbegin(); index != fieldIndexes.rend(); ++index) {
+    for (; key != removedKeys.rend() && key->first >= *index; ++key)
+      if (key->first == *index) DocumentModel()->RaiseHyperlinkInfoDeleted(this, *index);
+    const int32_t fieldIndex = *index;
+    NotifyDependents(
+        [&](IDocumentModelStructureChangedListener& l) { l.OnFieldRemoved(this, fieldIndex); });
+    OnFieldRemovedCore(fieldIndex);
+    DocumentModel()->OnFieldRemoved(this, fieldIndex);
+  }
+}
+
+void SimplePieceTable::OnFieldsInserted(
+    const std::vector<int32_t>& fieldIndexes,
+    const std::vector<std::pair<int32_t, int32_t>>& restoredKeys) {
+  if (fieldIndexes.empty()) return;
+  // A kept field now at p was at p less the inserted indexes below it.
+  size_t below = 0;
+  for (int32_t p = fieldIndexes.front(); p < fields_->Count(); ++p) {
+    if (below < fieldIndexes.size() && fieldIndexes[below] == p) {
+      ++below;
+      continue;
+    }
+    Field* field = fields_->GetItem(p);
+    field->SetIndex(field->Index() + static_cast<int32_t>(below));
+  }
+  auto key = restoredKeys.begin();
+  for (const int32_t fieldIndex : fieldIndexes) {
+    NotifyDependents(
+        [&](IDocumentModelStructureChangedListener& l) { l.OnFieldInserted(this, fieldIndex); });
+    OnFieldInsertedCore(fieldIndex);
+    DocumentModel()->OnFieldInserted(this, fieldIndex);
+    for (; key != restoredKeys.end() && key->first <= fieldIndex; ++key)
+      if (key->first == fieldIndex) DocumentModel()->RaiseHyperlinkInfoInserted(this, fieldIndex);
+  }
+}
+
 void SimplePieceTable::OnBeginMultipleRunSplit(CustomPieceTable* pieceTable) {
   if (multipleRunSplitCount_++ == 0) {
     lastShiftedParagraphIndex_ = -1;

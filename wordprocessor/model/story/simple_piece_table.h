@@ -282,6 +282,9 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   void DeleteFieldWithoutResult(Field& field);
   // The field object (and its hyperlink info) goes; its runs stay as text.
   void RemoveField(Field& field);
+  // The same for several fields of this story (any order, each once), in one undo step that
+  // costs the fields after the first removed one once, not once per field.
+  void RemoveFields(const std::vector<Field*>& fields);
   // The existing text becomes the shown result of a HYPERLINK field in the "Hyperlink"
   // style.
   void CreateHyperlink(int32_t start, int32_t length, bool forceVisible, const HyperlinkInfo& info);
@@ -345,6 +348,15 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
                      int32_t deltaRunLength) override;
   void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
   void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
+  // Fields left the collection together (their indexes before, ascending), their hyperlink
+  // keys (the removed ones given) already moved: the later fields' indexes follow in one
+  // pass, then every listener hears of each removal (and of its hyperlink info), the last
+  // first, as if they had gone one by one.
+  void OnFieldsRemoved(const std::vector<int32_t>& fieldIndexes,
+                       const std::vector<std::pair<int32_t, int32_t>>& removedKeys);
+  // The reverse, after they came back at the indexes; the first first.
+  void OnFieldsInserted(const std::vector<int32_t>& fieldIndexes,
+                        const std::vector<std::pair<int32_t, int32_t>>& restoredKeys);
   void OnBeginMultipleRunSplit(CustomPieceTable* pieceTable) override;
   void OnEndMultipleRunSplit(CustomPieceTable* pieceTable) override;
 

@@ -74,6 +74,28 @@ void SimplePieceTable::RemoveField(Field& field) {
       ->Execute();
 }
 
+void SimplePieceTable::RemoveFields(const std::vector<Field*>& fields) {
+  if (fields.empty()) return;
+  if (fields.size() == 1) {
+    RemoveField(*fields.front());
+    return;
+  }
+  std::vector<int32_t> indexes;
+  indexes.reserve(fields.size());
+  for (const Field* field : fields) {
+    const int32_t index = fields_->IndexOf(field);
+    if (index < 0) RaiseArgumentExceptionObject(u"fields", field);
+    indexes.push_back(index);
+  }
+  std::sort(indexes.begin(), indexes.end());
+  if (std::adjacent_find(indexes.begin(), indexes.end()) != indexes.end())
+    RaiseArgumentException(u"fields", indexes.front());
+  HistoryTransaction transaction(DocumentModel()->History());
+  DocumentModel()
+      ->AddHistoryItem(std::make_unique<RemoveFieldsHistoryItem>(this, std::move(indexes)))
+      ->Execute();
+}
+
 void SimplePieceTable::ToggleFieldCodes(const Field& field) {
   simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   DocumentModel()

@@ -11,6 +11,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/story/structure_changed_listener.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
@@ -106,7 +107,9 @@ bool CrossesNoField(const PieceTable& story, int32_t start, int32_t end) {
 
 // `nearEnd` puts every edit among the last 48 positions, so fields come and go just
 // before the last ones of a long collection (the shifts of a few later fields folded).
-void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t steps) {
+// `batchRemovals` removes two or three fields at once where one would go.
+void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t steps,
+                    bool batchRemovals = false) {
   std::mt19937 random(seed);
   auto pick = [&](int32_t n) {
     return n <= 0 ? 0 : static_cast<int32_t>(random() % static_cast<uint32_t>(n));
@@ -149,6 +152,14 @@ void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t step
       const int32_t start = place(end - 1);
       const int32_t length = 1 + pick(std::min(6, end - 1 - start));
       story->DeleteContent(start, length, false);
+    } else if (op < 75 && story->Fields().Count() > 0 && batchRemovals) {
+      std::vector<Field*> removed;
+      for (int32_t n = 2 + pick(2); n > 0; --n) {
+        Field* field = story->Fields().GetItem(place(story->Fields().Count()));
+        if (std::find(removed.begin(), removed.end(), field) == removed.end())
+          removed.push_back(field);
+      }
+      story->RemoveFields(removed);
     } else if (op < 75 && story->Fields().Count() > 0) {
       story->RemoveField(*story->Fields().GetItem(place(story->Fields().Count())));
     } else if (op < 90) {
@@ -177,6 +188,114 @@ TEST(FieldShiftRandomTest, RandomEditsMoveFieldsLikeTheFieldByFieldShift) {
 
 TEST(FieldShiftRandomTest, EditsNearTheEndOfManyFields) {
   RunRandomEdits(77, 120, true, 3'000);
+}
+
+TEST(FieldShiftRandomTest, SeveralFieldsRemovedAtOnce) {
+  RunRandomEdits(2026, 60, false, 6'000, true);
+}
+
+// Everything a field removal changes: the intervals, the index, the parent's place and the
+// hyperlink address of each field, in collection order.
+struct FieldState {
+  std::array<int32_t, 4> Runs;
+  int32_t Index;
+  int32_t Parent;
+  core::String Link;
+  bool operator==(const FieldState& other) const {
+    return Runs == other.Runs && Index == other.Index && Parent == other.Parent &&
+           Link == other.Link;
+  }
+};
+
+std::vector<FieldState> FieldStates(const PieceTable& story) {
+  std::vector<FieldState> states;
+  const FieldCollectionBase& fields = story.Fields();
+  for (int32_t i = 0; i < fields.Count(); ++i) {
+    const Field& field = *fields.GetItem(i);
+    HyperlinkInfo* info = nullptr;
+    const bool link = story.HyperlinkInfos().TryGetHyperlinkInfo(i, info);
+    states.push_back(
+        {{field.Code().Start(), field.Code().End(), field.Result().Start(), field.Result().End()},
+         field.Index(),
+         fields.IndexOf(field.Parent()),
+         link ? u"link " + (info ? info->NavigateUri() : core::String()) : u""});
+  }
+  return states;
+}
+
+// Words, some made plain fields, some hyperlinks, some paragraphs, and fields around the
+// last words that hold earlier fields in their code or result.
+void BuildNestedFields(PieceTable& story, uint32_t seed) {
+  std::mt19937 random(seed);
+  story.InsertText(0, u"start ");
+  for (int32_t i = 0; i < 90; ++i) {
+    const int32_t at = story.DocumentEndLogPosition();
+    story.InsertText(at, u"word" + core::IntToStr(i) + u" ");
+    const uint32_t kind = random() % 5;
+    if (kind == 0) {
+      story.CreateFieldWithResult(at, at + 2, false, 3);
+    } else if (kind == 1) {
+      HyperlinkInfo info;
+      info.SetNavigateUri(u"http://example.com/" + core::IntToStr(i));
+      story.CreateHyperlink(at, 4, false, info);
+    } else if (kind == 2) {
+      const int32_t end = story.DocumentEndLogPosition();
+      const int32_t start = std::max(0, at - 4 - static_cast<int32_t>(random() % 30));
+      if (CrossesNoField(story, start, end) &&
+          story.FindParagraphIndex(start) == story.FindParagraphIndex(end))
+        story.CreateFieldWithResult(start, start + 1 + static_cast<int32_t>(random() % 3), false,
+                                    2);
+    } else if (kind == 3) {
+      story.InsertParagraph(story.DocumentEndLogPosition());
+    }
+  }
+}
+
+// Removing a set of fields at once ends where removing them one by one from the last does,
+// and its one undo step brings back the same fields, parents and hyperlinks.
+TEST(FieldShiftRandomTest, RemovingFieldsAtOnceMatchesOneByOne) {
+  for (const uint32_t seed : {1u, 7u, 99u, 2026u}) {
+    SCOPED_TRACE(seed);
+    FullModel together, alone;
+    BuildNestedFields(*together.Main(), seed);
+    BuildNestedFields(*alone.Main(), seed);
+    const std::vector<FieldState> before = FieldStates(*together.Main());
+    ASSERT_EQ(before, FieldStates(*alone.Main()));
+    ASSERT_GT(together.Main()->HyperlinkInfos().Keys().size(), 5u);
+    std::mt19937 random(seed);
+    std::vector<int32_t> removed;
+    for (int32_t i = 0; i < together.Main()->Fields().Count(); ++i)
+      if (random() % 2 == 0) removed.push_back(i);
+    ASSERT_GT(removed.size(), 4u);
+
+    ReferenceFieldIndexes reference(together.Main());
+    reference.records.resize(before.size());
+    for (size_t i = 0; i < before.size(); ++i) reference.records[i] = before[i].Runs;
+    together.Main()->AddStructureChangedDependent(&reference);
+    std::vector<Field*> fields;
+    for (const int32_t i : removed) fields.push_back(together.Main()->Fields().GetItem(i));
+    std::shuffle(fields.begin(), fields.end(), random);
+    together.Main()->RemoveFields(fields);
+    {
+      HistoryTransaction transaction(alone.History());
+      for (auto i = removed.rbegin(); i != removed.rend(); ++i)
+        alone.Main()->RemoveField(*alone.Main()->Fields().GetItem(*i));
+    }
+    const std::vector<FieldState> after = FieldStates(*together.Main());
+    EXPECT_EQ(after, FieldStates(*alone.Main()));
+    EXPECT_EQ(after.size(), before.size() - removed.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Index, static_cast<int32_t>(i));
+    CheckFields(*together.Main(), reference);
+
+    together.Undo();
+    alone.Undo();
+    EXPECT_EQ(FieldStates(*together.Main()), before);
+    EXPECT_EQ(FieldStates(*alone.Main()), before);
+    CheckFields(*together.Main(), reference);
+    together.Redo();
+    EXPECT_EQ(FieldStates(*together.Main()), after);
+    together.Main()->RemoveStructureChangedDependent(&reference);
+  }
 }
 
 }  // namespace
