@@ -43,6 +43,7 @@ DocumentHistory::DocumentHistory(CustomDocumentModel* documentModel)
 
 DocumentHistory::~DocumentHistory() {
   if (!Destroying.Empty()) Destroying.Invoke(this, EventArgs::Empty());
+  for (HistoryTransaction* scope : openScopes_) scope->history_ = nullptr;
 }
 
 std::unique_ptr<NotificationIdGenerator> DocumentHistory::CreateIdGenerator() {
@@ -396,12 +397,18 @@ bool DisabledHistory::RollBackTransaction(int32_t mark) {
 HistoryTransaction::HistoryTransaction(DocumentHistory* history) : history_(history) {
   if (!history_) return;
   history_->BeginTransaction();
-  destroyingToken_ = history_->Destroying.Add([this](void*, EventArgs&) { history_ = nullptr; });
+  history_->openScopes_.push_back(this);
 }
 
 HistoryTransaction::~HistoryTransaction() {
   if (!history_) return;
-  history_->Destroying.Remove(destroyingToken_);
+  // Scopes nest, so this one is nearly always the last.
+  std::vector<HistoryTransaction*>& scopes = history_->openScopes_;
+  for (size_t i = scopes.size(); i-- > 0;)
+    if (scopes[i] == this) {
+      scopes.erase(scopes.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   const bool suppress = suppressRaiseOperationComplete_ && history_->TransactionLevel() == 1;
   if (suppress) history_->SetSuppressRaiseOperationComplete(true);
   try {

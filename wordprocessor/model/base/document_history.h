@@ -13,6 +13,7 @@ namespace qv::wp {
 
 class CustomDocumentModel;
 class CustomPieceTable;
+class HistoryTransaction;
 
 // One undoable change of one story. Owned by the history, by a composite item or by
 // whoever executes it outside a history.
@@ -196,7 +197,11 @@ class DocumentHistory {
   bool AnyModified(int32_t first, int32_t last) const;
   void ClearCore(bool cutOffFirst);
 
+  friend class HistoryTransaction;
   CustomDocumentModel* documentModel_;
+  // The transaction scopes alive on this history (not owned), told when it goes first; a
+  // plain list, as scopes come and go with every command.
+  std::vector<HistoryTransaction*> openScopes_;
   int32_t unmodifiedIndex_ = -1;
   int32_t currentIndex_ = -1;
   std::unique_ptr<NotificationIdGenerator> idGenerator_;
@@ -270,8 +275,8 @@ class HistoryTransaction {
   void SetSuppressRaiseOperationComplete(bool value) { suppressRaiseOperationComplete_ = value; }
 
  private:
+  friend class DocumentHistory;
   DocumentHistory* history_;
-  Event::Token destroyingToken_ = 0;
   bool suppressRaiseOperationComplete_ = false;
 };
 

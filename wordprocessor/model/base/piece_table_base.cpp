@@ -12,29 +12,35 @@ namespace qv::wp {
 
 // Runs.
 
+RunCollection::~RunCollection() {
+  Clear();
+}
+
 int32_t RunCollection::FindBlock(int32_t index) const {
   if (index < 0 || index >= count_)
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
   if (hint < blocks_.size()) {
-    const Block& block = blocks_[hint];
-    if (block.Start <= index && index < block.Start + static_cast<int32_t>(block.Runs.size()))
+    const int32_t offset = index - starts_[hint];
+    if (offset >= 0 && offset < static_cast<int32_t>(blocks_[hint].size()))
       return static_cast<int32_t>(hint);
   }
-  const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), index,
-                                      [](int32_t i, const Block& b) { return i < b.Start; });
-  const auto found = static_cast<int32_t>(after - blocks_.begin()) - 1;
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+  const auto found = static_cast<int32_t>(after - starts_.begin()) - 1;
   lastBlock_.store(found, std::memory_order_relaxed);
   return found;
 }
 
 void RunCollection::ShiftStarts(size_t fromBlock, int32_t delta) {
-  for (size_t b = fromBlock; b < blocks_.size(); ++b) blocks_[b].Start += delta;
+  int32_t* starts = starts_.data();
+  for (size_t b = fromBlock, n = starts_.size(); b < n; ++b) starts[b] += delta;
 }
 
 void RunCollection::SetItems(int32_t index, std::unique_ptr<RunBase> run) {
-  Block& block = blocks_[static_cast<size_t>(FindBlock(index))];
-  block.Runs[static_cast<size_t>(index - block.Start)] = std::move(run);
+  const auto b = static_cast<size_t>(FindBlock(index));
+  RunBase*& slot = blocks_[b][static_cast<size_t>(index - starts_[b])];
+  std::unique_ptr<RunBase> old(slot);
+  slot = run.release();
 }
 
 int32_t RunCollection::Add(std::unique_ptr<RunBase> run) {
@@ -44,22 +50,27 @@ int32_t RunCollection::Add(std::unique_ptr<RunBase> run) {
 
 void RunCollection::Insert(int32_t index, std::unique_ptr<RunBase> run) {
   if (index < 0 || index > count_) RaiseArgumentException(u"index", index);
-  if (blocks_.empty()) blocks_.emplace_back();
+  if (blocks_.empty()) {
+    starts_.reserve(1);
+    blocks_.emplace_back();
+    starts_.push_back(0);
+  }
   // The end goes into the last block; any other index into the block holding it.
   const size_t b = index == count_ ? blocks_.size() - 1 : static_cast<size_t>(FindBlock(index));
-  Block& block = blocks_[b];
-  block.Runs.insert(block.Runs.begin() + (index - block.Start), std::move(run));
+  std::vector<RunBase*>& block = blocks_[b];
+  block.insert(block.begin() + (index - starts_[b]), run.get());
+  run.release();
   ++count_;
   ShiftStarts(b + 1, 1);
-  if (block.Runs.size() <= kMaxBlockSize) return;
-  // A full block splits in halves.
-  Block tail;
-  const size_t half = block.Runs.size() / 2;
-  tail.Start = block.Start + static_cast<int32_t>(half);
-  tail.Runs.assign(std::make_move_iterator(block.Runs.begin() + static_cast<ptrdiff_t>(half)),
-                   std::make_move_iterator(block.Runs.end()));
-  block.Runs.resize(half);
-  blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(b) + 1, std::move(tail));
+  if (block.size() <= kMaxBlockSize) return;
+  // A full block splits in halves; it keeps its runs until the tail block is in place.
+  const size_t half = block.size() / 2;
+  const int32_t tailStart = starts_[b] + static_cast<int32_t>(half);
+  starts_.reserve(starts_.size() + 1);
+  blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(b) + 1,
+                 std::vector<RunBase*>(block.begin() + static_cast<ptrdiff_t>(half), block.end()));
+  starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(b) + 1, tailStart);
+  blocks_[b].resize(half);
 }
 
 void RunCollection::Delete(int32_t index) {
@@ -69,29 +80,37 @@ void RunCollection::Delete(int32_t index) {
 std::unique_ptr<RunBase> RunCollection::Extract(int32_t index) {
   if (index < 0 || index >= count_) RaiseArgumentException(u"index", index);
   const auto b = static_cast<size_t>(FindBlock(index));
-  Block& block = blocks_[b];
-  const auto at = block.Runs.begin() + (index - block.Start);
-  std::unique_ptr<RunBase> run = std::move(*at);
-  block.Runs.erase(at);
+  std::vector<RunBase*>& block = blocks_[b];
+  const auto at = block.begin() + (index - starts_[b]);
+  std::unique_ptr<RunBase> run(*at);
+  block.erase(at);
   --count_;
   ShiftStarts(b + 1, -1);
-  if (block.Runs.empty()) blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(b));
+  if (block.empty()) {
+    blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(b));
+    starts_.erase(starts_.begin() + static_cast<ptrdiff_t>(b));
+  }
   return run;
 }
 
 int32_t RunCollection::IndexOf(const RunBase* run) const {
   for (size_t b = blocks_.size(); b-- > 0;) {
-    const Block& block = blocks_[b];
-    for (size_t i = block.Runs.size(); i-- > 0;)
-      if (block.Runs[i].get() == run) return block.Start + static_cast<int32_t>(i);
+    const std::vector<RunBase*>& block = blocks_[b];
+    for (size_t i = block.size(); i-- > 0;)
+      if (block[i] == run) return starts_[b] + static_cast<int32_t>(i);
   }
   return -1;
 }
 
 void RunCollection::Clear() {
+  // The list is empty before any run goes, as it was when the blocks freed their runs.
+  std::vector<std::vector<RunBase*>> blocks = std::move(blocks_);
   blocks_.clear();
+  starts_.clear();
   count_ = 0;
   lastBlock_.store(0, std::memory_order_relaxed);
+  for (const std::vector<RunBase*>& block : blocks)
+    for (RunBase* run : block) delete run;
 }
 
 void RunBase::SetParagraph(ParagraphBase* paragraph) {

@@ -26,13 +26,14 @@ class SectionPropertyModifierBase;
 // run beside them: an insertion or removal anywhere moves at most one block's pointers
 // and one number per block, so it costs the same at the start of a long story as at its
 // end. Reading by index finds the block by a binary search, or at once when it lies in
-// the block read last (runs are mostly read in order).
+// the block read last (runs are mostly read in order). The blocks hold plain pointers and
+// the first indexes lie in an array of their own, so both moves are plain memory moves.
 class RunCollection {
  public:
   RunCollection() = default;
   RunCollection(const RunCollection&) = delete;
   RunCollection& operator=(const RunCollection&) = delete;
-  virtual ~RunCollection() = default;
+  virtual ~RunCollection();
 
   int32_t Count() const { return count_; }
   // std::out_of_range outside the list.
@@ -41,17 +42,18 @@ class RunCollection {
     // block is inside the list.
     const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
     if (hint < blocks_.size()) {
-      const Block& block = blocks_[hint];
-      if (index >= block.Start && index - block.Start < static_cast<int32_t>(block.Runs.size()))
-        return block.Runs[static_cast<size_t>(index - block.Start)].get();
+      const int32_t offset = index - starts_[hint];
+      const std::vector<RunBase*>& block = blocks_[hint];
+      if (offset >= 0 && offset < static_cast<int32_t>(block.size()))
+        return block[static_cast<size_t>(offset)];
     }
-    const Block& block = blocks_[static_cast<size_t>(FindBlock(index))];
-    return block.Runs[static_cast<size_t>(index - block.Start)].get();
+    const auto b = static_cast<size_t>(FindBlock(index));
+    return blocks_[b][static_cast<size_t>(index - starts_[b])];
   }
   // Replaces (and frees) the run at the index.
   void SetItems(int32_t index, std::unique_ptr<RunBase> run);
-  RunBase* First() const { return count_ == 0 ? nullptr : blocks_.front().Runs.front().get(); }
-  RunBase* Last() const { return count_ == 0 ? nullptr : blocks_.back().Runs.back().get(); }
+  RunBase* First() const { return count_ == 0 ? nullptr : blocks_.front().front(); }
+  RunBase* Last() const { return count_ == 0 ? nullptr : blocks_.back().back(); }
   int32_t Add(std::unique_ptr<RunBase> run);
   void Insert(int32_t index, std::unique_ptr<RunBase> run);
   void Delete(int32_t index);
@@ -63,15 +65,13 @@ class RunCollection {
 
  private:
   static constexpr size_t kMaxBlockSize = 1024;
-  struct Block {
-    int32_t Start = 0;
-    std::vector<std::unique_ptr<RunBase>> Runs;
-  };
   // The block holding the index (std::out_of_range outside the list).
   int32_t FindBlock(int32_t index) const;
   void ShiftStarts(size_t fromBlock, int32_t delta);
 
-  std::vector<Block> blocks_;
+  // Each block's runs (owned) and the index of its first run.
+  std::vector<std::vector<RunBase*>> blocks_;
+  std::vector<int32_t> starts_;
   int32_t count_ = 0;
   // Only a hint: any value is safe.
   mutable std::atomic<int32_t> lastBlock_{0};

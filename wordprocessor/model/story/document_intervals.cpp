@@ -732,6 +732,11 @@ std::pair<size_t, size_t> DocumentIntervalCollection::StartWindow(int64_t low, i
     }
     return lowPlace;
   };
+  if (count == 0) return {0, 0};
+  // An edit before every item or after every one (where long insertions usually go) needs
+  // no search.
+  if (startRun(0) > high) return {0, 0};
+  if (startRun(count - 1) < low) return {count, count};
   size_t first = firstAtLeast(low);
   size_t last = firstAtLeast(high + 1);
   // Equal log positions may keep run indexes out of order across empty runs: the items
