@@ -30,6 +30,7 @@ class FontCache;
 class HistoryItem;
 class IDefaultTablePropertiesContainer;
 class ITableStylesContainer;
+class IStylesContainer;
 class RichTextNotificationOptionsChangedArgs;
 class SectionPropertyModifierBase;
 
@@ -183,6 +184,8 @@ class CustomDocumentModel : public DpiSupport,
   // model); none here. Table property lookups ask on every read, where a cast would walk the
   // model's class hierarchy each time.
   virtual ITableStylesContainer* GetTableStylesContainer() { return nullptr; }
+  // The model's styles when it holds them itself (answered without a cast); else null.
+  virtual IStylesContainer* StylesContainer() { return nullptr; }
   virtual IDefaultTablePropertiesContainer* GetDefaultTablePropertiesContainer() { return nullptr; }
   virtual void SetActivePieceTable(CustomPieceTable* /*pieceTable*/) {}
 

@@ -125,11 +125,10 @@ class IndexBasedObjectT : public Cloneable {
   }
 
   void CopyFrom(const Cloneable& source) override {
-    const auto* s = AsKind<IndexBasedObjectT>(source);
-    if (!s) return;
-    options_ = s->options_;
-    documentModel_ = s->documentModel_;
-    if (s->info_) ReplaceInfo(*s->info_);
+    // A source of this object's own class (the usual one) needs no cast search.
+    const auto* s = typeid(source) == typeid(*this) ? static_cast<const IndexBasedObjectT*>(&source)
+                                                    : AsKind<IndexBasedObjectT>(source);
+    if (s) CopyValueFrom(*s);
   }
 
   // Same class; for the same model equal infos and bitwise equal options, for another
@@ -145,6 +144,14 @@ class IndexBasedObjectT : public Cloneable {
   void BeginUpdate() {}
   void EndUpdate() {}
   void CancelUpdate() {}
+
+ protected:
+  // What CopyFrom takes from a source of this kind.
+  void CopyValueFrom(const IndexBasedObjectT& s) {
+    options_ = s.options_;
+    documentModel_ = s.documentModel_;
+    if (s.info_) ReplaceInfo(*s.info_);
+  }
 
  protected:
   virtual bool EqualsForDifferentDocumentModel(const IndexBasedObjectT& /*other*/) const {
@@ -169,7 +176,15 @@ class IndexBasedObjectB : public IndexBasedObjectT<TInfo, TOptions> {
 
   void CopyFrom(const Cloneable& source) override {
     IndexBasedObjectT<TInfo, TOptions>::CopyFrom(source);
-    if (const auto* s = AsKind<IndexBasedObjectB>(source)) pieceTable_ = s->pieceTable_;
+    const auto* s = typeid(source) == typeid(*this) ? static_cast<const IndexBasedObjectB*>(&source)
+                                                    : AsKind<IndexBasedObjectB>(source);
+    if (s) pieceTable_ = s->pieceTable_;
+  }
+
+ protected:
+  void CopyValueFrom(const IndexBasedObjectB& s) {
+    IndexBasedObjectT<TInfo, TOptions>::CopyValueFrom(s);
+    pieceTable_ = s.pieceTable_;
   }
 
  private:

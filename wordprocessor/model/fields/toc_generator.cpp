@@ -69,8 +69,18 @@ TocGenerator::CreateVisitableDocumentIntervalsIterator() {
 }
 
 void TocGenerator::Export() {
-  InModelBatch(DocumentModel(),
-               [this] { InModelBatch(targetDocumentModel_, [this] { ExportCore(); }); });
+  // The entries model's selection follows every run put in; it reports its change once, at
+  // the end.
+  SimpleSelection* selection = targetDocumentModel_->Selection();
+  if (selection) selection->BeginUpdate();
+  try {
+    InModelBatch(DocumentModel(),
+                 [this] { InModelBatch(targetDocumentModel_, [this] { ExportCore(); }); });
+  } catch (...) {
+    if (selection) selection->EndUpdate();
+    throw;
+  }
+  if (selection) selection->EndUpdate();
 }
 
 void TocGenerator::ExportCore() {

@@ -2,6 +2,7 @@
 #include "wordprocessor/model/formatting/character_formatting.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/text/case_mapping.h"
 #include "wordprocessor/model/base/options_base.h"
@@ -93,8 +94,31 @@ size_t CharacterFormattingInfo::GetHashCode() const {
 
 // Record.
 
+namespace character_formatting_impl {
+
+// Records and the default records, the kinds nearly always met, known without a cast
+// search; null for any other kind.
+const CharacterFormattingBase* KnownCharacterRecord(const Cloneable& value) {
+  const std::type_info& type = typeid(value);
+  if (type == typeid(CharacterFormattingBase) || type == typeid(DefaultCharacterFormattingBase))
+    return static_cast<const CharacterFormattingBase*>(&value);
+  return nullptr;
+}
+
+}  // namespace character_formatting_impl
+
+void CharacterFormattingBase::CopyFrom(const Cloneable& source) {
+  if (const CharacterFormattingBase* record =
+          character_formatting_impl::KnownCharacterRecord(source)) {
+    CopyValueFrom(*record);
+    return;
+  }
+  CloneableOf::CopyFrom(source);
+}
+
 bool CharacterFormattingBase::Equals(const Cloneable& other) const {
-  const auto* o = AsKind<CharacterFormattingBase>(other);
+  const CharacterFormattingBase* o = character_formatting_impl::KnownCharacterRecord(other);
+  if (!o) o = AsKind<CharacterFormattingBase>(other);
   if (!o) return false;
   if (o->DocumentModel() != DocumentModel()) return EqualsForDifferentDocumentModel(*o);
   if (!(Options() == o->Options())) return false;

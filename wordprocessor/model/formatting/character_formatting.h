@@ -222,7 +222,7 @@ class CharacterFormattingBase
                           const CharacterFormattingInfo* info, CustomDocumentModel* documentModel)
       : CloneableOf(pieceTable, documentModel, info, options) {}
 
-  void CopyFrom(const Cloneable& source) override { CloneableOf::CopyFrom(source); }
+  void CopyFrom(const Cloneable& source) override;
   void CopyFrom(const CharacterFormattingInfo& info, CharacterFormattingOptions options) {
     SetOptions(options);
     ReplaceInfo(info);

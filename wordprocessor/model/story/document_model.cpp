@@ -752,7 +752,7 @@ bool DocumentModel::ForwardsStructureChanges() const {
 }
 
 IDocumentModelStructureChangedListener* DocumentModel::SelectionListener() const {
-  return dynamic_cast<IDocumentModelStructureChangedListener*>(Selection());
+  return SelectionStructureListener();
 }
 
 void DocumentModel::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,

@@ -321,6 +321,7 @@ void SimpleDocumentModel::DisposeDocumentObjects() {
   defaultCharacterProperties_.reset();
   defaultParagraphProperties_.reset();
   if (selection_) selection_->Changed.Remove(selectionChangedToken_);
+  selectionListener_ = nullptr;
   selection_.reset();
   paragraphStyles_.reset();
   characterStyles_.reset();
@@ -492,7 +493,9 @@ void SimpleDocumentModel::ResetUncheckedSpellIntervals() {
 
 void SimpleDocumentModel::SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection) {
   if (selection_) selection_->Changed.Remove(selectionChangedToken_);
+  selectionListener_ = nullptr;
   selection_ = std::move(selection);
+  selectionListener_ = dynamic_cast<IDocumentModelStructureChangedListener*>(selection_.get());
   if (selection_)
     selectionChangedToken_ =
         selection_->Changed.Add([this](void*, EventArgs&) { OnSelectionChangedCore(); });

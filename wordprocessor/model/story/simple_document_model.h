@@ -208,6 +208,12 @@ class SimpleDocumentModel : public CustomDocumentModel,
   // supported" when the bytes are no picture.
   std::unique_ptr<OfficeImageReference> CreateImage(core::Stream& stream);
   SimpleSelection* Selection() const { return selection_.get(); }
+  // The selection as a structure listener (found once per selection); null for none or
+  // one that is no listener.
+  IDocumentModelStructureChangedListener* SelectionStructureListener() const {
+    return selectionListener_;
+  }
+  IStylesContainer* StylesContainer() override { return this; }
   SimpleFormattingMarkVisibilityOptions& FormattingMarkVisibilityOptions() const {
     return *formattingMarkVisibilityOptions_;
   }
@@ -361,6 +367,7 @@ class SimpleDocumentModel : public CustomDocumentModel,
   uint64_t defaultCharacterRangeToken_ = 0;
   uint64_t defaultParagraphRangeToken_ = 0;
   std::unique_ptr<SimpleSelection> selection_;
+  IDocumentModelStructureChangedListener* selectionListener_ = nullptr;
   uint64_t selectionChangedToken_ = 0;
   std::unique_ptr<SimpleFormattingMarkVisibilityOptions> formattingMarkVisibilityOptions_;
   uint64_t formattingMarkToken_ = 0;

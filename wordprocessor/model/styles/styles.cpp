@@ -35,7 +35,8 @@ std::vector<T*> ChainOf(T* style) {
 }  // namespace
 
 IStylesContainer& GetStylesContainer(CustomDocumentModel* documentModel) {
-  auto* container = dynamic_cast<IStylesContainer*>(documentModel);
+  IStylesContainer* container = documentModel ? documentModel->StylesContainer() : nullptr;
+  if (!container) container = dynamic_cast<IStylesContainer*>(documentModel);
   if (!container) RaiseInternalError();
   return *container;
 }
