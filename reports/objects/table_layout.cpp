@@ -222,6 +222,7 @@ void TableCell::GetData() {
 
 void TableCell::AfterPrint() {
   MemoView::AfterPrint();
+  splitting_ = false;
   if (Report* report = GetReport(); report && ObjectCount() == 0) report->DoAfterPrint(this);
   colSpan_ = savedColSpan_;
   rowSpan_ = savedRowSpan_;
@@ -264,6 +265,7 @@ void TableObject::GetData() {
 }
 
 void TableObject::AfterPrint() {
+  EndParts();
   boundsUpdating_ = true;
   LockAnchorsUpdate();
   for (int32_t x = 0; x < ColumnCount(); ++x)

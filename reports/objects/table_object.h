@@ -117,6 +117,12 @@ class CustomTableRow : public TableRowColumnBase {
   void BeforePrint() { storedHeight_ = Height(); }
   void AfterPrint();
 
+  // ---- table_split.cpp ----
+  // A new row with the part of this one that fits into `height` (its cells' text divided
+  // where the space ends), this one keeping the rest; none for a row that may not split.
+  std::unique_ptr<CustomTableRow> GetSplitPart(long double height, bool& isLastPart);
+  bool IsSplitPart() const { return IsSplit; }
+
   long double MinHeight = 0, MaxHeight = 0;
   bool AllowSplit = false;
   bool IsSplit = false;
@@ -174,10 +180,15 @@ class TableCell : public MemoView {
   void AfterPrint() override;
   // The table paints its cells.
   bool IsOwnerDraw() const override { return true; }
+  // ---- table_split.cpp ----
+  // Lays out the part of the text that fits into `height`; its height (0 and isSplit
+  // when nothing fits).
+  long double SplitObjects(long double height, bool& isSplit);
 
  private:
   int32_t colSpan_ = 1, rowSpan_ = 1;
   int32_t savedColSpan_ = 1, savedRowSpan_ = 1;
+  bool splitting_ = false;
   bool hidden_ = false;
   std::unique_ptr<report::ContainerPadding> padding_;
 };
@@ -276,6 +287,16 @@ class TableObject : public Stretcheable {
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
 
+  // ---- table_split.cpp ----
+  // Printing in parts: the columns and rows are parked in a state table; each part takes
+  // whole rows while they fit and a piece of a row that may split, spans that continue
+  // start again at the part's first row; AfterPrint gives everything back.
+  void InitPart() override;
+  long double DrawPart() override;
+  bool HasNextDataPart(long double freeSpace) const override;
+  // The first row not printed completely yet.
+  int32_t BreakRowIndex() const { return breakRowIndex_; }
+
   // Column and row fix-ups after one was inserted (+1) or removed (-1) at index.
   void ColumnsChanged(int32_t index, int32_t delta);
   void RowsChanged(int32_t index, int32_t delta);
@@ -288,6 +309,18 @@ class TableObject : public Stretcheable {
   friend class CustomTableRow;
   void CountChildren() const;
   void NotifyDesigner();
+  void GiveBackPart();
+  void EndParts();
+
+  std::unique_ptr<TableObject> brakeTo_;
+  std::vector<TableColumn*> stateColumns_;
+  std::vector<CustomTableRow*> stateRows_;
+  std::vector<std::unique_ptr<CustomTableRow>> brakeToRows_;
+  // Cells that stand in for the top of a span continued from an earlier part, with their
+  // own state to go back to.
+  std::vector<std::pair<TableCell*, std::unique_ptr<TableCell>>> spanCopies_;
+  int32_t breakRowIndex_ = 0;
+  long double brakeToRowHeight_ = 0;
 
   mutable int32_t columnCount_ = 0, rowCount_ = 0;
   mutable bool countsValid_ = true;

@@ -437,6 +437,35 @@ TEST(TableOutputTest, EngineEvaluatesCellsWithTheTablePosition) {
   EXPECT_EQ(nested, (std::vector<String>{u"1-1", u"1-2", u"2-1", u"2-2"}));
 }
 
+// A static table longer than the page on a band that may split: every row is printed
+// once, in order, over the pages.
+TEST(TableOutputTest, LongTableSplitsOverPages) {
+  RegisterTableObjects();
+  EngineReport r;
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 200);
+  band->AllowSplit = true;
+  auto* table = new TableObject(band);
+  table->SetName(u"Table1");
+  table->SetColumnCount(2);
+  table->SetRowCount(80);
+  for (int32_t y = 0; y < 80; ++y) {
+    table->GetRow(y)->SetHeight(20);
+    table->GetCell(0, y)->SetText(u"r" + core::IntToStr(y));
+  }
+  table->UpdateBounds(false);
+  band->SetHeight(table->Height());
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  ASSERT_GE(r.Pages().Count(), 2);
+  std::vector<String> seen;
+  for (int32_t p = 0; p < r.Pages().Count(); ++p)
+    for (Component* c : r.Pages().GetPage(p)->AllObjects())
+      if (auto* cell = dynamic_cast<CustomMemoView*>(c); cell && !cell->GetText().empty())
+        seen.push_back(core::TrimRight(cell->GetText()));
+  std::vector<String> expected;
+  for (int32_t y = 0; y < 80; ++y) expected.push_back(u"r" + core::IntToStr(y));
+  EXPECT_EQ(seen, expected);
+}
+
 // ---- a dataset cross-tab over SQLite
 
 bool CrossWriteWithSqlite3(const String& file, const std::string& script) {

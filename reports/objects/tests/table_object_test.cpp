@@ -16,8 +16,10 @@
 namespace qv::report {
 namespace {
 
+// As the program does: expressions, and the table classes for copies through templates.
 const bool kTableScriptLibrary = [] {
   script::library::RegisterScriptLibrary();
+  RegisterTableObjects();
   return true;
 }();
 
@@ -254,6 +256,101 @@ TEST(TableLayoutTest, FillsAndFramesBeforeTexts) {
   t.table->Draw(canvas, 1, 1, 0, 0);
   EXPECT_EQ(canvas.Pixel(100, 10) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(canvas.Pixel(30, 10) & 0xFFFFFF, 0x00FF00u);
+}
+
+// ---- parts across pages
+
+// Rows of the part by their first cell's text.
+std::vector<String> PartRows(TableObject& table) {
+  std::vector<String> out;
+  for (int32_t y = 0; y < table.RowCount(); ++y)
+    out.push_back(core::TrimRight(table.GetCell(0, y)->GetText()));
+  return out;
+}
+
+TEST(TableSplitTest, WholeRowsPerPartSpansCarriedAndEverythingBack) {
+  TableOnPage t(2, 10);
+  for (int32_t y = 0; y < 10; ++y) {
+    t.table->GetRow(y)->SetHeight(20);
+    t.Cell(0, y).SetText(core::IntToStr(y));
+  }
+  t.Cell(1, 1).SetRowSpan(5);  // rows 1 to 5
+  t.Cell(1, 1).SetText(u"span");
+  t.table->UpdateBounds(false);
+  t.table->BeforePrint();
+  t.table->InitPart();
+  t.table->SetSaveHeight(t.table->Height());
+  EXPECT_EQ(t.table->RowCount(), 0);
+  t.table->SetHeight(95);  // four rows: 80 < 95, 100 is not
+  EXPECT_EQ(t.table->DrawPart(), 0);
+  EXPECT_EQ(PartRows(*t.table), (std::vector<String>{u"0", u"1", u"2", u"3"}));
+  EXPECT_EQ(t.table->Height(), 80);
+  EXPECT_EQ(t.table->BreakRowIndex(), 4);
+  EXPECT_EQ(t.table->ColumnCount(), 2);
+  EXPECT_TRUE(t.table->HasNextDataPart(95));
+  t.table->SetHeight(95);
+  t.table->DrawPart();
+  EXPECT_EQ(PartRows(*t.table), (std::vector<String>{u"4", u"5", u"6", u"7"}));
+  // The span of rows 1 to 5 goes on at the part's first row for its last two rows.
+  EXPECT_EQ(t.table->GetCell(1, 0)->GetText(), u"span\r\n");
+  EXPECT_EQ(t.table->GetCell(1, 0)->RowSpan(), 2);
+  t.table->SetHeight(95);
+  t.table->DrawPart();
+  EXPECT_EQ(PartRows(*t.table), (std::vector<String>{u"8", u"9"}));
+  EXPECT_EQ(t.table->BreakRowIndex(), 10);
+  t.table->AfterPrint();
+  ASSERT_EQ(t.table->RowCount(), 10);
+  for (int32_t y = 0; y < 10; ++y) {
+    EXPECT_EQ(t.Cell(0, y).GetText(), core::IntToStr(y) + u"\r\n");
+    EXPECT_EQ(t.table->GetRow(y)->Height(), 20);
+  }
+  EXPECT_EQ(t.Cell(1, 4).GetText(), u"");  // the stand-in cell has its own text again
+  EXPECT_EQ(t.Cell(1, 1).RowSpan(), 5);
+}
+
+TEST(TableSplitTest, RowsDividedOnlyWhereAllowed) {
+  // A row higher than the space and not allowed to split is placed whole.
+  TableOnPage t(1, 1);
+  t.table->GetRow(0)->SetHeight(300);
+  t.table->UpdateBounds(false);
+  t.table->BeforePrint();
+  t.table->InitPart();
+  t.table->SetHeight(200);
+  t.table->DrawPart();
+  EXPECT_EQ(t.table->RowCount(), 1);
+  EXPECT_EQ(t.table->BreakRowIndex(), 1);
+  t.table->AfterPrint();
+  EXPECT_EQ(t.table->GetRow(0)->Height(), 300);
+
+  // A row that may split gives the lines that fit to this part and keeps the rest.
+  TableOnPage s(1, 2);
+  String text;
+  for (int32_t i = 0; i < 30; ++i) text += u"line " + core::IntToStr(i) + u"\r\n";
+  s.Cell(0, 1).SetText(text);
+  s.table->GetRow(1)->AllowSplit = true;
+  s.table->GetRow(1)->AutoSize = true;
+  s.table->CalcHeight();
+  const long double full = s.table->GetRow(1)->Height();
+  ASSERT_GT(full, 300);
+  s.table->BeforePrint();
+  s.table->InitPart();
+  s.table->SetSaveHeight(s.table->Height());
+  s.table->SetHeight(200);
+  s.table->DrawPart();
+  ASSERT_EQ(s.table->RowCount(), 2);  // the first row and a piece of the second
+  const String shown = s.table->GetCell(0, 1)->GetText();
+  EXPECT_TRUE(shown.starts_with(u"line 0\r\n"));
+  EXPECT_EQ(shown.find(u"line 29"), String::npos);
+  EXPECT_TRUE(s.table->HasNextDataPart(200));
+  s.table->SetHeight(1000);
+  s.table->DrawPart();
+  ASSERT_EQ(s.table->RowCount(), 1);  // the rest of the divided row
+  const String rest = s.table->GetCell(0, 0)->GetText();
+  EXPECT_NE(rest.find(u"line 29"), String::npos);
+  EXPECT_EQ(rest.find(u"line 0\r\n"), String::npos);
+  s.table->AfterPrint();
+  EXPECT_EQ(s.table->GetRow(1)->Height(), full);
+  EXPECT_EQ(s.Cell(0, 1).GetText(), text);
 }
 
 }  // namespace
