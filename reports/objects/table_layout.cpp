@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
+
+#include "core/strings.h"
 
 #include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
@@ -276,6 +279,26 @@ void TableObject::AfterPrint() {
   Stretcheable::AfterPrint();
   boundsUpdating_ = false;
   UnlockAnchorsUpdate();
+}
+
+// ---- prepared pages
+
+String TableCell::Diff(Component* dictionaryObject) {
+  String out = MemoView::Diff(dictionaryObject);
+  auto* d = dynamic_cast<TableCell*>(dictionaryObject);
+  if (!d) return out;
+  if (rowSpan_ != d->rowSpan_) AppendDiff(out, u"RowSpan", core::IntToStr(rowSpan_));
+  if (colSpan_ != d->colSpan_) AppendDiff(out, u"ColSpan", core::IntToStr(colSpan_));
+  const ContainerPadding &p = *padding_, &q = *d->padding_;
+  const std::pair<const char16_t*, std::pair<long double, long double>> paddings[] = {
+      {u"ContainerPadding.LeftPading", {p.LeftPading, q.LeftPading}},
+      {u"ContainerPadding.RightPading", {p.RightPading, q.RightPading}},
+      {u"ContainerPadding.TopPading", {p.TopPading, q.TopPading}},
+      {u"ContainerPadding.BottomPading", {p.BottomPading, q.BottomPading}}};
+  for (const auto& [name, values] : paddings)
+    if (std::fabs(static_cast<double>(values.first - values.second)) > 0.0001)
+      AppendDiff(out, name, DiffFloatText(values.first));
+  return out;
 }
 
 // ---- drawing

@@ -180,6 +180,8 @@ class TableCell : public MemoView {
   void AfterPrint() override;
   // The table paints its cells.
   bool IsOwnerDraw() const override { return true; }
+  // The text object's differences, then the spans and paddings that differ.
+  String Diff(Component* dictionaryObject) override;
   // ---- table_split.cpp ----
   // Lays out the part of the text that fits into `height`; its height (0 and isSplit
   // when nothing fits).

@@ -353,5 +353,18 @@ TEST(TableSplitTest, RowsDividedOnlyWhereAllowed) {
   EXPECT_EQ(s.Cell(0, 1).GetText(), text);
 }
 
+TEST(TableObjectTest, CellDiffWritesSpansAndPaddings) {
+  TableOnPage t(3, 2);
+  TableCell template_(nullptr);
+  template_.Assign(t.Cell(0, 0));
+  t.Cell(0, 0).SetColSpan(2);
+  t.Cell(0, 0).GetContainerPadding().TopPading = 1.5;
+  const std::string diff = core::U8(t.Cell(0, 0).Diff(&template_));
+  EXPECT_NE(diff.find(" ColSpan=\"2\""), std::string::npos) << diff;
+  EXPECT_EQ(diff.find("RowSpan"), std::string::npos) << diff;
+  EXPECT_NE(diff.find(" ContainerPadding.TopPading=\"1"), std::string::npos) << diff;
+  EXPECT_EQ(diff.find("LeftPading"), std::string::npos) << diff;
+}
+
 }  // namespace
 }  // namespace qv::report
