@@ -193,9 +193,21 @@ void CustomTableRow::SetHeight(long double value) {
   if (value >= 0) Component::SetHeight(value);
 }
 
+namespace {
+
+// The element as T: a plain cast when its class is exactly T (the common case, and far
+// cheaper than a dynamic cast on tables of many cells), else a checked one.
+template <typename T>
+T* TableElementAs(Component* c) {
+  if (c && &c->GetClassInfo() == &T::StaticClassInfo()) return static_cast<T*>(c);
+  return dynamic_cast<T*>(c);
+}
+
+}  // namespace
+
 TableCell* CustomTableRow::GetCell(int32_t index) const {
   if (index < 0 || index >= CellCount()) return nullptr;
-  auto* cell = dynamic_cast<TableCell*>(ObjectAt(index));
+  auto* cell = TableElementAs<TableCell>(ObjectAt(index));
   if (cell) cell->Index = index;
   return cell;
 }
@@ -373,7 +385,10 @@ void TableObject::CountChildren() const {
   columnCount_ = rowCount_ = 0;
   for (int32_t i = 0; i < ObjectCount(); ++i) {
     Component* c = ObjectAt(i);
-    if (dynamic_cast<TableColumn*>(c))
+    const ClassInfo& info = c->GetClassInfo();
+    if (&info == &TableRow::StaticClassInfo())
+      ++rowCount_;
+    else if (&info == &TableColumn::StaticClassInfo() || dynamic_cast<TableColumn*>(c))
       ++columnCount_;
     else if (dynamic_cast<CustomTableRow*>(c))
       ++rowCount_;
@@ -393,14 +408,17 @@ int32_t TableObject::RowCount() const {
 
 TableColumn* TableObject::GetColumn(int32_t index) const {
   if (index < 0 || index >= ColumnCount()) return nullptr;
-  auto* column = dynamic_cast<TableColumn*>(ObjectAt(index));
+  auto* column = TableElementAs<TableColumn>(ObjectAt(index));
   if (column) column->Index = index;
   return column;
 }
 
 CustomTableRow* TableObject::GetRow(int32_t index) const {
   if (index < 0 || index >= RowCount()) return nullptr;
-  auto* row = dynamic_cast<CustomTableRow*>(ObjectAt(ColumnCount() + index));
+  Component* c = ObjectAt(ColumnCount() + index);
+  auto* row = c && &c->GetClassInfo() == &TableRow::StaticClassInfo()
+                  ? static_cast<TableRow*>(c)
+                  : dynamic_cast<CustomTableRow*>(c);
   if (row) row->Index = index;
   return row;
 }
