@@ -12,6 +12,7 @@
 #include "core/strings.h"
 
 #include "reports/model/postprocess/post_processor.h"
+#include "reports/model/template/export_filter.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/objects/table_object.h"
@@ -299,6 +300,40 @@ String TableCell::Diff(Component* dictionaryObject) {
     if (std::fabs(static_cast<double>(values.first - values.second)) > 0.0001)
       AppendDiff(out, name, DiffFloatText(values.first));
   return out;
+}
+
+// ---- exports
+
+bool TableObject::ExportInternal(void* filter) {
+  auto* exporter = static_cast<CustomExportFilter*>(filter);
+  if (!exporter) return false;
+  if (!exporter->IsProcessInternal()) {
+    exporter->BeginClip(this);
+    struct Mark {
+      bool& Flag;
+      ~Mark() { Flag = false; }
+    } mark{drawingToMetafile_};
+    drawingToMetafile_ = true;
+    exporter->ExportObject(this);
+    exporter->EndClip();
+    return true;
+  }
+  for (int32_t x = 0; x < ColumnCount(); ++x)
+    for (int32_t y = 0; y < RowCount(); ++y) {
+      TableCell* cell = GetCell(x, y);
+      if (!cell) continue;
+      cell->ExtractMacros();
+      FitCellToSpan(*this, *cell, x, y);
+      if (cell->Hidden()) continue;
+      exporter->ExportObject(cell);
+      exporter->BeginClip(cell);
+      for (Component* c : cell->AllObjects()) {
+        if (auto* memo = dynamic_cast<CustomMemoView*>(c)) memo->ExtractMacros();
+        if (dynamic_cast<View*>(c)) exporter->ExportObject(c);
+      }
+      exporter->EndClip();
+    }
+  return true;
 }
 
 // ---- drawing

@@ -288,6 +288,9 @@ class TableObject : public Stretcheable {
   // Every visible cell's fill and frame, then every text.
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
+  // To a filter that processes containers: every shown cell and the views inside it,
+  // clipped to the cell; to any other the whole table drawn as one picture.
+  bool ExportInternal(void* filter) override;
 
   // ---- table_split.cpp ----
   // Printing in parts: the columns and rows are parked in a state table; each part takes

@@ -9,6 +9,7 @@
 #include "core/stream.h"
 #include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/template/export_filter.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/table_object.h"
 #include "reports/script/library/sys_functions.h"
@@ -364,6 +365,41 @@ TEST(TableObjectTest, CellDiffWritesSpansAndPaddings) {
   EXPECT_EQ(diff.find("RowSpan"), std::string::npos) << diff;
   EXPECT_NE(diff.find(" ContainerPadding.TopPading=\"1"), std::string::npos) << diff;
   EXPECT_EQ(diff.find("LeftPading"), std::string::npos) << diff;
+}
+
+// Records what a table hands to an export.
+class RecordingExport : public CustomExportFilter {
+ public:
+  bool Internal = true;
+  std::vector<String> Log;
+  void ExportObject(Component* c) override {
+    auto* memo = dynamic_cast<CustomMemoView*>(c);
+    Log.push_back(memo ? core::TrimRight(memo->GetText()) : c->ClassName());
+  }
+  void BeginClip(View*) override { Log.push_back(u"clip"); }
+  void EndClip() override { Log.push_back(u"end"); }
+  bool IsProcessInternal() override { return Internal; }
+};
+
+TEST(TableObjectTest, ExportHandsOverShownCellsOrTheWholeTable) {
+  TableOnPage t(2, 1);
+  t.Cell(0, 0).SetText(u"a");
+  t.Cell(1, 0).SetText(u"b");
+  auto* inner = new MemoView(&t.Cell(1, 0));
+  inner->SetText(u"in b");
+  RecordingExport cells;
+  EXPECT_TRUE(t.table->ExportInternal(&cells));
+  EXPECT_EQ(cells.Log,
+            (std::vector<String>{u"a", u"clip", u"end", u"b", u"clip", u"in b", u"end"}));
+  t.Cell(0, 0).SetColSpan(2);  // b is hidden now
+  t.table->UpdateBounds(false);
+  RecordingExport joined;
+  t.table->ExportInternal(&joined);
+  EXPECT_EQ(joined.Log, (std::vector<String>{u"a", u"clip", u"end"}));
+  RecordingExport picture;
+  picture.Internal = false;
+  t.table->ExportInternal(&picture);
+  EXPECT_EQ(picture.Log, (std::vector<String>{u"clip", u"TrpTableObject", u"end"}));
 }
 
 }  // namespace
