@@ -141,6 +141,11 @@ class SpreadSheetConditionalFormattingRuleExpression
   void SetExpression2(core::StringView text) { SetExpressionText(1, text); }
   core::String GetExpression(int32_t slot) const;
   void SetExpressionText(int32_t slot, core::StringView text);
+  // The parsed formula of a slot (0 or 1), null for an empty one; file writers read its
+  // tokens.
+  SpreadSheetConditionalFormattingExpression* Formula(int32_t slot) const {
+    return slot >= 0 && slot < 2 ? formulas_[size_t(slot)].get() : nullptr;
+  }
 
   bool IsMatch(int32_t row, int32_t column, const ISpreadSheetCellData* cell) override;
   core::String GetDetails() override;

@@ -117,6 +117,11 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteHCenter();
   void WriteVCenter();
   void WriteFeatHeadr();
+  // The sheet's expression and cell-is rules, each a CONDFMT and its CF.
+  void WriteConditionalFormattings();
+  // The font, border and pattern blocks in which a rule's style differs from the default
+  // cell style; the differential format's flags.
+  uint32_t WriteDifferentialFormat(const SpreadSheetCellStyleHandle& style);
   void WriteGuts();
   void WriteWsBool();
   void WriteDimensions();

@@ -7,9 +7,12 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
+#include "spreadsheet/conditionalformatting/icon_sets.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
@@ -385,6 +388,10 @@ TEST_F(XlsWriterTest, LibreOfficeReadsTheValuesFormulasAndSheets) {
   t.CreateCell(1, 2)->SetText(u"=STDEV.S(A1:B1)");
   t.CreateCell(1, 2)->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
   t.MergedCells().Add(Area{0, 3, 1, 3});
+  auto* rule = static_cast<SpreadSheetConditionalFormattingRuleCellIs*>(
+      t.ConditionalFormatting().Add(u"A1:C2", &SpreadSheetConditionalFormattingRuleCellIs::Create));
+  rule->SetExpression(u"=1");
+  rule->Style().Brush().SetBackgroundColor(0x00FF00);
   test::TempDir dir;
   core::MemoryStream stream;
   SpreadSheetXLSWriter writer(&wb, stream);
@@ -470,6 +477,55 @@ TEST_F(XlsWriterTest, PeersReadAnEncryptedWorkbookWithItsFormats) {
             "[1234.5, 'text', 2469.0] [4, 5]\n"
             "#,##0.000 1 (255, 255, 0)\n"
             "[(3, 6, 3, 5)] 5120 1 1\n");
+}
+
+TEST_F(XlsWriterTest, CellIsAndExpressionRulesBecomeConditionalFormats) {
+  CustomSpreadSheet wb;
+  SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
+  auto& rules = t.ConditionalFormatting();
+  auto* greater = static_cast<SpreadSheetConditionalFormattingRuleCellIs*>(
+      rules.Add(u"A1:B5", &SpreadSheetConditionalFormattingRuleCellIs::Create));
+  greater->SetComparisonOperator(
+      SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoGreaterThan);
+  greater->SetExpression(u"=10");
+  greater->Style().Font().SetColor(0x0000FF);  // red
+  auto* plain = static_cast<SpreadSheetConditionalFormattingRuleExpression*>(
+      rules.Add(u"D1:D2", &SpreadSheetConditionalFormattingRuleExpression::Create));
+  plain->SetExpression(u"=D1>0");
+  auto* top = static_cast<SpreadSheetConditionalFormattingRuleExpression*>(
+      rules.Add(u"E1:E2", &SpreadSheetConditionalFormattingRuleExpression::Create));
+  top->SetExpression(u"=TRUE");
+  top->Style().GetBorder(Border::bTop).SetStyle(SpreadSheetCellBorderStyle::sscbsThin);
+  rules.Add(u"F1:F9", &SpreadSheetConditionalFormattingRuleIconSet::Create);  // not in BIFF8
+  const std::vector<XlsTestBiffRecord> sheet = XlsTestSheetRecords(XlsTestWrite(wb));
+  std::vector<const XlsTestBiffRecord*> formats, cfs;
+  for (const XlsTestBiffRecord& r : sheet) {
+    if (r.ID == 0x01B0) formats.push_back(&r);
+    if (r.ID == 0x01B1) cfs.push_back(&r);
+  }
+  ASSERT_EQ(formats.size(), 3u);
+  ASSERT_EQ(cfs.size(), 3u);
+  // A1:B5, cell value greater than 10 in red: a 118-byte font block with the size as is.
+  EXPECT_EQ(formats[0]->Word(4), 0);   // first row
+  EXPECT_EQ(formats[0]->Word(6), 4);   // last row
+  EXPECT_EQ(formats[0]->Word(12), 1);  // one area
+  const XlsTestBiffRecord& cf = *cfs[0];
+  EXPECT_EQ(cf.Data[0], 1);
+  EXPECT_EQ(cf.Data[1], 5);
+  EXPECT_EQ(cf.Word(2), 3);  // PtgInt 10
+  EXPECT_EQ(cf.Word(4), 0);
+  EXPECT_EQ(cf.Int(6), 0x04000000u);
+  ASSERT_EQ(cf.Data.size(), 12u + 118 + 3);
+  EXPECT_EQ(cf.Int(12 + 64), 0xFFFFFFFFu);
+  EXPECT_EQ(cf.Int(12 + 80), 10u);  // palette red
+  EXPECT_EQ(cf.Data[12 + 118], 0x1E);
+  // An expression with the default style: no blocks; its formula of references.
+  EXPECT_EQ(cfs[1]->Data[0], 2);
+  EXPECT_EQ(cfs[1]->Int(6), 0u);
+  EXPECT_EQ(cfs[1]->Data[12], 0x44);
+  // Only the top border: the other sides flagged unchanged, the top's style alone.
+  EXPECT_EQ(cfs[2]->Int(6), 0x10000000u | 0x0000C000u | 0x0400u | 0x0800u | 0x2000u);
+  EXPECT_EQ(cfs[2]->Word(12), 1u << 8);
 }
 
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
