@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xls/xls_hyperlinks.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
@@ -522,6 +524,26 @@ void SpreadSheetXLSWriter::WriteSelection() {
   for (const core::Rect& r : ranges)
     writer_.XLS_WriteSimpleRef(
         {XlsColumn(r.Left), XlsRow(r.Top), XlsColumn(r.Right), XlsRow(r.Bottom)});
+}
+
+void SpreadSheetXLSWriter::WriteHyperlinks() {
+  for (SpreadSheetHyperlink* link = currentSheet_->Hyperlinks().First(); link;
+       link = link->Next()) {
+    if (!link->IsAreaCorrect()) continue;
+    const Area area = link->GetArea();
+    record_.BeginWrite(0x01B8);
+    writer_.XLS_WriteRef(area);
+    BIFFHyperlinkHelper::Write(writer_, *link);
+    record_.EndWrite(workbookData_);
+    if (!HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
+      continue;
+    record_.BeginWrite(0x0800);
+    writer_.WriteWord(0x0800);
+    writer_.XLS_WriteRef(area);
+    for (char16_t c : link->ScreenTip()) writer_.WriteWord(c);
+    writer_.WriteWord(0);
+    record_.EndWrite(workbookData_);
+  }
 }
 
 void SpreadSheetXLSWriter::WriteMergedCells() {

@@ -87,8 +87,8 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                     {0x00FF, &W::WriteExtSST},
                     {kXlsEOF, &W::WriteEOF},
                     {0, &W::WriteSheets}};
-  // A worksheet's records; its comments, drawings and hyperlinks join them where the
-  // format puts them.
+  // A worksheet's records; its comments and drawings join them where the format puts
+  // them.
   viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF},
                   {0x020B, &W::WriteIndex},
                   {0x0012, &W::WriteSheetProtect},
@@ -122,6 +122,7 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {0, &W::WriteCells},
                   {0x0041, &W::WritePane},
                   {0x001D, &W::WriteSelection},
+                  {0, &W::WriteHyperlinks},
                   {0, &W::WriteMergedCells},
                   {0, &W::WriteConditionalFormattings},
                   {0x0867, &W::WriteFeatHeadr},

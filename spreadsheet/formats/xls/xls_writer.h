@@ -133,6 +133,8 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WritePane();
   void WriteSelection();
   void WriteMergedCells();
+  // HLINK per valid hyperlink and HLINKTOOLTIP for a screen tip.
+  void WriteHyperlinks();
   // A blank run of two or more cells from `cell` as MULBLANK; the cell after it, or
   // `cell` itself when it starts no run.
   SpreadSheetCell* WriteBlankCells(SpreadSheetCell* cell);

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
@@ -298,6 +299,9 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   for (int32_t i = 0; i < 1500; ++i) t.MergedCells().Add(Area{10, 10 + 2 * i, 11, 10 + 2 * i});
   t.MergedCells().Add(Area{300, 0, 301, 0});
   t.OptionsPrint().Source().SetGridLines(DefaultBoolean::bFalse);
+  SpreadSheetHyperlink* link = t.Hyperlinks().Add(5, 5);
+  link->SetValue(u"https://example.org/");
+  link->SetScreenTip(u"Tip");
   t.OptionsPrint().HeaderFooter().CommonHeader().SetCenterSection(u"Title");
   const std::vector<XlsTestBiffRecord> sheet = XlsTestSheetRecords(XlsTestWrite(wb));
   const auto all = [&](uint16_t id) {
@@ -369,6 +373,11 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   EXPECT_EQ(all(0x0014)[0]->Word(0), 7);  // "&CTitle"
   ASSERT_GE(sheet.size(), 2u);
   EXPECT_EQ(sheet[sheet.size() - 2].ID, 0x0867);
+  // The hyperlink and its tip, after the selection.
+  ASSERT_EQ(all(0x01B8).size(), 1u);
+  EXPECT_EQ(all(0x01B8)[0]->Word(0), 5);
+  ASSERT_EQ(all(0x0800).size(), 1u);
+  EXPECT_EQ(all(0x0800)[0]->Word(10), u'T');
   // 1,500 merged areas: 1,020 and 480.
   ASSERT_EQ(all(0x00E5).size(), 2u);
   EXPECT_EQ(all(0x00E5)[0]->Word(0), 1020);
