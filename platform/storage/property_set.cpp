@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/exception.h"
+
 namespace qv::platform::storage {
 
 const PropertySetFormatId kSummaryInformationFormatId = {
@@ -108,6 +110,91 @@ std::vector<uint8_t> PropertySetStream::Bytes() const {
   }
   for (const auto& s : sets) out.insert(out.end(), s.begin(), s.end());
   return out;
+}
+
+namespace {
+
+// Bounds-checked little-endian reads over a property-set stream.
+class PropertySetBytes {
+ public:
+  explicit PropertySetBytes(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  uint64_t Get(size_t at, int size) const {
+    if (at > bytes_.size() || size_t(size) > bytes_.size() - at)
+      throw core::IOException(u"The property set ends before its data.");
+    uint64_t v = 0;
+    for (int i = 0; i < size; ++i) v |= uint64_t(bytes_[at + size_t(i)]) << (8 * i);
+    return v;
+  }
+  size_t Size() const { return bytes_.size(); }
+  const uint8_t* Data() const { return bytes_.data(); }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
+}  // namespace
+
+std::vector<PropertySetRead> ReadPropertySets(const std::vector<uint8_t>& bytes) {
+  const PropertySetBytes b(bytes);
+  if (b.Get(0, 2) != 0xFFFE) throw core::IOException(u"The property set has no byte-order mark.");
+  const uint64_t setCount = b.Get(24, 4);
+  if (setCount > (b.Size() - 28) / 20)
+    throw core::IOException(u"The property set counts more sets than it holds.");
+  std::vector<PropertySetRead> sets;
+  for (uint64_t s = 0; s < setCount; ++s) {
+    PropertySetRead set;
+    const size_t entry = 28 + size_t(s) * 20;
+    for (size_t i = 0; i < 16; ++i) set.FormatId[i] = uint8_t(b.Get(entry + i, 1));
+    const size_t start = size_t(b.Get(entry + 16, 4));
+    const uint64_t size = b.Get(start, 4);
+    if (size < 8 || size > b.Size() - start)
+      throw core::IOException(u"A property set lies outside the stream.");
+    const uint64_t count = b.Get(start + 4, 4);
+    if (count > (size - 8) / 8)
+      throw core::IOException(u"A property set counts more than it holds.");
+    for (uint64_t i = 0; i < count; ++i) {
+      PropertyRead p;
+      p.Id = uint32_t(b.Get(start + 8 + size_t(i) * 8, 4));
+      const uint64_t offset = b.Get(start + 12 + size_t(i) * 8, 4);
+      if (offset + 4 > size) throw core::IOException(u"A property lies outside its set.");
+      const size_t at = start + size_t(offset);
+      const size_t end = start + size_t(size);
+      p.Type = uint16_t(b.Get(at, 2));
+      switch (p.Type) {
+        case PropertySet::VT_I2:
+          p.Integer = int16_t(b.Get(at + 4, 2));
+          break;
+        case PropertySet::VT_I4:
+          p.Integer = int32_t(b.Get(at + 4, 4));
+          break;
+        case PropertySet::VT_FILETIME:
+          p.FileTime = b.Get(at + 4, 8);
+          break;
+        case PropertySet::VT_LPSTR:
+        case PropertySet::VT_LPWSTR: {
+          const uint64_t n = b.Get(at + 4, 4);
+          const uint64_t unit = p.Type == PropertySet::VT_LPWSTR ? 2 : 1;
+          if (n * unit > end - (at + 8))
+            throw core::IOException(u"A property's text lies outside its set.");
+          const uint8_t* text = b.Data() + at + 8;
+          if (unit == 1) {
+            p.Ansi.assign(reinterpret_cast<const char*>(text), size_t(n));
+            while (!p.Ansi.empty() && p.Ansi.back() == '\0') p.Ansi.pop_back();
+          } else {
+            for (uint64_t c = 0; c < n; ++c)
+              p.Text.push_back(char16_t(text[2 * c] | (text[2 * c + 1] << 8)));
+            while (!p.Text.empty() && p.Text.back() == 0) p.Text.pop_back();
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      set.Properties.push_back(std::move(p));
+    }
+    sets.push_back(std::move(set));
+  }
+  return sets;
 }
 
 uint64_t DateTimeToFileTime(double value) {

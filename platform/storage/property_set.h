@@ -57,6 +57,27 @@ class PropertySetStream {
   std::vector<std::unique_ptr<PropertySet>> sets_;
 };
 
+// A property read back: its id and type, and its value by type (an integer for VT_I2 and
+// VT_I4, the bytes of a VT_LPSTR without its terminator, the text of a VT_LPWSTR, the
+// count of a VT_FILETIME); a type of another kind keeps only id and type.
+struct PropertyRead {
+  uint32_t Id = 0;
+  uint16_t Type = 0;
+  int64_t Integer = 0;
+  std::string Ansi;
+  core::String Text;
+  uint64_t FileTime = 0;
+};
+
+struct PropertySetRead {
+  PropertySetFormatId FormatId{};
+  std::vector<PropertyRead> Properties;
+};
+
+// Reads a property-set stream; core::IOException for a header, offset, count or value
+// that lies outside the bytes.
+std::vector<PropertySetRead> ReadPropertySets(const std::vector<uint8_t>& bytes);
+
 // A local date-time value (days since 30 December 1899) as 100-nanosecond units since
 // 1 January 1601, without a time-zone change.
 uint64_t DateTimeToFileTime(double value);

@@ -7,6 +7,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
+#include "platform/storage/property_set.h"
 #include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
@@ -148,6 +149,23 @@ TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
   EXPECT_EQ(bare.Find(0x00FC), nullptr);
   EXPECT_EQ(bare.Find(0x00FF), nullptr);
   EXPECT_TRUE(bare.HasSummary);
+  core::MemoryStream summaryFile;
+  {
+    SpreadSheetXLSWriter writer(&empty, summaryFile);
+    writer.WriteData();
+  }
+  platform::storage::CompoundFileReader cf(summaryFile.Data());
+  const std::vector<platform::storage::PropertySetRead> sets = platform::storage::ReadPropertySets(
+      cf.ReadStream(cf.FindChild(cf.Root(), u"\u0005SummaryInformation")));
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].FormatId, platform::storage::kSummaryInformationFormatId);
+  bool title = false, codePage = false;
+  for (const platform::storage::PropertyRead& p : sets[0].Properties) {
+    if (p.Id == 2) title = p.Text == u"Report";
+    if (p.Id == 1) codePage = p.Type == 2 && p.Integer == 1252;
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(codePage);
 }
 
 TEST_F(XlsWriterTest, APasswordEncryptsEverythingButBofFilePassHeadersAndSheetOffsets) {
