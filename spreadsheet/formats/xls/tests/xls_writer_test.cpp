@@ -555,6 +555,60 @@ TEST_F(XlsWriterTest, CellIsAndExpressionRulesBecomeConditionalFormats) {
   EXPECT_EQ(cfs[2]->Word(12), 1u << 8);
 }
 
+// LibreOffice turns our XLS into XLSX; openpyxl reads its styles, merged area and names.
+constexpr char kXlsOpenpyxlScript[] = R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.worksheets[0]
+a1 = ws['A1']
+print(a1.value, a1.font.b, a1.fill.fgColor.rgb, a1.number_format, a1.border.top.style)
+print([str(r) for r in ws.merged_cells.ranges])
+print(sorted((n.name, n.attr_text) for n in wb.defined_names.definedName))
+)";
+
+TEST_F(XlsWriterTest, LibreOfficeTurnsItIntoXlsxThatOpenpyxlReads) {
+  const std::string soffice = test::FindProgram("soffice");
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  std::string probe;
+  if (soffice.empty() || python.empty() ||
+      test::RunProgram({python, "-c", "import openpyxl"}, probe) != 0)
+    GTEST_SKIP() << "LibreOffice or openpyxl is missing";
+  CustomSpreadSheet wb;
+  SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
+  SpreadSheetCell* a1 = t.CreateCell(0, 0);
+  a1->SetAsFloat(3.5);
+  a1->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
+  a1->Style().Brush().SetBackgroundColor(0x0000FF);  // red
+  a1->Style().DataFormat().SetFormatCode(u"0.00");
+  a1->Style().GetBorder(Border::bTop).SetStyle(SpreadSheetCellBorderStyle::sscbsThin);
+  t.MergedCells().Add(Area{1, 2, 3, 3});
+  wb.DefinedNames().Add(u"Rate", u"=Sheet1!$A$1");
+  test::TempDir dir;
+  core::MemoryStream stream;
+  {
+    SpreadSheetXLSWriter writer(&wb, stream);
+    writer.WriteData();
+  }
+  dir.Write(u"book.xls", std::string_view(reinterpret_cast<const char*>(stream.Data().data()),
+                                          stream.Data().size()));
+  std::string output;
+  ASSERT_EQ(
+      test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                        "--headless", "--convert-to", "xlsx", "--outdir",
+                        core::U8(dir.File(u"out")), core::U8(dir.File(u"book.xls"))},
+                       output),
+      0)
+      << output;
+  ASSERT_EQ(test::RunProgram(
+                {python, "-c", kXlsOpenpyxlScript, core::U8(dir.File(u"out/book.xlsx"))}, output),
+            0)
+      << output;
+  EXPECT_EQ(output,
+            "3.5 True FFFF0000 0.00 thin\n"
+            "['B3:D4']\n"
+            "[('Rate', 'Sheet1!$A$1')]\n");
+}
+
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
   first->SetVisible(false);
   second->SetVisible(false);
