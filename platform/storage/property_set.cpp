@@ -172,6 +172,7 @@ std::vector<PropertySetRead> ReadPropertySets(const std::vector<uint8_t>& bytes)
           break;
         case PropertySet::VT_LPSTR:
         case PropertySet::VT_LPWSTR: {
+          if (at + 8 > end) throw core::IOException(u"A property's text lies outside its set.");
           const uint64_t n = b.Get(at + 4, 4);
           const uint64_t unit = p.Type == PropertySet::VT_LPWSTR ? 2 : 1;
           if (n * unit > end - (at + 8))

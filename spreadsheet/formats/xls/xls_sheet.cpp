@@ -12,6 +12,7 @@
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
@@ -60,6 +61,30 @@ uint8_t XlsCellErrorCode(SpreadSheetFormulaErrorCode e) {
 bool XlsIsNumber(SpreadSheetCellDataType t) {
   using T = SpreadSheetCellDataType;
   return t == T::cdtCurrency || t == T::cdtFloat || t == T::cdtDateTime || t == T::cdtInteger;
+}
+
+// How deep the groups below a group go (a group with no children is 1 deep).
+int32_t XlsGroupDepth(const SpreadSheetTableItemGroup& group) {
+  int32_t depth = 0;
+  for (int32_t i = 0; i < group.Count(); ++i)
+    depth = std::max(depth, XlsGroupDepth(*group.Items(i)));
+  return depth + 1;
+}
+
+// The outline levels of an axis: 1 and the depth of its groups.
+uint16_t XlsOutlineLevels(SpreadSheetTableItems& items) {
+  int32_t depth = 0;
+  SpreadSheetTableItemGroups& groups = items.Groups();
+  for (int32_t i = 0; i < groups.Count(); ++i)
+    depth = std::max(depth, XlsGroupDepth(*groups.Items(i)));
+  return uint16_t(1 + depth);
+}
+
+// An item's outline bits: its group's level + 1 (three bits), and whether it is collapsed.
+void XlsOutline(SpreadSheetTableItems& items, int32_t index, uint16_t& level, bool& collapsed) {
+  const SpreadSheetTableItemGroup* group = items.Groups().Find(index);
+  level = group ? uint16_t((group->Level() + 1) & 7) : 0;
+  collapsed = group && !group->Expanded();
 }
 
 }  // namespace
@@ -253,17 +278,24 @@ void SpreadSheetXLSWriter::WriteFeatHeadr() {
 }
 
 void SpreadSheetXLSWriter::WriteGuts() {
-  // One level each way (outline groups add theirs).
-  writer_.WriteWord(10);
-  writer_.WriteWord(10);
-  writer_.WriteWord(1);
-  writer_.WriteWord(1);
+  const uint16_t rows = XlsOutlineLevels(currentSheet_->Rows());
+  const uint16_t columns = XlsOutlineLevels(currentSheet_->Columns());
+  writer_.WriteWord(uint16_t(14 * rows - 4));
+  writer_.WriteWord(uint16_t(14 * columns - 4));
+  writer_.WriteWord(rows);
+  writer_.WriteWord(columns);
 }
 
 void SpreadSheetXLSWriter::WriteWsBool() {
   const bool scaled = currentSheet_->OptionsPrint().Page().ScaleMode() ==
                       SpreadSheetTableViewOptionsPrintPageScaleMode::oppsmAdjustToScale;
-  writer_.WriteWord(scaled ? 0 : 0x0100);
+  using Position = SpreadSheetTableItemGroupExpandButtonPosition;
+  uint16_t flags = scaled ? 0 : 0x0100;
+  if (currentSheet_->Rows().Groups().ExpandButtonPosition() == Position::gebpGroupFinish)
+    flags |= 0x0040;
+  if (currentSheet_->Columns().Groups().ExpandButtonPosition() == Position::gebpGroupFinish)
+    flags |= 0x0080;
+  writer_.WriteWord(flags);
 }
 
 void SpreadSheetXLSWriter::WriteDimensions() {
@@ -287,6 +319,8 @@ void SpreadSheetXLSWriter::WriteWindow2() {
   const Color grid = SpreadSheet()->OptionsView().GridLineColor();
   if (grid == clDefault) flags |= 0x0020;
   if (o.Actual(S::RightToLeftLayout)) flags |= 0x0040;
+  if (currentSheet_->Rows().Groups().Count() > 0 || currentSheet_->Columns().Groups().Count() > 0)
+    flags |= 0x0080;
   if (SpreadSheet()->ActiveSheet() == currentSheet_) flags |= 0x0200 | 0x0400;
   writer_.WriteWord(flags);
   writer_.WriteWord(0);
@@ -309,7 +343,9 @@ void SpreadSheetXLSWriter::WriteColumns() {
     for (SpreadSheetTableColumn* next = column->Next();
          next && next->Index() == last->Index() + 1 && next->Size() == column->Size() &&
          next->Visible() == column->Visible() && next->StyleHandle() == column->StyleHandle() &&
-         next->DefaultSize() == column->DefaultSize();
+         next->DefaultSize() == column->DefaultSize() &&
+         currentSheet_->Columns().Groups().Find(next->Index()) ==
+             currentSheet_->Columns().Groups().Find(column->Index());
          next = next->Next())
       last = next;
     record_.BeginWrite(0x007D);
@@ -321,7 +357,11 @@ void SpreadSheetXLSWriter::WriteColumns() {
                                : currentSheet_->Options().DefaultColumnWidth();
     writer_.WriteWord(ColumnWidthUnits(pixels));
     writer_.WriteWord(XFIndex(column->StyleHandle()));
-    writer_.WriteWord(column->Visible() ? 0 : 1);
+    uint16_t level = 0;
+    bool collapsed = false;
+    XlsOutline(currentSheet_->Columns(), column->Index(), level, collapsed);
+    writer_.WriteWord(
+        uint16_t((column->Visible() ? 0 : 1) | (level << 8) | (collapsed ? 0x1000 : 0)));
     writer_.WriteWord(0);
     record_.EndWrite(workbookData_);
     column = last->Next();
@@ -345,6 +385,10 @@ void SpreadSheetXLSWriter::WriteRows() {
     uint16_t flags = 0x0140;
     if (row->StyleHandle() != defaultStyle) flags |= 0x0080;
     if (!row->Visible() || row->Size() < 1) flags |= 0x00A0;
+    uint16_t level = 0;
+    bool collapsed = false;
+    XlsOutline(currentSheet_->Rows(), row->Index(), level, collapsed);
+    flags |= uint16_t(level | (collapsed ? 0x0010 : 0));
     writer_.WriteWord(flags);
     writer_.WriteWord(XFIndex(row->StyleHandle()));
     record_.EndWrite(workbookData_);

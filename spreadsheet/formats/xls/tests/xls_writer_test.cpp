@@ -4,6 +4,8 @@
 // FILEPASS, every header and the sheets' offsets in the clear.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
@@ -17,6 +19,7 @@
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/table_items.h"
@@ -396,6 +399,21 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
   EXPECT_EQ(all(0x01B8)[0]->Word(0), 5);
   ASSERT_EQ(all(0x0800).size(), 1u);
   EXPECT_EQ(all(0x0800)[0]->Word(10), u'T');
+  // Rows 5 to 7 grouped, 6 inside once more: three levels, the rows' outline bits.
+  CustomSpreadSheet grouped;
+  SpreadSheetTableView& g = *grouped.ActiveSheetAsTable();
+  for (int32_t r = 4; r <= 7; ++r) g.CreateCell(r, 0)->SetAsFloat(r);
+  g.Rows().Groups().Add(4, 6);
+  g.Rows().Groups().Add(5, 5);
+  const std::vector<XlsTestBiffRecord> outlined = XlsTestSheetRecords(XlsTestWrite(grouped));
+  std::map<uint16_t, uint16_t> levels;
+  for (const XlsTestBiffRecord& r : outlined) {
+    if (r.ID == 0x0080)
+      EXPECT_EQ(std::vector<uint16_t>({r.Word(0), r.Word(4)}), std::vector<uint16_t>({38, 3}));
+    if (r.ID == 0x0208) levels[r.Word(0)] = r.Word(12) & 7;
+    if (r.ID == 0x023E) EXPECT_TRUE(r.Word(0) & 0x0080);
+  }
+  EXPECT_EQ(levels, (std::map<uint16_t, uint16_t>{{4, 1}, {5, 2}, {6, 1}, {7, 0}}));
   // 1,500 merged areas: 1,020 and 480.
   ASSERT_EQ(all(0x00E5).size(), 2u);
   EXPECT_EQ(all(0x00E5)[0]->Word(0), 1020);
