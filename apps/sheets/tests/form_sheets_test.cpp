@@ -2,6 +2,7 @@
 // bar, the status bar's sums and the sheet tabs, with dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/ui/message_dialog.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
@@ -297,6 +299,45 @@ TEST(FormSheetsDocument, ReadOnlyRefusesEditsRecalculationAndTheFileCommands) {
   EXPECT_EQ(form.Grid().Zoom(), 200);
   form.SheetTabs.UserClickTab(1);
   EXPECT_EQ(form.ActiveTable()->GetCaption(), u"Second");
+}
+
+// A format whose writer leaves something out and says so in a warning.
+class FormSheetsLossyWriter : public sheet::SpreadSheetCustomWriter {
+ public:
+  using SpreadSheetCustomWriter::SpreadSheetCustomWriter;
+  void WriteData() override {
+    DoError(u"Two cells were left out.", sheet::SpreadSheetMessageType::ssmtWarning);
+    Stream().Write("x", 1);
+  }
+};
+
+class FormSheetsLossyFormat : public sheet::SpreadSheetCustomFormat {
+ public:
+  std::unique_ptr<sheet::SpreadSheetCustomWriter> CreateWriter(
+      sheet::CustomSpreadSheet* book, core::Stream& stream) const override {
+    return std::make_unique<FormSheetsLossyWriter>(book, stream, 1);
+  }
+  bool HasWriter() const override { return true; }
+  String GetExt() const override { return u".lossy"; }
+};
+
+TEST(FormSheetsDocument, AWarningOfASaveIsShownAfterIt) {
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  FormSheets form;
+  FormSheetsLossyFormat lossy;
+  sheet::SpreadSheetFormatsRepository::Instance().Register(&lossy);
+  TypeInto(form, 0, 0, u"1");
+  const bool saved = form.SaveFile(dir.File(u"book.lossy"));
+  sheet::SpreadSheetFormatsRepository::Instance().Unregister(&lossy);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(std::count(dialogs.messages.begin(), dialogs.messages.end(),
+                       String(u"Two cells were left out.")),
+            1);
+  // A save that leaves nothing out says nothing.
+  dialogs.messages.clear();
+  ASSERT_TRUE(form.SaveFile(dir.File(u"book.xlsx")));
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(FormSheetsDocument, ClosingAChangedWorkbookAsksFirst) {
