@@ -120,7 +120,8 @@ class FormSheets : public platform::ui::Form {
   // content); a file that cannot be read leaves a new empty workbook without a name.
   void LoadFile(const core::String& fileName);
   // Writes the workbook to `fileName` (the format follows the extension), replacing a
-  // previous file only once written; false after the two messages when it fails.
+  // previous file only once written; false after the two messages when it fails. What the
+  // format left out (its warnings) is shown after a save.
   bool WriteWorkbook(const core::String& fileName);
   bool SaveFile(const core::String& fileName);
   void Init();
