@@ -11,6 +11,7 @@
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/sections/section.h"
@@ -400,6 +401,12 @@ RichTextDestinationAndXmlBasedImporter::RichTextDestinationAndXmlBasedImporter(
     : DestinationAndXmlBasedImporter(documentModel, options) {
   PushCurrentPieceTable(static_cast<wp::PieceTable*>(documentModel->MainPart()));
   ResetPositionCharacterProperties();
+}
+
+void RichTextDestinationAndXmlBasedImporter::SetLastParagraphFormatting(
+    const ParagraphFormattingBase& formatting, int32_t index) {
+  lastParagraphFormatting_ = CloneAs(formatting);
+  lastParagraphPropertiesIndex_ = index;
 }
 
 RichTextDestinationAndXmlBasedImporter::~RichTextDestinationAndXmlBasedImporter() {

@@ -23,6 +23,7 @@ namespace qv::wp {
 class DocumentModel;
 class ImportInputPosition;
 class ImportPieceTableInfo;
+class ParagraphFormattingBase;
 class ProgressIndication;
 class Section;
 struct WordProcessingMLValue;
@@ -207,10 +208,19 @@ class RichTextDestinationAndXmlBasedImporter : public DestinationAndXmlBasedImpo
   Section* currentSection_ = nullptr;
   std::vector<std::unique_ptr<ImportPieceTableInfo>> pieceTableInfos_;
   core::String textBuffer_;
+  std::unique_ptr<ParagraphFormattingBase> lastParagraphFormatting_;
+  int32_t lastParagraphPropertiesIndex_ = -1;
 
  public:
   // The text node being inserted, widened into room kept from node to node.
   core::String& TextBuffer() { return textBuffer_; }
+  // Paragraphs of one document mostly repeat their formatting: the formatting last given to
+  // a new paragraph and the properties index it became.
+  const ParagraphFormattingBase* LastParagraphFormatting() const {
+    return lastParagraphFormatting_.get();
+  }
+  int32_t LastParagraphPropertiesIndex() const { return lastParagraphPropertiesIndex_; }
+  void SetLastParagraphFormatting(const ParagraphFormattingBase& formatting, int32_t index);
 };
 
 }  // namespace qv::wp

@@ -538,7 +538,19 @@ void ParagraphDestination::ApplyParagraphProperties(int32_t paragraphIndex) {
   auto* paragraph = static_cast<Paragraph*>(PieceTable()->Paragraphs().GetItem(paragraphIndex));
   if (position.ParagraphStyleIndex() != paragraph->ParagraphStyleIndex())
     paragraph->SetParagraphStyleIndex(position.ParagraphStyleIndex());
-  paragraph->GetParagraphProperties().CopyFrom(position.ParagraphFormatting());
+  // The paragraph is new: a formatting equal to the one given last takes its index directly.
+  ParagraphProperties& properties = paragraph->GetParagraphProperties();
+  const ParagraphFormattingBase& formatting = position.ParagraphFormatting();
+  const ParagraphFormattingBase* last = importer.LastParagraphFormatting();
+  if (last && last->Equals(formatting)) {
+    if (properties.Index() != importer.LastParagraphPropertiesIndex()) {
+      properties.SetIndexInitial(importer.LastParagraphPropertiesIndex());
+      paragraph->ResetCachedIndices(ResetFormattingCacheType::Paragraph);
+    }
+  } else {
+    properties.CopyFrom(formatting);
+    importer.SetLastParagraphFormatting(formatting, properties.Index());
+  }
   ParagraphFrameFormattingBase& frame = position.ParagraphFrameFormatting();
   if (frame.Options().Value != 0 && !paragraph->HasFrameProperties() &&
       DocumentModel()->DocumentCapabilities()->ParagraphFramesAllowed()) {
