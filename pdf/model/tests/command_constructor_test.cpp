@@ -39,11 +39,16 @@ const char* kBuilderPage =
     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
     ">> >>";
 
+// Object 5 is a 2 × 1 image the page does not use yet.
 std::string BuilderDocument() {
-  return test::ObjectsFile({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                            {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-                            {3, kBuilderPage},
-                            {4, test::StreamBody("", "")}});
+  return test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3, kBuilderPage},
+       {4, test::StreamBody("", "")},
+       {5, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                            "/DeviceRGB /BitsPerComponent 8",
+                            std::string("\xff\x00\x00\x00\xff\x00", 6))}});
 }
 
 TEST(CommandConstructor, OperationsWriteTheirTokens) {
@@ -206,7 +211,7 @@ TEST(CommandConstructor, ResourcesAndForms) {
   EXPECT_TRUE(PDFRectangle::Equal(formBuilder.ContentSquare(), PDFRectangle(30, 0, 70, 40), 1e-4f));
 }
 
-// A page of every kind of operation: qpdf accepts the file and pdftotext reads the text.
+// A page of every operation: qpdf accepts the file and pdftotext reads the text back.
 TEST(CommandConstructor, PageOfEveryOperationReadsInPeers) {
   for (const char* tool : {"qpdf", "pdftotext"})
     if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
@@ -228,29 +233,72 @@ TEST(CommandConstructor, PageOfEveryOperationReadsInPeers) {
     inner.FillEllipse(inner.ContentSquare());
     form->ReplaceCommands(inner.Commands());
   }
+  Ref<PDFXObject> image =
+      document.Repository().CreateXObject(document.Repository().GetObject(5), u"Image");
+  ASSERT_NE(image, nullptr);
   PDFGraphicsPath path({5, 5});
   path.AppendBezierSegment({10, 20}, {20, 20}, {25, 5});
+  PDFGraphicsPaths paths;
+  paths.push_back(std::make_unique<PDFGraphicsPath>(core::PointF{0, 0}));
+  paths.back()->AppendLineSegment({200, 0});
+  paths.push_back(std::make_unique<PDFRectangularGraphicsPath>(0, 0, 200, 100));
+  const std::vector<core::PointF> triangle = {{100, 5}, {110, 5}, {105, 15}};
+  const auto bytes = [](const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+  };
   PDFCommandConstructor b(resources);
   b.SaveGraphicsState();
   b.SetLineStyle(MakeRef<PDFLineStyle>(std::vector<double>{3, 2}, 0).get());
   b.SetLineWidth(0.5);
+  b.SetMiterLimit(4);
+  b.SetLineCapStyle(PDFLineCapStyle::Round);
+  b.SetLineJoinStyle(PDFLineJoinStyle::Bevel);
   b.SetColorForStrokingOperations(PDFColor({0, 0, 1}));
   b.DrawEllipse(PDFRectangle(10, 10, 60, 40));
   b.IntersectClip(PDFRectangle(0, 0, 200, 100));
+  b.IntersectClip(paths, true);
+  b.IntersectClip(path, true);
   b.FillPath(path, false);
+  b.FillPath(paths, true);
+  b.DrawLine({0, 1}, {200, 1});
+  b.DrawLines(triangle);
+  b.DrawPolygon(triangle);
+  b.FillPolygon(triangle, true);
+  b.DrawRectangle(PDFRectangle(1, 1, 199, 99));
+  b.AppendPolygon(triangle);
+  b.ClosePath();
+  b.FillAndStrokePath(false);
+  b.AppendPath(path);
+  b.CloseAndStrokePath();
+  b.AppendRectangle(PDFRectangle(2, 2, 4, 4));
+  b.StrokePath();
+  b.AppendEllipse(PDFRectangle(5, 80, 15, 90));
+  b.FillPath(true);
+  b.FillEllipse(PDFRectangle(20, 80, 30, 90));
   b.DrawForm(form.get(), PDFTransformationMatrix(2, 0, 0, 2, 150, 50));
-  b.SetColorForNonStrokingOperations(PDFARGBColor(0, 1, 0, 0));
+  b.DrawImage(image.get(), PDFRectangle(170, 10, 190, 20));
+  b.DrawXObject(form.get(), PDFTransformationMatrix(1, 0, 0, 1, 180, 80));
+  b.SetColorForNonStrokingOperations(PDFARGBColor(0x80, 1, 0, 0));
+  b.SetColorForStrokingOperations(PDFColor({0, 0, 0, 1}));
   b.FillRectangle(PDFRectangle(120, 10, 140, 30));
+  b.ModifyTransformationMatrix(PDFTransformationMatrix(1, 0, 0, 1, 0, 0));
   b.RestoreGraphicsState();
+  b.SetColorForNonStrokingOperations(PDFColor({0}));
+  b.BeginMarkedContent();
   b.BeginText();
   b.SetTextFont(font.get(), 12);
   b.StartTextLineWithOffsets(20, 60);
-  const std::string hello = "Hello builder";
-  b.ShowText(std::vector<uint8_t>(hello.begin(), hello.end()));
+  b.ShowText(bytes("Hello builder"));
   b.StartTextLineWithOffsets(0, -14);
-  const std::string kerned = "AVA";
-  b.ShowText(std::vector<uint8_t>(kerned.begin(), kerned.end()), std::vector<double>{0, 80, 80, 0});
+  b.ShowText(bytes("AVA"), std::vector<double>{0, 80, 80, 0});
+  b.SetCharacterSpacing(1);
+  b.SetWordSpacing(4);
+  b.SetTextHorizontalScaling(80);
+  b.SetTextRenderingMode(PDFTextRenderingMode::trmFillAndStroke);
+  b.SetObliqueTextMatrix(20, 20);
+  b.ShowText(bytes("Slanted spaced"));
   b.EndText();
+  b.EndMarkedContent();
   page->GetPageData()->ReplaceCommands(b.Commands());
   const std::string saved = test::SaveModel(document);
   const qv::test::TempDir dir;
@@ -261,6 +309,7 @@ TEST(CommandConstructor, PageOfEveryOperationReadsInPeers) {
   ASSERT_EQ(qv::test::RunProgram({"pdftotext", file, "-"}, text), 0);
   EXPECT_NE(text.find("Hello builder"), std::string::npos) << text;
   EXPECT_NE(text.find("AVA"), std::string::npos) << text;
+  EXPECT_NE(text.find("Slanted spaced"), std::string::npos) << text;
 }
 
 }  // namespace

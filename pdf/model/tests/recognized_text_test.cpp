@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,14 +309,18 @@ TEST(RecognizedText, HitTestsAndHighlights) {
   EXPECT_NEAR(toB[0].Width, 90, 0.05);
 }
 
-// Paragraphs, a superscript, words hyphenated in a narrow paragraph and a right-to-left
-// paragraph, as a flat ODT file.
+// Page 1: paragraphs, a superscript, words hyphenated in a narrow paragraph and a
+// right-to-left paragraph; page 2: a picture of 200 × 100 pixels shown 4 × 2 cm and a
+// text field holding "Typed field words". A flat ODT file.
 constexpr const char* kPeerDocument =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
     "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
     "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+    "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+    "xmlns:form=\"urn:oasis:names:tc:opendocument:xmlns:form:1.0\" "
     "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
     "<office:automatic-styles>"
     "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties "
@@ -325,7 +332,11 @@ constexpr const char* kPeerDocument =
     "fo:font-family=\"DejaVu Sans\" style:font-family-complex=\"DejaVu Sans\"/></style:style>"
     "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
     "style:text-position=\"super 58%\"/></style:style>"
+    "<style:style style:name=\"PB\" style:family=\"paragraph\"><style:paragraph-properties "
+    "fo:break-before=\"page\"/></style:style>"
     "</office:automatic-styles><office:body><office:text>"
+    "<office:forms><form:form form:name=\"Standard\"><form:text form:id=\"c1\" "
+    "form:name=\"Name\" form:current-value=\"Typed field words\"/></form:form></office:forms>"
     "<text:p>The first paragraph of plain text, long enough to wrap onto a second line of the "
     "page when it is laid out at the default width.</text:p>"
     "<text:p>Energy is E = mc<text:span text:style-name=\"T1\">2</text:span> and x<text:span "
@@ -335,7 +346,19 @@ constexpr const char* kPeerDocument =
     "<text:p text:style-name=\"P2\">\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c"
     "\xd7\x9d \xd7\x98\xd7\x95\xd7\x91</text:p>"
     "<text:p>The last line.</text:p>"
+    "<text:p text:style-name=\"PB\">A picture follows.</text:p>"
+    "<text:p><draw:frame draw:name=\"pic\" text:anchor-type=\"as-char\" svg:width=\"4cm\" "
+    "svg:height=\"2cm\"><draw:image><office:binary-data>"
+    "iVBORw0KGgoAAAANSUhEUgAAAAgAAAAECAIAAAA8r+mnAAAANElEQVR4nGP4//+/nJwckIyKigKS06ZN"
+    "A5KXLl1iAAIgy8bGBkhWVFQAyS1btgBJBpJ1AAD6qEOBiuAXOwAAAABJRU5ErkJggg=="
+    "</office:binary-data></draw:image></draw:frame></text:p>"
+    "<text:p>The field:</text:p>"
+    "<text:p><draw:control draw:control=\"c1\" text:anchor-type=\"as-char\" svg:width=\"6cm\" "
+    "svg:height=\"1cm\"/></text:p>"
+    "<text:p>Below the field.</text:p>"
     "</office:text></office:body></office:document>";
+
+constexpr int32_t kPeerPages = 2;
 
 // Without white space, direction marks and the hyphens that end lines.
 core::String Normalized(core::StringView text) {
@@ -355,6 +378,39 @@ core::String Normalized(core::StringView text) {
   return out;
 }
 
+// The displayed sizes of page 2's images that pdfimages -list implies, in PDF units:
+// pixels over its (rounded) resolution; and what that rounding may be off by.
+struct PeerImageSize {
+  double Width, Height, Tolerance;
+};
+
+std::vector<PeerImageSize> PdfimagesSizes(const std::string& file, int32_t page) {
+  std::string output;
+  std::vector<PeerImageSize> sizes;
+  if (qv::test::RunProgram({"pdfimages", "-list", file}, output) != 0) return sizes;
+  std::istringstream lines(output);
+  std::string line;
+  for (int i = 0; std::getline(lines, line); ++i) {
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    std::istringstream fields(line);
+    std::vector<std::string> f(std::istream_iterator<std::string>(fields), {});
+    if (i < 2 || f.size() < 14 || std::stoi(f[0]) != page + 1 || f[2] != "image") continue;
+    const double xppi = std::stod(f[12]), yppi = std::stod(f[13]);
+    const double width = std::stod(f[3]) / xppi * 72, height = std::stod(f[4]) / yppi * 72;
+    sizes.push_back({width, height, std::max(width * 0.5 / xppi, height * 0.5 / yppi) + 0.05});
+  }
+  return sizes;
+}
+
+core::String PageText(const PDFRecognizedContent& content) {
+  return PDFRecognizedTextUtils::ConvertToString(
+      PDFPageTextPosition::Create(1, 0), PDFPageTextPosition::Create(1 << 30, -1),
+      const_cast<PDFRecognizedContent&>(content).TextLines());
+}
+
+// LibreOffice's pages, their fields given appearances by qpdf and turned by qpdf, read as
+// pdftotext reads them; the field's text left out with rmExcludeField; the images as large
+// as pdfimages says.
 TEST(RecognizedText, LibreOfficePagesReadAsPdftotextReadsThem) {
   if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
     GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
@@ -369,40 +425,78 @@ TEST(RecognizedText, LibreOfficePagesReadAsPdftotextReadsThem) {
             0)
       << log;
   std::vector<std::string> files = {core::U8(dir.File(u"text.pdf"))};
+  // LibreOffice leaves the field's appearance empty for the reader to fill; qpdf fills it
+  // (pdftotext would show the value either way).
+  bool fieldShown = false;
   if (!qv::test::FindProgram("qpdf").empty()) {
+    const std::string shown = core::U8(dir.File(u"shown.pdf"));
     const std::string turned = core::U8(dir.File(u"turned.pdf"));
-    const int status = qv::test::RunProgram({"qpdf", "--rotate=+90", files[0], turned}, log);
+    int status = qv::test::RunProgram({"qpdf", "--generate-appearances", files[0], shown}, log);
+    if (status == 0 || status == 3) {
+      files[0] = shown;
+      fieldShown = true;
+    }
+    status = qv::test::RunProgram({"qpdf", "--rotate=+90", files[0], turned}, log);
     if (status == 0 || status == 3) files.push_back(turned);
   }
-  // pdftotext orders the blocks of the turned page differently; the page's text is that of
-  // the page as it was, which recognition reads in unrotated page space.
-  core::String theirs;
+  // pdftotext orders the blocks of the turned pages differently; their text is that of the
+  // pages as they were, which recognition reads in unrotated page space.
+  std::vector<core::String> theirs;
+  for (int32_t page = 1; page <= kPeerPages; ++page) {
+    const std::string output = core::U8(dir.File(u"out.txt"));
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-q", "-enc", "UTF-8", "-f", std::to_string(page),
+                                    "-l", std::to_string(page), files[0], output},
+                                   log),
+              0);
+    theirs.push_back(Normalized(core::U16(qv::test::ReadFile(core::U16(output)))));
+    ASSERT_FALSE(theirs.back().empty());
+  }
+  const core::String field = u"Typedfieldwords";
+  ASSERT_NE(theirs[1].find(field), core::String::npos);
+  core::String withoutField = theirs[1];
+  withoutField.erase(withoutField.find(field), field.size());
+  const bool havePdfimages = !qv::test::FindProgram("pdfimages").empty();
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const std::string bytes = qv::test::ReadFile(core::U16(file));
     ASSERT_FALSE(bytes.empty());
     PDFDocument document;
     test::LoadBytes(document, bytes);
-    const std::string output = core::U8(dir.File(u"out.txt"));
-    if (theirs.empty())
-      ASSERT_EQ(qv::test::RunProgram(
-                    {"pdftotext", "-q", "-enc", "UTF-8", "-f", "1", "-l", "1", file, output}, log),
-                0);
-    if (theirs.empty()) theirs = Normalized(core::U16(qv::test::ReadFile(core::U16(output))));
-    Ref<PDFRecognizedContent> content =
-        document.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
-    const core::String ours = Normalized(PDFRecognizedTextUtils::ConvertToString(
-        PDFPageTextPosition::Create(1, 0), PDFPageTextPosition::Create(1 << 30, -1),
-        content->TextLines()));
-    EXPECT_FALSE(theirs.empty());
-    EXPECT_EQ(core::U8(ours), core::U8(theirs));
-    // A word hyphenated at a line's end is one word without its hyphen.
-    bool hyphenated = false;
-    for (const auto& word : content->TextLines().WordList())
-      hyphenated = hyphenated || (word->WordPartList().size() > 1 &&
-                                  word->Text().find(u'-') == core::String::npos);
-    EXPECT_TRUE(hyphenated);
+    ASSERT_EQ(document.Pages().Count(), kPeerPages);
+    for (int32_t page = 0; page < kPeerPages; ++page) {
+      SCOPED_TRACE(page);
+      Ref<PDFRecognizedContent> content = document.Pages().GetPage(page)->CreateRecognizedContent(
+          {PDFRecognitionObject::rmText, PDFRecognitionObject::rmImages});
+      // Lines follow the drawing order, so the field's appearance, drawn after the page's
+      // content, ends the page's text; pdftotext puts it where it stands.
+      const core::String expected =
+          page == 1 ? withoutField + (fieldShown ? field : core::String()) : theirs[page];
+      EXPECT_EQ(core::U8(Normalized(PageText(*content))), core::U8(expected));
+      if (page == 0) {
+        // A word hyphenated at a line's end is one word without its hyphen.
+        bool hyphenated = false;
+        for (const auto& word : content->TextLines().WordList())
+          hyphenated = hyphenated || (word->WordPartList().size() > 1 &&
+                                      word->Text().find(u'-') == core::String::npos);
+        EXPECT_TRUE(hyphenated);
+      }
+      if (!havePdfimages) continue;
+      // Recognition lists the images newest first.
+      std::vector<PeerImageSize> sizes = PdfimagesSizes(file, page);
+      std::reverse(sizes.begin(), sizes.end());
+      ASSERT_EQ(content->Images().size(), sizes.size());
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        const core::RectF& bounds = content->Images()[i]->Bounds();
+        EXPECT_NEAR(bounds.Right - bounds.Left, sizes[i].Width, sizes[i].Tolerance);
+        EXPECT_NEAR(bounds.Bottom - bounds.Top, sizes[i].Height, sizes[i].Tolerance);
+      }
+    }
+    // The field's text is that of an annotation appearance.
+    Ref<PDFRecognizedContent> excluded = document.Pages().GetPage(1)->CreateRecognizedContent(
+        {PDFRecognitionObject::rmText, PDFRecognitionObject::rmExcludeField});
+    EXPECT_EQ(core::U8(Normalized(PageText(*excluded))), core::U8(withoutField));
   }
+  EXPECT_EQ(files.size(), 2u) << "qpdf is not installed";
 }
 
 }  // namespace
