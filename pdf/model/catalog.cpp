@@ -37,17 +37,11 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
-  // Written as read until their model classes exist.
-  for (const char16_t* key : {u"Outlines", u"Names", u"OpenAction", u"AcroForm"}) {
-    PDFBase* value = dictionary_->GetValue(key);
-    if (!value) continue;
-    if (value->ObjectType() == PDFBaseType::IndirectReference) {
-      if (PDFObject* object = repository->FileObject(value->Number()))
-        dictionary.AddReference(key, object);
-    } else {
-      dictionary.Add(key, PDFFileValueObject::CopyValue(helper, *repository, value).get());
-    }
-  }
+  // Written as read until their model classes exist; the others no model class reads.
+  PDFFileValueObject::AddValuesAsRead(
+      helper, *repository, *dictionary_, dictionary,
+      {u"Outlines", u"Names", u"OpenAction", u"AcroForm", u"StructTreeRoot", u"MarkInfo", u"Lang",
+       u"PageLabels", u"OCProperties", u"ViewerPreferences"});
 }
 
 }  // namespace qv::pdf

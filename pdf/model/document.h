@@ -92,8 +92,19 @@ class PDFDocument {
   void SetPasswordAttemptsLimit(int32_t limit) { passwordAttemptsLimit_ = limit; }
   const PDFSecurityOptions& SecurityOptions() const { return securityOptions_; }
   void SetSecurityOptions(const PDFSecurityOptions& options) { securityOptions_ = options; }
+  PDFSignatureOptions& SignatureOptions() { return signatureOptions_; }
   const core::String& FileName() const { return fileName_; }
   int64_t FileSize() const;
+
+  // A full rewrite of the document into the file, through a temporary file that replaces
+  // it only when complete; nothing for an empty document. `resetModified` clears
+  // Modified afterwards.
+  void SaveToFile(const core::String& fileName, bool allowSignatureRemoval = false,
+                  bool resetModified = true);
+  void SaveToStream(core::Stream& stream, bool allowSignatureRemoval = false,
+                    bool resetModified = true);
+  // Told of a save's progress.
+  std::function<void(PDFDocument&, int32_t)> OnSaveProgress;
 
   // Asked for a password when the empty one does not open the file.
   PDFGetPasswordEvent OnGetPassword;
@@ -148,6 +159,7 @@ class PDFDocument {
   int32_t rootObjectNumber_;
   int32_t passwordAttemptsLimit_ = 3;
   PDFSecurityOptions securityOptions_;
+  PDFSignatureOptions signatureOptions_;
   PDFVersion version_ = PDFVersion::v1_7;
   core::String fileName_;
   std::vector<IPDFDocumentListener*> listeners_;
@@ -158,6 +170,9 @@ class PDFDocument {
   bool needClearedNotification_ = false;
 
   void ProcessChanges();
+  // Before a save: a signed document is kept unless its signatures may go; a signature to
+  // add needs its certificate, contact, location and reason.
+  void CheckSignatures(bool allowSignatureRemoval) const;
 };
 
 // The 0-based indexes of the given pages (1-based when asked) that pass both filters:

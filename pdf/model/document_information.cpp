@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/date_time.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/writer_helper.h"
 #include "platform/storage/xml_document.h"
@@ -20,6 +22,7 @@ void PDFDocumentInformation::SetText(core::String& field, core::StringView value
 }
 
 void PDFDocumentInformation::ReadDictionary(PDFDictionary& dictionary) {
+  dictionary_ = &dictionary;
   author_ = dictionary.GetTextString(u"Author");
   application_ = dictionary.GetTextString(u"Creator");
   keywords_ = dictionary.GetTextString(u"Keywords");
@@ -30,7 +33,7 @@ void PDFDocumentInformation::ReadDictionary(PDFDictionary& dictionary) {
   modificationDate_ = dictionary.GetDate(u"ModDate");
 }
 
-void PDFDocumentInformation::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
+void PDFDocumentInformation::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   creationDate_ = modificationDate_ = core::DateTimeNow();
   const std::pair<const char16_t*, const core::String*> texts[] = {
       {u"Author", &author_},     {u"Creator", &application_}, {u"Keywords", &keywords_},
@@ -39,6 +42,12 @@ void PDFDocumentInformation::Write(PDFWriterHelper&, PDFWriterDictionary& dictio
     if (!text->empty()) dictionary.Add(key, core::StringView(*text));
   dictionary.AddDate(u"CreationDate", creationDate_);
   dictionary.AddDate(u"ModDate", modificationDate_);
+  // Keys of the file's dictionary the model does not read ("Trapped", custom keys).
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  if (dictionary_ && repository)
+    PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                             {u"Author", u"Creator", u"Keywords", u"Producer",
+                                              u"Subject", u"Title", u"CreationDate", u"ModDate"});
 }
 
 PDFMetadata::PDFMetadata(PDFObject* parent) : PDFObject(parent) {}

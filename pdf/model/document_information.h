@@ -56,6 +56,9 @@ class PDFDocumentInformation : public PDFObject {
  private:
   void SetText(core::String& field, core::StringView value);
 
+  // The dictionary as read, whose other keys are written back unchanged.
+  Ref<PDFDictionary> dictionary_;
+
   core::String application_;
   core::String author_;
   core::String keywords_;

@@ -1,10 +1,18 @@
 // Writing a document file.
 #include "pdf/model/document_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "core/atomic_file_stream.h"
+#include "pdf/model/catalog.h"
+#include "pdf/model/document.h"
+#include "pdf/model/document_information.h"
+#include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
+#include "pdf/model/security_options.h"
 #include "pdf/objects/security_handler.h"
+#include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
@@ -93,6 +101,135 @@ void PDFDocumentCustomWriter::Write() {
   WriteInteger(crossReferenceOffset);
   WriteAscii("\r\n%%EOF");
   Stream().Flush();
+}
+
+// --- Document writer -----------------------------------------------------------------------
+
+PDFEncryptionInfoPtr PDFDocumentWriter::CreateEncryptionInfo(PDFDocument& document) {
+  const PDFSecurityOptions& options = document.SecurityOptions();
+  if (!options.Enabled) return nullptr;
+  if (options.Algorithm == PDFEncryptionAlgorithmType::AES)
+    throw PDFEncryptionException(u"The AES algorithm is not supported for file encryption");
+  const std::shared_ptr<PDFEncryptionInfo> loaded =
+      std::dynamic_pointer_cast<PDFEncryptionInfo>(document.Repository().EncryptionInfo());
+  if (loaded && loaded->GetType() == options.Algorithm &&
+      loaded->Permissions() == options.Permissions && options.UserPassword.empty() &&
+      options.OwnerPassword.empty())
+    return loaded;
+  return pdf::CreateEncryptionInfo(options, document.ID());
+}
+
+PDFDocumentWriter::PDFDocumentWriter(PDFDocument& document, core::Stream* stream,
+                                     PDFDocumentSaveProgressEvent onProgress)
+    : PDFDocumentCustomWriter(stream, CreateEncryptionInfo(document)),
+      document_(document),
+      onProgress_(std::move(onProgress)) {}
+
+void PDFDocumentWriter::WriteHeader() {
+  WriteStandardHeader(PDFUtils::ConvertToStr(document_.DocumentInformation().Version()));
+}
+
+void PDFDocumentWriter::RegisterRootObjects() {
+  RegisterObject(&document_.DocumentInformation());
+  if (document_.Catalog()) RegisterObject(document_.Catalog());
+}
+
+void PDFDocumentWriter::FillTrailer(PDFWriterDictionary& trailer) {
+  trailer.Add(u"Size", WriteObjectList().Count() + 1);
+  trailer.AddReference(u"Info", &document_.DocumentInformation());
+  if (document_.Catalog()) trailer.AddReference(u"Root", document_.Catalog());
+  // The identifier goes as read, never encrypted: the file key depends on it.
+  auto id = MakeRef<PDFArray>();
+  for (const PDFBytesArray& part : document_.ID()) id->Add(MakeRef<PDFSpecialBytes>(part).get());
+  trailer.Add(u"ID", id.get());
+}
+
+void PDFDocumentWriter::Progress(int32_t writtenCount) {
+  if (!onProgress_) return;
+  const int64_t total =
+      std::max<int64_t>({1, WriteObjectList().Count(), document_.Repository().ObjectCount()});
+  const int32_t percent = static_cast<int32_t>((writtenCount * 100LL + total / 2) / total);
+  currentProgress_ = std::max(currentProgress_, percent);
+  onProgress_(document_, currentProgress_);
+}
+
+namespace {
+
+// Collects a save's bytes in blocks of 256 KiB before they reach the file.
+class PDFSaveBufferStream : public core::Stream {
+ public:
+  explicit PDFSaveBufferStream(core::Stream& target) : target_(target) { buffer_.reserve(kBlock); }
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* data, int64_t count) override {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    if (buffer_.size() >= kBlock) Flush();
+    return count;
+  }
+  int64_t Seek(int64_t offset, core::SeekOrigin origin) override {
+    if (offset == 0 && origin == core::SeekOrigin::Current)
+      return written_ + static_cast<int64_t>(buffer_.size());
+    Flush();
+    written_ = target_.Seek(offset, origin);
+    return written_;
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    target_.WriteBuffer(buffer_.data(), static_cast<int64_t>(buffer_.size()));
+    written_ += static_cast<int64_t>(buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = 256 * 1024;
+  core::Stream& target_;
+  std::vector<uint8_t> buffer_;
+  int64_t written_ = 0;
+};
+
+}  // namespace
+
+// --- Saving a document ---------------------------------------------------------------------
+
+void PDFDocument::CheckSignatures(bool allowSignatureRemoval) const {
+  if (!allowSignatureRemoval && signatureOptions_.IsDocumentSigned())
+    throw PDFException(
+        u"The document has a digital signature and cannot be saved. To remove the signature and "
+        u"save the document, call the method again and pass True for the "
+        u"AAllowSignatureRemoval parameter.");
+  if (!signatureOptions_.Enabled) return;
+  const PDFSignatureFieldInfo& signature = signatureOptions_.Signature;
+  if (signature.ContactInfo.empty() || signature.Location.empty() || signature.Reason.empty() ||
+      signature.Certificate.empty())
+    throw PDFException(u"Cannot sign the document. The signature information is incomplete.");
+  // Signing adds a signature field, which needs the form fields.
+  throw PDFException(u"Cannot sign the document. Signature fields are not available.");
+}
+
+void PDFDocument::SaveToFile(const core::String& fileName, bool allowSignatureRemoval,
+                             bool resetModified) {
+  if (IsEmpty()) return;
+  CheckSignatures(allowSignatureRemoval);
+  // The old file stays until the new one is complete: a failed save removes the
+  // temporary file and keeps it.
+  core::AtomicFileStream file(fileName);
+  {
+    PDFSaveBufferStream buffered(file);
+    SaveToStream(buffered, allowSignatureRemoval, resetModified);
+    buffered.Flush();
+  }
+  file.Commit();
+}
+
+void PDFDocument::SaveToStream(core::Stream& stream, bool allowSignatureRemoval,
+                               bool resetModified) {
+  if (IsEmpty()) return;
+  CheckSignatures(allowSignatureRemoval);
+  {
+    PDFDocumentWriter writer(*this, &stream, OnSaveProgress);
+    writer.Write();
+  }
+  if (resetModified) modified_ = false;
 }
 
 }  // namespace qv::pdf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace qv::pdf {
 
+class PDFDocument;
 class PDFDocumentWritingContext;
 class PDFEncryptionInfo;
 class PDFWriterDictionary;
@@ -74,6 +76,37 @@ class PDFDocumentCustomWriter : public PDFWriter {
   std::unique_ptr<PDFWriterHelper> helper_;
   std::vector<int64_t> objectsOffsets_;
   PDFWriteObjectList writeObjectList_;
+};
+
+// Told of a save's progress in percent; never less than the report before.
+using PDFDocumentSaveProgressEvent = std::function<void(PDFDocument& document, int32_t percent)>;
+
+// The full rewrite of a document: the header with its version, the information, the
+// catalog and the encryption as root objects, and a trailer with the document's
+// identifier. Objects nothing refers to are not written.
+class PDFDocumentWriter : public PDFDocumentCustomWriter {
+ public:
+  // Raises PDFEncryptionException for AES before anything is written.
+  PDFDocumentWriter(PDFDocument& document, core::Stream* stream,
+                    PDFDocumentSaveProgressEvent onProgress = nullptr);
+  using PDFDocumentCustomWriter::Write;
+
+  // The encryption of a save of the document: none unless its security options are
+  // enabled. While the options keep the loaded file's algorithm and permissions and set
+  // no passwords, the loaded handler, so the copy keeps the file's encryption dictionary,
+  // passwords and key; otherwise a new handler for the options.
+  static PDFEncryptionInfoPtr CreateEncryptionInfo(PDFDocument& document);
+
+ protected:
+  void WriteHeader() override;
+  void RegisterRootObjects() override;
+  void FillTrailer(PDFWriterDictionary& trailer) override;
+  void Progress(int32_t writtenCount) override;
+
+ private:
+  PDFDocument& document_;
+  PDFDocumentSaveProgressEvent onProgress_;
+  int32_t currentProgress_ = 0;
 };
 
 }  // namespace qv::pdf

@@ -93,4 +93,38 @@ Ref<PDFBase> PDFFileValueObject::CopyValue(PDFWriterHelper& helper,
   return file_value_detail::CopyFileValue(helper, repository, value, 0);
 }
 
+namespace {
+
+void AddValueAsRead(PDFWriterHelper& helper, PDFDocumentRepository& repository,
+                    PDFWriterDictionary& target, core::StringView key, PDFBase* value) {
+  if (!value) return;
+  if (value->ObjectType() == PDFBaseType::IndirectReference) {
+    if (PDFObject* object = repository.FileObject(value->Number()))
+      target.AddReference(key, object);
+    return;
+  }
+  target.Add(key, PDFFileValueObject::CopyValue(helper, repository, value).get());
+}
+
+}  // namespace
+
+void PDFFileValueObject::AddValuesAsRead(PDFWriterHelper& helper, PDFDocumentRepository& repository,
+                                         const PDFDictionary& source, PDFWriterDictionary& target,
+                                         std::initializer_list<const char16_t*> keys) {
+  for (const char16_t* key : keys)
+    AddValueAsRead(helper, repository, target, key, source.GetValue(key));
+}
+
+void PDFFileValueObject::AddOtherValuesAsRead(PDFWriterHelper& helper,
+                                              PDFDocumentRepository& repository,
+                                              const PDFDictionary& source,
+                                              PDFWriterDictionary& target,
+                                              std::initializer_list<const char16_t*> skipped) {
+  for (const auto& entry : source.Entries()) {
+    bool skip = false;
+    for (const char16_t* key : skipped) skip = skip || entry.Key == key;
+    if (!skip) AddValueAsRead(helper, repository, target, entry.Key, entry.Value.get());
+  }
+}
+
 }  // namespace qv::pdf

@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "pdf/objects/model_object.h"
 
 namespace qv::pdf {
 
+class PDFDictionary;
 class PDFDocumentRepository;
+class PDFWriterDictionary;
 
 class PDFFileValueObject : public PDFObject {
  public:
@@ -22,6 +25,15 @@ class PDFFileValueObject : public PDFObject {
   // A written copy of a value of the repository's file.
   static Ref<PDFBase> CopyValue(PDFWriterHelper& helper, PDFDocumentRepository& repository,
                                 PDFBase* value);
+  // Each of the keys the source has, written as read: a reference to the object of its
+  // number, another value copied.
+  static void AddValuesAsRead(PDFWriterHelper& helper, PDFDocumentRepository& repository,
+                              const PDFDictionary& source, PDFWriterDictionary& target,
+                              std::initializer_list<const char16_t*> keys);
+  // Every key of the source but those listed, written as read.
+  static void AddOtherValuesAsRead(PDFWriterHelper& helper, PDFDocumentRepository& repository,
+                                   const PDFDictionary& source, PDFWriterDictionary& target,
+                                   std::initializer_list<const char16_t*> skipped);
 
  private:
   PDFDocumentRepository& repository_;

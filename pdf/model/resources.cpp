@@ -4,6 +4,8 @@
 #include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/xobjects.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
@@ -104,6 +106,11 @@ void PDFResources::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionar
     list->Write(helper, *entries);
     if (entries->Count() > 0) dictionary.Add(list->GetTypeName(), entries.get());
   }
+  // Property lists that marked content names, as read.
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  if (dictionary_ && repository)
+    PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                        {u"Properties"});
 }
 
 }  // namespace qv::pdf

@@ -21,6 +21,27 @@ struct PDFSecurityOptions {
   void Reset() { *this = PDFSecurityOptions(); }
 };
 
+// The signature a save is to add.
+struct PDFSignatureFieldInfo {
+  // The signer's certificate with its key (PKCS #12); empty for none.
+  PDFBytesArray Certificate;
+  core::String ContactInfo;
+  core::String Location;
+  core::String Reason;
+};
+
+// Whether a save signs the document, and the signatures the document holds.
+struct PDFSignatureOptions {
+  bool Enabled = false;
+  PDFSignatureFieldInfo Signature;
+
+  // The signature fields of the document; none until signature fields are read.
+  int32_t EmbeddedSignatureCount() const { return 0; }
+  bool IsDocumentSigned() const { return EmbeddedSignatureCount() > 0; }
+  // Not enabled; the signature loses its certificate, contact, location and reason.
+  void Reset() { *this = PDFSignatureOptions(); }
+};
+
 // The security handler of a save with these options and the document identifier; null
 // when the options are not enabled. AES raises PDFEncryptionException.
 std::shared_ptr<PDFEncryptionInfo> CreateEncryptionInfo(const PDFSecurityOptions& options,

@@ -1,0 +1,217 @@
+// Saving a loaded document: the file's layout, shared and unreferenced objects, progress,
+// the messages that stop a save, the old file kept when a save fails, and the copies of
+// LibreOffice's file (plain and encrypted) as qpdf and poppler read them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/model/tests/peer_files.h"
+#include "pdf/objects/exceptions.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+// Two pages sharing one font; object 9 is referenced by nothing.
+std::string SaveFixture() {
+  const std::string font = "<< /Font << /F1 7 0 R >> >>";
+  return test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 5 0 R /Resources " +
+               font + " >>"},
+       {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 6 0 R /Resources " +
+               font + " >>"},
+       {5, test::StreamBody("", "BT /F1 12 Tf 10 50 Td (first) Tj ET")},
+       {6, test::StreamBody("", "BT /F1 12 Tf 10 50 Td (second) Tj ET")},
+       {7, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+       {9, "(nobody refers to this)"}});
+}
+
+std::string SavedBytes(PDFDocument& document) {
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST(DocumentSave, LayoutSharedAndUnreferencedObjects) {
+  PDFDocument document;
+  test::LoadBytes(document, SaveFixture());
+  std::vector<int32_t> progress;
+  document.OnSaveProgress = [&](PDFDocument&, int32_t percent) { progress.push_back(percent); };
+  const std::string pdf = SavedBytes(document);
+  EXPECT_EQ(pdf.rfind("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n", 0), 0u);
+  // Information first, then the catalog, then what they lead to in order of discovery.
+  EXPECT_LT(pdf.find("1 0 obj\r\n"), pdf.find("2 0 obj\r\n"));
+  EXPECT_NE(pdf.find("2 0 obj\r\n<</Type /Catalog"), std::string::npos) << pdf.substr(0, 400);
+  // The shared font once; the unreferenced string not at all.
+  EXPECT_EQ(CountOf(pdf, "/BaseFont /Helvetica"), 1u);
+  EXPECT_EQ(pdf.find("nobody refers"), std::string::npos);
+  const size_t objects = CountOf(pdf, " 0 obj\r\n");
+  EXPECT_NE(pdf.find("xref\r\n0 " + std::to_string(objects + 1) + "\r\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Size " + std::to_string(objects + 1)), std::string::npos);
+  EXPECT_EQ(pdf.substr(pdf.size() - 5), "%%EOF");
+  // Progress never goes back and ends at 100.
+  ASSERT_EQ(progress.size(), objects);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
+  EXPECT_EQ(progress.back(), 100);
+  // The copy reads back with both pages.
+  PDFDocument copy;
+  test::LoadBytes(copy, pdf);
+  EXPECT_EQ(copy.PageCount(), 2);
+  // An empty document writes nothing.
+  PDFDocument empty;
+  core::MemoryStream nothing;
+  empty.SaveToStream(nothing);
+  EXPECT_EQ(nothing.Size(), 0);
+}
+
+// Entries no model class reads are written back as read, renumbered: the catalog's
+// structure, language, labels, layers and viewer settings, custom information keys and
+// the property lists that marked content names.
+TEST(DocumentSave, EntriesTheModelDoesNotReadAreKept) {
+  const std::string resources = "<< /Properties << /MC0 8 0 R >> >>";
+  const std::string pdf = test::ObjectsFile(
+      {{1,
+        "<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 5 0 R /MarkInfo << /Marked true >> "
+        "/Lang (en-GB) /PageLabels << /Nums [0 << /S /r >>] >> /OCProperties << /OCGs [8 0 R] "
+        "/D << /Order [8 0 R] >> >> /ViewerPreferences << /HideToolbar true >> >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources " +
+               resources + " >>"},
+       {4, test::StreamBody("", "/OC /MC0 BDC 0 0 10 10 re f EMC")},
+       {5, "<< /Type /StructTreeRoot /K [] >>"},
+       {6, "<< /Title (kept) /Trapped /False /Department (Accounts) >>"},
+       {8, "<< /Type /OCG /Name (Layer) >>"}});
+  std::string withInfo = pdf;
+  withInfo.replace(withInfo.find("/Root 1 0 R"), 0, "/Info 6 0 R ");
+  PDFDocument document;
+  test::LoadBytes(document, withInfo);
+  const std::string saved = SavedBytes(document);
+  for (const char* entry :
+       {"/StructTreeRoot ", "/Type /StructTreeRoot", "/Marked true", "/Lang (en-GB)", "/PageLabels",
+        "/S /r", "/OCProperties", "/Type /OCG", "/HideToolbar true", "/Department (Accounts)",
+        "/Trapped /False", "/Properties", "/MC0 "})
+    EXPECT_NE(saved.find(entry), std::string::npos) << entry;
+  // The layer both the catalog and the page's property list name is one object.
+  EXPECT_EQ(CountOf(saved, "/Type /OCG"), 1u);
+  if (qv::test::FindProgram("qpdf").empty()) return;
+  qv::test::TempDir dir;
+  std::string log;
+  EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", core::U8(dir.Write(u"kept.pdf", saved))}, log),
+            0)
+      << log;
+}
+
+// What stops a save, before a byte is written; a file saved over keeps its old bytes.
+TEST(DocumentSave, RefusedSavesKeepTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<void(PDFDocument&)> set;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"AES",
+       [](PDFDocument& d) {
+         PDFSecurityOptions options;
+         options.Enabled = true;
+         options.Algorithm = PDFEncryptionAlgorithmType::AES;
+         d.SetSecurityOptions(options);
+       },
+       "The AES algorithm is not supported for file encryption"},
+      {"incomplete signature",
+       [](PDFDocument& d) {
+         d.SignatureOptions().Enabled = true;
+         d.SignatureOptions().Signature.Reason = u"approval";
+       },
+       "Cannot sign the document. The signature information is incomplete."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qv::test::TempDir dir;
+    const core::String target = dir.Write(u"old.pdf", "old bytes");
+    PDFDocument document;
+    test::LoadBytes(document, SaveFixture());
+    c.set(document);
+    try {
+      document.SaveToFile(target);
+      ADD_FAILURE() << "saved";
+    } catch (const PDFException& e) {
+      EXPECT_EQ(core::U8(e.Message()), c.message);
+    }
+    EXPECT_EQ(qv::test::ReadFile(target), "old bytes");
+    // The temporary file is gone too.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(core::U8(dir.Path())),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+// LibreOffice's file, rotated and saved, plain and as qpdf's RC4 copy re-saved with the
+// options as loaded: qpdf finds the copies sound, the encrypted one still needs its
+// password and keeps its revision and permissions, and the text is what it was.
+TEST(DocumentSave, PeerCopiesReadAsTheOriginals) {
+  for (const char* tool : {"qpdf", "pdftotext"})
+    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+  qv::test::TempDir dir;
+  const std::string encrypted =
+      test::QpdfVariant(dir, "rc4.pdf",
+                        {"--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--use-aes=n",
+                         "--print=low", "--"});
+  ASSERT_FALSE(encrypted.empty());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string password;
+  };
+  const Case cases[] = {{"plain", test::LibreOfficeFixture(), ""}, {"rc4", encrypted, "user"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = core::U8(dir.Write(u"in.pdf", c.bytes));
+    const std::string saved = core::U8(dir.File(u"out.pdf"));
+    PDFDocument document;
+    test::LoadBytes(document, c.bytes, c.password);
+    document.Pages().GetPage(0)->Rotate(90);
+    document.SaveToFile(core::U16(saved));
+    EXPECT_FALSE(document.Modified());
+    std::string log;
+    const std::string password = "--password=" + c.password;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
+    std::string before, after;
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", c.password, original, "-"}, before), 0);
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", c.password, saved, "-"}, after), 0);
+    EXPECT_EQ(after, before);
+    if (c.password.empty()) continue;
+    // Without the password the copy does not open; its encryption is the original's.
+    EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", saved}, log), 0);
+    std::string theirs, ours;
+    qv::test::RunProgram({"qpdf", password, "--show-encryption", original}, theirs);
+    qv::test::RunProgram({"qpdf", password, "--show-encryption", saved}, ours);
+    const auto field = [](const std::string& text, const std::string& name) {
+      const size_t at = text.find(name);
+      return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(field(theirs, "R = ").empty()) << theirs;
+    EXPECT_EQ(field(ours, "R = "), field(theirs, "R = "));
+    EXPECT_EQ(field(ours, "P = "), field(theirs, "P = "));
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf
