@@ -9,6 +9,10 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/exceptions.h"
+#include "pdf/objects/shared_types.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 
@@ -18,7 +22,206 @@ PDFDocumentRepository* AnnotationRepositoryOf(const PDFObject& object) {
   return dynamic_cast<PDFDocumentRepository*>(object.GetRepository());
 }
 
+Ref<PDFLineStyle> AnnotationSolidLine() {
+  return MakeRef<PDFLineStyle>(std::vector<double>{}, 0);
+}
+
+// A number of a "Border" array; anything else reads as not set.
+double AnnotationBorderNumber(const PDFBase* value) {
+  if (value &&
+      (value->ObjectType() == PDFBaseType::Integer || value->ObjectType() == PDFBaseType::Double))
+    return PDFUtils::ConvertToDouble(value);
+  return kNotSetValue;
+}
+
+Ref<PDFArray> AnnotationNumbers(std::initializer_list<double> values) {
+  Ref<PDFArray> array = MakeRef<PDFArray>();
+  for (double value : values) array->Add(MakeRef<PDFNumericObject>(value).get());
+  return array;
+}
+
+void RaiseWriteNotSupported(const char* className) {
+  throw PDFException(std::string(className) +
+                     ".Write is not supported. Use overload method instead");
+}
+
 }  // namespace
+
+// --- Border style --------------------------------------------------------------------------
+
+PDFAnnotationBorderStyle::PDFAnnotationBorderStyle(PDFObject* parent)
+    : PDFObject(parent), lineStyle_(AnnotationSolidLine()) {}
+
+PDFAnnotationBorderStyle::~PDFAnnotationBorderStyle() = default;
+
+void PDFAnnotationBorderStyle::ReadDictionary(PDFDictionary& dictionary) {
+  styleName_ = dictionary.GetString(u"S", u"S");
+  width_ = static_cast<float>(dictionary.GetDouble(u"W", 1));
+  if (PDFArray* dashes = dictionary.GetArray(u"D")) {
+    dictionary.ResolveArray(dashes);
+    lineStyle_ = MakeRef<PDFLineStyle>(dashes, nullptr);
+  }
+}
+
+void PDFAnnotationBorderStyle::SetLineStyle(Ref<PDFLineStyle> lineStyle) {
+  lineStyle_ = lineStyle ? std::move(lineStyle) : AnnotationSolidLine();
+}
+
+void PDFAnnotationBorderStyle::SetStyleName(core::StringView name) {
+  if (styleName_ == name) return;
+  styleName_ = core::String(name);
+  LayoutChanged();
+}
+
+PDFBorderStyle PDFAnnotationBorderStyle::Style() const {
+  if (styleName_ == u"B") return PDFBorderStyle::bsBeveled;
+  if (styleName_ == u"I") return PDFBorderStyle::bsInset;
+  if (styleName_ == u"U") return PDFBorderStyle::bsUnderline;
+  if (styleName_ != u"D") return PDFBorderStyle::bsSolid;
+  const std::vector<double>& pattern = lineStyle_->Pattern();
+  switch (pattern.size()) {
+    case 2:
+      return pattern[0] == width_ ? PDFBorderStyle::bsDot : PDFBorderStyle::bsDash;
+    case 4:
+      return PDFBorderStyle::bsDashDot;
+    case 6:
+      return PDFBorderStyle::bsDashDotDot;
+    default:
+      return PDFBorderStyle::bsDash;
+  }
+}
+
+void PDFAnnotationBorderStyle::SetStyle(PDFBorderStyle style) {
+  if (Style() == style) return;
+  const double w = width_;
+  switch (style) {
+    case PDFBorderStyle::bsSolid:
+      SetStyleName(u"S");
+      break;
+    case PDFBorderStyle::bsBeveled:
+      SetStyleName(u"B");
+      break;
+    case PDFBorderStyle::bsInset:
+      SetStyleName(u"I");
+      break;
+    case PDFBorderStyle::bsUnderline:
+      SetStyleName(u"U");
+      break;
+    case PDFBorderStyle::bsDot:
+      CreateDashPattern({w, w});
+      break;
+    case PDFBorderStyle::bsDash:
+      CreateDashPattern({4 * w, w});
+      break;
+    case PDFBorderStyle::bsDashDot:
+      CreateDashPattern({4 * w, w, w, w});
+      break;
+    case PDFBorderStyle::bsDashDotDot:
+      CreateDashPattern({4 * w, w, w, w, w, w});
+      break;
+  }
+}
+
+void PDFAnnotationBorderStyle::CreateDashPattern(std::vector<double> pattern) {
+  PerformBatchOperation([&] {
+    SetStyleName(u"D");
+    lineStyle_ = MakeRef<PDFLineStyle>(std::move(pattern), 0);
+    LayoutChanged();
+  });
+}
+
+void PDFAnnotationBorderStyle::SetWidth(float width) {
+  if (width_ == width) return;
+  const PDFBorderStyle style = Style();
+  width_ = width;
+  if (style == PDFBorderStyle::bsDot || style == PDFBorderStyle::bsDash ||
+      style == PDFBorderStyle::bsDashDot || style == PDFBorderStyle::bsDashDotDot) {
+    // The pattern follows the width, so the style stays what it was.
+    styleName_.clear();
+    SetStyle(style);
+  }
+  LayoutChanged();
+}
+
+void PDFAnnotationBorderStyle::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
+  dictionary.Add(u"W", static_cast<double>(width_));
+  if (!styleName_.empty()) dictionary.AddName(u"S", styleName_);
+  // The dash array itself, as a reader expects it under "D".
+  if (lineStyle_->IsDashed()) {
+    Ref<PDFArray> dashes = MakeRef<PDFArray>();
+    for (double value : lineStyle_->Pattern()) dashes->Add(MakeRef<PDFNumericObject>(value).get());
+    dictionary.Add(u"D", dashes.get());
+  }
+}
+
+// --- Border array --------------------------------------------------------------------------
+
+PDFAnnotationBorder::PDFAnnotationBorder(PDFObject* parent)
+    : PDFObject(parent), lineStyle_(AnnotationSolidLine()) {}
+
+PDFAnnotationBorder::~PDFAnnotationBorder() = default;
+
+void PDFAnnotationBorder::ReadArray(const PDFArray& array) {
+  if (array.Count() <= 2) return;
+  const double horizontal = AnnotationBorderNumber(array.Elements(0));
+  const double vertical = AnnotationBorderNumber(array.Elements(1));
+  const double width = AnnotationBorderNumber(array.Elements(2));
+  if (horizontal < 0 || vertical < 0 || width < 0) PDFUtils::Abort();
+  horizontalCornerRadius_ = horizontal;
+  verticalCornerRadius_ = vertical;
+  lineWidth_ = width;
+  if (array.Count() != 4) return;
+  const PDFBase* dashes = array.Elements(3);
+  if (dashes && dashes->ObjectType() == PDFBaseType::Array) {
+    lineStyle_ = MakeRef<PDFLineStyle>(dashes, nullptr);
+  } else if (dashes && (dashes->ObjectType() == PDFBaseType::Integer ||
+                        dashes->ObjectType() == PDFBaseType::Double)) {
+    lineStyle_ = MakeRef<PDFLineStyle>(std::vector<double>{PDFUtils::ConvertToDouble(dashes)}, 0);
+  } else {
+    lineStyle_ = AnnotationSolidLine();
+  }
+}
+
+void PDFAnnotationBorder::SetLineStyle(Ref<PDFLineStyle> lineStyle) {
+  lineStyle_ = lineStyle ? std::move(lineStyle) : AnnotationSolidLine();
+}
+
+bool PDFAnnotationBorder::IsDefault() const {
+  return !lineStyle_->IsDashed() && horizontalCornerRadius_ == 0 && lineWidth_ == 1 &&
+         verticalCornerRadius_ == 0;
+}
+
+Ref<PDFBase> PDFAnnotationBorder::CreateValue(PDFWriterHelper&) {
+  Ref<PDFArray> array =
+      AnnotationNumbers({horizontalCornerRadius_, verticalCornerRadius_, lineWidth_});
+  if (lineStyle_->IsDashed()) {
+    Ref<PDFArray> dashes = MakeRef<PDFArray>();
+    for (double value : lineStyle_->Pattern()) dashes->Add(MakeRef<PDFNumericObject>(value).get());
+    array->Add(dashes.get());
+  }
+  return array;
+}
+
+// --- Callout -------------------------------------------------------------------------------
+
+void PDFAnnotationCallout::Read(const PDFArray& array) {
+  if (array.Count() != 4 && array.Count() != 6) return;
+  std::vector<float> n;
+  for (int32_t i = 0; i < array.Count(); ++i)
+    n.push_back(static_cast<float>(PDFUtils::ConvertToDouble(array.Elements(i))));
+  startPoint_ = {n[0], n[1]};
+  if (n.size() == 4) {
+    endPoint_ = {n[2], n[3]};
+  } else {
+    kneePoint_ = {n[2], n[3]};
+    endPoint_ = {n[4], n[5]};
+  }
+}
+
+Ref<PDFBase> PDFAnnotationCallout::CreateValue(PDFWriterHelper&) {
+  return AnnotationNumbers(
+      {startPoint_.X, startPoint_.Y, kneePoint_.X, kneePoint_.Y, endPoint_.X, endPoint_.Y});
+}
 
 // --- One state's appearance ----------------------------------------------------------------
 
@@ -51,6 +254,18 @@ void PDFAnnotationAppearance::AddForm(core::StringView name, Ref<PDFXForm> form)
   forms_.emplace_back(core::String(name), std::move(form));
 }
 
+Ref<PDFBase> PDFAnnotationAppearance::CreateValue(PDFWriterHelper& helper) {
+  if (forms_.empty()) return defaultForm_ ? defaultForm_->CreateValue(helper) : nullptr;
+  Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
+  for (const auto& [name, form] : forms_)
+    if (form) dictionary->AddReference(name, static_cast<PDFObject*>(form.get()));
+  return dictionary;
+}
+
+void PDFAnnotationAppearance::Write(PDFWriterHelper&, PDFWriterDictionary&) {
+  RaiseWriteNotSupported("TqePDFAnnotationAppearance");
+}
+
 std::vector<core::String> PDFAnnotationAppearance::GetNames(core::StringView defaultName) const {
   std::vector<core::String> names;
   if (forms_.empty()) {
@@ -76,6 +291,18 @@ void PDFAnnotationAppearances::Load(PDFDictionary& dictionary, const PDFRectangl
     normal_ = repository->CreateAppearance(rect);
   rollover_ = repository->CreateAppearance(dictionary, u"R");
   down_ = repository->CreateAppearance(dictionary, u"D");
+}
+
+Ref<PDFBase> PDFAnnotationAppearances::CreateValue(PDFWriterHelper& helper) {
+  Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
+  dictionary->AddReference(u"N", static_cast<PDFObject*>(normal_.get()));
+  dictionary->AddReference(u"R", static_cast<PDFObject*>(rollover_.get()));
+  dictionary->AddReference(u"D", static_cast<PDFObject*>(down_.get()));
+  return dictionary;
+}
+
+void PDFAnnotationAppearances::Write(PDFWriterHelper&, PDFWriterDictionary&) {
+  RaiseWriteNotSupported("TqePDFAnnotationAppearances");
 }
 
 PDFAnnotationAppearance* PDFAnnotationAppearances::GetAppearance(
@@ -151,6 +378,25 @@ void PDFCustomAnnotation::ReadProperties(PDFDictionary& dictionary) {
   read([&] { name_ = dictionary.GetTextString(u"NM"); });
   read([&] { flags_ = static_cast<uint16_t>(dictionary.GetInteger(u"F", 0) & 0xFFFF); });
   read([&] { appearanceName_ = dictionary.GetString(u"AS"); });
+  read([&] { modified_ = dictionary.GetDate(u"M"); });
+  read([&] { subtype_ = dictionary.GetString(u"Subtype"); });
+  read([&] { structParent_ = dictionary.GetInteger(u"StructParent", kNotSetValue); });
+  read([&] {
+    if (PDFArray* components = dictionary.GetArray(u"C")) {
+      dictionary.ResolveArray(components);
+      color_ = PDFColor::FromArray(components);
+    }
+  });
+  try {
+    if (PDFArray* array = dictionary.GetArray(u"Border")) {
+      dictionary.ResolveArray(array);
+      border_ = MakeRef<PDFAnnotationBorder>(this);
+      border_->ReadArray(*array);
+    }
+  } catch (const core::Exception&) {
+    // A negative or damaged "Border" is dropped without a message.
+    border_ = nullptr;
+  }
 }
 
 const PDFRectangle& PDFCustomAnnotation::Rect() {
@@ -176,6 +422,48 @@ const core::String& PDFCustomAnnotation::Contents() {
 const core::String& PDFCustomAnnotation::Name() {
   EnsureResolved();
   return name_;
+}
+
+const PDFColor& PDFCustomAnnotation::Color() {
+  EnsureResolved();
+  return color_;
+}
+
+double PDFCustomAnnotation::Modified() {
+  EnsureResolved();
+  return modified_;
+}
+
+int32_t PDFCustomAnnotation::StructParent() {
+  EnsureResolved();
+  return structParent_;
+}
+
+PDFAnnotationBorder* PDFCustomAnnotation::Border() {
+  EnsureResolved();
+  return border_.get();
+}
+
+void PDFCustomAnnotation::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
+  EnsureResolved();
+  dictionary.AddName(u"Type", u"Annot");
+  // The base class stands for subtypes without a class of their own: their "Subtype" as
+  // read.
+  const core::String subtype = GetTypeName() == u"Annot" ? subtype_ : GetTypeName();
+  if (!subtype.empty()) dictionary.AddName(u"Subtype", subtype);
+  if (page_) dictionary.AddReference(u"P", static_cast<PDFObject*>(page_));
+  dictionary.Add(u"Rect", rect_, false);
+  if (!contents_.empty()) dictionary.Add(u"Contents", core::StringView(contents_));
+  if (!name_.empty()) dictionary.Add(u"NM", core::StringView(name_));
+  dictionary.AddDate(u"M", modified_);
+  if (flags_ != 0) dictionary.Add(u"F", static_cast<int32_t>(flags_));
+  dictionary.AddName(u"AS", appearanceName_, false);
+  if (PDFAnnotationAppearances* appearances = Appearance())
+    dictionary.AddInline(u"AP", appearances);
+  if (border_ && !border_->IsDefault()) dictionary.AddInline(u"Border", border_.get());
+  if (!color_.IsNull()) dictionary.Add(u"C", color_.Components(), false);
+  if (structParent_ != 0 && structParent_ != kNotSetValue)
+    dictionary.Add(u"StructParent", structParent_);
 }
 
 bool PDFCustomAnnotation::IsVisible() {

@@ -1,5 +1,6 @@
-// The base of a page's annotations: rectangle, flags, visibility and the appearance
-// streams by state ("AP"), read from the annotation dictionary on first use.
+// The base of a page's annotations: rectangle, flags, colour, border, visibility and the
+// appearance streams by state ("AP"), read from the annotation dictionary on first use;
+// the border style ("BS") and the callout line ("CL") of the subtypes.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,15 @@
 
 #include "core/strings.h"
 #include "pdf/model/content/xobjects.h"
+#include "pdf/objects/color.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
 
 namespace qv::pdf {
 
+class PDFArray;
 class PDFDictionary;
+class PDFLineStyle;
 class PDFPage;
 
 // The appearance an annotation shows: "N", "R" and "D" of its "AP" dictionary.
@@ -25,6 +29,98 @@ class PDFAnnotationAppearanceBuilder {
  public:
   virtual ~PDFAnnotationAppearanceBuilder() = default;
   virtual void RebuildAppearance(PDFXForm& form) = 0;
+};
+
+enum class PDFBorderStyle : uint8_t {
+  bsSolid,
+  bsDot,
+  bsDash,
+  bsDashDot,
+  bsDashDotDot,
+  bsBeveled,
+  bsInset,
+  bsUnderline
+};
+
+// A border style dictionary ("BS"): width, style name and dash pattern.
+class PDFAnnotationBorderStyle : public PDFObject {
+ public:
+  // Width 1, solid.
+  explicit PDFAnnotationBorderStyle(PDFObject* parent);
+  ~PDFAnnotationBorderStyle() override;
+
+  PDFLineStyle* LineStyle() const { return lineStyle_.get(); }
+  void SetLineStyle(Ref<PDFLineStyle> lineStyle);
+  const core::String& StyleName() const { return styleName_; }
+  void SetStyleName(core::StringView name);
+  float Width() const { return width_; }
+  // A dashed style's pattern is made again for the new width.
+  void SetWidth(float width);
+  // "B", "I" and "U" by name; "D" by its pattern's length (2: dot when its first element
+  // is the width, else dash; 4 dash-dot; 6 dash-dot-dot; others dash); any other solid.
+  PDFBorderStyle Style() const;
+  // Dashed styles get their pattern for the width w: dot [w w], dash [4w w], dash-dot
+  // [4w w w w], dash-dot-dot [4w w w w w w].
+  void SetStyle(PDFBorderStyle style);
+  // Style "D" with a line style of the pattern and phase 0.
+  void CreateDashPattern(std::vector<double> pattern);
+  // "W", "S" unless empty, "D" (the dash array) when there is a pattern.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  Ref<PDFLineStyle> lineStyle_;
+  core::String styleName_ = u"S";
+  float width_ = 1;
+};
+
+// The "Border" array: corner radii, line width and an optional dash array.
+class PDFAnnotationBorder : public PDFObject {
+ public:
+  // Width 1, no radii, solid.
+  explicit PDFAnnotationBorder(PDFObject* parent);
+  ~PDFAnnotationBorder() override;
+
+  // Reads an array of more than two elements; a negative radius or width ends the read
+  // (PDFAbortException), leaving what was read.
+  void ReadArray(const PDFArray& array);
+  double HorizontalCornerRadius() const { return horizontalCornerRadius_; }
+  double VerticalCornerRadius() const { return verticalCornerRadius_; }
+  double LineWidth() const { return lineWidth_; }
+  PDFLineStyle* LineStyle() const { return lineStyle_.get(); }
+  void SetLineStyle(Ref<PDFLineStyle> lineStyle);
+  // Solid, width 1, no radii: the value a reader assumes without the entry.
+  bool IsDefault() const;
+  // [horizontal vertical width], then the dash array when dashed.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+
+ private:
+  double horizontalCornerRadius_ = 0;
+  double verticalCornerRadius_ = 0;
+  double lineWidth_ = 1;
+  Ref<PDFLineStyle> lineStyle_;
+};
+
+// The callout line of a free-text annotation ("CL").
+class PDFAnnotationCallout : public PDFObject {
+ public:
+  using PDFObject::PDFObject;
+  // Four numbers give the start and end points, six the start, knee and end; other
+  // lengths change nothing.
+  void Read(const PDFArray& array);
+  core::PointF StartPoint() const { return startPoint_; }
+  core::PointF KneePoint() const { return kneePoint_; }
+  core::PointF EndPoint() const { return endPoint_; }
+  // Six numbers: start, knee, end.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+
+ private:
+  core::PointF startPoint_;
+  core::PointF kneePoint_;
+  core::PointF endPoint_;
 };
 
 // One state's appearance: a single form, or forms by state name ("On", "Off", ...).
@@ -46,6 +142,11 @@ class PDFAnnotationAppearance : public PDFObject {
   void AddForm(core::StringView name, Ref<PDFXForm> form);
   // The state names, or the default name alone without named forms.
   std::vector<core::String> GetNames(core::StringView defaultName) const;
+  // A dictionary of references to the named forms, or without them the default form.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+  // Raises PDFException: an appearance is written through CreateValue.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
 
  private:
   Ref<PDFXForm> defaultForm_;
@@ -72,6 +173,11 @@ class PDFAnnotationAppearances : public PDFObject {
   void SetStateForm(PDFAnnotationAppearanceState state, core::StringView name, Ref<PDFXForm> form);
   // "N"'s names, then those of "R" and "D" when present.
   std::vector<core::String> Names() const;
+  // "N", "R" and "D", each present state as a reference to its written appearance.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+  // Raises PDFException: the appearances are written through CreateValue.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
 
  private:
   Ref<PDFAnnotationAppearance> normal_;
@@ -105,6 +211,13 @@ class PDFCustomAnnotation : public PDFObject {
   const core::String& Contents();
   // "NM".
   const core::String& Name();
+  // "C"; the null colour when absent.
+  const PDFColor& Color();
+  // "M"; kNotSetDate when absent.
+  double Modified();
+  int32_t StructParent();
+  // "Border"; null when absent or unreadable.
+  PDFAnnotationBorder* Border();
 
   bool IsHidden() { return IsFlagSet(kHidden); }
   bool IsReadOnly() { return IsFlagSet(kReadOnly); }
@@ -129,6 +242,11 @@ class PDFCustomAnnotation : public PDFObject {
   // Fills the form through the annotation's appearance builder, when it has one.
   void Rebuild(PDFXForm* form);
 
+  // "Type", "Subtype", "P", "Rect", "Contents", "NM", "M", "F", "AS", "AP" inline,
+  // "Border" unless default, "C", "StructParent".
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
   virtual void ReadProperties(PDFDictionary& dictionary);
@@ -152,6 +270,11 @@ class PDFCustomAnnotation : public PDFObject {
   core::String appearanceName_;
   core::String contents_;
   core::String name_;
+  core::String subtype_;
+  PDFColor color_ = PDFColor::Null();
+  double modified_ = kNotSetDate;
+  int32_t structParent_ = kNotSetValue;
+  Ref<PDFAnnotationBorder> border_;
 };
 
 using PDFAnnotationList = std::vector<Ref<PDFCustomAnnotation>>;

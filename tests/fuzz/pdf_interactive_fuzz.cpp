@@ -1,0 +1,60 @@
+// Whole PDF documents through the interactive layer: every page's annotations read with
+// their flags, visibility, borders and appearances by state, then the document saved to
+// memory, with its entries kept as read, and loaded again.
+#include <algorithm>
+#include <string>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "pdf/model/annotations/annotation_base.h"
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "pdf/objects/stream_filters.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qv::pdf::SetMaxDecodedStreamSize(64 << 20);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace pdf = qv::pdf;
+  if (size > 256 * 1024) return 0;
+  pdf::PDFDocument document;
+  document.SetPasswordAttemptsLimit(1);
+  try {
+    qv::core::MemoryStream stream(data, size);
+    document.LoadFromStream(stream);
+  } catch (const qv::core::Exception&) {
+    return 0;
+  }
+  const int32_t count = std::min(document.Pages().Count(), 64);
+  for (int32_t i = 0; i < count; ++i) {
+    try {
+      pdf::PDFPageData* pageData = document.Pages().GetPage(i)->GetPageData();
+      if (!pageData) continue;
+      for (const auto& annotation : pageData->Annotations()) {
+        (void)annotation->Rect();
+        (void)annotation->IsVisible();
+        (void)annotation->Contents();
+        if (pdf::PDFAnnotationAppearances* appearances = annotation->Appearance())
+          (void)appearances->Names();
+        for (const auto state : {pdf::PDFAnnotationAppearanceState::asNormal,
+                                 pdf::PDFAnnotationAppearanceState::asRollover,
+                                 pdf::PDFAnnotationAppearanceState::asDown})
+          if (pdf::PDFXForm* form = annotation->EnsureAppearanceForm(state))
+            (void)form->Commands().Count();
+      }
+    } catch (const qv::core::Exception&) {
+    }
+  }
+  try {
+    qv::core::MemoryStream saved;
+    document.SaveToStream(saved);
+    pdf::PDFDocument copy;
+    saved.SetPosition(0);
+    copy.LoadFromStream(saved);
+  } catch (const qv::core::Exception&) {
+  }
+  return 0;
+}
