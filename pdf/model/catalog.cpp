@@ -37,11 +37,11 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
-  // Written as read until their model classes exist; the others no model class reads.
-  PDFFileValueObject::AddValuesAsRead(
-      helper, *repository, *dictionary_, dictionary,
-      {u"Outlines", u"Names", u"OpenAction", u"AcroForm", u"StructTreeRoot", u"MarkInfo", u"Lang",
-       u"PageLabels", u"OCProperties", u"ViewerPreferences"});
+  // Every other entry as read: outlines, names, the form and the open action until their
+  // model classes write them, and what no model class reads (structure tree, language,
+  // labels, layers, viewer settings, page mode, the old "Dests").
+  PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                           {u"Type", u"Pages", u"Metadata"});
 }
 
 }  // namespace qv::pdf

@@ -1,11 +1,16 @@
 // Saving a loaded document: the file's layout, shared and unreferenced objects, progress,
-// the messages that stop a save, the old file kept when a save fails, and the copies of
-// LibreOffice's file (plain and encrypted) as qpdf and poppler read them.
+// the messages that stop a save, the old file kept when a save fails, entries kept as
+// read, and copies of LibreOffice's files (tagged, with attachments, encrypted) and of a
+// form as qpdf and poppler read them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,6 +215,204 @@ TEST(DocumentSave, PeerCopiesReadAsTheOriginals) {
     EXPECT_FALSE(field(theirs, "R = ").empty()) << theirs;
     EXPECT_EQ(field(ours, "R = "), field(theirs, "R = "));
     EXPECT_EQ(field(ours, "P = "), field(theirs, "P = "));
+  }
+}
+
+// The top-level keys of the catalog as qpdf shows it.
+std::vector<std::string> CatalogKeys(const std::string& file, const std::string& password) {
+  std::string trailer, catalog;
+  qv::test::RunProgram({"qpdf", "--password=" + password, "--show-object=trailer", file}, trailer);
+  const size_t root = trailer.find("/Root ");
+  if (root == std::string::npos) return {};
+  const std::string number = trailer.substr(root + 6, trailer.find(' ', root + 6) - root - 6);
+  qv::test::RunProgram({"qpdf", "--password=" + password, "--show-object=" + number, file},
+                       catalog);
+  // "<< /Key value ... >>": keys alternate with values, which may nest.
+  std::vector<std::string> keys;
+  const auto delimiter = [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || std::strchr("/[]<>()", c);
+  };
+  size_t i = catalog.find("<<");
+  if (i == std::string::npos) return {};
+  i += 2;
+  const auto skipSpace = [&] {
+    while (i < catalog.size() && std::isspace(static_cast<unsigned char>(catalog[i]))) ++i;
+  };
+  const auto skipValue = [&] {
+    skipSpace();
+    if (i >= catalog.size()) return;
+    const char c = catalog[i];
+    if (c == '<' || c == '[' || c == '(') {
+      // To the matching close, counting nested brackets of every kind.
+      int depth = 0;
+      do {
+        if (catalog[i] == '\\')
+          ++i;
+        else if (catalog[i] == '<' || catalog[i] == '[' || catalog[i] == '(')
+          ++depth;
+        else if (catalog[i] == '>' || catalog[i] == ']' || catalog[i] == ')')
+          --depth;
+        ++i;
+      } while (i < catalog.size() && depth > 0);
+      return;
+    }
+    ++i;
+    while (i < catalog.size() && !delimiter(catalog[i])) ++i;
+    // "n g R" is one value.
+    const size_t save = i;
+    skipSpace();
+    size_t j = i;
+    while (j < catalog.size() && std::isdigit(static_cast<unsigned char>(catalog[j]))) ++j;
+    if (j > i && catalog.compare(j, 2, " R") == 0) {
+      i = j + 2;
+      return;
+    }
+    i = save;
+  };
+  for (;;) {
+    skipSpace();
+    if (i >= catalog.size() || catalog[i] != '/') break;
+    const size_t begin = i++;
+    while (i < catalog.size() && !delimiter(catalog[i])) ++i;
+    keys.push_back(catalog.substr(begin, i - begin));
+    skipValue();
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// What a peer prints of a file, its lines with the given words only (object numbers and
+// offsets change with a save).
+std::string PeerLines(const std::vector<std::string>& argv,
+                      const std::vector<std::string>& kept = {}) {
+  std::string output;
+  qv::test::RunProgram(argv, output);
+  if (kept.empty()) return output;
+  std::string lines, line;
+  std::istringstream in(output);
+  while (std::getline(in, line))
+    for (const std::string& word : kept)
+      if (line.find(word) != std::string::npos) {
+        lines += line + "\n";
+        break;
+      }
+  return lines;
+}
+
+// LibreOffice's tagged HTML page with headings and links, qpdf's copies with an attachment
+// and with RC4 encryption, and a form written as object syntax: loaded, a page rotated,
+// saved. qpdf finds the copies sound and reads the same outline and catalog keys and
+// encryption; pdftotext, pdfinfo -dests and pdfdetach read what they read before.
+TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
+  for (const char* tool : {"soffice", "qpdf", "pdftotext", "pdfinfo", "pdfdetach"})
+    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+  qv::test::TempDir dir;
+  dir.Write(u"page.html",
+            "<html><head><meta charset=\"utf-8\"><title>Peer</title></head><body>"
+            "<h1 id=\"intro\">Introduction</h1><p>See <a href=\"#details\">the details</a> and "
+            "<a href=\"https://example.com/\">a site</a>.</p><h2 id=\"details\">Details</h2>"
+            "<p>Some detail text.</p><h1 id=\"end\">Conclusion</h1><p>The end.</p>"
+            "</body></html>");
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to",
+                 "pdf:writer_web_pdf_Export:{\"UseTaggedPDF\":{\"type\":\"boolean\",\"value\":"
+                 "\"true\"},\"ExportBookmarksToPDFDestination\":{\"type\":\"boolean\","
+                 "\"value\":\"true\"}}",
+                 "--outdir", core::U8(dir.Path()), core::U8(dir.File(u"page.html"))},
+                log),
+            0)
+      << log;
+  const std::string html = core::U8(dir.File(u"page.pdf"));
+  const std::string note = core::U8(dir.Write(u"note.txt", "attached bytes\n\x01\x02"));
+  const std::string attached = core::U8(dir.File(u"attached.pdf"));
+  const std::string locked = core::U8(dir.File(u"locked.pdf"));
+  ASSERT_EQ(qv::test::RunProgram({"qpdf", html, "--add-attachment", note, "--", attached}, log), 0)
+      << log;
+  ASSERT_EQ(qv::test::RunProgram({"qpdf", "--allow-weak-crypto", "--encrypt", "user", "owner",
+                                  "128", "--use-aes=n", "--", attached, locked},
+                                 log),
+            0)
+      << log;
+  const std::string form = core::U8(dir.Write(
+      u"form.pdf",
+      test::ObjectsFile(
+          {{1,
+            "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) "
+            "/DR << /Font << /Helv 7 0 R >> >> >> >>"},
+           {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+           {3,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [5 0 R] "
+            "/Contents 4 0 R /Resources << /Font << /F1 7 0 R >> >> >>"},
+           {4, test::StreamBody("", "BT /F1 12 Tf 20 150 Td (Name:) Tj ET")},
+           {5,
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ada) /Rect [80 140 280 "
+            "165] /F 4 /P 3 0 R /AP << /N 6 0 R >> >>"},
+           {6, test::StreamBody("/Subtype /Form /BBox [0 0 200 25] /Resources << /Font << /Helv "
+                                "7 0 R >> >>",
+                                "/Tx BMC BT /Helv 12 Tf 2 8 Td (Ada) Tj ET EMC")},
+           {7,
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
+            "/WinAnsiEncoding >>"}})));
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string password;
+  };
+  const Case cases[] = {{"tagged page", html, ""},
+                        {"attachment", attached, ""},
+                        {"RC4", locked, "user"},
+                        {"form", form, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = core::U8(dir.File(u"saved.pdf"));
+    PDFDocument document;
+    test::LoadBytes(document, qv::test::ReadFile(core::U16(c.file)), c.password);
+    document.Pages().GetPage(0)->Rotate(90);
+    document.SaveToFile(core::U16(saved));
+    const std::string password = "--password=" + c.password;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
+    for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
+             {"pdftotext", "-upw", c.password, "FILE", "-"},
+             {"pdfinfo", "-upw", c.password, "-dests", "FILE"},
+             {"pdfdetach", "-upw", c.password, "-list", "FILE"}}) {
+      SCOPED_TRACE(argv[0]);
+      std::vector<std::string> before = argv, after = argv;
+      std::replace(before.begin(), before.end(), std::string("FILE"), c.file);
+      std::replace(after.begin(), after.end(), std::string("FILE"), saved);
+      // pdfinfo's page list follows the rotation; the destinations are what matters.
+      const std::vector<std::string> kept =
+          argv[0] == "pdfinfo" ? std::vector<std::string>{"[ "} : std::vector<std::string>{};
+      // The rotated page's text may come with other blank lines.
+      const auto text = [&](const std::vector<std::string>& command) {
+        std::string lines = PeerLines(command, kept);
+        if (argv[0] == "pdftotext") std::erase(lines, '\n');
+        return lines;
+      };
+      EXPECT_EQ(text(after), text(before));
+    }
+    EXPECT_EQ(PeerLines({"qpdf", password, "--json", "--json-key=outlines", saved},
+                        {"\"title\"", "destpageposfrom1", "\"open\""}),
+              PeerLines({"qpdf", password, "--json", "--json-key=outlines", c.file},
+                        {"\"title\"", "destpageposfrom1", "\"open\""}));
+    EXPECT_EQ(CatalogKeys(saved, c.password), CatalogKeys(c.file, c.password));
+    if (c.file == attached || c.file == locked) {
+      const std::string out = core::U8(dir.File(u"detached"));
+      std::filesystem::create_directories(out);
+      ASSERT_EQ(qv::test::RunProgram(
+                    {"pdfdetach", "-upw", c.password, "-saveall", "-o", out, saved}, log),
+                0);
+      EXPECT_EQ(qv::test::ReadFile(core::U16(out + "/note.txt")),
+                qv::test::ReadFile(core::U16(note)));
+    }
+    if (!c.password.empty()) {
+      const auto rp = [&](const std::string& file) {
+        return PeerLines({"qpdf", password, "--show-encryption", file}, {"R = ", "P = "});
+      };
+      EXPECT_EQ(rp(saved), rp(c.file));
+      EXPECT_FALSE(rp(saved).empty());
+    }
   }
 }
 
