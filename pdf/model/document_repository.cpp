@@ -13,6 +13,7 @@
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/annotations/annotation_base.h"
+#include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/file_value_object.h"
@@ -305,7 +306,11 @@ Ref<PDFCustomAnnotation> PDFDocumentRepository::GetAnnotation(PDFBase* object, P
   const int32_t number = object ? object->Number() : 0;
   object = ResolveReference(object);
   if (!object || object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
-  Ref<PDFCustomAnnotation> annotation = MakeRef<PDFCustomAnnotation>(page);
+  // Widgets have their class; the other subtypes are read by the base until theirs exist.
+  const bool widget = static_cast<PDFDictionary*>(object)->GetString(u"Subtype") == u"Widget";
+  Ref<PDFCustomAnnotation> annotation =
+      widget ? Ref<PDFCustomAnnotation>(MakeRef<PDFWidgetAnnotation>(page))
+             : MakeRef<PDFCustomAnnotation>(page);
   annotation->Read(object);
   if (annotation->Number() <= 0 && number > 0) annotation->SetNumber(number);
   return annotation;

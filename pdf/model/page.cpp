@@ -178,8 +178,34 @@ void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary
   dictionary.AddReference(u"Contents", contents_.get());
   PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
   if (!dictionary_ || !repository) return;
+  // A changed annotation list is written from the model: an annotation of the file as
+  // read, one made in code through its class.
+  if (annotationsChanged_) {
+    if (!annotations_.empty()) {
+      Ref<PDFWriterArray> array = helper.CreateArray();
+      for (const Ref<PDFCustomAnnotation>& annotation : annotations_) {
+        PDFObject* object =
+            annotation->Number() > 0 ? repository->FileObject(annotation->Number()) : nullptr;
+        if (object)
+          array->AddReference(object);
+        else if (annotation->Dictionary())
+          array->Add(
+              PDFFileValueObject::CopyValue(helper, *repository, annotation->Dictionary()).get());
+        else
+          array->AddReference(static_cast<PDFObject*>(annotation.get()));
+      }
+      dictionary.Add(u"Annots", array.get());
+    }
+  } else if (PDFBase* value = dictionary_->GetValue(u"Annots")) {
+    if (value->ObjectType() == PDFBaseType::IndirectReference) {
+      if (PDFObject* object = repository->FileObject(value->Number()))
+        dictionary.AddReference(u"Annots", object);
+    } else {
+      dictionary.Add(u"Annots", PDFFileValueObject::CopyValue(helper, *repository, value).get());
+    }
+  }
   // Written as read until their model classes exist.
-  for (const char16_t* key : {u"Annots", u"Group", u"Tabs", u"Metadata"}) {
+  for (const char16_t* key : {u"Group", u"Tabs", u"Metadata"}) {
     PDFBase* value = dictionary_->GetValue(key);
     if (!value) continue;
     if (value->ObjectType() == PDFBaseType::IndirectReference) {
@@ -250,7 +276,7 @@ PDFPageData* PDFPage::GetPageData() {
 void PDFPage::PackData() {
   std::lock_guard lock(lock_);
   // Contents set anew exist only in the page data, which stays.
-  if (data_ && !data_->Contents().Replaced()) data_ = nullptr;
+  if (data_ && !data_->Contents().Replaced() && !data_->AnnotationsChanged()) data_ = nullptr;
   if (PDFResources* resources = GetResources()) {
     auto* repository = pgd::DocumentRepositoryOf(*this);
     resources->Pack(repository && repository->IsSharedResources(resources));
@@ -393,6 +419,12 @@ void PDFPage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   if (!id_.empty()) dictionary.Add(u"ID", std::span<const uint8_t>(id_));
   if (UserUnit() != 1) dictionary.Add(u"UserUnit", UserUnit());
   GetPageData()->Write(helper, dictionary);
+}
+
+bool RemoveWidgetAnnotations(PDFPage& page, const std::vector<PDFWidgetAnnotation*>& widgets,
+                             bool flatten) {
+  if (flatten) return PDFWidgetAnnotationFlattener(page).Remove(widgets);
+  return PDFWidgetAnnotationRemover(page).Remove(widgets);
 }
 
 }  // namespace qv::pdf

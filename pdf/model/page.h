@@ -23,6 +23,7 @@ struct PDFExportParameters;
 class PDFRecognizedContent;
 class PDFRecognitionObjects;
 class PDFStream;
+class PDFWidgetAnnotation;
 
 // The content streams of a page in file order, and the commands parsed from them on
 // first use.
@@ -75,6 +76,10 @@ class PDFPageData : public PDFObject {
   // element that is no annotation dictionary is left out.
   PDFAnnotationList& Annotations();
   bool AnnotationsLoaded() const { return annotationsLoaded_; }
+  // The list was changed: the data is kept when the page is packed, and "Annots" is
+  // written from the list.
+  void SetAnnotationsChanged() { annotationsChanged_ = true; }
+  bool AnnotationsChanged() const { return annotationsChanged_; }
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
 
@@ -86,6 +91,7 @@ class PDFPageData : public PDFObject {
   Ref<PDFPageContents> contents_;
   PDFAnnotationList annotations_;
   bool annotationsLoaded_ = false;
+  bool annotationsChanged_ = false;
 };
 
 // A page of the tree. Its page data is read from the page dictionary when first asked
@@ -163,5 +169,10 @@ class PDFPage : public PDFPageTreeObject {
   int32_t index_ = -1;
   PDFDocumentRepository* registeredIn_ = nullptr;
 };
+
+// Takes the widgets off the page, drawing the shown ones into its content when
+// `flatten`; true when any went.
+bool RemoveWidgetAnnotations(PDFPage& page, const std::vector<PDFWidgetAnnotation*>& widgets,
+                             bool flatten);
 
 }  // namespace qv::pdf

@@ -85,6 +85,18 @@ void PDFResources::Pack(bool shared) {
   std::lock_guard lock(lock_);
   const int32_t count = ReferenceCount();
   if (count != 1 && !(shared && count <= 2)) return;
+  // Lists that gained entries in code (a flattened widget's form, say) hold what the file
+  // does not, so nothing is released.
+  for (const Ref<PDFNamedObjectList>* list :
+       {&patterns_, &shadings_, &xObjects_, &graphicsStates_, &fonts_, &colorSpaces_}) {
+    if (!*list) continue;
+    PDFDictionary* entries = nullptr;
+    try {
+      if (dictionary_) entries = dictionary_->GetDictionary((*list)->GetTypeName());
+    } catch (const core::Exception&) {
+    }
+    if ((*list)->Count() > (entries ? entries->Count() : 0)) return;
+  }
   patterns_ = nullptr;
   shadings_ = nullptr;
   xObjects_ = nullptr;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/exception.h"
+#include "pdf/model/annotations/widget_annotation.h"
+#include "pdf/model/content/command_constructor.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
@@ -546,6 +548,69 @@ void PDFCustomAnnotation::Rebuild(PDFXForm* form) {
   if (!form) return;
   if (std::unique_ptr<PDFAnnotationAppearanceBuilder> builder = CreateAppearanceBuilder())
     builder->RebuildAppearance(*form);
+}
+
+// --- Widget remover and flattener ----------------------------------------------------------
+
+PDFWidgetAnnotationRemover::PDFWidgetAnnotationRemover(PDFPage& page) : page_(page) {}
+
+PDFWidgetAnnotationRemover::~PDFWidgetAnnotationRemover() = default;
+
+bool PDFWidgetAnnotationRemover::Remove(const std::vector<PDFWidgetAnnotation*>& widgets) {
+  PDFPageData* data = page_.GetPageData();
+  if (!data) return false;
+  PDFAnnotationList& list = data->Annotations();
+  bool removed = false;
+  for (size_t i = 0; i < list.size();) {
+    auto* widget = dynamic_cast<PDFWidgetAnnotation*>(list[i].get());
+    if (widget && std::find(widgets.begin(), widgets.end(), widget) != widgets.end()) {
+      // Held while it goes: the list may hold the last reference.
+      const Ref<PDFCustomAnnotation> hold = widget;
+      if (RemoveAnnotation(*widget)) {
+        removed = true;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return removed;
+}
+
+bool PDFWidgetAnnotationRemover::RemoveAnnotation(PDFWidgetAnnotation& widget) {
+  PDFPageData* data = page_.GetPageData();
+  if (!data) return false;
+  PDFAnnotationList& list = data->Annotations();
+  const auto it = std::find_if(list.begin(), list.end(), [&](const Ref<PDFCustomAnnotation>& a) {
+    return a.get() == &widget;
+  });
+  if (it == list.end()) return false;
+  list.erase(it);
+  data->SetAnnotationsChanged();
+  return true;
+}
+
+PDFWidgetAnnotationFlattener::PDFWidgetAnnotationFlattener(PDFPage& page)
+    : PDFWidgetAnnotationRemover(page),
+      constructor_(std::make_unique<PDFCommandConstructor>(page.GetResources())) {
+  constructor_->SaveGraphicsState();
+  if (PDFPageData* data = page.GetPageData()) constructor_->AddCommands(data->CommandsData());
+  constructor_->RestoreGraphicsState();
+}
+
+PDFWidgetAnnotationFlattener::~PDFWidgetAnnotationFlattener() {
+  if (!replaceCommands_) return;
+  if (PDFPageData* data = Page().GetPageData()) data->ReplaceCommands(constructor_->Commands());
+}
+
+bool PDFWidgetAnnotationFlattener::RemoveAnnotation(PDFWidgetAnnotation& widget) {
+  if (!PDFWidgetAnnotationRemover::RemoveAnnotation(widget)) return false;
+  const PDFRectangle& rect = widget.Rect();
+  if (widget.IsHidden() || rect.GetWidth() <= 0 || rect.GetHeight() <= 0) return true;
+  if (PDFXForm* form = widget.EnsureAppearance()) {
+    constructor_->DrawForm(form, form->GetTransformationMatrix(rect));
+    replaceCommands_ = true;
+  }
+  return true;
 }
 
 }  // namespace qv::pdf

@@ -17,6 +17,7 @@
 namespace qv::pdf {
 
 class PDFArray;
+class PDFCommandConstructor;
 class PDFDictionary;
 class PDFLineStyle;
 class PDFPage;
@@ -204,6 +205,8 @@ class PDFCustomAnnotation : public PDFObject {
   core::String GetTypeName() const override { return u"Annot"; }
 
   PDFPage* Page() const { return page_; }
+  // The dictionary the annotation was read from; null for one made in code.
+  PDFDictionary* Dictionary() const { return dictionary_.get(); }
   const PDFRectangle& Rect();
   uint16_t Flags();
   // "AS", the state the appearance shows.
@@ -278,5 +281,43 @@ class PDFCustomAnnotation : public PDFObject {
 };
 
 using PDFAnnotationList = std::vector<Ref<PDFCustomAnnotation>>;
+
+class PDFWidgetAnnotation;
+
+// Takes widgets off their page's annotation list.
+class PDFWidgetAnnotationRemover {
+ public:
+  explicit PDFWidgetAnnotationRemover(PDFPage& page);
+  virtual ~PDFWidgetAnnotationRemover();
+  PDFWidgetAnnotationRemover(const PDFWidgetAnnotationRemover&) = delete;
+  PDFWidgetAnnotationRemover& operator=(const PDFWidgetAnnotationRemover&) = delete;
+  // Removes the page's widgets that are among those given, in the page's order; true
+  // when any went.
+  bool Remove(const std::vector<PDFWidgetAnnotation*>& widgets);
+
+ protected:
+  // Takes the widget off the list; false when it was not there.
+  virtual bool RemoveAnnotation(PDFWidgetAnnotation& widget);
+  PDFPage& Page() const { return page_; }
+
+ private:
+  PDFPage& page_;
+};
+
+// Removes widgets and draws the appearance of each one shown into the page's content,
+// after what the page drew; the content is replaced when the flattener goes.
+class PDFWidgetAnnotationFlattener : public PDFWidgetAnnotationRemover {
+ public:
+  explicit PDFWidgetAnnotationFlattener(PDFPage& page);
+  ~PDFWidgetAnnotationFlattener() override;
+
+ protected:
+  // Not drawn when hidden or of an empty rectangle.
+  bool RemoveAnnotation(PDFWidgetAnnotation& widget) override;
+
+ private:
+  std::unique_ptr<PDFCommandConstructor> constructor_;
+  bool replaceCommands_ = false;
+};
 
 }  // namespace qv::pdf

@@ -1,7 +1,8 @@
 // The annotation base: "Border" arrays read and written back, border styles and their
-// dash patterns, appearances by state and an "AP" without "N", and the written
-// annotation.
+// dash patterns, appearances by state and an "AP" without "N", the written annotation,
+// and widgets flattened into the page.
 #include "pdf/model/annotations/annotation_base.h"
+#include "pdf/model/annotations/widget_annotation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,11 @@
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
+#include "pdf/model/text/recognized_text.h"
 #include "pdf/objects/shared_types.h"
 #include "pdf/objects/writer_helper.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -188,6 +192,68 @@ TEST(AnnotationBase, AppearancesByState) {
         "/C [1 0 0]", "/Contents (note)", "/M (D:20240102"})
     EXPECT_NE(written.find(entry), std::string::npos) << entry << " in " << written;
   EXPECT_EQ(written.find("/Border"), std::string::npos);
+}
+
+// Flattening a page with a shown and a hidden widget removes both and draws only the
+// shown one's appearance after the page's content; a link stays. The saved page says so
+// to pdftotext and qpdf.
+TEST(AnnotationBase, FlatteningDrawsTheShownWidget) {
+  const auto appearance = [](const std::string& text) {
+    return test::StreamBody(
+        "/Subtype /Form /BBox [0 0 60 20] /Resources << /Font << /F1 9 0 R "
+        ">> >>",
+        "BT /F1 10 Tf 2 5 Td (" + text + ") Tj ET");
+  };
+  const std::string pdf = test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [5 0 R 6 0 R 7 0 R] "
+        "/Contents 4 0 R /Resources << /Font << /F1 9 0 R >> >> >>"},
+       {4, test::StreamBody("", "BT /F1 10 Tf 10 80 Td (page) Tj ET")},
+       {5, "<< /Type /Annot /Subtype /Widget /Rect [10 10 70 30] /F 4 /AP << /N 10 0 R >> >>"},
+       {6, "<< /Type /Annot /Subtype /Widget /Rect [100 10 160 30] /F 6 /AP << /N 11 0 R >> >>"},
+       {7, "<< /Type /Annot /Subtype /Link /Rect [10 50 50 60] /Border [0 0 0] >>"},
+       {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+       {10, appearance("shown")},
+       {11, appearance("hidden")}});
+  PDFDocument document;
+  test::LoadBytes(document, pdf);
+  PDFPage& page = *document.Pages().GetPage(0);
+  PDFAnnotationList& list = page.GetPageData()->Annotations();
+  ASSERT_EQ(list.size(), 3u);
+  std::vector<PDFWidgetAnnotation*> widgets;
+  for (const auto& annotation : list)
+    if (auto* widget = dynamic_cast<PDFWidgetAnnotation*>(annotation.get()))
+      widgets.push_back(widget);
+  ASSERT_EQ(widgets.size(), 2u);
+  EXPECT_TRUE(RemoveWidgetAnnotations(page, widgets, true));
+  EXPECT_FALSE(RemoveWidgetAnnotations(page, widgets, true));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->Rect().Top, 60);
+  // The page keeps its changes when packed.
+  page.PackData();
+  Ref<PDFRecognizedContent> content = page.CreateRecognizedContent({PDFRecognitionObject::rmText});
+  const core::String text = PDFRecognizedTextUtils::ConvertToString(
+      PDFPageTextPosition::Create(1, 0), PDFPageTextPosition::Create(1 << 30, -1),
+      content->TextLines());
+  EXPECT_NE(text.find(u"page"), core::String::npos);
+  EXPECT_NE(text.find(u"shown"), core::String::npos);
+  EXPECT_EQ(text.find(u"hidden"), core::String::npos);
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  const std::string saved(stream.Data().begin(), stream.Data().end());
+  PDFDocument copy;
+  test::LoadBytes(copy, saved);
+  EXPECT_EQ(copy.Pages().GetPage(0)->GetPageData()->Annotations().size(), 1u);
+  if (qv::test::FindProgram("qpdf").empty() || qv::test::FindProgram("pdftotext").empty()) return;
+  qv::test::TempDir dir;
+  const std::string file = core::U8(dir.Write(u"flat.pdf", saved));
+  std::string log, theirs;
+  EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", file}, log), 0) << log;
+  ASSERT_EQ(qv::test::RunProgram({"pdftotext", file, "-"}, theirs), 0);
+  EXPECT_NE(theirs.find("shown"), std::string::npos) << theirs;
+  EXPECT_EQ(theirs.find("hidden"), std::string::npos) << theirs;
 }
 
 }  // namespace
