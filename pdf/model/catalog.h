@@ -7,6 +7,8 @@
 
 namespace qv::pdf {
 
+class PDFCustomDestination;
+
 class PDFCatalog : public PDFObject {
  public:
   explicit PDFCatalog(PDFObject* parent);
@@ -18,6 +20,10 @@ class PDFCatalog : public PDFObject {
   bool IsEmpty() const { return pages_->Count() == 0; }
   // The catalog dictionary read; null for a new document.
   PDFDictionary* Dictionary() const { return dictionary_.get(); }
+
+  // The destination the document names so: the "Dests" dictionary, then the "Dests"
+  // name tree of "Names" (its nodes each read once); null when neither has the name.
+  Ref<PDFCustomDestination> FindDestination(core::StringView name);
 
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;

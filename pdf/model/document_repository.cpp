@@ -14,6 +14,7 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/annotations/widget_annotation.h"
+#include "pdf/model/navigation/destinations.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/file_value_object.h"

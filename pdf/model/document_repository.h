@@ -26,6 +26,9 @@ class Image;
 namespace qv::pdf {
 
 class PDFAnnotationAppearance;
+class PDFCatalog;
+class PDFCustomAction;
+class PDFCustomDestination;
 class PDFAnnotationAppearances;
 class PDFCustomAnnotation;
 class PDFDocumentImage;
@@ -148,6 +151,16 @@ class PDFDocumentRepository : public PDFCustomRepository {
   Ref<PDFAnnotationAppearance> CreateAppearance(PDFDictionary& dictionary, core::StringView name);
   // An appearance with a new empty default form of the box.
   Ref<PDFAnnotationAppearance> CreateAppearance(const PDFRectangle& bbox);
+  // The document's catalog while it is set up; destinations find their pages in it.
+  PDFCatalog* Catalog() const { return catalog_; }
+  void SetCatalog(PDFCatalog* catalog) { catalog_ = catalog; }
+  // The destination of an array, of a dictionary's "D" array, or of a reference to either;
+  // its kind from the array's second element ("XYZ" for a lone page). Null for other
+  // values, an empty array or an unknown kind.
+  Ref<PDFCustomDestination> CreateDestination(PDFBase* raw);
+  // The action of a dictionary with "S" (or a reference to one), one per object number;
+  // null for other values.
+  Ref<PDFCustomAction> GetAction(PDFBase* raw);
   // The image of a platform picture (PDFDocumentImage::Convert) under a new object
   // number, kept by the image storage.
   Ref<PDFDocumentImage> CreateImage(const platform::graphics::Image& picture);
@@ -205,6 +218,8 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::unordered_map<int32_t, Ref<PDFObject>> fileValues_;
   std::unordered_map<int32_t, Ref<PDFObject>> sharedObjects_;
   std::unordered_map<int32_t, Ref<PDFResources>> sharedResources_;
+  std::unordered_map<int32_t, Ref<PDFCustomAction>> actions_;
+  PDFCatalog* catalog_ = nullptr;
 };
 
 }  // namespace qv::pdf
