@@ -8,6 +8,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/navigation/destinations.h"
+#include "pdf/model/navigation/outlines.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
@@ -79,6 +80,29 @@ Ref<PDFCustomDestination> PDFCatalog::FindDestination(core::StringView name) {
   return nullptr;
 }
 
+PDFOutlines* PDFCatalog::Outlines() {
+  if (outlinesRead_) return outlines_.get();
+  outlinesRead_ = true;
+  PDFDictionary* outlines = dictionary_ ? dictionary_->GetDictionary(u"Outlines") : nullptr;
+  if (!outlines) return nullptr;
+  Ref<PDFOutlines> tree = MakeRef<PDFOutlines>(this);
+  LockAndRun([&] { tree->Read(outlines); });
+  outlines_ = std::move(tree);
+  return outlines_.get();
+}
+
+void PDFCatalog::PageDeleting(PDFPage* page) {
+  try {
+    PDFOutlines* outlines = Outlines();
+    if (!outlines || !outlines->DeletePageReferences(page)) return;
+  } catch (const core::Exception&) {
+    // An outline that cannot be read keeps what the file has.
+    return;
+  }
+  outlinesChanged_ = true;
+  Changed(kPDFChangeModified | kPDFChangeOutlines);
+}
+
 void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
@@ -88,6 +112,13 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   // Every other entry as read: outlines, names, the form and the open action until their
   // model classes write them, and what no model class reads (structure tree, language,
   // labels, layers, viewer settings, page mode, the old "Dests").
+  if (outlinesChanged_) {
+    if (outlines_ && outlines_->HasChildren())
+      dictionary.AddReference(u"Outlines", static_cast<PDFObject*>(outlines_.get()));
+    PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                             {u"Type", u"Pages", u"Metadata", u"Outlines"});
+    return;
+  }
   PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
                                            {u"Type", u"Pages", u"Metadata"});
 }

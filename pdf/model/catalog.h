@@ -8,6 +8,8 @@
 namespace qv::pdf {
 
 class PDFCustomDestination;
+class PDFOutlines;
+class PDFPage;
 
 class PDFCatalog : public PDFObject {
  public:
@@ -25,6 +27,12 @@ class PDFCatalog : public PDFObject {
   // name tree of "Names" (its nodes each read once); null when neither has the name.
   Ref<PDFCustomDestination> FindDestination(core::StringView name);
 
+  // The outline tree of "Outlines", read on first use; null without one.
+  PDFOutlines* Outlines();
+  // Before a page goes: the outline nodes that point at it go too, and the outline is
+  // then written from the model.
+  void PageDeleting(PDFPage* page);
+
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
 
@@ -36,6 +44,9 @@ class PDFCatalog : public PDFObject {
   Ref<PDFDictionary> dictionary_;
   Ref<PDFPageList> pages_;
   Ref<PDFMetadata> metadata_;
+  Ref<PDFOutlines> outlines_;
+  bool outlinesRead_ = false;
+  bool outlinesChanged_ = false;
 };
 
 }  // namespace qv::pdf

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
@@ -414,6 +415,7 @@ void PDFPageList::Remove(PDFPage* page) {
 
 void PDFPageList::RemovePage(PDFPage* page, int32_t index) {
   if (OnPageDeleting) OnPageDeleting(page);
+  if (auto* catalog = dynamic_cast<PDFCatalog*>(Parent())) catalog->PageDeleting(page);
   items_.erase(items_.begin() + index);
   Reindex(static_cast<size_t>(index));
   page->index_ = -1;

@@ -1,14 +1,19 @@
 // Whole PDF documents through the interactive layer: every page's annotations read with
-// their flags, visibility, borders and appearances by state, then the document saved to
-// memory, with its entries kept as read, and loaded again.
+// their flags, visibility, borders and appearances by state; the outline with the viewer's
+// list, its targets and pages, a named destination, a page deleted; then the document
+// saved to memory, with its entries kept as read, and loaded again.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/stream.h"
 #include "pdf/model/annotations/annotation_base.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/navigation/outlines.h"
 #include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
 #include "pdf/objects/stream_filters.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -47,6 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } catch (const qv::core::Exception&) {
     }
+  }
+  // The outline, the viewer's list with its pages, named destinations, and a deletion
+  // that walks the outline.
+  try {
+    pdf::PDFDocumentOutlineList outlines;
+    outlines.Populate(document.Catalog());
+    std::vector<int32_t> ids;
+    for (const auto& item : outlines.Items()) ids.push_back(item.ID);
+    (void)outlines.GetPageNumbers(ids, true);
+    for (const auto& item : outlines.Items()) {
+      pdf::PDFInteractiveOperation operation{item.Outline->Action(),
+                                             item.Outline->GetDestination()};
+      (void)operation.GetTarget();
+    }
+    if (pdf::PDFCatalog* catalog = document.Catalog()) {
+      (void)catalog->FindDestination(u"intro");
+      if (catalog->Pages().Count() > 1) catalog->Pages().Delete(0);
+    }
+  } catch (const qv::core::Exception&) {
   }
   try {
     qv::core::MemoryStream saved;

@@ -265,6 +265,11 @@ Ref<PDFBase> PDFDestinationInfo::Write(PDFWriterHelper& helper) {
   return MakeRef<PDFString>(helper.GetDestinationName(name_));
 }
 
+PDFCustomDestination* PDFGoToDestinationOf(PDFCustomAction* action) {
+  auto* goTo = dynamic_cast<PDFGoToAction*>(action);
+  return goTo ? goTo->Destination() : nullptr;
+}
+
 // --- Interactive operation -----------------------------------------------------------------
 
 PDFTarget PDFInteractiveOperation::GetTarget() const {

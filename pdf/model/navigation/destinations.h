@@ -274,6 +274,9 @@ class PDFCustomAction : public PDFObject {
   std::vector<Ref<PDFCustomAction>> ownedNext_;
 };
 
+// The destination of a go-to action; null for other actions.
+PDFCustomDestination* PDFGoToDestinationOf(PDFCustomAction* action);
+
 // The destination kind's class for the name; null for an unknown kind.
 Ref<PDFCustomDestination> PDFCreateDestinationOfKind(core::StringView kind, PDFObject* parent);
 

@@ -8,6 +8,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/imaging/color_spaces.h"
+#include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
