@@ -8,6 +8,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/navigation/destinations.h"
+#include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
@@ -48,36 +49,26 @@ Ref<PDFCustomDestination> PDFCatalog::FindDestination(core::StringView name) {
   try {
     if (PDFDictionary* dests = dictionary_->GetDictionary(u"Dests"))
       if (PDFBase* value = dests->GetValue(name)) return repository->CreateDestination(value);
-    PDFDictionary* names = dictionary_->GetDictionary(u"Names");
-    PDFDictionary* root = names ? names->GetDictionary(u"Dests") : nullptr;
-    // A "Kids" link back to a node read already ends that branch.
-    std::unordered_set<const PDFDictionary*> seen;
-    std::vector<PDFDictionary*> nodes;
-    if (root) nodes.push_back(root);
-    while (!nodes.empty()) {
-      PDFDictionary* node = nodes.back();
-      nodes.pop_back();
-      if (!seen.insert(node).second) continue;
-      if (PDFArray* pairs = node->GetArray(u"Names"))
-        for (int32_t i = 0; i + 1 < pairs->Count(); i += 2) {
-          PDFBase* key = repository->ResolveReference(pairs->Elements(i));
-          if (key &&
-              (key->ObjectType() == PDFBaseType::String ||
-               key->ObjectType() == PDFBaseType::Name) &&
-              static_cast<PDFString*>(key)->Value() == name)
-            return repository->CreateDestination(pairs->Elements(i + 1));
-        }
-      if (PDFArray* kids = node->GetArray(u"Kids"))
-        for (int32_t i = kids->Count() - 1; i >= 0; --i) {
-          PDFBase* kid = repository->ResolveReference(kids->Elements(i));
-          if (kid && kid->ObjectType() == PDFBaseType::Dictionary)
-            nodes.push_back(static_cast<PDFDictionary*>(kid));
-        }
-    }
+    return Names().FindDestination(name);
   } catch (const core::Exception&) {
-    // A damaged tree names nothing more.
+    // A damaged tree names nothing.
   }
   return nullptr;
+}
+
+PDFDocumentNames& PDFCatalog::Names() {
+  if (!names_) {
+    Ref<PDFDocumentNames> names = MakeRef<PDFDocumentNames>(this);
+    if (PDFDictionary* dictionary = dictionary_ ? dictionary_->GetDictionary(u"Names") : nullptr)
+      LockAndRun([&] { names->Read(dictionary); });
+    names_ = std::move(names);
+  }
+  return *names_;
+}
+
+void PDFCatalog::Changed(PDFDocumentChanges changes) {
+  if (changes & kPDFChangeAttachments) namesChanged_ = true;
+  PDFObject::Changed(changes);
 }
 
 PDFOutlines* PDFCatalog::Outlines() {
@@ -92,6 +83,18 @@ PDFOutlines* PDFCatalog::Outlines() {
 }
 
 void PDFCatalog::PageDeleting(PDFPage* page) {
+  // Named destinations on the page go.
+  try {
+    PDFDestinationTree& destinations = Names().PageDestinations();
+    const int32_t count = destinations.Count();
+    destinations.RemoveAll(
+        [&](PDFCustomDestination* destination) { return destination->GetPage() == page; });
+    if (destinations.Count() != count) {
+      namesChanged_ = true;
+      Changed(kPDFChangeModified);
+    }
+  } catch (const core::Exception&) {
+  }
   try {
     PDFOutlines* outlines = Outlines();
     if (!outlines || !outlines->DeletePageReferences(page)) return;
@@ -109,18 +112,22 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
-  // Every other entry as read: outlines, names, the form and the open action until their
-  // model classes write them, and what no model class reads (structure tree, language,
-  // labels, layers, viewer settings, page mode, the old "Dests").
-  if (outlinesChanged_) {
-    if (outlines_ && outlines_->HasChildren())
-      dictionary.AddReference(u"Outlines", static_cast<PDFObject*>(outlines_.get()));
-    PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
-                                             {u"Type", u"Pages", u"Metadata", u"Outlines"});
-    return;
+  // The outline and the names go from the model once changed. Every other entry as read:
+  // the form and the open action until their model classes write them, and what no model
+  // class reads (structure tree, language, labels, layers, viewer settings, page mode,
+  // the old "Dests").
+  if (outlinesChanged_ && outlines_ && outlines_->HasChildren())
+    dictionary.AddReference(u"Outlines", static_cast<PDFObject*>(outlines_.get()));
+  if (namesChanged_ && names_) dictionary.AddInline(u"Names", names_.get());
+  const bool outlines = outlinesChanged_, names = namesChanged_ && names_;
+  for (const auto& entry : dictionary_->Entries()) {
+    const core::String& key = entry.Key;
+    if (key == u"Type" || key == u"Pages" || key == u"Metadata" ||
+        (outlines && key == u"Outlines") || (names && key == u"Names"))
+      continue;
+    PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                        {key.c_str()});
   }
-  PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
-                                           {u"Type", u"Pages", u"Metadata"});
 }
 
 }  // namespace qv::pdf

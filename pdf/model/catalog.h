@@ -8,6 +8,7 @@
 namespace qv::pdf {
 
 class PDFCustomDestination;
+class PDFDocumentNames;
 class PDFOutlines;
 class PDFPage;
 
@@ -27,6 +28,10 @@ class PDFCatalog : public PDFObject {
   // name tree of "Names" (its nodes each read once); null when neither has the name.
   Ref<PDFCustomDestination> FindDestination(core::StringView name);
 
+  // The "Names" dictionary, read on first use; empty names without one.
+  PDFDocumentNames& Names();
+  // Attachment changes make the catalog write its names from the model.
+  void Changed(PDFDocumentChanges changes) override;
   // The outline tree of "Outlines", read on first use; null without one.
   PDFOutlines* Outlines();
   // Before a page goes: the outline nodes that point at it go too, and the outline is
@@ -45,6 +50,8 @@ class PDFCatalog : public PDFObject {
   Ref<PDFPageList> pages_;
   Ref<PDFMetadata> metadata_;
   Ref<PDFOutlines> outlines_;
+  Ref<PDFDocumentNames> names_;
+  bool namesChanged_ = false;
   bool outlinesRead_ = false;
   bool outlinesChanged_ = false;
 };

@@ -7,7 +7,7 @@
 #include "core/exception.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
-#include "pdf/model/name_tree.h"
+#include "pdf/model/navigation/name_trees.h"
 #include "pdf/objects/writer.h"
 #include "pdf/objects/writer_helper.h"
 

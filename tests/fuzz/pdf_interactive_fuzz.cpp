@@ -1,7 +1,7 @@
 // Whole PDF documents through the interactive layer: every page's annotations read with
 // their flags, visibility, borders and appearances by state; the outline with the viewer's
-// list, its targets and pages, a named destination, a page deleted; then the document
-// saved to memory, with its entries kept as read, and loaded again.
+// list, its targets and pages, named destinations and embedded files, a page deleted; then the
+// document saved to memory, with its entries kept as read, and loaded again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -11,6 +11,8 @@
 #include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/navigation/attachments.h"
+#include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
@@ -68,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (pdf::PDFCatalog* catalog = document.Catalog()) {
       (void)catalog->FindDestination(u"intro");
+      pdf::PDFDocumentNames& names = catalog->Names();
+      for (const auto& key : names.PageDestinations().Keys())
+        if (pdf::PDFCustomDestination* destination = names.PageDestinations().GetValue(key))
+          (void)destination->GetTarget();
+      for (const auto& key : names.EmbeddedFileSpecifications().Keys())
+        if (pdf::PDFFileSpecification* file = names.EmbeddedFileSpecifications().GetValue(key))
+          (void)file->Attachment().Data().size();
       if (catalog->Pages().Count() > 1) catalog->Pages().Delete(0);
     }
   } catch (const qv::core::Exception&) {

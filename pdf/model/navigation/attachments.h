@@ -1,0 +1,124 @@
+// File specifications with their embedded files, and the attachment objects that stand
+// for them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "pdf/objects/model_object.h"
+
+namespace qv::pdf {
+
+class PDFFileAttachment;
+class PDFStream;
+
+enum class PDFAssociatedFileRelationship : uint8_t {
+  rfSource,
+  rfData,
+  rfAlternative,
+  rfSupplement,
+  rfEncryptedPayload,
+  rfUnspecified
+};
+
+// An embedded file stream: its bytes, MIME type, size and dates.
+class PDFFileSpecificationData : public PDFObject {
+ public:
+  using PDFObject::PDFObject;
+  ~PDFFileSpecificationData() override;
+  core::String GetTypeName() const override { return u"EmbeddedFile"; }
+  // The stream's decoded bytes, read on first use.
+  const PDFBytesArray& Data();
+  // A different array also sets the size and the modification date.
+  void SetData(PDFBytesArray data);
+  const core::String& MimeType() const { return mimeType_; }
+  void SetMimeType(core::StringView mimeType);
+  // From "Params" "Size"; not updated from the data read.
+  int32_t Size() const { return size_; }
+  double CreationDate() const { return creationDate_; }
+  void SetCreationDate(double date);
+  double ModificationDate() const { return modificationDate_; }
+  bool HasModificationDate() const;
+  void SetModificationDate(double date);
+  // "Type", "Subtype", the data, "Params" with "Size" and the dates when there are any.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+  // The modification date becomes now; attachments are reported changed.
+  void Touch();
+  void SetParent(PDFObject* parent) { parent_ = parent; }
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  PDFBytesArray data_;
+  Ref<PDFStream> stream_;
+  core::String mimeType_;
+  int32_t size_ = 0;
+  double creationDate_ = -700000;
+  double modificationDate_ = -700000;
+};
+
+// A file specification ("Filespec").
+class PDFFileSpecification : public PDFObject {
+ public:
+  // A specification of the name; its attachment object is made with it.
+  PDFFileSpecification(PDFObject* parent, core::String fileName = {});
+  ~PDFFileSpecification() override;
+  core::String GetTypeName() const override { return u"Filespec"; }
+
+  PDFFileAttachment& Attachment() const { return *attachment_; }
+  PDFFileSpecificationData& FileData() const { return *data_; }
+  const core::String& Description() const { return description_; }
+  void SetDescription(core::StringView description);
+  const core::String& FileName() const { return fileName_; }
+  void SetFileName(core::StringView fileName);
+  const core::String& FileSystem() const { return fileSystem_; }
+  int32_t Index() const { return index_; }
+  PDFAssociatedFileRelationship Relationship() const { return relationship_; }
+  void SetRelationship(PDFAssociatedFileRelationship relationship);
+  // The embedded file's size, 0 when not set.
+  int32_t Size() const;
+  // Its parent and that of its embedded file; without a parent its attachment owns it.
+  void SetParent(PDFObject* parent);
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  // Only with a "Type" other than "F".
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  friend class PDFFileAttachment;
+  core::String description_;
+  core::String fileName_;
+  Ref<PDFFileSpecificationData> data_;
+  core::String fileSystem_;
+  int32_t index_ = 0;
+  PDFAssociatedFileRelationship relationship_ = PDFAssociatedFileRelationship::rfSource;
+  std::unique_ptr<PDFFileAttachment> attachment_;
+};
+
+// An attached file as the program's users see it.
+class PDFFileAttachment {
+ public:
+  explicit PDFFileAttachment(PDFFileSpecification& specification)
+      : specification_(&specification) {}
+  PDFFileSpecification& FileSpecification() const { return *specification_; }
+  const core::String& FileName() const { return specification_->FileName(); }
+  const core::String& Description() const { return specification_->Description(); }
+  int32_t Size() const { return specification_->Size(); }
+  const PDFBytesArray& Data() const { return specification_->FileData().Data(); }
+  double CreationDate() const { return specification_->FileData().CreationDate(); }
+  double ModificationDate() const { return specification_->FileData().ModificationDate(); }
+  // The stream's bytes from its position; the position is restored.
+  void LoadFromStream(core::Stream& stream);
+  void SaveToStream(core::Stream& stream) const;
+
+ private:
+  PDFFileSpecification* specification_;
+};
+
+}  // namespace qv::pdf
