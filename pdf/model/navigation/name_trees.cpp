@@ -64,8 +64,10 @@ void PDFCustomTree::ReadNode(PDFDictionary* node, std::vector<const PDFDictionar
           continue;
         const core::String text = static_cast<PDFString*>(key)->Value();
         if (text.empty() || entries_.contains(text)) continue;
-        entries_[text].Raw = array->Elements(i + 1);
-        keys_.push_back(text);
+        Entry& entry = entries_[text];
+        entry.Raw = array->Elements(i + 1);
+        entry.Order = nextOrder_++;
+        if (!keysDirty_) keys_.push_back(text);
       }
     } else if (pairs->ObjectType() == PDFBaseType::Dictionary) {
       ReadNode(static_cast<PDFDictionary*>(pairs), reading, depth + 1);
@@ -92,26 +94,62 @@ PDFObject* PDFCustomTree::GetObjectValue(core::StringView key) {
   return entry.Value.get();
 }
 
+const std::vector<core::String>& PDFCustomTree::Keys() const {
+  if (keysDirty_) {
+    std::vector<std::pair<uint64_t, const core::String*>> ordered;
+    ordered.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) ordered.emplace_back(entry.Order, &key);
+    std::sort(ordered.begin(), ordered.end());
+    keys_.clear();
+    for (const auto& item : ordered) keys_.push_back(*item.second);
+    keysDirty_ = false;
+  }
+  return keys_;
+}
+
 void PDFCustomTree::AddValue(const core::String& key, PDFObject* value) {
-  if (!entries_.contains(key)) keys_.push_back(key);
-  entries_[key] = Entry{nullptr, value};
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second.Raw = nullptr;
+    it->second.Value = value;
+    return;
+  }
+  entries_[key] = Entry{nullptr, value, nextOrder_++};
+  if (!keysDirty_) keys_.push_back(key);
 }
 
 bool PDFCustomTree::RemoveKey(const core::String& key) {
   if (!entries_.erase(key)) return false;
-  std::erase(keys_, key);
+  keysDirty_ = true;
   return true;
 }
 
+void PDFCustomTree::RemoveValues(const std::function<bool(PDFObject*)>& condition) {
+  // One pass over the entries; the key list is made again when next asked for.
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& entry = it->second;
+    if (!entry.Value && entry.Raw) {
+      entry.Value = ResolveValue(entry.Raw.get());
+      entry.Raw = nullptr;
+    }
+    if (condition(entry.Value.get())) {
+      it = entries_.erase(it);
+      keysDirty_ = true;
+    } else {
+      ++it;
+    }
+  }
+}
+
 core::String PDFCustomTree::FindKey(const PDFObject* object) {
-  for (const core::String& key : keys_)
+  for (const core::String& key : Keys())
     if (GetObjectValue(key) == object) return key;
   return {};
 }
 
 Ref<PDFBase> PDFCustomTree::CreateValue(PDFWriterHelper& helper) {
-  if (keys_.empty()) return nullptr;
-  std::vector<core::String> sorted = keys_;
+  if (entries_.empty()) return nullptr;
+  std::vector<core::String> sorted = Keys();
   std::sort(sorted.begin(), sorted.end());
   Ref<PDFWriterArray> pairs = helper.CreateArray();
   for (const core::String& key : sorted) {
@@ -130,10 +168,10 @@ PDFCustomDestination* PDFDestinationTree::GetValue(core::StringView key) {
 }
 
 void PDFDestinationTree::RemoveAll(const std::function<bool(PDFCustomDestination*)>& condition) {
-  const std::vector<core::String> keys = Keys();
-  for (const core::String& key : keys)
-    if (PDFCustomDestination* destination = GetValue(key); destination && condition(destination))
-      RemoveKey(key);
+  RemoveValues([&](PDFObject* value) {
+    auto* destination = dynamic_cast<PDFCustomDestination*>(value);
+    return destination && condition(destination);
+  });
 }
 
 Ref<PDFObject> PDFDestinationTree::ResolveValue(PDFBase* raw) {

@@ -29,8 +29,9 @@ class PDFCustomTree : public PDFObject {
   bool ContainsKey(core::StringView key) const { return entries_.contains(core::String(key)); }
   // 31 hexadecimal characters of a new GUID, drawn until the tree lacks the key.
   core::String GetUniqueKey() const;
-  const std::vector<core::String>& Keys() const { return keys_; }
-  int32_t Count() const { return static_cast<int32_t>(keys_.size()); }
+  // In the order they were added.
+  const std::vector<core::String>& Keys() const;
+  int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
   // One leaf "Names" of the keys in lexical order, each with a reference to its value;
   // null for an empty tree.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
@@ -44,6 +45,8 @@ class PDFCustomTree : public PDFObject {
   void AddValue(const core::String& key, PDFObject* value);
   // Takes the key out; its value goes unless `keep` holds it.
   bool RemoveKey(const core::String& key);
+  // Takes out every key whose value (resolved) meets the condition.
+  void RemoveValues(const std::function<bool(PDFObject*)>& condition);
   // The key whose value is the object; empty when none.
   core::String FindKey(const PDFObject* object);
 
@@ -52,9 +55,13 @@ class PDFCustomTree : public PDFObject {
   struct Entry {
     Ref<PDFBase> Raw;
     Ref<PDFObject> Value;
+    uint64_t Order = 0;
   };
   std::unordered_map<core::String, Entry> entries_;
-  std::vector<core::String> keys_;
+  uint64_t nextOrder_ = 0;
+  // The keys by order, made again after removals when next asked for.
+  mutable std::vector<core::String> keys_;
+  mutable bool keysDirty_ = false;
 };
 
 class PDFDestinationTree : public PDFCustomTree {
