@@ -136,7 +136,8 @@ void BM_ReadBookmarksAndNamedDestinations(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBookmarksAndNamedDestinations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Each deletion walks the outline and the named destinations for the page.
+// The deletions, then the one walk of the outline and the named destinations that the
+// next use of either makes.
 void BM_DeletePagesBookmarksPointAt(benchmark::State& state) {
   const std::string pdf =
       NavigationBenchFile(2000, bench::Scaled32(10000), bench::Scaled32(100000));
@@ -147,6 +148,8 @@ void BM_DeletePagesBookmarksPointAt(benchmark::State& state) {
     document.LoadFromStream(stream);
     state.ResumeTiming();
     for (int i = 0; i < bench::Scaled32(1000); ++i) document.Pages().Delete(0);
+    // The outline and the names drop what pointed at the pages when next used.
+    benchmark::DoNotOptimize(document.Catalog()->Outlines());
   }
 }
 BENCHMARK(BM_DeletePagesBookmarksPointAt)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -10,6 +10,7 @@
 #include "pdf/model/navigation/destinations.h"
 #include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
+#include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
@@ -57,13 +58,18 @@ Ref<PDFCustomDestination> PDFCatalog::FindDestination(core::StringView name) {
 }
 
 PDFDocumentNames& PDFCatalog::Names() {
+  EnsureNames();
+  ApplyPageDeletions();
+  return *names_;
+}
+
+void PDFCatalog::EnsureNames() {
   if (!names_) {
     Ref<PDFDocumentNames> names = MakeRef<PDFDocumentNames>(this);
     if (PDFDictionary* dictionary = dictionary_ ? dictionary_->GetDictionary(u"Names") : nullptr)
       LockAndRun([&] { names->Read(dictionary); });
     names_ = std::move(names);
   }
-  return *names_;
 }
 
 void PDFCatalog::Changed(PDFDocumentChanges changes) {
@@ -72,23 +78,43 @@ void PDFCatalog::Changed(PDFDocumentChanges changes) {
 }
 
 PDFOutlines* PDFCatalog::Outlines() {
-  if (outlinesRead_) return outlines_.get();
-  outlinesRead_ = true;
-  PDFDictionary* outlines = dictionary_ ? dictionary_->GetDictionary(u"Outlines") : nullptr;
-  if (!outlines) return nullptr;
-  Ref<PDFOutlines> tree = MakeRef<PDFOutlines>(this);
-  LockAndRun([&] { tree->Read(outlines); });
-  outlines_ = std::move(tree);
+  EnsureOutlines();
+  ApplyPageDeletions();
   return outlines_.get();
 }
 
+void PDFCatalog::EnsureOutlines() {
+  if (outlinesRead_) return;
+  outlinesRead_ = true;
+  PDFDictionary* outlines = dictionary_ ? dictionary_->GetDictionary(u"Outlines") : nullptr;
+  if (!outlines) return;
+  Ref<PDFOutlines> tree = MakeRef<PDFOutlines>(this);
+  LockAndRun([&] { tree->Read(outlines); });
+  outlines_ = std::move(tree);
+}
+
 void PDFCatalog::PageDeleting(PDFPage* page) {
-  // Named destinations on the page go.
+  // Held until the outline and the names are next used, which then drop what points at
+  // any of the pages in one walk.
+  if (page) deletedPages_.push_back(page);
+}
+
+void PDFCatalog::ApplyPageDeletions() {
+  if (deletedPages_.empty()) return;
+  const std::vector<Ref<PDFPage>> deleted = std::move(deletedPages_);
+  deletedPages_.clear();
+  std::unordered_set<const PDFPage*> pages;
+  std::unordered_set<int32_t> numbers;
+  for (const Ref<PDFPage>& page : deleted) {
+    pages.insert(page.get());
+    if (page->Number() > 0) numbers.insert(page->Number());
+  }
   try {
-    PDFDestinationTree& destinations = Names().PageDestinations();
+    EnsureNames();
+    PDFDestinationTree& destinations = names_->PageDestinations();
     const int32_t count = destinations.Count();
     destinations.RemoveAll(
-        [&](PDFCustomDestination* destination) { return destination->GetPage() == page; });
+        [&](PDFCustomDestination* destination) { return destination->PointsAt(pages, numbers); });
     if (destinations.Count() != count) {
       namesChanged_ = true;
       Changed(kPDFChangeModified);
@@ -96,8 +122,8 @@ void PDFCatalog::PageDeleting(PDFPage* page) {
   } catch (const core::Exception&) {
   }
   try {
-    PDFOutlines* outlines = Outlines();
-    if (!outlines || !outlines->DeletePageReferences(page)) return;
+    EnsureOutlines();
+    if (!outlines_ || !outlines_->DeletePageReferences(pages, numbers)) return;
   } catch (const core::Exception&) {
     // An outline that cannot be read keeps what the file has.
     return;
@@ -107,6 +133,7 @@ void PDFCatalog::PageDeleting(PDFPage* page) {
 }
 
 void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  ApplyPageDeletions();
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());

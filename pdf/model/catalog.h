@@ -2,6 +2,8 @@
 // owns the page list and writes the catalog back.
 #pragma once
 
+#include <vector>
+
 #include "pdf/model/document_information.h"
 #include "pdf/model/page_tree.h"
 
@@ -34,8 +36,8 @@ class PDFCatalog : public PDFObject {
   void Changed(PDFDocumentChanges changes) override;
   // The outline tree of "Outlines", read on first use; null without one.
   PDFOutlines* Outlines();
-  // Before a page goes: the outline nodes that point at it go too, and the outline is
-  // then written from the model.
+  // Before a page goes: the outline nodes and named destinations that point at it go too
+  // (when those are next used), and the outline is then written from the model.
   void PageDeleting(PDFPage* page);
 
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
@@ -49,7 +51,14 @@ class PDFCatalog : public PDFObject {
   Ref<PDFDictionary> dictionary_;
   Ref<PDFPageList> pages_;
   Ref<PDFMetadata> metadata_;
+  void EnsureNames();
+  void EnsureOutlines();
+  // The outline and named destinations of the pages deleted since they were last used
+  // go.
+  void ApplyPageDeletions();
+
   Ref<PDFOutlines> outlines_;
+  std::vector<Ref<PDFPage>> deletedPages_;
   Ref<PDFDocumentNames> names_;
   bool namesChanged_ = false;
   bool outlinesRead_ = false;

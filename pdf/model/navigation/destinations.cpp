@@ -80,6 +80,8 @@ void PDFCustomDestination::ReadDestination(PDFCatalog* catalog, PDFArray* array)
 
 void PDFCustomDestination::ReadArray(PDFArray& array) {
   pageObject_ = array.Elements(0);
+  if (pageObject_ && pageObject_->ObjectType() == PDFBaseType::IndirectReference)
+    pageNumber_ = pageObject_->Number();
 }
 
 void PDFCustomDestination::ResolvePage() {
@@ -115,8 +117,16 @@ void PDFCustomDestination::ResolveInternalPage() {
   pageIndex_ = -1;
 }
 
+bool PDFCustomDestination::PointsAt(const std::unordered_set<const PDFPage*>& pages,
+                                    const std::unordered_set<int32_t>& numbers) {
+  if (pageNumber_ > 0 && numbers.contains(pageNumber_)) return true;
+  PDFPage* page = GetPage();
+  return page && pages.contains(page);
+}
+
 void PDFCustomDestination::ResetPage() {
   pageObject_ = nullptr;
+  pageNumber_ = 0;
   pageIndex_ = -1;
   page_ = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/strings.h"
@@ -69,6 +70,10 @@ class PDFCustomDestination : public PDFObject {
   void ResolveInternalPage();
   // The page was deleted: no page, page number -1.
   void ResetPage();
+  // Whether the page is one of those, given as objects or (before the first element is
+  // resolved) by object number.
+  bool PointsAt(const std::unordered_set<const PDFPage*>& pages,
+                const std::unordered_set<int32_t>& numbers);
   // At most the height of the page's crop box, when the value is set and the page known.
   float ClampTop(float value);
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
@@ -91,6 +96,8 @@ class PDFCustomDestination : public PDFObject {
   PDFPage* page_ = nullptr;
   int32_t pageIndex_ = -1;
   Ref<PDFBase> pageObject_;
+  // The object number the first element referred to, kept after it is resolved.
+  int32_t pageNumber_ = 0;
 };
 
 class PDFXYZDestination : public PDFCustomDestination {

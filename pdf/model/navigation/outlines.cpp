@@ -158,7 +158,8 @@ PDFOutlines::PDFOutlines(PDFObject* parent) : PDFOutlineItem(parent) {
 
 PDFOutlines::~PDFOutlines() = default;
 
-bool PDFOutlines::DeletePageReferences(const PDFPage* page) {
+bool PDFOutlines::DeletePageReferences(const std::unordered_set<const PDFPage*>& pages,
+                                       const std::unordered_set<int32_t>& numbers) {
   std::unordered_set<PDFOutline*> removed;
   // Depth first over every chain; removed nodes' children are still walked.
   std::vector<PDFOutlineItem*> parents = {this};
@@ -174,7 +175,8 @@ bool PDFOutlines::DeletePageReferences(const PDFPage* page) {
         destination = node->GetActualDestination();
       } catch (const core::Exception&) {
       }
-      if (!destination || destination->GetPage() != page || !removed.insert(node).second) continue;
+      if (!destination || !destination->PointsAt(pages, numbers) || !removed.insert(node).second)
+        continue;
       if (node->prev_) node->prev_->next_ = node->next_;
       if (node->next_) node->next_->prev_ = node->prev_;
       if (parent->first_ == node) parent->first_ = node->next_;

@@ -102,9 +102,10 @@ class PDFOutlines : public PDFOutlineItem {
   explicit PDFOutlines(PDFObject* parent);
   ~PDFOutlines() override;
   core::String GetTypeName() const override { return u"Outlines"; }
-  // Unlinks and frees every node whose destination (or go-to action's) is the page, at
-  // any depth; true when any went.
-  bool DeletePageReferences(const PDFPage* page);
+  // Unlinks and frees every node whose destination (or go-to action's) is one of the
+  // pages, at any depth; true when any went.
+  bool DeletePageReferences(const std::unordered_set<const PDFPage*>& pages,
+                            const std::unordered_set<int32_t>& numbers);
 
  private:
   std::vector<Ref<PDFOutline>> items_;
