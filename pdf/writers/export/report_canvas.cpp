@@ -530,21 +530,61 @@ void PSPDFReportRenderCanvas::EndCustomDraw() {
 
 // The platform canvas.
 
+void PSPDFReportRenderCanvas::BeginPath() {
+  pathOpen_ = true;
+  path_ = Region();
+}
+
+bool PSPDFReportRenderCanvas::RecordPath(const core::Rect& box) {
+  if (!pathOpen_) return false;
+  core::Rect b{std::min(box.Left, box.Right), std::min(box.Top, box.Bottom),
+               std::max(box.Left, box.Right), std::max(box.Top, box.Bottom)};
+  if (!RectEmpty(b)) path_.Combine(RegionOf(b), RegionCombineMode::Or);
+  return true;
+}
+
+void PSPDFReportRenderCanvas::SelectClipPath() {
+  pathOpen_ = false;
+  IntersectClipRgnEx(path_);
+}
+
+namespace {
+
+core::Rect PointsBox(std::span<const core::Point> points) {
+  if (points.empty()) return {};
+  core::Rect r{points[0].X, points[0].Y, points[0].X, points[0].Y};
+  for (const core::Point& p : points) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+  }
+  return r;
+}
+
+}  // namespace
+
 void PSPDFReportRenderCanvas::LineTo(int32_t x, int32_t y) {
   const platform::graphics::Pen& pen = GetPen();
   core::Point pts[] = {PenPos(), {x, y}};
+  if (RecordPath(PointsBox(pts))) {
+    Canvas::MoveTo(x, y);
+    return;
+  }
   if (pen.Style != platform::graphics::PenStyle::Clear)
     Polyline(pts, 1, std::max(pen.Width, 1), pen.Color);
   Canvas::MoveTo(x, y);
 }
 
 void PSPDFReportRenderCanvas::FillRect(const core::Rect& rect) {
+  if (RecordPath(rect)) return;
   if (GetBrush().Style == platform::graphics::BrushStyle::Clear) return;
   FillRectEx(rect, GetBrush().Color, &GetBrush(), false);
 }
 
 void PSPDFReportRenderCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   core::Rect r{left, top, right, bottom};
+  if (RecordPath(r)) return;
   FillRect(r);
   const platform::graphics::Pen& pen = GetPen();
   if (pen.Style != platform::graphics::PenStyle::Clear)
@@ -554,6 +594,7 @@ void PSPDFReportRenderCanvas::Rectangle(int32_t left, int32_t top, int32_t right
 void PSPDFReportRenderCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                         int32_t radiusX, int32_t radiusY) {
   core::Rect r{left, top, right, bottom};
+  if (RecordPath(r)) return;
   if (GetBrush().Style != platform::graphics::BrushStyle::Clear)
     FillRoundRect(r, radiusX / 2, radiusY / 2, GetBrush().Color, &GetBrush(), false,
                   kPSPDFColorNone);
@@ -564,6 +605,7 @@ void PSPDFReportRenderCanvas::RoundRect(int32_t left, int32_t top, int32_t right
 
 void PSPDFReportRenderCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   core::Rect r{left, top, right, bottom};
+  if (RecordPath(r)) return;
   if (GetBrush().Style != platform::graphics::BrushStyle::Clear)
     FillEllipse(r, GetBrush().Color, &GetBrush(), false, kPSPDFColorNone);
   const platform::graphics::Pen& pen = GetPen();
@@ -572,6 +614,7 @@ void PSPDFReportRenderCanvas::Ellipse(int32_t left, int32_t top, int32_t right, 
 }
 
 void PSPDFReportRenderCanvas::Polygon(std::span<const core::Point> points) {
+  if (RecordPath(PointsBox(points))) return;
   const auto& pen = GetPen();
   const auto& brush = GetBrush();
   uint32_t stroke = pen.Style == platform::graphics::PenStyle::Clear ? kPSPDFColorNone : pen.Color;
@@ -582,6 +625,7 @@ void PSPDFReportRenderCanvas::Polygon(std::span<const core::Point> points) {
 }
 
 void PSPDFReportRenderCanvas::Polyline(std::span<const core::Point> points) {
+  if (RecordPath(PointsBox(points))) return;
   const auto& pen = GetPen();
   if (pen.Style == platform::graphics::PenStyle::Clear) return;
   Polyline(points, static_cast<int32_t>(points.size()) - 1, std::max(pen.Width, 1), pen.Color);

@@ -203,9 +203,11 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   void RestoreClip() override { RestoreClipRgn(); }
   void IntersectClipRect(const core::Rect& rect) override { IntersectClipRgn(rect); }
   bool RectVisible(const core::Rect& rect) override { return IsRectVisible(rect); }
-  void BeginPath() override {}
-  void EndPath() override {}
-  void SelectClipPath() override {}
+  // A path records the boxes of the shapes drawn while it is open, instead of painting
+  // them; selecting it as the clip intersects the clip with their area.
+  void BeginPath() override;
+  void EndPath() override { pathOpen_ = false; }
+  void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
   core::Size TextExtent(core::StringView text) override;
   void XorRect(const core::Rect&, uint32_t) override {}
@@ -236,6 +238,10 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   core::Size pageSize_;
   core::Point windowOrigin_;
   std::vector<platform::fonts::FontDescription> savedFonts_;
+  // Records the shape's box while a path is open; true when it did.
+  bool RecordPath(const core::Rect& box);
+  bool pathOpen_ = false;
+  platform::graphics::Region path_;
   core::Rect customDrawBounds_;
   std::unique_ptr<platform::graphics::GraphicMetafile> customDrawMetaFile_;
   std::unique_ptr<platform::graphics::MetafileCanvas> customDrawMetaFileCanvas_;

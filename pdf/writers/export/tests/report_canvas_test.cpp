@@ -219,3 +219,22 @@ TEST(PSPDFReportCanvasTest, CustomDrawingBecomesAPicture) {
 
 }  // namespace
 }  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+TEST(PSPDFReportCanvasTest, PathsBecomeClipsWithoutPainting) {
+  CanvasFixture f;
+  f.canvas->BeginPath();
+  f.canvas->Rectangle(0, 0, 100, 100);
+  f.canvas->Ellipse(200, 200, 250, 250);
+  f.canvas->EndPath();
+  EXPECT_EQ(f.Content(), "");
+  f.canvas->SelectClipPath();
+  EXPECT_TRUE(f.canvas->IsRectVisible({10, 10, 20, 20}));
+  EXPECT_TRUE(f.canvas->IsRectVisible({210, 210, 220, 220}));
+  EXPECT_FALSE(f.canvas->IsRectVisible({120, 120, 180, 180}));
+}
+
+}  // namespace
+}  // namespace qv::pdf
