@@ -1,7 +1,7 @@
 // The table object: a static table of 10,000 rows by 5 columns laid out (spans corrected,
 // columns, rows and cells placed); 1,000 rows inserted into its middle one by one and
-// the table laid out once after them; and the same inserts as one batch with span
-// correction suspended.
+// the table laid out once after them; the same inserts as one batch with span
+// correction suspended; and the table printed in parts of 1,000 units.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,6 +58,28 @@ void BM_Insert1000RowsInOneBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_Insert1000RowsThenLayout)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Insert1000RowsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same table printed in parts of 1,000 units, the columns and rows given back after.
+void BM_Split10000Rows(benchmark::State& state) {
+  BenchTable t(qv::bench::Scaled32(10'000));
+  t.table->UpdateBounds(false);
+  int32_t parts = 0;
+  for (auto _ : state) {
+    parts = 0;
+    t.table->BeforePrint();
+    t.table->InitPart();
+    t.table->SetSaveHeight(t.table->Height());
+    do {
+      t.table->SetHeight(1000);
+      t.table->DrawPart();
+      t.table->SetSaveHeight(t.table->SaveHeight() - t.table->Height());
+      ++parts;
+    } while (t.table->HasNextDataPart(1000));
+    t.table->AfterPrint();
+  }
+  state.counters["parts"] = parts;
+}
+BENCHMARK(BM_Split10000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

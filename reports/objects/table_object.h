@@ -320,6 +320,7 @@ class TableObject : public Stretcheable {
   std::unique_ptr<TableObject> brakeTo_;
   std::vector<TableColumn*> stateColumns_;
   std::vector<CustomTableRow*> stateRows_;
+  std::vector<TableSpan> stateSpans_;
   std::vector<std::unique_ptr<CustomTableRow>> brakeToRows_;
   // Cells that stand in for the top of a span continued from an earlier part, with their
   // own state to go back to.

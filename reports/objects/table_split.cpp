@@ -131,6 +131,7 @@ void TableObject::InitPart() {
   for (int32_t y = 0; y < RowCount(); ++y) stateRows_.push_back(GetRow(y));
   for (TableColumn* c : stateColumns_) c->SetParent(brakeTo_.get());
   for (CustomTableRow* r : stateRows_) r->SetParent(brakeTo_.get());
+  stateSpans_ = SpansOfRows(static_cast<int32_t>(stateColumns_.size()), stateRows_);
   lockCorrectSpans_ = locked;
 }
 
@@ -183,8 +184,7 @@ long double TableObject::DrawPart() {
     }
     ++i;
   }
-  const std::vector<TableSpan> spans =
-      SpansOfRows(static_cast<int32_t>(stateColumns_.size()), stateRows_);
+  // The parked rows keep their spans while the parts print: they were found once.
   if (i < n) {
     CustomTableRow* row = stateRows_[static_cast<size_t>(i)];
     brakeToRowHeight_ = heightOf(i);
@@ -218,7 +218,7 @@ long double TableObject::DrawPart() {
   }
   // Spans that continue from an earlier part start again at the part's first row.
   if (CustomTableRow* first = GetRow(0))
-    for (const TableSpan& s : spans) {
+    for (const TableSpan& s : stateSpans_) {
       if (!(s.Top < breakRowIndex_ && breakRowIndex_ < s.Bottom)) continue;
       TableCell* spanning = stateRows_[static_cast<size_t>(s.Top)]->GetCell(s.Left);
       TableCell* target = first->GetCell(s.Left);
@@ -252,6 +252,7 @@ void TableObject::EndParts() {
   lockCorrectSpans_ = locked;
   stateColumns_.clear();
   stateRows_.clear();
+  stateSpans_.clear();
   brakeTo_.reset();
   countsValid_ = false;
 }
