@@ -175,9 +175,21 @@ void IndexedTreeNodeMiddleLevel::RecalcParagraphsPositionsCore(int32_t relativeF
     if (relativeFrom >= end) break;
     IndexedTreeNodeBase& child = *children_[static_cast<size_t>(i)];
     const int32_t first = child.firstRelativeIndex_;
-    if (first <= relativeTo)
-      child.RecalcParagraphsPositionsCore(relativeFrom - first, relativeTo - first, end - first,
-                                          deltaLength, deltaRunIndex);
+    if (first <= relativeTo) {
+      // The kinds are known, so the calls go straight to them; an inner node inside the
+      // range moves whole right here.
+      if (child.isLeaf_) {
+        static_cast<IndexedTreeNodeLeafLevel&>(child).RecalcParagraphsPositionsCore(
+            relativeFrom - first, relativeTo - first, end - first, deltaLength, deltaRunIndex);
+      } else if (relativeFrom <= first && relativeTo >= end - 1) {
+        child.relativeFirstRunIndex_ += deltaRunIndex;
+        child.relativeLastRunIndex_ += deltaRunIndex;
+        child.relativeLogPosition_ += deltaLength;
+      } else {
+        static_cast<IndexedTreeNodeMiddleLevel&>(child).RecalcParagraphsPositionsCore(
+            relativeFrom - first, relativeTo - first, end - first, deltaLength, deltaRunIndex);
+      }
+    }
     end = first;
   }
 }

@@ -76,6 +76,8 @@ class IndexedTreeNodeBase {
   core::String OffsetsToString() const;
 
   int32_t maxChildrenCount_;
+  // Set by the leaf, so a parent can tell its children's kind without a call.
+  bool isLeaf_ = false;
   int32_t firstRelativeIndex_ = 0;
   IndexedTreeNodeMiddleLevel* parent_ = nullptr;
   int32_t relativeLastRunIndex_ = 0;
@@ -84,7 +86,7 @@ class IndexedTreeNodeBase {
 };
 
 // An inner node: owns its child nodes.
-class IndexedTreeNodeMiddleLevel : public IndexedTreeNodeBase {
+class IndexedTreeNodeMiddleLevel final : public IndexedTreeNodeBase {
  public:
   using IndexedTreeNodeBase::IndexedTreeNodeBase;
 
@@ -123,9 +125,12 @@ class IndexedTreeNodeMiddleLevel : public IndexedTreeNodeBase {
 };
 
 // A leaf: owns its paragraphs.
-class IndexedTreeNodeLeafLevel : public IndexedTreeNodeBase {
+class IndexedTreeNodeLeafLevel final : public IndexedTreeNodeBase {
  public:
-  using IndexedTreeNodeBase::IndexedTreeNodeBase;
+  explicit IndexedTreeNodeLeafLevel(int32_t maxChildrenCount)
+      : IndexedTreeNodeBase(maxChildrenCount) {
+    isLeaf_ = true;
+  }
 
   std::unique_ptr<IndexedTreeNodeBase> Insert(int32_t relativeIndex,
                                               std::unique_ptr<CustomParagraph> item) override;
