@@ -333,8 +333,18 @@ bool CaretPosition::UpdateAtRowStart(DocumentLayoutDetailsLevel detailsLevel) {
 }
 
 InputPosition& CaretPosition::GetInputPosition() {
-  if (!inputPosition_) inputPosition_ = CreateInputPosition();
+  // A caret that moved (or changed story) types with the formatting of its new place.
+  if (!inputPosition_ || inputPosition_->PieceTable() != ActivePieceTable() ||
+      inputPosition_->LogPosition() != LogPosition())
+    inputPosition_ = CreateInputPosition();
   return *inputPosition_;
+}
+
+InputPosition* CaretPosition::TryGetInputPosition() const {
+  if (!inputPosition_ || inputPosition_->PieceTable() != ActivePieceTable() ||
+      inputPosition_->LogPosition() != LogPosition())
+    return nullptr;
+  return inputPosition_.get();
 }
 
 std::unique_ptr<InputPosition> CaretPosition::CreateInputPosition() const {

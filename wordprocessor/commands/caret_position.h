@@ -113,7 +113,8 @@ class CaretPosition {
   virtual bool Update(DocumentLayoutDetailsLevel detailsLevel);
   // Made on first use.
   InputPosition& GetInputPosition();
-  InputPosition* TryGetInputPosition() const { return inputPosition_.get(); }
+  // The input position made for the caret's current place; null when there is none.
+  InputPosition* TryGetInputPosition() const;
   // The caret rectangle in layout units: one pixel wide.
   virtual core::Rect CalculateCaretBounds() const;
   // A new explicit caret of the same story kind at the position, clamped into the story.

@@ -5,6 +5,7 @@
 
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 
 namespace qv::wp {
@@ -46,6 +47,7 @@ void PopulateCommandTable(CommandTable& table) {
   // Character and paragraph formatting.
   RegisterCharacterFormattingCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
+  RegisterInsertCommands(table);
   RegisterChangeCaseCommands(table);
 }
 

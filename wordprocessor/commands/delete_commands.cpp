@@ -415,7 +415,7 @@ void BackSpaceKeyCommand::ExecuteCore() {
 // Tab stops.
 
 void DeleteTabAtParagraphCommand::UpdateUIStateCore(ICommandUIState& state) {
-  ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->ParagraphFormatting());
+  ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->ParagraphTabs());
   ApplyProtectionToParagraphs(state);
 }
 

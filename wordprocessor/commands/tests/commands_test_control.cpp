@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
@@ -195,6 +196,13 @@ CommandsTestControl::~CommandsTestControl() = default;
 void CommandsTestControl::ShowForm(RichTextForm form, const std::function<void()>& accepted) {
   Forms.push_back(form);
   if (AcceptForms) accepted();
+}
+
+bool CommandsTestControl::ShowImageImportForm(ImageImportSource& source) {
+  if (!NextImage) return false;
+  source = std::move(*NextImage);
+  NextImage.reset();
+  return true;
 }
 
 bool CommandsTestControl::CanUndo() const {

@@ -11,6 +11,7 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -97,6 +98,11 @@ class CommandsTestControl : public IRichTextControl, public InnerRichTextControl
   void EndUpdate() override { --updateLevel_; }
   int32_t UpdateLevel() const { return updateLevel_; }
   void ShowForm(RichTextForm form, const std::function<void()>& accepted) override;
+  // The picture the next picture dialog chooses (none: cancelled), and the messages shown.
+  bool ShowImageImportForm(ImageImportSource& source) override;
+  std::unique_ptr<ImageImportSource> NextImage;
+  void ShowMessage(const core::String& text) override { Messages.push_back(text); }
+  std::vector<core::String> Messages;
   // The forms shown, in order; the test accepts them when AcceptForms is set.
   std::vector<RichTextForm> Forms;
   bool AcceptForms = false;

@@ -22,6 +22,7 @@ class PageViewInfoGenerator;
 enum class PageGenerationStrategyType : uint8_t;
 class RichTextCommand;
 class RichTextControlOptionsBase;
+struct ImageImportSource;
 
 // What to hit-test: a physical point of the view (or a logical point of a page) in one
 // story, down to a details level.
@@ -225,6 +226,11 @@ class IRichTextControl {
   // Shows the form; when the user accepts, the form has stored the values chosen where the
   // command reads them and calls `accepted`. A control without dialogs shows nothing.
   virtual void ShowForm(RichTextForm /*form*/, const std::function<void()>& /*accepted*/) {}
+  // The picture file dialog: fills the chosen file, its stream and importer; false when the
+  // user chose none.
+  virtual bool ShowImageImportForm(ImageImportSource& /*source*/) { return false; }
+  // A message box with an OK button.
+  virtual void ShowMessage(const core::String& /*text*/) {}
 };
 
 }  // namespace qv::wp
