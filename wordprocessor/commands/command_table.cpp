@@ -5,6 +5,7 @@
 
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 
@@ -48,6 +49,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterCharacterFormattingCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
+  RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
 }
 

@@ -153,7 +153,8 @@ TEST_F(CommandFrameworkFixture, TheTableCreatesANewCommandPerCallAndNothingForUn
 
 TEST_F(CommandFrameworkFixture, ALaterRegistrationReplacesAndUnregisteringRemovesTheEntry) {
   CommandTable& table = control.Table();
-  const int32_t count = table.Count();
+  // The engine may have its own Zoom entry: it is replaced, not added to.
+  const int32_t count = table.Count() - (table.Lookup(RichTextCommandId::Zoom) ? 1 : 0);
   table.RegisterCommand<FirstZoomTestCommand>();
   table.RegisterCommand<SecondZoomTestCommand>();
   EXPECT_EQ(table.Count(), count + 1);

@@ -5,6 +5,7 @@
 // answered by the test.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,18 @@ class CommandsTestView : public RichTextView {
   // The stories of the formatting waits the caret positions asked for.
   int32_t FormattingWaits = 0;
   void EnsureFormattingCompleteForSelection() override { ++FormattingWaits; }
+  // The zoom is kept within 0.0001 to 10000; pages are drawn at scale 1 whatever it is.
+  float ZoomFactor() const override { return zoomFactor_; }
+  void SetZoomFactor(float value) override { zoomFactor_ = std::clamp(value, 0.0001f, 10000.0f); }
+  double ScaleFactor() const override { return 1.0; }
+  // The rulers the control's view type shows by default.
+  RichTextViewType ViewType = RichTextViewType::PrintLayout;
+  bool ShowHorizontalRulerByDefault() const override {
+    return ViewType != RichTextViewType::Simple;
+  }
+  bool ShowVerticalRulerByDefault() const override {
+    return ViewType == RichTextViewType::PrintLayout;
+  }
 
  private:
   wp::DocumentModel& model_;
@@ -64,6 +77,7 @@ class CommandsTestView : public RichTextView {
   std::unique_ptr<wp::PageViewInfoGenerator> generator_;
   std::unique_ptr<IRichTextScrollController> vertical_;
   std::unique_ptr<IRichTextScrollController> horizontal_;
+  float zoomFactor_ = 1.0f;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
   // What the last layout was made of: the stories' run, paragraph and position counts.
@@ -110,8 +124,13 @@ class CommandsTestControl : public IRichTextControl, public InnerRichTextControl
   // InnerRichTextControl.
   wp::DocumentModel* DocumentModel() const override { return model_.get(); }
   RichTextViewType ActiveViewType() const override { return viewType_; }
-  void SetActiveViewType(RichTextViewType value) override { viewType_ = value; }
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  void SetActiveViewType(RichTextViewType value) override {
+    viewType_ = value;
+    view_->ViewType = value;
+  }
+  RichTextControlOptionsBase* Options() const override { return options_; }
+  // Options the test owns; none by default.
+  void SetOptions(RichTextControlOptionsBase* value) { options_ = value; }
   bool IsEditable() const override { return !readOnly_ && enabled_; }
   void SetEnabled(bool value) { enabled_ = value; }
   bool Modified() const override { return modified_; }
@@ -127,6 +146,7 @@ class CommandsTestControl : public IRichTextControl, public InnerRichTextControl
   std::unique_ptr<CommandsTestView> view_;
   CommandTable table_;
   RichTextViewType viewType_ = RichTextViewType::PrintLayout;
+  RichTextControlOptionsBase* options_ = nullptr;
   bool readOnly_ = false;
   bool enabled_ = true;
   bool modified_ = false;

@@ -116,6 +116,9 @@ class RichTextView {
   // Scrolls so that the caret is visible; with the check, only when it is not.
   virtual void EnsureCaretVisible(bool /*checkCaretVisibility*/ = true) {}
   virtual float ZoomFactor() const { return 1.0f; }
+  // Whether the view shows each ruler while its visibility is Auto.
+  virtual bool ShowHorizontalRulerByDefault() const { return true; }
+  virtual bool ShowVerticalRulerByDefault() const { return true; }
   virtual void SetZoomFactor(float /*value*/) {}
   // The screen's horizontal resolution.
   virtual double ScreenDpiX() const { return 96.0; }
