@@ -7,6 +7,7 @@
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 
 namespace qv::wp {
@@ -47,6 +48,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterDeleteCommands(table);
   // Character and paragraph formatting.
   RegisterCharacterFormattingCommands(table);
+  RegisterParagraphFormattingCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterHistoryViewCommands(table);
