@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_indent_commands.h"
 #include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -173,6 +174,16 @@ void ChangeIndentCommand::ChangeListIndent() {
     ShiftWholeListIndent();
   else
     ChangeListItemsLevel();
+}
+
+void IncrementIndentCommand::ChangeListItemsLevel() {
+  IncrementNumerationFromParagraphCommand(RichTextControl()).Execute();
+}
+
+void DecrementIndentCommand::ChangeListItemsLevel() {
+  DecrementNumerationFromParagraphCommand command(RichTextControl());
+  DefaultCommandUIState state;
+  command.ForceExecute(state);
 }
 
 void IncrementIndentCommand::ChangeParagraphsLeftIndent() {

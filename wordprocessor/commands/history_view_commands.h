@@ -99,7 +99,8 @@ class IncrementIndentCommand : public ChangeIndentCommand {
                       u"sqeRichTextCommandIncrementIndentMenuCaption",
                       u"sqeRichTextCommandIncrementIndentDescription",
                       u"Format\\IndentIncrease.png")
-  // The step command runs through Execute: its own state decides.
+  // The step commands run through Execute: their own states decide.
+  void ChangeListItemsLevel() override;
   void ChangeParagraphsLeftIndent() override;
 };
 
@@ -110,7 +111,8 @@ class DecrementIndentCommand : public ChangeIndentCommand {
                       u"sqeRichTextCommandDecrementIndentMenuCaption",
                       u"sqeRichTextCommandDecrementIndentDescription",
                       u"Format\\IndentDecrease.png")
-  // The step command runs through ForceExecute, without its own test.
+  // The step commands run through ForceExecute, without their own tests.
+  void ChangeListItemsLevel() override;
   void ChangeParagraphsLeftIndent() override;
 };
 

@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "wordprocessor/commands/history_view_commands.h"
+#include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -181,6 +183,40 @@ TEST_F(HistoryViewFixture, ThePageColourIsOneUndoStep) {
   DefaultCommandUIState plain;
   color.ForceExecute(plain);
   EXPECT_EQ(settings.PageBackColor(), 0u);
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+TEST_F(HistoryViewFixture, IndentInAListChangesTheLevelsWithinZeroAndEight) {
+  story->InsertPlainText(0, u"one\rtwo\rthree");
+  DocumentModel& model = control.Model();
+  model.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&model));
+  model.NumberingLists().Add(
+      std::make_unique<NumberingList>(&model, 9, model.AbstractNumberingLists().Count() - 1));
+  const int32_t list = model.NumberingLists().Count() - 1;
+  for (int32_t i = 0; i < 3; ++i) story->AddParagraphToList(i, list, 0);
+  control.View().Print();
+  // A later item: Increase Indent moves the selected items one level down, to 8 at most.
+  Selection& selection = *model.GetSelection();
+  selection.SetInterval(P(1).LogPosition(), P(2).LogPosition() + 1);
+  IncrementIndentCommand(&control).Execute();
+  EXPECT_EQ(P(1).GetListLevelIndex(), 1);
+  EXPECT_EQ(P(2).GetListLevelIndex(), 1);
+  EXPECT_EQ(P(0).GetListLevelIndex(), 0);
+  for (int i = 0; i < 10; ++i) IncrementIndentCommand(&control).Execute();
+  EXPECT_EQ(P(1).GetListLevelIndex(), 8);
+  for (int i = 0; i < 10; ++i) DecrementIndentCommand(&control).Execute();
+  EXPECT_EQ(P(1).GetListLevelIndex(), 0);
+  EXPECT_TRUE(P(1).IsInList());
+  // Taking the items out of the list keeps the text.
+  DeleteNumerationFromParagraphCommand(&control).Execute();
+  EXPECT_FALSE(P(1).IsInList());
+  EXPECT_FALSE(P(2).IsInList());
+  EXPECT_TRUE(P(0).IsInList());
 }
 
 }  // namespace
