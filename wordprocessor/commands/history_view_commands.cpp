@@ -176,6 +176,16 @@ void ChangeIndentCommand::ChangeListIndent() {
     ChangeListItemsLevel();
 }
 
+void IncrementIndentCommand::ShiftWholeListIndent() {
+  IncrementNumerationParagraphIndentCommand(RichTextControl()).Execute();
+}
+
+void DecrementIndentCommand::ShiftWholeListIndent() {
+  DecrementNumerationParagraphIndentCommand command(RichTextControl());
+  DefaultCommandUIState state;
+  command.ForceExecute(state);
+}
+
 void IncrementIndentCommand::ChangeListItemsLevel() {
   IncrementNumerationFromParagraphCommand(RichTextControl()).Execute();
 }

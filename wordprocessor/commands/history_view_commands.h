@@ -100,6 +100,7 @@ class IncrementIndentCommand : public ChangeIndentCommand {
                       u"sqeRichTextCommandIncrementIndentDescription",
                       u"Format\\IndentIncrease.png")
   // The step commands run through Execute: their own states decide.
+  void ShiftWholeListIndent() override;
   void ChangeListItemsLevel() override;
   void ChangeParagraphsLeftIndent() override;
 };
@@ -112,6 +113,7 @@ class DecrementIndentCommand : public ChangeIndentCommand {
                       u"sqeRichTextCommandDecrementIndentDescription",
                       u"Format\\IndentDecrease.png")
   // The step commands run through ForceExecute, without their own tests.
+  void ShiftWholeListIndent() override;
   void ChangeListItemsLevel() override;
   void ChangeParagraphsLeftIndent() override;
 };

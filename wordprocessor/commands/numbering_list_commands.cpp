@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/model/editing/paragraph_property_modifiers.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
+#include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -58,6 +62,67 @@ void ChangeNumerationLevelCommandBase::ModifyParagraphRange(int32_t first, int32
     paragraph.GetParagraphProperties().ResetUse(indents);
     story.AddNumberingListToParagraph(paragraph, list, level);
   }
+}
+
+namespace {
+
+// The number position of a level: its left indent, less a hanging first line.
+int32_t NumberPosition(const ParagraphProperties& properties) {
+  return properties.LeftIndent() -
+         (properties.FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging
+              ? properties.FirstLineIndent()
+              : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<ParagraphPropertyModifierBase>
+NumerationParagraphIndentCommandBase::CreateParagraphModifier() {
+  RaiseInternalError();
+}
+
+void NumerationParagraphIndentCommandBase::ModifyItems(ICommandUIState&) {
+  FillTabsList();
+  AddExtraStops();
+  Paragraph& start = StartParagraph();
+  AbstractNumberingList* list = start.IsInList() ? start.GetAbstractNumberingList() : nullptr;
+  if (!list || list->Levels().Count() == 0) return;
+  const int32_t position = NumberPosition(list->Levels().GetItem(0)->GetParagraphProperties());
+  ShiftListLevels(*list, NewNumberPosition(position) - position);
+}
+
+void NumerationParagraphIndentCommandBase::ShiftListLevels(AbstractNumberingList& list,
+                                                           int32_t change) {
+  for (int32_t i = 0; i < list.Levels().Count(); ++i) {
+    ParagraphProperties& properties = list.Levels().GetItem(i)->GetParagraphProperties();
+    int32_t indent = properties.LeftIndent() + change;
+    if (indent < 0) {
+      if (i == 0) break;
+      continue;
+    }
+    if (properties.FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging)
+      indent = std::max(indent, properties.FirstLineIndent());
+    if (i == 0 && indent == properties.LeftIndent()) break;
+    properties.SetLeftIndent(indent);
+  }
+}
+
+void IncrementNumerationParagraphIndentCommand::AddExtraStops() {
+  const Paragraph& start = StartParagraph();
+  if (start.FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging)
+    AddStop(start.LeftIndent() + start.FirstLineIndent());
+}
+
+int32_t IncrementNumerationParagraphIndentCommand::NewNumberPosition(int32_t position) const {
+  const int32_t d = GetNextDefaultTabPosition(position);
+  const int32_t s = GetNextTabPosition(position);
+  return s <= d && s != position ? s : d;
+}
+
+int32_t DecrementNumerationParagraphIndentCommand::NewNumberPosition(int32_t position) const {
+  const int32_t p = GetPrevDefaultTabPosition(position);
+  const int32_t s = GetPrevTabPosition(position);
+  return s >= p && s != position ? s : p;
 }
 
 void RegisterNumberingListCommands(CommandTable& table) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/paragraph_indent_commands.h"
 
 namespace qv::wp {
 
+class AbstractNumberingList;
 class CommandTable;
 
 // Over the paragraphs of every selection item; the selection stays as it is.
@@ -60,6 +62,43 @@ class DecrementNumerationFromParagraphCommand : public ChangeNumerationLevelComm
 
  protected:
   int32_t LevelStep() const override { return -1; }
+};
+
+// Moves a whole list: its level 0 number position goes to the next (previous) stop or
+// default tab, every level's indent by the same amount.
+class NumerationParagraphIndentCommandBase : public ChangeParagraphIndentCommandBase {
+ public:
+  using ChangeParagraphIndentCommandBase::ChangeParagraphIndentCommandBase;
+  void ModifyItems(ICommandUIState& state) override;
+  // Stops beyond the usual ones, added after the list is filled.
+  virtual void AddExtraStops() {}
+  virtual int32_t NewNumberPosition(int32_t position) const = 0;
+  // Every level's left indent by the change; level 0 first, a hanging first line kept.
+  virtual void ShiftListLevels(AbstractNumberingList& list, int32_t change);
+
+ protected:
+  // Never built: the list moves instead.
+  std::unique_ptr<ParagraphPropertyModifierBase> CreateParagraphModifier() override;
+};
+
+class IncrementNumerationParagraphIndentCommand : public NumerationParagraphIndentCommandBase {
+ public:
+  using NumerationParagraphIndentCommandBase::NumerationParagraphIndentCommandBase;
+  QV_WP_COMMAND_CLASS(IncrementNumerationParagraphIndentCommand, None,
+                      u"sqeRichTextCommandIncrementParagraphLeftIndentMenuCaption",
+                      u"sqeRichTextCommandIncrementParagraphLeftIndentDescription", {})
+  // A hanging first line ends at a stop too.
+  void AddExtraStops() override;
+  int32_t NewNumberPosition(int32_t position) const override;
+};
+
+class DecrementNumerationParagraphIndentCommand : public NumerationParagraphIndentCommandBase {
+ public:
+  using NumerationParagraphIndentCommandBase::NumerationParagraphIndentCommandBase;
+  QV_WP_COMMAND_CLASS(DecrementNumerationParagraphIndentCommand, None,
+                      u"sqeRichTextCommandDecrementParagraphLeftIndentMenuCaption",
+                      u"sqeRichTextCommandDecrementParagraphLeftIndentDescription", {})
+  int32_t NewNumberPosition(int32_t position) const override;
 };
 
 // The level commands of the table's formatting batch.

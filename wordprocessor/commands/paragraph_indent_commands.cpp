@@ -131,6 +131,10 @@ void ChangeParagraphIndentCommandBase::FillTabsList() {
   std::sort(tabsList_.begin(), tabsList_.end());
 }
 
+void ChangeParagraphIndentCommandBase::AddStop(int32_t position) {
+  tabsList_.insert(std::upper_bound(tabsList_.begin(), tabsList_.end(), position), position);
+}
+
 int32_t ChangeParagraphIndentCommandBase::MaxIndent(int32_t fallback) {
   CaretPosition* caret = ActiveView() ? ActiveView()->CaretPosition() : nullptr;
   if (!caret || !caret->Update(DocumentLayoutDetailsLevel::Column) ||

@@ -42,6 +42,8 @@ class ChangeParagraphIndentCommandBase : public SelectionBasedPropertyChangeComm
 
  protected:
   virtual std::unique_ptr<ParagraphPropertyModifierBase> CreateParagraphModifier() = 0;
+  // Adds a stop, keeping the list ascending.
+  void AddStop(int32_t position);
   // The caret's column width in model units; `fallback` without a laid-out caret.
   int32_t MaxIndent(int32_t fallback);
 

@@ -221,3 +221,39 @@ TEST_F(HistoryViewFixture, IndentInAListChangesTheLevelsWithinZeroAndEight) {
 
 }  // namespace
 }  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+TEST_F(HistoryViewFixture, IndentAtAListsFirstItemMovesTheWholeList) {
+  story->InsertPlainText(0, u"one\rtwo");
+  DocumentModel& model = control.Model();
+  model.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&model));
+  AbstractNumberingList& abstract =
+      *model.AbstractNumberingLists().GetItem(model.AbstractNumberingLists().Count() - 1);
+  model.NumberingLists().Add(
+      std::make_unique<NumberingList>(&model, 9, model.AbstractNumberingLists().Count() - 1));
+  const int32_t list = model.NumberingLists().Count() - 1;
+  story->AddParagraphToList(0, list, 0);
+  story->AddParagraphToList(1, list, 0);
+  control.View().Print();
+  ParagraphProperties& level0 = abstract.Levels().GetItem(0)->GetParagraphProperties();
+  ParagraphProperties& level1 = abstract.Levels().GetItem(1)->GetParagraphProperties();
+  const int32_t left0 = level0.LeftIndent();
+  const int32_t left1 = level1.LeftIndent();
+  // The first item: every level moves by one step, the items keep their level.
+  model.GetSelection()->SetInterval(0, 0);
+  IncrementIndentCommand(&control).Execute();
+  const int32_t moved = level0.LeftIndent() - left0;
+  EXPECT_GT(moved, 0);
+  EXPECT_EQ(level1.LeftIndent(), left1 + moved);
+  EXPECT_EQ(P(0).GetListLevelIndex(), 0);
+  // Back, and never below 0: the levels still move together.
+  for (int i = 0; i < 20; ++i) DecrementIndentCommand(&control).Execute();
+  EXPECT_GE(level0.LeftIndent(), 0);
+  EXPECT_LE(level0.LeftIndent(), left0);
+  EXPECT_EQ(level1.LeftIndent() - left1, level0.LeftIndent() - left0);
+}
+
+}  // namespace
+}  // namespace qv::wp
