@@ -61,10 +61,17 @@ class ClearUndoCommand : public HistoryCommandBase {
 class ToggleShowWhitespaceCommand : public RichTextMenuItemSimpleCommand {
  public:
   using RichTextMenuItemSimpleCommand::RichTextMenuItemSimpleCommand;
-  QV_WP_COMMAND_CLASS(ToggleShowWhitespaceCommand, ToggleShowWhitespace,
-                      u"sqeRichTextCommandToggleShowWhitespaceMenuCaption",
-                      u"sqeRichTextCommandToggleShowWhitespaceDescription",
-                      u"Format\\ShowHidden.png")
+  // Its texts are its own, not resources.
+  static RichTextCommandId Id() { return RichTextCommandId::ToggleShowWhitespace; }
+  static core::String GetMenuCaption() { return u"Show/Hide \u00B6"; }
+  static core::String GetDescription() {
+    return u"Show paragraph marks and other hidden formatting symbols.";
+  }
+  static core::String GetImageName() { return u"Format\\ShowHidden.png"; }
+  RichTextCommandId CommandId() const override { return Id(); }
+  core::String ClassMenuCaption() const override { return GetMenuCaption(); }
+  core::String ClassDescription() const override { return GetDescription(); }
+  core::String ClassImageName() const override { return GetImageName(); }
   void UpdateUIStateCore(ICommandUIState& state) override;
   void ExecuteCore() override;
   virtual void ValidateSelectionVisibility();
