@@ -1,0 +1,150 @@
+// Formatting commands over a 100,000-paragraph document of 1,000,000 characters in 100,000
+// runs: Bold over the whole text and the UI state that reads it back, its undo and redo,
+// and Increase Indent in the last paragraph when it starts a list of its own (the test for
+// the first item of a list passes every paragraph before it). No layout is read.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "wordprocessor/commands/character_formatting_commands.h"
+#include "wordprocessor/commands/history_view_commands.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace {
+
+using namespace qv::wp;
+using qv::core::String;
+
+// A view without pages: these commands change and read the model only.
+class FormattingBenchView : public RichTextView {
+ public:
+  explicit FormattingBenchView(DocumentModel& model)
+      : layout_(std::make_unique<qv::wp::DocumentLayout>(&model)) {}
+  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
+    return nullptr;
+  }
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentLayout> layout_;
+};
+
+class FormattingBenchControl : public IRichTextControl, public InnerRichTextControl {
+ public:
+  FormattingBenchControl() : model_(DocumentModel::CreateNew()) {
+    PieceTable& story = *Story();
+    const int32_t paragraphs = qv::bench::Scaled32(100000);
+    String text;
+    for (int32_t p = 0; p < paragraphs; ++p) {
+      if (p) text += u'\r';
+      text += u"formatted";
+    }
+    story.InsertPlainText(0, text);
+    // Lists: every paragraph but the last in one, the last in a list of its own.
+    for (int i = 0; i < 2; ++i) {
+      model_->AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(model_.get()));
+      model_->NumberingLists().Add(std::make_unique<NumberingList>(
+          model_.get(), 9, model_->AbstractNumberingLists().Count() - 1));
+    }
+    for (int32_t p = 0; p + 1 < paragraphs; ++p) story.AddParagraphToList(p, 0, 0);
+    story.AddParagraphToList(paragraphs - 1, 1, 0);
+    model_->History()->Clear();
+    view_ = std::make_unique<FormattingBenchView>(*model_);
+  }
+  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
+  Selection& Sel() const { return *model_->GetSelection(); }
+
+  RichTextView* ActiveView() const override { return view_.get(); }
+  qv::wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<FormattingBenchControl*>(this);
+  }
+  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
+  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
+  void SetActiveViewType(RichTextViewType) override {}
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return true; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  bool Overtype() const override { return false; }
+  void SetOvertype(bool) override {}
+  bool CanUndo() const override { return model_->History()->CanUndo(); }
+  bool CanRedo() const override { return model_->History()->CanRedo(); }
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentModel> model_;
+  std::unique_ptr<FormattingBenchView> view_;
+};
+
+FormattingBenchControl& Control() {
+  static FormattingBenchControl control;
+  return control;
+}
+
+void SelectAll(FormattingBenchControl& control) {
+  control.Sel().SetInterval(0, control.Story()->DocumentEndLogPosition());
+}
+
+void BM_BoldOverTheWholeText(benchmark::State& state) {
+  FormattingBenchControl& control = Control();
+  SelectAll(control);
+  for (auto _ : state) {
+    ToggleFontBoldCommand(&control).Execute();
+    state.PauseTiming();
+    control.DocumentModel()->Undo();
+    state.ResumeTiming();
+  }
+  state.counters["runs"] = control.Story()->Runs().Count();
+}
+BENCHMARK(BM_BoldOverTheWholeText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BoldUIStateOverTheWholeText(benchmark::State& state) {
+  FormattingBenchControl& control = Control();
+  SelectAll(control);
+  bool checked = false;
+  for (auto _ : state) {
+    ToggleFontBoldCommand bold(&control);
+    DefaultCommandUIState ui;
+    bold.UpdateUIState(ui);
+    checked ^= ui.Checked();
+  }
+  benchmark::DoNotOptimize(checked);
+}
+BENCHMARK(BM_BoldUIStateOverTheWholeText)->Unit(benchmark::kMillisecond);
+
+void BM_BoldUndoRedo(benchmark::State& state) {
+  FormattingBenchControl& control = Control();
+  SelectAll(control);
+  ToggleFontBoldCommand(&control).Execute();
+  for (auto _ : state) {
+    control.DocumentModel()->Undo();
+    control.DocumentModel()->Redo();
+  }
+  control.DocumentModel()->Undo();
+}
+BENCHMARK(BM_BoldUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IncreaseIndentInTheLastParagraph(benchmark::State& state) {
+  FormattingBenchControl& control = Control();
+  PieceTable& story = *control.Story();
+  const int32_t last = story.Paragraphs().GetItem(story.Paragraphs().Count() - 1)->LogPosition();
+  control.Sel().SetInterval(last, last);
+  for (auto _ : state) {
+    IncrementIndentCommand(&control).Execute();
+    state.PauseTiming();
+    control.DocumentModel()->Undo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_IncreaseIndentInTheLastParagraph)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+}  // namespace
