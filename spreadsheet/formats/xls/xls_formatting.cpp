@@ -7,20 +7,11 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "spreadsheet/values/number_format_elements.h"
 
 namespace qv::sheet {
 
 namespace {
-
-// MS-XLS's default colours for indexes 8 to 63 (RGB).
-constexpr uint32_t kXlsDefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
 // The engine keeps colours as 0x00BBGGRR.
 uint32_t XlsRgbOf(Color c) {
@@ -75,7 +66,10 @@ constexpr uint32_t kXlsMaxCheckedXFs = 4050;
 
 void SpreadSheetXLSWriter::PreparePalette() {
   const std::vector<Color>& own = SpreadSheet()->CellStyles().Palette;
-  palette_.assign(std::begin(kXlsDefaultPalette), std::end(kXlsDefaultPalette));
+  // MS-XLS's default colours for indexes 8 to 63.
+  const Color* defaults = DefaultPalette();
+  palette_.clear();
+  for (int i = 0; i < kDefaultPaletteSize; ++i) palette_.push_back(XlsRgbOf(defaults[i]));
   for (size_t i = 0; i < own.size() && i < palette_.size(); ++i) palette_[i] = XlsRgbOf(own[i]);
   colors_.clear();
   // From the last to the first, so the lowest index of a repeated colour wins.

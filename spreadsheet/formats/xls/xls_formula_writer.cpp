@@ -158,6 +158,15 @@ bool XlsHasUnknownToken(const SpreadSheetFormulaToken* t) {
   return false;
 }
 
+// A row or column index that BIFF8 can hold: the sheet's last one becomes the format's
+// last; -1 for one beyond it.
+int32_t XlsFitIndex(int32_t index, int32_t sheetLast, int32_t formatLast) {
+  if (index == sheetLast) return formatLast;
+  return index > formatLast ? -1 : index;
+}
+
+}  // namespace
+
 uint8_t XlsErrorCode(SpreadSheetFormulaErrorCode e) {
   switch (e) {
     case SpreadSheetFormulaErrorCode::ecDivByZero:
@@ -176,15 +185,6 @@ uint8_t XlsErrorCode(SpreadSheetFormulaErrorCode e) {
       return 0x00;
   }
 }
-
-// A row or column index that BIFF8 can hold: the sheet's last one becomes the format's
-// last; -1 for one beyond it.
-int32_t XlsFitIndex(int32_t index, int32_t sheetLast, int32_t formatLast) {
-  if (index == sheetLast) return formatLast;
-  return index > formatLast ? -1 : index;
-}
-
-}  // namespace
 
 XLSFormulaParameterDataTypes XLSFunctionsRepository::GetFormulaParameterType(uint16_t functionId,
                                                                              int32_t position) {

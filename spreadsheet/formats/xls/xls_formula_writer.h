@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "spreadsheet/values/spreadsheet_types.h"
 
 namespace qv::sheet {
 
@@ -30,6 +31,9 @@ class IXLSFormulaWriterOwner {
   virtual void AddInFunction(const core::String& name, uint16_t& externSheet,
                              uint16_t& nameIndex) = 0;
 };
+
+// The BIFF8 code of an error value (0 for none), as cells and formula tokens store it.
+uint8_t XlsErrorCode(SpreadSheetFormulaErrorCode e);
 
 enum class XLSFormulaParameterDataType : uint8_t {
   fpdtUnused = 1,

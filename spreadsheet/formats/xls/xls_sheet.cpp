@@ -39,25 +39,6 @@ uint16_t XlsColumn(int32_t column) {
   return uint16_t(std::clamp(column, 0, kXlsLastColumn));
 }
 
-uint8_t XlsCellErrorCode(SpreadSheetFormulaErrorCode e) {
-  switch (e) {
-    case SpreadSheetFormulaErrorCode::ecDivByZero:
-      return 0x07;
-    case SpreadSheetFormulaErrorCode::ecValue:
-      return 0x0F;
-    case SpreadSheetFormulaErrorCode::ecRefErr:
-      return 0x17;
-    case SpreadSheetFormulaErrorCode::ecName:
-      return 0x1D;
-    case SpreadSheetFormulaErrorCode::ecNUM:
-      return 0x24;
-    case SpreadSheetFormulaErrorCode::ecNA:
-      return 0x2A;
-    default:
-      return 0x00;
-  }
-}
-
 bool XlsIsNumber(SpreadSheetCellDataType t) {
   using T = SpreadSheetCellDataType;
   return t == T::cdtCurrency || t == T::cdtFloat || t == T::cdtDateTime || t == T::cdtInteger;
@@ -455,7 +436,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       } else if (result == T::cdtBoolean || result == T::cdtError) {
         value[0] = result == T::cdtBoolean ? 1 : 2;
         value[2] = result == T::cdtBoolean ? (shown.Value.AsBoolean() ? 1 : 0)
-                                           : XlsCellErrorCode(cell->GetAsFormula()->ErrorCode());
+                                           : XlsErrorCode(cell->GetAsFormula()->ErrorCode());
         value[6] = value[7] = 0xFF;
       } else if (result == T::cdtString) {
         text = true;
@@ -502,7 +483,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       break;
     case T::cdtError:
       head(0x0205);
-      writer_.WriteByte(XlsCellErrorCode(cell->GetAsError()));
+      writer_.WriteByte(XlsErrorCode(cell->GetAsError()));
       writer_.WriteByte(1);
       break;
     case T::cdtString: {

@@ -31,6 +31,7 @@
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/values/column_width_helper.h"
+#include "spreadsheet/values/number_format_elements.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 #include "spreadsheet/values/value_utils.h"
 
@@ -84,20 +85,6 @@ using platform::storage::XmlConvert;
 using Msg = SpreadSheetMessageType;
 
 constexpr int32_t kMaxRowNumber = kMaxRowIndex + 1;
-
-// The entries 8 to 63 of the default indexed palette (ECMA-376 Part 1, 18.8.27), RRGGBB.
-constexpr uint32_t kDefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
-
-Color RgbToColor(uint32_t rgb) {
-  return static_cast<Color>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-}
 
 String IntText(int64_t v) {
   return core::U16(std::to_string(v));
@@ -371,7 +358,7 @@ Color SpreadSheetXLSXReader::ReadColor(XlsxPartWalker& w) {
                  ? palette[static_cast<size_t>(index)]
                  : clDefault;
     const int32_t i = index > 7 ? index - 8 : index;
-    if (i >= 0 && i < 56) return RgbToColor(kDefaultPalette[i]);
+    if (i >= 0 && i < kDefaultPaletteSize) return DefaultPalette()[i];  // indexes 8 to 63
     if (i == 56 || i == 57) return clDefault;
     impl_->Resource(u"sqeSpreadSheetColorIndexIsInvalid", IntText(index), Msg::ssmtWarning);
     return clDefault;
