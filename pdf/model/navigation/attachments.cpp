@@ -1,4 +1,4 @@
-// File specifications, embedded files and attachments.
+// File specs, embedded files and attachments.
 #include "pdf/model/navigation/attachments.h"
 
 #include "core/date_time.h"
@@ -81,7 +81,7 @@ Ref<PDFBase> PDFFileSpecificationData::CreateValue(PDFWriterHelper& helper) {
   return dictionary;
 }
 
-// --- File specification --------------------------------------------------------------------
+// --- File spec ----------------------------------------------------------------------------
 
 PDFFileSpecification::PDFFileSpecification(PDFObject* parent, core::String fileName)
     : PDFObject(parent),
@@ -173,7 +173,7 @@ void PDFFileAttachment::LoadFromStream(core::Stream& stream) {
   } guard{stream, position};
   PDFBytesArray data(static_cast<size_t>(std::max<int64_t>(0, stream.Size() - position)));
   if (!data.empty()) stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
-  specification_->FileData().SetData(std::move(data));
+  fileSpec_->FileData().SetData(std::move(data));
 }
 
 void PDFFileAttachment::SaveToStream(core::Stream& stream) const {

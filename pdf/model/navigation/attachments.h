@@ -1,4 +1,4 @@
-// File specifications with their embedded files, and the attachment objects that stand
+// File specs with their embedded files, and the attachment objects that stand
 // for them.
 #pragma once
 
@@ -61,10 +61,10 @@ class PDFFileSpecificationData : public PDFObject {
   double modificationDate_ = -700000;
 };
 
-// A file specification ("Filespec").
+// A file spec ("Filespec").
 class PDFFileSpecification : public PDFObject {
  public:
-  // A specification of the name; its attachment object is made with it.
+  // A file spec of the name; its attachment object is made with it.
   PDFFileSpecification(PDFObject* parent, core::String fileName = {});
   ~PDFFileSpecification() override;
   core::String GetTypeName() const override { return u"Filespec"; }
@@ -104,21 +104,20 @@ class PDFFileSpecification : public PDFObject {
 // An attached file as the program's users see it.
 class PDFFileAttachment {
  public:
-  explicit PDFFileAttachment(PDFFileSpecification& specification)
-      : specification_(&specification) {}
-  PDFFileSpecification& FileSpecification() const { return *specification_; }
-  const core::String& FileName() const { return specification_->FileName(); }
-  const core::String& Description() const { return specification_->Description(); }
-  int32_t Size() const { return specification_->Size(); }
-  const PDFBytesArray& Data() const { return specification_->FileData().Data(); }
-  double CreationDate() const { return specification_->FileData().CreationDate(); }
-  double ModificationDate() const { return specification_->FileData().ModificationDate(); }
+  explicit PDFFileAttachment(PDFFileSpecification& fileSpec) : fileSpec_(&fileSpec) {}
+  PDFFileSpecification& FileSpecification() const { return *fileSpec_; }
+  const core::String& FileName() const { return fileSpec_->FileName(); }
+  const core::String& Description() const { return fileSpec_->Description(); }
+  int32_t Size() const { return fileSpec_->Size(); }
+  const PDFBytesArray& Data() const { return fileSpec_->FileData().Data(); }
+  double CreationDate() const { return fileSpec_->FileData().CreationDate(); }
+  double ModificationDate() const { return fileSpec_->FileData().ModificationDate(); }
   // The stream's bytes from its position; the position is restored.
   void LoadFromStream(core::Stream& stream);
   void SaveToStream(core::Stream& stream) const;
 
  private:
-  PDFFileSpecification* specification_;
+  PDFFileSpecification* fileSpec_;
 };
 
 }  // namespace qv::pdf

@@ -189,24 +189,24 @@ PDFFileSpecification* PDFEmbeddedFileSpecificationTree::GetValue(core::StringVie
   return dynamic_cast<PDFFileSpecification*>(GetObjectValue(key));
 }
 
-void PDFEmbeddedFileSpecificationTree::Add(PDFFileSpecification* specification) {
-  if (!specification) return;
-  core::String key = specification->FileName();
+void PDFEmbeddedFileSpecificationTree::Add(PDFFileSpecification* fileSpec) {
+  if (!fileSpec) return;
+  core::String key = fileSpec->FileName();
   if (key.empty() || ContainsKey(key)) key = GetUniqueKey();
-  AddValue(key, specification);
+  AddValue(key, fileSpec);
   Changed(kPDFChangeModified | kPDFChangeAttachments);
 }
 
-bool PDFEmbeddedFileSpecificationTree::Extract(PDFFileSpecification* specification) {
-  const Ref<PDFFileSpecification> hold = specification;
-  const core::String key = FindKey(specification);
+bool PDFEmbeddedFileSpecificationTree::Extract(PDFFileSpecification* fileSpec) {
+  const Ref<PDFFileSpecification> hold = fileSpec;
+  const core::String key = FindKey(fileSpec);
   if (key.empty() || !RemoveKey(key)) return false;
   Changed(kPDFChangeModified | kPDFChangeAttachments);
   return true;
 }
 
-bool PDFEmbeddedFileSpecificationTree::Remove(PDFFileSpecification* specification) {
-  const core::String key = FindKey(specification);
+bool PDFEmbeddedFileSpecificationTree::Remove(PDFFileSpecification* fileSpec) {
+  const core::String key = FindKey(fileSpec);
   if (key.empty() || !RemoveKey(key)) return false;
   Changed(kPDFChangeModified | kPDFChangeAttachments);
   return true;
@@ -216,9 +216,9 @@ Ref<PDFObject> PDFEmbeddedFileSpecificationTree::ResolveValue(PDFBase* raw) {
   PDFDocumentRepository* repository = NameTreeRepositoryOf(*this);
   PDFBase* value = repository ? repository->ResolveReference(raw) : raw;
   if (!value || value->ObjectType() != PDFBaseType::Dictionary) return nullptr;
-  Ref<PDFFileSpecification> specification = MakeRef<PDFFileSpecification>(Parent());
-  specification->Read(value);
-  return specification;
+  Ref<PDFFileSpecification> fileSpec = MakeRef<PDFFileSpecification>(Parent());
+  fileSpec->Read(value);
+  return fileSpec;
 }
 
 core::String PDFEmbeddedFileSpecificationTree::MapKey(PDFWriterHelper& helper,
@@ -244,20 +244,20 @@ PDFCustomDestination* PDFDocumentNames::FindDestination(core::StringView key) {
   return pageDestinations_->GetValue(key);
 }
 
-void PDFDocumentNames::AddFileSpecification(PDFFileSpecification* specification) {
-  if (!specification) return;
-  specification->SetParent(Parent());
-  embeddedFileSpecifications_->Add(specification);
+void PDFDocumentNames::AddFileSpecification(PDFFileSpecification* fileSpec) {
+  if (!fileSpec) return;
+  fileSpec->SetParent(Parent());
+  embeddedFileSpecifications_->Add(fileSpec);
 }
 
-void PDFDocumentNames::ExtractFileSpecification(PDFFileSpecification* specification) {
-  if (!specification) return;
-  specification->SetParent(nullptr);
-  embeddedFileSpecifications_->Extract(specification);
+void PDFDocumentNames::ExtractFileSpecification(PDFFileSpecification* fileSpec) {
+  if (!fileSpec) return;
+  fileSpec->SetParent(nullptr);
+  embeddedFileSpecifications_->Extract(fileSpec);
 }
 
-void PDFDocumentNames::RemoveFileSpecification(PDFFileSpecification* specification) {
-  embeddedFileSpecifications_->Remove(specification);
+void PDFDocumentNames::RemoveFileSpecification(PDFFileSpecification* fileSpec) {
+  embeddedFileSpecifications_->Remove(fileSpec);
 }
 
 void PDFDocumentNames::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {

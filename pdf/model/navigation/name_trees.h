@@ -81,10 +81,10 @@ class PDFEmbeddedFileSpecificationTree : public PDFCustomTree {
   using PDFCustomTree::PDFCustomTree;
   PDFFileSpecification* GetValue(core::StringView key);
   // Under its file name, or a unique key when that is empty or taken.
-  void Add(PDFFileSpecification* specification);
-  // Takes the specification out, keeping it alive for the caller (Extract) or not.
-  bool Extract(PDFFileSpecification* specification);
-  bool Remove(PDFFileSpecification* specification);
+  void Add(PDFFileSpecification* fileSpec);
+  // Takes the file spec out, keeping it alive for the caller (Extract) or not.
+  bool Extract(PDFFileSpecification* fileSpec);
+  bool Remove(PDFFileSpecification* fileSpec);
 
  protected:
   Ref<PDFObject> ResolveValue(PDFBase* raw) override;
@@ -101,11 +101,11 @@ class PDFDocumentNames : public PDFObject {
     return *embeddedFileSpecifications_;
   }
   PDFCustomDestination* FindDestination(core::StringView key);
-  // The specification joins the document (its attachment no longer owns it).
-  void AddFileSpecification(PDFFileSpecification* specification);
+  // The file spec joins the document (its attachment no longer owns it).
+  void AddFileSpecification(PDFFileSpecification* fileSpec);
   // Leaves the document, owned by its attachment again.
-  void ExtractFileSpecification(PDFFileSpecification* specification);
-  void RemoveFileSpecification(PDFFileSpecification* specification);
+  void ExtractFileSpecification(PDFFileSpecification* fileSpec);
+  void RemoveFileSpecification(PDFFileSpecification* fileSpec);
   // "Dests" and "EmbeddedFiles" inline, null for an empty tree.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;

@@ -1,4 +1,4 @@
-// Name trees read from every leaf and written as one sorted leaf; file specifications
+// Name trees read from every leaf and written as one sorted leaf; file specs
 // with their embedded files; attachments added to a document and saved.
 #include "pdf/model/navigation/name_trees.h"
 
