@@ -491,14 +491,14 @@ void PDFExport::ExportView(View& view) {
       ExportFill(view);
       ExportTextField(*memo, true);
       ExportFrame(view.GetFrame(), GetObjectRect(view));
-    } else if (dynamic_cast<CheckBoxView*>(&view) && IsInteractiveField(view)) {
-      MarkBranch("ExportFormField");
+    } else if (auto* box = dynamic_cast<CheckBoxView*>(&view); box && IsInteractiveField(view)) {
+      ExportCheckBoxField(*box, true);
     } else {
       ExportViaMetafile(view, false);
     }
   } else if (auto* box = dynamic_cast<CheckBoxView*>(&view)) {
     if (IsInteractiveField(view))
-      MarkBranch("ExportCheckBoxField");
+      ExportCheckBoxField(*box, false);
     else
       ExportCheckBox(*box, false);
   } else {
@@ -506,7 +506,10 @@ void PDFExport::ExportView(View& view) {
         !(Background && !pages_.empty() && pages_.back().BackPictureVisible))
       return;
     if (view.Width() == 0 || view.Height() == 0) return;
-    ExportAsPicture(view);
+    if (auto* picture = dynamic_cast<PictureView*>(&view); picture && IsInteractiveField(view))
+      ExportImageButton(*picture);
+    else
+      ExportAsPicture(view);
   }
 }
 
@@ -543,7 +546,7 @@ uint32_t PixelColor(platform::imaging::Argb argb) {
 
 }  // namespace
 
-int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
+int32_t PDFExport::ExportAsPicture(View& view, int32_t existing, bool formMode) {
   namespace pg = platform::graphics;
   namespace pi = platform::imaging;
   // The picture is drawn without its frame, which is written as vectors afterwards; the
@@ -561,19 +564,27 @@ int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
     }
   } restoreFrame{frame, saved, frameWidth > 0};
   if (frameWidth > 0) frame.SetWidth(0);
-  ExportFill(view);
+  // An appearance gets neither: the page under the field carries both.
+  if (!formMode) ExportFill(view);
   auto* picture = dynamic_cast<PictureView*>(&view);
   auto drawFrame = [&] {
     if (frameWidth > 0) frame.Assign(saved);
-    ExportFrame(frame, GetObjectRect(view));
+    if (!formMode) ExportFrame(frame, GetObjectRect(view));
   };
   if (picture && picture->IsEmpty()) {
     drawFrame();
     return -1;
   }
 
-  // The drawn bounds may reach beyond the object: the origin is their corner.
-  const foundation::RectF bounds = view.GetRealBounds();
+  // The drawn bounds may reach beyond the object: the origin is their corner. In form mode
+  // both are taken from the object's own corner.
+  foundation::RectF bounds = view.GetRealBounds();
+  const long double objLeft = formMode ? 0 : view.AbsLeft();
+  const long double objTop = formMode ? 0 : view.AbsTop();
+  if (formMode) {
+    bounds.Left -= view.AbsLeft(), bounds.Right -= view.AbsLeft();
+    bounds.Top -= view.AbsTop(), bounds.Bottom -= view.AbsTop();
+  }
   const long double w = bounds.Right - bounds.Left, h = bounds.Bottom - bounds.Top;
   if (!(w > 0) || !(h > 0)) {
     drawFrame();
@@ -585,10 +596,8 @@ int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
     if (end == objStart + own) return size - own;
     return (size - own) / 2;
   };
-  const long double originX =
-      view.AbsLeft() - offset(w, view.Width(), bounds.Left, bounds.Right, view.AbsLeft());
-  const long double originY =
-      view.AbsTop() - offset(h, view.Height(), bounds.Top, bounds.Bottom, view.AbsTop());
+  const long double originX = objLeft - offset(w, view.Width(), bounds.Left, bounds.Right, objLeft);
+  const long double originY = objTop - offset(h, view.Height(), bounds.Top, bounds.Bottom, objTop);
 
   const pg::BrushStyle brush = view.GetBrushStyle();
   const bool plainBrush = brush == pg::BrushStyle::Solid || brush == pg::BrushStyle::Clear;
@@ -646,7 +655,10 @@ int32_t PDFExport::ExportAsPicture(View& view, int32_t existing) {
       restoreStretch.p = picture;
       picture->SetStretched(false);
     }
-    const long double dx = -std::round(s * originX), dy = -std::round(s * originY);
+    // The view draws at its page position: the bitmap starts at the origin on the page.
+    const long double pageX = originX + view.AbsLeft() - objLeft;
+    const long double pageY = originY + view.AbsTop() - objTop;
+    const long double dx = -std::round(s * pageX), dy = -std::round(s * pageY);
     auto render = [&](uint32_t background, bool fill) {
       pg::ImageCanvas canvas(bw, bh);
       if (fill) canvas.Clear(background);

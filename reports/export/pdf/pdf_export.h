@@ -33,6 +33,7 @@ namespace qv::report {
 class CheckBoxView;
 class CustomListControlView;
 class CustomMemoView;
+class PictureView;
 class PDFGlobalFonts;
 class PDFFont;
 class CustomLineView;
@@ -235,7 +236,8 @@ class PDFExport : public BaseDialogExportFilter {
   // The view drawn into a bitmap at the scale its kind asks for (with a soft mask for what
   // stays transparent), stored once per document and placed over its drawn bounds; an
   // existing image number is placed again instead. -1 for a picture without a graphic.
-  int32_t ExportAsPicture(View& view, int32_t existing = -1);
+  // Form mode draws a field appearance: from the object's own corner, no fill or frame.
+  int32_t ExportAsPicture(View& view, int32_t existing = -1, bool formMode = false);
   void MarkBranch(const char* name);
   // Whether the view becomes an interactive form field.
   bool IsInteractiveField(View& view) const;
@@ -243,6 +245,11 @@ class PDFExport : public BaseDialogExportFilter {
   // drawn from the memo's metafile or directly, a list box or combo box as a choice field.
   void ExportTextField(CustomMemoView& memo, bool metafileAppearance);
   void ExportChoiceField(CustomListControlView& view);
+  // A check box as a check-box button with "/Yes" and "/Off" appearances (from its
+  // metafile or drawn directly); the box itself then goes to the page unchecked.
+  void ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance);
+  // A picture as a push button whose action lets the reader import an image.
+  void ExportImageButton(PictureView& picture);
   // The appearance drawn by `draw` into a fresh content stream, written as a form XObject
   // over the view's size with the resources `draw` returns; returns its number.
   int32_t WriteAppearance(View& view, const std::string& procSet,

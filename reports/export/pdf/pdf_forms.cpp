@@ -1,6 +1,7 @@
-// Interactive form fields: memos as text fields and list and combo boxes as choice fields,
-// each one merged field and widget with a normal appearance stream, and the interactive
-// form dictionary that lists them with their fonts.
+// Interactive form fields: memos as text fields, check boxes as check-box buttons, list and
+// combo boxes as choice fields and pictures as image buttons, each one merged field and
+// widget with a normal appearance stream, and the interactive form dictionary that lists
+// them with their fonts.
 #include <algorithm>
 
 #include "core/stream.h"
@@ -10,7 +11,10 @@
 #include "reports/export/pdf/pdf_fonts.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/tree/model_utils.h"
+#include "reports/model/views/fills_frames.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
+#include "reports/objects/check_box_view.h"
 #include "reports/objects/list_control_view.h"
 
 namespace qv::report {
@@ -225,6 +229,110 @@ void PDFExport::ExportChoiceField(CustomListControlView& view) {
   WriteAnsiLn(out, "endobj");
   ExportFill(view);
   ExportFrame(view.GetFrame(), GetObjectRect(view));
+}
+
+void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) {
+  // Both states are drawn from a copy, so the box itself keeps its value.
+  CheckBoxView copy(nullptr);
+  copy.Assign(box);
+  copy.SetBounds(box.AbsLeft(), box.AbsTop(), box.Width(), box.Height());
+  auto appearance = [&](bool checked) {
+    copy.SetChecked(checked);
+    return WriteAppearance(box, "[/PDF /Text /Form]", [&] {
+      StartBBoxMode(0.75L * box.Height());
+      struct Close {
+        PDFExport& e;
+        bool bbox;
+        ~Close() {
+          if (bbox) e.poh_.EndBBox();
+          e.EndBBoxMode();
+        }
+      } close{*this, metafileAppearance};
+      if (!metafileAppearance) {
+        ExportCheckBox(copy, true);
+        return std::string();
+      }
+      poh_.StartBBox();
+      ExportViaMetafile(copy, true);
+      return FontResources({poh_.BBoxFonts().begin(), poh_.BBoxFonts().end()});
+    });
+  };
+  const int32_t on = appearance(true);
+  const int32_t off = appearance(false);
+
+  core::Stream& out = *pdf_;
+  const int32_t n = poh_.UpdateXRef();
+  acroFormsRefs_.push_back(n);
+  if (pageAnnots_) pageAnnots_->Add(n);
+  const char* state = box.Checked() ? "/Yes" : "/Off";
+  WriteAnsiLn(out, ObjHeader(n));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Annot");
+  WriteAnsiLn(out, "/Subtype /Widget");
+  WriteAnsiLn(out, "/F 4");
+  WriteAnsiLn(out, "/AP << /N << /Off " + ObjRef(off) + " /Yes " + ObjRef(on) + " >> >> ");
+  WriteAnsiLn(out, "/FT /Btn ");
+  WriteAnsiLn(out, "/H /N ");
+  WriteAnsiLn(out, std::string("/AS ") + state);
+  WriteAnsiLn(out, "/Rect [" + stLeft_ + " " + stBottom_ + " " + stRight_ + " " + stTop_ + "]");
+  WriteAnsiLn(out, "/T " + FieldName(box, n));
+  WriteAnsiLn(out, std::string("/V ") + state);
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+  ExportCheckBox(box, false);
+}
+
+void PDFExport::ExportImageButton(PictureView& picture) {
+  // The button covers the picture inside its frame lines.
+  PDFRectF r = GetObjectRect(picture);
+  const Frame& frame = picture.GetFrame();
+  if (frame.Typ().Has(FrameType::Left)) r.Left += frame.LeftLine().Width();
+  if (frame.Typ().Has(FrameType::Top)) r.Top -= frame.TopLine().Width();
+  if (frame.Typ().Has(FrameType::Right)) r.Right -= frame.RightLine().Width();
+  if (frame.Typ().Has(FrameType::Bottom)) r.Bottom += frame.BottomLine().Width();
+
+  core::Stream& out = *pdf_;
+  const int32_t action = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(action));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/S /JavaScript");
+  WriteAnsiLn(out, "/JS " + PDFHexString("event.target.buttonImportIcon();", action));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+
+  const int32_t appearance = WriteAppearance(picture, "[/PDF /Text /ImageC]", [&] {
+    StartBBoxMode(0.75L * picture.Height());
+    struct Close {
+      PDFExport& e;
+      ~Close() { e.EndBBoxMode(); }
+    } close{*this};
+    const int32_t image = ExportAsPicture(picture, -1, true);
+    if (image < 0) return std::string();
+    return " /XObject << /Im" + std::to_string(image) + " " + ObjRef(xObjects_.GetId(image)) +
+           " >>";
+  });
+
+  const int32_t n = poh_.UpdateXRef();
+  acroFormsRefs_.push_back(n);
+  if (pageAnnots_) pageAnnots_->Add(n);
+  WriteAnsiLn(out, ObjHeader(n));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Annot");
+  WriteAnsiLn(out, "/Subtype /Widget");
+  WriteAnsiLn(out, "/F 4");
+  WriteAnsiLn(out, "/FT /Btn");
+  WriteAnsiLn(out, "/Ff 65536");
+  WriteAnsiLn(out, "/H /N");
+  WriteAnsiLn(out, "/AP << /N " + ObjRef(appearance) + " >> ");
+  WriteAnsiLn(out, "/Rect [ " + Float2(r.Left) + " " + Float2(r.Bottom) + " " + Float2(r.Right) +
+                       " " + Float2(r.Top) + " ]");
+  WriteAnsiLn(out, "/T " + FieldName(picture, n));
+  WriteAnsiLn(out, "/A " + ObjRef(action));
+  WriteAnsiLn(out, "/MK << /BC [0.75293] /BG [1.0 1.0 1.0] /TP 1 >> ");
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+  ExportFill(picture);
+  ExportFrame(picture.GetFrame(), GetObjectRect(picture));
 }
 
 void PDFExport::WriteAcroForm() {
