@@ -114,6 +114,8 @@ class Engine : public CustomEngine {
   Page* GetCurrentPage() override;
   void ProcessObject(View* view) override;
   bool Run(bool runDialogs, bool clearLast, Page* page) override;
+  // The hook below, unless the engine option EnableThreadSafe is set.
+  void ProcessMessages() override;
 
   bool Initialize();
   void Finalize();
@@ -135,7 +137,6 @@ class Engine : public CustomEngine {
   void FillChildRows(DataBand* band, bool cut);
   bool HasDetailData(Component* component, bool force);
   void NotifyObjects(Band* band);
-  void ProcessMessages();
   bool Terminated() const;
   std::vector<ReportPage*> ReportPages() const;
 

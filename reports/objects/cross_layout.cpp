@@ -369,7 +369,7 @@ void CustomCrossView::CalcLayout() {
       for (int32_t g = 0; g < cellLevels; ++g) {
         const int32_t index =
             cellLevels * (rowLeaf.TotalIndex + columnLeaf.TotalIndex * (RowLevels() + 1)) + g;
-        MemoView* memo = GetCellMemos(index);
+        CustomMemoView* memo = GetCellMemos(index);
         if (!memo) continue;
         const core::Variant value =
             rows && static_cast<int32_t>(q) < rows->Count() &&

@@ -67,9 +67,10 @@ std::unique_ptr<Band> CustomCrossView::NewPieceBand() const {
   return band;
 }
 
-std::unique_ptr<MemoView> CustomCrossView::NewPrintMemo(Band& band, CustomMemoView& source) const {
+std::unique_ptr<CustomMemoView> CustomCrossView::NewPrintMemo(Band& band,
+                                                              CustomMemoView& source) const {
   // Made free and then parented, so that the band owns it like a child.
-  std::unique_ptr<MemoView> memo = NewTemplateMemo();
+  std::unique_ptr<CustomMemoView> memo = NewTemplateMemo();
   memo->Assign(source);
   memo->AssignOriginals(&source);
   memo->SetParent(&band);
@@ -84,7 +85,7 @@ void CustomCrossView::FillScratch(Band& scratch, CrossHeader& tree, bool skipTit
     CrossHeader& node = *all[i];
     CustomMemoView& source = *node.Memo;
     // The memo with the objects inside it; the band owns it.
-    MemoView* copy = NewTemplateMemo().release();
+    CustomMemoView* copy = NewTemplateMemo().release();
     copy->AssignAllWithOriginals(&source);
     copy->SetParent(&scratch);
     copy->SetText(source.FormatData(node.Value));
@@ -294,7 +295,7 @@ std::unique_ptr<Band> CustomCrossView::MakeCellBand(int32_t k, int32_t columnPie
   const int32_t lastColumn = static_cast<int32_t>(columnLeaves.size()) - 1;
   const int32_t lastRow = static_cast<int32_t>(rowLeaves.size()) - 1;
   const long double precision = report ? report->GetEngineOptions().ZeroPrecisionValue : 1E-17L;
-  std::vector<MemoView*> slots(static_cast<size_t>(levels), nullptr);
+  std::vector<CustomMemoView*> slots(static_cast<size_t>(levels), nullptr);
   for (int32_t e = piece.FromIndex; e <= piece.ToIndex; ++e) {
     CrossHeader& columnLeaf = *columnLeaves[static_cast<size_t>(e)];
     int32_t level = 0;
@@ -308,10 +309,10 @@ std::unique_ptr<Band> CustomCrossView::MakeCellBand(int32_t k, int32_t columnPie
       level = rowLeaf.CellIndex;
       value = matrix_.GetValue(rowLeaf.Index, e, level);
     }
-    MemoView* source = GetCellMemos(
+    CustomMemoView* source = GetCellMemos(
         levels * (rowLeaf.TotalIndex + columnLeaf.TotalIndex * (RowLevels() + 1)) + level);
     if (!source) continue;
-    MemoView* memo = NewPrintMemo(*band, *source).release();  // the band owns it
+    CustomMemoView* memo = NewPrintMemo(*band, *source).release();  // the band owns it
     memo->SetValue(CrossZeroForNull(value));
     double number = 1;
     const bool zero = memo->HideZeros() && !value.IsNull() && !value.IsText() &&
@@ -330,7 +331,7 @@ std::unique_ptr<Band> CustomCrossView::MakeCellBand(int32_t k, int32_t columnPie
       if (k == lastRow) CrossFrameSide(*memo, FrameType::Bottom, true);
     }
     if (JoinEqualCells) {
-      MemoView*& slot = slots[static_cast<size_t>(PlainCells ? 0 : level)];
+      CustomMemoView*& slot = slots[static_cast<size_t>(PlainCells ? 0 : level)];
       if (rowLeaf.IsTotal || columnLeaf.IsTotal) {
         // A total never merges, neither with its neighbour before nor after it.
         slot = nullptr;
@@ -419,7 +420,11 @@ void CustomCrossView::PrintCross() {
   GlobalVariables().SetVariable(u"ColumnIndex", core::Variant(0));
   const int32_t columnPieces = columnBands_.Count(), rowPieces = rowBands_.Count();
   CustomCrossView* next = NextCross();
-  auto stopped = [report] { return report->Terminated(); };
+  // Between outer pieces the application handles its messages and may stop the report.
+  auto stopped = [report, &engine] {
+    engine.ProcessMessages();
+    return report->Terminated();
+  };
   if (DownThenAcross) {
     for (int32_t i = 0; i < columnPieces; ++i) {
       for (int32_t j = 0; j < rowPieces; ++j) {

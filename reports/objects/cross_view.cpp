@@ -20,6 +20,7 @@
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/object_registry.h"
+#include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/cross_layout.h"
 #include "reports/script/bindings.h"
@@ -74,8 +75,18 @@ core::Variant CrossTuple(const std::vector<core::Variant>& values) {
 
 const FrameTypes kAllSides{FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom};
 
-std::unique_ptr<MemoView> NewMemo(Restrictions restrictions, HAlign h, VAlign v) {
-  auto memo = std::make_unique<MemoView>(nullptr);
+using CrossMemoList = std::vector<std::unique_ptr<CustomMemoView>>;
+
+// A free memo for the object's lists and printed pieces: a dot-matrix text object when
+// the object lies on a dot-matrix page.
+std::unique_ptr<CustomMemoView> CrossFreeMemo(bool dotMatrix) {
+  if (dotMatrix) return std::make_unique<DMPMemoView>(nullptr);
+  return std::make_unique<MemoView>(nullptr);
+}
+
+std::unique_ptr<CustomMemoView> NewMemo(bool dotMatrix, Restrictions restrictions, HAlign h,
+                                        VAlign v) {
+  auto memo = CrossFreeMemo(dotMatrix);
   memo->SetRfComponentStyle(memo->RfComponentStyle().Include(ComponentStyleFlag::Contained));
   memo->SetRestrictions(restrictions);
   memo->SetHAlign(h);
@@ -85,18 +96,19 @@ std::unique_ptr<MemoView> NewMemo(Restrictions restrictions, HAlign h, VAlign v)
   return memo;
 }
 
-void GrowTo(std::vector<std::unique_ptr<MemoView>>& list, size_t count, HAlign h) {
+void GrowTo(CrossMemoList& list, size_t count, HAlign h, bool dotMatrix) {
   while (list.size() < count)
-    list.push_back(NewMemo(Restrictions{Restriction::DontDelete}, h, VAlign::vaCenter));
+    list.push_back(NewMemo(dotMatrix, Restrictions{Restriction::DontDelete}, h, VAlign::vaCenter));
 }
 
 // Header and total memos are created in pairs; a total is bold, index 0 the grand total.
-void GrowPairs(std::vector<std::unique_ptr<MemoView>>& headers,
-               std::vector<std::unique_ptr<MemoView>>& totals, size_t count) {
+void GrowPairs(CrossMemoList& headers, CrossMemoList& totals, size_t count, bool dotMatrix) {
   while (headers.size() < count) {
-    headers.push_back(NewMemo(Restrictions{Restriction::DontDelete, Restriction::DontEdit},
+    headers.push_back(NewMemo(dotMatrix,
+                              Restrictions{Restriction::DontDelete, Restriction::DontEdit},
                               HAlign::haCenter, VAlign::vaCenter));
-    auto total = NewMemo(Restrictions{Restriction::DontDelete}, HAlign::haCenter, VAlign::vaCenter);
+    auto total = NewMemo(dotMatrix, Restrictions{Restriction::DontDelete}, HAlign::haCenter,
+                         VAlign::vaCenter);
     total->SetAllowExpressions(true);
     total->SetText(totals.empty() ? u"Grand Total" : u"Total");
     total->Font().SetStyle(pf::FontStyles{pf::FontStyle::Bold});
@@ -105,7 +117,7 @@ void GrowPairs(std::vector<std::unique_ptr<MemoView>>& headers,
 }
 
 // The state a memo read from the document starts from.
-void ResetMemo(MemoView& memo) {
+void ResetMemo(CustomMemoView& memo) {
   memo.SetColor(platform::graphics::kColorNone);
   memo.GetFrame().SetColor(0);
   memo.GetFrame().SetWidth(1);
@@ -131,7 +143,7 @@ const XMLItem* Child(const XMLItem& root, StringView name) {
   return i < 0 ? nullptr : root.GetItems(i);
 }
 
-void WriteList(XMLItem& root, StringView name, const std::vector<std::unique_ptr<MemoView>>& list) {
+void WriteList(XMLItem& root, StringView name, const CrossMemoList& list) {
   XMLItem* element = root.Add(name);
   for (const auto& memo : list) {
     XMLSerializer serializer;
@@ -139,7 +151,7 @@ void WriteList(XMLItem& root, StringView name, const std::vector<std::unique_ptr
   }
 }
 
-void ReadList(const XMLItem& root, StringView name, std::vector<std::unique_ptr<MemoView>>& list) {
+void ReadList(const XMLItem& root, StringView name, CrossMemoList& list) {
   const XMLItem* element = Child(root, name);
   if (element == nullptr) return;
   const size_t n = std::min(list.size(), static_cast<size_t>(element->Count()));
@@ -176,6 +188,10 @@ CustomCrossView::CustomCrossView(pc::Component* owner) : View(owner) {
   matrix_.CellFunctions.fill(CrossFunction::cfSum);
   matrix_.RowSort.fill(CrossSortOrder::soAscending);
   matrix_.ColumnSort.fill(CrossSortOrder::soAscending);
+  if (dynamic_cast<const DMPPage*>(GetPage())) {
+    dotMatrix_ = true;
+    GapX = GapY = 0;
+  }
   GrowMemos();
 }
 
@@ -277,15 +293,15 @@ void CustomCrossView::Notification(pc::Component* component, pc::Operation opera
 void CustomCrossView::GrowMemos() {
   const auto cells = static_cast<size_t>(cellLevels_);
   const auto rows = static_cast<size_t>(rowLevels_), columns = static_cast<size_t>(columnLevels_);
-  GrowTo(cellMemos_, cells * (rows + 1) * (columns + 1), HAlign::haRight);
-  GrowTo(cellHeaderMemos_, cells * (std::max(rows, columns) + 1), HAlign::haLeft);
-  GrowPairs(columnMemos_, columnTotalMemos_, std::max<size_t>(columns, 1));
-  GrowPairs(rowMemos_, rowTotalMemos_, std::max<size_t>(rows, 1));
-  GrowTo(cornerMemos_, rows + 3, HAlign::haCenter);
+  GrowTo(cellMemos_, cells * (rows + 1) * (columns + 1), HAlign::haRight, dotMatrix_);
+  GrowTo(cellHeaderMemos_, cells * (std::max(rows, columns) + 1), HAlign::haLeft, dotMatrix_);
+  GrowPairs(columnMemos_, columnTotalMemos_, std::max<size_t>(columns, 1), dotMatrix_);
+  GrowPairs(rowMemos_, rowTotalMemos_, std::max<size_t>(rows, 1), dotMatrix_);
+  GrowTo(cornerMemos_, rows + 3, HAlign::haCenter, dotMatrix_);
 }
 
-std::unique_ptr<MemoView> CustomCrossView::NewTemplateMemo() const {
-  return std::make_unique<MemoView>(nullptr);
+std::unique_ptr<CustomMemoView> CustomCrossView::NewTemplateMemo() const {
+  return CrossFreeMemo(dotMatrix_);
 }
 
 void CustomCrossView::SetCellLevels(int32_t value) {
@@ -408,7 +424,7 @@ void CustomCrossView::BeginMatrix() {
   matrix_.AllowDuplicates = AllowDuplicates;
   matrix_.SuppressNullRecords = SuppressNullRecords;
   matrix_.PlainCells = PlainCells;
-  auto raw = [](const std::vector<std::unique_ptr<MemoView>>& list) {
+  auto raw = [](const MemoList& list) {
     std::vector<CustomMemoView*> out;
     out.reserve(list.size());
     for (const auto& m : list) out.push_back(m.get());
@@ -438,10 +454,10 @@ void CustomCrossView::EndMatrix() {
 
 void CustomCrossView::NameMemos(bool registerInScript) {
   Report* report = registerInScript ? GetReport() : nullptr;
-  auto name = [this, report](std::vector<std::unique_ptr<MemoView>>& list, StringView role,
-                             bool free, bool show, size_t showFrom) {
+  auto name = [this, report](MemoList& list, StringView role, bool free, bool show,
+                             size_t showFrom) {
     for (size_t i = 0; i < list.size(); ++i) {
-      MemoView& memo = *list[i];
+      CustomMemoView& memo = *list[i];
       memo.SetGapX(GapX);
       memo.SetGapY(GapY);
       memo.SetAllowMirrorMode(AllowMirrorMode());
@@ -496,7 +512,7 @@ void CustomCrossView::AddSourceObjects() {
   Report* report = GetReport();
   CustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
   if (!pages) return;
-  auto add = [pages](const std::vector<std::unique_ptr<MemoView>>& list) {
+  auto add = [pages](const CrossMemoList& list) {
     for (const auto& m : list) pages->AddToSourcePage(m.get());
   };
   add(cellHeaderMemos_);
@@ -520,15 +536,14 @@ bool CustomCrossView::IsAcceptAsChild(Component* parent) const {
 
 namespace {
 
-void CrossApplyRole(Styles& styles, StringView role,
-                    const std::vector<std::unique_ptr<MemoView>>& list, size_t from = 0,
+void CrossApplyRole(Styles& styles, StringView role, const CrossMemoList& list, size_t from = 0,
                     size_t to = SIZE_MAX) {
   StyleItem* style = styles.Find(role);
   if (!style) return;
   for (size_t i = from; i < list.size() && i < to; ++i) list[i]->ApplyStyle(style);
 }
 
-void CrossTakeRole(Styles& styles, StringView role, MemoView* memo) {
+void CrossTakeRole(Styles& styles, StringView role, CustomMemoView* memo) {
   if (!memo) return;
   StyleItem* style = styles.Find(role);
   if (!style) {
@@ -691,7 +706,7 @@ void CustomCrossView::Draw(platform::graphics::Canvas& canvas, long double scale
   auto place = [&](CustomMemoView& source, const CrossHeader::BoundsF& b, const String& text,
                    long double dx, long double dy) {
     if (b.Width == 0 || b.Height == 0 || !source.Visible()) return;
-    std::unique_ptr<MemoView> memo = NewTemplateMemo();
+    std::unique_ptr<CustomMemoView> memo = NewTemplateMemo();
     memo->Assign(source);
     memo->SetText(text);
     memo->SetBounds(b.Left + dx, b.Top + dy, b.Width, b.Height);
@@ -715,7 +730,7 @@ void CustomCrossView::Draw(platform::graphics::Canvas& canvas, long double scale
     for (CrossHeader* r : rowLeaves)
       for (CrossHeader* c : columnLeaves) {
         const int32_t level = PlainCells ? c->CellIndex : r->CellIndex;
-        MemoView* source =
+        CustomMemoView* source =
             GetCellMemos(cellLevels_ * (r->TotalIndex + c->TotalIndex * (rowLevels_ + 1)) + level);
         if (!source) continue;
         const CrossHeader::BoundsF b{c->Bounds.Left, r->Bounds.Top, c->Bounds.Width,
@@ -730,7 +745,7 @@ void CustomCrossView::Draw(platform::graphics::Canvas& canvas, long double scale
   }
   View::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
   for (Component* c : allMemos_) {
-    auto* memo = static_cast<MemoView*>(c);
+    auto* memo = static_cast<CustomMemoView*>(c);
     memo->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
     gridX_.Add(memo, memo->Left() + memo->Width());
     gridY_.Add(memo, memo->Top() + memo->Height());
@@ -828,7 +843,9 @@ void DBCrossView::FillMatrix() {
   };
   std::vector<core::Variant> rows, columns, cells;
   data->First();
+  CustomEngine* engine = report != nullptr ? report->GetEngine() : nullptr;
   while (!data->Eof()) {
+    if (engine != nullptr) engine->ProcessMessages();
     if (report != nullptr && report->Terminated()) break;
     fill(rowEntries, rows);
     fill(columnEntries, columns);

@@ -17,7 +17,7 @@
 namespace qv::report {
 
 class CustomEngine;
-class MemoView;
+class CustomMemoView;
 class Styles;
 
 class CustomCrossView : public View {
@@ -60,14 +60,15 @@ class CustomCrossView : public View {
   CrossSortOrder GetRowSort(int32_t level) const;
   void SetRowSort(int32_t level, CrossSortOrder value);
 
-  // The template memos by index (null past the end of a list).
-  MemoView* GetCellMemos(int32_t i) const { return At(cellMemos_, i); }
-  MemoView* GetCellHeaderMemos(int32_t i) const { return At(cellHeaderMemos_, i); }
-  MemoView* GetColumnMemos(int32_t i) const { return At(columnMemos_, i); }
-  MemoView* GetColumnTotalMemos(int32_t i) const { return At(columnTotalMemos_, i); }
-  MemoView* GetCornerMemos(int32_t i) const { return At(cornerMemos_, i); }
-  MemoView* GetRowMemos(int32_t i) const { return At(rowMemos_, i); }
-  MemoView* GetRowTotalMemos(int32_t i) const { return At(rowTotalMemos_, i); }
+  // The template memos by index (null past the end of a list): text objects, or
+  // dot-matrix text objects on a dot-matrix page.
+  CustomMemoView* GetCellMemos(int32_t i) const { return At(cellMemos_, i); }
+  CustomMemoView* GetCellHeaderMemos(int32_t i) const { return At(cellHeaderMemos_, i); }
+  CustomMemoView* GetColumnMemos(int32_t i) const { return At(columnMemos_, i); }
+  CustomMemoView* GetColumnTotalMemos(int32_t i) const { return At(columnTotalMemos_, i); }
+  CustomMemoView* GetCornerMemos(int32_t i) const { return At(cornerMemos_, i); }
+  CustomMemoView* GetRowMemos(int32_t i) const { return At(rowMemos_, i); }
+  CustomMemoView* GetRowTotalMemos(int32_t i) const { return At(rowTotalMemos_, i); }
   int32_t CellMemoCount() const { return static_cast<int32_t>(cellMemos_.size()); }
   int32_t CellHeaderMemoCount() const { return static_cast<int32_t>(cellHeaderMemos_.size()); }
   int32_t ColumnMemoCount() const { return static_cast<int32_t>(columnMemos_.size()); }
@@ -117,6 +118,9 @@ class CustomCrossView : public View {
   void CalcLayout();
   long double ColumnHeaderHeight() const;
   long double RowHeaderWidth() const;
+  // Set when the object is made on a dot-matrix page: its memos are dot-matrix text
+  // objects, its gaps 0, and every measured size holds one extra character cell that
+  // the printed memos give back.
   bool IsDotMatrix() const { return dotMatrix_; }
 
   // Writes the laid-out table into the prepared pages at the engine's position, cut at
@@ -160,17 +164,18 @@ class CustomCrossView : public View {
   virtual void SampleKeys(std::vector<core::Variant>& rows, std::vector<core::Variant>& columns,
                           std::vector<core::Variant>& cells) const;
 
-  std::vector<std::unique_ptr<MemoView>> cellMemos_, cellHeaderMemos_, columnMemos_,
-      columnTotalMemos_, cornerMemos_, rowMemos_, rowTotalMemos_;
+  using MemoList = std::vector<std::unique_ptr<CustomMemoView>>;
+  MemoList cellMemos_, cellHeaderMemos_, columnMemos_, columnTotalMemos_, cornerMemos_, rowMemos_,
+      rowTotalMemos_;
 
  private:
-  static MemoView* At(const std::vector<std::unique_ptr<MemoView>>& list, int32_t i) {
+  static CustomMemoView* At(const MemoList& list, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get()
                                                           : nullptr;
   }
   void GrowMemos();
   void UpdateVisibility();
-  std::unique_ptr<MemoView> NewTemplateMemo() const;
+  std::unique_ptr<CustomMemoView> NewTemplateMemo() const;
 
   // ---- cross_layout.cpp ----
   void MeasureCell(CustomMemoView& memo, CrossHeader& columnLeaf, int32_t columnIndex,
@@ -179,7 +184,7 @@ class CustomCrossView : public View {
 
   // ---- cross_output.cpp ----
   std::unique_ptr<Band> NewPieceBand() const;
-  std::unique_ptr<MemoView> NewPrintMemo(Band& band, CustomMemoView& source) const;
+  std::unique_ptr<CustomMemoView> NewPrintMemo(Band& band, CustomMemoView& source) const;
   void FillScratch(Band& scratch, CrossHeader& tree, bool skipTitle, bool columns);
   void ShowPiecePair(CustomEngine& engine, int32_t rowPiece, int32_t columnPiece, long double y,
                      const std::vector<CrossHeader*>& columnLeaves,

@@ -95,6 +95,9 @@ class CustomEngine : public platform::components::Object {
                                           Component* dataRow, int32_t flags) = 0;
   virtual Page* GetCurrentPage() = 0;
   virtual void ProcessObject(View* view) = 0;
+  // Lets the application handle pending messages (and so set the report's Terminated
+  // flag) during long work; nothing unless the engine does so.
+  virtual void ProcessMessages() {}
   // True when the prepared pages are complete.
   virtual bool Run(bool runDialogs, bool clearLast, Page* page) = 0;
 

@@ -17,7 +17,9 @@
 #include "reports/engine/db_components.h"
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/data/report_datasets.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/template/variables.h"
+#include "reports/model/views/dmp_objects.h"
 #include "reports/objects/cross_layout.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/table_object.h"
@@ -408,6 +410,173 @@ TEST(CrossOutputTest, InvalidDatasetCrossTabPrintsNoRowsOrColumns) {
   const std::vector<PrintedMemo> memos = MemosOf(r, 0);
   EXPECT_FALSE(Find(memos, u"Grand Total"));
   for (const PrintedMemo& m : memos) EXPECT_EQ(m.Text, u"") << core::U8(m.Text);
+}
+
+// ---- dot-matrix pages
+
+// Every text object printed on a page is of one kind: dot-matrix or not.
+bool AllPrintedAreDotMatrix(EngineReport& r, int32_t index, bool dotMatrix) {
+  ReportPage* p = r.Pages().GetPage(index);
+  int count = 0;
+  for (int32_t i = 0; p && i < p->ObjectCount(); ++i) {
+    Component* c = p->ObjectAt(i);
+    std::vector<Component*> objects{c};
+    if (dynamic_cast<Band*>(c))
+      for (int32_t j = 0; j < c->ObjectCount(); ++j) objects.push_back(c->ObjectAt(j));
+    for (Component* o : objects) {
+      if (!dynamic_cast<CustomMemoView*>(o)) continue;
+      ++count;
+      if ((dynamic_cast<DMPMemoView*>(o) != nullptr) != dotMatrix) return false;
+    }
+  }
+  return count > 0;
+}
+
+TEST(CrossOutputTest, DotMatrixPageGivesDotMatrixMemosShiftedByOneCell) {
+  // The same wide table on an ordinary page and on a dot-matrix page: there every memo
+  // is a dot-matrix text object, measured one character cell larger and printed one
+  // cell right and down and one cell smaller, so the grid lines fall between cells.
+  for (bool dotMatrix : {false, true}) {
+    EngineReport r;
+    ReportPage* page = r.page;
+    if (dotMatrix) {
+      delete r.page;
+      page = r.page = new DMPPage(r.report.get());
+      page->SetName(u"Page1");
+    }
+    Band* band = r.AddBand<ReportTitle>(u"Title", 0, 34, page);
+    auto* cross = new CrossView(band);
+    cross->SetName(u"Cross1");
+    EXPECT_EQ(cross->IsDotMatrix(), dotMatrix);
+    EXPECT_EQ(cross->GapX, dotMatrix ? 0 : 3);
+    EXPECT_EQ(cross->GapY, dotMatrix ? 0 : 3);
+    cross->SetRowLevels(3);  // memos grown later are of the same kind
+    cross->SetRowLevels(1);
+    for (CustomMemoView* m :
+         {cross->GetCellMemos(0), cross->GetCellHeaderMemos(0), cross->GetColumnTotalMemos(0),
+          cross->GetRowMemos(2), cross->GetCornerMemos(5)})
+      EXPECT_EQ(dynamic_cast<DMPMemoView*>(m) != nullptr, dotMatrix);
+    cross->GetCornerMemos(1)->SetText(u"Title");
+    cross->MinWidth = cross->MaxWidth = 96;
+    r.report->GetEngineOptions().DestroyForms = false;  // the laid-out object stays to be read
+    r.report->OnBeforePrint = [cross](Component& c) {
+      if (&c != cross) return;
+      for (int i = 0; i < 20; ++i) Add(*cross, u"North", Key(u"C", i), i);
+    };
+    ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+    const int32_t pages = r.Pages().Count();
+    ASSERT_GE(pages, 2);
+    for (int32_t i = 0; i < pages; ++i) EXPECT_TRUE(AllPrintedAreDotMatrix(r, i, dotMatrix)) << i;
+
+    const long double dx = dotMatrix ? 9.6L : 0, dy = dotMatrix ? 17 : 0;
+    const std::vector<CrossHeader*> columns = cross->Matrix().ColumnHeader()->TerminalItems();
+    const CrossHeader& c00 = *columns[0];
+    const CrossHeader& north = *cross->Matrix().RowHeader()->TerminalItems()[0];
+    if (dotMatrix)  // whole rows, with the measured extra one
+      EXPECT_TRUE(north.Bounds.Height >= 34 && std::fmod(north.Bounds.Height, 17.0F) == 0)
+          << north.Bounds.Height;
+    const long double rowW = cross->RowHeaderWidth(), colH = cross->ColumnHeaderHeight();
+    const std::vector<PrintedMemo> first = MemosOf(r, 0);
+    const PrintedMemo* rowMemo = Find(first, u"North");
+    const PrintedMemo* header = Find(first, u"C00");
+    const PrintedMemo* cell = Find(first, u"0");
+    ASSERT_TRUE(rowMemo && header && cell);
+    auto near = [](long double a, long double b) { return std::fabs(a - b) < 0.01L; };
+    EXPECT_TRUE(near(rowMemo->X, north.Bounds.Left + dx));
+    EXPECT_TRUE(near(rowMemo->W, north.Bounds.Width - dx));
+    EXPECT_TRUE(near(rowMemo->H, north.Bounds.Height - dy));
+    EXPECT_TRUE(near(header->X, rowW + c00.Bounds.Left + dx)) << double(header->X);
+    EXPECT_TRUE(near(header->W, c00.Bounds.Width - dx));
+    EXPECT_TRUE(near(header->H, c00.Bounds.Height - dy));
+    EXPECT_TRUE(near(cell->X, rowW + c00.Bounds.Left + dx));
+    EXPECT_TRUE(near(cell->W, c00.Bounds.Width - dx));
+    EXPECT_TRUE(near(cell->H, north.Bounds.Height - dy));
+    EXPECT_TRUE(near(cell->Y - header->Y, colH - c00.Bounds.Top + north.Bounds.Top));
+    EXPECT_TRUE(near(rowMemo->Y - header->Y, colH - c00.Bounds.Top + north.Bounds.Top));
+    // The title over all columns is cut at every page edge; each part spans exactly the
+    // column headers of its page (the rest moves one more cell right on a dot-matrix page).
+    for (int32_t i = 0; i < pages; ++i) {
+      const std::vector<PrintedMemo> memos = MemosOf(r, i);
+      const PrintedMemo* title = Find(memos, u"Title");
+      ASSERT_TRUE(title) << i;
+      long double left = 1e9, right = -1e9;
+      for (const PrintedMemo& m : memos)
+        if (near(m.Y, header->Y) && (m.Text.starts_with(u"C") || m.Text == u"Grand Total")) {
+          left = std::min(left, m.X);
+          right = std::max(right, m.X + m.W);
+        }
+      EXPECT_TRUE(near(title->X, left))
+          << dotMatrix << " page " << i << ": " << double(title->X) << " " << double(left);
+      EXPECT_TRUE(near(title->X + title->W, right)) << dotMatrix << " page " << i;
+    }
+    // A template read back makes the object on its page again, with memos of that kind.
+    core::MemoryStream saved;
+    r.report->SaveToStream(saved);
+    saved.SetPosition(0);
+    Report back;
+    back.LoadFromStream(saved);
+    auto* again = dynamic_cast<CustomCrossView*>(back.FindObject(u"Cross1"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->IsDotMatrix(), dotMatrix);
+    EXPECT_EQ(dynamic_cast<DMPMemoView*>(again->GetRowMemos(0)) != nullptr, dotMatrix);
+    EXPECT_EQ(again->GetCornerMemos(1)->GetText(), u"Title\r\n");
+  }
+}
+
+// The application's messages are handled between the outer pieces of a cut table and
+// between the records of a dataset cross-tab; a stop asked for there ends the work and
+// keeps what was printed.
+TEST(CrossOutputTest, MessagesBetweenPiecesAndRecordsMayStopTheCrossTab) {
+  struct HookReset {
+    ~HookReset() { Engine::SetProcessMessagesHook(nullptr); }
+  } reset;
+  for (bool threadSafe : {false, true}) {
+    CrossReport c;
+    FixedSizes(*c.cross);
+    c.cross->DownThenAcross = true;  // column pieces outermost
+    c.r.report->GetEngineOptions().EnableThreadSafe = threadSafe;
+    int calls = 0;
+    bool armed = false;
+    Engine::SetProcessMessagesHook([&] {
+      if (!armed) return;
+      ++calls;
+      c.r.report->SetTerminated(true);
+    });
+    c.fill = [&armed](CrossView& v) {
+      for (int i = 0; i < 16; ++i) Add(v, u"R", Key(u"C", i), i);
+      armed = true;
+    };
+    c.r.Prepare();
+    bool last = false;
+    for (int32_t p = 0; p < c.r.Pages().Count(); ++p) last = last || Find(MemosOf(c.r, p), u"C15");
+    EXPECT_TRUE(Find(MemosOf(c.r, 0), u"C00"));
+    EXPECT_EQ(calls > 0, !threadSafe);
+    EXPECT_EQ(last, threadSafe);  // stopped after the first of three column pieces
+  }
+
+  EngineReport r;
+  UserDataSet* data = r.AddData(u"D", 10);
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 20);
+  auto* cross = new DBCrossView(band);
+  cross->SetName(u"Cross1");
+  cross->SetDataSet(data);
+  cross->RowFields.Add(u"1");
+  cross->ColumnFields.Add(u"2");
+  cross->CellFields.Add(u"1");
+  r.report->GetEngineOptions().DestroyForms = false;
+  int records = 0;
+  Engine::SetProcessMessagesHook([&] {
+    if (!r.report->Terminated() && ++records == 3) r.report->SetTerminated(true);
+  });
+  r.report->OnBeforePrint = [&](Component& o) {
+    if (&o == cross) records = 0;
+  };
+  r.Prepare();
+  // Two records were added before the stop, and their sum is printed.
+  double sum = 0;
+  ASSERT_TRUE(cross->Matrix().GetValue(0, 0, 0).TryAsDouble(sum));
+  EXPECT_EQ(sum, 2);
+  EXPECT_TRUE(Find(MemosOf(r, 0), u"2"));
 }
 
 // A static table printed by the engine: every cell evaluated with its 1-based row and
