@@ -103,24 +103,39 @@ struct AffineMatrix {
   static AffineMatrix Scaling(double sx, double sy);
   // Degrees, clockwise on a screen (y grows downwards).
   static AffineMatrix Rotation(double degrees);
+  // False, and `inverse` untouched, when the matrix maps the plane onto a line or a point.
+  bool Invert(AffineMatrix& inverse) const;
   bool operator==(const AffineMatrix&) const = default;
 };
 
 enum class ShapeOutline : uint8_t { Rectangle, RoundRectangle, Ellipse };
-enum class PaintKind : uint8_t { Solid, LinearGradient, Texture };
+enum class PaintKind : uint8_t { Solid, LinearGradient, Texture, RadialGradient };
+// What a gradient or texture shows outside its own area: Default is Pad for gradients and
+// Repeat for textures; None leaves it transparent.
+enum class PaintExtend : uint8_t { Default, None, Pad, Repeat, Reflect };
+// How image and texture pixels are sampled when they do not meet device pixels one to one.
+enum class ImageFilter : uint8_t { Nearest, Bilinear, Best };
 struct PaintStop {
   double Offset = 0;  // 0..1 from Start to End
   uint32_t Argb = 0;  // 0xAARRGGBB
 };
 // What a drawing-layer shape is filled or stroked with: one ARGB colour, a linear gradient
-// from Start to End through its stops (in user space), or a bitmap tiled from the origin.
+// from Start to End through its stops (in user space), a radial gradient between the
+// circle around Start of StartRadius and the circle around End of EndRadius (the circles
+// of every offset between them, the later ones over the earlier), or a bitmap tiled from
+// the origin, its pixels placed by TextureMatrix (texture pixels to user space).
 struct Paint {
   PaintKind Kind = PaintKind::Solid;
   uint32_t Argb = 0xFF000000;
   core::PointF Start;
   core::PointF End;
+  double StartRadius = 0;
+  double EndRadius = 0;
   std::vector<PaintStop> Stops;
   const imaging::Bitmap* Texture = nullptr;
+  AffineMatrix TextureMatrix;
+  PaintExtend Extend = PaintExtend::Default;
+  ImageFilter Filter = ImageFilter::Nearest;
   // The colour a surface without gradients or textures uses.
   uint32_t RepresentativeArgb() const;
 };
@@ -129,6 +144,87 @@ enum class StrokeDash : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot };
 struct Stroke {
   double Width = 1;
   StrokeDash Dash = StrokeDash::Solid;
+};
+
+// ---- Real-coordinate paths ------------------------------------------------------------------
+
+struct PathPoint {
+  double X = 0;
+  double Y = 0;
+  bool operator==(const PathPoint&) const = default;
+};
+
+// Figures of straight lines and cubic Béziers in user space of the canvas transform. A
+// figure starts with MoveTo (a line or curve without one starts at the origin); Close
+// joins it back to its start.
+class CanvasPath {
+ public:
+  enum class Verb : uint8_t { Move, Line, Curve, Close };
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void Close();
+  // A closed axis-parallel rectangle.
+  void AddRectangle(double x, double y, double width, double height);
+  void Append(const CanvasPath& other);
+  void Clear();
+  bool Empty() const { return verbs_.empty(); }
+  // The verbs in order; a move and a line take one point each, a curve three, a close none.
+  const std::vector<Verb>& Verbs() const { return verbs_; }
+  const std::vector<PathPoint>& Points() const { return points_; }
+  // The box of every point (control points included); an empty box without points.
+  core::RectF Bounds() const;
+  // The figures as polygons under the matrix, curves cut into straight pieces no farther
+  // than `tolerance` from the curve; a closed figure does not repeat its first point.
+  struct Polygon {
+    std::vector<PathPoint> Points;
+    bool Closed = false;
+  };
+  std::vector<Polygon> Flatten(const AffineMatrix& matrix, double tolerance) const;
+
+ private:
+  std::vector<Verb> verbs_;
+  std::vector<PathPoint> points_;
+};
+
+// Which points a path with crossing or nested figures covers.
+enum class FillRule : uint8_t { NonZero, EvenOdd };
+enum class LineCap : uint8_t { Butt, Round, Square };
+enum class LineJoin : uint8_t { Miter, Round, Bevel };
+
+// A pen of a real width in user space: caps, joins, the miter limit (the longest miter as a
+// multiple of the width) and a dash pattern of on and off lengths started Phase into it.
+// A dash of length 0 with round or square caps is a dot.
+struct LineStyle {
+  double Width = 1;
+  LineCap Cap = LineCap::Butt;
+  LineJoin Join = LineJoin::Miter;
+  double MiterLimit = 10;
+  std::vector<double> Dashes;
+  double DashPhase = 0;
+};
+
+// How a group drawn between BeginGroup and EndGroup reaches what lies under it.
+enum class GroupOperator : uint8_t { Over, Multiply, Darken };
+struct GroupComposite {
+  double Opacity = 1;
+  GroupOperator Operator = GroupOperator::Over;
+  // When given, each pixel of the group is scaled by the mask's alpha at that device
+  // pixel, the mask's top-left pixel at MaskOrigin; outside the mask the group shows
+  // nothing.
+  const imaging::Bitmap* AlphaMask = nullptr;
+  core::Point MaskOrigin;
+};
+
+// An outline font face as the canvas draws glyphs of it (glyph_outlines.h).
+class GlyphOutlineFace;
+
+// One glyph to draw: its index in the face and its origin in glyph space (one unit is one
+// em, y grows downwards).
+struct CanvasGlyph {
+  uint32_t Index = 0;
+  double X = 0;
+  double Y = 0;
 };
 
 // Colours are platform colour values (red in the low byte; system colours resolved
@@ -262,6 +358,34 @@ class Canvas {
   virtual void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
                          const core::Rect& source);
 
+  // ---- Real-coordinate paths, clips, images by matrix, groups, glyphs and pixels
+  // (canvas_paths.cpp has the generic forms: figures flattened to polygons in the brush's
+  // one colour, whole-width pens, images stretched over their box, groups drawn straight
+  // through, no pixels to read) ---------------------------------------------------------
+  virtual void FillPath(const CanvasPath& path, FillRule rule, const Paint& paint);
+  virtual void StrokePath(const CanvasPath& path, const LineStyle& style, const Paint& paint);
+  // Intersects the clip with the inside of the path; SaveClip and RestoreClip keep it.
+  virtual void ClipPath(const CanvasPath& path, FillRule rule);
+  // Smooth edges for the path, glyph and image calls (off: only pixels whose centres lie
+  // inside are painted).
+  bool Antialias() const { return antialias_; }
+  virtual void SetAntialias(bool on) { antialias_ = on; }
+  // The bitmap (straight alpha) with its pixel square (0, 0)-(1, 1) mapped by `placement`
+  // (row 0 at y 0) into user space, sampled by `filter`, its alpha scaled by `opacity`.
+  virtual void DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& placement,
+                         ImageFilter filter, double opacity);
+  // Drawing between these goes into a transparent layer of its own, which EndGroup
+  // composites onto what was there. Groups nest.
+  virtual void BeginGroup() {}
+  virtual void EndGroup(const GroupComposite& composite) { (void)composite; }
+  // Glyphs of the face filled with the paint, placed by `glyphToUser` (glyph space to user
+  // space); `bold` also strokes their outlines 1/40 em wide (synthetic bold).
+  virtual void DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                          const AffineMatrix& glyphToUser, const Paint& paint, bool bold);
+  // The surface's pixels of the rectangle (straight alpha), clipped to the surface; an
+  // empty bitmap where there are no pixels to read.
+  virtual imaging::Bitmap ReadPixels(const core::Rect& rect);
+
  protected:
   Pen pen_;
   Brush brush_;
@@ -276,6 +400,7 @@ class Canvas {
   bool printer_ = false;
   AffineMatrix transform_;
   std::vector<AffineMatrix> transforms_;
+  bool antialias_ = false;
 };
 
 // The eight-by-eight hatch of a brush style: true where the hatch line passes at (x, y)

@@ -134,6 +134,8 @@ struct CairoCanvas::State {
   bool PathMode = false;
   cairo_path_t* Recorded = nullptr;
   int32_t SaveDepth = 0;
+  // The save depth at each open group's start.
+  std::vector<int32_t> Groups;
 
   ~State() {
     if (Recorded) cairo_path_destroy(Recorded);
@@ -715,28 +717,70 @@ cairo_surface_t* CanvasSurfaceOf(const imaging::Bitmap& bitmap, const core::Rect
   return surface;
 }
 
+cairo_extend_t CanvasExtendOf(PaintExtend extend, cairo_extend_t fallback) {
+  switch (extend) {
+    case PaintExtend::None:
+      return CAIRO_EXTEND_NONE;
+    case PaintExtend::Pad:
+      return CAIRO_EXTEND_PAD;
+    case PaintExtend::Repeat:
+      return CAIRO_EXTEND_REPEAT;
+    case PaintExtend::Reflect:
+      return CAIRO_EXTEND_REFLECT;
+    case PaintExtend::Default:
+      break;
+  }
+  return fallback;
+}
+
+cairo_filter_t CanvasFilterOf(ImageFilter filter) {
+  switch (filter) {
+    case ImageFilter::Nearest:
+      return CAIRO_FILTER_NEAREST;
+    case ImageFilter::Bilinear:
+      return CAIRO_FILTER_BILINEAR;
+    case ImageFilter::Best:
+      return CAIRO_FILTER_GOOD;
+  }
+  return CAIRO_FILTER_GOOD;
+}
+
 // Sets the paint as the source; the returned pattern (or none) is destroyed after use.
 cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t** texture) {
   *texture = nullptr;
-  if (paint.Kind == PaintKind::LinearGradient && !paint.Stops.empty()) {
+  const bool radial = paint.Kind == PaintKind::RadialGradient;
+  if ((paint.Kind == PaintKind::LinearGradient || radial) && !paint.Stops.empty()) {
     cairo_pattern_t* pattern =
-        cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.End.X, paint.End.Y);
+        radial
+            ? cairo_pattern_create_radial(paint.Start.X, paint.Start.Y,
+                                          std::max(paint.StartRadius, 0.0), paint.End.X,
+                                          paint.End.Y, std::max(paint.EndRadius, 0.0))
+            : cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.End.X, paint.End.Y);
     for (const PaintStop& stop : paint.Stops)
       cairo_pattern_add_color_stop_rgba(
           pattern, std::clamp(stop.Offset, 0.0, 1.0), ((stop.Argb >> 16) & 0xFF) / 255.0,
           ((stop.Argb >> 8) & 0xFF) / 255.0, (stop.Argb & 0xFF) / 255.0,
           ((stop.Argb >> 24) & 0xFF) / 255.0);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_extend(pattern, CanvasExtendOf(paint.Extend, CAIRO_EXTEND_PAD));
     cairo_set_source(cr, pattern);
     return pattern;
   }
   if (paint.Kind == PaintKind::Texture && paint.Texture && paint.Texture->Width() > 0 &&
       paint.Texture->Height() > 0) {
+    AffineMatrix inverse;
+    if (!paint.TextureMatrix.Invert(inverse)) {
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+      return nullptr;
+    }
     *texture = CanvasSurfaceOf(*paint.Texture,
                                core::Rect{0, 0, paint.Texture->Width(), paint.Texture->Height()});
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(*texture);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pattern, CanvasExtendOf(paint.Extend, CAIRO_EXTEND_REPEAT));
+    cairo_pattern_set_filter(pattern, CanvasFilterOf(paint.Filter));
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, inverse.M11, inverse.M12, inverse.M21, inverse.M22, inverse.Dx,
+                      inverse.Dy);
+    cairo_pattern_set_matrix(pattern, &matrix);
     cairo_set_source(cr, pattern);
     return pattern;
   }
@@ -819,6 +863,218 @@ void CairoCanvas::DrawImage(const core::RectF& dest, const imaging::Bitmap& bitm
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
+}
+
+// ---- Real-coordinate paths, clips, images by matrix, groups and pixels ----
+
+namespace {
+
+// Cairo refuses a transform that flattens the plane and stays broken afterwards, so such
+// a transform draws nothing.
+bool CanvasTransformUsable(const AffineMatrix& m) {
+  AffineMatrix inverse;
+  return m.Invert(inverse) && std::isfinite(m.Dx) && std::isfinite(m.Dy);
+}
+
+void CanvasAppendPath(cairo_t* cr, const CanvasPath& path) {
+  size_t k = 0;
+  const std::vector<PathPoint>& p = path.Points();
+  for (CanvasPath::Verb verb : path.Verbs()) {
+    switch (verb) {
+      case CanvasPath::Verb::Move:
+        cairo_move_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Line:
+        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Curve:
+        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, p[k + 2].X, p[k + 2].Y);
+        k += 3;
+        break;
+      case CanvasPath::Verb::Close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+}
+
+// Starts an operation of the path calls: saved state, the transform, the antialiasing.
+bool CanvasBeginPathCall(cairo_t* cr, const AffineMatrix& transform, bool antialias) {
+  if (!CanvasTransformUsable(transform)) return false;
+  cairo_save(cr);
+  CanvasApplyTransform(cr, transform);
+  cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_new_path(cr);
+  return true;
+}
+
+}  // namespace
+
+void CairoCanvas::FillPath(const CanvasPath& path, FillRule rule, const Paint& paint) {
+  cairo_t* cr = state_->Cr;
+  if (path.Empty() || state_->PathMode || !CanvasBeginPathCall(cr, transform_, antialias_)) return;
+  CanvasAppendPath(cr, path);
+  cairo_set_fill_rule(
+      cr, rule == FillRule::NonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_surface_t* texture = nullptr;
+  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
+  cairo_fill(cr);
+  if (pattern) cairo_pattern_destroy(pattern);
+  if (texture) cairo_surface_destroy(texture);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::StrokePath(const CanvasPath& path, const LineStyle& style, const Paint& paint) {
+  cairo_t* cr = state_->Cr;
+  if (path.Empty() || state_->PathMode || !(style.Width > 0) || !std::isfinite(style.Width)) return;
+  if (!CanvasBeginPathCall(cr, transform_, antialias_)) return;
+  CanvasAppendPath(cr, path);
+  cairo_set_line_width(cr, style.Width);
+  cairo_set_line_cap(cr, style.Cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                         : style.Cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                        : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, style.Join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                          : style.Join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                          : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, std::max(style.MiterLimit, 1.0));
+  // Cairo refuses negative lengths and a pattern without length (and stays broken): such
+  // a pattern strokes solid.
+  double total = 0;
+  bool valid = !style.Dashes.empty();
+  for (double d : style.Dashes) {
+    if (!(d >= 0) || !std::isfinite(d)) valid = false;
+    total += d;
+  }
+  if (valid && total > 0)
+    cairo_set_dash(cr, style.Dashes.data(), static_cast<int>(style.Dashes.size()),
+                   std::isfinite(style.DashPhase) ? style.DashPhase : 0);
+  cairo_surface_t* texture = nullptr;
+  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
+  cairo_stroke(cr);
+  if (pattern) cairo_pattern_destroy(pattern);
+  if (texture) cairo_surface_destroy(texture);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::ClipPath(const CanvasPath& path, FillRule rule) {
+  cairo_t* cr = state_->Cr;
+  if (state_->PathMode) return;
+  cairo_new_path(cr);
+  if (!CanvasTransformUsable(transform_)) {
+    cairo_rectangle(cr, 0, 0, 0, 0);
+    cairo_clip(cr);
+    return;
+  }
+  // The clip keeps the path in device space, so the transform goes on the points.
+  cairo_matrix_t saved;
+  cairo_get_matrix(cr, &saved);
+  CanvasApplyTransform(cr, transform_);
+  CanvasAppendPath(cr, path);
+  cairo_set_matrix(cr, &saved);
+  cairo_fill_rule_t savedRule = cairo_get_fill_rule(cr);
+  cairo_antialias_t savedAntialias = cairo_get_antialias(cr);
+  cairo_set_fill_rule(
+      cr, rule == FillRule::NonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_antialias(cr, antialias_ ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  cairo_set_fill_rule(cr, savedRule);
+  cairo_set_antialias(cr, savedAntialias);
+}
+
+void CairoCanvas::DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& placement,
+                            ImageFilter filter, double opacity) {
+  cairo_t* cr = state_->Cr;
+  if (bitmap.Empty() || !(opacity > 0) || state_->PathMode) return;
+  const AffineMatrix m = transform_.After(placement);
+  if (!CanvasBeginPathCall(cr, m, antialias_)) return;
+  cairo_surface_t* surface =
+      CanvasSurfaceOf(bitmap, core::Rect{0, 0, bitmap.Width(), bitmap.Height()});
+  cairo_scale(cr, 1.0 / bitmap.Width(), 1.0 / bitmap.Height());
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CanvasFilterOf(filter));
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_rectangle(cr, 0, 0, bitmap.Width(), bitmap.Height());
+  cairo_clip(cr);
+  cairo_paint_with_alpha(cr, std::min(opacity, 1.0));
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+}
+
+void CairoCanvas::BeginGroup() {
+  cairo_push_group_with_content(state_->Cr, CAIRO_CONTENT_COLOR_ALPHA);
+  state_->Groups.push_back(state_->SaveDepth);
+}
+
+void CairoCanvas::EndGroup(const GroupComposite& composite) {
+  if (state_->Groups.empty()) return;
+  cairo_t* cr = state_->Cr;
+  for (; state_->SaveDepth > state_->Groups.back(); --state_->SaveDepth) cairo_restore(cr);
+  state_->Groups.pop_back();
+  cairo_pattern_t* group = cairo_pop_group(cr);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source(cr, group);
+  cairo_set_operator(cr, composite.Operator == GroupOperator::Multiply ? CAIRO_OPERATOR_MULTIPLY
+                         : composite.Operator == GroupOperator::Darken ? CAIRO_OPERATOR_DARKEN
+                                                                       : CAIRO_OPERATOR_OVER);
+  const double opacity = std::clamp(composite.Opacity, 0.0, 1.0);
+  if (const imaging::Bitmap* mask = composite.AlphaMask; mask && !mask->Empty()) {
+    cairo_surface_t* alpha =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, mask->Width(), mask->Height());
+    cairo_surface_flush(alpha);
+    unsigned char* data = cairo_image_surface_get_data(alpha);
+    const int stride = cairo_image_surface_get_stride(alpha);
+    for (int32_t y = 0; y < mask->Height(); ++y)
+      for (int32_t x = 0; x < mask->Width(); ++x)
+        data[y * stride + x] =
+            static_cast<unsigned char>(std::lround((mask->Pixel(x, y) >> 24) * opacity));
+    cairo_surface_mark_dirty(alpha);
+    cairo_mask_surface(cr, alpha, composite.MaskOrigin.X, composite.MaskOrigin.Y);
+    cairo_surface_destroy(alpha);
+  } else if (!composite.AlphaMask) {
+    cairo_paint_with_alpha(cr, opacity);
+  }
+  cairo_restore(cr);
+  cairo_pattern_destroy(group);
+}
+
+imaging::Bitmap CairoCanvas::ReadPixels(const core::Rect& rect) {
+  cairo_surface_t* surface = cairo_get_group_target(state_->Cr);
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return {};
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(surface, &ox, &oy);
+  const int32_t w = cairo_image_surface_get_width(surface),
+                h = cairo_image_surface_get_height(surface);
+  // A group's surface starts at its device offset.
+  const int32_t dx = static_cast<int32_t>(std::lround(ox)),
+                dy = static_cast<int32_t>(std::lround(oy));
+  const core::Rect area{std::max(rect.Left + dx, 0), std::max(rect.Top + dy, 0),
+                        std::min(rect.Right + dx, w), std::min(rect.Bottom + dy, h)};
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return {};
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  imaging::Bitmap out(area.Width(), area.Height(), 0);
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int32_t x = area.Left; x < area.Right; ++x) {
+      uint32_t p = row[x];
+      if (format == CAIRO_FORMAT_RGB24) {
+        p |= 0xFF000000u;
+      } else if (const uint32_t a = p >> 24; a != 0 && a != 255) {
+        const auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+      }
+      out.SetPixel(x - area.Left, y - area.Top, p);
+    }
+  }
+  return out;
 }
 
 }  // namespace qv::platform::graphics

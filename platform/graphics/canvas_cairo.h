@@ -48,6 +48,16 @@ class CairoCanvas : public Canvas {
                    const Paint& paint, const Stroke& stroke) override;
   void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
                  const core::Rect& source) override;
+  void FillPath(const CanvasPath& path, FillRule rule, const Paint& paint) override;
+  void StrokePath(const CanvasPath& path, const LineStyle& style, const Paint& paint) override;
+  void ClipPath(const CanvasPath& path, FillRule rule) override;
+  void DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& placement, ImageFilter filter,
+                 double opacity) override;
+  // A group is a Cairo group: it starts with the clip in force and ends the saves made in
+  // it.
+  void BeginGroup() override;
+  void EndGroup(const GroupComposite& composite) override;
+  imaging::Bitmap ReadPixels(const core::Rect& rect) override;
 
  protected:
   // Takes the surface (a cairo_surface_t*, owned from now on); null or a failed surface

@@ -1,0 +1,194 @@
+// Glyph outlines through FreeType: unscaled, unhinted outlines in font units turned into
+// canvas paths of one em per unit (quadratic pieces raised to cubics).
+#include "platform/graphics/glyph_outlines.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include "platform/fonts/private_fonts.h"
+
+namespace qv::platform::graphics {
+
+namespace {
+
+// The library of faces opened from files; FT_New_Face and FT_Done_Face on it are serialised.
+struct GlyphOutlineLibrary {
+  FT_Library Library = nullptr;
+  std::mutex Mutex;
+  GlyphOutlineLibrary() {
+    if (FT_Init_FreeType(&Library)) Library = nullptr;
+  }
+  ~GlyphOutlineLibrary() {
+    if (Library) FT_Done_FreeType(Library);
+  }
+  static GlyphOutlineLibrary& Instance() {
+    static GlyphOutlineLibrary library;
+    return library;
+  }
+};
+
+struct GlyphOutlineSink {
+  CanvasPath* Path;
+  double Scale;
+  FT_Vector Last{0, 0};
+  bool Open = false;
+  double X(FT_Pos v) const { return v * Scale; }
+  double Y(FT_Pos v) const { return -v * Scale; }
+};
+
+int GlyphOutlineMove(const FT_Vector* to, void* user) {
+  auto* s = static_cast<GlyphOutlineSink*>(user);
+  if (s->Open) s->Path->Close();
+  s->Path->MoveTo(s->X(to->x), s->Y(to->y));
+  s->Last = *to;
+  s->Open = true;
+  return 0;
+}
+
+int GlyphOutlineLine(const FT_Vector* to, void* user) {
+  auto* s = static_cast<GlyphOutlineSink*>(user);
+  s->Path->LineTo(s->X(to->x), s->Y(to->y));
+  s->Last = *to;
+  return 0;
+}
+
+int GlyphOutlineConic(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto* s = static_cast<GlyphOutlineSink*>(user);
+  const double x0 = s->Last.x, y0 = s->Last.y, cx = control->x, cy = control->y;
+  const double x3 = to->x, y3 = to->y;
+  const double x1 = x0 + 2.0 / 3.0 * (cx - x0), y1 = y0 + 2.0 / 3.0 * (cy - y0);
+  const double x2 = x3 + 2.0 / 3.0 * (cx - x3), y2 = y3 + 2.0 / 3.0 * (cy - y3);
+  s->Path->CurveTo(x1 * s->Scale, -y1 * s->Scale, x2 * s->Scale, -y2 * s->Scale, x3 * s->Scale,
+                   -y3 * s->Scale);
+  s->Last = *to;
+  return 0;
+}
+
+int GlyphOutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  auto* s = static_cast<GlyphOutlineSink*>(user);
+  s->Path->CurveTo(s->X(c1->x), s->Y(c1->y), s->X(c2->x), s->Y(c2->y), s->X(to->x), s->Y(to->y));
+  s->Last = *to;
+  return 0;
+}
+
+const CanvasPath& GlyphOutlineEmpty() {
+  static const CanvasPath empty;
+  return empty;
+}
+
+}  // namespace
+
+std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromPrivateFont(
+    std::shared_ptr<const fonts::PrivateFont> font) {
+  if (!font || !font->FreeTypeFace()) return nullptr;
+  std::shared_ptr<GlyphOutlineFace> face(new GlyphOutlineFace());
+  face->face_ = font->FreeTypeFace();
+  face->privateFont_ = std::move(font);
+  auto* ft = static_cast<FT_Face>(face->face_);
+  face->glyphCount_ = static_cast<uint32_t>(ft->num_glyphs);
+  face->unitsPerEm_ = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+  return face;
+}
+
+std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromFile(const std::string& file,
+                                                                   int32_t index) {
+  GlyphOutlineLibrary& library = GlyphOutlineLibrary::Instance();
+  if (!library.Library) return nullptr;
+  FT_Face ft = nullptr;
+  {
+    const std::lock_guard lock(library.Mutex);
+    if (FT_New_Face(library.Library, file.c_str(), index, &ft)) return nullptr;
+  }
+  std::shared_ptr<GlyphOutlineFace> face(new GlyphOutlineFace());
+  face->face_ = ft;
+  face->ownsFace_ = true;
+  face->glyphCount_ = static_cast<uint32_t>(ft->num_glyphs);
+  face->unitsPerEm_ = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
+  return face;
+}
+
+GlyphOutlineFace::~GlyphOutlineFace() {
+  if (ownsFace_ && face_) {
+    GlyphOutlineLibrary& library = GlyphOutlineLibrary::Instance();
+    const std::lock_guard lock(library.Mutex);
+    FT_Done_Face(static_cast<FT_Face>(face_));
+  }
+}
+
+std::unique_lock<std::mutex> GlyphOutlineFace::LockFace() const {
+  if (privateFont_) return privateFont_->Lock();
+  return std::unique_lock(faceLock_);
+}
+
+uint32_t GlyphOutlineFace::GlyphOfCharacter(char32_t character) const {
+  const auto lock = LockFace();
+  auto* ft = static_cast<FT_Face>(face_);
+  if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE)) return 0;
+  return FT_Get_Char_Index(ft, character);
+}
+
+uint32_t GlyphOutlineFace::GlyphOfSymbolCode(uint32_t code) const {
+  const auto lock = LockFace();
+  auto* ft = static_cast<FT_Face>(face_);
+  if (!FT_Select_Charmap(ft, FT_ENCODING_MS_SYMBOL)) {
+    if (const FT_UInt g = FT_Get_Char_Index(ft, code)) return g;
+    if (const FT_UInt g = FT_Get_Char_Index(ft, 0xF000 + code)) return g;
+  }
+  if (!FT_Select_Charmap(ft, FT_ENCODING_APPLE_ROMAN))
+    if (const FT_UInt g = FT_Get_Char_Index(ft, code)) return g;
+  return 0;
+}
+
+uint32_t GlyphOutlineFace::GlyphOfName(const std::string& name) const {
+  const auto lock = LockFace();
+  auto* ft = static_cast<FT_Face>(face_);
+  if (!FT_HAS_GLYPH_NAMES(ft)) return 0;
+  return FT_Get_Name_Index(ft, name.c_str());
+}
+
+const CanvasPath& GlyphOutlineFace::Outline(uint32_t glyph) const {
+  if (glyph >= glyphCount_) return GlyphOutlineEmpty();
+  {
+    const std::lock_guard lock(lock_);
+    if (auto it = outlines_.find(glyph); it != outlines_.end()) return it->second;
+  }
+  CanvasPath path;
+  {
+    const auto lock = LockFace();
+    auto* ft = static_cast<FT_Face>(face_);
+    if (!FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) &&
+        ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline_Funcs funcs{};
+      funcs.move_to = GlyphOutlineMove;
+      funcs.line_to = GlyphOutlineLine;
+      funcs.conic_to = GlyphOutlineConic;
+      funcs.cubic_to = GlyphOutlineCubic;
+      GlyphOutlineSink sink{&path, 1.0 / unitsPerEm_};
+      FT_Outline_Decompose(&ft->glyph->outline, &funcs, &sink);
+      if (sink.Open) path.Close();
+    }
+  }
+  const std::lock_guard lock(lock_);
+  return outlines_.try_emplace(glyph, std::move(path)).first->second;
+}
+
+double GlyphOutlineFace::Advance(uint32_t glyph) const {
+  if (glyph >= glyphCount_) return 0;
+  {
+    const std::lock_guard lock(lock_);
+    if (auto it = advances_.find(glyph); it != advances_.end()) return it->second;
+  }
+  double advance = 0;
+  {
+    const auto lock = LockFace();
+    auto* ft = static_cast<FT_Face>(face_);
+    if (!FT_Load_Glyph(ft, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+      advance = ft->glyph->advance.x / unitsPerEm_;
+  }
+  const std::lock_guard lock(lock_);
+  advances_[glyph] = advance;
+  return advance;
+}
+
+}  // namespace qv::platform::graphics

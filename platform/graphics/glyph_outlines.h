@@ -1,0 +1,62 @@
+// Glyph outlines of a font face as canvas paths, read through FreeType from a privately
+// registered program or an installed font file and kept per glyph.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/graphics/canvas.h"
+
+namespace qv::platform::fonts {
+class PrivateFont;
+}
+
+namespace qv::platform::graphics {
+
+// One face. Outlines are read on first use and kept; safe to use from any thread (the
+// FreeType face is only touched under a lock).
+class GlyphOutlineFace {
+ public:
+  // A program registered in the process's private font registry.
+  static std::shared_ptr<const GlyphOutlineFace> FromPrivateFont(
+      std::shared_ptr<const fonts::PrivateFont> font);
+  // A face of a font file; null when FreeType cannot open it.
+  static std::shared_ptr<const GlyphOutlineFace> FromFile(const std::string& file, int32_t index);
+  ~GlyphOutlineFace();
+  GlyphOutlineFace(const GlyphOutlineFace&) = delete;
+  GlyphOutlineFace& operator=(const GlyphOutlineFace&) = delete;
+
+  uint32_t GlyphCount() const { return glyphCount_; }
+  // The glyph of a Unicode character in the face's Unicode cmap; 0 when it has none.
+  uint32_t GlyphOfCharacter(char32_t character) const;
+  // The glyph of a one-byte code in a symbol cmap (at the code or at 0xF000 + code), else
+  // in the Macintosh Roman cmap; 0 when neither maps it.
+  uint32_t GlyphOfSymbolCode(uint32_t code) const;
+  // The glyph of a glyph name, for programs that carry names (Type 1, CFF, post); 0 when
+  // none.
+  uint32_t GlyphOfName(const std::string& name) const;
+  // The outline in glyph space (one unit an em, y downwards); empty for a glyph without
+  // one or beyond the face.
+  const CanvasPath& Outline(uint32_t glyph) const;
+  // The glyph's advance in ems; 0 when it cannot be read.
+  double Advance(uint32_t glyph) const;
+
+ private:
+  GlyphOutlineFace() = default;
+  void* face_ = nullptr;  // FT_Face
+  bool ownsFace_ = false;
+  std::shared_ptr<const fonts::PrivateFont> privateFont_;
+  uint32_t glyphCount_ = 0;
+  double unitsPerEm_ = 1000;
+  mutable std::mutex lock_;
+  mutable std::unordered_map<uint32_t, CanvasPath> outlines_;
+  mutable std::unordered_map<uint32_t, double> advances_;
+  // The lock that guards the FreeType face: the private font's or our own.
+  std::unique_lock<std::mutex> LockFace() const;
+  mutable std::mutex faceLock_;
+};
+
+}  // namespace qv::platform::graphics
