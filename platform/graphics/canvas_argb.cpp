@@ -4,7 +4,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <string>
 
 #include "platform/graphics/canvas_image.h"
 
@@ -13,10 +12,7 @@ namespace qv::platform::graphics {
 namespace {
 
 void* ArgbSurfaceOf(int32_t width, int32_t height) {
-  if (width < 0 || height < 0 || width > ImageCanvas::kMaxSide || height > ImageCanvas::kMaxSide ||
-      static_cast<int64_t>(width) * height > ImageCanvas::kMaxPixels)
-    throw GraphicsException("A drawing surface of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels is larger than the limit");
+  ImageCanvas::CheckSize(width, height);
   return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
 }
 

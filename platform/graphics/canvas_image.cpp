@@ -16,10 +16,7 @@ namespace qv::platform::graphics {
 namespace {
 
 void* ImageSurfaceOf(int32_t width, int32_t height) {
-  if (width < 0 || height < 0 || width > ImageCanvas::kMaxSide || height > ImageCanvas::kMaxSide ||
-      static_cast<int64_t>(width) * height > ImageCanvas::kMaxPixels)
-    throw GraphicsException("A drawing surface of " + std::to_string(width) + " x " +
-                            std::to_string(height) + " pixels is larger than the limit");
+  ImageCanvas::CheckSize(width, height);
   return cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
 }
 
@@ -34,6 +31,13 @@ core::Rect ImageDrawableBox(cairo_t* cr, const core::Rect& box, int32_t width, i
 }
 
 }  // namespace
+
+void ImageCanvas::CheckSize(int32_t width, int32_t height) {
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+      static_cast<int64_t>(width) * height > kMaxPixels)
+    throw GraphicsException("A drawing surface of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels is larger than the limit");
+}
 
 ImageCanvas::ImageCanvas(int32_t width, int32_t height)
     : CairoCanvas(ImageSurfaceOf(width, height)), width_(width), height_(height) {

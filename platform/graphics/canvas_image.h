@@ -16,6 +16,8 @@ class ImageCanvas : public CairoCanvas {
   // more than kMaxPixels, is refused with GraphicsException, as is a negative size.
   static constexpr int32_t kMaxSide = 32767;
   static constexpr int64_t kMaxPixels = 100'000'000;
+  // Raises GraphicsException for a size beyond those limits or a negative one.
+  static void CheckSize(int32_t width, int32_t height);
 
   // A surface of `width` x `height` pixels, white.
   ImageCanvas(int32_t width, int32_t height);

@@ -236,13 +236,10 @@ void Canvas::DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& placem
   const AffineMatrix m = transform_.After(placement);
   const PathPoint corners[] = {PathsMap(m, {0, 0}), PathsMap(m, {1, 0}), PathsMap(m, {0, 1}),
                                PathsMap(m, {1, 1})};
-  double x0 = corners[0].X, y0 = corners[0].Y, x1 = x0, y1 = y0;
-  for (const PathPoint& c : corners) {
-    x0 = std::min(x0, c.X);
-    y0 = std::min(y0, c.Y);
-    x1 = std::max(x1, c.X);
-    y1 = std::max(y1, c.Y);
-  }
+  CanvasPath outline;
+  for (const PathPoint& c : corners) outline.LineTo(c.X, c.Y);
+  const core::RectF bounds = outline.Bounds();
+  const double x0 = bounds.Left, y0 = bounds.Top, x1 = bounds.Right, y1 = bounds.Bottom;
   if (!(x1 - x0 < 1e6 && y1 - y0 < 1e6)) return;
   // Stretched over the box the corners span, mirrored where the placement turns it over.
   core::Rect box{static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)),
