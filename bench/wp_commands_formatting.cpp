@@ -55,8 +55,12 @@ class FormattingBenchControl : public IRichTextControl, public InnerRichTextCont
       model_->NumberingLists().Add(std::make_unique<NumberingList>(
           model_.get(), 9, model_->AbstractNumberingLists().Count() - 1));
     }
+    // One model update: each update that ends resets the layout of every paragraph from
+    // the one that joined a list to the story's end, as their numbers may change.
+    model_->BeginUpdate();
     for (int32_t p = 0; p + 1 < paragraphs; ++p) story.AddParagraphToList(p, 0, 0);
     story.AddParagraphToList(paragraphs - 1, 1, 0);
+    model_->EndUpdate();
     model_->History()->Clear();
     view_ = std::make_unique<FormattingBenchView>(*model_);
   }
