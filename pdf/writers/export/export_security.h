@@ -1,13 +1,16 @@
-// Password security options of the export writer and the encryption object a save asks
-// for. Encryption itself is not available yet: the object leaves every byte unchanged and
-// a save with security enabled fails instead of writing an unprotected file.
+// Password security of the export writer: the standard security handler with RC4 and MD5,
+// 40-bit keys (revision 2) or 128-bit keys (revision 3). The encryption object of a save
+// computes O, U, P, the file identifier and the file key once, writes the encryption
+// dictionary and encrypts every string and stream of the file per object.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/strings.h"
+#include "pdf/writers/export/pdf_file.h"
 
 namespace qv::core {
 class MemoryStream;
@@ -16,6 +19,7 @@ class MemoryStream;
 namespace qv::pdf {
 
 class PSPDFObjectList;
+class PSPDFEncryptCustomHelper;
 
 enum class PSPDFEncryptKeyLength { pekl40, pekl128 };
 enum class PSPDFDocumentAction : uint8_t {
@@ -38,23 +42,107 @@ class PSPDFSecurityOptions {
   void Assign(const PSPDFSecurityOptions& source) { *this = source; }
 };
 
-// The encryption object of one save.
+// The encryption dictionary of a file.
+class PSPDFEncryptCustomInfo : public PSPDFCustomObject {
+ public:
+  explicit PSPDFEncryptCustomInfo(const PSPDFEncryptCustomHelper& helper) : helper_(helper) {}
+  bool IsEncryptInfo() const override { return true; }
+  void WriteParams(PSPDFWriter& writer) override;
+
+ protected:
+  // The version, revision and length lines after "/P".
+  virtual void WriteHandlerParams(PSPDFWriter& writer) = 0;
+  const PSPDFEncryptCustomHelper& helper_;
+};
+
+class PSPDFEncrypt40Info : public PSPDFEncryptCustomInfo {
+ public:
+  using PSPDFEncryptCustomInfo::PSPDFEncryptCustomInfo;
+
+ protected:
+  void WriteHandlerParams(PSPDFWriter& writer) override;
+};
+
+class PSPDFEncrypt128Info : public PSPDFEncryptCustomInfo {
+ public:
+  using PSPDFEncryptCustomInfo::PSPDFEncryptCustomInfo;
+
+ protected:
+  void WriteHandlerParams(PSPDFWriter& writer) override;
+};
+
+// The encryption object of one save. With security off it leaves every byte unchanged
+// and adds no dictionary.
 class PSPDFEncryptCustomHelper {
  public:
-  // Throws PSPDFException when the options ask for encryption.
-  explicit PSPDFEncryptCustomHelper(const PSPDFSecurityOptions& options);
-  virtual ~PSPDFEncryptCustomHelper() = default;
+  using Key32 = std::array<uint8_t, 32>;
+  virtual ~PSPDFEncryptCustomHelper();
+  PSPDFEncryptCustomHelper(const PSPDFEncryptCustomHelper&) = delete;
+  PSPDFEncryptCustomHelper& operator=(const PSPDFEncryptCustomHelper&) = delete;
+
+  // The helper for the options' key length, with every value computed.
+  static std::unique_ptr<PSPDFEncryptCustomHelper> Make(const PSPDFSecurityOptions& options);
+
   bool Enabled() const { return enabled_; }
-  // Encrypts in place for the object number.
+  // Encrypts in place for the object number (generation 0).
   virtual void EncryptBuffer(uint8_t* buffer, size_t size, int32_t objectNumber);
   void EncryptStream(core::MemoryStream& stream, int32_t objectNumber);
   // Adds the encryption dictionary when enabled.
   virtual void PopulateExportList(PSPDFObjectList& list);
+
+  // 32 lower-case hex digits of the file key, written twice as the file identifier.
   const std::string& FileID() const { return fileID_; }
+  int32_t EncryptionFlags() const { return encryptionFlags_; }
+  const Key32& OwnerKey() const { return ownerKey_; }
+  const Key32& UserKey() const { return userKey_; }
+  const std::array<uint8_t, 16>& FileKey() const { return fileKey_; }
+  // The file encryption key: 5 or 16 bytes.
+  const std::string& Key() const { return key_; }
+
+  // A password as its 32 padded bytes: the first 32 bytes of its ANSI form, then the
+  // standard padding.
+  static Key32 PadPassword(core::StringView password);
 
  protected:
+  PSPDFEncryptCustomHelper() = default;
+  virtual int32_t CalculatePermissions(uint8_t actions) const = 0;
+  virtual Key32 CalculateOwnerKey(const PSPDFSecurityOptions& options) const;
+  virtual Key32 CalculateUserKey(const PSPDFSecurityOptions& options) const = 0;
+  virtual std::unique_ptr<PSPDFEncryptCustomInfo> CreateInfo() const = 0;
+  virtual void CalculateFileID();
+  virtual void CalculateKey(const PSPDFSecurityOptions& options);
+  void Create(const PSPDFSecurityOptions& options);
+  // 5 or 16.
+  virtual size_t KeyBytes() const = 0;
+  // Whether hashes and RC4 passes are repeated (revision 3).
+  bool Strong() const { return KeyBytes() == 16; }
+
   bool enabled_ = false;
+  std::unique_ptr<PSPDFEncryptCustomInfo> info_;
+  int32_t encryptionFlags_ = 0;
+  Key32 ownerKey_{};
+  Key32 userKey_{};
+  std::array<uint8_t, 16> fileKey_{};
   std::string fileID_;
+  std::string key_;
+};
+
+class PSPDFEncrypt40Helper : public PSPDFEncryptCustomHelper {
+ protected:
+  friend class PSPDFEncryptCustomHelper;
+  int32_t CalculatePermissions(uint8_t actions) const override;
+  Key32 CalculateUserKey(const PSPDFSecurityOptions& options) const override;
+  std::unique_ptr<PSPDFEncryptCustomInfo> CreateInfo() const override;
+  size_t KeyBytes() const override { return 5; }
+};
+
+class PSPDFEncrypt128Helper : public PSPDFEncryptCustomHelper {
+ protected:
+  friend class PSPDFEncryptCustomHelper;
+  int32_t CalculatePermissions(uint8_t actions) const override;
+  Key32 CalculateUserKey(const PSPDFSecurityOptions& options) const override;
+  std::unique_ptr<PSPDFEncryptCustomInfo> CreateInfo() const override;
+  size_t KeyBytes() const override { return 16; }
 };
 
 }  // namespace qv::pdf

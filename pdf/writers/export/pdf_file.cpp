@@ -390,7 +390,7 @@ bool PSPDFFile::IsSignatureEnabled() const {
 }
 
 std::unique_ptr<PSPDFEncryptCustomHelper> PSPDFFile::CreateEncryptHelper() {
-  return std::make_unique<PSPDFEncryptCustomHelper>(*securityOptions_);
+  return PSPDFEncryptCustomHelper::Make(*securityOptions_);
 }
 
 std::unique_ptr<PSPDFObjectList> PSPDFFile::CreateExportList() {

@@ -7,7 +7,6 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/tests/export_test_font.h"
@@ -155,13 +154,7 @@ TEST(PSPDFFileTest, FailedSaveClosesTheStreamAndKeepsThePreviousFile) {
   EXPECT_THROW(file.SaveToFile(path), PSPDFException);
   EXPECT_EQ(core::ReadFileBytes(path),
             std::vector<uint8_t>({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
-  PSPDFSecurityOptions secure;
-  secure.Enabled = true;
   f->FailWrite = false;
-  file.SetSecurityOptions(secure);
-  EXPECT_THROW(file.SaveToFile(path), PSPDFException);
-  EXPECT_EQ(core::ReadFileBytes(path).size(), 8u);
-  file.SetSecurityOptions(PSPDFSecurityOptions{});
   file.SaveToFile(path);
   EXPECT_EQ(core::ReadFileBytes(path)[0], '%');
   EXPECT_EQ(dir.Path().empty(), false);

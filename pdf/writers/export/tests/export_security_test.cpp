@@ -1,0 +1,152 @@
+// Password security of exported files: the permission values of both key lengths and
+// protected files as qpdf and poppler open them with each password.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/file_utils.h"
+#include "pdf/writers/export/export_entry.h"
+#include "pdf/writers/export/export_security.h"
+#include "pdf/writers/export/tests/export_test_link.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+uint8_t Bit(PSPDFDocumentAction a) {
+  return static_cast<uint8_t>(1u << static_cast<int>(a));
+}
+
+TEST(PSPDFSecurityTest, PermissionsAndDictionary) {
+  const struct {
+    PSPDFEncryptKeyLength length;
+    uint8_t actions;
+    int32_t p;
+  } cases[] = {
+      {PSPDFEncryptKeyLength::pekl40, PSPDFSecurityOptions::kAllActions, -4},
+      {PSPDFEncryptKeyLength::pekl40, 0, -64},
+      // High-resolution printing and assembly have no bit in revision 2.
+      {PSPDFEncryptKeyLength::pekl40,
+       static_cast<uint8_t>(Bit(PSPDFDocumentAction::pdaPrintHighResolution) |
+                            Bit(PSPDFDocumentAction::pdaDocumentAssemble)),
+       -64},
+      {PSPDFEncryptKeyLength::pekl128, PSPDFSecurityOptions::kAllActions, -772},
+      {PSPDFEncryptKeyLength::pekl128, Bit(PSPDFDocumentAction::pdaPrint), -3900},
+      {PSPDFEncryptKeyLength::pekl128, Bit(PSPDFDocumentAction::pdaContentCopy), -3888},
+  };
+  for (const auto& c : cases) {
+    PSPDFSecurityOptions options;
+    options.Enabled = true;
+    options.KeyLength = c.length;
+    options.AllowActions = c.actions;
+    auto helper = PSPDFEncryptCustomHelper::Make(options);
+    EXPECT_EQ(helper->EncryptionFlags(), c.p) << int(c.actions);
+    EXPECT_EQ(helper->Key().size(), c.length == PSPDFEncryptKeyLength::pekl40 ? 5u : 16u);
+    EXPECT_EQ(helper->FileID().size(), 32u);
+  }
+  // Every save gets its own identifier and key.
+  PSPDFSecurityOptions options;
+  options.Enabled = true;
+  auto a = PSPDFEncryptCustomHelper::Make(options), b = PSPDFEncryptCustomHelper::Make(options);
+  EXPECT_NE(a->FileID(), b->FileID());
+  EXPECT_NE(a->Key(), b->Key());
+  // Off: bytes stay as they are.
+  options.Enabled = false;
+  auto off = PSPDFEncryptCustomHelper::Make(options);
+  uint8_t bytes[3] = {1, 2, 3};
+  off->EncryptBuffer(bytes, 3, 5);
+  EXPECT_EQ(bytes[0] + bytes[1] + bytes[2], 6);
+  // Only the first 32 bytes of a password count.
+  EXPECT_EQ(PSPDFEncryptCustomHelper::PadPassword(u"0123456789012345678901234567890123456789"),
+            PSPDFEncryptCustomHelper::PadPassword(u"01234567890123456789012345678901"));
+}
+
+bool Installed(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string RunTool(const std::string& command, int& status) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
+  if (!Installed("qpdf") || !Installed("pdftotext") || !Installed("pdfinfo")) {
+    GTEST_LOG_(INFO) << "qpdf or poppler-utils is not installed; peer checks skipped";
+    return;
+  }
+  qv::test::TempDir dir;
+  const std::string longUser = "user-password-of-more-than-32-bytes!";
+  const struct {
+    PSPDFEncryptKeyLength length;
+    const char* user;
+    const char* owner;
+    const char* revision;
+  } cases[] = {
+      {PSPDFEncryptKeyLength::pekl40, "user", "owner", "R = 2"},
+      {PSPDFEncryptKeyLength::pekl128, "user", "owner", "R = 3"},
+      {PSPDFEncryptKeyLength::pekl128, "", "", "R = 3"},
+      {PSPDFEncryptKeyLength::pekl128, longUser.c_str(), "", "R = 3"},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    const core::String path = dir.File(u"protected" + core::IntToStr(index++) + u".pdf");
+    test::CallbackReportLink link(2, [&](PSPDFReportRenderCanvas& canvas, int32_t page) {
+      canvas.DrawText({96, 96, 720, 130}, page == 0 ? u"Protected text" : u"Second page",
+                      {u"DejaVu Sans", 14}, 0, 0x202020, 0, 1);
+    });
+    PSPDFReportExportOptions& options = link.PDFExportOptions();
+    options.SecurityOptions.Enabled = true;
+    options.SecurityOptions.KeyLength = c.length;
+    options.SecurityOptions.UserPassword = core::U16(c.user);
+    options.SecurityOptions.OwnerPassword = core::U16(c.owner);
+    options.SecurityOptions.AllowActions &=
+        static_cast<uint8_t>(~Bit(PSPDFDocumentAction::pdaContentCopy));
+    ASSERT_TRUE(ExportToPDFFile(path, link, false, nullptr));
+    const std::string pdf = "'" + core::U8(path) + "'";
+    const std::string user = c.user;
+    int status = 0;
+    std::string shown = RunTool("qpdf --show-encryption --password='" + user + "' " + pdf, status);
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_NE(shown.find(c.revision), std::string::npos) << shown;
+    EXPECT_NE(shown.find("extract for any purpose: not allowed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("print low resolution: allowed"), std::string::npos) << shown;
+    // Both passwords open the file; the user password truncated to 32 bytes too.
+    std::vector<std::string> passwords = {user};
+    if (*c.owner) passwords.push_back(c.owner);
+    if (user.size() > 32) passwords.push_back(user.substr(0, 32));
+    for (const std::string& password : passwords) {
+      std::string check = RunTool("qpdf --check --password='" + password + "' " + pdf, status);
+      EXPECT_EQ(status, 0) << password << "\n" << check;
+      std::string text =
+          RunTool(std::string("pdftotext ") + (password == c.owner ? "-opw '" : "-upw '") +
+                      password + "' " + pdf + " -",
+                  status);
+      EXPECT_NE(text.find("Protected text"), std::string::npos) << password << "\n" << text;
+      EXPECT_NE(text.find("Second page"), std::string::npos) << text;
+    }
+    std::string info = RunTool("pdfinfo " + pdf, status);
+    if (user.empty()) {
+      EXPECT_NE(info.find("Encrypted:"), std::string::npos) << info;
+      EXPECT_NE(info.find("yes"), std::string::npos) << info;
+    } else {
+      // No password, or a wrong one, opens nothing.
+      EXPECT_NE(status, 0) << info;
+      RunTool("qpdf --check --password=wrong " + pdf, status);
+      EXPECT_NE(status, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf
