@@ -312,4 +312,38 @@ void RegisterChangeCaseCommands(CommandTable& table) {
   table.RegisterCommand<ChangeTextCasePlaceholderCommand>();
 }
 
+// ChangeFontPropertiesCommand.
+
+std::shared_ptr<ICommandUIState> ChangeFontPropertiesCommand::CreateDefaultCommandUIState() {
+  auto state = std::make_shared<DefaultObjectValueBasedCommandUIState<MergedCharacterProperties>>();
+  state->SetValue(GetSelectionProperties().release());
+  return state;
+}
+
+DocumentModelChangeActions ChangeFontPropertiesCommand::ModifyRange(
+    const DocumentModelPosition& start, const DocumentModelPosition& end, ICommandUIState& state) {
+  auto* value = AsValueBasedState<MergedCharacterProperties*>(state);
+  if (!value || !value->Value()) return {};
+  FontPropertiesModifier modifier(*value->Value());
+  return ApplyRunModifier(start, end, modifier);
+}
+
+void ChangeFontPropertiesCommand::ModifyCaretInputPosition(RunPropertyModifierBase& modifier) {
+  if (CaretPosition* caret = ActiveView()->CaretPosition())
+    static_cast<FontPropertiesModifier&>(modifier).ModifyInputPosition(caret->GetInputPosition());
+}
+
+std::unique_ptr<MergedCharacterProperties> ChangeFontPropertiesCommand::GetSelectionProperties() {
+  const std::vector<SelectionItem*> items = GetSelectionItems();
+  FontPropertiesModifier modifier{MergedCharacterProperties()};
+  if (items.empty()) return std::make_unique<MergedCharacterProperties>();
+  const int32_t start = CalculateStartPosition(*items[0], false).LogPosition;
+  const int32_t end = CalculateEndPosition(*items[0], false).LogPosition;
+  if (end - start < 1)
+    if (CaretPosition* caret = ActiveView()->CaretPosition())
+      return modifier.GetInputPositionPropertyValue(caret->GetInputPosition());
+  return modifier.ObtainMergedRunsPropertyValue(*ActivePieceTable(), start,
+                                                std::max(1, end - start));
+}
+
 }  // namespace qv::wp

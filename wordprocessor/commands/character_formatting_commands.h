@@ -221,6 +221,25 @@ class ChangeFontNameCommand : public ChangeCharacterFormattingCommandBase<String
   std::unique_ptr<RunPropertyModifier<String>> CreateRunModifier(ICommandUIState& state) override;
 };
 
+// The font form's result: every property its value uses, over the selection (the caret's
+// typing formatting for an empty one).
+class ChangeFontPropertiesCommand : public ChangeCharacterPropertiesCommandBase {
+ public:
+  using ChangeCharacterPropertiesCommandBase::ChangeCharacterPropertiesCommandBase;
+  QV_WP_COMMAND_CLASS(ChangeFontPropertiesCommand, None,
+                      u"sqeRichTextCommandShowFontFormMenuCaption",
+                      u"sqeRichTextCommandShowFontFormDescription", {})
+  std::shared_ptr<ICommandUIState> CreateDefaultCommandUIState() override;
+  DocumentModelChangeActions ModifyRange(const DocumentModelPosition& start,
+                                         const DocumentModelPosition& end,
+                                         ICommandUIState& state) override;
+  // The first selection item's properties, those that differ over it left unused.
+  std::unique_ptr<MergedCharacterProperties> GetSelectionProperties();
+
+ protected:
+  void ModifyCaretInputPosition(RunPropertyModifierBase& modifier) override;
+};
+
 class ChangeFontSizeCommand : public ChangeCharacterFormattingCommandBase<float> {
  public:
   using ChangeCharacterFormattingCommandBase::ChangeCharacterFormattingCommandBase;

@@ -1,8 +1,14 @@
-// The commands that show a platform dialog and then run the formatting the user chose. The
-// control's user-interface layer registers them after the engine's batches.
+// The commands that show a platform dialog and then run the formatting the user chose: the
+// style forms, and the font, paragraph, tabs, symbol and bullets-and-numbering forms over the
+// value-carrying state of the command they run. The control's user-interface layer
+// registers them after the engine's batches.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "wordprocessor/commands/command.h"
+#include "wordprocessor/commands/numbering_list_commands.h"
 
 namespace qv::wp {
 
@@ -47,6 +53,122 @@ class ShowTableStyleFormCommand : public ShowFormCommandBase {
 
  protected:
   RichTextForm Form() const override;
+};
+
+// The forms that edit the values of a formatting command.
+enum class RichTextValueForm : uint8_t { Font, Paragraph, Tabs, Symbol, NumberingList };
+
+// A control whose forms edit values shows them over the value-carrying state of the command
+// the form runs: the form reads the state's values and, when the user accepts, leaves the
+// chosen ones in it before calling `accepted`. A control that is no such host shows none.
+class IRichTextValueFormHost {
+ public:
+  virtual ~IRichTextValueFormHost() = default;
+  virtual void ShowValueForm(RichTextValueForm form, ICommandUIState& state,
+                             const std::function<void()>& accepted) = 0;
+};
+
+// A form over a state: the state starts with the selection's values; accepting runs the
+// family's command with it (when that command can run).
+class ShowValueFormCommandBase : public RichTextMenuItemSimpleCommand {
+ public:
+  using RichTextMenuItemSimpleCommand::RichTextMenuItemSimpleCommand;
+  ~ShowValueFormCommandBase() override;
+  bool ShowsModalDialog() const override { return true; }
+  void ExecuteCore() override;
+  // The state the form fills; null before the command runs.
+  ICommandUIState* FormState() const { return formState_.get(); }
+
+ protected:
+  void UpdateUIStateWithCapability(ICommandUIState& state, DocumentCapability capability);
+  virtual RichTextValueForm Form() const = 0;
+  virtual std::shared_ptr<ICommandUIState> CreateFormState() = 0;
+  virtual std::unique_ptr<RichTextCommand> CreateFormCommand() = 0;
+  virtual void OnFormAccepted();
+
+ private:
+  std::shared_ptr<ICommandUIState> formState_;
+};
+
+class ShowFontFormCommand : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowFontFormCommand, ShowFontForm,
+                      u"sqeRichTextCommandShowFontFormMenuCaption",
+                      u"sqeRichTextCommandShowFontFormDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  RichTextValueForm Form() const override;
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+class ShowParagraphFormCommand : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowParagraphFormCommand, ShowParagraphForm,
+                      u"sqeRichTextCommandShowParagraphFormMenuCaption",
+                      u"sqeRichTextCommandShowParagraphFormDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  RichTextValueForm Form() const override;
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+// Opened from the paragraph form; no id of its own.
+class ShowTabsFormCommand : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowTabsFormCommand, None, u"sqeRichTextCommandShowTabsFormMenuCaption",
+                      u"sqeRichTextCommandShowTabsFormDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  RichTextValueForm Form() const override;
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+class ShowSymbolFormCommand : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowSymbolFormCommand, ShowSymbolForm,
+                      u"sqeRichTextCommandShowSymbolMenuCaption",
+                      u"sqeRichTextCommandShowSymbolDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  RichTextValueForm Form() const override;
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+// What the bullets-and-numbering form hands back: the list (of the document's model, owned
+// here) and how the paragraphs take their levels.
+class NumberingListFormUIState : public DefaultCommandUIState {
+ public:
+  NumberingListFormUIState();
+  ~NumberingListFormUIState() override;
+  std::unique_ptr<AbstractNumberingList> List;
+  InsertListMode Mode;
+  int32_t LevelIndex = 0;
+};
+
+class ShowNumberingListFormCommand : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowNumberingListFormCommand, ShowNumberingListForm,
+                      u"sqeRichTextCommandShowNumberingListMenuCaption",
+                      u"sqeRichTextCommandShowNumberingListDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  RichTextValueForm Form() const override;
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
 };
 
 // The user-interface layer's registrations, after PopulateCommandTable.

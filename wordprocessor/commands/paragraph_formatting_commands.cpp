@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -63,6 +64,8 @@ template class ChangeParagraphFormattingCommandBase<RichTextParagraphAlignment>;
 template class ChangeParagraphFormattingCommandBase<RichTextParagraphLineSpacing>;
 template class ToggleChangeParagraphFormattingCommandBase<RichTextParagraphAlignment>;
 template class ToggleChangeParagraphFormattingCommandBase<RichTextParagraphLineSpacing>;
+template class ChangeParagraphFormattingCommandBase<std::unique_ptr<MergedParagraphProperties>>;
+template class ChangeParagraphFormattingCommandBase<std::unique_ptr<TabFormattingInfo>>;
 
 std::unique_ptr<ParagraphPropertyModifier<RichTextParagraphAlignment>>
 ToggleParagraphAlignmentCommandBase::CreateParagraphModifier(ICommandUIState& state) {
@@ -147,6 +150,87 @@ void RegisterParagraphFormattingCommands(CommandTable& table) {
   table.RegisterCommand<SetSingleParagraphSpacingCommand>();
   table.RegisterCommand<SetSesquialteralParagraphSpacingCommand>();
   table.RegisterCommand<SetDoubleParagraphSpacingCommand>();
+}
+
+// The paragraph and tabs forms' commands.
+
+namespace {
+
+// The range of the first selection item's paragraphs.
+void FirstItemRange(SelectionBasedPropertyChangeCommandBase& command, int32_t& start,
+                    int32_t& length) {
+  const std::vector<SelectionItem*> items = command.GetSelectionItems();
+  start = 0;
+  length = 1;
+  if (items.empty()) return;
+  start = command.CalculateStartPosition(*items[0], false).LogPosition;
+  length = std::max(1, command.CalculateEndPosition(*items[0], false).LogPosition - start);
+}
+
+}  // namespace
+
+std::shared_ptr<ICommandUIState> ChangeParagraphPropertiesCommand::CreateDefaultCommandUIState() {
+  auto state = std::make_shared<DefaultObjectValueBasedCommandUIState<MergedParagraphProperties>>();
+  state->SetValue(GetSelectionProperties().release());
+  return state;
+}
+
+std::unique_ptr<MergedParagraphProperties>
+ChangeParagraphPropertiesCommand::GetSelectionProperties() {
+  int32_t start = 0;
+  int32_t length = 1;
+  FirstItemRange(*this, start, length);
+  return ActivePieceTable()->ObtainMergedParagraphsProperties(start, length);
+}
+
+DocumentModelChangeActions ChangeParagraphPropertiesCommand::ModifyRange(
+    const DocumentModelPosition& start, const DocumentModelPosition& end, ICommandUIState& state) {
+  auto* value = AsValueBasedState<MergedParagraphProperties*>(state);
+  if (!value || !value->Value()) return {};
+  return ChangeParagraphFormattingCommandBase::ModifyRange(start, end, state);
+}
+
+std::unique_ptr<ParagraphPropertyModifier<std::unique_ptr<MergedParagraphProperties>>>
+ChangeParagraphPropertiesCommand::CreateParagraphModifier(ICommandUIState& state) {
+  return std::make_unique<ParagraphPropertiesModifier>(
+      *AsValueBasedState<MergedParagraphProperties*>(state)->Value());
+}
+
+void ChangeParagraphTabsCommand::UpdateUIStateCore(ICommandUIState& state) {
+  ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->ParagraphTabs());
+  ApplyProtectionToParagraphs(state);
+}
+
+std::shared_ptr<ICommandUIState> ChangeParagraphTabsCommand::CreateDefaultCommandUIState() {
+  auto state = std::make_shared<ParagraphTabsUIState>();
+  state->SetValue(GetSelectionTabs().release());
+  state->DefaultTabWidth = DocumentModel()->GetDocumentSettings().DefaultTabWidth();
+  return state;
+}
+
+std::unique_ptr<TabFormattingInfo> ChangeParagraphTabsCommand::GetSelectionTabs() {
+  int32_t start = 0;
+  int32_t length = 1;
+  FirstItemRange(*this, start, length);
+  return ActivePieceTable()->ObtainMergedParagraphsTabFormattingInfo(start, length);
+}
+
+DocumentModelChangeActions ChangeParagraphTabsCommand::ModifyRange(
+    const DocumentModelPosition& start, const DocumentModelPosition& end, ICommandUIState& state) {
+  auto* tabs = AsValueBasedState<TabFormattingInfo*>(state);
+  if (!tabs || !tabs->Value()) return {};
+  return ChangeParagraphFormattingCommandBase::ModifyRange(start, end, state);
+}
+
+std::unique_ptr<ParagraphPropertyModifier<std::unique_ptr<TabFormattingInfo>>>
+ChangeParagraphTabsCommand::CreateParagraphModifier(ICommandUIState& state) {
+  // A width below 1 keeps the document's.
+  auto* tabs = dynamic_cast<ParagraphTabsUIState*>(&state);
+  const int32_t width = tabs && tabs->DefaultTabWidth > 0
+                            ? tabs->DefaultTabWidth
+                            : DocumentModel()->GetDocumentSettings().DefaultTabWidth();
+  return std::make_unique<TabFormattingInfoModifier>(
+      *AsValueBasedState<TabFormattingInfo*>(state)->Value(), width);
 }
 
 }  // namespace qv::wp

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "wordprocessor/commands/selection_based_commands.h"
+#include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/model/editing/paragraph_property_modifiers.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 
@@ -118,6 +119,55 @@ QV_WP_SPACING_COMMAND(SetSingleParagraphSpacingCommand, Single, Single)
 QV_WP_SPACING_COMMAND(SetSesquialteralParagraphSpacingCommand, Sesquialteral, Sesquialteral)
 QV_WP_SPACING_COMMAND(SetDoubleParagraphSpacingCommand, Double, Double)
 #undef QV_WP_SPACING_COMMAND
+
+// The paragraph form's result: every property its value uses, over the selected paragraphs.
+class ChangeParagraphPropertiesCommand
+    : public ChangeParagraphFormattingCommandBase<std::unique_ptr<MergedParagraphProperties>> {
+ public:
+  using ChangeParagraphFormattingCommandBase::ChangeParagraphFormattingCommandBase;
+  QV_WP_COMMAND_CLASS(ChangeParagraphPropertiesCommand, None,
+                      u"sqeRichTextCommandShowParagraphFormMenuCaption",
+                      u"sqeRichTextCommandShowParagraphFormDescription", {})
+  std::shared_ptr<ICommandUIState> CreateDefaultCommandUIState() override;
+  // Nothing without a value.
+  DocumentModelChangeActions ModifyRange(const DocumentModelPosition& start,
+                                         const DocumentModelPosition& end,
+                                         ICommandUIState& state) override;
+  // The properties the selected paragraphs share, those that differ left unused.
+  std::unique_ptr<MergedParagraphProperties> GetSelectionProperties();
+
+ protected:
+  std::unique_ptr<ParagraphPropertyModifier<std::unique_ptr<MergedParagraphProperties>>>
+  CreateParagraphModifier(ICommandUIState& state) override;
+};
+
+// The tabs form's result: the stops and the document's default tab width.
+class ParagraphTabsUIState : public DefaultObjectValueBasedCommandUIState<TabFormattingInfo> {
+ public:
+  int32_t DefaultTabWidth = 0;
+};
+
+// The selected paragraphs' stops become the state's (their style's others marked deleted).
+class ChangeParagraphTabsCommand
+    : public ChangeParagraphFormattingCommandBase<std::unique_ptr<TabFormattingInfo>> {
+ public:
+  using ChangeParagraphFormattingCommandBase::ChangeParagraphFormattingCommandBase;
+  QV_WP_COMMAND_CLASS(ChangeParagraphTabsCommand, None,
+                      u"sqeRichTextCommandShowTabsFormMenuCaption",
+                      u"sqeRichTextCommandShowTabsFormDescription", {})
+  void UpdateUIStateCore(ICommandUIState& state) override;
+  std::shared_ptr<ICommandUIState> CreateDefaultCommandUIState() override;
+  // Nothing without a list of stops.
+  DocumentModelChangeActions ModifyRange(const DocumentModelPosition& start,
+                                         const DocumentModelPosition& end,
+                                         ICommandUIState& state) override;
+  // The stops every selected paragraph has; an empty list when they differ.
+  std::unique_ptr<TabFormattingInfo> GetSelectionTabs();
+
+ protected:
+  std::unique_ptr<ParagraphPropertyModifier<std::unique_ptr<TabFormattingInfo>>>
+  CreateParagraphModifier(ICommandUIState& state) override;
+};
 
 // The ruler's indents: the dragged value for every selected paragraph.
 class ChangeParagraphIndentValueCommandBase : public ChangeParagraphFormattingCommandBase<int32_t> {

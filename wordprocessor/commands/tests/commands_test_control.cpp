@@ -198,6 +198,13 @@ void CommandsTestControl::ShowForm(RichTextForm form, const std::function<void()
   if (AcceptForms) accepted();
 }
 
+void CommandsTestControl::ShowValueForm(RichTextValueForm form, ICommandUIState& state,
+                                        const std::function<void()>& accepted) {
+  ValueForms.push_back(form);
+  if (FillValueForm) FillValueForm(state);
+  if (AcceptForms) accepted();
+}
+
 bool CommandsTestControl::ShowImageImportForm(ImageImportSource& source) {
   if (!NextImage) return false;
   source = std::move(*NextImage);

@@ -12,6 +12,7 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
@@ -91,7 +92,9 @@ class CommandsTestView : public RichTextView {
   mutable wp::SelectionLayout selectionLayout_;
 };
 
-class CommandsTestControl : public IRichTextControl, public InnerRichTextControl {
+class CommandsTestControl : public IRichTextControl,
+                            public InnerRichTextControl,
+                            public IRichTextValueFormHost {
  public:
   // Over a new document of its own; the table holds the engine's and the dialog commands.
   CommandsTestControl();
@@ -120,6 +123,12 @@ class CommandsTestControl : public IRichTextControl, public InnerRichTextControl
   // The forms shown, in order; the test accepts them when AcceptForms is set.
   std::vector<RichTextForm> Forms;
   bool AcceptForms = false;
+  // The value forms shown, in order; the test's filler edits the state, and the form is
+  // accepted when AcceptForms is set.
+  void ShowValueForm(RichTextValueForm form, ICommandUIState& state,
+                     const std::function<void()>& accepted) override;
+  std::vector<RichTextValueForm> ValueForms;
+  std::function<void(ICommandUIState&)> FillValueForm;
 
   // InnerRichTextControl.
   wp::DocumentModel* DocumentModel() const override { return model_.get(); }
