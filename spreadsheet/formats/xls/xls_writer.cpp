@@ -8,9 +8,11 @@
 #include "platform/storage/compound_file.h"
 #include "platform/storage/property_set.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xls/xls_drawing.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
 #include "spreadsheet/formulas/function_token.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -19,6 +21,7 @@
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
@@ -64,31 +67,20 @@ void SpreadSheetXLSWriter::CreateWorkbookEncryptor() {
 
 void SpreadSheetXLSWriter::RegisterRecordWriters() {
   using W = SpreadSheetXLSWriter;
-  // The globals in their order; the drawing group joins them where the format puts it.
+  // The globals in their order.
   PreparePalette();
-  commonWriters_ = {{kXlsBOF, &W::WriteBOF},
-                    {kXlsFilePass, &W::WriteFilePass},
-                    {0x013D, &W::WriteTabID},
-                    {0x0012, &W::WriteProtect},
-                    {0x0013, &W::WritePassword},
-                    {0x0022, &W::WriteDateMode},
-                    {0x003D, &W::WriteWindow1},
-                    {0, &W::WriteFontTable},
-                    {0, &W::WriteDataFormatTable},
-                    {0, &W::WriteStyles},
-                    {0, &W::WriteBuiltInStyles},
-                    {0x0092, &W::WritePalette},
-                    {0, &W::WriteBoundSheets},
-                    {0, &W::WriteSupBooks},
-                    {0x0017, &W::WriteExternSheet},
-                    {0, &W::WriteNames},
-                    {0x01C1, &W::WriteRecalcID},
-                    {0x00FC, &W::WriteSST},
-                    {0x00FF, &W::WriteExtSST},
-                    {kXlsEOF, &W::WriteEOF},
-                    {0, &W::WriteSheets}};
-  // A worksheet's records; its comments and drawings join them where the format puts
-  // them.
+  commonWriters_ = {{kXlsBOF, &W::WriteBOF},        {kXlsFilePass, &W::WriteFilePass},
+                    {0x013D, &W::WriteTabID},       {0x0012, &W::WriteProtect},
+                    {0x0013, &W::WritePassword},    {0x0022, &W::WriteDateMode},
+                    {0x003D, &W::WriteWindow1},     {0, &W::WriteFontTable},
+                    {0, &W::WriteDataFormatTable},  {0, &W::WriteStyles},
+                    {0, &W::WriteBuiltInStyles},    {0x0092, &W::WritePalette},
+                    {0, &W::WriteBoundSheets},      {0, &W::WriteSupBooks},
+                    {0x0017, &W::WriteExternSheet}, {0, &W::WriteNames},
+                    {0x01C1, &W::WriteRecalcID},    {0x00FC, &W::WriteSST},
+                    {0x00FF, &W::WriteExtSST},      {0x00EB, &W::WriteDrawingGroup},
+                    {kXlsEOF, &W::WriteEOF},        {0, &W::WriteSheets}};
+  // A worksheet's records.
   viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF},
                   {0x020B, &W::WriteIndex},
                   {0x0012, &W::WriteSheetProtect},
@@ -120,6 +112,8 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {0, &W::WriteColumns},
                   {0, &W::WriteRows},
                   {0, &W::WriteCells},
+                  {0, &W::WriteDrawingObjects},
+                  {0, &W::WriteNotes},
                   {0x0041, &W::WritePane},
                   {0x001D, &W::WriteSelection},
                   {0, &W::WriteHyperlinks},
@@ -157,6 +151,44 @@ void SpreadSheetXLSWriter::PrepareData() {
           if (SpreadSheetFormula* f = cell->GetAsFormula())
             XlsCollectAddIns(f->Tokens(), addInNames_);
       });
+  PrepareDrawings();
+}
+
+void SpreadSheetXLSWriter::PrepareDrawings() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  // The shared images are numbered first, the shapes after them.
+  book.SharedImages().ForEach(
+      [this](HashTableItem* item) { drawings_[item] = int32_t(drawings_.size()) + 1; });
+  int32_t n = 0;
+  for (int32_t i = 0; i < book.SheetCount(); ++i) {
+    if (!dynamic_cast<SpreadSheetTableView*>(book.Sheets(i))) continue;
+    SpreadSheetContainers& containers = book.Sheets(i)->Containers();
+    for (int32_t k = 0; k < containers.Count(); ++k) {
+      SpreadSheetContainer* c = containers.Items(k);
+      const bool comment = dynamic_cast<SpreadSheetCommentContainer*>(c) != nullptr;
+      if (!c->Visible() && !comment) continue;
+      const core::String kind = c->ClassName();
+      const bool drawn = comment || kind == u"TqeSpreadSheetShapeContainer" ||
+                         kind == u"TqeSpreadSheetTextBoxContainer";
+      bool needsBlip = false;
+      if (auto* picture = dynamic_cast<SpreadSheetPictureContainer*>(c))
+        needsBlip = !picture->Picture().Empty();
+      if (auto* shape = dynamic_cast<SpreadSheetShapeContainer*>(c))
+        if (const auto& texture = shape->Shape().Brush().Texture; texture && !texture->Empty())
+          needsBlip = true;
+      if (!needsBlip && !drawn) continue;
+      if (needsBlip) {
+        pictures_.push_back(c);
+        blipIds_[c] = int32_t(pictures_.size());
+      }
+      if (drawn) {
+        shapes_.push_back(c);
+        drawings_[c] = int32_t(drawings_.size()) + 1;
+      }
+      n += needsBlip ? 2 : 1;  // an object with a picture takes two numbers
+      objectIds_[c] = n;
+    }
+  }
 }
 
 void SpreadSheetXLSWriter::WriteData() {
@@ -442,6 +474,12 @@ void SpreadSheetXLSWriter::WriteExtSST() {
 }
 
 void SpreadSheetXLSWriter::WriteEOF() {}
+
+void SpreadSheetXLSWriter::WriteDrawingGroup() {
+  SpreadSheetMSODrawingWriter drawing(*this);
+  drawing.WriteDrawingGroups();
+  drawing.Flush();
+}
 
 void SpreadSheetXLSWriter::WriteSheets() {
   CustomSpreadSheet& book = *SpreadSheet();

@@ -17,6 +17,7 @@
 namespace qv::sheet {
 
 class SpreadSheetCell;
+class SpreadSheetContainer;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetCustomView;
@@ -58,6 +59,8 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void RegisterRecordWriters();
   void ExecuteRecordWriter(const RecordWriterInfo& info);
   void PrepareData();
+  // The drawing objects' ids, drawing numbers and pictures.
+  void PrepareDrawings();
   void CreateWorkbookEncryptor();
   void EncryptWorkbookStream();
   std::vector<uint8_t> SummaryInformation() const;
@@ -89,6 +92,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteSST();
   void WriteExtSST();
   void WriteEOF();
+  void WriteDrawingGroup();
   void WriteSheets();
   // One NAME record; `builtIn` for the print names.
   void WriteName(SpreadSheetDefinedName& name, bool builtIn);
@@ -135,6 +139,12 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteMergedCells();
   // HLINK per valid hyperlink and HLINKTOOLTIP for a screen tip.
   void WriteHyperlinks();
+  // Per drawing object: MSODRAWING, OBJ and, for text, the client text box and TXO; then
+  // the sheet's drawing sizes patched into its first MSODRAWING.
+  void WriteDrawingObjects();
+  void WriteTextObject(SpreadSheetContainer& container);
+  // NOTE per comment with a cell and an object.
+  void WriteNotes();
   // A blank run of two or more cells from `cell` as MULBLANK; the cell after it, or
   // `cell` itself when it starts no run.
   SpreadSheetCell* WriteBlankCells(SpreadSheetCell* cell);
@@ -175,6 +185,17 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   int64_t droppedCells_ = 0;
   int64_t droppedMergedAreas_ = 0;
   core::Rect dimensions_;
+
+  // The drawing objects taken (hidden ones but comments are left out): the object id of
+  // each; the drawing number of each shape, text box, comment and shared image; the
+  // containers with a picture in the blip store (and their 1-based place there); the
+  // shapes, text boxes and comments.
+  friend class SpreadSheetMSODrawingWriter;
+  std::unordered_map<const SpreadSheetContainer*, int32_t> objectIds_;
+  std::unordered_map<const void*, int32_t> drawings_;
+  std::vector<SpreadSheetContainer*> pictures_;
+  std::unordered_map<const SpreadSheetContainer*, int32_t> blipIds_;
+  std::vector<SpreadSheetContainer*> shapes_;
 };
 
 }  // namespace qv::sheet

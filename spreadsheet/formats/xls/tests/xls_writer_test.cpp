@@ -12,6 +12,7 @@
 #include "platform/storage/property_set.h"
 #include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
+#include "spreadsheet/formats/xls/tests/xls_test_support.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
@@ -34,51 +35,6 @@
 namespace qv::sheet {
 namespace {
 
-struct XlsTestBiffRecord {
-  uint16_t ID;
-  size_t Offset;  // of the header in the stream
-  std::vector<uint8_t> Data;
-  uint16_t Word(size_t at) const { return uint16_t(Data.at(at) | (Data.at(at + 1) << 8)); }
-  uint32_t Int(size_t at) const { return Word(at) | (uint32_t(Word(at + 2)) << 16); }
-};
-
-struct XlsTestFile {
-  std::vector<uint8_t> Workbook;
-  std::vector<XlsTestBiffRecord> Records;
-  bool HasSummary = false;
-  std::vector<uint16_t> IDs() const {
-    std::vector<uint16_t> ids;
-    for (const XlsTestBiffRecord& r : Records) ids.push_back(r.ID);
-    return ids;
-  }
-  const XlsTestBiffRecord* Find(uint16_t id, int nth = 0) const {
-    for (const XlsTestBiffRecord& r : Records)
-      if (r.ID == id && nth-- == 0) return &r;
-    return nullptr;
-  }
-};
-
-XlsTestFile XlsTestWrite(CustomSpreadSheet& book) {
-  core::MemoryStream stream;
-  SpreadSheetXLSWriter writer(&book, stream);
-  writer.WriteData();
-  platform::storage::CompoundFileReader reader(stream.Data());
-  XlsTestFile file;
-  const int32_t workbook = reader.FindChild(reader.Root(), u"Workbook");
-  EXPECT_NE(workbook, platform::storage::CompoundFileReader::kNoEntry);
-  file.Workbook = reader.ReadStream(workbook);
-  file.HasSummary = reader.FindChild(reader.Root(), u"\u0005SummaryInformation") !=
-                    platform::storage::CompoundFileReader::kNoEntry;
-  const std::vector<uint8_t>& d = file.Workbook;
-  for (size_t at = 0; at + 4 <= d.size();) {
-    const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
-    file.Records.push_back(
-        {uint16_t(d[at] | (d[at + 1] << 8)), at, {d.begin() + at + 4, d.begin() + at + 4 + size}});
-    at += 4 + size;
-  }
-  return file;
-}
-
 class XlsWriterTest : public ::testing::Test {
  protected:
   CustomSpreadSheet book;
@@ -100,7 +56,7 @@ TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
   const XlsTestFile file = XlsTestWrite(book);
   const std::vector<uint16_t> expected = {0x0809, 0x013D, 0x0012, 0x0022, 0x003D, 0x0085,
                                           0x0085, 0x01AE, 0x0017, 0x0018, 0x0018, 0x0018,
-                                          0x0894, 0x01C1, 0x00FC, 0x00FF, 0x000A};
+                                          0x0894, 0x01C1, 0x00FC, 0x00FF, 0x00EB, 0x000A};
   std::vector<uint16_t> ids;  // the globals, their formatting records aside
   for (uint16_t id : file.IDs()) {
     if (!ids.empty() && ids.back() == 0x000A) break;
@@ -109,6 +65,12 @@ TEST_F(XlsWriterTest, TheGlobalsComeInOrderWithTheirFields) {
       ids.push_back(id);
   }
   EXPECT_EQ(ids, expected);
+  // Without drawings the drawing group holds its counts and the split-menu colours alone.
+  const XlsTestBiffRecord& group = *file.Find(0x00EB);
+  ASSERT_EQ(group.Data.size(), 64u);
+  EXPECT_EQ(group.Word(2), 0xF000);
+  EXPECT_EQ(group.Word(10), 0xF006);
+  EXPECT_EQ(group.Word(42), 0xF11E);
   const XlsTestBiffRecord& bof = *file.Find(0x0809);
   EXPECT_EQ(bof.Data.size(), 16u);
   EXPECT_EQ(bof.Word(0), 0x0600);
