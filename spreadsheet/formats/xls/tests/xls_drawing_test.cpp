@@ -89,9 +89,18 @@ std::vector<MsoShape> MsoShapes(const std::vector<uint8_t>& d,
   return shapes;
 }
 
-std::unique_ptr<Image> EncodedImage(ImageDataFormat format, uint32_t argb) {
+// A picture of noise when `noisy`, so large that its blip continues over CONTINUE records.
+std::unique_ptr<Image> EncodedImage(ImageDataFormat format, uint32_t argb, bool noisy = false) {
   Image pixels;
-  pixels.SetBitmap(platform::imaging::Bitmap(8, 6, argb));
+  platform::imaging::Bitmap bitmap(noisy ? 120 : 8, noisy ? 90 : 6, argb);
+  uint32_t seed = 12345;
+  if (noisy)
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+      for (int32_t x = 0; x < bitmap.Width(); ++x) {
+        seed = seed * 1103515245 + 12345;
+        bitmap.SetPixel(x, y, 0xFF000000 | (seed >> 8));
+      }
+  pixels.SetBitmap(std::move(bitmap));
   auto image = std::make_unique<Image>();
   image->LoadFromBytes(pixels.Encode(format));
   return image;
@@ -102,7 +111,7 @@ class XlsDrawingTest : public ::testing::Test {
   CustomSpreadSheet book;
   SpreadSheetTableView* sheet = book.ActiveSheetAsTable();
   std::unique_ptr<Image> jpeg = EncodedImage(ImageDataFormat::Jpeg, 0xFF3366CC);
-  std::unique_ptr<Image> bmp = EncodedImage(ImageDataFormat::Bitmap, 0xFF00AA00);
+  std::unique_ptr<Image> bmp = EncodedImage(ImageDataFormat::Bitmap, 0xFF00AA00, true);
 
   template <class T>
   T* Add(SpreadSheetContainerClass kind, const core::Rect& bounds, Anchor type) {
@@ -213,6 +222,7 @@ TEST_F(XlsDrawingTest, PicturesShapesTextBoxesAndCommentsBecomeDrawingRecords) {
   EXPECT_EQ(platform::graphics::DetectImageDataFormat(
                 std::span<const uint8_t>(group.data() + png + 61, group.size() - png - 61)),
             ImageDataFormat::Png);
+  EXPECT_EQ((file.Find(0x00EB) + 1)->ID, 0x003C);  // the PNG continues the record
   EXPECT_EQ(g.back().Type, mso::kSplitMenuColors);
 
   // The sheet's drawing spans every MSODRAWING; its shapes in order after the group shape.
