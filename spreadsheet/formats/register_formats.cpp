@@ -7,6 +7,7 @@
 #include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
 #include "spreadsheet/formats/text/xml_format.h"
+#include "spreadsheet/formats/xls/xls_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
 
@@ -18,6 +19,8 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetBinaryFormat::Instance());
     repository.Register(&SpreadSheetXLSXFormat::Instance());
     repository.Register(&SpreadSheetXLTXFormat::Instance());
+    repository.Register(&SpreadSheetXLSFormat::Instance());
+    repository.Register(&SpreadSheetXLTFormat::Instance());
     repository.Register(&SpreadSheetCSVFormat::Instance());
     repository.Register(&SpreadSheetHTMFormat::Instance());
     repository.Register(&SpreadSheetHTMLFormat::Instance());
