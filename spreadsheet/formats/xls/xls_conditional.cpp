@@ -5,6 +5,7 @@
 
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/table_view.h"
@@ -172,7 +173,7 @@ void SpreadSheetXLSWriter::WriteConditionalFormattings() {
   for (int32_t i = 0; i < rules.RuleCount(); ++i) {
     auto* rule = dynamic_cast<SpreadSheetConditionalFormattingRuleExpression*>(rules.GetRule(i));
     if (!rule || rule->Areas().Count() == 0) continue;
-    record_.BeginWrite(0x01B0);
+    record_.BeginWrite(xls::kCondFmt);
     writer_.WriteWord(1);
     writer_.WriteWord(0);
     writer_.XLS_WriteRef(rule->GetArea());
@@ -180,7 +181,7 @@ void SpreadSheetXLSWriter::WriteConditionalFormattings() {
     for (size_t a = 0; a < rule->Areas().Count(); ++a) writer_.XLS_WriteRef(rule->Areas()[a]);
     record_.EndWrite(workbookData_);
 
-    record_.BeginWrite(0x01B1);
+    record_.BeginWrite(xls::kCF);
     auto* cellIs = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(rule);
     writer_.WriteByte(cellIs ? 1 : 2);
     writer_.WriteByte(cellIs ? XlsCfOperator(cellIs->GetComparisonOperator()) : 0);

@@ -10,6 +10,7 @@
 #include "platform/graphics/metafile_play.h"
 #include "spreadsheet/formats/xls/xls_hyperlinks.h"
 #include "spreadsheet/formats/xls/xls_record_writer.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/container_calculator.h"
@@ -465,7 +466,7 @@ void SpreadSheetXLSWriter::WriteDrawingObjects() {
     SpreadSheetContainer& c = *containers.Items(k);
     const auto id = objectIds_.find(&c);
     if (id == objectIds_.end()) continue;
-    record_.BeginWrite(0x00EC);
+    record_.BeginWrite(xls::kMsoDrawing);
     {
       SpreadSheetMSODrawingWriter drawing(*this);
       if (!drawing.WriteContainer(c, total == 0, total)) {
@@ -476,7 +477,7 @@ void SpreadSheetXLSWriter::WriteDrawingObjects() {
     }
     record_.EndWrite(workbookData_);
     const uint16_t type = XlsObjectType(c);
-    record_.BeginWrite(0x005D);
+    record_.BeginWrite(xls::kObj);
     writer_.WriteWord(0x0015);  // common object data
     writer_.WriteWord(18);
     writer_.WriteWord(type);
@@ -519,7 +520,7 @@ void SpreadSheetXLSWriter::WriteDrawingObjects() {
 void SpreadSheetXLSWriter::WriteTextObject(SpreadSheetContainer& container) {
   const SpreadSheetCustomTextBox& box =
       static_cast<SpreadSheetCustomTextBoxContainer&>(container).CustomTextBox();
-  record_.BeginWrite(0x00EC);
+  record_.BeginWrite(xls::kMsoDrawing);
   writer_.WriteInteger(int32_t(0xF00D0000u));  // the client text box, empty
   writer_.WriteInteger(0);
   record_.EndWrite(workbookData_);
@@ -547,7 +548,7 @@ void SpreadSheetXLSWriter::WriteTextObject(SpreadSheetContainer& container) {
       options |= 3 << 4;
       break;
   }
-  record_.BeginWrite(0x01B6);
+  record_.BeginWrite(xls::kTxO);
   writer_.WriteWord(options);
   writer_.WriteWord(0);  // rotation
   writer_.WriteWord(0);
@@ -584,7 +585,7 @@ void SpreadSheetXLSWriter::WriteNotes() {
     SpreadSheetCell* cell = comment->Cell();
     if (!cell || id == objectIds_.end() || id->second < 1) return true;
     if (cell->RowIndex() > 65535 || cell->ColumnIndex() > 255) return true;
-    record_.BeginWrite(0x001C);
+    record_.BeginWrite(xls::kNote);
     writer_.WriteWord(uint16_t(cell->RowIndex()));
     writer_.WriteWord(uint16_t(cell->ColumnIndex()));
     writer_.WriteWord(comment->Visible() ? 2 : 0);

@@ -3,6 +3,7 @@
 // built-in styles.
 #include <algorithm>
 
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
@@ -113,7 +114,7 @@ uint16_t SpreadSheetXLSWriter::XFIndex(SpreadSheetCellStyleHandle* style) const 
 
 void SpreadSheetXLSWriter::WriteFont(SpreadSheetFontHandle* font) {
   fonts_[font] = fontID_;
-  record_.BeginWrite(0x0031);
+  record_.BeginWrite(xls::kFont);
   writer_.WriteWord(uint16_t((font->Size * 20) & 0xFFFF));
   // Bit 0 marks bold as Excel writes it (readers go by it; the weight follows); strike-out
   // is bit 3 alone.
@@ -151,7 +152,7 @@ void SpreadSheetXLSWriter::WriteDataFormatTable() {
       return;
     }
     formats_[format] = formatIndex_;
-    record_.BeginWrite(0x041E);
+    record_.BeginWrite(xls::kFormat);
     writer_.WriteWord(formatIndex_);
     writer_.XLS_WriteSimpleString(format->FormatCode(), 2);
     record_.EndWrite(workbookData_);
@@ -235,7 +236,7 @@ void SpreadSheetXLSWriter::WriteXF(SpreadSheetCellStyleHandle* style, bool cellX
     put32(14, colors);
     put16(18, pattern);
   }
-  record_.BeginWrite(0x00E0);
+  record_.BeginWrite(xls::kXF);
   writer_.WriteBlock(xf, sizeof xf);
   record_.EndWrite(workbookData_);
   if (checkedXFs_ < kXlsMaxCheckedXFs) {
@@ -259,7 +260,7 @@ void SpreadSheetXLSWriter::WriteStyles() {
     if (style != defaultStyle) WriteXF(style, true, -1);
   });
   styles_[defaultStyle] = 15;
-  record_.BeginWrite(0x087C);
+  record_.BeginWrite(xls::kXFCRC);
   writer_.WriteWord(0x087C);
   writer_.WriteWord(0);
   writer_.WriteInteger(0);
@@ -273,7 +274,7 @@ void SpreadSheetXLSWriter::WriteStyles() {
 }
 
 void SpreadSheetXLSWriter::WriteExtendedXF(uint16_t index, SpreadSheetCellStyleHandle* style) {
-  record_.BeginWrite(0x087D);
+  record_.BeginWrite(xls::kXFExt);
   writer_.WriteWord(0x087D);
   writer_.WriteWord(0);
   writer_.WriteInteger(0);
@@ -332,7 +333,7 @@ void SpreadSheetXLSWriter::WriteBuiltInStyles() {
   const std::pair<uint16_t, uint8_t> styles[] = {{20, 3}, {20, 6}, {19, 4},
                                                  {19, 7}, {0, 0},  {18, 5}};
   for (const auto& [xf, id] : styles) {
-    record_.BeginWrite(0x0293);
+    record_.BeginWrite(xls::kStyle);
     writer_.WriteWord(uint16_t(0x8000 | xf));
     writer_.WriteByte(id);
     writer_.WriteByte(0xFF);

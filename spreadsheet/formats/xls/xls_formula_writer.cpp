@@ -167,25 +167,6 @@ int32_t XlsFitIndex(int32_t index, int32_t sheetLast, int32_t formatLast) {
 
 }  // namespace
 
-uint8_t XlsErrorCode(SpreadSheetFormulaErrorCode e) {
-  switch (e) {
-    case SpreadSheetFormulaErrorCode::ecDivByZero:
-      return 0x07;
-    case SpreadSheetFormulaErrorCode::ecValue:
-      return 0x0F;
-    case SpreadSheetFormulaErrorCode::ecRefErr:
-      return 0x17;
-    case SpreadSheetFormulaErrorCode::ecName:
-      return 0x1D;
-    case SpreadSheetFormulaErrorCode::ecNUM:
-      return 0x24;
-    case SpreadSheetFormulaErrorCode::ecNA:
-      return 0x2A;
-    default:
-      return 0x00;
-  }
-}
-
 XLSFormulaParameterDataTypes XLSFunctionsRepository::GetFormulaParameterType(uint16_t functionId,
                                                                              int32_t position) {
   const auto& table = XlsFunctionTable();
@@ -444,7 +425,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
   if (dynamic_cast<SpreadSheetFormulaErrorValueToken*>(token)) {
     writer_.WriteByte(0x1C);
     writer_.WriteByte(
-        XlsErrorCode(static_cast<SpreadSheetFormulaErrorValueToken*>(token)->ErrorCode()));
+        xls::ErrorCode(static_cast<SpreadSheetFormulaErrorValueToken*>(token)->ErrorCode()));
     return;
   }
   if (auto* integer = dynamic_cast<SpreadSheetFormulaIntegerValueToken*>(token)) {
@@ -515,9 +496,9 @@ void XLSFormulaWriter::WriteArrayData(SpreadSheetFormulaToken* array) {
                  dynamic_cast<SpreadSheetFormulaErrorValueToken*>(v)) {
         out.push_back(0x10);
         out.push_back(
-            XlsErrorCode(error != FormulaError::ecNone
-                             ? error
-                             : static_cast<SpreadSheetFormulaErrorValueToken*>(v)->ErrorCode()));
+            xls::ErrorCode(error != FormulaError::ecNone
+                               ? error
+                               : static_cast<SpreadSheetFormulaErrorValueToken*>(v)->ErrorCode()));
         out.insert(out.end(), 7, 0);
       } else if (dynamic_cast<SpreadSheetFormulaBooleanValueToken*>(v)) {
         out.push_back(0x04);

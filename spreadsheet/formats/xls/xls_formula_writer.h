@@ -32,9 +32,6 @@ class IXLSFormulaWriterOwner {
                              uint16_t& nameIndex) = 0;
 };
 
-// The BIFF8 code of an error value (0 for none), as cells and formula tokens store it.
-uint8_t XlsErrorCode(SpreadSheetFormulaErrorCode e);
-
 enum class XLSFormulaParameterDataType : uint8_t {
   fpdtUnused = 1,
   fpdtReference = 2,

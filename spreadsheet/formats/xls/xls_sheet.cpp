@@ -7,6 +7,7 @@
 
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xls/xls_hyperlinks.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -329,7 +330,7 @@ void SpreadSheetXLSWriter::WriteColumns() {
              currentSheet_->Columns().Groups().Find(column->Index());
          next = next->Next())
       last = next;
-    record_.BeginWrite(0x007D);
+    record_.BeginWrite(xls::kColInfo);
     writer_.WriteWord(XlsColumn(column->Index()));
     writer_.WriteWord(XlsColumn(last->Index()));
     const int32_t pixels = column->Visible() ? column->Size()
@@ -354,7 +355,7 @@ void SpreadSheetXLSWriter::WriteRows() {
   SpreadSheetCellStyleHandle* defaultStyle = SpreadSheet()->CellStyles().DefaultStyle();
   for (SpreadSheetTableRow* row = currentSheet_->Rows().First(); row && row->Index() <= kXlsLastRow;
        row = row->Next()) {
-    record_.BeginWrite(0x0208);
+    record_.BeginWrite(xls::kRow);
     writer_.WriteWord(uint16_t(row->Index()));
     writer_.WriteWord(uint16_t(left));
     writer_.WriteWord(uint16_t(right + 1));
@@ -384,7 +385,7 @@ SpreadSheetCell* SpreadSheetXLSWriter::WriteBlankCells(SpreadSheetCell* cell) {
   if (!blank(cell) || cell->ColumnIndex() > kXlsLastColumn || !blank(next) ||
       next->ColumnIndex() != cell->ColumnIndex() + 1)
     return cell;
-  record_.BeginWrite(0x00BE);
+  record_.BeginWrite(xls::kMulBlank);
   writer_.WriteWord(uint16_t(cell->RowIndex()));
   writer_.WriteWord(uint16_t(cell->ColumnIndex()));
   SpreadSheetCell* c = cell;
@@ -436,7 +437,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       } else if (result == T::cdtBoolean || result == T::cdtError) {
         value[0] = result == T::cdtBoolean ? 1 : 2;
         value[2] = result == T::cdtBoolean ? (shown.Value.AsBoolean() ? 1 : 0)
-                                           : XlsErrorCode(cell->GetAsFormula()->ErrorCode());
+                                           : xls::ErrorCode(cell->GetAsFormula()->ErrorCode());
         value[6] = value[7] = 0xFF;
       } else if (result == T::cdtString) {
         text = true;
@@ -453,7 +454,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
     }
     record_.EndWrite(workbookData_);
     if (inArray == 1 && array) {
-      record_.BeginWrite(0x0221);
+      record_.BeginWrite(xls::kArray);
       writer_.WriteWord(XlsRow(arrayArea.Top));
       writer_.WriteWord(XlsRow(arrayArea.Bottom));
       writer_.WriteByte(uint8_t(XlsColumn(arrayArea.Left)));
@@ -466,7 +467,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       record_.EndWrite(workbookData_);
     }
     if (text) {
-      record_.BeginWrite(0x0207);
+      record_.BeginWrite(xls::kString);
       writer_.XLS_WriteSimpleString(shown.Value.AsString(), 2);
       record_.EndWrite(workbookData_);
     }
@@ -483,7 +484,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       break;
     case T::cdtError:
       head(0x0205);
-      writer_.WriteByte(XlsErrorCode(cell->GetAsError()));
+      writer_.WriteByte(xls::ErrorCode(cell->GetAsError()));
       writer_.WriteByte(1);
       break;
     case T::cdtString: {
@@ -556,13 +557,13 @@ void SpreadSheetXLSWriter::WriteHyperlinks() {
        link = link->Next()) {
     if (!link->IsAreaCorrect()) continue;
     const Area area = link->GetArea();
-    record_.BeginWrite(0x01B8);
+    record_.BeginWrite(xls::kHLink);
     writer_.XLS_WriteRef(area);
     BIFFHyperlinkHelper::Write(writer_, *link);
     record_.EndWrite(workbookData_);
     if (!HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
       continue;
-    record_.BeginWrite(0x0800);
+    record_.BeginWrite(xls::kHLinkTooltip);
     writer_.WriteWord(0x0800);
     writer_.XLS_WriteRef(area);
     for (char16_t c : link->ScreenTip()) writer_.WriteWord(c);
@@ -586,7 +587,7 @@ void SpreadSheetXLSWriter::WriteMergedCells() {
   // At most 1,020 areas a record.
   for (size_t at = 0; at < areas.size(); at += 1020) {
     const size_t count = std::min<size_t>(1020, areas.size() - at);
-    record_.BeginWrite(0x00E5);
+    record_.BeginWrite(xls::kMergeCells);
     writer_.WriteWord(uint16_t(count));
     for (size_t i = at; i < at + count; ++i) writer_.XLS_WriteRef(areas[i]);
     record_.EndWrite(workbookData_);

@@ -10,6 +10,7 @@
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xls/xls_drawing.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formulas/function_token.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/containers.h"
@@ -29,10 +30,6 @@
 namespace qv::sheet {
 
 namespace {
-
-constexpr uint16_t kXlsBOF = 0x0809, kXlsEOF = 0x000A, kXlsFilePass = 0x002F,
-                   kXlsBoundSheet = 0x0085, kXlsSupBook = 0x01AE, kXlsExternName = 0x0023,
-                   kXlsName = 0x0018, kXlsNameCmt = 0x0894;
 
 // Adds the names of the functions newer than the format that a token chain calls.
 void XlsCollectAddIns(const SpreadSheetFormulaToken* t, std::vector<core::String>& names) {
@@ -69,58 +66,69 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
   using W = SpreadSheetXLSWriter;
   // The globals in their order.
   PreparePalette();
-  commonWriters_ = {{kXlsBOF, &W::WriteBOF},        {kXlsFilePass, &W::WriteFilePass},
-                    {0x013D, &W::WriteTabID},       {0x0012, &W::WriteProtect},
-                    {0x0013, &W::WritePassword},    {0x0022, &W::WriteDateMode},
-                    {0x003D, &W::WriteWindow1},     {0, &W::WriteFontTable},
-                    {0, &W::WriteDataFormatTable},  {0, &W::WriteStyles},
-                    {0, &W::WriteBuiltInStyles},    {0x0092, &W::WritePalette},
-                    {0, &W::WriteBoundSheets},      {0, &W::WriteSupBooks},
-                    {0x0017, &W::WriteExternSheet}, {0, &W::WriteNames},
-                    {0x01C1, &W::WriteRecalcID},    {0x00FC, &W::WriteSST},
-                    {0x00FF, &W::WriteExtSST},      {0x00EB, &W::WriteDrawingGroup},
-                    {kXlsEOF, &W::WriteEOF},        {0, &W::WriteSheets}};
+  commonWriters_ = {{xls::kBOF, &W::WriteBOF},
+                    {xls::kFilePass, &W::WriteFilePass},
+                    {xls::kTabID, &W::WriteTabID},
+                    {xls::kProtect, &W::WriteProtect},
+                    {xls::kPassword, &W::WritePassword},
+                    {xls::kDate1904, &W::WriteDateMode},
+                    {xls::kWindow1, &W::WriteWindow1},
+                    {0, &W::WriteFontTable},
+                    {0, &W::WriteDataFormatTable},
+                    {0, &W::WriteStyles},
+                    {0, &W::WriteBuiltInStyles},
+                    {xls::kPalette, &W::WritePalette},
+                    {0, &W::WriteBoundSheets},
+                    {0, &W::WriteSupBooks},
+                    {xls::kExternSheet, &W::WriteExternSheet},
+                    {0, &W::WriteNames},
+                    {xls::kRecalcID, &W::WriteRecalcID},
+                    {xls::kSST, &W::WriteSST},
+                    {xls::kExtSST, &W::WriteExtSST},
+                    {xls::kMsoDrawingGroup, &W::WriteDrawingGroup},
+                    {xls::kEOF, &W::WriteEOF},
+                    {0, &W::WriteSheets}};
   // A worksheet's records.
-  viewWriters_ = {{kXlsBOF, &W::WriteSheetBOF},
-                  {0x020B, &W::WriteIndex},
-                  {0x0012, &W::WriteSheetProtect},
-                  {0x0013, &W::WriteSheetPassword},
-                  {0x000D, &W::WriteCalcMode},
-                  {0x000C, &W::WriteCalcCount},
-                  {0x000F, &W::WriteRefMode},
-                  {0x0011, &W::WriteIteration},
-                  {0x0099, &W::WriteStandardWidth},
-                  {0x0225, &W::WriteDefaultRowHeight},
-                  {0x00A1, &W::WriteSetup},
-                  {0x001B, &W::WriteHorizontalPageBreaks},
-                  {0x001A, &W::WriteVerticalPageBreaks},
-                  {0x0014, &W::WriteHeader},
-                  {0x002A, &W::WritePrintHeaders},
-                  {0x002B, &W::WritePrintGridLines},
-                  {0x0080, &W::WriteGuts},
-                  {0x0015, &W::WriteFooter},
-                  {0x0026, &W::WriteLeftMargin},
-                  {0x0028, &W::WriteTopMargin},
-                  {0x0027, &W::WriteRightMargin},
-                  {0x0029, &W::WriteBottomMargin},
-                  {0x0083, &W::WriteHCenter},
-                  {0x0084, &W::WriteVCenter},
-                  {0x0081, &W::WriteWsBool},
-                  {0x0200, &W::WriteDimensions},
-                  {0x023E, &W::WriteWindow2},
-                  {0x00A0, &W::WriteScl},
+  viewWriters_ = {{xls::kBOF, &W::WriteSheetBOF},
+                  {xls::kIndex, &W::WriteIndex},
+                  {xls::kProtect, &W::WriteSheetProtect},
+                  {xls::kPassword, &W::WriteSheetPassword},
+                  {xls::kCalcMode, &W::WriteCalcMode},
+                  {xls::kCalcCount, &W::WriteCalcCount},
+                  {xls::kRefMode, &W::WriteRefMode},
+                  {xls::kIteration, &W::WriteIteration},
+                  {xls::kStandardWidth, &W::WriteStandardWidth},
+                  {xls::kDefaultRowHeight, &W::WriteDefaultRowHeight},
+                  {xls::kSetup, &W::WriteSetup},
+                  {xls::kHorizontalPageBreaks, &W::WriteHorizontalPageBreaks},
+                  {xls::kVerticalPageBreaks, &W::WriteVerticalPageBreaks},
+                  {xls::kHeader, &W::WriteHeader},
+                  {xls::kPrintHeaders, &W::WritePrintHeaders},
+                  {xls::kPrintGridLines, &W::WritePrintGridLines},
+                  {xls::kGuts, &W::WriteGuts},
+                  {xls::kFooter, &W::WriteFooter},
+                  {xls::kLeftMargin, &W::WriteLeftMargin},
+                  {xls::kTopMargin, &W::WriteTopMargin},
+                  {xls::kRightMargin, &W::WriteRightMargin},
+                  {xls::kBottomMargin, &W::WriteBottomMargin},
+                  {xls::kHCenter, &W::WriteHCenter},
+                  {xls::kVCenter, &W::WriteVCenter},
+                  {xls::kWsBool, &W::WriteWsBool},
+                  {xls::kDimensions, &W::WriteDimensions},
+                  {xls::kWindow2, &W::WriteWindow2},
+                  {xls::kScl, &W::WriteScl},
                   {0, &W::WriteColumns},
                   {0, &W::WriteRows},
                   {0, &W::WriteCells},
                   {0, &W::WriteDrawingObjects},
                   {0, &W::WriteNotes},
-                  {0x0041, &W::WritePane},
-                  {0x001D, &W::WriteSelection},
+                  {xls::kPane, &W::WritePane},
+                  {xls::kSelection, &W::WriteSelection},
                   {0, &W::WriteHyperlinks},
                   {0, &W::WriteMergedCells},
                   {0, &W::WriteConditionalFormattings},
-                  {0x0867, &W::WriteFeatHeadr},
-                  {kXlsEOF, &W::WriteEOF}};
+                  {xls::kFeatHdr, &W::WriteFeatHeadr},
+                  {xls::kEOF, &W::WriteEOF}};
 }
 
 void SpreadSheetXLSWriter::ExecuteRecordWriter(const RecordWriterInfo& info) {
@@ -284,7 +292,7 @@ void SpreadSheetXLSWriter::WriteBoundSheets() {
   CustomSpreadSheet& book = *SpreadSheet();
   for (int32_t i = 0; i < book.SheetCount(); ++i) {
     SpreadSheetCustomView* sheet = book.Sheets(i);
-    record_.BeginWrite(kXlsBoundSheet);
+    record_.BeginWrite(xls::kBoundSheet);
     writer_.WriteInteger(0);  // the sheet's BOF, patched when its substream starts
     writer_.WriteByte(sheet->Visible() ? 0 : 1);
     writer_.WriteByte(0);  // a worksheet
@@ -295,18 +303,18 @@ void SpreadSheetXLSWriter::WriteBoundSheets() {
 }
 
 void SpreadSheetXLSWriter::WriteSupBooks() {
-  record_.BeginWrite(kXlsSupBook);
+  record_.BeginWrite(xls::kSupBook);
   writer_.WriteWord(uint16_t(SpreadSheet()->SheetCount()));
   writer_.WriteWord(0x0401);  // this workbook
   record_.EndWrite(workbookData_);
   if (addInNames_.empty()) return;
   // The add-in book of the functions newer than the format, and their names.
-  record_.BeginWrite(kXlsSupBook);
+  record_.BeginWrite(xls::kSupBook);
   writer_.WriteWord(1);
   writer_.WriteWord(0x3A01);
   record_.EndWrite(workbookData_);
   for (const core::String& name : addInNames_) {
-    record_.BeginWrite(kXlsExternName);
+    record_.BeginWrite(xls::kExternName);
     writer_.WriteWord(0);
     writer_.WriteInteger(0);
     writer_.XLS_WriteSimpleString(name, 1);
@@ -354,7 +362,7 @@ void SpreadSheetXLSWriter::AddInFunction(const core::String& name, uint16_t& ext
 }
 
 void SpreadSheetXLSWriter::WriteName(SpreadSheetDefinedName& name, bool builtIn) {
-  record_.BeginWrite(kXlsName);
+  record_.BeginWrite(xls::kName);
   const core::String& caption = name.Caption();
   const size_t length = std::min<size_t>(caption.size(), 255);
   writer_.WriteWord(builtIn ? 0x0020 : 0);
@@ -406,8 +414,8 @@ void SpreadSheetXLSWriter::WriteNames() {
   for (int32_t i = 0; i < count; ++i) {
     SpreadSheetDefinedName& name = *names.GetName(i);
     if (name.Comment().empty()) continue;
-    record_.BeginWrite(kXlsNameCmt);
-    writer_.WriteWord(kXlsNameCmt);
+    record_.BeginWrite(xls::kNameCmt);
+    writer_.WriteWord(xls::kNameCmt);
     writer_.WriteWord(0);
     writer_.WriteInteger(0);
     writer_.WriteInteger(0);
@@ -492,7 +500,7 @@ void SpreadSheetXLSWriter::WriteSheets() {
       for (int b = 0; b < 4; ++b) workbookData_[bound->second + b] = uint8_t(offset >> (8 * b));
     }
     for (const RecordWriterInfo& info : viewWriters_)
-      if (currentSheet_ || info.ID == kXlsBOF || info.ID == kXlsEOF) ExecuteRecordWriter(info);
+      if (currentSheet_ || info.ID == xls::kBOF || info.ID == xls::kEOF) ExecuteRecordWriter(info);
     ProgressHelper().NextStep();
   }
   currentSheet_ = nullptr;
@@ -507,8 +515,8 @@ void SpreadSheetXLSWriter::EncryptWorkbookStream() {
     const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
     const size_t data = at + 4;
     const size_t end = std::min(d.size(), data + size);
-    if (id != kXlsBOF && id != kXlsFilePass) {
-      const size_t first = id == kXlsBoundSheet ? std::min(end, data + 4) : data;
+    if (id != xls::kBOF && id != xls::kFilePass) {
+      const size_t first = id == xls::kBoundSheet ? std::min(end, data + 4) : data;
       if (end > first) encryptor_->Encrypt(d.data() + first, int64_t(first), end - first);
     }
     at = end;

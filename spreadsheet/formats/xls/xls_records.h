@@ -1,0 +1,57 @@
+// BIFF8 record ids (MS-XLS names) and the helpers that the XLS writer and reader share: the
+// BIFF error codes and the clamps to the format's byte and word fields.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "spreadsheet/values/spreadsheet_types.h"
+
+namespace qv::sheet::xls {
+
+inline constexpr uint16_t kFormula = 0x0006, kEOF = 0x000A, kCalcCount = 0x000C, kCalcMode = 0x000D,
+                          kRefMode = 0x000F, kIteration = 0x0011, kProtect = 0x0012,
+                          kPassword = 0x0013, kHeader = 0x0014, kFooter = 0x0015,
+                          kExternSheet = 0x0017, kName = 0x0018, kVerticalPageBreaks = 0x001A,
+                          kHorizontalPageBreaks = 0x001B, kNote = 0x001C, kSelection = 0x001D,
+                          kDate1904 = 0x0022, kExternName = 0x0023, kLeftMargin = 0x0026,
+                          kRightMargin = 0x0027, kTopMargin = 0x0028, kBottomMargin = 0x0029,
+                          kPrintHeaders = 0x002A, kPrintGridLines = 0x002B, kFilePass = 0x002F,
+                          kFont = 0x0031, kContinue = 0x003C, kWindow1 = 0x003D, kPane = 0x0041,
+                          kCodePage = 0x0042, kDefColWidth = 0x0055, kObj = 0x005D,
+                          kColInfo = 0x007D, kGuts = 0x0080, kWsBool = 0x0081, kHCenter = 0x0083,
+                          kVCenter = 0x0084, kBoundSheet = 0x0085, kPalette = 0x0092,
+                          kStandardWidth = 0x0099, kScl = 0x00A0, kSetup = 0x00A1, kMulRk = 0x00BD,
+                          kMulBlank = 0x00BE, kRString = 0x00D6, kXF = 0x00E0, kMergeCells = 0x00E5,
+                          kMsoDrawingGroup = 0x00EB, kMsoDrawing = 0x00EC, kSST = 0x00FC,
+                          kLabelSST = 0x00FD, kExtSST = 0x00FF, kTabID = 0x013D,
+                          kCodePageAlias = 0x0142, kSupBook = 0x01AE, kCondFmt = 0x01B0,
+                          kCF = 0x01B1, kTxO = 0x01B6, kHLink = 0x01B8, kRecalcID = 0x01C1,
+                          kDimensions = 0x0200, kBlank = 0x0201, kNumber = 0x0203, kLabel = 0x0204,
+                          kBoolErr = 0x0205, kString = 0x0207, kRow = 0x0208, kIndex = 0x020B,
+                          kArray = 0x0221, kDefaultRowHeight = 0x0225, kWindow2 = 0x023E,
+                          kRK = 0x027E, kStyle = 0x0293, kFormat = 0x041E, kShrFmla = 0x04BC,
+                          kHLinkTooltip = 0x0800, kBOF = 0x0809, kContinueFrt = 0x0812,
+                          kFeatHdr = 0x0867, kXFCRC = 0x087C, kCFEx = 0x087B, kXFExt = 0x087D,
+                          kNameCmt = 0x0894, kTheme = 0x0896;
+
+// BOF substream types.
+inline constexpr uint16_t kGlobalsSubstream = 0x0005, kWorksheetSubstream = 0x0010,
+                          kChartSubstream = 0x0020, kMacroSubstream = 0x0040;
+
+// The format's last row and column.
+inline constexpr int32_t kLastRow = 65535, kLastColumn = 255;
+
+inline uint8_t ClampByte(int64_t v) {
+  return uint8_t(std::clamp<int64_t>(v, 0, 255));
+}
+inline uint16_t ClampWord(int64_t v) {
+  return uint16_t(std::clamp<int64_t>(v, 0, 65535));
+}
+
+// A model error as a BIFF error code (none and #NULL! give 0x00), and back (an unknown
+// code gives none).
+uint8_t ErrorCode(SpreadSheetFormulaErrorCode e);
+SpreadSheetFormulaErrorCode ErrorFromCode(uint8_t code);
+
+}  // namespace qv::sheet::xls
