@@ -435,7 +435,8 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
       u"(*.csv)|*.csv|");
   EXPECT_EQ(repository.GetSaveDialogFilter(),
             u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
-            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|Web Page (*.htm)|*.htm|Web "
+            u"Template (*.xltx)|*.xltx|Excel 97-2003 Workbook (*.xls)|*.xls|Excel 97-2003 "
+            u"Template (*.xlt)|*.xlt|Comma delimited (*.csv)|*.csv|Web Page (*.htm)|*.htm|Web "
             u"Page (*.html)|*.html|Text Document (*.txt)|*.txt|XML Document (*.xml)|*.xml|");
 
   test::TempDir dir;
