@@ -143,6 +143,7 @@ void TableObject::AutoSizeRows() {
 }
 
 long double TableObject::CalcHeight() {
+  if (IsBuildTemplate()) return BuiltPartHeight();
   lockCorrectSpans_ = false;
   CorrectSpans();
   AutoSizeColumns();
@@ -198,6 +199,7 @@ void CustomTableRow::AfterPrint() {
 }
 
 void TableCell::BeforePrint() {
+  if (SkipsPrintCycle()) return;
   MemoView::BeforePrint();
   savedColSpan_ = colSpan_;
   savedRowSpan_ = rowSpan_;
@@ -212,6 +214,7 @@ void TableCell::BeforePrint() {
 }
 
 void TableCell::GetData() {
+  if (SkipsPrintCycle()) return;
   MemoView::GetData();
   Report* report = GetReport();
   if (!report) return;
@@ -225,6 +228,7 @@ void TableCell::GetData() {
 }
 
 void TableCell::AfterPrint() {
+  if (SkipsPrintCycle()) return;
   MemoView::AfterPrint();
   splitting_ = false;
   if (Report* report = GetReport(); report && ObjectCount() == 0) report->DoAfterPrint(this);
@@ -234,6 +238,7 @@ void TableCell::AfterPrint() {
 
 void TableObject::BeforePrint() {
   Stretcheable::BeforePrint();
+  if (RunManualBuild()) return;
   for (int32_t x = 0; x < ColumnCount(); ++x)
     for (int32_t y = 0; y < RowCount(); ++y) {
       if (x == 0) GetRow(y)->BeforePrint();
@@ -242,6 +247,10 @@ void TableObject::BeforePrint() {
 }
 
 void TableObject::GetData() {
+  if (IsBuildTemplate()) {
+    PrepareBuiltFirstPart();
+    return;
+  }
   Stretcheable::GetData();
   Report* report = GetReport();
   CustomEngine* engine = report ? report->GetEngine() : nullptr;
@@ -269,6 +278,12 @@ void TableObject::GetData() {
 }
 
 void TableObject::AfterPrint() {
+  if (IsBuildTemplate()) {
+    // The other parts after the band, then the template's own columns and rows back.
+    PrintBuiltParts();
+    Stretcheable::AfterPrint();
+    return;
+  }
   EndParts();
   boundsUpdating_ = true;
   LockAnchorsUpdate();

@@ -9,12 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "reports/model/tree/aggregate_list.h"
 #include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 
 class TableObject;
 class CustomTableRow;
+class CustomTableBuilder;
+class CellData;
 
 enum class TablePagination : uint8_t {
   tpAcrossThenDown,
@@ -140,7 +143,7 @@ class TableRow : public CustomTableRow {
 
 // A cell: a text object with spans and inner padding. It publishes the text object's
 // attributes (it is a MemoView for that), is always visible and cannot be deleted alone.
-class TableCell : public MemoView {
+class TableCell : public MemoView, public IAggregateObject {
  public:
   explicit TableCell(platform::components::Component* owner);
   ~TableCell() override;
@@ -186,6 +189,20 @@ class TableCell : public MemoView {
   // Lays out the part of the text that fits into `height`; its height (0 and isSplit
   // when nothing fits).
   long double SplitObjects(long double height, bool& isSplit);
+
+  // ---- built_table.cpp ----
+  // Aggregates written in a cell belong to the band that owns the table, or for a built
+  // table to the template table it stands for.
+  String AggregateExpression() const override { return GetText(); }
+  String AggregateFunction() const override { return String(); }
+  Component* AggregateContainer() const override;
+  // A built template's cells are printed by its builder, not by the engine's band pass.
+  bool SkipsPrintCycle() const;
+  // The spans as a built table's cell data gives them, unclamped.
+  void SetSpansUnclamped(int32_t colSpan, int32_t rowSpan) {
+    colSpan_ = colSpan;
+    rowSpan_ = rowSpan;
+  }
 
  private:
   int32_t colSpan_ = 1, rowSpan_ = 1;
@@ -306,6 +323,25 @@ class TableObject : public Stretcheable {
   void ColumnsChanged(int32_t index, int32_t delta);
   void RowsChanged(int32_t index, int32_t delta);
 
+  // ---- table_builder.cpp ----
+  // The builder of the running manual build (made on first use); outside the build's
+  // event it raises "The table builder availeble only in OnManualBuild event".
+  CustomTableBuilder* TableBuilder();
+  // The table is being built or is a built table.
+  bool IsDynamicTable() const { return tableBuilder_ != nullptr; }
+  CustomTableBuilder* CurrentBuilder() const { return tableBuilder_; }
+  // The template table of a manual build (not the builder's result table).
+  bool IsBuildTemplate() const;
+  // The host's and then the script's manual-build event; true when one built the table.
+  bool RunManualBuild();
+  // The builder freed and the template's columns and rows given back.
+  void RestoreAfterManualBuild();
+  // The built table's first part placed into this table, its height, the other parts
+  // printed after the band.
+  void PrepareBuiltFirstPart();
+  long double BuiltPartHeight() const;
+  void PrintBuiltParts();
+
  protected:
   void ObjectListNotify(void* item, platform::components::ListNotification action) override;
 
@@ -335,6 +371,17 @@ class TableObject : public Stretcheable {
   bool boundsUpdating_ = false;
   bool destroying_ = false;
   std::vector<TableSpan>* spanList_ = nullptr;
+  // A manual build: the builder (shared with the state table and the result table, owned
+  // by the template table), the state table holding the template's columns and rows.
+  struct BuilderDeleter {
+    void operator()(CustomTableBuilder* builder) const;
+  };
+  CustomTableBuilder* tableBuilder_ = nullptr;
+  std::unique_ptr<CustomTableBuilder, BuilderDeleter> ownedBuilder_;
+  std::unique_ptr<TableObject> savedTable_;
+  bool isManualBuild_ = false;
+  friend class CustomTableBuilder;
+  friend class ResultTableObject;
 };
 
 // Registers the table classes for templates and offers the table on the palette.

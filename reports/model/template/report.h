@@ -413,6 +413,9 @@ class Report : public Component {
   // Builds a report page's bands itself (through the engine's ShowBand, NewPage...) in
   // place of the engine's band loop; it comes before the page's script handler.
   std::function<void(Report& report, Page& page)> OnManualBuild;
+  // Builds a table of the report from its template table (through the table's builder);
+  // true when it did, so that the table's own script handler does not run.
+  std::function<bool(Component& table)> OnObjectManualBuild;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStart;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgress;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStop;
