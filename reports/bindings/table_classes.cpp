@@ -3,9 +3,11 @@
 // table's operation of the same name.
 #include "reports/bindings/table_classes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "reports/foundation/variant_rules.h"
+#include "reports/objects/table_builder.h"
 #include "reports/objects/table_object.h"
 #include "reports/script/bindings.h"
 #include "reports/script/script.h"
@@ -33,12 +35,37 @@ Variant TableRef(HostObject* o) {
 }
 
 Variant TableCall(HostObject* o, const String& method, Params& p) {
+  if (auto* builder = dynamic_cast<CustomTableBuilder*>(o)) {
+    const auto band = [&p] {
+      const int32_t v = TableIntParam(p, 1);
+      return v >= 0 && v <= 4 ? static_cast<TableBandType>(v) : TableBandType::tbData;
+    };
+    if (method == u"PRINTROW")
+      builder->PrintRow(TableIntParam(p, 0), band());
+    else if (method == u"PRINTCOLUMN")
+      builder->PrintColumn(TableIntParam(p, 0), band());
+    else if (method == u"PRINTROWS")
+      builder->PrintRows(TableIntParam(p, 0));
+    else if (method == u"PRINTCOLUMNS")
+      builder->PrintColumns(TableIntParam(p, 0));
+    else if (method == u"PAGEBREAK")
+      builder->PageBreak();
+    else if (method == u"COLUMNCOUNT")
+      return Variant(builder->ColumnCount());
+    else if (method == u"ROWCOUNT")
+      return Variant(builder->RowCount());
+    else if (method == u"CELLDATA.GET")
+      return TableRef(builder->GetCellData(TableIntParam(p, 0), TableIntParam(p, 1)));
+    return Variant(0);
+  }
   if (auto* cell = dynamic_cast<TableCell*>(o)) {
     if (method == u"PARENTTABLE") return TableRef(cell->ParentTable());
     if (method == u"PARENTROW") return TableRef(cell->ParentRow());
     return Variant(0);
   }
-  if (auto* row = dynamic_cast<CustomTableRow*>(o)) {
+  if (auto* built = dynamic_cast<BuiltTableRow*>(o)) {
+    if (method == u"CELLS.GET") return TableRef(built->BoundCell(TableIntParam(p, 0)));
+  } else if (auto* row = dynamic_cast<CustomTableRow*>(o)) {
     if (method == u"CELLS.GET") return TableRef(row->GetCell(TableIntParam(p, 0)));
   }
   if (auto* base = dynamic_cast<TableRowColumnBase*>(o)) {
@@ -82,6 +109,22 @@ Variant TableCall(HostObject* o, const String& method, Params& p) {
 }
 
 Variant TableGet(HostObject* o, const String& name) {
+  if (auto* builder = dynamic_cast<CustomTableBuilder*>(o)) {
+    if (name == u"PAGINATIONORDER")
+      return Variant(static_cast<int32_t>(builder->PaginationOrder()));
+    if (name == u"PRINTINGROWINDEX") return Variant(builder->PrintingRowIndex());
+    if (name == u"PRINTINGCOLUMNINDEX") return Variant(builder->PrintingColumnIndex());
+    return Variant(0);
+  }
+  if (auto* data = dynamic_cast<CellData*>(o)) {
+    if (name == u"COLSPAN") return Variant(data->ColSpan);
+    if (name == u"ROWSPAN") return Variant(data->RowSpan);
+    if (name == u"VALUE") return data->Value;
+    if (name == u"TEXT") return Variant(data->Text());
+    return Variant(0);
+  }
+  if (auto* built = dynamic_cast<BuiltTableRow*>(o); built && name == u"CELLCOUNT")
+    return Variant(built->DataCount());
   if (auto* row = dynamic_cast<CustomTableRow*>(o); row && name == u"CELLCOUNT")
     return Variant(row->CellCount());
   if (auto* base = dynamic_cast<TableRowColumnBase*>(o); base && name == u"INDEX") {
@@ -91,11 +134,25 @@ Variant TableGet(HostObject* o, const String& name) {
   if (auto* table = dynamic_cast<TableObject*>(o)) {
     if (name == u"TABLEHEIGHT") return Variant(static_cast<double>(table->TableHeight()));
     if (name == u"TABLEWIDTH") return Variant(static_cast<double>(table->TableWidth()));
+    if (name == u"TABLEBUILDER") return TableRef(table->TableBuilder());
   }
   return Variant(0);
 }
 
 void TableSet(HostObject* o, const String& name, const Variant& v) {
+  if (auto* builder = dynamic_cast<CustomTableBuilder*>(o)) {
+    const int32_t order = TableIntParam({v}, 0);
+    if (name == u"PAGINATIONORDER" && order >= 0 && order <= 2)
+      builder->SetPaginationOrder(static_cast<TablePagination>(order));
+    return;
+  }
+  if (auto* data = dynamic_cast<CellData*>(o)) {
+    if (name == u"COLSPAN") data->ColSpan = std::max(TableIntParam({v}, 0), 1);
+    if (name == u"ROWSPAN") data->RowSpan = std::max(TableIntParam({v}, 0), 1);
+    if (name == u"VALUE") data->Value = v;
+    if (name == u"TEXT") data->SetText(foundation::VarToText(v));
+    return;
+  }
   auto* table = dynamic_cast<TableObject*>(o);
   if (!table) return;
   double d = 0;
@@ -124,6 +181,27 @@ class TableModule : public script::RTTIModule {
       c->AddMethod(u"function ParentTable: TrpTableObject", kTableCall);
       c->AddMethod(u"function ParentRow: TrpTableRow", kTableCall);
     }
+    if (script::ClassVariable* c = s.AddClass(u"TrpCellData", u"TObject")) {
+      c->AddProperty(u"ColSpan", u"Integer", kTableGet, kTableSet);
+      c->AddProperty(u"RowSpan", u"Integer", kTableGet, kTableSet);
+      c->AddProperty(u"Value", u"Variant", kTableGet, kTableSet);
+      c->AddProperty(u"Text", u"String", kTableGet, kTableSet);
+    }
+    if (script::ClassVariable* c = s.AddClass(u"TrpCustomTableBuilder", u"TPersistent")) {
+      for (const char16_t* m :
+           {u"procedure PrintRow(Index: Integer; TableBandType: TrpTableBandType = tbData)",
+            u"procedure PrintRows(Index: Integer = 0)",
+            u"procedure PrintColumn(Index: Integer; TableBandType: TrpTableBandType = tbData)",
+            u"procedure PrintColumns(Index: Integer = 0)", u"procedure PageBreak",
+            u"function ColumnCount: Integer", u"function RowCount: Integer"})
+        c->AddMethod(m, kTableCall);
+      c->AddIndexProperty(u"CellData", u"Integer,Integer", u"TrpCellData", kTableCall, true);
+      c->AddProperty(u"PaginationOrder", u"TrpTablePagination", kTableGet, kTableSet);
+      c->AddProperty(u"PrintingRowIndex", u"Integer", kTableGet, nullptr);
+      c->AddProperty(u"PrintingColumnIndex", u"Integer", kTableGet, nullptr);
+    }
+    // Both builders answer to the declarations of their base.
+    s.AddClass(u"TrpResultTableBuilder", u"TrpCustomTableBuilder");
     if (script::ClassVariable* c =
             s.AddClass(TableRowColumnBase::StaticClassInfo(), u"TrpComponent")) {
       c->AddMethod(u"function ParentTable: TrpTableObject", kTableCall);
@@ -155,6 +233,7 @@ class TableModule : public script::RTTIModule {
       c->AddIndexProperty(u"Rows", u"Integer", u"TrpTableRow", kTableCall, true);
       c->AddProperty(u"TableHeight", u"Extended", kTableGet, kTableSet);
       c->AddProperty(u"TableWidth", u"Extended", kTableGet, kTableSet);
+      c->AddProperty(u"TableBuilder", u"TrpCustomTableBuilder", kTableGet, nullptr);
     }
   }
 };

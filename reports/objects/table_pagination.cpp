@@ -1,0 +1,573 @@
+// Pagination of a built table: rectangular parts of the columns and rows that fit the
+// space left, header columns and rows repeated on every part, footer columns and rows at
+// the part's edge when they fit, rows that may split divided between parts, spans cut by
+// a part continued in the next, and the parts printed after the band in one of three
+// orders. A part is placed into the template table as real columns, rows and cells made
+// from the cell data it shows (kept in a pool and reused from part to part), so that the
+// prepared pages store it as any table.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/tree/objects_notify_list.h"
+#include "reports/objects/table_builder.h"
+
+namespace qv::report {
+
+namespace {
+
+// A null band outside the object tree that still reaches its report.
+class TablePartBand : public NullBand {
+ public:
+  explicit TablePartBand(Report* report) : NullBand(nullptr), report_(report) {}
+  Report* GetReport() const override { return report_; }
+
+ private:
+  Report* report_;
+};
+
+class TablePartScratch : public TableObject {
+ public:
+  explicit TablePartScratch(Report* report) : TableObject(nullptr), report_(report) {}
+  Report* GetReport() const override { return report_; }
+
+ private:
+  Report* report_;
+};
+
+CustomEngine* PaginationEngine(Report* report) {
+  CustomEngine* engine = report ? report->GetEngine() : nullptr;
+  return engine && engine->Running ? engine : nullptr;
+}
+
+}  // namespace
+
+// ---- the pool of part objects
+
+CustomTableBuilder::PartPool& CustomTableBuilder::Pool() {
+  if (!pool_) pool_ = std::make_unique<PartPool>();
+  return *pool_;
+}
+
+void CustomTableBuilder::ClearOutTable(TableObject* table) {
+  if (!table) return;
+  const bool locked = table->lockCorrectSpans_;
+  table->lockCorrectSpans_ = true;
+  if (pool_) {
+    for (size_t i = 0; i < pool_->RowsUsed; ++i) pool_->Rows[i].Object->SetParent(nullptr);
+    for (size_t i = 0; i < pool_->ColumnsUsed; ++i) pool_->Columns[i]->SetParent(nullptr);
+    for (auto& piece : pool_->Pieces) piece->SetParent(nullptr);
+    pool_->Pieces.clear();
+    pool_->RowsUsed = pool_->ColumnsUsed = 0;
+  }
+  table->lockCorrectSpans_ = locked;
+  table->countsValid_ = false;
+  Result().FixedColumns.clear();
+  Result().FooterColumns.clear();
+  Result().FixedRows.clear();
+}
+
+CustomTableBuilder::~CustomTableBuilder() {
+  if (outTable_) ClearOutTable(outTable_);
+  // The remainders of divided rows are freed by their list, not by the scratch table.
+  for (RowRemainder& r : splitRows_) r.Copy->SetParent(nullptr);
+}
+
+// One shown cell made from its cell data: the look of the cell object that draws it, the
+// data's text, value and spans.
+void CustomTableBuilder::ShowCellData(PartPool::Row& slot, int32_t i, CellData* data,
+                                      long double width) {
+  TableRow& row = *slot.Object;
+  TableCell* source = data ? (data->Cell() ? data->Cell() : &Result().NullCell()) : nullptr;
+  if (static_cast<int32_t>(slot.Sources.size()) <= i)
+    slot.Sources.resize(static_cast<size_t>(i) + 1);
+  TableCell* cell = row.GetCell(i);
+  const bool withChildren = source && source->ObjectCount() > 0;
+  if (cell && (withChildren || cell->ObjectCount() > 0) &&
+      slot.Sources[static_cast<size_t>(i)] != nullptr) {
+    // Children are copied whole each time, never merged into an earlier copy.
+    delete cell;
+    cell = nullptr;
+  }
+  if (!cell) {
+    cell = new TableCell(nullptr);
+    cell->SetParent(&row);
+    const int32_t last = row.CellCount() - 1;
+    if (i < last) row.Objects().Move(last, i);
+    slot.Sources[static_cast<size_t>(i)] = nullptr;
+  }
+  if (source && slot.Sources[static_cast<size_t>(i)] != source) {
+    if (withChildren)
+      cell->AssignAll(source);
+    else
+      cell->Assign(*source);
+    cell->AssignOriginals(data->OriginalCell());
+    slot.Sources[static_cast<size_t>(i)] = withChildren ? nullptr : source;
+  }
+  if (data) {
+    cell->SetText(data->Text());
+    cell->SetValue(data->Value);
+    cell->SetSpansUnclamped(data->ColSpan, data->RowSpan);
+  } else {
+    cell->SetText(String());
+    cell->SetSpansUnclamped(1, 1);
+  }
+  cell->Component::SetWidth(width);
+}
+
+void CustomTableBuilder::MaterializePart(TableObject& table,
+                                         const std::vector<TableColumn*>& columns,
+                                         const std::vector<PartRow>& rows) {
+  PartPool& pool = Pool();
+  ResultTableObject& result = Result();
+  const bool locked = table.lockCorrectSpans_;
+  table.lockCorrectSpans_ = true;
+  for (TableColumn* source : columns) {
+    if (pool.ColumnsUsed == pool.Columns.size())
+      pool.Columns.push_back(std::make_unique<TableColumn>(nullptr));
+    TableColumn* column = pool.Columns[pool.ColumnsUsed++].get();
+    column->Component::SetWidth(source->Width());
+    column->AutoSize = false;
+    column->AssignOriginals(source);
+    column->SetParent(&table);
+  }
+  const auto shown = static_cast<int32_t>(columns.size());
+  for (const PartRow& part : rows) {
+    if (part.Piece) {
+      part.Piece->SetParent(&table);
+      continue;
+    }
+    if (pool.RowsUsed == pool.Rows.size())
+      pool.Rows.push_back({std::make_unique<TableRow>(nullptr), {}});
+    PartPool::Row& slot = pool.Rows[pool.RowsUsed++];
+    BuiltTableRow* source = result.BuiltRow(part.Row);
+    TableRow& row = *slot.Object;
+    row.Component::SetHeight(source->Height());
+    row.AutoSize = false;
+    row.AllowSplit = source->AllowSplit;
+    row.PageBreak = false;
+    row.AssignOriginals(source);
+    while (row.CellCount() > shown) delete row.ObjectAt(row.CellCount() - 1);
+    if (static_cast<int32_t>(slot.Sources.size()) > shown)
+      slot.Sources.resize(static_cast<size_t>(shown));
+    for (int32_t i = 0; i < shown; ++i)
+      ShowCellData(slot, i, result.ShownData(*source, i), columns[static_cast<size_t>(i)]->Width());
+    row.SetParent(&table);
+  }
+  table.lockCorrectSpans_ = locked;
+  table.countsValid_ = false;
+}
+
+// Spans of the built table that the part cuts at its top or left edge go on in the part's
+// first row or column, from a copy of the spanning cell with the rest of its text.
+void CustomTableBuilder::ContinueSpans(TableObject& table, const std::vector<TableColumn*>& columns,
+                                       const std::vector<PartRow>& rows, int32_t headerRows) {
+  ResultTableObject& result = Result();
+  const int32_t startX = paginateStartX_, startY = paginateStartY_;
+  const int32_t firstDataRow = headerRows;
+  auto shownColumn = [&](int32_t index) {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i]->Index == index) return static_cast<int32_t>(i);
+    return -1;
+  };
+  auto shownRow = [&](int32_t index) {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!rows[i].Piece && rows[i].Row == index) return static_cast<int32_t>(i);
+    return -1;
+  };
+  for (const TableSpan& s : resultSpans_) {
+    const bool acrossTop = s.Top < startY && startY < s.Bottom;
+    const bool acrossLeft = s.Left < startX && startX < s.Right;
+    if (!acrossTop && !acrossLeft) continue;
+    const int32_t x = shownColumn(acrossLeft ? startX : s.Left);
+    const int32_t y = acrossTop ? firstDataRow : shownRow(s.Top);
+    if (x < 0 || y < 0 || y >= table.RowCount()) continue;
+    TableCell* target = table.GetCell(x, y);
+    CellData* spanning = result.GetCellData(s.Left, s.Top);
+    if (!target || !spanning) continue;
+    TableCell* source = spanning->Cell() ? spanning->Cell() : &result.NullCell();
+    if (source->ObjectCount() > 0)
+      target->AssignAll(source);
+    else
+      target->Assign(*source);
+    target->AssignOriginals(spanning->OriginalCell());
+    // The text that did not fit the rows above the break.
+    String text = spanning->Text();
+    if (acrossTop) {
+      long double above = 0;
+      for (int32_t j = s.Top; j < startY; ++j) above += result.GetRow(j)->Height();
+      target->SetText(text);
+      target->Component::SetHeight(above);
+      target->InitPart();
+      target->DrawPart();
+      text = target->PartMemo();
+    }
+    target->SetText(text);
+    target->SetValue(spanning->Value);
+    target->SetSpansUnclamped(s.Right - (acrossLeft ? startX : s.Left),
+                              s.Bottom - (acrossTop ? startY : s.Top));
+    // The pool must assign this slot again before it shows another cell.
+    for (size_t r = 0; r < Pool().RowsUsed; ++r)
+      if (Pool().Rows[r].Object.get() == table.GetRow(y) &&
+          static_cast<size_t>(x) < Pool().Rows[r].Sources.size())
+        Pool().Rows[r].Sources[static_cast<size_t>(x)] = nullptr;
+  }
+}
+
+// ---- parts
+
+long double CustomTableBuilder::FreeSpace() const {
+  CustomEngine* engine = PaginationEngine(report_);
+  return engine ? engine->FreeSpace() : AvailableHeight;
+}
+
+void CustomTableBuilder::PrepareFirstPart(TableObject* prepareToTable) {
+  savedTerminated_ = report_ && report_->Terminated();
+  if (report_ && savedTerminated_) report_->SetTerminated(false);
+  isFirstPart_ = true;
+  isLastPart_ = false;
+  CustomEngine* engine = PaginationEngine(report_);
+  firstPartY_ = engine ? engine->CurY : 0;
+  left_ = prepareToTable->Left();
+  top_ = prepareToTable->Top();
+  resultSpans_ = Result().CorrectDataSpans();
+  partHeight_ = Result().SizeBuiltTable();
+  prepareToTable->SetTop(top_);
+  outTable_ = prepareToTable;
+  PaginateNextPartTo(prepareToTable, partHeight_);
+  isFirstPart_ = false;
+  printingRowIndex_ = printingColumnIndex_ = 0;
+}
+
+bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& usedHeight) {
+  usedHeight = 0;
+  ClearOutTable(table);
+  ResultTableObject& result = Result();
+  const bool wrapped = paginationOrder_ == TablePagination::tpDownThenAcrossWrapped;
+  const int32_t columnCount = result.ColumnCount(), rowCount = result.RowCount();
+  if (paginateStartX_ >= columnCount && paginateStartY_ >= rowCount) return false;
+  if (columnCount == 0 || rowCount == 0) {
+    paginateStartX_ = columnCount;
+    paginateStartY_ = rowCount;
+    isLastPart_ = true;
+    return true;
+  }
+  CustomEngine* engine = PaginationEngine(report_);
+  auto stopped = [this] { return report_ && report_->Terminated(); };
+  const int32_t startX = paginateStartX_, startY = paginateStartY_;
+  if (!isFirstPart_) {
+    if (currentPrintPart_ == 1) {
+      if (startX == 0 && !wrapped) table->SetLeft(left_);
+      table->SetTop(0);
+    } else {
+      if (startY == 0 && !wrapped) table->SetTop(firstPartY_ + top_);
+      table->SetLeft(wrapped ? left_ : 0);
+    }
+  }
+  const long double availH = FreeSpace() - table->Top();
+  if (paginationOrder_ != TablePagination::tpAcrossThenDown && !isFirstPart_)
+    table->SetLeft(left_ + (engine ? engine->CurColumnPos() : 0));
+  result.SerializeColumns.RangeStart = startX;
+  result.SerializeRows.RangeStart = startY;
+  const long double columnWidth = engine ? engine->CurColumnWidth() : AvailableWidth;
+  const long double pageWidth = engine ? engine->PageWidth : AvailableWidth;
+  const long double availW =
+      (currentPrintPart_ == 1 || wrapped || isFirstPart_ ? columnWidth : pageWidth) - left_;
+
+  // A fresh part after one that placed nothing takes a column and a row even when they do
+  // not fit; taking the column must not use the row's turn up.
+  const bool freshPart = isNewPage_;
+  // Columns: headers that scrolled out of the strip, the data columns that fit, footers.
+  std::vector<TableColumn*> headers, footers, data;
+  long double hw = 0, fw = 0;
+  for (TableColumn* c : fixedColumns_) {
+    if (c->Index >= startX) continue;
+    if (hw + c->Width() > availW) break;
+    hw += c->Width();
+    headers.push_back(c);
+  }
+  for (TableColumn* c : fixedFooterColumns_) {
+    if (hw + fw + c->Width() > availW) break;
+    fw += c->Width();
+    footers.push_back(c);
+  }
+  for (int32_t j = startX; j < columnCount && !stopped();) {
+    TableColumn* c = result.GetColumn(j);
+    if (hw + fw + c->Width() <= availW) {
+      // taken below
+    } else if (fw > 0 && j == startX) {
+      fw = 0;
+      footers.clear();
+      continue;
+    } else if (isNewPage_) {
+      hw = 0;
+      headers.clear();
+    } else {
+      break;
+    }
+    isNewPage_ = false;
+    hw += c->Width();
+    data.push_back(c);
+    if (c->PageBreak) break;
+    ++j;
+  }
+  if (data.empty()) {
+    isNewPage_ = true;
+    return true;
+  }
+  const auto taken = static_cast<int32_t>(data.size());
+  result.SerializeColumns.RangeEnd = startX + taken;
+  std::vector<TableColumn*> columns = headers;
+  columns.insert(columns.end(), data.begin(), data.end());
+  std::vector<TableColumn*> placedFooters;
+  for (TableColumn* c : footers)
+    if (c->Index >= startX + taken) placedFooters.push_back(c);
+  columns.insert(columns.end(), placedFooters.begin(), placedFooters.end());
+  result.FixedColumns = headers;
+  result.FooterColumns = placedFooters;
+  std::vector<int32_t> columnIndexes;
+  for (TableColumn* c : columns) columnIndexes.push_back(c->Index);
+
+  // Rows: headers after the first rows, the data rows (or a piece of one) that fit, footers.
+  std::vector<PartRow> rows;
+  hw = fw = 0;
+  if (startY > 0)
+    for (CustomTableRow* r : fixedRows_) {
+      if (hw + r->Height() > availH) break;
+      hw += r->Height();
+      rows.push_back({r->Index, nullptr});
+    }
+  auto headerRows = static_cast<int32_t>(rows.size());
+  std::vector<CustomTableRow*> footerRows;
+  for (CustomTableRow* r : fixedFooterRows_) {
+    if (hw + fw + r->Height() > availH) break;
+    fw += r->Height();
+    footerRows.push_back(r);
+  }
+  int32_t counted = 0;
+  int32_t lastRow = -1;
+  bool anyPlaced = false;
+  for (int32_t i = startY; i < rowCount && !stopped();) {
+    CustomTableRow* r = result.GetRow(i);
+    bool isLast = true;
+    CustomTableRow* piece = nullptr;
+    const long double room = availH - (hw + fw);
+    if (SplitRemainder(i, columnIndexes) == nullptr && hw + fw + r->Height() <= availH) {
+      // the whole row
+    } else if ((piece = SplitPiece(i, columns, room, isLast)) != nullptr) {
+      // a piece of it
+    } else if (fw > 0 && i == startY) {
+      fw = 0;
+      footerRows.clear();
+      continue;
+    } else if (!freshPart || anyPlaced) {
+      break;
+    } else {
+      // Nothing fits on a fresh part: the row is placed whole, without headers.
+      hw = 0;
+      rows.clear();
+      headerRows = 0;
+    }
+    if (isLast) ++counted;
+    isNewPage_ = false;
+    anyPlaced = true;
+    rows.push_back({i, piece});
+    hw += piece ? piece->Height() : r->Height();
+    lastRow = i;
+    if (r->PageBreak && isLast) break;
+    if (!isLast) break;
+    ++i;
+  }
+  usedHeight = hw;
+  if (counted == 0 && !anyPlaced) {
+    isNewPage_ = true;
+    usedHeight = 0;
+    return true;
+  }
+  for (CustomTableRow* r : footerRows)
+    if (r->Index >= startY + counted) {
+      rows.push_back({r->Index, nullptr});
+      usedHeight += r->Height();
+    }
+  result.SerializeRows.RangeEnd = startY + counted;
+  result.FixedRows.clear();
+  for (int32_t k = 0; k < headerRows; ++k)
+    result.FixedRows.push_back(result.GetRow(rows[static_cast<size_t>(k)].Row));
+  // Later strips of columns end at the same row.
+  if (lastRow >= 0 && startY + counted - 1 < rowCount - 1 && !wrapped && counted > 0)
+    result.GetRow(startY + counted - 1)->PageBreak = true;
+
+  outTable_ = table;
+  MaterializePart(*table, columns, rows);
+  table->UpdateBounds(false);
+  ContinueSpans(*table, columns, rows, headerRows);
+  table->UpdateBounds(false);
+
+  if (startX + taken >= columnCount && startY + counted >= rowCount) {
+    paginateStartX_ = startX + taken;
+    paginateStartY_ = startY + counted;
+    currentPrintPart_ = 1;
+    isLastPart_ = true;
+    return true;
+  }
+  if (wrapped) firstPartY_ = 0;
+  if (paginationOrder_ == TablePagination::tpAcrossThenDown) {
+    if (startX + taken < columnCount) {
+      paginateEndY_ = counted;
+      paginateStartX_ = startX + taken;
+      currentPrintPart_ = 0;
+    } else {
+      paginateStartX_ = 0;
+      paginateStartY_ = startY + counted;
+      currentPrintPart_ = 1;
+    }
+  } else if (startY + counted < rowCount) {
+    paginateEndX_ = taken;
+    paginateStartY_ = startY + counted;
+    currentPrintPart_ = 1;
+  } else {
+    paginateStartY_ = 0;
+    paginateStartX_ = startX + taken;
+    currentPrintPart_ = 0;
+  }
+  return true;
+}
+
+// ---- rows divided between parts
+
+std::unique_ptr<CustomTableRow>* CustomTableBuilder::SplitRemainder(
+    int32_t row, const std::vector<int32_t>& columns) {
+  for (RowRemainder& r : splitRows_)
+    if (r.Row == row && r.Columns == columns) return &r.Copy;
+  return nullptr;
+}
+
+CustomTableRow* CustomTableBuilder::SplitPiece(int32_t rowIndex,
+                                               const std::vector<TableColumn*>& columns,
+                                               long double room, bool& isLast) {
+  isLast = false;
+  BuiltTableRow* row = Result().BuiltRow(rowIndex);
+  if (!row->AllowSplit || room <= 0) return nullptr;
+  std::vector<int32_t> key;
+  for (TableColumn* c : columns) key.push_back(c->Index);
+  std::unique_ptr<CustomTableRow>* copy = SplitRemainder(rowIndex, key);
+  if (!copy) {
+    // A copy of the row made of real cells for this set of columns, divided piece by piece.
+    if (!splitTable_) splitTable_ = std::make_unique<TablePartScratch>(report_);
+    auto made = std::make_unique<TableRow>(nullptr);
+    made->Component::SetHeight(row->Height());
+    made->AllowSplit = true;
+    made->AssignOriginals(row);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      CellData* data = Result().ShownData(*row, static_cast<int32_t>(i));
+      TableCell* source = data && data->Cell() ? data->Cell() : &Result().NullCell();
+      auto* cell = new TableCell(nullptr);
+      cell->SetParent(made.get());
+      if (source->ObjectCount() > 0)
+        cell->AssignAll(source);
+      else
+        cell->Assign(*source);
+      cell->AssignOriginals(data ? data->OriginalCell() : nullptr);
+      if (data) cell->SetText(data->Text());
+      cell->SetSpansUnclamped(1, 1);
+      cell->Component::SetWidth(columns[i]->Width());
+      cell->Component::SetHeight(row->Height());
+    }
+    made->SetParent(splitTable_.get());
+    splitRows_.push_back({rowIndex, key, std::move(made)});
+    copy = &splitRows_.back().Copy;
+  }
+  std::unique_ptr<CustomTableRow> piece = (*copy)->GetSplitPart(room, isLast);
+  if (!piece) return nullptr;
+  piece->Index = rowIndex;
+  CustomTableRow* raw = piece.get();
+  Pool().Pieces.push_back(std::move(piece));
+  if (isLast)
+    splitRows_.erase(std::remove_if(splitRows_.begin(), splitRows_.end(),
+                                    [&](const RowRemainder& r) {
+                                      return r.Row == rowIndex && r.Columns == key;
+                                    }),
+                     splitRows_.end());
+  return raw;
+}
+
+// ---- printing the parts after the band
+
+void CustomTableBuilder::NewPageOrColumn() {
+  CustomEngine* engine = PaginationEngine(report_);
+  if (!engine) return;
+  if (engine->IsMultiColumnPage() && currentPrintPart_ == 1)
+    engine->NewColumn();
+  else
+    engine->NewPage();
+}
+
+void CustomTableBuilder::DoPaginateTo(TableObject* table) {
+  struct Back {
+    CustomTableBuilder& B;
+    ~Back() {
+      if (B.report_) B.report_->SetTerminated(B.savedTerminated_ || B.report_->Terminated());
+      B.outTable_ = nullptr;
+    }
+  } back{*this};
+  ClearOutTable(table);
+  CustomEngine* engine = PaginationEngine(report_);
+  CustomPreviewPages* pages = engine ? engine->PreviewPages() : nullptr;
+  if (!engine || !pages) return;
+  const bool wrapped = paginationOrder_ == TablePagination::tpDownThenAcrossWrapped;
+  TablePartBand band(report_);
+  band.Stretched = false;
+  const StretchMode savedMode = table->GetStretchMode();
+  table->SetStretchMode(StretchMode::DontStretch);
+  const long double savedY = engine->CurY, savedX = engine->CurX;
+  const int32_t savedColumn = engine->CurColumn;
+  const int32_t savedPage = pages->CurPage;
+  const long double savedLeft = table->Left(), savedTop = table->Top();
+  bool last = isLastPart_;
+  if (!isLastPart_ && (!wrapped || partHeight_ == 0)) {
+    NewPageOrColumn();
+    firstPartY_ -= engine->CurY;
+    last = currentPrintPart_ == 1;
+  }
+  band.Objects().Add(table);
+  struct Out {
+    TablePartBand& Band;
+    TableObject* Table;
+    ~Out() { Band.Objects().Remove(Table); }
+  } out{band, table};
+  long double used = 0;
+  while (!(report_ && report_->Terminated()) && PaginateNextPartTo(table, used)) {
+    band.SetHeight(used + table->Top());
+    band.SetTop(engine->CurY);
+    band.SetLeft(0);
+    pages->AddObject(&band);
+    engine->CurY += band.Height();
+    if (isLastPart_) break;
+    if (!(wrapped && used != 0)) {
+      NewPageOrColumn();
+      if (!last) last = currentPrintPart_ == 1;
+    }
+  }
+  ClearOutTable(table);
+  table->SetStretchMode(savedMode);
+  table->SetLeft(savedLeft);
+  table->SetTop(savedTop);
+  if (wrapped) {
+    pages->CurPage = pages->Count() - 1;
+  } else if (!last) {
+    // Every part went across: the report goes on where the table began.
+    engine->EndPage();
+    pages->CurPage = savedPage;
+    engine->CurY = savedY;
+    engine->CurX = savedX;
+    engine->CurColumn = savedColumn;
+  }
+  pages->AddPageAction = AddPageAction::apAdd;
+}
+
+}  // namespace qv::report
