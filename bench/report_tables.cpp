@@ -1,15 +1,25 @@
 // The table object: a static table of 10,000 rows by 5 columns laid out (spans corrected,
 // columns, rows and cells placed); 1,000 rows inserted into its middle one by one and
 // the table laid out once after them; the same inserts as one batch with span
-// correction suspended; and the table printed in parts of 1,000 units.
+// correction suspended, and from one script; the table printed in parts of 1,000 units.
+// Built tables: 100,000 rows of 20 columns built from one template row (cell data only,
+// memory per cell counted), and a built table of 1,000 x 1,000 divided into page parts.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "bench/support/short_run.h"
+#include "platform/components/string_list.h"
+#include "reports/bindings/report_classes.h"
+#include "reports/bindings/table_classes.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/objects/table_builder.h"
 #include "reports/objects/table_object.h"
+#include "reports/script/library/sys_functions.h"
+#include "reports/script/script.h"
 
 namespace {
 
@@ -80,6 +90,98 @@ void BM_Split10000Rows(benchmark::State& state) {
   state.counters["parts"] = parts;
 }
 BENCHMARK(BM_Split10000Rows)->Unit(benchmark::kMillisecond);
+
+// 1,000 rows inserted into the middle of the table by one script, then laid out.
+void BM_ScriptInserts1000Rows(benchmark::State& state) {
+  static const bool registered = [] {
+    qv::script::library::RegisterScriptLibrary();
+    rp::bindings::RegisterReportClasses();
+    rp::bindings::RegisterReportTableClasses();
+    return true;
+  }();
+  (void)registered;
+  const int32_t rows = qv::bench::Scaled32(10'000), inserts = qv::bench::Scaled32(1'000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<BenchTable>(rows);
+    t->page->SetName(u"Page1");
+    t->table->SetName(u"Table1");
+    qv::platform::components::StringList lines;
+    lines.SetText(qv::core::U16("var i: Integer; begin for i := 1 to " + std::to_string(inserts) +
+                                " do Table1.CreateNewRow(" + std::to_string(rows / 2) +
+                                "); Table1.UpdateBounds; end."));
+    t->report.SetScriptText(lines);
+    t->report.SetScriptLanguage(u"DiraruRizazu");
+    if (!t->report.PrepareScript())
+      throw std::runtime_error(qv::core::U8(t->report.GetScript().ErrorMsg()));
+    state.ResumeTiming();
+    t->report.GetScript().Execute();
+    benchmark::DoNotOptimize(t->table->Height());
+    state.PauseTiming();
+    t.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScriptInserts1000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A template of one row of `columns` cells built `rows` times by the host's build event.
+struct BenchBuild {
+  rp::Report report;
+  rp::ReportPage* page = new rp::ReportPage(&report);
+  rp::TableObject* table = new rp::TableObject(page);
+  BenchBuild(int32_t rows, int32_t columns) {
+    table->SetColumnCount(columns);
+    table->SetRowCount(1);
+    for (int32_t x = 0; x < columns; ++x) table->GetCell(x, 0)->SetText(u"cell");
+    report.OnObjectManualBuild = [this, rows](rp::Component&) {
+      rp::CustomTableBuilder* b = table->TableBuilder();
+      for (int32_t y = 0; y < rows; ++y) {
+        b->PrintRow(0);
+        b->PrintColumns();
+      }
+      return true;
+    };
+  }
+};
+
+void BM_BuiltTable100000x20(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(100'000);
+  double perCell = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto t = std::make_unique<BenchBuild>(rows, 20);
+    const size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    t->table->BeforePrint();
+    state.PauseTiming();
+    perCell = static_cast<double>(mallinfo2().uordblks - before) / (20.0 * rows);
+    t->table->AfterPrint();
+    t.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_cell"] = perCell;
+}
+BENCHMARK(BM_BuiltTable100000x20)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Paginate1000x1000(benchmark::State& state) {
+  const int32_t n = qv::bench::Scaled32(1'000);
+  BenchBuild t(n, n);
+  t.table->BeforePrint();
+  rp::CustomTableBuilder& b = *t.table->CurrentBuilder();
+  int32_t parts = 0;
+  for (auto _ : state) {
+    // An A4 page's text area at 96 dpi: 190 x 277 mm.
+    b.AvailableWidth = 718;
+    b.AvailableHeight = 1047;
+    t.table->GetData();
+    parts = 1;
+    long double used = 0;
+    while (b.PaginateNextPartTo(t.table, used)) ++parts;
+  }
+  state.counters["parts"] = parts;
+  t.table->AfterPrint();
+}
+BENCHMARK(BM_Paginate1000x1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

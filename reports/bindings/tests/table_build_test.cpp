@@ -1,0 +1,218 @@
+// A table built by its script handler while the engine prints the report: a header row,
+// one row per record of an SQLite query and an aggregate footer whose sums equal
+// sqlite3's, the built table divided over pages with the header row on each, and the
+// template unchanged after the run; scripts reaching the builder and its cell data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "core/strings.h"
+#include "reports/bindings/table_classes.h"
+#include "reports/bindings/tests/bindings_fixture.h"
+#include "reports/engine/db_components.h"
+#include "reports/engine/engine.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/data/report_datasets.h"
+#include "reports/model/pages/page.h"
+#include "reports/objects/table_builder.h"
+#include "reports/prepared/preview_pages.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::report::bindings {
+namespace {
+
+class TableBuildFixture : public BindingsFixture {
+ protected:
+  static void SetUpTestSuite() {
+    BindingsFixture::SetUpTestSuite();
+    RegisterReportTableClasses();
+    RegisterBuiltTable();
+  }
+  void SetUp() override {
+    BindingsFixture::SetUp();
+    RegisterReportEngine();
+    report = std::make_unique<Report>();
+    page = new ReportPage(report.get());
+    page->SetName(u"Page1");
+    for (auto margin : {&ReportPage::SetLeftMargin, &ReportPage::SetRightMargin,
+                        &ReportPage::SetTopMargin, &ReportPage::SetBottomMargin})
+      (page->*margin)(10);
+    band = new ReportTitle(page);
+    band->SetName(u"Title");
+    band->SetHeight(40);
+    band->Stretched = true;
+    table = new TableObject(band);
+    table->SetName(u"Table1");
+    table->SetColumnCount(3);
+    table->SetRowCount(3);
+    table->SetStretchMode(StretchMode::MaxHeight);
+    const char16_t* names[3][3] = {{u"HRegion", u"HQty", u"HAmount"},
+                                   {u"CRegion", u"CQty", u"CAmount"},
+                                   {u"FLabel", u"FQty", u"FAmount"}};
+    const char16_t* texts[3][3] = {
+        {u"Region", u"Qty", u"Amount"},
+        {u"[<Sales.\"region\">]", u"[<Sales.\"qty\">]", u"[<Sales.\"amount\">]"},
+        {u"Total", u"[SUM(CQty)]", u"[SUM(CAmount)]"}};
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < 3; ++x) {
+        table->GetCell(x, y)->SetName(names[y][x]);
+        table->GetCell(x, y)->SetText(texts[y][x]);
+      }
+    table->UpdateBounds(false);
+  }
+  void TearDown() override {
+    report.reset();
+    SetEngineFactory(nullptr);
+    BindingsFixture::TearDown();
+  }
+  // The table as the template file holds it.
+  std::string SavedTable() {
+    core::MemoryStream stream;
+    report->SaveToStream(stream);
+    const std::string all(reinterpret_cast<const char*>(stream.Data().data()),
+                          stream.Data().size());
+    const size_t from = all.find("<TrpTableObject"), to = all.find("</TrpTableObject>");
+    return from == std::string::npos || to == std::string::npos ? all : all.substr(from, to - from);
+  }
+  PreviewPages& Pages() { return *static_cast<PreviewPages*>(report->PreviewPages()); }
+  // The rows of the tables of a prepared page, their cells' texts joined by "|".
+  std::vector<std::string> TableRows(int32_t index) {
+    std::vector<std::string> out;
+    ReportPage* p = Pages().GetPage(index);
+    for (int32_t i = 0; p && i < p->ObjectCount(); ++i) {
+      Component* b = p->ObjectAt(i);
+      for (int32_t j = 0; j < b->ObjectCount(); ++j) {
+        auto* t = dynamic_cast<TableObject*>(b->ObjectAt(j));
+        for (int32_t y = 0; t && y < t->RowCount(); ++y) {
+          std::string line;
+          for (int32_t x = 0; x < t->ColumnCount(); ++x)
+            line += (x ? "|" : "") + core::U8(core::TrimRight(t->GetCell(x, y)->GetText()));
+          out.push_back(line);
+        }
+      }
+    }
+    return out;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<Report> report;
+  ReportPage* page = nullptr;
+  Band* band = nullptr;
+  TableObject* table = nullptr;
+};
+
+bool TableSqlite3(const std::string& args, const std::string& input, std::string* output) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) return false;
+  const std::string command = "sqlite3 " + args + " <<'EOF'\n" + input + "\nEOF\n";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  char buffer[256];
+  std::string text;
+  while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  const bool ok = pclose(pipe) == 0;
+  if (output) *output = text;
+  return ok;
+}
+
+const char kBuildScript[] =
+    "procedure BuildSales(Sender: Variant);\n"
+    "begin\n"
+    "  Table1.TableBuilder.PrintRow(0, tbHeader); Table1.TableBuilder.PrintColumns;\n"
+    "  SalesQ.First;\n"
+    "  while not SalesQ.Eof do begin\n"
+    "    Table1.TableBuilder.PrintRow(1); Table1.TableBuilder.PrintColumns;\n"
+    "    SalesQ.Next;\n"
+    "  end;\n"
+    "  Table1.TableBuilder.PrintRow(2, tbAggregateFooter); Table1.TableBuilder.PrintColumns;\n"
+    "end;\n"
+    "begin end.";
+
+TEST_F(TableBuildFixture, BuiltFromSqliteWithHeadersPerPageAndSqliteTotals) {
+  std::ostringstream sql;
+  sql << "CREATE TABLE sales (region TEXT, qty INTEGER, amount REAL);\n";
+  const char* regions[] = {"East", "North", "West"};
+  for (int i = 0; i < 120; ++i)
+    sql << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', " << (i * 7) % 11 + 1 << ", "
+        << (i % 13) * 0.25 + 1 << ");\n";
+  const std::string file = core::U8(dir.File(u"sales.db"));
+  if (!TableSqlite3("'" + file + "'", sql.str(), nullptr)) GTEST_SKIP() << "no sqlite3";
+  std::string totals;
+  ASSERT_TRUE(TableSqlite3("'" + file + "'", "SELECT SUM(qty), SUM(amount), COUNT(*) FROM sales;",
+                           &totals));
+
+  report->SetFileName(dir.File(u"report.zrt"));
+  auto* db = new ReportSQLiteDatabase(report.get());
+  db->SetName(u"DB");
+  db->SetDatabaseName(u"sales.db");
+  auto* q = new ReportSQLiteQuery(report.get());
+  q->SetName(u"SalesQ");
+  q->SetUserName(u"Sales");
+  q->SetDatabase(db);
+  q->SQL()->SetText(u"SELECT region, qty, amount FROM sales");
+  report->DataSets().Add(q);
+  table->OnManualBuild = u"BuildSales";
+  platform::components::StringList lines;
+  lines.SetText(core::U16(std::string(kBuildScript)));
+  report->SetScriptText(lines);
+  const std::string before = SavedTable();
+
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  ASSERT_GE(Pages().Count(), 2);
+  // Every page begins with the header row and ends with the footer, which sums all the
+  // records printed before it: sqlite3's totals.
+  double qty = 0, amount = 0;
+  ASSERT_EQ(std::sscanf(totals.c_str(), "%lf|%lf", &qty, &amount), 2) << totals;
+  std::vector<std::string> data;
+  for (int32_t p = 0; p < Pages().Count(); ++p) {
+    const std::vector<std::string> rows = TableRows(p);
+    ASSERT_GE(rows.size(), 3u) << p;
+    EXPECT_EQ(rows[0], "Region|Qty|Amount") << "page " << p;
+    const std::string& footer = rows.back();
+    ASSERT_EQ(footer.substr(0, 6), "Total|") << "page " << p;
+    double q2 = 0, a2 = 0;
+    ASSERT_EQ(std::sscanf(footer.c_str() + 6, "%lf|%lf", &q2, &a2), 2) << footer;
+    EXPECT_DOUBLE_EQ(q2, qty);
+    EXPECT_NEAR(a2, amount, 1e-9);
+    data.insert(data.end(), rows.begin() + 1, rows.end() - 1);
+  }
+  ASSERT_EQ(data.size(), 120u);
+  EXPECT_EQ(data[0].substr(0, 5), "East|");
+  EXPECT_EQ(data[119].substr(0, 5), "West|");
+  // The template is as it was.
+  auto* after = dynamic_cast<TableObject*>(report->FindObject(u"Table1"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->CurrentBuilder(), nullptr);
+  EXPECT_EQ(SavedTable(), before);
+}
+
+TEST_F(TableBuildFixture, ScriptsReachTheBuilderAndItsCellData) {
+  const char script[] =
+      "var r: Variant;\n"
+      "procedure Build(Sender: Variant);\n"
+      "begin\n"
+      "  Table1.TableBuilder.PrintRow(0); Table1.TableBuilder.PrintColumns;\n"
+      "  Table1.TableBuilder.PrintRow(0); Table1.TableBuilder.PrintColumns(1);\n"
+      "  Table1.TableBuilder.CellData[2, 1].Text := 'set';\n"
+      "  Table1.TableBuilder.PaginationOrder := tpDownThenAcross;\n"
+      "  r := IntToStr(Table1.TableBuilder.ColumnCount) + ' ' +\n"
+      "    IntToStr(Table1.TableBuilder.RowCount) + ' ' + Table1.TableBuilder.CellData[1, 1].Text "
+      "+\n"
+      "    IntToStr(Table1.TableBuilder.PrintingColumnIndex);\n"
+      "end;\n"
+      "begin end.";
+  table->OnManualBuild = u"Build";
+  platform::components::StringList lines;
+  lines.SetText(core::U16(std::string(script)));
+  report->SetScriptText(lines);
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  EXPECT_EQ(core::U8(core::TrimRight(core::VariantToText(report->GetScript().GetVariable(u"r")))),
+            "3 2 Amount\r\n1");
+  const std::vector<std::string> rows = TableRows(0);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], "Qty|Amount|set");
+}
+
+}  // namespace
+}  // namespace qv::report::bindings
