@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
@@ -104,6 +105,8 @@ const ClassInfo& TableColumn::StaticClassInfo() {
 void TableColumn::SetParent(Component* parent) {
   auto* table = dynamic_cast<TableObject*>(parent);
   if (parent && !table) return;
+  // Leaving a table in a batch moves the cells its batch follows.
+  if (TableObject* old = Table(); old && old != parent && old->batch_) old->ForgetSpanCells();
   if (Parent() != parent) Component::SetParent(parent);
   if (!table) return;
   // In front of the first child that is not a column.
@@ -177,6 +180,7 @@ const ClassInfo& TableRow::StaticClassInfo() {
 void CustomTableRow::SetParent(Component* parent) {
   auto* table = dynamic_cast<TableObject*>(parent);
   if (parent && !table) return;
+  if (TableObject* old = Table(); old && old != parent && old->batch_) old->ForgetSpanCells();
   Component::SetParent(parent);
   if (table) table->countsValid_ = false;
 }
@@ -243,7 +247,9 @@ TableCell::TableCell(pc::Component* owner)
   GetFrame().SetTyp(kTableCellSides);
 }
 
-TableCell::~TableCell() = default;
+TableCell::~TableCell() {
+  if (spanTracker_) spanTracker_->ForgetSpanCell(this);
+}
 
 const ClassInfo& TableCell::StaticClassInfo() {
   using C = TableCell;
@@ -310,6 +316,8 @@ void TableCell::SetColSpan(int32_t value) {
   if (table && !IsLoading())
     value = std::max(std::min(table->ColumnCount(), value + Index) - Index, 1);
   colSpan_ = value;
+  // A cell that starts to span inside a batch is not among those the batch follows.
+  if (value > 1 && !spanTracker_ && table && table->batch_) table->ForgetSpanCells();
 }
 
 void TableCell::SetRowSpan(int32_t value) {
@@ -320,6 +328,7 @@ void TableCell::SetRowSpan(int32_t value) {
     value = std::max(std::min(table->RowCount(), value + row) - row, 1);
   }
   rowSpan_ = value;
+  if (value > 1 && !spanTracker_ && table && table->batch_) table->ForgetSpanCells();
 }
 
 // ---- the table
@@ -335,6 +344,8 @@ TableObject::TableObject(pc::Component* owner) : Stretcheable(owner) {
 TableObject::~TableObject() {
   destroying_ = true;
   lockCorrectSpans_ = lockObjectsUpdate_ = true;
+  ForgetSpanCells();
+  batch_ = false;
 }
 
 const ClassInfo& TableObject::StaticClassInfo() {
@@ -370,7 +381,11 @@ void TableObject::Loaded() {
 void TableObject::Clear() {
   const bool locked = lockCorrectSpans_;
   lockCorrectSpans_ = true;
-  Stretcheable::Clear();
+  {
+    BatchFixUpsOff off(*this);
+    Stretcheable::Clear();
+  }
+  ForgetSpanCells();
   lockCorrectSpans_ = locked;
   countsValid_ = false;
 }
@@ -474,6 +489,7 @@ void TableObject::MoveColumn(int32_t index, int32_t newIndex) {
     if (index < row->CellCount() && newIndex < row->CellCount())
       row->Objects().Exchange(index, newIndex);
   }
+  MoveSpanCells(true, index, newIndex, true);
   CorrectSpans();
 }
 
@@ -513,6 +529,7 @@ void TableObject::MoveRow(int32_t index, int32_t newIndex) {
   const int32_t n = RowCount(), columns = ColumnCount();
   if (index < 0 || newIndex < 0 || index >= n || newIndex >= n || index == newIndex) return;
   Objects().Move(columns + index, columns + newIndex);
+  MoveSpanCells(false, index, newIndex, false);
   CorrectSpans();
 }
 
@@ -553,29 +570,116 @@ void TableObject::SplitCell(TableCell* cell) {
 void TableObject::LockObjectsUpdate() {
   lockObjectsUpdate_ = true;
   lockCorrectSpans_ = true;
+  // The spanning cells are found when the first change needs them.
+  ForgetSpanCells();
+  batch_ = true;
 }
 
 void TableObject::UnlockObjectsUpdate() {
   lockObjectsUpdate_ = false;
   lockCorrectSpans_ = false;
+  ForgetSpanCells();
+  batch_ = false;
   countsValid_ = false;
+}
+
+// ---- the spanning cells of a batch
+
+void TableObject::EnsureSpanCells() {
+  if (spanCellsValid_) return;
+  ForgetSpanCells();
+  const int32_t rows = RowCount();
+  for (int32_t y = 0; y < rows; ++y) {
+    CustomTableRow* row = GetRow(y);
+    for (int32_t x = 0; x < row->CellCount(); ++x) {
+      TableCell* cell = row->GetCell(x);
+      if (!cell || (cell->ColSpan() <= 1 && cell->RowSpan() <= 1)) continue;
+      cell->spanTracker_ = this;
+      spanCells_.push_back({cell, x, y});
+    }
+  }
+  spanCellsValid_ = true;
+}
+
+void TableObject::ForgetSpanCells() {
+  for (const SpanCellAt& at : spanCells_) at.Cell->spanTracker_ = nullptr;
+  spanCells_.clear();
+  spanCellsValid_ = false;
+}
+
+void TableObject::ForgetSpanCell(TableCell* cell) {
+  cell->spanTracker_ = nullptr;
+  const auto it = std::find_if(spanCells_.begin(), spanCells_.end(),
+                               [cell](const SpanCellAt& at) { return at.Cell == cell; });
+  if (it != spanCells_.end()) spanCells_.erase(it);
+}
+
+void TableObject::ShiftSpanCells(bool columns, int32_t index, int32_t delta) {
+  for (SpanCellAt& at : spanCells_) {
+    int32_t& p = columns ? at.X : at.Y;
+    // An inserted one pushes those from index on; a removed one pulls those after it
+    // (its own cells are forgotten as they go).
+    if (delta > 0 ? p >= index : p > index) p += delta;
+  }
+}
+
+void TableObject::MoveSpanCells(bool columns, int32_t from, int32_t to, bool exchange) {
+  if (!batch_) return;
+  for (SpanCellAt& at : spanCells_) {
+    int32_t& p = columns ? at.X : at.Y;
+    if (p == from)
+      p = to;
+    else if (exchange)
+      p = p == to ? from : p;
+    else if (from < to && p > from && p <= to)
+      --p;
+    else if (from > to && p >= to && p < from)
+      ++p;
+  }
 }
 
 void TableObject::ColumnsChanged(int32_t index, int32_t delta) {
   index = std::min(index, ColumnCount());
+  const bool batched = batch_ && !batchFixUpsOff_;
+  if (batched) EnsureSpanCells();
   for (int32_t y = 0; y < RowCount(); ++y) {
     CustomTableRow* row = GetRow(y);
     row->InsertDeleteCell(index, delta);
-    if (lockCorrectSpans_) continue;
+    if (lockCorrectSpans_ || batch_) continue;
     for (int32_t x = 0; x < index && x < row->CellCount(); ++x) {
       TableCell* cell = row->GetCell(x);
       if (cell->Name().empty()) cell->CreateUniqueName();
       if (x + cell->ColSpan() > index) cell->SetColSpan(cell->ColSpan() + delta);
     }
   }
+  if (!batch_) return;
+  // The same rule on the spanning cells alone: only a cell that spans can reach past
+  // its own column.
+  if (batched)
+    for (const SpanCellAt& at : spanCells_)
+      if (at.X < index && at.X + at.Cell->ColSpan() > index) {
+        at.Cell->Index = at.X;
+        at.Cell->SetColSpan(at.Cell->ColSpan() + delta);
+      }
+  ShiftSpanCells(true, index, delta);
 }
 
 void TableObject::RowsChanged(int32_t index, int32_t delta) {
+  if (batch_) {
+    index = std::min(index, RowCount());
+    // An inserted row is in place already: cells found now sit where they belong.
+    const bool foundNow = !spanCellsValid_ && !batchFixUpsOff_;
+    if (!batchFixUpsOff_) {
+      EnsureSpanCells();
+      for (const SpanCellAt& at : spanCells_)
+        if (at.Y < index && at.Y + at.Cell->RowSpan() > index) {
+          at.Cell->ParentRow()->Index = at.Y;
+          at.Cell->SetRowSpan(at.Cell->RowSpan() + delta);
+        }
+    }
+    if (!(foundNow && delta > 0)) ShiftSpanCells(false, index, delta);
+    return;
+  }
   if (lockCorrectSpans_) return;
   index = std::min(index, RowCount());
   for (int32_t y = 0; y < index; ++y) {
@@ -601,6 +705,7 @@ void TableObject::SetColumnCount(int32_t n) {
   n = std::max(n, 0);
   const bool lockedSpans = lockCorrectSpans_, lockedUpdate = lockObjectsUpdate_;
   lockCorrectSpans_ = lockObjectsUpdate_ = true;
+  BatchFixUpsOff off(*this);
   const int32_t delta = n - ColumnCount();
   for (int32_t i = 0; i < delta; ++i) {
     TableColumn* column = CreateTableColumn();
@@ -630,6 +735,7 @@ void TableObject::SetRowCount(int32_t n) {
   n = std::max(n, 0);
   const bool lockedSpans = lockCorrectSpans_, lockedUpdate = lockObjectsUpdate_;
   lockCorrectSpans_ = lockObjectsUpdate_ = true;
+  std::optional<BatchFixUpsOff> off(std::in_place, *this);
   const int32_t delta = n - RowCount();
   for (int32_t i = 0; i < delta; ++i) {
     CustomTableRow* row = CreateTableRow();
@@ -642,6 +748,7 @@ void TableObject::SetRowCount(int32_t n) {
         CopyCellAppearance(*GetCell(x, at), *GetCell(x, at - 1));
   }
   while (RowCount() > n) delete GetRow(RowCount() - 1);
+  off.reset();
   lockCorrectSpans_ = lockedSpans;
   lockObjectsUpdate_ = lockedUpdate;
   if (delta < 0) RowsChanged(n, delta);

@@ -210,6 +210,9 @@ class TableCell : public MemoView, public IAggregateObject {
   bool splitting_ = false;
   bool hidden_ = false;
   std::unique_ptr<report::ContainerPadding> padding_;
+  // The table whose batch follows this spanning cell's position (none when untracked).
+  TableObject* spanTracker_ = nullptr;
+  friend class TableObject;
 };
 
 // A span: the columns Left..Right-1 and rows Top..Bottom-1 covered by one cell.
@@ -266,6 +269,9 @@ class TableObject : public Stretcheable {
   void CorrectSpans();
   void SetSpanFillList(std::vector<TableSpan>* list) { spanList_ = list; }
   // Suspends (resumes) span correction and designer refresh over a batch of changes.
+  // Inside a batch the span fix-ups of inserts, deletes and moves still apply, to the
+  // spanning cells alone (found once, their positions followed through the batch), so
+  // a batch leaves the spans a change-by-change run would.
   void LockObjectsUpdate();
   void UnlockObjectsUpdate();
   bool SpansLocked() const { return lockCorrectSpans_; }
@@ -347,9 +353,32 @@ class TableObject : public Stretcheable {
 
  private:
   friend class TableColumn;
+  friend class TableCell;
   friend class CustomTableRow;
   void CountChildren() const;
   void NotifyDesigner();
+  // ---- the spanning cells a batch follows
+  struct SpanCellAt {
+    TableCell* Cell;
+    int32_t X, Y;
+  };
+  void EnsureSpanCells();
+  void ForgetSpanCells();
+  void ForgetSpanCell(TableCell* cell);
+  // After one column (row) was inserted (delta > 0) or removed (delta < 0) at index.
+  void ShiftSpanCells(bool columns, int32_t index, int32_t delta);
+  // After a column (row) went from `from` to `to`: exchanged, or moved with the others
+  // closing up.
+  void MoveSpanCells(bool columns, int32_t from, int32_t to, bool exchange);
+  // The table's own whole-table changes inside a batch keep their fix-ups to themselves.
+  struct BatchFixUpsOff {
+    TableObject& T;
+    bool Was;
+    explicit BatchFixUpsOff(TableObject& t) : T(t), Was(t.batchFixUpsOff_) {
+      t.batchFixUpsOff_ = true;
+    }
+    ~BatchFixUpsOff() { T.batchFixUpsOff_ = Was; }
+  };
   void GiveBackPart();
   void EndParts();
 
@@ -370,6 +399,10 @@ class TableObject : public Stretcheable {
   bool lockObjectsUpdate_ = false;
   bool boundsUpdating_ = false;
   bool destroying_ = false;
+  bool batch_ = false;
+  bool batchFixUpsOff_ = false;
+  bool spanCellsValid_ = false;
+  std::vector<SpanCellAt> spanCells_;
   std::vector<TableSpan>* spanList_ = nullptr;
   // A manual build: the builder (shared with the state table and the result table, owned
   // by the template table), the state table holding the template's columns and rows.

@@ -4,6 +4,7 @@
 // template read back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/stream.h"
@@ -97,6 +98,75 @@ TEST(TableObjectTest, FixUpsWhenColumnsAndRowsComeAndGo) {
   t.table->DeleteRow(9);
   t.table->InsertColumn(-1, nullptr);
   EXPECT_EQ(t.table->RowCount(), 2);
+}
+
+// The spans of every cell, column by column, with the cells they hide once laid out.
+std::string TableSpansText(TableObject& t, bool hidden = true) {
+  std::string out;
+  for (int32_t x = 0; x < t.ColumnCount(); ++x) {
+    for (int32_t y = 0; y < t.RowCount(); ++y) {
+      const TableCell* c = t.GetCell(x, y);
+      out += std::to_string(c->ColSpan()) + "x" + std::to_string(c->RowSpan()) +
+             (hidden && c->Hidden() ? "h " : " ");
+    }
+    out += "| ";
+  }
+  return out;
+}
+
+TEST(TableObjectTest, ABatchLeavesTheSpansOfAChangeByChangeRun) {
+  // Every change once on a plain table and once inside a batch: the spans must agree
+  // after each change, and the hidden cells (found by correction, which the batch puts
+  // off) after it.
+  struct Change {
+    const char* Name;
+    std::function<void(TableObject&)> Apply;
+  };
+  const Change changes[] = {
+      {"row into a row span", [](TableObject& t) { t.CreateNewRow(2); }},
+      {"row at the top", [](TableObject& t) { t.CreateNewRow(0); }},
+      {"column into a column span", [](TableObject& t) { t.CreateNewColumn(2); }},
+      {"row inside a span deleted", [](TableObject& t) { t.DeleteRow(3); }},
+      {"spanning column deleted", [](TableObject& t) { t.DeleteColumn(2); }},
+      {"row moved down", [](TableObject& t) { t.MoveRow(0, 4); }},
+      {"rows swapped", [](TableObject& t) { t.SwapRows(1, 3); }},
+      {"columns exchanged", [](TableObject& t) { t.MoveColumn(0, 3); }},
+      {"span set, then a row into it",
+       [](TableObject& t) {
+         t.GetCell(0, 6)->SetRowSpan(2);
+         t.CreateNewRow(7);
+       }},
+      {"rows cut", [](TableObject& t) { t.SetRowCount(6); }},
+      {"columns cut", [](TableObject& t) { t.SetColumnCount(3); }},
+      {"column at the left", [](TableObject& t) { t.CreateNewColumn(0); }},
+  };
+  TableOnPage plain(5, 8), batched(5, 8);
+  for (TableOnPage* t : {&plain, &batched}) {
+    t->Cell(0, 1).SetRowSpan(3);
+    t->Cell(1, 0).SetColSpan(3);
+    t->Cell(2, 4).SetColSpan(2);
+    t->Cell(2, 4).SetRowSpan(3);
+    t->Cell(4, 6).SetRowSpan(2);
+  }
+  const std::string before = TableSpansText(*plain.table);
+  batched.table->LockObjectsUpdate();
+  for (const Change& c : changes) {
+    c.Apply(*plain.table);
+    c.Apply(*batched.table);
+    EXPECT_EQ(TableSpansText(*batched.table, false), TableSpansText(*plain.table, false)) << c.Name;
+  }
+  batched.table->UnlockObjectsUpdate();
+  plain.table->UpdateBounds(false);
+  batched.table->UpdateBounds(false);
+  EXPECT_EQ(TableSpansText(*batched.table), TableSpansText(*plain.table));
+  EXPECT_NE(TableSpansText(*plain.table), before);
+  EXPECT_EQ(batched.table->Height(), plain.table->Height());
+  // Cells freed inside a batch leave nothing behind, and the table can go in one.
+  batched.table->LockObjectsUpdate();
+  batched.table->CreateNewRow(1);
+  batched.table->DeleteRow(0);
+  delete batched.table;
+  batched.table = nullptr;
 }
 
 TEST(TableObjectTest, JoinSelectionAndTableWidth) {
