@@ -230,10 +230,44 @@ void TableCell::GetData() {
 void TableCell::AfterPrint() {
   if (SkipsPrintCycle()) return;
   MemoView::AfterPrint();
+  DoneSplit();
   splitting_ = false;
-  if (Report* report = GetReport(); report && ObjectCount() == 0) report->DoAfterPrint(this);
+  if (Report* report = GetReport()) {
+    if (ObjectCount() == 0) {
+      report->DoAfterPrint(this);
+    } else {
+      // The children the cell prepared get their state back (a division had taken them
+      // out of the band's objects), the last first. Their after-print events are the
+      // engine's, which runs them for every object of the band.
+      for (int32_t i = ObjectCount() - 1; i >= 0; --i)
+        if (auto* rc = dynamic_cast<ReportComponent*>(ObjectAt(i))) rc->AfterPrint();
+    }
+  }
   colSpan_ = savedColSpan_;
   rowSpan_ = savedRowSpan_;
+}
+
+long double TableCell::CalcHeight() {
+  const long double text = MemoView::CalcHeight();
+  Report* report = GetReport();
+  CustomEngine* engine = report ? report->GetEngine() : nullptr;
+  if (ObjectCount() == 0 || !engine || !engine->Running) return text;
+  // As the engine stretches a band's objects: each grows (or shrinks) to what it needs;
+  // the cell reaches below the lowest of them by its bottom padding.
+  long double bottom = 0;
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    auto* view = dynamic_cast<View*>(ObjectAt(i));
+    if (!view || !view->Visible()) continue;
+    if (auto* s = dynamic_cast<Stretcheable*>(view);
+        s && (s->GetStretchMode() != StretchMode::DontStretch || s->CanShrink())) {
+      const long double h = s->CalcHeight();
+      const bool grows = s->GetStretchMode() != StretchMode::DontStretch && s->Height() < h;
+      const bool shrinks = s->CanShrink() && s->Height() > h;
+      if (grows || shrinks) s->SetHeight(h);
+    }
+    bottom = std::max(bottom, view->Top() + view->Height());
+  }
+  return std::max(text, bottom + GetContainerPadding().BottomPading);
 }
 
 void TableObject::BeforePrint() {

@@ -15,6 +15,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
+#include "reports/model/template/template_schema.h"
 #include "reports/model/tree/object_registry.h"
 #include "reports/model/tree/objects_notify_list.h"
 
@@ -249,6 +250,8 @@ TableCell::TableCell(pc::Component* owner)
 
 TableCell::~TableCell() {
   if (spanTracker_) spanTracker_->ForgetSpanCell(this);
+  // Children set aside by a division go with the cell.
+  DoneSplit();
 }
 
 const ClassInfo& TableCell::StaticClassInfo() {
@@ -833,7 +836,68 @@ void TableObject::SetTableHeight(long double value) {
   UpdateBounds(false);
 }
 
+// ---- the template schema
+
+namespace {
+
+// What a table's element holds beyond its attributes: its columns, then its rows, each
+// with its cells, each cell with the report objects placed in it.
+class TableSchemaExtension : public CustomClassExtension {
+ public:
+  String ClassName() const override { return u"TrpTableExtension"; }
+  const pc::ClassInfo& GetClassType() const override { return TableObject::StaticClassInfo(); }
+  void WriteAncestorsProperties(XSDSchemeBuilder& builder, foundation::XMLItem* node,
+                                const pc::ClassInfo&, StringView) const override {
+    using Kind = XSDNodeName;
+    auto element = [](foundation::XMLItem* derivation) {
+      return XSDHelper::GetNodeParent(Kind::rfXSNodeElement, derivation);
+    };
+    foundation::XMLItem* seq = XSDHelper::CreateNode(Kind::rfXSNodeSequence, nullptr);
+    node->InsertItem(0, seq);
+    builder.AddClassType(&TableColumn::StaticClassInfo(), nullptr, u"");
+    builder.AddClassType(&TableRow::StaticClassInfo(), nullptr, u"");
+    builder.AddClassType(&TableCell::StaticClassInfo(), nullptr, u"");
+    XSDHelper::SetOccursForElement(
+        XSDHelper::CreateElement(u"TrpTableColumn", u"TrpTableColumn", u"", seq), 0, -1);
+    foundation::XMLItem* row = XSDHelper::CreateComplexTypeElement(
+        u"TrpTableRow", u"TrpTableRow", u"", XSDTypeExtension::teXSDExtension, seq);
+    XSDHelper::SetOccursForElement(element(row), 0, -1);
+    foundation::XMLItem* cell = XSDHelper::CreateComplexTypeElement(
+        u"TrpTableCell", u"TrpTableCell", u"", XSDTypeExtension::teXSDExtension,
+        XSDHelper::CreateNode(Kind::rfXSNodeSequence, row));
+    XSDHelper::SetOccursForElement(element(cell), 0, -1);
+    foundation::XMLItem* choice =
+        XSDHelper::CreateChoice(XSDHelper::CreateNode(Kind::rfXSNodeSequence, cell), -1, u"");
+    std::vector<const pc::ClassInfo*> done;
+    for (const ReportObjectClass& entry : ReportObjectClasses()) {
+      const pc::ClassInfo* cls = entry.Info;
+      if (!cls || cls == &TableObject::StaticClassInfo() ||
+          !cls->InheritsFrom(View::StaticClassInfo()) ||
+          std::find(done.begin(), done.end(), cls) != done.end())
+        continue;
+      done.push_back(cls);
+      foundation::XMLItem* type = builder.AddClassType(cls, nullptr, u"");
+      if (!type) continue;
+      // A class without properties of its own is described by its parent's type.
+      const String typeName =
+          builder.FindComplexType(cls->Name())
+              ? cls->Name()
+              : XSDHelper::GetNodeParent(Kind::rfXSNodeComplexType, type)->GetProp(u"name");
+      XSDHelper::SetOccursForElement(XSDHelper::CreateElement(cls->Name(), typeName, u"", choice),
+                                     0, -1);
+    }
+  }
+};
+
+const TableSchemaExtension& TableSchema() {
+  static const TableSchemaExtension extension;
+  return extension;
+}
+
+}  // namespace
+
 void RegisterTableObjects() {
+  XSDSchemeExtensions::AddExtension(TableSchema());
   pc::RegisterClass(TableObject::StaticClassInfo());
   pc::RegisterClass(TableColumn::StaticClassInfo());
   pc::RegisterClass(TableRow::StaticClassInfo());

@@ -176,8 +176,11 @@ class TableCell : public MemoView, public IAggregateObject {
   int32_t Index = 0;
 
   // ---- table_layout.cpp ----
+  // The height its text needs or, while the report runs, the height its children need
+  // once stretched inside it as a band's objects are, whichever is larger.
+  long double CalcHeight() override;
   // Printing: the spans are kept and put back; the events of the cell and of the objects
-  // inside it run through the report.
+  // inside it run through the report, and the children get their state back after.
   void BeforePrint() override;
   void GetData() override;
   void AfterPrint() override;
@@ -186,9 +189,11 @@ class TableCell : public MemoView, public IAggregateObject {
   // The text object's differences, then the spans and paddings that differ.
   String Diff(Component* dictionaryObject) override;
   // ---- table_split.cpp ----
-  // Lays out the part of the text that fits into `height`; its height (0 and isSplit
-  // when nothing fits).
+  // Lays out the part of the text and of the children that fits into `height`; its
+  // height (0 and isSplit when nothing fits).
   long double SplitObjects(long double height, bool& isSplit);
+  // Gives the cell back the children it set aside while it was divided.
+  void DoneSplit();
 
   // ---- built_table.cpp ----
   // Aggregates written in a cell belong to the band that owns the table, or for a built
@@ -209,6 +214,10 @@ class TableCell : public MemoView, public IAggregateObject {
   int32_t savedColSpan_ = 1, savedRowSpan_ = 1;
   bool splitting_ = false;
   bool hidden_ = false;
+  // While divided: every child of the cell, and those not printed completely yet.
+  bool splitLists_ = false;
+  std::vector<Component*> savedObjects_, splitObjects_;
+  long double lastSplitHeight_ = 0;
   std::unique_ptr<report::ContainerPadding> padding_;
   // The table whose batch follows this spanning cell's position (none when untracked).
   TableObject* spanTracker_ = nullptr;

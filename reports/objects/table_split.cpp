@@ -16,22 +16,61 @@ namespace qv::report {
 
 long double TableCell::SplitObjects(long double height, bool& isSplit) {
   isSplit = false;
-  if (!GetReport()) return Height();
-  if (!splitting_) {
+  Report* report = GetReport();
+  if (!report) return Height();
+  CustomEngine* engine = report->GetEngine();
+  const bool first = !splitting_;
+  if (first) {
     InitPart();
     splitting_ = true;
+    // The children leave the cell; each part takes back those that fit.
+    if (engine && ObjectCount() > 0) {
+      splitLists_ = true;
+      engine->InitializeSplit(this, savedObjects_, splitObjects_);
+    }
     SetSaveHeight(Height());
+  } else if (splitLists_ && engine) {
+    // The last part's children leave, the rest move up by what it took.
+    engine->FinalizeSplit(this, savedObjects_, splitObjects_, lastSplitHeight_);
   }
+  const bool children = splitLists_ && engine;
   SetHeight(height - 2 * GapY());
   const long double unused = DrawPart();
-  if (Height() - unused < 0.0001) {
+  // Without children, a cell whose text does not fit at all gives nothing to this part;
+  // with children, they may still fit.
+  if (Height() - unused < 0.0001 && !children) {
     isSplit = true;
     return 0;
   }
-  SetHeight(CalcHeight());
-  if (Height() - unused > 0.0001 && !PartMemo().empty())
-    isSplit = SaveHeight() - (2 * GapY() + Height()) > 0.0001;
+  SetHeight(MemoView::CalcHeight());
+  if (!children) {
+    if (Height() - unused > 0.0001 && !PartMemo().empty())
+      isSplit = SaveHeight() - (2 * GapY() + Height()) > 0.0001;
+    return Height();
+  }
+  const ContainerPadding& pad = *padding_;
+  if (!first) {
+    for (Component* c : splitObjects_) c->SetTop(c->Top() + pad.TopPading + pad.BottomPading);
+    SetHeight(Height() + pad.TopPading);
+  }
+  SetSaveHeight(SaveHeight() + pad.BottomPading);
+  const long double text = Height();
+  lastSplitHeight_ = height - pad.BottomPading;
+  const bool more = !PartMemo().empty() && SaveHeight() - (2 * GapY() + text) > 0.0001;
+  isSplit = engine->SplitObjects(this, savedObjects_, splitObjects_, lastSplitHeight_) || more ||
+            !splitObjects_.empty();
+  // The engine fits the cell to the children of this part; the text part may be taller.
+  SetHeight(std::max(text, Height()));
   return Height();
+}
+
+void TableCell::DoneSplit() {
+  if (!splitLists_) return;
+  splitLists_ = false;
+  Objects().Clear();
+  for (Component* c : savedObjects_) Objects().Add(c);
+  savedObjects_.clear();
+  splitObjects_.clear();
 }
 
 std::unique_ptr<CustomTableRow> CustomTableRow::GetSplitPart(long double height, bool& isLastPart) {

@@ -635,6 +635,78 @@ TEST(TableOutputTest, LongTableSplitsOverPages) {
   EXPECT_EQ(seen, expected);
 }
 
+// A table whose cell holds a text object that grows with its lines; the row sizes to it.
+struct TableWithInnerText {
+  EngineReport r;
+  Band* band = r.AddBand<ReportTitle>(u"Title", 0, 40);
+  TableObject* table = new TableObject(band);
+  MemoView* inner = nullptr;
+  String cellName;  // the template is read back after the run: names outlive it
+  explicit TableWithInnerText(int lines) {
+    RegisterTableObjects();
+    band->Stretched = true;
+    table->SetName(u"Table1");
+    table->SetStretchMode(StretchMode::ActualHeight);
+    table->SetColumnCount(2);
+    table->SetRowCount(2);
+    table->GetRow(0)->AutoSize = true;
+    inner = new MemoView(table->GetCell(0, 0));
+    inner->SetName(u"Inner");
+    inner->SetBounds(0, 0, 60, 18);
+    inner->SetStretchMode(StretchMode::ActualHeight);
+    String text;
+    for (int i = 0; i < lines; ++i) text += Key(u"L", i) + u"\r\n";
+    inner->SetText(text);
+    table->GetCell(1, 1)->SetText(u"end");
+    table->UpdateBounds(false);
+    cellName = table->GetCell(0, 0)->Name();
+  }
+  // The printed objects of that name on every page, in order.
+  std::vector<Component*> Printed(StringView name) {
+    std::vector<Component*> out;
+    for (int32_t p = 0; p < r.Pages().Count(); ++p)
+      for (Component* c : r.Pages().GetPage(p)->AllObjects())
+        if (c->Name() == name) out.push_back(c);
+    return out;
+  }
+};
+
+TEST(TableOutputTest, CellChildrenStretchTheirAutoSizedRow) {
+  TableWithInnerText t(6);
+  ASSERT_TRUE(t.r.Prepare()) << core::U8(t.r.report->Errors().Text());
+  const std::vector<Component*> inner = t.Printed(u"Inner");
+  const std::vector<Component*> cells = t.Printed(t.cellName);
+  ASSERT_EQ(inner.size(), 1u);
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_GT(inner[0]->Height(), 3 * 18);  // six lines
+  EXPECT_GE(cells[0]->Height(), inner[0]->Top() + inner[0]->Height() - 0.01L);
+}
+
+TEST(TableOutputTest, CellChildrenDivideWithTheirRowOverPages) {
+  // A row taller than a page that may split: the text object in its cell is divided
+  // with it, every line printed once and in order.
+  TableWithInnerText t(150);
+  t.band->AllowSplit = true;
+  t.table->GetRow(0)->AllowSplit = true;
+  ASSERT_TRUE(t.r.Prepare()) << core::U8(t.r.report->Errors().Text());
+  ASSERT_GE(t.r.Pages().Count(), 2);
+  std::vector<String> lines;
+  for (Component* c : t.Printed(u"Inner")) {
+    const String text = core::TrimRight(static_cast<CustomMemoView*>(c)->GetText());
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find(u"\r\n", at);
+      if (end == String::npos) end = text.size();
+      if (end > at) lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+  }
+  std::vector<String> expected;
+  for (int i = 0; i < 150; ++i) expected.push_back(Key(u"L", i));
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(t.Printed(u"Inner").size(), static_cast<size_t>(t.r.Pages().Count()));
+}
+
 // ---- a dataset cross-tab over SQLite
 
 bool CrossWriteWithSqlite3(const String& file, const std::string& script) {
