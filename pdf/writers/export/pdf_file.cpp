@@ -307,6 +307,35 @@ void PSPDFPage::WriteParams(PSPDFWriter& writer) {
   writer.WriteRaw(annots + "]");
 }
 
+void PSPDFCustomAnnotation::WriteParams(PSPDFWriter& writer) {
+  PSPDFObject::WriteParams(writer);
+  writer.WriteRaw("/F 132 /Rect [0 0 0 0 ]");
+}
+
+void PSPDFCustomField::WriteFieldParams(PSPDFWriter& writer) {
+  writer.WriteRaw("/FT " + GetType());
+  writer.WriteRaw("/T " + writer.EncodeString(name_, true));
+}
+
+PSPDFWidgetAnnotation::PSPDFWidgetAnnotation(PSPDFPage& page,
+                                             std::unique_ptr<PSPDFCustomField> field)
+    : page_(page), field_(std::move(field)) {}
+
+PSPDFWidgetAnnotation::~PSPDFWidgetAnnotation() = default;
+
+void PSPDFWidgetAnnotation::PopulateExportList(PSPDFObjectList& list) {
+  PSPDFCustomObject::PopulateExportList(list);
+  field_->PopulateExportList(list);
+}
+
+void PSPDFWidgetAnnotation::WriteParams(PSPDFWriter& writer) {
+  PSPDFCustomAnnotation::WriteParams(writer);
+  writer.WriteRaw("/H /N");
+  writer.WriteRaw("/V " + PSPDFWriter::MakeLinkToObject(*field_));
+  writer.WriteRaw("/P " + PSPDFWriter::MakeLinkToObject(page_));
+  field_->WriteFieldParams(writer);
+}
+
 void PSPDFAcroForm::PopulateExportList(PSPDFObjectList& list) {
   PSPDFCustomObject::PopulateExportList(list);
   fieldList_.PopulateExportList(list);
@@ -334,18 +363,43 @@ PSPDFCatalog::~PSPDFCatalog() {
   pageList_.reset();
 }
 
+void PSPDFCatalog::AddSignature() {
+  // The field of an earlier save goes first, from the page that shows it too.
+  signature_ = nullptr;
+  PSPDFObjectList& fields = acroForm_->FieldList();
+  for (size_t p = 0; p < static_cast<size_t>(pageList_->PageCount()); ++p) {
+    PSPDFObjectList& annots = pageList_->Page(p)->AnnotationList();
+    for (size_t i = annots.Count(); i-- > 0;)
+      if (fields.Contains(annots.Item(i))) annots.Delete(i);
+  }
+  fields.Clear();
+  if (pageList_->PageCount() == 0)
+    throw PSPDFException(std::string_view("A document without pages cannot be signed"));
+  auto field = std::make_unique<PSPDFSignatureField>(parent_.SignatureOptions());
+  if (!field->Signature().CheckCertificate()) return;
+  PSPDFSignature* signature = &field->Signature();
+  PSPDFPage& first = *pageList_->Page(0);
+  auto widget = std::make_unique<PSPDFWidgetAnnotation>(first, std::move(field));
+  first.AnnotationList().Add(widget.get());
+  acroForm_->FieldList().Add(widget.release());
+  signature_ = signature;
+}
+
+void PSPDFCatalog::WriteSignature(PSPDFWriter& writer) {
+  if (signature_) signature_->Write(writer);
+}
+
 void PSPDFCatalog::PopulateExportList(PSPDFObjectList& list) {
   PSPDFCustomObject::PopulateExportList(list);
   resources_->PopulateExportList(list);
   pageList_->PopulateExportList(list);
-  if (parent_.IsSignatureEnabled()) acroForm_->PopulateExportList(list);
+  if (signature_) acroForm_->PopulateExportList(list);
 }
 
 void PSPDFCatalog::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
   writer.WriteRaw("/Pages " + PSPDFWriter::MakeLinkToObject(*pageList_));
-  if (parent_.IsSignatureEnabled())
-    writer.WriteRaw("/AcroForm " + PSPDFWriter::MakeLinkToObject(*acroForm_));
+  if (signature_) writer.WriteRaw("/AcroForm " + PSPDFWriter::MakeLinkToObject(*acroForm_));
 }
 
 // The file.
@@ -363,6 +417,7 @@ PSPDFPage* PSPDFFile::AddPage() {
 }
 
 void PSPDFFile::Reset() {
+  catalog_->ForgetSignature();
   catalog_->PageList().Clear();
   catalog_->Resources().FontList().Clear();
   catalog_->Resources().ImageList().Clear();
@@ -412,6 +467,7 @@ void PSPDFFile::AssignObjectNumbers(PSPDFObjectList& list) {
 
 void PSPDFFile::SaveToStream(core::Stream& stream) {
   FontList().RemoveUnusedFonts();
+  if (IsSignatureEnabled()) catalog_->AddSignature();
   std::unique_ptr<PSPDFObjectList> list = CreateExportList();
   std::unique_ptr<PSPDFEncryptCustomHelper> helper = CreateEncryptHelper();
   helper->PopulateExportList(*list);

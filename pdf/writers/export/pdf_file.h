@@ -31,6 +31,7 @@ class PSPDFImageList;
 class PSPDFPatternList;
 class PSPDFSecurityOptions;
 class PSPDFSignatureOptions;
+class PSPDFSignature;
 class PSPDFGraphicInfo;
 
 // Base of every written object. Its number is assigned just before writing; an object
@@ -233,6 +234,40 @@ class PSPDFPage : public PSPDFObject {
   PSPDFObjectList annotationList_{false};
 };
 
+// An invisible annotation: printed, locked, with an empty rectangle.
+class PSPDFCustomAnnotation : public PSPDFObject {
+ public:
+  std::string GetType() const override { return "/Annot"; }
+  void WriteParams(PSPDFWriter& writer) override;
+};
+
+// A form field; its type ("/Sig", ...) is the subclass's.
+class PSPDFCustomField : public PSPDFObject {
+ public:
+  explicit PSPDFCustomField(core::String name) : name_(std::move(name)) {}
+  // The field's entries in its widget: "/FT" and "/T".
+  virtual void WriteFieldParams(PSPDFWriter& writer);
+  const core::String& Name() const { return name_; }
+
+ private:
+  core::String name_;
+};
+
+// The widget of a field on a page; it owns the field and lists it after itself.
+class PSPDFWidgetAnnotation : public PSPDFCustomAnnotation {
+ public:
+  PSPDFWidgetAnnotation(PSPDFPage& page, std::unique_ptr<PSPDFCustomField> field);
+  ~PSPDFWidgetAnnotation() override;
+  std::string GetSubType() const override { return "/Widget"; }
+  void PopulateExportList(PSPDFObjectList& list) override;
+  void WriteParams(PSPDFWriter& writer) override;
+  PSPDFCustomField& Field() const { return *field_; }
+
+ private:
+  PSPDFPage& page_;
+  std::unique_ptr<PSPDFCustomField> field_;
+};
+
 // The interactive form that carries a signature field; written only for a signed file.
 class PSPDFAcroForm : public PSPDFObject {
  public:
@@ -252,8 +287,14 @@ class PSPDFCatalog : public PSPDFObject {
   std::string GetType() const override { return "/Catalog"; }
   void PopulateExportList(PSPDFObjectList& list) override;
   void WriteParams(PSPDFWriter& writer) override;
+  // Makes the signature field with its widget on the first page; a certificate that cannot
+  // sign leaves the file unsigned. Throws PSPDFException for a document without pages.
+  void AddSignature();
   // Fills the signature's placeholders in the written file (nothing without a signature).
-  void WriteSignature(PSPDFWriter&) {}
+  void WriteSignature(PSPDFWriter& writer);
+  // The signature of this save, or null (its field owns it).
+  PSPDFSignature* Signature() const { return signature_; }
+  void ForgetSignature() { signature_ = nullptr; }
 
   PSPDFFile& Parent() const { return parent_; }
   PSPDFPageList& PageList() const { return *pageList_; }
@@ -265,6 +306,7 @@ class PSPDFCatalog : public PSPDFObject {
   std::unique_ptr<PSPDFPageList> pageList_;
   std::unique_ptr<PSPDFResources> resources_;
   std::unique_ptr<PSPDFAcroForm> acroForm_;
+  PSPDFSignature* signature_ = nullptr;
 };
 
 // The document being exported, filled page by page and saved once.

@@ -67,6 +67,8 @@ class PSPDFWriter {
 
   PSPDFCustomObject* CurrentObject() const { return currentObject_; }
   core::Stream& CurrentStream() const { return *currentStream_; }
+  // The file's own stream, past any stream buffer (the signature's gaps go here).
+  core::Stream& OutputStream() const { return stream_; }
   bool CompressStreams() const { return compressStreams_; }
   bool UseJPEGCompression() const { return useJPEGCompression_; }
   int32_t JPEGQuality() const { return jpegQuality_; }

@@ -1,0 +1,168 @@
+// The signature field, its dictionary and the filling of its gaps after the save.
+#include "pdf/writers/export/export_signature.h"
+
+#include <algorithm>
+
+#include "core/date_time.h"
+#include "core/stream.h"
+#include "pdf/writers/export/pdf_writer.h"
+#include "pdf/writers/export/value_format.h"
+#include "platform/crypto/certificate.h"
+#include "platform/crypto/hash.h"
+#include "platform/crypto/random.h"
+#include "platform/text/time_zone.h"
+
+namespace qv::pdf {
+
+namespace crypto = platform::crypto;
+
+namespace {
+
+// SHA-1 with RSA: the hash the "adbe.pkcs7.sha1" kind names.
+constexpr std::string_view kSignatureHashOid = "1.2.840.113549.1.1.5";
+constexpr int64_t kByteRangeRoom = 36;
+
+// A new GUID as text without braces: 8-4-4-4-12 upper-case hexadecimal digits.
+core::String NewGuidText() {
+  std::array<uint8_t, 16> b{};
+  crypto::RandomBytes(b);
+  b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
+  static const char* digits = "0123456789ABCDEF";
+  core::String text;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += u'-';
+    text += static_cast<char16_t>(digits[b[i] >> 4]);
+    text += static_cast<char16_t>(digits[b[i] & 15]);
+  }
+  return text;
+}
+
+void WriteZeros(core::Stream& stream, int64_t count) {
+  const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(count, 65536)), 0);
+  while (count > 0) {
+    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(zeros.size()));
+    stream.WriteBuffer(zeros.data(), n);
+    count -= n;
+  }
+}
+
+// Feeds the bytes from..to of the stream into the hash.
+void HashRange(core::Stream& stream, int64_t from, int64_t to, crypto::Hash& hash) {
+  std::vector<uint8_t> buffer(1 << 20);
+  stream.SetPosition(from);
+  while (from < to) {
+    const int64_t n = std::min<int64_t>(to - from, static_cast<int64_t>(buffer.size()));
+    stream.ReadBuffer(buffer.data(), n);
+    hash.Update(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
+    from += n;
+  }
+}
+
+}  // namespace
+
+PSPDFSignatureOptions::PSPDFSignatureOptions() = default;
+PSPDFSignatureOptions::~PSPDFSignatureOptions() = default;
+
+PSPDFSignatureOptions::PSPDFSignatureOptions(const PSPDFSignatureOptions& other) {
+  Enabled = other.Enabled;
+  Reason = other.Reason;
+  Location = other.Location;
+  ContactInfo = other.ContactInfo;
+  SetCertificate(other.Certificate());
+}
+
+PSPDFSignatureOptions& PSPDFSignatureOptions::operator=(const PSPDFSignatureOptions& other) {
+  if (this == &other) return *this;
+  Enabled = other.Enabled;
+  Reason = other.Reason;
+  Location = other.Location;
+  ContactInfo = other.ContactInfo;
+  SetCertificate(other.Certificate());
+  return *this;
+}
+
+void PSPDFSignatureOptions::SetCertificate(const platform::crypto::X509Certificate* certificate) {
+  if (certificate == certificate_.get()) return;
+  certificate_ = certificate ? certificate->Clone() : nullptr;
+}
+
+void PSPDFSignatureOptions::Assign(const PSPDFSignatureOptions& source) {
+  if (this == &source) return;
+  Enabled = source.Enabled;
+  Location = source.Location;
+  Reason = source.Reason;
+  ContactInfo = source.ContactInfo;
+  if (source.HasCertificate()) SetCertificate(source.Certificate());
+}
+
+bool PSPDFSignature::CheckCertificate() const {
+  return options_.HasCertificate() && !options_.Certificate()->SignatureAlgorithmName().empty();
+}
+
+std::vector<uint8_t> PSPDFSignature::Sign(const std::vector<uint8_t>& bytes) const {
+  if (!options_.HasCertificate()) return {};
+  return crypto::SignMessage(*options_.Certificate(), bytes, kSignatureHashOid);
+}
+
+void PSPDFSignature::WriteParams(PSPDFWriter& writer) {
+  writer.WriteRaw("/Type /Sig");
+  writer.WriteRaw("/Filter /Adobe.PPKMS");
+  writer.WriteRaw("/SubFilter /adbe.pkcs7.sha1");
+  // The gaps are zero bytes, which are white space: the dictionary stays valid unfilled.
+  core::Stream& out = writer.OutputStream();
+  const size_t trial = Sign(std::vector<uint8_t>(20, 0)).size();
+  writer.WriteRaw("/Contents", false);
+  content_ = {out.Position(), static_cast<int64_t>(2 * trial + 2)};
+  WriteZeros(out, content_.Length);
+  writer.WriteRaw("/ByteRange", false);
+  byteRange_ = {out.Position(), kByteRangeRoom};
+  WriteZeros(out, byteRange_.Length);
+  if (!options_.Location.empty())
+    writer.WriteRaw("/Location " + writer.EncodeString(options_.Location, true));
+  if (!options_.Reason.empty())
+    writer.WriteRaw("/Reason " + writer.EncodeString(options_.Reason, true));
+  if (!options_.ContactInfo.empty())
+    writer.WriteRaw("/ContactInfo " + writer.EncodeString(options_.ContactInfo, true));
+  const double now = core::DateTimeNow();
+  const double utc = now - platform::text::LocalUtcOffsetMinutes(now) / core::kMinutesPerDay;
+  const std::string date = PSPDFDateToString(utc, true);
+  writer.WriteRaw("/M " + writer.EncodeString(core::String(date.begin(), date.end()), false));
+}
+
+void PSPDFSignature::Write(PSPDFWriter& writer) {
+  if (!content_.IsSet() || !byteRange_.IsSet()) return;
+  core::Stream& out = writer.OutputStream();
+  const int64_t restore = out.Position();
+  const int64_t size = out.Size();
+  const int64_t c = content_.Offset, e = c + content_.Length;
+  const std::string range =
+      "[ 0 " + std::to_string(c) + " " + std::to_string(e) + " " + std::to_string(size - e) + "]";
+  if (static_cast<int64_t>(range.size()) > byteRange_.Length)
+    throw PSPDFException(std::string_view("The signature's byte range does not fit its room"));
+  out.SetPosition(byteRange_.Offset);
+  out.WriteBuffer(range.data(), static_cast<int64_t>(range.size()));
+
+  crypto::Hash sha1(crypto::HashAlgorithm::SHA1);
+  HashRange(out, 0, c, sha1);
+  HashRange(out, e, size, sha1);
+  const std::vector<uint8_t> signature = Sign(sha1.Final());
+  if (static_cast<int64_t>(2 * signature.size() + 2) > content_.Length)
+    throw PSPDFException(std::string_view("The signature does not fit the room reserved for it"));
+  std::string contents(static_cast<size_t>(content_.Length), '\0');
+  contents.front() = '<';
+  contents.back() = '>';
+  static const char* digits = "0123456789ABCDEF";
+  for (size_t i = 0; i < signature.size(); ++i) {
+    contents[1 + 2 * i] = digits[signature[i] >> 4];
+    contents[2 + 2 * i] = digits[signature[i] & 15];
+  }
+  out.SetPosition(c);
+  out.WriteBuffer(contents.data(), static_cast<int64_t>(contents.size()));
+  out.SetPosition(restore);
+}
+
+PSPDFSignatureField::PSPDFSignatureField(const PSPDFSignatureOptions& options)
+    : PSPDFCustomField(NewGuidText()), signature_(std::make_unique<PSPDFSignature>(options)) {}
+
+}  // namespace qv::pdf
