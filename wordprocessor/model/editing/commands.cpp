@@ -393,6 +393,7 @@ PieceTableDeleteTextCommand::PieceTableDeleteTextCommand(SimplePieceTable* piece
 
 void PieceTableDeleteTextCommand::PrepareChanges() {
   paragraphIndex_ = PieceTable()->FindParagraphIndex(logPosition_);
+  paragraphCount_ = PieceTable()->Paragraphs().Count();
 }
 
 void PieceTableDeleteTextCommand::ExecuteCore() {
@@ -414,8 +415,13 @@ void PieceTableDeleteTextCommand::FinishChanges() {
       paragraphIndex_ = DocumentModel()->Sections()->Items(section)->FirstParagraphIndex();
   }
   paragraphIndex_ = std::min(paragraphIndex_, paragraphs.Count() - 1);
-  pieceTable->ApplyChanges(DocumentModelChangeType::DeleteContent,
-                           paragraphs.GetItem(paragraphIndex_)->FirstRunIndex(), INT32_MAX);
+  // Text deleted within one paragraph leaves every later paragraph as it was (their boxes
+  // follow the shifted runs), so only this one is measured again: a keystroke costs the
+  // same wherever it is. A deletion that removed paragraphs may renumber lists after it.
+  const SimpleParagraph& paragraph = *paragraphs.GetItem(paragraphIndex_);
+  const bool withinParagraph = !sectionBreakDeleted_ && paragraphs.Count() == paragraphCount_;
+  pieceTable->ApplyChanges(DocumentModelChangeType::DeleteContent, paragraph.FirstRunIndex(),
+                           withinParagraph ? paragraph.LastRunIndex() : INT32_MAX);
 }
 
 // The story's operation over the custom-object command.

@@ -342,6 +342,9 @@ class PieceTableDeleteTextCommand : public SimplePieceTableCommand {
   int32_t length_;
   int32_t logPosition_;
   int32_t paragraphIndex_ = 0;
+  // The story's paragraphs before the deletion: when none went, nothing after the
+  // paragraph changed.
+  int32_t paragraphCount_ = 0;
   bool sectionBreakDeleted_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -576,6 +577,26 @@ TEST_F(DeleteContentFixture, RandomDeletionsUndoAndRedoExactly) {
     // Half the deletions stay, so that the document changes shape.
     if (model->History()->CurrentIndex() > steps && below(2) == 0) model->Undo();
   }
+}
+
+// The paragraphs a deletion lays out again: its own when it stays within it, every later
+// one when paragraphs went (their list numbers may change).
+TEST_F(DeleteContentFixture, ADeletionWithinAParagraphChangesOnlyThatParagraph) {
+  Build({u"one", u"two", u"three", u"four", u"five", u"six"});
+  int32_t lastChanged = -1;
+  model->OnEndDocumentUpdate.Add([&](void*, EventArgs& args) {
+    lastChanged = static_cast<DocumentUpdateCompleteEventArgs&>(args)
+                      .DeferredChanges()
+                      ->ChangeEnd()
+                      .ParagraphIndex;
+  });
+  story->DeleteContent(Position(1) + 1, 1, false);
+  EXPECT_EQ(Utf8(Text()), "one|to|three|four|five|six|");
+  // Up to the run after the paragraph's mark at most.
+  EXPECT_LE(lastChanged, 2);
+  story->DeleteContent(Position(1) + 1, Position(2) - Position(1), false);
+  EXPECT_EQ(Utf8(Text()), "one|three|four|five|six|");
+  EXPECT_GE(lastChanged, story->Paragraphs().Count() - 1);
 }
 
 }  // namespace
