@@ -1,11 +1,16 @@
-// The XML pull reader over libxml2's xmlTextReader.
+// The XML pull reader: a tokenizer over the document's bytes in UTF-8 that checks
+// well-formedness as it reads, resolves namespaces from a stack of bindings and hands out
+// names and values as views into the bytes (or into a reused buffer when decoded).
 #include "platform/storage/xml_reader.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlreader.h>
+#include <iconv.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
-#include <mutex>
+#include <cstring>
+#include <unordered_set>
 
 #include "core/stream.h"
 
@@ -13,159 +18,202 @@ namespace qv::platform::storage {
 
 namespace {
 
-xmlParserInputPtr XmlReaderRefuseEntity(const char*, const char*, xmlParserCtxtPtr) {
-  return nullptr;  // no DTD or external entity is ever fetched, from disk or the network
-}
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+// The limits of a document read without its huge-document allowance.
+constexpr size_t kXmlMaxDepth = 256;
+constexpr size_t kXmlMaxNameLength = 50'000;
+constexpr size_t kXmlMaxTextLength = 10'000'000;
+// Past this many attributes an element's duplicates are found through a hash.
+constexpr size_t kXmlLinearDuplicateCheck = 16;
 
-void XmlReaderInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    xmlInitParser();
-    xmlSetExternalEntityLoader(XmlReaderRefuseEntity);
-  });
-}
-
-xmlTextReaderPtr XmlReaderOf(void* p) {
-  return static_cast<xmlTextReaderPtr>(p);
-}
-
-std::string_view XmlView(const xmlChar* text) {
-  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
-}
-
-String XmlTake(xmlChar* text) {
-  if (!text) return {};
-  String result = core::U16(reinterpret_cast<const char*>(text));
-  xmlFree(text);
-  return result;
-}
-
-std::string XmlUtf8(StringView text) {
-  return core::U8(text);
-}
-
-// A name as NUL-terminated UTF-8: ASCII names (all XML names a reader asks for in practice)
-// are copied into the inline buffer without allocating.
-class XmlName {
- public:
-  explicit XmlName(StringView text) {
-    if (text.size() < sizeof(inline_)) {
-      size_t i = 0;
-      for (; i < text.size() && text[i] < 0x80; ++i) inline_[i] = static_cast<char>(text[i]);
-      if (i == text.size()) {
-        inline_[i] = 0;
-        data_ = inline_;
-        return;
-      }
-    }
-    heap_ = core::U8(text);
-    data_ = heap_.c_str();
-  }
-  const xmlChar* Get() const { return reinterpret_cast<const xmlChar*>(data_); }
-  bool Empty() const { return data_[0] == 0; }
-
- private:
-  char inline_[128];
-  std::string heap_;
-  const char* data_;
+// Byte classes: where a fast scan of character data, an attribute value or a name stops.
+struct XmlByteTables {
+  std::array<bool, 256> TextStop{};
+  std::array<bool, 256> ValueStop{};
+  std::array<bool, 256> NameStart{};
+  std::array<bool, 256> NameChar{};
 };
+
+constexpr XmlByteTables MakeXmlByteTables() {
+  XmlByteTables t;
+  for (int c = 0; c < 256; ++c) {
+    const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    t.TextStop[c] = control || c >= 0x80 || c == '<' || c == '&' || c == ']' || c == '\r';
+    t.ValueStop[c] = control || c >= 0x80 || c == '<' || c == '&' || c == '"' || c == '\'' ||
+                     c == '\t' || c == '\n' || c == '\r';
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t.NameStart[c] = letter || c == '_' || c == ':' || c >= 0x80;
+    t.NameChar[c] = t.NameStart[c] || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  }
+  return t;
+}
+
+constexpr XmlByteTables kXmlBytes = MakeXmlByteTables();
+
+bool XmlIsSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool XmlIsBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+bool XmlAllowedChar(uint32_t code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The length of the UTF-8 sequence at `p` (a lead byte of 0x80 or more) when it encodes a
+// character XML allows; 0 otherwise. The NUL after the document ends any sequence cut there.
+size_t XmlUtf8Length(const uint8_t* p) {
+  const uint8_t lead = p[0];
+  size_t length;
+  uint32_t code;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead < 0xF0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead < 0xF5) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000)) return 0;
+  return XmlAllowedChar(code) ? length : 0;
+}
+
+void XmlAppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+std::string_view XmlView(const uint8_t* from, const uint8_t* to) {
+  return std::string_view(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
+}
+
+// Byte by byte, so that the NUL after the document stops the comparison there.
+bool XmlStartsWith(const uint8_t* p, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (p[i] != static_cast<uint8_t>(text[i])) return false;
+  return true;
+}
 
 // Whether a UTF-8 name is the UTF-16 one: ASCII compared unit by unit (equal ASCII
 // prefixes sit at the same places in both forms), the rest through a conversion.
-bool XmlSameName(const xmlChar* utf8, StringView utf16) {
-  size_t i = 0;
-  for (; utf8[i] != 0 && i < utf16.size(); ++i) {
-    if (utf8[i] >= 0x80 || utf16[i] >= 0x80)
-      return core::U16(reinterpret_cast<const char*>(utf8)) == utf16;
-    if (utf8[i] != utf16[i]) return false;
+bool XmlSameName(std::string_view utf8, StringView utf16) {
+  const size_t size = std::min(utf8.size(), utf16.size());
+  for (size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<uint8_t>(utf8[i]);
+    if (byte >= 0x80 || utf16[i] >= 0x80) return core::U16(utf8) == utf16;
+    if (byte != utf16[i]) return false;
   }
-  return utf8[i] == 0 && i == utf16.size();
-}
-
-bool XmlSameName(const xmlChar* utf8, std::string_view text) {
-  const std::string_view name = XmlView(utf8);
-  return name == text;
-}
-
-std::string XmlUtf8Of(std::string_view text) {
-  return std::string(text);
-}
-
-std::string XmlUtf8Of(StringView text) {
-  return core::U8(text);
-}
-
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
-
-// The attribute of the element by local name and namespace (empty: none). Namespace
-// declarations are no attributes of libxml2's tree: the caller asks the reader for those.
-template <typename Name, typename Uri>
-xmlAttrPtr XmlFindAttribute(xmlNodePtr element, const Name& localName, const Uri& namespaceUri) {
-  for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
-    if (!XmlSameName(attribute->name, localName)) continue;
-    if (namespaceUri.empty() ? attribute->ns == nullptr
-                             : attribute->ns && attribute->ns->href &&
-                                   XmlSameName(attribute->ns->href, namespaceUri))
-      return attribute;
+  if (utf8.size() != utf16.size()) {
+    // A longer UTF-8 form may still be the same non-ASCII name.
+    const std::string_view rest = utf8.substr(size);
+    if (utf8.size() > utf16.size() &&
+        std::any_of(rest.begin(), rest.end(), [](char c) { return (c & 0x80) != 0; }))
+      return core::U16(utf8) == utf16;
+    return false;
   }
-  return nullptr;
-}
-
-template <typename Uri>
-bool XmlIsXmlnsNamespace(const Uri& namespaceUri) {
-  return XmlSameName(BAD_CAST kXmlnsNamespace.data(), namespaceUri);
-}
-
-// The attribute's value when it is one text node (or empty); false for entity references.
-bool XmlPlainValue(xmlAttrPtr attribute, std::string_view& value) {
-  const xmlNodePtr child = attribute->children;
-  if (!child) {
-    value = {};
-    return true;
-  }
-  if (child->type != XML_TEXT_NODE || child->next) return false;
-  value = XmlView(child->content);
   return true;
 }
 
-// The attribute's value the reader itself gives (entity references resolved as it does).
-template <typename Name, typename Uri>
-bool XmlAttributeUtf8(xmlTextReaderPtr reader, xmlNodePtr element, const Name& localName,
-                      const Uri& namespaceUri, std::string& buffer, std::string_view& value) {
-  value = {};
-  if (XmlIsXmlnsNamespace(namespaceUri)) {
-    const std::string local = XmlUtf8Of(localName);
-    xmlChar* text = xmlTextReaderGetAttributeNs(reader, BAD_CAST local.c_str(),
-                                                BAD_CAST kXmlnsNamespace.data());
-    if (!text) return false;
-    buffer.assign(XmlView(text));
-    xmlFree(text);
-    value = buffer;
-    return true;
+bool XmlAsciiEqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+         });
+}
+
+// UTF-16 (either order) to UTF-8; false on a lone surrogate.
+bool XmlUtf16ToUtf8(const uint8_t* data, size_t size, bool bigEndian, std::vector<uint8_t>& out) {
+  out.clear();
+  out.reserve(size + size / 2);
+  std::string chunk;
+  auto unit = [&](size_t i) -> uint32_t {
+    return bigEndian ? (static_cast<uint32_t>(data[i]) << 8 | data[i + 1])
+                     : (static_cast<uint32_t>(data[i + 1]) << 8 | data[i]);
+  };
+  for (size_t i = 0; i + 1 < size; i += 2) {
+    uint32_t code = unit(i);
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (i + 3 >= size) return false;
+      const uint32_t low = unit(i + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    } else if (code >= 0xDC00 && code <= 0xDFFF) {
+      return false;
+    }
+    chunk.clear();
+    XmlAppendUtf8(chunk, code);
+    out.insert(out.end(), chunk.begin(), chunk.end());
   }
-  const xmlAttrPtr attribute = XmlFindAttribute(element, localName, namespaceUri);
-  if (!attribute) return false;
-  if (XmlPlainValue(attribute, value)) return true;
-  buffer.clear();
-  if (xmlTextReaderMoveToAttributeNs(reader, attribute->name,
-                                     attribute->ns ? attribute->ns->href : nullptr) == 1) {
-    buffer.assign(XmlView(xmlTextReaderConstValue(reader)));
-    xmlTextReaderMoveToElement(reader);
-  } else if (xmlChar* text = xmlTextReaderGetAttributeNs(reader, attribute->name, nullptr)) {
-    buffer.assign(XmlView(text));  // an attribute without namespace
-    xmlFree(text);
+  return size % 2 == 0;
+}
+
+// The bytes in the named encoding to UTF-8 through iconv; false when it is unknown or the
+// bytes do not fit it.
+bool XmlConvertToUtf8(const std::string& encoding, const uint8_t* data, size_t size,
+                      std::vector<uint8_t>& out, bool& unknown) {
+  unknown = false;
+  iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    unknown = true;
+    return false;
   }
-  value = buffer;
+  out.assign(size * 4 + 16, 0);
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(data));
+  size_t inLeft = size;
+  char* outPtr = reinterpret_cast<char*>(out.data());
+  size_t outLeft = out.size();
+  const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1)) return false;
+  out.resize(out.size() - outLeft);
   return true;
 }
 
-// Keeps the first message of a fault.
-void XmlReaderRecordError(void* arg, xmlErrorPtr error) {
-  auto* message = static_cast<String*>(arg);
-  if (!message || !error || !message->empty()) return;
-  std::string text = error->message ? error->message : "malformed XML";
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  *message = core::U16(text) + u" (line " + core::IntToStr(error->line) + u")";
+// The value of a pseudo-attribute of the XML declaration at the start of `text` (which must
+// start "<?xml"), or empty.
+std::string XmlDeclarationValue(std::string_view text, std::string_view name) {
+  const size_t close = text.find("?>");
+  const std::string_view declaration = text.substr(0, close);
+  for (size_t at = declaration.find(name); at != std::string_view::npos;
+       at = declaration.find(name, at + 1)) {
+    if (at == 0 || !XmlIsSpace(static_cast<uint8_t>(declaration[at - 1]))) continue;
+    size_t i = at + name.size();
+    while (i < declaration.size() && XmlIsSpace(static_cast<uint8_t>(declaration[i]))) ++i;
+    if (i >= declaration.size() || declaration[i] != '=') continue;
+    ++i;
+    while (i < declaration.size() && XmlIsSpace(static_cast<uint8_t>(declaration[i]))) ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) continue;
+    const size_t end = declaration.find(declaration[i], i + 1);
+    if (end == std::string_view::npos) return {};
+    return std::string(declaration.substr(i + 1, end - i - 1));
+  }
+  return {};
 }
 
 }  // namespace
@@ -175,133 +223,799 @@ XmlReader::XmlReader(std::span<const uint8_t> bytes, String sourceName)
 
 XmlReader::XmlReader(std::vector<uint8_t> bytes, String sourceName)
     : bytes_(std::move(bytes)), sourceName_(std::move(sourceName)) {
-  XmlReaderInit();
-  if (bytes_.size() > static_cast<size_t>(INT_MAX)) {
-    state_ = XmlReadState::Error;
-    error_ = u"XML part \"" + sourceName_ + u"\" is too large";
-    return;
-  }
-  static const char kEmpty = 0;
-  // No NOENT (entities stay references), no DTDLOAD or DTDATTR, no network, no HUGE.
-  reader_ =
-      xmlReaderForMemory(bytes_.empty() ? &kEmpty : reinterpret_cast<const char*>(bytes_.data()),
-                         static_cast<int>(bytes_.size()), nullptr, nullptr,
-                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!reader_) {
-    state_ = XmlReadState::Error;
-    error_ = u"XML part \"" + sourceName_ + u"\" cannot be read";
-    return;
-  }
-  xmlTextReaderSetStructuredErrorHandler(XmlReaderOf(reader_), XmlReaderRecordError, &error_);
+  Prepare();
 }
 
 std::unique_ptr<XmlReader> XmlReader::Open(core::Stream& stream, String sourceName) {
   return std::make_unique<XmlReader>(stream.ReadToEnd(), std::move(sourceName));
 }
 
-XmlReader::~XmlReader() {
-  if (reader_) xmlFreeTextReader(XmlReaderOf(reader_));
-}
+XmlReader::~XmlReader() = default;
 
-void XmlReader::Fail() {
-  state_ = XmlReadState::Error;
-  nodeType_ = XmlNodeType::None;
-  if (error_.empty()) error_ = u"malformed XML";
-  error_ = u"XML part \"" + sourceName_ + u"\": " + error_;
-}
-
-// Maps the node the reader stands on, moving on past the dropped kinds.
-bool XmlReader::Settle(int status) {
-  for (;;) {
-    if (status < 0) {
-      Fail();
-      return false;
-    }
-    if (status == 0) {
-      state_ = XmlReadState::EndOfFile;
-      nodeType_ = XmlNodeType::None;
-      return false;
-    }
-    switch (xmlTextReaderNodeType(XmlReaderOf(reader_))) {
-      case XML_READER_TYPE_ELEMENT:
-        nodeType_ = XmlNodeType::Element;
-        return true;
-      case XML_READER_TYPE_END_ELEMENT:
-        nodeType_ = XmlNodeType::EndElement;
-        return true;
-      case XML_READER_TYPE_TEXT:
-      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-      case XML_READER_TYPE_WHITESPACE: {
-        // Blank text counts only where xml:space="preserve" is in scope.
-        const std::string_view text = XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_)));
-        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-          nodeType_ = XmlNodeType::Text;
-          return true;
-        }
-        const xmlNodePtr node = xmlTextReaderCurrentNode(XmlReaderOf(reader_));
-        if (node && node->parent && xmlNodeGetSpacePreserve(node->parent) == 1) {
-          nodeType_ = XmlNodeType::SignificantWhitespace;
-          return true;
-        }
-        status = xmlTextReaderRead(XmlReaderOf(reader_));
-        continue;
-      }
-      case XML_READER_TYPE_CDATA:
-        nodeType_ = XmlNodeType::CData;
-        return true;
-      case XML_READER_TYPE_COMMENT:
-      case XML_READER_TYPE_PROCESSING_INSTRUCTION:
-        status = xmlTextReaderRead(XmlReaderOf(reader_));
-        continue;
-      default:
-        nodeType_ = XmlNodeType::Other;
-        return true;
+// Brings the bytes to UTF-8 with a NUL after them: a byte-order mark or the first bytes
+// tell UTF-16, the declaration names any other encoding.
+void XmlReader::Prepare() {
+  auto start = [this] {
+    bytes_.push_back(0);
+    begin_ = cur_ = bytes_.data();
+    end_ = bytes_.data() + bytes_.size() - 1;
+    if (end_ - begin_ >= 3 && XmlStartsWith(begin_, "\xEF\xBB\xBF")) cur_ += 3;
+  };
+  auto refuse = [&](std::string_view message) {
+    bytes_.clear();
+    start();
+    Fail(message, begin_);
+  };
+  if (bytes_.size() > static_cast<size_t>(INT_MAX)) {
+    bytes_.clear();
+    start();
+    state_ = XmlReadState::Error;
+    error_ = u"XML part \"" + sourceName_ + u"\" is too large";
+    return;
+  }
+  const size_t size = bytes_.size();
+  const uint8_t* data = bytes_.data();
+  bool utf16 = false, bigEndian = false;
+  size_t skip = 0;
+  if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) {
+    utf16 = bigEndian = true;
+    skip = 2;
+  } else if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    utf16 = true;
+    skip = 2;
+  } else if (size >= 4 && data[0] == '<' && data[1] == 0 && data[2] == '?' && data[3] == 0) {
+    utf16 = true;
+  } else if (size >= 4 && data[0] == 0 && data[1] == '<' && data[2] == 0 && data[3] == '?') {
+    utf16 = bigEndian = true;
+  }
+  if (utf16) {
+    std::vector<uint8_t> converted;
+    if (!XmlUtf16ToUtf8(data + skip, size - skip, bigEndian, converted))
+      return refuse("Input is not proper UTF-16");
+    bytes_ = std::move(converted);
+    start();
+    return;
+  }
+  const size_t bom = size >= 3 && XmlStartsWith(data, "\xEF\xBB\xBF") ? 3 : 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + bom, size - bom);
+  if (text.starts_with("<?xml") && text.size() > 5 && XmlIsSpace(text[5])) {
+    const std::string encoding = XmlDeclarationValue(text.substr(0, 512), "encoding");
+    if (!encoding.empty() && !XmlAsciiEqualNoCase(encoding, "UTF-8") &&
+        !XmlAsciiEqualNoCase(encoding, "UTF8") && !XmlAsciiEqualNoCase(encoding, "US-ASCII") &&
+        !XmlAsciiEqualNoCase(encoding, "ASCII") && !XmlAsciiEqualNoCase(encoding, "UTF-16") &&
+        bom == 0) {
+      std::vector<uint8_t> converted;
+      bool unknown = false;
+      if (!XmlConvertToUtf8(encoding, data, size, converted, unknown))
+        return refuse(unknown ? "Unsupported encoding " + encoding
+                              : "Input is not proper " + encoding);
+      bytes_ = std::move(converted);
     }
   }
+  start();
+}
+
+bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
+  state_ = XmlReadState::Error;
+  nodeType_ = XmlNodeType::None;
+  if (!error_.empty()) return false;
+  at = std::clamp(at, begin_, end_);
+  const int64_t line = 1 + std::count(begin_, at, static_cast<uint8_t>('\n'));
+  error_ = u"XML part \"" + sourceName_ + u"\": " + core::U16(message) + u" (line " +
+           core::IntToStr(line) + u")";
+  return false;
 }
 
 bool XmlReader::Read() {
   if (state_ == XmlReadState::Error || state_ == XmlReadState::EndOfFile) return false;
   state_ = XmlReadState::Interactive;
-  return Settle(xmlTextReaderRead(XmlReaderOf(reader_)));
+  return Advance();
+}
+
+bool XmlReader::Advance() {
+  if (popPending_) {
+    popPending_ = false;
+    PopElement();
+  }
+  empty_ = false;
+  for (;;) {
+    if (cur_ >= end_) return AtEnd();
+    if (*cur_ == '<') {
+      switch (cur_[1]) {
+        case '/':
+          return ParseEndTag();
+        case '?':
+          if (!SkipProcessingInstruction()) return false;
+          continue;
+        case '!':
+          if (XmlStartsWith(cur_, "<!--")) {
+            if (!SkipComment()) return false;
+            continue;
+          }
+          if (XmlStartsWith(cur_, "<![CDATA[")) return ParseCData();
+          if (XmlStartsWith(cur_, "<!DOCTYPE")) return ParseDoctype();
+          return Fail("StartTag: invalid element name");
+        default:
+          return ParseStartTag();
+      }
+    }
+    if (open_.empty()) {
+      // Outside the root only white space may stand between markup.
+      while (cur_ < end_ && XmlIsSpace(*cur_)) ++cur_;
+      if (cur_ < end_ && *cur_ != '<')
+        return Fail(rootSeen_ ? "Extra content at the end of the document"
+                              : "Start tag expected, '<' not found");
+      continue;
+    }
+    const int text = ParseText();
+    if (text > 0) return true;
+    if (text < 0) return false;
+  }
+}
+
+bool XmlReader::AtEnd() {
+  if (!open_.empty())
+    return Fail("Premature end of data in tag " + std::string(open_.back().Qualified), end_);
+  if (!rootSeen_)
+    return Fail(begin_ == end_ ? "Document is empty" : "Start tag expected, '<' not found", end_);
+  state_ = XmlReadState::EndOfFile;
+  nodeType_ = XmlNodeType::None;
+  return false;
+}
+
+std::string_view XmlReader::ScanName(const uint8_t*& p) {
+  const uint8_t* start = p;
+  if (!kXmlBytes.NameStart[*p]) {
+    Fail("invalid name", p);
+    return {};
+  }
+  for (;;) {
+    while (kXmlBytes.NameChar[*p] && *p < 0x80) ++p;
+    if (*p < 0x80) break;
+    const size_t length = XmlUtf8Length(p);
+    if (!length) {
+      Fail("Input is not proper UTF-8", p);
+      return {};
+    }
+    p += length;
+  }
+  if (static_cast<size_t>(p - start) > kXmlMaxNameLength) {
+    Fail("Name too long", start);
+    return {};
+  }
+  return XmlView(start, p);
+}
+
+bool XmlReader::EntityAllowed(std::string_view name) const {
+  if (!hasDoctype_) return false;
+  return externalSubset_ || std::find(entities_.begin(), entities_.end(), name) != entities_.end();
+}
+
+bool XmlReader::DecodeReference(const uint8_t*& p, std::string& out, std::string_view& entity) {
+  entity = {};
+  const uint8_t* at = p;
+  ++p;
+  if (*p == '#') {
+    ++p;
+    uint32_t code = 0;
+    const bool hex = *p == 'x';
+    if (hex) ++p;
+    const uint8_t* digits = p;
+    for (;; ++p) {
+      uint32_t digit;
+      if (*p >= '0' && *p <= '9')
+        digit = *p - '0';
+      else if (hex && *p >= 'a' && *p <= 'f')
+        digit = *p - 'a' + 10;
+      else if (hex && *p >= 'A' && *p <= 'F')
+        digit = *p - 'A' + 10;
+      else
+        break;
+      code = code * (hex ? 16 : 10) + digit;
+      if (code > 0x10FFFF) code = 0x110000;  // stays out of range without overflowing
+    }
+    if (p == digits || *p != ';') return Fail("CharRef: invalid decimal value", at);
+    ++p;
+    if (!XmlAllowedChar(code)) return Fail("CharRef: invalid xmlChar value", at);
+    XmlAppendUtf8(out, code);
+    return true;
+  }
+  if (!kXmlBytes.NameStart[*p]) return Fail("EntityRef: no name", at);
+  const std::string_view name = ScanName(p);
+  if (name.empty()) return false;
+  if (*p != ';') return Fail("EntityRef: expecting ';'", at);
+  ++p;
+  char predefined = 0;
+  if (name == "lt")
+    predefined = '<';
+  else if (name == "gt")
+    predefined = '>';
+  else if (name == "amp")
+    predefined = '&';
+  else if (name == "apos")
+    predefined = '\'';
+  else if (name == "quot")
+    predefined = '"';
+  if (predefined) {
+    out.push_back(predefined);
+    return true;
+  }
+  if (!EntityAllowed(name)) return Fail("Entity '" + std::string(name) + "' not defined", at);
+  entity = name;
+  return true;
+}
+
+std::string_view XmlReader::FindNamespace(std::string_view prefix, bool& found) const {
+  for (NamespaceCacheEntry& entry : namespaceCache_) {
+    if (entry.Version == bindingsVersion_ && entry.Prefix == prefix) {
+      found = entry.Found;
+      return entry.Uri;
+    }
+  }
+  const std::string_view uri = SearchNamespace(prefix, found);
+  NamespaceCacheEntry& entry = namespaceCache_[namespaceCacheNext_];
+  namespaceCacheNext_ ^= 1;
+  entry = {prefix, uri, bindingsVersion_, found};
+  return uri;
+}
+
+std::string_view XmlReader::SearchNamespace(std::string_view prefix, bool& found) const {
+  std::string_view uri;
+  found = false;
+  for (size_t i = bindings_.size(); i-- > 0;) {
+    if (bindings_[i].Prefix == prefix) {
+      uri = bindings_[i].Uri;
+      found = true;
+      break;
+    }
+  }
+  if (!found && prefix == "xml") {
+    uri = kXmlNamespace;
+    found = true;
+  }
+  if (!found && prefix.empty()) found = true;  // no default namespace
+  return uri;
+}
+
+void XmlReader::PopElement() {
+  const uint32_t bindings = open_.back().Bindings;
+  if (bindings_.size() != bindings) {
+    bindings_.resize(bindings);
+    ++bindingsVersion_;
+  }
+  open_.pop_back();
+  if (open_.empty()) rootDone_ = true;
+}
+
+bool XmlReader::ParseStartTag() {
+  if (rootDone_) return Fail("Extra content at the end of the document");
+  if (open_.size() > kXmlMaxDepth) return Fail("Excessive depth in document: 256");
+  const uint8_t* p = cur_ + 1;
+  const std::string_view qualified = ScanName(p);
+  if (qualified.empty()) return false;
+  attributes_.clear();
+  attributePool_.clear();
+  const auto bindingsBefore = static_cast<uint32_t>(bindings_.size());
+  bool preserve = !open_.empty() && open_.back().Preserve;
+  bool empty = false;
+  for (;;) {
+    const uint8_t* beforeSpace = p;
+    while (XmlIsSpace(*p)) ++p;
+    if (*p == '>') {
+      ++p;
+      break;
+    }
+    if (*p == '/') {
+      if (p[1] != '>') return Fail("Couldn't find end of Start Tag", p);
+      p += 2;
+      empty = true;
+      break;
+    }
+    if (p >= end_) return Fail("Couldn't find end of Start Tag " + std::string(qualified), p);
+    if (p == beforeSpace) return Fail("attributes construct error", p);
+    const std::string_view name = ScanName(p);
+    if (name.empty()) return false;
+    while (XmlIsSpace(*p)) ++p;
+    if (*p != '=')
+      return Fail("Specification mandates value for attribute " + std::string(name), p);
+    ++p;
+    while (XmlIsSpace(*p)) ++p;
+    const uint8_t quote = *p;
+    if (quote != '"' && quote != '\'') return Fail("AttValue: \" or ' expected", p);
+    ++p;
+    const uint8_t* valueStart = p;
+    const uint8_t* segment = p;
+    uint32_t poolOffset = kInInput;
+    for (;;) {
+      while (!kXmlBytes.ValueStop[*p]) ++p;
+      const uint8_t c = *p;
+      if (c == quote) break;
+      if (c == '"' || c == '\'') {
+        ++p;
+        continue;
+      }
+      if (c >= 0x80) {
+        const size_t length = XmlUtf8Length(p);
+        if (!length) return Fail("Input is not proper UTF-8", p);
+        p += length;
+        continue;
+      }
+      if (c == '<') return Fail("Unescaped '<' not allowed in attributes values", p);
+      if (c == 0 && p >= end_) return Fail("AttValue: ' expected", p);
+      if (c != '&' && c != '\t' && c != '\n' && c != '\r')
+        return Fail("invalid character in attribute value", p);
+      // A value that needs decoding is built in the pool.
+      if (poolOffset == kInInput) poolOffset = static_cast<uint32_t>(attributePool_.size());
+      attributePool_.append(reinterpret_cast<const char*>(segment),
+                            static_cast<size_t>(p - segment));
+      if (c == '&') {
+        const uint8_t* reference = p;
+        std::string_view entity;
+        if (!DecodeReference(p, attributePool_, entity)) return false;
+        // An entity of the DTD stays as written.
+        if (!entity.empty())
+          attributePool_.append(reinterpret_cast<const char*>(reference),
+                                static_cast<size_t>(p - reference));
+      } else {
+        // Literal white space is normalized to one space each (CR LF counts once).
+        attributePool_.push_back(' ');
+        p += c == '\r' && p[1] == '\n' ? 2 : 1;
+      }
+      segment = p;
+    }
+    Attribute attribute{name, {}, {}, {}, poolOffset, 0};
+    if (poolOffset == kInInput) {
+      attribute.Value = XmlView(valueStart, p);
+    } else {
+      attributePool_.append(reinterpret_cast<const char*>(segment),
+                            static_cast<size_t>(p - segment));
+      attribute.PoolSize = static_cast<uint32_t>(attributePool_.size() - poolOffset);
+    }
+    if (std::max<size_t>(attribute.Value.size(), attribute.PoolSize) > kXmlMaxTextLength)
+      return Fail("AttValue length too long", valueStart);
+    ++p;  // the closing quote
+    attributes_.push_back(attribute);
+  }
+  // Decoded values are views into the pool, which no longer grows for this element.
+  for (Attribute& attribute : attributes_)
+    if (attribute.PoolOffset != kInInput)
+      attribute.Value =
+          std::string_view(attributePool_).substr(attribute.PoolOffset, attribute.PoolSize);
+  // Duplicates, namespace declarations and xml:space.
+  if (attributes_.size() <= kXmlLinearDuplicateCheck) {
+    for (size_t i = 1; i < attributes_.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (attributes_[i].Qualified == attributes_[j].Qualified)
+          return Fail("Attribute " + std::string(attributes_[i].Qualified) + " redefined", p);
+  } else {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(attributes_.size());
+    for (const Attribute& attribute : attributes_)
+      if (!seen.insert(attribute.Qualified).second)
+        return Fail("Attribute " + std::string(attribute.Qualified) + " redefined", p);
+  }
+  for (Attribute& attribute : attributes_) {
+    const std::string_view name = attribute.Qualified;
+    if (name.size() >= 5 && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':')) {
+      Binding binding;
+      binding.Prefix = name.size() == 5 ? std::string_view() : name.substr(6);
+      if (attribute.PoolOffset == kInInput) {
+        binding.Uri = attribute.Value;
+      } else {
+        binding.Owned = std::make_unique<std::string>(attribute.Value);
+        binding.Uri = *binding.Owned;
+      }
+      bindings_.push_back(std::move(binding));
+    } else if (name == "xml:space") {
+      if (attribute.Value == "preserve")
+        preserve = true;
+      else if (attribute.Value == "default")
+        preserve = false;
+    }
+  }
+  if (bindings_.size() != bindingsBefore) ++bindingsVersion_;
+  // Names resolved against the bindings in scope, the element's own included. A prefix bound
+  // nowhere leaves the qualified name as the local one, in no namespace.
+  for (Attribute& attribute : attributes_) {
+    const std::string_view name = attribute.Qualified;
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+      attribute.Local = name;
+      attribute.Uri = name == "xmlns" ? kXmlnsNamespace : std::string_view();
+      continue;
+    }
+    const std::string_view prefix = name.substr(0, colon);
+    attribute.Local = name.substr(colon + 1);
+    if (prefix == "xmlns") {
+      attribute.Uri = kXmlnsNamespace;
+      continue;
+    }
+    bool found = false;
+    attribute.Uri = FindNamespace(prefix, found);
+    if (!found) attribute.Local = name;
+  }
+  const size_t colon = qualified.find(':');
+  prefix_ = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+  local_ = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+  bool found = false;
+  uri_ = FindNamespace(prefix_, found);
+  if (!found) {
+    local_ = qualified;
+    prefix_ = {};
+  }
+  qualified_ = qualified;
+  value_ = {};
+  nodeType_ = XmlNodeType::Element;
+  depth_ = static_cast<int32_t>(open_.size());
+  empty_ = empty;
+  open_.push_back({qualified_, local_, prefix_, uri_, bindingsBefore, preserve});
+  rootSeen_ = true;
+  popPending_ = empty;
+  cur_ = p;
+  return true;
+}
+
+bool XmlReader::ParseEndTag() {
+  const uint8_t* p = cur_ + 2;
+  const std::string_view name = ScanName(p);
+  if (name.empty()) return false;
+  while (XmlIsSpace(*p)) ++p;
+  if (*p != '>') return Fail("expected '>'", p);
+  if (open_.empty()) return Fail("Extra content at the end of the document");
+  const OpenElement& element = open_.back();
+  if (element.Qualified != name)
+    return Fail("Opening and ending tag mismatch: " + std::string(element.Qualified) + " and " +
+                std::string(name));
+  qualified_ = element.Qualified;
+  local_ = element.Local;
+  prefix_ = element.Prefix;
+  uri_ = element.Uri;
+  value_ = {};
+  attributes_.clear();
+  nodeType_ = XmlNodeType::EndElement;
+  depth_ = static_cast<int32_t>(open_.size()) - 1;
+  popPending_ = true;
+  cur_ = p + 1;
+  return true;
+}
+
+int XmlReader::ParseText() {
+  const uint8_t* start = cur_;
+  const uint8_t* p = cur_;
+  const uint8_t* segment = p;
+  bool decoded = false;
+  std::string_view entity;
+  for (;;) {
+    while (!kXmlBytes.TextStop[*p]) ++p;
+    const uint8_t c = *p;
+    if (c == '<') break;
+    if (c >= 0x80) {
+      const size_t length = XmlUtf8Length(p);
+      if (!length) {
+        Fail("Input is not proper UTF-8", p);
+        return -1;
+      }
+      p += length;
+      continue;
+    }
+    if (c == ']') {
+      if (p[1] == ']' && p[2] == '>') {
+        Fail("Sequence ']]>' not allowed in content", p);
+        return -1;
+      }
+      ++p;
+      continue;
+    }
+    if (c == 0 && p >= end_) break;  // cut: the end reports it
+    if (c != '&' && c != '\r') {
+      Fail("PCDATA invalid Char value " + std::to_string(c), p);
+      return -1;
+    }
+    if (!decoded) {
+      text_.clear();
+      decoded = true;
+    }
+    text_.append(reinterpret_cast<const char*>(segment), static_cast<size_t>(p - segment));
+    if (c == '\r') {
+      text_.push_back('\n');
+      p += p[1] == '\n' ? 2 : 1;
+      segment = p;
+      continue;
+    }
+    const uint8_t* reference = p;
+    if (!DecodeReference(p, text_, entity)) return -1;
+    if (!entity.empty()) {
+      // A reference to an entity of the DTD: the text before it is a node, then the
+      // reference is one.
+      if (!text_.empty()) {
+        p = reference;
+        entity = {};
+      }
+      segment = p;
+      break;
+    }
+    segment = p;
+  }
+  if (!entity.empty()) {
+    qualified_ = local_ = entity;
+    prefix_ = uri_ = value_ = {};
+    nodeType_ = XmlNodeType::Other;
+    depth_ = static_cast<int32_t>(open_.size());
+    cur_ = p;
+    return 1;
+  }
+  if (decoded) {
+    text_.append(reinterpret_cast<const char*>(segment), static_cast<size_t>(p - segment));
+    value_ = text_;
+  } else {
+    value_ = XmlView(start, p);
+  }
+  cur_ = p;
+  if (value_.size() > kXmlMaxTextLength) {
+    Fail("huge text node", start);
+    return -1;
+  }
+  if (value_.empty()) return 0;
+  if (XmlIsBlank(value_)) {
+    if (!open_.back().Preserve) return 0;
+    nodeType_ = XmlNodeType::SignificantWhitespace;
+  } else {
+    nodeType_ = XmlNodeType::Text;
+  }
+  qualified_ = local_ = prefix_ = uri_ = {};
+  depth_ = static_cast<int32_t>(open_.size());
+  return 1;
+}
+
+bool XmlReader::ParseCData() {
+  if (open_.empty()) return Fail("CData section outside the root element");
+  const uint8_t* start = cur_ + 9;
+  const uint8_t* p = start;
+  const uint8_t* segment = p;
+  bool decoded = false;
+  for (;;) {
+    const uint8_t c = *p;
+    if (c == ']' && p[1] == ']' && p[2] == '>') break;
+    if (c >= 0x80) {
+      const size_t length = XmlUtf8Length(p);
+      if (!length) return Fail("Input is not proper UTF-8", p);
+      p += length;
+      continue;
+    }
+    if (c == 0 && p >= end_) return Fail("CData section not finished", start);
+    if (c == '\r') {
+      if (!decoded) text_.clear();
+      decoded = true;
+      text_.append(reinterpret_cast<const char*>(segment), static_cast<size_t>(p - segment));
+      text_.push_back('\n');
+      p += p[1] == '\n' ? 2 : 1;
+      segment = p;
+      continue;
+    }
+    if (c < 0x20 && c != '\t' && c != '\n') return Fail("PCDATA invalid Char value", p);
+    ++p;
+  }
+  if (decoded) {
+    text_.append(reinterpret_cast<const char*>(segment), static_cast<size_t>(p - segment));
+    value_ = text_;
+  } else {
+    value_ = XmlView(start, p);
+  }
+  if (value_.size() > kXmlMaxTextLength) return Fail("huge text node", start);
+  qualified_ = local_ = prefix_ = uri_ = {};
+  nodeType_ = XmlNodeType::CData;
+  depth_ = static_cast<int32_t>(open_.size());
+  cur_ = p + 3;
+  return true;
+}
+
+// Characters up to `terminator`, checked; `p` ends past it. False (after a fault) when the
+// document ends first.
+namespace {
+bool XmlSkipTo(const uint8_t*& p, const uint8_t* end, std::string_view terminator,
+               const char*& fault) {
+  for (;;) {
+    const uint8_t c = *p;
+    if (c == static_cast<uint8_t>(terminator[0]) && XmlStartsWith(p, terminator)) {
+      p += terminator.size();
+      return true;
+    }
+    if (c >= 0x80) {
+      const size_t length = XmlUtf8Length(p);
+      if (!length) {
+        fault = "Input is not proper UTF-8";
+        return false;
+      }
+      p += length;
+      continue;
+    }
+    if (c == 0 && p >= end) {
+      fault = nullptr;
+      return false;
+    }
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      fault = "invalid character";
+      return false;
+    }
+    ++p;
+  }
+}
+}  // namespace
+
+bool XmlReader::SkipComment() {
+  const uint8_t* p = cur_ + 4;
+  for (;;) {
+    const char* fault = nullptr;
+    if (!XmlSkipTo(p, end_, "--", fault)) return Fail(fault ? fault : "Comment not terminated", p);
+    if (*p != '>') return Fail("Double hyphen within comment", p);
+    cur_ = p + 1;
+    return true;
+  }
+}
+
+bool XmlReader::SkipProcessingInstruction() {
+  const uint8_t* p = cur_ + 2;
+  const std::string_view target = ScanName(p);
+  if (target.empty()) return false;
+  if (XmlAsciiEqualNoCase(target, "xml")) {
+    const size_t bom = end_ - begin_ >= 3 && XmlStartsWith(begin_, "\xEF\xBB\xBF") ? 3 : 0;
+    if (target != "xml" || cur_ != begin_ + bom || rootSeen_ || hasDoctype_)
+      return Fail("XML declaration allowed only at the start of the document");
+    return ParseDeclaration(p);
+  }
+  if (!XmlIsSpace(*p) && !(p[0] == '?' && p[1] == '>'))
+    return Fail("ParsePI: PI " + std::string(target) + " space expected", p);
+  const char* fault = nullptr;
+  if (!XmlSkipTo(p, end_, "?>", fault)) return Fail(fault ? fault : "PI not terminated", p);
+  cur_ = p;
+  return true;
+}
+
+// version, then encoding and standalone, each once and in that order.
+bool XmlReader::ParseDeclaration(const uint8_t* p) {
+  static constexpr std::string_view kNames[] = {"version", "encoding", "standalone"};
+  size_t next = 0;
+  for (;;) {
+    const uint8_t* beforeSpace = p;
+    while (XmlIsSpace(*p)) ++p;
+    if (p[0] == '?' && p[1] == '>') break;
+    if (p == beforeSpace) return Fail("parsing XML declaration: '?>' expected", p);
+    const uint8_t* nameStart = p;
+    while ((*p >= 'a' && *p <= 'z')) ++p;
+    const std::string_view name = XmlView(nameStart, p);
+    size_t index = next;
+    while (index < std::size(kNames) && kNames[index] != name) ++index;
+    if (index == std::size(kNames) || (next == 0 && index != 0))
+      return Fail(next == 0 ? "Malformed declaration expecting version"
+                            : "parsing XML declaration: '?>' expected",
+                  nameStart);
+    next = index + 1;
+    while (XmlIsSpace(*p)) ++p;
+    if (*p != '=') return Fail("Malformed XML declaration", p);
+    ++p;
+    while (XmlIsSpace(*p)) ++p;
+    const uint8_t quote = *p;
+    if (quote != '"' && quote != '\'') return Fail("Malformed XML declaration", p);
+    ++p;
+    while (*p != quote && *p >= 0x20 && *p < 0x80 && *p != '<') ++p;
+    if (*p != quote) return Fail("Malformed XML declaration", p);
+    ++p;
+  }
+  if (next == 0) return Fail("Malformed declaration expecting version", p);
+  cur_ = p + 2;
+  return true;
+}
+
+// The document type is a node of its own; its internal subset is passed over, keeping the
+// names of the general entities it declares (their references become nodes, never text).
+bool XmlReader::ParseDoctype() {
+  if (rootSeen_ || hasDoctype_) return Fail("Misplaced DOCTYPE declaration");
+  const uint8_t* p = cur_ + 9;
+  if (!XmlIsSpace(*p)) return Fail("Space required after 'DOCTYPE'", p);
+  while (XmlIsSpace(*p)) ++p;
+  const std::string_view name = ScanName(p);
+  if (name.empty()) return false;
+  hasDoctype_ = true;
+  bool inSubset = false;
+  for (;;) {
+    const uint8_t c = *p;
+    if (c == 0 && p >= end_) return Fail("DOCTYPE improperly terminated", p);
+    if (c == '"' || c == '\'') {
+      const uint8_t* close = static_cast<const uint8_t*>(std::memchr(p + 1, c, end_ - p - 1));
+      if (!close) return Fail("DOCTYPE improperly terminated", p);
+      p = close + 1;
+      continue;
+    }
+    if (!inSubset) {
+      if (c == '[') {
+        inSubset = true;
+      } else if (c == '>') {
+        ++p;
+        break;
+      } else if (XmlStartsWith(p, "SYSTEM") || XmlStartsWith(p, "PUBLIC")) {
+        externalSubset_ = true;
+        p += 6;
+        continue;
+      }
+      ++p;
+      continue;
+    }
+    if (c == ']') {
+      inSubset = false;
+      ++p;
+      continue;
+    }
+    if (c == '%') externalSubset_ = true;  // parameter entities may declare anything
+    if (XmlStartsWith(p, "<!--")) {
+      const char* fault = nullptr;
+      p += 4;
+      if (!XmlSkipTo(p, end_, "-->", fault))
+        return Fail(fault ? fault : "Comment not terminated", p);
+      continue;
+    }
+    if (XmlStartsWith(p, "<?")) {
+      const char* fault = nullptr;
+      p += 2;
+      if (!XmlSkipTo(p, end_, "?>", fault)) return Fail(fault ? fault : "PI not terminated", p);
+      continue;
+    }
+    if (XmlStartsWith(p, "<!ENTITY") && XmlIsSpace(p[8])) {
+      p += 8;
+      while (XmlIsSpace(*p)) ++p;
+      if (*p != '%') {
+        const std::string_view entity = ScanName(p);
+        if (entity.empty()) return false;
+        if (entities_.size() < 10'000) entities_.emplace_back(entity);
+      }
+      continue;
+    }
+    ++p;
+  }
+  qualified_ = local_ = name;
+  prefix_ = uri_ = value_ = {};
+  attributes_.clear();
+  nodeType_ = XmlNodeType::Other;
+  depth_ = 0;
+  cur_ = p;
+  return true;
 }
 
 bool XmlReader::Skip() {
   if (state_ != XmlReadState::Interactive) return Read();
-  return Settle(xmlTextReaderNext(XmlReaderOf(reader_)));
+  if (nodeType_ == XmlNodeType::Element && !empty_) {
+    const int32_t depth = depth_;
+    while (Advance())
+      if (nodeType_ == XmlNodeType::EndElement && depth_ == depth) break;
+    if (state_ != XmlReadState::Interactive) return false;
+  }
+  return Advance();
 }
 
 bool XmlReader::ReadToFollowing(StringView localName, StringView namespaceUri) {
-  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
+  const std::string local = core::U8(localName), ns = core::U8(namespaceUri);
   while (Read())
-    if (nodeType_ == XmlNodeType::Element && LocalNameUtf8() == local && NamespaceUriUtf8() == ns)
-      return true;
+    if (nodeType_ == XmlNodeType::Element && local_ == local && uri_ == ns) return true;
   return false;
 }
 
 int64_t XmlReader::BytesConsumed() const {
-  return reader_ ? static_cast<int64_t>(xmlTextReaderByteConsumed(XmlReaderOf(reader_))) : 0;
+  return static_cast<int64_t>(cur_ - begin_);
 }
 
 int32_t XmlReader::Depth() const {
-  return state_ == XmlReadState::Interactive ? xmlTextReaderDepth(XmlReaderOf(reader_)) : 0;
+  return state_ == XmlReadState::Interactive ? depth_ : 0;
 }
 
 bool XmlReader::IsEmptyElement() const {
-  return state_ == XmlReadState::Interactive && nodeType_ == XmlNodeType::Element &&
-         xmlTextReaderIsEmptyElement(XmlReaderOf(reader_)) == 1;
+  return state_ == XmlReadState::Interactive && nodeType_ == XmlNodeType::Element && empty_;
 }
 
 std::string_view XmlReader::LocalNameUtf8() const {
-  return state_ == XmlReadState::Interactive
-             ? XmlView(xmlTextReaderConstLocalName(XmlReaderOf(reader_)))
-             : std::string_view();
+  return state_ == XmlReadState::Interactive ? local_ : std::string_view();
 }
 
 std::string_view XmlReader::NamespaceUriUtf8() const {
-  return state_ == XmlReadState::Interactive
-             ? XmlView(xmlTextReaderConstNamespaceUri(XmlReaderOf(reader_)))
-             : std::string_view();
+  return state_ == XmlReadState::Interactive ? uri_ : std::string_view();
 }
 
 String XmlReader::LocalName() const {
@@ -309,15 +1023,11 @@ String XmlReader::LocalName() const {
 }
 
 String XmlReader::Name() const {
-  return state_ == XmlReadState::Interactive
-             ? core::U16(XmlView(xmlTextReaderConstName(XmlReaderOf(reader_))))
-             : String();
+  return state_ == XmlReadState::Interactive ? core::U16(qualified_) : String();
 }
 
 String XmlReader::Prefix() const {
-  return state_ == XmlReadState::Interactive
-             ? core::U16(XmlView(xmlTextReaderConstPrefix(XmlReaderOf(reader_))))
-             : String();
+  return state_ == XmlReadState::Interactive ? core::U16(prefix_) : String();
 }
 
 String XmlReader::NamespaceUri() const {
@@ -325,120 +1035,105 @@ String XmlReader::NamespaceUri() const {
 }
 
 std::string_view XmlReader::ValueUtf8() const {
-  if (state_ != XmlReadState::Interactive) return {};
-  return XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_)));
+  return state_ == XmlReadState::Interactive ? value_ : std::string_view();
 }
 
 String XmlReader::Value() const {
-  if (state_ != XmlReadState::Interactive) return {};
-  return core::U16(XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_))));
+  return core::U16(ValueUtf8());
 }
 
-// The attribute straight from the element's list, its names compared as they stand.
+// Unprefixed attributes are in no namespace (an empty URI).
+const XmlReader::Attribute* XmlReader::FindAttribute(std::string_view localName,
+                                                     std::string_view namespaceUri) const {
+  for (const Attribute& attribute : attributes_)
+    if (attribute.Uri == namespaceUri && attribute.Local == localName) return &attribute;
+  return nullptr;
+}
+
+const XmlReader::Attribute* XmlReader::FindAttribute(StringView localName,
+                                                     std::string_view namespaceUri) const {
+  for (const Attribute& attribute : attributes_)
+    if (attribute.Uri == namespaceUri && XmlSameName(attribute.Local, localName)) return &attribute;
+  return nullptr;
+}
+
+const XmlReader::Attribute* XmlReader::FindQualified(std::string_view name) const {
+  for (const Attribute& attribute : attributes_)
+    if (attribute.Qualified == name) return &attribute;
+  return nullptr;
+}
+
+const XmlReader::Attribute* XmlReader::FindQualified(StringView name) const {
+  for (const Attribute& attribute : attributes_)
+    if (XmlSameName(attribute.Qualified, name)) return &attribute;
+  return nullptr;
+}
+
 String XmlReader::GetAttribute(StringView localName, StringView namespaceUri) const {
-  const auto element = static_cast<xmlNodePtr>(ElementNode());
-  if (!element) return {};
-  std::string_view value;
-  if (!XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
-                        value))
-    return {};
-  return core::U16(value);
+  if (!OnElement()) return {};
+  const std::string ns = core::U8(namespaceUri);
+  const auto* attribute = FindAttribute(localName, ns);
+  return attribute ? core::U16(attribute->Value) : String();
 }
 
 String XmlReader::GetAttribute(StringView name) const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
-  const XmlName qualified(name);
-  xmlTextReaderPtr reader = XmlReaderOf(reader_);
-  if (xmlTextReaderMoveToAttribute(reader, qualified.Get()) != 1) return {};
-  String value = core::U16(XmlView(xmlTextReaderConstValue(reader)));
-  xmlTextReaderMoveToElement(reader);
-  return value;
+  if (!OnElement()) return {};
+  const auto* attribute = FindQualified(name);
+  return attribute ? core::U16(attribute->Value) : String();
+}
+
+bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
+  if (!OnElement()) return false;
+  const std::string ns = core::U8(namespaceUri);
+  return FindAttribute(localName, ns) != nullptr;
+}
+
+bool XmlReader::HasAttribute(StringView name) const {
+  return OnElement() && FindQualified(name) != nullptr;
 }
 
 bool XmlReader::GetAttributeUtf8(std::string_view name, std::string& value) const {
   value.clear();
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
-  char qualified[128];
-  if (name.size() >= sizeof qualified) return false;
-  name.copy(qualified, name.size());
-  qualified[name.size()] = 0;
-  xmlTextReaderPtr reader = XmlReaderOf(reader_);
-  if (xmlTextReaderMoveToAttribute(reader, BAD_CAST qualified) != 1) return false;
-  value.assign(XmlView(xmlTextReaderConstValue(reader)));
-  xmlTextReaderMoveToElement(reader);
+  if (!OnElement()) return false;
+  const auto* attribute = FindQualified(name);
+  if (!attribute) return false;
+  value.assign(attribute->Value);
   return true;
-}
-
-void* XmlReader::ElementNode() const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return nullptr;
-  const xmlNodePtr node = xmlTextReaderCurrentNode(XmlReaderOf(reader_));
-  return node && node->type == XML_ELEMENT_NODE ? node : nullptr;
 }
 
 bool XmlReader::GetAttributeUtf8(std::string_view localName, std::string_view namespaceUri,
                                  std::string_view& value) const {
-  const auto element = static_cast<xmlNodePtr>(ElementNode());
-  if (!element) {
-    value = {};
-    return false;
-  }
-  return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
-                          value);
+  value = {};
+  if (!OnElement()) return false;
+  const auto* attribute = FindAttribute(localName, namespaceUri);
+  if (!attribute) return false;
+  value = attribute->Value;
+  return true;
 }
 
 bool XmlReader::GetAttributeUtf8(StringView localName, std::string_view namespaceUri,
                                  std::string_view& value) const {
-  const auto element = static_cast<xmlNodePtr>(ElementNode());
-  if (!element) {
-    value = {};
-    return false;
-  }
-  return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
-                          value);
-}
-
-bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
-  const auto element = static_cast<xmlNodePtr>(ElementNode());
-  if (!element) return false;
-  if (XmlIsXmlnsNamespace(namespaceUri)) {
-    std::string_view value;
-    return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
-                            value);
-  }
-  return XmlFindAttribute(element, localName, namespaceUri) != nullptr;
-}
-
-bool XmlReader::HasAttribute(StringView name) const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
-  const std::string qualified = XmlUtf8(name);
-  xmlChar* value = xmlTextReaderGetAttribute(XmlReaderOf(reader_),
-                                             reinterpret_cast<const xmlChar*>(qualified.c_str()));
-  if (!value) return false;
-  xmlFree(value);
+  value = {};
+  if (!OnElement()) return false;
+  const auto* attribute = FindAttribute(localName, namespaceUri);
+  if (!attribute) return false;
+  value = attribute->Value;
   return true;
 }
 
 void XmlReader::ForEachAttribute(
     const std::function<void(std::string_view, std::string_view, const String&)>& action) const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return;
-  xmlTextReaderPtr reader = XmlReaderOf(reader_);
-  if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return;
-  // Back on the element whatever the action does.
-  struct Back {
-    xmlTextReaderPtr reader;
-    ~Back() { xmlTextReaderMoveToElement(reader); }
-  } back{reader};
-  do {
-    action(XmlView(xmlTextReaderConstLocalName(reader)), XmlView(xmlTextReaderConstName(reader)),
-           core::U16(XmlView(xmlTextReaderConstValue(reader))));
-  } while (xmlTextReaderMoveToNextAttribute(reader) == 1);
+  if (!OnElement()) return;
+  for (const Attribute& attribute : attributes_)
+    action(attribute.Local, attribute.Qualified, core::U16(attribute.Value));
 }
 
 String XmlReader::LookupNamespace(StringView prefix) const {
   if (state_ != XmlReadState::Interactive) return {};
-  const std::string p = XmlUtf8(prefix);
-  return XmlTake(xmlTextReaderLookupNamespace(
-      XmlReaderOf(reader_), p.empty() ? nullptr : reinterpret_cast<const xmlChar*>(p.c_str())));
+  const std::string p = core::U8(prefix);
+  if (p == "xmlns") return core::U16(kXmlnsNamespace);
+  bool found = false;
+  return core::U16(SearchNamespace(p, found));
 }
 
 }  // namespace qv::platform::storage

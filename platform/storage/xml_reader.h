@@ -1,7 +1,10 @@
-// A forward-only pull reader for large XML parts (libxml2's text reader). Comments,
-// processing instructions and whitespace-only text are dropped; white space that
-// xml:space="preserve" makes significant is kept. Entities are never substituted, no DTD is
-// loaded and nothing is fetched; the parser's depth and size limits stay on.
+// A forward-only pull reader for large XML parts: a tokenizer of its own over the bytes in
+// UTF-8 (UTF-16 and declared 8-bit encodings are converted first), checking that the document
+// is well formed as it goes. Comments, processing instructions and whitespace-only text are
+// dropped; white space that xml:space="preserve" makes significant is kept. Character
+// references and the five predefined entities are decoded; other entities are never
+// substituted (a reference declared in the document's DTD is a node of its own), no DTD is
+// loaded and nothing is fetched. Depth, names, text and attribute values have fixed limits.
 #pragma once
 
 #include <cstdint>
@@ -105,19 +108,86 @@ class XmlReader {
   bool ReadToFollowing(StringView localName, StringView namespaceUri);
 
  private:
-  bool Settle(int status);
-  void Fail();
-  // The element node the reader stands on, for direct attribute lookups; null elsewhere.
-  void* ElementNode() const;
+  struct Attribute {
+    std::string_view Qualified, Local, Uri, Value;
+    // A decoded value's place in attributePool_ (offset kInInput: the value is in the input).
+    uint32_t PoolOffset, PoolSize;
+  };
+  struct OpenElement {
+    std::string_view Qualified, Local, Prefix, Uri;
+    uint32_t Bindings;  // namespace bindings in force before the element
+    bool Preserve;      // xml:space="preserve" in force
+  };
+  struct Binding {
+    std::string_view Prefix, Uri;
+    std::unique_ptr<std::string> Owned;  // a URI written with references, decoded
+  };
+  struct NamespaceCacheEntry {
+    std::string_view Prefix, Uri;
+    uint32_t Version = 0;
+    bool Found = false;
+  };
+  static constexpr uint32_t kInInput = UINT32_MAX;
 
-  std::vector<uint8_t> bytes_;
+  void Prepare();
+  bool Advance();
+  bool AtEnd();
+  bool ParseStartTag();
+  bool ParseEndTag();
+  // 1 a node, 0 dropped (blank), -1 a fault.
+  int ParseText();
+  bool ParseCData();
+  bool ParseDoctype();
+  bool SkipComment();
+  bool SkipProcessingInstruction();
+  bool ParseDeclaration(const uint8_t* p);
+  // The name at `p`, moving past it; empty (after a fault) when there is none.
+  std::string_view ScanName(const uint8_t*& p);
+  // The reference at `p` ('&'), decoded into `out` and moved past; false after a fault.
+  // `entity` receives the name of an entity that is neither predefined nor a character.
+  bool DecodeReference(const uint8_t*& p, std::string& out, std::string_view& entity);
+  bool EntityAllowed(std::string_view name) const;
+  // The URI bound to a prefix of the input (cached), and the same for any prefix.
+  std::string_view FindNamespace(std::string_view prefix, bool& found) const;
+  std::string_view SearchNamespace(std::string_view prefix, bool& found) const;
+  bool OnElement() const {
+    return state_ == XmlReadState::Interactive && nodeType_ == XmlNodeType::Element;
+  }
+  const Attribute* FindAttribute(std::string_view localName, std::string_view namespaceUri) const;
+  const Attribute* FindAttribute(StringView localName, std::string_view namespaceUri) const;
+  const Attribute* FindQualified(std::string_view name) const;
+  const Attribute* FindQualified(StringView name) const;
+  void PopElement();
+  bool Fail(std::string_view message, const uint8_t* at);
+  bool Fail(std::string_view message) { return Fail(message, cur_); }
+
+  std::vector<uint8_t> bytes_;  // the document in UTF-8, a NUL after its end
   String sourceName_;
-  void* reader_ = nullptr;
+  const uint8_t* begin_ = nullptr;
+  const uint8_t* cur_ = nullptr;
+  const uint8_t* end_ = nullptr;
   XmlReadState state_ = XmlReadState::Initial;
   XmlNodeType nodeType_ = XmlNodeType::None;
   String error_;
-  // The value of an attribute made of more than one node (entity references).
-  mutable std::string attributeValue_;
+  // The current node.
+  int32_t depth_ = 0;
+  bool empty_ = false;
+  bool popPending_ = false;  // the current element ends (empty, or an end tag) at the next move
+  std::string_view qualified_, local_, prefix_, uri_, value_;
+  std::vector<Attribute> attributes_;
+  std::string attributePool_;
+  std::string text_;
+  // The document.
+  bool rootSeen_ = false;
+  bool rootDone_ = false;
+  bool hasDoctype_ = false;
+  bool externalSubset_ = false;
+  std::vector<std::string> entities_;  // general entities the internal subset declares
+  std::vector<OpenElement> open_;
+  std::vector<Binding> bindings_;
+  uint32_t bindingsVersion_ = 1;
+  mutable NamespaceCacheEntry namespaceCache_[2];
+  mutable uint8_t namespaceCacheNext_ = 0;
 };
 
 }  // namespace qv::platform::storage

@@ -1,5 +1,6 @@
 // The XML pull reader: the nodes kept and dropped, namespaces and xml:space, subtree skips,
-// entities and DTDs neither expanded nor fetched, and a cut part ending in the error state.
+// entities and DTDs neither expanded nor fetched, line ends, references and encodings, and
+// cut or malformed parts ending in the error state with the line of the fault.
 #include "platform/storage/xml_reader.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,86 @@ TEST(XmlReader, ACutPartEndsInTheErrorState) {
     EXPECT_EQ(reader.ReadState(), XmlReadState::Error) << text;
     EXPECT_NE(reader.ErrorMessage().find(u"part.xml"), core::String::npos);
     EXPECT_FALSE(reader.Read());
+  }
+}
+
+// Line ends and white space are normalized as XML says, references decoded, and UTF-16 or a
+// declared 8-bit encoding read as UTF-8.
+TEST(XmlReader, LineEndsReferencesAndEncodings) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> nodes;
+    std::string attribute;  // the value of "v" on the root
+  };
+  auto utf16 = [](std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  const Case cases[] = {
+      {"<a v=\"x\r\ny\tz\n\">l1\r\nl2\rl3</a>", {"<a", "[l1\nl2\nl3]", "/a"}, "x y z "},
+      {"<a v=\"&#x41;&#66;&lt;&#10;\">&#x1F600;&amp;&quot;<![CDATA[x\r\ny]]></a>",
+       {"<a", "[\xF0\x9F\x98\x80&\"]", "[x\ny]", "/a"},
+       "AB<\n"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a v=\"\xC3\xA9\"/>",
+       {"<a/"},
+       "\xC3\xA9"},
+      {utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"\u00e9\U0001F600\">t</a>", false),
+       {"<a", "[t]", "/a"},
+       "\xC3\xA9\xF0\x9F\x98\x80"},
+      {utf16(u"<a v=\"\u20ac\"/>", true), {"<a/"}, "\xE2\x82\xAC"},
+      {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xE9'>\xFC</a>",
+       {"<a", "[\xC3\xBC]", "/a"},
+       "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    XmlReader reader = ReaderOf(c.bytes);
+    ASSERT_TRUE(reader.Read()) << c.bytes << core::U8(reader.ErrorMessage());
+    EXPECT_EQ(core::U8(reader.GetAttribute(u"v")), c.attribute) << c.bytes;
+    XmlReader all = ReaderOf(c.bytes);
+    EXPECT_EQ(NodesOf(all), c.nodes) << c.bytes;
+    EXPECT_EQ(all.ReadState(), XmlReadState::EndOfFile) << core::U8(all.ErrorMessage());
+  }
+}
+
+// Each fault stops the reader in the error state, with a message naming the part and the
+// line of the fault; what came before it was read.
+TEST(XmlReader, MalformedPartsFailAtTheirLine) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<d>";
+  const std::pair<std::string, int> cases[] = {
+      {"<a>\n<b>\n</a>", 3},
+      {"<a>\n<b x='1' x='2'/></a>", 2},
+      {"<a>]]></a>", 1},
+      {"<a>\x01</a>", 1},
+      {"<a>\n\xC3(</a>", 2},
+      {"<a b='<'/>", 1},
+      {"<a>&undefined;</a>", 1},
+      {"<a>&#0;</a>", 1},
+      {"<a>& b</a>", 1},
+      {"<a/>\n<b/>", 2},
+      {"<a/>\ntext", 2},
+      {"<a b='1'c='2'/>", 1},
+      {"<a b></a>", 1},
+      {"<a>\n<!-- a -- b --></a>", 2},
+      {"<a><?xml version='1.0'?></a>", 1},
+      {"<?xml encoding='UTF-8'?><a/>", 1},
+      {"<?xml version='1.0' encoding='x-no-such-encoding'?><a/>", 1},
+      {"<a><![CDATA[open</a>", 1},
+      {deep, 1},
+  };
+  for (const auto& [text, line] : cases) {
+    XmlReader reader = ReaderOf(text);
+    while (reader.Read()) {
+    }
+    EXPECT_EQ(reader.ReadState(), XmlReadState::Error) << text;
+    const std::string message = core::U8(reader.ErrorMessage());
+    EXPECT_NE(message.find("part.xml"), std::string::npos) << message;
+    EXPECT_NE(message.find("(line " + std::to_string(line) + ")"), std::string::npos)
+        << text << ": " << message;
   }
 }
 
