@@ -33,6 +33,7 @@ struct XmlByteTables {
   std::array<bool, 256> ValueStop{};
   std::array<bool, 256> NameStart{};
   std::array<bool, 256> NameChar{};
+  std::array<bool, 256> NameAscii{};  // NameChar below 0x80 but ':'
 };
 
 constexpr XmlByteTables MakeXmlByteTables() {
@@ -45,11 +46,17 @@ constexpr XmlByteTables MakeXmlByteTables() {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     t.NameStart[c] = letter || c == '_' || c == ':' || c >= 0x80;
     t.NameChar[c] = t.NameStart[c] || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    t.NameAscii[c] = t.NameChar[c] && c < 0x80 && c != ':';
   }
   return t;
 }
 
 constexpr XmlByteTables kXmlBytes = MakeXmlByteTables();
+
+// Short names compared without a call out of line.
+inline bool XmlEq(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
 
 bool XmlIsSpace(uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -123,21 +130,14 @@ bool XmlStartsWith(const uint8_t* p, std::string_view text) {
 // Whether a UTF-8 name is the UTF-16 one: ASCII compared unit by unit (equal ASCII
 // prefixes sit at the same places in both forms), the rest through a conversion.
 bool XmlSameName(std::string_view utf8, StringView utf16) {
-  const size_t size = std::min(utf8.size(), utf16.size());
-  for (size_t i = 0; i < size; ++i) {
+  if (utf8.size() < utf16.size()) return false;  // UTF-8 is never the shorter form
+  for (size_t i = 0; i < utf16.size(); ++i) {
     const auto byte = static_cast<uint8_t>(utf8[i]);
     if (byte >= 0x80 || utf16[i] >= 0x80) return core::U16(utf8) == utf16;
     if (byte != utf16[i]) return false;
   }
-  if (utf8.size() != utf16.size()) {
-    // A longer UTF-8 form may still be the same non-ASCII name.
-    const std::string_view rest = utf8.substr(size);
-    if (utf8.size() > utf16.size() &&
-        std::any_of(rest.begin(), rest.end(), [](char c) { return (c & 0x80) != 0; }))
-      return core::U16(utf8) == utf16;
-    return false;
-  }
-  return true;
+  // An ASCII name matched: its UTF-8 form is as long.
+  return utf8.size() == utf16.size();
 }
 
 bool XmlAsciiEqualNoCase(std::string_view a, std::string_view b) {
@@ -363,14 +363,20 @@ bool XmlReader::AtEnd() {
   return false;
 }
 
-std::string_view XmlReader::ScanName(const uint8_t*& p) {
+std::string_view XmlReader::ScanName(const uint8_t*& p, uint32_t& colon) {
   const uint8_t* start = p;
+  colon = kNoColon;
   if (!kXmlBytes.NameStart[*p]) {
     Fail("invalid name", p);
     return {};
   }
   for (;;) {
-    while (kXmlBytes.NameChar[*p] && *p < 0x80) ++p;
+    while (kXmlBytes.NameAscii[*p]) ++p;
+    if (*p == ':') {
+      if (colon == kNoColon) colon = static_cast<uint32_t>(p - start);
+      ++p;
+      continue;
+    }
     if (*p < 0x80) break;
     const size_t length = XmlUtf8Length(p);
     if (!length) {
@@ -447,7 +453,7 @@ bool XmlReader::DecodeReference(const uint8_t*& p, std::string& out, std::string
 
 std::string_view XmlReader::FindNamespace(std::string_view prefix, bool& found) const {
   for (NamespaceCacheEntry& entry : namespaceCache_) {
-    if (entry.Version == bindingsVersion_ && entry.Prefix == prefix) {
+    if (entry.Version == bindingsVersion_ && XmlEq(entry.Prefix, prefix)) {
       found = entry.Found;
       return entry.Uri;
     }
@@ -463,7 +469,7 @@ std::string_view XmlReader::SearchNamespace(std::string_view prefix, bool& found
   std::string_view uri;
   found = false;
   for (size_t i = bindings_.size(); i-- > 0;) {
-    if (bindings_[i].Prefix == prefix) {
+    if (XmlEq(bindings_[i].Prefix, prefix)) {
       uri = bindings_[i].Uri;
       found = true;
       break;
@@ -491,7 +497,8 @@ bool XmlReader::ParseStartTag() {
   if (rootDone_) return Fail("Extra content at the end of the document");
   if (open_.size() > kXmlMaxDepth) return Fail("Excessive depth in document: 256");
   const uint8_t* p = cur_ + 1;
-  const std::string_view qualified = ScanName(p);
+  uint32_t elementColon;
+  const std::string_view qualified = ScanName(p, elementColon);
   if (qualified.empty()) return false;
   attributes_.clear();
   attributePool_.clear();
@@ -513,7 +520,8 @@ bool XmlReader::ParseStartTag() {
     }
     if (p >= end_) return Fail("Couldn't find end of Start Tag " + std::string(qualified), p);
     if (p == beforeSpace) return Fail("attributes construct error", p);
-    const std::string_view name = ScanName(p);
+    uint32_t colon;
+    const std::string_view name = ScanName(p, colon);
     if (name.empty()) return false;
     while (XmlIsSpace(*p)) ++p;
     if (*p != '=')
@@ -563,7 +571,7 @@ bool XmlReader::ParseStartTag() {
       }
       segment = p;
     }
-    Attribute attribute{name, {}, {}, {}, poolOffset, 0};
+    Attribute attribute{name, {}, {}, {}, poolOffset, 0, colon};
     if (poolOffset == kInInput) {
       attribute.Value = XmlView(valueStart, p);
     } else {
@@ -596,9 +604,10 @@ bool XmlReader::ParseStartTag() {
   }
   for (Attribute& attribute : attributes_) {
     const std::string_view name = attribute.Qualified;
-    if (name.size() >= 5 && name.starts_with("xmlns") && (name.size() == 5 || name[5] == ':')) {
+    const bool declaresDefault = attribute.Colon == kNoColon && XmlEq(name, "xmlns");
+    if (declaresDefault || (attribute.Colon == 5 && std::memcmp(name.data(), "xmlns", 5) == 0)) {
       Binding binding;
-      binding.Prefix = name.size() == 5 ? std::string_view() : name.substr(6);
+      if (!declaresDefault) binding.Prefix = std::string_view(name.data() + 6, name.size() - 6);
       if (attribute.PoolOffset == kInInput) {
         binding.Uri = attribute.Value;
       } else {
@@ -606,10 +615,10 @@ bool XmlReader::ParseStartTag() {
         binding.Uri = *binding.Owned;
       }
       bindings_.push_back(std::move(binding));
-    } else if (name == "xml:space") {
-      if (attribute.Value == "preserve")
+    } else if (attribute.Colon == 3 && XmlEq(name, "xml:space")) {
+      if (XmlEq(attribute.Value, "preserve"))
         preserve = true;
-      else if (attribute.Value == "default")
+      else if (XmlEq(attribute.Value, "default"))
         preserve = false;
     }
   }
@@ -618,15 +627,15 @@ bool XmlReader::ParseStartTag() {
   // nowhere leaves the qualified name as the local one, in no namespace.
   for (Attribute& attribute : attributes_) {
     const std::string_view name = attribute.Qualified;
-    const size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
+    if (attribute.Colon == kNoColon) {
       attribute.Local = name;
-      attribute.Uri = name == "xmlns" ? kXmlnsNamespace : std::string_view();
+      attribute.Uri = XmlEq(name, "xmlns") ? kXmlnsNamespace : std::string_view();
       continue;
     }
-    const std::string_view prefix = name.substr(0, colon);
-    attribute.Local = name.substr(colon + 1);
-    if (prefix == "xmlns") {
+    const std::string_view prefix(name.data(), attribute.Colon);
+    attribute.Local =
+        std::string_view(name.data() + attribute.Colon + 1, name.size() - attribute.Colon - 1);
+    if (XmlEq(prefix, "xmlns")) {
       attribute.Uri = kXmlnsNamespace;
       continue;
     }
@@ -634,9 +643,14 @@ bool XmlReader::ParseStartTag() {
     attribute.Uri = FindNamespace(prefix, found);
     if (!found) attribute.Local = name;
   }
-  const size_t colon = qualified.find(':');
-  prefix_ = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
-  local_ = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+  if (elementColon == kNoColon) {
+    prefix_ = {};
+    local_ = qualified;
+  } else {
+    prefix_ = std::string_view(qualified.data(), elementColon);
+    local_ =
+        std::string_view(qualified.data() + elementColon + 1, qualified.size() - elementColon - 1);
+  }
   bool found = false;
   uri_ = FindNamespace(prefix_, found);
   if (!found) {
@@ -1046,7 +1060,7 @@ String XmlReader::Value() const {
 const XmlReader::Attribute* XmlReader::FindAttribute(std::string_view localName,
                                                      std::string_view namespaceUri) const {
   for (const Attribute& attribute : attributes_)
-    if (attribute.Uri == namespaceUri && attribute.Local == localName) return &attribute;
+    if (XmlEq(attribute.Local, localName) && XmlEq(attribute.Uri, namespaceUri)) return &attribute;
   return nullptr;
 }
 
@@ -1057,9 +1071,17 @@ const XmlReader::Attribute* XmlReader::FindAttribute(StringView localName,
   return nullptr;
 }
 
+const XmlReader::Attribute* XmlReader::FindAttribute(StringView localName,
+                                                     StringView namespaceUri) const {
+  for (const Attribute& attribute : attributes_)
+    if (XmlSameName(attribute.Local, localName) && XmlSameName(attribute.Uri, namespaceUri))
+      return &attribute;
+  return nullptr;
+}
+
 const XmlReader::Attribute* XmlReader::FindQualified(std::string_view name) const {
   for (const Attribute& attribute : attributes_)
-    if (attribute.Qualified == name) return &attribute;
+    if (XmlEq(attribute.Qualified, name)) return &attribute;
   return nullptr;
 }
 
@@ -1071,8 +1093,7 @@ const XmlReader::Attribute* XmlReader::FindQualified(StringView name) const {
 
 String XmlReader::GetAttribute(StringView localName, StringView namespaceUri) const {
   if (!OnElement()) return {};
-  const std::string ns = core::U8(namespaceUri);
-  const auto* attribute = FindAttribute(localName, ns);
+  const auto* attribute = FindAttribute(localName, namespaceUri);
   return attribute ? core::U16(attribute->Value) : String();
 }
 
@@ -1084,8 +1105,7 @@ String XmlReader::GetAttribute(StringView name) const {
 
 bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
   if (!OnElement()) return false;
-  const std::string ns = core::U8(namespaceUri);
-  return FindAttribute(localName, ns) != nullptr;
+  return FindAttribute(localName, namespaceUri) != nullptr;
 }
 
 bool XmlReader::HasAttribute(StringView name) const {

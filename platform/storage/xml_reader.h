@@ -112,6 +112,7 @@ class XmlReader {
     std::string_view Qualified, Local, Uri, Value;
     // A decoded value's place in attributePool_ (offset kInInput: the value is in the input).
     uint32_t PoolOffset, PoolSize;
+    uint32_t Colon;  // the first ':' of the qualified name, or kNoColon
   };
   struct OpenElement {
     std::string_view Qualified, Local, Prefix, Uri;
@@ -128,6 +129,7 @@ class XmlReader {
     bool Found = false;
   };
   static constexpr uint32_t kInInput = UINT32_MAX;
+  static constexpr uint32_t kNoColon = UINT32_MAX;
 
   void Prepare();
   bool Advance();
@@ -141,8 +143,13 @@ class XmlReader {
   bool SkipComment();
   bool SkipProcessingInstruction();
   bool ParseDeclaration(const uint8_t* p);
-  // The name at `p`, moving past it; empty (after a fault) when there is none.
-  std::string_view ScanName(const uint8_t*& p);
+  // The name at `p`, moving past it; empty (after a fault) when there is none. `colon`
+  // receives the place of its first ':' (kNoColon: none).
+  std::string_view ScanName(const uint8_t*& p, uint32_t& colon);
+  std::string_view ScanName(const uint8_t*& p) {
+    uint32_t colon;
+    return ScanName(p, colon);
+  }
   // The reference at `p` ('&'), decoded into `out` and moved past; false after a fault.
   // `entity` receives the name of an entity that is neither predefined nor a character.
   bool DecodeReference(const uint8_t*& p, std::string& out, std::string_view& entity);
@@ -155,6 +162,7 @@ class XmlReader {
   }
   const Attribute* FindAttribute(std::string_view localName, std::string_view namespaceUri) const;
   const Attribute* FindAttribute(StringView localName, std::string_view namespaceUri) const;
+  const Attribute* FindAttribute(StringView localName, StringView namespaceUri) const;
   const Attribute* FindQualified(std::string_view name) const;
   const Attribute* FindQualified(StringView name) const;
   void PopElement();
