@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/navigation/destinations.h"
 #include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
@@ -23,6 +24,7 @@ PDFCatalog::PDFCatalog(PDFObject* parent)
       metadata_(MakeRef<PDFMetadata>(this)) {}
 
 PDFCatalog::~PDFCatalog() {
+  form_ = nullptr;
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (repository && repository->Catalog() == this) repository->SetCatalog(nullptr);
 }
@@ -77,6 +79,26 @@ void PDFCatalog::Changed(PDFDocumentChanges changes) {
   PDFObject::Changed(changes);
 }
 
+PDFInteractiveForm& PDFCatalog::Form() {
+  if (!form_) {
+    Ref<PDFInteractiveForm> form = MakeRef<PDFInteractiveForm>(this);
+    PDFDictionary* acroForm = nullptr;
+    try {
+      acroForm = dictionary_ ? dictionary_->GetDictionary(u"AcroForm") : nullptr;
+    } catch (const core::Exception&) {
+    }
+    if (acroForm) {
+      try {
+        LockAndRun([&] { form->Read(acroForm); });
+      } catch (const core::Exception&) {
+        // A form that cannot be read keeps the fields read before the fault.
+      }
+    }
+    form_ = std::move(form);
+  }
+  return *form_;
+}
+
 PDFOutlines* PDFCatalog::Outlines() {
   EnsureOutlines();
   ApplyPageDeletions();
@@ -97,6 +119,8 @@ void PDFCatalog::PageDeleting(PDFPage* page) {
   // Held until the outline and the names are next used, which then drop what points at
   // any of the pages in one walk.
   if (page) deletedPages_.push_back(page);
+  // The fields shown on the page go at once: their widgets point at it.
+  if (page && form_) form_->DeleteFields(page);
 }
 
 void PDFCatalog::ApplyPageDeletions() {
@@ -137,6 +161,11 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
+  // The form from the model once fields were added or deleted; its fields write
+  // themselves either way.
+  const bool form =
+      form_ && form_->Modified() && (form_->Dictionary() || form_->Fields().Count() > 0);
+  if (form) dictionary.AddReference(u"AcroForm", static_cast<PDFObject*>(form_.get()));
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
   // The outline and the names go from the model once changed. Every other entry as read:
@@ -147,10 +176,12 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
     dictionary.AddReference(u"Outlines", static_cast<PDFObject*>(outlines_.get()));
   if (namesChanged_ && names_) dictionary.AddInline(u"Names", names_.get());
   const bool outlines = outlinesChanged_, names = namesChanged_ && names_;
+
   for (const auto& entry : dictionary_->Entries()) {
     const core::String& key = entry.Key;
     if (key == u"Type" || key == u"Pages" || key == u"Metadata" ||
-        (outlines && key == u"Outlines") || (names && key == u"Names"))
+        (outlines && key == u"Outlines") || (names && key == u"Names") ||
+        (form && key == u"AcroForm"))
       continue;
     PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
                                         {key.c_str()});

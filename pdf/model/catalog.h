@@ -11,6 +11,7 @@ namespace qv::pdf {
 
 class PDFCustomDestination;
 class PDFDocumentNames;
+class PDFInteractiveForm;
 class PDFOutlines;
 class PDFPage;
 
@@ -34,6 +35,10 @@ class PDFCatalog : public PDFObject {
   PDFDocumentNames& Names();
   // Attachment changes make the catalog write its names from the model.
   void Changed(PDFDocumentChanges changes) override;
+  // The interactive form of "AcroForm", read on first use; an empty form is made for a
+  // document without one (written only once it holds fields).
+  PDFInteractiveForm& Form();
+  PDFInteractiveForm* FormIfRead() const { return form_.get(); }
   // The outline tree of "Outlines", read on first use; null without one.
   PDFOutlines* Outlines();
   // Before a page goes: the outline nodes and named destinations that point at it go too
@@ -58,6 +63,7 @@ class PDFCatalog : public PDFObject {
   void ApplyPageDeletions();
 
   Ref<PDFOutlines> outlines_;
+  Ref<PDFInteractiveForm> form_;
   std::vector<Ref<PDFPage>> deletedPages_;
   Ref<PDFDocumentNames> names_;
   bool namesChanged_ = false;

@@ -19,11 +19,13 @@
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/font_provider.h"
 #include "pdf/model/font_substitution.h"
+#include "pdf/model/forms/form_fields.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/image_storage.h"
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/model/navigation/destinations.h"
+#include "pdf/model/page.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/model/resources.h"
@@ -309,12 +311,111 @@ Ref<PDFCustomAnnotation> PDFDocumentRepository::GetAnnotation(PDFBase* object, P
   if (!object || object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
   // Widgets have their class; the other subtypes are read by the base until theirs exist.
   const bool widget = static_cast<PDFDictionary*>(object)->GetString(u"Subtype") == u"Widget";
+  if (widget && number > 0)
+    if (Ref<PDFWidgetAnnotation> existing = GetWidget(number)) return existing;
   Ref<PDFCustomAnnotation> annotation =
       widget ? Ref<PDFCustomAnnotation>(MakeRef<PDFWidgetAnnotation>(page))
              : MakeRef<PDFCustomAnnotation>(page);
   annotation->Read(object);
   if (annotation->Number() <= 0 && number > 0) annotation->SetNumber(number);
+  if (auto* created = dynamic_cast<PDFWidgetAnnotation*>(annotation.get());
+      created && created->Number() > 0) {
+    std::lock_guard lock(lock_);
+    widgets_[created->Number()] = created;
+    created->registeredIn_ = this;
+  }
   return annotation;
+}
+
+Ref<PDFWidgetAnnotation> PDFDocumentRepository::GetWidget(int32_t number) {
+  std::lock_guard lock(lock_);
+  const auto it = widgets_.find(number);
+  return it == widgets_.end() ? nullptr : Ref<PDFWidgetAnnotation>(it->second);
+}
+
+void PDFDocumentRepository::UnregisterWidget(int32_t number, const PDFWidgetAnnotation* widget) {
+  std::lock_guard lock(lock_);
+  const auto it = widgets_.find(number);
+  if (it != widgets_.end() && it->second == widget) widgets_.erase(it);
+}
+
+Ref<PDFWidgetAnnotation> PDFDocumentRepository::CreateWidget(PDFPage& page,
+                                                             const PDFRectangle& rect,
+                                                             uint16_t flags) {
+  Ref<PDFWidgetAnnotation> widget = MakeRef<PDFWidgetAnnotation>(&page, rect, flags);
+  if (PDFPageData* data = page.GetPageData()) {
+    data->Annotations().push_back(widget);
+    data->SetAnnotationsChanged();
+  }
+  return widget;
+}
+
+Ref<PDFInteractiveFormField> PDFDocumentRepository::GetInteractiveFormField(
+    PDFInteractiveForm* form, PDFInteractiveFormField* parent, PDFBase* element) {
+  const int32_t number = element ? element->Number() : 0;
+  if (number > 0) {
+    std::lock_guard lock(lock_);
+    if (const auto it = formFields_.find(number); it != formFields_.end()) return it->second;
+  }
+  PDFBase* value = ResolveReference(element);
+  if (!value || value->ObjectType() != PDFBaseType::Dictionary) return nullptr;
+  auto* dictionary = static_cast<PDFDictionary*>(value);
+  // "FT" is inherited: a kid without one takes its nearest ancestor's.
+  core::String type = dictionary->GetString(u"FT");
+  for (PDFInteractiveFormField* f = parent; type.empty() && f; f = f->ParentField())
+    if (f->Dictionary()) type = f->Dictionary()->GetString(u"FT");
+  RegisterInteractiveFormFieldClasses();
+  Ref<PDFInteractiveFormField> field;
+  PDFObjectClass cls = nullptr;
+  if (!type.empty() && PDFObjectFactory().TryGetClass(type, cls))
+    field = Ref<PDFInteractiveFormField>(
+        dynamic_cast<PDFInteractiveFormField*>(cls(Parent(), type).get()));
+  if (!field) field = MakeRef<PDFInteractiveFormField>(Parent());
+  field->Initialize();
+  field->SetOwner(form, parent);
+  field->Load(value);
+  if (field->Number() <= 0 && number > 0) field->SetNumber(number);
+  if (number > 0) {
+    std::lock_guard lock(lock_);
+    formFields_.emplace(number, field);
+  }
+  return field;
+}
+
+void PDFDocumentRepository::ReleaseInteractiveFormField(PDFInteractiveFormField* field) {
+  if (!field) return;
+  // The kids go too: they point at the field, which they must not outlive here.
+  std::vector<Ref<PDFInteractiveFormField>> released;
+  std::vector<PDFInteractiveFormField*> pending{field};
+  std::lock_guard lock(lock_);
+  while (!pending.empty() && released.size() < formFields_.size() + 1) {
+    PDFInteractiveFormField* f = pending.back();
+    pending.pop_back();
+    const auto it = formFields_.find(f->Number());
+    if (it != formFields_.end() && it->second.get() == f) {
+      released.push_back(std::move(it->second));
+      formFields_.erase(it);
+    }
+    if (PDFInteractiveFormFieldCollection* kids = f->Kids())
+      for (int32_t i = 0; i < kids->Count(); ++i) pending.push_back(kids->Items(i));
+  }
+}
+
+void PDFDocumentRepository::ReleaseInteractiveFormFields(PDFInteractiveForm* form) {
+  std::vector<Ref<PDFInteractiveFormField>> released;
+  {
+    std::lock_guard lock(lock_);
+    for (auto it = formFields_.begin(); it != formFields_.end();) {
+      if (it->second->Form() == form) {
+        released.push_back(std::move(it->second));
+        it = formFields_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const Ref<PDFInteractiveFormField>& field : released)
+    field->SetOwner(nullptr, field->ParentField());
 }
 
 Ref<PDFAnnotationAppearances> PDFDocumentRepository::GetAnnotationAppearance(

@@ -38,9 +38,12 @@ class PDFDocumentRepository;
 class PDFFontDataStorage;
 class PDFFontProvider;
 class PDFIndirectObject;
+class PDFInteractiveForm;
+class PDFInteractiveFormField;
 class PDFPage;
 class PDFReaderObjectStream;
 class PDFResources;
+class PDFWidgetAnnotation;
 class PDFXForm;
 class PDFXObject;
 
@@ -141,6 +144,25 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // The annotation of an "Annots" element on the page, read from its dictionary; null for
   // a value that is not a dictionary.
   Ref<PDFCustomAnnotation> GetAnnotation(PDFBase* object, PDFPage* page);
+  // The widget annotation listed under the number (one object per number, so a page read
+  // again gets the widget its field holds); null when none is alive.
+  Ref<PDFWidgetAnnotation> GetWidget(int32_t number);
+  void UnregisterWidget(int32_t number, const PDFWidgetAnnotation* widget);
+  // A new widget on the page, added to the page's annotations.
+  Ref<PDFWidgetAnnotation> CreateWidget(PDFPage& page, const PDFRectangle& rect, uint16_t flags);
+  // The form field of an element of "Fields" or "Kids" (or a reference to one), built once
+  // per object number as the class registered for its "FT" (the parent's when it has
+  // none) and held here; null for a value that is no dictionary.
+  Ref<PDFInteractiveFormField> GetInteractiveFormField(PDFInteractiveForm* form,
+                                                       PDFInteractiveFormField* parent,
+                                                       PDFBase* element);
+  // Drops the field from those held.
+  void ReleaseInteractiveFormField(PDFInteractiveFormField* field);
+  // Drops every field of the form from those held, the fields forgetting the form.
+  void ReleaseInteractiveFormFields(PDFInteractiveForm* form);
+  // Told of fields added to and deleted from the form.
+  std::function<void(PDFInteractiveFormField&)> OnAddField;
+  std::function<void(PDFInteractiveFormField&)> OnDeleteField;
   // The appearances of an annotation's raw "AP" value: a dictionary is loaded with the
   // annotation's rectangle, a stream becomes their form; null for other values.
   Ref<PDFAnnotationAppearances> GetAnnotationAppearance(PDFBase* object,
@@ -220,6 +242,9 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::unordered_map<int32_t, Ref<PDFResources>> sharedResources_;
   std::unordered_map<int32_t, Ref<PDFCustomAction>> actions_;
   PDFCatalog* catalog_ = nullptr;
+  // Last: freeing the fields frees widgets, which leave the widget list.
+  std::unordered_map<int32_t, PDFWidgetAnnotation*> widgets_;
+  std::unordered_map<int32_t, Ref<PDFInteractiveFormField>> formFields_;
 };
 
 }  // namespace qv::pdf

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/content/content_interpreter.h"
 #include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
@@ -184,8 +186,12 @@ void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary
     if (!annotations_.empty()) {
       Ref<PDFWriterArray> array = helper.CreateArray();
       for (const Ref<PDFCustomAnnotation>& annotation : annotations_) {
-        PDFObject* object =
-            annotation->Number() > 0 ? repository->FileObject(annotation->Number()) : nullptr;
+        // A widget of a form field is written as that field (they share one object).
+        auto* widget = dynamic_cast<PDFWidgetAnnotation*>(annotation.get());
+        PDFObject* object = widget && widget->Field() ? static_cast<PDFObject*>(widget->Field())
+                            : annotation->Number() > 0
+                                ? repository->FileObject(annotation->Number())
+                                : nullptr;
         if (object)
           array->AddReference(object);
         else if (annotation->Dictionary())

@@ -1,5 +1,6 @@
 // Whole PDF documents through the interactive layer: every page's annotations read with
-// their flags, visibility, borders and appearances by state; the outline with the viewer's
+// their flags, visibility, borders and appearances by state; the form's field tree walked,
+// a field added and one deleted; the outline with the viewer's
 // list, its targets and pages, named destinations and embedded files, a page deleted; then the
 // document saved to memory, with its entries kept as read, and loaded again.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/navigation/attachments.h"
 #include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
@@ -54,6 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     } catch (const qv::core::Exception&) {
     }
+  }
+  // The field tree walked with names, flags, values and text states; a value set, a field
+  // added and the last top-level field deleted with its widgets flattened.
+  try {
+    if (pdf::PDFCatalog* catalog = document.Catalog()) {
+      pdf::PDFInteractiveForm& form = catalog->Form();
+      std::vector<pdf::PDFInteractiveFormField*> pending;
+      for (int32_t i = 0; i < form.Fields().Count(); ++i) pending.push_back(form.Fields().Items(i));
+      for (size_t walked = 0; !pending.empty() && walked < 4096; ++walked) {
+        pdf::PDFInteractiveFormField* field = pending.back();
+        pending.pop_back();
+        (void)field->FullName();
+        (void)field->ReadOnly();
+        (void)field->GetEditValue().Text();
+        (void)field->TextState().FontSize();
+        (void)field->IsStateName(u"Off");
+        if (pdf::PDFInteractiveFormFieldCollection* kids = field->Kids())
+          for (int32_t i = 0; i < kids->Count(); ++i) pending.push_back(kids->Items(i));
+      }
+      if (form.Fields().Count() > 0) {
+        form.Fields().Items(0)->SetExportEditValue(u"fuzz");
+        form.Delete(form.Fields().Items(form.Fields().Count() - 1), true);
+      }
+      if (catalog->Pages().Count() > 0)
+        (void)form.AddTextField(u"added", pdf::PDFPageRect(0, qv::core::RectF{10, 10, 60, 30}));
+    }
+  } catch (const qv::core::Exception&) {
   }
   // The outline, the viewer's list with its pages, named destinations, and a deletion
   // that walks the outline.

@@ -16,7 +16,9 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
@@ -370,6 +372,8 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
     PDFDocument document;
     test::LoadBytes(document, qv::test::ReadFile(core::U16(c.file)), c.password);
     document.Pages().GetPage(0)->Rotate(90);
+    // The form's fields then write themselves from the model.
+    if (c.file == form) document.Catalog()->Form().Fields().Items(0)->SetExportEditValue(u"Bob");
     document.SaveToFile(core::U16(saved));
     const std::string password = "--password=" + c.password;
     EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
