@@ -12,7 +12,7 @@
 #include "pdf/model/annotations/annotation_base.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
-#include "pdf/model/forms/form_base.h"
+#include "pdf/model/forms/form_fields.h"
 #include "pdf/model/navigation/attachments.h"
 #include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
