@@ -101,8 +101,27 @@ PDFInteractiveForm& PDFCatalog::Form() {
 
 PDFOutlines* PDFCatalog::Outlines() {
   EnsureOutlines();
+  RebuildOutlinesFromBookmarks();
   ApplyPageDeletions();
   return outlines_.get();
+}
+
+PDFBookmarkList& PDFCatalog::Bookmarks() {
+  if (!bookmarks_) bookmarks_ = std::make_unique<PDFBookmarkList>(this, Outlines());
+  return *bookmarks_;
+}
+
+void PDFCatalog::Changed() {
+  bookmarksChanged_ = true;
+  PDFObject::Changed(kPDFChangeModified | kPDFChangeOutlines);
+}
+
+void PDFCatalog::RebuildOutlinesFromBookmarks() {
+  if (!bookmarksChanged_ || !bookmarks_) return;
+  bookmarksChanged_ = false;
+  outlines_ = bookmarks_->CreateOutlines();
+  outlinesRead_ = true;
+  outlinesChanged_ = true;
 }
 
 void PDFCatalog::EnsureOutlines() {
@@ -146,7 +165,11 @@ void PDFCatalog::ApplyPageDeletions() {
   } catch (const core::Exception&) {
   }
   try {
+    // The bookmarks, when made, drop the same entries, so a later edit does not bring
+    // them back.
+    if (bookmarks_) bookmarks_->DeletePageReferences(pages, numbers);
     EnsureOutlines();
+    RebuildOutlinesFromBookmarks();
     if (!outlines_ || !outlines_->DeletePageReferences(pages, numbers)) return;
   } catch (const core::Exception&) {
     // An outline that cannot be read keeps what the file has.
@@ -158,6 +181,7 @@ void PDFCatalog::ApplyPageDeletions() {
 
 void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   ApplyPageDeletions();
+  RebuildOutlinesFromBookmarks();
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <memory>
+
 #include "pdf/model/document_information.h"
+#include "pdf/model/navigation/outlines.h"
 #include "pdf/model/page_tree.h"
 
 namespace qv::pdf {
@@ -15,7 +18,7 @@ class PDFInteractiveForm;
 class PDFOutlines;
 class PDFPage;
 
-class PDFCatalog : public PDFObject {
+class PDFCatalog : public PDFObject, public IPDFBookmarkParent {
  public:
   explicit PDFCatalog(PDFObject* parent);
   ~PDFCatalog() override;
@@ -39,8 +42,14 @@ class PDFCatalog : public PDFObject {
   // document without one (written only once it holds fields).
   PDFInteractiveForm& Form();
   PDFInteractiveForm* FormIfRead() const { return form_.get(); }
-  // The outline tree of "Outlines", read on first use; null without one.
+  // The outline tree of "Outlines", read on first use (rebuilt from the bookmarks once
+  // they changed); null without one.
   PDFOutlines* Outlines();
+  // The editable bookmarks, made from the outline tree on first use.
+  PDFBookmarkList& Bookmarks();
+  PDFCatalog* GetCatalog() override { return this; }
+  // A bookmark changed: the outline tree is rebuilt from the bookmarks when next used.
+  void Changed() override;
   // Before a page goes: the outline nodes and named destinations that point at it go too
   // (when those are next used), and the outline is then written from the model.
   void PageDeleting(PDFPage* page);
@@ -62,8 +71,12 @@ class PDFCatalog : public PDFObject {
   // go.
   void ApplyPageDeletions();
 
+  void RebuildOutlinesFromBookmarks();
+
   Ref<PDFOutlines> outlines_;
   Ref<PDFInteractiveForm> form_;
+  std::unique_ptr<PDFBookmarkList> bookmarks_;
+  bool bookmarksChanged_ = false;
   std::vector<Ref<PDFPage>> deletedPages_;
   Ref<PDFDocumentNames> names_;
   bool namesChanged_ = false;

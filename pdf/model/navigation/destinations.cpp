@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/objects/dictionary.h"
@@ -37,6 +38,13 @@ class PDFGoToAction : public PDFCustomAction {
   void Execute(IPDFInteractivityController& controller) override {
     if (destination_) controller.ShowDocumentPosition(destination_->GetTarget());
   }
+  // "D" from the destination, then the base's entries.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override {
+    if (destination_)
+      if (Ref<PDFBase> value = destination_->CreateValue(helper)) dictionary.Add(u"D", value.get());
+    PDFCustomAction::Write(helper, dictionary);
+  }
+  using PDFCustomAction::Write;
 
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override {
@@ -314,6 +322,7 @@ void PDFInteractiveOperation::Execute(IPDFInteractivityController& controller,
 PDFCustomAction::~PDFCustomAction() = default;
 
 void PDFCustomAction::ReadDictionary(PDFDictionary& dictionary) {
+  dictionary_ = &dictionary;
   kind_ = dictionary.GetString(u"S");
   nextValue_ = dictionary.GetValue(u"Next");
 }
@@ -346,6 +355,12 @@ void PDFCustomAction::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictio
     for (PDFCustomAction* action : *next) array->AddReference(static_cast<PDFObject*>(action));
     dictionary.AddReference(u"Next", static_cast<PDFBase*>(array.get()));
   }
+  PDFDocumentRepository* repository = NavigationRepositoryOf(*this);
+  if (!dictionary_ || !repository) return;
+  for (const auto& entry : dictionary_->Entries())
+    if (!dictionary.Contains(entry.Key) && entry.Key != u"Next")
+      PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                          {entry.Key.c_str()});
 }
 
 // --- Repository's destinations and actions --------------------------------------------------

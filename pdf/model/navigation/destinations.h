@@ -267,7 +267,8 @@ class PDFCustomAction : public PDFObject {
   const std::vector<PDFCustomAction*>* GetNext();
   // Nothing here: kinds without an entry of their own never run anything.
   virtual void Execute(IPDFInteractivityController& controller) { (void)controller; }
-  // "Type" /Action, "S", "Next" as a reference to an array of references.
+  // "Type" /Action, "S", "Next" as a reference to an array of references; the entries no
+  // class wrote before (a kind's own, such as "URI" or "F") as read.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
 
@@ -275,6 +276,7 @@ class PDFCustomAction : public PDFObject {
   void ReadDictionary(PDFDictionary& dictionary) override;
 
  private:
+  Ref<PDFDictionary> dictionary_;
   core::String kind_;
   Ref<PDFBase> nextValue_;
   std::unique_ptr<std::vector<PDFCustomAction*>> next_;

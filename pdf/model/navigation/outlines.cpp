@@ -156,6 +156,45 @@ PDFOutlines::PDFOutlines(PDFObject* parent) : PDFOutlineItem(parent) {
   };
 }
 
+PDFOutlines::PDFOutlines(PDFObject* parent, const PDFBookmarkList& bookmarks)
+    : PDFOutlines(parent) {
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  PDFCatalog* catalog = repository ? repository->Catalog() : nullptr;
+  // Depth first without recursion: a chain of nested bookmarks cannot exhaust the stack.
+  struct Level {
+    PDFOutlineItem* Item;
+    const PDFBookmarkList* List;
+    int32_t Index;
+  };
+  std::vector<Level> levels = {{this, &bookmarks, 0}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.Index >= level.List->Count()) {
+      level.Item->UpdateCount();
+      levels.pop_back();
+      continue;
+    }
+    const PDFBookmark& bookmark = *level.List->GetItem(level.Index++);
+    PDFOutlineItem* item = level.Item;
+    PDFOutline* node = item->CreateOutline();
+    node->outlineParent_ = item;
+    node->catalog_ = catalog;
+    node->title_ = bookmark.title_;
+    node->action_ = bookmark.action_;
+    node->destinationInfo_ = bookmark.destinationInfo_;
+    node->color_ = bookmark.color_;
+    node->isBold_ = bookmark.isBold_;
+    node->isItalic_ = bookmark.isItalic_;
+    node->prev_ = item->last_;
+    if (item->last_)
+      item->last_->next_ = node;
+    else
+      item->first_ = node;
+    item->last_ = node;
+    if (bookmark.children_->Count() > 0) levels.push_back({node, bookmark.children_.get(), 0});
+  }
+}
+
 PDFOutlines::~PDFOutlines() = default;
 
 bool PDFOutlines::DeletePageReferences(const std::unordered_set<const PDFPage*>& pages,
@@ -187,6 +226,140 @@ bool PDFOutlines::DeletePageReferences(const std::unordered_set<const PDFPage*>&
   if (removed.empty()) return false;
   std::erase_if(items_, [&](const Ref<PDFOutline>& item) { return removed.contains(item.get()); });
   return true;
+}
+
+// --- Bookmarks -----------------------------------------------------------------------------
+
+PDFBookmark::PDFBookmark() : children_(std::make_unique<PDFBookmarkList>(this)) {}
+
+PDFBookmark::PDFBookmark(Ref<PDFDestinationInfo> destination) : PDFBookmark() {
+  destinationInfo_ = std::move(destination);
+}
+
+PDFBookmark::PDFBookmark(Ref<PDFDestinationInfo> destination, Ref<PDFCustomAction> action,
+                         const PDFBookmark& look)
+    : PDFBookmark(std::move(destination)) {
+  action_ = std::move(action);
+  title_ = look.title_;
+  color_ = look.color_;
+  isBold_ = look.isBold_;
+  isItalic_ = look.isItalic_;
+}
+
+PDFBookmark::PDFBookmark(IPDFBookmarkParent* parent, PDFOutline& outline) : parent_(parent) {
+  action_ = outline.action_;
+  destinationInfo_ = outline.destinationInfo_;
+  color_ = outline.color_;
+  isBold_ = outline.isBold_;
+  isItalic_ = outline.isItalic_;
+  title_ = outline.title_;
+  children_ = std::make_unique<PDFBookmarkList>(this, &outline);
+}
+
+PDFBookmark::~PDFBookmark() = default;
+
+void PDFBookmark::SetTitle(core::StringView title) {
+  if (title == title_) return;
+  title_ = core::String(title);
+  Changed();
+}
+
+void PDFBookmark::SetIsBold(bool value) {
+  if (value == isBold_) return;
+  isBold_ = value;
+  Changed();
+}
+
+void PDFBookmark::SetIsItalic(bool value) {
+  if (value == isItalic_) return;
+  isItalic_ = value;
+  Changed();
+}
+
+void PDFBookmark::SetColor(const PDFColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed();
+}
+
+PDFCustomDestination* PDFBookmark::GetDestination() {
+  return destinationInfo_ ? destinationInfo_->GetDestination(GetCatalog(), true) : nullptr;
+}
+
+const PDFInteractiveOperation& PDFBookmark::GetOperation() {
+  if (!operation_.IsValid()) operation_ = {action_.get(), GetDestination()};
+  return operation_;
+}
+
+PDFBookmarkList::PDFBookmarkList(IPDFBookmarkParent* parent) : parent_(parent) {}
+
+PDFBookmarkList::PDFBookmarkList(IPDFBookmarkParent* parent, PDFOutlineItem* item)
+    : parent_(parent) {
+  if (!item) return;
+  // Nested lists are built by the bookmarks' own constructors; the depth is bounded by
+  // the tree's, which its reading capped.
+  try {
+    for (PDFOutline* node = item->First(); node; node = node->Next())
+      items_.push_back(MakeRef<PDFBookmark>(parent_, *node));
+  } catch (const PDFException&) {
+  } catch (const core::AbortException&) {
+  }
+}
+
+PDFBookmarkList::~PDFBookmarkList() = default;
+
+void PDFBookmarkList::Add(Ref<PDFBookmark> bookmark) {
+  if (!bookmark) return;
+  if (!parent_) throw PDFException(u"The bookmark list has no parent.");
+  if (PDFCatalog* catalog = parent_->GetCatalog()) {
+    PDFCustomDestination* destination = nullptr;
+    if (PDFDestinationInfo* info = bookmark->Destination())
+      destination = info->GetDestination(catalog, false);
+    PDFPage* page = destination ? destination->GetPage() : nullptr;
+    auto* repository = page ? dynamic_cast<PDFDocumentRepository*>(page->GetRepository()) : nullptr;
+    if (page && (!repository || repository->Catalog() != catalog))
+      throw PDFException(
+          u"The bookmark destination can''t be linked to the page in a different document.");
+  }
+  bookmark->SetParent(parent_);
+  items_.push_back(std::move(bookmark));
+  parent_->Changed();
+}
+
+void PDFBookmarkList::Clear() {
+  items_.clear();
+  if (parent_) parent_->Changed();
+}
+
+bool PDFBookmarkList::DeletePageReferences(const std::unordered_set<const PDFPage*>& pages,
+                                           const std::unordered_set<int32_t>& numbers,
+                                           int32_t depth) {
+  bool removed = false;
+  for (size_t i = 0; i < items_.size();) {
+    PDFBookmark& bookmark = *items_[i];
+    if (depth < kMaxOutlineDepth)
+      removed = bookmark.Children().DeletePageReferences(pages, numbers, depth + 1) || removed;
+    PDFCustomDestination* destination = nullptr;
+    try {
+      destination = bookmark.GetDestination();
+      if (!destination) destination = PDFGoToDestinationOf(bookmark.Action());
+    } catch (const core::Exception&) {
+    }
+    if (destination && destination->PointsAt(pages, numbers)) {
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+      removed = true;
+      continue;
+    }
+    ++i;
+  }
+  return removed;
+}
+
+Ref<PDFOutlines> PDFBookmarkList::CreateOutlines() {
+  if (items_.empty()) return nullptr;
+  PDFCatalog* catalog = GetCatalog();
+  if (!catalog) return nullptr;
+  return MakeRef<PDFOutlines>(catalog, *this);
 }
 
 // --- The viewer's list ---------------------------------------------------------------------

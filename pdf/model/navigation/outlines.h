@@ -16,6 +16,7 @@
 
 namespace qv::pdf {
 
+class PDFBookmarkList;
 class PDFCatalog;
 class PDFOutline;
 class PDFPage;
@@ -82,6 +83,7 @@ class PDFOutline : public PDFOutlineItem {
   using PDFObject::Write;
 
  private:
+  friend class PDFBookmark;
   friend class PDFOutlineItem;
   friend class PDFOutlines;
   core::String title_;
@@ -100,6 +102,9 @@ class PDFOutline : public PDFOutlineItem {
 class PDFOutlines : public PDFOutlineItem {
  public:
   explicit PDFOutlines(PDFObject* parent);
+  // A tree of the bookmarks under the parent: each node takes its bookmark's action and
+  // destination (shared), colour, flags and title, and its children in turn.
+  PDFOutlines(PDFObject* parent, const PDFBookmarkList& bookmarks);
   ~PDFOutlines() override;
   core::String GetTypeName() const override { return u"Outlines"; }
   // Unlinks and frees every node whose destination (or go-to action's) is one of the
@@ -109,6 +114,95 @@ class PDFOutlines : public PDFOutlineItem {
 
  private:
   std::vector<Ref<PDFOutline>> items_;
+};
+
+// What bookmarks hang under: the catalog, a bookmark or a list. Changes travel up to the
+// catalog, which then rebuilds the outline tree from the bookmarks.
+class IPDFBookmarkParent {
+ public:
+  virtual ~IPDFBookmarkParent() = default;
+  virtual PDFCatalog* GetCatalog() = 0;
+  virtual void Changed() = 0;
+};
+
+// The editable form of an outline node.
+class PDFBookmark : public PDFReferencedObject, public IPDFBookmarkParent {
+ public:
+  PDFBookmark();
+  explicit PDFBookmark(Ref<PDFDestinationInfo> destination);
+  // A new bookmark with the look (title, colour, flags) of another one.
+  PDFBookmark(Ref<PDFDestinationInfo> destination, Ref<PDFCustomAction> action,
+              const PDFBookmark& look);
+  // The bookmark of an outline node, with the bookmarks of its children.
+  PDFBookmark(IPDFBookmarkParent* parent, PDFOutline& outline);
+  ~PDFBookmark() override;
+
+  const core::String& Title() const { return title_; }
+  void SetTitle(core::StringView title);
+  bool IsBold() const { return isBold_; }
+  void SetIsBold(bool value);
+  bool IsItalic() const { return isItalic_; }
+  void SetIsItalic(bool value);
+  const PDFColor& Color() const { return color_; }
+  void SetColor(const PDFColor& color);
+  PDFCustomAction* Action() const { return action_.get(); }
+  PDFDestinationInfo* Destination() const { return destinationInfo_.get(); }
+  PDFBookmarkList& Children() const { return *children_; }
+  IPDFBookmarkParent* Parent() const { return parent_; }
+  void SetParent(IPDFBookmarkParent* parent) { parent_ = parent; }
+  // The destination info's destination in the parent's catalog, as an internal one.
+  PDFCustomDestination* GetDestination();
+  // The action and the destination, taken on first use.
+  const PDFInteractiveOperation& GetOperation();
+  PDFCatalog* GetCatalog() override { return parent_ ? parent_->GetCatalog() : nullptr; }
+  void Changed() override {
+    if (parent_) parent_->Changed();
+  }
+
+ private:
+  friend class PDFOutlines;
+  Ref<PDFCustomAction> action_;
+  std::unique_ptr<PDFBookmarkList> children_;
+  Ref<PDFDestinationInfo> destinationInfo_;
+  bool isBold_ = false;
+  bool isItalic_ = false;
+  PDFInteractiveOperation operation_;
+  core::String title_;
+  PDFColor color_ = PDFColor::Null();
+  IPDFBookmarkParent* parent_ = nullptr;
+};
+
+// A list of bookmarks, which it owns.
+class PDFBookmarkList : public IPDFBookmarkParent {
+ public:
+  explicit PDFBookmarkList(IPDFBookmarkParent* parent = nullptr);
+  // The bookmarks of the item's children; a damaged node ends the list with the
+  // bookmarks made so far.
+  PDFBookmarkList(IPDFBookmarkParent* parent, PDFOutlineItem* item);
+  ~PDFBookmarkList() override;
+  PDFBookmarkList(const PDFBookmarkList&) = delete;
+  PDFBookmarkList& operator=(const PDFBookmarkList&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  PDFBookmark* GetItem(int32_t index) const { return items_[static_cast<size_t>(index)].get(); }
+  // Appends the bookmark under the list's parent. A destination on a page of another
+  // document raises PDFException; nothing is added then.
+  void Add(Ref<PDFBookmark> bookmark);
+  void Clear();
+  // A tree of the bookmarks under the catalog's repository; null for an empty list.
+  Ref<PDFOutlines> CreateOutlines();
+  // Drops every bookmark, at any depth, whose destination (or go-to action's) is one of
+  // the pages, as the outline tree drops its nodes; true when any went.
+  bool DeletePageReferences(const std::unordered_set<const PDFPage*>& pages,
+                            const std::unordered_set<int32_t>& numbers, int32_t depth = 0);
+  PDFCatalog* GetCatalog() override { return parent_ ? parent_->GetCatalog() : nullptr; }
+  void Changed() override {
+    if (parent_) parent_->Changed();
+  }
+
+ private:
+  std::vector<Ref<PDFBookmark>> items_;
+  IPDFBookmarkParent* parent_ = nullptr;
 };
 
 // The viewer's row for one outline node.

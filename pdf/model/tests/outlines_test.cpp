@@ -197,5 +197,78 @@ TEST(Outlines, DeletingAPageRemovesItsBookmarks) {
   EXPECT_EQ(copy.PageCount(), 11);
 }
 
+// The titles of a document's viewer list in order, with the one-based page of each.
+std::string OutlineTitlesAndPages(PDFDocument& document) {
+  PDFDocumentOutlineList list;
+  list.Populate(document.Catalog());
+  std::string text;
+  for (const auto& item : list.Items()) {
+    PDFCustomDestination* destination = item.Outline->GetActualDestination();
+    text += core::U8(item.Title) + ":" +
+            std::to_string(destination ? destination->GetTarget().PageIndex + 1 : 0) + " ";
+  }
+  return text;
+}
+
+std::string SavedOutlineBytes(PDFDocument& document) {
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+TEST(Outlines, EditedBookmarksRebuildTheOutline) {
+  PDFDocument document;
+  test::LoadBytes(document, OutlineFile(SampleOutline()));
+  PDFBookmarkList& bookmarks = document.Catalog()->Bookmarks();
+  ASSERT_EQ(bookmarks.Count(), 3);
+  PDFBookmark& a = *bookmarks.GetItem(0);
+  PDFBookmark& c = *bookmarks.GetItem(2);
+  ASSERT_EQ(a.Children().Count(), 2);
+  EXPECT_TRUE(bookmarks.GetItem(1)->IsBold());
+  EXPECT_EQ(a.GetOperation().GetTarget().PageIndex, 1);
+  EXPECT_EQ(a.Children().GetItem(1)->GetOperation().GetTarget().PageIndex, 3);
+
+  int changes = 0;
+  document.OnChanged = [&](PDFDocument&) { ++changes; };
+  a.Children().GetItem(0)->SetTitle(u"First");
+  // A bookmark with C's look and destination, then another under it.
+  Ref<PDFBookmark> d = MakeRef<PDFBookmark>(Ref<PDFDestinationInfo>(c.Destination()), nullptr, c);
+  d->SetTitle(u"D");
+  bookmarks.Add(d);
+  d->Children().Add(MakeRef<PDFBookmark>(Ref<PDFDestinationInfo>(a.Destination())));
+  d->Children().GetItem(0)->SetTitle(u"D1");
+  EXPECT_GE(changes, 1);
+  // The tree is made again from the bookmarks, before it is used and when it is saved.
+  EXPECT_EQ(OutlineTitlesAndPages(document), "A:2 First:4 A2:4 B:5 B1:6 C:9 D:9 D1:2 ");
+  PDFDocument copy;
+  test::LoadBytes(copy, SavedOutlineBytes(document));
+  EXPECT_EQ(OutlineTitlesAndPages(copy), "A:2 First:4 A2:4 B:5 B1:6 C:9 D:9 D1:2 ");
+
+  // A destination in another document is refused.
+  PDFDocument other;
+  test::LoadBytes(other, OutlineFile(SampleOutline()));
+  Ref<PDFBookmark> foreign = MakeRef<PDFBookmark>(
+      Ref<PDFDestinationInfo>(other.Catalog()->Bookmarks().GetItem(0)->Destination()));
+  try {
+    bookmarks.Add(foreign);
+    FAIL() << "no exception";
+  } catch (const PDFException& e) {
+    EXPECT_EQ(e.Message(),
+              u"The bookmark destination can''t be linked to the page in a different document.");
+  }
+  EXPECT_EQ(bookmarks.Count(), 4);
+
+  // Deleting a page drops its bookmarks too, so a later edit does not bring them back.
+  document.Pages().Delete(3);
+  bookmarks.GetItem(1)->SetTitle(u"Second");
+  EXPECT_EQ(OutlineTitlesAndPages(document), "A:2 Second:4 B1:5 C:8 D:8 D1:2 ");
+
+  // Cleared bookmarks leave no outline.
+  bookmarks.Clear();
+  EXPECT_EQ(document.Catalog()->Outlines(), nullptr);
+  const std::string cleared = SavedOutlineBytes(document);
+  EXPECT_EQ(cleared.find("/Outlines"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv::pdf
