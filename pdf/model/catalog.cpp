@@ -8,6 +8,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/forms/form_base.h"
+#include "pdf/model/navigation/attachments.h"
 #include "pdf/model/navigation/destinations.h"
 #include "pdf/model/navigation/name_trees.h"
 #include "pdf/model/navigation/outlines.h"
@@ -24,6 +25,8 @@ PDFCatalog::PDFCatalog(PDFObject* parent)
       metadata_(MakeRef<PDFMetadata>(this)) {}
 
 PDFCatalog::~PDFCatalog() {
+  if (fileAttachments_) fileAttachments_->SetCatalog(nullptr);
+  fileAttachments_.reset();
   form_ = nullptr;
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (repository && repository->Catalog() == this) repository->SetCatalog(nullptr);
@@ -104,6 +107,14 @@ PDFOutlines* PDFCatalog::Outlines() {
   RebuildOutlinesFromBookmarks();
   ApplyPageDeletions();
   return outlines_.get();
+}
+
+PDFFileAttachmentList& PDFCatalog::FileAttachments() {
+  if (!fileAttachments_) {
+    fileAttachments_ = std::make_unique<PDFFileAttachmentList>(this);
+    LockAndRun([&] { fileAttachments_->Refresh(); });
+  }
+  return *fileAttachments_;
 }
 
 PDFBookmarkList& PDFCatalog::Bookmarks() {

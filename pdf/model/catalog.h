@@ -14,6 +14,7 @@ namespace qv::pdf {
 
 class PDFCustomDestination;
 class PDFDocumentNames;
+class PDFFileAttachmentList;
 class PDFInteractiveForm;
 class PDFOutlines;
 class PDFPage;
@@ -45,6 +46,8 @@ class PDFCatalog : public PDFObject, public IPDFBookmarkParent {
   // The outline tree of "Outlines", read on first use (rebuilt from the bookmarks once
   // they changed); null without one.
   PDFOutlines* Outlines();
+  // The attached files of the names and of the pages' annotations, listed on first use.
+  PDFFileAttachmentList& FileAttachments();
   // The editable bookmarks, made from the outline tree on first use.
   PDFBookmarkList& Bookmarks();
   PDFCatalog* GetCatalog() override { return this; }
@@ -76,6 +79,7 @@ class PDFCatalog : public PDFObject, public IPDFBookmarkParent {
   Ref<PDFOutlines> outlines_;
   Ref<PDFInteractiveForm> form_;
   std::unique_ptr<PDFBookmarkList> bookmarks_;
+  std::unique_ptr<PDFFileAttachmentList> fileAttachments_;
   bool bookmarksChanged_ = false;
   std::vector<Ref<PDFPage>> deletedPages_;
   Ref<PDFDocumentNames> names_;

@@ -13,6 +13,7 @@
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/annotations/annotation_base.h"
+#include "pdf/model/annotations/annotations.h"
 #include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/content/xobjects.h"
@@ -309,13 +310,16 @@ Ref<PDFCustomAnnotation> PDFDocumentRepository::GetAnnotation(PDFBase* object, P
   const int32_t number = object ? object->Number() : 0;
   object = ResolveReference(object);
   if (!object || object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
-  // Widgets have their class; the other subtypes are read by the base until theirs exist.
-  const bool widget = static_cast<PDFDictionary*>(object)->GetString(u"Subtype") == u"Widget";
+  // Widgets and file attachments have their class; the other subtypes are read by the
+  // base until theirs exist.
+  const core::String subtype = static_cast<PDFDictionary*>(object)->GetString(u"Subtype");
+  const bool widget = subtype == u"Widget";
   if (widget && number > 0)
     if (Ref<PDFWidgetAnnotation> existing = GetWidget(number)) return existing;
   Ref<PDFCustomAnnotation> annotation =
-      widget ? Ref<PDFCustomAnnotation>(MakeRef<PDFWidgetAnnotation>(page))
-             : MakeRef<PDFCustomAnnotation>(page);
+      widget                         ? Ref<PDFCustomAnnotation>(MakeRef<PDFWidgetAnnotation>(page))
+      : subtype == u"FileAttachment" ? MakeRef<PDFFileAttachmentAnnotation>(page)
+                                     : MakeRef<PDFCustomAnnotation>(page);
   annotation->Read(object);
   if (annotation->Number() <= 0 && number > 0) annotation->SetNumber(number);
   if (auto* created = dynamic_cast<PDFWidgetAnnotation*>(annotation.get());

@@ -1,7 +1,15 @@
 // File specs, embedded files and attachments.
 #include "pdf/model/navigation/attachments.h"
 
+#include <algorithm>
+
 #include "core/date_time.h"
+#include "core/exception.h"
+#include "pdf/model/annotations/annotations.h"
+#include "pdf/model/catalog.h"
+#include "pdf/model/navigation/name_trees.h"
+#include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/writer_helper.h"
 
@@ -178,6 +186,133 @@ void PDFFileAttachment::LoadFromStream(core::Stream& stream) {
 
 void PDFFileAttachment::SaveToStream(core::Stream& stream) const {
   stream.WriteBytes(Data());
+}
+
+// --- Attachment list -----------------------------------------------------------------------
+
+namespace {
+
+// Calls the procedure with each file attachment annotation of the pages, in page and
+// annotation order, until it returns true.
+template <typename F>
+void EnumFileAttachmentAnnotations(PDFCatalog& catalog, F&& proc) {
+  PDFPageList& pages = catalog.Pages();
+  for (int32_t i = 0; i < pages.Count(); ++i) {
+    PDFPageData* data = nullptr;
+    try {
+      data = pages.GetPage(i)->GetPageData();
+    } catch (const core::Exception&) {
+    }
+    if (!data) continue;
+    PDFAnnotationList& list = data->Annotations();
+    for (size_t j = 0; j < list.size(); ++j)
+      if (auto* annotation = dynamic_cast<PDFFileAttachmentAnnotation*>(list[j].get()))
+        if (proc(*data, list, j, *annotation)) return;
+  }
+}
+
+bool SameFileSpecification(const PDFFileSpecification* a, const PDFFileSpecification* b) {
+  return a && b && (a == b || (a->Number() > 0 && a->Number() == b->Number()));
+}
+
+}  // namespace
+
+PDFFileAttachmentList::PDFFileAttachmentList(PDFCatalog* catalog) : catalog_(catalog) {}
+
+PDFFileAttachmentList::~PDFFileAttachmentList() = default;
+
+PDFFileAttachment* PDFFileAttachmentList::Items(int32_t index) const {
+  return &items_[static_cast<size_t>(index)]->Attachment();
+}
+
+int32_t PDFFileAttachmentList::IndexOf(const PDFFileAttachment* attachment) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (&items_[i]->Attachment() == attachment) return static_cast<int32_t>(i);
+  return -1;
+}
+
+PDFFileAttachment& PDFFileAttachmentList::Add() {
+  Ref<PDFFileSpecification> specification = MakeRef<PDFFileSpecification>(nullptr);
+  items_.push_back(specification);
+  if (catalog_ && lockCount_ == 0) catalog_->Names().AddFileSpecification(specification.get());
+  return specification->Attachment();
+}
+
+Ref<PDFFileSpecification> PDFFileAttachmentList::Extract(PDFFileAttachment* attachment) {
+  return TakeOut(attachment, true);
+}
+
+void PDFFileAttachmentList::Remove(PDFFileAttachment* attachment) {
+  TakeOut(attachment, false);
+}
+
+Ref<PDFFileSpecification> PDFFileAttachmentList::TakeOut(PDFFileAttachment* attachment,
+                                                         bool extract) {
+  const int32_t index = IndexOf(attachment);
+  if (index < 0) return nullptr;
+  Ref<PDFFileSpecification> specification = items_[static_cast<size_t>(index)];
+  items_.erase(items_.begin() + index);
+  if (!catalog_ || lockCount_ != 0) return specification;
+  ++lockCount_;
+  struct Unlock {
+    int32_t& count;
+    ~Unlock() { --count; }
+  } unlock{lockCount_};
+  PDFDocumentNames& names = catalog_->Names();
+  PDFEmbeddedFileSpecificationTree& tree = names.EmbeddedFileSpecifications();
+  bool inNames = false;
+  for (const core::String& key : tree.Keys())
+    if (SameFileSpecification(tree.GetValue(key), specification.get())) {
+      inNames = true;
+      break;
+    }
+  if (inNames) {
+    if (extract)
+      names.ExtractFileSpecification(specification.get());
+    else
+      names.RemoveFileSpecification(specification.get());
+    return specification;
+  }
+  // An annotation's attachment goes with its annotation.
+  EnumFileAttachmentAnnotations(*catalog_, [&](PDFPageData& data, PDFAnnotationList& list,
+                                               size_t at, PDFFileAttachmentAnnotation& annotation) {
+    if (!SameFileSpecification(annotation.FileSpecification(), specification.get())) return false;
+    const Ref<PDFCustomAnnotation> hold(&annotation);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    data.SetAnnotationsChanged();
+    catalog_->Changed(kPDFChangeModified | kPDFChangeAttachments);
+    return true;
+  });
+  return specification;
+}
+
+void PDFFileAttachmentList::Refresh() {
+  if (!catalog_) return;
+  ++lockCount_;
+  struct Unlock {
+    int32_t& count;
+    ~Unlock() { --count; }
+  } unlock{lockCount_};
+  const auto listed = [&](const PDFFileSpecification* specification) {
+    return std::any_of(items_.begin(), items_.end(), [&](const Ref<PDFFileSpecification>& item) {
+      return SameFileSpecification(item.get(), specification);
+    });
+  };
+  try {
+    PDFEmbeddedFileSpecificationTree& tree = catalog_->Names().EmbeddedFileSpecifications();
+    for (const core::String& key : tree.Keys())
+      if (PDFFileSpecification* specification = tree.GetValue(key);
+          specification && !listed(specification))
+        items_.emplace_back(specification);
+  } catch (const core::Exception&) {
+  }
+  EnumFileAttachmentAnnotations(*catalog_, [&](PDFPageData&, PDFAnnotationList&, size_t,
+                                               PDFFileAttachmentAnnotation& annotation) {
+    if (PDFFileSpecification* specification = annotation.FileSpecification();
+        specification && !listed(specification))
+      items_.emplace_back(specification);
+    return false;
+  });
 }
 
 }  // namespace qv::pdf

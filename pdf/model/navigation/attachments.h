@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "core/stream.h"
 #include "core/strings.h"
@@ -12,6 +13,7 @@
 
 namespace qv::pdf {
 
+class PDFCatalog;
 class PDFFileAttachment;
 class PDFStream;
 
@@ -118,6 +120,40 @@ class PDFFileAttachment {
 
  private:
   PDFFileSpecification* fileSpec_;
+};
+
+// The document's attached files: those of the names' "EmbeddedFiles" and those of the
+// pages' file attachment annotations. Adding puts the new file spec into the names;
+// removing or extracting takes an attachment out of the names or its annotation off
+// its page. The list keeps each file spec alive while it lists it.
+class PDFFileAttachmentList {
+ public:
+  explicit PDFFileAttachmentList(PDFCatalog* catalog = nullptr);
+  ~PDFFileAttachmentList();
+  PDFFileAttachmentList(const PDFFileAttachmentList&) = delete;
+  PDFFileAttachmentList& operator=(const PDFFileAttachmentList&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  PDFFileAttachment* Items(int32_t index) const;
+  int32_t IndexOf(const PDFFileAttachment* attachment) const;
+  // A new attachment with a file spec of its own, in the names under a unique key until
+  // the caller names it.
+  PDFFileAttachment& Add();
+  // Out of the list and the document; the caller holds the file spec.
+  Ref<PDFFileSpecification> Extract(PDFFileAttachment* attachment);
+  // Out of the list and the document, released.
+  void Remove(PDFFileAttachment* attachment);
+  // Appends the attachments of the names, then those of the pages' annotations, that
+  // are not listed yet.
+  void Refresh();
+  void SetCatalog(PDFCatalog* catalog) { catalog_ = catalog; }
+
+ private:
+  Ref<PDFFileSpecification> TakeOut(PDFFileAttachment* attachment, bool extract);
+
+  std::vector<Ref<PDFFileSpecification>> items_;
+  int32_t lockCount_ = 0;
+  PDFCatalog* catalog_ = nullptr;
 };
 
 }  // namespace qv::pdf

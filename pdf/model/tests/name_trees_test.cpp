@@ -171,5 +171,61 @@ TEST(NameTrees, FileSpecificationsAndAttachments) {
   EXPECT_NE(list.find("3 embedded files"), std::string::npos) << list;
 }
 
+TEST(NameTrees, AttachmentListOfNamesAndAnnotations) {
+  // "one" in the names; page 1 has a file attachment annotation with "note.txt".
+  std::map<int, std::string> objects = {
+      {10, "<< /EmbeddedFiles << /Names [(one) 30 0 R] >> >>"},
+      {30, "<< /Type /Filespec /F (one.txt) /EF << /F 31 0 R >> >>"},
+      {31, test::StreamBody("/Type /EmbeddedFile", "first")},
+      {40,
+       "<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] /FS << /Type /Filespec /F "
+       "(note.txt) /EF << /F 41 0 R >> >> >>"},
+      {41, test::StreamBody("/Type /EmbeddedFile", "annotated")}};
+  std::string file = NamesFile(objects);
+  file.replace(file.find("<< /Type /Page /Parent 2 0 R >>"), 31,
+               "<< /Type /Page /Parent 2 0 R /Annots [40 0 R] >>");
+  PDFDocument document;
+  test::LoadBytes(document, file);
+  PDFFileAttachmentList& attachments = document.Catalog()->FileAttachments();
+  ASSERT_EQ(attachments.Count(), 2);
+  EXPECT_EQ(attachments.Items(0)->FileName(), u"one.txt");
+  EXPECT_EQ(attachments.Items(1)->FileName(), u"note.txt");
+  EXPECT_EQ(attachments.Items(1)->Data().size(), 9u);
+  attachments.Refresh();
+  EXPECT_EQ(attachments.Count(), 2);
+
+  // A new attachment enters the names at once; its data then sets size and date.
+  int changes = 0;
+  document.OnChanged = [&](PDFDocument&) { ++changes; };
+  PDFFileAttachment& added = attachments.Add();
+  added.FileSpecification().SetFileName(u"added.bin");
+  const double before = core::DateTimeNow();
+  core::MemoryStream bytes("0123456789", 10);
+  added.LoadFromStream(bytes);
+  EXPECT_EQ(added.Size(), 10);
+  EXPECT_GE(added.ModificationDate(), before - 1.0 / 86400);
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(document.Catalog()->Names().EmbeddedFileSpecifications().Count(), 2);
+
+  // Removing the annotation's attachment takes the annotation off its page; extracting
+  // one of the names hands it to the caller.
+  attachments.Remove(attachments.Items(1));
+  EXPECT_TRUE(document.Pages().GetPage(0)->GetPageData()->Annotations().empty());
+  Ref<PDFFileSpecification> extracted = attachments.Extract(attachments.Items(0));
+  ASSERT_NE(extracted, nullptr);
+  EXPECT_EQ(
+      std::string(extracted->Attachment().Data().begin(), extracted->Attachment().Data().end()),
+      "first");
+  ASSERT_EQ(attachments.Count(), 1);
+
+  PDFDocument copy;
+  test::LoadBytes(copy, NamesSavedBytes(document));
+  PDFFileAttachmentList& copied = copy.Catalog()->FileAttachments();
+  ASSERT_EQ(copied.Count(), 1);
+  EXPECT_EQ(copied.Items(0)->FileName(), u"added.bin");
+  EXPECT_EQ(copied.Items(0)->Size(), 10);
+  EXPECT_TRUE(copy.Pages().GetPage(0)->GetPageData()->Annotations().empty());
+}
+
 }  // namespace
 }  // namespace qv::pdf
