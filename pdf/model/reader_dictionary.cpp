@@ -22,8 +22,15 @@ void PDFReaderDictionary::ResolveArray(PDFArray* array) {
   if (!array || !repository_) return;
   for (int32_t i = 0; i < array->Count(); ++i) {
     PDFBase* element = array->Elements(i);
-    if (element && element->ObjectType() == PDFBaseType::IndirectReference)
-      array->SetElements(i, repository_->ResolveReference(element));
+    if (!element || element->ObjectType() != PDFBaseType::IndirectReference) continue;
+    // Only plain values take the reference's place: a dictionary, array or stream put
+    // into the array could hold the array itself ("5 0 obj << /Rect [5 0 R] >>"), a cycle
+    // of references that is never freed.
+    PDFBase* value = repository_->ResolveReference(element);
+    const PDFBaseType type = value ? value->ObjectType() : PDFBaseType::Null;
+    if (type != PDFBaseType::Dictionary && type != PDFBaseType::Array &&
+        type != PDFBaseType::Stream)
+      array->SetElements(i, value);
   }
 }
 

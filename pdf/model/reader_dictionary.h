@@ -19,7 +19,8 @@ class PDFReaderDictionary : public PDFDictionary {
   // An array value, or the repository's object under the value's number when that is
   // an array.
   bool TryGetArray(core::StringView key, PDFArray*& array) const override;
-  // Replaces the references among the array's elements by their objects.
+  // Replaces the references among the array's elements by their objects, when those
+  // are plain values (numbers, names, strings and the like).
   void ResolveArray(PDFArray* array) override;
   // The object number of the stored value when it is not 0; else kNotSetValue.
   int32_t GetObjectNumber(core::StringView key) const;

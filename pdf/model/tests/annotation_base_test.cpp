@@ -112,6 +112,17 @@ TEST(AnnotationBase, BorderArrays) {
   }
 }
 
+TEST(AnnotationBase, ArraysNamingTheAnnotationItself) {
+  // Reading them must not tie the annotation's dictionary to itself (the leak check of
+  // the sanitizer build sees such a cycle); the reference reads as no number.
+  AnnotationRun run;
+  LoadAnnotation(run, "/Border [0 0 2 5 0 R] /C [5 0 R 0 0] /Rect [10 20 50 5 0 R]");
+  (void)run.annotation->Border();
+  (void)run.annotation->Color();
+  (void)run.annotation->Rect();
+  EXPECT_FALSE(WrittenAnnotation(*run.annotation).empty());
+}
+
 TEST(AnnotationBase, BorderStylesAndDashPatterns) {
   struct Case {
     const char* name;
