@@ -1,0 +1,357 @@
+// The XLS reader: workbooks our writer saves read back (values, sheets, merged areas,
+// options, properties, passwords), and streams built here record by record for framing,
+// strings split across CONTINUE records, substreams, code pages and damaged data.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "platform/storage/compound_file.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+
+namespace qv::sheet {
+namespace {
+
+// The reader behind a format of its own, so that loads go through the workbook.
+class XlsTestReaderFormat final : public SpreadSheetCustomFormat {
+ public:
+  std::unique_ptr<SpreadSheetCustomReader> CreateReader(CustomSpreadSheet* book,
+                                                        core::Stream& stream) const override {
+    return std::make_unique<SpreadSheetXLSReader>(book, stream);
+  }
+  bool HasReader() const override { return true; }
+};
+
+void XlsTestLoad(CustomSpreadSheet& book, const std::vector<uint8_t>& bytes) {
+  static const XlsTestReaderFormat format;
+  core::MemoryStream stream(bytes);
+  stream.Seek(0, core::SeekOrigin::Begin);
+  book.LoadFromStream(stream, &format);
+}
+
+std::vector<uint8_t> XlsTestSave(CustomSpreadSheet& book) {
+  core::MemoryStream stream;
+  SpreadSheetXLSWriter writer(&book, stream);
+  writer.WriteData();
+  return stream.Data();
+}
+
+// A "Workbook" stream built record by record, in a compound file.
+struct XlsStream {
+  std::vector<uint8_t> Bytes;
+  XlsStream& Record(uint16_t id, const std::vector<uint8_t>& data) {
+    Word(id);
+    Word(uint16_t(data.size()));
+    Bytes.insert(Bytes.end(), data.begin(), data.end());
+    return *this;
+  }
+  void Word(uint16_t v) {
+    Bytes.push_back(uint8_t(v));
+    Bytes.push_back(uint8_t(v >> 8));
+  }
+  size_t Size() const { return Bytes.size(); }
+  std::vector<uint8_t> File() const {
+    platform::storage::CompoundFileWriter document;
+    document.AddStream(document.Root(), u"Workbook", Bytes);
+    core::MemoryStream out;
+    document.Save(out);
+    return out.Data();
+  }
+};
+
+std::vector<uint8_t> Le(std::initializer_list<uint32_t> words16) {
+  std::vector<uint8_t> out;
+  for (uint32_t w : words16) {
+    out.push_back(uint8_t(w));
+    out.push_back(uint8_t(w >> 8));
+  }
+  return out;
+}
+
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<uint8_t> Bof(uint16_t type) {
+  return Le({0x0600, type, 0, 0, 0, 0, 0, 0});
+}
+
+// Globals with one BOUNDSHEET per name, whose offsets are patched to the sheets' BOFs
+// appended after the globals' EOF by `sheet`.
+struct XlsBook {
+  XlsStream s;
+  std::vector<size_t> offsetFields;
+  size_t nextSheet = 0;
+  explicit XlsBook(std::initializer_list<std::pair<const char*, uint8_t>> sheets,
+                   const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& globals = {}) {
+    s.Record(0x0809, Bof(0x0005));
+    for (const auto& [name, type] : sheets) {
+      std::vector<uint8_t> data = {0, 0, 0, 0, 0, type, uint8_t(std::strlen(name)), 0};
+      for (const char* c = name; *c; ++c) data.push_back(uint8_t(*c));
+      offsetFields.push_back(s.Size() + 4);
+      s.Record(0x0085, data);
+    }
+    for (const auto& [id, data] : globals) s.Record(id, data);
+    s.Record(0x000A, {});
+  }
+  // Starts the next listed sheet's substream.
+  XlsBook& Sheet(uint16_t type = 0x0010) {
+    const uint32_t at = uint32_t(s.Size());
+    for (int b = 0; b < 4; ++b) s.Bytes[offsetFields[nextSheet] + b] = uint8_t(at >> (8 * b));
+    ++nextSheet;
+    s.Record(0x0809, Bof(type));
+    return *this;
+  }
+  XlsBook& Record(uint16_t id, const std::vector<uint8_t>& data) {
+    s.Record(id, data);
+    return *this;
+  }
+};
+
+std::vector<uint8_t> Number(uint16_t row, uint16_t column, double v) {
+  std::vector<uint8_t> d = Le({row, column, 15});
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  for (int i = 0; i < 8; ++i) d.push_back(uint8_t(bits >> (8 * i)));
+  return d;
+}
+
+class XlsReaderTest : public ::testing::Test {
+ protected:
+  // The native format keeps the workbook that a failed load restores.
+  static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
+};
+
+core::String CellText(CustomSpreadSheet& book, int32_t sheet, int32_t row, int32_t column) {
+  if (sheet >= book.SheetCount()) return u"<no sheet>";
+  auto* t = dynamic_cast<SpreadSheetTableView*>(book.Sheets(sheet));
+  SpreadSheetCell* cell = t ? t->GetCell(row, column) : nullptr;
+  return cell ? cell->GetAsString() : u"<none>";
+}
+
+TEST_F(XlsReaderTest, WhatOurWriterSavesReadsBack) {
+  CustomSpreadSheet source;
+  SpreadSheetTableView& first = *source.ActiveSheetAsTable();
+  const core::String longText(5000, u'\u00E9');  // wider than one record: continued
+  first.CreateCell(0, 0)->SetAsString(u"Grüße");
+  first.CreateCell(0, 1)->SetAsFloat(2.5);
+  first.CreateCell(0, 2)->SetAsFloat(-123456789);
+  first.CreateCell(1, 0)->SetAsBoolean(true);
+  first.CreateCell(1, 1)->SetAsError(SpreadSheetFormulaErrorCode::ecNA);
+  for (int i = 0; i < 3000; ++i) first.CreateCell(2 + i, 3)->SetAsString(u"s" + core::IntToStr(i));
+  first.CreateCell(1, 2)->SetAsString(longText);
+  first.MergedCells().Add(Area{4, 0, 5, 1});
+  auto* second = static_cast<SpreadSheetTableView*>(source.AddSheet(u"Hidden one"));
+  second->CreateCell(3, 255)->SetAsString(u"last column");
+  second->SetVisible(false);
+  source.OptionsView().SetDateTimeSystem(SpreadSheetDateTimeSystem::dts1904);
+  source.OptionsBehavior().AutomaticCalculation = false;
+  source.OptionsMetadata().SetText(SpreadSheetOptionsMetadata::Title, u"Report");
+  source.Password = u"Kennwort";
+  const std::vector<uint8_t> bytes = XlsTestSave(source);
+
+  CustomSpreadSheet book;
+  book.Password = u"Kennwort";
+  XlsTestLoad(book, bytes);
+  ASSERT_EQ(book.SheetCount(), 2);
+  EXPECT_EQ(book.Sheets(1)->GetCaption(), u"Hidden one");
+  EXPECT_FALSE(book.Sheets(1)->Visible());
+  EXPECT_EQ(CellText(book, 0, 0, 0), u"Grüße");
+  auto* t = book.ActiveSheetAsTable();
+  EXPECT_EQ(t->GetCell(0, 1)->GetAsFloat(), 2.5);
+  EXPECT_EQ(t->GetCell(0, 2)->GetAsFloat(), -123456789);
+  EXPECT_TRUE(t->GetCell(1, 0)->GetAsBoolean());
+  EXPECT_EQ(t->GetCell(1, 1)->GetAsError(), SpreadSheetFormulaErrorCode::ecNA);
+  EXPECT_EQ(t->GetCell(1, 2)->GetAsString(), longText);
+  EXPECT_EQ(CellText(book, 0, 2 + 2999, 3), u"s2999");
+  EXPECT_EQ(CellText(book, 1, 3, 255), u"last column");
+  ASSERT_EQ(t->MergedCells().Count(), 1);
+  EXPECT_EQ(t->MergedCells().Items(0)->GetArea(), (Area{4, 0, 5, 1}));
+  EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
+  EXPECT_FALSE(book.OptionsBehavior().AutomaticCalculation);
+  EXPECT_EQ(book.OptionsMetadata().Text(SpreadSheetOptionsMetadata::Title), u"Report");
+  EXPECT_EQ(book.Password, u"Kennwort");
+}
+
+TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {
+  CustomSpreadSheet source;
+  source.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsFloat(7);
+  source.OptionsProtection().SetProtected(true);  // encrypted with the default password
+  const std::vector<uint8_t> byDefault = XlsTestSave(source);
+  source.OptionsProtection().SetProtected(false);
+  source.Password = u"geheim";
+  const std::vector<uint8_t> secret = XlsTestSave(source);
+
+  CustomSpreadSheet book;
+  int asked = 0;
+  book.OnGetPassword = [&](CustomSpreadSheet*, String& password) {
+    ++asked;
+    password = u"geheim";
+    return true;
+  };
+  XlsTestLoad(book, byDefault);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(book.Password, SpreadSheetXLSWriter::kDefaultPassword);
+  EXPECT_EQ(CellText(book, 0, 0, 0), u"7");
+  book.Password.clear();
+  XlsTestLoad(book, secret);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(book.Password, u"geheim");
+  EXPECT_EQ(CellText(book, 0, 0, 0), u"7");
+  // A wrong password: the error, the workbook as it was.
+  book.Password.clear();
+  book.OnGetPassword = [](CustomSpreadSheet*, String& password) {
+    password = u"falsch";
+    return true;
+  };
+  try {
+    XlsTestLoad(book, secret);
+    ADD_FAILURE() << "a wrong password was taken";
+  } catch (const core::Exception& e) {
+    EXPECT_EQ(e.Message(), u"The password you supplied is not correct.");
+  }
+  EXPECT_EQ(CellText(book, 0, 0, 0), u"7");
+}
+
+TEST_F(XlsReaderTest, RecordsAndWhatTheyGive) {
+  // A string split between the SST and its CONTINUE with a change of width, an empty entry
+  // with flags, cells of every value record, RK forms, an overlong MULBLANK.
+  const std::vector<uint8_t> sst = Cat({Le({0, 0}),
+                                        Le({3, 0}),  // total, 3 unique
+                                        Le({6}),
+                                        {0x00},
+                                        {'a', 'b', 'c'}});  // "abc" 8-bit ...
+  const std::vector<uint8_t> rest = Cat({{0x01},
+                                         Le({u'd', u'\u0436', u'f'}),  // ... "dжf" wide
+                                         Le({0}),
+                                         {0x0C},  // an empty entry with flags
+                                         Le({1}),
+                                         {0x00},
+                                         {'z'}});
+  XlsBook b({{"Data", 0}}, {{0x00FC, sst}, {0x003C, rest}});
+  const auto rk = [](uint32_t v) { return Le({v & 0xFFFF, v >> 16}); };
+  b.Sheet()
+      .Record(0x00FD, Cat({Le({0, 0, 15}), Le({0, 0})}))                    // A1: entry 0
+      .Record(0x00FD, Cat({Le({0, 1, 15}), Le({1, 0})}))                    // B1: the empty one
+      .Record(0x00FD, Cat({Le({0, 2, 15}), Le({2, 0})}))                    // C1: "z"
+      .Record(0x027E, Cat({Le({1, 0, 15}), rk((12345u << 2) | 2)}))         // integer
+      .Record(0x027E, Cat({Le({1, 1, 15}), rk((12345u << 2) | 3)}))         // integer / 100
+      .Record(0x00BD, Cat({Le({2, 0}), Le({15}), rk(0x3FF00000), Le({15}),  // 1.0
+                           rk(0x3FF00000 | 1), Le({1})}))                   // 1.0 / 100
+      .Record(0x0205, Le({3, 0, 15, 0x0001}))                               // TRUE
+      .Record(0x0205, Le({3, 1, 15, 0x0107}))                               // #DIV/0!
+      .Record(0x0203, Number(3, 2, 0.125))
+      .Record(0x0204, Cat({Le({3, 3, 15}), Le({2}), {0x00}, {'h', 'i'}}))
+      .Record(0x00BE, Le({4, 0, 15, 15, 65535}))  // claims 65,536 cells, holds two
+      .Record(0x000A, {});
+  CustomSpreadSheet book;
+  XlsTestLoad(book, b.s.File());
+  const std::vector<std::tuple<int32_t, int32_t, core::String>> expected = {
+      {0, 0, u"abcd\u0436f"}, {0, 1, u""},      {0, 2, u"z"},    {1, 0, u"12345"},
+      {1, 1, u"123.45"},      {2, 0, u"1"},     {2, 1, u"0.01"}, {3, 0, u"TRUE"},
+      {3, 1, u"#DIV/0!"},     {3, 2, u"0.125"}, {3, 3, u"hi"}};
+  for (const auto& [row, column, text] : expected)
+    EXPECT_EQ(CellText(book, 0, row, column), text) << row << "," << column;
+}
+
+TEST_F(XlsReaderTest, SubstreamsNamedAndNot) {
+  // A chart embedded in the worksheet is skipped to its EOF and the worksheet goes on; a
+  // chart sheet keeps its one hidden sheet; unnamed BOF and EOF pairs add nothing; records
+  // between an EOF and the next BOF are not read.
+  XlsBook b({{"Data", 0}, {"Chart", 2}});
+  b.Sheet()
+      .Record(0x0203, Number(0, 0, 1))
+      .Record(0x0809, Bof(0x0020))
+      .Record(0x0203, Number(0, 1, 2))
+      .Record(0x000A, {})
+      .Record(0x0203, Number(1, 0, 3))
+      .Record(0x000A, {})
+      .Record(0x0203, Number(5, 5, 9));
+  b.Sheet(0x0020).Record(0x000A, {});
+  for (int i = 0; i < 100000; ++i) b.Record(0x0809, Bof(0x0010)).Record(0x000A, {});
+  CustomSpreadSheet book;
+  XlsTestLoad(book, b.s.File());
+  ASSERT_EQ(book.SheetCount(), 2);
+  EXPECT_FALSE(book.Sheets(1)->Visible());
+  EXPECT_EQ(CellText(book, 0, 0, 0), u"1");
+  EXPECT_EQ(CellText(book, 0, 0, 1), u"<none>");
+  EXPECT_EQ(CellText(book, 0, 1, 0), u"3");
+  EXPECT_EQ(CellText(book, 0, 5, 5), u"<none>");
+}
+
+TEST_F(XlsReaderTest, CodePagesForEightBitStrings) {
+  struct {
+    uint16_t codePage;
+    core::String expected;
+  } cases[] = {{1251, u"\u0410"}, {1200, u"\u00C0"}, {1252, u"\u00C0"}, {0x8001, u"\u00C0"}};
+  for (const auto& c : cases) {
+    XlsBook b({{"Data", 0}}, {{0x0042, Le({c.codePage})}});
+    b.Sheet().Record(0x0204, Cat({Le({0, 0, 15}), Le({1}), {0x00}, {0xC0}})).Record(0x000A, {});
+    CustomSpreadSheet book;
+    XlsTestLoad(book, b.s.File());
+    EXPECT_EQ(CellText(book, 0, 0, 0), c.expected) << c.codePage;
+  }
+}
+
+TEST_F(XlsReaderTest, DamagedFilesFailAndKeepTheWorkbook) {
+  const auto cut = [](XlsBook b) { return b.s.File(); };
+  struct {
+    const char* what;
+    std::vector<uint8_t> file;
+    core::String message;
+  } cases[] = {
+      {"a NUMBER cut short", cut(XlsBook({{"Data", 0}}).Sheet().Record(0x0203, Le({0, 0, 15, 1}))),
+       u"Document is corrupted"},
+      {"an SST of 2^31 strings", cut(XlsBook({{"Data", 0}}, {{0x00FC, Le({0, 0, 0, 0x8000})}})),
+       u"Document is corrupted"},
+      {"a LABELSST past the table",
+       cut(XlsBook({{"Data", 0}}).Sheet().Record(0x00FD, Le({0, 0, 15, 3, 0}))),
+       u"Document is corrupted"},
+      {"a string longer than its record",
+       cut(XlsBook({{"Data", 0}}).Sheet().Record(0x0204, Cat({Le({0, 0, 15}), Le({900}), {0}}))),
+       u"Document is corrupted"},
+      {"BIFF5",
+       [] {
+         XlsStream s;
+         s.Record(0x0809, Le({0x0500, 5, 0, 0}));
+         return s.File();
+       }(),
+       u"Unsupported Stream Version"},
+  };
+  for (const auto& c : cases) {
+    CustomSpreadSheet book;
+    book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(u"before");
+    try {
+      XlsTestLoad(book, c.file);
+      ADD_FAILURE() << c.what << " was read";
+    } catch (const SpreadSheetReaderError& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.what;
+    }
+    EXPECT_EQ(CellText(book, 0, 0, 0), u"before") << c.what;
+  }
+  // A compound file without a "Workbook" stream.
+  platform::storage::CompoundFileWriter document;
+  document.AddStream(document.Root(), u"Book", std::vector<uint8_t>(2000, 0));
+  core::MemoryStream out;
+  document.Save(out);
+  CustomSpreadSheet book;
+  try {
+    XlsTestLoad(book, out.Data());
+    ADD_FAILURE() << "a file without a workbook stream was read";
+  } catch (const SpreadSheetReaderError& e) {
+    EXPECT_EQ(e.Message(), u"Unsupported Stream Format");
+  }
+}
+
+}  // namespace
+}  // namespace qv::sheet

@@ -1,0 +1,473 @@
+// The XLS workbook reader: framing, substreams, the workbook's records, shared strings,
+// cell values, decryption and the summary information.
+#include "spreadsheet/formats/xls/xls_reader.h"
+
+#include <algorithm>
+
+#include "core/stream.h"
+#include "platform/crypto/office_crypto_container.h"
+#include "platform/storage/compound_file.h"
+#include "platform/storage/property_set.h"
+#include "platform/text/code_pages.h"
+#include "spreadsheet/formats/xls/xls_encryption.h"
+#include "spreadsheet/formats/xls/xls_records.h"
+#include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace qv::sheet {
+
+namespace {
+
+constexpr char16_t kXlsReaderUnsupportedFormat[] = u"Unsupported Stream Format";
+constexpr char16_t kXlsReaderUnsupportedVersion[] = u"Unsupported Stream Version";
+constexpr char16_t kXlsReaderUnsupportedEncryption[] = u"Unsupported Encryption Algorithm";
+constexpr char16_t kXlsReaderWrongPassword[] = u"The password you supplied is not correct.";
+// The code page of BIFF8's compressed strings: the low bytes of UTF-16.
+constexpr int32_t kXlsUtf16CodePage = 1200;
+
+// 100-nanosecond units since 1601 as days since 30 December 1899.
+double XlsFileTimeToDateTime(uint64_t fileTime) {
+  return double(fileTime) / 864000000000.0 - 109205.0;
+}
+
+}  // namespace
+
+SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core::Stream& stream)
+    : SpreadSheetCustomReader(spreadSheet, stream, 1),
+      decoder_(std::make_unique<platform::text::CodePageDecoder>()) {
+  try {
+    document_ = platform::storage::CompoundFileReader::Open(stream);
+  } catch (const core::Exception& e) {
+    throw SpreadSheetReaderError(e.Message());
+  }
+  const int32_t workbook = document_->FindChild(document_->Root(), u"Workbook");
+  if (workbook == platform::storage::CompoundFileReader::kNoEntry ||
+      document_->Entry(workbook).Type != platform::storage::CompoundFileEntryType::Stream)
+    throw SpreadSheetReaderError(kXlsReaderUnsupportedFormat);
+  try {
+    record_ = std::make_unique<XLSRecordReader>(document_->ReadStream(workbook));
+  } catch (const core::Exception& e) {
+    throw SpreadSheetReaderError(e.Message());
+  }
+  reader_ = std::make_unique<XLSReader>(*record_);
+  reader_->DecodeBytes = [this](const uint8_t* bytes, size_t count) {
+    return DecodeBytes(bytes, count);
+  };
+  RegisterRecordReaders();
+}
+
+SpreadSheetXLSReader::~SpreadSheetXLSReader() {
+  for (SpreadSheetSharedString* s : strings_)
+    if (s) s->Release();
+}
+
+void SpreadSheetXLSReader::RegisterRecordReaders() {
+  using R = SpreadSheetXLSReader;
+  const std::pair<uint16_t, Handler> table[] = {
+      {xls::kBOF, &R::ReadBOF},
+      {xls::kEOF, &R::ReadEOF},
+      {xls::kBoundSheet, &R::ReadBoundSheet},
+      // Both code-page records say how 8-bit strings are encoded.
+      {xls::kCodePage, &R::ReadCodePage},
+      {xls::kCodePageAlias, &R::ReadCodePage},
+      {xls::kDate1904, &R::ReadDate1904},
+      {xls::kCalcCount, &R::ReadCalcCount},
+      {xls::kCalcMode, &R::ReadCalcMode},
+      {xls::kIteration, &R::ReadIteration},
+      {xls::kWindow1, &R::ReadWindow1},
+      {xls::kSST, &R::ReadSST},
+      {xls::kFilePass, &R::ReadFilePass},
+      {xls::kProtect, &R::ReadProtect},
+      {xls::kPassword, &R::ReadPassword},
+      {xls::kBlank, &R::ReadBlank},
+      {xls::kMulBlank, &R::ReadMulBlank},
+      {xls::kNumber, &R::ReadNumber},
+      {xls::kRK, &R::ReadRK},
+      {xls::kMulRk, &R::ReadMulRK},
+      {xls::kLabel, &R::ReadLabel},
+      {xls::kRString, &R::ReadLabel},
+      {xls::kLabelSST, &R::ReadLabelSST},
+      {xls::kBoolErr, &R::ReadBoolErr},
+      {xls::kMergeCells, &R::ReadMergeCells},
+  };
+  uint16_t highest = 0;
+  for (const auto& [id, handler] : table) highest = std::max(highest, id);
+  readers_.assign(size_t(highest) + 1, nullptr);
+  for (const auto& [id, handler] : table) readers_[id] = handler;
+}
+
+void SpreadSheetXLSReader::ReadData() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  book.SetState(SpreadSheetState::sssReadingCells, true);
+  try {
+    int32_t percent = -1;
+    while (record_->HasRecord()) {
+      record_->PrepareRecord();
+      const uint16_t id = record_->ID();
+      // BOF and EOF keep the nesting even where records are skipped.
+      const bool nesting = id == xls::kBOF || id == xls::kEOF;
+      const bool dispatch = !skipping_ && depth_ >= 1 && id < readers_.size() && readers_[id];
+      if (nesting || dispatch) {
+        record_->Initialize();
+        reader_->Reset();
+        (this->*readers_[id])();
+      } else {
+        record_->SkipRecord();
+      }
+      const int32_t now =
+          record_->StreamSize() == 0
+              ? 100
+              : int32_t(int64_t(record_->StreamPosition()) * 100 / int64_t(record_->StreamSize()));
+      if (now != percent) DoProgress(percent = now);
+    }
+    ReadSummaryInformation();
+    if (activeTabIndex_ >= 0 && activeTabIndex_ < book.SheetCount())
+      book.SetActiveSheetIndex(activeTabIndex_);
+    book.Password = password_;
+  } catch (...) {
+    book.SetState(SpreadSheetState::sssReadingCells, false);
+    throw;
+  }
+  book.SetState(SpreadSheetState::sssReadingCells, false);
+}
+
+SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column) {
+  if (!currentSheet_ || column > uint32_t(xls::kLastColumn) || row > uint32_t(xls::kLastRow))
+    return nullptr;
+  if (++cellCount_ > MaxCells)
+    DoError(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)},
+            SpreadSheetMessageType::ssmtError);
+  return currentSheet_->CreateCell(int32_t(row), int32_t(column));
+}
+
+core::String SpreadSheetXLSReader::DecodeBytes(const uint8_t* bytes, size_t count) {
+  core::String out;
+  if (codePage_ == kXlsUtf16CodePage) {
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) out.push_back(char16_t(bytes[i]));
+    return out;
+  }
+  decoder_->Decode(codePage_, {bytes, count}, out);
+  return out;
+}
+
+// ---- Substreams --------------------------------------------------------------------------
+
+void SpreadSheetXLSReader::ReadBOF() {
+  if (reader_->WordAt(0) != 0x0600) throw SpreadSheetReaderError(kXlsReaderUnsupportedVersion);
+  const uint16_t type = reader_->WordAt(2);
+  const uint32_t offset = uint32_t(record_->StartPosition());
+  const auto sheet = sheetOffsets_.find(offset);
+  const bool named = sheet != sheetOffsets_.end() || otherOffsets_.contains(offset);
+  // A substream BOUNDSHEET names always starts at the top, whatever came before it.
+  if (named) depth_ = 0;
+  ++depth_;
+  if (depth_ > 1) {
+    // Embedded in the substream open (a chart in a worksheet): skipped to its EOF.
+    if (!skipping_) {
+      skipping_ = true;
+      skipFrom_ = depth_;
+    }
+    return;
+  }
+  currentSheet_ = nullptr;
+  skipping_ = false;
+  if (!globalsSeen_ && type == xls::kGlobalsSubstream) {
+    globalsSeen_ = true;
+    return;
+  }
+  if (sheet != sheetOffsets_.end()) {
+    currentSheet_ = dynamic_cast<SpreadSheetTableView*>(SpreadSheet()->Sheets(sheet->second));
+  } else if (named) {
+    // A chart sheet or module keeps its place as a hidden sheet.
+    currentSheet_ = AddTableView(core::String());
+    currentSheet_->SetVisible(false);
+  }
+  if (!currentSheet_) {
+    skipping_ = true;
+    skipFrom_ = depth_;
+  }
+}
+
+void SpreadSheetXLSReader::ReadEOF() {
+  if (depth_ == 0) return;
+  if (skipping_ && depth_ == skipFrom_) skipping_ = false;
+  if (depth_ == 1) currentSheet_ = nullptr;
+  --depth_;
+}
+
+void SpreadSheetXLSReader::ReadBoundSheet() {
+  const uint32_t offset = reader_->IntegerAt(0);
+  const uint8_t visibility = reader_->ByteAt(4);
+  const uint8_t type = reader_->ByteAt(5) & 3;
+  if (type > 1) {
+    otherOffsets_.insert(offset);
+    return;
+  }
+  reader_->Seek(6);
+  core::String caption = reader_->ReadShortString();
+  SpreadSheetTableView* sheet = nullptr;
+  try {
+    sheet = AddTableView(caption);
+  } catch (const SpreadSheetError&) {
+    sheet = AddTableView(core::String());  // a name taken or not allowed: a default one
+  }
+  sheet->SetVisible(visibility != 1 && visibility != 2);
+  sheetOffsets_[offset] = sheet->Index();
+}
+
+// ---- The workbook's records -----------------------------------------------------------------
+
+void SpreadSheetXLSReader::ReadCodePage() {
+  int32_t page = reader_->WordAt(0);
+  if (page == 0x8000) page = 10000;  // Mac Roman
+  if (page == 0x8001 || page == 367) page = 1252;
+  if (page == kXlsUtf16CodePage) {
+    codePage_ = page;
+    return;
+  }
+  try {
+    decoder_->Require(page);
+    codePage_ = page;
+  } catch (const core::Exception&) {
+    // A code page nobody knows: the strings stay Windows-1252.
+  }
+}
+
+void SpreadSheetXLSReader::ReadDate1904() {
+  SpreadSheet()->OptionsView().SetDateTimeSystem(reader_->WordAt(0) == 1
+                                                     ? SpreadSheetDateTimeSystem::dts1904
+                                                     : SpreadSheetDateTimeSystem::dts1900);
+}
+
+void SpreadSheetXLSReader::ReadCalcCount() {
+  SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(reader_->WordAt(0));
+}
+
+void SpreadSheetXLSReader::ReadCalcMode() {
+  SpreadSheet()->OptionsBehavior().AutomaticCalculation = reader_->WordAt(0) == 1;
+}
+
+void SpreadSheetXLSReader::ReadIteration() {
+  SpreadSheet()->OptionsBehavior().IterativeCalculation = reader_->WordAt(0) == 1;
+}
+
+void SpreadSheetXLSReader::ReadWindow1() {
+  const uint16_t options = reader_->WordAt(8);
+  SpreadSheetOptionsView& view = SpreadSheet()->OptionsView();
+  view.SetHorizontalScrollBar(options & 0x0008);
+  view.SetVerticalScrollBar(options & 0x0010);
+  activeTabIndex_ = reader_->WordAt(10);
+}
+
+void SpreadSheetXLSReader::ReadSST() {
+  const uint32_t unique = reader_->IntegerAt(4);
+  reader_->Seek(8);
+  // Each entry takes 3 bytes at least: a count the record cannot hold is refused before it
+  // sizes anything.
+  if (unique > reader_->Remaining() / 3) XlsCorrupted();
+  strings_.reserve(unique);
+  SpreadSheetSharedStringTable& table = StringTable();
+  for (uint32_t i = 0; i < unique; ++i) {
+    const uint16_t count = reader_->ReadWord();
+    const uint8_t options = reader_->ReadByte();
+    uint16_t runs = 0;
+    uint32_t phonetic = 0;
+    if (count > 0) {
+      if (options & 0x08) runs = reader_->ReadWord();
+      if (options & 0x04) phonetic = reader_->ReadInteger();
+    }
+    const core::String text = reader_->ReadString(options, count);
+    reader_->Skip(size_t(runs) * 4);
+    reader_->Skip(phonetic);
+    SpreadSheetSharedString* s = table.Add(text);
+    s->AddRef();
+    strings_.push_back(s);
+  }
+}
+
+void SpreadSheetXLSReader::ReadFilePass() {
+  if (reader_->WordAt(0) != 1) throw SpreadSheetReaderError(kXlsReaderUnsupportedEncryption);
+  std::unique_ptr<XLSCustomEncryptor> encryptor =
+      XLSEncryptors::CreateEncryptor(reader_->WordAt(2));
+  std::span<const uint8_t> data(record_->Data());
+  data = data.subspan(std::min<size_t>(4, data.size()));
+  encryptor->Load(data);
+  CustomSpreadSheet& book = *SpreadSheet();
+  core::String password = SpreadSheetXLSWriter::kDefaultPassword;
+  if (!encryptor->CheckPassword(password)) {
+    password = book.Password;
+    if (password.empty() || !encryptor->CheckPassword(password)) {
+      password.clear();
+      if (!book.RequestPassword(password)) throw core::AbortException(u"Operation aborted");
+      if (!encryptor->CheckPassword(password))
+        throw platform::crypto::OLECryptoContainerError(kXlsReaderWrongPassword);
+    }
+  }
+  password_ = password;
+  encryptor_ = std::move(encryptor);
+  record_->SetDecryptor(encryptor_.get());
+}
+
+void SpreadSheetXLSReader::ReadProtect() {
+  const bool on = reader_->WordAt(0) == 1;
+  if (currentSheet_) {
+    currentSheet_->OptionsProtection().SetProtected(on);
+    return;
+  }
+  SpreadSheetWorkbookProtectionOptions& protection = SpreadSheet()->OptionsProtection();
+  protection.SetProtected(on);
+  protection.SetAllowChangeStructure(!on);
+}
+
+void SpreadSheetXLSReader::ReadPassword() {
+  auto info = std::make_shared<SpreadSheetStandardProtectionInfo>();
+  info->SetKeyWord(reader_->WordAt(0));
+  if (currentSheet_)
+    currentSheet_->OptionsProtection().SetProtectionInfo(info);
+  else
+    SpreadSheet()->OptionsProtection().SetProtectionInfo(info);
+}
+
+// ---- Cells ---------------------------------------------------------------------------------
+
+void SpreadSheetXLSReader::ReadBlank() {
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2))) cell->Clear();
+}
+
+void SpreadSheetXLSReader::ReadMulBlank() {
+  const uint16_t row = reader_->WordAt(0), first = reader_->WordAt(2);
+  const size_t size = reader_->Size();
+  if (size < 6) XlsCorrupted();
+  const uint16_t last = reader_->WordAt(size - 2);
+  // No more cells than the record has XF words.
+  const size_t count = std::min<size_t>(size / 2 - 3, last >= first ? last - first + 1 : 0);
+  for (size_t k = 0; k < count; ++k)
+    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k))) cell->Clear();
+}
+
+void SpreadSheetXLSReader::ReadNumber() {
+  const double v = reader_->DoubleAt(6);
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+    cell->SetAsFloat(v);
+}
+
+void SpreadSheetXLSReader::ReadRK() {
+  const double v = reader_->RKValueAt(6);
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+    cell->SetAsFloat(v);
+}
+
+void SpreadSheetXLSReader::ReadMulRK() {
+  const uint16_t row = reader_->WordAt(0), first = reader_->WordAt(2);
+  const size_t size = reader_->Size();
+  for (size_t k = 0; size >= 6 && k < (size - 6) / 6; ++k) {
+    const double v = reader_->RKValueAt(6 * k + 6);
+    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k))) cell->SetAsFloat(v);
+  }
+}
+
+void SpreadSheetXLSReader::ReadLabel() {
+  reader_->Seek(6);
+  const core::String text = reader_->ReadLongString();
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+    cell->SetAsSharedString(AddSharedString(text));
+}
+
+void SpreadSheetXLSReader::ReadLabelSST() {
+  const uint32_t index = reader_->IntegerAt(6);
+  if (index >= strings_.size()) XlsCorrupted();
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+    cell->SetAsSharedString(strings_[index]);
+}
+
+void SpreadSheetXLSReader::ReadBoolErr() {
+  const uint8_t value = reader_->ByteAt(6);
+  const bool error = reader_->ByteAt(7) != 0;
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2))) {
+    if (error)
+      cell->SetAsError(xls::ErrorFromCode(value));
+    else
+      cell->SetAsBoolean(value != 0);
+  }
+}
+
+void SpreadSheetXLSReader::ReadMergeCells() {
+  if (!currentSheet_) return;
+  const uint16_t count = reader_->ReadWord();
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t top = reader_->ReadWord(), bottom = reader_->ReadWord();
+    const uint16_t left = reader_->ReadWord(), right = reader_->ReadWord();
+    // Columns beyond the format's last are brought back to it.
+    const int32_t l = std::min<int32_t>(left, xls::kLastColumn);
+    const int32_t r = std::min<int32_t>(right, xls::kLastColumn);
+    if (top > bottom || l > r || (top == bottom && l == r)) continue;
+    currentSheet_->MergedCells().Add(Area{l, top, r, bottom});
+  }
+}
+
+// ---- Summary information -------------------------------------------------------------------
+
+void SpreadSheetXLSReader::ReadSummaryInformation() {
+  const int32_t id = document_->FindChild(document_->Root(), u"\u0005SummaryInformation");
+  if (id == platform::storage::CompoundFileReader::kNoEntry) return;
+  std::vector<platform::storage::PropertySetRead> sets;
+  try {
+    sets = platform::storage::ReadPropertySets(document_->ReadStream(id));
+  } catch (const core::Exception&) {
+    return;  // damaged properties leave the workbook's as they are
+  }
+  using Meta = SpreadSheetOptionsMetadata;
+  Meta& meta = SpreadSheet()->OptionsMetadata();
+  for (const platform::storage::PropertySetRead& set : sets) {
+    if (set.FormatId != platform::storage::kSummaryInformationFormatId) continue;
+    for (const platform::storage::PropertyRead& p : set.Properties) {
+      const auto text = [&] {
+        return p.Type == platform::storage::PropertySet::VT_LPWSTR
+                   ? p.Text
+                   : DecodeBytes(reinterpret_cast<const uint8_t*>(p.Ansi.data()), p.Ansi.size());
+      };
+      const auto date = [&] { return p.FileTime ? XlsFileTimeToDateTime(p.FileTime) : 0.0; };
+      switch (p.Id) {
+        case 2:
+          meta.SetText(Meta::Title, text());
+          break;
+        case 3:
+          meta.SetText(Meta::Subject, text());
+          break;
+        case 4:
+          meta.SetText(Meta::CreatedBy, text());
+          break;
+        case 5:
+          meta.SetText(Meta::Keywords, text());
+          break;
+        case 6:
+          meta.SetText(Meta::Description, text());
+          break;
+        case 8:
+          meta.SetText(Meta::LastModifiedBy, text());
+          break;
+        case 11:
+          meta.SetDate(Meta::LastPrinted, date());
+          break;
+        case 12:
+          meta.SetDate(Meta::Created, date());
+          break;
+        case 13:
+          meta.SetDate(Meta::LastModified, date());
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,99 @@
+// The XLS (BIFF8) workbook reader: the "Workbook" stream of a compound file walked record
+// by record through a dispatch table by id, substreams by BOF with embedded ones skipped to
+// their EOF, the sheets named by BOUNDSHEET, shared strings, cell values, merged areas,
+// workbook options, RC4 decryption with its passwords and the summary information.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "spreadsheet/formats/xls/xls_record_reader.h"
+#include "spreadsheet/model/formats_repository.h"
+
+namespace qv::platform::storage {
+class CompoundFileReader;
+}
+
+namespace qv::platform::text {
+class CodePageDecoder;
+}
+
+namespace qv::sheet {
+
+class SpreadSheetCell;
+class SpreadSheetSharedString;
+class SpreadSheetTableView;
+class XLSCustomEncryptor;
+
+class SpreadSheetXLSReader : public SpreadSheetCustomReader {
+ public:
+  // SpreadSheetReaderError "Unsupported Stream Format" without a "Workbook" stream.
+  SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core::Stream& stream);
+  ~SpreadSheetXLSReader() override;
+  void ReadData() override;
+
+  // The password that opened the file (empty for one not encrypted).
+  const core::String& Password() const { return password_; }
+
+ private:
+  using Handler = void (SpreadSheetXLSReader::*)();
+  void RegisterRecordReaders();
+  // A cell of the current sheet, counted against the load's limit; none beyond the
+  // format's columns.
+  SpreadSheetCell* CreateCell(uint32_t row, uint32_t column);
+  core::String DecodeBytes(const uint8_t* bytes, size_t count);
+  void ReadSummaryInformation();
+
+  void ReadBOF();
+  void ReadEOF();
+  void ReadBoundSheet();
+  void ReadCodePage();
+  void ReadDate1904();
+  void ReadCalcCount();
+  void ReadCalcMode();
+  void ReadIteration();
+  void ReadWindow1();
+  void ReadSST();
+  void ReadFilePass();
+  void ReadProtect();
+  void ReadPassword();
+  void ReadBlank();
+  void ReadMulBlank();
+  void ReadNumber();
+  void ReadRK();
+  void ReadMulRK();
+  void ReadLabel();
+  void ReadLabelSST();
+  void ReadBoolErr();
+  void ReadMergeCells();
+
+  std::unique_ptr<platform::storage::CompoundFileReader> document_;
+  std::unique_ptr<XLSRecordReader> record_;
+  std::unique_ptr<XLSReader> reader_;
+  std::vector<Handler> readers_;
+  std::unique_ptr<platform::text::CodePageDecoder> decoder_;
+  int32_t codePage_ = 1252;
+  std::unique_ptr<XLSCustomEncryptor> encryptor_;
+  core::String password_;
+
+  // The substreams BOUNDSHEET names: worksheets by offset (their sheet index), and the
+  // others (chart sheets, modules), which add a hidden sheet when their substream comes.
+  std::unordered_map<uint32_t, int32_t> sheetOffsets_;
+  std::unordered_set<uint32_t> otherOffsets_;
+  // Substreams open (BOF without EOF yet); the depth from which records are skipped (an
+  // embedded substream, one nobody named, or after an EOF).
+  int32_t depth_ = 0;
+  int32_t skipFrom_ = 0;
+  bool skipping_ = false;
+  bool globalsSeen_ = false;
+  SpreadSheetTableView* currentSheet_ = nullptr;
+  int32_t activeTabIndex_ = 0;
+  // The shared strings, one reference each.
+  std::vector<SpreadSheetSharedString*> strings_;
+  int64_t cellCount_ = 0;
+};
+
+}  // namespace qv::sheet

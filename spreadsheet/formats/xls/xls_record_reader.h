@@ -1,0 +1,100 @@
+// BIFF8 record framing for the XLS reader: a record is loaded with its CONTINUE parts (and
+// the MSODRAWINGGROUP records that follow one) into one reused buffer, each part decrypted
+// as it is read; and the bounded reads of its fields: numbers, RK values, strings that
+// cross part boundaries in either width.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::sheet {
+
+class XLSCustomEncryptor;
+
+class XLSRecordReader {
+ public:
+  // The "Workbook" stream, read from its start.
+  explicit XLSRecordReader(std::vector<uint8_t> stream) : stream_(std::move(stream)) {}
+
+  // Whether a record header remains.
+  bool HasRecord() const { return position_ + 4 <= stream_.size(); }
+  // Reads the header at the position.
+  void PrepareRecord();
+  // Loads the record's data and parts; the position moves past them.
+  void Initialize();
+  // Moves past the record and the CONTINUE records after it.
+  void SkipRecord();
+
+  uint16_t ID() const { return id_; }
+  size_t StartPosition() const { return start_; }
+  size_t StreamPosition() const { return position_; }
+  size_t StreamSize() const { return stream_.size(); }
+  const std::vector<uint8_t>& Data() const { return data_; }
+  // The end offset of each part in the data.
+  const std::vector<size_t>& Parts() const { return parts_; }
+  // Parts read from now on are decrypted (none: no longer).
+  void SetDecryptor(XLSCustomEncryptor* decryptor) { decryptor_ = decryptor; }
+
+ private:
+  void AppendPart(size_t at, size_t size);
+  std::vector<uint8_t> stream_;
+  size_t position_ = 0;
+  size_t start_ = 0;
+  uint16_t id_ = 0;
+  uint16_t size_ = 0;
+  std::vector<uint8_t> data_;
+  std::vector<size_t> parts_;
+  XLSCustomEncryptor* decryptor_ = nullptr;
+};
+
+// Reads the fields of the loaded record; a read past its data raises SpreadSheetReaderError
+// "Document is corrupted".
+class XLSReader {
+ public:
+  explicit XLSReader(const XLSRecordReader& record) : record_(record) {}
+  // 8-bit characters as code-page bytes: turns them into text.
+  std::function<core::String(const uint8_t* bytes, size_t count)> DecodeBytes;
+
+  void Reset() {
+    position_ = 0;
+    currentPart_ = 0;
+  }
+  size_t Position() const { return position_; }
+  void Seek(size_t position);
+  void Skip(size_t count);
+  size_t Size() const { return record_.Data().size(); }
+  size_t Remaining() const { return Size() - std::min(Size(), position_); }
+
+  uint8_t ReadByte();
+  uint16_t ReadWord();
+  uint32_t ReadInteger();
+  double ReadDouble();
+  uint8_t ByteAt(size_t offset) const;
+  uint16_t WordAt(size_t offset) const;
+  uint32_t IntegerAt(size_t offset) const;
+  double DoubleAt(size_t offset) const;
+  // The RK number at the offset (MS-XLS RkNumber).
+  double RKValueAt(size_t offset) const;
+  // `length` characters, 16-bit when bit 0 of the options is set, else 8-bit; a string
+  // that reaches a part boundary continues after the option byte there, in its width.
+  core::String ReadString(uint8_t options, size_t length);
+  // An 8-bit count, the option byte and the characters.
+  core::String ReadShortString();
+  // A 16-bit count, the option byte and the characters.
+  core::String ReadLongString();
+  // Raises the reader error unless `count` more bytes are there.
+  void Need(size_t count) const;
+
+ private:
+  const XLSRecordReader& record_;
+  size_t position_ = 0;
+  size_t currentPart_ = 0;
+};
+
+// The text of a corrupted-document failure.
+[[noreturn]] void XlsCorrupted();
+
+}  // namespace qv::sheet
