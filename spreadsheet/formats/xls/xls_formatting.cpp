@@ -23,20 +23,6 @@ bool XlsHasColor(Color c) {
   return c != clDefault && c != clNone;
 }
 
-uint8_t XlsBorderStyle(SpreadSheetCellBorderStyle s) {
-  // sscbsDefault .. sscbsNone
-  constexpr uint8_t kMap[] = {0, 7, 4, 11, 9, 3, 1, 12, 13, 10, 8, 2, 5, 6, 0};
-  const size_t i = size_t(s);
-  return i < std::size(kMap) ? kMap[i] : 0;
-}
-
-uint8_t XlsFillPattern(SpreadSheetCellFillStyle s) {
-  // sscfsSolid .. sscfsThinThickCrossHatch
-  constexpr uint8_t kMap[] = {1, 3, 2, 4, 17, 18, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15};
-  const size_t i = size_t(s);
-  return i < std::size(kMap) ? kMap[i] : 1;
-}
-
 // The Office CRC (MsoCrc32Compute, MS-OSHARED) over the XF records.
 class MsoCrc32Compute {
  public:
@@ -214,7 +200,7 @@ void SpreadSheetXLSWriter::WriteXF(SpreadSheetCellStyleHandle* style, bool cellX
     if (const SpreadSheetBordersHandle* b = style->Borders())
       for (int s = 0; s < kBorderCount; ++s) {
         if (b->BorderIsAuto[s]) continue;
-        sideStyle[s] = XlsBorderStyle(b->BorderStyle[s]);
+        sideStyle[s] = xls::BorderStyleCode(b->BorderStyle[s]);
         sideColor[s] = GetColorIndex(b->BorderColor[s], 0x000040, -1, 64);
       }
     const int L = int(Border::bLeft), T = int(Border::bTop), R = int(Border::bRight),
@@ -226,7 +212,7 @@ void SpreadSheetXLSWriter::WriteXF(SpreadSheetCellStyleHandle* style, bool cellX
     uint16_t pattern = 0x2041;
     if (const SpreadSheetBrushHandle* brush = style->Brush();
         brush && (brush->BackgroundColor != clDefault || brush->ForegroundColor != clDefault)) {
-      colors |= (1u << 25) | (uint32_t(XlsFillPattern(brush->Style)) << 26);
+      colors |= (1u << 25) | (uint32_t(xls::FillPatternCode(brush->Style)) << 26);
       const bool solid = brush->Style == SpreadSheetCellFillStyle::sscfsSolid;
       const Color first = solid ? brush->BackgroundColor : brush->ForegroundColor;
       const Color second = solid ? brush->ForegroundColor : brush->BackgroundColor;

@@ -19,6 +19,8 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/hash_table.h"
+#include "spreadsheet/values/number_format_elements.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::sheet {
@@ -42,30 +44,31 @@ double XlsFileTimeToDateTime(uint64_t fileTime) {
 SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core::Stream& stream)
     : SpreadSheetCustomReader(spreadSheet, stream, 1),
       decoder_(std::make_unique<platform::text::CodePageDecoder>()) {
+  // A damaged compound file is the reader's error.
+  int32_t workbook = platform::storage::CompoundFileReader::kNoEntry;
   try {
     document_ = platform::storage::CompoundFileReader::Open(stream);
+    workbook = document_->FindChild(document_->Root(), u"Workbook");
+    if (workbook != platform::storage::CompoundFileReader::kNoEntry &&
+        document_->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream)
+      record_ = std::make_unique<XLSRecordReader>(document_->ReadStream(workbook));
   } catch (const core::Exception& e) {
     throw SpreadSheetReaderError(e.Message());
   }
-  const int32_t workbook = document_->FindChild(document_->Root(), u"Workbook");
-  if (workbook == platform::storage::CompoundFileReader::kNoEntry ||
-      document_->Entry(workbook).Type != platform::storage::CompoundFileEntryType::Stream)
-    throw SpreadSheetReaderError(kXlsReaderUnsupportedFormat);
-  try {
-    record_ = std::make_unique<XLSRecordReader>(document_->ReadStream(workbook));
-  } catch (const core::Exception& e) {
-    throw SpreadSheetReaderError(e.Message());
-  }
+  if (!record_) throw SpreadSheetReaderError(kXlsReaderUnsupportedFormat);
   reader_ = std::make_unique<XLSReader>(*record_);
   reader_->DecodeBytes = [this](const uint8_t* bytes, size_t count) {
     return DecodeBytes(bytes, count);
   };
+  const Color* defaults = DefaultPalette();
+  palette_.assign(defaults, defaults + kDefaultPaletteSize);
   RegisterRecordReaders();
 }
 
 SpreadSheetXLSReader::~SpreadSheetXLSReader() {
   for (SpreadSheetSharedString* s : strings_)
     if (s) s->Release();
+  for (HashTableItem* item : kept_) item->Release();
 }
 
 void SpreadSheetXLSReader::RegisterRecordReaders() {
@@ -96,6 +99,19 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kLabelSST, &R::ReadLabelSST},
       {xls::kBoolErr, &R::ReadBoolErr},
       {xls::kMergeCells, &R::ReadMergeCells},
+      {xls::kFont, &R::ReadFont},
+      {xls::kFormat, &R::ReadFormat},
+      {xls::kXF, &R::ReadXF},
+      {xls::kPalette, &R::ReadPalette},
+      {xls::kRow, &R::ReadRow},
+      {xls::kColInfo, &R::ReadColInfo},
+      {xls::kDefColWidth, &R::ReadDefColWidth},
+      {xls::kStandardWidth, &R::ReadStandardWidth},
+      {xls::kDefaultRowHeight, &R::ReadDefaultRowHeight},
+      {xls::kWindow2, &R::ReadWindow2},
+      {xls::kPane, &R::ReadPane},
+      {xls::kSelection, &R::ReadSelection},
+      {xls::kScl, &R::ReadScl},
   };
   uint16_t highest = 0;
   for (const auto& [id, handler] : table) highest = std::max(highest, id);
@@ -138,13 +154,16 @@ void SpreadSheetXLSReader::ReadData() {
   book.SetState(SpreadSheetState::sssReadingCells, false);
 }
 
-SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column) {
+SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column, int32_t xf) {
   if (!currentSheet_ || column > uint32_t(xls::kLastColumn) || row > uint32_t(xls::kLastRow))
     return nullptr;
   if (++cellCount_ > MaxCells)
     DoError(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)},
             SpreadSheetMessageType::ssmtError);
-  return currentSheet_->CreateCell(int32_t(row), int32_t(column));
+  SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+  if (xf >= 0)
+    if (SpreadSheetCellStyleHandle* style = StyleAt(uint32_t(xf))) cell->SetStyleHandle(style);
+  return cell;
 }
 
 core::String SpreadSheetXLSReader::DecodeBytes(const uint8_t* bytes, size_t count) {
@@ -193,7 +212,10 @@ void SpreadSheetXLSReader::ReadBOF() {
   if (!currentSheet_) {
     skipping_ = true;
     skipFrom_ = depth_;
+    return;
   }
+  frozen_ = false;
+  if (!commonDataReady_) PrepareCommonData();
 }
 
 void SpreadSheetXLSReader::ReadEOF() {
@@ -339,7 +361,9 @@ void SpreadSheetXLSReader::ReadPassword() {
 // ---- Cells ---------------------------------------------------------------------------------
 
 void SpreadSheetXLSReader::ReadBlank() {
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2))) cell->Clear();
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
+    cell->Clear();
 }
 
 void SpreadSheetXLSReader::ReadMulBlank() {
@@ -350,18 +374,21 @@ void SpreadSheetXLSReader::ReadMulBlank() {
   // No more cells than the record has XF words.
   const size_t count = std::min<size_t>(size / 2 - 3, last >= first ? last - first + 1 : 0);
   for (size_t k = 0; k < count; ++k)
-    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k))) cell->Clear();
+    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k), reader_->WordAt(4 + 2 * k)))
+      cell->Clear();
 }
 
 void SpreadSheetXLSReader::ReadNumber() {
   const double v = reader_->DoubleAt(6);
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
     cell->SetAsFloat(v);
 }
 
 void SpreadSheetXLSReader::ReadRK() {
   const double v = reader_->RKValueAt(6);
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
     cell->SetAsFloat(v);
 }
 
@@ -370,28 +397,32 @@ void SpreadSheetXLSReader::ReadMulRK() {
   const size_t size = reader_->Size();
   for (size_t k = 0; size >= 6 && k < (size - 6) / 6; ++k) {
     const double v = reader_->RKValueAt(6 * k + 6);
-    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k))) cell->SetAsFloat(v);
+    const uint16_t xf = reader_->WordAt(6 * k + 4);
+    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k), xf)) cell->SetAsFloat(v);
   }
 }
 
 void SpreadSheetXLSReader::ReadLabel() {
   reader_->Seek(6);
   const core::String text = reader_->ReadLongString();
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
     cell->SetAsSharedString(AddSharedString(text));
 }
 
 void SpreadSheetXLSReader::ReadLabelSST() {
   const uint32_t index = reader_->IntegerAt(6);
   if (index >= strings_.size()) XlsCorrupted();
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2)))
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
     cell->SetAsSharedString(strings_[index]);
 }
 
 void SpreadSheetXLSReader::ReadBoolErr() {
   const uint8_t value = reader_->ByteAt(6);
   const bool error = reader_->ByteAt(7) != 0;
-  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2))) {
+  if (SpreadSheetCell* cell =
+          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4))) {
     if (error)
       cell->SetAsError(xls::ErrorFromCode(value));
     else
@@ -416,10 +447,10 @@ void SpreadSheetXLSReader::ReadMergeCells() {
 // ---- Summary information -------------------------------------------------------------------
 
 void SpreadSheetXLSReader::ReadSummaryInformation() {
-  const int32_t id = document_->FindChild(document_->Root(), u"\u0005SummaryInformation");
-  if (id == platform::storage::CompoundFileReader::kNoEntry) return;
   std::vector<platform::storage::PropertySetRead> sets;
   try {
+    const int32_t id = document_->FindChild(document_->Root(), u"\u0005SummaryInformation");
+    if (id == platform::storage::CompoundFileReader::kNoEntry) return;
     sets = platform::storage::ReadPropertySets(document_->ReadStream(id));
   } catch (const core::Exception&) {
     return;  // damaged properties leave the workbook's as they are

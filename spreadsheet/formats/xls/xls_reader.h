@@ -23,7 +23,12 @@ class CodePageDecoder;
 
 namespace qv::sheet {
 
+class HashTableItem;
 class SpreadSheetCell;
+class SpreadSheetCellStyleHandle;
+class SpreadSheetExcelColumnWidthHelper;
+class SpreadSheetFontHandle;
+class SpreadSheetFormatHandle;
 class SpreadSheetSharedString;
 class SpreadSheetTableView;
 class XLSCustomEncryptor;
@@ -41,9 +46,19 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
  private:
   using Handler = void (SpreadSheetXLSReader::*)();
   void RegisterRecordReaders();
-  // A cell of the current sheet, counted against the load's limit; none beyond the
-  // format's columns.
-  SpreadSheetCell* CreateCell(uint32_t row, uint32_t column);
+  // A cell of the current sheet with the style of the XF at `xf`, counted against the
+  // load's limit; none beyond the format's columns.
+  SpreadSheetCell* CreateCell(uint32_t row, uint32_t column, int32_t xf = -1);
+  // The style of an XF (XF 0's beyond the list); none before the common data.
+  SpreadSheetCellStyleHandle* StyleAt(uint32_t xf) const;
+  // A BIFF colour index as a colour: the palette entry of index - 8, else the default.
+  uint32_t GetColor(uint32_t index) const;
+  // Fonts and cell formats become interned handles, once, when the first sheet starts.
+  void PrepareCommonData();
+  SpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
+  // Keeps one reference to an interned handle for the reader's life.
+  template <class T>
+  T* Keep(T* handle);
   core::String DecodeBytes(const uint8_t* bytes, size_t count);
   void ReadSummaryInformation();
 
@@ -69,6 +84,19 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadLabelSST();
   void ReadBoolErr();
   void ReadMergeCells();
+  void ReadFont();
+  void ReadFormat();
+  void ReadXF();
+  void ReadPalette();
+  void ReadRow();
+  void ReadColInfo();
+  void ReadDefColWidth();
+  void ReadStandardWidth();
+  void ReadDefaultRowHeight();
+  void ReadWindow2();
+  void ReadPane();
+  void ReadSelection();
+  void ReadScl();
 
   std::unique_ptr<platform::storage::CompoundFileReader> document_;
   std::unique_ptr<XLSRecordReader> record_;
@@ -94,6 +122,31 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   // The shared strings, one reference each.
   std::vector<SpreadSheetSharedString*> strings_;
   int64_t cellCount_ = 0;
+
+  // FONT and XF records as read, until the common data turns them into handles.
+  struct Font {
+    uint8_t Style = 0;
+    uint16_t Script = 0;
+    int32_t Size = 11;
+    uint8_t Charset = 1;
+    uint16_t Color = 0x7FFF;
+    core::String Name;
+    SpreadSheetFontHandle* Handle = nullptr;
+  };
+  struct XF {
+    uint16_t Font = 0, Format = 0, Flags = 1, Alignments = 0x20, Indents = 0;
+    uint16_t BordersStyle = 0, LeftRightBorders = 0, FillColors = 0;
+    uint32_t TopBottomBordersAndFill = 0;
+  };
+  std::vector<Font> fonts_;
+  std::vector<XF> xfs_;
+  std::vector<SpreadSheetCellStyleHandle*> styles_;
+  std::unordered_map<uint16_t, SpreadSheetFormatHandle*> numberFormats_;
+  std::vector<uint32_t> palette_;
+  std::vector<HashTableItem*> kept_;
+  bool commonDataReady_ = false;
+  bool frozen_ = false;
+  std::unique_ptr<SpreadSheetExcelColumnWidthHelper> columnWidthHelper_;
 };
 
 }  // namespace qv::sheet

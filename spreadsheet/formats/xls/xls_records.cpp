@@ -1,6 +1,8 @@
 // The helpers the XLS writer and reader share.
 #include "spreadsheet/formats/xls/xls_records.h"
 
+#include <iterator>
+
 namespace qv::sheet::xls {
 
 uint8_t ErrorCode(SpreadSheetFormulaErrorCode e) {
@@ -42,6 +44,40 @@ SpreadSheetFormulaErrorCode ErrorFromCode(uint8_t code) {
     default:
       return E::ecNone;
   }
+}
+
+namespace {
+
+// By model style, sscbsDefault .. sscbsNone.
+constexpr uint8_t kBorderStyleCodes[] = {0, 7, 4, 11, 9, 3, 1, 12, 13, 10, 8, 2, 5, 6, 0};
+// By model style, sscfsSolid .. sscfsThinThickCrossHatch.
+constexpr uint8_t kFillPatterns[] = {1, 3, 2, 4, 17, 18, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15};
+
+}  // namespace
+
+uint8_t BorderStyleCode(SpreadSheetCellBorderStyle s) {
+  const size_t i = size_t(s);
+  return i < std::size(kBorderStyleCodes) ? kBorderStyleCodes[i] : 0;
+}
+
+SpreadSheetCellBorderStyle BorderStyleFromCode(uint8_t code) {
+  for (size_t i = 0; code != 0 && i < std::size(kBorderStyleCodes); ++i)
+    if (kBorderStyleCodes[i] == code) return SpreadSheetCellBorderStyle(i);
+  return SpreadSheetCellBorderStyle::sscbsDefault;
+}
+
+uint8_t FillPatternCode(SpreadSheetCellFillStyle s) {
+  const size_t i = size_t(s);
+  return i < std::size(kFillPatterns) ? kFillPatterns[i] : 1;
+}
+
+bool FillStyleFromPattern(uint8_t pattern, SpreadSheetCellFillStyle& style) {
+  for (size_t i = 0; pattern != 0 && i < std::size(kFillPatterns); ++i)
+    if (kFillPatterns[i] == pattern) {
+      style = SpreadSheetCellFillStyle(i);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace qv::sheet::xls

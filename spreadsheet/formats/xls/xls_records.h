@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
 namespace qv::sheet::xls {
@@ -53,5 +54,14 @@ inline uint16_t ClampWord(int64_t v) {
 // code gives none).
 uint8_t ErrorCode(SpreadSheetFormulaErrorCode e);
 SpreadSheetFormulaErrorCode ErrorFromCode(uint8_t code);
+
+// A border style as a BIFF line style, and back (the styles BIFF has none for give the
+// default).
+uint8_t BorderStyleCode(SpreadSheetCellBorderStyle s);
+SpreadSheetCellBorderStyle BorderStyleFromCode(uint8_t code);
+// A fill style as a BIFF fill pattern, and back: false for no pattern (0) and those the
+// model has no style for.
+uint8_t FillPatternCode(SpreadSheetCellFillStyle s);
+bool FillStyleFromPattern(uint8_t pattern, SpreadSheetCellFillStyle& style);
 
 }  // namespace qv::sheet::xls

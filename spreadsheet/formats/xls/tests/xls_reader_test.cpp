@@ -12,10 +12,14 @@
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::sheet {
 namespace {
@@ -118,8 +122,8 @@ struct XlsBook {
   }
 };
 
-std::vector<uint8_t> Number(uint16_t row, uint16_t column, double v) {
-  std::vector<uint8_t> d = Le({row, column, 15});
+std::vector<uint8_t> Number(uint16_t row, uint16_t column, double v, uint16_t xf = 15) {
+  std::vector<uint8_t> d = Le({row, column, xf});
   uint64_t bits;
   std::memcpy(&bits, &v, 8);
   for (int i = 0; i < 8; ++i) d.push_back(uint8_t(bits >> (8 * i)));
@@ -181,6 +185,99 @@ TEST_F(XlsReaderTest, WhatOurWriterSavesReadsBack) {
   EXPECT_FALSE(book.OptionsBehavior().AutomaticCalculation);
   EXPECT_EQ(book.OptionsMetadata().Text(SpreadSheetOptionsMetadata::Title), u"Report");
   EXPECT_EQ(book.Password, u"Kennwort");
+}
+
+TEST_F(XlsReaderTest, StylesRowsColumnsAndTheViewReadBack) {
+  CustomSpreadSheet source;
+  SpreadSheetTableView& t = *source.ActiveSheetAsTable();
+  SpreadSheetCell* a1 = t.CreateCell(0, 0);
+  a1->SetAsFloat(3.5);
+  a1->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
+  a1->Style().Font().SetSize(14);
+  a1->Style().Brush().SetBackgroundColor(0x0000FF);  // red
+  a1->Style().DataFormat().SetFormatCode(u"0.000");
+  a1->Style().GetBorder(Border::bTop).SetStyle(SpreadSheetCellBorderStyle::sscbsMedium);
+  a1->Style().SetAlignHorz(SpreadSheetDataAlignHorz::ssahRight);
+  t.CreateCell(2, 1)->SetAsString(u"wrapped");
+  t.Rows().CreateRow(3)->SetSize(40);
+  t.Rows().CreateRow(4)->SetVisible(false);
+  t.Columns().CreateColumn(2)->SetSize(170);
+  t.Columns().CreateColumn(3)->SetVisible(false);
+  t.FreezePanes(1, 0);
+  t.Options().SetZoomFactor(150);
+  t.Selection().Add(Area{1, 5, 2, 7}, SpreadSheetShiftState::None, 6, 2);
+  CustomSpreadSheet book;
+  XlsTestLoad(book, XlsTestSave(source));
+  SpreadSheetTableView& r = *book.ActiveSheetAsTable();
+  SpreadSheetCell* cell = r.GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  SpreadSheetCellStyleHandle* style = cell->StyleHandle();
+  ASSERT_NE(style, nullptr);
+  EXPECT_TRUE(HasStyle(style->Font()->Style, FontStyle::fsBold));
+  EXPECT_EQ(style->Font()->Size, 14);
+  EXPECT_EQ(style->Brush()->BackgroundColor, 0x0000FFu);
+  EXPECT_EQ(style->DataFormat()->FormatCode(), u"0.000");
+  EXPECT_EQ(style->Borders()->BorderStyle[size_t(Border::bTop)],
+            SpreadSheetCellBorderStyle::sscbsMedium);
+  EXPECT_EQ(style->AlignHorz(), SpreadSheetDataAlignHorz::ssahRight);
+  EXPECT_EQ(r.Rows().GetItemSize(3), 40);
+  EXPECT_FALSE(r.Rows().IsItemVisible(4));
+  EXPECT_EQ(r.Columns().GetItemSize(2), 170);
+  EXPECT_FALSE(r.Columns().IsItemVisible(3));
+  EXPECT_EQ(r.FrozenRow(), 1);
+  EXPECT_EQ(r.FrozenColumn(), 0);
+  EXPECT_EQ(r.Options().ZoomFactor(), 150);
+  EXPECT_EQ(r.Selection().FocusedRow(), 6);
+  EXPECT_EQ(r.Selection().FocusedColumn(), 2);
+  ASSERT_EQ(r.Selection().Count(), 1);
+  EXPECT_EQ(r.Selection().Items(0), (Area{1, 5, 2, 7}));
+}
+
+TEST_F(XlsReaderTest, FormattingAndViewRecords) {
+  // Font 0 of weight 300 (bold), font 1 plain; XF 0 with font 0, XF 1 a solid fill of
+  // index 10; a second palette entry of its own; a cell with XF 1, one with an XF beyond
+  // the list; SCL 1/4; PANE without a frozen WINDOW2; a grid colour of index 8.
+  const auto font = [](uint16_t weight) {
+    return Cat({Le({220, 0, 0x7FFF, weight, 0, 0}), {0, 0}, {5, 0}, {'A', 'r', 'i', 'a', 'l'}});
+  };
+  const auto xf = [](uint16_t fontIndex, uint32_t fill, uint16_t colors) {
+    return Cat(
+        {Le({fontIndex, 0, 1, 0x20, 0, 0, 0}), Le({fill & 0xFFFF, fill >> 16}), Le({colors})});
+  };
+  std::vector<uint8_t> palette = Le({56});
+  for (int i = 0; i < 56; ++i) {
+    const uint8_t rgb[4] = {uint8_t(i == 2 ? 0x12 : 0), uint8_t(i == 2 ? 0x34 : 0),
+                            uint8_t(i == 2 ? 0x56 : 0), 0};
+    palette.insert(palette.end(), rgb, rgb + 4);
+  }
+  XlsBook b({{"Data", 0}}, {{0x0031, font(300)},
+                            {0x0031, font(400)},
+                            {0x0092, palette},
+                            {0x00E0, xf(0, 0, 0)},
+                            {0x00E0, xf(1, 1u << 26, 10 | (64 << 7))}});
+  b.Sheet()
+      .Record(0x0203, Number(0, 0, 1, 1))
+      .Record(0x0203, Number(0, 1, 2, 99))
+      .Record(0x023E, Le({0x0002, 0, 0, 8, 0, 0, 0, 0, 0}))
+      .Record(0x0041, Le({2, 3, 3, 2, 0}))
+      .Record(0x00A0, Le({1, 4}))
+      .Record(0x000A, {});
+  CustomSpreadSheet book;
+  XlsTestLoad(book, b.s.File());
+  SpreadSheetTableView& t = *book.ActiveSheetAsTable();
+  SpreadSheetCellStyleHandle* filled = t.GetCell(0, 0)->StyleHandle();
+  SpreadSheetCellStyleHandle* beyond = t.GetCell(0, 1)->StyleHandle();
+  ASSERT_NE(filled, nullptr);
+  ASSERT_NE(beyond, nullptr);
+  EXPECT_EQ(filled->Brush()->Style, SpreadSheetCellFillStyle::sscfsSolid);
+  EXPECT_EQ(filled->Brush()->BackgroundColor, 0x563412u);  // palette entry 2
+  EXPECT_FALSE(HasStyle(filled->Font()->Style, FontStyle::fsBold));
+  EXPECT_TRUE(HasStyle(beyond->Font()->Style, FontStyle::fsBold));  // XF 0: weight 300
+  EXPECT_EQ(beyond->Font()->Name, u"Arial");
+  EXPECT_EQ(t.Options().ZoomFactor(), 45);
+  EXPECT_EQ(t.FrozenRow(), -1);
+  EXPECT_EQ(t.FrozenColumn(), -1);
+  EXPECT_EQ(book.OptionsView().GridLineColor(), 0u);  // palette entry 0
 }
 
 TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {

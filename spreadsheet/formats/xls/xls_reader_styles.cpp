@@ -1,0 +1,188 @@
+// The formatting records of the XLS reader: fonts, number formats, cell formats and the
+// palette, collected as read and turned into interned style handles when the first sheet
+// starts.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fonts/font_description.h"
+#include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/formats/xls/xls_records.h"
+#include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/hash_table.h"
+#include "spreadsheet/styles/style_handles.h"
+#include "spreadsheet/values/column_width_helper.h"
+
+namespace qv::sheet {
+
+namespace {
+
+// The system's window colour (a system colour of the platform's colour values).
+constexpr Color kXlsWindowColor = 0xFF000005;
+
+}  // namespace
+
+template <class T>
+T* SpreadSheetXLSReader::Keep(T* handle) {
+  if (handle) {
+    handle->AddRef();
+    kept_.push_back(handle);
+  }
+  return handle;
+}
+
+uint32_t SpreadSheetXLSReader::GetColor(uint32_t index) const {
+  const int64_t i = int64_t(index) - 8;
+  return i >= 0 && i < int64_t(palette_.size()) ? palette_[size_t(i)] : clDefault;
+}
+
+SpreadSheetCellStyleHandle* SpreadSheetXLSReader::StyleAt(uint32_t xf) const {
+  if (styles_.empty()) return nullptr;
+  return xf < styles_.size() ? styles_[xf] : styles_[0];
+}
+
+SpreadSheetExcelColumnWidthHelper& SpreadSheetXLSReader::ColumnWidthHelper() {
+  if (!columnWidthHelper_)
+    columnWidthHelper_ = std::make_unique<SpreadSheetExcelColumnWidthHelper>();
+  return *columnWidthHelper_;
+}
+
+void SpreadSheetXLSReader::ReadFont() {
+  Font f;
+  f.Size = int32_t(std::lround(reader_->WordAt(0) / 20.0));
+  const uint16_t options = reader_->WordAt(2);
+  if (options & 0x02) f.Style |= uint8_t(FontStyle::fsItalic);
+  if (options & 0x08) f.Style |= uint8_t(FontStyle::fsStrikeOut);
+  f.Color = reader_->WordAt(4);
+  if (reader_->WordAt(6) != 400) f.Style |= uint8_t(FontStyle::fsBold);
+  f.Script = reader_->WordAt(8);
+  if (reader_->ByteAt(10) != 0) f.Style |= uint8_t(FontStyle::fsUnderline);
+  f.Charset = reader_->ByteAt(12);
+  if (f.Charset == 0) f.Charset = 1;
+  reader_->Seek(14);
+  f.Name = reader_->ReadShortString();
+  fonts_.push_back(std::move(f));
+}
+
+void SpreadSheetXLSReader::ReadFormat() {
+  const uint16_t id = reader_->WordAt(0);
+  // Format codes are at most 255 characters: the count's low byte.
+  const uint8_t count = reader_->ByteAt(2);
+  reader_->Seek(5);
+  const core::String code = reader_->ReadString(reader_->ByteAt(4), count);
+  numberFormats_[id] = Keep(AddNumberFormat(code, id));
+}
+
+void SpreadSheetXLSReader::ReadXF() {
+  XF xf;
+  xf.Font = reader_->WordAt(0);
+  xf.Format = reader_->WordAt(2);
+  xf.Flags = reader_->WordAt(4);
+  xf.Alignments = reader_->WordAt(6);
+  xf.Indents = reader_->WordAt(8);
+  xf.BordersStyle = reader_->WordAt(10);
+  xf.LeftRightBorders = reader_->WordAt(12);
+  xf.TopBottomBordersAndFill = reader_->IntegerAt(14);
+  xf.FillColors = reader_->WordAt(18);
+  xfs_.push_back(xf);
+}
+
+void SpreadSheetXLSReader::ReadPalette() {
+  const uint16_t count = reader_->ReadWord();
+  reader_->Need(size_t(count) * 4);
+  std::vector<uint32_t> palette;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t r = reader_->ReadByte(), g = reader_->ReadByte(), b = reader_->ReadByte();
+    reader_->ReadByte();
+    palette.push_back(uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16));
+  }
+  palette_ = palette;
+  CellStyles().Palette.assign(palette.begin(), palette.end());
+}
+
+void SpreadSheetXLSReader::PrepareCommonData() {
+  commonDataReady_ = true;
+  SpreadSheetCellStyles& cellStyles = CellStyles();
+  for (Font& f : fonts_) {
+    SpreadSheetFontHandle* font = cellStyles.Fonts().CreateFont();
+    font->Name = f.Name.empty() ? font->Name : f.Name;
+    font->Size = f.Size;
+    font->Style = f.Style;
+    font->Script = f.Script == 1   ? SpreadSheetFontScript::fsSuperscript
+                   : f.Script == 2 ? SpreadSheetFontScript::fsSubscript
+                                   : SpreadSheetFontScript::fsNone;
+    font->Charset = f.Charset;
+    font->Color = f.Color == 0x7FFF ? clDefault : GetColor(f.Color);
+    f.Handle = Keep(AddFont(font));
+  }
+  if (!fonts_.empty()) {
+    platform::fonts::FontDescription description;
+    description.Name = fonts_[0].Handle->Name;
+    description.SizeInPoints = float(fonts_[0].Handle->Size);
+    description.Bold = HasStyle(fonts_[0].Handle->Style, FontStyle::fsBold);
+    description.Italic = HasStyle(fonts_[0].Handle->Style, FontStyle::fsItalic);
+    columnWidthHelper_ = std::make_unique<SpreadSheetExcelColumnWidthHelper>(description);
+  }
+  const auto fontAt = [this](uint16_t index) -> SpreadSheetFontHandle* {
+    // BIFF has no font 4: the numbers above it are one higher than the list's.
+    const size_t i = index > 3 ? size_t(index) - 1 : index;
+    if (fonts_.empty()) return nullptr;
+    return i < fonts_.size() ? fonts_[i].Handle : fonts_[0].Handle;
+  };
+  for (const XF& xf : xfs_) {
+    SpreadSheetFormatHandle* format = nullptr;
+    if (const auto it = numberFormats_.find(xf.Format); it != numberFormats_.end())
+      format = it->second;
+    if (!format) format = cellStyles.Formats().PredefinedFormats().GetFormatHandleByID(xf.Format);
+    if (!format) format = cellStyles.Formats().PredefinedFormats().GetFormatHandleByID(0);
+    // Borders: styles left, right, top, bottom by four bits; their colours by seven.
+    SpreadSheetBordersHandle* borders = cellStyles.Borders().CreateBorders();
+    const struct {
+      Border side;
+      uint32_t style, color;
+    } sides[] = {
+        {Border::bLeft, xf.BordersStyle & 0x0Fu, xf.LeftRightBorders & 0x7Fu},
+        {Border::bRight, (xf.BordersStyle >> 4) & 0x0Fu, (xf.LeftRightBorders >> 7) & 0x7Fu},
+        {Border::bTop, (xf.BordersStyle >> 8) & 0x0Fu, xf.TopBottomBordersAndFill & 0x7Fu},
+        {Border::bBottom, (xf.BordersStyle >> 12) & 0x0Fu,
+         (xf.TopBottomBordersAndFill >> 7) & 0x7Fu},
+    };
+    for (const auto& side : sides) {
+      borders->BorderStyle[size_t(side.side)] = xls::BorderStyleFromCode(uint8_t(side.style));
+      borders->BorderColor[size_t(side.side)] = GetColor(side.color);
+    }
+    borders = AddBorders(borders);
+    SpreadSheetBrushHandle* brush = cellStyles.Brushes().CreateBrush();
+    SpreadSheetCellFillStyle fill;
+    if (xls::FillStyleFromPattern(uint8_t(xf.TopBottomBordersAndFill >> 26), fill)) {
+      brush->Style = fill;
+      const uint32_t background = (xf.FillColors >> 7) & 0x7F, foreground = xf.FillColors & 0x7F;
+      brush->BackgroundColor = background > 64    ? kXlsWindowColor
+                               : background == 64 ? clDefault
+                                                  : GetColor(background);
+      brush->ForegroundColor = foreground == 65 ? clDefault : GetColor(foreground);
+      // The model paints a solid fill with its background colour.
+      if (fill == SpreadSheetCellFillStyle::sscfsSolid && brush->ForegroundColor != clDefault)
+        std::swap(brush->BackgroundColor, brush->ForegroundColor);
+    }
+    brush = AddBrush(brush);
+    SpreadSheetCellStyleHandle* style =
+        cellStyles.CreateStyle(fontAt(xf.Font), format, borders, brush);
+    SpreadSheetCellStates states = 0;
+    states = WithState(states, SpreadSheetCellState::csLocked, xf.Flags & 0x0001);
+    states = WithState(states, SpreadSheetCellState::csHidden, xf.Flags & 0x0002);
+    states = WithState(states, SpreadSheetCellState::csShrinkToFit, xf.Indents & 0x0010);
+    states = WithState(states, SpreadSheetCellState::csWordWrap, xf.Alignments & 0x0008);
+    style->SetStates(states);
+    style->SetAlignVert(SpreadSheetDataAlignVert(std::min<uint32_t>((xf.Alignments >> 4) & 7, 4)));
+    const uint32_t horizontal = xf.Alignments & 7;
+    style->SetAlignHorz(horizontal < 6 ? SpreadSheetDataAlignHorz(horizontal)
+                                       : SpreadSheetDataAlignHorz::ssahCenter);
+    style->SetAlignHorzIndent(ColumnWidthHelper().CharsNumberToPixels(xf.Indents & 0x0F));
+    styles_.push_back(Keep(AddCellStyle(style)));
+  }
+  if (styles_.size() > 15) SpreadSheet()->DefaultCellStyle().SetHandle(styles_[15]);
+}
+
+}  // namespace qv::sheet
