@@ -112,6 +112,21 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kPane, &R::ReadPane},
       {xls::kSelection, &R::ReadSelection},
       {xls::kScl, &R::ReadScl},
+      {xls::kSetup, &R::ReadSetup},
+      {xls::kHeader, &R::ReadHeaderFooter},
+      {xls::kFooter, &R::ReadHeaderFooter},
+      {xls::kLeftMargin, &R::ReadMargin},
+      {xls::kRightMargin, &R::ReadMargin},
+      {xls::kTopMargin, &R::ReadMargin},
+      {xls::kBottomMargin, &R::ReadMargin},
+      {xls::kHCenter, &R::ReadPrintOption},
+      {xls::kVCenter, &R::ReadPrintOption},
+      {xls::kPrintHeaders, &R::ReadPrintOption},
+      {xls::kPrintGridLines, &R::ReadPrintOption},
+      {xls::kWsBool, &R::ReadWsBool},
+      {xls::kHorizontalPageBreaks, &R::ReadPageBreaks},
+      {xls::kVerticalPageBreaks, &R::ReadPageBreaks},
+      {xls::kFeatHdr, &R::ReadFeatHdr},
   };
   uint16_t highest = 0;
   for (const auto& [id, handler] : table) highest = std::max(highest, id);

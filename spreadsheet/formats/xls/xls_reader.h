@@ -97,6 +97,13 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadPane();
   void ReadSelection();
   void ReadScl();
+  void ReadSetup();
+  void ReadHeaderFooter();
+  void ReadMargin();
+  void ReadPrintOption();
+  void ReadWsBool();
+  void ReadPageBreaks();
+  void ReadFeatHdr();
 
   std::unique_ptr<platform::storage::CompoundFileReader> document_;
   std::unique_ptr<XLSRecordReader> record_;

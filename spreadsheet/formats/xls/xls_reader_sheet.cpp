@@ -7,12 +7,15 @@
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/column_width_helper.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::sheet {
 
@@ -146,6 +149,130 @@ void SpreadSheetXLSReader::ReadScl() {
   const uint16_t numerator = reader_->WordAt(0), denominator = reader_->WordAt(2);
   currentSheet_->Options().SetZoomFactor(denominator == 0 ? -1
                                                           : XlsMulDiv(100, numerator, denominator));
+}
+
+// ---- Page setup and protection -------------------------------------------------------------
+
+void SpreadSheetXLSReader::ReadSetup() {
+  if (!currentSheet_) return;
+  SpreadSheetTableViewOptionsPrint& print = currentSheet_->OptionsPrint();
+  SpreadSheetTableViewOptionsPrintPage& page = print.Page();
+  page.Paper().SetSizeID(reader_->WordAt(0));
+  page.SetScale(reader_->WordAt(2));
+  page.SetFirstPageNumber(reader_->WordAt(4));
+  page.SetFitToWidth(reader_->WordAt(6));
+  page.SetFitToHeight(reader_->WordAt(8));
+  const uint16_t options = reader_->WordAt(10);
+  using Orientation = SpreadSheetTableViewOptionsPrintPageOrientation;
+  using Order = SpreadSheetTableViewOptionsPrintPrintingPageOrder;
+  page.SetOrientation(options & 0x0002 ? Orientation::oppoPortrait : Orientation::oppoLandscape);
+  SpreadSheetTableViewOptionsPrintPrinting& printing = print.Printing();
+  printing.PageOrder = options & 0x0001 ? Order::opppOverThenDown : Order::opppDownThenOver;
+  printing.BlackAndWhite = options & 0x0008 ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;
+  printing.Draft = options & 0x0010 ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;
+  if (reader_->Size() >= 34) {
+    using M = SpreadSheetTableViewOptionsPrintPageMargins;
+    page.Margins().SetValue(M::Header, reader_->DoubleAt(16));
+    page.Margins().SetValue(M::Footer, reader_->DoubleAt(24));
+    printing.Copies = reader_->WordAt(32);
+  }
+}
+
+void SpreadSheetXLSReader::ReadHeaderFooter() {
+  if (!currentSheet_) return;
+  const bool header = record_->ID() == xls::kHeader;
+  // An empty record, or one of a count alone, keeps the text there is.
+  if (reader_->Size() <= (header ? 3u : 2u)) return;
+  const core::String text = reader_->ReadLongString();
+  SpreadSheetTableViewOptionsPrintHeaderFooter& hf = currentSheet_->OptionsPrint().HeaderFooter();
+  SpreadSheetHeaderFooterHelper::Parse(header ? hf.CommonHeader() : hf.CommonFooter(), text);
+}
+
+void SpreadSheetXLSReader::ReadMargin() {
+  if (!currentSheet_) return;
+  using M = SpreadSheetTableViewOptionsPrintPageMargins;
+  const uint16_t id = record_->ID();
+  const M::Margin margin = id == xls::kLeftMargin    ? M::Left
+                           : id == xls::kRightMargin ? M::Right
+                           : id == xls::kTopMargin   ? M::Top
+                                                     : M::Bottom;
+  currentSheet_->OptionsPrint().Page().Margins().SetValue(margin, reader_->DoubleAt(0));
+}
+
+void SpreadSheetXLSReader::ReadPrintOption() {
+  if (!currentSheet_) return;
+  const DefaultBoolean value =
+      reader_->WordAt(0) == 1 ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;
+  SpreadSheetTableViewOptionsPrint& print = currentSheet_->OptionsPrint();
+  switch (record_->ID()) {
+    case xls::kHCenter:
+      print.Printing().HorizontalCentered = value;
+      break;
+    case xls::kVCenter:
+      print.Printing().VerticalCentered = value;
+      break;
+    case xls::kPrintHeaders:
+      print.Source().SetHeaders(value);
+      break;
+    default:
+      print.Source().SetGridLines(value);
+      break;
+  }
+}
+
+void SpreadSheetXLSReader::ReadWsBool() {
+  if (!currentSheet_) return;
+  const uint16_t options = reader_->WordAt(0);
+  using Scale = SpreadSheetTableViewOptionsPrintPageScaleMode;
+  currentSheet_->OptionsPrint().Page().SetScaleMode(options & 0x0100 ? Scale::oppsmFitToPage
+                                                                     : Scale::oppsmAdjustToScale);
+  using Position = SpreadSheetTableItemGroupExpandButtonPosition;
+  currentSheet_->Rows().Groups().SetExpandButtonPosition(
+      options & 0x0040 ? Position::gebpGroupFinish : Position::gebpGroupStart);
+  currentSheet_->Columns().Groups().SetExpandButtonPosition(
+      options & 0x0080 ? Position::gebpGroupFinish : Position::gebpGroupStart);
+}
+
+void SpreadSheetXLSReader::ReadPageBreaks() {
+  if (!currentSheet_) return;
+  const uint16_t count = reader_->ReadWord();
+  reader_->Need(size_t(count) * 6);
+  std::vector<uint32_t> breaks;
+  breaks.reserve(count);
+  for (uint16_t i = 0; i < count; ++i) {
+    breaks.push_back(reader_->ReadWord());
+    reader_->Skip(4);
+  }
+  SpreadSheetTableViewOptionsPrintPagination& pagination =
+      currentSheet_->OptionsPrint().Pagination();
+  if (record_->ID() == xls::kHorizontalPageBreaks)
+    pagination.SetRowPageBreaks(std::move(breaks));
+  else
+    pagination.SetColumnPageBreaks(std::move(breaks));
+}
+
+void SpreadSheetXLSReader::ReadFeatHdr() {
+  if (!currentSheet_) return;
+  const auto fail = [this] {
+    DoError(SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"%s\"",
+            SpreadSheetMessageType::ssmtError);
+  };
+  if (reader_->WordAt(0) != xls::kFeatHdr) return fail();
+  if (reader_->WordAt(12) != 2) return;  // only the enhanced protection is read
+  if (reader_->ByteAt(14) != 1) return fail();
+  const uint32_t size = reader_->IntegerAt(15);
+  if (size != 0xFFFFFFFFu && size != 4) return;
+  const uint32_t flags = reader_->IntegerAt(19);
+  using P = SpreadSheetSheetPermission;
+  const std::pair<P, uint32_t> bits[] = {
+      {P::AllowEditContainers, 0x0001}, {P::AllowFormatCells, 0x0004},
+      {P::AllowResizeColumns, 0x0008},  {P::AllowResizeRows, 0x0010},
+      {P::AllowInsertColumns, 0x0020},  {P::AllowInsertRows, 0x0040},
+      {P::AllowEditHyperlinks, 0x0080}, {P::AllowDeleteColumns, 0x0100},
+      {P::AllowDeleteRows, 0x0200},     {P::AllowSelectLockedCells, 0x0400},
+      {P::AllowSort, 0x0800},           {P::AllowSelectUnlockedCells, 0x4000}};
+  for (const auto& [permission, bit] : bits)
+    currentSheet_->OptionsProtection().SetPermission(permission, flags & bit);
 }
 
 }  // namespace qv::sheet

@@ -7,11 +7,14 @@
 
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
+#include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
@@ -278,6 +281,42 @@ TEST_F(XlsReaderTest, FormattingAndViewRecords) {
   EXPECT_EQ(t.FrozenRow(), -1);
   EXPECT_EQ(t.FrozenColumn(), -1);
   EXPECT_EQ(book.OptionsView().GridLineColor(), 0u);  // palette entry 0
+}
+
+TEST_F(XlsReaderTest, PageSetupAndSheetProtectionReadBack) {
+  CustomSpreadSheet source;
+  SpreadSheetTableView& t = *source.ActiveSheetAsTable();
+  t.CreateCell(0, 0)->SetAsFloat(1);
+  SpreadSheetTableViewOptionsPrint& print = t.OptionsPrint();
+  using M = SpreadSheetTableViewOptionsPrintPageMargins;
+  print.Page().Margins().SetValue(M::Left, 1.25);
+  print.Page().Margins().SetValue(M::Header, 0.5);
+  print.Page().SetOrientation(SpreadSheetTableViewOptionsPrintPageOrientation::oppoLandscape);
+  print.Page().SetScaleMode(SpreadSheetTableViewOptionsPrintPageScaleMode::oppsmFitToPage);
+  print.Page().SetFitToWidth(2);
+  print.Source().SetGridLines(DefaultBoolean::bFalse);
+  print.Printing().HorizontalCentered = DefaultBoolean::bTrue;
+  print.Pagination().SetRowPageBreaks({10, 20});
+  SpreadSheetHeaderFooterHelper::Parse(print.HeaderFooter().CommonHeader(), u"&CTitle");
+  t.OptionsProtection().SetProtected(true);
+  t.OptionsProtection().SetPermission(SpreadSheetSheetPermission::AllowSort, true);
+  CustomSpreadSheet book;
+  XlsTestLoad(book, XlsTestSave(source));
+  SpreadSheetTableViewOptionsPrint& r = book.ActiveSheetAsTable()->OptionsPrint();
+  EXPECT_EQ(r.Page().Margins().Value(M::Left), 1.25);
+  EXPECT_EQ(r.Page().Margins().Value(M::Header), 0.5);
+  EXPECT_EQ(r.Page().GetOrientation(),
+            SpreadSheetTableViewOptionsPrintPageOrientation::oppoLandscape);
+  EXPECT_EQ(r.Page().ScaleMode(), SpreadSheetTableViewOptionsPrintPageScaleMode::oppsmFitToPage);
+  EXPECT_EQ(r.Page().FitToWidth(), 2u);
+  EXPECT_EQ(r.Source().GridLines(), DefaultBoolean::bFalse);
+  EXPECT_EQ(r.Printing().HorizontalCentered, DefaultBoolean::bTrue);
+  EXPECT_EQ(r.Pagination().RowPageBreaks(), (std::vector<uint32_t>{10, 20}));
+  EXPECT_EQ(SpreadSheetHeaderFooterHelper::Build(r.HeaderFooter().CommonHeader()), u"&CTitle");
+  const SpreadSheetSheetProtectionOptions& p = book.ActiveSheetAsTable()->OptionsProtection();
+  EXPECT_TRUE(p.Protected());
+  EXPECT_TRUE(p.Permission(SpreadSheetSheetPermission::AllowSort));
+  EXPECT_FALSE(p.Permission(SpreadSheetSheetPermission::AllowDeleteRows));
 }
 
 TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {
