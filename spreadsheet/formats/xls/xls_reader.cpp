@@ -103,6 +103,7 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kFormat, &R::ReadFormat},
       {xls::kXF, &R::ReadXF},
       {xls::kPalette, &R::ReadPalette},
+      {xls::kXFExt, &R::ReadXFExt},
       {xls::kRow, &R::ReadRow},
       {xls::kColInfo, &R::ReadColInfo},
       {xls::kDefColWidth, &R::ReadDefColWidth},

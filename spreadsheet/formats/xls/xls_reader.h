@@ -4,6 +4,7 @@
 // workbook options, RC4 decryption with its passwords and the summary information.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -88,6 +89,7 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadFormat();
   void ReadXF();
   void ReadPalette();
+  void ReadXFExt();
   void ReadRow();
   void ReadColInfo();
   void ReadDefColWidth();
@@ -144,6 +146,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
     uint16_t Font = 0, Format = 0, Flags = 1, Alignments = 0x20, Indents = 0;
     uint16_t BordersStyle = 0, LeftRightBorders = 0, FillColors = 0;
     uint32_t TopBottomBordersAndFill = 0;
+    // XFEXT's exact values by property type (colours, the indent); -1 where none came.
+    std::array<int64_t, 16> Extended;
+    XF() { Extended.fill(-1); }
   };
   std::vector<Font> fonts_;
   std::vector<XF> xfs_;

@@ -88,6 +88,39 @@ void SpreadSheetXLSReader::ReadXF() {
   xfs_.push_back(xf);
 }
 
+void SpreadSheetXLSReader::ReadXFExt() {
+  const uint16_t index = reader_->WordAt(14);
+  if (index >= xfs_.size()) return;
+  XF& xf = xfs_[index];
+  const uint16_t count = reader_->WordAt(18);
+  size_t at = 20;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t type = reader_->WordAt(at), size = reader_->WordAt(at + 2);
+    if (size < 4) XlsCorrupted();
+    switch (type) {
+      case 4:
+      case 5:
+      case 7:
+      case 8:
+      case 9:
+      case 10:
+      case 13: {
+        // A colour: a palette index or red, green and blue (theme colours leave the XF's).
+        const uint16_t kind = reader_->WordAt(at + 4);
+        if (kind == 1) xf.Extended[type] = GetColor(reader_->IntegerAt(at + 8));
+        if (kind == 2) xf.Extended[type] = reader_->IntegerAt(at + 8) & 0xFFFFFF;
+        break;
+      }
+      case 15:
+        xf.Extended[type] = reader_->WordAt(at + 4);
+        break;
+      default:
+        break;
+    }
+    at += size;
+  }
+}
+
 void SpreadSheetXLSReader::ReadPalette() {
   const uint16_t count = reader_->ReadWord();
   reader_->Need(size_t(count) * 4);
@@ -152,7 +185,6 @@ void SpreadSheetXLSReader::PrepareCommonData() {
       borders->BorderStyle[size_t(side.side)] = xls::BorderStyleFromCode(uint8_t(side.style));
       borders->BorderColor[size_t(side.side)] = GetColor(side.color);
     }
-    borders = AddBorders(borders);
     SpreadSheetBrushHandle* brush = cellStyles.Brushes().CreateBrush();
     SpreadSheetCellFillStyle fill;
     if (xls::FillStyleFromPattern(uint8_t(xf.TopBottomBordersAndFill >> 26), fill)) {
@@ -166,9 +198,27 @@ void SpreadSheetXLSReader::PrepareCommonData() {
       if (fill == SpreadSheetCellFillStyle::sscfsSolid && brush->ForegroundColor != clDefault)
         std::swap(brush->BackgroundColor, brush->ForegroundColor);
     }
+    SpreadSheetFontHandle* font = fontAt(xf.Font);
+    // The exact colours and indent of XFEXT over the XF's own.
+    const auto ext = [&xf](int type) { return xf.Extended[size_t(type)]; };
+    if (ext(4) >= 0 || ext(5) >= 0) {
+      if (ext(4) >= 0) brush->ForegroundColor = Color(ext(4));
+      if (ext(5) >= 0) brush->BackgroundColor = Color(ext(5));
+      if (brush->Style == SpreadSheetCellFillStyle::sscfsSolid && ext(4) >= 0)
+        std::swap(brush->BackgroundColor, brush->ForegroundColor);
+    }
+    const std::pair<int, Border> exactSides[] = {
+        {7, Border::bTop}, {9, Border::bLeft}, {10, Border::bRight}, {8, Border::bBottom}};
+    for (const auto& [type, side] : exactSides)
+      if (ext(type) >= 0) borders->BorderColor[size_t(side)] = Color(ext(type));
+    if (ext(13) >= 0 && font && font->Color != Color(ext(13))) {
+      SpreadSheetFontHandle* colored = font->Clone();
+      colored->Color = Color(ext(13));
+      font = Keep(AddFont(colored));
+    }
+    borders = AddBorders(borders);
     brush = AddBrush(brush);
-    SpreadSheetCellStyleHandle* style =
-        cellStyles.CreateStyle(fontAt(xf.Font), format, borders, brush);
+    SpreadSheetCellStyleHandle* style = cellStyles.CreateStyle(font, format, borders, brush);
     SpreadSheetCellStates states = 0;
     states = WithState(states, SpreadSheetCellState::csLocked, xf.Flags & 0x0001);
     states = WithState(states, SpreadSheetCellState::csHidden, xf.Flags & 0x0002);
@@ -179,7 +229,8 @@ void SpreadSheetXLSReader::PrepareCommonData() {
     const uint32_t horizontal = xf.Alignments & 7;
     style->SetAlignHorz(horizontal < 6 ? SpreadSheetDataAlignHorz(horizontal)
                                        : SpreadSheetDataAlignHorz::ssahCenter);
-    style->SetAlignHorzIndent(ColumnWidthHelper().CharsNumberToPixels(xf.Indents & 0x0F));
+    const int64_t indent = ext(15) >= 0 ? ext(15) : (xf.Indents & 0x0F);
+    style->SetAlignHorzIndent(ColumnWidthHelper().CharsNumberToPixels(double(indent)));
     styles_.push_back(Keep(AddCellStyle(style)));
   }
   if (styles_.size() > 15) SpreadSheet()->DefaultCellStyle().SetHandle(styles_[15]);

@@ -201,7 +201,10 @@ TEST_F(XlsReaderTest, StylesRowsColumnsAndTheViewReadBack) {
   a1->Style().DataFormat().SetFormatCode(u"0.000");
   a1->Style().GetBorder(Border::bTop).SetStyle(SpreadSheetCellBorderStyle::sscbsMedium);
   a1->Style().SetAlignHorz(SpreadSheetDataAlignHorz::ssahRight);
-  t.CreateCell(2, 1)->SetAsString(u"wrapped");
+  SpreadSheetCell* exact = t.CreateCell(2, 1);  // colours of no palette entry: XFEXT's
+  exact->SetAsString(u"exact");
+  exact->Style().Font().SetColor(0x123457);
+  exact->Style().Brush().SetBackgroundColor(0xABCDEF);
   t.Rows().CreateRow(3)->SetSize(40);
   t.Rows().CreateRow(4)->SetVisible(false);
   t.Columns().CreateColumn(2)->SetSize(170);
@@ -223,6 +226,9 @@ TEST_F(XlsReaderTest, StylesRowsColumnsAndTheViewReadBack) {
   EXPECT_EQ(style->Borders()->BorderStyle[size_t(Border::bTop)],
             SpreadSheetCellBorderStyle::sscbsMedium);
   EXPECT_EQ(style->AlignHorz(), SpreadSheetDataAlignHorz::ssahRight);
+  SpreadSheetCellStyleHandle* exactStyle = r.GetCell(2, 1)->StyleHandle();
+  EXPECT_EQ(exactStyle->Font()->Color, 0x123457u);
+  EXPECT_EQ(exactStyle->Brush()->BackgroundColor, 0xABCDEFu);
   EXPECT_EQ(r.Rows().GetItemSize(3), 40);
   EXPECT_FALSE(r.Rows().IsItemVisible(4));
   EXPECT_EQ(r.Columns().GetItemSize(2), 170);
