@@ -124,20 +124,21 @@ void BM_ScriptInserts1000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptInserts1000Rows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A template of one row of `columns` cells built `rows` times by the host's build event.
+// A template of one row of `templateColumns` cells built into `rows` rows of `columns`
+// columns by the host's build event (the template's columns printed in turn).
 struct BenchBuild {
   rp::Report report;
   rp::ReportPage* page = new rp::ReportPage(&report);
   rp::TableObject* table = new rp::TableObject(page);
-  BenchBuild(int32_t rows, int32_t columns) {
-    table->SetColumnCount(columns);
+  BenchBuild(int32_t rows, int32_t columns, int32_t templateColumns) {
+    table->SetColumnCount(templateColumns);
     table->SetRowCount(1);
-    for (int32_t x = 0; x < columns; ++x) table->GetCell(x, 0)->SetText(u"cell");
-    report.OnObjectManualBuild = [this, rows](rp::Component&) {
+    for (int32_t x = 0; x < templateColumns; ++x) table->GetCell(x, 0)->SetText(u"cell");
+    report.OnObjectManualBuild = [this, rows, columns, templateColumns](rp::Component&) {
       rp::CustomTableBuilder* b = table->TableBuilder();
       for (int32_t y = 0; y < rows; ++y) {
         b->PrintRow(0);
-        b->PrintColumns();
+        for (int32_t x = 0; x < columns; ++x) b->PrintColumn(x % templateColumns);
       }
       return true;
     };
@@ -149,7 +150,7 @@ void BM_BuiltTable100000x20(benchmark::State& state) {
   double perCell = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto t = std::make_unique<BenchBuild>(rows, 20);
+    auto t = std::make_unique<BenchBuild>(rows, 20, 20);
     const size_t before = mallinfo2().uordblks;
     state.ResumeTiming();
     t->table->BeforePrint();
@@ -165,7 +166,7 @@ BENCHMARK(BM_BuiltTable100000x20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Paginate1000x1000(benchmark::State& state) {
   const int32_t n = qv::bench::Scaled32(1'000);
-  BenchBuild t(n, n);
+  BenchBuild t(n, n, 4);
   t.table->BeforePrint();
   rp::CustomTableBuilder& b = *t.table->CurrentBuilder();
   int32_t parts = 0;

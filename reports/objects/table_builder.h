@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,18 +83,21 @@ class CustomTableBuilder : public platform::components::Object {
   TableColumn* NewResultColumn(TableColumn* source, TableBandType bandType);
   void EnterFixed(TableRowColumnBase* element, bool column, TableBandType bandType);
   // Pagination helpers.
-  // The columns, rows and cells a part shows. They live here between parts; a row keeps
-  // its cells, and a cell is assigned from its template again only when the template it
-  // shows changes.
+  // The columns, rows and cells a part shows. They live here between parts: the cells
+  // by the template cell whose look they carry, so that a cell is copied from its template
+  // once and then only given each part's text.
   struct PartPool {
-    struct Row {
-      std::unique_ptr<TableRow> Object;
-      std::vector<Component*> Sources;  // the template each cell last took its look from
-    };
     std::vector<std::unique_ptr<TableColumn>> Columns;
-    std::vector<Row> Rows;
+    std::vector<std::unique_ptr<TableRow>> Rows;
+    struct Cells {
+      std::vector<std::unique_ptr<TableCell>> Items;
+      size_t Used = 0;
+    };
+    std::map<const TableCell*, Cells> CellsBySource;
     size_t ColumnsUsed = 0, RowsUsed = 0;
-    // Pieces of divided rows placed in the current part.
+    // Cells made for this part only (with children, or continuing a span) and the pieces
+    // of divided rows.
+    std::vector<std::unique_ptr<TableCell>> OwnCells;
     std::vector<std::unique_ptr<CustomTableRow>> Pieces;
   };
   // A row of a part: a result row shown whole, or a piece of a divided row.
@@ -102,7 +106,7 @@ class CustomTableBuilder : public platform::components::Object {
     CustomTableRow* Piece = nullptr;
   };
   PartPool& Pool();
-  void ShowCellData(PartPool::Row& slot, int32_t i, CellData* data, long double width);
+  TableCell* ShowCellData(TableRow& row, CellData* data, long double width);
   void MaterializePart(TableObject& table, const std::vector<TableColumn*>& columns,
                        const std::vector<PartRow>& rows);
   void ContinueSpans(TableObject& table, const std::vector<TableColumn*>& columns,

@@ -59,10 +59,16 @@ void CustomTableBuilder::ClearOutTable(TableObject* table) {
   const bool locked = table->lockCorrectSpans_;
   table->lockCorrectSpans_ = true;
   if (pool_) {
-    for (size_t i = 0; i < pool_->RowsUsed; ++i) pool_->Rows[i].Object->SetParent(nullptr);
+    for (size_t i = 0; i < pool_->RowsUsed; ++i) {
+      TableRow& row = *pool_->Rows[i];
+      while (row.ObjectCount() > 0) row.ObjectAt(row.ObjectCount() - 1)->SetParent(nullptr);
+      row.SetParent(nullptr);
+    }
     for (size_t i = 0; i < pool_->ColumnsUsed; ++i) pool_->Columns[i]->SetParent(nullptr);
     for (auto& piece : pool_->Pieces) piece->SetParent(nullptr);
+    for (auto& [source, cells] : pool_->CellsBySource) cells.Used = 0;
     pool_->Pieces.clear();
+    pool_->OwnCells.clear();
     pool_->RowsUsed = pool_->ColumnsUsed = 0;
   }
   table->lockCorrectSpans_ = locked;
@@ -78,37 +84,29 @@ CustomTableBuilder::~CustomTableBuilder() {
   for (RowRemainder& r : splitRows_) r.Copy->SetParent(nullptr);
 }
 
-// One shown cell made from its cell data: the look of the cell object that draws it, the
-// data's text, value and spans.
-void CustomTableBuilder::ShowCellData(PartPool::Row& slot, int32_t i, CellData* data,
-                                      long double width) {
-  TableRow& row = *slot.Object;
-  TableCell* source = data ? (data->Cell() ? data->Cell() : &Result().NullCell()) : nullptr;
-  if (static_cast<int32_t>(slot.Sources.size()) <= i)
-    slot.Sources.resize(static_cast<size_t>(i) + 1);
-  TableCell* cell = row.GetCell(i);
-  const bool withChildren = source && source->ObjectCount() > 0;
-  if (cell && (withChildren || cell->ObjectCount() > 0) &&
-      slot.Sources[static_cast<size_t>(i)] != nullptr) {
-    // Children are copied whole each time, never merged into an earlier copy.
-    delete cell;
-    cell = nullptr;
-  }
-  if (!cell) {
-    cell = new TableCell(nullptr);
-    cell->SetParent(&row);
-    const int32_t last = row.CellCount() - 1;
-    if (i < last) row.Objects().Move(last, i);
-    slot.Sources[static_cast<size_t>(i)] = nullptr;
-  }
-  if (source && slot.Sources[static_cast<size_t>(i)] != source) {
-    if (withChildren)
-      cell->AssignAll(source);
-    else
-      cell->Assign(*source);
+// One shown cell made from its cell data, appended to the row: the look of the cell
+// object that draws it, the data's text, value and spans.
+TableCell* CustomTableBuilder::ShowCellData(TableRow& row, CellData* data, long double width) {
+  PartPool& pool = Pool();
+  const TableCell* source = data ? (data->Cell() ? data->Cell() : &Result().NullCell()) : nullptr;
+  TableCell* cell = nullptr;
+  if (source && source->ObjectCount() > 0) {
+    // Children are copied whole for every shown cell.
+    pool.OwnCells.push_back(std::make_unique<TableCell>(nullptr));
+    cell = pool.OwnCells.back().get();
+    cell->AssignAll(const_cast<TableCell*>(source));
     cell->AssignOriginals(data->OriginalCell());
-    slot.Sources[static_cast<size_t>(i)] = withChildren ? nullptr : source;
+  } else {
+    const TableCell* key = source ? source : &Result().NullCell();
+    PartPool::Cells& cells = pool.CellsBySource[key];
+    if (cells.Used == cells.Items.size()) {
+      cells.Items.push_back(std::make_unique<TableCell>(nullptr));
+      cells.Items.back()->Assign(*key);
+    }
+    cell = cells.Items[cells.Used++].get();
+    if (data) cell->AssignOriginals(data->OriginalCell());
   }
+  cell->SetParent(&row);
   if (data) {
     cell->SetText(data->Text());
     cell->SetValue(data->Value);
@@ -117,7 +115,9 @@ void CustomTableBuilder::ShowCellData(PartPool::Row& slot, int32_t i, CellData* 
     cell->SetText(String());
     cell->SetSpansUnclamped(1, 1);
   }
+  cell->SetHidden(false);
   cell->Component::SetWidth(width);
+  return cell;
 }
 
 void CustomTableBuilder::MaterializePart(TableObject& table,
@@ -142,21 +142,16 @@ void CustomTableBuilder::MaterializePart(TableObject& table,
       part.Piece->SetParent(&table);
       continue;
     }
-    if (pool.RowsUsed == pool.Rows.size())
-      pool.Rows.push_back({std::make_unique<TableRow>(nullptr), {}});
-    PartPool::Row& slot = pool.Rows[pool.RowsUsed++];
+    if (pool.RowsUsed == pool.Rows.size()) pool.Rows.push_back(std::make_unique<TableRow>(nullptr));
+    TableRow& row = *pool.Rows[pool.RowsUsed++];
     BuiltTableRow* source = result.BuiltRow(part.Row);
-    TableRow& row = *slot.Object;
     row.Component::SetHeight(source->Height());
     row.AutoSize = false;
     row.AllowSplit = source->AllowSplit;
     row.PageBreak = false;
     row.AssignOriginals(source);
-    while (row.CellCount() > shown) delete row.ObjectAt(row.CellCount() - 1);
-    if (static_cast<int32_t>(slot.Sources.size()) > shown)
-      slot.Sources.resize(static_cast<size_t>(shown));
     for (int32_t i = 0; i < shown; ++i)
-      ShowCellData(slot, i, result.ShownData(*source, i), columns[static_cast<size_t>(i)]->Width());
+      ShowCellData(row, result.ShownData(*source, i), columns[static_cast<size_t>(i)]->Width());
     row.SetParent(&table);
   }
   table.lockCorrectSpans_ = locked;
@@ -187,15 +182,22 @@ void CustomTableBuilder::ContinueSpans(TableObject& table, const std::vector<Tab
     const int32_t x = shownColumn(acrossLeft ? startX : s.Left);
     const int32_t y = acrossTop ? firstDataRow : shownRow(s.Top);
     if (x < 0 || y < 0 || y >= table.RowCount()) continue;
-    TableCell* target = table.GetCell(x, y);
+    CustomTableRow* targetRow = table.GetRow(y);
     CellData* spanning = result.GetCellData(s.Left, s.Top);
-    if (!target || !spanning) continue;
+    if (!targetRow || !spanning || x >= targetRow->CellCount()) continue;
+    // A cell of its own for this part: the pooled one keeps its template's look.
+    targetRow->GetCell(x)->SetParent(nullptr);
     TableCell* source = spanning->Cell() ? spanning->Cell() : &result.NullCell();
+    Pool().OwnCells.push_back(std::make_unique<TableCell>(nullptr));
+    TableCell* target = Pool().OwnCells.back().get();
     if (source->ObjectCount() > 0)
       target->AssignAll(source);
     else
       target->Assign(*source);
     target->AssignOriginals(spanning->OriginalCell());
+    target->SetParent(targetRow);
+    targetRow->Objects().Move(targetRow->CellCount() - 1, x);
+    target->Component::SetWidth(columns[static_cast<size_t>(x)]->Width());
     // The text that did not fit the rows above the break.
     String text = spanning->Text();
     if (acrossTop) {
@@ -211,11 +213,6 @@ void CustomTableBuilder::ContinueSpans(TableObject& table, const std::vector<Tab
     target->SetValue(spanning->Value);
     target->SetSpansUnclamped(s.Right - (acrossLeft ? startX : s.Left),
                               s.Bottom - (acrossTop ? startY : s.Top));
-    // The pool must assign this slot again before it shows another cell.
-    for (size_t r = 0; r < Pool().RowsUsed; ++r)
-      if (Pool().Rows[r].Object.get() == table.GetRow(y) &&
-          static_cast<size_t>(x) < Pool().Rows[r].Sources.size())
-        Pool().Rows[r].Sources[static_cast<size_t>(x)] = nullptr;
   }
 }
 
