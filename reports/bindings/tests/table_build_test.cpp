@@ -16,6 +16,7 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/objects/table_builder.h"
 #include "reports/prepared/preview_pages.h"
 #include "tests/support/temp_dir.h"
@@ -212,6 +213,48 @@ TEST_F(TableBuildFixture, ScriptsReachTheBuilderAndItsCellData) {
   const std::vector<std::string> rows = TableRows(0);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1], "Qty|Amount|set");
+}
+
+TEST_F(TableBuildFixture, PartsAcrossPagesAndTheReportGoesOnWhereTheTableBegan) {
+  // Ten columns of 100 on a text area 718 wide: seven on the first page, three on the next.
+  table->GetColumn(0)->SetWidth(100);
+  report->OnObjectManualBuild = [this](Component& c) {
+    if (&c != table) return false;
+    CustomTableBuilder* b = table->TableBuilder();
+    for (int32_t y = 0; y < 5; ++y) {
+      b->PrintRow(0);
+      for (int32_t x = 0; x < 10; ++x) b->PrintColumn(0);
+    }
+    for (int32_t y = 0; y < 5; ++y)
+      for (int32_t x = 0; x < 10; ++x)
+        b->GetCellData(x, y)->SetText(core::IntToStr(x) + u"," + core::IntToStr(y));
+    return true;
+  };
+  auto* summary = new ReportSummary(page);
+  summary->SetName(u"Summary");
+  summary->SetHeight(20);
+  auto* memo = new MemoView(summary);
+  memo->SetName(u"End");
+  memo->SetBounds(0, 0, 100, 20);
+  memo->SetText(u"END");
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  ASSERT_EQ(Pages().Count(), 2);
+  const std::vector<std::string> first = TableRows(0), second = TableRows(1);
+  ASSERT_EQ(first.size(), 5u);
+  ASSERT_EQ(second.size(), 5u);
+  EXPECT_EQ(first[4], "0,4|1,4|2,4|3,4|4,4|5,4|6,4");
+  EXPECT_EQ(second[0], "7,0|8,0|9,0");
+  // The summary follows the table on its first page.
+  int32_t endPage = -1;
+  for (int32_t k = 0; k < Pages().Count(); ++k) {
+    ReportPage* p = Pages().GetPage(k);
+    for (int32_t i = 0; p && i < p->ObjectCount(); ++i)
+      for (int32_t j = 0; j < p->ObjectAt(i)->ObjectCount(); ++j)
+        if (auto* m = dynamic_cast<CustomMemoView*>(p->ObjectAt(i)->ObjectAt(j));
+            m && core::TrimRight(m->GetText()) == u"END")
+          endPage = k;
+  }
+  EXPECT_EQ(endPage, 0);
 }
 
 }  // namespace
