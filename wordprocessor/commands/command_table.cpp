@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/table_selection_commands.h"
 
 namespace qv::wp {
 
@@ -51,6 +52,8 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterCharacterFormattingCommands(table);
   RegisterParagraphFormattingCommands(table);
   RegisterNumberingListCommands(table);
+  // Tables.
+  RegisterTableSelectionCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterHistoryViewCommands(table);
