@@ -7,6 +7,7 @@
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_images.h"
+#include "pdf/writers/export/metafile_player.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
@@ -294,6 +295,12 @@ void PSPDFReportRenderCanvas::DrawRoundFrame(const core::Rect& r, int32_t rx, in
 void PSPDFReportRenderCanvas::DrawGraphic(const platform::graphics::Graphic& graphic,
                                           const core::Rect& r) {
   if (!IsRectVisible(r)) return;
+  // Metafiles are played as vector drawing.
+  if (auto* metafile = dynamic_cast<const platform::graphics::GraphicMetafile*>(&graphic);
+      metafile && metafile->GetMetafile()) {
+    PSPDFDrawMetafile(*this, *metafile, r);
+    return;
+  }
   InPageContent(*this, [&](PSPDFPageContent& pc) {
     pc.DrawGraphic(PSPDFGraphicInfo::CreateFromGraphic(graphic, r));
   });

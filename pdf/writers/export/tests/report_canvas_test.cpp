@@ -203,16 +203,21 @@ TEST(PSPDFReportCanvasTest, RotatedText) {
 namespace qv::pdf {
 namespace {
 
-TEST(PSPDFReportCanvasTest, CustomDrawingBecomesAPicture) {
+TEST(PSPDFReportCanvasTest, CustomDrawingIsPlayedAsVectors) {
   CanvasFixture f;
   platform::graphics::Canvas& c = f.canvas->BeginCustomDraw({100, 100, 200, 150}, SansFont(), 0);
   c.SetBrush({0x0000FF});
   c.FillRect({0, 0, 50, 25});
   f.canvas->EndCustomDraw();
-  EXPECT_NE(
-      f.Content().find("100.0000 0.0000 0.0000 50.0000 100.0000 642.0000 cm\r\n/Im0 Do\r\nQ\r\n"),
-      std::string::npos)
+  // Clipped to the bounds, moved to their corner, the rectangle filled as it was drawn.
+  EXPECT_NE(f.Content().find("100.0000 642.0000 100.0000 50.0000 re \r\nW\r\nn\r\n"),
+            std::string::npos)
       << f.Content();
+  EXPECT_NE(f.Content().find("1.0000 0.0000 0.0000 1.0000 100.0000 -100.0000 cm\r\n"
+                             "0.0000 767.0000 50.0000 25.0000 re \r\n1.0000 0.0000 0.0000 rg"),
+            std::string::npos)
+      << f.Content();
+  EXPECT_EQ(f.Content().find("Do"), std::string::npos);
   // The clip of the custom drawing is gone again.
   EXPECT_TRUE(f.canvas->IsRectVisible({300, 300, 310, 310}));
 }
