@@ -9,9 +9,14 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/data/dataset.h"
+#include "wordprocessor/formats/server/document_changes_handler.h"
 #include "wordprocessor/formats/server/document_server_layout_service.h"
 #include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/formats/server/rich_text_document_layout.h"
+#include "wordprocessor/layout/background/background_formatter.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -29,6 +34,7 @@
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
 
 namespace qv::wp {
@@ -37,15 +43,12 @@ namespace {
 
 using Action = DocumentModelChangeAction;
 
-// The page showing the position: the last page that starts at or before it (0 before every
-// page).
+// The page holding the position, or the index it would be inserted at when no page holds it
+// (after the pages laid out so far, or between two).
 int32_t FindPageIndex(const DocumentLayout& layout, const DocumentModelPosition& position) {
-  const auto& pages = layout.Pages;
-  const auto after = std::upper_bound(
-      pages.begin(), pages.end(), position.LogPosition, [&](int32_t logPosition, const auto& page) {
-        return logPosition < page->GetFirstPosition(position.PieceTable).LogPosition;
-      });
-  return std::max<int32_t>(0, static_cast<int32_t>(after - pages.begin()) - 1);
+  const int32_t index =
+      layout.Pages.BinarySearchBoxIndex(position.PieceTable, position.LogPosition);
+  return index < 0 ? -index - 1 : index;
 }
 
 // Runs body, then always `after`; an error of body passes on.
@@ -273,6 +276,12 @@ void InnerRichTextDocumentServer::CancelUpdate() {
 }
 
 void InnerRichTextDocumentServer::OnBeginDocumentUpdate() {
+  // The worker must not lay out what the batch changes. A batch the worker itself opens
+  // (the fonts a final pass substitutes) already runs under its token.
+  if (formatter_ && !formatterHeldForBatch_ && std::this_thread::get_id() == threadId_) {
+    formatter_->BeginDocumentUpdate();
+    formatterHeldForBatch_ = true;
+  }
   documentDeferredChanges_ = std::make_unique<DocumentDeferredChanges>();
   BeginUpdate();
 }
@@ -282,7 +291,14 @@ void InnerRichTextDocumentServer::OnEndDocumentUpdate(DocumentModelDeferredChang
                 [&] {
                   EndUpdate();
                   documentDeferredChanges_.reset();
+                  ReleaseFormatterAfterBatch();
                 });
+}
+
+void InnerRichTextDocumentServer::ReleaseFormatterAfterBatch() {
+  if (!formatterHeldForBatch_ || std::this_thread::get_id() != threadId_) return;
+  formatterHeldForBatch_ = false;
+  if (formatter_) formatter_->EndDocumentUpdate();
 }
 
 void InnerRichTextDocumentServer::OnEndDocumentUpdateCore(DocumentModelDeferredChanges& changes) {
@@ -402,7 +418,7 @@ void InnerRichTextDocumentServer::ApplyIdleChanges() {
   });
 }
 
-// Layout (Manual mode only, so far).
+// Layout.
 
 DocumentLayoutResetType InnerRichTextDocumentServer::CalculateDocumentLayoutResetType(
     DocumentModelChangeActions actions) {
@@ -416,16 +432,55 @@ DocumentLayoutResetType InnerRichTextDocumentServer::CalculateDocumentLayoutRese
 
 void InnerRichTextDocumentServer::SetLayoutCalculationMode(CalculationModeType value) {
   if (layoutCalculationMode_ == value) return;
-  if (value == CalculationModeType::Automatic) {
-    CreateLayoutInfrastructure();
-  } else {
-    DestroyLayoutInfrastructure();
-  }
   layoutCalculationMode_ = value;
+  if (value == CalculationModeType::Manual) {
+    DestroyLayoutInfrastructure();
+    return;
+  }
+  try {
+    CreateLayoutInfrastructure();
+  } catch (...) {
+    DestroyLayoutInfrastructure();
+    layoutCalculationMode_ = CalculationModeType::Manual;
+    throw;
+  }
 }
 
 void InnerRichTextDocumentServer::CreateLayoutInfrastructure() {
-  throw NotImplementedException();
+  if (!documentModel_) return;
+  // The measurer works without a window: text is measured with the font files' metrics.
+  measurer_ = std::make_unique<GdiBoxMeasurer>(documentModel_);
+  ownModelDocumentLayout_ = std::make_unique<DocumentLayout>(
+      documentModel_, std::make_shared<ExplicitBoxMeasurerProvider>(measurer_.get()));
+  formattingController_ = std::make_unique<PrintLayoutViewDocumentFormattingController>(
+      *ownModelDocumentLayout_, *static_cast<PieceTable*>(documentModel_->MainPart()));
+  const CommentPadding padding =
+      CommentPadding::GetDefaultCommentPadding(*ownModelDocumentLayout_->UnitConverter());
+  formatter_ = std::make_unique<wp::BackgroundFormatter>(*formattingController_, padding);
+  pageFormattingToken_ = formatter_->PageFormattingComplete.Add([this](Page* page, bool complete) {
+    RaisePageFormatted(page ? page->PageIndex : -1);
+    if (complete) RaiseDocumentFormatted();
+  });
+  modelDocumentLayout_ = ownModelDocumentLayout_.get();
+  // Switched on inside a model batch, the worker waits for the batch's end.
+  if (documentModel_->IsUpdateLocked() && std::this_thread::get_id() == threadId_) {
+    formatter_->BeginDocumentUpdate();
+    formatterHeldForBatch_ = true;
+  }
+  formatter_->Start();
+}
+
+void InnerRichTextDocumentServer::DestroyLayoutInfrastructure() {
+  if (formatter_) {
+    formatter_->PageFormattingComplete.Remove(pageFormattingToken_);
+    // The destructor stops the worker, also when a batch holds it.
+    formatter_.reset();
+  }
+  formatterHeldForBatch_ = false;
+  if (modelDocumentLayout_ == ownModelDocumentLayout_.get()) modelDocumentLayout_ = nullptr;
+  formattingController_.reset();
+  ownModelDocumentLayout_.reset();
+  measurer_.reset();
 }
 
 DocumentLayout* InnerRichTextDocumentServer::CalculatePrintDocumentLayout() {
@@ -434,26 +489,54 @@ DocumentLayout* InnerRichTextDocumentServer::CalculatePrintDocumentLayout() {
   return layout;
 }
 
+void InnerRichTextDocumentServer::PerformPageSecondaryFormatting(Page* page) {
+  if (!formatter_ || !page) return;
+  formatter_->BeginDocumentUpdate();
+  RunThenAlways([&] { formatter_->PerformPageSecondaryFormatting(*page); },
+                [&] { formatter_->EndDocumentUpdate(); });
+}
+
 DocumentModelPosition InnerRichTextDocumentServer::NotifyLayoutOfChange(
-    DocumentModelDeferredChanges& changes, DocumentLayoutResetType /*resetType*/) {
-  return changes.ChangeStart();
+    PieceTable& pieceTable, DocumentModelDeferredChanges& changes,
+    DocumentLayoutResetType resetType) {
+  if (!formatter_) return changes.ChangeStart();
+  ServerDocumentChangesHandler handler(*formatter_);
+  return handler.NotifyDocumentChanged(pieceTable, changes, false, resetType);
 }
 
 void InnerRichTextDocumentServer::OnDocumentModelLayoutChanged(
     DocumentModelDeferredChanges& changes) {
   if (!ModelDocumentLayout()) return;
   const DocumentLayoutResetType reset = CalculateDocumentLayoutResetType(changes.ChangeActions());
-  if (reset == DocumentLayoutResetType::None) return;
-  int32_t pageIndex = 0;
   if (layoutCalculationMode_ == CalculationModeType::Automatic) {
-    const DocumentModelPosition position = NotifyLayoutOfChange(changes, reset);
-    pageIndex = FindPageIndex(*ModelDocumentLayout(), position);
-  } else {
-    modelDocumentLayout_ = nullptr;
+    auto* pieceTable = static_cast<PieceTable*>(changes.ChangeStart().PieceTable);
+    if (!pieceTable) pieceTable = static_cast<PieceTable*>(documentModel_->MainPart());
+    const DocumentModelPosition position = NotifyLayoutOfChange(*pieceTable, changes, reset);
+    if (reset == DocumentLayoutResetType::None) return;
+    RaiseDocumentLayoutInvalidated(
+        position.PieceTable ? FindPageIndex(*ModelDocumentLayout(), position) : 0);
+    return;
   }
+  if (reset == DocumentLayoutResetType::None) return;
+  modelDocumentLayout_ = nullptr;
+  RaiseDocumentLayoutInvalidated(0);
+}
+
+void InnerRichTextDocumentServer::RaiseDocumentLayoutInvalidated(int32_t pageIndex) {
   if (OnDocumentLayoutInvalidated.Empty()) return;
   DocumentLayoutInvalidatedEventArgs args(pageIndex);
   OnDocumentLayoutInvalidated.Invoke(this, args);
+}
+
+void InnerRichTextDocumentServer::RaisePageFormatted(int32_t pageIndex) {
+  if (OnPageFormatted.Empty()) return;
+  PageFormattedEventArgs args(pageIndex);
+  OnPageFormatted.Invoke(this, args);
+}
+
+void InnerRichTextDocumentServer::RaiseDocumentFormatted() {
+  if (OnDocumentFormatted.Empty()) return;
+  OnDocumentFormatted.Invoke(this, EventArgs::Empty());
 }
 
 // Properties.
@@ -530,6 +613,7 @@ void InnerRichTextDocumentServer::ApplyLayoutUnitChange() {
       [&] {
         InModelBatch(documentModel_, [&] {
           RecreateMeasurementAndDrawingStrategy();
+          if (measurer_) measurer_->OnLayoutUnitChanged();
           documentModel_->ApplyChangesCore(
               documentModel_->MainPart(),
               {Action::Redraw, Action::ResetAllPrimaryLayout, Action::ResetSelectionLayout}, 0,

@@ -24,13 +24,18 @@ class Stream;
 
 namespace qv::wp {
 
+class BackgroundFormatter;
 class BeforeExportEventArgs;
 class BeforeImportEventArgs;
 class CharacterProperties;
+class DocumentFormattingController;
 class DocumentLayout;
 class DocumentModel;
 class DocumentModelDeferredChanges;
 class DocumentServerLayoutService;
+class GdiBoxMeasurer;
+class Page;
+class PieceTable;
 class IDocumentSaveOptions;
 class IMailMergeOptions;
 class IRichTextMailMergeOptions;  // the document API's mail-merge options
@@ -112,12 +117,20 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   float DpiX() const override { return dpiX_; }
   float DpiY() const override { return dpiY_; }
 
-  // The layout of the server (none in Manual mode).
+  // Manual: no layout is kept. Automatic: the server lays its main story out in print
+  // layout in a worker thread (a measurer, the model layout, its formatting controller and
+  // the background formatter, made when the mode is switched on and freed when it is
+  // switched off), and every change batch rebuilds the layout from the changed position.
+  // A failed switch to Automatic leaves the server in Manual mode.
   CalculationModeType LayoutCalculationMode() const { return layoutCalculationMode_; }
-  // Switching to Automatic needs the live layout, which does not exist yet: it raises
-  // NotImplementedException ("Not implemented") and the mode stays Manual.
   void SetLayoutCalculationMode(CalculationModeType value);
   virtual DocumentLayout* ModelDocumentLayout() const { return modelDocumentLayout_; }
+  // Automatic mode's formatter and its controller; none in Manual mode.
+  wp::BackgroundFormatter* BackgroundFormatter() const { return formatter_.get(); }
+  DocumentFormattingController* FormattingController() const { return formattingController_.get(); }
+  // The final pass of a page of the model layout, taken from the worker; nothing in Manual
+  // mode.
+  void PerformPageSecondaryFormatting(Page* page);
   // The model layout; NotImplementedException ("Not implemented") without one.
   DocumentLayout* CalculatePrintDocumentLayout();
   // The layout reset a batch with these actions needs.
@@ -265,7 +278,11 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   Event& RtfTextChanged() override { return OnRtfTextChanged; }
   Event& HtmlTextChanged() override { return OnHtmlTextChanged; }
 
-  // Sender: the server itself.
+  // Sender: the server itself. DocumentLayoutInvalidated comes on the thread that changed
+  // the model. PageFormatted (each page the model layout completes) and DocumentFormatted
+  // (the last one) come on the thread that formatted the page: the worker, or the thread
+  // waiting for the layout. Listeners that touch the user interface post their work there
+  // (platform's PostToUiThread).
   DocumentLayoutInvalidatedEvent OnDocumentLayoutInvalidated;
   Event OnDocumentFormatted;
   PageFormattedEvent OnPageFormatted;
@@ -321,14 +338,22 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   virtual void OnLastEndUpdateCore() {}
   // A subclass that keeps a model layout in Manual mode supplies it here.
   void SetModelDocumentLayout(DocumentLayout* value) { modelDocumentLayout_ = value; }
-  // The reaction to the changes of a finished model batch: a kept model layout is dropped
+  // The reaction to the changes of a finished model batch. Automatic: the layout is
+  // rebuilt from the changed position and, when the batch resets the layout,
+  // DocumentLayoutInvalidated names the page of that position (the page it would be
+  // inserted at when none holds it). Manual: a model layout a subclass keeps is dropped
   // (DocumentLayoutInvalidated with page 0) when the batch resets the layout.
   virtual void OnDocumentModelLayoutChanged(DocumentModelDeferredChanges& changes);
-  // The live layout's reset from the changed position, for Automatic mode.
-  virtual DocumentModelPosition NotifyLayoutOfChange(DocumentModelDeferredChanges& changes,
+  // The live layout's reset through the server's changes handler: the position the layout
+  // restarts from (invalid when the batch resets nothing).
+  virtual DocumentModelPosition NotifyLayoutOfChange(PieceTable& pieceTable,
+                                                     DocumentModelDeferredChanges& changes,
                                                      DocumentLayoutResetType resetType);
   virtual void CreateLayoutInfrastructure();
-  virtual void DestroyLayoutInfrastructure() {}
+  virtual void DestroyLayoutInfrastructure();
+  void RaiseDocumentLayoutInvalidated(int32_t pageIndex);
+  void RaisePageFormatted(int32_t pageIndex);
+  void RaiseDocumentFormatted();
 
   // IBatchUpdateHandler.
   void OnFirstBeginUpdate() override { OnFirstBeginUpdateCore(); }
@@ -356,6 +381,7 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   void OnBeginDocumentUpdate();
   void OnEndDocumentUpdate(DocumentModelDeferredChanges& changes);
   void OnEndDocumentUpdateCore(DocumentModelDeferredChanges& changes);
+  void ReleaseFormatterAfterBatch();
   DocumentModelChangeActions ProcessChangeActions(DocumentModelDeferredChanges& changes);
   void ApplyChangeActions(DocumentModelChangeActions actions);
 
@@ -403,6 +429,15 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   float dpiY_;
   CalculationModeType layoutCalculationMode_ = CalculationModeType::Manual;
   DocumentLayout* modelDocumentLayout_ = nullptr;
+  // Automatic mode's layout objects, freed in the reverse order.
+  std::unique_ptr<GdiBoxMeasurer> measurer_;
+  std::unique_ptr<DocumentLayout> ownModelDocumentLayout_;
+  std::unique_ptr<DocumentFormattingController> formattingController_;
+  std::unique_ptr<wp::BackgroundFormatter> formatter_;
+  uint64_t pageFormattingToken_ = 0;
+  // The formatter is held from the first change of a model batch made on the server's
+  // thread to the end of the server's reaction to it.
+  bool formatterHeldForBatch_ = false;
   std::shared_ptr<DocumentServerLayoutService> layoutService_;
   // Removes one model subscription each.
   std::vector<std::function<void()>> modelSubscriptions_;

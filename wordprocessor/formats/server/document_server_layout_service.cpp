@@ -2,6 +2,8 @@
 #include "wordprocessor/formats/server/document_server_layout_service.h"
 
 #include "wordprocessor/formats/server/document_server.h"
+#include "wordprocessor/layout/background/background_formatter.h"
+#include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/story/document_model.h"
 
@@ -35,8 +37,38 @@ void DocumentServerLayoutService::Unsubscribe() {
 }
 
 DocumentLayout* DocumentServerLayoutService::GetLayoutCalculatedDocument() {
-  if (!cachedLayout_) cachedLayout_ = CalculateDocumentLayout();
+  if (cachedLayout_ || !documentModel_) return cachedLayout_.get();
+  // The printer lays out and resets the same paragraphs the worker formats.
+  BackgroundFormatter* formatter = server_->BackgroundFormatter();
+  if (formatter) formatter->BeginDocumentUpdate();
+  const auto finish = [&] {
+    documentModel_->ResetParagraphs();
+    if (formatter) formatter->EndDocumentUpdate();
+  };
+  try {
+    documentModel_->ResetParagraphs();
+    std::unique_ptr<DocumentLayout> layout = CalculateDocumentLayout();
+    if (layout && layout->MeasurerProvider() != measurer_) measurer_ = layout->MeasurerProvider();
+    cachedLayout_ = std::move(layout);
+  } catch (...) {
+    cachedLayout_.reset();
+    finish();
+    throw;
+  }
+  finish();
   return cachedLayout_.get();
+}
+
+std::unique_ptr<DocumentLayout> DocumentServerLayoutService::CalculateDocumentLayout() {
+  BrickDocumentPrinter printer(*documentModel_);
+  printer.Format();
+  return printer.TakeDocumentLayout();
+}
+
+int32_t DocumentServerLayoutService::GetPageOrdinal(CustomPieceTable* pieceTable,
+                                                    int32_t logPosition) {
+  DocumentLayout* layout = GetLayoutCalculatedDocument();
+  return layout ? layout->GetPageOrdinal(pieceTable, logPosition) : -1;
 }
 
 void DocumentServerLayoutService::DiscardCachedLayout() {

@@ -15,7 +15,7 @@ class InnerRichTextDocumentServer;
 
 // Refers to its server and the server's model (not owned); owns the cached layout, the
 // measurer taken from it and the helper servers it made, each freed with the service or when
-// its model's service is removed.
+// its model's service is removed. Used on the server's thread.
 class DocumentServerLayoutService : public IDocumentLayoutService {
  public:
   // Listens to the model's batches ending: a layout reset drops the cached layout.
@@ -25,8 +25,14 @@ class DocumentServerLayoutService : public IDocumentLayoutService {
   ~DocumentServerLayoutService() override;
 
   InnerRichTextDocumentServer* Server() const { return server_; }
-  // The cached layout, else a new one (none while the document cannot be laid out here).
+  // The cached layout, else the whole document laid out for print, which is kept: the
+  // model's paragraphs are reset before and after (also on failure), and the server's
+  // background formatter, when it has one, is held meanwhile. A failure passes on and
+  // leaves no layout kept.
   DocumentLayout* GetLayoutCalculatedDocument() override;
+  // The number of the page of that layout showing the position.
+  int32_t GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) override;
+  DocumentLayout* CachedLayout() const { return cachedLayout_.get(); }
   void ResetTemporaryLayout() override {}
   void BeginCreateDocumentModelForExport() override {}
   void EndCreateDocumentModelForExport() override {}
@@ -44,14 +50,14 @@ class DocumentServerLayoutService : public IDocumentLayoutService {
   size_t HelperServerCount() const { return helperServers_.size(); }
 
  protected:
-  // The whole document laid out for print, the model's paragraphs reset before and after
-  // (also on failure); none until the layout can format it.
-  virtual std::unique_ptr<DocumentLayout> CalculateDocumentLayout() { return nullptr; }
+  // The whole document laid out by the print layout's printer (inside the brackets above).
+  virtual std::unique_ptr<DocumentLayout> CalculateDocumentLayout();
 
  private:
   InnerRichTextDocumentServer* server_;
   DocumentModel* documentModel_;
-  std::unique_ptr<BoxMeasurer> measurer_;
+  // The measurer of the cached layout, through the provider the layout was made with.
+  std::shared_ptr<IBoxMeasurerProvider> measurer_;
   std::unique_ptr<DocumentLayout> cachedLayout_;
   std::map<CustomDocumentModel*, std::unique_ptr<InnerRichTextDocumentServer>> helperServers_;
   uint64_t token_ = 0;

@@ -3,6 +3,7 @@
 #include "wordprocessor/formats/server/internal_document_server.h"
 
 #include "wordprocessor/formats/server/document_server_options.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
 
 namespace qv::wp {
 
@@ -281,8 +282,8 @@ void InternalRichTextDocumentServer::RemoveDocumentFormatted(Token token) {
   if (innerServer_) innerServer_->OnDocumentFormatted.Remove(token);
 }
 
-void InternalRichTextDocumentServer::PerformPageSecondaryFormatting(Page* /*page*/) {
-  // Only a server that formats in the background has a formatter to ask; none does yet.
+void InternalRichTextDocumentServer::PerformPageSecondaryFormatting(Page* page) {
+  if (innerServer_) innerServer_->PerformPageSecondaryFormatting(page);
 }
 
 // IInnerRichTextDocumentServerOwner.
@@ -302,7 +303,8 @@ std::shared_ptr<IRichTextDocumentServer> InternalRichTextDocumentServer::CreateD
 std::unique_ptr<MeasurementAndDrawingStrategy>
 InternalRichTextDocumentServer::CreateMeasurementAndDrawingStrategy(
     CustomDocumentModel* documentModel) {
-  return std::make_unique<ServerMeasurementAndDrawingStrategy>(documentModel);
+  return std::make_unique<ServerMeasurementAndDrawingStrategy>(
+      documentModel, std::make_unique<GdiBoxMeasurer>(documentModel));
 }
 
 std::unique_ptr<RichTextControlOptionsBase> InternalRichTextDocumentServer::CreateOptions(

@@ -42,8 +42,13 @@ constexpr size_t CommandIndex(BackgroundFormatter::Command command) {
 }  // namespace
 
 BackgroundFormatter::BackgroundFormatter(DocumentFormattingController& controller)
+    : BackgroundFormatter(controller, CommentPadding()) {}
+
+BackgroundFormatter::BackgroundFormatter(DocumentFormattingController& controller,
+                                         const CommentPadding& commentPadding)
     : controller_(controller),
       documentFormatter_(std::make_unique<DocumentFormatter>(controller)),
+      commentPadding_(std::make_unique<CommentPadding>(commentPadding)),
       secondaryFormatter_(
           std::make_unique<ParagraphFinalFormatter>(controller.GetDocumentLayout())),
       events_(std::make_unique<Events>()) {

@@ -18,6 +18,7 @@
 
 namespace qv::wp {
 
+struct CommentPadding;
 class DocumentFormatter;
 class DocumentFormattingController;
 class DocumentLayout;
@@ -37,13 +38,17 @@ class BackgroundFormatter {
   enum class Command : uint8_t { Shutdown, PerformSecondaryLayout, PerformPrimaryLayout, None };
   using PositionPredicate = std::function<bool(const DocumentModelPosition&)>;
 
+  // The padding of comments beside the pages is copied (the default one without).
   explicit BackgroundFormatter(DocumentFormattingController& controller);
+  BackgroundFormatter(DocumentFormattingController& controller,
+                      const CommentPadding& commentPadding);
   ~BackgroundFormatter();
   BackgroundFormatter(const BackgroundFormatter&) = delete;
   BackgroundFormatter& operator=(const BackgroundFormatter&) = delete;
 
   DocumentFormatter& GetDocumentFormatter() const { return *documentFormatter_; }
   DocumentLayout& GetDocumentLayout() const;
+  const CommentPadding& GetCommentPadding() const { return *commentPadding_; }
   const DocumentModelPosition& CurrentPosition() const { return currentPosition_; }
   bool PrimaryLayoutComplete() const { return primaryLayoutComplete_; }
   const DocumentModelPosition& SecondaryLayoutStart() const { return secondaryLayoutStart_; }
@@ -103,6 +108,7 @@ class BackgroundFormatter {
 
   DocumentFormattingController& controller_;
   std::unique_ptr<DocumentFormatter> documentFormatter_;
+  std::unique_ptr<CommentPadding> commentPadding_;
   std::unique_ptr<ParagraphFinalFormatter> secondaryFormatter_;
   std::unique_ptr<Events> events_;
   std::thread worker_;

@@ -792,7 +792,10 @@ void RowsController::CreateNewCurrentRowAfterRestart(Section& section, Column* c
   const SectionLineNumbering& numbering = section.LineNumbering();
   initialLineNumber_ = std::max(1, numbering.StartingLineNumber());
   int32_t number = initialLineNumber_;
-  const Row* last = column && !column->Rows().Empty() ? column->Rows().Last() : nullptr;
+  const Row* own = column && !column->Rows().Empty() ? column->Rows().Last() : nullptr;
+  // The numbering may continue from an earlier column's rows; the new row follows only the
+  // column's own (an emptied column starts at its top, not below another column's rows).
+  const Row* last = own;
   if (!last) {
     for (int32_t i = columns_.Count() - 1; i >= 0 && !last; --i)
       if (columns_[i] != column && !columns_[i]->Rows().Empty()) last = columns_[i]->Rows().Last();
@@ -807,7 +810,7 @@ void RowsController::CreateNewCurrentRowAfterRestart(Section& section, Column* c
   lineNumber_ = number;
   lineNumberStep_ = std::max(1, numbering.Step());
   Row* row = columnController_->CreateRow();
-  const int32_t top = last ? last->Bounds.Bottom : (column ? column->Bounds.Top : 0);
+  const int32_t top = own ? own->Bounds.Bottom : (column ? column->Bounds.Top : 0);
   row->Bounds = CalcDefaultRowBounds(top);
   currentRow_ = row;
   InitCurrentRow(false);

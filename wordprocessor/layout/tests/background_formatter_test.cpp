@@ -20,6 +20,7 @@
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -171,6 +172,34 @@ TEST_F(BackgroundFormatterFixture, CachedBoxesFollowRunsInsertedBeforeThem) {
       }
     }
   EXPECT_EQ(Dump(), PrintedDump());
+}
+
+// A restart that empties the first page's column lays it out from the column's top, not
+// below the rows of a later page's column that the restart dropped.
+TEST_F(BackgroundFormatterFixture, ARestartOnTheFirstPageStartsAtItsTop) {
+  Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+  section.Page().SetWidth(5760);
+  section.Page().SetHeight(4320);
+  section.Margins().SetLeft(720);
+  section.Margins().SetRight(720);
+  section.Margins().SetTop(720);
+  section.Margins().SetBottom(720);
+  controller->Reset(false);
+  for (const int32_t index : {2, 3}) {
+    story->Paragraphs().GetItem(index)->CreateFrameProperties();
+    story->Paragraphs().GetItem(index)->GetFrameProperties()->SetWidth(1440);
+  }
+  formatter->WaitForPrimaryLayoutComplete();
+  ASSERT_GT(layout->Pages.Count(), 2);
+  for (const int32_t index : {1, 2}) {
+    story->ResetParagraphs(index, index);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    const DocumentModelPosition to = from;
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, to, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->WaitForPrimaryLayoutComplete();
+    EXPECT_EQ(Dump(), PrintedDump()) << index;
+  }
 }
 
 TEST_F(BackgroundFormatterFixture, WaitsDoNotStopInsideATable) {

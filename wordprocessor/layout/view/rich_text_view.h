@@ -11,11 +11,13 @@
 
 #include "core/geometry.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/base/command_id.h"
 #include "wordprocessor/model/units/events.h"
 
 namespace qv::wp {
 
+class BackgroundFormatter;
 class CaretPosition;
 class DocumentModel;
 class PageViewInfoGenerator;
@@ -153,6 +155,20 @@ class RichTextView {
   virtual void OnHorizontalScroll() {}
   virtual void ResetPages(PageGenerationStrategyType /*strategy*/) {}
   virtual void GeneratePages() {}
+
+  // What the control's change handler asks of the view after each change batch, on the
+  // user-interface thread while the formatter is held.
+  // The background formatter laying the view's document out; null for a view over a fixed
+  // layout (its changes handler then does nothing).
+  virtual BackgroundFormatter* Formatter() const { return nullptr; }
+  // The selection's drawing follows the batch's actions.
+  virtual void ProcessSelectionChanges(DocumentModelChangeActions /*changeActions*/) {}
+  // The story being edited changed (a header, a footer, a text box or the main story).
+  virtual void OnActivePieceTableChanged() {}
+  // The view hears the formatter's completed pages; the handler stops it around a restart of
+  // the layout, so that the pages being cleared are not announced.
+  virtual void SubscribePageFormattingComplete() {}
+  virtual void UnsubscribePageFormattingComplete() {}
 
   // Formatting waits: each returns when the layout the caller is about to read exists.
   // The layout of the pages up to the selection's end.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -161,12 +162,13 @@ class MeasurementAndDrawingStrategy {
   std::unique_ptr<BoxMeasurer> measurer_;
 };
 
-// The strategy of a document server without a control, over its model (not owned). It has
-// no measurer until the layout supplies a font measurer for it.
+// The strategy of a document server without a control, over its model (not owned), with the
+// layout's font measurer its server gives it (owned; none where no layout is linked).
 class ServerMeasurementAndDrawingStrategy : public MeasurementAndDrawingStrategy {
  public:
-  explicit ServerMeasurementAndDrawingStrategy(CustomDocumentModel* documentModel)
-      : documentModel_(documentModel) {}
+  explicit ServerMeasurementAndDrawingStrategy(CustomDocumentModel* documentModel,
+                                               std::unique_ptr<BoxMeasurer> measurer = nullptr)
+      : MeasurementAndDrawingStrategy(std::move(measurer)), documentModel_(documentModel) {}
   CustomDocumentModel* GetDocumentModel() const { return documentModel_; }
 
  private:

@@ -345,9 +345,6 @@ TEST_F(DocumentServerFixture, TemplateModelHoldsTheDefaultLists) {
 TEST_F(DocumentServerFixture, LayoutModes) {
   EXPECT_EQ(server->LayoutCalculationMode(), CalculationModeType::Manual);
   EXPECT_THROW(server->CalculatePrintDocumentLayout(), core::NotImplementedException);
-  EXPECT_THROW(server->SetLayoutCalculationMode(CalculationModeType::Automatic),
-               core::NotImplementedException);
-  EXPECT_EQ(server->LayoutCalculationMode(), CalculationModeType::Manual);
   using R = DocumentLayoutResetType;
   EXPECT_EQ(InnerRichTextDocumentServer::CalculateDocumentLayoutResetType(
                 {A::ResetSecondaryLayout, A::ResetAllPrimaryLayout}),
