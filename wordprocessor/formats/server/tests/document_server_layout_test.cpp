@@ -406,8 +406,10 @@ TEST(DocumentServerPageFieldsTest, PageFieldsOfALoadedDocumentShowTheirPages) {
   RegisterWordProcessorFormats();
   {
     auto api = InternalRichTextDocumentServer::Create();
+    // The count comes first, before any page number laid the document out.
     const std::string rtf =
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0 "
+        "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 0}} pages. "
         "Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 0}} of "
         "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 0}}\\par\\page "
         "Second {\\field{\\*\\fldinst PAGE}{\\fldrslt 0}}\\par\\page "
@@ -416,12 +418,12 @@ TEST(DocumentServerPageFieldsTest, PageFieldsOfALoadedDocumentShowTheirPages) {
     core::MemoryStream stream(rtf.data(), rtf.size());
     api->LoadDocument(stream, RichTextDocumentFormat::Rtf);
     auto* story = static_cast<PieceTable*>(api->GetDocumentModel()->MainPart());
-    ASSERT_EQ(story->Fields().Count(), 5);
+    ASSERT_EQ(story->Fields().Count(), 6);
     story->GetFieldUpdater().UpdateFields(UpdateFieldOperationType::Normal);
     std::vector<core::String> results;
     for (int32_t i = 0; i < story->Fields().Count(); ++i)
       results.push_back(story->Fields().GetItem(i)->Result().GetText(*story));
-    EXPECT_EQ(results, (std::vector<core::String>{u"1", u"3", u"2", u"3", u"3"}));
+    EXPECT_EQ(results, (std::vector<core::String>{u"3", u"1", u"3", u"2", u"3", u"3"}));
   }
   UnregisterWordProcessorFormats();
 }
