@@ -63,6 +63,25 @@ void RunThenAlways(Body&& body, After&& after) {
   after();
 }
 
+// Holds the worker while this thread reads the model outside a batch: the model's lookups
+// keep caches that two threads must not share. Nothing without a formatter, or on another
+// thread than the server's.
+class ScopedFormatterHold {
+ public:
+  ScopedFormatterHold(BackgroundFormatter* formatter, bool onServerThread)
+      : formatter_(onServerThread ? formatter : nullptr) {
+    if (formatter_) formatter_->BeginDocumentUpdate();
+  }
+  ScopedFormatterHold(const ScopedFormatterHold&) = delete;
+  ScopedFormatterHold& operator=(const ScopedFormatterHold&) = delete;
+  ~ScopedFormatterHold() {
+    if (formatter_) formatter_->EndDocumentUpdate();
+  }
+
+ private:
+  BackgroundFormatter* formatter_;
+};
+
 }  // namespace
 
 // Construction and destruction.
@@ -491,9 +510,8 @@ DocumentLayout* InnerRichTextDocumentServer::CalculatePrintDocumentLayout() {
 
 void InnerRichTextDocumentServer::PerformPageSecondaryFormatting(Page* page) {
   if (!formatter_ || !page) return;
-  formatter_->BeginDocumentUpdate();
-  RunThenAlways([&] { formatter_->PerformPageSecondaryFormatting(*page); },
-                [&] { formatter_->EndDocumentUpdate(); });
+  const ScopedFormatterHold hold(formatter_.get(), true);
+  formatter_->PerformPageSecondaryFormatting(*page);
 }
 
 DocumentModelPosition InnerRichTextDocumentServer::NotifyLayoutOfChange(
@@ -550,6 +568,7 @@ void InnerRichTextDocumentServer::SetModified(bool value) {
 }
 
 core::String InnerRichTextDocumentServer::Text() const {
+  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
   return documentModel_ ? documentModel_->InternalAPI()->Text() : core::String();
 }
 
@@ -558,6 +577,7 @@ void InnerRichTextDocumentServer::SetText(const core::String& value) {
 }
 
 core::String InnerRichTextDocumentServer::RtfText() const {
+  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
   return documentModel_ ? documentModel_->InternalAPI()->RtfText() : core::String();
 }
 
@@ -566,6 +586,7 @@ void InnerRichTextDocumentServer::SetRtfText(const core::String& value) {
 }
 
 core::String InnerRichTextDocumentServer::HtmlText() const {
+  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
   return documentModel_ ? documentModel_->InternalAPI()->HtmlText() : core::String();
 }
 
@@ -843,6 +864,7 @@ bool InnerRichTextDocumentServer::TryLoadDocument(core::Stream& stream,
 void InnerRichTextDocumentServer::SaveStreamCore(core::Stream& stream,
                                                  RichTextDocumentFormat documentFormat,
                                                  const core::String& targetUri) {
+  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
   documentModel_->SaveDocument(stream, documentFormat, targetUri);
 }
 
@@ -972,6 +994,7 @@ void InnerRichTextDocumentServer::MailMergeToNewModel(
 
 void InnerRichTextDocumentServer::MailMergeCore(IMailMergeOptions& options,
                                                 DocumentModel& targetModel) {
+  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
   InModelBatch(&targetModel, [&] {
     targetModel.InternalAPI()->CreateNewDocument();
     targetModel.GetDocumentSaveOptions().SetCurrentFileName(

@@ -121,7 +121,10 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   // layout in a worker thread (a measurer, the model layout, its formatting controller and
   // the background formatter, made when the mode is switched on and freed when it is
   // switched off), and every change batch rebuilds the layout from the changed position.
-  // A failed switch to Automatic leaves the server in Manual mode.
+  // A failed switch to Automatic leaves the server in Manual mode. In Automatic mode the
+  // worker reads the model between batches: the server holds it for its own reads (saves,
+  // the text properties, merges), and whoever else reads the model on this thread does so
+  // inside a model batch or the formatter's document update.
   CalculationModeType LayoutCalculationMode() const { return layoutCalculationMode_; }
   void SetLayoutCalculationMode(CalculationModeType value);
   virtual DocumentLayout* ModelDocumentLayout() const { return modelDocumentLayout_; }

@@ -148,8 +148,29 @@ class ServerLayoutFixture : public ::testing::Test {
   }
   ~ServerLayoutFixture() override { api.reset(); }
 
+  // Runs f with the worker held: the model is read on this thread only while it is.
+  template <typename F>
+  auto Held(F&& f) {
+    struct Hold {
+      explicit Hold(BackgroundFormatter* formatter) : formatter(formatter) {
+        if (formatter) formatter->BeginDocumentUpdate();
+      }
+      ~Hold() {
+        if (formatter) formatter->EndDocumentUpdate();
+      }
+      BackgroundFormatter* formatter;
+    } hold(server.BackgroundFormatter());
+    return f();
+  }
   SimpleParagraph& At(int32_t index) { return *story->Paragraphs().GetItem(index); }
-  int32_t StartOf(int32_t index) { return At(index).LogPosition(); }
+  int32_t StartOf(int32_t index) {
+    return Held([&] { return At(index).LogPosition(); });
+  }
+  // Made on first use and freed after the server, whose worker raises its events.
+  PageEventLog& Log() {
+    if (!log) log = std::make_unique<PageEventLog>(server);
+    return *log;
+  }
 
   // Small pages; two sections, framed paragraphs, hidden text, contextual spacing, a table
   // holding a table, and filler over several pages.
@@ -207,10 +228,13 @@ class ServerLayoutFixture : public ::testing::Test {
     return DumpPageBreaks(*printer.GetDocumentLayout(), story);
   }
   void Batch(DocumentModelChangeActions actions, int32_t paragraph) {
-    const int32_t run = At(paragraph).FirstRunIndex();
-    InModelBatch(model, [&] { model->ApplyChangesCore(story, actions, run, run); });
+    InModelBatch(model, [&] {
+      const int32_t run = At(paragraph).FirstRunIndex();
+      model->ApplyChangesCore(story, actions, run, run);
+    });
   }
 
+  std::unique_ptr<PageEventLog> log;
   std::shared_ptr<ResetRecordingApiServer> api;
   ResetRecordingServer& server;
   DocumentModel* model = nullptr;
@@ -275,8 +299,10 @@ TEST_F(ServerLayoutFixture, ABatchResetsTheLayoutFromItsTopLevelParagraph) {
     EXPECT_LE(server.Restart.LogPosition, server.From.LogPosition);
     ASSERT_EQ(invalidated.size(), 1u);
     EXPECT_EQ(LaidOutDump(), printed);
-    EXPECT_EQ(invalidated[0], server.ModelDocumentLayout()->Pages.BinarySearchBoxIndex(
-                                  story, server.Restart.LogPosition));
+    EXPECT_EQ(invalidated[0], Held([&] {
+                return server.ModelDocumentLayout()->Pages.BinarySearchBoxIndex(
+                    story, server.Restart.LogPosition);
+              }));
   }
   // A whole reset restarts at the story's start, on the first page.
   invalidated.clear();
@@ -298,7 +324,7 @@ TEST_F(ServerLayoutFixture, EditsInAutomaticModeEndInThePrintedLayout) {
 
 TEST_F(ServerLayoutFixture, SwitchingModesStartsAndStopsTheLayout) {
   BuildLandmarkDocument(120);
-  PageEventLog log(server);
+  PageEventLog& log = Log();
   // Switched on inside a batch, the worker waits for its end.
   model->BeginUpdate();
   server.SetLayoutCalculationMode(CalculationModeType::Automatic);
@@ -309,13 +335,13 @@ TEST_F(ServerLayoutFixture, SwitchingModesStartsAndStopsTheLayout) {
   ASSERT_TRUE(log.WaitForDocuments(1));
   std::this_thread::sleep_for(20ms);
   const std::vector<int32_t> pages = log.Pages();
-  const int32_t count = server.ModelDocumentLayout()->Pages.Count();
+  const int32_t count = Held([&] { return server.ModelDocumentLayout()->Pages.Count(); });
   ASSERT_GT(count, 5);
   EXPECT_EQ(std::set<int32_t>(pages.begin(), pages.end()).size(), static_cast<size_t>(count));
   EXPECT_EQ(*std::max_element(pages.begin(), pages.end()), count - 1);
   EXPECT_EQ(log.Documents(), 1);
   EXPECT_EQ(log.Senders(), std::set<void*>{&server});
-  EXPECT_EQ(model->ExtendedDocumentProperties().Pages, count);
+  EXPECT_EQ(Held([&] { return model->ExtendedDocumentProperties().Pages; }), count);
 
   server.SetLayoutCalculationMode(CalculationModeType::Manual);
   EXPECT_EQ(server.BackgroundFormatter(), nullptr);
@@ -354,7 +380,7 @@ class ProbedLayoutService : public DocumentServerLayoutService {
 
 TEST_F(ServerLayoutFixture, ThePrintLayoutHoldsTheWorkerAndIsKeptUntilAReset) {
   BuildLandmarkDocument(400);
-  PageEventLog log(server);
+  PageEventLog& log = Log();
   server.SetLayoutCalculationMode(CalculationModeType::Automatic);
   ASSERT_TRUE(log.WaitForAPage());
   auto service = std::make_shared<ProbedLayoutService>(&server);
@@ -362,10 +388,10 @@ TEST_F(ServerLayoutFixture, ThePrintLayoutHoldsTheWorkerAndIsKeptUntilAReset) {
   ASSERT_NE(first, nullptr);
   EXPECT_FALSE(service->WorkerMoved);
   EXPECT_FALSE(service->ParagraphsWereValid);
-  EXPECT_EQ(first->Pages.Count(), model->ExtendedDocumentProperties().Pages);
+  EXPECT_EQ(first->Pages.Count(), Held([&] { return model->ExtendedDocumentProperties().Pages; }));
   // The worker goes on and ends in the same pages.
   ASSERT_TRUE(log.WaitForDocuments(1));
-  EXPECT_EQ(LaidOutDump(), DumpPageBreaks(*first, story));
+  EXPECT_EQ(LaidOutDump(), Held([&] { return DumpPageBreaks(*first, story); }));
   // Kept through batches that do not touch the layout, dropped by one that does.
   EXPECT_EQ(service->GetLayoutCalculatedDocument(), first);
   Batch({A::Redraw, A::RaiseContentChanged}, 5);
@@ -394,8 +420,10 @@ TEST_F(ServerLayoutFixture, AFailingPrintLayoutKeepsNothingAndReleasesTheWorker)
   EXPECT_THROW(service->GetLayoutCalculatedDocument(), std::runtime_error);
   EXPECT_EQ(service->CachedLayout(), nullptr);
   EXPECT_FALSE(service->ParagraphsWereValid);  // reset before
-  for (int32_t i = 0; i < story->Paragraphs().Count(); ++i)
-    EXPECT_FALSE(At(i).BoxCollection().IsValid()) << i;  // and after
+  Held([&] {
+    for (int32_t i = 0; i < story->Paragraphs().Count(); ++i)
+      EXPECT_FALSE(At(i).BoxCollection().IsValid()) << i;  // and after
+  });
   EXPECT_TRUE(server.BackgroundFormatter()->SuspendWorkThread());
   server.BackgroundFormatter()->ResumeWorkThread();
   service->Fail = false;
