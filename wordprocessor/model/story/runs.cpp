@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "platform/text/case_mapping.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/copy_manager.h"
@@ -261,6 +262,34 @@ void TextRunBase::ApplyFormatting(const CharacterFormattingInfo& info,
                                   bool forceVisible) {
   const CharacterFormattingBase formatting(PieceTable(), options, &info, DocumentModel());
   ApplyFormattingValue(formatting, styleIndex, forceVisible);
+}
+
+void TextRunBase::ApplyFormattingToNewRun(const InputPosition& position, bool forceVisible) {
+  using O = RichTextUsedCharacterFormattingOption;
+  const CharacterFormattingBase& formatting = position.CharacterFormatting();
+  const DocumentHistory* history = DocumentModel()->History();
+  const bool forcing =
+      forceVisible && formatting.Options().GetValue(O::UseHidden) && formatting.Info()->Hidden();
+  if (!history || history->RecordsItemsAddedNow() || forcing ||
+      characterProperties_->IsUpdateLocked()) {
+    ApplyFormatting(position, forceVisible);
+    return;
+  }
+  CharacterFormattingCache& cache = GetDocumentCache(DocumentModel()).GetCharacterFormattingCache();
+  int32_t index;
+  if (typeid(formatting) == typeid(CharacterFormattingBase) &&
+      formatting.PieceTable() == PieceTable() && formatting.DocumentModel() == DocumentModel()) {
+    index = cache.GetItemIndex(formatting);
+  } else {
+    const CharacterFormattingBase value(PieceTable(), formatting.Options(), formatting.Info(),
+                                        DocumentModel());
+    index = cache.GetItemIndex(value);
+  }
+  const int32_t styleIndex = position.CharacterStyleIndex();
+  if (index == characterProperties_->Index() && styleIndex == characterStyleIndex_) return;
+  characterProperties_->SetIndexInitial(index);
+  characterStyleIndex_ = styleIndex;
+  ResetCachedFormatting();
 }
 
 void TextRunBase::ApplyFormattingValue(const CharacterFormattingBase& formatting,

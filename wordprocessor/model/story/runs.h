@@ -176,6 +176,11 @@ class TextRunBase : public RunBase,
   // The same from a formatting object of this run's story and document.
   void ApplyFormattingValue(const CharacterFormattingBase& formatting, int32_t styleIndex,
                             bool forceVisible);
+  // The position's formatting and style for a run the current insertion has just created.
+  // Where the history keeps no item added now (a document being loaded), the indexes are
+  // set directly: the insertion has raised the changes of the whole run already, and no undo
+  // can come back to the run's first formatting. Otherwise as ApplyFormatting.
+  void ApplyFormattingToNewRun(const InputPosition& position, bool forceVisible);
   // The source run's own formatting, and its style copied into the target model.
   void CopyCharacterPropertiesFrom(DocumentModelCopyManager& copyManager,
                                    const TextRunBase& source);

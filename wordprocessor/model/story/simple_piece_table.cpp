@@ -565,8 +565,12 @@ void SimplePieceTable::InsertTextCore(InputPosition& position, const String& tex
   }
   const bool merges = textInserter_->CanMerge(logPosition);
   InsertTextCoreWithoutSplit(position.ParagraphIndex(), logPosition, forceVisible, text);
-  if (TextRunBase* run = GetLastInsertedRunInfo().Run())
-    run->ApplyFormatting(position, forceVisible);
+  if (TextRunBase* run = GetLastInsertedRunInfo().Run()) {
+    if (merges)
+      run->ApplyFormatting(position, forceVisible);
+    else
+      run->ApplyFormattingToNewRun(position, forceVisible);
+  }
   AfterTextInserted(merges, text, true);
   position.SetLogPosition(logPosition + static_cast<int32_t>(text.size()));
 }

@@ -497,12 +497,13 @@ void ParagraphDestination::ProcessElementClose(XmlReader&) {
   position.SetCharacterStyleIndex(0);
 }
 
+// The paragraph's mark is the run its insertion has just created.
 void ParagraphDestination::ApplyParagraphMarkFormatting(int32_t paragraphIndex) {
   wp::PieceTable* pieceTable = PieceTable();
   SimpleParagraph* paragraph = pieceTable->Paragraphs().GetItem(paragraphIndex);
   pieceTable->Runs()
       .GetItem(paragraph->LastRunIndex())
-      ->ApplyFormatting(Importer()->Position(), false);
+      ->ApplyFormattingToNewRun(Importer()->Position(), false);
 }
 
 Paragraph* ParagraphDestination::InsertParagraph() {
