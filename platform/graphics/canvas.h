@@ -123,7 +123,8 @@ struct PaintStop {
 // from Start to End through its stops (in user space), a radial gradient between the
 // circle around Start of StartRadius and the circle around End of EndRadius (the circles
 // of every offset between them, the later ones over the earlier), or a bitmap tiled from
-// the origin, its pixels placed by TextureMatrix (texture pixels to user space).
+// the origin, its pixels placed by TextureMatrix (texture pixels to user space). For the
+// gradients TextureMatrix takes the gradient's own coordinates to user space.
 struct Paint {
   PaintKind Kind = PaintKind::Solid;
   uint32_t Argb = 0xFF000000;

@@ -762,6 +762,18 @@ cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t
           ((stop.Argb >> 8) & 0xFF) / 255.0, (stop.Argb & 0xFF) / 255.0,
           ((stop.Argb >> 24) & 0xFF) / 255.0);
     cairo_pattern_set_extend(pattern, CanvasExtendOf(paint.Extend, CAIRO_EXTEND_PAD));
+    if (!(paint.TextureMatrix == AffineMatrix{})) {
+      AffineMatrix inverse;
+      if (!paint.TextureMatrix.Invert(inverse)) {
+        cairo_pattern_destroy(pattern);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        return nullptr;
+      }
+      cairo_matrix_t matrix;
+      cairo_matrix_init(&matrix, inverse.M11, inverse.M12, inverse.M21, inverse.M22, inverse.Dx,
+                        inverse.Dy);
+      cairo_pattern_set_matrix(pattern, &matrix);
+    }
     cairo_set_source(cr, pattern);
     return pattern;
   }

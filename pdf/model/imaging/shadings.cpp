@@ -1,6 +1,7 @@
 // Shadings and patterns.
 #include "pdf/model/imaging/shadings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exception.h"
@@ -10,6 +11,8 @@
 #include "pdf/model/imaging/functions.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/exceptions.h"
+#include "pdf/objects/objects.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 
@@ -93,6 +96,57 @@ void PDFCustomShading::Write(PDFWriterHelper& helper, PDFWriterDictionary& dicti
       if (Ref<PDFBase> value = helper.GetNameOrReference(function.get())) array->Add(value.get());
     dictionary.Add(u"Function", array.get());
   }
+}
+
+void PDFGradientShading::ReadDictionary(PDFDictionary& dictionary) {
+  PDFCustomShading::ReadDictionary(dictionary);
+  if (PDFArray* domain = dictionary.GetArray(u"Domain")) {
+    if (domain->Count() == 0 || domain->Count() % 2 != 0) PDFUtils::Abort();
+    float value = 0;
+    domain_.Min = domain->TryGetSingle(0, value) ? value : kNotSetValue;
+    domain_.Max = domain->TryGetSingle(1, value) ? value : kNotSetValue;
+  }
+  if (PDFArray* extend = dictionary.GetArray(u"Extend"); extend && extend->Count() == 2) {
+    const auto flag = [&](int32_t index) {
+      PDFBase* element = extend->Elements(index);
+      if (!element || element->ObjectType() != PDFBaseType::Boolean)
+        throw PDFException("The Extend entry of a shading holds no boolean");
+      return static_cast<PDFBoolean*>(element)->Value();
+    };
+    extendX_ = flag(0);
+    extendY_ = flag(1);
+  }
+  if (PDFArray* coords = dictionary.GetArray(u"Coords"); coords && coords->Count() == CoordsCount())
+    ReadCoords(*coords);
+}
+
+void PDFGradientShading::ReadCoords(const PDFArray& coords) {
+  bounds_ = {coords.GetSingle(0), coords.GetSingle(1), coords.GetSingle(2), coords.GetSingle(3)};
+}
+
+std::vector<double> PDFGradientShading::WriteCoords() const {
+  return {bounds_.Left, bounds_.Top, bounds_.Right, bounds_.Bottom};
+}
+
+void PDFGradientShading::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFCustomShading::Write(helper, dictionary);
+  const double domain[] = {domain_.Min, domain_.Max};
+  dictionary.Add(u"Domain", std::span<const double>(domain), true);
+  Ref<PDFWriterArray> extend = helper.CreateArray();
+  extend->Add(extendX_);
+  extend->Add(extendY_);
+  dictionary.Add(u"Extend", extend.get());
+  const std::vector<double> coords = WriteCoords();
+  dictionary.Add(u"Coords", std::span<const double>(coords), true);
+}
+
+void PDFRadialShading::ReadCoords(const PDFArray& coords) {
+  bounds_ = {coords.GetSingle(0), coords.GetSingle(1), coords.GetSingle(3), coords.GetSingle(4)};
+  radius_ = {std::max(0.0f, coords.GetSingle(2)), std::max(0.0f, coords.GetSingle(5))};
+}
+
+std::vector<double> PDFRadialShading::WriteCoords() const {
+  return {bounds_.Left, bounds_.Top, radius_.X, bounds_.Right, bounds_.Bottom, radius_.Y};
 }
 
 Ref<PDFCustomShading> CreateShading(PDFObject* parent, PDFBase* raw) {

@@ -9,14 +9,17 @@
 #include <span>
 #include <vector>
 
+#include "core/geometry.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/objects/color.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
+#include "pdf/objects/types.h"
 
 namespace qv::pdf {
 
 class PDFCustomColorSpace;
+class PDFArray;
 class PDFCustomFunction;
 class PDFGraphicsStateParameters;
 class PDFResources;
@@ -61,8 +64,7 @@ class PDFCustomShading : public PDFObject {
   bool useAntiAliasing_ = false;
 };
 
-// The shading types with their numbers; their own keys and painters belong to the
-// renderer.
+// Read, never painted.
 class PDFFunctionBasedShading : public PDFCustomShading {
  public:
   using PDFCustomShading::PDFCustomShading;
@@ -70,16 +72,56 @@ class PDFFunctionBasedShading : public PDFCustomShading {
   int32_t GetFunctionArgumentCount() const override { return 2; }
 };
 
-class PDFAxialShading : public PDFCustomShading {
+// The axial and radial shadings: the parameter range "Domain", the two "Extend" flags (at
+// the start and at the end) and the points of "Coords" (Bounds: Left and Top the first,
+// Right and Bottom the second).
+class PDFGradientShading : public PDFCustomShading {
  public:
   using PDFCustomShading::PDFCustomShading;
-  int32_t GetShadingType() const override { return 2; }
+  const DoubleRange& Domain() const { return domain_; }
+  bool ExtendX() const { return extendX_; }
+  bool ExtendY() const { return extendY_; }
+  const core::RectF& Bounds() const { return bounds_; }
+  virtual int32_t CoordsCount() const = 0;
+  // "Domain", "Extend", "Coords".
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  // After the base keys: a "Domain" of an even, non-zero count of elements (else
+  // PDFAbortException) gives its first pair; an "Extend" of two elements must hold two
+  // booleans (another kind stops the reading); "Coords" only with CoordsCount numbers.
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  virtual void ReadCoords(const PDFArray& coords);
+  virtual std::vector<double> WriteCoords() const;
+
+  DoubleRange domain_{0, 1};
+  bool extendX_ = false;
+  bool extendY_ = false;
+  core::RectF bounds_;
 };
 
-class PDFRadialShading : public PDFCustomShading {
+class PDFAxialShading : public PDFGradientShading {
  public:
-  using PDFCustomShading::PDFCustomShading;
+  using PDFGradientShading::PDFGradientShading;
+  int32_t GetShadingType() const override { return 2; }
+  int32_t CoordsCount() const override { return 4; }
+};
+
+// Radius: X the start circle's, Y the end circle's, each at least 0.
+class PDFRadialShading : public PDFGradientShading {
+ public:
+  using PDFGradientShading::PDFGradientShading;
   int32_t GetShadingType() const override { return 3; }
+  int32_t CoordsCount() const override { return 6; }
+  core::PointF Radius() const { return radius_; }
+
+ protected:
+  void ReadCoords(const PDFArray& coords) override;
+  std::vector<double> WriteCoords() const override;
+
+ private:
+  core::PointF radius_;
 };
 
 class PDFCustomPattern : public PDFObject {

@@ -1,0 +1,923 @@
+// The rendering interpreter: paths, clips, colours and patterns, images, groups and soft
+// masks through the platform canvas.
+#include "pdf/render/graphics_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/model/content/commands.h"
+#include "pdf/model/content/xobjects.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/document_image.h"
+#include "pdf/model/imaging/image_data_sources.h"
+#include "pdf/model/imaging/image_storage.h"
+#include "pdf/model/imaging/shadings.h"
+#include "pdf/model/page.h"
+#include "pdf/objects/shared_types.h"
+#include "pdf/render/blending.h"
+#include "pdf/render/shading_painter.h"
+#include "platform/graphics/canvas_argb.h"
+
+namespace qv::pdf {
+
+namespace {
+
+namespace gfx = platform::graphics;
+namespace img = platform::imaging;
+
+gfx::AffineMatrix DeviceAffineOf(const PDFTransformationMatrix& m) {
+  return {m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()};
+}
+
+PDFTransformationMatrix DevicePdfMatrixOf(const gfx::AffineMatrix& m) {
+  return PDFTransformationMatrix(static_cast<float>(m.M11), static_cast<float>(m.M12),
+                                 static_cast<float>(m.M21), static_cast<float>(m.M22),
+                                 static_cast<float>(m.Dx), static_cast<float>(m.Dy));
+}
+
+uint8_t DeviceByteOf(double v) {
+  return static_cast<uint8_t>(std::clamp(std::lround(v * 255), 0L, 255L));
+}
+
+// The device bounds of a path (control points included).
+std::optional<core::RectF> DevicePathBounds(const gfx::CanvasPath& path, double widen) {
+  if (path.Empty()) return std::nullopt;
+  core::RectF r = path.Bounds();
+  if (!std::isfinite(r.Left) || !std::isfinite(r.Top) || !std::isfinite(r.Right) ||
+      !std::isfinite(r.Bottom))
+    return std::nullopt;
+  r.Left -= static_cast<float>(widen);
+  r.Top -= static_cast<float>(widen);
+  r.Right += static_cast<float>(widen);
+  r.Bottom += static_cast<float>(widen);
+  return r;
+}
+
+core::RectF DeviceBoundsOfPoints(std::initializer_list<gfx::PathPoint> points) {
+  gfx::CanvasPath path;
+  for (const gfx::PathPoint& p : points) path.LineTo(p.X, p.Y);
+  return path.Bounds();
+}
+
+gfx::PathPoint DeviceMap(const gfx::AffineMatrix& m, double x, double y) {
+  return {m.M11 * x + m.M21 * y + m.Dx, m.M12 * x + m.M22 * y + m.Dy};
+}
+
+}  // namespace
+
+PDFRenderingInterpreter::PDFRenderingInterpreter()
+    : context_(std::make_shared<PDFRenderContext>()) {}
+
+PDFRenderingInterpreter::~PDFRenderingInterpreter() = default;
+
+void PDFRenderingInterpreter::SetNestedStart(std::shared_ptr<PDFRenderContext> context,
+                                             const PDFTransformationMatrix& deviceMatrix,
+                                             std::optional<PDFRectangle> clipBox) {
+  context_ = std::move(context);
+  nestedMatrix_ = deviceMatrix;
+  nestedClip_ = clipBox;
+}
+
+void PDFRenderingInterpreter::Render(PDFPage& page, const PDFRenderParameters& parameters) {
+  renderParameters_ = &parameters;
+  Export(page, parameters);
+}
+
+void PDFRenderingInterpreter::Render(PDFCommandList& commands,
+                                     const PDFRenderParameters& parameters) {
+  renderParameters_ = &parameters;
+  Export(commands, parameters);
+}
+
+core::PointF PDFRenderingInterpreter::GetBoundsOffset() const {
+  return renderParameters_ ? renderParameters_->Position : core::PointF{};
+}
+
+PDFDeviceMapping PDFRenderingInterpreter::Mapping() const {
+  PDFDeviceMapping mapping;
+  mapping.Scale = Parameters() ? Parameters()->ScaleFactor : 1;
+  mapping.Offset = BoundsOffset();
+  mapping.Angle = Parameters() ? ((Parameters()->Angle % 360) + 360) % 360 : 0;
+  return mapping;
+}
+
+gfx::AffineMatrix PDFRenderingInterpreter::DeviceMatrix() {
+  return DeviceAffineOf(DeviceTransformMatrix())
+      .After(DeviceAffineOf(GraphicsState().TransformMatrix()));
+}
+
+core::Rect PDFRenderingInterpreter::PageDeviceRect() const {
+  const core::RectF& r = PageClippingRect();
+  const float x0 = std::min(r.Left, r.Right), x1 = std::max(r.Left, r.Right);
+  const float y0 = std::min(r.Top, r.Bottom), y1 = std::max(r.Top, r.Bottom);
+  return {static_cast<int32_t>(std::floor(x0)), static_cast<int32_t>(std::floor(y0)),
+          static_cast<int32_t>(std::ceil(x1)), static_cast<int32_t>(std::ceil(y1))};
+}
+
+void PDFRenderingInterpreter::BeginExport() {
+  canvas_ = renderParameters_ ? renderParameters_->Canvas : nullptr;
+  clip_.clear();
+  clipStack_.clear();
+  clipApplied_ = false;
+  textLayerAlpha_ = 255;
+  PDFCustomCommandInterpreter::BeginExport();
+  // The page box in page space, for trimming clip paths.
+  const std::array<core::PointF, 4>& box = TransformedBoundingBox();
+  float l = box[0].X, r = box[0].X, b = box[0].Y, t = box[0].Y;
+  for (const core::PointF& p : box) {
+    l = std::min(l, p.X);
+    r = std::max(r, p.X);
+    b = std::min(b, p.Y);
+    t = std::max(t, p.Y);
+  }
+  boundingBoxClipper_ = std::make_unique<PDFPolygonClipper>(PDFRectangle(l, b, r, t));
+  if (nestedMatrix_) {
+    // Offscreen: user space goes straight to the layer's pixels.
+    const PDFTransformationMatrix inverseDevice = DeviceTransformMatrix().Invert();
+    GraphicsState().SetTransformMatrix(
+        PDFTransformationMatrix::Multiply(*nestedMatrix_, inverseDevice));
+    if (nestedClip_) ClipToRectangle(*nestedClip_);
+    if (nestedColor_) {
+      GraphicsState().SetNonStrokingColor(*nestedColor_);
+      GraphicsState().SetStrokingColor(*nestedColor_);
+    }
+  }
+}
+
+void PDFRenderingInterpreter::EndExport() {
+  FlushSemitransparentText();
+  ReleaseClip();
+  fonts_.clear();
+}
+
+void PDFRenderingInterpreter::ExecuteContent(PDFCommandList& commands,
+                                             const PDFAnnotationList* annotations) {
+  ++context_->Depth;
+  struct DepthGuard {
+    PDFRenderContext& context;
+    ~DepthGuard() { --context.Depth; }
+  } guard{*context_};
+  PDFCustomCommandInterpreter::ExecuteContent(commands, annotations);
+}
+
+// ---- Clips ----
+
+void PDFRenderingInterpreter::ReleaseClip() {
+  if (clipApplied_ && canvas_) canvas_->RestoreClip();
+  clipApplied_ = false;
+}
+
+void PDFRenderingInterpreter::EnsureClip() {
+  if (clipApplied_ || !canvas_) return;
+  canvas_->SaveClip();
+  clipApplied_ = true;
+  const core::Rect page = PageDeviceRect();
+  gfx::CanvasPath pageBox;
+  pageBox.AddRectangle(page.Left, page.Top, page.Width(), page.Height());
+  canvas_->ClipPath(pageBox, gfx::FillRule::NonZero);
+  for (const ClipEntry& entry : clip_) canvas_->ClipPath(entry.Path, entry.Rule);
+}
+
+void PDFRenderingInterpreter::IntersectClip() {
+  FlushSemitransparentText();
+  const std::optional<bool> rule = ClipUseNonZeroWindingRule();
+  const PDFGraphicsPaths pagePaths =
+      PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
+  PDFGraphicsPaths clipped;
+  for (const std::unique_ptr<PDFGraphicsPath>& path : pagePaths) {
+    std::unique_ptr<PDFGraphicsPath> cut =
+        boundingBoxClipper_ ? boundingBoxClipper_->Clip(*path) : nullptr;
+    clipped.push_back(cut ? std::move(cut) : path->Clone());
+  }
+  const PDFGraphicsPathBuilder builder(Mapping(), UseRectangularPath());
+  ClipEntry entry;
+  entry.Rule = rule.value_or(true) ? gfx::FillRule::NonZero : gfx::FillRule::EvenOdd;
+  const PDFFillPathInfo info = builder.CreateFillPath(clipped);
+  entry.Path = info.GraphicsPath;
+  if (!info.StrokePath.Empty()) {
+    // Pieces without area clip to themselves one pixel wide: each straight piece becomes a
+    // pixel-wide box beside the fill (figures of one turn, so the nonzero rule unites
+    // them).
+    entry.Rule = gfx::FillRule::NonZero;
+    for (const gfx::CanvasPath::Polygon& piece : info.StrokePath.Flatten({}, 0.25))
+      for (size_t i = 0; i + 1 < piece.Points.size(); ++i) {
+        const gfx::PathPoint a = piece.Points[i], b = piece.Points[i + 1];
+        double dx = b.X - a.X, dy = b.Y - a.Y;
+        const double length = std::hypot(dx, dy);
+        if (length <= 0) continue;
+        dx /= length * 2;
+        dy /= length * 2;
+        entry.Path.MoveTo(a.X - dy - dx, a.Y + dx - dy);
+        entry.Path.LineTo(b.X - dy + dx, b.Y + dx + dy);
+        entry.Path.LineTo(b.X + dy + dx, b.Y - dx + dy);
+        entry.Path.LineTo(a.X + dy - dx, a.Y - dx - dy);
+        entry.Path.Close();
+      }
+  }
+  clip_.push_back(std::move(entry));
+  ReleaseClip();
+}
+
+void PDFRenderingInterpreter::SaveGraphicsState() {
+  const size_t before = GraphicsStateStackCount();
+  PDFCustomCommandInterpreter::SaveGraphicsState();
+  if (GraphicsStateStackCount() > before) clipStack_.push_back(clip_);
+}
+
+void PDFRenderingInterpreter::RestoreGraphicsState() {
+  const size_t before = GraphicsStateStackCount();
+  const double alpha = GraphicsState().Parameters().NonStrokingColorAlpha();
+  PDFCustomCommandInterpreter::RestoreGraphicsState();
+  if (GraphicsStateStackCount() < before && !clipStack_.empty()) {
+    if (GraphicsState().Parameters().NonStrokingColorAlpha() != alpha) FlushSemitransparentText();
+    const bool changed = clipStack_.back().size() != clip_.size();
+    clip_ = std::move(clipStack_.back());
+    clipStack_.pop_back();
+    if (changed) ReleaseClip();
+  }
+}
+
+void PDFRenderingInterpreter::SetGraphicsStateParameters(PDFGraphicsStateParameters* parameters) {
+  const int32_t before = DeviceByteOf(GraphicsState().Parameters().NonStrokingColorAlpha());
+  PDFCustomCommandInterpreter::SetGraphicsStateParameters(parameters);
+  if (DeviceByteOf(GraphicsState().Parameters().NonStrokingColorAlpha()) != before)
+    FlushSemitransparentText();
+}
+
+// ---- Colours and paints ----
+
+uint32_t PDFRenderingInterpreter::ArgbOf(const PDFColor& color, double alpha) const {
+  const uint32_t a =
+      color.IsNull() ? 255 : static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255);
+  const PDFARGBColor c(color);
+  return (a << 24) | (uint32_t{DeviceByteOf(c.Red)} << 16) |
+         (uint32_t{DeviceByteOf(c.Green)} << 8) | DeviceByteOf(c.Blue);
+}
+
+bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
+                                        std::unique_ptr<img::Bitmap>& texture) {
+  const PDFGraphicsState& state = GraphicsState();
+  const PDFColor& color = stroking ? state.StrokingColor() : state.NonStrokingColor();
+  const double alpha = stroking ? state.Parameters().StrokingColorAlpha()
+                                : state.Parameters().NonStrokingColorAlpha();
+  paint = gfx::Paint{};
+  if (!color.IsNull() && color.Pattern()) {
+    auto* pattern = dynamic_cast<PDFCustomPattern*>(color.Pattern());
+    if (auto* shadingPattern = dynamic_cast<PDFShadingPattern*>(pattern)) {
+      if (!shadingPattern->Shading()) return false;
+      // The pattern space is the CTM of the form or page the pattern is used in.
+      const gfx::AffineMatrix patternToDevice = DeviceAffineOf(DeviceTransformMatrix())
+                                                    .After(DeviceAffineOf(TilingTransformMatrix()))
+                                                    .After(DeviceAffineOf(pattern->Matrix()));
+      return PDFShadingPainter::MakePaint(*shadingPattern->Shading(), patternToDevice,
+                                          PageDeviceRect(), alpha, paint);
+    }
+    if (auto* tiling = dynamic_cast<PDFTilingPattern*>(pattern))
+      return MakeTilingPaint(*tiling, color, paint, texture);
+    return false;
+  }
+  paint.Argb = ArgbOf(color, alpha);
+  return true;
+}
+
+bool PDFRenderingInterpreter::UseRectangularPath() const {
+  return Paths().size() <= 1 && PDFIsAxisParallel(GraphicsState().TransformMatrix());
+}
+
+bool PDFRenderingInterpreter::ShouldAntialias(bool filling) const {
+  if (!UseRectangularPath() || GraphicsState().Parameters().SmoothnessTolerance() != 0) return true;
+  for (const std::unique_ptr<PDFGraphicsPath>& path : Paths())
+    if (!path->IsFlat(filling)) return true;
+  return false;
+}
+
+// ---- Offscreen rendering ----
+
+core::Rect PDFRenderingInterpreter::OffscreenRect(const core::RectF& bounds) const {
+  core::Rect r{static_cast<int32_t>(std::ceil(std::max(bounds.Left, -1e9f))),
+               static_cast<int32_t>(std::ceil(std::max(bounds.Top, -1e9f))),
+               static_cast<int32_t>(std::floor(std::min(bounds.Right, 1e9f))),
+               static_cast<int32_t>(std::floor(std::min(bounds.Bottom, 1e9f)))};
+  // Partly covered pixels at the edges count: the whole pixels that meet the bounds.
+  r.Left = static_cast<int32_t>(std::floor(std::max(bounds.Left, -1e9f)));
+  r.Top = static_cast<int32_t>(std::floor(std::max(bounds.Top, -1e9f)));
+  r.Right = static_cast<int32_t>(std::ceil(std::min(bounds.Right, 1e9f)));
+  r.Bottom = static_cast<int32_t>(std::ceil(std::min(bounds.Bottom, 1e9f)));
+  const core::Rect page = PageDeviceRect();
+  r.Left = std::max(r.Left, page.Left);
+  r.Top = std::max(r.Top, page.Top);
+  r.Right = std::min(r.Right, page.Right);
+  r.Bottom = std::min(r.Bottom, page.Bottom);
+  for (const ClipEntry& entry : clip_) {
+    const core::RectF c = entry.Path.Bounds();
+    r.Left = std::max(r.Left, static_cast<int32_t>(std::floor(c.Left)));
+    r.Top = std::max(r.Top, static_cast<int32_t>(std::floor(c.Top)));
+    r.Right = std::min(r.Right, static_cast<int32_t>(std::ceil(c.Right)));
+    r.Bottom = std::min(r.Bottom, static_cast<int32_t>(std::ceil(c.Bottom)));
+  }
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
+  return r;
+}
+
+img::Bitmap PDFRenderingInterpreter::RenderOffscreen(PDFCommandList& commands,
+                                                     const core::Rect& rect,
+                                                     const PDFTransformationMatrix& deviceMatrix,
+                                                     std::optional<PDFRectangle> clipBox,
+                                                     const PDFColor* uncolored) {
+  if (context_->Depth >= kMaxOffscreenDepth || rect.Width() <= 0 || rect.Height() <= 0) return {};
+  gfx::ArgbImageCanvas layer(rect.Width(), rect.Height());
+  PDFRenderParameters nested;
+  nested.Canvas = &layer;
+  nested.Rect = {0, 0, rect.Width(), rect.Height()};
+  nested.Bounds = {0, static_cast<float>(rect.Height()), static_cast<float>(rect.Width()), 0};
+  nested.ScaleFactor = 1;
+  nested.CancelCallback = Parameters() ? Parameters()->CancelCallback : nullptr;
+  PDFRenderingInterpreter device;
+  device.SetPrinting(IsPrinting());
+  const PDFTransformationMatrix toLayer = PDFTransformationMatrix::Multiply(
+      deviceMatrix, PDFTransformationMatrix(1, 0, 0, 1, static_cast<float>(-rect.Left),
+                                            static_cast<float>(-rect.Top)));
+  device.SetNestedStart(context_, toLayer, clipBox);
+  if (uncolored) {
+    // An uncoloured pattern paints in the colour that selected it.
+    device.nestedColor_ = *uncolored;
+  }
+  device.Render(commands, nested);
+  return layer.ToBitmap();
+}
+
+img::Bitmap PDFRenderingInterpreter::RenderSoftMask(PDFCustomSoftMask& mask,
+                                                    const core::Rect& rect) {
+  PDFXFormGroup* group = mask.TransparencyGroup();
+  if (!group || context_->Drawing.contains(group)) return {};
+  context_->Drawing.insert(group);
+  struct DrawingGuard {
+    PDFRenderContext& context;
+    const void* key;
+    ~DrawingGuard() { context.Drawing.erase(key); }
+  } guard{*context_, group};
+  PDFTransformationMatrix matrix = GraphicsState().SoftMaskTransformMatrix();
+  if (matrix.IsNull()) matrix = GraphicsState().TransformMatrix();
+  if (!group->Matrix().IsNull())
+    matrix = PDFTransformationMatrix::Multiply(group->Matrix(), matrix);
+  const PDFTransformationMatrix device =
+      PDFTransformationMatrix::Multiply(matrix, DeviceTransformMatrix());
+  img::Bitmap rendered = RenderOffscreen(group->Commands(), rect, device, group->BBox());
+  if (rendered.Empty()) return {};
+  if (auto* luminosity = dynamic_cast<PDFLuminositySoftMask*>(&mask)) {
+    PDFColor backdrop = luminosity->BackdropColor();
+    if (PDFCustomColorSpace* space = group->GetColorSpace();
+        space && !backdrop.IsNull() && !backdrop.Components().empty())
+      backdrop = space->Transform(backdrop);
+    const uint32_t bc =
+        backdrop.IsNull() || backdrop.Components().empty() ? 0xFF000000 : ArgbOf(backdrop, 1);
+    PDFLuminosityMaskBlender::ToAlphaMask(rendered, bc, mask.TransparencyFunction());
+  } else {
+    PDFAlphaMaskBlender::ToAlphaMask(rendered, mask.TransparencyFunction());
+  }
+  return rendered;
+}
+
+void PDFRenderingInterpreter::PerformRendering(const core::RectF& bounds,
+                                               const std::function<void()>& drawing) {
+  if (IsCancelled() || !canvas_) return;
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  PDFCustomSoftMask* mask = parameters.SoftMask();
+  if (mask && mask->IsEmptySoftMask()) mask = nullptr;
+  const bool blend = PDFBackdropImageBlender::Supports(parameters.BlendMode());
+  if (!mask && !blend) {
+    EnsureClip();
+    drawing();
+    return;
+  }
+  const core::Rect r = OffscreenRect(bounds);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  ReleaseClip();
+  img::Bitmap layerPixels;
+  {
+    gfx::ArgbImageCanvas layer(r.Width(), r.Height());
+    gfx::Canvas* page = canvas_;
+    canvas_ = &layer;
+    layer.SaveState();
+    layer.Transform(gfx::AffineMatrix::Translation(-r.Left, -r.Top));
+    struct CanvasGuard {
+      PDFRenderingInterpreter* self;
+      gfx::Canvas* page;
+      ~CanvasGuard() {
+        self->ReleaseClip();
+        self->canvas_ = page;
+      }
+    } canvasGuard{this, page};
+    EnsureClip();
+    drawing();
+    ReleaseClip();
+    layer.RestoreState();
+    layerPixels = layer.ToBitmap();
+  }
+  if (mask) {
+    const img::Bitmap alpha = RenderSoftMask(*mask, r);
+    if (alpha.Empty()) return;
+    PDFAlphaMaskBlender::Blend(nullptr, layerPixels, alpha);
+  }
+  if (IsCancelled()) return;
+  if (blend) {
+    const img::Bitmap backdrop = canvas_->ReadPixels(r);
+    if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height())
+      PDFBackdropImageBlender::Blend(parameters.BlendMode(), layerPixels, backdrop);
+  }
+  EnsureClip();
+  const bool antialias = canvas_->Antialias();
+  canvas_->SetAntialias(false);
+  canvas_->DrawImage(
+      layerPixels,
+      gfx::AffineMatrix{double(r.Width()), 0, 0, double(r.Height()), double(r.Left), double(r.Top)},
+      gfx::ImageFilter::Nearest, 1);
+  canvas_->SetAntialias(antialias);
+}
+
+// ---- Fills and strokes ----
+
+void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
+  if (Paths().empty() || !canvas_) return;
+  FlushSemitransparentText();
+  gfx::Paint paint;
+  std::unique_ptr<img::Bitmap> texture;
+  if (!MakePaint(false, paint, texture)) return;
+  PDFGraphicsPaths pagePaths =
+      PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
+  // Straight-edged subpaths are cut to the page first: far-off coordinates stay out of
+  // the canvas's fixed-point range.
+  for (std::unique_ptr<PDFGraphicsPath>& path : pagePaths)
+    if (boundingBoxClipper_)
+      if (std::unique_ptr<PDFGraphicsPath> cut = boundingBoxClipper_->Clip(*path))
+        path = std::move(cut);
+  const PDFGraphicsPathBuilder builder(Mapping(), UseRectangularPath());
+  const PDFFillPathInfo info = builder.CreateFillPath(pagePaths);
+  const std::optional<core::RectF> bounds = DevicePathBounds(info.GraphicsPath, 1);
+  if (!bounds) return;
+  const bool antialias = ShouldAntialias(true);
+  PerformRendering(*bounds, [&] {
+    canvas_->SetAntialias(antialias);
+    canvas_->FillPath(info.GraphicsPath,
+                      useNonzeroWindingRule ? gfx::FillRule::NonZero : gfx::FillRule::EvenOdd,
+                      paint);
+    if (!info.StrokePath.Empty()) {
+      gfx::LineStyle pixel;
+      pixel.Width = 1;
+      canvas_->StrokePath(info.StrokePath, pixel, paint);
+    }
+  });
+}
+
+void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
+                                            const PDFGraphicsPath& pagePath,
+                                            const gfx::Paint& paint) {
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
+  const double scale = Mapping().Scale;
+  // The width across the first segment, in device pixels: the CTM's length of the unit
+  // vector at right angles to it.
+  core::PointF p = userPath.StartPoint(), q = p;
+  for (int32_t i = 0; i < userPath.SegmentCount(); ++i) {
+    q = userPath.GetSegment(i).EndPoint;
+    if (!(q == p)) break;
+  }
+  double dx = q.X - p.X, dy = q.Y - p.Y;
+  const double length = std::hypot(dx, dy);
+  if (length > 0) {
+    dx /= length;
+    dy /= length;
+  } else {
+    dx = 1;
+    dy = 0;
+  }
+  const auto lengthOf = [&](double x, double y) {
+    return std::hypot(ctm.GetA() * x + ctm.GetC() * y, ctm.GetB() * x + ctm.GetD() * y);
+  };
+  const double across = lengthOf(-dy, dx), along = lengthOf(dx, dy);
+  const double lineWidth = parameters.LineWidth();
+  const bool hairline = lineWidth < 0.1;
+  gfx::LineStyle style;
+  style.Width = hairline ? 1 : std::max(1.0, across * lineWidth * scale);
+  style.Cap = parameters.LineCapStyle() == PDFLineCapStyle::Round ? gfx::LineCap::Round
+              : parameters.LineCapStyle() == PDFLineCapStyle::ProjectingSquare
+                  ? gfx::LineCap::Square
+                  : gfx::LineCap::Butt;
+  style.Join = parameters.LineJoinStyle() == PDFLineJoinStyle::Round   ? gfx::LineJoin::Round
+               : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
+                                                                       : gfx::LineJoin::Miter;
+  style.MiterLimit = parameters.MiterLimit();
+  if (const PDFLineStyle* dash = parameters.LineStyle(); dash && dash->IsDashed()) {
+    // Dashes are lengths of user space along the line, so they follow the zoom.
+    const double factor = along * scale;
+    for (double d : dash->Pattern()) style.Dashes.push_back(std::fabs(d) * factor);
+    style.DashPhase = dash->Phase() * factor;
+  }
+  // Round and square caps under a matrix that stretches the line's direction reach
+  // farther along it.
+  double extend = 0;
+  if ((style.Cap != gfx::LineCap::Butt) && !userPath.IsClosed() &&
+      !(userPath.EndPoint() == userPath.StartPoint()) && across > 0) {
+    const double r = along / across;
+    if (r > 2) extend = (hairline ? 1 / (across * scale) : lineWidth) * r * 0.5;
+  }
+  const PDFGraphicsPathBuilder builder(Mapping(), UseRectangularPath());
+  const gfx::CanvasPath path = builder.CreatePath(pagePath, extend);
+  const std::optional<core::RectF> bounds =
+      DevicePathBounds(path, style.Width * std::max(1.0, style.MiterLimit));
+  if (!bounds) return;
+  const bool antialias = ShouldAntialias(false);
+  PerformRendering(*bounds, [&] {
+    canvas_->SetAntialias(antialias);
+    canvas_->StrokePath(path, style, paint);
+  });
+}
+
+void PDFRenderingInterpreter::StrokePaths() {
+  if (Paths().empty() || !canvas_) return;
+  FlushSemitransparentText();
+  gfx::Paint paint;
+  std::unique_ptr<img::Bitmap> texture;
+  if (!MakePaint(true, paint, texture)) return;
+  const PDFGraphicsPaths pagePaths =
+      PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
+  for (size_t i = 0; i < Paths().size() && i < pagePaths.size(); ++i) {
+    if (Paths()[i]->SegmentCount() == 0) continue;
+    StrokeSubpath(*Paths()[i], *pagePaths[i], paint);
+  }
+}
+
+// ---- Images ----
+
+void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
+                                              const PDFImageDataCacheItem& item,
+                                              const std::vector<uint8_t>* raster,
+                                              PDFImageDataSource* source,
+                                              const gfx::AffineMatrix& placement) {
+  const int32_t width = item.Parameters.Size.Width, height = item.Parameters.Size.Height;
+  const int32_t stride = item.Stride;
+  if (width <= 0 || height <= 0 || stride <= 0) return;
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  const double alpha = parameters.NonStrokingColorAlpha();
+  const bool mask = image.IsMask();
+  uint32_t maskArgb = 0;
+  if (mask) {
+    gfx::Paint paint;
+    std::unique_ptr<img::Bitmap> texture;
+    if (!MakePaint(false, paint, texture)) return;
+    maskArgb = paint.RepresentativeArgb();
+  }
+  const int64_t bandRows = std::max<int64_t>(1, kImageBandBytes / stride);
+  const bool bilevel = image.GetBitsPerComponent() == 1;
+  const double scale = Mapping().Scale;
+  gfx::ImageFilter filter = gfx::ImageFilter::Best;
+  if (scale >= 4.0 / 3 && bilevel) {
+    const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
+    const double ux = std::hypot(ctm.GetA(), ctm.GetB()), uy = std::hypot(ctm.GetC(), ctm.GetD());
+    if (ux * 1.35 > image.GetWidth() || uy * 1.35 > image.GetWidth())
+      filter = gfx::ImageFilter::Nearest;
+  }
+  std::vector<uint8_t> band;
+  for (int64_t top = 0; top < height; top += bandRows) {
+    const int32_t rows = static_cast<int32_t>(std::min<int64_t>(bandRows, height - top));
+    const uint8_t* data = nullptr;
+    if (raster) {
+      if (raster->size() < static_cast<size_t>(top + rows) * stride) return;
+      data = raster->data() + top * stride;
+    } else {
+      band.assign(static_cast<size_t>(rows) * stride, 0);
+      source->FillBuffer(band.data(), rows);
+      data = band.data();
+    }
+    img::Bitmap bitmap(width, rows, 0);
+    bool hasAlpha = false;
+    for (int32_t y = 0; y < rows; ++y) {
+      const uint8_t* row = data + static_cast<size_t>(y) * stride;
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t argb = 0;
+        switch (item.PixelFormat) {
+          case PDFPixelFormat::Gray1bit: {
+            const uint32_t bit = (row[x / 8] >> (7 - x % 8)) & 1;
+            argb = bit < item.Palette.size() ? item.Palette[bit] : (bit ? 0xFFFFFFFF : 0xFF000000);
+            break;
+          }
+          case PDFPixelFormat::Gray8bit: {
+            const uint8_t v = row[x];
+            if (mask) {
+              // 0 paints the colour, 255 leaves the page; between them in proportion.
+              const uint32_t a = ((maskArgb >> 24) * (255u - v) + 127) / 255;
+              argb = (a << 24) | (maskArgb & 0xFFFFFF);
+            } else {
+              argb = v < item.Palette.size() ? item.Palette[v] : 0xFF000000u | (v * 0x010101u);
+            }
+            break;
+          }
+          case PDFPixelFormat::Argb24bpp:
+            argb = 0xFF000000u | (uint32_t{row[x * 3 + 2]} << 16) |
+                   (uint32_t{row[x * 3 + 1]} << 8) | row[x * 3];
+            break;
+          case PDFPixelFormat::Argb32bpp:
+            argb = (uint32_t{row[x * 4 + 3]} << 24) | (uint32_t{row[x * 4 + 2]} << 16) |
+                   (uint32_t{row[x * 4 + 1]} << 8) | row[x * 4];
+            break;
+          default:
+            return;
+        }
+        if ((argb >> 24) != 255) hasAlpha = true;
+        bitmap.SetPixel(x, y, argb);
+      }
+    }
+    // The band's slice of the unit square (row 0 at the top).
+    const double y0 = static_cast<double>(top) / height,
+                 y1 = static_cast<double>(top + rows) / height;
+    const gfx::AffineMatrix slice{1, 0, 0, y1 - y0, 0, y0};
+    const gfx::AffineMatrix m = placement.After(slice);
+    if (!hasAlpha && !mask && alpha >= 1 && image.GetBitsPerComponent() > 1) {
+      // First whole pixels a little beyond the image, so that abutting images leave no
+      // seam, then the smooth image over them.
+      const gfx::AffineMatrix grown =
+          m.After(gfx::AffineMatrix{1.0016, 0, 0, 1.0016, -0.0008, -0.0008});
+      const bool antialias = canvas_->Antialias();
+      canvas_->SetAntialias(false);
+      canvas_->DrawImage(bitmap, grown, gfx::ImageFilter::Nearest, 1);
+      canvas_->SetAntialias(antialias);
+      canvas_->DrawImage(bitmap, m, IsPrinting() ? gfx::ImageFilter::Bilinear : filter, 1);
+    } else {
+      canvas_->DrawImage(bitmap, m, filter, mask ? 1 : alpha);
+    }
+  }
+}
+
+void PDFRenderingInterpreter::DrawImage(PDFDocumentImage* image) {
+  if (!image || !canvas_ || IsCancelled()) return;
+  FlushSemitransparentText();
+  PDFCustomRepository* repository = image->GetRepository();
+  auto* documentRepository = dynamic_cast<PDFDocumentRepository*>(repository);
+  // Image point (x, y) lands on user point (x, 1 − y): row 0 at the top of the unit square.
+  const gfx::AffineMatrix placement = DeviceMatrix().After(gfx::AffineMatrix{1, 0, 0, -1, 0, 1});
+  const gfx::PathPoint c0 = DeviceMap(placement, 0, 0), c1 = DeviceMap(placement, 1, 0),
+                       c2 = DeviceMap(placement, 0, 1), c3 = DeviceMap(placement, 1, 1);
+  const core::RectF bounds = DeviceBoundsOfPoints({c0, c1, c2, c3});
+  if (!std::isfinite(bounds.Left) || !std::isfinite(bounds.Right) || !std::isfinite(bounds.Top) ||
+      !std::isfinite(bounds.Bottom))
+    return;
+  // Decoded at its device size, but never larger than the page's pixels allow.
+  const core::Rect page = PageDeviceRect();
+  const double limit = std::max(1, std::max(page.Width(), page.Height())) * 2.0;
+  const int32_t width =
+      static_cast<int32_t>(std::clamp(std::ceil(std::hypot(c1.X - c0.X, c1.Y - c0.Y)), 1.0, limit));
+  const int32_t height =
+      static_cast<int32_t>(std::clamp(std::ceil(std::hypot(c2.X - c0.X, c2.Y - c0.Y)), 1.0, limit));
+  PDFImageCacheItem item;
+  const PDFImageParameters requested = PDFImageParameters::Create({width, height}, true, true);
+  if (documentRepository) {
+    item = documentRepository->ImageDataStorage().GetImage(image, requested);
+  } else {
+    // An image outside a document: decoded for this drawing only.
+    PDFImageDataCache cache(0);
+    item =
+        cache.GetImage(std::shared_ptr<IPDFCachedImage>(std::shared_ptr<void>(), image), requested);
+  }
+  if (item.IsNull()) return;
+  struct Painter : IPDFImageCachePainter {
+    PDFRenderingInterpreter* Self;
+    const PDFDocumentImage* Image;
+    gfx::AffineMatrix Placement;
+    void DrawRaster(const PDFImageDataCacheItem& cached,
+                    const std::vector<uint8_t>& data) override {
+      Self->DrawRasterImage(*Image, cached, &data, nullptr, Placement);
+    }
+    void DrawScanlineSource(const PDFImageDataCacheItem& cached,
+                            PDFImageDataSource& source) override {
+      Self->DrawRasterImage(*Image, cached, nullptr, &source, Placement);
+    }
+  } painter;
+  painter.Self = this;
+  painter.Image = image;
+  painter.Placement = placement;
+  PerformRendering(bounds, [&] {
+    canvas_->SetAntialias(true);
+    item.Data->DrawImage(painter);
+  });
+}
+
+// ---- Shadings and patterns ----
+
+void PDFRenderingInterpreter::DrawShading(PDFCustomShading* shading) {
+  if (!shading || !canvas_ || IsCancelled()) return;
+  FlushSemitransparentText();
+  const gfx::AffineMatrix device = DeviceMatrix();
+  const core::Rect page = PageDeviceRect();
+  core::RectF bounds{float(page.Left), float(page.Top), float(page.Right), float(page.Bottom)};
+  gfx::CanvasPath area;
+  const PDFRectangle& box = shading->BoundingBox();
+  if (!box.IsNull() && box.GetWidth() != 0 && box.GetHeight() != 0) {
+    const gfx::PathPoint a = DeviceMap(device, box.Left, box.Bottom),
+                         b = DeviceMap(device, box.Right, box.Bottom),
+                         c = DeviceMap(device, box.Right, box.Top),
+                         d = DeviceMap(device, box.Left, box.Top);
+    area.MoveTo(a.X, a.Y);
+    area.LineTo(b.X, b.Y);
+    area.LineTo(c.X, c.Y);
+    area.LineTo(d.X, d.Y);
+    area.Close();
+    bounds = area.Bounds();
+  } else {
+    area.AddRectangle(page.Left, page.Top, page.Width(), page.Height());
+  }
+  gfx::Paint paint;
+  const double alpha = GraphicsState().Parameters().NonStrokingColorAlpha();
+  if (!PDFShadingPainter::MakePaint(*shading, device, page, alpha, paint)) return;
+  PerformRendering(bounds, [&] {
+    canvas_->SetAntialias(true);
+    canvas_->FillPath(area, gfx::FillRule::NonZero, paint);
+  });
+}
+
+bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const PDFColor& color,
+                                              gfx::Paint& paint,
+                                              std::unique_ptr<img::Bitmap>& texture) {
+  const PDFRectangle& box = pattern.BoundingBox();
+  if (box.IsNull() || box.GetWidth() == 0 || box.GetHeight() == 0 || pattern.XStep() == 0 ||
+      pattern.YStep() == 0 || context_->Drawing.contains(&pattern))
+    return false;
+  // Pattern space to device: the pattern matrix, then the CTM of the form or page it is
+  // used in, then the device transform.
+  const gfx::AffineMatrix patternToDevice = DeviceAffineOf(DeviceTransformMatrix())
+                                                .After(DeviceAffineOf(TilingTransformMatrix()))
+                                                .After(DeviceAffineOf(pattern.Matrix()));
+  const double stepX = std::fabs(pattern.XStep()), stepY = std::fabs(pattern.YStep());
+  // The cell's pixels: one step of the pattern in device size, clamped to the page.
+  const double sx = std::hypot(patternToDevice.M11, patternToDevice.M12);
+  const double sy = std::hypot(patternToDevice.M21, patternToDevice.M22);
+  const core::Rect page = PageDeviceRect();
+  const double pageSide = std::max(1, std::max(page.Width(), page.Height()));
+  const int32_t tileW = static_cast<int32_t>(std::clamp(std::round(stepX * sx), 1.0, pageSide));
+  const int32_t tileH = static_cast<int32_t>(std::clamp(std::round(stepY * sy), 1.0, pageSide));
+  if (static_cast<int64_t>(tileW) * tileH > 64LL * 1024 * 1024) return false;
+  // Tile pixels to pattern space: the step rectangle from the box's corner.
+  const gfx::AffineMatrix tileToPattern{stepX / tileW, 0, 0, stepY / tileH, box.Left, box.Bottom};
+  context_->Drawing.insert(&pattern);
+  struct DrawingGuard {
+    PDFRenderContext& context;
+    const void* key;
+    ~DrawingGuard() { context.Drawing.erase(key); }
+  } guard{*context_, &pattern};
+  // The cell, rendered once at its device size clamped to the page's, is drawn into the
+  // tile at each step offset whose copy meets the tile, nearest first, at most
+  // kMaxTileCopies times.
+  const double cellStepsX = box.GetWidth() / stepX, cellStepsY = box.GetHeight() / stepY;
+  const int32_t cellW =
+      static_cast<int32_t>(std::clamp(std::round(box.GetWidth() * sx), 1.0, pageSide));
+  const int32_t cellH =
+      static_cast<int32_t>(std::clamp(std::round(box.GetHeight() * sy), 1.0, pageSide));
+  const PDFColor* uncolored = nullptr;
+  PDFColor components;
+  if (!pattern.Colored()) {
+    components = PDFColor(color.Components());
+    uncolored = &components;
+  }
+  // Pattern space to the cell's pixels: the box onto the bitmap, rows from the top.
+  const gfx::AffineMatrix toCell{cellW / box.GetWidth(),
+                                 0,
+                                 0,
+                                 -cellH / box.GetHeight(),
+                                 -box.Left * cellW / box.GetWidth(),
+                                 cellH + box.Bottom * cellH / box.GetHeight()};
+  const img::Bitmap cell = RenderOffscreen(pattern.Commands(), {0, 0, cellW, cellH},
+                                           DevicePdfMatrixOf(toCell), box, uncolored);
+  if (cell.Empty()) return false;
+  img::Bitmap tilePixels(tileW, tileH, 0);
+  const double copyW = cellStepsX * tileW, copyH = cellStepsY * tileH;
+  const int64_t reachX = static_cast<int64_t>(std::min(std::ceil(cellStepsX), 1e6));
+  const int64_t reachY = static_cast<int64_t>(std::min(std::ceil(cellStepsY), 1e6));
+  // The copies' work is bounded too: no more than 2^26 pixels drawn in all.
+  const int64_t tileArea = int64_t{tileW} * tileH;
+  const int64_t maxCopies =
+      std::max<int64_t>(1, std::min(kMaxTileCopies, (int64_t{1} << 26) / tileArea));
+  int64_t copies = 0;
+  for (int64_t j = 0; j < reachY && copies < maxCopies; ++j)
+    for (int64_t i = 0; i < reachX && copies < maxCopies; ++i) {
+      ++copies;
+      // The copy i steps to the left and j steps down; tile rows run from the top.
+      const double left = -double(i) * tileW, top = tileH + double(j) * tileH - copyH;
+      const int32_t x0 = static_cast<int32_t>(std::max(0.0, std::floor(left)));
+      const int32_t x1 = static_cast<int32_t>(std::min(double(tileW), std::ceil(left + copyW)));
+      const int32_t y0 = static_cast<int32_t>(std::max(0.0, std::floor(top)));
+      const int32_t y1 = static_cast<int32_t>(std::min(double(tileH), std::ceil(top + copyH)));
+      for (int32_t y = y0; y < y1; ++y) {
+        const int32_t cy =
+            std::clamp(static_cast<int32_t>((y + 0.5 - top) * cellH / copyH), 0, cellH - 1);
+        for (int32_t x = x0; x < x1; ++x) {
+          const int32_t cx =
+              std::clamp(static_cast<int32_t>((x + 0.5 - left) * cellW / copyW), 0, cellW - 1);
+          const uint32_t src = cell.Pixel(cx, cy), sa = src >> 24;
+          if (sa == 0) continue;
+          const uint32_t dst = tilePixels.Pixel(x, y), da = dst >> 24;
+          if (sa == 255 || da == 0) {
+            tilePixels.SetPixel(x, y, src);
+            continue;
+          }
+          const uint32_t under = da * (255 - sa) / 255, ra = sa + under;
+          const auto mix = [&](int shift) {
+            return ((((src >> shift) & 0xFF) * sa + ((dst >> shift) & 0xFF) * under) / ra) & 0xFF;
+          };
+          tilePixels.SetPixel(x, y, (ra << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0));
+        }
+      }
+    }
+  texture = std::make_unique<img::Bitmap>(std::move(tilePixels));
+  paint.Kind = gfx::PaintKind::Texture;
+  paint.Texture = texture.get();
+  // Texture pixels to device: rows from the top of the step rectangle.
+  paint.TextureMatrix =
+      patternToDevice.After(tileToPattern).After(gfx::AffineMatrix{1, 0, 0, -1, 0, double(tileH)});
+  paint.Extend = gfx::PaintExtend::Repeat;
+  paint.Filter = gfx::ImageFilter::Bilinear;
+  return true;
+}
+
+// ---- Transparency groups ----
+
+void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
+  if (!form || !canvas_ || IsCancelled()) return;
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  PDFCustomSoftMask* mask = parameters.SoftMask();
+  if (mask && mask->IsEmptySoftMask()) mask = nullptr;
+  const double alpha = parameters.NonStrokingColorAlpha();
+  const bool blend = PDFBackdropImageBlender::Supports(parameters.BlendMode());
+  // A group that composites like plain content is drawn as a form.
+  if (!mask && !blend && alpha >= 1) {
+    DrawForm(form);
+    return;
+  }
+  if (context_->Drawing.contains(form)) return;
+  FlushSemitransparentText();
+  PDFTransformationMatrix ctm = GraphicsState().TransformMatrix();
+  if (!form->Matrix().IsNull()) ctm = PDFTransformationMatrix::Multiply(form->Matrix(), ctm);
+  const PDFTransformationMatrix device =
+      PDFTransformationMatrix::Multiply(ctm, DeviceTransformMatrix());
+  const PDFRectangle& box = form->BBox();
+  if (box.IsNull() || box.GetWidth() == 0 || box.GetHeight() == 0) return;
+  const gfx::AffineMatrix d = DeviceAffineOf(device);
+  const core::RectF bounds =
+      DeviceBoundsOfPoints({DeviceMap(d, box.Left, box.Bottom), DeviceMap(d, box.Right, box.Bottom),
+                            DeviceMap(d, box.Right, box.Top), DeviceMap(d, box.Left, box.Top)});
+  const core::Rect r = OffscreenRect(bounds);
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  context_->Drawing.insert(form);
+  struct DrawingGuard {
+    PDFRenderContext& context;
+    const void* key;
+    ~DrawingGuard() { context.Drawing.erase(key); }
+  } guard{*context_, form};
+  img::Bitmap pixels = RenderOffscreen(form->Commands(), r, device, box);
+  if (pixels.Empty()) return;
+  if (mask) {
+    const img::Bitmap maskAlpha = RenderSoftMask(*mask, r);
+    if (maskAlpha.Empty()) return;
+    PDFAlphaMaskBlender::Blend(nullptr, pixels, maskAlpha);
+  }
+  if (IsCancelled()) return;
+  if (blend) {
+    ReleaseClip();
+    const img::Bitmap backdrop = canvas_->ReadPixels(r);
+    if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height())
+      PDFBackdropImageBlender::Blend(parameters.BlendMode(), pixels, backdrop);
+  }
+  EnsureClip();
+  const bool antialias = canvas_->Antialias();
+  canvas_->SetAntialias(false);
+  canvas_->DrawImage(
+      pixels,
+      gfx::AffineMatrix{double(r.Width()), 0, 0, double(r.Height()), double(r.Left), double(r.Top)},
+      gfx::ImageFilter::Nearest, alpha);
+  canvas_->SetAntialias(antialias);
+}
+
+// ---- The device ----
+
+void PDFGraphicsDevice::ExecuteContent(PDFCommandList& commands,
+                                       const PDFAnnotationList* annotations) {
+  FillBackground();
+  PDFRenderingInterpreter::ExecuteContent(commands, annotations);
+}
+
+void PDFGraphicsDevice::FillBackground() {
+  const PDFRenderParameters* parameters = RenderParameters();
+  if (!parameters || !parameters->Canvas) return;
+  platform::graphics::CanvasPath rect;
+  const core::Rect& r = parameters->Rect;
+  rect.AddRectangle(r.Left, r.Top, r.Width(), r.Height());
+  platform::graphics::Paint white;
+  white.Argb = 0xFFFFFFFF;
+  parameters->Canvas->FillPath(rect, platform::graphics::FillRule::NonZero, white);
+}
+
+void PDFRenderPage(PDFPage& page, const PDFRenderParameters& parameters) {
+  PDFGraphicsDevice device;
+  device.Render(page, parameters);
+}
+
+}  // namespace qv::pdf

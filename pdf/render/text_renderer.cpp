@@ -1,0 +1,234 @@
+// Text of content as glyph outlines of the fonts registered for the document (or their
+// installed substitutes), placed at the running sum of the advances; semi-transparent
+// text through a layer of its own; Type 3 glyphs through their procedures.
+#include "pdf/render/text_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/fonts/font_encoding.h"
+#include "pdf/fonts/font_program_facade.h"
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/commands.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/graphics_state_parameters.h"
+#include "platform/fonts/font_face.h"
+#include "platform/fonts/font_families.h"
+#include "platform/fonts/private_fonts.h"
+#include "platform/graphics/glyph_outlines.h"
+
+namespace qv::pdf {
+
+namespace {
+
+namespace gfx = platform::graphics;
+
+gfx::AffineMatrix TextAffineOf(const PDFTransformationMatrix& m) {
+  return {m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()};
+}
+
+core::String TextWithoutSpaces(core::StringView name) {
+  core::String out;
+  for (char16_t c : name)
+    if (c != u' ') out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+PDFSystemFontNamesHolder& PDFSystemFontNamesHolder::Instance() {
+  static PDFSystemFontNamesHolder holder;
+  return holder;
+}
+
+void PDFSystemFontNamesHolder::Fill() {
+  for (const core::String& family : platform::fonts::InstalledFontFamilies())
+    fontList_.try_emplace(TextWithoutSpaces(family), family);
+  for (const auto& [postScript, family] : platform::fonts::InstalledPostScriptNames())
+    fontDictionary_.try_emplace(postScript, family);
+}
+
+core::String PDFSystemFontNamesHolder::GetActualFontName(const core::String& name) {
+  std::call_once(filled_, [this] { Fill(); });
+  if (auto it = fontList_.find(name); it != fontList_.end() && !it->second.empty())
+    return it->second;
+  if (auto it = fontDictionary_.find(name); it != fontDictionary_.end()) return it->second;
+  return name;
+}
+
+void PDFRenderingInterpreter::SetTextFont(PDFCustomFont* font, double fontSize) {
+  PDFCustomCommandInterpreter::SetTextFont(font, fontSize);
+}
+
+PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() {
+  PDFCustomFont* font = TextStateFont();
+  if (!font) return nullptr;
+  if (auto it = fonts_.find(font); it != fonts_.end()) return it->second.get();
+  auto entry = std::make_unique<FontEntry>();
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(font->GetRepository());
+  PDFFontRegistrationData data;
+  try {
+    if (repository) entry->Registration = repository->FontDataStorage().Add(*font);
+  } catch (const core::Exception&) {
+    entry->Registration.reset();
+  }
+  if (entry->Registration) {
+    data = entry->Registration->Data;
+  } else {
+    data.Name = font->BaseFont();
+    data.Weight = 400;
+  }
+  entry->UseEmbeddedEncoding = data.UseEmbeddedEncoding;
+  if (auto registered = platform::fonts::FindPrivateFont(data.Name))
+    entry->Face = gfx::GlyphOutlineFace::FromPrivateFont(std::move(registered));
+  if (!entry->Face) {
+    const core::String family = PDFSystemFontNamesHolder::Instance().GetActualFontName(data.Name);
+    platform::fonts::FontFaceLocation location;
+    if (platform::fonts::ResolveInstalledFace(family, data.Weight >= 600, data.Italic, location) ||
+        platform::fonts::ResolveInstalledFace(u"Liberation Sans", data.Weight >= 600, data.Italic,
+                                              location))
+      entry->Face = gfx::GlyphOutlineFace::FromFile(location.File, location.Index);
+  }
+  return fonts_.emplace(font, std::move(entry)).first->second.get();
+}
+
+void PDFRenderingInterpreter::BeginTextLayer(double alpha) {
+  const int32_t byte = static_cast<int32_t>(std::lround(alpha * 255));
+  if (byte >= 255 || !canvas_) return;
+  ReleaseClip();
+  canvas_->BeginGroup();
+  textLayerAlpha_ = byte;
+  textLayerOpacity_ = alpha;
+}
+
+void PDFRenderingInterpreter::FlushSemitransparentText() {
+  if (textLayerAlpha_ == 255) return;
+  textLayerAlpha_ = 255;
+  if (!canvas_) return;
+  ReleaseClip();
+  gfx::GroupComposite composite;
+  composite.Opacity = textLayerOpacity_;
+  canvas_->EndGroup(composite);
+}
+
+void PDFRenderingInterpreter::DrawString(const PDFStringData& data) {
+  if (TextState().RenderingMode == PDFTextRenderingMode::trmInvisible || !canvas_) return;
+  PDFCustomFont* font = TextStateFont();
+  if (!font || IsCancelled()) return;
+  if (dynamic_cast<PDFType3Font*>(font)) {
+    DrawType3String(data);
+    return;
+  }
+  DrawGlyphString(data);
+}
+
+void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
+  PDFCustomFont* font = TextStateFont();
+  PDFTextState& state = TextState();
+  const double alpha = GraphicsState().Parameters().NonStrokingColorAlpha();
+  if (alpha < 0.002) return;
+  const double k = state.FontSize * state.HorizontalScaling / 100;
+  if (k == 0 || !std::isfinite(k)) return;
+  FontEntry* entry = CurrentFontEntry();
+  if (!entry || !entry->Face) return;
+  if (textLayerAlpha_ == 255 && alpha <= 0.99808) BeginTextLayer(alpha);
+  gfx::Paint paint;
+  std::unique_ptr<platform::imaging::Bitmap> texture;
+  if (!MakePaint(false, paint, texture)) return;
+  // Inside the layer the glyphs are opaque; the layer takes the alpha.
+  if (textLayerAlpha_ != 255 && paint.Kind == gfx::PaintKind::Solid) paint.Argb |= 0xFF000000u;
+
+  const std::vector<uint16_t>& str = data.GetStr();
+  std::vector<int16_t> codes(str.begin(), str.end());
+  bool glyphIndexes = false;
+  if (PDFFontProgramFacade* facade = font->FontProgramFacade())
+    glyphIndexes = facade->UpdateCodePoints(codes, entry->UseEmbeddedEncoding);
+  std::vector<gfx::CanvasGlyph> glyphs;
+  glyphs.reserve(codes.size());
+  double sum = 0;
+  const gfx::GlyphOutlineFace& face = *entry->Face;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const uint16_t code = static_cast<uint16_t>(codes[i]);
+    uint32_t glyph = code;
+    if (!glyphIndexes) {
+      glyph = face.GlyphOfCharacter(code);
+      if (glyph == 0 && code < 256) glyph = face.GlyphOfSymbolCode(code);
+    }
+    // Each glyph at the running sum of the advances (no drift).
+    if (glyph != 0) glyphs.push_back({glyph, sum / k, 0});
+    if (i < data.Advances.size()) sum += data.Advances[i];
+  }
+  if (glyphs.empty()) return;
+  gfx::AffineMatrix m = TextAffineOf(DeviceTransformMatrix())
+                            .After(TextAffineOf(GraphicsState().TransformMatrix()))
+                            .After(TextAffineOf(state.TextMatrix))
+                            .After(TextAffineOf(state.GetTextSpaceMatrix()));
+  if (font->IsVertical()) m = m.After(gfx::AffineMatrix{0, -1, 1, 0, 0, 0});
+  m = m.After(gfx::AffineMatrix{1, 0, 0, -1, 0, 0});
+  // The run's device bounds: its em boxes (with a margin for tall glyphs).
+  gfx::CanvasPath box;
+  const double last = glyphs.back().X;
+  for (double x : {-1.0, last + 2.0})
+    for (double y : {-1.5, 1.0}) {
+      const double dx = m.M11 * x + m.M21 * y + m.Dx, dy = m.M12 * x + m.M22 * y + m.Dy;
+      box.LineTo(dx, dy);
+    }
+  const core::RectF bounds = box.Bounds();
+  if (!std::isfinite(bounds.Left) || !std::isfinite(bounds.Right) || !std::isfinite(bounds.Top) ||
+      !std::isfinite(bounds.Bottom))
+    return;
+  const bool bold = state.RenderingMode == PDFTextRenderingMode::trmFillAndStroke;
+  PerformRendering(bounds, [&] {
+    canvas_->SetAntialias(true);
+    canvas_->DrawGlyphs(face, glyphs, m, paint, bold);
+  });
+}
+
+void PDFRenderingInterpreter::DrawType3String(const PDFStringData& data) {
+  auto* font = dynamic_cast<PDFType3Font*>(TextStateFont());
+  if (!font || context_->Drawing.contains(font)) return;
+  const auto* encoding = dynamic_cast<const PDFSimpleFontEncoding*>(font->GetEncoding());
+  context_->Drawing.insert(font);
+  PDFTextState& state = TextState();
+  const PDFTransformationMatrix ctm = GraphicsState().TransformMatrix();
+  const PDFTransformationMatrix textMatrix = state.TextMatrix, lineMatrix = state.TextLineMatrix;
+  struct Type3Guard {
+    PDFRenderingInterpreter* self;
+    PDFType3Font* font;
+    PDFTransformationMatrix ctm, textMatrix, lineMatrix;
+    ~Type3Guard() {
+      self->GraphicsState().SetTransformMatrix(ctm);
+      self->TextState().TextMatrix = textMatrix;
+      self->TextState().TextLineMatrix = lineMatrix;
+      self->context_->Drawing.erase(font);
+    }
+  } guard{this, font, ctm, textMatrix, lineMatrix};
+  const PDFTransformationMatrix fontMatrix =
+      font->Matrix.IsNull() ? PDFTransformationMatrix(0.001f, 0, 0, 0.001f, 0, 0) : font->Matrix;
+  const PDFTransformationMatrix g = PDFTransformationMatrix::Multiply(
+      PDFTransformationMatrix::Multiply(
+          PDFTransformationMatrix::Multiply(fontMatrix, state.GetTextSpaceMatrix()), textMatrix),
+      ctm);
+  const PDFTransformationMatrix l = PDFTransformationMatrix::Multiply(textMatrix, ctm);
+  const std::vector<uint16_t>& str = data.GetStr();
+  double x = 0;
+  for (size_t i = 0; i < str.size() && !IsCancelled(); ++i) {
+    const core::PointF shift{static_cast<float>(l.GetA() * x), static_cast<float>(l.GetB() * x)};
+    GraphicsState().SetTransformMatrix(PDFTransformationMatrix::Translate(g, shift));
+    if (encoding) {
+      const Ref<PDFReferencedObject> commands =
+          font->GetGlyphCommands(encoding->GetGlyphName(str[i]));
+      if (auto* list = dynamic_cast<PDFCommandList*>(commands.get())) {
+        SaveGraphicsState();
+        struct RestoreGuard {
+          PDFRenderingInterpreter* self;
+          ~RestoreGuard() { self->RestoreGraphicsState(); }
+        } restore{this};
+        ExecuteCommand(list);
+      }
+    }
+    if (i < data.Advances.size()) x += data.Advances[i];
+  }
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,38 @@
+// Font names resolved to installed families, and what the renderer keeps per font it
+// draws with: the registration that keeps the font's program registered and the face its
+// glyph outlines come from.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "core/strings.h"
+#include "pdf/fonts/font_data_storage.h"
+#include "pdf/render/graphics_device.h"
+
+namespace qv::pdf {
+
+// One for the process, filled once on first use (safe against two threads at once).
+class PDFSystemFontNamesHolder {
+ public:
+  static PDFSystemFontNamesHolder& Instance();
+  // An installed family whose name without spaces is the name; else the family of the
+  // installed face with that PostScript name; else the name itself.
+  core::String GetActualFontName(const core::String& name);
+
+ private:
+  PDFSystemFontNamesHolder() = default;
+  void Fill();
+  std::once_flag filled_;
+  std::unordered_map<core::String, core::String> fontList_;
+  std::unordered_map<core::String, core::String> fontDictionary_;
+};
+
+struct PDFRenderingInterpreter::FontEntry {
+  PDFFontRegistrationPtr Registration;
+  std::shared_ptr<const platform::graphics::GlyphOutlineFace> Face;
+  bool UseEmbeddedEncoding = false;
+};
+
+}  // namespace qv::pdf
