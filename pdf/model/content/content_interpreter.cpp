@@ -403,7 +403,8 @@ void PDFCustomCommandInterpreter::ShowText(std::span<const uint8_t> text,
   const PDFTransformationMatrix start = state.TextMatrix;
   state.TextMatrix = PDFTransformationMatrix::Multiply(InterpreterTranslation(-first, 0), start);
   DrawString(PDFStringData(std::move(data), std::move(widths), std::move(advances)));
-  state.TextMatrix =
+  // Drawing may run content (Type 3 glyphs) whose "q" and "Q" replace the state object.
+  TextState().TextMatrix =
       PDFTransformationMatrix::Multiply(InterpreterTranslation(total - first, 0), start);
 }
 

@@ -1,0 +1,224 @@
+// Pages rendered at 96 dpi beside pdftoppm -r 96 of the same pages: files LibreOffice
+// writes (the fixture, and a flat ODT with text, shapes and gradients converted in the
+// test), Ghostscript's from PostScript (standard fonts, shapes, an image, a pattern) and
+// object-syntax pages (fill rules, clips, caps, joins, dashes, soft masks, multiply,
+// darken, text at 0.5, Type 3). ImageMagick counts the pixels that differ by more than
+// the fuzz; each fixture has its threshold, and no page may come out one flat colour.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "pdf/render/tests/render_fixture.h"
+#include "platform/imaging/image_codecs.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+namespace img = platform::imaging;
+
+bool PeerRenderToolsPresent() {
+  for (const char* tool : {"pdftoppm", "compare"})
+    if (qv::test::FindProgram(tool).empty()) return false;
+  return true;
+}
+
+struct PeerComparison {
+  int64_t Differing = -1;
+  int64_t Pixels = 0;
+  size_t Colours = 0;
+};
+
+// Page `index` (from 0) of the file drawn by both, at 96 dpi, the sizes pdftoppm's.
+PeerComparison ComparePageWithPdftoppm(const qv::test::TempDir& dir, const std::string& name,
+                                       const std::string& bytes, int index) {
+  PeerComparison result;
+  const std::string file = core::U8(dir.Write(core::U16(name + ".pdf"), bytes));
+  const std::string prefix = core::U8(dir.File(core::U16(name + "-peer")));
+  std::string log;
+  const std::string page = std::to_string(index + 1);
+  if (qv::test::RunProgram(
+          {"pdftoppm", "-r", "96", "-png", "-singlefile", "-f", page, "-l", page, file, prefix},
+          log) != 0)
+    return result;
+  const std::string peerPng = qv::test::ReadFile(core::U16(prefix + ".png"));
+  const img::Bitmap peer = img::DecodePng(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(peerPng.data()), peerPng.size()));
+
+  PDFDocument document;
+  test::LoadBytes(document, bytes);
+  PDFPage* pdfPage = document.Pages().GetPage(index);
+  platform::graphics::ArgbImageCanvas canvas(peer.Width(), peer.Height(), 0xFFFFFFFF);
+  PDFRenderParameters parameters;
+  parameters.Canvas = &canvas;
+  parameters.Rect = {0, 0, peer.Width(), peer.Height()};
+  parameters.ScaleFactor = 96.0f / 72;
+  PDFRenderPage(*pdfPage, parameters);
+  const img::Bitmap ours = canvas.ToBitmap();
+  std::set<uint32_t> colours;
+  for (int32_t y = 0; y < ours.Height() && colours.size() < 3; y += 3)
+    for (int32_t x = 0; x < ours.Width() && colours.size() < 3; x += 3)
+      colours.insert(ours.Pixel(x, y));
+  result.Colours = colours.size();
+  const std::vector<uint8_t> png = img::EncodePng(ours);
+  const std::string oursFile =
+      core::U8(dir.Write(core::U16(name + "-ours.png"), std::string(png.begin(), png.end())));
+  // compare prints the count on its error output and exits 1 when the images differ.
+  qv::test::RunProgram(
+      {"compare", "-metric", "AE", "-fuzz", "20%", oursFile, prefix + ".png", "null:"}, log);
+  result.Differing = std::atoll(log.c_str());
+  // QV_PEER_RENDER_KEEP names a folder that keeps both pictures for a look.
+  if (const char* keep = std::getenv("QV_PEER_RENDER_KEEP")) {
+    qv::test::RunProgram({"cp", oursFile, prefix + ".png", keep}, log);
+  }
+  result.Pixels = int64_t{ours.Width()} * ours.Height();
+  return result;
+}
+
+void ExpectCloseToPdftoppm(const qv::test::TempDir& dir, const std::string& name,
+                           const std::string& bytes, int index, double threshold) {
+  const PeerComparison c = ComparePageWithPdftoppm(dir, name, bytes, index);
+  ASSERT_GE(c.Differing, 0) << name;
+  const double share = static_cast<double>(c.Differing) / std::max<int64_t>(c.Pixels, 1);
+  std::printf("%s page %d: %lld of %lld pixels differ (%.3f%%)\n", name.c_str(), index + 1,
+              static_cast<long long>(c.Differing), static_cast<long long>(c.Pixels), share * 100);
+  EXPECT_LE(share, threshold) << name << " page " << index + 1;
+  EXPECT_GE(c.Colours, 2u) << name << " page " << index + 1 << " is one flat colour";
+}
+
+TEST(PeerRender, LibreOfficeFilesBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) GTEST_SKIP() << "pdftoppm or compare is not installed";
+  const qv::test::TempDir dir;
+  const std::string fixture = test::LibreOfficeFixture();
+  for (int page = 0; page < 3; ++page) ExpectCloseToPdftoppm(dir, "fixture", fixture, page, 0.04);
+  if (qv::test::FindProgram("soffice").empty()) return;
+  dir.Write(
+      u"drawing.fodt",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+      "<office:styles><draw:gradient draw:name=\"g\" draw:style=\"linear\" "
+      "draw:start-color=\"#ff0000\" draw:end-color=\"#0000ff\" draw:angle=\"0\"/>"
+      "<draw:gradient draw:name=\"r\" draw:style=\"radial\" draw:start-color=\"#ffff00\" "
+      "draw:end-color=\"#008000\"/></office:styles>"
+      "<office:automatic-styles>"
+      "<style:style style:name=\"s1\" style:family=\"graphic\"><style:graphic-properties "
+      "draw:fill=\"gradient\" draw:fill-gradient-name=\"g\" svg:stroke-color=\"#000000\" "
+      "draw:stroke=\"solid\" svg:stroke-width=\"0.1cm\"/></style:style>"
+      "<style:style style:name=\"s2\" style:family=\"graphic\"><style:graphic-properties "
+      "draw:fill=\"gradient\" draw:fill-gradient-name=\"r\" draw:stroke=\"dash\"/></style:style>"
+      "<style:style style:name=\"p1\" style:family=\"paragraph\"><style:text-properties "
+      "style:font-name=\"Liberation Serif\" fo:font-size=\"14pt\"/></style:style>"
+      "</office:automatic-styles><office:body><office:text>"
+      "<text:p text:style-name=\"p1\">Shapes and gradients drawn by LibreOffice, with some "
+      "serif text that wraps over more than one line of the page to show the glyphs.</text:p>"
+      "<text:p><draw:rect draw:style-name=\"s1\" text:anchor-type=\"paragraph\" "
+      "svg:width=\"8cm\" svg:height=\"3cm\" svg:x=\"1cm\" svg:y=\"1cm\"/>"
+      "<draw:ellipse draw:style-name=\"s2\" text:anchor-type=\"paragraph\" svg:width=\"5cm\" "
+      "svg:height=\"5cm\" svg:x=\"10cm\" svg:y=\"1cm\"/></text:p>"
+      "</office:text></office:body></office:document>");
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf", "--outdir", core::U8(dir.Path()),
+                 core::U8(dir.File(u"drawing.fodt"))},
+                log),
+            0)
+      << log;
+  ExpectCloseToPdftoppm(dir, "drawing", qv::test::ReadFile(dir.File(u"drawing.pdf")), 0, 0.01);
+}
+
+TEST(PeerRender, GhostscriptFilesBesidePdftoppm) {
+  if (!PeerRenderToolsPresent() || qv::test::FindProgram("ps2pdf").empty())
+    GTEST_SKIP() << "pdftoppm, compare or ps2pdf is not installed";
+  const qv::test::TempDir dir;
+  dir.Write(u"page.ps",
+            "%!PS\n/Helvetica findfont 18 scalefont setfont 72 720 moveto (Ghostscript: "
+            "Helvetica) show\n/Times-Bold findfont 18 scalefont setfont 72 690 moveto "
+            "(Times bold and) show /Courier findfont 18 scalefont setfont ( Courier) show\n"
+            "0.2 0.4 0.8 setrgbcolor 72 500 200 120 rectfill\n"
+            "0 setgray 6 setlinewidth 1 setlinejoin 300 500 moveto 400 620 lineto 500 500 lineto "
+            "stroke\n"
+            "gsave 72 300 translate 160 120 scale 4 3 8 [4 0 0 -3 0 3] "
+            "{<00ff80ff00804040c0c0ff20>} image grestore\n"
+            "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20 "
+            "/PaintProc { pop 1 0 0 setrgbcolor 0 0 10 10 rectfill } >> matrix makepattern "
+            "setpattern 300 300 200 120 rectfill\n"
+            "gsave 72 80 200 100 rectclip << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [72 "
+            "100 272 100] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 0] /N "
+            "1 >> >> shfill grestore\n"
+            "showpage\n");
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"ps2pdf", core::U8(dir.File(u"page.ps")), core::U8(dir.File(u"page.pdf"))}, log),
+            0)
+      << log;
+  // The 4 × 3 image is magnified smoothly here, in blocks by pdftoppm: about 1.6 % of the
+  // page.
+  ExpectCloseToPdftoppm(dir, "ghostscript", qv::test::ReadFile(dir.File(u"page.pdf")), 0, 0.025);
+}
+
+TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) GTEST_SKIP() << "pdftoppm or compare is not installed";
+  const qv::test::TempDir dir;
+  const std::string helvetica =
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+  const std::map<int, std::string> objects = {
+      {5, helvetica},
+      {6, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Group << /S "
+                           "/Transparency /CS /DeviceGray >>",
+                           "1 g 0 0 150 300 re f 0.5 g 150 0 150 150 re f")},
+      {7, "<< /Type /Mask /S /Luminosity /G 6 0 R >>"},
+      {8,
+       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+       "/CharProcs << /box 9 0 R >> /Encoding << /Type /Encoding /Differences [65 /box] >> "
+       "/FirstChar 65 /LastChar 65 /Widths [12] >>"},
+      {9, test::StreamBody("", "12 0 0 0 10 10 d1 0 0 10 10 re f")},
+  };
+  const std::string resources =
+      "/Font << /F1 5 0 R /T3 8 0 R >> /ExtGState << /M << /BM /Multiply >> /D << /BM /Darken "
+      ">> /H << /ca 0.5 >> /L << /SMask 7 0 R >> >>";
+  struct Fixture {
+    const char* Name;
+    std::string Content;
+    double Threshold;
+  };
+  const Fixture fixtures[] = {
+      {"rules",
+       "0 0 1 rg 20 20 260 260 re 80 80 140 140 re f 1 0 0 rg 20 20 m 150 280 l 280 20 l "
+       "20 180 l 280 180 l h f*",
+       0.01},
+      {"clips",
+       "q 150 150 100 0 360 arc h W n 0 0.6 0 rg 0 0 300 300 re f Q q 0 0 150 300 re W n "
+       "0.8 0 0 rg 100 100 100 100 re f Q",
+       0.01},
+      {"strokes",
+       "10 w 0 J 0 j 30 250 m 120 250 l 120 200 l S 1 J 1 j 160 250 m 250 250 l 250 "
+       "200 l S 2 J 2 j 30 150 m 120 150 l 70 100 l S 4 w [12 6] 3 d 0 J 160 130 m 280 "
+       "130 l S 3 w [0 8] 0 d 1 J 30 50 m 280 50 l S",
+       0.01},
+      {"masks", "/L gs 0 0 1 rg 0 0 300 300 re f", 0.01},
+      {"blends",
+       "0.9 0.6 0.2 rg 0 0 300 300 re f /M gs 0.2 0.5 1 rg 40 40 100 200 re f /D gs "
+       "0.5 0.9 0.5 rg 160 40 100 200 re f",
+       0.01},
+      {"text",
+       "BT /F1 36 Tf 20 200 Td (Hello, PDF) Tj ET /H gs BT /F1 60 Tf 0 0 1 rg 20 80 Td "
+       "(WWWW) Tj ET BT /T3 100 Tf 200 20 Td (AA) Tj ET",
+       0.03},
+  };
+  for (const Fixture& f : fixtures)
+    ExpectCloseToPdftoppm(
+        dir, f.Name, test::RenderPageFile(f.Content, resources, objects, 300, 300), 0, f.Threshold);
+}
+
+}  // namespace
+}  // namespace qv::pdf
