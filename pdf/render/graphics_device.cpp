@@ -60,6 +60,14 @@ core::RectF DeviceBoundsOfPoints(std::initializer_list<gfx::PathPoint> points) {
   return path.Bounds();
 }
 
+// A device coordinate as a whole pixel, rounded down or up, kept within ±10^9 (not a
+// number counts as 0).
+int32_t DevicePixelOf(double v, bool up) {
+  if (std::isnan(v)) return 0;
+  const double clamped = std::clamp(v, -1e9, 1e9);
+  return static_cast<int32_t>(up ? std::ceil(clamped) : std::floor(clamped));
+}
+
 gfx::PathPoint DeviceMap(const gfx::AffineMatrix& m, double x, double y) {
   return {m.M11 * x + m.M21 * y + m.Dx, m.M12 * x + m.M22 * y + m.Dy};
 }
@@ -111,8 +119,8 @@ core::Rect PDFRenderingInterpreter::PageDeviceRect() const {
   const core::RectF& r = PageClippingRect();
   const float x0 = std::min(r.Left, r.Right), x1 = std::max(r.Left, r.Right);
   const float y0 = std::min(r.Top, r.Bottom), y1 = std::max(r.Top, r.Bottom);
-  return {static_cast<int32_t>(std::floor(x0)), static_cast<int32_t>(std::floor(y0)),
-          static_cast<int32_t>(std::ceil(x1)), static_cast<int32_t>(std::ceil(y1))};
+  return {DevicePixelOf(x0, false), DevicePixelOf(y0, false), DevicePixelOf(x1, true),
+          DevicePixelOf(y1, true)};
 }
 
 void PDFRenderingInterpreter::BeginExport() {
@@ -295,26 +303,19 @@ bool PDFRenderingInterpreter::ShouldAntialias(bool filling) const {
 // ---- Offscreen rendering ----
 
 core::Rect PDFRenderingInterpreter::OffscreenRect(const core::RectF& bounds) const {
-  core::Rect r{static_cast<int32_t>(std::ceil(std::max(bounds.Left, -1e9f))),
-               static_cast<int32_t>(std::ceil(std::max(bounds.Top, -1e9f))),
-               static_cast<int32_t>(std::floor(std::min(bounds.Right, 1e9f))),
-               static_cast<int32_t>(std::floor(std::min(bounds.Bottom, 1e9f)))};
-  // Partly covered pixels at the edges count: the whole pixels that meet the bounds.
-  r.Left = static_cast<int32_t>(std::floor(std::max(bounds.Left, -1e9f)));
-  r.Top = static_cast<int32_t>(std::floor(std::max(bounds.Top, -1e9f)));
-  r.Right = static_cast<int32_t>(std::ceil(std::min(bounds.Right, 1e9f)));
-  r.Bottom = static_cast<int32_t>(std::ceil(std::min(bounds.Bottom, 1e9f)));
+  // The whole pixels that meet the bounds, inside the page and the clip's bounds.
+  const auto pixel = [](float v, bool up) { return DevicePixelOf(v, up); };
   const core::Rect page = PageDeviceRect();
-  r.Left = std::max(r.Left, page.Left);
-  r.Top = std::max(r.Top, page.Top);
-  r.Right = std::min(r.Right, page.Right);
-  r.Bottom = std::min(r.Bottom, page.Bottom);
+  core::Rect r{std::max(pixel(bounds.Left, false), page.Left),
+               std::max(pixel(bounds.Top, false), page.Top),
+               std::min(pixel(bounds.Right, true), page.Right),
+               std::min(pixel(bounds.Bottom, true), page.Bottom)};
   for (const ClipEntry& entry : clip_) {
     const core::RectF c = entry.Path.Bounds();
-    r.Left = std::max(r.Left, static_cast<int32_t>(std::floor(c.Left)));
-    r.Top = std::max(r.Top, static_cast<int32_t>(std::floor(c.Top)));
-    r.Right = std::min(r.Right, static_cast<int32_t>(std::ceil(c.Right)));
-    r.Bottom = std::min(r.Bottom, static_cast<int32_t>(std::ceil(c.Bottom)));
+    r.Left = std::max(r.Left, pixel(c.Left, false));
+    r.Top = std::max(r.Top, pixel(c.Top, false));
+    r.Right = std::min(r.Right, pixel(c.Right, true));
+    r.Bottom = std::min(r.Bottom, pixel(c.Bottom, true));
   }
   if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
   return r;

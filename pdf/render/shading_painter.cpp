@@ -94,6 +94,7 @@ bool PDFShadingPainter::MakePaint(const PDFCustomShading& shading,
     if (!(hi > lo) || tmax < lo || tmin > hi) return false;
     const double axisPixels = std::hypot(shadingToDevice.M11 * ax + shadingToDevice.M21 * ay,
                                          shadingToDevice.M12 * ax + shadingToDevice.M22 * ay);
+    if (!std::isfinite(axisPixels)) return false;
     const int32_t samples =
         to > from ? static_cast<int32_t>(std::clamp(std::ceil(axisPixels * (to - from)) + 1, 2.0,
                                                     double(kMaxSamples)))
@@ -122,6 +123,7 @@ bool PDFShadingPainter::MakePaint(const PDFCustomShading& shading,
   const double a = std::max(std::fabs((x1 + r1) - (x0 + r0)), std::fabs((x1 - r1) - (x0 - r0)));
   const double bb = std::max(std::fabs((y1 + r1) - (y0 + r0)), std::fabs((y1 - r1) - (y0 - r0)));
   const double circles = std::min(1.5 * std::hypot(a, bb) * scale, 1.5 * pageDiagonal);
+  if (!std::isfinite(circles)) return false;
   const int32_t samples =
       static_cast<int32_t>(std::clamp(std::ceil(circles) + 1, 2.0, double(kMaxSamples)));
   paint.Kind = gfx::PaintKind::RadialGradient;

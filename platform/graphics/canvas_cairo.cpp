@@ -15,6 +15,7 @@
 #include "core/strings.h"
 #include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/glyph_outlines.h"
 
 namespace qv::platform::graphics {
 
@@ -1087,6 +1088,59 @@ imaging::Bitmap CairoCanvas::ReadPixels(const core::Rect& rect) {
     }
   }
   return out;
+}
+
+void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                             const AffineMatrix& glyphToUser, const Paint& paint, bool bold) {
+  cairo_t* cr = state_->Cr;
+  if (glyphs.empty() || state_->PathMode) return;
+  const AffineMatrix m = transform_.After(glyphToUser);
+  if (!CanvasTransformUsable(m)) return;
+  // Cairo places glyph masks at whole pixels: each origin goes to its quarter-pixel phase
+  // along x, drawn by the face variant shifted by it, from the whole pixel to its left.
+  constexpr int phases = GlyphOutlineFace::kPhases;
+  std::vector<cairo_glyph_t> placed[phases * phases];
+  for (const CanvasGlyph& glyph : glyphs) {
+    const double x = m.M11 * glyph.X + m.M21 * glyph.Y + m.Dx;
+    const double y = m.M12 * glyph.X + m.M22 * glyph.Y + m.Dy;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+      continue;
+    // Baselines go to the nearest whole pixel: a quarter phase across them too would
+    // multiply the masks Cairo keeps by four for little gain.
+    const double qx = std::floor(x * phases + 0.5), qy = std::floor(y + 0.5) * phases;
+    const double baseX = std::floor(qx / phases), baseY = std::floor(qy / phases);
+    const int px = static_cast<int>(qx - baseX * phases),
+              py = static_cast<int>(qy - baseY * phases);
+    placed[py * phases + px].push_back({glyph.Index, baseX, baseY});
+  }
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_matrix_t fontMatrix;
+  cairo_matrix_init(&fontMatrix, m.M11, m.M12, m.M21, m.M22, 0, 0);
+  cairo_set_font_matrix(cr, &fontMatrix);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options,
+                                   antialias_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  // The paint's own coordinates are those of the user space the transform leaves.
+  CanvasApplyTransform(cr, transform_);
+  cairo_surface_t* texture = nullptr;
+  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
+  cairo_identity_matrix(cr);
+  for (int phase = 0; phase < phases * phases; ++phase) {
+    if (placed[phase].empty()) continue;
+    cairo_set_font_face(cr, static_cast<cairo_font_face_t*>(
+                                face.CairoFontFace(bold, phase % phases, phase / phases)));
+    cairo_set_font_matrix(cr, &fontMatrix);
+    cairo_show_glyphs(cr, placed[phase].data(), static_cast<int>(placed[phase].size()));
+  }
+  if (pattern) cairo_pattern_destroy(pattern);
+  if (texture) cairo_surface_destroy(texture);
+  cairo_restore(cr);
 }
 
 }  // namespace qv::platform::graphics

@@ -58,6 +58,9 @@ class CairoCanvas : public Canvas {
   void BeginGroup() override;
   void EndGroup(const GroupComposite& composite) override;
   imaging::Bitmap ReadPixels(const core::Rect& rect) override;
+  // Glyphs through Cairo's glyph cache: each glyph's mask is made once per size.
+  void DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                  const AffineMatrix& glyphToUser, const Paint& paint, bool bold) override;
 
  protected:
   // Takes the surface (a cairo_surface_t*, owned from now on); null or a failed surface

@@ -2,6 +2,10 @@
 // canvas paths of one em per unit (quadratic pieces raised to cubics).
 #include "platform/graphics/glyph_outlines.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -77,7 +81,88 @@ const CanvasPath& GlyphOutlineEmpty() {
   return empty;
 }
 
+cairo_user_data_key_t kGlyphOutlineVariantKey;
+
+// What a Cairo face of ours draws: the face, bold or not, the quarter-pixel shift.
+struct GlyphOutlineVariantData {
+  const GlyphOutlineFace* Face;
+  bool Bold;
+  int PhaseX;
+  int PhaseY;
+};
+
+// Draws one glyph of a user font: the outline in font space (one unit an em, y down).
+cairo_status_t GlyphOutlineRender(cairo_scaled_font_t* scaled, unsigned long glyph, cairo_t* cr,
+                                  cairo_text_extents_t* extents) {
+  cairo_font_face_t* cairoFace = cairo_scaled_font_get_font_face(scaled);
+  const auto* variant = static_cast<const GlyphOutlineVariantData*>(
+      cairo_font_face_get_user_data(cairoFace, &kGlyphOutlineVariantKey));
+  if (!variant || !variant->Face) return CAIRO_STATUS_SUCCESS;
+  const GlyphOutlineFace* face = variant->Face;
+  const bool bold = variant->Bold;
+  const CanvasPath& outline = face->Outline(static_cast<uint32_t>(glyph));
+  extents->x_advance = face->Advance(static_cast<uint32_t>(glyph));
+  if (variant->PhaseX != 0 || variant->PhaseY != 0) {
+    // The shift is in device pixels: back through the scale to font space.
+    cairo_matrix_t scale;
+    cairo_scaled_font_get_scale_matrix(scaled, &scale);
+    if (cairo_matrix_invert(&scale) == CAIRO_STATUS_SUCCESS) {
+      double dx = static_cast<double>(variant->PhaseX) / GlyphOutlineFace::kPhases;
+      double dy = static_cast<double>(variant->PhaseY) / GlyphOutlineFace::kPhases;
+      cairo_matrix_transform_distance(&scale, &dx, &dy);
+      cairo_translate(cr, dx, dy);
+    }
+  }
+  size_t k = 0;
+  const std::vector<PathPoint>& p = outline.Points();
+  for (CanvasPath::Verb verb : outline.Verbs()) {
+    switch (verb) {
+      case CanvasPath::Verb::Move:
+        cairo_move_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Line:
+        cairo_line_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Curve:
+        cairo_curve_to(cr, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, p[k + 2].X, p[k + 2].Y);
+        k += 3;
+        break;
+      case CanvasPath::Verb::Close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  if (bold) {
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1.0 / 40);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
+
+void* GlyphOutlineFace::CairoFontFace(bool bold, int phaseX, int phaseY) const {
+  phaseX = std::clamp(phaseX, 0, kPhases - 1);
+  phaseY = std::clamp(phaseY, 0, kPhases - 1);
+  CairoVariant& variant =
+      cairoVariants_[(bold ? kPhases * kPhases : 0) + phaseY * kPhases + phaseX];
+  std::call_once(variant.Once, [&] {
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_user_font_face_set_render_glyph_func(face, GlyphOutlineRender);
+    auto* data = new GlyphOutlineVariantData{this, bold, phaseX, phaseY};
+    cairo_font_face_set_user_data(face, &kGlyphOutlineVariantKey, data,
+                                  [](void* p) { delete static_cast<GlyphOutlineVariantData*>(p); });
+    variant.CairoFace = face;
+  });
+  return variant.CairoFace;
+}
 
 std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromPrivateFont(
     std::shared_ptr<const fonts::PrivateFont> font) {
@@ -109,6 +194,15 @@ std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromFile(const std::st
 }
 
 GlyphOutlineFace::~GlyphOutlineFace() {
+  // Cairo may keep a font face in its caches beyond this face: it forgets this face first.
+  for (CairoVariant& variant : cairoVariants_)
+    if (variant.CairoFace) {
+      auto* face = static_cast<cairo_font_face_t*>(variant.CairoFace);
+      if (auto* data = static_cast<GlyphOutlineVariantData*>(
+              cairo_font_face_get_user_data(face, &kGlyphOutlineVariantKey)))
+        data->Face = nullptr;
+      cairo_font_face_destroy(face);
+    }
   if (ownsFace_ && face_) {
     GlyphOutlineLibrary& library = GlyphOutlineLibrary::Instance();
     const std::lock_guard lock(library.Mutex);

@@ -43,6 +43,13 @@ class GlyphOutlineFace {
   const CanvasPath& Outline(uint32_t glyph) const;
   // The glyph's advance in ems; 0 when it cannot be read.
   double Advance(uint32_t glyph) const;
+  // Quarter-pixel steps of a glyph's origin within its device pixel, in x and in y.
+  static constexpr int kPhases = 4;
+  // The face as a Cairo font face (cairo_font_face_t*, owned by this face) whose glyphs
+  // are these outlines, filled (and with `bold` also stroked 1/40 em wide), moved right
+  // and down by `phaseX` and `phaseY` quarters of a device pixel; Cairo keeps their masks
+  // per size, so repeated glyphs are drawn from its cache.
+  void* CairoFontFace(bool bold, int phaseX, int phaseY) const;
 
  private:
   GlyphOutlineFace() = default;
@@ -57,6 +64,15 @@ class GlyphOutlineFace {
   // The lock that guards the FreeType face: the private font's or our own.
   std::unique_lock<std::mutex> LockFace() const;
   mutable std::mutex faceLock_;
+  struct CairoVariant {
+    const GlyphOutlineFace* Face = nullptr;
+    bool Bold = false;
+    int PhaseX = 0;
+    int PhaseY = 0;
+    std::once_flag Once;
+    void* CairoFace = nullptr;
+  };
+  mutable CairoVariant cairoVariants_[2 * kPhases * kPhases];
 };
 
 }  // namespace qv::platform::graphics
