@@ -89,6 +89,17 @@ enum : uint32_t {
 };
 
 constexpr uint32_t kStockFlag = 0x80000000u;
+// Mapped coordinates stay far inside the integer range, whatever a record says.
+constexpr double kCoordinateLimit = 1 << 28;
+
+int32_t ClampCoordinate(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
+int32_t Add32(int64_t a, int64_t b) {
+  return ClampCoordinate(static_cast<double>(a + b));
+}
 // A raster operation with these bits leaves the destination as it is.
 constexpr uint32_t kRopDestination = 0x00AA0029u;
 // A record's offsets count from its start, which includes the type and size.
@@ -259,11 +270,11 @@ double PSPDFMetaFileExportProvider::RatioY() const {
 }
 
 int32_t PSPDFMetaFileExportProvider::MapX(double v) const {
-  return static_cast<int32_t>(std::nearbyint(v * RatioX() * scale_));
+  return ClampCoordinate(std::nearbyint(v * RatioX() * scale_));
 }
 
 int32_t PSPDFMetaFileExportProvider::MapY(double v) const {
-  return static_cast<int32_t>(std::nearbyint(v * RatioY() * scale_));
+  return ClampCoordinate(std::nearbyint(v * RatioY() * scale_));
 }
 
 core::Rect PSPDFMetaFileExportProvider::MapRect(int32_t l, int32_t t, int32_t r, int32_t b) const {
@@ -274,7 +285,7 @@ int32_t PSPDFMetaFileExportProvider::MapPenWidth(int32_t width) const {
   double ratio = 1;
   if (state_.MapMode != 1 && state_.WindowExt.Width != 0)
     ratio = static_cast<double>(state_.ViewPortExt.Width) / state_.WindowExt.Width;
-  return static_cast<int32_t>(std::nearbyint((width == 0 ? 1 : width) * ratio * scale_));
+  return ClampCoordinate(std::nearbyint((width == 0 ? 1 : width) * ratio * scale_));
 }
 
 void PSPDFMetaFileExportProvider::BeginDraw() {
@@ -654,7 +665,7 @@ void PSPDFMetaFileExportProvider::PlayRecord(const pg::EmfRecord& record) {
     case kSetPixelV: {
       const pg::PointL p = r.Point32();
       const uint32_t color = r.U32() & 0xFFFFFF;
-      const core::Rect box = MapRect(p.X, p.Y, p.X + 1, p.Y + 1);
+      const core::Rect box = {MapX(p.X), MapY(p.Y), MapX(double(p.X) + 1), MapY(double(p.Y) + 1)};
       if (InPath())
         PathAddRect(box);
       else
@@ -830,8 +841,10 @@ void PSPDFMetaFileExportProvider::PlayRecord(const pg::EmfRecord& record) {
           break;
         }
         // Without a pen the fill leaves out the right and bottom edges, as a device does.
-        const core::Rect inner =
-            penColor == kPSPDFColorNone ? MapRect(b.Left, b.Top, b.Right - 1, b.Bottom - 1) : box;
+        const core::Rect inner = penColor == kPSPDFColorNone
+                                     ? core::Rect{box.Left, box.Top, MapX(double(b.Right) - 1),
+                                                  MapY(double(b.Bottom) - 1)}
+                                     : box;
         Draw([&] {
           if (HasFill()) canvas_.FillRectEx(inner, fill, &state_.Brush, false);
           if (fill != penColor && width != 0 && penColor != kPSPDFColorNone)
@@ -978,9 +991,14 @@ void PSPDFMetaFileExportProvider::DrawBitmapRecord(const pg::EmfRecord& record) 
     if (record.Type == kStretchBlt || record.Type == kAlphaBlend) cxSrc = r.I32(), cySrc = r.I32();
   }
   if ((rop & kRopDestination) == kRopDestination) return;
-  if (cxDest < 0) xDest += cxDest, cxDest = -cxDest;
-  if (cyDest < 0) yDest += cyDest, cyDest = -cyDest;
-  const core::Rect dest = MapRect(xDest, yDest, xDest + cxDest, yDest + cyDest);
+  int64_t left = xDest, top = yDest, right = int64_t(xDest) + cxDest,
+          bottom = int64_t(yDest) + cyDest;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  cxDest = ClampCoordinate(double(right - left));
+  cyDest = ClampCoordinate(double(bottom - top));
+  const core::Rect dest = {MapX(double(left)), MapY(double(top)), MapX(double(right)),
+                           MapY(double(bottom))};
   pi::Bitmap source = RecordBitmap(record, offBmi, cbBmi, offBits, cbBits);
   if (source.Empty()) {
     // A BITBLT without a bitmap is a fill with the brush (the text colour for a hollow one).
@@ -1069,24 +1087,26 @@ void PSPDFMetaFileExportProvider::TextOut(const pg::EmfRecord& record, bool wide
     ByteReader dx(record.Params, "A metafile text record");
     dx.Seek(offDx - kRecordPrefix);
     const bool pairs = (options & 0x2000) != 0;  // ETO_PDY: x and y per character
+    int64_t width = 0;
     for (uint32_t i = 0; i < chars && dx.Remaining() >= 4; ++i) {
-      text.TextWidth += dx.I32();
+      width += dx.I32();
       if (pairs && dx.Remaining() >= 4) dx.I32();
     }
+    text.TextWidth = ClampCoordinate(double(width));
   }
-  const int32_t fontSize = std::abs(text.Font.Height);
+  const int64_t fontSize = std::abs(int64_t(text.Font.Height));
   if (bounds.Right < 0 && bounds.Bottom < 0) {
-    text.TextBounds = {reference.X, reference.Y, reference.X + text.TextWidth,
-                       reference.Y + fontSize};
+    text.TextBounds = {reference.X, reference.Y, Add32(reference.X, text.TextWidth),
+                       Add32(reference.Y, fontSize)};
   } else if (text.Font.Escapement == 0) {
     const uint32_t a = state_.TextAlign;
     core::Point o = text.TextOrigin;
-    if ((a & 6) == 2) o.X -= text.TextWidth;
-    if ((a & 6) == 6) o.X -= text.TextWidth / 2;
+    if ((a & 6) == 2) o.X = Add32(o.X, -int64_t(text.TextWidth));
+    if ((a & 6) == 6) o.X = Add32(o.X, -int64_t(text.TextWidth / 2));
     if ((a & 8) || (a & 6) == 6) o.Y = bounds.Top;
     text.TextOrigin = o;
-    text.TextBounds = {o.X, o.Y, o.X + (bounds.Right - bounds.Left),
-                       o.Y + (bounds.Bottom - bounds.Top) + fontSize};
+    text.TextBounds = {o.X, o.Y, Add32(o.X, int64_t(bounds.Right) - bounds.Left),
+                       Add32(o.Y, int64_t(bounds.Bottom) - bounds.Top + fontSize)};
   } else {
     text.TextBounds = {bounds.Left, bounds.Top, bounds.Right, bounds.Bottom};
   }
