@@ -128,6 +128,8 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kHorizontalPageBreaks, &R::ReadPageBreaks},
       {xls::kVerticalPageBreaks, &R::ReadPageBreaks},
       {xls::kFeatHdr, &R::ReadFeatHdr},
+      {xls::kHLink, &R::ReadHyperlink},
+      {xls::kHLinkTooltip, &R::ReadHyperlinkTooltip},
   };
   uint16_t highest = 0;
   for (const auto& [id, handler] : table) highest = std::max(highest, id);
@@ -160,6 +162,7 @@ void SpreadSheetXLSReader::ReadData() {
       if (now != percent) DoProgress(percent = now);
     }
     ReadSummaryInformation();
+    SetHyperlinkTargets();
     if (activeTabIndex_ >= 0 && activeTabIndex_ < book.SheetCount())
       book.SetActiveSheetIndex(activeTabIndex_);
     book.Password = password_;

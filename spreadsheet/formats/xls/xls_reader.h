@@ -30,6 +30,7 @@ class SpreadSheetCellStyleHandle;
 class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
+class SpreadSheetHyperlink;
 class SpreadSheetSharedString;
 class SpreadSheetTableView;
 class XLSCustomEncryptor;
@@ -106,6 +107,10 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadWsBool();
   void ReadPageBreaks();
   void ReadFeatHdr();
+  void ReadHyperlink();
+  void ReadHyperlinkTooltip();
+  // The targets HLINK records gave, once every sheet exists.
+  void SetHyperlinkTargets();
 
   std::unique_ptr<platform::storage::CompoundFileReader> document_;
   std::unique_ptr<XLSRecordReader> record_;
@@ -159,6 +164,7 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   bool commonDataReady_ = false;
   bool frozen_ = false;
   std::unique_ptr<SpreadSheetExcelColumnWidthHelper> columnWidthHelper_;
+  std::vector<std::pair<SpreadSheetHyperlink*, core::String>> hyperlinks_;
 };
 
 }  // namespace qv::sheet

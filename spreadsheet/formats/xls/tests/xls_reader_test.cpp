@@ -12,6 +12,7 @@
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
@@ -323,6 +324,31 @@ TEST_F(XlsReaderTest, PageSetupAndSheetProtectionReadBack) {
   EXPECT_TRUE(p.Protected());
   EXPECT_TRUE(p.Permission(SpreadSheetSheetPermission::AllowSort));
   EXPECT_FALSE(p.Permission(SpreadSheetSheetPermission::AllowDeleteRows));
+}
+
+TEST_F(XlsReaderTest, HyperlinksWithTheirTipsReadBack) {
+  CustomSpreadSheet source;
+  SpreadSheetTableView& t = *source.ActiveSheetAsTable();
+  source.AddSheet(u"Second");
+  SpreadSheetHyperlink* web = t.Hyperlinks().Add(Area{1, 1, 2, 2});
+  web->SetValue(u"https://example.org/a");
+  web->SetDisplayText(u"Site");
+  web->SetScreenTip(u"Go there");
+  t.Hyperlinks().Add(5, 0)->SetValue(u"=Second!B2");
+  CustomSpreadSheet book;
+  XlsTestLoad(book, XlsTestSave(source));
+  SpreadSheetHyperlinks& links = book.ActiveSheetAsTable()->Hyperlinks();
+  ASSERT_EQ(links.Count(), 2);
+  SpreadSheetHyperlink* first = links.First();
+  EXPECT_EQ(first->GetArea(), (Area{1, 1, 2, 2}));
+  EXPECT_EQ(first->Value(), u"https://example.org/a");
+  EXPECT_EQ(first->DisplayText(), u"Site");
+  EXPECT_EQ(first->ScreenTip(), u"Go there");
+  SpreadSheetHyperlink* second = first->Next();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetArea(), (Area{0, 5, 0, 5}));
+  EXPECT_EQ(second->Value(), u"=Second!B2");
+  EXPECT_EQ(second->ScreenTip(), u"");
 }
 
 TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {
