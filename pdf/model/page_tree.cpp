@@ -144,6 +144,12 @@ PDFResources* PDFPageTreeObject::GetResources() const {
   return parent ? parent->GetResources() : nullptr;
 }
 
+PDFResources* PDFPageTreeObject::EnsureResources() {
+  if (PDFResources* resources = GetResources()) return resources;
+  resources_ = MakeRef<PDFResources>(this);
+  return resources_.get();
+}
+
 void PDFPageTreeObject::Rotate(int32_t angle) {
   const int32_t current = RotationAngle();
   useParentRotationAngle_ = angle == 0;

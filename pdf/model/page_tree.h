@@ -47,6 +47,8 @@ class PDFPageTreeObject : public PDFObject {
   int32_t UserUnit() const;
   // The resources, own or inherited; null at the top.
   PDFResources* GetResources() const;
+  // GetResources, or new empty resources of its own when there are none.
+  PDFResources* EnsureResources();
   // Turns the object by the angle on top of its effective rotation; 0 goes back to the
   // inherited rotation without a report.
   void Rotate(int32_t angle);

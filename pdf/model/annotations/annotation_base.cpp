@@ -591,7 +591,8 @@ bool PDFWidgetAnnotationRemover::RemoveAnnotation(PDFWidgetAnnotation& widget) {
 
 PDFWidgetAnnotationFlattener::PDFWidgetAnnotationFlattener(PDFPage& page)
     : PDFWidgetAnnotationRemover(page),
-      constructor_(std::make_unique<PDFCommandConstructor>(page.GetResources())) {
+      // A page without resources gets some: the drawn appearances are named in them.
+      constructor_(std::make_unique<PDFCommandConstructor>(page.EnsureResources())) {
   constructor_->SaveGraphicsState();
   if (PDFPageData* data = page.GetPageData()) constructor_->AddCommands(data->CommandsData());
   constructor_->RestoreGraphicsState();

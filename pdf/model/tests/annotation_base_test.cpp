@@ -123,6 +123,36 @@ TEST(AnnotationBase, ArraysNamingTheAnnotationItself) {
   EXPECT_FALSE(WrittenAnnotation(*run.annotation).empty());
 }
 
+TEST(AnnotationBase, FlatteningOntoAPageWithoutResources) {
+  const std::string pdf = test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [5 0 R] /Contents 4 0 R >>"},
+       {4, test::StreamBody("", "0 0 1 1 re f")},
+       {5, "<< /Type /Annot /Subtype /Widget /Rect [10 10 70 30] /F 4 /AP << /N 10 0 R >> >>"},
+       {9, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+       {10,
+        test::StreamBody("/Subtype /Form /BBox [0 0 60 20] /Resources << /Font << /F1 9 0 R >> >>",
+                         "BT /F1 10 Tf 2 5 Td (shown) Tj ET")}});
+  PDFDocument document;
+  test::LoadBytes(document, pdf);
+  PDFPage& page = *document.Pages().GetPage(0);
+  auto* widget = dynamic_cast<PDFWidgetAnnotation*>(page.GetPageData()->Annotations()[0].get());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_TRUE(RemoveWidgetAnnotations(page, {widget}, true));
+  PDFDocument copy;
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  test::LoadBytes(copy, std::string(stream.Data().begin(), stream.Data().end()));
+  Ref<PDFRecognizedContent> content =
+      copy.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
+  const core::String text = PDFRecognizedTextUtils::ConvertToString(
+      PDFPageTextPosition::Create(1, 0), PDFPageTextPosition::Create(1 << 30, -1),
+      content->TextLines());
+  EXPECT_NE(text.find(u"shown"), core::String::npos);
+}
+
 TEST(AnnotationBase, BorderStylesAndDashPatterns) {
   struct Case {
     const char* name;
