@@ -4,16 +4,21 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/exception.h"
+
 #include "core/atomic_file_stream.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
+#include "pdf/model/page.h"
 #include "pdf/model/security_options.h"
 #include "pdf/objects/security_handler.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "platform/threading/parallel_visit.h"
+#include "platform/threading/task_group.h"
 
 namespace qv::pdf {
 
@@ -70,6 +75,7 @@ void PDFDocumentCustomWriter::Write() {
   // The list grows while objects are written: writing one registers those it refers to.
   for (int32_t i = 0; i < writeObjectList_.Count(); ++i) {
     PDFObject* object = writeObjectList_.Items(i);
+    BeforeWriteObject(i);
     Ref<PDFBase> value = object->CreateValue(*helper_);
     objectsOffsets_.push_back(Stream().Position());
     BeginWriteObject(object->Number());
@@ -142,6 +148,61 @@ void PDFDocumentWriter::FillTrailer(PDFWriterDictionary& trailer) {
   auto id = MakeRef<PDFArray>();
   for (const PDFBytesArray& part : document_.ID()) id->Add(MakeRef<PDFSpecialBytes>(part).get());
   trailer.Add(u"ID", id.get());
+}
+
+namespace {
+
+// Pages per batch; two batches are in flight at most.
+constexpr int32_t kPageBatchSize = 32;
+
+}  // namespace
+
+struct PDFDocumentWriter::PageBatch {
+  platform::threading::TaskGroup Group;
+  // The write-list positions the batch covers, and whether it was waited for.
+  int32_t Begin = 0;
+  int32_t End = 0;
+  bool Done = false;
+};
+
+void PDFDocumentWriter::SchedulePageBatch(int32_t from) {
+  auto batch = std::make_unique<PageBatch>();
+  batch->Begin = from;
+  int32_t pages = 0, at = from;
+  PDFWriteObjectList& list = WriteObjectList();
+  IPDFWriterContext* context = &Context();
+  for (; at < list.Count() && pages < kPageBatchSize; ++at) {
+    auto* page = dynamic_cast<PDFPage*>(list.Items(at));
+    if (!page) continue;
+    ++pages;
+    batch->Group.Add([page, context] {
+      try {
+        page->PrepareForWriting(context);
+      } catch (const core::Exception&) {
+        // The writer does the work itself and reports what fails.
+      }
+    });
+  }
+  batch->End = at;
+  pagesScheduledUntil_ = at;
+  if (pages == 0) return;
+  batch->Group.Run();
+  pageBatches_.push_back(std::move(batch));
+}
+
+void PDFDocumentWriter::BeforeWriteObject(int32_t index) {
+  if (!platform::threading::MultithreadingAllowed()) return;
+  if (!dynamic_cast<PDFPage*>(WriteObjectList().Items(index))) return;
+  while (!pageBatches_.empty() && pageBatches_.front()->End <= index) pageBatches_.pop_front();
+  // The batch of this page, then the next one, so workers stay ahead of the writer.
+  if (pageBatches_.empty() && pagesScheduledUntil_ <= index) SchedulePageBatch(index);
+  if (pageBatches_.size() < 2 && pagesScheduledUntil_ < WriteObjectList().Count())
+    SchedulePageBatch(pagesScheduledUntil_);
+  if (!pageBatches_.empty() && pageBatches_.front()->Begin <= index &&
+      !pageBatches_.front()->Done) {
+    pageBatches_.front()->Group.Wait();
+    pageBatches_.front()->Done = true;
+  }
 }
 
 void PDFDocumentWriter::Progress(int32_t writtenCount) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -63,6 +64,8 @@ class PDFDocumentCustomWriter : public PDFWriter {
   virtual void FillTrailer(PDFWriterDictionary& trailer) = 0;
   // After each object, with the number of objects written so far.
   virtual void Progress(int32_t writtenCount) { (void)writtenCount; }
+  // Before the object at the index of the write list is written.
+  virtual void BeforeWriteObject(int32_t index) { (void)index; }
 
   // "%PDF-" and the version, then the comment line of four bytes above 127.
   void WriteStandardHeader(core::StringView version);
@@ -102,8 +105,17 @@ class PDFDocumentWriter : public PDFDocumentCustomWriter {
   void RegisterRootObjects() override;
   void FillTrailer(PDFWriterDictionary& trailer) override;
   void Progress(int32_t writtenCount) override;
+  // Pages are parsed, serialised and compressed on worker threads in batches ahead of
+  // the write position; a page is written once its batch is done.
+  void BeforeWriteObject(int32_t index) override;
 
  private:
+  struct PageBatch;
+  void SchedulePageBatch(int32_t from);
+
+  // Destroyed first: their tasks use the writing context of the base.
+  std::deque<std::unique_ptr<PageBatch>> pageBatches_;
+  int32_t pagesScheduledUntil_ = 0;
   PDFDocument& document_;
   PDFDocumentSaveProgressEvent onProgress_;
   int32_t currentProgress_ = 0;

@@ -116,12 +116,49 @@ void PDFPageContents::Replace(PDFBytesArray data) {
   streams_.clear();
   replacedData_ = std::move(data);
   replaced_ = true;
+  prepared_ = false;
+  preparedData_.clear();
   ClearCommands();
   DataChanged();
 }
 
+namespace {
+
+// Inline images may write their colour space through the save's context, which only the
+// writer's thread may use.
+bool ContainsInlineImage(const PDFCommandList& commands, int32_t depth) {
+  for (int32_t i = 0; i < commands.Count(); ++i) {
+    PDFCustomCommand* command = commands.GetItem(i);
+    if (dynamic_cast<PDFInlineImageCommand*>(command)) return true;
+    if (PDFCommandList* nested = command->GetCommandList())
+      if (depth > 64 || ContainsInlineImage(*nested, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PDFPageContents::PrepareValue(IPDFWriterContext* context) {
+  PDFBytesArray data;
+  if (parsed_ && commands_->Complete()) {
+    if (ContainsInlineImage(*commands_, 0)) return;
+    data = commands_->ToByteArray(context, resources_.get());
+  } else {
+    data = Data();
+    if (!data.empty()) data.pop_back();
+  }
+  preparedData_ = PDFWriterDictionary::DeflateStreamData(data);
+  prepared_ = true;
+}
+
 Ref<PDFBase> PDFPageContents::CreateValue(PDFWriterHelper& helper) {
   Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
+  if (prepared_) {
+    prepared_ = false;
+    dictionary->SetDeflatedStreamData(std::move(preparedData_));
+    preparedData_.clear();
+    return dictionary;
+  }
   if (parsed_ && commands_->Complete()) {
     dictionary->SetStreamData(commands_->ToByteArray(helper.Context(), resources_.get()));
     return dictionary;
@@ -425,6 +462,13 @@ void PDFPage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   if (!id_.empty()) dictionary.Add(u"ID", std::span<const uint8_t>(id_));
   if (UserUnit() != 1) dictionary.Add(u"UserUnit", UserUnit());
   GetPageData()->Write(helper, dictionary);
+}
+
+void PDFPage::PrepareForWriting(IPDFWriterContext* context) {
+  PDFPageData* data = GetPageData();
+  if (!data) return;
+  data->Commands();
+  data->Contents().PrepareValue(context);
 }
 
 bool RemoveWidgetAnnotations(PDFPage& page, const std::vector<PDFWidgetAnnotation*>& widgets,

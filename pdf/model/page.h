@@ -16,6 +16,7 @@
 
 namespace qv::pdf {
 
+class IPDFWriterContext;
 class PDFCustomCommandInterpreter;
 class PDFDocumentRepository;
 class PDFPageData;
@@ -43,8 +44,12 @@ class PDFPageContents : public PDFObject {
   bool CommandsParsed() const { return parsed_; }
   void ClearCommands();
   // One stream: the commands written back when they were parsed whole, else the data as
-  // read, so a list the parser could not finish never replaces its stream.
+  // read, so a list the parser could not finish never replaces its stream. Uses the
+  // bytes PrepareValue made, once.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+  // Makes the compressed stream data CreateValue would write, so a save can do it on a
+  // worker thread ahead of the write position. The commands must be parsed already.
+  void PrepareValue(IPDFWriterContext* context);
 
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
@@ -58,6 +63,8 @@ class PDFPageContents : public PDFObject {
   Ref<PDFResources> resources_;
   bool replaced_ = false;
   bool parsed_ = false;
+  PDFBytesArray preparedData_;
+  bool prepared_ = false;
 };
 
 // What is costly to hold of a page, read from its dictionary on first use.
@@ -136,6 +143,9 @@ class PDFPage : public PDFPageTreeObject {
   // without rotation. When another thread holds the page nothing is recognized and the
   // content is marked incomplete, so that it is not kept as the page's answer.
   Ref<PDFRecognizedContent> CreateRecognizedContent(PDFRecognitionObjects recognitionObjects);
+  // Parses the page's commands and compresses its content stream for the save under way;
+  // the save's worker threads call it ahead of the write position.
+  void PrepareForWriting(IPDFWriterContext* context);
   // Releases the page data; the next use reads it again.
   void PackData();
   bool DataResolved() const;

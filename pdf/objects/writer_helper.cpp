@@ -125,6 +125,17 @@ void PDFWriterDictionary::SetStreamData(std::span<const uint8_t> data, bool canC
   streamDataCanEncrypt_ = canEncrypt;
 }
 
+void PDFWriterDictionary::SetDeflatedStreamData(PDFBytesArray deflated) {
+  streamData_ = std::move(deflated);
+  if (!streamData_.empty()) AddName(u"Filter", u"FlateDecode");
+  Add(u"Length", static_cast<int32_t>(streamData_.size()));
+  streamDataCanEncrypt_ = true;
+}
+
+PDFBytesArray PDFWriterDictionary::DeflateStreamData(std::span<const uint8_t> data) {
+  return Deflate(data);
+}
+
 void PDFWriterDictionary::Write(PDFWriter& writer) {
   if (streamDataCanEncrypt_) {
     // Encrypted once: the data now stands as it is written.

@@ -75,6 +75,11 @@ class PDFWriterDictionary : public PDFDictionary {
   // sets "Length"; `canEncrypt` lets the writer encrypt it for the object.
   void SetStreamData(std::span<const uint8_t> data) { SetStreamData(data, true, true); }
   void SetStreamData(std::span<const uint8_t> data, bool canCompress, bool canEncrypt);
+  // Stream data already compressed by DeflateStreamData (on another thread, say): the
+  // dictionary then stands as SetStreamData would have left it.
+  void SetDeflatedStreamData(PDFBytesArray deflated);
+  // The zlib compression SetStreamData applies.
+  static PDFBytesArray DeflateStreamData(std::span<const uint8_t> data);
   const PDFBytesArray& StreamData() const { return streamData_; }
 
   // Encrypts the stream data for the object being written (once) and sets "Length"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
+#include "platform/threading/parallel_visit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,6 +57,42 @@ size_t CountOf(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
   return count;
+}
+
+TEST(DocumentSave, PagesPreparedOnWorkersWriteTheSameBytes) {
+  // Seventy pages, so the save runs several batches of pages ahead of the writer; one
+  // with an inline image, which the writer's thread serialises itself.
+  std::map<int, std::string> objects;
+  std::string kids;
+  const int pages = 70;
+  for (int i = 0; i < pages; ++i) {
+    const int page = 10 + 2 * i;
+    kids += std::to_string(page) + " 0 R ";
+    objects[page] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " +
+                    std::to_string(page + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>";
+    const std::string text = i == 5
+                                 ? "BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI"
+                                 : "BT /F1 12 Tf 10 50 Td (page " + std::to_string(i) + ") Tj ET";
+    objects[page + 1] = test::StreamBody("", text);
+  }
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+  objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  const std::string file = test::ObjectsFile(objects);
+  const auto save = [&](bool threads) {
+    platform::threading::SetMultithreadingAllowed(threads);
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    document.Pages().GetPage(3)->Rotate(90);
+    const std::string bytes = SavedBytes(document);
+    platform::threading::SetMultithreadingAllowed(true);
+    return bytes;
+  };
+  const std::string alone = save(false);
+  EXPECT_EQ(save(true), alone);
+  PDFDocument copy;
+  test::LoadBytes(copy, alone);
+  EXPECT_EQ(copy.PageCount(), pages);
 }
 
 TEST(DocumentSave, LayoutSharedAndUnreferencedObjects) {
