@@ -196,11 +196,11 @@ void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary)
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
   if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
-  // The form from the model once fields were added or deleted; its fields write
-  // themselves either way.
-  const bool form =
-      form_ && form_->Modified() && (form_->Dictionary() || form_->Fields().Count() > 0);
-  if (form) dictionary.AddReference(u"AcroForm", static_cast<PDFObject*>(form_.get()));
+  // The form from the model once fields were added or deleted (none once it holds no
+  // fields); its fields write themselves either way.
+  const bool form = form_ && form_->Modified();
+  if (form && form_->Fields().Count() > 0)
+    dictionary.AddReference(u"AcroForm", static_cast<PDFObject*>(form_.get()));
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
   // The outline and the names go from the model once changed. Every other entry as read:

@@ -418,8 +418,8 @@ void PDFDocumentRepository::ReleaseInteractiveFormFields(PDFInteractiveForm* for
       }
     }
   }
-  for (const Ref<PDFInteractiveFormField>& field : released)
-    field->SetOwner(nullptr, field->ParentField());
+  // Only the form is forgotten: a parent may be gone already.
+  for (const Ref<PDFInteractiveFormField>& field : released) field->form_ = nullptr;
 }
 
 Ref<PDFAnnotationAppearances> PDFDocumentRepository::GetAnnotationAppearance(
