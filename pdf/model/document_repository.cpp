@@ -377,7 +377,13 @@ Ref<PDFInteractiveFormField> PDFDocumentRepository::GetInteractiveFormField(
   if (!field) field = MakeRef<PDFInteractiveFormField>(Parent());
   field->Initialize();
   field->SetOwner(form, parent);
-  field->Load(value);
+  try {
+    field->Load(value);
+  } catch (...) {
+    // The kids read before the fault point at the field that goes.
+    ReleaseInteractiveFormField(field.get());
+    throw;
+  }
   if (field->Number() <= 0 && number > 0) field->SetNumber(number);
   if (number > 0) {
     std::lock_guard lock(lock_);

@@ -332,9 +332,12 @@ void PDFInteractiveFormFieldCollection::Load(PDFDictionary* dictionary, const PD
       cycle = number > 0 && f->Number() == number;
     if (cycle) continue;
     try {
+      // A field listed under another parent already stays there: the fields form a
+      // tree, each with one parent.
       if (Ref<PDFInteractiveFormField> field =
               repository->GetInteractiveFormField(form, parent, element))
-        if (IndexOf(field.get()) < 0) items_.push_back(std::move(field));
+        if (field->ParentField() == parent && IndexOf(field.get()) < 0)
+          items_.push_back(std::move(field));
     } catch (const core::Exception&) {
       // A field that cannot be read is left out; the others stay.
     }
