@@ -11,6 +11,7 @@
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
+#include "wordprocessor/commands/table_structure_commands.h"
 
 namespace qv::wp {
 
@@ -54,6 +55,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterNumberingListCommands(table);
   // Tables.
   RegisterTableSelectionCommands(table);
+  RegisterTableStructureCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterHistoryViewCommands(table);

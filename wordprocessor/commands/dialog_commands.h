@@ -55,8 +55,15 @@ class ShowTableStyleFormCommand : public ShowFormCommandBase {
   RichTextForm Form() const override;
 };
 
-// The forms that edit the values of a formatting command.
-enum class RichTextValueForm : uint8_t { Font, Paragraph, Tabs, Symbol, NumberingList };
+// The forms that edit the values of the command they run.
+enum class RichTextValueForm : uint8_t {
+  Font,
+  Paragraph,
+  Tabs,
+  Symbol,
+  NumberingList,
+  InsertTable
+};
 
 // A control whose forms edit values shows them over the value-carrying state of the command
 // the form runs: the form reads the state's values and, when the user accepts, leaves the

@@ -241,7 +241,10 @@ void InsertParagraphIntoNonEmptyParagraphCoreCommand::UpdateUIStateCore(ICommand
 TableCell* SplitTableCommand::TopLeftSelectedCell() const {
   const Selection& selection = *DocumentModel()->GetSelection();
   if (!selection.IsWholeSelectionInOneTable()) return nullptr;
-  const auto* cells = static_cast<const SelectedCellsCollection*>(selection.SelectedCells());
+  const auto* cells = dynamic_cast<const SelectedCellsCollection*>(selection.SelectedCells());
+  // A caret in a cell: the structure holds that cell alone.
+  if (!cells)
+    return selection.SelectedCells() ? selection.SelectedCells()->FirstSelectedCell() : nullptr;
   const SelectedCellsIntervalInRow* top = cells->NormalizedFirst();
   const SelectedCellsIntervalInRow* bottom = cells->NormalizedLast();
   TableCell* topLeft = top ? top->NormalizedStartCell() : nullptr;
@@ -253,7 +256,7 @@ TableCell* SplitTableCommand::TopLeftSelectedCell() const {
 void SplitTableCommand::UpdateUIStateCore(ICommandUIState& state) {
   ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->Tables(),
                              TopLeftSelectedCell() != nullptr);
-  ApplyProtectionToSelection(state);
+  ApplyProtectionToParagraphs(state);
 }
 
 void SplitTableCommand::SplitAtSelectionStart() {
@@ -263,14 +266,16 @@ void SplitTableCommand::SplitAtSelectionStart() {
   TableRow* row = cell->Row();
   const int32_t position =
       InsertParagraphAt(story, row->FirstCell()->StartParagraphIndex()).LogPosition();
-  story.SplitTable(story.Tables().IndexOf(cell->GetTable()), row->IndexInTable(), true);
+  story.SplitTable(story.Tables().IndexOf(cell->GetTable()), row->IndexInTable(), ForceVisible());
+  // The caret where the row started; the cell structure made anew there.
   Selection& selection = *DocumentModel()->GetSelection();
   selection.ClearMultiSelection(0);
   selection.SetStart(position);
   selection.SetEnd(position);
+  selection.SetStartCell(position);
 }
 
-void SplitTableCommand::ForceExecute(ICommandUIState&) {
+void SplitTableCommand::ExecuteCore() {
   wp::DocumentModel& model = *DocumentModel();
   model.BeginUpdate();
   try {

@@ -164,13 +164,13 @@ class InsertParagraphIntoNonEmptyParagraphCoreCommand : public InsertParagraphCo
 
 // The table split a section break makes first: the selected rows from the top-left selected
 // cell's on become a table of their own, the caret between the two tables.
-class SplitTableCommand : public RichTextCommand {
+class SplitTableCommand : public RichTextMenuItemSimpleCommand {
  public:
-  using RichTextCommand::RichTextCommand;
+  using RichTextMenuItemSimpleCommand::RichTextMenuItemSimpleCommand;
   QV_WP_COMMAND_CLASS(SplitTableCommand, SplitTable, u"sqeRichTextCommandSplitTableMenuCaption",
                       u"sqeRichTextCommandSplitTableDescription", u"RichText\\SplitTable.png")
   void UpdateUIStateCore(ICommandUIState& state) override;
-  void ForceExecute(ICommandUIState& state) override;
+  void ExecuteCore() override;
   // The split inside the caller's model batch.
   void SplitAtSelectionStart();
 

@@ -14,6 +14,7 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -94,7 +95,8 @@ class CommandsTestView : public RichTextView {
 
 class CommandsTestControl : public IRichTextControl,
                             public InnerRichTextControl,
-                            public IRichTextValueFormHost {
+                            public IRichTextValueFormHost,
+                            public ITableSelectionControl {
  public:
   // Over a new document of its own; the table holds the engine's and the dialog commands.
   CommandsTestControl();
@@ -129,6 +131,15 @@ class CommandsTestControl : public IRichTextControl,
                      const std::function<void()>& accepted) override;
   std::vector<RichTextValueForm> ValueForms;
   std::function<void(ICommandUIState&)> FillValueForm;
+  // The history's selection of inserted rows and columns, through the commands.
+  void SelectTableColumns(TableRowCollection& rows, int32_t startColumnIndex,
+                          int32_t endColumnIndex) override {
+    RichTextTableSelectionControl(this).SelectTableColumns(rows, startColumnIndex, endColumnIndex);
+  }
+  void SelectTableRows(TableRowCollection& rows, int32_t startRowIndex,
+                       int32_t endRowIndex) override {
+    RichTextTableSelectionControl(this).SelectTableRows(rows, startRowIndex, endRowIndex);
+  }
 
   // InnerRichTextControl.
   wp::DocumentModel* DocumentModel() const override { return model_.get(); }
