@@ -273,8 +273,11 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
   result.SerializeRows.RangeStart = startY;
   const long double columnWidth = engine ? engine->CurColumnWidth() : AvailableWidth;
   const long double pageWidth = engine ? engine->PageWidth : AvailableWidth;
-  const long double availW =
+  long double availW =
       (currentPrintPart_ == 1 || wrapped || isFirstPart_ ? columnWidth : pageWidth) - left_;
+  // A page of endless width grows to take every column of the strip.
+  auto* current = engine ? dynamic_cast<ReportPage*>(engine->GetCurrentPage()) : nullptr;
+  const bool endlessWidth = current && current->EndlessWidth;
 
   // A fresh part after one that placed nothing takes a column and a row even when they do
   // not fit; taking the column must not use the row's turn up.
@@ -295,6 +298,10 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
   }
   for (int32_t j = startX; j < columnCount && !stopped();) {
     TableColumn* c = result.GetColumn(j);
+    if (endlessWidth) {
+      engine->PageWidth = hw + fw + c->Width();
+      availW = engine->PageWidth + 0.0001L;
+    }
     if (hw + fw + c->Width() <= availW) {
       // taken below
     } else if (fw > 0 && j == startX) {

@@ -1,7 +1,9 @@
 // A table built by its script handler while the engine prints the report: a header row,
 // one row per record of an SQLite query and an aggregate footer whose sums equal
 // sqlite3's, the built table divided over pages with the header row on each, and the
-// template unchanged after the run; scripts reaching the builder and its cell data.
+// template unchanged after the run; scripts reaching the builder and its cell data; parts
+// across pages; aggregate footers over the rows since the previous footer and local ones
+// over the rows of their part.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -255,6 +257,58 @@ TEST_F(TableBuildFixture, PartsAcrossPagesAndTheReportGoesOnWhereTheTableBegan) 
           endPage = k;
   }
   EXPECT_EQ(endPage, 0);
+}
+
+TEST_F(TableBuildFixture, LocalAggregateFooterSumsEachPartsRows) {
+  table->GetCell(0, 1)->SetText(u"[TableRow]");
+  table->GetCell(0, 2)->SetText(u"[SUM(CRegion)]");
+  report->OnObjectManualBuild = [this](Component& c) {
+    if (&c != table) return false;
+    CustomTableBuilder* b = table->TableBuilder();
+    for (int32_t y = 0; y < 100; ++y) {
+      b->PrintRow(1);
+      b->PrintColumn(0);
+    }
+    b->PrintRow(2, TableBandType::tbLocalAggregateFooter);
+    b->PrintColumn(0);
+    return true;
+  };
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  ASSERT_GE(Pages().Count(), 2);
+  int32_t seen = 0;
+  for (int32_t p = 0; p < Pages().Count(); ++p) {
+    const std::vector<std::string> rows = TableRows(p);
+    ASSERT_GE(rows.size(), 2u) << p;
+    long sum = 0;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+      EXPECT_EQ(std::stol(rows[i]), seen) << "page " << p;
+      sum += seen++;
+    }
+    EXPECT_EQ(rows.back(), std::to_string(sum)) << "page " << p;
+  }
+  EXPECT_EQ(seen, 100);
+}
+
+TEST_F(TableBuildFixture, AggregateFooterSumsTheRowsSinceThePreviousFooter) {
+  table->GetCell(0, 1)->SetText(u"[TableRow]");
+  table->GetCell(0, 2)->SetText(u"[SUM(CRegion)]");
+  report->OnObjectManualBuild = [this](Component& c) {
+    if (&c != table) return false;
+    CustomTableBuilder* b = table->TableBuilder();
+    for (int32_t block : {5, 3}) {
+      for (int32_t y = 0; y < block; ++y) {
+        b->PrintRow(1);
+        b->PrintColumn(0);
+      }
+      b->PrintRow(2, TableBandType::tbAggregateFooter);
+      b->PrintColumn(0);
+    }
+    return true;
+  };
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  // Rows 0 to 4, their sum, rows 6 to 8 (the footer was row 5), their sum.
+  EXPECT_EQ(TableRows(0),
+            (std::vector<std::string>{"0", "1", "2", "3", "4", "10", "6", "7", "8", "21"}));
 }
 
 }  // namespace
