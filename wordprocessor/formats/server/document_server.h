@@ -285,7 +285,8 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   // the model. PageFormatted (each page the model layout completes) and DocumentFormatted
   // (the last one) come on the thread that formatted the page: the worker, or the thread
   // waiting for the layout. Listeners that touch the user interface post their work there
-  // (platform's PostToUiThread).
+  // (platform's PostToUiThread); they are added and removed while the worker is held (the
+  // layout provider's calls do so) or before Automatic mode.
   DocumentLayoutInvalidatedEvent OnDocumentLayoutInvalidated;
   Event OnDocumentFormatted;
   PageFormattedEvent OnPageFormatted;

@@ -3,9 +3,31 @@
 #include "wordprocessor/formats/server/internal_document_server.h"
 
 #include "wordprocessor/formats/server/document_server_options.h"
+#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 
 namespace qv::wp {
+
+namespace {
+
+// The page events are raised on the worker: their listeners change while it is held.
+template <typename F>
+auto WithWorkerHeld(InnerRichTextDocumentServer& server, F&& f) {
+  struct Hold {
+    explicit Hold(BackgroundFormatter* formatter) : formatter(formatter) {
+      if (formatter) formatter->BeginDocumentUpdate();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() {
+      if (formatter) formatter->EndDocumentUpdate();
+    }
+    BackgroundFormatter* formatter;
+  } hold(server.BackgroundFormatter());
+  return f();
+}
+
+}  // namespace
 
 std::shared_ptr<InternalRichTextDocumentServer> InternalRichTextDocumentServer::Create(
     DocumentModel* documentModel) {
@@ -262,12 +284,16 @@ IRichTextDocumentLayoutProvider::Token InternalRichTextDocumentServer::AddDocume
 
 IRichTextDocumentLayoutProvider::Token InternalRichTextDocumentServer::AddPageFormatted(
     std::function<void(void*, PageFormattedEventArgs&)> handler) {
-  return innerServer_ ? innerServer_->OnPageFormatted.Add(std::move(handler)) : 0;
+  if (!innerServer_) return 0;
+  return WithWorkerHeld(*innerServer_,
+                        [&] { return innerServer_->OnPageFormatted.Add(std::move(handler)); });
 }
 
 IRichTextDocumentLayoutProvider::Token InternalRichTextDocumentServer::AddDocumentFormatted(
     std::function<void(void*, EventArgs&)> handler) {
-  return innerServer_ ? innerServer_->OnDocumentFormatted.Add(std::move(handler)) : 0;
+  if (!innerServer_) return 0;
+  return WithWorkerHeld(*innerServer_,
+                        [&] { return innerServer_->OnDocumentFormatted.Add(std::move(handler)); });
 }
 
 void InternalRichTextDocumentServer::RemoveDocumentLayoutInvalidated(Token token) {
@@ -275,11 +301,13 @@ void InternalRichTextDocumentServer::RemoveDocumentLayoutInvalidated(Token token
 }
 
 void InternalRichTextDocumentServer::RemovePageFormatted(Token token) {
-  if (innerServer_) innerServer_->OnPageFormatted.Remove(token);
+  if (innerServer_)
+    WithWorkerHeld(*innerServer_, [&] { innerServer_->OnPageFormatted.Remove(token); });
 }
 
 void InternalRichTextDocumentServer::RemoveDocumentFormatted(Token token) {
-  if (innerServer_) innerServer_->OnDocumentFormatted.Remove(token);
+  if (innerServer_)
+    WithWorkerHeld(*innerServer_, [&] { innerServer_->OnDocumentFormatted.Remove(token); });
 }
 
 void InternalRichTextDocumentServer::PerformPageSecondaryFormatting(Page* page) {

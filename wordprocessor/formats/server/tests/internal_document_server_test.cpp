@@ -64,6 +64,19 @@ TEST_F(ApiServerFixture, LayoutObjectsLeaveNoListeners) {
   EXPECT_EQ(LayoutListeners(), 3u);
   EXPECT_THROW(api->CalculatePrintDocumentLayout(), core::NotImplementedException);
   EXPECT_EQ(api->GetModelDocumentLayout(), nullptr);
+  // In Automatic mode the provider answers the model layout, and layout objects come and go
+  // while the worker raises the page events.
+  core::String text;
+  for (int i = 0; i < 300; ++i) text += u"A paragraph of text laid out in the background.\r";
+  inner->SetText(text);
+  inner->SetLayoutCalculationMode(CalculationModeType::Automatic);
+  for (int i = 0; i < 20; ++i) {
+    RichTextDocumentLayout layout(api.get());
+    EXPECT_EQ(LayoutListeners(), 6u);
+  }
+  EXPECT_EQ(LayoutListeners(), 3u);
+  ASSERT_NE(api->GetModelDocumentLayout(), nullptr);
+  EXPECT_EQ(api->CalculatePrintDocumentLayout(), api->GetModelDocumentLayout());
 }
 
 class ServerSource : public IInternalRichTextDocumentServerSource {
