@@ -394,7 +394,7 @@ std::string_view XmlReader::ScanName(const uint8_t*& p, uint32_t& colon) {
 
 bool XmlReader::EntityAllowed(std::string_view name) const {
   if (!hasDoctype_) return false;
-  return externalSubset_ || std::find(entities_.begin(), entities_.end(), name) != entities_.end();
+  return externalSubset_ || std::binary_search(entities_.begin(), entities_.end(), name);
 }
 
 bool XmlReader::DecodeReference(const uint8_t*& p, std::string& out, std::string_view& entity) {
@@ -979,12 +979,13 @@ bool XmlReader::ParseDoctype() {
       if (*p != '%') {
         const std::string_view entity = ScanName(p);
         if (entity.empty()) return false;
-        if (entities_.size() < 10'000) entities_.emplace_back(entity);
+        entities_.push_back(entity);
       }
       continue;
     }
     ++p;
   }
+  std::sort(entities_.begin(), entities_.end());
   qualified_ = local_ = name;
   prefix_ = uri_ = value_ = {};
   attributes_.clear();

@@ -190,7 +190,8 @@ class XmlReader {
   bool rootDone_ = false;
   bool hasDoctype_ = false;
   bool externalSubset_ = false;
-  std::vector<std::string> entities_;  // general entities the internal subset declares
+  // The general entities the internal subset declares, sorted (views into the bytes).
+  std::vector<std::string_view> entities_;
   std::vector<OpenElement> open_;
   std::vector<Binding> bindings_;
   uint32_t bindingsVersion_ = 1;
