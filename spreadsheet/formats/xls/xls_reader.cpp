@@ -325,9 +325,20 @@ void SpreadSheetXLSReader::ReadSST() {
       if (options & 0x08) runs = reader_->ReadWord();
       if (options & 0x04) phonetic = reader_->ReadInteger();
     }
-    const core::String text = reader_->ReadString(options, count);
-    reader_->Skip(size_t(runs) * 4);
+    core::String text = reader_->ReadString(options, count);
+    reader_->Need(size_t(runs) * 4);
+    std::vector<std::pair<uint16_t, uint16_t>> formatting;
+    formatting.reserve(runs);
+    for (uint16_t r = 0; r < runs; ++r) {
+      const uint16_t first = reader_->ReadWord();
+      formatting.push_back({first, reader_->ReadWord()});
+    }
     reader_->Skip(phonetic);
+    if (!formatting.empty()) {
+      richStrings_.push_back({strings_.size(), std::move(text), std::move(formatting)});
+      strings_.push_back(nullptr);
+      continue;
+    }
     SpreadSheetSharedString* s = table.Add(text);
     s->AddRef();
     strings_.push_back(s);
@@ -431,7 +442,7 @@ void SpreadSheetXLSReader::ReadLabel() {
 
 void SpreadSheetXLSReader::ReadLabelSST() {
   const uint32_t index = reader_->IntegerAt(6);
-  if (index >= strings_.size()) XlsCorrupted();
+  if (index >= strings_.size() || !strings_[index]) XlsCorrupted();
   if (SpreadSheetCell* cell =
           CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
     cell->SetAsSharedString(strings_[index]);

@@ -133,8 +133,16 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   bool globalsSeen_ = false;
   SpreadSheetTableView* currentSheet_ = nullptr;
   int32_t activeTabIndex_ = 0;
-  // The shared strings, one reference each.
+  // The shared strings, one reference each; a string with formatting runs waits for the
+  // fonts (its place empty until the common data) with its runs (first character, BIFF
+  // font number).
   std::vector<SpreadSheetSharedString*> strings_;
+  struct RichString {
+    size_t Index;
+    core::String Text;
+    std::vector<std::pair<uint16_t, uint16_t>> Runs;
+  };
+  std::vector<RichString> richStrings_;
   int64_t cellCount_ = 0;
 
   // FONT and XF records as read, until the common data turns them into handles.

@@ -8,6 +8,7 @@
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/hash_table.h"
@@ -234,6 +235,20 @@ void SpreadSheetXLSReader::PrepareCommonData() {
     styles_.push_back(Keep(AddCellStyle(style)));
   }
   if (styles_.size() > 15) SpreadSheet()->DefaultCellStyle().SetHandle(styles_[15]);
+  // Strings with formatting runs, now that their fonts exist.
+  SpreadSheetSharedStringTable& table = StringTable();
+  for (RichString& rich : richStrings_) {
+    auto* s = new SpreadSheetFormattedSharedString(std::move(rich.Text));
+    for (const auto& [first, fontNumber] : rich.Runs) {
+      SpreadSheetFormattedSharedStringRun* run = s->Runs().Add();
+      run->SetStartIndex(int32_t(first) + 1);
+      run->SetFontHandle(fontAt(fontNumber));
+    }
+    SpreadSheetSharedString* added = table.Add(s);
+    added->AddRef();
+    strings_[rich.Index] = added;
+  }
+  richStrings_.clear();
 }
 
 }  // namespace qv::sheet

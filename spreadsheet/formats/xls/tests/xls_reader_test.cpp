@@ -152,6 +152,17 @@ TEST_F(XlsReaderTest, WhatOurWriterSavesReadsBack) {
   SpreadSheetTableView& first = *source.ActiveSheetAsTable();
   const core::String longText(5000, u'\u00E9');  // wider than one record: continued
   first.CreateCell(0, 0)->SetAsString(u"Grüße");
+  {
+    // A string with a bold run from its fourth character.
+    SpreadSheetFontHandle* bold = source.CellStyles().Fonts().CreateFont();
+    bold->Style = uint8_t(FontStyle::fsBold);
+    bold = source.CellStyles().Fonts().AddFont(bold);
+    auto* rich = new SpreadSheetFormattedSharedString(u"plain bold");
+    SpreadSheetFormattedSharedStringRun* run = rich->Runs().Add();
+    run->SetStartIndex(7);
+    run->SetFontHandle(bold);
+    first.CreateCell(0, 3)->SetAsSharedString(source.StringTable().Add(rich));
+  }
   first.CreateCell(0, 1)->SetAsFloat(2.5);
   first.CreateCell(0, 2)->SetAsFloat(-123456789);
   first.CreateCell(1, 0)->SetAsBoolean(true);
@@ -175,6 +186,13 @@ TEST_F(XlsReaderTest, WhatOurWriterSavesReadsBack) {
   EXPECT_EQ(book.Sheets(1)->GetCaption(), u"Hidden one");
   EXPECT_FALSE(book.Sheets(1)->Visible());
   EXPECT_EQ(CellText(book, 0, 0, 0), u"Grüße");
+  auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(
+      book.ActiveSheetAsTable()->GetCell(0, 3)->GetAsSharedString());
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->Value(), u"plain bold");
+  ASSERT_EQ(rich->Runs().Count(), 1);
+  EXPECT_EQ(rich->Runs().GetItem(0)->StartIndex(), 7);
+  EXPECT_TRUE(HasStyle(rich->Runs().GetItem(0)->FontHandle()->Style, FontStyle::fsBold));
   auto* t = book.ActiveSheetAsTable();
   EXPECT_EQ(t->GetCell(0, 1)->GetAsFloat(), 2.5);
   EXPECT_EQ(t->GetCell(0, 2)->GetAsFloat(), -123456789);
