@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
@@ -595,16 +596,25 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
     bool hasAlpha = false;
     for (int32_t y = 0; y < rows; ++y) {
       const uint8_t* row = data + static_cast<size_t>(y) * stride;
-      for (int32_t x = 0; x < width; ++x) {
-        uint32_t argb = 0;
-        switch (item.PixelFormat) {
-          case PDFPixelFormat::Gray1bit: {
-            const uint32_t bit = (row[x / 8] >> (7 - x % 8)) & 1;
-            argb = bit < item.Palette.size() ? item.Palette[bit] : (bit ? 0xFFFFFFFF : 0xFF000000);
-            break;
+      // Bitmap rows are blue, green, red, alpha bytes, as the 32-bit rows come.
+      uint8_t* out = bitmap.ScanLine(y);
+      switch (item.PixelFormat) {
+        case PDFPixelFormat::Argb32bpp:
+          std::memcpy(out, row, static_cast<size_t>(width) * 4);
+          for (int32_t x = 0; x < width && !hasAlpha; ++x) hasAlpha = row[x * 4 + 3] != 255;
+          break;
+        case PDFPixelFormat::Argb24bpp:
+          for (int32_t x = 0; x < width; ++x) {
+            out[x * 4] = row[x * 3];
+            out[x * 4 + 1] = row[x * 3 + 1];
+            out[x * 4 + 2] = row[x * 3 + 2];
+            out[x * 4 + 3] = 255;
           }
-          case PDFPixelFormat::Gray8bit: {
+          break;
+        case PDFPixelFormat::Gray8bit:
+          for (int32_t x = 0; x < width; ++x) {
             const uint8_t v = row[x];
+            uint32_t argb;
             if (mask) {
               // 0 paints the colour, 255 leaves the page; between them in proportion.
               const uint32_t a = ((maskArgb >> 24) * (255u - v) + 127) / 255;
@@ -612,21 +622,21 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
             } else {
               argb = v < item.Palette.size() ? item.Palette[v] : 0xFF000000u | (v * 0x010101u);
             }
-            break;
+            hasAlpha = hasAlpha || (argb >> 24) != 255;
+            bitmap.SetPixel(x, y, argb);
           }
-          case PDFPixelFormat::Argb24bpp:
-            argb = 0xFF000000u | (uint32_t{row[x * 3 + 2]} << 16) |
-                   (uint32_t{row[x * 3 + 1]} << 8) | row[x * 3];
-            break;
-          case PDFPixelFormat::Argb32bpp:
-            argb = (uint32_t{row[x * 4 + 3]} << 24) | (uint32_t{row[x * 4 + 2]} << 16) |
-                   (uint32_t{row[x * 4 + 1]} << 8) | row[x * 4];
-            break;
-          default:
-            return;
-        }
-        if ((argb >> 24) != 255) hasAlpha = true;
-        bitmap.SetPixel(x, y, argb);
+          break;
+        case PDFPixelFormat::Gray1bit:
+          for (int32_t x = 0; x < width; ++x) {
+            const uint32_t bit = (row[x / 8] >> (7 - x % 8)) & 1;
+            const uint32_t argb =
+                bit < item.Palette.size() ? item.Palette[bit] : (bit ? 0xFFFFFFFF : 0xFF000000);
+            hasAlpha = hasAlpha || (argb >> 24) != 255;
+            bitmap.SetPixel(x, y, argb);
+          }
+          break;
+        default:
+          return;
       }
     }
     // The band's slice of the unit square (row 0 at the top).

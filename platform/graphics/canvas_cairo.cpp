@@ -709,6 +709,10 @@ cairo_surface_t* CanvasSurfaceOf(const imaging::Bitmap& bitmap, const core::Rect
     for (int32_t x = 0; x < s.Width(); ++x) {
       const uint32_t p = bitmap.Pixel(s.Left + x, s.Top + y);
       const uint32_t a = p >> 24;
+      if (a == 255 || a == 0) {
+        row[x] = a == 0 ? 0 : p;
+        continue;
+      }
       const auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
       row[x] =
           (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
@@ -1096,6 +1100,14 @@ void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const Canva
   if (glyphs.empty() || state_->PathMode) return;
   const AffineMatrix m = transform_.After(glyphToUser);
   if (!CanvasTransformUsable(m)) return;
+  // An em of more than a page's pixels would make huge masks: such glyphs are filled as
+  // paths, and past a million pixels they show nothing anyway.
+  const double em = std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
+  if (!(em <= 1e6)) return;
+  if (em > 2048) {
+    Canvas::DrawGlyphs(face, glyphs, glyphToUser, paint, bold);
+    return;
+  }
   // Cairo places glyph masks at whole pixels: each origin goes to its quarter-pixel phase
   // along x, drawn by the face variant shifted by it, from the whole pixel to its left.
   constexpr int phases = GlyphOutlineFace::kPhases;
