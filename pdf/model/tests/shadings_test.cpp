@@ -109,6 +109,90 @@ TEST(Shadings, ColourOfSeveralFunctionsAndShadingsNotRead) {
   EXPECT_EQ(std::count(interpreter.Calls.begin(), interpreter.Calls.end(), "shading"), 1);
 }
 
+// The gradient keys: Domain, Extend and Coords of the right count, and what is refused.
+TEST(Shadings, GradientKeys) {
+  const std::string function = "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+  struct Case {
+    const char* Name;
+    std::string Keys;  // after ShadingType and ColorSpace
+    bool Read;
+    double DomainMin, DomainMax;
+    bool ExtendStart, ExtendEnd;
+    std::array<float, 4> Points;  // x0 y0 x1 y1
+    std::array<float, 2> Radii;
+  };
+  const Case cases[] = {
+      {"axial",
+       "2 /Coords [1 2 3 4] /Domain [0.25 0.75] /Extend [true false]",
+       true,
+       0.25,
+       0.75,
+       true,
+       false,
+       {1, 2, 3, 4},
+       {0, 0}},
+      {"coords of the wrong count stay 0",
+       "2 /Coords [1 2 3 4 5]",
+       true,
+       0,
+       1,
+       false,
+       false,
+       {0, 0, 0, 0},
+       {0, 0}},
+      {"radial, a negative radius raised to 0",
+       "3 /Coords [1 2 -3 4 5 6] /Extend [false true]",
+       true,
+       0,
+       1,
+       false,
+       true,
+       {1, 2, 4, 5},
+       {0, 6}},
+      {"a domain of an odd count",
+       "2 /Coords [0 0 1 0] /Domain [0 1 2]",
+       false,
+       0,
+       0,
+       false,
+       false,
+       {},
+       {}},
+      {"an extend that is no boolean",
+       "2 /Coords [0 0 1 0] /Extend [1 0]",
+       false,
+       0,
+       0,
+       false,
+       false,
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    std::map<int, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << /Shading << /S << "
+         "/ShadingType " +
+             c.Keys + " /ColorSpace /DeviceGray " + function + " >> >> >> >>"}};
+    PDFDocument document;
+    test::LoadBytes(document, test::ObjectsFile(objects));
+    auto* shading = dynamic_cast<PDFGradientShading*>(
+        document.Pages().GetPage(0)->GetResources()->GetShading(u"S"));
+    ASSERT_EQ(shading != nullptr, c.Read) << c.Name;
+    if (!shading) continue;
+    EXPECT_DOUBLE_EQ(shading->Domain().Min, c.DomainMin) << c.Name;
+    EXPECT_DOUBLE_EQ(shading->Domain().Max, c.DomainMax) << c.Name;
+    EXPECT_EQ(shading->ExtendX(), c.ExtendStart) << c.Name;
+    EXPECT_EQ(shading->ExtendY(), c.ExtendEnd) << c.Name;
+    const core::RectF& b = shading->Bounds();
+    EXPECT_EQ((std::array<float, 4>{b.Left, b.Top, b.Right, b.Bottom}), c.Points) << c.Name;
+    if (auto* radial = dynamic_cast<PDFRadialShading*>(shading))
+      EXPECT_EQ((std::array<float, 2>{radial->Radius().X, radial->Radius().Y}), c.Radii) << c.Name;
+  }
+}
+
 TEST(Shadings, WrittenBackAndCheckedByQpdf) {
   if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
   PDFDocument document;

@@ -132,6 +132,29 @@ TEST(PDFGraphicsDeviceTest, StencilMasksAndSeams) {
   for (int x = 38; x <= 42; ++x) EXPECT_EQ(PixelRed(seam, x, 50), 0x40) << x;
 }
 
+// Greys between the black and the white half of a two-pixel image drawn 80 units wide:
+// smooth below a zoom of 4/3, sharp for a magnified 1-bit image above it.
+TEST(PDFGraphicsDeviceTest, ImageInterpolation) {
+  struct Case {
+    const char* Name;
+    std::string Image;
+    double Scale;
+    bool Smooth;
+  };
+  const Case cases[] = {
+      {"1 bit at zoom 1", "BI /W 2 /H 1 /CS /G /BPC 1 ID \x40 EI", 1, true},
+      {"1 bit at zoom 2", "BI /W 2 /H 1 /CS /G /BPC 1 ID \x40 EI", 2, false},
+  };
+  for (const Case& c : cases) {
+    const auto b = RenderContent("q 80 0 0 40 10 30 cm " + c.Image + " Q", {}, {}, c.Scale);
+    int greys = 0;
+    const int y = static_cast<int>(50 * c.Scale);
+    for (int x = static_cast<int>(10 * c.Scale); x < static_cast<int>(90 * c.Scale); ++x)
+      greys += PixelRed(b, x, y) > 20 && PixelRed(b, x, y) < 235;
+    EXPECT_EQ(greys > 2, c.Smooth) << c.Name << " " << greys;
+  }
+}
+
 TEST(PDFGraphicsDeviceTest, BlendModesAndGroups) {
   const std::string resources =
       "/ExtGState << /M << /BM /Multiply >> /S << /BM /Screen >> /D << /BM /Darken >> /H << /ca "
