@@ -265,7 +265,9 @@ uint32_t PDFRenderingInterpreter::ArgbOf(const PDFColor& color, double alpha) co
 }
 
 bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
-                                        std::unique_ptr<img::Bitmap>& texture) {
+                                        std::unique_ptr<img::Bitmap>& texture,
+                                        uint32_t* background) {
+  if (background) *background = 0;
   const PDFGraphicsState& state = GraphicsState();
   const PDFColor& color = stroking ? state.StrokingColor() : state.NonStrokingColor();
   const double alpha = stroking ? state.Parameters().StrokingColorAlpha()
@@ -275,6 +277,10 @@ bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
     auto* pattern = dynamic_cast<PDFCustomPattern*>(color.Pattern());
     if (auto* shadingPattern = dynamic_cast<PDFShadingPattern*>(pattern)) {
       if (!shadingPattern->Shading()) return false;
+      // The background's raw components by their count.
+      if (const PDFColor& back = shadingPattern->Shading()->BackgroundColor();
+          background && !back.IsNull() && !back.Components().empty())
+        *background = ArgbOf(back, 1) | 0xFF000000u;
       // The pattern space is the CTM of the form or page the pattern is used in.
       const gfx::AffineMatrix patternToDevice = DeviceAffineOf(DeviceTransformMatrix())
                                                     .After(DeviceAffineOf(TilingTransformMatrix()))
@@ -445,7 +451,8 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
   FlushSemitransparentText();
   gfx::Paint paint;
   std::unique_ptr<img::Bitmap> texture;
-  if (!MakePaint(false, paint, texture)) return;
+  uint32_t background = 0;
+  if (!MakePaint(false, paint, texture, &background)) return;
   PDFGraphicsPaths pagePaths =
       PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
   // Straight-edged subpaths are cut to the page first: far-off coordinates stay out of
@@ -461,9 +468,14 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
   const bool antialias = ShouldAntialias(true);
   PerformRendering(*bounds, [&] {
     canvas_->SetAntialias(antialias);
-    canvas_->FillPath(info.GraphicsPath,
-                      useNonzeroWindingRule ? gfx::FillRule::NonZero : gfx::FillRule::EvenOdd,
-                      paint);
+    const gfx::FillRule rule =
+        useNonzeroWindingRule ? gfx::FillRule::NonZero : gfx::FillRule::EvenOdd;
+    if (background != 0) {
+      gfx::Paint under;
+      under.Argb = background;
+      canvas_->FillPath(info.GraphicsPath, rule, under);
+    }
+    canvas_->FillPath(info.GraphicsPath, rule, paint);
     if (!info.StrokePath.Empty()) {
       gfx::LineStyle pixel;
       pixel.Width = 1;

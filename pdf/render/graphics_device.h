@@ -107,9 +107,11 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   bool ShouldAntialias(bool filling) const;
   uint32_t ArgbOf(const PDFColor& color, double alpha) const;
   // The paint of the non-stroking or stroking colour; false when nothing paints (a
-  // pattern without a brush).
+  // pattern without a brush). A shading pattern's "Background", opaque, goes to
+  // `background` when asked for (0 when there is none).
   bool MakePaint(bool stroking, platform::graphics::Paint& paint,
-                 std::unique_ptr<platform::imaging::Bitmap>& texture);
+                 std::unique_ptr<platform::imaging::Bitmap>& texture,
+                 uint32_t* background = nullptr);
   // Applies the current clip to the canvas (kept until the clip changes or a layer
   // boundary is crossed).
   void EnsureClip();

@@ -231,6 +231,17 @@ TEST(PDFGraphicsDeviceTest, TilingPatternsAndShadings) {
   const auto extended = RenderContent("/Extended sh", resources, objects);
   EXPECT_GT(PixelRed(extended, 5, 50), 250);
   EXPECT_GT(PixelBlue(extended, 95, 50), 250);
+  // A shading pattern's Background fills where its band does not reach; "sh" paints none.
+  std::map<int, std::string> withBackground = objects;
+  withBackground[9] =
+      "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Background [0 1 0] "
+      "/Coords [25 0 75 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] "
+      "/N 1 >> >> >>";
+  const auto patterned = RenderContent("/Pattern cs /B scn 0 0 100 100 re f",
+                                       resources + " /Pattern << /B 9 0 R >>", withBackground);
+  EXPECT_GT(test::PixelGreen(patterned, 10, 50), 250);
+  EXPECT_LT(PixelRed(patterned, 10, 50), 5);
+  EXPECT_GT(PixelRed(patterned, 27, 50), 230);
   const auto radial = RenderContent("/Radial sh", resources, objects);
   EXPECT_GT(PixelRed(radial, 50, 50), 240);
   EXPECT_GT(PixelBlue(radial, 3, 3), 250);  // outside the end circle, extended
