@@ -10,6 +10,8 @@
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/table_cell_format_commands.h"
+#include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 
@@ -56,6 +58,8 @@ void PopulateCommandTable(CommandTable& table) {
   // Tables.
   RegisterTableSelectionCommands(table);
   RegisterTableStructureCommands(table);
+  RegisterTableCellMergeCommands(table);
+  RegisterTableCellFormatCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterHistoryViewCommands(table);

@@ -62,7 +62,8 @@ enum class RichTextValueForm : uint8_t {
   Tabs,
   Symbol,
   NumberingList,
-  InsertTable
+  InsertTable,
+  SplitTableCells
 };
 
 // A control whose forms edit values shows them over the value-carrying state of the command

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
@@ -614,6 +615,37 @@ void PieceTable::MergeTableCellsHorizontally(TableCell* cell, int32_t count) {
 
 void PieceTable::MergeTableCellsVertically(TableCell* cell, int32_t count) {
   PieceTableMergeTableCellsVerticallyCommand(this, cell, count).Execute();
+}
+
+void PieceTable::MergeCells(SelectedCellsCollection* selectedCells) {
+  if (!selectedCells || !selectedCells->IsNotEmpty()) return;
+  // Each row's first selected cell and the grid columns it takes, top row first, read before
+  // the merges change the rows.
+  struct RowMerge {
+    TableCell* First;
+    int32_t Columns;
+  };
+  std::vector<RowMerge> rows;
+  const int32_t top = selectedCells->GetNormalizedTopRowIndex();
+  const int32_t bottom = selectedCells->GetNormalizedBottomRowIndex();
+  const int32_t step = top <= bottom ? 1 : -1;
+  for (int32_t i = top;; i += step) {
+    const SelectedCellsIntervalInRow& interval = *selectedCells->GetItem(i);
+    TableCell* first = interval.NormalizedStartCell();
+    const int32_t columns = interval.NormalizedEndCell()->GetEndColumnIndexConsiderRowGrid() -
+                            first->GetStartColumnIndexConsiderRowGrid() + 1;
+    rows.push_back({first, columns});
+    if (i == bottom) break;
+  }
+  CustomDocumentModel* model = SimplePieceTable::DocumentModel();
+  InModelBatch(model, [&] {
+    HistoryTransaction transaction(model->History());
+    for (const RowMerge& row : rows)
+      if (row.Columns > 1 && row.First->ColumnSpan() < row.Columns)
+        MergeTableCellsHorizontally(row.First, row.Columns);
+    if (rows.size() > 1)
+      MergeTableCellsVertically(rows.front().First, static_cast<int32_t>(rows.size()));
+  });
 }
 
 void PieceTable::SplitTableCellsHorizontally(TableCell* cell, int32_t partsCount, bool forceVisible,

@@ -302,6 +302,9 @@ class PieceTable : public SimplePieceTable {
   // it over `count` rows, its content first.
   void MergeTableCellsHorizontally(TableCell* cell, int32_t count);
   void MergeTableCellsVertically(TableCell* cell, int32_t count);
+  // The selected cells into the top-left one, in one undo step: each row's cells into its
+  // first selected cell, then those down the selected rows; contents in reading order.
+  void MergeCells(SelectedCellsCollection* selectedCells);
   // The argument error for "partsCount" below 1 (and, for a vertical split of merged cells,
   // for a count that does not divide a merge's rows).
   void SplitTableCellsHorizontally(TableCell* cell, int32_t partsCount, bool forceVisible,

@@ -1,0 +1,216 @@
+// Table commands over a 1,000-row table of 5 columns: Insert Table of 100 by 20, Insert Row
+// Below and Insert Column Left, Delete Columns over every row, Merge Cells over a 50 by 10
+// block and Split Cells of it into 2 by 2, Select Column over every row, and the undo of
+// each. The view has a caret but no pages: these figures are the model's cost.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_selection_commands.h"
+#include "wordprocessor/commands/table_structure_commands.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
+
+namespace {
+
+using namespace qv::wp;
+
+class TablesBenchView : public RichTextView {
+ public:
+  explicit TablesBenchView(DocumentModel& model)
+      : layout_(std::make_unique<qv::wp::DocumentLayout>(&model)) {
+    caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
+  }
+  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
+    return nullptr;
+  }
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
+  qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentLayout> layout_;
+  std::unique_ptr<qv::wp::CaretPosition> caret_;
+};
+
+// A paragraph, then the table of `rows` rows and 5 columns with a word in each cell.
+class TablesBenchControl : public IRichTextControl,
+                           public InnerRichTextControl,
+                           public ITableSelectionControl {
+ public:
+  TablesBenchControl() : model_(DocumentModel::CreateNew()) {
+    PieceTable& story = *Story();
+    story.InsertPlainText(0, u"before\r");
+    const int32_t rows = qv::bench::Scaled32(1000);
+    model_->BeginUpdate();
+    table_ = story.InsertTable(story.Paragraphs().GetItem(1)->LogPosition(), rows, 5);
+    for (int32_t r = rows - 1; r >= 0; --r)
+      for (int32_t c = 4; c >= 0; --c) story.InsertText(CellStart(r, c), u"cell");
+    model_->EndUpdate();
+    model_->History()->Clear();
+    view_ = std::make_unique<TablesBenchView>(*model_);
+  }
+  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
+  Table& GetTable() const { return *table_; }
+  Selection& Sel() const { return *model_->GetSelection(); }
+  TableCell* Cell(int32_t row, int32_t column) const {
+    return table_->Rows().Items(row)->Cells().Items(column);
+  }
+  int32_t CellStart(int32_t row, int32_t column) const {
+    return Story()->Paragraphs().GetItem(Cell(row, column)->StartParagraphIndex())->LogPosition();
+  }
+  void PlaceCaret(int32_t row, int32_t column) {
+    const int32_t position = CellStart(row, column);
+    Sel().ClearMultiSelection();
+    Sel().SetInterval(position, position);
+    Sel().SetStartCell(position);
+  }
+  void UndoAll() {
+    while (model_->History()->CanUndo()) model_->Undo();
+    model_->History()->Clear();
+  }
+
+  void SelectTableColumns(TableRowCollection& rows, int32_t start, int32_t end) override {
+    RichTextTableSelectionControl(this).SelectTableColumns(rows, start, end);
+  }
+  void SelectTableRows(TableRowCollection& rows, int32_t start, int32_t end) override {
+    RichTextTableSelectionControl(this).SelectTableRows(rows, start, end);
+  }
+  RichTextView* ActiveView() const override { return view_.get(); }
+  qv::wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<TablesBenchControl*>(this);
+  }
+  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
+  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
+  void SetActiveViewType(RichTextViewType) override {}
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return true; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  bool Overtype() const override { return false; }
+  void SetOvertype(bool) override {}
+  bool CanUndo() const override { return model_->History()->CanUndo(); }
+  bool CanRedo() const override { return model_->History()->CanRedo(); }
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentModel> model_;
+  Table* table_ = nullptr;
+  std::unique_ptr<TablesBenchView> view_;
+};
+
+TablesBenchControl& Control() {
+  static TablesBenchControl control;
+  return control;
+}
+
+// Runs the set-up, times the command, then its undo in a second figure, and undoes
+// outside the timing.
+template <typename SetUp, typename Run>
+void TimeWithUndo(benchmark::State& state, SetUp setUp, Run run) {
+  TablesBenchControl& control = Control();
+  double undoSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    setUp(control);
+    state.ResumeTiming();
+    run(control);
+    state.PauseTiming();
+    const auto start = std::chrono::steady_clock::now();
+    control.DocumentModel()->Undo();
+    undoSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    control.UndoAll();
+    state.ResumeTiming();
+  }
+  state.counters["undo_ms"] =
+      benchmark::Counter(undoSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+
+void BM_InsertTable100By20(benchmark::State& state) {
+  TimeWithUndo(
+      state,
+      [](TablesBenchControl& control) {
+        control.Sel().ClearMultiSelection();
+        control.Sel().SetInterval(0, 0);
+        control.Sel().SetStartCell(0);
+      },
+      [](TablesBenchControl& control) { InsertTableCommand(&control).InsertTable(100, 20); });
+}
+BENCHMARK(BM_InsertTable100By20)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InsertRowBelow(benchmark::State& state) {
+  TimeWithUndo(
+      state,
+      [](TablesBenchControl& control) {
+        control.PlaceCaret(control.GetTable().Rows().Count() / 2, 2);
+      },
+      [](TablesBenchControl& control) { InsertTableRowBelowCommand(&control).Execute(); });
+}
+BENCHMARK(BM_InsertRowBelow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InsertColumnLeft(benchmark::State& state) {
+  TimeWithUndo(
+      state, [](TablesBenchControl& control) { control.PlaceCaret(0, 2); },
+      [](TablesBenchControl& control) { InsertTableColumnToTheLeftCommand(&control).Execute(); });
+}
+BENCHMARK(BM_InsertColumnLeft)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SelectColumnOne(TablesBenchControl& control) {
+  control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
+      control.Cell(0, 1), control.Cell(control.GetTable().Rows().Count() - 1, 1), true);
+}
+
+void BM_DeleteColumns(benchmark::State& state) {
+  TimeWithUndo(state, SelectColumnOne,
+               [](TablesBenchControl& control) { DeleteTableColumnsCommand(&control).Execute(); });
+}
+BENCHMARK(BM_DeleteColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SelectBlock(TablesBenchControl& control) {
+  const int32_t rows = std::min(50, control.GetTable().Rows().Count());
+  control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(control.Cell(0, 0),
+                                                                     control.Cell(rows - 1, 4));
+}
+
+void BM_MergeCells50Rows(benchmark::State& state) {
+  TimeWithUndo(state, SelectBlock,
+               [](TablesBenchControl& control) { MergeTableCellsCommand(&control).Execute(); });
+}
+BENCHMARK(BM_MergeCells50Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SplitCells50RowsInto2By2(benchmark::State& state) {
+  TimeWithUndo(state, SelectBlock, [](TablesBenchControl& control) {
+    SplitTableCellsCommand split(&control);
+    SplitTableCellsCommand::CommandUIState parameters(
+        SplitTableCellsParameters{true, 2, 2, true, 1});
+    split.ForceExecute(parameters);
+  });
+}
+BENCHMARK(BM_SplitCells50RowsInto2By2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SelectColumn(benchmark::State& state) {
+  TablesBenchControl& control = Control();
+  for (auto _ : state) {
+    state.PauseTiming();
+    control.PlaceCaret(0, 3);
+    control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
+        control.Cell(0, 3), control.Cell(control.GetTable().Rows().Count() - 1, 3));
+    state.ResumeTiming();
+    SelectTableColumnsCommand(&control).Execute();
+  }
+  control.UndoAll();
+}
+BENCHMARK(BM_SelectColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
