@@ -52,6 +52,10 @@ void HistoryCommandBase::UpdateUIStateCore(ICommandUIState& state) {
 void HistoryCommandBase::ExecuteCore() {
   InUpdate(*DocumentModel(), [&] {
     PerformHistoryOperation(*DocumentModel()->History());
+    // Rows and cells the step took away or brought back: the cell structure starts anew at
+    // the selection, so that no command reads a row that is no longer in its table.
+    Selection& selection = *DocumentModel()->GetSelection();
+    if (selection.SelectedCells()) selection.SetStartCell(selection.NormalizedStart());
     ActiveView()->EnsureCaretVisible(false);
   });
 }

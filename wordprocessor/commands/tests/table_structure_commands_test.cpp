@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
@@ -275,6 +276,21 @@ TEST_F(TableStructureFixture, TheDeleteCellsFormDeletesTheTableForEveryRowAndSpa
   dispatcher.ForceExecute(rows);
   EXPECT_EQ(story->Tables().Count(), 0);
   EXPECT_EQ(control.Model().History()->Count(), 1);
+}
+
+TEST_F(TableStructureFixture, SelectRowAfterUndoingAnInsertedRowReadsOnlyRowsOfTheTable) {
+  PlaceCaret(Cell(1, 1));
+  InsertTableRowBelowCommand(&control).Execute();
+  ASSERT_EQ(table->Rows().Count(), 3);
+  UndoCommand(&control).Execute();
+  ASSERT_EQ(table->Rows().Count(), 2);
+  SelectTableRowCommand(&control).Execute();
+  // A row of the table now, not the one the undo took away.
+  EXPECT_GE(Sel().NormalizedStart(), Start(Cell(0, 0)));
+  EXPECT_LE(Sel().NormalizedEnd(), End(Cell(1, 1)));
+  ASSERT_NE(Sel().SelectedCells(), nullptr);
+  EXPECT_EQ(Sel().SelectedCells()->FirstSelectedCell()->Row()->Table(), table);
+  EXPECT_GE(Sel().SelectedCells()->FirstSelectedCell()->Row()->IndexInTable(), 0);
 }
 
 }  // namespace
