@@ -6,6 +6,7 @@
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -198,6 +199,7 @@ void RegisterDialogCommands(CommandTable& table) {
   table.RegisterCommand<ShowSymbolFormCommand>();
   table.RegisterCommand<ShowNumberingListFormCommand>();
   RegisterTableCellMergeFormCommands(table);
+  RegisterTableCellsFormCommands(table);
 }
 
 }  // namespace qv::wp

@@ -63,7 +63,9 @@ enum class RichTextValueForm : uint8_t {
   Symbol,
   NumberingList,
   InsertTable,
-  SplitTableCells
+  SplitTableCells,
+  InsertTableCells,
+  DeleteTableCells
 };
 
 // A control whose forms edit values shows them over the value-carrying state of the command

@@ -589,6 +589,47 @@ std::unique_ptr<RichTextCommand> DeleteTableCellsDispatcherCommand::CreateColumn
   return std::make_unique<DeleteTableColumnsCommand>(RichTextControl());
 }
 
+// The cells forms.
+
+void ShowTableCellsFormCommandBase::UpdateUIStateCore(ICommandUIState& state) {
+  state.SetEnabled(DocumentModel()->GetSelection()->IsWholeSelectionInOneTable());
+  state.SetVisible(true);
+  UpdateUIStateWithCapability(state, DocumentModel()->DocumentCapabilities()->Tables());
+  if (!DocumentModel()->GetSelection()->IsWholeSelectionInOneTable()) state.SetEnabled(false);
+}
+
+std::shared_ptr<ICommandUIState> ShowTableCellsFormCommandBase::CreateFormState() {
+  return std::make_shared<DefaultValueBasedCommandUIState<TableCellOperation>>(
+      TableCellOperation::ShiftToTheHorizontally);
+}
+
+void ShowTableCellsFormCommandBase::OnFormAccepted() {
+  IRichTextControl& control = *RichTextControl();
+  control.BeginUpdate();
+  try {
+    HistoryTransaction transaction(DocumentModel()->History());
+    ShowValueFormCommandBase::OnFormAccepted();
+  } catch (...) {
+    control.EndUpdate();
+    throw;
+  }
+  control.EndUpdate();
+}
+
+std::unique_ptr<RichTextCommand> ShowInsertTableCellsFormCommand::CreateFormCommand() {
+  return std::make_unique<InsertTableCellsDispatcherCommand>(RichTextControl());
+}
+
+std::unique_ptr<RichTextCommand> ShowDeleteTableCellsFormCommand::CreateFormCommand() {
+  return std::make_unique<DeleteTableCellsDispatcherCommand>(RichTextControl());
+}
+
+void RegisterTableCellsFormCommands(CommandTable& table) {
+  table.RegisterCommand<ShowInsertTableCellsFormCommand>();
+  table.RegisterCommand<ShowDeleteTableCellsFormCommand>();
+  table.RegisterCommand<ShowDeleteTableCellsFormMenuCommand>();
+}
+
 void RegisterTableStructureCommands(CommandTable& table) {
   table.RegisterCommand<InsertTableCommand>();
   table.RegisterCommand<InsertTableRowBelowCommand>();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 
 namespace qv::wp {
@@ -403,6 +404,53 @@ class DeleteTableCellsDispatcherCommand : public InsertDeleteTableCellsDispatche
   std::unique_ptr<RichTextCommand> CreateRowOperationCommand() override;
   std::unique_ptr<RichTextCommand> CreateColumnOperationCommand() override;
 };
+
+// The Insert and Delete Cells forms: the operation chosen (shift right, or left, to start
+// with) runs the dispatcher in one undo step.
+class ShowTableCellsFormCommandBase : public ShowValueFormCommandBase {
+ public:
+  using ShowValueFormCommandBase::ShowValueFormCommandBase;
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+ protected:
+  std::shared_ptr<ICommandUIState> CreateFormState() override;
+  void OnFormAccepted() override;
+};
+
+class ShowInsertTableCellsFormCommand : public ShowTableCellsFormCommandBase {
+ public:
+  using ShowTableCellsFormCommandBase::ShowTableCellsFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowInsertTableCellsFormCommand, ShowInsertTableCellsForm,
+                      u"sqeRichTextCommandInsertTableCellsMenuCaption",
+                      u"sqeRichTextCommandInsertTableCellsDescription", {})
+
+ protected:
+  RichTextValueForm Form() const override { return RichTextValueForm::InsertTableCells; }
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+class ShowDeleteTableCellsFormCommand : public ShowTableCellsFormCommandBase {
+ public:
+  using ShowTableCellsFormCommandBase::ShowTableCellsFormCommandBase;
+  QV_WP_COMMAND_CLASS(ShowDeleteTableCellsFormCommand, ShowDeleteTableCellsForm,
+                      u"sqeRichTextCommandDeleteTableCellsMenuCaption",
+                      u"sqeRichTextCommandDeleteTableCellsDescription", {})
+
+ protected:
+  RichTextValueForm Form() const override { return RichTextValueForm::DeleteTableCells; }
+  std::unique_ptr<RichTextCommand> CreateFormCommand() override;
+};
+
+class ShowDeleteTableCellsFormMenuCommand : public ShowDeleteTableCellsFormCommand {
+ public:
+  using ShowDeleteTableCellsFormCommand::ShowDeleteTableCellsFormCommand;
+  QV_WP_COMMAND_CLASS(ShowDeleteTableCellsFormMenuCommand, ShowDeleteTableCellsFormMenuItem,
+                      u"sqeRichTextCommandDeleteTableCellsMenuItem",
+                      u"sqeRichTextCommandDeleteTableCellsDescription", {})
+};
+
+// The cells forms, registered with the dialog commands.
+void RegisterTableCellsFormCommands(CommandTable& table);
 
 // The row and column insert and the delete commands of the table's table batch.
 void RegisterTableStructureCommands(CommandTable& table);

@@ -293,5 +293,27 @@ TEST_F(TableStructureFixture, SelectRowAfterUndoingAnInsertedRowReadsOnlyRowsOfT
   EXPECT_GE(Sel().SelectedCells()->FirstSelectedCell()->Row()->IndexInTable(), 0);
 }
 
+TEST_F(TableStructureFixture, TheDeleteCellsFormOverEveryRowDeletesTheTableInOneStep) {
+  control.AcceptForms = true;
+  control.FillValueForm = [](ICommandUIState& state) {
+    auto& operation = *AsValueBasedState<TableCellOperation>(state);
+    EXPECT_EQ(operation.Value(), TableCellOperation::ShiftToTheHorizontally);
+    operation.SetValue(TableCellOperation::RowOperation);
+  };
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 0), Cell(1, 1));
+  ShowDeleteTableCellsFormCommand(&control).Execute();
+  EXPECT_EQ(control.ValueForms.back(), RichTextValueForm::DeleteTableCells);
+  EXPECT_EQ(story->Tables().Count(), 0);
+  EXPECT_EQ(control.Model().History()->Count(), 1);
+  // Insert Cells: a column to the left from the form.
+  control.Model().Undo();
+  control.FillValueForm = [](ICommandUIState& state) {
+    AsValueBasedState<TableCellOperation>(state)->SetValue(TableCellOperation::ColumnOperation);
+  };
+  PlaceCaret(Cell(0, 0));
+  ShowInsertTableCellsFormCommand(&control).Execute();
+  EXPECT_EQ(table->Rows().Items(0)->Cells().Count(), 3);
+}
+
 }  // namespace
 }  // namespace qv::wp
