@@ -207,6 +207,7 @@ void PDFDocument::Clear() {
   fileName_.clear();
   version_ = PDFVersion::v1_7;
   securityOptions_.Reset();
+  signatureOptions_.EmbeddedSignatures.clear();
   RecreateRepository({});
   changes_ = 0;
   needLoadedNotification_ = false;
@@ -401,6 +402,7 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   documentInformation_ = nullptr;
   DocumentInformation().Read(information_.get());
   securityOptions_.Reset();
+  signatureOptions_.Reset();
   if (const PDFEncryptionInfo* handler = repository.SecurityHandler()) {
     securityOptions_.Enabled = true;
     securityOptions_.Algorithm = handler->GetType();

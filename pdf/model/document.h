@@ -172,7 +172,9 @@ class PDFDocument {
   void ProcessChanges();
   // Before a save: a signed document is kept unless its signatures may go; a signature to
   // add needs its certificate, contact, location and reason.
-  void CheckSignatures(bool allowSignatureRemoval) const;
+  void CheckSignatures(bool allowSignatureRemoval);
+  // Lists the signature fields of the form that hold a signature value.
+  void UpdateEmbeddedSignatures();
 };
 
 // The 0-based indexes of the given pages (1-based when asked) that pass both filters:

@@ -12,8 +12,10 @@
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/page.h"
 #include "pdf/model/security_options.h"
+#include "pdf/objects/dictionary.h"
 #include "pdf/objects/security_handler.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
@@ -252,7 +254,41 @@ class PDFSaveBufferStream : public core::Stream {
 
 // --- Saving a document ---------------------------------------------------------------------
 
-void PDFDocument::CheckSignatures(bool allowSignatureRemoval) const {
+void PDFDocument::UpdateEmbeddedSignatures() {
+  std::vector<PDFSignatureFieldInfo>& list = signatureOptions_.EmbeddedSignatures;
+  list.clear();
+  PDFCatalog* catalog = Catalog();
+  if (!catalog || !catalog->Dictionary() || !catalog->Dictionary()->Contains(u"AcroForm")) return;
+  PDFInteractiveForm& form = catalog->Form();
+  std::vector<PDFInteractiveFormField*> pending;
+  for (int32_t i = form.Fields().Count() - 1; i >= 0; --i)
+    pending.push_back(form.Fields().Items(i));
+  while (!pending.empty()) {
+    PDFInteractiveFormField* field = pending.back();
+    pending.pop_back();
+    if (PDFInteractiveFormFieldCollection* kids = field->Kids())
+      for (int32_t i = kids->Count() - 1; i >= 0; --i) pending.push_back(kids->Items(i));
+    // An empty signature field signs nothing; only one with a value is a signature.
+    if (field->FieldType() != PDFInteractiveFormFieldType::ftSignature || !field->Dictionary() ||
+        !field->Dictionary()->Contains(u"V"))
+      continue;
+    PDFSignatureFieldInfo info;
+    info.Field = field;
+    if (PDFCustomAnnotation* widget = field->Widget(); widget && widget->Page()) {
+      info.PageIndex = widget->Page()->Index();
+      if (info.PageIndex >= 0) {
+        const PDFRectangle& rect = widget->Rect();
+        const float height = widget->Page()->Size().Y;
+        info.Bounds = core::RectF{rect.Left, height - std::max(rect.Top, rect.Bottom), rect.Right,
+                                  height - std::min(rect.Top, rect.Bottom)};
+      }
+    }
+    list.push_back(std::move(info));
+  }
+}
+
+void PDFDocument::CheckSignatures(bool allowSignatureRemoval) {
+  UpdateEmbeddedSignatures();
   if (!allowSignatureRemoval && signatureOptions_.IsDocumentSigned())
     throw PDFException(
         u"The document has a digital signature and cannot be saved. To remove the signature and "
@@ -263,8 +299,8 @@ void PDFDocument::CheckSignatures(bool allowSignatureRemoval) const {
   if (signature.ContactInfo.empty() || signature.Location.empty() || signature.Reason.empty() ||
       signature.Certificate.empty())
     throw PDFException(u"Cannot sign the document. The signature information is incomplete.");
-  // Signing adds a signature field, which needs the form fields.
-  throw PDFException(u"Cannot sign the document. Signature fields are not available.");
+  // Signing needs the signature value and its patch of the written file.
+  throw PDFException(u"Cannot sign the document. Signature values are not available.");
 }
 
 void PDFDocument::SaveToFile(const core::String& fileName, bool allowSignatureRemoval,
@@ -286,6 +322,10 @@ void PDFDocument::SaveToStream(core::Stream& stream, bool allowSignatureRemoval,
                                bool resetModified) {
   if (IsEmpty()) return;
   CheckSignatures(allowSignatureRemoval);
+  // The signatures go (a rewrite would break them); their appearances stay on the pages.
+  for (const PDFSignatureFieldInfo& signature : signatureOptions_.EmbeddedSignatures)
+    if (signature.Field && Catalog()) Catalog()->Form().Delete(signature.Field, true);
+  signatureOptions_.EmbeddedSignatures.clear();
   {
     PDFDocumentWriter writer(*this, &stream, OnSaveProgress);
     writer.Write();

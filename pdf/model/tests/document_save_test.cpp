@@ -22,6 +22,7 @@
 #include "pdf/model/forms/form_base.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
+#include "pdf/model/security_options.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/threading/parallel_visit.h"
@@ -206,6 +207,56 @@ TEST(DocumentSave, RefusedSavesKeepTheOldFile) {
                             std::filesystem::directory_iterator()),
               1);
   }
+}
+
+// A signed signature field stops a save unless the signature may go; then its field goes
+// and its appearance stays on the page. An empty signature field signs nothing.
+TEST(DocumentSave, SignedDocumentsSaveOnlyWithTheSignatureRemoved) {
+  const std::string signed_ = test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 8 0 R] /SigFlags 3 >> >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [5 0 R 8 0 R] /Contents 4 "
+        "0 R >>"},
+       {4, test::StreamBody("", "0 0 1 1 re f")},
+       {5,
+        "<< /Type /Annot /Subtype /Widget /FT /Sig /T (signed) /V 6 0 R /F 132 /Rect [10 10 70 "
+        "30] /P 3 0 R /AP << /N 7 0 R >> >>"},
+       {6,
+        "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 "
+        "20 10] /Contents <00> >>"},
+       {7, test::StreamBody("/Subtype /Form /BBox [0 0 60 20]", "0 0 60 20 re f")},
+       {8, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (empty) /Rect [0 0 0 0] /P 3 0 R >>"}});
+  qv::test::TempDir dir;
+  const core::String target = dir.Write(u"old.pdf", "old bytes");
+  PDFDocument document;
+  test::LoadBytes(document, signed_);
+  try {
+    document.SaveToFile(target);
+    ADD_FAILURE() << "saved";
+  } catch (const PDFException& e) {
+    EXPECT_EQ(e.Message(),
+              u"The document has a digital signature and cannot be saved. To remove the "
+              u"signature and save the document, call the method again and pass True for the "
+              u"AAllowSignatureRemoval parameter.");
+  }
+  EXPECT_EQ(qv::test::ReadFile(target), "old bytes");
+  ASSERT_EQ(document.SignatureOptions().EmbeddedSignatureCount(), 1);
+  const PDFSignatureFieldInfo& signature = document.SignatureOptions().GetEmbeddedSignature(0);
+  EXPECT_EQ(signature.PageIndex, 0);
+  EXPECT_EQ(signature.Bounds, (core::RectF{10, 70, 70, 90}));
+
+  core::MemoryStream stream;
+  document.SaveToStream(stream, true);
+  const std::string saved(stream.Data().begin(), stream.Data().end());
+  EXPECT_EQ(saved.find("/ByteRange"), std::string::npos);
+  PDFDocument copy;
+  test::LoadBytes(copy, saved);
+  ASSERT_EQ(copy.Catalog()->Form().Fields().Count(), 1);
+  EXPECT_EQ(copy.Catalog()->Form().Fields().Items(0)->Name(), u"empty");
+  const PDFBytesArray content = copy.Pages().GetPage(0)->GetPageData()->CommandsData();
+  EXPECT_NE(std::string(content.begin(), content.end()).find("Do"), std::string::npos);
+  copy.SaveToStream(stream);
 }
 
 // LibreOffice's file, rotated and saved, plain and as qpdf's RC4 copy re-saved with the
