@@ -394,20 +394,26 @@ Ref<PDFInteractiveFormField> PDFDocumentRepository::GetInteractiveFormField(
 
 void PDFDocumentRepository::ReleaseInteractiveFormField(PDFInteractiveFormField* field) {
   if (!field) return;
-  // The kids go too: they point at the field, which they must not outlive here.
-  std::vector<Ref<PDFInteractiveFormField>> released;
+  // The kids go too: they point at the field, which they must not outlive here. Entries
+  // are matched by field, as a field may be held under the number that named it.
+  std::unordered_set<const PDFInteractiveFormField*> subtree;
   std::vector<PDFInteractiveFormField*> pending{field};
-  std::lock_guard lock(lock_);
-  while (!pending.empty() && released.size() < formFields_.size() + 1) {
+  while (!pending.empty()) {
     PDFInteractiveFormField* f = pending.back();
     pending.pop_back();
-    const auto it = formFields_.find(f->Number());
-    if (it != formFields_.end() && it->second.get() == f) {
-      released.push_back(std::move(it->second));
-      formFields_.erase(it);
-    }
+    if (!subtree.insert(f).second) continue;
     if (PDFInteractiveFormFieldCollection* kids = f->Kids())
       for (int32_t i = 0; i < kids->Count(); ++i) pending.push_back(kids->Items(i));
+  }
+  std::vector<Ref<PDFInteractiveFormField>> released;
+  std::lock_guard lock(lock_);
+  for (auto it = formFields_.begin(); it != formFields_.end();) {
+    if (subtree.contains(it->second.get())) {
+      released.push_back(std::move(it->second));
+      it = formFields_.erase(it);
+    } else {
+      ++it;
+    }
   }
 }
 

@@ -371,6 +371,13 @@ bool PDFInteractiveFormFieldCollection::Remove(PDFInteractiveFormField* field) {
 PDFInteractiveFormField::PDFInteractiveFormField(PDFObject* parent) : PDFObject(parent) {}
 
 PDFInteractiveFormField::~PDFInteractiveFormField() {
+  // Kids that outlive the field forget it.
+  if (kids_)
+    for (int32_t i = 0; i < kids_->Count(); ++i) {
+      PDFInteractiveFormField* kid = kids_->Items(i);
+      if (kid->parentField_ == this) kid->parentField_ = nullptr;
+      if (kid->editValueProvider_ == this) kid->editValueProvider_ = kid;
+    }
   if (auto* widget = dynamic_cast<PDFWidgetAnnotation*>(widget_.get());
       widget && widget->Field() == this)
     widget->SetField(nullptr);
