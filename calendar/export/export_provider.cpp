@@ -142,7 +142,9 @@ void ExportProgressHelper::BeginStage(int32_t steps) {
   Report();
 }
 
-void ExportProgressHelper::NextStep() { SetStep(step_ + 1); }
+void ExportProgressHelper::NextStep() {
+  SetStep(step_ + 1);
+}
 
 void ExportProgressHelper::SetStep(int32_t step) {
   step_ = std::clamp(step, 0, steps_);
@@ -260,9 +262,13 @@ void ExportProvider::WriteOut(ExportProgressHelper* progress, IExportHandler* ha
   if (progress) progress->EndStage();
 }
 
-void ExportProvider::Save() { spreadSheet_->SaveToStream(Stream(), &GetFormat()); }
+void ExportProvider::Save() {
+  spreadSheet_->SaveToStream(Stream(), &GetFormat());
+}
 
-void ExportProvider::FreezeAt(int32_t column, int32_t row) { tableView_->FreezePanes(row, column); }
+void ExportProvider::FreezeAt(int32_t column, int32_t row) {
+  tableView_->FreezePanes(row, column);
+}
 
 String ExportProvider::CellFormatCode(int32_t column, int32_t row) {
   sheet::SpreadSheetCell* cell = tableView_->GetCell(row, column);
@@ -278,8 +284,8 @@ sheet::SpreadSheetCellStyleHandle* ExportProvider::BuildStyle(const CacheCellSty
   sheet::SpreadSheetBordersHandle* borders = styles.Borders().CreateBorders();
   for (int i = 0; i < sheet::kBorderCount; ++i) {
     const CacheCellBorder& b = style.Borders[i];
-    borders->BorderStyle[i] = b.IsDefault ? sheet::SpreadSheetCellBorderStyle::sscbsDefault
-                                          : BorderStyleOfWidth(b.Width);
+    borders->BorderStyle[i] =
+        b.IsDefault ? sheet::SpreadSheetCellBorderStyle::sscbsDefault : BorderStyleOfWidth(b.Width);
     borders->BorderColor[i] = b.IsDefault ? sheet::clDefault : sheet::Color(uint32_t(b.Color));
   }
   borders = styles.Borders().AddBorders(borders);
@@ -345,8 +351,7 @@ void ExportProvider::StyleCell(int32_t column, int32_t row, int32_t index) {
 void ExportProvider::MergeAndStyleArea(const ExportArea& area, int32_t index) {
   if (area.Right > area.Left || area.Bottom > area.Top) tableView_->MergedCells().Add(area);
   for (int32_t row = area.Top; row <= area.Bottom; ++row)
-    for (int32_t column = area.Left; column <= area.Right; ++column)
-      StyleCell(column, row, index);
+    for (int32_t column = area.Left; column <= area.Right; ++column) StyleCell(column, row, index);
 }
 
 void ExportProvider::MergeCellArea(int32_t column, int32_t row, int32_t width, int32_t height) {
@@ -369,8 +374,7 @@ void ExportProvider::PutCellValue(int32_t column, int32_t row, int32_t kind,
   } else {
     cell->SetAsVariant(value);
   }
-  if (kind == 0)
-    kind = cell->DataType() == sheet::SpreadSheetCellDataType::cdtDateTime ? 2 : 1;
+  if (kind == 0) kind = cell->DataType() == sheet::SpreadSheetCellDataType::cdtDateTime ? 2 : 1;
   String code;
   if (!displayFormat.empty())
     code = String(displayFormat);
@@ -416,18 +420,24 @@ void ExportProvider::UseAsDefaultStyle(const CacheCellStyle& style) {
   spreadSheet_->DefaultCellStyle().SetHandle(BuildStyle(style));
 }
 
-void ExportProvider::ToggleGridLines(bool show) { spreadSheet_->OptionsView().SetGridLines(show); }
+void ExportProvider::ToggleGridLines(bool show) {
+  spreadSheet_->OptionsView().SetGridLines(show);
+}
 
-void ExportProvider::SetSheetCaption(StringView name) { tableView_->SetCaption(name); }
+void ExportProvider::SetSheetCaption(StringView name) {
+  tableView_->SetCaption(name);
+}
 
 void ExportProvider::AddNamedRange(StringView name, const ExportArea& area) {
-  spreadSheet_->DefinedNames().Add(
-      name, u"=" + sheet::AreaToReferenceTextNoSheet(area, false, 0), tableView_);
+  spreadSheet_->DefinedNames().Add(name, u"=" + sheet::AreaToReferenceTextNoSheet(area, false, 0),
+                                   tableView_);
 }
 
 // ---- The six providers ------------------------------------------------------------------
 
-String ExportToXLSProvider::ExportName() { return ExportText(u"sqcExportToExcel"); }
+String ExportToXLSProvider::ExportName() {
+  return ExportText(u"sqcExportToExcel");
+}
 const ExportProviderClass& ExportToXLSProvider::Class() {
   return ProviderClassOf<ExportToXLSProvider>();
 }
@@ -438,7 +448,9 @@ const sheet::SpreadSheetCustomFormat& ExportToXLSProvider::GetFormat() const {
 ExportToHTMLProvider::ExportToHTMLProvider(core::Stream& stream) : ExportProvider(stream) {
   SetDefaultAlignVert(sheet::SpreadSheetDataAlignVert::ssavCenter);
 }
-String ExportToHTMLProvider::ExportName() { return ExportText(u"sqcExportToHtml"); }
+String ExportToHTMLProvider::ExportName() {
+  return ExportText(u"sqcExportToHtml");
+}
 const ExportProviderClass& ExportToHTMLProvider::Class() {
   return ProviderClassOf<ExportToHTMLProvider>();
 }
@@ -481,7 +493,9 @@ void ExportToHTMLProvider::Save() {
 ExportToXMLProvider::ExportToXMLProvider(core::Stream& stream) : ExportProvider(stream) {
   SetDefaultAlignVert(sheet::SpreadSheetDataAlignVert::ssavCenter);
 }
-String ExportToXMLProvider::ExportName() { return ExportText(u"sqcExportToXml"); }
+String ExportToXMLProvider::ExportName() {
+  return ExportText(u"sqcExportToXml");
+}
 const ExportProviderClass& ExportToXMLProvider::Class() {
   return ProviderClassOf<ExportToXMLProvider>();
 }
@@ -496,7 +510,9 @@ ExportToTXTProvider::ExportToTXTProvider(core::Stream& stream) : ExportProvider(
   endString_ = current.EndString;
   separator_ = current.Separator;
 }
-String ExportToTXTProvider::ExportName() { return ExportText(u"sqcExportToText"); }
+String ExportToTXTProvider::ExportName() {
+  return ExportText(u"sqcExportToText");
+}
 const ExportProviderClass& ExportToTXTProvider::Class() {
   return ProviderClassOf<ExportToTXTProvider>();
 }
@@ -540,7 +556,9 @@ void ExportToTXTProvider::Save() {
   settings = saved;
 }
 
-String ExportToXLSXProvider::ExportName() { return ExportText(u"sqcExportToXlsx"); }
+String ExportToXLSXProvider::ExportName() {
+  return ExportText(u"sqcExportToXlsx");
+}
 const ExportProviderClass& ExportToXLSXProvider::Class() {
   return ProviderClassOf<ExportToXLSXProvider>();
 }
@@ -548,7 +566,9 @@ const sheet::SpreadSheetCustomFormat& ExportToXLSXProvider::GetFormat() const {
   return sheet::SpreadSheetXLSXFormat::Instance();
 }
 
-String ExportToCSVProvider::ExportName() { return ExportText(u"sqcExportToCSV"); }
+String ExportToCSVProvider::ExportName() {
+  return ExportText(u"sqcExportToCSV");
+}
 const ExportProviderClass& ExportToCSVProvider::Class() {
   return ProviderClassOf<ExportToCSVProvider>();
 }

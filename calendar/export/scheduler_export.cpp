@@ -55,12 +55,26 @@ String ExportHelperText(StringView name) {
 }
 
 constexpr const char16_t* kTableTitles[13] = {
-    u"sqceSubject",       u"sqceStartDate",    u"sqceStartTime",  u"sqceEndDate",
-    u"sqceEndTime",       u"sqceAllDayEvent",  u"sqceReminderOnOff", u"sqceReminderDate",
-    u"sqceReminderTime",  u"sqceCategories",   u"sqceDescription", u"sqceLocation",
+    u"sqceSubject",      u"sqceStartDate",   u"sqceStartTime",     u"sqceEndDate",
+    u"sqceEndTime",      u"sqceAllDayEvent", u"sqceReminderOnOff", u"sqceReminderDate",
+    u"sqceReminderTime", u"sqceCategories",  u"sqceDescription",   u"sqceLocation",
     u"sqceShowTimeAs"};
 
-core::Variant DateValue(double v) { return core::Variant::FromDate(v); }
+core::Variant DateValue(double v) {
+  return core::Variant::FromDate(v);
+}
+
+// The time of day to the millisecond: the fraction of a date-time carries the date's
+// rounding error, which readers that truncate to the minute show as a minute too early.
+double TimeOfDay(double dateTime) {
+  const double ms = std::round(core::TimeOf(dateTime) * 86400000.0);
+  return ms >= 86400000.0 ? 0.0 : ms / 86400000.0;
+}
+
+double DateOfDay(double dateTime) {
+  const double ms = std::round(core::TimeOf(dateTime) * 86400000.0);
+  return core::DateOf(dateTime) + (ms >= 86400000.0 ? 1.0 : 0.0);
+}
 
 String StateName(int32_t state) {
   switch (state) {
@@ -77,7 +91,9 @@ String StateName(int32_t state) {
   }
 }
 
-String TrueFalse(bool v) { return ExportHelperText(v ? u"sqceTrue" : u"sqceFalse"); }
+String TrueFalse(bool v) {
+  return ExportHelperText(v ? u"sqceTrue" : u"sqceFalse");
+}
 
 ExportRangeDialogPresenter& RangePresenter() {
   static ExportRangeDialogPresenter presenter;
@@ -113,8 +129,8 @@ SchedulerExportHelper::SchedulerExportHelper(const SchedulerExportSource& schedu
   providerObject_ = Export::Provider(exportType, stream);
   provider_ = dynamic_cast<IExportProvider*>(providerObject_.get());
   if (!provider_)
-    throw ExportDataException(core::Format(u"Unsupported export type: %d",
-                                           {core::IntToStr(exportType)}));
+    throw ExportDataException(
+        core::Format(u"Unsupported export type: %d", {core::IntToStr(exportType)}));
   progressHelper_ = std::make_unique<ExportProgressHelper>(handler, 2);
   nameProvider_ = dynamic_cast<INameExportProvider*>(providerObject_.get());
   if (scheduler.Storage) scheduler.Storage->GetEvents(events_, start_, finish_);
@@ -176,9 +192,8 @@ void SchedulerExportHelper::ExportEvent(SchedulerEvent* event, int32_t index, in
   IExportProvider& p = *provider_;
   if (HasHeader) {
     if (CaptionStyle < 0)
-      CaptionStyle =
-          RegisterExportStyle(kExportColorDefault, kExportColorDefault, AlignText::catCenter, 7,
-                              15, true);
+      CaptionStyle = RegisterExportStyle(kExportColorDefault, kExportColorDefault,
+                                         AlignText::catCenter, 7, 15, true);
     p.MergeAndStyleArea(ExportArea{0, row, 1, row}, CaptionStyle);
     p.PutCellText(0, row, core::Format(Header, {core::IntToStr(index)}));
     ++row;
@@ -205,9 +220,8 @@ void SchedulerExportHelper::ExportEvent(SchedulerEvent* event, int32_t index, in
   put(ExportHelperText(u"sqceReminder"), core::Variant(TrueFalse(event->Reminder())), 13);
   put(ExportHelperText(u"sqceReminderDate"), DateValue(event->ReminderDate()), 5);
   put(ExportHelperText(u"sqceCategories"), core::Variant(LabelCaption(event)), 5);
-  const int32_t plain =
-      RegisterExportStyle(kExportColorDefault, kExportColorDefault, AlignText::catLeft, 0, 0,
-                          false);
+  const int32_t plain = RegisterExportStyle(kExportColorDefault, kExportColorDefault,
+                                            AlignText::catLeft, 0, 0, false);
   p.StyleCell(0, row, plain);
   p.StyleCell(1, row, plain);
   ++row;
@@ -256,14 +270,14 @@ void SchedulerTableExportHelper::ExportEvent(SchedulerEvent* event, int32_t inde
   const double reminder = event->ReminderDate();
   const core::Variant values[13] = {
       core::Variant(event->Caption()),
-      DateValue(core::DateOf(start)),
-      DateValue(core::TimeOf(start)),
-      DateValue(core::DateOf(finish)),
-      DateValue(core::TimeOf(finish)),
+      DateValue(DateOfDay(start)),
+      DateValue(TimeOfDay(start)),
+      DateValue(DateOfDay(finish)),
+      DateValue(TimeOfDay(finish)),
       core::Variant(event->AllDayEvent()),
       core::Variant(TrueFalse(event->Reminder())),
-      DateValue(core::DateOf(reminder)),
-      DateValue(core::TimeOf(reminder)),
+      DateValue(DateOfDay(reminder)),
+      DateValue(TimeOfDay(reminder)),
       core::Variant(LabelCaption(event)),
       core::Variant(event->Message()),
       core::Variant(event->Location()),
@@ -282,7 +296,8 @@ void ExportSchedulerToFile(String fileName, const SchedulerExportSource& schedul
                            StringView fileExtension, const std::vector<String>& separators,
                            int32_t exportType, double start, double finish, StringView header,
                            bool showDialog) {
-  if (!fileExtension.empty()) fileName = core::ChangeFileExt(fileName, u"." + String(fileExtension));
+  if (!fileExtension.empty())
+    fileName = core::ChangeFileExt(fileName, u"." + String(fileExtension));
   if (!scheduler.Storage) RaiseSchedulerError(ExportHelperText(u"sqceExportStorageInvalid"));
   if (showDialog) {
     if (!ShowExportRangeDialog(start, finish)) return;
