@@ -60,12 +60,15 @@ constexpr const char16_t* kTableTitles[13] = {
     u"sqceReminderTime", u"sqceCategories",  u"sqceDescription",   u"sqceLocation",
     u"sqceShowTimeAs"};
 
+// The workbook keeps date-times to 1e-9 days, rounded to the nearest step; a time of day
+// rounded down (9:30 as 9:29:59.99996) reads a minute early in readers that truncate to
+// the minute, so the value goes in at the step at or above it.
 core::Variant DateValue(double v) {
-  return core::Variant::FromDate(v);
+  const double up = std::ceil(v * 1e9 - 1e-3) / 1e9;
+  return core::Variant::FromDate(up);
 }
 
-// The time of day to the millisecond: the fraction of a date-time carries the date's
-// rounding error, which readers that truncate to the minute show as a minute too early.
+// The time of day to the millisecond, and the date it belongs to.
 double TimeOfDay(double dateTime) {
   const double ms = std::round(core::TimeOf(dateTime) * 86400000.0);
   return ms >= 86400000.0 ? 0.0 : ms / 86400000.0;
