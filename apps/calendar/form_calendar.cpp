@@ -11,6 +11,7 @@
 #include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "calendar/events/resources.h"
+#include "calendar/export/scheduler_export.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/date_time_helper.h"
@@ -103,6 +104,9 @@ void FormCalendar::BuildRibbon() {
   ui::RibbonGroup& holidays = RibbonTabHome->AddGroup(u"Holidays");
   holidays.Add(ButtonHolydaysEditor);
 
+  ExportProgress.SetParent(WorkPage, ui::Align::Bottom);
+  ExportProgress.SetHeight(16);
+  ExportProgress.Hide();
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
   // The navigator fills its column with as many months as fit, each at its rows' height.
   NavigatorPanel.SetParent(SchedulerArea, ui::Align::Left);
@@ -340,14 +344,19 @@ void FormCalendar::BuildBackstage() {
   RibbonBackstageViewTabSheetExport = &RibbonBackstageView.AddSheet(u"Export");
   RibbonBackstageViewTabSheetRecent = &RibbonBackstageView.AddSheet(u"Recent");
 
-  ExportItems.AddGroup().items.push_back({u"Export To File...", String()});
+  auto& exportGroup = ExportItems.AddGroup();
+  for (const char16_t* caption : {u"Export To File...", u"Export To Excel File...",
+                                  u"Export To HTML File...", u"Export To XML File..."})
+    exportGroup.items.push_back({caption, String()});
   ExportItems.NotifyChanged();
   qeRibbonBackstageViewGalleryControlExport = std::make_unique<ui::GalleryView>(ExportItems);
   qeRibbonBackstageViewGalleryControlExport->SetParent(*RibbonBackstageViewTabSheetExport,
                                                        ui::Align::Client);
   // qeRibbonBackstageViewGalleryControlExportItemClick: the export of the clicked item.
   ExportItems.OnItemClick = [this](size_t group, size_t item) {
-    if (group == 0 && item == 0) ActionExportToFile.Execute();
+    ui::Action* actions[] = {&ActionExportToFile, &ActionExportToXLSX, &ActionExportToHTML,
+                             &ActionExportToXML};
+    if (group == 0 && item < std::size(actions)) actions[item]->Execute();
   };
 
   qeRibbonBackstageViewGalleryControlRecentFiles = std::make_unique<ui::GalleryView>(RecentFiles);
@@ -376,6 +385,12 @@ void FormCalendar::WireActions() {
       {ActionExport, nullptr, u"Export", u"", u"Export", [] {}},
       {ActionExportToFile, nullptr, u"Export To File...", u"", u"ExportToFile",
        [this] { ActionExportToFileExecute(); }},
+      {ActionExportToXLSX, nullptr, u"Export To Excel File...", u"", u"ExportToXLSX",
+       [this] { ActionExportToXLSXExecute(); }},
+      {ActionExportToHTML, nullptr, u"Export To HTML File...", u"", u"ExportToHTML",
+       [this] { ActionExportToHTMLExecute(); }},
+      {ActionExportToXML, nullptr, u"Export To XML File...", u"", u"ExportToXML",
+       [this] { ActionExportToXMLExecute(); }},
       {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", u"HolydaysEditor",
        [this] { ActionHolydaysEditorExecute(); }},
       {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event", u"NewEvent",
@@ -571,6 +586,81 @@ void FormCalendar::ActionExportToFileExecute() {
   // A copy: the document's name and the recent list stay as they are.
   try {
     storage_->SaveToFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorText(e));
+  }
+}
+
+void FormCalendar::ActionExportToHTMLExecute() {
+  ExportTable(TableExport::HTML);
+}
+void FormCalendar::ActionExportToXLSXExecute() {
+  ExportTable(TableExport::XLSX);
+}
+void FormCalendar::ActionExportToXMLExecute() {
+  ExportTable(TableExport::XML);
+}
+
+namespace form_calendar_detail {
+
+// Moves the window's progress bar as the export reports.
+class ExportProgressBar : public cal::IExportHandler, public cal::IExportProgress {
+ public:
+  explicit ExportProgressBar(ui::ProgressBar& bar) : bar_(bar) {
+    bar_.SetRange(0, 100);
+    bar_.SetPosition(0);
+    bar_.Show();
+  }
+  ~ExportProgressBar() override { bar_.Hide(); }
+  void OnExportProgress(int32_t percent) override { bar_.SetPosition(percent); }
+
+ private:
+  ui::ProgressBar& bar_;
+};
+
+}  // namespace form_calendar_detail
+
+void FormCalendar::ExportTable(TableExport kind) {
+  using namespace form_calendar_detail;
+  struct Kind {
+    const char16_t* Ext;
+    const char16_t* Filter;
+  };
+  static constexpr Kind kinds[] = {{u"html", u"Html Files | *.html"},
+                                   {u"xlsx", u"Excel Files | *.xlsx"},
+                                   {u"xml", u"Xml Files | *.xml"}};
+  const Kind& k = kinds[static_cast<int>(kind)];
+  SaveDialog.DefaultExt = u"." + String(k.Ext);
+  SaveDialog.Filter = k.Filter;
+  SaveDialog.FileName = u"Calendar";
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
+  cal::SchedulerExportSource source;
+  source.Storage = storage_.get();
+  // The first day of the navigator's first month to the last day of its last month.
+  source.DateNavigatorRange = [this](double& start, double& finish) {
+    const int months = std::max(1, DateNavigator.MonthCount());
+    start = DateNavigator.MonthShown(0);
+    int32_t y, m, d;
+    core::DecodeDate(DateNavigator.MonthShown(months - 1), y, m, d);
+    finish = core::EncodeDate(y, m, core::DaysInMonth(y, m)) + 1 - 1.0 / 1440;
+  };
+  try {
+    ExportProgressBar progress(ExportProgress);
+    switch (kind) {
+      case TableExport::HTML:
+        cal::ExportSchedulerAsHtml(name, source, true, &progress, k.Ext, cal::kNullDate,
+                                   cal::kNullDate, u"Event %d", true);
+        break;
+      case TableExport::XLSX:
+        cal::ExportSchedulerAsXlsx(name, source, true, &progress, k.Ext, cal::kNullDate,
+                                   cal::kNullDate, u"Event %d", true);
+        break;
+      case TableExport::XML:
+        cal::ExportSchedulerAsXml(name, source, true, &progress, k.Ext, cal::kNullDate,
+                                  cal::kNullDate, u"Event %d", true);
+        break;
+    }
   } catch (const std::exception& e) {
     ui::ShowMessage(ErrorText(e));
   }

@@ -14,6 +14,7 @@
 #include "platform/ui/gallery_view.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/views/scheduler_view.h"
 #include "platform/ui/widget.h"
 
@@ -68,7 +69,10 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::SaveDialogRequest SaveDialog;
 
   platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
-      ActionExport, ActionExportToFile, ActionHolydaysEditor;
+      ActionExport, ActionExportToFile, ActionExportToXLSX, ActionExportToHTML, ActionExportToXML,
+      ActionHolydaysEditor;
+  // Shown under the work area while a table export runs.
+  platform::ui::ProgressBar ExportProgress;
 
   // The views of the "View" tab and the day they show.
   enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month, TimeGrid, Year, Agenda };
@@ -108,6 +112,10 @@ class FormCalendar : public platform::ui::Form {
   void LoadHolidays();
   void SaveHolidays();
   void ActionExportToFileExecute();
+  // The events of a date range (asked for) as a table in an HTML, XLSX or XML file.
+  void ActionExportToHTMLExecute();
+  void ActionExportToXLSXExecute();
+  void ActionExportToXMLExecute();
   void ActionUploadToServerExecute();
   void RecentFileClick(size_t group, size_t item);
   void ShowBackstage(bool show);
@@ -119,6 +127,8 @@ class FormCalendar : public platform::ui::Form {
   void WireStorage();
   void WireReminders();
   void PrepareSaveDialog();
+  enum class TableExport { HTML, XLSX, XML };
+  void ExportTable(TableExport kind);
 
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;

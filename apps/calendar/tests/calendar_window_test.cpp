@@ -14,11 +14,16 @@
 #include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/scheduler_event.h"
+#include "calendar/export/scheduler_export.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
+#include "core/file_utils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_dialog.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
 
@@ -138,6 +143,38 @@ TEST_F(CalendarWindow, ExportToFileWritesACopyAndKeepsTheName) {
   const ui::GalleryItem* first = form->RecentFiles.ItemAt(0, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->description, name);
+}
+
+TEST_F(CalendarWindow, ExportToExcelAsksForTheNameAndTheRange) {
+  AddEvent(u"Inside", core::EncodeDate(2026, 3, 2) + 0.5);
+  AddEvent(u"Outside", core::EncodeDate(2026, 5, 2) + 0.5);
+  int ranges = 0;
+  auto old = cal::SetExportRangeDialogPresenter([&](cal::FormExportRangeDialog& f) {
+    ++ranges;
+    EXPECT_EQ(f.Caption(), u"Set Date Range");
+    f.StartDate.SetDate(core::EncodeDate(2026, 3, 1));
+    f.FinishDate.SetDate(core::EncodeDate(2026, 4, 1));
+    return ranges == 1 ? ui::ModalResult::Cancel : ui::ModalResult::OK;
+  });
+  const String target = dir.File(u"out/Calendar.xlsx");
+  files.answers.push_back(target);
+  files.answers.push_back(target);
+  form->ExportItems.OnItemClick(0, 1);  // Export To Excel File..., the range cancelled
+  ASSERT_EQ(files.saves.size(), 1u);
+  EXPECT_EQ(files.saves[0].Filter, u"Excel Files | *.xlsx");
+  EXPECT_EQ(files.saves[0].FileName, u"Calendar");
+  EXPECT_FALSE(core::FileExists(target));
+  core::ForceDirectories(dir.File(u"out"));
+  form->ActionExportToXLSX.Execute();
+  EXPECT_EQ(ranges, 2);
+  ASSERT_TRUE(core::FileExists(target));
+  EXPECT_FALSE(form->ExportProgress.Visible());
+  sheet::CustomSpreadSheet book;
+  book.LoadFromFile(target);
+  EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(1, 0)->GetAsString(), u"Inside");
+  EXPECT_EQ(book.ActiveSheetAsTable()->GetCell(2, 0), nullptr);
+  EXPECT_EQ(form->ExportItems.ItemAt(0, 3)->caption, u"Export To XML File...");
+  cal::SetExportRangeDialogPresenter(std::move(old));
 }
 
 TEST_F(CalendarWindow, ReadOnlyModeDisablesTheFileCommandsAndTheHolidayEditor) {
