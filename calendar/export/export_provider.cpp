@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "calendar/time/date_time_helper.h"
 #include "core/stream.h"
@@ -93,6 +94,11 @@ sheet::SpreadSheetCellBorderStyle BorderStyleOfWidth(int32_t width) {
 bool ValidColor(int32_t color) {
   const uint32_t c = static_cast<uint32_t>(color);
   return c != kExportColorDefault && c != 0x1FFFFFFF;
+}
+
+// Read through the shared handle: asking a cell for its style makes it a private copy.
+const String& CellFormatCodeOf(sheet::SpreadSheetCell& cell) {
+  return cell.StyleHandle()->DataFormat()->FormatCode();
 }
 
 }  // namespace
@@ -222,6 +228,10 @@ ExportProvider::~ExportProvider() {
     } catch (...) {
     }
   }
+  for (auto& entry : formattedStyles_) {
+    entry.second.Shared->Release();
+    entry.second.Base->Release();
+  }
 }
 
 void ExportProvider::AddRowOutline(int32_t first, int32_t last) {
@@ -272,7 +282,7 @@ void ExportProvider::FreezeAt(int32_t column, int32_t row) {
 
 String ExportProvider::CellFormatCode(int32_t column, int32_t row) {
   sheet::SpreadSheetCell* cell = tableView_->GetCell(row, column);
-  return cell ? cell->Style().DataFormat().FormatCode() : String();
+  return cell ? CellFormatCodeOf(*cell) : String();
 }
 
 const CacheCellStyle& ExportProvider::CellStyleRecordAt(int32_t index) const {
@@ -340,12 +350,33 @@ int32_t ExportProvider::AddCellStyleRecord(const CacheCellStyle& style) {
   return static_cast<int32_t>(styles_.size() - 1);
 }
 
+void ExportProvider::SetCellFormat(sheet::SpreadSheetCell& cell, const String& code) {
+  // One shared handle per style and format: every date cell of a column then costs a map
+  // look-up instead of a private style interned again.
+  sheet::SpreadSheetCellStyleHandle* base = cell.StyleHandle();
+  const auto key = std::make_pair(static_cast<const void*>(base), code);
+  auto found = formattedStyles_.find(key);
+  if (found == formattedStyles_.end()) {
+    sheet::SpreadSheetCellStyles& styles = spreadSheet_->CellStyles();
+    sheet::SpreadSheetFormats& formats = styles.Formats();
+    const int32_t id = formats.PredefinedFormats().GetIDByFormatCode(code);
+    sheet::SpreadSheetCellStyleHandle* clone = base->Clone();
+    clone->SetDataFormat(id >= 0 ? formats.PredefinedFormats().GetFormatHandleByID(id)
+                                 : formats.AddFormat(code, -1));
+    sheet::SpreadSheetCellStyleHandle* shared = styles.AddStyle(clone);
+    shared->AddRef();
+    base->AddRef();
+    found = formattedStyles_.emplace(key, FormattedStyle{base, shared}).first;
+  }
+  cell.SetStyleHandle(found->second.Shared);
+}
+
 void ExportProvider::StyleCell(int32_t column, int32_t row, int32_t index) {
   sheet::SpreadSheetCell* cell = tableView_->CreateCell(row, column);
-  const String formatCode = cell->Style().DataFormat().FormatCode();
-  cell->SetStyleHandle(CellStyleRecordAt(index).Reference);
-  if (cell->Style().DataFormat().FormatCode() != formatCode)
-    cell->Style().DataFormat().SetFormatCode(formatCode);
+  sheet::SpreadSheetCellStyleHandle* style = CellStyleRecordAt(index).Reference;
+  const String formatCode = CellFormatCodeOf(*cell);
+  if (cell->StyleHandle() != style) cell->SetStyleHandle(style);
+  if (style->DataFormat()->FormatCode() != formatCode) SetCellFormat(*cell, formatCode);
 }
 
 void ExportProvider::MergeAndStyleArea(const ExportArea& area, int32_t index) {
@@ -362,26 +393,51 @@ void ExportProvider::MergeCellArea(int32_t column, int32_t row, int32_t width, i
 void ExportProvider::PutCellValue(int32_t column, int32_t row, int32_t kind,
                                   StringView displayFormat, const core::Variant& value) {
   sheet::SpreadSheetCell* cell = tableView_->CreateCell(row, column);
-  if (kind == 3 && cell->SetAsRTF(value.AsString())) return;
+  if (kind == 3 && value.Type() == core::VariantType::String && cell->SetAsRTF(value.AsString()))
+    return;
   if (value.Type() == core::VariantType::String) {
     PutCellText(column, row, value.AsString());
     return;
   }
-  if (value.Type() == core::VariantType::Currency) {
+  if (value.Type() == core::VariantType::Date) {
+    // The format goes first, so the cell keeps it instead of choosing a default of its own.
+    const double v = value.AsDate();
+    const String code =
+        displayFormat.empty()
+            ? DefaultDateTimeFormat(v)
+            : (kind == 0 || kind == 2
+                   ? sheet::SpreadSheetDisplayFormatConverter::ConvertDateTimeDisplayFormat(
+                         displayFormat, v)
+                   : sheet::SpreadSheetDisplayFormatConverter::ConvertFloatValueDisplayFormat(
+                         displayFormat));
+    if (!code.empty() && code != CellFormatCodeOf(*cell)) SetCellFormat(*cell, code);
     cell->SetAsVariant(value);
-    // Currency cells show the built-in currency format.
-    cell->Style().DataFormat().SetFormatCodeID(7);
-  } else {
-    cell->SetAsVariant(value);
+    return;
   }
+  // Currency cells take the built-in currency format 7 from the cell itself.
+  cell->SetAsVariant(value);
   if (kind == 0) kind = cell->DataType() == sheet::SpreadSheetCellDataType::cdtDateTime ? 2 : 1;
   String code;
   if (!displayFormat.empty())
-    code = String(displayFormat);
+    code = kind == 2 ? sheet::SpreadSheetDisplayFormatConverter::ConvertDateTimeDisplayFormat(
+                           displayFormat, cell->GetAsDateTime())
+                     : sheet::SpreadSheetDisplayFormatConverter::ConvertFloatValueDisplayFormat(
+                           displayFormat);
   else if (kind == 2)
-    code = sheet::SpreadSheetDateTimeFormatHelper::GetDefaultFormat(cell->GetAsDateTime());
-  if (!code.empty() && code != cell->Style().DataFormat().FormatCode())
-    cell->Style().DataFormat().SetFormatCode(code);
+    code = DefaultDateTimeFormat(cell->GetAsDateTime());
+  if (!code.empty() && code != CellFormatCodeOf(*cell)) SetCellFormat(*cell, code);
+}
+
+const String& ExportProvider::DefaultDateTimeFormat(double value) {
+  // The default depends only on whether the value has a date, a time or both.
+  const double v = std::round(value * 1e9) / 1e9;
+  const double whole = std::trunc(v);
+  const int kind = whole == 0 ? 0 : (std::fabs(v - whole) < 1.1574074074074074e-9 ? 1 : 2);
+  if (!defaultDateTimeFormatsReady_[kind]) {
+    defaultDateTimeFormats_[kind] = sheet::SpreadSheetDateTimeFormatHelper::GetDefaultFormat(v);
+    defaultDateTimeFormatsReady_[kind] = true;
+  }
+  return defaultDateTimeFormats_[kind];
 }
 
 void ExportProvider::PutCellFormula(int32_t column, int32_t row, char16_t separator,

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "calendar/time/scheduler_exception.h"
@@ -21,6 +23,7 @@ class Encoding;
 }
 namespace qv::sheet {
 class SpreadSheetCustomFormat;
+class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
 }  // namespace qv::sheet
 
@@ -265,6 +268,16 @@ class ExportProvider : public CustomExportProvider,
 
  private:
   sheet::SpreadSheetCellStyleHandle* BuildStyle(const CacheCellStyle& style);
+  void SetCellFormat(sheet::SpreadSheetCell& cell, const String& code);
+  const String& DefaultDateTimeFormat(double value);
+  String defaultDateTimeFormats_[3];
+  bool defaultDateTimeFormatsReady_[3] = {false, false, false};
+  struct FormattedStyle {
+    sheet::SpreadSheetCellStyleHandle* Base;
+    sheet::SpreadSheetCellStyleHandle* Shared;
+  };
+  // Held (one reference each) until the provider goes.
+  std::map<std::pair<const void*, String>, FormattedStyle> formattedStyles_;
   std::unique_ptr<SpreadSheetBasedExporter> spreadSheet_;
   sheet::SpreadSheetTableView* tableView_ = nullptr;
   std::vector<CacheCellStyle> styles_;
