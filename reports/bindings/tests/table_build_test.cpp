@@ -3,7 +3,8 @@
 // sqlite3's, the built table divided over pages with the header row on each, and the
 // template unchanged after the run; scripts reaching the builder and its cell data; parts
 // across pages; aggregate footers over the rows since the previous footer and local ones
-// over the rows of their part.
+// over the rows of their part; a static table of 20 rows split over two pages by the
+// engine with a span carried onto the second.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -309,6 +310,34 @@ TEST_F(TableBuildFixture, AggregateFooterSumsTheRowsSinceThePreviousFooter) {
   // Rows 0 to 4, their sum, rows 6 to 8 (the footer was row 5), their sum.
   EXPECT_EQ(TableRows(0),
             (std::vector<std::string>{"0", "1", "2", "3", "4", "10", "6", "7", "8", "21"}));
+}
+
+TEST_F(TableBuildFixture, StaticTableOf20RowsSplitOverPages) {
+  // Twenty rows of 60 on a text area 1047 high: the band is split between two pages.
+  table->SetRowCount(20);
+  for (int32_t y = 0; y < 20; ++y) {
+    table->GetRow(y)->SetHeight(60);
+    table->GetCell(0, y)->SetText(u"r" + core::IntToStr(y));
+    table->GetCell(1, y)->SetText(String());
+    table->GetCell(2, y)->SetText(String());
+  }
+  table->GetCell(1, 15)->SetRowSpan(4);  // rows 15 to 18, across the page end
+  table->GetCell(1, 15)->SetText(u"span");
+  table->UpdateBounds(false);
+  table->SetStretchMode(StretchMode::DontStretch);
+  band->SetHeight(table->Height());
+  band->AllowSplit = true;
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  ASSERT_EQ(Pages().Count(), 2);
+  const std::vector<std::string> first = TableRows(0), second = TableRows(1);
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(first.size() + second.size(), 20u);
+  EXPECT_EQ(first[0].substr(0, 3), "r0|");
+  EXPECT_EQ(second[0].substr(0, 3 + (first.size() >= 10 ? 1 : 0)),
+            "r" + std::to_string(first.size()) + "|");
+  // The span goes on at the first row of the second page.
+  EXPECT_EQ(second[0], "r" + std::to_string(first.size()) + "|span|");
 }
 
 }  // namespace
