@@ -62,6 +62,9 @@ SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core:
   };
   const Color* defaults = DefaultPalette();
   palette_.assign(defaults, defaults + kDefaultPaletteSize);
+  // The default theme: window, window text, then #EEECE1 to #800080 (engine order BGR).
+  themeColors_ = {0xFF000005, 0xFF000008, 0xE1ECEE, 0x7D491F, 0xBD814F, 0x4D50C0,
+                  0x59BB9B,   0xA26480,   0xC6AC4B, 0x4696F7, 0xFF0000, 0x800080};
   RegisterRecordReaders();
 }
 
@@ -104,6 +107,7 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kXF, &R::ReadXF},
       {xls::kPalette, &R::ReadPalette},
       {xls::kXFExt, &R::ReadXFExt},
+      {xls::kTheme, &R::ReadTheme},
       {xls::kRow, &R::ReadRow},
       {xls::kColInfo, &R::ReadColInfo},
       {xls::kDefColWidth, &R::ReadDefColWidth},

@@ -91,6 +91,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadXF();
   void ReadPalette();
   void ReadXFExt();
+  void ReadTheme();
+  // A theme colour with its tint (-32,767 to 32,767); false for an index outside the theme.
+  bool ThemeColor(uint32_t index, int16_t tint, uint32_t& color) const;
   void ReadRow();
   void ReadColInfo();
   void ReadDefColWidth();
@@ -168,6 +171,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   std::vector<SpreadSheetCellStyleHandle*> styles_;
   std::unordered_map<uint16_t, SpreadSheetFormatHandle*> numberFormats_;
   std::vector<uint32_t> palette_;
+  // The theme's colours (lt1, dk1, lt2, dk2, accents, links): the default theme's until a
+  // THEME record gives others.
+  std::vector<uint32_t> themeColors_;
   std::vector<HashTableItem*> kept_;
   bool commonDataReady_ = false;
   bool frozen_ = false;

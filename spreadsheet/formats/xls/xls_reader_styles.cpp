@@ -5,8 +5,13 @@
 #include <cmath>
 
 #include "platform/fonts/font_description.h"
+#include "platform/graphics/color.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_records.h"
+#include "spreadsheet/formats/xlsx/xlsx_drawingml.h"
+#include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/workbook.h"
@@ -110,6 +115,10 @@ void SpreadSheetXLSReader::ReadXFExt() {
         const uint16_t kind = reader_->WordAt(at + 4);
         if (kind == 1) xf.Extended[type] = GetColor(reader_->IntegerAt(at + 8));
         if (kind == 2) xf.Extended[type] = reader_->IntegerAt(at + 8) & 0xFFFFFF;
+        uint32_t theme = 0;
+        if (kind == 3 &&
+            ThemeColor(reader_->IntegerAt(at + 8), int16_t(reader_->WordAt(at + 6)), theme))
+          xf.Extended[type] = theme;
         break;
       }
       case 15:
@@ -120,6 +129,32 @@ void SpreadSheetXLSReader::ReadXFExt() {
     }
     at += size;
   }
+}
+
+void SpreadSheetXLSReader::ReadTheme() {
+  // After the future-record header and the theme version: a ZIP package of the theme.
+  if (reader_->Size() <= 16) return;
+  std::vector<uint8_t> bytes(record_->Data().begin() + 16, record_->Data().end());
+  constexpr char16_t kPart[] = u"theme/theme/theme1.xml";
+  try {
+    platform::storage::ZipArchiveReader zip(std::move(bytes));
+    const int32_t entry = zip.Find(kPart);
+    XlsxPartWalker walker(entry >= 0 ? zip.Extract(entry) : std::vector<uint8_t>{}, kPart);
+    XLSXReaderThemeData theme;
+    if (walker.ReadRoot()) XlsxReadTheme(walker, theme, [](StringView) {});
+    if (!theme.Colors.empty()) themeColors_.assign(theme.Colors.begin(), theme.Colors.end());
+  } catch (const core::Exception&) {
+    // No theme package: the default theme's colours stay.
+  }
+}
+
+bool SpreadSheetXLSReader::ThemeColor(uint32_t index, int16_t tint, uint32_t& color) const {
+  if (index >= themeColors_.size()) return false;
+  color = index == 0 ? 0xFF000005u : index == 1 ? 0xFF000008u : themeColors_[index];
+  if (tint != 0)
+    color =
+        SpreadSheetColorHelper::ApplyTint(platform::graphics::ColorToRGB(color), tint / 32767.0);
+  return true;
 }
 
 void SpreadSheetXLSReader::ReadPalette() {

@@ -7,6 +7,7 @@
 
 #include "core/stream.h"
 #include "platform/storage/compound_file.h"
+#include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
@@ -367,6 +368,46 @@ TEST_F(XlsReaderTest, HyperlinksWithTheirTipsReadBack) {
   EXPECT_EQ(second->GetArea(), (Area{0, 5, 0, 5}));
   EXPECT_EQ(second->Value(), u"=Second!B2");
   EXPECT_EQ(second->ScreenTip(), u"");
+}
+
+TEST_F(XlsReaderTest, ThemeColoursOfXFExt) {
+  // XF 0 and an XF whose text colour is theme colour 4 (accent 1) in XFEXT; with the
+  // theme's own accent, then with a THEME record that is no package (the default theme).
+  const std::string themeXml =
+      "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+      "<a:themeElements><a:clrScheme name=\"t\"><a:dk1><a:srgbClr val=\"000000\"/></a:dk1>"
+      "<a:lt1><a:srgbClr val=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"111111\"/></a:dk2>"
+      "<a:lt2><a:srgbClr val=\"EEEEEE\"/></a:lt2><a:accent1><a:srgbClr val=\"123456\"/>"
+      "</a:accent1></a:clrScheme></a:themeElements></a:theme>";
+  core::MemoryStream zipped;
+  {
+    platform::storage::ZipArchiveWriter zip(zipped);
+    zip.AddEntry(u"theme/theme/theme1.xml",
+                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(themeXml.data()),
+                                          themeXml.size()));
+    zip.Close();
+  }
+  const auto font = Cat({Le({220, 0, 0x7FFF, 400, 0, 0}), {0, 0}, {1, 0}, {'A'}});
+  const auto xf = Cat({Le({0, 0, 1, 0x20, 0, 0, 0, 0, 0, 0})});
+  // XFEXT for XF 1: one text-colour property of kind 3 (theme), index 4, no tint.
+  const auto xfext =
+      Cat({Le({0x087D, 0, 0, 0, 0, 0, 0, 1, 0, 1}), Le({13, 20, 3, 0, 4, 0}), Le({0, 0, 0, 0})});
+  for (bool package : {true, false}) {
+    std::vector<uint8_t> theme(16, 0);
+    if (package)
+      theme.insert(theme.end(), zipped.Data().begin(), zipped.Data().end());
+    else
+      theme.insert(theme.end(), {'n', 'o', 't', ' ', 'z', 'i', 'p'});
+    XlsBook b({{"Data", 0}},
+              {{0x0896, theme}, {0x0031, font}, {0x00E0, xf}, {0x00E0, xf}, {0x087D, xfext}});
+    b.Sheet().Record(0x0203, Number(0, 0, 1, 1)).Record(0x000A, {});
+    CustomSpreadSheet book;
+    XlsTestLoad(book, b.s.File());
+    const SpreadSheetCellStyleHandle* style =
+        book.ActiveSheetAsTable()->GetCell(0, 0)->StyleHandle();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->Font()->Color, package ? 0x563412u : 0xBD814Fu) << package;
+  }
 }
 
 TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {
