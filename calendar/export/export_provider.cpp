@@ -15,6 +15,7 @@
 #include "spreadsheet/formats/text/xml_format.h"
 #include "spreadsheet/formats/xls/xls_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
@@ -452,7 +453,7 @@ void ExportProvider::PutCellFormula(int32_t column, int32_t row, char16_t separa
   sheet::SpreadSheetCell* cell = tableView_->CreateCell(row, column);
   try {
     cell->SetText(u"=" + source, true);
-  } catch (const sheet::SpreadSheetError&) {
+  } catch (const sheet::SpreadSheetFormulaIsTooLongError&) {
     // A formula too long for the workbook stays as its text.
     cell->SetAsString(text);
     return;

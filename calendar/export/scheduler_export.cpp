@@ -357,12 +357,12 @@ FormExportRangeDialog::FormExportRangeDialog(double start, double finish)
   ui::AddCaption(labels_, *this,
                  u"Export and create individual occurrences of appointments or tasks that "
                  u"occur between:",
-                 8, 8, 460);
-  ui::PlaceControl(StartDate, *this, 8, 36, 200);
-  ui::AddCaption(labels_, *this, u"and", 216, 40, 36);
-  ui::PlaceControl(FinishDate, *this, 256, 36, 200);
-  ui::PlaceControl(BtnOK, *this, 290, 76, 80, 26);
-  ui::PlaceControl(BtnCancel, *this, 376, 76, 80, 26);
+                 8, 8, 580);
+  ui::PlaceControl(StartDate, *this, 8, 36, 240);
+  ui::AddCaption(labels_, *this, u"and", 256, 40, 36);
+  ui::PlaceControl(FinishDate, *this, 296, 36, 240);
+  ui::PlaceControl(BtnOK, *this, 370, 76, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 456, 76, 80, 26);
   SetDefaultButton(&BtnOK);
   StartDate.SetDate(start);
   FinishDate.SetDate(finish);

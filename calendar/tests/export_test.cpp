@@ -16,12 +16,17 @@
 #include "core/stream.h"
 #include "platform/text/encoding.h"
 #include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::cal {
 namespace {
@@ -421,6 +426,106 @@ TEST_F(ExportFixture, OpenpyxlReadsHeaderAndDefinedName) {
       << output;
   EXPECT_NE(output.find("'Calendar'"), std::string::npos) << output;
   EXPECT_NE(output.find("rows 7"), std::string::npos) << output;
+}
+
+// A stream that fails on the first write, as a full disk does.
+class FailingStream : public core::Stream {
+ public:
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void*, int64_t) override { throw core::Exception(u"disk full"); }
+  int64_t Seek(int64_t, core::SeekOrigin) override { return 0; }
+};
+
+TEST(ExportProviderTest, OperationsOnTheWorkbook) {
+  core::MemoryStream stream;
+  ExportToXLSXProvider p(stream);
+  sheet::SpreadSheetTableView& view = p.TableView();
+  CacheCellStyle style = DefaultExportStyle();
+  style.AlignText = AlignText::catRight;
+  style.Borders[0].Width = 3;
+  style.Borders[1].IsDefault = true;
+  style.Borders[2].Width = 0;
+  style.SingleLine = true;
+  const int32_t index = p.AddCellStyleRecord(style);
+  EXPECT_EQ(p.AddCellStyleRecord(style), index);
+  EXPECT_EQ(p.AddCellStyleRecord(DefaultExportStyle()), index + 1);
+  sheet::SpreadSheetCellStyleHandle* handle = p.CellStyleRecordAt(index).Reference;
+  EXPECT_EQ(handle->AlignHorz(), sheet::SpreadSheetDataAlignHorz::ssahRight);
+  EXPECT_EQ(handle->AlignVert(), sheet::SpreadSheetDataAlignVert::ssavTop);
+  EXPECT_EQ(handle->Borders()->BorderStyle[0], sheet::SpreadSheetCellBorderStyle::sscbsThick);
+  EXPECT_EQ(handle->Borders()->BorderStyle[1], sheet::SpreadSheetCellBorderStyle::sscbsDefault);
+  EXPECT_EQ(handle->Borders()->BorderStyle[2], sheet::SpreadSheetCellBorderStyle::sscbsNone);
+  EXPECT_EQ(handle->Borders()->BorderStyle[3], sheet::SpreadSheetCellBorderStyle::sscbsThin);
+  EXPECT_FALSE(sheet::HasState(handle->States(), sheet::SpreadSheetCellState::csWordWrap));
+  EXPECT_EQ(handle->Font()->Name, u"Tahoma");
+  EXPECT_EQ(handle->Font()->Size, 8);
+  // A style given to a cell keeps the number format the cell had.
+  p.PutCellValue(0, 0, 0, {}, core::Variant::FromDate(Date(2024, 5, 1)));
+  const String dateCode = p.CellFormatCode(0, 0);
+  EXPECT_FALSE(dateCode.empty());
+  p.StyleCell(0, 0, index);
+  EXPECT_EQ(p.CellFormatCode(0, 0), dateCode);
+  EXPECT_EQ(view.GetCell(0, 0)->StyleHandle()->AlignHorz(),
+            sheet::SpreadSheetDataAlignHorz::ssahRight);
+  p.PutCellValue(1, 0, 1, u"0.00", core::Variant(2.5));
+  EXPECT_EQ(view.GetCell(0, 1)->DisplayText(), u"2.50");
+  p.PutCellValue(2, 0, 0, {}, core::Variant::FromCurrency(12345));
+  EXPECT_EQ(view.GetCell(0, 2)->StyleHandle()->DataFormat()->FormatCodeID(), 7);
+  // Merges only for areas larger than a cell; every cell of the area styled.
+  p.MergeAndStyleArea(ExportArea{0, 2, 2, 3}, index);
+  p.MergeCellArea(4, 4, 1, 1);
+  p.MergeCellArea(4, 5, 2, 1);
+  EXPECT_EQ(view.MergedCells().Count(), 2);
+  ASSERT_NE(view.GetCell(3, 2), nullptr);
+  EXPECT_EQ(view.GetCell(3, 2)->StyleHandle(), handle);
+  // A formula with another list separator; one too long for the workbook stays text.
+  p.PutCellFormula(5, 0, u';', {}, u"SUM(1;2)", true);
+  EXPECT_TRUE(view.GetCell(0, 5)->IsFormula());
+  const String tooLong = String(4500, u'1') + u"+" + String(4500, u'1');
+  p.PutCellFormula(5, 1, 0, {}, tooLong, true);
+  EXPECT_EQ(view.GetCell(1, 5)->DataType(), sheet::SpreadSheetCellDataType::cdtString);
+  p.PutCellFormula(5, 2, 0, {}, u"plain", false);
+  EXPECT_EQ(view.GetCell(2, 5)->GetAsString(), u"plain");
+  p.FreezeAt(1, 2);
+  EXPECT_EQ(view.FrozenColumn(), 1);
+  EXPECT_EQ(view.FrozenRow(), 2);
+  p.AddRowOutline(2, 4);
+  EXPECT_EQ(view.Rows().Groups().Count(), 1);
+  p.SizeColumn(3, 120);
+  p.SizeRow(7, 40);
+  EXPECT_EQ(view.Columns().Items(3)->Size(), 120);
+  EXPECT_EQ(view.Rows().Items(7)->Size(), 40);
+  p.ToggleGridLines(false);
+  EXPECT_FALSE(p.SpreadSheet().OptionsView().GridLines());
+  // Fitting grows a column to its longest text.
+  p.PutCellText(6, 8, u"A rather long text that needs a wide column");
+  p.SizeColumn(6, 10);
+  p.FitColumnsAndRows();
+  EXPECT_GT(view.Columns().Items(6)->Size(), 100);
+  p.WriteOut(nullptr, nullptr);
+  EXPECT_GT(stream.Size(), 0);
+}
+
+TEST(ExportProviderTest, WriterSettingsComeBackAfterAFailedSave) {
+  const sheet::SpreadSheetTXTFormatSettings txtBefore = sheet::TXTFormatSettings();
+  const char16_t csvBefore = sheet::CSVFormatSettings().ValueSeparator;
+  const bool htmlBefore = sheet::HTMLWriterCellAutoHeightDefault();
+  for (int32_t type : {kExportToTXT, kExportToCSV, kExportToHTML}) {
+    FailingStream stream;
+    std::unique_ptr<CustomExportProvider> object = Export::Provider(type, stream);
+    auto& p = dynamic_cast<ExportProvider&>(*object);
+    if (auto* s = dynamic_cast<IExportWithSeparators*>(&p)) {
+      s->TakeSeparator(u";");
+      s->TakeSeparator(u"<");
+      s->TakeSeparator(u">");
+    }
+    p.PutCellText(0, 0, u"text");
+    EXPECT_ANY_THROW(p.WriteOut(nullptr, nullptr)) << type;
+    EXPECT_EQ(sheet::TXTFormatSettings().Separator, txtBefore.Separator);
+    EXPECT_EQ(sheet::TXTFormatSettings().BeginString, txtBefore.BeginString);
+    EXPECT_EQ(sheet::CSVFormatSettings().ValueSeparator, csvBefore);
+    EXPECT_EQ(sheet::HTMLWriterCellAutoHeightDefault(), htmlBefore);
+  }
 }
 
 }  // namespace
