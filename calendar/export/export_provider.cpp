@@ -7,7 +7,9 @@
 
 #include "calendar/time/date_time_helper.h"
 #include "core/stream.h"
+#include "platform/graphics/image.h"
 #include "platform/text/encoding.h"
+#include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
@@ -17,10 +19,13 @@
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
@@ -233,6 +238,63 @@ ExportProvider::~ExportProvider() {
     entry.second.Shared->Release();
     entry.second.Base->Release();
   }
+}
+
+void ExportProvider::AddFormattingRule(
+    const sheet::SpreadSheetCustomConditionalFormattingRule& rule,
+    const sheet::SpreadSheetAreaList& areas) {
+  const sheet::SpreadSheetConditionalFormattingRuleClass ruleClass =
+      sheet::FindConditionalFormattingRuleClass(rule.ClassName());
+  if (!ruleClass) return;
+  sheet::SpreadSheetCustomConditionalFormattingRule* added =
+      tableView_->ConditionalFormatting().Add(ruleClass);
+  added->Assign(rule);
+  added->SetAreas(areas);
+}
+
+void ExportProvider::KeepSharedImage(const void* imageList, int32_t index, int32_t size,
+                                     sheet::SpreadSheetSharedImageHandle* handle) {
+  sharedImages_[{imageList, index, size}] = handle;
+}
+
+sheet::SpreadSheetSharedImageHandle* ExportProvider::FindSharedImage(const void* imageList,
+                                                                     int32_t index, int32_t size) {
+  auto found = sharedImages_.find({imageList, index, size});
+  return found == sharedImages_.end() ? nullptr : found->second;
+}
+
+void ExportProvider::PutAreaPicture(const ExportArea& area, int32_t index,
+                                    const platform::graphics::Image& image, bool fit) {
+  MergeAndStyleArea(area, index);
+  auto* picture = static_cast<sheet::SpreadSheetPictureContainer*>(
+      tableView_->Containers().Add(&sheet::SpreadSheetPictureContainer::CreateInstance));
+  picture->Picture().SetImage(&image);
+  if (fit) {
+    picture->SetAnchorType(sheet::SpreadSheetContainerAnchorType::catTwoCell);
+    picture->AnchorPoint1().SetCell(tableView_->CreateCell(area.Top, area.Left));
+    picture->AnchorPoint2().SetCell(tableView_->CreateCell(area.Bottom + 1, area.Right + 1));
+    return;
+  }
+  picture->SetAnchorType(sheet::SpreadSheetContainerAnchorType::catOneCell);
+  picture->AnchorPoint1().SetCell(tableView_->CreateCell(area.Top, area.Left));
+  sheet::SpreadSheetTableColumns& columns = tableView_->Columns();
+  sheet::SpreadSheetTableRows& rows = tableView_->Rows();
+  const int32_t width = columns.GetPosition(area.Right + 1) - columns.GetPosition(area.Left);
+  const int32_t height = rows.GetPosition(area.Bottom + 1) - rows.GetPosition(area.Top);
+  picture->AnchorPoint1().SetOffset(core::Point{std::max(1, (width - image.Width()) / 2),
+                                                std::max(1, (height - image.Height()) / 2)});
+}
+
+void ExportProvider::PutAreaPng(const ExportArea& area, int32_t index,
+                                const std::vector<uint8_t>& png, bool fit) {
+  platform::graphics::Image image;
+  image.LoadFromBytes(png);
+  PutAreaPicture(area, index, image, fit);
+}
+
+void ExportProvider::PutCellPicture(int32_t column, int32_t row, int32_t index,
+                                    const platform::graphics::Image& image, bool fit) {
+  PutAreaPicture(ExportArea{column, row, column, row}, index, image, fit);
 }
 
 void ExportProvider::AddRowOutline(int32_t first, int32_t last) {

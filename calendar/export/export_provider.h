@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,10 +22,16 @@ class Stream;
 namespace qv::platform::text {
 class Encoding;
 }
+namespace qv::platform::graphics {
+class Image;
+}
 namespace qv::sheet {
 class SpreadSheetCustomFormat;
+class SpreadSheetAreaList;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
+class SpreadSheetCustomConditionalFormattingRule;
+class SpreadSheetSharedImageHandle;
 }  // namespace qv::sheet
 
 namespace qv::cal {
@@ -175,13 +182,26 @@ using ExportArea = sheet::Area;
 class IExportProvider {
  public:
   virtual ~IExportProvider() = default;
+  virtual void AddFormattingRule(const sheet::SpreadSheetCustomConditionalFormattingRule& rule,
+                                 const sheet::SpreadSheetAreaList& areas) = 0;
   virtual void AddRowOutline(int32_t first, int32_t last) = 0;
+  // Images of an image list (any object) by index and size, shared once drawn.
+  virtual void KeepSharedImage(const void* imageList, int32_t index, int32_t size,
+                               sheet::SpreadSheetSharedImageHandle* handle) = 0;
   virtual void FitColumnsAndRows() = 0;
   virtual void WriteOut(ExportProgressHelper* progress, IExportHandler* handler) = 0;
   virtual void FreezeAt(int32_t column, int32_t row) = 0;
   virtual String CellFormatCode(int32_t column, int32_t row) = 0;
   virtual const CacheCellStyle& CellStyleRecordAt(int32_t index) const = 0;
   virtual int32_t AddCellStyleRecord(const CacheCellStyle& style) = 0;
+  // A picture over a merged and styled area: fitted to it (two-cell anchor), else centred
+  // in it (one-cell anchor, at least one pixel in).
+  virtual void PutAreaPicture(const ExportArea& area, int32_t index,
+                              const platform::graphics::Image& image, bool fit) = 0;
+  virtual void PutAreaPng(const ExportArea& area, int32_t index, const std::vector<uint8_t>& png,
+                          bool fit) = 0;
+  virtual void PutCellPicture(int32_t column, int32_t row, int32_t index,
+                              const platform::graphics::Image& image, bool fit) = 0;
   virtual void StyleCell(int32_t column, int32_t row, int32_t index) = 0;
   virtual void MergeAndStyleArea(const ExportArea& area, int32_t index) = 0;
   virtual void MergeCellArea(int32_t column, int32_t row, int32_t width, int32_t height) = 0;
@@ -196,6 +216,8 @@ class IExportProvider {
   virtual void ToggleGridLines(bool show) = 0;
   virtual void DeclareTableSize(int32_t columns, int32_t rows) = 0;
   virtual void SizeRow(int32_t index, int32_t height) = 0;
+  virtual sheet::SpreadSheetSharedImageHandle* FindSharedImage(const void* imageList, int32_t index,
+                                                               int32_t size) = 0;
   virtual bool ExportsPictures() const = 0;
   virtual bool KeepsFormatting() const = 0;
 };
@@ -228,13 +250,23 @@ class ExportProvider : public CustomExportProvider,
   explicit ExportProvider(core::Stream& stream);
   ~ExportProvider() override;
 
+  void AddFormattingRule(const sheet::SpreadSheetCustomConditionalFormattingRule& rule,
+                         const sheet::SpreadSheetAreaList& areas) override;
   void AddRowOutline(int32_t first, int32_t last) override;
+  void KeepSharedImage(const void* imageList, int32_t index, int32_t size,
+                       sheet::SpreadSheetSharedImageHandle* handle) override;
   void FitColumnsAndRows() override;
   void WriteOut(ExportProgressHelper* progress, IExportHandler* handler) override;
   void FreezeAt(int32_t column, int32_t row) override;
   String CellFormatCode(int32_t column, int32_t row) override;
   const CacheCellStyle& CellStyleRecordAt(int32_t index) const override;
   int32_t AddCellStyleRecord(const CacheCellStyle& style) override;
+  void PutAreaPicture(const ExportArea& area, int32_t index, const platform::graphics::Image& image,
+                      bool fit) override;
+  void PutAreaPng(const ExportArea& area, int32_t index, const std::vector<uint8_t>& png,
+                  bool fit) override;
+  void PutCellPicture(int32_t column, int32_t row, int32_t index,
+                      const platform::graphics::Image& image, bool fit) override;
   void StyleCell(int32_t column, int32_t row, int32_t index) override;
   void MergeAndStyleArea(const ExportArea& area, int32_t index) override;
   void MergeCellArea(int32_t column, int32_t row, int32_t width, int32_t height) override;
@@ -248,6 +280,8 @@ class ExportProvider : public CustomExportProvider,
   void ToggleGridLines(bool show) override;
   void DeclareTableSize(int32_t, int32_t) override {}
   void SizeRow(int32_t index, int32_t height) override;
+  sheet::SpreadSheetSharedImageHandle* FindSharedImage(const void* imageList, int32_t index,
+                                                       int32_t size) override;
   bool ExportsPictures() const override { return true; }
   bool KeepsFormatting() const override { return true; }
 
@@ -278,6 +312,8 @@ class ExportProvider : public CustomExportProvider,
   };
   // Held (one reference each) until the provider goes.
   std::map<std::pair<const void*, String>, FormattedStyle> formattedStyles_;
+  std::map<std::tuple<const void*, int32_t, int32_t>, sheet::SpreadSheetSharedImageHandle*>
+      sharedImages_;
   std::unique_ptr<SpreadSheetBasedExporter> spreadSheet_;
   sheet::SpreadSheetTableView* tableView_ = nullptr;
   std::vector<CacheCellStyle> styles_;

@@ -14,14 +14,20 @@
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/text/encoding.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -526,6 +532,46 @@ TEST(ExportProviderTest, WriterSettingsComeBackAfterAFailedSave) {
     EXPECT_EQ(sheet::CSVFormatSettings().ValueSeparator, csvBefore);
     EXPECT_EQ(sheet::HTMLWriterCellAutoHeightDefault(), htmlBefore);
   }
+}
+
+TEST(ExportProviderTest, PicturesAndRules) {
+  core::MemoryStream stream;
+  ExportToXLSXProvider p(stream);
+  sheet::SpreadSheetTableView& view = p.TableView();
+  const int32_t index = p.AddCellStyleRecord(DefaultExportStyle());
+  platform::imaging::Bitmap pixels(4, 4, platform::imaging::MakeArgb(255, 0, 0));
+  platform::graphics::Image image;
+  image.SetBitmap(pixels);
+  p.PutCellPicture(1, 1, index, image, false);
+  p.PutAreaPicture(ExportArea{2, 3, 4, 5}, index, image, true);
+  ASSERT_EQ(view.Containers().Count(), 2);
+  sheet::SpreadSheetContainer* centred = view.Containers().Items(0);
+  EXPECT_EQ(centred->AnchorType(), sheet::SpreadSheetContainerAnchorType::catOneCell);
+  EXPECT_EQ(centred->AnchorPoint1().Cell(), view.GetCell(1, 1));
+  EXPECT_GT(centred->AnchorPoint1().Offset().X, 1);  // a 4-pixel image in a wide cell
+  sheet::SpreadSheetContainer* fitted = view.Containers().Items(1);
+  EXPECT_EQ(fitted->AnchorType(), sheet::SpreadSheetContainerAnchorType::catTwoCell);
+  EXPECT_EQ(fitted->AnchorPoint2().Cell(), view.GetCell(6, 5));
+  EXPECT_EQ(view.MergedCells().Count(), 1);
+  int list = 0;
+  EXPECT_EQ(p.FindSharedImage(&list, 0, 16), nullptr);
+  auto* handle = reinterpret_cast<sheet::SpreadSheetSharedImageHandle*>(&list);
+  p.KeepSharedImage(&list, 0, 16, handle);
+  EXPECT_EQ(p.FindSharedImage(&list, 0, 16), handle);
+  EXPECT_EQ(p.FindSharedImage(&list, 0, 32), nullptr);
+  // A rule of another workbook comes over as a rule of the same kind on the given areas.
+  sheet::CustomSpreadSheet other;
+  other.CreateNew();
+  sheet::SpreadSheetCustomConditionalFormattingRule* source =
+      other.ActiveSheetAsTable()->ConditionalFormatting().Add(
+          u"A1:A3", &sheet::SpreadSheetConditionalFormattingRuleAboveOrBelowAverage::Create);
+  sheet::SpreadSheetAreaList areas;
+  areas.Add(ExportArea{0, 0, 0, 9});
+  p.AddFormattingRule(*source, areas);
+  ASSERT_EQ(view.ConditionalFormatting().RuleCount(), 1);
+  EXPECT_EQ(view.ConditionalFormatting().GetRule(0)->ClassName(), source->ClassName());
+  p.WriteOut(nullptr, nullptr);
+  EXPECT_GT(stream.Size(), 0);
 }
 
 }  // namespace
