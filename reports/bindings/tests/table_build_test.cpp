@@ -312,6 +312,24 @@ TEST_F(TableBuildFixture, AggregateFooterSumsTheRowsSinceThePreviousFooter) {
             (std::vector<std::string>{"0", "1", "2", "3", "4", "10", "6", "7", "8", "21"}));
 }
 
+TEST_F(TableBuildFixture, AggregateFooterColumnSumsTheCellsToItsLeft) {
+  table->GetCell(0, 1)->SetText(u"[TableColumn]");
+  table->GetCell(2, 1)->SetText(u"[SUM(CRegion)]");
+  report->OnObjectManualBuild = [this](Component& c) {
+    if (&c != table) return false;
+    CustomTableBuilder* b = table->TableBuilder();
+    for (int32_t x = 0; x < 4; ++x) {
+      b->PrintColumn(0);
+      b->PrintRow(1);
+    }
+    b->PrintColumn(2, TableBandType::tbAggregateFooter);
+    b->PrintRow(1);
+    return true;
+  };
+  ASSERT_TRUE(report->PrepareReport()) << core::U8(report->Errors().Text());
+  EXPECT_EQ(TableRows(0), (std::vector<std::string>{"0|1|2|3|6"}));
+}
+
 TEST_F(TableBuildFixture, StaticTableOf20RowsSplitOverPages) {
   // Twenty rows of 60 on a text area 1047 high: the band is split between two pages.
   table->SetRowCount(20);
