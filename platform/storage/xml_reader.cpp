@@ -524,8 +524,7 @@ bool XmlReader::ParseStartTag() {
     const std::string_view name = ScanName(p, colon);
     if (name.empty()) return false;
     while (XmlIsSpace(*p)) ++p;
-    if (*p != '=')
-      return Fail("Specification mandates value for attribute " + std::string(name), p);
+    if (*p != '=') return Fail("Attribute without a value: " + std::string(name), p);
     ++p;
     while (XmlIsSpace(*p)) ++p;
     const uint8_t quote = *p;
