@@ -6,6 +6,9 @@
 #include <string>
 
 #include "core/stream.h"
+#include "platform/crypto/binary_rc4.h"
+#include "platform/crypto/cipher.h"
+#include "platform/crypto/hash.h"
 #include "platform/storage/compound_file.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
@@ -25,6 +28,8 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::sheet {
 namespace {
@@ -408,6 +413,122 @@ TEST_F(XlsReaderTest, ThemeColoursOfXFExt) {
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->Font()->Color, package ? 0x563412u : 0xBD814Fu) << package;
   }
+}
+
+// RC4 through CryptoAPI, built here as MS-OFFCRYPTO lays it out (40-bit keys, SHA-1), over a
+// stream of records: FILEPASS after the globals' BOF, every record's data encrypted by the
+// key of its 1,024-byte block but BOF, FILEPASS and the sheet offsets of BOUNDSHEET.
+TEST_F(XlsReaderTest, Rc4ThroughCryptoApiOpensWithItsPassword) {
+  using platform::crypto::ComputeHash;
+  using platform::crypto::HashAlgorithm;
+  const core::String password = u"Kennwort";
+  std::vector<uint8_t> salt(16), verifier(16);
+  for (int i = 0; i < 16; ++i) {
+    salt[size_t(i)] = uint8_t(i * 7 + 1);
+    verifier[size_t(i)] = uint8_t(200 - i);
+  }
+  const auto append = [](std::vector<uint8_t>& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  std::vector<uint8_t> h0 = salt;
+  for (char16_t c : password) append(h0, c, 2);
+  h0 = ComputeHash(HashAlgorithm::SHA1, h0);
+  const auto blockKey = [&](uint32_t block) {
+    std::vector<uint8_t> b = h0;
+    append(b, block, 4);
+    std::vector<uint8_t> key = ComputeHash(HashAlgorithm::SHA1, b);
+    key.resize(5);
+    key.resize(16, 0);
+    return key;
+  };
+  std::vector<uint8_t> sealed = verifier;
+  std::vector<uint8_t> hash = ComputeHash(HashAlgorithm::SHA1, verifier);
+  platform::crypto::RC4 rc4(blockKey(0));
+  rc4.Apply(sealed);
+  rc4.Apply(hash);
+  std::vector<uint8_t> filePass;
+  append(filePass, 1, 2);  // RC4
+  append(filePass, 3, 2);  // CryptoAPI
+  append(filePass, 2, 2);
+  append(filePass, 4, 4);
+  const core::String csp = u"Microsoft Base Cryptographic Provider v1.0";
+  append(filePass, uint32_t(32 + 2 * (csp.size() + 1)), 4);
+  for (uint32_t v : {4u, 0u, 0x6801u, 0x8004u, 40u, 1u, 0u, 0u}) append(filePass, v, 4);
+  for (char16_t c : csp) append(filePass, c, 2);
+  append(filePass, 0, 2);
+  append(filePass, 16, 4);
+  filePass.insert(filePass.end(), salt.begin(), salt.end());
+  filePass.insert(filePass.end(), sealed.begin(), sealed.end());
+  append(filePass, 20, 4);
+  filePass.insert(filePass.end(), hash.begin(), hash.end());
+
+  XlsBook b({{"Secret", 0}}, {{0x002F, filePass}});
+  // The FILEPASS goes right after the BOF, as the format has it.
+  {
+    std::vector<uint8_t>& d = b.s.Bytes;
+    const size_t bofEnd = 4 + 16;
+    size_t at = bofEnd;
+    while (!(d[at] == 0x2F && d[at + 1] == 0)) at += 4 + size_t(d[at + 2] | (d[at + 3] << 8));
+    const size_t size = 4 + filePass.size();
+    std::vector<uint8_t> record(d.begin() + ptrdiff_t(at), d.begin() + ptrdiff_t(at + size));
+    d.erase(d.begin() + ptrdiff_t(at), d.begin() + ptrdiff_t(at + size));
+    d.insert(d.begin() + ptrdiff_t(bofEnd), record.begin(), record.end());
+    for (size_t& field : b.offsetFields) field += size;
+  }
+  std::vector<uint8_t> text(3000, 'x');
+  b.Sheet()
+      .Record(0x0204, Cat({Le({0, 0, 15}), Le({uint32_t(text.size())}), {0}, text}))
+      .Record(0x0203, Number(1, 0, 42))
+      .Record(0x000A, {});
+  std::vector<uint8_t>& d = b.s.Bytes;
+  std::vector<std::vector<uint8_t>> keyStreams;
+  for (size_t at = 0; at + 4 <= d.size();) {
+    const uint16_t id = uint16_t(d[at] | (d[at + 1] << 8));
+    const size_t size = size_t(d[at + 2] | (d[at + 3] << 8));
+    const size_t first = at + 4 + (id == 0x0085 ? 4 : 0);
+    if (id != 0x0809 && id != 0x002F)
+      for (size_t p = first; p < at + 4 + size; ++p) {
+        const size_t block = p / 1024;
+        while (keyStreams.size() <= block) {
+          std::vector<uint8_t> stream(1024, 0);
+          platform::crypto::RC4(blockKey(uint32_t(keyStreams.size()))).Apply(stream);
+          keyStreams.push_back(std::move(stream));
+        }
+        d[p] ^= keyStreams[block][p % 1024];
+      }
+    at += 4 + size;
+  }
+  CustomSpreadSheet book;
+  book.Password = password;
+  XlsTestLoad(book, b.s.File());
+  EXPECT_EQ(book.Sheets(0)->GetCaption(), u"Secret");
+  EXPECT_EQ(CellText(book, 0, 0, 0), core::String(3000, u'x'));
+  EXPECT_EQ(CellText(book, 0, 1, 0), u"42");
+  EXPECT_EQ(book.Password, password);
+  // msoffcrypto-tool decrypts the same file to the same records.
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  std::string output;
+  if (python.empty() ||
+      test::RunProgram({python, "-c", "import msoffcrypto, olefile"}, output) != 0)
+    return;
+  test::TempDir dir;
+  const std::vector<uint8_t> file = b.s.File();
+  dir.Write(u"secret.xls",
+            std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+  ASSERT_EQ(
+      test::RunProgram({python, "-c",
+                        "import io, sys, struct, msoffcrypto, olefile\n"
+                        "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+                        "f.load_key(password='Kennwort')\n"
+                        "out = io.BytesIO()\n"
+                        "f.decrypt(out)\n"
+                        "w = olefile.OleFileIO(out.getvalue()).openstream('Workbook').read()\n"
+                        "print(b'x' * 3000 in w, struct.pack('<d', 42.0) in w, b'Secret' in w)",
+                        core::U8(dir.File(u"secret.xls"))},
+                       output),
+      0)
+      << output;
+  EXPECT_EQ(output, "True True True\n");
 }
 
 TEST_F(XlsReaderTest, PasswordsDefaultFirstThenTheWorkbooksThenTheUsers) {
