@@ -14,6 +14,7 @@
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
+#include "wordprocessor/commands/table_width_commands.h"
 
 namespace qv::wp {
 
@@ -60,6 +61,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterTableStructureCommands(table);
   RegisterTableCellMergeCommands(table);
   RegisterTableCellFormatCommands(table);
+  RegisterTableWidthCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterHistoryViewCommands(table);
