@@ -40,6 +40,34 @@ class TablePartScratch : public TableObject {
   Report* report_;
 };
 
+void ClampPartSpans(TableObject& table, const int32_t (&rowEnds)[3],
+                    const int32_t (&columnEnds)[3]) {
+  auto endOf = [](const int32_t(&ends)[3], int32_t i) {
+    for (int32_t e : ends)
+      if (i < e) return e;
+    return ends[2];
+  };
+  for (int32_t y = 0; y < table.RowCount(); ++y) {
+    CustomTableRow* row = table.GetRow(y);
+    const int32_t rowEnd = endOf(rowEnds, y);
+    for (int32_t x = 0; x < row->CellCount(); ++x) {
+      TableCell* cell = row->GetCell(x);
+      const int32_t colSpan = std::max(std::min(cell->ColSpan(), endOf(columnEnds, x) - x), 1);
+      const int32_t rowSpan = std::max(std::min(cell->RowSpan(), rowEnd - y), 1);
+      if (colSpan == cell->ColSpan() && rowSpan == cell->RowSpan()) continue;
+      const bool cutBelow = rowSpan < cell->RowSpan();
+      cell->SetSpansUnclamped(colSpan, rowSpan);
+      if (!cutBelow || !cell->GetReport()) continue;
+      // The part keeps the text that fits the rows left; the next part shows the rest.
+      long double height = 0;
+      for (int32_t j = y; j < y + rowSpan; ++j) height += table.GetRow(j)->Height();
+      cell->Component::SetHeight(height);
+      cell->InitPart();
+      cell->DrawPart();
+    }
+  }
+}
+
 CustomEngine* PaginationEngine(Report* report) {
   CustomEngine* engine = report ? report->GetEngine() : nullptr;
   return engine && engine->Running ? engine : nullptr;
@@ -393,6 +421,7 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
     usedHeight = 0;
     return true;
   }
+  const auto dataRowsEnd = static_cast<int32_t>(rows.size());
   for (CustomTableRow* r : footerRows)
     if (r->Index >= startY + counted) {
       rows.push_back({r->Index, nullptr});
@@ -408,8 +437,13 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
 
   outTable_ = table;
   MaterializePart(*table, columns, rows);
-  table->UpdateBounds(false);
   ContinueSpans(*table, columns, rows, headerRows);
+  // A span ends with its block: header, data or footer rows and columns of the part.
+  const int32_t rowEnds[] = {headerRows, dataRowsEnd, static_cast<int32_t>(rows.size())};
+  const int32_t columnEnds[] = {static_cast<int32_t>(headers.size()),
+                                static_cast<int32_t>(headers.size() + data.size()),
+                                static_cast<int32_t>(columns.size())};
+  ClampPartSpans(*table, rowEnds, columnEnds);
   table->UpdateBounds(false);
 
   if (startX + taken >= columnCount && startY + counted >= rowCount) {

@@ -352,26 +352,36 @@ TEST(TablePaginationTest, RowsSplitOnlyWhereAllowedAndSpansContinued) {
   EXPECT_EQ(all.find(u"line 0\r\n", 1), String::npos);
   s.table->AfterPrint();
 
-  // A cell spanning rows 18 to 22 goes on at row 20 of the next part with RowSpan 3.
+  // A cell spanning rows 18 to 22 ends with the part's data rows (a footer follows) and
+  // goes on at row 19 of the next part with RowSpan 4.
   PartsOnPage p(1, 30, TablePagination::tpAcrossThenDown);
   p.t.build = [](CustomTableBuilder& b) {
     for (int32_t y = 0; y < 30; ++y) {
       b.PrintRow(0);
       b.PrintColumns();
     }
+    b.PrintRow(0, TableBandType::tbFooter);
+    b.PrintColumns();
     for (int32_t y = 0; y < 30; ++y) b.GetCellData(0, y)->SetText(u"0," + core::IntToStr(y));
     b.GetCellData(0, 18)->RowSpan = 5;
-    b.GetCellData(0, 18)->SetText(u"spanning");
+    b.GetCellData(0, 18)->SetText(u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5");
   };
   CustomTableBuilder& d = p.t.Begin();
   d.AvailableWidth = 250;
   d.AvailableHeight = 410;
   p.t.table->GetData();
-  EXPECT_EQ(p.t.table->GetCell(0, 18)->RowSpan(), 2);  // cut at the part's end
+  ASSERT_EQ(p.t.table->RowCount(), 20);  // 19 data rows and the footer
+  EXPECT_EQ(p.t.table->GetCell(0, 18)->RowSpan(), 1);
+  EXPECT_FALSE(p.t.table->GetCell(0, 19)->Hidden());
+  EXPECT_TRUE(p.t.table->GetCell(0, 18)->GetText().starts_with(u"L0"));
+  EXPECT_EQ(p.t.table->GetCell(0, 18)->GetText().find(u"L5"), String::npos);
   ASSERT_TRUE(d.PaginateNextPartTo(p.t.table, used));
   TableCell* continued = p.t.table->GetCell(0, 0);
-  EXPECT_EQ(continued->RowSpan(), 3);
-  EXPECT_TRUE(p.t.table->GetCell(0, 1)->Hidden());
+  EXPECT_EQ(continued->RowSpan(), 4);
+  // The lines that did not fit the row above the break.
+  EXPECT_NE(continued->GetText().find(u"L5"), String::npos);
+  EXPECT_EQ(continued->GetText().find(u"L0"), String::npos);
+  EXPECT_TRUE(p.t.table->GetCell(0, 3)->Hidden());
   p.t.table->AfterPrint();
 }
 
