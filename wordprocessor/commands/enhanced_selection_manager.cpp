@@ -5,10 +5,12 @@
 
 #include "platform/display/screen.h"
 #include "wordprocessor/commands/table_element_accessors.h"
+#include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_boxes.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -16,6 +18,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_vertical_border_calculator.h"
 
 namespace qv::wp {
 
@@ -156,10 +159,110 @@ bool EnhancedSelectionManager::ShouldSelectFloatingObject(const FloatingObjectBo
          point.Y >= area.Bottom;
 }
 
+namespace {
+
+bool Inside(const core::Rect& bounds, core::Point point) {
+  return point.X >= bounds.Left && point.X < bounds.Right && point.Y >= bounds.Top &&
+         point.Y < bounds.Bottom;
+}
+
+}  // namespace
+
+TableRowViewInfoBase* EnhancedSelectionManager::CalculateTableRowToResize(
+    const RichTextHitTestResultCore& hit) const {
+  if (!IsSameStory(hit) || (hit.Accuracy & 128u) == 0 || !hit.TableCell) return nullptr;
+  const TableCellViewInfo& cell = *hit.TableCell;
+  TableViewInfo& table = *cell.GetTableViewInfo();
+  const TableCellVerticalAnchor* top = table.Anchors().GetItem(cell.TopAnchorIndex());
+  if (!top) return nullptr;
+  core::Rect band = table.GetCellBounds(cell);
+  const int32_t height = std::max(top->BottomTextIndent(), minBorderWidthToHitTest_);
+  band.Top = top->VerticalPosition();
+  band.Bottom = band.Top + height;
+  TableRowViewInfoBase* row = cell.GetTableRow();
+  if (!row) return nullptr;
+  if (Inside(band, hit.LogicalPoint)) {
+    // The border above a row is the bottom border of the row before it.
+    const int32_t index = table.Rows().IndexOf(row);
+    return index > 0 ? table.Rows()[index - 1] : nullptr;
+  }
+  if (!cell.Cell()->Row()->IsLastRowInTable() || table.NextTableViewInfo()) return nullptr;
+  const TableCellVerticalAnchor* last = table.Anchors().Last();
+  if (!last) return nullptr;
+  band.Top = last->VerticalPosition();
+  band.Bottom = band.Top + height;
+  return Inside(band, hit.LogicalPoint) ? row : nullptr;
+}
+
+bool EnhancedSelectionManager::ShouldResizeTableRow(IRichTextControl* control,
+                                                    const RichTextHitTestResultCore& hit,
+                                                    TableRowViewInfoBase* row) const {
+  if (!row || !IsSameStory(hit)) return false;
+  return ChangeTableRowHeightCommand(control, 100, row->Row()).CanExecute();
+}
+
+core::Rect EnhancedSelectionManager::GetVerticalBorderHitBounds(
+    const core::Rect& border, const TableRowViewInfoBase& top,
+    const TableRowViewInfoBase& bottom) const {
+  core::Rect result = border;
+  if (&top != &bottom)
+    if (const TableCellVerticalAnchor* anchor = bottom.BottomAnchor())
+      result.Bottom = anchor->VerticalPosition();
+  if (border.Width() < minBorderWidthToHitTest_)
+    result.Left = border.Right - minBorderWidthToHitTest_;
+  return result;
+}
+
 std::unique_ptr<VirtualTableColumn>
 EnhancedSelectionManager::CalculateTableCellsToResizeHorizontally(
-    const RichTextHitTestResultCore&) const {
-  return nullptr;
+    const RichTextHitTestResultCore& hit) const {
+  if (!IsSameStory(hit) || (hit.Accuracy & 128u) == 0 || !hit.TableCell) return nullptr;
+  TableCellViewInfo& view = *hit.TableCell;
+  TableViewInfo& table = *view.GetTableViewInfo();
+  TableCell& cell = *view.Cell();
+  const int32_t rowCount = table.Rows().Count();
+  if (rowCount == 0) return nullptr;
+  const int32_t firstIndex =
+      std::min(std::max(view.StartRowIndex() - table.TopRowIndex(), 0), rowCount - 1);
+  TableRowViewInfoBase& first = *table.Rows()[firstIndex];
+  const int32_t lastIndex = std::min(
+      firstIndex + std::max(view.BottomAnchorIndex() - view.TopAnchorIndex() - 1, 0), rowCount - 1);
+  TableRowViewInfoBase& last = *table.Rows()[lastIndex];
+  const int32_t layoutStart = TableCellVerticalBorderCalculator::GetStartColumnIndex(cell, true);
+  const int32_t modelStart = cell.GetStartColumnIndexConsiderRowGrid();
+
+  std::unique_ptr<TableElementAccessorBase> element;
+  int32_t layoutIndex = layoutStart + cell.LayoutProperties().ColumnSpan;
+  int32_t modelIndex = modelStart + cell.ColumnSpan();
+  if (Inside(GetVerticalBorderHitBounds(first.GetVerticalBorderBounds(layoutIndex), first, last),
+             hit.LogicalPoint)) {
+    element = std::make_unique<TableCellAccessor>(&cell);
+  } else {
+    layoutIndex = layoutStart;
+    modelIndex = modelStart;
+    if (!Inside(GetVerticalBorderHitBounds(first.GetVerticalBorderBounds(layoutIndex), first, last),
+                hit.LogicalPoint))
+      return nullptr;
+    const int32_t index = first.Cells().IndexOf(&view);
+    if (index <= 0)
+      element = std::make_unique<TableRowBeforeAccessor>(cell.Row());
+    else
+      element = std::make_unique<TableCellAccessor>(first.Cells()[index - 1]->Cell());
+  }
+  const SelectedCellsCollection* selected = nullptr;
+  auto* model = static_cast<DocumentModel*>(pieceTable_->DocumentModel());
+  if (const Selection* selection = model->GetSelection();
+      selection && selection->PieceTable() == pieceTable_)
+    selected = dynamic_cast<const SelectedCellsCollection*>(selection->SelectedCells());
+  return wp::CalculateTableCellsToResizeHorizontally(table, *cell.Row(), modelIndex, layoutIndex,
+                                                     std::move(element), selected, minDistance_);
+}
+
+bool EnhancedSelectionManager::ShouldResizeTableCellsHorizontally(
+    IRichTextControl* control, const RichTextHitTestResultCore& hit,
+    VirtualTableColumn* column) const {
+  if (!column || column->Elements().empty() || !IsSameStory(hit)) return false;
+  return ChangeTableVirtualColumnRightCommand(control, 100, column).CanExecute();
 }
 
 int32_t EnhancedSelectionManager::WidthToLayoutUnits(const WidthUnit& width) const {

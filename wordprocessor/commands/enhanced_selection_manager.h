@@ -53,20 +53,25 @@ class EnhancedSelectionManager {
   // The model has no comments.
   bool ShouldSelectComment(const RichTextHitTestResultCore&) const { return false; }
   bool ShouldSelectCommentMoreButton(const RichTextHitTestResultCore&) const { return false; }
-  // Table border dragging is decided by the table commands; here nothing is offered.
-  TableRowViewInfoBase* CalculateTableRowToResize(const RichTextHitTestResultCore&) const {
-    return nullptr;
-  }
-  bool ShouldResizeTableRow(IRichTextControl*, const RichTextHitTestResultCore&,
-                            TableRowViewInfoBase*) const {
-    return false;
-  }
+  // The row whose bottom border the mouse is over: the band at the hit cell's top (the row
+  // before it; none for the first row) or below the table's last row when the table does
+  // not go on to the next page.
+  TableRowViewInfoBase* CalculateTableRowToResize(const RichTextHitTestResultCore& hit) const;
+  // Whether the row's height command could run.
+  bool ShouldResizeTableRow(IRichTextControl* control, const RichTextHitTestResultCore& hit,
+                            TableRowViewInfoBase* row) const;
+  // The column border under the mouse (the hit cell's right border first, then its left),
+  // followed through the rows as one draggable border; null when the mouse is over neither.
   std::unique_ptr<VirtualTableColumn> CalculateTableCellsToResizeHorizontally(
       const RichTextHitTestResultCore& hit) const;
-  bool ShouldResizeTableCellsHorizontally(IRichTextControl*, const RichTextHitTestResultCore&,
-                                          VirtualTableColumn*) const {
-    return false;
-  }
+  // Whether the border command could run over the column.
+  bool ShouldResizeTableCellsHorizontally(IRichTextControl* control,
+                                          const RichTextHitTestResultCore& hit,
+                                          VirtualTableColumn* column) const;
+  // The border's band reaching down to the bottom row, at least the minimum width wide and
+  // ending at the border's right edge.
+  core::Rect GetVerticalBorderHitBounds(const core::Rect& border, const TableRowViewInfoBase& top,
+                                        const TableRowViewInfoBase& bottom) const;
 
   // A model-units width in layout units; other width types give their raw value.
   int32_t WidthToLayoutUnits(const WidthUnit& width) const;

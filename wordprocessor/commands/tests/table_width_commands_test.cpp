@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "wordprocessor/commands/enhanced_selection_manager.h"
 #include "wordprocessor/commands/table_element_accessors.h"
 #include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -76,6 +78,21 @@ class TableWidthFixture : public ::testing::Test {
     command.UpdateUIState(state);
     ASSERT_TRUE(state.Enabled());
     command.Execute();
+  }
+  TableCellViewInfo* ViewOf(TableViewInfo& info, TableCell* cell) {
+    for (int32_t i = 0; i < info.Cells().Count(); ++i)
+      if (info.Cells()[i]->Cell() == cell) return info.Cells()[i];
+    return nullptr;
+  }
+  // An exact table-cell hit in the cell at the logical point.
+  std::unique_ptr<RichTextHitTestResultCore> HitIn(TableViewInfo& info, TableCell* cell,
+                                                   core::Point point) {
+    auto hit =
+        std::make_unique<RichTextHitTestResultCore>(&control.View().DocumentLayout(), story, 0);
+    hit->TableCell = ViewOf(info, cell);
+    hit->LogicalPoint = point;
+    hit->Accuracy = 128;
+    return hit;
   }
   int32_t Width(TableCell* cell) { return cell->GetPreferredWidth().Value(); }
   std::vector<int32_t> Widths() {
@@ -266,6 +283,73 @@ TEST_F(TableWidthFixture, TheThreeAutofits) {
   menu.UpdateUIState(off);
   EXPECT_FALSE(off.Enabled());
   EXPECT_FALSE(off.Visible());
+}
+
+TEST_F(TableWidthFixture, RowBorderBandsResizeTheRowAboveAndTheLastRow) {
+  TableViewInfo& info = Print();
+  EnhancedSelectionManager manager(story);
+  const core::Rect middle = info.GetCellBounds(*ViewOf(info, Cell(1, 0)));
+  const int32_t x = (middle.Left + middle.Right) / 2;
+  // The band at a row's top belongs to the row above; none above the first row.
+  TableRowViewInfoBase* above =
+      manager.CalculateTableRowToResize(*HitIn(info, Cell(1, 0), {x, middle.Top + 1}));
+  ASSERT_NE(above, nullptr);
+  EXPECT_EQ(above->Row(), table->Rows().Items(0));
+  EXPECT_TRUE(
+      manager.ShouldResizeTableRow(&control, *HitIn(info, Cell(1, 0), {x, middle.Top + 1}), above));
+  const core::Rect top = info.GetCellBounds(*ViewOf(info, Cell(0, 0)));
+  EXPECT_EQ(manager.CalculateTableRowToResize(*HitIn(info, Cell(0, 0), {x, top.Top + 1})), nullptr);
+  EXPECT_EQ(manager.CalculateTableRowToResize(
+                *HitIn(info, Cell(1, 0), {x, (middle.Top + middle.Bottom) / 2})),
+            nullptr);
+  // Below the last row of a table that ends on this page: the last row.
+  const int32_t bottom = info.Anchors().Last()->VerticalPosition();
+  TableRowViewInfoBase* last =
+      manager.CalculateTableRowToResize(*HitIn(info, Cell(2, 0), {x, bottom + 1}));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Row(), table->Rows().Items(2));
+  // Not without the exact cell hit.
+  auto loose = HitIn(info, Cell(1, 0), {x, middle.Top + 1});
+  loose->Accuracy = 0;
+  EXPECT_EQ(manager.CalculateTableRowToResize(*loose), nullptr);
+  EXPECT_FALSE(manager.ShouldResizeTableRow(&control, *loose, nullptr));
+}
+
+TEST_F(TableWidthFixture, ColumnBorderBandsAreAtLeastFourPixelsAndSpanAMerge) {
+  Cell(0, 1)->SetVerticalMerging(MergingState::Restart);
+  Cell(1, 1)->SetVerticalMerging(MergingState::Continue);
+  TableViewInfo& info = Print();
+  EnhancedSelectionManager manager(story);
+  const int32_t band = manager.MinBorderWidthToHitTest();
+  const int32_t border = info.GetAlignedPosition(1);
+  const core::Rect first = info.GetCellBounds(*ViewOf(info, Cell(0, 0)));
+  const int32_t y = (first.Top + first.Bottom) / 2;
+  // Just left of the border, inside the band: the first column's border, through the rows.
+  auto column = manager.CalculateTableCellsToResizeHorizontally(
+      *HitIn(info, Cell(0, 0), {border - band / 2, y}));
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->Elements().front()->Equals(TableCellAccessor(Cell(0, 0))));
+  EXPECT_TRUE(manager.ShouldResizeTableCellsHorizontally(
+      &control, *HitIn(info, Cell(0, 0), {border - band / 2, y}), column.get()));
+  // Left of the band: nothing.
+  EXPECT_EQ(manager.CalculateTableCellsToResizeHorizontally(
+                *HitIn(info, Cell(0, 0), {border - band - 2, y})),
+            nullptr);
+  // The merged cell's left border band reaches down into the row it spans.
+  const core::Rect merged = info.GetCellBounds(*ViewOf(info, Cell(0, 1)));
+  ASSERT_GT(merged.Bottom, first.Bottom);
+  auto left = manager.CalculateTableCellsToResizeHorizontally(
+      *HitIn(info, Cell(0, 1), {border - 1, first.Bottom + 2}));
+  ASSERT_NE(left, nullptr);
+  EXPECT_TRUE(left->Elements().front()->Equals(TableCellAccessor(Cell(0, 0))));
+  // The left edge of a row's first cell is its grid-before element.
+  TableCellViewInfo& corner = *ViewOf(info, Cell(2, 0));
+  const core::Rect edgeBorder = corner.GetTableRow()->GetVerticalBorderBounds(0);
+  const core::Rect cornerBounds = info.GetCellBounds(corner);
+  auto edge = manager.CalculateTableCellsToResizeHorizontally(*HitIn(
+      info, Cell(2, 0), {edgeBorder.Right - 1, (cornerBounds.Top + cornerBounds.Bottom) / 2}));
+  ASSERT_NE(edge, nullptr);
+  EXPECT_NE(dynamic_cast<TableRowBeforeAccessor*>(edge->Elements().front().get()), nullptr);
 }
 
 }  // namespace
