@@ -484,9 +484,27 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
   });
 }
 
+double PDFRenderingInterpreter::PenWidth(core::PointF from, core::PointF to) const {
+  const double lineWidth = GraphicsState().Parameters().LineWidth();
+  if (lineWidth < 0.1) return 1;
+  const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
+  double dx = to.X - from.X, dy = to.Y - from.Y;
+  const double length = std::hypot(dx, dy);
+  if (length > 0) {
+    dx /= length;
+    dy /= length;
+  } else {
+    dx = 1;
+    dy = 0;
+  }
+  const double across =
+      std::hypot(ctm.GetA() * -dy + ctm.GetC() * dx, ctm.GetB() * -dy + ctm.GetD() * dx);
+  return std::max(1.0, across * lineWidth * Mapping().Scale);
+}
+
 void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
                                             const PDFGraphicsPath& pagePath,
-                                            const gfx::Paint& paint) {
+                                            const gfx::Paint& paint, bool flatCaps) {
   const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
   const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
   const double scale = Mapping().Scale;
@@ -522,6 +540,7 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
                : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
                                                                        : gfx::LineJoin::Miter;
   style.MiterLimit = parameters.MiterLimit();
+  if (flatCaps) style.Cap = gfx::LineCap::Butt;
   if (const PDFLineStyle* dash = parameters.LineStyle(); dash && dash->IsDashed()) {
     // Dashes are lengths of user space along the line, so they follow the zoom.
     const double factor = along * scale;
@@ -554,11 +573,75 @@ void PDFRenderingInterpreter::StrokePaths() {
   gfx::Paint paint;
   std::unique_ptr<img::Bitmap> texture;
   if (!MakePaint(true, paint, texture)) return;
-  const PDFGraphicsPaths pagePaths =
-      PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
+  const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
+  const PDFGraphicsPaths pagePaths = PDFGraphicsPath::Transform(Paths(), ctm);
+  // One segment of user space, stroked on its own (lengthened at both ends by `extend`).
+  const auto strokeSegment = [&](core::PointF from, core::PointF to, double extend, bool flat) {
+    double dx = to.X - from.X, dy = to.Y - from.Y;
+    const double length = std::hypot(dx, dy);
+    if (length > 0 && extend > 0) {
+      dx *= extend / length;
+      dy *= extend / length;
+      from = {static_cast<float>(from.X - dx), static_cast<float>(from.Y - dy)};
+      to = {static_cast<float>(to.X + dx), static_cast<float>(to.Y + dy)};
+    }
+    PDFGraphicsPaths one;
+    one.push_back(std::make_unique<PDFGraphicsPath>(from));
+    one.back()->AppendLineSegment(to);
+    const PDFGraphicsPaths page = PDFGraphicsPath::Transform(one, ctm);
+    StrokeSubpath(*one[0], *page[0], paint, flat);
+  };
+  const double lineWidth = GraphicsState().Parameters().LineWidth();
+  const double scale = Mapping().Scale;
   for (size_t i = 0; i < Paths().size() && i < pagePaths.size(); ++i) {
-    if (Paths()[i]->SegmentCount() == 0) continue;
-    StrokeSubpath(*Paths()[i], *pagePaths[i], paint);
+    const PDFGraphicsPath& path = *Paths()[i];
+    const int32_t count = path.SegmentCount();
+    if (count == 0) continue;
+    // A rectangle whose pens across its sides differ by a factor of two: each side alone
+    // with flat ends, lengthened by half the other pen so the corners close.
+    if (const auto* box = dynamic_cast<const PDFRectangularGraphicsPath*>(&path);
+        box && lineWidth >= 0.1) {
+      const PDFRectangle& r = box->Rectangle();
+      const double horizontal = PenWidth({r.Left, r.Bottom}, {r.Right, r.Bottom});
+      const double vertical = PenWidth({r.Left, r.Bottom}, {r.Left, r.Top});
+      const double ratio = horizontal / vertical;
+      if (ratio <= 0.5 || ratio >= 2) {
+        const double ux = std::hypot(ctm.GetA(), ctm.GetB()) * scale;
+        const double uy = std::hypot(ctm.GetC(), ctm.GetD()) * scale;
+        const double alongX = ux > 0 ? vertical / 2 / ux : 0,
+                     alongY = uy > 0 ? horizontal / 2 / uy : 0;
+        strokeSegment({r.Left, r.Bottom}, {r.Right, r.Bottom}, alongX, true);
+        strokeSegment({r.Left, r.Top}, {r.Right, r.Top}, alongX, true);
+        strokeSegment({r.Left, r.Bottom}, {r.Left, r.Top}, alongY, true);
+        strokeSegment({r.Right, r.Bottom}, {r.Right, r.Top}, alongY, true);
+        continue;
+      }
+    }
+    // A pen whose width changes along the subpath strokes each segment on its own.
+    bool varies = false;
+    if (count >= 2 && !path.HasCurves()) {
+      core::PointF from = path.StartPoint();
+      double first = -1;
+      for (int32_t k = 0; k < count && !varies; ++k) {
+        const core::PointF to = path.GetSegment(k).EndPoint;
+        const double w = PenWidth(from, to);
+        if (first < 0)
+          first = w;
+        else
+          varies = first < 1.001 ? w >= 1.001 : std::fabs(w - first) > 0.5;
+        from = to;
+      }
+    }
+    if (varies) {
+      core::PointF from = path.StartPoint();
+      for (int32_t k = 0; k < count; ++k) {
+        const core::PointF to = path.GetSegment(k).EndPoint;
+        strokeSegment(from, to, 0, false);
+        from = to;
+      }
+      continue;
+    }
+    StrokeSubpath(path, *pagePaths[i], paint);
   }
 }
 

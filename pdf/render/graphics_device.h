@@ -130,8 +130,10 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   // The soft mask's alpha over `rect` (straight ARGB, alpha channel), or an empty bitmap
   // when the mask shows nothing.
   platform::imaging::Bitmap RenderSoftMask(PDFCustomSoftMask& mask, const core::Rect& rect);
+  // The pen's device width across a segment of user space (1 for a hairline).
+  double PenWidth(core::PointF from, core::PointF to) const;
   void StrokeSubpath(const PDFGraphicsPath& userPath, const PDFGraphicsPath& pagePath,
-                     const platform::graphics::Paint& paint);
+                     const platform::graphics::Paint& paint, bool flatCaps = false);
   void DrawRasterImage(const PDFDocumentImage& image, const PDFImageDataCacheItem& item,
                        const std::vector<uint8_t>* raster, PDFImageDataSource* source,
                        const platform::graphics::AffineMatrix& placement);

@@ -94,6 +94,20 @@ TEST(PDFGraphicsDeviceTest, DashesAndDotsFollowTheZoom) {
   EXPECT_LT(PixelInk(dashed, 8, 50), 30);
 }
 
+// Under a matrix four times taller than wide a rectangle's sides take the pen across
+// them (8 pixels for the top and bottom, 2 for the sides), and so do the segments of a
+// polyline.
+TEST(PDFGraphicsDeviceTest, PensAcrossEachSideUnderAStretch) {
+  for (const std::string& path :
+       {std::string("20 5 60 10 re S"), std::string("20 5 m 80 5 l 80 15 l 20 15 l h S")}) {
+    const auto b = RenderContent("1 0 0 4 0 0 cm 2 w " + path);
+    EXPECT_GT(PixelInk(b, 20, 60), 200) << path;  // the left side
+    EXPECT_EQ(PixelInk(b, 23, 60), 0) << path;    // 2 pixels wide
+    EXPECT_GT(PixelInk(b, 50, 37), 200) << path;  // the top, 8 pixels wide
+    EXPECT_GT(PixelInk(b, 50, 43), 200) << path;
+  }
+}
+
 TEST(PDFGraphicsDeviceTest, ClipsAndRestore) {
   const std::string fill = "1 0 0 rg 0 0 100 100 re f";
   struct Case {
