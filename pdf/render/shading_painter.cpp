@@ -114,10 +114,15 @@ bool PDFShadingPainter::MakePaint(const PDFCustomShading& shading,
   // circles cover the page.
   const double dr = r1 - r0, dc = std::hypot(x1 - x0, y1 - y0);
   const double reach = (pageDiagonal / std::max(scale, 1e-9)) + dc + std::max(r0, r1);
-  const double spread = std::max(std::fabs(dr), 1e-9);
+  // How fast the circles grow or travel per unit of the parameter: the extension's
+  // parameter range stays as short as covering the page needs, so the ramp keeps its
+  // share of the gradient's stop positions.
+  const double spread = std::max({std::fabs(dr), dc, 1e-9});
   double lo = 0, hi = 1;
-  if (gradient->ExtendX()) lo = dr > 0 ? -r0 / dr : -reach / spread - 1;
-  if (gradient->ExtendY()) hi = dr < 0 ? 1 + r1 / -dr : 1 + reach / spread;
+  if (gradient->ExtendX())
+    lo = dr > 0 ? std::max(-r0 / dr, -reach / spread - 1) : -reach / spread - 1;
+  if (gradient->ExtendY())
+    hi = dr < 0 ? std::min(1 + r1 / -dr, 1 + reach / spread) : 1 + reach / spread;
   lo = std::max(lo, -1e6);
   hi = std::min(hi, 1e6);
   const double a = std::max(std::fabs((x1 + r1) - (x0 + r0)), std::fabs((x1 - r1) - (x0 - r0)));

@@ -256,6 +256,16 @@ TEST(PDFGraphicsDeviceTest, TilingPatternsAndShadings) {
   EXPECT_GT(test::PixelGreen(patterned, 10, 50), 250);
   EXPECT_LT(PixelRed(patterned, 10, 50), 5);
   EXPECT_GT(PixelRed(patterned, 27, 50), 230);
+  // Circles of one radius moving along a line, extended: a capsule both ways.
+  std::map<int, std::string> capsule = objects;
+  capsule[8] =
+      "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [30 50 10 70 50 10] /Extend "
+      "[true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] "
+      "/N 1 >> >>";
+  const auto moving = RenderContent("/Radial sh", resources, capsule);
+  EXPECT_GT(PixelRed(moving, 5, 50), 240);
+  EXPECT_GT(PixelBlue(moving, 95, 50), 240);
+  EXPECT_EQ(PixelInk(moving, 50, 10), 0);
   const auto radial = RenderContent("/Radial sh", resources, objects);
   EXPECT_GT(PixelRed(radial, 50, 50), 240);
   EXPECT_GT(PixelBlue(radial, 3, 3), 250);  // outside the end circle, extended
