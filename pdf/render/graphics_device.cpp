@@ -484,19 +484,23 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
   });
 }
 
+namespace {
+
+// The unit vector from one point to another; along x when they are the same.
+std::pair<double, double> DeviceDirection(core::PointF from, core::PointF to) {
+  const double dx = to.X - from.X, dy = to.Y - from.Y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return {1, 0};
+  return {dx / length, dy / length};
+}
+
+}  // namespace
+
 double PDFRenderingInterpreter::PenWidth(core::PointF from, core::PointF to) const {
   const double lineWidth = GraphicsState().Parameters().LineWidth();
   if (lineWidth < 0.1) return 1;
   const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
-  double dx = to.X - from.X, dy = to.Y - from.Y;
-  const double length = std::hypot(dx, dy);
-  if (length > 0) {
-    dx /= length;
-    dy /= length;
-  } else {
-    dx = 1;
-    dy = 0;
-  }
+  const auto [dx, dy] = DeviceDirection(from, to);
   const double across =
       std::hypot(ctm.GetA() * -dy + ctm.GetC() * dx, ctm.GetB() * -dy + ctm.GetD() * dx);
   return std::max(1.0, across * lineWidth * Mapping().Scale);
@@ -515,15 +519,7 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
     q = userPath.GetSegment(i).EndPoint;
     if (!(q == p)) break;
   }
-  double dx = q.X - p.X, dy = q.Y - p.Y;
-  const double length = std::hypot(dx, dy);
-  if (length > 0) {
-    dx /= length;
-    dy /= length;
-  } else {
-    dx = 1;
-    dy = 0;
-  }
+  const auto [dx, dy] = DeviceDirection(p, q);
   const auto lengthOf = [&](double x, double y) {
     return std::hypot(ctm.GetA() * x + ctm.GetC() * y, ctm.GetB() * x + ctm.GetD() * y);
   };
