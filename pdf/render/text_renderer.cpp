@@ -80,14 +80,14 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
   }
   entry->UseEmbeddedEncoding = data.UseEmbeddedEncoding;
   if (auto registered = platform::fonts::FindPrivateFont(data.Name))
-    entry->Face = gfx::GlyphOutlineFace::FromPrivateFont(std::move(registered));
+    entry->Face = gfx::GlyphOutlineFace::Shared(registered);
   if (!entry->Face) {
     const core::String family = PDFSystemFontNamesHolder::Instance().GetActualFontName(data.Name);
     platform::fonts::FontFaceLocation location;
     if (platform::fonts::ResolveInstalledFace(family, data.Weight >= 600, data.Italic, location) ||
         platform::fonts::ResolveInstalledFace(u"Liberation Sans", data.Weight >= 600, data.Italic,
                                               location))
-      entry->Face = gfx::GlyphOutlineFace::FromFile(location.File, location.Index);
+      entry->Face = gfx::GlyphOutlineFace::Shared(location.File, location.Index);
   }
   return fonts_.emplace(font, std::move(entry)).first->second.get();
 }

@@ -1100,11 +1100,13 @@ void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const Canva
   if (glyphs.empty() || state_->PathMode) return;
   const AffineMatrix m = transform_.After(glyphToUser);
   if (!CanvasTransformUsable(m)) return;
-  // An em of more than a page's pixels would make huge masks: such glyphs are filled as
-  // paths, and past a million pixels they show nothing anyway.
-  const double em = std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
+  // Large or strongly stretched glyphs are filled as paths: Cairo's masks of them would be
+  // huge, and Cairo refuses some of them (its context would stay broken). Past a million
+  // pixels an em shows nothing anyway.
+  const double em =
+      std::max({std::fabs(m.M11), std::fabs(m.M12), std::fabs(m.M21), std::fabs(m.M22)});
   if (!(em <= 1e6)) return;
-  if (em > 2048) {
+  if (em > 256 || std::fabs(m.M11 * m.M22 - m.M12 * m.M21) < em * em / 64) {
     Canvas::DrawGlyphs(face, glyphs, glyphToUser, paint, bold);
     return;
   }
@@ -1115,7 +1117,9 @@ void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const Canva
   for (const CanvasGlyph& glyph : glyphs) {
     const double x = m.M11 * glyph.X + m.M21 * glyph.Y + m.Dx;
     const double y = m.M12 * glyph.X + m.M22 * glyph.Y + m.Dy;
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
+    // Cairo keeps glyph positions in fixed point: far-off glyphs (never on a surface) stay
+    // out of its range.
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
       continue;
     // Baselines go to the nearest whole pixel: a quarter phase across them too would
     // multiply the masks Cairo keeps by four for little gain.

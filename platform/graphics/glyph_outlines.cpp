@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,9 +27,10 @@ struct GlyphOutlineLibrary {
   ~GlyphOutlineLibrary() {
     if (Library) FT_Done_FreeType(Library);
   }
+  // Never destroyed: faces kept until the end of the program close on it.
   static GlyphOutlineLibrary& Instance() {
-    static GlyphOutlineLibrary library;
-    return library;
+    static GlyphOutlineLibrary* library = new GlyphOutlineLibrary();
+    return *library;
   }
 };
 
@@ -191,6 +193,68 @@ std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromFile(const std::st
   face->glyphCount_ = static_cast<uint32_t>(ft->num_glyphs);
   face->unitsPerEm_ = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
   return face;
+}
+
+namespace {
+
+// The faces kept for reuse, the most recent last; a private font's entry holds the font.
+struct GlyphOutlineShared {
+  static constexpr size_t kKept = 64;
+  std::mutex Mutex;
+  struct Entry {
+    std::string File;
+    int32_t Index = 0;
+    const fonts::PrivateFont* Font = nullptr;
+    std::shared_ptr<const GlyphOutlineFace> Face;
+  };
+  std::vector<Entry> Entries;
+
+  template <typename Match, typename Make>
+  std::shared_ptr<const GlyphOutlineFace> Find(Match match, Make make, Entry entry) {
+    const std::lock_guard lock(Mutex);
+    for (size_t i = 0; i < Entries.size(); ++i)
+      if (match(Entries[i])) {
+        Entry found = std::move(Entries[i]);
+        Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(i));
+        Entries.push_back(std::move(found));
+        return Entries.back().Face;
+      }
+    entry.Face = make();
+    if (!entry.Face) return nullptr;
+    if (Entries.size() >= kKept) Entries.erase(Entries.begin());
+    Entries.push_back(std::move(entry));
+    return Entries.back().Face;
+  }
+
+  // Never destroyed: its faces would close on libraries already gone at exit.
+  static GlyphOutlineShared& Instance() {
+    static GlyphOutlineShared* shared = new GlyphOutlineShared();
+    return *shared;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::Shared(
+    const std::shared_ptr<const fonts::PrivateFont>& font) {
+  if (!font) return nullptr;
+  GlyphOutlineShared::Entry entry;
+  entry.Font = font.get();
+  return GlyphOutlineShared::Instance().Find(
+      [&](const GlyphOutlineShared::Entry& e) { return e.Font == font.get(); },
+      [&] { return FromPrivateFont(font); }, std::move(entry));
+}
+
+std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::Shared(const std::string& file,
+                                                                 int32_t index) {
+  GlyphOutlineShared::Entry entry;
+  entry.File = file;
+  entry.Index = index;
+  return GlyphOutlineShared::Instance().Find(
+      [&](const GlyphOutlineShared::Entry& e) {
+        return !e.Font && e.File == file && e.Index == index;
+      },
+      [&] { return FromFile(file, index); }, std::move(entry));
 }
 
 GlyphOutlineFace::~GlyphOutlineFace() {

@@ -25,6 +25,11 @@ class GlyphOutlineFace {
       std::shared_ptr<const fonts::PrivateFont> font);
   // A face of a font file; null when FreeType cannot open it.
   static std::shared_ptr<const GlyphOutlineFace> FromFile(const std::string& file, int32_t index);
+  // The same, shared: the last 64 faces asked for are kept (with their outlines and
+  // Cairo's masks of them), so drawing page after page reuses them.
+  static std::shared_ptr<const GlyphOutlineFace> Shared(
+      const std::shared_ptr<const fonts::PrivateFont>& font);
+  static std::shared_ptr<const GlyphOutlineFace> Shared(const std::string& file, int32_t index);
   ~GlyphOutlineFace();
   GlyphOutlineFace(const GlyphOutlineFace&) = delete;
   GlyphOutlineFace& operator=(const GlyphOutlineFace&) = delete;
