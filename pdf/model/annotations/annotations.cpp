@@ -18,9 +18,9 @@ void PDFFileAttachmentAnnotation::ReadProperties(PDFDictionary& dictionary) {
   try {
     PDFDictionary* fileSpec = dictionary.GetDictionary(u"FS");
     if (!fileSpec) return;
-    Ref<PDFFileSpecification> specification = MakeRef<PDFFileSpecification>(this);
-    specification->Read(fileSpec);
-    fileSpecification_ = std::move(specification);
+    Ref<PDFFileSpecification> file = MakeRef<PDFFileSpecification>(this);
+    file->Read(fileSpec);
+    fileSpecification_ = std::move(file);
   } catch (const core::Exception&) {
     // A file spec that cannot be read attaches nothing.
   }
@@ -32,8 +32,8 @@ PDFFileSpecification* PDFFileAttachmentAnnotation::FileSpecification() {
 }
 
 PDFFileAttachment* PDFFileAttachmentAnnotation::Attachment() {
-  PDFFileSpecification* specification = FileSpecification();
-  return specification ? &specification->Attachment() : nullptr;
+  PDFFileSpecification* file = FileSpecification();
+  return file ? &file->Attachment() : nullptr;
 }
 
 }  // namespace qv::pdf

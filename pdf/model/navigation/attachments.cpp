@@ -232,10 +232,10 @@ int32_t PDFFileAttachmentList::IndexOf(const PDFFileAttachment* attachment) cons
 }
 
 PDFFileAttachment& PDFFileAttachmentList::Add() {
-  Ref<PDFFileSpecification> specification = MakeRef<PDFFileSpecification>(nullptr);
-  items_.push_back(specification);
-  if (catalog_ && lockCount_ == 0) catalog_->Names().AddFileSpecification(specification.get());
-  return specification->Attachment();
+  Ref<PDFFileSpecification> file = MakeRef<PDFFileSpecification>(nullptr);
+  items_.push_back(file);
+  if (catalog_ && lockCount_ == 0) catalog_->Names().AddFileSpecification(file.get());
+  return file->Attachment();
 }
 
 Ref<PDFFileSpecification> PDFFileAttachmentList::Extract(PDFFileAttachment* attachment) {
@@ -250,9 +250,9 @@ Ref<PDFFileSpecification> PDFFileAttachmentList::TakeOut(PDFFileAttachment* atta
                                                          bool extract) {
   const int32_t index = IndexOf(attachment);
   if (index < 0) return nullptr;
-  Ref<PDFFileSpecification> specification = items_[static_cast<size_t>(index)];
+  Ref<PDFFileSpecification> file = items_[static_cast<size_t>(index)];
   items_.erase(items_.begin() + index);
-  if (!catalog_ || lockCount_ != 0) return specification;
+  if (!catalog_ || lockCount_ != 0) return file;
   ++lockCount_;
   struct Unlock {
     int32_t& count;
@@ -262,28 +262,28 @@ Ref<PDFFileSpecification> PDFFileAttachmentList::TakeOut(PDFFileAttachment* atta
   PDFEmbeddedFileSpecificationTree& tree = names.EmbeddedFileSpecifications();
   bool inNames = false;
   for (const core::String& key : tree.Keys())
-    if (SameFileSpecification(tree.GetValue(key), specification.get())) {
+    if (SameFileSpecification(tree.GetValue(key), file.get())) {
       inNames = true;
       break;
     }
   if (inNames) {
     if (extract)
-      names.ExtractFileSpecification(specification.get());
+      names.ExtractFileSpecification(file.get());
     else
-      names.RemoveFileSpecification(specification.get());
-    return specification;
+      names.RemoveFileSpecification(file.get());
+    return file;
   }
   // An annotation's attachment goes with its annotation.
   EnumFileAttachmentAnnotations(*catalog_, [&](PDFPageData& data, PDFAnnotationList& list,
                                                size_t at, PDFFileAttachmentAnnotation& annotation) {
-    if (!SameFileSpecification(annotation.FileSpecification(), specification.get())) return false;
+    if (!SameFileSpecification(annotation.FileSpecification(), file.get())) return false;
     const Ref<PDFCustomAnnotation> hold(&annotation);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     data.SetAnnotationsChanged();
     catalog_->Changed(kPDFChangeModified | kPDFChangeAttachments);
     return true;
   });
-  return specification;
+  return file;
 }
 
 void PDFFileAttachmentList::Refresh() {
@@ -293,24 +293,22 @@ void PDFFileAttachmentList::Refresh() {
     int32_t& count;
     ~Unlock() { --count; }
   } unlock{lockCount_};
-  const auto listed = [&](const PDFFileSpecification* specification) {
+  const auto listed = [&](const PDFFileSpecification* file) {
     return std::any_of(items_.begin(), items_.end(), [&](const Ref<PDFFileSpecification>& item) {
-      return SameFileSpecification(item.get(), specification);
+      return SameFileSpecification(item.get(), file);
     });
   };
   try {
     PDFEmbeddedFileSpecificationTree& tree = catalog_->Names().EmbeddedFileSpecifications();
     for (const core::String& key : tree.Keys())
-      if (PDFFileSpecification* specification = tree.GetValue(key);
-          specification && !listed(specification))
-        items_.emplace_back(specification);
+      if (PDFFileSpecification* file = tree.GetValue(key); file && !listed(file))
+        items_.emplace_back(file);
   } catch (const core::Exception&) {
   }
   EnumFileAttachmentAnnotations(*catalog_, [&](PDFPageData&, PDFAnnotationList&, size_t,
                                                PDFFileAttachmentAnnotation& annotation) {
-    if (PDFFileSpecification* specification = annotation.FileSpecification();
-        specification && !listed(specification))
-      items_.emplace_back(specification);
+    if (PDFFileSpecification* file = annotation.FileSpecification(); file && !listed(file))
+      items_.emplace_back(file);
     return false;
   });
 }
