@@ -1,7 +1,8 @@
 // Table commands over a 1,000-row table of 5 columns: Insert Table of 100 by 20, Insert Row
 // Below and Insert Column Left, Delete Columns over every row, Merge Cells over a 50 by 10
-// block and Split Cells of it into 2 by 2, Select Column over every row, and the undo of
-// each. The view has a caret but no pages: these figures are the model's cost.
+// block and Split Cells of it into 2 by 2, Select Column over every row, an alignment over
+// every cell, a column border dragged across every row, and the undo of each. The view has a caret
+// but no pages: these figures are the model's cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,9 +11,12 @@
 
 #include "bench/support/short_run.h"
 #include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/table_cell_format_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
+#include "wordprocessor/commands/table_width_commands.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -21,6 +25,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_grid.h"
 
 namespace {
 
@@ -212,5 +217,39 @@ void BM_SelectColumn(benchmark::State& state) {
   control.UndoAll();
 }
 BENCHMARK(BM_SelectColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_AlignmentOverTable(benchmark::State& state) {
+  TimeWithUndo(
+      state,
+      [](TablesBenchControl& control) {
+        control.PlaceCaret(0, 0);
+        control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
+            control.Cell(0, 0), control.Cell(control.GetTable().Rows().Count() - 1, 4));
+      },
+      [](TablesBenchControl& control) {
+        ToggleTableCellsMiddleCenterAlignmentCommand(&control).Execute();
+      });
+}
+BENCHMARK(BM_AlignmentOverTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The second column's right border moved to a new position in every row; the laid-out
+// grid is given (1,000 layout units a column), nothing is laid out.
+void BM_BorderDragAcrossRows(benchmark::State& state) {
+  TimeWithUndo(
+      state, [](TablesBenchControl& control) { control.PlaceCaret(0, 0); },
+      [](TablesBenchControl& control) {
+        Table& table = control.GetTable();
+        std::vector<int32_t> grid = {0, 1000, 2000, 3000, 4000, 5000};
+        Counted<TableViewInfo> info(new TableViewInfo(
+            &table, nullptr, nullptr, std::make_unique<VerticalBorderPositions>(grid, grid), 0,
+            nullptr, false));
+        VirtualTableColumn column;
+        for (int32_t r = 0; r < table.Rows().Count(); ++r)
+          column.Elements().push_back(std::make_unique<TableCellAccessor>(control.Cell(r, 1)));
+        column.SetTableViewInfo(info.Get());
+        ChangeTableVirtualColumnRightCommand(&control, 2500, &column).Execute();
+      });
+}
+BENCHMARK(BM_BorderDragAcrossRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
