@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "core/stream.h"
+#include "platform/storage/utf8_append.h"
 
 namespace qv::platform::storage {
 
@@ -98,24 +99,6 @@ size_t XmlUtf8Length(const uint8_t* p) {
   return XmlAllowedChar(code) ? length : 0;
 }
 
-void XmlAppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
 std::string_view XmlView(const uint8_t* from, const uint8_t* to) {
   return std::string_view(reinterpret_cast<const char*>(from), static_cast<size_t>(to - from));
 }
@@ -167,7 +150,7 @@ bool XmlUtf16ToUtf8(const uint8_t* data, size_t size, bool bigEndian, std::vecto
       return false;
     }
     chunk.clear();
-    XmlAppendUtf8(chunk, code);
+    AppendUtf8(chunk, code);
     out.insert(out.end(), chunk.begin(), chunk.end());
   }
   return size % 2 == 0;
@@ -423,7 +406,7 @@ bool XmlReader::DecodeReference(const uint8_t*& p, std::string& out, std::string
     if (p == digits || *p != ';') return Fail("CharRef: invalid decimal value", at);
     ++p;
     if (!XmlAllowedChar(code)) return Fail("CharRef: invalid xmlChar value", at);
-    XmlAppendUtf8(out, code);
+    AppendUtf8(out, code);
     return true;
   }
   if (!kXmlBytes.NameStart[*p]) return Fail("EntityRef: no name", at);
