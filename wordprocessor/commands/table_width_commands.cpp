@@ -361,16 +361,27 @@ wp::Table* ToggleTableAutoFitCommandBase::GetTargetTable() {
 }
 
 void ToggleTableAutoFitCommandBase::ApplyRealWidths(wp::Table& table) {
-  ActiveView()->EnsureFormattingCompleteForSelection();
-  wp::CaretPosition* caret = ActiveView()->CaretPosition();
-  TableViewInfo* view = nullptr;
-  if (caret && caret->Update(DocumentLayoutDetailsLevel::TableCell) &&
-      caret->LayoutPosition().TableCell) {
-    // The caret may rest in a table nested in the target: climb to the target's view.
-    view = caret->LayoutPosition().TableCell->GetTableViewInfo();
+  RichTextView& activeView = *ActiveView();
+  activeView.EnsureFormattingCompleteForSelection();
+  // The caret may rest in a table nested in the target: climb to the target's view.
+  auto viewOf = [&table](const DocumentLayoutPosition& position) -> TableViewInfo* {
+    TableViewInfo* view = position.TableCell ? position.TableCell->GetTableViewInfo() : nullptr;
     while (view && view->GetTable() != &table)
       view = view->ParentTableCellViewInfo() ? view->ParentTableCellViewInfo()->GetTableViewInfo()
                                              : nullptr;
+    return view;
+  };
+  TableViewInfo* view = nullptr;
+  wp::CaretPosition* caret = activeView.CaretPosition();
+  if (caret && caret->Update(DocumentLayoutDetailsLevel::TableCell))
+    view = viewOf(caret->LayoutPosition());
+  // Else the layout at the selection's start, then at its end.
+  const Selection& selection = *DocumentModel()->GetSelection();
+  for (const int32_t at : {selection.NormalizedStart(), selection.NormalizedEnd()}) {
+    if (view) break;
+    DocumentLayoutPosition position(&activeView.DocumentLayout(), ActivePieceTable(), at);
+    if (position.Update(activeView.DocumentLayout().Pages, DocumentLayoutDetailsLevel::TableCell))
+      view = viewOf(position);
   }
   if (!view || !view->GetVerticalBorderPositions()) RaiseInternalError();
   FromAutoToRealWidthsTableCalculator::ApplyRealWidthToTable(
