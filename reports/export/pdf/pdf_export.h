@@ -254,6 +254,9 @@ class PDFExport : public BaseDialogExportFilter {
   // over the view's size with the resources `draw` returns; returns its number.
   int32_t WriteAppearance(View& view, const std::string& procSet,
                           const std::function<std::string()>& draw);
+  // Numbers the next field, lists it in the form and the page's annotations and opens its
+  // widget dictionary; returns the number.
+  int32_t BeginWidget();
   // The field's name: the object's name and the field's serial number.
   std::string FieldName(View& view, int32_t n) const;
   // The default appearance of a field's font, as a hex string of object n.

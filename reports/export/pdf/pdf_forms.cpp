@@ -115,6 +115,19 @@ int32_t PDFExport::WriteAppearance(View& view, const std::string& procSet,
   return n;
 }
 
+int32_t PDFExport::BeginWidget() {
+  core::Stream& out = *pdf_;
+  const int32_t n = poh_.UpdateXRef();
+  acroFormsRefs_.push_back(n);
+  if (pageAnnots_) pageAnnots_->Add(n);
+  WriteAnsiLn(out, ObjHeader(n));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Annot");
+  WriteAnsiLn(out, "/Subtype /Widget");
+  WriteAnsiLn(out, "/F 4");
+  return n;
+}
+
 void PDFExport::ExportTextField(CustomMemoView& memo, bool metafileAppearance) {
   const platform::fonts::Font& font = memo.Font();
   PDFFont& fieldFont = GetAcroFont(poh_, *fonts_, font, partialEmbedding_);
@@ -146,18 +159,11 @@ void PDFExport::ExportTextField(CustomMemoView& memo, bool metafileAppearance) {
     return DefaultExportObjectParameters();
   }();
   core::Stream& out = *pdf_;
-  const int32_t n = poh_.UpdateXRef();
-  acroFormsRefs_.push_back(n);
-  if (pageAnnots_) pageAnnots_->Add(n);
   PDFRectF r = GetObjectRect(memo);
   r.Left += 0.75L * std::max<long double>(memo.GapX() - 2, 0);
   r.Top -= offset;
   const HAlign align = memo.GetHAlign();
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, "/F 4");
+  const int32_t n = BeginWidget();
   WriteAnsiLn(out, "/FT /Tx");
   WriteAnsiLn(out, params.MultiLine ? "/Ff 4096" : "/Ff 0");
   if (params.MaxLength > 0) WriteAnsiLn(out, "/MaxLen " + std::to_string(params.MaxLength));
@@ -191,14 +197,7 @@ void PDFExport::ExportChoiceField(CustomListControlView& view) {
   });
 
   core::Stream& out = *pdf_;
-  const int32_t n = poh_.UpdateXRef();
-  acroFormsRefs_.push_back(n);
-  if (pageAnnots_) pageAnnots_->Add(n);
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, "/F 4");
+  const int32_t n = BeginWidget();
   WriteAnsiLn(out, "/Rect [ " + stLeft_ + " " + stBottom_ + " " + stRight_ + " " + stTop_ + " ]");
   WriteAnsiLn(out, "/FT /Ch");
   WriteAnsiLn(out, "/P " + ObjRef(currentPageNo_));
@@ -261,15 +260,8 @@ void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) 
   const int32_t off = appearance(false);
 
   core::Stream& out = *pdf_;
-  const int32_t n = poh_.UpdateXRef();
-  acroFormsRefs_.push_back(n);
-  if (pageAnnots_) pageAnnots_->Add(n);
   const char* state = box.Checked() ? "/Yes" : "/Off";
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, "/F 4");
+  const int32_t n = BeginWidget();
   WriteAnsiLn(out, "/AP << /N << /Off " + ObjRef(off) + " /Yes " + ObjRef(on) + " >> >> ");
   WriteAnsiLn(out, "/FT /Btn ");
   WriteAnsiLn(out, "/H /N ");
@@ -312,14 +304,7 @@ void PDFExport::ExportImageButton(PictureView& picture) {
            " >>";
   });
 
-  const int32_t n = poh_.UpdateXRef();
-  acroFormsRefs_.push_back(n);
-  if (pageAnnots_) pageAnnots_->Add(n);
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, "/F 4");
+  const int32_t n = BeginWidget();
   WriteAnsiLn(out, "/FT /Btn");
   WriteAnsiLn(out, "/Ff 65536");
   WriteAnsiLn(out, "/H /N");

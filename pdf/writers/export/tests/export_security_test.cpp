@@ -2,13 +2,11 @@
 // protected files as qpdf and poppler open them with each password.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/file_utils.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/tests/export_test_link.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -62,26 +60,9 @@ TEST(PSPDFSecurityTest, PermissionsAndDictionary) {
             PSPDFEncryptCustomHelper::PadPassword(u"01234567890123456789012345678901"));
 }
 
-bool Installed(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunTool(const std::string& command, int& status) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
-
 TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
-  if (!Installed("qpdf") || !Installed("pdftotext") || !Installed("pdfinfo")) {
+  if (qv::test::FindProgram("qpdf").empty() || qv::test::FindProgram("pdftotext").empty() ||
+      qv::test::FindProgram("pdfinfo").empty()) {
     GTEST_LOG_(INFO) << "qpdf or poppler-utils is not installed; peer checks skipped";
     return;
   }
@@ -113,11 +94,12 @@ TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
     options.SecurityOptions.AllowActions &=
         static_cast<uint8_t>(~Bit(PSPDFDocumentAction::pdaContentCopy));
     ASSERT_TRUE(ExportToPDFFile(path, link, false, nullptr));
-    const std::string pdf = "'" + core::U8(path) + "'";
+    const std::string pdf = core::U8(path);
     const std::string user = c.user;
-    int status = 0;
-    std::string shown = RunTool("qpdf --show-encryption --password='" + user + "' " + pdf, status);
-    EXPECT_EQ(status, 0) << shown;
+    std::string shown;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", "--show-encryption", "--password=" + user, pdf}, shown),
+              0)
+        << shown;
     EXPECT_NE(shown.find(c.revision), std::string::npos) << shown;
     EXPECT_NE(shown.find("extract for any purpose: not allowed"), std::string::npos) << shown;
     EXPECT_NE(shown.find("print low resolution: allowed"), std::string::npos) << shown;
@@ -126,24 +108,25 @@ TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
     if (*c.owner) passwords.push_back(c.owner);
     if (user.size() > 32) passwords.push_back(user.substr(0, 32));
     for (const std::string& password : passwords) {
-      std::string check = RunTool("qpdf --check --password='" + password + "' " + pdf, status);
-      EXPECT_EQ(status, 0) << password << "\n" << check;
-      std::string text =
-          RunTool(std::string("pdftotext ") + (password == c.owner ? "-opw '" : "-upw '") +
-                      password + "' " + pdf + " -",
-                  status);
+      std::string check, text;
+      EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", "--password=" + password, pdf}, check), 0)
+          << password << "\n"
+          << check;
+      qv::test::RunProgram({"pdftotext", password == c.owner ? "-opw" : "-upw", password, pdf, "-"},
+                           text);
       EXPECT_NE(text.find("Protected text"), std::string::npos) << password << "\n" << text;
       EXPECT_NE(text.find("Second page"), std::string::npos) << text;
     }
-    std::string info = RunTool("pdfinfo " + pdf, status);
+    std::string info;
+    const int status = qv::test::RunProgram({"pdfinfo", pdf}, info);
     if (user.empty()) {
       EXPECT_NE(info.find("Encrypted:"), std::string::npos) << info;
       EXPECT_NE(info.find("yes"), std::string::npos) << info;
     } else {
       // No password, or a wrong one, opens nothing.
       EXPECT_NE(status, 0) << info;
-      RunTool("qpdf --check --password=wrong " + pdf, status);
-      EXPECT_NE(status, 0);
+      std::string wrong;
+      EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", "--password=wrong", pdf}, wrong), 0);
     }
   }
 }
