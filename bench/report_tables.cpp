@@ -106,6 +106,15 @@ void BM_ScriptInserts1000Rows(benchmark::State& state) {
     auto t = std::make_unique<BenchTable>(rows);
     t->page->SetName(u"Page1");
     t->table->SetName(u"Table1");
+    // Only the table is the script's: registering 60,000 named rows and cells as script
+    // variables would dwarf the inserts measured here.
+    for (int32_t y = 0; y < t->table->RowCount(); ++y) {
+      t->table->GetRow(y)->SetName(qv::core::String());
+      for (int32_t x = 0; x < t->table->ColumnCount(); ++x)
+        t->table->GetCell(x, y)->SetName(qv::core::String());
+    }
+    for (int32_t x = 0; x < t->table->ColumnCount(); ++x)
+      t->table->GetColumn(x)->SetName(qv::core::String());
     qv::platform::components::StringList lines;
     lines.SetText(qv::core::U16("var i: Integer; begin for i := 1 to " + std::to_string(inserts) +
                                 " do Table1.CreateNewRow(" + std::to_string(rows / 2) +
