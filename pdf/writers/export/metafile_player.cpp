@@ -288,15 +288,23 @@ int32_t PSPDFMetaFileExportProvider::MapPenWidth(int32_t width) const {
   return ClampCoordinate(std::nearbyint((width == 0 ? 1 : width) * ratio * scale_));
 }
 
-void PSPDFMetaFileExportProvider::BeginDraw() {
-  canvas_.SaveState();
+pg::AffineMatrix PSPDFMetaFileExportProvider::DrawingTransform() const {
   pg::AffineMatrix t = state_.Transform;
   t.Dx *= scale_;
   t.Dy *= scale_;
   // Logical units go through the metafile's world transform, then the canvas's.
-  canvas_.SetWorldTransform(baseWorldTransform_.After(t));
-  canvas_.SetWindowOrigin({state_.WindowOrg.X - state_.ViewPortOrg.X + baseWindowOrg_.X,
-                           state_.WindowOrg.Y - state_.ViewPortOrg.Y + baseWindowOrg_.Y});
+  return baseWorldTransform_.After(t);
+}
+
+core::Point PSPDFMetaFileExportProvider::DrawingOrigin() const {
+  return {state_.WindowOrg.X - state_.ViewPortOrg.X + baseWindowOrg_.X,
+          state_.WindowOrg.Y - state_.ViewPortOrg.Y + baseWindowOrg_.Y};
+}
+
+void PSPDFMetaFileExportProvider::BeginDraw() {
+  canvas_.SaveState();
+  canvas_.SetWorldTransform(DrawingTransform());
+  canvas_.SetWindowOrigin(DrawingOrigin());
 }
 
 void PSPDFMetaFileExportProvider::EndDraw() {
@@ -387,36 +395,26 @@ void PSPDFMetaFileExportProvider::PathAddEllipse(const core::Rect& r) {
 
 pg::Region PSPDFMetaFileExportProvider::PathRegion() const {
   // The path flattened to polygons and filled by scan lines (alternate rule).
-  struct P {
-    double X, Y;
-  };
-  std::vector<std::vector<P>> figures;
-  P last{0, 0};
+  pg::CanvasPath path;
   for (size_t i = 0; i < pathPoints_.size(); ++i) {
-    const P p{static_cast<double>(pathPoints_[i].X), static_cast<double>(pathPoints_[i].Y)};
+    const double x = pathPoints_[i].X, y = pathPoints_[i].Y;
     const uint8_t type = pathTypes_[i] & 0x7F;
-    if (type == 0 || figures.empty()) {
-      figures.push_back({p});
-    } else if (type == 3 && i + 2 < pathPoints_.size()) {
-      const P b{double(pathPoints_[i + 1].X), double(pathPoints_[i + 1].Y)};
-      const P c{double(pathPoints_[i + 2].X), double(pathPoints_[i + 2].Y)};
-      for (int s = 1; s <= 16; ++s) {
-        const double t = s / 16.0, u = 1 - t;
-        figures.back().push_back(
-            {u * u * u * last.X + 3 * u * u * t * p.X + 3 * u * t * t * b.X + t * t * t * c.X,
-             u * u * u * last.Y + 3 * u * u * t * p.Y + 3 * u * t * t * b.Y + t * t * t * c.Y});
-      }
-      last = c;
+    if (type == 3 && i + 2 < pathPoints_.size()) {
+      path.CurveTo(x, y, pathPoints_[i + 1].X, pathPoints_[i + 1].Y, pathPoints_[i + 2].X,
+                   pathPoints_[i + 2].Y);
       i += 2;
-      continue;
+    } else if (type == 0) {
+      path.MoveTo(x, y);
     } else {
-      figures.back().push_back(p);
+      path.LineTo(x, y);
     }
-    last = p;
   }
+  std::vector<std::vector<pg::PathPoint>> figures;
+  for (pg::CanvasPath::Polygon& polygon : path.Flatten(pg::AffineMatrix{}, 0.25))
+    figures.push_back(std::move(polygon.Points));
   double top = 1e300, bottom = -1e300;
   for (const auto& f : figures)
-    for (const P& p : f) top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+    for (const pg::PathPoint& p : f) top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
   std::vector<RectL> rects;
   if (figures.empty() || !(bottom > top)) return pg::Region();
   // One band per unit, at most 4,096 bands.
@@ -427,8 +425,8 @@ pg::Region PSPDFMetaFileExportProvider::PathRegion() const {
     xs.clear();
     for (const auto& f : figures)
       for (size_t i = 0; i < f.size(); ++i) {
-        const P& a = f[i];
-        const P& b = f[(i + 1) % f.size()];
+        const pg::PathPoint& a = f[i];
+        const pg::PathPoint& b = f[(i + 1) % f.size()];
         if ((a.Y <= sample) != (b.Y <= sample))
           xs.push_back(a.X + (sample - a.Y) * (b.X - a.X) / (b.Y - a.Y));
       }
@@ -717,12 +715,8 @@ void PSPDFMetaFileExportProvider::PlayRecord(const pg::EmfRecord& record) {
       // The clip changes under the drawing transform and stays after it.
       const core::Point origin = canvas_.WindowOrigin();
       const pg::AffineMatrix world = canvas_.WorldTransform();
-      BeginDraw();
-      const pg::AffineMatrix drawing = canvas_.WorldTransform();
-      const core::Point drawingOrigin = canvas_.WindowOrigin();
-      canvas_.RestoreState();
-      canvas_.SetWorldTransform(drawing);
-      canvas_.SetWindowOrigin(drawingOrigin);
+      canvas_.SetWorldTransform(DrawingTransform());
+      canvas_.SetWindowOrigin(DrawingOrigin());
       if (type == kExcludeClipRect)
         canvas_.ExcludeClipRect(box);
       else
@@ -1071,13 +1065,22 @@ void PSPDFMetaFileExportProvider::TextOut(const pg::EmfRecord& record, bool wide
     }
   }
   if (options & 0x10) {
-    // Glyph indices: the characters the font's cmap maps to them.
-    platform::fonts::Font font;
-    font.SetName(text.Font.Description.Name);
-    PSTTFFile ttf;
+    // Glyph indices: the characters the font's cmap maps to them. Each font file is read
+    // once per metafile, not once per record.
+    std::unique_ptr<PSTTFFile>& ttf = glyphFonts_[text.Font.Description.Name];
+    if (!ttf) {
+      platform::fonts::Font font;
+      font.SetName(text.Font.Description.Name);
+      ttf = std::make_unique<PSTTFFile>();
+      try {
+        ttf->LoadFromFont(font);
+      } catch (const core::Exception&) {
+        ttf.reset();
+      }
+    }
+    if (!ttf) return;
     try {
-      ttf.LoadFromFont(font);
-      for (char16_t& c : text.Text) c = static_cast<char16_t>(ttf.GetCharCodeByGlyphIndex(c));
+      for (char16_t& c : text.Text) c = static_cast<char16_t>(ttf->GetCharCodeByGlyphIndex(c));
     } catch (const core::Exception&) {
       return;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ namespace qv::pdf {
 
 class PSPDFReportRenderCanvas;
 class PSPDFCanvasClipRegion;
+class PSTTFFile;
 
 // A logical font as a metafile selects it: the canvas font, with what the description
 // does not hold.
@@ -100,6 +102,8 @@ class PSPDFMetaFileExportProvider {
   double RatioY() const;
   // The drawing bracket: transform and window origin of the state on the canvas.
   void BeginDraw();
+  platform::graphics::AffineMatrix DrawingTransform() const;
+  core::Point DrawingOrigin() const;
   void EndDraw();
   template <class F>
   void Draw(F&& draw);
@@ -136,6 +140,8 @@ class PSPDFMetaFileExportProvider {
   size_t figureStart_ = 0;
   int32_t pathLevel_ = 0;
   std::optional<PSPDFMetaFileTextInfo> prevTextOut_;
+  // The font files read for glyph-index text, by face name (null: not readable).
+  std::map<core::String, std::unique_ptr<PSTTFFile>> glyphFonts_;
 };
 
 // Draws the metafile stretched into the rectangle of the canvas (nothing for an empty
