@@ -893,32 +893,6 @@ bool CanvasTransformUsable(const AffineMatrix& m) {
   return m.Invert(inverse) && std::isfinite(m.Dx) && std::isfinite(m.Dy);
 }
 
-void CanvasAppendPath(cairo_t* cr, const CanvasPath& path) {
-  size_t k = 0;
-  const std::vector<PathPoint>& p = path.Points();
-  for (CanvasPath::Verb verb : path.Verbs()) {
-    switch (verb) {
-      case CanvasPath::Verb::Move:
-        cairo_move_to(cr, p[k].X, p[k].Y);
-        ++k;
-        break;
-      case CanvasPath::Verb::Line:
-        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
-        cairo_line_to(cr, p[k].X, p[k].Y);
-        ++k;
-        break;
-      case CanvasPath::Verb::Curve:
-        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
-        cairo_curve_to(cr, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, p[k + 2].X, p[k + 2].Y);
-        k += 3;
-        break;
-      case CanvasPath::Verb::Close:
-        cairo_close_path(cr);
-        break;
-    }
-  }
-}
-
 // Starts an operation of the path calls: saved state, the transform, the antialiasing.
 bool CanvasBeginPathCall(cairo_t* cr, const AffineMatrix& transform, bool antialias) {
   if (!CanvasTransformUsable(transform)) return false;
@@ -934,7 +908,7 @@ bool CanvasBeginPathCall(cairo_t* cr, const AffineMatrix& transform, bool antial
 void CairoCanvas::FillPath(const CanvasPath& path, FillRule rule, const Paint& paint) {
   cairo_t* cr = state_->Cr;
   if (path.Empty() || state_->PathMode || !CanvasBeginPathCall(cr, transform_, antialias_)) return;
-  CanvasAppendPath(cr, path);
+  AppendCanvasPath(cr, path);
   cairo_set_fill_rule(
       cr, rule == FillRule::NonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_surface_t* texture = nullptr;
@@ -949,7 +923,7 @@ void CairoCanvas::StrokePath(const CanvasPath& path, const LineStyle& style, con
   cairo_t* cr = state_->Cr;
   if (path.Empty() || state_->PathMode || !(style.Width > 0) || !std::isfinite(style.Width)) return;
   if (!CanvasBeginPathCall(cr, transform_, antialias_)) return;
-  CanvasAppendPath(cr, path);
+  AppendCanvasPath(cr, path);
   cairo_set_line_width(cr, style.Width);
   cairo_set_line_cap(cr, style.Cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                          : style.Cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -990,7 +964,7 @@ void CairoCanvas::ClipPath(const CanvasPath& path, FillRule rule) {
   cairo_matrix_t saved;
   cairo_get_matrix(cr, &saved);
   CanvasApplyTransform(cr, transform_);
-  CanvasAppendPath(cr, path);
+  AppendCanvasPath(cr, path);
   cairo_set_matrix(cr, &saved);
   cairo_fill_rule_t savedRule = cairo_get_fill_rule(cr);
   cairo_antialias_t savedAntialias = cairo_get_antialias(cr);

@@ -115,27 +115,7 @@ cairo_status_t GlyphOutlineRender(cairo_scaled_font_t* scaled, unsigned long gly
       cairo_translate(cr, dx, dy);
     }
   }
-  size_t k = 0;
-  const std::vector<PathPoint>& p = outline.Points();
-  for (CanvasPath::Verb verb : outline.Verbs()) {
-    switch (verb) {
-      case CanvasPath::Verb::Move:
-        cairo_move_to(cr, p[k].X, p[k].Y);
-        ++k;
-        break;
-      case CanvasPath::Verb::Line:
-        cairo_line_to(cr, p[k].X, p[k].Y);
-        ++k;
-        break;
-      case CanvasPath::Verb::Curve:
-        cairo_curve_to(cr, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, p[k + 2].X, p[k + 2].Y);
-        k += 3;
-        break;
-      case CanvasPath::Verb::Close:
-        cairo_close_path(cr);
-        break;
-    }
-  }
+  AppendCanvasPath(cr, outline);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   if (bold) {
     cairo_fill_preserve(cr);
@@ -347,6 +327,32 @@ double GlyphOutlineFace::Advance(uint32_t glyph) const {
   const std::lock_guard lock(lock_);
   advances_[glyph] = advance;
   return advance;
+}
+
+void AppendCanvasPath(cairo_t* cr, const CanvasPath& path) {
+  size_t k = 0;
+  const std::vector<PathPoint>& p = path.Points();
+  for (CanvasPath::Verb verb : path.Verbs()) {
+    switch (verb) {
+      case CanvasPath::Verb::Move:
+        cairo_move_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Line:
+        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, p[k].X, p[k].Y);
+        ++k;
+        break;
+      case CanvasPath::Verb::Curve:
+        if (!cairo_has_current_point(cr)) cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y, p[k + 2].X, p[k + 2].Y);
+        k += 3;
+        break;
+      case CanvasPath::Verb::Close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
 }
 
 }  // namespace qv::platform::graphics

@@ -10,6 +10,8 @@
 
 #include "platform/graphics/canvas.h"
 
+typedef struct _cairo cairo_t;
+
 namespace qv::platform::fonts {
 class PrivateFont;
 }
@@ -79,5 +81,9 @@ class GlyphOutlineFace {
   };
   mutable CairoVariant cairoVariants_[2 * kPhases * kPhases];
 };
+
+// Appends the path's figures to the Cairo context's current path (a line or curve without
+// a figure starts at the origin).
+void AppendCanvasPath(cairo_t* cr, const CanvasPath& path);
 
 }  // namespace qv::platform::graphics
