@@ -10,6 +10,8 @@
 #include "platform/storage/property_set.h"
 #include "platform/text/code_pages.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
+#include "spreadsheet/formats/xls/xls_reader_conditional.h"
+#include "spreadsheet/formats/xls/xls_reader_drawings.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
@@ -134,6 +136,15 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kFeatHdr, &R::ReadFeatHdr},
       {xls::kHLink, &R::ReadHyperlink},
       {xls::kHLinkTooltip, &R::ReadHyperlinkTooltip},
+      // Drawing objects, comments and conditional formats.
+      {xls::kMsoDrawingGroup, &R::ReadMsoDrawingGroup},
+      {xls::kMsoDrawing, &R::ReadMsoDrawing},
+      {xls::kObj, &R::ReadObj},
+      {xls::kTxO, &R::ReadTxO},
+      {xls::kNote, &R::ReadNote},
+      {xls::kCondFmt, &R::ReadCondFmt},
+      {xls::kCF, &R::ReadCF},
+      {xls::kCFEx, &R::ReadCFEx},
   };
   uint16_t highest = 0;
   for (const auto& [id, handler] : table) highest = std::max(highest, id);
@@ -219,6 +230,7 @@ void SpreadSheetXLSReader::ReadBOF() {
     }
     return;
   }
+  EndSheetObjects();
   currentSheet_ = nullptr;
   skipping_ = false;
   if (!globalsSeen_ && type == xls::kGlobalsSubstream) {
@@ -244,7 +256,10 @@ void SpreadSheetXLSReader::ReadBOF() {
 void SpreadSheetXLSReader::ReadEOF() {
   if (depth_ == 0) return;
   if (skipping_ && depth_ == skipFrom_) skipping_ = false;
-  if (depth_ == 1) currentSheet_ = nullptr;
+  if (depth_ == 1) {
+    EndSheetObjects();
+    currentSheet_ = nullptr;
+  }
   --depth_;
 }
 

@@ -27,12 +27,15 @@ namespace qv::sheet {
 class HashTableItem;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
+class SpreadSheetContainer;
 class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
 class SpreadSheetHyperlink;
+class SpreadSheetMSODrawingReader;
 class SpreadSheetSharedString;
 class SpreadSheetTableView;
+class SpreadSheetXLSConditionalFormattingRules;
 class XLSCustomEncryptor;
 
 class SpreadSheetXLSReader : public SpreadSheetCustomReader {
@@ -46,6 +49,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   const core::String& Password() const { return password_; }
 
  private:
+  // The drawing reader reads the sheet, palette, pictures and hyperlinks of the load.
+  friend class SpreadSheetMSODrawingReader;
   using Handler = void (SpreadSheetXLSReader::*)();
   void RegisterRecordReaders();
   // A cell of the current sheet with the style of the XF at `xf`, counted against the
@@ -115,6 +120,20 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   // The targets HLINK records gave, once every sheet exists.
   void SetHyperlinkTargets();
 
+  // Drawing objects, text boxes and comments (xls_reader_drawings.cpp).
+  void ReadMsoDrawingGroup();
+  void ReadMsoDrawing();
+  void ReadObj();
+  void ReadTxO();
+  void ReadNote();
+  // At a sheet's end: its object ids and CONDFMT groups are forgotten, comments that no
+  // NOTE gave a cell are dropped.
+  void EndSheetObjects();
+  // Conditional formats (xls_reader_conditional.cpp).
+  void ReadCondFmt();
+  void ReadCF();
+  void ReadCFEx();
+
   std::unique_ptr<platform::storage::CompoundFileReader> document_;
   std::unique_ptr<XLSRecordReader> record_;
   std::unique_ptr<XLSReader> reader_;
@@ -179,6 +198,12 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   bool frozen_ = false;
   std::unique_ptr<SpreadSheetExcelColumnWidthHelper> columnWidthHelper_;
   std::vector<std::pair<SpreadSheetHyperlink*, core::String>> hyperlinks_;
+
+  // The Office drawing records' reader; the current sheet's drawing objects by OBJ id.
+  std::unique_ptr<SpreadSheetMSODrawingReader> drawingReader_;
+  std::unordered_map<uint16_t, SpreadSheetContainer*> containers_;
+  // The CONDFMT groups of the current sheet with their areas and rules.
+  std::unique_ptr<SpreadSheetXLSConditionalFormattingRules> conditionalRules_;
 };
 
 }  // namespace qv::sheet
