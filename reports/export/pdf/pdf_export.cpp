@@ -294,6 +294,7 @@ void PDFExport::ClearDocument() {
   pagesRef_.clear();
   acroFormsRefs_.clear();
   acroFormNo_ = 0;
+  attachmentsNamesId_ = attachmentsListId_ = structId_ = metaFileId_ = colorProfileId_ = 0;
   firstNextId_ = 1;
   poh_.Clear();
   outlineRoot_.reset();
@@ -825,6 +826,12 @@ void PDFExport::Finish() {
   for (int32_t i = 0; i < fonts_->Count(); ++i)
     if (fonts_->Get(i).Saved) WritePDFFontObjects(fonts_->Get(i), poh_, *pdf_, fontOptions);
   WritePageTree();
+  if (IsPDFA()) {
+    WriteAttachments();
+    WriteStructTree();
+    WriteMetadata();
+    WriteOutputIntent();
+  }
   WriteInfo();
   if (protection_) WriteEncryption();
   WriteOutline();
@@ -842,11 +849,15 @@ void PDFExport::Finish() {
   ClearDocument();
   xObjects_.Clear();
   fonts_->Clear();
+  embeddedFiles_.clear();
+  zugferdDescription_.clear();
 }
 
 void PDFExport::ClearResources() {
   BaseDialogExportFilter::ClearResources();
   pdfState_.reset();
+  embeddedFiles_.clear();
+  zugferdDescription_.clear();
   // After a failed run the transport has discarded what was written.
   pdf_ = nullptr;
   ownsPdf_ = false;

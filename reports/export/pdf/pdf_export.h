@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reports/export/common/filter_bases.h"
+#include "reports/export/pdf/pdf_archive.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "reports/export/pdf/pdf_security.h"
 
@@ -172,6 +173,23 @@ class PDFExport : public BaseDialogExportFilter {
   // Clamped to 0..2.
   void SetCurvePrecision(int32_t precision);
   bool IncrementalExport() const { return false; }
+
+  // ---- attachments (written only under a PDF/A level) ----
+  // Queues a file; the export owns the stream from now on.
+  void AddEmbeddedFile(const String& name, const String& description,
+                       std::unique_ptr<core::Stream> stream, const String& mime,
+                       EmbeddedRelation relation, double modDate);
+  // A ZUGFeRD 1.0 invoice: its XMP description (made from the level and name when empty)
+  // goes into the metadata, the file is attached as text/xml, the alternative of the
+  // document.
+  void AddEmbeddedXML(const String& name, const String& description, const String& xmp,
+                      ZUGFeRD_ConformanceLevel level, std::unique_ptr<core::Stream> stream,
+                      double modDate);
+  // A ZUGFeRD 2 / Factur-X invoice, "factur-x.xml" (version 1.0), or "xrechnung.xml"
+  // (version 3.0) for XRechnung.
+  void AddEmbeddedXML2(const String& description, std::unique_ptr<core::Stream> stream,
+                       const String& xmp, ZUGFeRD2_Profile profile, double modDate);
+  size_t EmbeddedFileCount() const { return embeddedFiles_.size(); }
   bool IsPDFA() const { return standard_ != PDFStandard::psNone; }
   bool IsPDFA_1() const { return IsPDFA1Standard(standard_); }
 
@@ -294,6 +312,14 @@ class PDFExport : public BaseDialogExportFilter {
   void WriteLinkAnnots();
   void WriteCatalog();
   void WriteXRefAndTrailer();
+  // The PDF/A objects (pdf_archive.cpp helpers): attachments with their name tree and
+  // associated-files array, the structure tree root with its role map, the XMP metadata
+  // and the sRGB output intent.
+  void WriteAttachments();
+  void WriteAttachment(EmbeddedFile& file);
+  void WriteStructTree();
+  void WriteMetadata();
+  void WriteOutputIntent();
   int32_t PageRefIndexOfPage(int32_t page) const;
 
   PDFObjectsHelper poh_;
@@ -333,6 +359,10 @@ class PDFExport : public BaseDialogExportFilter {
   PDFXObjectArray xObjects_;
   int32_t pageTreeNo_ = 0, infoNo_ = 0, catalogNo_ = 0, encryptNo_ = 0, outlineRootNo_ = 0;
   int64_t startXRef_ = 0;
+  std::vector<EmbeddedFile> embeddedFiles_;
+  String zugferdDescription_;
+  int32_t attachmentsNamesId_ = 0, attachmentsListId_ = 0, structId_ = 0, metaFileId_ = 0,
+          colorProfileId_ = 0;
   int32_t firstNextId_ = 1;
   std::unique_ptr<CustomOutlineNode> outlineRoot_;
   std::vector<int32_t> outlinePages_;

@@ -4,9 +4,12 @@
 // trailer.
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
+#include "core/date_time.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "reports/export/common/outline_nodes.h"
@@ -64,7 +67,197 @@ int32_t NumberPDFOutline(CustomOutlineNode* node, int32_t next) {
   return next;
 }
 
+// A name of the attachments' name tree: a literal string of printable ASCII with its
+// delimiters escaped (a bare parenthesis would end the string early), else UTF-16BE hex.
+std::string NameTreeKey(core::StringView name) {
+  const bool ascii =
+      std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 32 && c < 127; });
+  if (!ascii) {
+    std::string utf16 = "\xFE\xFF";
+    for (const char16_t c : name) {
+      utf16 += static_cast<char>(c >> 8);
+      utf16 += static_cast<char>(c & 0xFF);
+    }
+    return "<" + AnsiToHex(utf16) + ">";
+  }
+  std::string out = "(";
+  for (const char16_t c : name) {
+    if (c == u'(' || c == u')' || c == u'\\') out += '\\';
+    out += static_cast<char>(c);
+  }
+  return out + ")";
+}
+
+// "yyyymmddhhnnss".
+std::string AttachmentDate(double when) {
+  const core::DateTimeParts t = core::DecodeDateTime(when);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", t.Year, t.Month, t.Day, t.Hour,
+                t.Minute, t.Second);
+  return text;
+}
+
 }  // namespace
+
+void PDFExport::AddEmbeddedFile(const String& name, const String& description,
+                                std::unique_ptr<core::Stream> stream, const String& mime,
+                                EmbeddedRelation relation, double modDate) {
+  EmbeddedFile file;
+  file.Name = name;
+  file.Description = description;
+  file.FileStream = std::move(stream);
+  file.MIME = mime;
+  file.Relation = relation;
+  file.ModDate = modDate;
+  embeddedFiles_.push_back(std::move(file));
+}
+
+void PDFExport::AddEmbeddedXML(const String& name, const String& description, const String& xmp,
+                               ZUGFeRD_ConformanceLevel level, std::unique_ptr<core::Stream> stream,
+                               double modDate) {
+  zugferdDescription_ = xmp.empty() ? ZUGFeRDDescription(level, name) : xmp;
+  AddEmbeddedFile(name, description, std::move(stream), u"text/xml",
+                  EmbeddedRelation::erAlternative, modDate);
+}
+
+void PDFExport::AddEmbeddedXML2(const String& description, std::unique_ptr<core::Stream> stream,
+                                const String& xmp, ZUGFeRD2_Profile profile, double modDate) {
+  const bool xrechnung = profile == ZUGFeRD2_Profile::pr2XRECHNUNG;
+  const String name = xrechnung ? u"xrechnung.xml" : u"factur-x.xml";
+  zugferdDescription_ =
+      xmp.empty() ? FacturXDescription(profile, name, xrechnung ? u"3.0" : u"1.0") : xmp;
+  AddEmbeddedFile(name, description, std::move(stream), u"text/xml",
+                  EmbeddedRelation::erAlternative, modDate);
+}
+
+void PDFExport::WriteAttachments() {
+  if (embeddedFiles_.empty()) return;
+  std::stable_sort(embeddedFiles_.begin(), embeddedFiles_.end(),
+                   [](const EmbeddedFile& a, const EmbeddedFile& b) {
+                     return core::AsciiLower(a.Name) < core::AsciiLower(b.Name);
+                   });
+  for (EmbeddedFile& file : embeddedFiles_) WriteAttachment(file);
+  core::Stream& out = *pdf_;
+  attachmentsNamesId_ = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(attachmentsNamesId_));
+  std::string names = "<< /Names [";
+  for (const EmbeddedFile& file : embeddedFiles_)
+    names += " " + NameTreeKey(file.Name) + " " + ObjRef(file.XRef);
+  WriteAnsiLn(out, names + " ] >>");
+  WriteAnsiLn(out, "endobj");
+  attachmentsListId_ = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(attachmentsListId_));
+  std::string list = "[ ";
+  for (const EmbeddedFile& file : embeddedFiles_) list += ObjRef(file.XRef) + " ";
+  WriteAnsiLn(out, list + "]");
+  WriteAnsiLn(out, "endobj");
+}
+
+void PDFExport::WriteAttachment(EmbeddedFile& file) {
+  core::Stream& out = *pdf_;
+  const int32_t streamNo = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(streamNo));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /EmbeddedFile");
+  WriteAnsiLn(out, "/Subtype /" + EmbeddedFileSubtype(core::U8(file.MIME)));
+  const std::string date = "<" + AnsiToHex("D:" + AttachmentDate(file.ModDate)) + ">";
+  const int64_t size = file.FileStream ? file.FileStream->Size() : 0;
+  WriteAnsiLn(out, "/Params << /CreationDate " + date + " /ModDate " + date + " /Size " +
+                       std::to_string(size) + " >>");
+  std::unique_ptr<core::Stream> data = std::move(file.FileStream);
+  if (!data) data = std::make_unique<core::MemoryStream>();
+  data->SetPosition(0);
+  poh_.WriteStreamObject(out, std::move(data), Compressed, streamNo);
+
+  file.XRef = poh_.UpdateXRef();
+  const bool xml = core::AsciiEqualsIgnoreCase(core::ExtractFileExt(file.Name), u".xml");
+  WriteAnsiLn(out, ObjHeader(file.XRef));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Filespec");
+  WriteAnsiLn(out, "/AFRelationship /" + std::string(EmbeddedRelationName(file.Relation)));
+  if (!xml && !file.Description.empty())
+    WriteAnsiLn(out, "/Desc " + PDFTextString(file.Description, file.XRef));
+  WriteAnsiLn(out,
+              "/EF << /F " + ObjRef(streamNo) + (xml ? "" : " /UF " + ObjRef(streamNo)) + " >>");
+  WriteAnsiLn(out, "/F " + PDFTextString(file.Name, file.XRef));
+  WriteAnsiLn(out, "/UF " + PDFTextString(file.Name, file.XRef));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+}
+
+void PDFExport::WriteStructTree() {
+  core::Stream& out = *pdf_;
+  const int32_t roleMap = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(roleMap));
+  WriteAnsiLn(out, "<<");
+  for (const char* line :
+       {"/Footnote /Note", "/Endnote /Note", "/Textbox /Sect", "/Header /Sect", "/Footer /Sect",
+        "/InlineShape /Sect", "/Annotation /Sect", "/Artifact /Sect", "/Workbook /Document",
+        "/Worksheet /Part", "/Macrosheet /Part", "/Chartsheet /Part", "/Dialogsheet /Part",
+        "/Slide /Part", "/Chart /Sect", "/Diagram /Figure"})
+    WriteAnsiLn(out, line);
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+  structId_ = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(structId_));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /StructTreeRoot");
+  WriteAnsiLn(out, "/RoleMap " + ObjRef(roleMap));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+}
+
+void PDFExport::WriteMetadata() {
+  std::string xmp = XMPTemplate();
+  if (Compressed) xmp = JoinXMPLines(xmp);
+  const std::unordered_map<std::string, std::string> values = {
+      {"Creator", XMPText(IsPDFA_1() ? Author : Creator)},
+      {"CreatorTool", XMPText(Creator)},
+      {"1", XMPText(Subject)},
+      {"2", XMPText(Title)},
+      {"3", creationDateTimeMeta_},
+      {"4", XMPText(Keywords)},
+      {"5", XMPText(Producer)},
+      {"PDFVersion", std::string(PDFVersionName(version_))},
+      {"6", fileID_},
+      {"7", fileID_},
+      {"8", std::string(PDFStandardPart(standard_))},
+      {"9", std::string(PDFStandardConformance(standard_))},
+      {"10", core::U8(zugferdDescription_)}};
+  xmp = FillXMPTemplate(xmp, values) + "\r\n";
+  core::Stream& out = *pdf_;
+  metaFileId_ = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(metaFileId_));
+  WriteAnsi(out, "<< /Type /Metadata /Subtype /XML ");
+  auto data = std::make_unique<core::MemoryStream>();
+  data->Write(xmp.data(), static_cast<int64_t>(xmp.size()));
+  data->SetPosition(0);
+  poh_.WriteStreamObject(out, std::move(data), false, metaFileId_);
+}
+
+void PDFExport::WriteOutputIntent() {
+  core::Stream& out = *pdf_;
+  const int32_t profileNo = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(profileNo));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/N 3");
+  const std::string& profile = SRGBProfile();
+  auto data = std::make_unique<core::MemoryStream>();
+  data->Write(profile.data(), static_cast<int64_t>(profile.size()));
+  data->SetPosition(0);
+  poh_.WriteStreamObject(out, std::move(data), Compressed, profileNo);
+  colorProfileId_ = poh_.UpdateXRef();
+  WriteAnsiLn(out, ObjHeader(colorProfileId_));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /OutputIntent");
+  WriteAnsiLn(out, "/S /GTS_PDFA1");
+  WriteAnsiLn(out, "/OutputCondition (sRGB IEC61966-2.1)");
+  WriteAnsiLn(out, "/OutputConditionIdentifier (sRGB IEC61966-2.1)");
+  WriteAnsiLn(out, "/Info (sRGB IEC61966-2.1)");
+  WriteAnsiLn(out, "/DestOutputProfile " + ObjRef(profileNo));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+}
 
 void PDFExport::WriteHeaderComment() {
   std::string os = "Linux";
@@ -255,6 +448,14 @@ void PDFExport::WriteCatalog() {
   WriteAnsiLn(out, "/Pages " + ObjRef(pageTreeNo_));
   WriteAnsiLn(out, Outline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
   if (outlineRootNo_) WriteAnsiLn(out, "/Outlines " + ObjRef(outlineRootNo_));
+  if (IsPDFA()) {
+    WriteAnsiLn(out, "/Metadata " + ObjRef(metaFileId_));
+    if (attachmentsListId_)
+      WriteAnsiLn(out, "/AF " + ObjRef(attachmentsListId_) + " /Names << /EmbeddedFiles " +
+                           ObjRef(attachmentsNamesId_) + " >>");
+    WriteAnsiLn(out, "/OutputIntents [ " + ObjRef(colorProfileId_) + " ]");
+    WriteAnsiLn(out, "/StructTreeRoot " + ObjRef(structId_));
+  }
   WriteAnsiLn(out, "/ViewerPreferences <<");
   if (!Title.empty()) WriteAnsiLn(out, "/DisplayDocTitle true");
   if (HideToolbar) WriteAnsiLn(out, "/HideToolbar true");
