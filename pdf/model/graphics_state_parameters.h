@@ -88,7 +88,10 @@ class PDFGraphicsStateParameters : public PDFObject {
   double SmoothnessTolerance() const { return smoothnessTolerance_; }
   PDFCustomSoftMask* SoftMask() const { return softMask_.get(); }
   double StrokingColorAlpha() const { return strokingColorAlpha_; }
-  void SetStrokingColorAlpha(double alpha) { strokingColorAlpha_ = alpha; }
+  void SetStrokingColorAlpha(double alpha) {
+    strokingColorAlpha_ = alpha;
+    assignedValues_ |= kStrokingColorAlpha;
+  }
   bool TextKnockout() const { return textKnockout_; }
 
   // Copies the values of the other set; with `checkAssignedValues` only those it

@@ -406,6 +406,11 @@ const PDFRectangle& PDFCustomAnnotation::Rect() {
   return rect_;
 }
 
+void PDFCustomAnnotation::SetRect(const PDFRectangle& rect) {
+  EnsureResolved();
+  rect_ = rect;
+}
+
 uint16_t PDFCustomAnnotation::Flags() {
   EnsureResolved();
   return flags_;

@@ -25,11 +25,33 @@ class PDFPage;
 // The appearance an annotation shows: "N", "R" and "D" of its "AP" dictionary.
 enum class PDFAnnotationAppearanceState : uint8_t { asNormal, asRollover, asDown };
 
-// Fills an annotation's appearance form with what the annotation shows.
+class PDFCustomAnnotation;
+class PDFXFormCommandConstructor;
+
+// Fills an annotation's appearance form with what the annotation shows: the form gets the
+// builder's box and matrix, and its content is replaced by the operators DoCreateAppearance
+// writes through the content builder. A builder lives for one rebuild; the annotation is
+// borrowed.
 class PDFAnnotationAppearanceBuilder {
  public:
+  explicit PDFAnnotationAppearanceBuilder(PDFCustomAnnotation* annotation = nullptr)
+      : annotation_(annotation) {}
   virtual ~PDFAnnotationAppearanceBuilder() = default;
-  virtual void RebuildAppearance(PDFXForm& form) = 0;
+  PDFAnnotationAppearanceBuilder(const PDFAnnotationAppearanceBuilder&) = delete;
+  PDFAnnotationAppearanceBuilder& operator=(const PDFAnnotationAppearanceBuilder&) = delete;
+
+  PDFCustomAnnotation* Annotation() const { return annotation_; }
+  virtual void RebuildAppearance(PDFXForm& form);
+
+ protected:
+  // (0, 0, Rect width, Rect height); the null rectangle without an annotation.
+  virtual PDFRectangle GetBBox();
+  // The identity.
+  virtual PDFTransformationMatrix GetMatrix();
+  virtual void DoCreateAppearance(PDFXFormCommandConstructor& constructor) = 0;
+
+ private:
+  PDFCustomAnnotation* annotation_;
 };
 
 enum class PDFBorderStyle : uint8_t {
@@ -208,6 +230,8 @@ class PDFCustomAnnotation : public PDFObject {
   // The dictionary the annotation was read from; null for one made in code.
   PDFDictionary* Dictionary() const { return dictionary_.get(); }
   const PDFRectangle& Rect();
+  // Reads the dictionary first, so that the rectangle set stays.
+  void SetRect(const PDFRectangle& rect);
   uint16_t Flags();
   // "AS", the state the appearance shows.
   const core::String& AppearanceName();
