@@ -1,8 +1,8 @@
 // Table commands over a 1,000-row table of 5 columns: Insert Table of 100 by 20, Insert Row
 // Below and Insert Column Left, Delete Columns over every row, Merge Cells over a 50 by 10
-// block and Split Cells of it into 2 by 2, Select Column over every row, an alignment over
-// every cell, a column border dragged across every row, and the undo of each. The view has a caret
-// but no pages: these figures are the model's cost.
+// block and Split Cells of it into 2 by 2, Select Column over every row, All Borders and an
+// alignment over every cell, a column border dragged across every row, and the undo of each.
+// The view has a caret but no pages: these figures are the model's cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -231,6 +231,18 @@ void BM_AlignmentOverTable(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_AlignmentOverTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AllBordersOverTable(benchmark::State& state) {
+  TimeWithUndo(
+      state,
+      [](TablesBenchControl& control) {
+        control.PlaceCaret(0, 0);
+        control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
+            control.Cell(0, 0), control.Cell(control.GetTable().Rows().Count() - 1, 4));
+      },
+      [](TablesBenchControl& control) { ToggleTableCellsAllBordersCommand(&control).Execute(); });
+}
+BENCHMARK(BM_AllBordersOverTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The second column's right border moved to a new position in every row; the laid-out
 // grid is given (1,000 layout units a column), nothing is laid out.

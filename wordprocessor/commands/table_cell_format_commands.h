@@ -1,22 +1,28 @@
-// The commands that format the selected table cells: the nine content alignments (a vertical
-// alignment of the cells and a paragraph alignment of their text) and their drop-down
-// placeholder, over the cells gathered row by row with marks telling where each lies in the
-// selected block.
+// The commands that format the selected table cells: the ten border toggles (the current
+// border put on, or taken off, a part of the selected block with the neighbouring and the
+// table's own borders), the nine content alignments (a vertical alignment of the cells and a
+// paragraph alignment of their text) and their drop-down placeholder, over the cells gathered
+// row by row with marks telling where each lies in the selected block. After each change the
+// table's inside borders follow its cells.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/model/formatting/borders.h"
 
 namespace qv::wp {
 
 class CommandTable;
 class SelectedCellsCollection;
+class SelectedCellsIntervalInRow;
 class SelectionItem;
+class Table;
 class TableCell;
 enum class VerticalAlignment : uint8_t;
 
@@ -52,7 +58,14 @@ class ChangeTableCellsCommandBase : public RichTextSelectionCommand {
   void GatherCells();
 
  protected:
+  // Before the rows are walked, and before and after each row's cells.
+  virtual void GatherBeforeRows(const SelectedCellsCollection&) {}
+  virtual void GatherRowStart(const SelectedCellsIntervalInRow&) {}
+  virtual void GatherRowEnd(const SelectedCellsIntervalInRow&) {}
   virtual void GatherCell(TableCell& cell, const TableCellPositionMarks& marks);
+  // The table's inside borders take the table style's when some cell outside the first row
+  // has a top (left) border of its own, else none; one walk over the table.
+  void SyncTableInsideBorders();
   virtual void ChangeCells(ICommandUIState& state) = 0;
   // Called before gathering anew.
   virtual void ClearGathered();
@@ -61,6 +74,123 @@ class ChangeTableCellsCommandBase : public RichTextSelectionCommand {
   std::unordered_set<const TableCell*> gathered_;
   bool isSelectedCellsSquare_ = false;
   ICommandUIState* executeState_ = nullptr;
+};
+
+// The borders in effect on one cell's sides, each resolved when first asked for.
+class TableCellActualBorders {
+ public:
+  explicit TableCellActualBorders(const TableCell& cell) : cell_(cell) {}
+  const BorderInfo& TopBorder();
+  const BorderInfo& BottomBorder();
+  const BorderInfo& LeftBorder();
+  const BorderInfo& RightBorder();
+
+ private:
+  const TableCell& cell_;
+  std::optional<BorderInfo> top_, bottom_, left_, right_;
+};
+
+// The sides a border command reaches, as bits.
+enum TableCellBorderSide : uint8_t {
+  kTableCellBorderTop = 1,
+  kTableCellBorderBottom = 2,
+  kTableCellBorderLeft = 4,
+  kTableCellBorderRight = 8,
+  kTableCellBorderAll = 15,
+};
+
+// Checked when every gathered side already shows the current border; executing then takes
+// the borders off, else puts the current border on.
+class ToggleTableCellsBordersCommandBase : public ChangeTableCellsCommandBase {
+ public:
+  using ChangeTableCellsCommandBase::ChangeTableCellsCommandBase;
+  ~ToggleTableCellsBordersCommandBase() override;
+  void UpdateUIStateCore(ICommandUIState& state) override;
+
+  // The border to put on; null: the document's current table border.
+  const BorderInfo* NewBorder() const { return newBorder_.get(); }
+  void SetNewBorder(const BorderInfo* value);
+  const BorderInfo& CurrentBorder() const;
+  // The border objects the command changes, and the borders in effect on the cells' sides.
+  const std::vector<BorderBase*>& Borders() const { return borders_; }
+  const std::vector<BorderInfo>& ActualBorders() const { return actualBorders_; }
+
+ protected:
+  // Which sides of a cell with these marks change.
+  virtual uint8_t CellSides(const TableCellPositionMarks& marks) const = 0;
+  // Which neighbours' borders (above, below, left, right) change with them.
+  virtual uint8_t NeighbourSides() const = 0;
+  // Which of the table's own borders change when the whole table is selected.
+  virtual uint8_t TableSides() const = 0;
+  virtual bool IsChecked() const;
+
+  void GatherBeforeRows(const SelectedCellsCollection& cells) override;
+  void GatherRowStart(const SelectedCellsIntervalInRow& row) override;
+  void GatherRowEnd(const SelectedCellsIntervalInRow& row) override;
+  void GatherCell(TableCell& cell, const TableCellPositionMarks& marks) override;
+  void ChangeCells(ICommandUIState& state) override;
+  void ClearGathered() override;
+
+ private:
+  void AddBorder(BorderBase& border);
+  void GatherBordersAbove(const SelectedCellsIntervalInRow& row);
+  void GatherBordersBelow(const SelectedCellsIntervalInRow& row);
+
+  std::unique_ptr<BorderInfo> newBorder_;
+  std::vector<BorderBase*> borders_;
+  std::unordered_set<const BorderBase*> bordersSet_;
+  std::vector<BorderInfo> actualBorders_;
+  const Table* table_ = nullptr;
+  bool sharesBorders_ = false;
+};
+
+#define QV_WP_CELL_BORDER_COMMAND(ClassName, IdValue, CaptionKey, Image)                    \
+  class ClassName : public ToggleTableCellsBordersCommandBase {                             \
+   public:                                                                                  \
+    using ToggleTableCellsBordersCommandBase::ToggleTableCellsBordersCommandBase;           \
+    QV_WP_COMMAND_CLASS(ClassName, IdValue, u"sqeRichTextCommand" CaptionKey "MenuCaption", \
+                        u"sqeRichTextCommand" CaptionKey "Description", Image)              \
+                                                                                            \
+   protected:                                                                               \
+    uint8_t CellSides(const TableCellPositionMarks& marks) const override;                  \
+    uint8_t NeighbourSides() const override;                                                \
+    uint8_t TableSides() const override;                                                    \
+  };
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsAllBordersCommand, ToggleTableCellsAllBorders,
+                          "ToggleTableCellsAllBorders", u"RichText\\BordersAll.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsOutsideBorderCommand, ToggleTableCellsOutsideBorder,
+                          "ToggleTableCellsOutsideBorder", u"RichText\\BordersOutside.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsInsideBorderCommand, ToggleTableCellsInsideBorder,
+                          "ToggleTableCellsInsideBorder", u"RichText\\BordersInside.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsLeftBorderCommand, ToggleTableCellsLeftBorder,
+                          "ToggleTableCellsLeftBorder", u"RichText\\BorderLeft.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsRightBorderCommand, ToggleTableCellsRightBorder,
+                          "ToggleTableCellsRightBorder", u"RichText\\BorderRight.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsTopBorderCommand, ToggleTableCellsTopBorder,
+                          "ToggleTableCellsTopBorder", u"RichText\\BorderTop.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsBottomBorderCommand, ToggleTableCellsBottomBorder,
+                          "ToggleTableCellsBottomBorder", u"RichText\\BorderBottom.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsInsideHorizontalBorderCommand,
+                          ToggleTableCellsInsideHorizontalBorder,
+                          "ToggleTableCellsInsideHorizontalBorder",
+                          u"RichText\\BorderInsideHorizontal.png")
+QV_WP_CELL_BORDER_COMMAND(ToggleTableCellsInsideVerticalBorderCommand,
+                          ToggleTableCellsInsideVerticalBorder,
+                          "ToggleTableCellsInsideVerticalBorder",
+                          u"RichText\\BorderInsideVertical.png")
+#undef QV_WP_CELL_BORDER_COMMAND
+
+// All Borders' sides, always taken off.
+class ResetTableCellsBordersCommand : public ToggleTableCellsAllBordersCommand {
+ public:
+  using ToggleTableCellsAllBordersCommand::ToggleTableCellsAllBordersCommand;
+  QV_WP_COMMAND_CLASS(ResetTableCellsBordersCommand, ResetTableCellsAllBorders,
+                      u"sqeRichTextCommandResetTableCellsBordersMenuCaption",
+                      u"sqeRichTextCommandResetTableCellsBordersDescription",
+                      u"RichText\\BorderNone.png")
+
+ protected:
+  bool IsChecked() const override { return true; }
 };
 
 class ToggleTableCellsContentAlignmentCommandBase;
@@ -147,7 +277,7 @@ class ChangeTableCellsContentAlignmentPlaceholderCommand : public ChangeTableCel
   void ChangeCells(ICommandUIState&) override {}
 };
 
-// The cell alignment commands of the table batch.
+// The cell border and alignment commands of the table batch.
 void RegisterTableCellFormatCommands(CommandTable& table);
 
 }  // namespace qv::wp

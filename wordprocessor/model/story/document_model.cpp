@@ -17,6 +17,7 @@
 #include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/fields/mail_merge_data_service.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
+#include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -168,6 +169,8 @@ void DocumentModel::CreateDocumentObjects() {
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
   protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
   CreateDefaultTableProperties();
+  tableBorderInfoRepository_ = std::make_unique<BorderInfoRepository>(GetUnitConverter());
+  floatingObjectBorderInfoRepository_ = std::make_unique<BorderInfoRepository>(GetUnitConverter());
   lastInsertedFloatingObjectAnchorRunInfo_ =
       std::make_unique<LastInsertedFloatingObjectAnchorRunInfo>();
   lastInsertedFloatingObjectAnchorRunInfo_->Reset(MainPieceTable());
@@ -215,6 +218,8 @@ void DocumentModel::DestroyDocumentObjects() {
   defaultTableRowProperties_.reset();
   defaultTableCellProperties_.reset();
   defaultTableProperties_.reset();
+  tableBorderInfoRepository_.reset();
+  floatingObjectBorderInfoRepository_.reset();
   numberingListStyles_.reset();
   // Their properties are bound to the main story.
   tableCellStyles_.reset();

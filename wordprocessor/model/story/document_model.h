@@ -27,6 +27,7 @@ enum class MailMergeDataMode : uint8_t;
 class AuthenticationOptions;
 class Box;
 class BorderInfo;
+class BorderInfoRepository;
 class BeforeExportEventArgs;
 class BeforeImportEventArgs;
 class DocumentImporterOptions;
@@ -394,6 +395,12 @@ class DocumentModel : public SimpleDocumentModel,
   RichTextBehaviorOptions& BehaviorOptions() const { return *behaviorOptions_; }
   PrintingOptions& GetPrintingOptions() const { return *printingOptions_; }
   SpellCheckerOptions& GetSpellCheckerOptions() const { return *spellCheckerOptions_; }
+  // The borders offered for table cells and for floating objects; the current item is the
+  // one the border pickers chose.
+  BorderInfoRepository& TableBorderInfoRepository() const { return *tableBorderInfoRepository_; }
+  BorderInfoRepository& FloatingObjectBorderInfoRepository() const {
+    return *floatingObjectBorderInfoRepository_;
+  }
 
   // The document's protection settings, created with the model.
   DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
@@ -655,6 +662,8 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<RichTextBehaviorOptions> behaviorOptions_;
   std::unique_ptr<PrintingOptions> printingOptions_;
   std::unique_ptr<SpellCheckerOptions> spellCheckerOptions_;
+  std::unique_ptr<BorderInfoRepository> tableBorderInfoRepository_;
+  std::unique_ptr<BorderInfoRepository> floatingObjectBorderInfoRepository_;
   uint64_t layoutOptionsToken_ = 0;
   uint64_t tableOptionsToken_ = 0;
 
