@@ -176,6 +176,7 @@ void SpreadSheetXLSReader::ReadData() {
               : int32_t(int64_t(record_->StreamPosition()) * 100 / int64_t(record_->StreamSize()));
       if (now != percent) DoProgress(percent = now);
     }
+    EndSheetObjects();  // a sheet the stream cut short
     ReadSummaryInformation();
     SetHyperlinkTargets();
     if (activeTabIndex_ >= 0 && activeTabIndex_ < book.SheetCount())

@@ -28,6 +28,7 @@ class HashTableItem;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetContainer;
+class SpreadSheetCustomView;
 class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
@@ -37,6 +38,9 @@ class SpreadSheetSharedString;
 class SpreadSheetTableView;
 class SpreadSheetXLSConditionalFormattingRules;
 class XLSCustomEncryptor;
+
+// As the model declares it: the factory of a container kind.
+using SpreadSheetContainerClass = SpreadSheetContainer* (*)(SpreadSheetCustomView* sheet);
 
 class SpreadSheetXLSReader : public SpreadSheetCustomReader {
  public:
@@ -129,6 +133,12 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   // At a sheet's end: its object ids and CONDFMT groups are forgotten, comments that no
   // NOTE gave a cell are dropped.
   void EndSheetObjects();
+  // A container of another kind in the place of `old`, with its properties, which goes.
+  SpreadSheetContainer* ReplaceContainer(SpreadSheetContainer* old, SpreadSheetContainerClass kind);
+  // Frees a container with its hyperlink, whose target then is not set.
+  void FreeContainer(SpreadSheetContainer* container);
+  // The font of a BIFF font number, once the common data exists (none before).
+  SpreadSheetFontHandle* FontByNumber(uint16_t number) const;
   // Conditional formats (xls_reader_conditional.cpp).
   void ReadCondFmt();
   void ReadCF();
@@ -202,6 +212,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   // The Office drawing records' reader; the current sheet's drawing objects by OBJ id.
   std::unique_ptr<SpreadSheetMSODrawingReader> drawingReader_;
   std::unordered_map<uint16_t, SpreadSheetContainer*> containers_;
+  // The container of the last OBJ, which a TXO after it fills (none after an OBJ ignored).
+  SpreadSheetContainer* lastObject_ = nullptr;
   // The CONDFMT groups of the current sheet with their areas and rules.
   std::unique_ptr<SpreadSheetXLSConditionalFormattingRules> conditionalRules_;
 };
