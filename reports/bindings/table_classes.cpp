@@ -75,6 +75,13 @@ Variant TableCall(HostObject* o, const String& method, Params& p) {
   auto* table = dynamic_cast<TableObject*>(o);
   if (!table) return Variant(0);
   const int32_t a = TableIntParam(p, 0), b = TableIntParam(p, 1);
+  // A script's changes of the structure are one batch until its run ends.
+  static const std::u16string_view kStructural[] = {
+      u"CREATENEWCOLUMN", u"CREATENEWROW", u"ADDCOLUMN", u"INSERTCOLUMN", u"MOVECOLUMN",
+      u"DELETECOLUMN",    u"ADDROW",       u"INSERTROW", u"SWAPROWS",     u"DELETEROW"};
+  if (script::ScriptRunning() &&
+      std::find(std::begin(kStructural), std::end(kStructural), method) != std::end(kStructural))
+    table->BeginScriptBatch();
   if (method == u"CREATENEWCOLUMN") return TableRef(table->CreateNewColumn(a));
   if (method == u"CREATENEWROW") return TableRef(table->CreateNewRow(a));
   if (method == u"ADDCOLUMN")
@@ -242,6 +249,7 @@ class TableModule : public script::RTTIModule {
 
 void RegisterReportTableClasses() {
   static const char key = 0;
+  script::AddScriptRunEndHandler(&key, [] { TableObject::EndScriptBatches(); });
   script::AddRTTIModule(&key, [](script::Script& s) { return std::make_unique<TableModule>(s); });
 }
 

@@ -143,6 +143,7 @@ void TableObject::AutoSizeRows() {
 }
 
 long double TableObject::CalcHeight() {
+  EndScriptBatch();
   if (IsBuildTemplate()) return BuiltPartHeight();
   lockCorrectSpans_ = false;
   CorrectSpans();
@@ -271,6 +272,7 @@ long double TableCell::CalcHeight() {
 }
 
 void TableObject::BeforePrint() {
+  EndScriptBatch();
   Stretcheable::BeforePrint();
   if (RunManualBuild()) return;
   for (int32_t x = 0; x < ColumnCount(); ++x)

@@ -33,6 +33,12 @@ const bool kTableMessages = [] {
 const FrameTypes kTableCellSides{FrameType::Left, FrameType::Right, FrameType::Top,
                                  FrameType::Bottom};
 
+// The tables of this thread whose script batch is open.
+std::vector<TableObject*>& TablesInScriptBatch() {
+  thread_local std::vector<TableObject*> tables;
+  return tables;
+}
+
 }  // namespace
 
 // ---- padding
@@ -349,6 +355,7 @@ TableObject::~TableObject() {
   lockCorrectSpans_ = lockObjectsUpdate_ = true;
   ForgetSpanCells();
   batch_ = false;
+  if (scriptBatch_) std::erase(TablesInScriptBatch(), this);
 }
 
 const ClassInfo& TableObject::StaticClassInfo() {
@@ -394,7 +401,9 @@ void TableObject::Clear() {
 }
 
 void TableObject::ObjectListNotify(void* item, pc::ListNotification action) {
-  Stretcheable::ObjectListNotify(item, action);
+  // Columns and rows going to and from the state table between the parts of a print
+  // keep their names in the tree's index: they all come back.
+  if (!partMoves_) Stretcheable::ObjectListNotify(item, action);
   if (action != pc::ListNotification::Extracted) countsValid_ = false;
 }
 
@@ -584,6 +593,30 @@ void TableObject::UnlockObjectsUpdate() {
   ForgetSpanCells();
   batch_ = false;
   countsValid_ = false;
+  if (scriptBatch_) {
+    scriptBatch_ = false;
+    std::erase(TablesInScriptBatch(), this);
+  }
+}
+
+void TableObject::BeginScriptBatch() {
+  if (batch_) return;
+  LockObjectsUpdate();
+  scriptBatch_ = true;
+  TablesInScriptBatch().push_back(this);
+}
+
+void TableObject::EndScriptBatch() {
+  if (!scriptBatch_) return;
+  UnlockObjectsUpdate();
+  CorrectSpans();
+  NotifyDesigner();
+}
+
+void TableObject::EndScriptBatches() {
+  // One at a time: ending a batch takes its table off the list.
+  std::vector<TableObject*>& tables = TablesInScriptBatch();
+  while (!tables.empty()) tables.back()->EndScriptBatch();
 }
 
 // ---- the spanning cells of a batch
@@ -784,6 +817,7 @@ void TableObject::CorrectSpans() {
 }
 
 void TableObject::UpdateBounds(bool isDesigning) {
+  EndScriptBatch();
   Stretcheable::UpdateBounds(isDesigning);
   if (isDesigning) return;
   CorrectSpans();

@@ -284,6 +284,13 @@ class TableObject : public Stretcheable {
   void LockObjectsUpdate();
   void UnlockObjectsUpdate();
   bool SpansLocked() const { return lockCorrectSpans_; }
+  bool InBatch() const { return batch_; }
+  // A script's changes of the structure: one batch from the first of them until the
+  // script run ends (EndScriptBatches), the table is laid out or printed, or the batch
+  // is unlocked; the spans are corrected once then. Nothing when a batch is open.
+  void BeginScriptBatch();
+  // Ends the script batches of this thread's tables.
+  static void EndScriptBatches();
 
   long double TableWidth() const { return Width(); }
   long double TableHeight() const { return Height(); }
@@ -388,8 +395,18 @@ class TableObject : public Stretcheable {
     }
     ~BatchFixUpsOff() { T.batchFixUpsOff_ = Was; }
   };
+  // Columns and rows moved to and from the state table keep their names indexed.
+  struct PartMoves {
+    TableObject& T;
+    bool Was;
+    explicit PartMoves(TableObject& t) : T(t), Was(t.partMoves_) { t.partMoves_ = true; }
+    ~PartMoves() { T.partMoves_ = Was; }
+    PartMoves(const PartMoves&) = delete;
+    PartMoves& operator=(const PartMoves&) = delete;
+  };
   void GiveBackPart();
   void EndParts();
+  void EndScriptBatch();
 
   std::unique_ptr<TableObject> brakeTo_;
   std::vector<TableColumn*> stateColumns_;
@@ -410,6 +427,9 @@ class TableObject : public Stretcheable {
   bool destroying_ = false;
   bool batch_ = false;
   bool batchFixUpsOff_ = false;
+  bool scriptBatch_ = false;
+  // Children come and go without their names entering or leaving the tree's index.
+  bool partMoves_ = false;
   bool spanCellsValid_ = false;
   std::vector<SpanCellAt> spanCells_;
   std::vector<TableSpan>* spanList_ = nullptr;

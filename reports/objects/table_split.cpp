@@ -159,13 +159,19 @@ class StateTableObject : public TableObject {
 }  // namespace
 
 void TableObject::InitPart() {
+  EndScriptBatch();
   Stretcheable::InitPart();
   breakRowIndex_ = 0;
   brakeTo_ = std::make_unique<StateTableObject>(GetReport());
+  // Nothing looks names up in the state table; the tree's index keeps the parked names
+  // (made now, so that it holds them while they are away).
+  brakeTo_->partMoves_ = true;
+  GetNameIndex();
   stateColumns_.clear();
   stateRows_.clear();
   const bool locked = lockCorrectSpans_;
   lockCorrectSpans_ = true;
+  const PartMoves moves(*this);
   for (int32_t x = 0; x < ColumnCount(); ++x) stateColumns_.push_back(GetColumn(x));
   for (int32_t y = 0; y < RowCount(); ++y) stateRows_.push_back(GetRow(y));
   for (TableColumn* c : stateColumns_) c->SetParent(brakeTo_.get());
@@ -177,6 +183,7 @@ void TableObject::InitPart() {
 void TableObject::GiveBackPart() {
   const bool locked = lockCorrectSpans_;
   lockCorrectSpans_ = true;
+  const PartMoves moves(*this);
   // A cell that stood in for a span's top carries its own look again.
   for (auto& [cell, saved] : spanCopies_) {
     cell->Assign(*saved);
@@ -198,6 +205,7 @@ void TableObject::GiveBackPart() {
 long double TableObject::DrawPart() {
   if (!brakeTo_ || !GetReport()) return Height();
   GiveBackPart();
+  const PartMoves moves(*this);
   const long double avail = Height();
   long double used = 0;
   const auto n = static_cast<int32_t>(stateRows_.size());
@@ -286,8 +294,11 @@ void TableObject::EndParts() {
   GiveBackPart();
   const bool locked = lockCorrectSpans_;
   lockCorrectSpans_ = true;
-  for (TableColumn* c : stateColumns_) c->SetParent(this);
-  for (CustomTableRow* r : stateRows_) r->SetParent(this);
+  {
+    const PartMoves moves(*this);
+    for (TableColumn* c : stateColumns_) c->SetParent(this);
+    for (CustomTableRow* r : stateRows_) r->SetParent(this);
+  }
   lockCorrectSpans_ = locked;
   stateColumns_.clear();
   stateRows_.clear();

@@ -53,6 +53,51 @@ const void* RegistrationMarker() {
   return &script_object::kRegistrationMarker;
 }
 
+namespace script_object {
+// Recursive: a handler may run a script of its own.
+struct RunEndHandlers {
+  std::recursive_mutex Lock;
+  std::vector<std::pair<const void*, std::function<void()>>> List;
+};
+RunEndHandlers& RunEndHandlerSlot() {
+  static RunEndHandlers handlers;
+  return handlers;
+}
+thread_local int32_t runDepth = 0;
+
+// Counts the nested runs of the thread; the outermost one runs the handlers as it ends.
+class ScriptRunScope {
+ public:
+  ScriptRunScope() { ++runDepth; }
+  ~ScriptRunScope() {
+    if (--runDepth > 0) return;
+    RunEndHandlers& handlers = RunEndHandlerSlot();
+    std::lock_guard lock(handlers.Lock);
+    for (const auto& [key, handler] : handlers.List) {
+      // The run may be unwinding: a handler's failure cannot stop it.
+      try {
+        handler();
+      } catch (...) {
+      }
+    }
+  }
+  ScriptRunScope(const ScriptRunScope&) = delete;
+  ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+};
+}  // namespace script_object
+
+void AddScriptRunEndHandler(const void* key, std::function<void()> handler) {
+  script_object::RunEndHandlers& handlers = script_object::RunEndHandlerSlot();
+  std::lock_guard lock(handlers.Lock);
+  for (const auto& entry : handlers.List)
+    if (entry.first == key) return;
+  handlers.List.emplace_back(key, std::move(handler));
+}
+
+bool ScriptRunning() {
+  return script_object::runDepth > 0;
+}
+
 Script::Script(pc::Component* owner)
     : CustomComponent(owner),
       lines_(std::make_unique<pc::StringList>()),
@@ -357,6 +402,7 @@ void Script::ClearRunState() {
 }
 
 void Script::Execute() {
+  const script_object::ScriptRunScope run;
   exitCalled_ = false;
   terminated_ = false;
   isRunning_ = true;
@@ -458,6 +504,7 @@ Variant CallProc(ProcVariable& proc, Variant* params, bool writeBack) {
 Variant Script::CallFunction(StringView name, const Variant& params, bool global) {
   CustomVariable* item = global ? Find(name) : FindLocal(name);
   if (!item || item->Kind() != ItemKind::Proc) return Variant::Null();
+  const script_object::ScriptRunScope run;
   Variant copy = params;
   return script_object::CallProc(*static_cast<ProcVariable*>(item), &copy, false);
 }
@@ -465,11 +512,13 @@ Variant Script::CallFunction(StringView name, const Variant& params, bool global
 Variant Script::CallFunction1(StringView name, Variant& params, bool global) {
   CustomVariable* item = global ? Find(name) : FindLocal(name);
   if (!item || item->Kind() != ItemKind::Proc) return Variant::Null();
+  const script_object::ScriptRunScope run;
   return script_object::CallProc(*static_cast<ProcVariable*>(item), &params, true);
 }
 
 Variant Script::CallFunction2(ProcVariable* func, const Variant& params) {
   if (!func) return Variant::Null();
+  const script_object::ScriptRunScope run;
   Variant copy = params;
   return script_object::CallProc(*func, &copy, false);
 }

@@ -52,6 +52,14 @@ void SetScriptLimits(const ScriptLimits& limits);
 // The marker stamped on items added while the registration modules run.
 const void* RegistrationMarker();
 
+// Work a host defers to the end of a script run: when the outermost run of a thread
+// (Execute, or a CallFunction from the host) returns or throws, every handler runs on
+// that thread, so that changes a script made one by one are settled once. One handler
+// per key, for the whole process.
+void AddScriptRunEndHandler(const void* key, std::function<void()> handler);
+// A script runs on this thread.
+bool ScriptRunning();
+
 class Script : public report::foundation::CustomComponent {
  public:
   explicit Script(platform::components::Component* owner = nullptr);

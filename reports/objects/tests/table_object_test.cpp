@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "core/stream.h"
@@ -355,6 +356,10 @@ TEST(TableSplitTest, WholeRowsPerPartSpansCarriedAndEverythingBack) {
   t.table->SetHeight(95);  // four rows: 80 < 95, 100 is not
   EXPECT_EQ(t.table->DrawPart(), 0);
   EXPECT_EQ(PartRows(*t.table), (std::vector<String>{u"0", u"1", u"2", u"3"}));
+  // Objects made while rows are parked take no name of a parked row or cell.
+  auto* made = new TableObject(t.page);
+  made->SetColumnCount(2);
+  made->SetRowCount(8);
   EXPECT_EQ(t.table->Height(), 80);
   EXPECT_EQ(t.table->BreakRowIndex(), 4);
   EXPECT_EQ(t.table->ColumnCount(), 2);
@@ -377,6 +382,13 @@ TEST(TableSplitTest, WholeRowsPerPartSpansCarriedAndEverythingBack) {
   }
   EXPECT_EQ(t.Cell(1, 4).GetText(), u"");  // the stand-in cell has its own text again
   EXPECT_EQ(t.Cell(1, 1).RowSpan(), 5);
+  // Every name is the page's once and found by the page.
+  std::set<String> names;
+  for (Component* c : t.page->AllObjects()) {
+    if (c->Name().empty()) continue;
+    EXPECT_TRUE(names.insert(c->Name()).second) << core::U8(c->Name());
+    EXPECT_EQ(t.page->FindObject(c->Name()), c) << core::U8(c->Name());
+  }
 }
 
 TEST(TableSplitTest, RowsDividedOnlyWhereAllowed) {
