@@ -6,6 +6,7 @@
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -200,6 +201,7 @@ void RegisterDialogCommands(CommandTable& table) {
   table.RegisterCommand<ShowNumberingListFormCommand>();
   RegisterTableCellMergeFormCommands(table);
   RegisterTableCellsFormCommands(table);
+  RegisterTablePropertiesFormCommands(table);
 }
 
 }  // namespace qv::wp

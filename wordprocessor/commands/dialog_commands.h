@@ -65,7 +65,8 @@ enum class RichTextValueForm : uint8_t {
   InsertTable,
   SplitTableCells,
   InsertTableCells,
-  DeleteTableCells
+  DeleteTableCells,
+  TableProperties
 };
 
 // A control whose forms edit values shows them over the value-carrying state of the command
