@@ -365,6 +365,9 @@ void DeleteTableColumnsCommand::PerformModifyModel() {
   if (!cell) cell = table.Rows().First()->FirstCell();
   PieceTable& story = *ActivePieceTable();
   caretPosition_ = story.Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition();
+  // One item left before the cells go (the caret is placed afterwards): a column selection
+  // has an item per row, and each removed cell would move every one of them.
+  DocumentModel()->GetSelection()->ClearMultiSelection();
   story.DeleteTableColumns(*cells, nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The undo steps that select the rows or columns a table command has just inserted. Their
-// redo runs the editor control's select-rows or select-columns command; undo does nothing
-// (the selection before the command comes back with the history's stored selection).
+// redo runs the editor control's select-rows or select-columns command; undo leaves the
+// selection one item (the selection before the command comes back with the history's stored
+// selection), so that the cells removed next do not move one item per row each.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class SelectTableColumnsHistoryItem : public CustomTableHistoryItem {
 
  protected:
   void RedoCore() override;
-  void UndoCore() override {}
+  void UndoCore() override;
 };
 
 // The creator (an insert-row command) fills the fields; the control is not owned.
