@@ -310,23 +310,24 @@ Ref<PDFCustomAnnotation> PDFDocumentRepository::GetAnnotation(PDFBase* object, P
   const int32_t number = object ? object->Number() : 0;
   object = ResolveReference(object);
   if (!object || object->ObjectType() != PDFBaseType::Dictionary) return nullptr;
-  // Widgets and file attachments have their class; the other subtypes are read by the
-  // base until theirs exist.
   const core::String subtype = static_cast<PDFDictionary*>(object)->GetString(u"Subtype");
   const bool widget = subtype == u"Widget";
   if (widget && number > 0)
     if (Ref<PDFWidgetAnnotation> existing = GetWidget(number)) return existing;
-  Ref<PDFCustomAnnotation> annotation =
-      widget                         ? Ref<PDFCustomAnnotation>(MakeRef<PDFWidgetAnnotation>(page))
-      : subtype == u"FileAttachment" ? MakeRef<PDFFileAttachmentAnnotation>(page)
-                                     : MakeRef<PDFCustomAnnotation>(page);
+  Ref<PDFCustomAnnotation> annotation = PDFCreateAnnotation(subtype, page);
   annotation->Read(object);
   if (annotation->Number() <= 0 && number > 0) annotation->SetNumber(number);
-  if (auto* created = dynamic_cast<PDFWidgetAnnotation*>(annotation.get());
-      created && created->Number() > 0) {
-    std::lock_guard lock(lock_);
+  if (annotation->Number() <= 0) return annotation;
+  std::lock_guard lock(lock_);
+  if (auto* created = dynamic_cast<PDFWidgetAnnotation*>(annotation.get())) {
     widgets_[created->Number()] = created;
     created->registeredIn_ = this;
+  }
+  // References to the number write the annotation through its class; a form field that
+  // shares the number with its widget writes both.
+  if (!modelObjects_.contains(annotation->Number())) {
+    modelObjects_[annotation->Number()] = annotation.get();
+    annotation->modelRegistry_ = this;
   }
   return annotation;
 }

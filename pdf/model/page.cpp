@@ -206,7 +206,7 @@ PDFAnnotationList& PDFPageData::Annotations() {
     } catch (const core::Exception&) {
     }
   }
-  for (const Ref<PDFCustomAnnotation>& annotation : annotations_) annotation->EnsureResolved();
+  // Each annotation reads its keys when first asked for one.
   return annotations_;
 }
 
@@ -229,13 +229,8 @@ void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary
                             : annotation->Number() > 0
                                 ? repository->FileObject(annotation->Number())
                                 : nullptr;
-        if (object)
-          array->AddReference(object);
-        else if (annotation->Dictionary())
-          array->Add(
-              PDFFileValueObject::CopyValue(helper, *repository, annotation->Dictionary()).get());
-        else
-          array->AddReference(static_cast<PDFObject*>(annotation.get()));
+        // One without a number (read inline, or made in code) is written through its class.
+        array->AddReference(object ? object : static_cast<PDFObject*>(annotation.get()));
       }
       dictionary.Add(u"Annots", array.get());
     }

@@ -9,6 +9,7 @@
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -353,7 +354,9 @@ PDFCustomAnnotation::PDFCustomAnnotation(PDFPage* page) : PDFObject(page), page_
 PDFCustomAnnotation::PDFCustomAnnotation(PDFPage* page, const PDFRectangle& rect, uint16_t flags)
     : PDFObject(page), page_(page), resolved_(true), rect_(rect), flags_(flags) {}
 
-PDFCustomAnnotation::~PDFCustomAnnotation() = default;
+PDFCustomAnnotation::~PDFCustomAnnotation() {
+  if (modelRegistry_) modelRegistry_->UnregisterModelObject(Number(), this);
+}
 
 void PDFCustomAnnotation::ReadDictionary(PDFDictionary& dictionary) {
   dictionary_ = &dictionary;
@@ -362,9 +365,19 @@ void PDFCustomAnnotation::ReadDictionary(PDFDictionary& dictionary) {
 }
 
 void PDFCustomAnnotation::EnsureResolved() {
-  if (resolved_) return;
-  resolved_ = true;
-  if (dictionary_) LockAndRun([&] { ReadProperties(*dictionary_); });
+  if (resolved_.load(std::memory_order_acquire)) return;
+  const auto resolve = [&] {
+    // A property asked for while the keys are read (on this thread) reads what is there.
+    if (resolved_.load(std::memory_order_relaxed) || resolving_) return;
+    resolving_ = true;
+    if (dictionary_) LockAndRun([&] { ReadProperties(*dictionary_); });
+    resolving_ = false;
+    resolved_.store(true, std::memory_order_release);
+  };
+  if (PDFCustomRepository* repository = GetRepository())
+    repository->RunLocked(resolve);
+  else
+    resolve();
 }
 
 void PDFCustomAnnotation::ReadProperties(PDFDictionary& dictionary) {
@@ -451,8 +464,25 @@ PDFAnnotationBorder* PDFCustomAnnotation::Border() {
   return border_.get();
 }
 
-void PDFCustomAnnotation::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
+void PDFCustomAnnotation::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   EnsureResolved();
+  WriteProperties(helper, dictionary);
+  PDFDocumentRepository* repository = AnnotationRepositoryOf(*this);
+  if (!dictionary_ || !repository || !WritesOtherKeysAsRead()) return;
+  for (const auto& entry : dictionary_->Entries())
+    if (!dictionary.Contains(entry.Key) && !IsModelKey(entry.Key))
+      PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                          {entry.Key.c_str()});
+}
+
+bool PDFCustomAnnotation::IsModelKey(core::StringView key) const {
+  static constexpr core::StringView kKeys[] = {
+      u"Type", u"Subtype", u"P",  u"Rect",   u"Contents", u"NM",          u"M",
+      u"F",    u"AS",      u"AP", u"Border", u"C",        u"StructParent"};
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
+}
+
+void PDFCustomAnnotation::WriteProperties(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
   dictionary.AddName(u"Type", u"Annot");
   // The base class stands for subtypes without a class of their own: their "Subtype" as
   // read.
@@ -464,7 +494,7 @@ void PDFCustomAnnotation::Write(PDFWriterHelper&, PDFWriterDictionary& dictionar
   if (!name_.empty()) dictionary.Add(u"NM", core::StringView(name_));
   dictionary.AddDate(u"M", modified_);
   if (flags_ != 0) dictionary.Add(u"F", static_cast<int32_t>(flags_));
-  dictionary.AddName(u"AS", appearanceName_, false);
+  dictionary.AddName(u"AS", appearanceName_);
   if (PDFAnnotationAppearances* appearances = Appearance())
     dictionary.AddInline(u"AP", appearances);
   if (border_ && !border_->IsDefault()) dictionary.AddInline(u"Border", border_.get());
@@ -541,6 +571,8 @@ PDFXForm* PDFCustomAnnotation::EnsureAppearanceForm(PDFAnnotationAppearanceState
   if (rebuild) {
     if (!form) form = CreateAppearanceForm(state);
     Rebuild(form);
+    // The built appearance is saved with the page's annotations.
+    if (PDFPageData* data = page_ ? page_->GetPageData() : nullptr) data->SetAnnotationsChanged();
   }
   return form;
 }

@@ -3,6 +3,7 @@
 // the border style ("BS") and the callout line ("CL") of the subtypes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -19,6 +20,7 @@ namespace qv::pdf {
 class PDFArray;
 class PDFCommandConstructor;
 class PDFDictionary;
+class PDFDocumentRepository;
 class PDFLineStyle;
 class PDFPage;
 
@@ -252,7 +254,8 @@ class PDFCustomAnnotation : public PDFObject {
   // Neither Hidden nor NoView, and a rectangle of some width and height.
   virtual bool IsVisible();
 
-  // Reads the kept dictionary once.
+  // Reads the kept dictionary once, under the repository's lock, so threads drawing and
+  // reading the page meet a fully read annotation.
   void EnsureResolved();
 
   // The appearances, read from "AP" on first use; null without them.
@@ -269,14 +272,21 @@ class PDFCustomAnnotation : public PDFObject {
   // Fills the form through the annotation's appearance builder, when it has one.
   void Rebuild(PDFXForm* form);
 
-  // "Type", "Subtype", "P", "Rect", "Contents", "NM", "M", "F", "AS", "AP" inline,
-  // "Border" unless default, "C", "StructParent".
-  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  // The properties, then the entries of the dictionary read that no class holds, as read.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) final;
   using PDFObject::Write;
+  // "Type", "Subtype", "P", "Rect", "Contents", "NM", "M", "F", "AS", "AP" inline,
+  // "Border" unless default, "C", "StructParent"; each subtype adds its keys.
+  virtual void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary);
 
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
   virtual void ReadProperties(PDFDictionary& dictionary);
+  // Whether the class reads and writes the key itself (so it is not written as read).
+  virtual bool IsModelKey(core::StringView key) const;
+  // Whether Write adds the entries no class holds; the owner that writes them otherwise
+  // (a widget's field) turns it off.
+  virtual bool WritesOtherKeysAsRead() const { return true; }
   // True when the form is missing or has no commands.
   virtual bool NeedsAppearanceRebuild(PDFXForm* form);
   virtual std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() {
@@ -291,7 +301,11 @@ class PDFCustomAnnotation : public PDFObject {
   Ref<PDFBase> appearanceRawObject_;
   Ref<PDFAnnotationAppearances> appearance_;
   bool appearanceLoaded_ = false;
-  bool resolved_ = false;
+  std::atomic<bool> resolved_ = false;
+  bool resolving_ = false;
+  // The repository that writes this annotation for its object number.
+  PDFDocumentRepository* modelRegistry_ = nullptr;
+  friend class PDFDocumentRepository;
   PDFRectangle rect_;
   uint16_t flags_ = 0;
   core::String appearanceName_;

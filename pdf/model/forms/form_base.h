@@ -318,6 +318,7 @@ class PDFInteractiveFormField : public PDFObject {
  private:
   friend class PDFInteractiveForm;
   friend class PDFInteractiveFormFieldCollection;
+  friend class PDFWidgetAnnotation;
   friend class PDFDocumentRepository;
 
  protected:

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/exception.h"
+#include "pdf/model/annotations/actions.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
@@ -29,33 +30,6 @@ float DestinationRectangleNumber(const PDFBase* value) {
     return static_cast<float>(PDFUtils::ConvertToDouble(value));
   return -2147483647.0f;
 }
-
-// A "go to" action: its "D" shown when it runs.
-class PDFGoToAction : public PDFCustomAction {
- public:
-  using PDFCustomAction::PDFCustomAction;
-  PDFCustomDestination* Destination() { return destination_.get(); }
-  void Execute(IPDFInteractivityController& controller) override {
-    if (destination_) controller.ShowDocumentPosition(destination_->GetTarget());
-  }
-  // "D" from the destination, then the base's entries.
-  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override {
-    if (destination_)
-      if (Ref<PDFBase> value = destination_->CreateValue(helper)) dictionary.Add(u"D", value.get());
-    PDFCustomAction::Write(helper, dictionary);
-  }
-  using PDFCustomAction::Write;
-
- protected:
-  void ReadDictionary(PDFDictionary& dictionary) override {
-    PDFCustomAction::ReadDictionary(dictionary);
-    if (PDFDocumentRepository* repository = NavigationRepositoryOf(*this))
-      destination_ = repository->CreateDestination(dictionary.GetValue(u"D"));
-  }
-
- private:
-  Ref<PDFCustomDestination> destination_;
-};
 
 }  // namespace
 
@@ -285,15 +259,15 @@ Ref<PDFBase> PDFDestinationInfo::Write(PDFWriterHelper& helper) {
 
 PDFCustomDestination* PDFGoToDestinationOf(PDFCustomAction* action) {
   auto* goTo = dynamic_cast<PDFGoToAction*>(action);
-  return goTo ? goTo->Destination() : nullptr;
+  return goTo ? goTo->GetDestination() : nullptr;
 }
 
 // --- Interactive operation -----------------------------------------------------------------
 
 PDFTarget PDFInteractiveOperation::GetTarget() const {
   if (Destination) return Destination->GetTarget();
-  if (auto* goTo = dynamic_cast<PDFGoToAction*>(Action))
-    if (PDFCustomDestination* destination = goTo->Destination()) return destination->GetTarget();
+  if (PDFCustomDestination* destination = PDFGoToDestinationOf(Action))
+    return destination->GetTarget();
   return PDFTarget::Invalid();
 }
 
@@ -348,6 +322,16 @@ const std::vector<PDFCustomAction*>* PDFCustomAction::GetNext() {
 }
 
 void PDFCustomAction::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  WriteProperties(helper, dictionary);
+  PDFDocumentRepository* repository = NavigationRepositoryOf(*this);
+  if (!dictionary_ || !repository) return;
+  for (const auto& entry : dictionary_->Entries())
+    if (!dictionary.Contains(entry.Key) && entry.Key != u"Next")
+      PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
+                                          {entry.Key.c_str()});
+}
+
+void PDFCustomAction::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   dictionary.AddName(u"Type", u"Action");
   dictionary.AddName(u"S", GetTypeName());
   if (const auto* next = GetNext()) {
@@ -355,12 +339,6 @@ void PDFCustomAction::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictio
     for (PDFCustomAction* action : *next) array->AddReference(static_cast<PDFObject*>(action));
     dictionary.AddReference(u"Next", static_cast<PDFBase*>(array.get()));
   }
-  PDFDocumentRepository* repository = NavigationRepositoryOf(*this);
-  if (!dictionary_ || !repository) return;
-  for (const auto& entry : dictionary_->Entries())
-    if (!dictionary.Contains(entry.Key) && entry.Key != u"Next")
-      PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
-                                          {entry.Key.c_str()});
 }
 
 // --- Repository's destinations and actions --------------------------------------------------
@@ -393,14 +371,27 @@ Ref<PDFCustomAction> PDFDocumentRepository::GetAction(PDFBase* raw) {
   if (!value || value->ObjectType() != PDFBaseType::Dictionary) return nullptr;
   auto* dictionary = static_cast<PDFDictionary*>(value);
   if (!dictionary->Contains(u"S")) return nullptr;
+  // An action of another "Type" is malformed: that action alone is given up (its owner
+  // has none), not the document.
+  if (dictionary->Contains(u"Type")) {
+    const core::String type = dictionary->GetString(u"Type");
+    if (type != u"Action" && type != u"A") return nullptr;
+  }
   const int32_t number = raw ? raw->Number() : 0;
   if (number > 0)
     if (const auto it = actions_.find(number); it != actions_.end()) return it->second;
-  Ref<PDFCustomAction> action = dictionary->GetString(u"S") == u"GoTo"
-                                    ? Ref<PDFCustomAction>(MakeRef<PDFGoToAction>(Parent()))
+  // A kind no class claims is kept by the base, which runs nothing and writes it back.
+  PDFActionClass cls = nullptr;
+  Ref<PDFCustomAction> action = PDFActionFactory().TryGetClass(dictionary->GetString(u"S"), cls)
+                                    ? cls(Parent())
                                     : MakeRef<PDFCustomAction>(Parent());
   // Cached before reading, so a "Next" that leads back finds it.
-  if (number > 0) actions_.emplace(number, action);
+  if (number > 0) {
+    actions_.emplace(number, action);
+    std::lock_guard lock(lock_);
+    // References to the number write the action through its class.
+    if (!modelObjects_.contains(number)) modelObjects_[number] = action.get();
+  }
   action->Read(value);
   return action;
 }

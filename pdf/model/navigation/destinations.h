@@ -267,13 +267,16 @@ class PDFCustomAction : public PDFObject {
   const std::vector<PDFCustomAction*>* GetNext();
   // Nothing here: kinds without an entry of their own never run anything.
   virtual void Execute(IPDFInteractivityController& controller) { (void)controller; }
-  // "Type" /Action, "S", "Next" as a reference to an array of references; the entries no
-  // class wrote before (a kind's own, such as "URI" or "F") as read.
-  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  // The kind's entries, then the entries of the dictionary read that no class wrote, as
+  // read.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) final;
   using PDFObject::Write;
 
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
+  // "Type" /Action, "S", "Next" as a reference to an array of references; each kind adds
+  // its own.
+  virtual void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary);
 
  private:
   Ref<PDFDictionary> dictionary_;
