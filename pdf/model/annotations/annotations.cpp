@@ -336,7 +336,9 @@ void PDFActionAnnotation::ReadProperties(PDFDictionary& dictionary) {
 }
 
 bool PDFActionAnnotation::IsModelKey(core::StringView key) const {
-  return AnnotationKeyIn(key, {u"A", u"Dest"}) || PDFCustomAnnotation::IsModelKey(key);
+  // An action or destination that could not be read goes back as read.
+  return (key == u"A" && action_) || (key == u"Dest" && destinationInfo_) ||
+         PDFCustomAnnotation::IsModelKey(key);
 }
 
 PDFCustomAction* PDFActionAnnotation::Action() {

@@ -252,9 +252,10 @@ PDFCustomDestination* PDFDestinationInfo::GetDestination(PDFCatalog* catalog, bo
 }
 
 Ref<PDFBase> PDFDestinationInfo::Write(PDFWriterHelper& helper) {
+  // A named destination stays named once resolved.
+  if (!name_.empty()) return MakeRef<PDFString>(helper.GetDestinationName(name_));
   if (destination_) return destination_->CreateValue(helper);
-  if (name_.empty()) return nullptr;
-  return MakeRef<PDFString>(helper.GetDestinationName(name_));
+  return nullptr;
 }
 
 PDFCustomDestination* PDFGoToDestinationOf(PDFCustomAction* action) {
@@ -274,9 +275,12 @@ PDFTarget PDFInteractiveOperation::GetTarget() const {
 void PDFInteractiveOperation::Execute(IPDFInteractivityController& controller,
                                       int32_t pageCount) const {
   if (!IsValid()) return;
-  const PDFTarget target = GetTarget();
-  if (target.IsValid() && target.PageIndex >= 0 && target.PageIndex < pageCount)
-    controller.ShowDocumentPosition(target);
+  // A go-to action shows its own destination when it runs, so only "Dest" is shown here.
+  if (Destination) {
+    const PDFTarget target = Destination->GetTarget();
+    if (target.IsValid() && target.PageIndex >= 0 && target.PageIndex < pageCount)
+      controller.ShowDocumentPosition(target);
+  }
   if (!Action) return;
   // Depth first; an action met again in this run is skipped, so a cycle ends.
   std::unordered_set<const PDFCustomAction*> ran;

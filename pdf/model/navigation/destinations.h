@@ -237,8 +237,8 @@ struct PDFInteractiveOperation {
   bool IsValid() const { return Action || Destination; }
   // The destination's target, else that of a go-to action's destination, else invalid.
   PDFTarget GetTarget() const;
-  // Shows a valid target on one of the pages, then runs the action and its "Next"
-  // actions depth first, each once, so a cycle ends.
+  // Shows the destination's target when it lies on one of the pages, then runs the action
+  // and its "Next" actions depth first, each once, so a cycle ends.
   void Execute(IPDFInteractivityController& controller, int32_t pageCount) const;
 };
 

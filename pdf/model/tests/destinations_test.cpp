@@ -185,8 +185,8 @@ TEST(Destinations, ActionChainsEndOnCycles) {
   EXPECT_EQ(operation.GetTarget().PageIndex, 0);
   RecordingController controller;
   operation.Execute(controller, document.PageCount());
-  // The operation's target, then each action once.
-  EXPECT_EQ(controller.shown, (std::vector<int32_t>{0, 0, 1}));
+  // Each action once.
+  EXPECT_EQ(controller.shown, (std::vector<int32_t>{0, 1}));
   const std::string written = WrittenObject(*first);
   EXPECT_NE(written.find("/S /GoTo"), std::string::npos) << written;
   EXPECT_NE(written.find("/Next "), std::string::npos) << written;
