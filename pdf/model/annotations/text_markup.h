@@ -10,6 +10,10 @@
 
 namespace qv::pdf {
 
+class PDFTilingPattern;
+class PDFXFormCommandConstructor;
+class PDFXFormGroup;
+
 enum class PDFTextMarkupAnnotationType : uint8_t {
   tmatHighlight,
   tmatUnderline,
@@ -71,6 +75,44 @@ class PDFStrikeOutAnnotation : public PDFTextMarkupAnnotation {
   PDFTextMarkupAnnotationType GetMarkupType() const override {
     return PDFTextMarkupAnnotationType::tmatStrikeOut;
   }
+};
+
+// Draws a text markup's quadrilaterals into its appearance form; one kind per markup
+// type. Lives for one build; the annotation and the constructor are borrowed.
+class PDFTextMarkupAppearanceBuilderStrategy {
+ public:
+  PDFTextMarkupAppearanceBuilderStrategy(PDFTextMarkupAnnotation& annotation,
+                                         PDFXFormCommandConstructor& constructor);
+  virtual ~PDFTextMarkupAppearanceBuilderStrategy();
+  PDFTextMarkupAppearanceBuilderStrategy(const PDFTextMarkupAppearanceBuilderStrategy&) = delete;
+  PDFTextMarkupAppearanceBuilderStrategy& operator=(const PDFTextMarkupAppearanceBuilderStrategy&) =
+      delete;
+  // Underline (a line 5/36 of the height up), squiggly, strike-out (31/72 up), else
+  // highlight.
+  static std::unique_ptr<PDFTextMarkupAppearanceBuilderStrategy> CreateStrategy(
+      PDFTextMarkupAnnotation& annotation, PDFXFormCommandConstructor& constructor);
+  // Nothing without quadrilaterals; else the begin, each quadrilateral, the end.
+  void RebuildAppearance();
+
+ protected:
+  virtual void BeginDraw();
+  virtual void EndDraw();
+  virtual void DrawQuadrilateral(const PDFQuadrilateral& quad) = 0;
+  PDFTextMarkupAnnotation& annotation_;
+  PDFXFormCommandConstructor& constructor_;
+};
+
+// Fills a text markup's appearance: its opacity, then the strategy's drawing.
+class PDFTextMarkupAnnotationAppearanceBuilder : public PDFAnnotationAppearanceBuilder {
+ public:
+  explicit PDFTextMarkupAnnotationAppearanceBuilder(PDFTextMarkupAnnotation& annotation)
+      : PDFAnnotationAppearanceBuilder(&annotation), markup_(annotation) {}
+
+ protected:
+  void DoCreateAppearance(PDFXFormCommandConstructor& constructor) override;
+
+ private:
+  PDFTextMarkupAnnotation& markup_;
 };
 
 }  // namespace qv::pdf

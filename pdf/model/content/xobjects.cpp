@@ -245,6 +245,9 @@ void PDFTransparencyGroup::Write(PDFWriterHelper& helper, PDFWriterDictionary& d
   dictionary.Add(u"K", knockout_);
 }
 
+PDFXFormGroup::PDFXFormGroup(PDFObject* parent, const PDFRectangle& bbox)
+    : PDFXForm(parent, bbox), group_(MakeRef<PDFTransparencyGroup>(this)) {}
+
 PDFXFormGroup::~PDFXFormGroup() = default;
 
 void PDFXFormGroup::ReadDictionary(PDFDictionary& dictionary) {

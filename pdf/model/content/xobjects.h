@@ -133,7 +133,9 @@ class PDFTransparencyGroup : public PDFObject {
 // A form that is a transparency group.
 class PDFXFormGroup : public PDFXForm {
  public:
-  using PDFXForm::PDFXForm;
+  explicit PDFXFormGroup(PDFObject* parent = nullptr) : PDFXForm(parent) {}
+  // A new form of the box with a transparency group of its own.
+  PDFXFormGroup(PDFObject* parent, const PDFRectangle& bbox);
   ~PDFXFormGroup() override;
   core::String GetTypeName() const override { return u"Group"; }
   PDFTransparencyGroup* Group() const { return group_.get(); }

@@ -220,12 +220,14 @@ void PDFShadingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dict
 PDFTilingPattern::PDFTilingPattern(PDFObject* parent) : PDFCustomPattern(parent) {}
 
 PDFTilingPattern::PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
-                                   const PDFRectangle& bbox, double xStep, double yStep)
+                                   const PDFRectangle& bbox, double xStep, double yStep,
+                                   bool colored)
     : PDFCustomPattern(parent),
       boundingBox_(bbox),
       resources_(MakeRef<PDFResources>(this)),
       xStep_(xStep),
-      yStep_(yStep) {
+      yStep_(yStep),
+      colored_(colored) {
   matrix_ = matrix;
 }
 

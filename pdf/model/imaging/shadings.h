@@ -168,9 +168,10 @@ enum class PDFTilingType : int32_t { ConstantSpacing = 1, NoDistortion = 2, Fast
 class PDFTilingPattern : public PDFCustomPattern {
  public:
   explicit PDFTilingPattern(PDFObject* parent = nullptr);
-  // A pattern of the box and steps under the matrix, with empty resources and commands.
+  // A pattern of the box and steps under the matrix, with empty resources and commands;
+  // an uncoloured one takes its colour from where it is used.
   PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
-                   const PDFRectangle& bbox, double xStep, double yStep);
+                   const PDFRectangle& bbox, double xStep, double yStep, bool colored = true);
   ~PDFTilingPattern() override;
   int32_t GetPatternKind() const override { return 1; }
 

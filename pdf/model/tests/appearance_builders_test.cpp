@@ -15,6 +15,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/resources.h"
+#include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/shared_types.h"
 #include "tests/support/pdf_test_model.h"
 

@@ -15,6 +15,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/navigation/attachments.h"
 #include "pdf/model/navigation/destinations.h"
+#include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
