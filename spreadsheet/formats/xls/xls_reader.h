@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,7 @@ namespace qv::sheet {
 class HashTableItem;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
+class SpreadSheetConditionalFormattingRuleExpression;
 class SpreadSheetContainer;
 class SpreadSheetCustomView;
 class SpreadSheetExcelColumnWidthHelper;
@@ -38,6 +40,7 @@ class SpreadSheetSharedString;
 class SpreadSheetTableView;
 class SpreadSheetXLSConditionalFormattingRules;
 class XLSCustomEncryptor;
+struct XlsDifferentialFormat;
 
 // As the model declares it: the factory of a container kind.
 using SpreadSheetContainerClass = SpreadSheetContainer* (*)(SpreadSheetCustomView* sheet);
@@ -143,6 +146,16 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadCondFmt();
   void ReadCF();
   void ReadCFEx();
+  // A differential format at the position: its parts, and the XF-extension properties
+  // that follow it in a CFEX; the style they make.
+  void ReadDifferentialFormat(XlsDifferentialFormat& format);
+  void ReadDifferentialFormatExtension(XlsDifferentialFormat& format);
+  SpreadSheetCellStyleHandle* DifferentialStyle(const XlsDifferentialFormat& format);
+  // A rule's formula from its tokens, relative to the rule's top-left cell.
+  void ReadConditionalFormula(SpreadSheetConditionalFormattingRuleExpression& rule, int32_t slot,
+                              std::span<const uint8_t> tokens);
+  // Keeps one reference to an interned handle for the reader's life.
+  void KeepItem(HashTableItem* item);
 
   std::unique_ptr<platform::storage::CompoundFileReader> document_;
   std::unique_ptr<XLSRecordReader> record_;

@@ -1,6 +1,6 @@
-// The drawing objects of the XLS reader: pictures, shapes, text boxes and comments our
-// writer saves read back, drawing records built here for the property and anchor cases,
-// damaged drawing data, and the objects of an XLS file that LibreOffice writes.
+// The objects of the XLS reader: pictures, shapes, text boxes, comments and conditional
+// formats our writer saves read back, records built here for the property, anchor and rule
+// cases, damaged drawing data, and the objects of an XLS file that LibreOffice writes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,10 +11,13 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/storage/compound_file.h"
 #include "platform/storage/zlib_streams.h"
+#include "spreadsheet/conditionalformatting/conditional_formatting.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/hyperlinks.h"
@@ -23,6 +26,8 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -170,7 +175,7 @@ SpreadSheetShapeContainer* DrwShapeAt(CustomSpreadSheet& book, int32_t index) {
       book.ActiveSheetAsTable()->Containers().Items(index));
 }
 
-class XlsReaderDrawingsTest : public ::testing::Test {
+class XlsReaderObjectsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
 
@@ -240,7 +245,7 @@ class XlsReaderDrawingsTest : public ::testing::Test {
   }
 };
 
-TEST_F(XlsReaderDrawingsTest, WhatOurWriterSavesReadsBack) {
+TEST_F(XlsReaderObjectsTest, WhatOurWriterSavesReadsBack) {
   Fixture();
   std::vector<core::Rect> bounds;
   SpreadSheetContainers& written = sheet->Containers();
@@ -301,7 +306,7 @@ TEST_F(XlsReaderDrawingsTest, WhatOurWriterSavesReadsBack) {
   EXPECT_EQ(book.ActiveSheetAsTable()->Containers().FindCommentContainer(1, 1), note);
 }
 
-TEST_F(XlsReaderDrawingsTest, ShapePropertiesAndAnchors) {
+TEST_F(XlsReaderObjectsTest, ShapePropertiesAndAnchors) {
   struct Case {
     const char* what;
     uint16_t shapeType, objType;
@@ -436,7 +441,7 @@ TEST_F(XlsReaderDrawingsTest, ShapePropertiesAndAnchors) {
   }
 }
 
-TEST_F(XlsReaderDrawingsTest, CommentsTextsAndObjectsWithoutContainers) {
+TEST_F(XlsReaderObjectsTest, CommentsTextsAndObjectsWithoutContainers) {
   // A comment whose file gives no fill: the tooltip's colour and a black border; its TXO
   // text (with runs of fonts the file lacks), the author in UTF-16.
   {
@@ -492,7 +497,7 @@ TEST_F(XlsReaderDrawingsTest, CommentsTextsAndObjectsWithoutContainers) {
   }
 }
 
-TEST_F(XlsReaderDrawingsTest, BlipsBecomePictures) {
+TEST_F(XlsReaderObjectsTest, BlipsBecomePictures) {
   // A 2×1 DIB of 24 bits: a picture, and a texture for a shape filled with it.
   DrwBytes dib;
   for (uint32_t v : {40u, 2u, 1u}) DrwPut(dib, v, 4);
@@ -563,7 +568,7 @@ TEST_F(XlsReaderDrawingsTest, BlipsBecomePictures) {
   }
 }
 
-TEST_F(XlsReaderDrawingsTest, DamagedDrawingDataIsBoundedByItsRecord) {
+TEST_F(XlsReaderObjectsTest, DamagedDrawingDataIsBoundedByItsRecord) {
   // FDGG with no clusters, an FOPT whose complex data claims 4 GB, sizes past the record,
   // a blip store entry cut short: the shapes that can be read are, the rest is skipped.
   DrwBytes fdgg(16, 0);
@@ -591,7 +596,7 @@ TEST_F(XlsReaderDrawingsTest, DamagedDrawingDataIsBoundedByItsRecord) {
 
 // LibreOffice saves our workbook as XLS again: its drawing records, text objects and notes
 // read back to the same pictures, shapes, text box and comment.
-TEST_F(XlsReaderDrawingsTest, LibreOfficeWrittenObjectsReadBack) {
+TEST_F(XlsReaderObjectsTest, LibreOfficeWrittenObjectsReadBack) {
   const std::string soffice = test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is missing";
   Fixture();
@@ -633,6 +638,177 @@ TEST_F(XlsReaderDrawingsTest, LibreOfficeWrittenObjectsReadBack) {
   EXPECT_EQ(comment->Cell()->RowIndex(), 1);
   EXPECT_EQ(comment->Cell()->ColumnIndex(), 1);
   EXPECT_NE(comment->TextBox().TextAsString().find(u"Note text"), core::String::npos);
+}
+
+// ---- Conditional formats ------------------------------------------------------------------
+
+DrwBytes DrwCondFmt(uint16_t count, uint16_t id, const std::vector<Area>& areas) {
+  DrwBytes out;
+  DrwPut(out, count, 2);
+  DrwPut(out, uint32_t(id << 1), 2);
+  out.resize(out.size() + 8);
+  DrwPut(out, uint32_t(areas.size()), 2);
+  for (const Area& a : areas)
+    for (int32_t v : {a.Top, a.Bottom, a.Left, a.Right}) DrwPut(out, uint32_t(v), 2);
+  return out;
+}
+
+// A CF record with a pattern block of a solid fill in palette colour 10 (red) and no
+// formulas.
+DrwBytes DrwCF(uint8_t type, uint8_t op) {
+  DrwBytes out = {type, op, 0, 0, 0, 0};
+  DrwPut(out, 0x20000000 | 0x00010000, 4);  // a pattern block; the pattern not given
+  DrwPut(out, 0, 2);
+  DrwPut(out, 0, 2);
+  DrwPut(out, 10u << 7, 2);  // background colour 10
+  return out;
+}
+
+DrwBytes DrwCFEx(uint16_t id, uint16_t index, uint8_t options) {
+  DrwBytes out;
+  DrwPut(out, 0x087B, 2);
+  out.resize(12);
+  DrwPut(out, 0, 4);
+  DrwPut(out, id, 2);
+  DrwPut(out, index, 2);
+  out.resize(24);
+  out.push_back(options);
+  out.push_back(0);  // no format
+  return out;
+}
+
+TEST_F(XlsReaderObjectsTest, ConditionalFormatsOfOurWriterReadBack) {
+  auto& rules = sheet->ConditionalFormatting();
+  auto* cellIs = static_cast<SpreadSheetConditionalFormattingRuleCellIs*>(
+      rules.Add(Area{1, 1, 2, 4}, &SpreadSheetConditionalFormattingRuleCellIs::Create));
+  cellIs->SetComparisonOperator(
+      SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoNotBetween);
+  cellIs->SetExpression(u"=1");
+  cellIs->SetExpression2(u"=10");
+  cellIs->Style().Font().SetStyle(uint8_t(FontStyle::fsBold));
+  cellIs->Style().Brush().SetBackgroundColor(0x0000FF);
+  cellIs->Style().GetBorder(Border::bTop).SetStyle(SpreadSheetCellBorderStyle::sscbsDashed);
+  auto* expression = static_cast<SpreadSheetConditionalFormattingRuleExpression*>(
+      rules.Add(Area{0, 6, 3, 6}, &SpreadSheetConditionalFormattingRuleExpression::Create));
+  expression->SetExpression(u"=A7>0");
+  expression->Style().Font().SetColor(0x00FF00);
+  CustomSpreadSheet book;
+  DrwLoad(book, DrwSave(source));
+  auto& read = book.ActiveSheetAsTable()->ConditionalFormatting();
+  ASSERT_EQ(read.RuleCount(), 2);
+  auto* first = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(read.GetRule(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoNotBetween);
+  EXPECT_EQ(first->GetArea(), (Area{1, 1, 2, 4}));
+  const SpreadSheetCellStyleHandle* style = first->Style().Handle();
+  EXPECT_TRUE(HasStyle(style->Font()->Style, FontStyle::fsBold));
+  EXPECT_EQ(style->Brush()->BackgroundColor, 0x0000FFu);
+  EXPECT_EQ(style->Borders()->BorderStyle[size_t(Border::bTop)],
+            SpreadSheetCellBorderStyle::sscbsDashed);
+  auto* second = dynamic_cast<SpreadSheetConditionalFormattingRuleExpression*>(read.GetRule(1));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(second), nullptr);
+  EXPECT_EQ(second->Style().Handle()->Font()->Color, 0x00FF00u);
+  EXPECT_FALSE(HasStyle(second->Style().Handle()->Font()->Style, FontStyle::fsBold));
+}
+
+TEST_F(XlsReaderObjectsTest, ConditionalFormatRecords) {
+  // Two groups: the first with a cell-value rule of no operator (none), a greater-than
+  // rule and a formula rule, over two areas (one reaching past the last column); the
+  // second with one rule. CFEX: the greater-than rule stops if true, the formula rule is
+  // inactive, and one for a group that does not exist changes nothing.
+  CustomSpreadSheet book;
+  DrwLoad(book,
+          DrwWorkbook({}, {{0x01B0, DrwCondFmt(3, 1, {Area{0, 0, 1, 1}, Area{250, 5, 300, 5}})},
+                           {0x01B1, DrwCF(1, 0)},
+                           {0x01B1, DrwCF(1, 5)},
+                           {0x01B1, DrwCF(2, 0)},
+                           {0x01B0, DrwCondFmt(1, 2, {Area{3, 3, 3, 3}})},
+                           {0x01B1, DrwCF(1, 3)},
+                           {0x087B, DrwCFEx(1, 1, 0x03)},
+                           {0x087B, DrwCFEx(1, 2, 0x00)},
+                           {0x087B, DrwCFEx(9, 0, 0x00)}}));
+  auto& read = book.ActiveSheetAsTable()->ConditionalFormatting();
+  ASSERT_EQ(read.RuleCount(), 2);
+  auto* greater = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(read.GetRule(0));
+  ASSERT_NE(greater, nullptr);
+  EXPECT_EQ(greater->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoGreaterThan);
+  ASSERT_EQ(greater->Areas().Count(), 2u);
+  EXPECT_EQ(greater->Areas()[1], (Area{250, 5, 255, 5}));
+  EXPECT_TRUE(greater->StopIfTrue());
+  EXPECT_EQ(greater->Style().Handle()->Brush()->Style, SpreadSheetCellFillStyle::sscfsSolid);
+  EXPECT_EQ(greater->Style().Handle()->Brush()->BackgroundColor, 0x0000FFu);
+  auto* equal = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(read.GetRule(1));
+  ASSERT_NE(equal, nullptr);
+  EXPECT_EQ(equal->GetArea(), (Area{3, 3, 3, 3}));
+  EXPECT_FALSE(equal->StopIfTrue());
+}
+
+TEST_F(XlsReaderObjectsTest, DifferentialFormatBlocks) {
+  // Every block: a number format of its own, the font (Arial, 12 points, bold italic,
+  // palette colour 10), borders (a thin left one only), a pattern (solid, colours 10 and
+  // 11) and protection; a CFEX then gives the text an RGB colour.
+  DrwBytes cf = {1, 5, 0, 0, 0, 0};
+  // The blocks, with the right, top and bottom borders not included.
+  DrwPut(cf, (1u << 25) | (1u << 26) | (1u << 28) | (1u << 29) | (1u << 30) | (7u << 11), 4);
+  DrwPut(cf, 1, 2);
+  DrwPut(cf, 9, 2);  // the number format: its size, then the code "0.00"
+  DrwPut(cf, 4, 2);
+  cf.push_back(0);
+  for (char c : std::string("0.00")) cf.push_back(uint8_t(c));
+  DrwBytes font(118, 0);
+  font[0] = 5;
+  for (int i = 0; i < 5; ++i) font[2 + size_t(i)] = uint8_t("Arial"[i]);
+  const auto put32 = [&font](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) font[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put32(64, 240);
+  put32(68, 2);
+  put32(72, 700);
+  put32(80, 10);
+  put32(88, 0x7C);  // italic and strike-out given
+  put32(92, 1);
+  put32(96, 1);  // the underline not given
+  cf.insert(cf.end(), font.begin(), font.end());
+  DrwPut(cf, 0x0001, 2);  // left thin
+  DrwPut(cf, 12, 2);      // its colour
+  DrwPut(cf, 0, 4);
+  DrwPut(cf, 1u << 10, 2);  // solid
+  DrwPut(cf, 10 | (11 << 7), 2);
+  DrwPut(cf, 1, 2);  // protection
+  DrwBytes ext;
+  for (uint32_t v : {0u, 0u, 0u, 1u, 13u, 16u, 2u, 0u}) DrwPut(ext, v, 2);
+  DrwPut(ext, 0x00563412, 4);
+  ext.resize(ext.size() + 8);
+  DrwBytes cfex = DrwCFEx(1, 0, 0x01);
+  cfex.back() = 1;  // a format follows
+  DrwPut(cfex, uint32_t(6 + ext.size()), 4);
+  DrwPut(cfex, 0, 4);
+  DrwPut(cfex, 0, 2);
+  cfex.insert(cfex.end(), ext.begin(), ext.end());
+  CustomSpreadSheet book;
+  DrwLoad(book,
+          DrwWorkbook(
+              {}, {{0x01B0, DrwCondFmt(1, 1, {Area{0, 0, 1, 1}})}, {0x01B1, cf}, {0x087B, cfex}}));
+  auto& read = book.ActiveSheetAsTable()->ConditionalFormatting();
+  ASSERT_EQ(read.RuleCount(), 1);
+  auto* rule = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(read.GetRule(0));
+  ASSERT_NE(rule, nullptr);
+  const SpreadSheetCellStyleHandle& style = *rule->Style().Handle();
+  EXPECT_EQ(style.DataFormat()->FormatCode(), u"0.00");
+  EXPECT_EQ(style.Font()->Name, u"Arial");
+  EXPECT_EQ(style.Font()->Size, 12);
+  EXPECT_TRUE(HasStyle(style.Font()->Style, FontStyle::fsBold));
+  EXPECT_TRUE(HasStyle(style.Font()->Style, FontStyle::fsItalic));
+  EXPECT_EQ(style.Font()->Color, 0x00563412u);  // the extension's colour over palette 10
+  EXPECT_EQ(style.Borders()->BorderStyle[size_t(Border::bLeft)],
+            SpreadSheetCellBorderStyle::sscbsThin);
+  EXPECT_EQ(style.Borders()->BorderStyle[size_t(Border::bTop)],
+            book.CellStyles().DefaultStyle()->Borders()->BorderStyle[size_t(Border::bTop)]);
+  EXPECT_EQ(style.Brush()->Style, SpreadSheetCellFillStyle::sscfsSolid);
+  EXPECT_EQ(style.Brush()->BackgroundColor, 0x00FF00u);  // palette 11
 }
 
 }  // namespace
