@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "pdf/model/annotations/path_annotations.h"
 #include "pdf/model/content/command_constructor.h"
 
 namespace qv::pdf {
@@ -264,6 +265,123 @@ void PDFPathAnnotationAppearanceCloudyLineBuilder::DrawLine(core::PointF p1, cor
   const std::vector<core::PointF> points = GetPoints(p1, p2);
   for (size_t i = 0; i + 2 < points.size(); i += 3)
     Path().AppendBezierSegment(points[i], points[i + 1], points[i + 2]);
+}
+
+// --- Builders --------------------------------------------------------------------------------
+
+PDFPathAnnotationAppearanceBuilder::PDFPathAnnotationAppearanceBuilder(
+    PDFPathAnnotation* annotation)
+    : PDFCustomMarkupAnnotationAppearanceBuilder(annotation), path_(annotation) {}
+
+PDFPathAnnotationAppearanceBuilder::~PDFPathAnnotationAppearanceBuilder() = default;
+
+bool PDFPathAnnotationAppearanceBuilder::HasFigure() {
+  return path_->Vertices().size() > 1;
+}
+
+float PDFPathAnnotationAppearanceBuilder::PenWidth() {
+  const PDFAnnotationBorderStyle* style = path_->BorderStyle();
+  return style ? style->Width() : 1.0f;
+}
+
+PDFPathAnnotationAppearanceCustomBuilder& PDFPathAnnotationAppearanceBuilder::PathBuilder() {
+  if (!pathBuilder_) pathBuilder_ = CreatePathBuilder();
+  return *pathBuilder_;
+}
+
+PDFRectangle PDFPathAnnotationAppearanceBuilder::GetBBox() {
+  if (!HasFigure()) return PDFCustomMarkupAnnotationAppearanceBuilder::GetBBox();
+  const float grow = PenWidth() + 3;
+  const PDFRectangle extent = CalculatePathBBox();
+  const PDFRectangle rect(extent.Left - grow, extent.Bottom - grow, extent.Right + grow,
+                          extent.Top + grow);
+  path_->SetRect(rect);
+  return rect;
+}
+
+void PDFPathAnnotationAppearanceBuilder::DoCreateAppearance(
+    PDFXFormCommandConstructor& constructor) {
+  PDFCustomMarkupAnnotationAppearanceBuilder::DoCreateAppearance(constructor);
+  if (!HasFigure()) return;
+  constructor.SetColorForStrokingOperations(path_->Color());
+  if (PDFAnnotationBorderStyle* style = path_->BorderStyle()) {
+    constructor.SetLineWidth(style->Width());
+    constructor.SetLineStyle(style->LineStyle());
+  } else {
+    constructor.SetLineWidth(1);
+  }
+  const PDFColor& interior = path_->InteriorColor();
+  if (!IsEmptyAppearanceColor(interior)) constructor.SetColorForNonStrokingOperations(interior);
+  constructor.AppendPath(PathBuilder().Build());
+  PaintPath(constructor);
+}
+
+PDFPolygonAnnotationAppearanceBuilder::PDFPolygonAnnotationAppearanceBuilder(
+    PDFPolygonAnnotation* annotation)
+    : PDFPathAnnotationAppearanceBuilder(annotation), polygon_(annotation) {}
+
+std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder>
+PDFPolygonAnnotationAppearanceBuilder::CreatePathBuilder() {
+  const std::vector<core::PointF>& vertices = polygon_->Vertices();
+  if (const PDFAnnotationBorderEffect* effect = polygon_->BorderEffect();
+      effect && effect->Style() == PDFAnnotationBorderEffectStyle::esCloudy) {
+    // Clouds of intensity 0 have no bumps, and past the limit too many for one appearance:
+    // both are drawn straight.
+    const double bumpLength = 5 * effect->Intensity();
+    if (bumpLength > 0 &&
+        PDFPathAnnotationAppearanceCloudyLineBuilder::BumpCount(vertices, bumpLength) <=
+            PDFPathAnnotationAppearanceCloudyLineBuilder::kMaxBumps)
+      return std::make_unique<PDFPathAnnotationAppearanceCloudyLineBuilder>(vertices, bumpLength);
+  }
+  return std::make_unique<PDFPathAnnotationAppearanceLineBuilder>(vertices, true);
+}
+
+PDFRectangle PDFPolygonAnnotationAppearanceBuilder::CalculatePathBBox() {
+  return CreatePathBuilder()->GetBBox();
+}
+
+void PDFPolygonAnnotationAppearanceBuilder::PaintPath(PDFXFormCommandConstructor& constructor) {
+  if (IsEmptyAppearanceColor(polygon_->InteriorColor()))
+    constructor.StrokePath();
+  else
+    constructor.FillAndStrokePath(true);
+}
+
+PDFPolyLineAnnotationAppearanceBuilder::PDFPolyLineAnnotationAppearanceBuilder(
+    PDFUnclosedPathAnnotation* annotation)
+    : PDFPathAnnotationAppearanceBuilder(annotation), polyline_(annotation) {}
+
+std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder>
+PDFPolyLineAnnotationAppearanceBuilder::CreatePathBuilder() {
+  return std::make_unique<PDFPathAnnotationAppearanceLineBuilder>(polyline_->Vertices(), false);
+}
+
+std::unique_ptr<PDFAnnotationCustomCapPainter>
+PDFPolyLineAnnotationAppearanceBuilder::StartPainter() {
+  return CreateCapPainter(polyline_->StartLineEnding(), PenWidth(),
+                          !IsEmptyAppearanceColor(polyline_->InteriorColor()));
+}
+
+std::unique_ptr<PDFAnnotationCustomCapPainter>
+PDFPolyLineAnnotationAppearanceBuilder::FinishPainter() {
+  return CreateCapPainter(polyline_->FinishLineEnding(), PenWidth(),
+                          !IsEmptyAppearanceColor(polyline_->InteriorColor()));
+}
+
+PDFRectangle PDFPolyLineAnnotationAppearanceBuilder::CalculatePathBBox() {
+  const std::vector<core::PointF>& v = polyline_->Vertices();
+  PDFRectangle box(v);
+  if (auto start = StartPainter()) box = PDFRectangle::Union(box, start->CalculateBBox(v[0], v[1]));
+  if (auto finish = FinishPainter())
+    box = PDFRectangle::Union(box, finish->CalculateBBox(v[v.size() - 1], v[v.size() - 2]));
+  return box;
+}
+
+void PDFPolyLineAnnotationAppearanceBuilder::PaintPath(PDFXFormCommandConstructor& constructor) {
+  constructor.StrokePath();
+  const std::vector<core::PointF>& v = polyline_->Vertices();
+  if (auto start = StartPainter()) start->Draw(constructor, v[0], v[1]);
+  if (auto finish = FinishPainter()) finish->Draw(constructor, v[v.size() - 1], v[v.size() - 2]);
 }
 
 }  // namespace qv::pdf

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "pdf/model/annotations/appearance_builders.h"
 #include "pdf/model/content/graphics_path.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/types.h"
@@ -14,6 +15,9 @@
 namespace qv::pdf {
 
 class PDFCommandConstructor;
+class PDFPathAnnotation;
+class PDFPolygonAnnotation;
+class PDFUnclosedPathAnnotation;
 
 // --- Line endings ----------------------------------------------------------------------------
 
@@ -159,6 +163,69 @@ class PDFPathAnnotationAppearanceCloudyLineBuilder
  private:
   double bumpLength_;
   bool ccw_;
+};
+
+// --- Builders --------------------------------------------------------------------------------
+
+// The figure in page coordinates: its box is the path's extent grown by the pen width and 3
+// more, and becomes the annotation's rectangle, so the identity matrix keeps the figure in
+// place. A figure of fewer than two vertices gets an empty appearance.
+class PDFPathAnnotationAppearanceBuilder : public PDFCustomMarkupAnnotationAppearanceBuilder {
+ public:
+  explicit PDFPathAnnotationAppearanceBuilder(PDFPathAnnotation* annotation);
+  ~PDFPathAnnotationAppearanceBuilder() override;
+  PDFPathAnnotation* PathAnnotation() const { return path_; }
+
+ protected:
+  PDFRectangle GetBBox() override;
+  void DoCreateAppearance(PDFXFormCommandConstructor& constructor) override;
+  virtual std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder> CreatePathBuilder() = 0;
+  // What will be drawn.
+  virtual PDFRectangle CalculatePathBBox() = 0;
+  // Paints the appended path: stroked, or filled and stroked.
+  virtual void PaintPath(PDFXFormCommandConstructor& constructor) = 0;
+  // Made on first use.
+  PDFPathAnnotationAppearanceCustomBuilder& PathBuilder();
+  // The border style's width, 1 without one.
+  float PenWidth();
+  bool HasFigure();
+
+ private:
+  PDFPathAnnotation* path_;
+  std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder> pathBuilder_;
+};
+
+// A polygon: closed, cloudy when its border effect says so (straight for intensity 0 or a
+// cloud of more than kMaxBumps bumps), filled in "IC" when it has one.
+class PDFPolygonAnnotationAppearanceBuilder : public PDFPathAnnotationAppearanceBuilder {
+ public:
+  explicit PDFPolygonAnnotationAppearanceBuilder(PDFPolygonAnnotation* annotation);
+
+ protected:
+  std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder> CreatePathBuilder() override;
+  PDFRectangle CalculatePathBBox() override;
+  void PaintPath(PDFXFormCommandConstructor& constructor) override;
+
+ private:
+  PDFPolygonAnnotation* polygon_;
+};
+
+// A polyline or a line: open and stroked, with its start ending at the first vertex and
+// its finish ending at the last.
+class PDFPolyLineAnnotationAppearanceBuilder : public PDFPathAnnotationAppearanceBuilder {
+ public:
+  explicit PDFPolyLineAnnotationAppearanceBuilder(PDFUnclosedPathAnnotation* annotation);
+
+ protected:
+  std::unique_ptr<PDFPathAnnotationAppearanceCustomBuilder> CreatePathBuilder() override;
+  PDFRectangle CalculatePathBBox() override;
+  void PaintPath(PDFXFormCommandConstructor& constructor) override;
+
+ private:
+  std::unique_ptr<PDFAnnotationCustomCapPainter> StartPainter();
+  std::unique_ptr<PDFAnnotationCustomCapPainter> FinishPainter();
+
+  PDFUnclosedPathAnnotation* polyline_;
 };
 
 }  // namespace qv::pdf

@@ -9,6 +9,7 @@
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/color.h"
 #include "pdf/objects/object_list.h"
@@ -277,7 +278,19 @@ void PDFCommandConstructor::SetColor(const PDFColor& color, bool stroking) {
   const std::vector<double>& components = color.Components();
   if (auto* pattern = dynamic_cast<PDFObject*>(color.Pattern())) {
     writer_->WriteSpace();
-    writer_->WriteAscii("/Pattern ");
+    if (components.empty()) {
+      writer_->WriteAscii("/Pattern ");
+    } else {
+      // An uncoloured pattern's colour: a pattern space over the device space of that many
+      // components, since "/Pattern" alone takes no components.
+      auto space = MakeRef<PDFPatternColorSpace>();
+      if (components.size() == 1)
+        space->SetAlternateColorSpace(MakeRef<PDFGrayDeviceColorSpace>().get());
+      else if (components.size() == 4)
+        space->SetAlternateColorSpace(MakeRef<PDFCMYKDeviceColorSpace>().get());
+      writer_->WriteName(Register(resources_->ColorSpaces(), u"CS", space.get()));
+      writer_->WriteSpace();
+    }
     writer_->WriteAscii(stroking ? "CS" : "cs");
     for (const double component : components) WriteNumber(component);
     const core::String name = Register(resources_->Patterns(), u"Ptrn", pattern);

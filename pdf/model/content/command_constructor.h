@@ -91,8 +91,10 @@ class PDFCommandConstructor {
   void SetLineStyle(const PDFLineStyle* style);
   void SetGraphicsStateParameters(PDFGraphicsStateParameters* parameters);
 
-  // A pattern colour through the Pattern space and the pattern's name; other colours by
-  // their count: 1 gray, 3 RGB, 4 CMYK. Null colours and other counts write nothing.
+  // A pattern colour through the Pattern space (for an uncoloured pattern's components, a
+  // registered Pattern space over the device space of their count) and the pattern's
+  // name; other colours by their count: 1 gray, 3 RGB, 4 CMYK. Null colours and other
+  // counts write nothing.
   void SetColorForNonStrokingOperations(const PDFColor& color);
   void SetColorForStrokingOperations(const PDFColor& color);
   // An alpha other than 1 first sets graphics-state parameters with that "ca".

@@ -17,7 +17,6 @@
 #include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/shared_types.h"
-#include "tests/support/pdf_test_model.h"
 
 namespace qv::pdf {
 namespace {

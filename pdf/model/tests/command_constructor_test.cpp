@@ -16,6 +16,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
@@ -200,7 +201,13 @@ TEST(CommandConstructor, ResourcesAndForms) {
   PDFCommandConstructor patterned(resources);
   patterned.SetColorForNonStrokingOperations(PDFColor(pattern.get(), {}));
   patterned.SetColorForStrokingOperations(PDFColor(pattern.get(), {0.5}));
-  EXPECT_EQ(BuiltText(patterned), " /Pattern cs /Ptrn0 scn /Pattern CS 0.5 /Ptrn0 SCN");
+  // Components (of an uncoloured pattern) go through a Pattern space over the device space
+  // of their count: "/Pattern" alone takes none.
+  EXPECT_EQ(BuiltText(patterned), " /Pattern cs /Ptrn0 scn /CS0 CS 0.5 /Ptrn0 SCN");
+  auto* space = dynamic_cast<PDFPatternColorSpace*>(resources->ColorSpaces().Lookup(u"CS0"));
+  ASSERT_NE(space, nullptr);
+  ASSERT_NE(space->AlternateColorSpace(), nullptr);
+  EXPECT_EQ(space->AlternateColorSpace()->GetTypeName(), u"DeviceGray");
 
   // The form variant: the form's resources (made when missing) and its centred square.
   Ref<PDFXForm> wide = MakeRef<PDFXForm>(document.Repository().Parent());
