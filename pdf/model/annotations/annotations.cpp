@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "pdf/model/annotations/actions.h"
+#include "pdf/model/annotations/appearance_builders.h"
 #include "pdf/model/annotations/path_annotations.h"
 #include "pdf/model/annotations/text_markup.h"
 #include "pdf/model/annotations/widget_annotation.h"
@@ -750,23 +751,23 @@ void PDFShapeAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDicti
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFCircleAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFCircleAnnotationAppearanceBuilder>(this);
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFSquareAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFSquareAnnotationAppearanceBuilder>(this);
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFTextAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFTextAnnotationAppearanceBuilder>(this);
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFCaretAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFCaretAnnotationAppearanceBuilder>(this);
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFInkAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFInkAnnotationAppearanceBuilder>(this);
 }
 
 // --- Ink -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "pdf/model/annotations/path_appearance_builders.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
@@ -250,7 +251,7 @@ void PDFUnclosedPathAnnotation::WriteProperties(PDFWriterHelper& helper,
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder>
 PDFUnclosedPathAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFPolyLineAnnotationAppearanceBuilder>(this);
 }
 
 // --- Polygon -------------------------------------------------------------------------------
@@ -287,7 +288,7 @@ void PDFPolygonAnnotation::WriteProperties(PDFWriterHelper& helper,
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFPolygonAnnotation::CreateAppearanceBuilder() {
-  return nullptr;
+  return std::make_unique<PDFPolygonAnnotationAppearanceBuilder>(this);
 }
 
 // --- Polyline ------------------------------------------------------------------------------

@@ -164,7 +164,8 @@ TEST(TextMarkup, SquigglyMarksShareOnePatternAndSkipLinesOfNoHeight) {
             MarkupListed(second->Resources()->Patterns()));
   const std::string band =
       MarkupContentText(first->Commands().ToByteArray(nullptr, first->Resources()));
-  EXPECT_NE(band.find("/Pattern cs 0 0 1 /Ptrn0 scn"), std::string::npos) << band;
+  // The pattern space over RGB that carries the colour of the uncoloured pattern.
+  EXPECT_NE(band.find("/CS0 cs 0 0 1 /Ptrn0 scn"), std::string::npos) << band;
   EXPECT_NE(band.find("0 0 400 12 re f"), std::string::npos) << band;
 }
 
