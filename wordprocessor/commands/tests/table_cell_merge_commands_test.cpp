@@ -145,6 +145,13 @@ TEST_F(CellMergeFixture, CellAlignmentSetsBothAlignmentsAndIsCheckedOnlyWhenBoth
   EXPECT_EQ(control.Model().History()->Count(), 1);
   center.UpdateUIState(state);
   EXPECT_TRUE(state.Checked());
+  // The cells agree but one paragraph does not: not checked.
+  auto* second =
+      static_cast<Paragraph*>(story->Paragraphs().GetItem(Cell(0, 1)->StartParagraphIndex()));
+  second->SetAlignment(RichTextParagraphAlignment::Right);
+  center.UpdateUIState(state);
+  EXPECT_FALSE(state.Checked());
+  second->SetAlignment(RichTextParagraphAlignment::Center);
   ToggleTableCellsBottomCenterAlignmentCommand bottom(&control);
   bottom.UpdateUIState(state);
   EXPECT_FALSE(state.Checked());

@@ -1,7 +1,8 @@
 // Border drags over a laid-out 3 x 3 table (an inner border to a new position, the last
 // column's right border, the table's left edge, a cell made narrower than its word, drags
 // refused across a merge or rows of another alignment), the row height, and the three
-// autofits; each one undo step.
+// autofits; each one undo step. The border bands the mouse may grab, also where a last row
+// runs on to the next page.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -313,6 +314,38 @@ TEST_F(TableWidthFixture, RowBorderBandsResizeTheRowAboveAndTheLastRow) {
   loose->Accuracy = 0;
   EXPECT_EQ(manager.CalculateTableRowToResize(*loose), nullptr);
   EXPECT_FALSE(manager.ShouldResizeTableRow(&control, *loose, nullptr));
+}
+
+TEST_F(TableWidthFixture, ALastRowContinuedOnTheNextPageHasNoBottomBandBeforeItsEnd) {
+  // The last row's first cell runs over the end of the first page.
+  String lines;
+  for (int32_t i = 0; i < 120; ++i) lines += u"line\r";
+  story->InsertPlainText(
+      story->Paragraphs().GetItem(Cell(2, 0)->StartParagraphIndex())->LogPosition(), lines);
+  control.View().Print();
+  DocumentLayout& layout = control.View().DocumentLayout();
+  ASSERT_GE(layout.Pages.Count(), 2);
+  const auto tableOn = [&](int32_t page) -> TableViewInfo* {
+    Column& column = *layout.Pages.Items(page)->Areas().Items(0)->Columns().Items(0);
+    return column.InnerTables() && !column.InnerTables()->Empty() ? (*column.InnerTables())[0]
+                                                                  : nullptr;
+  };
+  TableViewInfo* first = tableOn(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->NextTableViewInfo(), nullptr);
+  TableViewInfo* end = first->NextTableViewInfo();
+  while (end->NextTableViewInfo()) end = end->NextTableViewInfo();
+  EnhancedSelectionManager manager(story);
+  const auto bottomBandHit = [&](TableViewInfo& info) {
+    const core::Rect bounds = info.GetCellBounds(*ViewOf(info, Cell(2, 0)));
+    return HitIn(info, Cell(2, 0),
+                 {(bounds.Left + bounds.Right) / 2, info.Anchors().Last()->VerticalPosition() + 1});
+  };
+  EXPECT_EQ(manager.CalculateTableRowToResize(*bottomBandHit(*first)), nullptr);
+  // Where the row ends, the band below it resizes it.
+  TableRowViewInfoBase* row = manager.CalculateTableRowToResize(*bottomBandHit(*end));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Row(), table->Rows().Items(2));
 }
 
 TEST_F(TableWidthFixture, ColumnBorderBandsAreAtLeastFourPixelsAndSpanAMerge) {
