@@ -184,7 +184,7 @@ void ToggleTableCellsBordersCommandBase::ClearGathered() {
   ChangeTableCellsCommandBase::ClearGathered();
   borders_.clear();
   bordersSet_.clear();
-  actualBorders_.clear();
+  actualSides_.clear();
   table_ = nullptr;
   sharesBorders_ = false;
 }
@@ -194,10 +194,15 @@ void ToggleTableCellsBordersCommandBase::AddBorder(BorderBase& border) {
 }
 
 bool ToggleTableCellsBordersCommandBase::IsChecked() const {
-  if (actualBorders_.empty()) return false;
+  if (actualSides_.empty()) return false;
   const BorderInfo& current = CurrentBorder();
-  for (const BorderInfo& info : actualBorders_)
-    if (!info.IsEqual(&current)) return false;
+  for (const auto& [cell, sides] : actualSides_) {
+    TableCellActualBorders actual(*cell);
+    if ((sides & kTableCellBorderLeft) && !actual.LeftBorder().IsEqual(&current)) return false;
+    if ((sides & kTableCellBorderRight) && !actual.RightBorder().IsEqual(&current)) return false;
+    if ((sides & kTableCellBorderTop) && !actual.TopBorder().IsEqual(&current)) return false;
+    if ((sides & kTableCellBorderBottom) && !actual.BottomBorder().IsEqual(&current)) return false;
+  }
   return true;
 }
 
@@ -339,23 +344,11 @@ void ToggleTableCellsBordersCommandBase::GatherCell(TableCell& cell,
   const uint8_t sides = CellSides(marks);
   if (!sides) return;
   TableCellBorders& own = cell.Properties().Borders();
-  TableCellActualBorders actual(cell);
-  if (sides & kTableCellBorderLeft) {
-    AddBorder(own.LeftBorder());
-    actualBorders_.push_back(actual.LeftBorder());
-  }
-  if (sides & kTableCellBorderRight) {
-    AddBorder(own.RightBorder());
-    actualBorders_.push_back(actual.RightBorder());
-  }
-  if (sides & kTableCellBorderTop) {
-    AddBorder(own.TopBorder());
-    actualBorders_.push_back(actual.TopBorder());
-  }
-  if (sides & kTableCellBorderBottom) {
-    AddBorder(own.BottomBorder());
-    actualBorders_.push_back(actual.BottomBorder());
-  }
+  if (sides & kTableCellBorderLeft) AddBorder(own.LeftBorder());
+  if (sides & kTableCellBorderRight) AddBorder(own.RightBorder());
+  if (sides & kTableCellBorderTop) AddBorder(own.TopBorder());
+  if (sides & kTableCellBorderBottom) AddBorder(own.BottomBorder());
+  actualSides_.emplace_back(&cell, sides);
 }
 
 // Each command's sides: of every gathered cell (by its marks), of the neighbours, of the

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
@@ -111,9 +112,8 @@ class ToggleTableCellsBordersCommandBase : public ChangeTableCellsCommandBase {
   const BorderInfo* NewBorder() const { return newBorder_.get(); }
   void SetNewBorder(const BorderInfo* value);
   const BorderInfo& CurrentBorder() const;
-  // The border objects the command changes, and the borders in effect on the cells' sides.
+  // The border objects the command changes.
   const std::vector<BorderBase*>& Borders() const { return borders_; }
-  const std::vector<BorderInfo>& ActualBorders() const { return actualBorders_; }
 
  protected:
   // Which sides of a cell with these marks change.
@@ -139,7 +139,9 @@ class ToggleTableCellsBordersCommandBase : public ChangeTableCellsCommandBase {
   std::unique_ptr<BorderInfo> newBorder_;
   std::vector<BorderBase*> borders_;
   std::unordered_set<const BorderBase*> bordersSet_;
-  std::vector<BorderInfo> actualBorders_;
+  // The gathered cells' sides whose borders in effect decide Checked; resolved only while
+  // they all match.
+  std::vector<std::pair<const TableCell*, uint8_t>> actualSides_;
   const Table* table_ = nullptr;
   bool sharesBorders_ = false;
 };

@@ -260,6 +260,27 @@ TEST_F(TableStructureFixture, CellsInsertedAndDeletedWithTheirNeighboursShifted)
   EXPECT_EQ(story->Tables().Count(), 0);
 }
 
+TEST_F(TableStructureFixture, ShiftDownBesideAVerticalMergeAddsTheShortestMergesRows) {
+  // The first column is one merged cell over both rows: shifting it down takes as many
+  // rows as it spans, the cell beside it one.
+  Cell(0, 0)->SetVerticalMerging(MergingState::Restart);
+  Cell(1, 0)->SetVerticalMerging(MergingState::Continue);
+  control.Model().History()->Clear();
+  struct Case {
+    int32_t column;
+    int32_t rows;
+  } cases[] = {{1, 3}, {0, 4}};
+  for (const Case& c : cases) {
+    PlaceCaret(Cell(0, c.column));
+    InsertTableCellsWithShiftToTheVerticallyCommand(&control).Execute();
+    EXPECT_EQ(table->Rows().Count(), c.rows) << c.column;
+    EXPECT_EQ(control.Model().History()->Count(), 1);
+    control.Model().Undo();
+    control.Model().History()->Clear();
+    ASSERT_EQ(table->Rows().Count(), 2);
+  }
+}
+
 TEST_F(TableStructureFixture, TheDeleteCellsFormDeletesTheTableForEveryRowAndSparesAProtectedOne) {
   DeleteTableCellsDispatcherCommand dispatcher(&control);
   DefaultValueBasedCommandUIState<TableCellOperation> rows(TableCellOperation::RowOperation);
