@@ -58,6 +58,8 @@ PDFAnnotationBorderStyle::PDFAnnotationBorderStyle(PDFObject* parent)
 PDFAnnotationBorderStyle::~PDFAnnotationBorderStyle() = default;
 
 void PDFAnnotationBorderStyle::ReadDictionary(PDFDictionary& dictionary) {
+  read_ = true;
+  styleRead_ = dictionary.Contains(u"S");
   styleName_ = dictionary.GetString(u"S", u"S");
   width_ = static_cast<float>(dictionary.GetDouble(u"W", 1));
   if (PDFArray* dashes = dictionary.GetArray(u"D")) {
@@ -148,7 +150,8 @@ void PDFAnnotationBorderStyle::SetWidth(float width) {
 
 void PDFAnnotationBorderStyle::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
   dictionary.Add(u"W", static_cast<double>(width_));
-  if (!styleName_.empty()) dictionary.AddName(u"S", styleName_);
+  if (!styleName_.empty() && (styleName_ != u"S" || styleRead_ || !read_))
+    dictionary.AddName(u"S", styleName_);
   // The dash array itself, as a reader expects it under "D".
   if (lineStyle_->IsDashed()) {
     Ref<PDFArray> dashes = MakeRef<PDFArray>();
@@ -476,28 +479,35 @@ void PDFCustomAnnotation::Write(PDFWriterHelper& helper, PDFWriterDictionary& di
 }
 
 bool PDFCustomAnnotation::IsModelKey(core::StringView key) const {
+  // A date that could not be read goes back as read.
+  if (key == u"M") return modified_ != kNotSetDate;
   static constexpr core::StringView kKeys[] = {
       u"Type", u"Subtype", u"P",  u"Rect",   u"Contents", u"NM",          u"M",
       u"F",    u"AS",      u"AP", u"Border", u"C",        u"StructParent"};
   return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
+bool PDFCustomAnnotation::Had(core::StringView key) const {
+  return !dictionary_ || dictionary_->Contains(key);
+}
+
 void PDFCustomAnnotation::WriteProperties(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
-  dictionary.AddName(u"Type", u"Annot");
+  if (Had(u"Type")) dictionary.AddName(u"Type", u"Annot");
   // The base class stands for subtypes without a class of their own: their "Subtype" as
   // read.
   const core::String subtype = GetTypeName() == u"Annot" ? subtype_ : GetTypeName();
   if (!subtype.empty()) dictionary.AddName(u"Subtype", subtype);
-  if (page_) dictionary.AddReference(u"P", static_cast<PDFObject*>(page_));
+  if (page_ && Had(u"P")) dictionary.AddReference(u"P", static_cast<PDFObject*>(page_));
   dictionary.Add(u"Rect", rect_, false);
   if (!contents_.empty()) dictionary.Add(u"Contents", core::StringView(contents_));
   if (!name_.empty()) dictionary.Add(u"NM", core::StringView(name_));
   dictionary.AddDate(u"M", modified_);
-  if (flags_ != 0) dictionary.Add(u"F", static_cast<int32_t>(flags_));
+  if (flags_ != 0 || (dictionary_ && Had(u"F"))) dictionary.Add(u"F", static_cast<int32_t>(flags_));
   dictionary.AddName(u"AS", appearanceName_);
   if (PDFAnnotationAppearances* appearances = Appearance())
     dictionary.AddInline(u"AP", appearances);
-  if (border_ && !border_->IsDefault()) dictionary.AddInline(u"Border", border_.get());
+  if (border_ && (!border_->IsDefault() || (dictionary_ && Had(u"Border"))))
+    dictionary.AddInline(u"Border", border_.get());
   if (!color_.IsNull()) dictionary.Add(u"C", color_.Components(), false);
   if (structParent_ != 0 && structParent_ != kNotSetValue)
     dictionary.Add(u"StructParent", structParent_);

@@ -100,6 +100,9 @@ class PDFAnnotationBorderStyle : public PDFObject {
   Ref<PDFLineStyle> lineStyle_;
   core::String styleName_ = u"S";
   float width_ = 1;
+  // A border style read from a file writes the default style only when it had "S".
+  bool read_ = false;
+  bool styleRead_ = false;
 };
 
 // The "Border" array: corner radii, line width and an optional dash array.
@@ -284,6 +287,9 @@ class PDFCustomAnnotation : public PDFObject {
   virtual void ReadProperties(PDFDictionary& dictionary);
   // Whether the class reads and writes the key itself (so it is not written as read).
   virtual bool IsModelKey(core::StringView key) const;
+  // Whether the dictionary read has the key: a value equal to its default is written only
+  // then (or for an annotation made in code), so a saved annotation keeps its keys.
+  bool Had(core::StringView key) const;
   // Whether Write adds the entries no class holds; the owner that writes them otherwise
   // (a widget's field) turns it off.
   virtual bool WritesOtherKeysAsRead() const { return true; }

@@ -88,6 +88,18 @@ Ref<PDFCustomAnnotation> CreateAnnotationOf(PDFPage* page) {
 
 }  // namespace
 
+bool WritesAnnotationKey(const PDFDictionary* source, core::StringView key, bool isDefault) {
+  return !isDefault || !source || source->Contains(key);
+}
+
+void AddAnnotationObject(PDFWriterDictionary& dictionary, core::StringView key, PDFObject* object) {
+  if (!object) return;
+  if (object->Number() > 0)
+    dictionary.AddReference(key, object);
+  else
+    dictionary.AddInline(key, object);
+}
+
 core::StringView HighlightingModeName(PDFAnnotationHighlightingMode mode) {
   return kHighlightingModeNames[static_cast<size_t>(mode)];
 }
@@ -108,6 +120,7 @@ Ref<PDFAnnotationBorderEffect> PDFAnnotationBorderEffect::Parse(PDFObject* paren
 }
 
 void PDFAnnotationBorderEffect::ReadDictionary(PDFDictionary& dictionary) {
+  source_ = &dictionary;
   style_ = dictionary.GetString(u"S") == u"C" ? PDFAnnotationBorderEffectStyle::esCloudy
                                               : PDFAnnotationBorderEffectStyle::esNo;
   intensity_ = 0;
@@ -131,13 +144,15 @@ void PDFAnnotationBorderEffect::SetStyle(PDFAnnotationBorderEffectStyle value) {
 }
 
 void PDFAnnotationBorderEffect::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
-  dictionary.AddName(u"S", kBorderEffectStyleNames[static_cast<size_t>(style_)]);
-  if (intensity_ != 0) dictionary.Add(u"I", intensity_);
+  if (WritesAnnotationKey(source_.get(), u"S", style_ == PDFAnnotationBorderEffectStyle::esNo))
+    dictionary.AddName(u"S", kBorderEffectStyleNames[static_cast<size_t>(style_)]);
+  if (intensity_ != 0 || (source_ && source_->Contains(u"I"))) dictionary.Add(u"I", intensity_);
 }
 
 // --- Icon fit -----------------------------------------------------------------------------
 
 void PDFIconFit::ReadDictionary(PDFDictionary& dictionary) {
+  source_ = &dictionary;
   const core::String sw = dictionary.GetString(u"SW");
   scalingCircumstances_ = PDFIconScalingCircumstances::iscNever;
   for (size_t i = 0; i < 3; ++i)
@@ -200,10 +215,17 @@ void PDFIconFit::AssignParameters(const PDFIconFitParameters& parameters) {
 }
 
 void PDFIconFit::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
-  dictionary.AddName(u"SW", kScalingCircumstancesNames[static_cast<size_t>(scalingCircumstances_)]);
-  dictionary.AddName(u"S", kScalingTypeNames[static_cast<size_t>(scalingType_)]);
-  if (fitToAnnotationBounds_) dictionary.Add(u"FB", true);
-  if (!SameSingle(horizontalPosition_, 0.5f) || !SameSingle(verticalPosition_, 0.5f)) {
+  const PDFDictionary* source = source_.get();
+  if (WritesAnnotationKey(source, u"SW",
+                          source && scalingCircumstances_ == PDFIconScalingCircumstances::iscNever))
+    dictionary.AddName(u"SW",
+                       kScalingCircumstancesNames[static_cast<size_t>(scalingCircumstances_)]);
+  if (WritesAnnotationKey(source, u"S", scalingType_ == PDFIconScalingType::istProportional))
+    dictionary.AddName(u"S", kScalingTypeNames[static_cast<size_t>(scalingType_)]);
+  if (fitToAnnotationBounds_ || (source && source->Contains(u"FB")))
+    dictionary.Add(u"FB", fitToAnnotationBounds_);
+  if (!SameSingle(horizontalPosition_, 0.5f) || !SameSingle(verticalPosition_, 0.5f) ||
+      (source && source->Contains(u"A"))) {
     const double positions[] = {horizontalPosition_, verticalPosition_};
     dictionary.Add(u"A", std::span<const double>(positions), false);
   }
@@ -214,6 +236,7 @@ void PDFIconFit::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
 PDFWidgetAppearanceCharacteristics::~PDFWidgetAppearanceCharacteristics() = default;
 
 void PDFWidgetAppearanceCharacteristics::ReadDictionary(PDFDictionary& dictionary) {
+  source_ = &dictionary;
   ReadAnnotationKey([&] { caption_ = dictionary.GetTextString(u"CA"); });
   ReadAnnotationKey([&] { alternateCaption_ = dictionary.GetTextString(u"AC"); });
   ReadAnnotationKey([&] { rolloverCaption_ = dictionary.GetTextString(u"RC"); });
@@ -305,9 +328,11 @@ void PDFWidgetAppearanceCharacteristics::Write(PDFWriterHelper& helper,
   if (!rolloverCaption_.empty()) dictionary.Add(u"RC", core::StringView(rolloverCaption_));
   AddAnnotationColor(dictionary, u"BC", borderColor_);
   AddAnnotationColor(dictionary, u"BG", backgroundColor_);
-  if (iconFit_) dictionary.AddInline(u"IF", iconFit_.get());
-  dictionary.Add(u"R", rotationAngle_);
-  if (textPosition_ != PDFWidgetAnnotationTextPosition::wtpNoIcon)
+  AddAnnotationObject(dictionary, u"IF", iconFit_.get());
+  if (WritesAnnotationKey(source_.get(), u"R", rotationAngle_ == 0 && source_))
+    dictionary.Add(u"R", rotationAngle_);
+  if (textPosition_ != PDFWidgetAnnotationTextPosition::wtpNoIcon ||
+      (source_ && source_->Contains(u"TP")))
     dictionary.Add(u"TP", static_cast<int32_t>(textPosition_));
   (void)helper;
   dictionary.AddReference(u"I", static_cast<PDFObject*>(normalIcon_.get()));
@@ -376,7 +401,7 @@ const PDFInteractiveOperation& PDFActionAnnotation::InteractiveOperation() {
 void PDFActionAnnotation::WriteProperties(PDFWriterHelper& helper,
                                           PDFWriterDictionary& dictionary) {
   PDFCustomAnnotation::WriteProperties(helper, dictionary);
-  if (action_) dictionary.AddReference(u"A", static_cast<PDFObject*>(action_.get()));
+  AddAnnotationObject(dictionary, u"A", action_.get());
   if (destinationInfo_)
     if (Ref<PDFBase> dest = destinationInfo_->Write(helper)) dictionary.Add(u"Dest", dest);
 }
@@ -404,7 +429,9 @@ void PDFMarkupAnnotation::ReadProperties(PDFDictionary& dictionary) {
 }
 
 bool PDFMarkupAnnotation::IsModelKey(core::StringView key) const {
-  return AnnotationKeyIn(key, {u"CreationDate", u"T", u"Subj", u"RC", u"IT", u"CA"}) ||
+  // A date that could not be read goes back as read.
+  if (key == u"CreationDate") return creationDate_ != kNotSetDate;
+  return AnnotationKeyIn(key, {u"T", u"Subj", u"RC", u"IT", u"CA"}) ||
          PDFActionAnnotation::IsModelKey(key);
 }
 
@@ -458,7 +485,7 @@ void PDFMarkupAnnotation::WriteProperties(PDFWriterHelper& helper,
   if (!subject_.empty()) dictionary.Add(u"Subj", core::StringView(subject_));
   if (!richText_.empty()) dictionary.Add(u"RC", core::StringView(richText_));
   if (!intent_.empty()) dictionary.AddName(u"IT", intent_);
-  dictionary.Add(u"CA", static_cast<double>(opacity_));
+  if (opacity_ != 1 || Had(u"CA")) dictionary.Add(u"CA", static_cast<double>(opacity_));
 }
 
 // --- Text ----------------------------------------------------------------------------------
@@ -505,8 +532,8 @@ const core::String& PDFTextAnnotation::StateModel() {
 
 void PDFTextAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFMarkupAnnotation::WriteProperties(helper, dictionary);
-  if (isOpened_) dictionary.Add(u"Open", true);
-  dictionary.AddName(u"Name", iconName_);
+  if (isOpened_ || (Dictionary() && Had(u"Open"))) dictionary.Add(u"Open", isOpened_);
+  if (iconName_ != u"None" || Had(u"Name")) dictionary.AddName(u"Name", iconName_);
   if (!state_.empty()) dictionary.Add(u"State", core::StringView(state_));
   if (!stateModel_.empty()) dictionary.Add(u"StateModel", core::StringView(stateModel_));
 }
@@ -630,9 +657,9 @@ void PDFFreeTextAnnotation::WriteProperties(PDFWriterHelper& helper,
     dictionary.Add(u"Q", static_cast<int32_t>(textJustify_));
   if (!defaultStyle_.empty()) dictionary.Add(u"DS", core::StringView(defaultStyle_));
   if (callout_) dictionary.AddInline(u"CL", callout_.get());
-  if (borderEffect_) dictionary.AddReference(u"BE", static_cast<PDFObject*>(borderEffect_.get()));
-  if (borderStyle_) dictionary.AddReference(u"BS", static_cast<PDFObject*>(borderStyle_.get()));
-  if (!padding_.IsNull()) dictionary.Add(u"RD", padding_, true);
+  AddAnnotationObject(dictionary, u"BE", borderEffect_.get());
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
+  if (!padding_.IsNull() || (Dictionary() && Had(u"RD"))) dictionary.Add(u"RD", padding_, false);
   if (calloutStart_ != PDFAnnotationLineEndingStyle::None ||
       calloutFinish_ != PDFAnnotationLineEndingStyle::None)
     dictionary.Add(u"LE", calloutStart_, calloutFinish_);
@@ -703,7 +730,7 @@ void PDFFileAttachmentAnnotation::WriteProperties(PDFWriterHelper& helper,
   if (fileSpecification_ && !(Dictionary() && Dictionary()->Contains(u"FS")))
     dictionary.AddReference(u"FS", static_cast<PDFObject*>(fileSpecification_.get()));
   if (!description_.empty()) dictionary.Add(u"Desc", core::StringView(description_));
-  dictionary.AddName(u"Name", iconName_);
+  if (iconName_ != u"PushPin" || Had(u"Name")) dictionary.AddName(u"Name", iconName_);
 }
 
 // --- Shapes --------------------------------------------------------------------------------
@@ -744,10 +771,10 @@ const PDFRectangle& PDFShapeAnnotation::Padding() {
 
 void PDFShapeAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFMarkupAnnotation::WriteProperties(helper, dictionary);
-  if (borderStyle_) dictionary.AddReference(u"BS", static_cast<PDFObject*>(borderStyle_.get()));
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
   AddAnnotationColor(dictionary, u"IC", interiorColor_);
-  if (borderEffect_) dictionary.AddReference(u"BE", static_cast<PDFObject*>(borderEffect_.get()));
-  if (!padding_.IsNull()) dictionary.Add(u"RD", padding_, true);
+  AddAnnotationObject(dictionary, u"BE", borderEffect_.get());
+  if (!padding_.IsNull() || (Dictionary() && Had(u"RD"))) dictionary.Add(u"RD", padding_, false);
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFCircleAnnotation::CreateAppearanceBuilder() {
@@ -805,7 +832,7 @@ const std::vector<std::vector<core::PointF>>& PDFInkAnnotation::Inks() {
 
 void PDFInkAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFMarkupAnnotation::WriteProperties(helper, dictionary);
-  if (borderStyle_) dictionary.AddReference(u"BS", static_cast<PDFObject*>(borderStyle_.get()));
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
   if (inks_.empty()) return;
   Ref<PDFArray> list = MakeRef<PDFArray>();
   for (const std::vector<core::PointF>& ink : inks_) {

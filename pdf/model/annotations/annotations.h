@@ -63,6 +63,12 @@ enum class PDFFreeTextAnnotationIntent : uint8_t {
   aiFreeTextTypeWriter
 };
 
+// Whether a sub-object's key goes into its written dictionary: always for one made in code,
+// else when the value differs from its default or the dictionary read had the key.
+bool WritesAnnotationKey(const PDFDictionary* source, core::StringView key, bool isDefault);
+// An object of a number as a reference, one without as an inline dictionary.
+void AddAnnotationObject(PDFWriterDictionary& dictionary, core::StringView key, PDFObject* object);
+
 // The name tables of the enumerations above, by ordinal.
 core::StringView HighlightingModeName(PDFAnnotationHighlightingMode mode);
 // The ZapfDingbats character a button style shows.
@@ -88,7 +94,10 @@ class PDFAnnotationBorderEffect : public PDFObject {
 
  private:
   double intensity_ = 0;
-  PDFAnnotationBorderEffectStyle style_ = PDFAnnotationBorderEffectStyle::esNo;
+  PDFAnnotationBorderEffectStyle style_ =
+      PDFAnnotationBorderEffectStyle::esNo;  // The dictionary read; a value equal to its default is
+                                             // written only when it had the key.
+  Ref<PDFDictionary> source_;
 };
 
 struct PDFIconFitParameters {
@@ -129,7 +138,9 @@ class PDFIconFit : public PDFObject {
   // Absent "SW" reads as never; a new icon fit scales always.
   PDFIconScalingCircumstances scalingCircumstances_ = PDFIconScalingCircumstances::iscAlways;
   PDFIconScalingType scalingType_ = PDFIconScalingType::istProportional;
-  float verticalPosition_ = 0.5f;
+  float verticalPosition_ = 0.5f;  // The dictionary read; a value equal to its default is written
+                                   // only when it had the key.
+  Ref<PDFDictionary> source_;
 };
 
 // A widget's appearance characteristics ("MK"): captions, colours, icons, rotation. Its
@@ -186,7 +197,9 @@ class PDFWidgetAppearanceCharacteristics : public PDFObject {
   PDFWidgetAnnotationTextPosition textPosition_ = PDFWidgetAnnotationTextPosition::wtpNoIcon;
   Ref<PDFXForm> alternateIcon_;
   Ref<PDFXForm> normalIcon_;
-  Ref<PDFXForm> rolloverIcon_;
+  Ref<PDFXForm> rolloverIcon_;  // The dictionary read; a value equal to its default is written only
+                                // when it had the key.
+  Ref<PDFDictionary> source_;
 };
 
 // An annotation that runs an action ("A") or shows a destination ("Dest").

@@ -53,6 +53,7 @@ void AddPathOptionalNumber(PDFWriterDictionary& dictionary, core::StringView key
 // --- Number format -------------------------------------------------------------------------
 
 void PDFNumberFormat::ReadDictionary(PDFDictionary& dictionary) {
+  source_ = &dictionary;
   label_ = dictionary.GetTextString(u"U");
   PDFBase* c = dictionary.GetObject(u"C");
   if (!IsPathNumber(c) || !PDFUtils::IsDoubleValid(PDFUtils::ConvertToDouble(c))) PDFUtils::Abort();
@@ -82,17 +83,28 @@ void PDFNumberFormat::ReadDictionary(PDFDictionary& dictionary) {
 void PDFNumberFormat::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
   if (!label_.empty()) dictionary.Add(u"U", core::StringView(label_));
   dictionary.Add(u"C", static_cast<double>(conversionFactor_));
-  if (truncateLowOrderZeros_) dictionary.Add(u"FD", true);
-  dictionary.Add(u"RT", core::StringView(digitalGroupingDelimiter_), u",");
-  dictionary.Add(u"RD", core::StringView(decimalDelimiter_), u".");
-  dictionary.Add(u"PS", core::StringView(prefix_), u" ");
-  dictionary.Add(u"SS", core::StringView(suffix_), u" ");
-  dictionary.AddName(u"F", kDisplayFormatNames[static_cast<size_t>(displayFormat_)]);
-  if (displayFormat_ == PDFNumberFormatDisplayFormat::dfDecimal && precision_ != 100)
+  const PDFDictionary* source = source_.get();
+  if (WritesAnnotationKey(source, u"FD", !truncateLowOrderZeros_))
+    dictionary.Add(u"FD", truncateLowOrderZeros_);
+  const auto addText = [&](core::StringView key, const core::String& value,
+                           core::StringView standard) {
+    if (WritesAnnotationKey(source, key, value == standard || value.empty()))
+      dictionary.Add(key, core::StringView(value.empty() ? core::String(standard) : value));
+  };
+  addText(u"RT", digitalGroupingDelimiter_, u",");
+  addText(u"RD", decimalDelimiter_, u".");
+  addText(u"PS", prefix_, u" ");
+  addText(u"SS", suffix_, u" ");
+  if (WritesAnnotationKey(source, u"F", displayFormat_ == PDFNumberFormatDisplayFormat::dfDecimal))
+    dictionary.AddName(u"F", kDisplayFormatNames[static_cast<size_t>(displayFormat_)]);
+  if (displayFormat_ == PDFNumberFormatDisplayFormat::dfDecimal &&
+      WritesAnnotationKey(source, u"D", precision_ == 100))
     dictionary.Add(u"D", precision_);
-  if (displayFormat_ == PDFNumberFormatDisplayFormat::dfFraction && denominator_ != 16)
+  if (displayFormat_ == PDFNumberFormatDisplayFormat::dfFraction &&
+      WritesAnnotationKey(source, u"D", denominator_ == 16))
     dictionary.Add(u"D", denominator_);
-  dictionary.AddName(u"O", kLabelPositionNames[static_cast<size_t>(labelPosition_)]);
+  if (WritesAnnotationKey(source, u"O", labelPosition_ == PDFNumberFormatLabelPosition::lpSuffix))
+    dictionary.AddName(u"O", kLabelPositionNames[static_cast<size_t>(labelPosition_)]);
 }
 
 // --- Measure -------------------------------------------------------------------------------
@@ -117,6 +129,7 @@ std::unique_ptr<PDFNumberFormatList> PDFRectilinearMeasure::ReadList(PDFDictiona
 }
 
 void PDFRectilinearMeasure::ReadDictionary(PDFDictionary& dictionary) {
+  source_ = &dictionary;
   scaleRatio_ = dictionary.GetTextString(u"R");
   xAxis_ = ReadList(dictionary, u"X");
   distance_ = ReadList(dictionary, u"D");
@@ -143,8 +156,8 @@ void PDFRectilinearMeasure::WriteList(PDFWriterHelper& helper, PDFWriterDictiona
 }
 
 void PDFRectilinearMeasure::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
-  dictionary.AddName(u"Type", u"Measure");
-  dictionary.AddName(u"Subtype", u"RL");
+  if (WritesAnnotationKey(source_.get(), u"Type", true)) dictionary.AddName(u"Type", u"Measure");
+  if (WritesAnnotationKey(source_.get(), u"Subtype", true)) dictionary.AddName(u"Subtype", u"RL");
   if (!scaleRatio_.empty()) dictionary.Add(u"R", core::StringView(scaleRatio_));
   WriteList(helper, dictionary, u"X", xAxis_.get());
   WriteList(helper, dictionary, u"D", distance_.get());
@@ -216,10 +229,10 @@ void PDFPathAnnotation::SetVertices(std::vector<core::PointF> vertices) {
 void PDFPathAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFMarkupAnnotation::WriteProperties(helper, dictionary);
   dictionary.Add(GetVerticesKey(), std::span<const core::PointF>(vertices_));
-  if (borderStyle_) dictionary.AddReference(u"BS", static_cast<PDFObject*>(borderStyle_.get()));
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
   if (!interiorColor_.IsNull() && !interiorColor_.Components().empty())
     dictionary.Add(u"IC", interiorColor_.Components(), false);
-  if (measure_) dictionary.AddReference(u"Measure", static_cast<PDFObject*>(measure_.get()));
+  AddAnnotationObject(dictionary, u"Measure", measure_.get());
 }
 
 // --- Unclosed path -------------------------------------------------------------------------
@@ -284,7 +297,7 @@ PDFPolygonAnnotationIntent PDFPolygonAnnotation::PolygonIntent() {
 void PDFPolygonAnnotation::WriteProperties(PDFWriterHelper& helper,
                                            PDFWriterDictionary& dictionary) {
   PDFPathAnnotation::WriteProperties(helper, dictionary);
-  if (borderEffect_) dictionary.AddReference(u"BE", static_cast<PDFObject*>(borderEffect_.get()));
+  AddAnnotationObject(dictionary, u"BE", borderEffect_.get());
 }
 
 std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFPolygonAnnotation::CreateAppearanceBuilder() {
@@ -377,7 +390,7 @@ void PDFLineAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictio
   AddPathOptionalNumber(dictionary, u"LL", leaderLinesLength_);
   AddPathOptionalNumber(dictionary, u"LLE", leaderLineExtensionsLength_);
   AddPathOptionalNumber(dictionary, u"LLO", leaderLineOffset_);
-  if (showCaption_) dictionary.Add(u"Cap", true);
+  if (showCaption_ || (Dictionary() && Had(u"Cap"))) dictionary.Add(u"Cap", showCaption_);
   if (captionPosition_ == PDFLineAnnotationCaptionPosition::cpTop)
     dictionary.AddName(u"CP", u"Top");
   if (captionOffsetRead_ || captionOffset_.X != 0 || captionOffset_.Y != 0)

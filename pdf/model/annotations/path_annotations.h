@@ -54,6 +54,8 @@ class PDFNumberFormat : public PDFObject {
   core::String prefix_ = u" ";
   core::String suffix_ = u" ";
   bool truncateLowOrderZeros_ = false;
+  // The dictionary read; a value equal to its default is written only when it had the key.
+  Ref<PDFDictionary> source_;
 };
 
 using PDFNumberFormatList = std::vector<Ref<PDFNumberFormat>>;
@@ -98,6 +100,7 @@ class PDFRectilinearMeasure : public PDFObject {
   // Null when "Y" is absent: the x-axis list stands for it.
   std::unique_ptr<PDFNumberFormatList> yAxis_;
   double yToXFactor_ = kNotSetValue;
+  Ref<PDFDictionary> source_;
 };
 
 class PDFPathAnnotation : public PDFMarkupAnnotation {

@@ -187,9 +187,10 @@ void PDFWidgetAnnotation::WriteProperties(PDFWriterHelper& helper,
     ~WidgetWriteUnlock() { --lock; }
   } unlock{writeLock_};
   PDFActionAnnotation::WriteProperties(helper, dictionary);
-  dictionary.AddName(u"H", kWidgetHighlightingNames[static_cast<size_t>(highlightingMode_)]);
-  if (appearanceCharacteristics_) dictionary.AddInline(u"MK", appearanceCharacteristics_.get());
-  if (borderStyle_) dictionary.AddInline(u"BS", borderStyle_.get());
+  if (highlightingMode_ != PDFAnnotationHighlightingMode::ahmNone || Had(u"H"))
+    dictionary.AddName(u"H", kWidgetHighlightingNames[static_cast<size_t>(highlightingMode_)]);
+  AddAnnotationObject(dictionary, u"MK", appearanceCharacteristics_.get());
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
   if (rotationAngle_ != kNotSetValue) dictionary.Add(u"R", rotationAngle_);
 }
 

@@ -711,7 +711,10 @@ void PDFInteractiveFormField::WriteProperties(PDFWriterHelper& helper,
   // The flags as they apply to the field, once it or an ancestor has any.
   const uint32_t flags = GetFlags();
   if (flags != 0 || hasFlags_) dictionary.Add(u"Ff", static_cast<int32_t>(flags));
-  dictionary.Add(u"Q", static_cast<int32_t>(textJustify_));
+  // Left justification, the default, only when the field had "Q" (or was made here).
+  if (textJustify_ != PDFTextJustify::tjLeftJustified || !dictionary_ ||
+      dictionary_->Contains(u"Q"))
+    dictionary.Add(u"Q", static_cast<int32_t>(textJustify_));
   if (!defaultStyle_.empty()) dictionary.Add(u"DefaultStyle", core::StringView(defaultStyle_));
   if (!richTextData_.empty()) dictionary.Add(u"RV", core::StringView(richTextData_));
   // A value the program set goes from the model; one only read stays as the file has it

@@ -336,7 +336,8 @@ void PDFCustomAction::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictio
 }
 
 void PDFCustomAction::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
-  dictionary.AddName(u"Type", u"Action");
+  // "Type" is optional: an action read without one is written without one.
+  if (!dictionary_ || dictionary_->Contains(u"Type")) dictionary.AddName(u"Type", u"Action");
   dictionary.AddName(u"S", GetTypeName());
   if (const auto* next = GetNext()) {
     Ref<PDFWriterArray> array = helper.CreateArray();

@@ -87,12 +87,13 @@ TEST(AnnotationBase, BorderArrays) {
     const char* written;  // null: not written
   };
   const Case cases[] = {
-      {"[0 0 1]", true, {}, 1, nullptr},
+      // A default border the file had is kept.
+      {"[0 0 1]", true, {}, 1, "/Border [0 0 1]"},
       {"[0 0 2 [3]]", true, {3}, 2, "/Border [0 0 2 [3]]"},
       {"[1 2 3 4]", true, {4}, 3, "/Border [1 2 3 [4]]"},
       {"[0 0 2 /D]", true, {}, 2, "/Border [0 0 2]"},
       // Two elements read nothing: the default border.
-      {"[5 5]", true, {}, 1, nullptr},
+      {"[5 5]", true, {}, 1, "/Border [0 0 1]"},
       // A negative value drops the border without an error.
       {"[0 0 -1]", false, {}, 0, nullptr},
       {"[0 (x) 1]", false, {}, 0, nullptr},

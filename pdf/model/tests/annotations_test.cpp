@@ -13,8 +13,10 @@
 #include "pdf/model/annotations/path_annotations.h"
 #include "pdf/model/annotations/text_markup.h"
 #include "pdf/model/annotations/widget_annotation.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/forms/form_base.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
@@ -94,18 +96,22 @@ TEST(Annotations, KeysReadWithDefaultsAndWrittenBack) {
     std::vector<const char*> notWritten;  // absent from it
   };
   const Case cases[] = {
-      // Markup defaults: opacity 1 is written, empty strings are not.
-      {"/Subtype /Text", {"/CA 1", "/Name /None"}, {"/Open", "/T (", "/Subj", "/IT"}},
+      // Defaults the file did not have are not added.
+      {"/Subtype /Text", {}, {"/CA", "/Name", "/Open", "/T (", "/Subj", "/IT", "/P "}},
+      // Those it had stay.
+      {"/Subtype /Text /CA 1 /Name /None /Open false /F 0",
+       {"/CA 1", "/Name /None", "/Open false", "/F 0"},
+       {}},
       {"/Subtype /Text /Open true /Name /Comment /T (Ann) /Subj (S) /CA 0.5 /State (Accepted) "
        "/StateModel (Review) /IT /Note",
        {"/Open true", "/Name /Comment", "/T (Ann)", "/Subj (S)", "/CA 0.5", "/State (Accepted)",
         "/StateModel (Review)", "/IT /Note"},
        {}},
-      {"/Subtype /FileAttachment /Desc (D)", {"/Name /PushPin", "/Desc (D)"}, {}},
-      // Shapes: "IC", "BE" and "BS" kept; a padding of zeros is not written.
+      {"/Subtype /FileAttachment /Desc (D)", {"/Desc (D)"}, {"/Name"}},
+      // Shapes: "IC", "BE" and "BS" kept, the border style without the "S" it lacked.
       {"/Subtype /Square /IC [1 0 0] /BE << /S /C /I 1 >> /BS << /W 3 >> /RD [0 0 0 0]",
-       {"/IC [1 0 0]", "/S /C", "/I 1", "/W 3"},
-       {"/RD"}},
+       {"/IC [1 0 0]", "/BE <</S /C /I 1>>", "/BS <</W 3>>", "/RD [0 0 0 0]"},
+       {}},
       {"/Subtype /Circle /RD [1 2 3 4]", {"/RD [1 2 3 4]"}, {"/IC"}},
       {"/Subtype /Ink /InkList [[1 2 3 4] [5 6]]", {"/InkList [[1 2 3 4] [5 6]]"}, {}},
       // Free text keeps both its border effect and its callout.
@@ -116,14 +122,15 @@ TEST(Annotations, KeysReadWithDefaultsAndWrittenBack) {
        {}},
       // Widgets: "H" is always written; "MK" and "BS" only when there were (or were asked).
       {"/Subtype /Widget /H /T", {"/H /T"}, {"/MK", "/BS"}},
-      {"/Subtype /Widget", {"/H /N"}, {"/MK"}},
+      {"/Subtype /Widget", {}, {"/H", "/MK"}},
       {"/Subtype /Widget /MK << /CA (4) /BG [1] /BC [0 0 1] /R 90 /TP 1 /IF << /SW /B /A [0.5 "
        "0.25] "
        ">> >>",
        {"/CA (4)", "/BG [1]", "/BC [0 0 1]", "/R 90", "/TP 1", "/SW /B", "/A [0.5 0.25]"},
        {}},
-      // Icon fit positions of 0.5 write no "A".
-      {"/Subtype /Widget /MK << /IF << /A [0.5 0.5] >> >>", {"/SW /N"}, {"/A ["}},
+      // Icon fit positions of 0.5 write no "A" unless the file had one.
+      {"/Subtype /Widget /MK << /IF << /SW /A >> >>", {"/SW /A"}, {"/A [", "/S /P"}},
+      {"/Subtype /Widget /MK << /IF << /A [0.5 0.5] >> >>", {"/A [0.5 0.5]"}, {"/SW"}},
       // Path annotations.
       {"/Subtype /Line /L [1 2 3 4] /LE [/OpenArrow /Butt] /CO [3 -4] /CP /Top /LL 5 /Cap true",
        {"/L [1 2 3 4]", "/LE [/OpenArrow /Butt]", "/CO [3 -4]", "/CP /Top", "/LL 5", "/Cap true"},
@@ -284,6 +291,54 @@ TEST(Annotations, ManyOnAPageEachReadWhenAsked) {
   ASSERT_NE(square, nullptr);
   EXPECT_EQ(square->Rect().GetWidth(), 8);
   EXPECT_EQ(square->InteriorColor().Components(), std::vector<double>{1});
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// A field whose builder counts the rebuilds it is asked for.
+class CountingAppearanceField : public PDFInteractiveFormField {
+ public:
+  using PDFInteractiveFormField::PDFInteractiveFormField;
+  int* builds = nullptr;
+
+ protected:
+  class Builder : public PDFAnnotationAppearanceBuilder {
+   public:
+    explicit Builder(int* builds) : builds_(builds) {}
+    void RebuildAppearance(PDFXForm&) override { ++*builds_; }
+
+   protected:
+    void DoCreateAppearance(PDFXFormCommandConstructor&) override {}
+
+   private:
+    int* builds_;
+  };
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() override {
+    return std::make_unique<Builder>(builds);
+  }
+};
+
+TEST(Annotations, WidgetsAreRebuiltWhileTheFormAsksForAppearances) {
+  for (const bool need : {false, true}) {
+    SubtypeRun run;
+    LoadSubtype(run, "<< /Subtype /Widget /Rect [0 0 10 10] /AP << /N 6 0 R >> >>");
+    auto* widget = SubtypeAs<PDFWidgetAnnotation>(run);
+    PDFInteractiveForm& form = run.document.Catalog()->Form();
+    form.SetNeedAppearances(need);
+    int builds = 0;
+    auto field = MakeRef<CountingAppearanceField>(run.document.Repository().Parent());
+    field->builds = &builds;
+    field->SetOwner(&form, nullptr);
+    widget->SetField(field.get());
+    // The appearance of the file has content: it is rebuilt only while the form asks.
+    ASSERT_NE(widget->EnsureAppearance(), nullptr);
+    EXPECT_EQ(builds, need ? 1 : 0);
+    widget->SetField(nullptr);
+  }
 }
 
 }  // namespace

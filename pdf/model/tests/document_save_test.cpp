@@ -89,8 +89,14 @@ TEST(DocumentSave, PagesPreparedOnWorkersWriteTheSameBytes) {
     platform::threading::SetMultithreadingAllowed(true);
     return bytes;
   };
+  // The two saves may fall in different seconds: their dates are left out of the match.
+  const auto undated = [](std::string bytes) {
+    for (size_t at = bytes.find("(D:"); at != std::string::npos; at = bytes.find("(D:", at + 1))
+      for (size_t i = at + 3; i < bytes.size() && bytes[i] != ')'; ++i) bytes[i] = '0';
+    return bytes;
+  };
   const std::string alone = save(false);
-  EXPECT_EQ(save(true), alone);
+  EXPECT_EQ(undated(save(true)), undated(alone));
   PDFDocument copy;
   test::LoadBytes(copy, alone);
   EXPECT_EQ(copy.PageCount(), pages);
