@@ -764,14 +764,15 @@ void SpreadSheetXLSReader::FreeContainer(SpreadSheetContainer* container) {
 
 void SpreadSheetXLSReader::EndSheetObjects() {
   if (drawingReader_) drawingReader_->DropPendingHyperlink();
+  // The ids go first, so that freeing a comment looks through none of them.
+  containers_.clear();
+  lastObject_ = nullptr;
   if (currentSheet_) {
     SpreadSheetContainers& list = currentSheet_->Containers();
     for (int32_t i = list.Count() - 1; i >= 0; --i)
       if (auto* comment = dynamic_cast<SpreadSheetCommentContainer*>(list.Items(i)))
         if (!comment->Cell()) FreeContainer(comment);
   }
-  containers_.clear();
-  lastObject_ = nullptr;
   conditionalRules_.reset();
 }
 
