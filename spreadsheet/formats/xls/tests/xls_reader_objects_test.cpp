@@ -600,6 +600,18 @@ TEST_F(XlsReaderObjectsTest, LibreOfficeWrittenObjectsReadBack) {
   const std::string soffice = test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is missing";
   Fixture();
+  // And two rules: red text where B2:C5 is above 5, a green fill where A7 is positive.
+  auto& rules = sheet->ConditionalFormatting();
+  auto* above = static_cast<SpreadSheetConditionalFormattingRuleCellIs*>(
+      rules.Add(Area{1, 1, 2, 4}, &SpreadSheetConditionalFormattingRuleCellIs::Create));
+  above->SetComparisonOperator(
+      SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoGreaterThan);
+  above->SetExpression(u"=5");
+  above->Style().Font().SetColor(0x0000FF);
+  auto* positive = static_cast<SpreadSheetConditionalFormattingRuleExpression*>(
+      rules.Add(Area{0, 6, 0, 6}, &SpreadSheetConditionalFormattingRuleExpression::Create));
+  positive->SetExpression(u"=A7>0");
+  positive->Style().Brush().SetBackgroundColor(0x00FF00);
   test::TempDir dir;
   const DrwBytes ours = DrwSave(source);
   dir.Write(u"ours.xls", std::string_view(reinterpret_cast<const char*>(ours.data()), ours.size()));
@@ -638,6 +650,19 @@ TEST_F(XlsReaderObjectsTest, LibreOfficeWrittenObjectsReadBack) {
   EXPECT_EQ(comment->Cell()->RowIndex(), 1);
   EXPECT_EQ(comment->Cell()->ColumnIndex(), 1);
   EXPECT_NE(comment->TextBox().TextAsString().find(u"Note text"), core::String::npos);
+  auto& read = book.ActiveSheetAsTable()->ConditionalFormatting();
+  ASSERT_EQ(read.RuleCount(), 2);
+  auto* first = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(read.GetRule(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoGreaterThan);
+  EXPECT_EQ(first->GetArea(), (Area{1, 1, 2, 4}));
+  EXPECT_EQ(first->Style().Handle()->Font()->Color, 0x0000FFu);
+  auto* second = read.GetRule(1);
+  EXPECT_EQ(second->GetArea(), (Area{0, 6, 0, 6}));
+  auto* styled = dynamic_cast<SpreadSheetConditionalFormattingRuleStyleBased*>(second);
+  ASSERT_NE(styled, nullptr);
+  EXPECT_EQ(styled->Style().Handle()->Brush()->BackgroundColor, 0x00FF00u);
 }
 
 // ---- Conditional formats ------------------------------------------------------------------
