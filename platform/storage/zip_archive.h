@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/stream.h"
 #include "core/strings.h"
-
-namespace qv::core {
-class Stream;
-}
 
 namespace qv::platform::storage {
 

@@ -8,6 +8,7 @@
 
 #include "core/variant.h"
 #include "spreadsheet/formats/xls/xls_record_writer.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/formulas/function_token.h"
@@ -220,7 +221,7 @@ void XLSFormulaWriter::WriteFormula(SpreadSheetCustomFormula& formula, bool abso
     // What no reader can resolve stays the formula's text.
     core::String text = formula.AsText();
     if (!text.empty() && text[0] == u'=') text.erase(0, 1);
-    writer_.WriteByte(0x17);
+    writer_.WriteByte(xls::kPtgStr);
     WriteShortString(text);
     return;
   }
@@ -312,7 +313,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     uint16_t externSheet = 0, nameIndex = 0;
     owner_.AddInFunction(function->Information()->GetPrefix() + function->Information()->Name,
                          externSheet, nameIndex);
-    writer_.WriteByte(0x39);
+    writer_.WriteByte(xls::kPtgNameX);
     writer_.WriteWord(externSheet);
     writer_.WriteWord(nameIndex);
     writer_.WriteWord(0);
@@ -329,10 +330,10 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
       LinkedObject* sheet = area3d->Link() ? area3d->Link()->ActualData() : nullptr;
       index = sheet ? owner_.ExternSheetIndex(sheet) : -1;
       error = error || index < 0;
-      writer_.WriteByte(ClassSelected(error ? 0x3D : 0x3B));
+      writer_.WriteByte(ClassSelected(error ? xls::kPtgAreaErr3d : xls::kPtgArea3d));
       writer_.WriteWord(uint16_t(std::max(0, index)));
     } else {
-      writer_.WriteByte(ClassSelected(error ? 0x2B : 0x25));
+      writer_.WriteByte(ClassSelected(error ? xls::kPtgAreaErr : xls::kPtgArea));
     }
     WriteAreaBody(*area);
     return;
@@ -344,7 +345,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     const int32_t column =
         XlsFitIndex(ref3d->Column().ActualValue(anchorColumn_), kMaxColumnIndex, 255);
     const bool error = ref3d->IsError() || index < 0 || row < 0 || column < 0;
-    writer_.WriteByte(ClassSelected(error ? 0x3C : 0x3A));
+    writer_.WriteByte(ClassSelected(error ? xls::kPtgRefErr3d : xls::kPtgRef3d));
     writer_.WriteWord(uint16_t(index < 0 ? 0 : index));
     WriteReference(row, ref3d->Row().GetIsAbsolute(), ref3d->Row().GetIsAllItems(), column,
                    ref3d->Column().GetIsAbsolute(), ref3d->Column().GetIsAllItems(), error);
@@ -355,7 +356,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     const int32_t column =
         XlsFitIndex(ref->Column().ActualValue(anchorColumn_), kMaxColumnIndex, 255);
     const bool error = ref->IsError() || row < 0 || column < 0;
-    writer_.WriteByte(error ? ClassSelected(0x2A) : 0x44);
+    writer_.WriteByte(error ? ClassSelected(xls::kPtgRefErr) : uint8_t(xls::kPtgRef + 0x20));
     WriteReference(row, ref->Row().GetIsAbsolute(), ref->Row().GetIsAllItems(), column,
                    ref->Column().GetIsAbsolute(), ref->Column().GetIsAllItems(), error);
     return;
@@ -370,10 +371,10 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
           fixed = false;
     const uint16_t id = info ? info->Token : kNoBiffFunctionToken;
     if (fixed) {
-      writer_.WriteByte(ClassSelected(0x41));
+      writer_.WriteByte(ClassSelected(xls::kPtgFunc));
       writer_.WriteWord(id);
     } else {
-      writer_.WriteByte(0x42);
+      writer_.WriteByte(uint8_t(xls::kPtgFuncVar + 0x20));
       writer_.WriteByte(uint8_t(std::min(0x7F, token->ChildCount() + (addIn ? 1 : 0))));
       writer_.WriteWord(uint16_t(id & 0x7FFF));
     }
@@ -381,7 +382,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
   }
   if (auto* name = dynamic_cast<SpreadSheetFormulaDefinedNameToken*>(token)) {
     SpreadSheetDefinedName* defined = name->ResolveDefinedName();
-    uint8_t ptg = 0x63;
+    uint8_t ptg = uint8_t(xls::kPtgName + 0x40);
     if (hasOwner_) {
       const SpreadSheetFormulaToken* parent = token->Parent();
       const SpreadSheetFormulaToken* t = token;
@@ -396,7 +397,9 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
         type = XLSFunctionsRepository::GetFormulaParameterType(
             f->Information() ? f->Information()->Token : kNoBiffFunctionToken, position);
       const bool operand = dynamic_cast<const SpreadSheetFormulaOperationToken*>(token->Parent());
-      ptg = operand || type != kXlsRV || token->Prev() || token->Next() ? 0x43 : 0x23;
+      ptg = operand || type != kXlsRV || token->Prev() || token->Next()
+                ? uint8_t(xls::kPtgName + 0x20)
+                : xls::kPtgName;
     }
     writer_.WriteByte(ptg);
     writer_.WriteWord(defined ? uint16_t(defined->Index() + 1) : 0xFFFF);
@@ -404,36 +407,36 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     return;
   }
   if (auto* op = dynamic_cast<SpreadSheetFormulaOperationToken*>(token)) {
-    writer_.WriteByte(uint8_t(int(op->Operation()) + 3));
+    writer_.WriteByte(uint8_t(int(op->Operation()) + xls::kPtgAdd));
     return;
   }
   if (dynamic_cast<SpreadSheetFormulaParenthesesToken*>(token)) {
-    writer_.WriteByte(0x15);
+    writer_.WriteByte(xls::kPtgParen);
     return;
   }
   if (dynamic_cast<SpreadSheetFormulaNullToken*>(token)) {
-    writer_.WriteByte(0x16);
+    writer_.WriteByte(xls::kPtgMissArg);
     return;
   }
   if (auto* array = dynamic_cast<SpreadSheetFormulaArrayToken*>(token)) {
-    writer_.WriteByte(ClassSelected(0x20));
+    writer_.WriteByte(ClassSelected(xls::kPtgArray));
     const uint8_t reserved[7] = {};
     writer_.WriteBlock(reserved, 7);
     WriteArrayData(array);
     return;
   }
   if (dynamic_cast<SpreadSheetFormulaErrorValueToken*>(token)) {
-    writer_.WriteByte(0x1C);
+    writer_.WriteByte(xls::kPtgErr);
     writer_.WriteByte(
         xls::ErrorCode(static_cast<SpreadSheetFormulaErrorValueToken*>(token)->ErrorCode()));
     return;
   }
   if (auto* integer = dynamic_cast<SpreadSheetFormulaIntegerValueToken*>(token)) {
     if (integer->Value() >= 0 && integer->Value() <= 65535) {
-      writer_.WriteByte(0x1E);
+      writer_.WriteByte(xls::kPtgInt);
       writer_.WriteWord(uint16_t(integer->Value()));
     } else {
-      writer_.WriteByte(0x1F);
+      writer_.WriteByte(xls::kPtgNum);
       writer_.WriteDouble(double(integer->Value()));
     }
     return;
@@ -445,7 +448,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     token->GetValue(value, error);
     double d = 0;
     value.TryAsDouble(d);
-    writer_.WriteByte(0x1F);
+    writer_.WriteByte(xls::kPtgNum);
     writer_.WriteDouble(d);
     return;
   }
@@ -453,12 +456,12 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     core::Variant value;
     FormulaError error = FormulaError::ecNone;
     token->GetValue(value, error);
-    writer_.WriteByte(0x1D);
+    writer_.WriteByte(xls::kPtgBool);
     writer_.WriteByte(value.AsBoolean() ? 1 : 0);
     return;
   }
   if (auto* text = dynamic_cast<SpreadSheetFormulaStringValueToken*>(token)) {
-    writer_.WriteByte(0x17);
+    writer_.WriteByte(xls::kPtgStr);
     WriteShortString(text->Text());
     return;
   }

@@ -103,6 +103,15 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kRString, &R::ReadLabel},
       {xls::kLabelSST, &R::ReadLabelSST},
       {xls::kBoolErr, &R::ReadBoolErr},
+      {xls::kFormula, &R::ReadFormula},
+      {xls::kArray, &R::ReadArray},
+      {xls::kShrFmla, &R::ReadShrFmla},
+      {xls::kString, &R::ReadString},
+      {xls::kName, &R::ReadName},
+      {xls::kNameCmt, &R::ReadNameCmt},
+      {xls::kSupBook, &R::ReadSupBook},
+      {xls::kExternName, &R::ReadExternName},
+      {xls::kExternSheet, &R::ReadExternSheet},
       {xls::kMergeCells, &R::ReadMergeCells},
       {xls::kFont, &R::ReadFont},
       {xls::kFormat, &R::ReadFormat},
@@ -270,6 +279,7 @@ void SpreadSheetXLSReader::ReadBoundSheet() {
   const uint8_t type = reader_->ByteAt(5) & 3;
   if (type > 1) {
     otherOffsets_.insert(offset);
+    boundSheets_.push_back(-1);
     return;
   }
   reader_->Seek(6);
@@ -282,6 +292,7 @@ void SpreadSheetXLSReader::ReadBoundSheet() {
   }
   sheet->SetVisible(visibility != 1 && visibility != 2);
   sheetOffsets_[offset] = sheet->Index();
+  boundSheets_.push_back(sheet->Index());
 }
 
 // ---- The workbook's records -----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "spreadsheet/formats/xls/xls_formula_reader.h"
 #include "spreadsheet/formats/xls/xls_record_reader.h"
 #include "spreadsheet/model/formats_repository.h"
 
@@ -26,6 +27,9 @@ class CodePageDecoder;
 namespace qv::sheet {
 
 class HashTableItem;
+class SpreadSheetCustomView;
+class SpreadSheetDefinedName;
+class SpreadSheetExternalLink;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetConditionalFormattingRuleExpression;
@@ -45,7 +49,7 @@ struct XlsDifferentialFormat;
 // As the model declares it: the factory of a container kind.
 using SpreadSheetContainerClass = SpreadSheetContainer* (*)(SpreadSheetCustomView* sheet);
 
-class SpreadSheetXLSReader : public SpreadSheetCustomReader {
+class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormulaReaderOwner {
  public:
   // SpreadSheetReaderError "Unsupported Stream Format" without a "Workbook" stream.
   SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core::Stream& stream);
@@ -97,6 +101,29 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   void ReadLabel();
   void ReadLabelSST();
   void ReadBoolErr();
+  // Formulas (xls_reader_formulas.cpp): cells, array and shared formulas, cached texts.
+  void ReadFormula();
+  void ReadArray();
+  void ReadShrFmla();
+  void ReadString();
+  // A shared formula's tokens read for one of its cells.
+  void ApplySharedFormula(uint32_t row, uint32_t column, const std::vector<uint8_t>& formula);
+  // Names, other workbooks and their names (xls_reader_names.cpp).
+  void ReadName();
+  void ReadNameCmt();
+  void ReadSupBook();
+  void ReadExternName();
+  void ReadExternSheet();
+  // The names' formulas, once every name and sheet exists.
+  void RestoreNames();
+  // The sheet of a BOUNDSHEET position; null for none (or a chart sheet).
+  SpreadSheetCustomView* BoundSheet(uint32_t position) const;
+  // IXLSFormulaReaderOwner
+  CustomSpreadSheet& FormulaBook() override;
+  std::unique_ptr<SpreadSheet3DReferenceCustomLink> SheetLink(uint16_t index) override;
+  XLSFormulaName Name(uint16_t index) override;
+  XLSFormulaName ExternalName(uint16_t sheetIndex, uint16_t index) override;
+  core::String DecodeFormulaBytes(const uint8_t* bytes, size_t count) override;
   void ReadMergeCells();
   void ReadFont();
   void ReadFormat();
@@ -189,6 +216,38 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader {
   };
   std::vector<RichString> richStrings_;
   int64_t cellCount_ = 0;
+
+  // Formulas: the shared formulas of the current sheet by their first cell (row << 8 |
+  // column) as count and tokens; the cells that point at one not read yet; the cell whose
+  // unreadable formula takes the text of the STRING record after it.
+  SpreadSheetTableView* formulaSheet_ = nullptr;
+  std::unordered_map<uint32_t, std::vector<uint8_t>> sharedFormulas_;
+  std::unordered_map<uint32_t, std::vector<std::pair<uint16_t, uint16_t>>> sharedMembers_;
+  SpreadSheetCell* cachedTextCell_ = nullptr;
+  // The sheet the formula being read belongs to (null for names' formulas).
+  SpreadSheetCustomView* formulaScope_ = nullptr;
+  // Names: one entry per NAME record (a name or a function), their formulas until every
+  // name exists; the BOUNDSHEET positions' sheet indexes (-1 for chart sheets and
+  // modules); the books SUPBOOK records list with their EXTERNNAMEs; EXTERNSHEET's entries.
+  struct NameEntry {
+    core::String Text;
+    SpreadSheetDefinedName* Defined = nullptr;
+    SpreadSheetFunctionInfo* Function = nullptr;
+  };
+  std::vector<NameEntry> names_;
+  std::vector<std::pair<SpreadSheetDefinedName*, std::vector<uint8_t>>> nameFormulas_;
+  std::vector<int32_t> boundSheets_;
+  struct SupBook {
+    enum class Kind : uint8_t { Self, AddIn, External } Type = Kind::Self;
+    SpreadSheetExternalLink* Link = nullptr;
+    std::vector<core::String> Sheets;
+    std::vector<NameEntry> Names;
+  };
+  std::vector<SupBook> supBooks_;
+  struct ExternSheet {
+    uint16_t Book, First, Last;
+  };
+  std::vector<ExternSheet> externSheets_;
 
   // FONT and XF records as read, until the common data turns them into handles.
   struct Font {

@@ -284,6 +284,7 @@ void SpreadSheetXLSReader::PrepareCommonData() {
     strings_[rich.Index] = added;
   }
   richStrings_.clear();
+  RestoreNames();
 }
 
 }  // namespace qv::sheet

@@ -25,6 +25,7 @@
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/column_width_helper.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::sheet {

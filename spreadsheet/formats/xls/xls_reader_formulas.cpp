@@ -1,0 +1,208 @@
+// The formulas of the XLS reader: FORMULA cells, ARRAY formulas over their areas, SHRFMLA
+// shared formulas read again for each cell that points at them, and the cached text a
+// STRING record gives a formula that cannot be read; and what formulas refer to: sheets
+// through EXTERNSHEET, names, other workbooks' names.
+#include <span>
+
+#include "spreadsheet/formats/xls/xls_formula_reader.h"
+#include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/formats/xls/xls_records.h"
+#include "spreadsheet/formulas/formula_tokens.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_name_token.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace qv::sheet {
+
+namespace {
+
+uint32_t XlsCellKey(uint32_t row, uint32_t column) {
+  return (row << 8) | (column & 0xFF);
+}
+
+}  // namespace
+
+void SpreadSheetXLSReader::ReadFormula() {
+  if (!currentSheet_) return;
+  if (formulaSheet_ != currentSheet_) {
+    formulaSheet_ = currentSheet_;
+    sharedFormulas_.clear();
+    sharedMembers_.clear();
+  }
+  cachedTextCell_ = nullptr;
+  if (reader_->Size() < 22) XlsCorrupted();
+  const uint16_t row = reader_->WordAt(0), column = reader_->WordAt(2);
+  const uint16_t size = reader_->WordAt(20);
+  SpreadSheetCell* cell = CreateCell(row, column, reader_->WordAt(4));
+  if (!cell) return;
+  const std::span<const uint8_t> data = std::span(record_->Data()).subspan(22);
+  uint16_t firstRow, firstColumn;
+  if (XLSFormulaReader::ExpressionAnchor(data, size, firstRow, firstColumn)) {
+    // A cell of a shared formula (read now or when its SHRFMLA comes) or of an array
+    // formula (which its first cell holds).
+    const uint32_t key = XlsCellKey(firstRow, firstColumn);
+    if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
+      ApplySharedFormula(row, column, shared->second);
+    else if (sharedMembers_.size() < size_t(MaxCells))
+      sharedMembers_[key].push_back({row, column});
+    return;
+  }
+  auto formula = std::make_unique<SpreadSheetFormula>(cell);
+  XLSFormulaReader tokens(*this);
+  formulaScope_ = currentSheet_;
+  if (tokens.Read(*formula, data, size, row, column)) {
+    cell->SetAsFormula(formula.release());
+    return;
+  }
+  // Tokens nobody can read: the cell keeps the result the file holds for it.
+  if (reader_->WordAt(12) != 0xFFFF) {
+    cell->SetAsFloat(reader_->DoubleAt(6));
+    return;
+  }
+  switch (reader_->ByteAt(6)) {
+    case 0:
+      cachedTextCell_ = cell;  // the text comes in the STRING record next
+      break;
+    case 1:
+      cell->SetAsBoolean(reader_->ByteAt(8) != 0);
+      break;
+    case 2:
+      cell->SetAsError(xls::ErrorFromCode(reader_->ByteAt(8)));
+      break;
+    default:
+      break;
+  }
+}
+
+void SpreadSheetXLSReader::ReadString() {
+  SpreadSheetCell* cell = cachedTextCell_;
+  cachedTextCell_ = nullptr;
+  if (!cell || !currentSheet_) return;
+  cell->SetAsSharedString(AddSharedString(reader_->ReadLongString()));
+}
+
+void SpreadSheetXLSReader::ReadArray() {
+  if (!currentSheet_) return;
+  cachedTextCell_ = nullptr;
+  const uint16_t top = reader_->WordAt(0), bottom = reader_->WordAt(2);
+  const uint8_t left = reader_->ByteAt(4), right = reader_->ByteAt(5);
+  const uint16_t size = reader_->WordAt(12);
+  if (reader_->Size() < 14) XlsCorrupted();
+  if (formulaSheet_ == currentSheet_) sharedMembers_.erase(XlsCellKey(top, left));
+  if (bottom < top || right < left) return;
+  SpreadSheetCell* cell = CreateCell(top, left);
+  if (!cell) return;
+  auto formula = std::make_unique<SpreadSheetFormula>(cell);
+  XLSFormulaReader tokens(*this);
+  formulaScope_ = currentSheet_;
+  if (!tokens.Read(*formula, std::span(record_->Data()).subspan(14), size, top, left)) return;
+  SpreadSheetFormula* held = formula.release();
+  cell->SetAsFormula(held);
+  currentSheet_->AddArrayFormula(held, Area{left, top, right, bottom});
+}
+
+void SpreadSheetXLSReader::ReadShrFmla() {
+  if (!currentSheet_) return;
+  if (formulaSheet_ != currentSheet_) {
+    formulaSheet_ = currentSheet_;
+    sharedFormulas_.clear();
+    sharedMembers_.clear();
+  }
+  const uint16_t top = reader_->WordAt(0);
+  const uint8_t left = reader_->ByteAt(4);
+  reader_->Need(10);
+  // The count and the tokens with their trailing data, for every cell pointing here.
+  const std::vector<uint8_t>& data = record_->Data();
+  const uint32_t key = XlsCellKey(top, left);
+  std::vector<uint8_t>& formula = sharedFormulas_[key];
+  formula.assign(data.begin() + 8, data.end());
+  const auto members = sharedMembers_.find(key);
+  if (members == sharedMembers_.end()) return;
+  const std::vector<std::pair<uint16_t, uint16_t>> cells = std::move(members->second);
+  sharedMembers_.erase(members);
+  for (const auto& [row, column] : cells) ApplySharedFormula(row, column, formula);
+}
+
+void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
+                                              const std::vector<uint8_t>& formula) {
+  SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+  const size_t size = size_t(formula[0] | (formula[1] << 8));
+  auto cellFormula = std::make_unique<SpreadSheetFormula>(cell);
+  XLSFormulaReader tokens(*this);
+  formulaScope_ = currentSheet_;
+  if (tokens.Read(*cellFormula, std::span(formula).subspan(2), size, int32_t(row), int32_t(column)))
+    cell->SetAsFormula(cellFormula.release());
+}
+
+// ---- What formulas refer to -------------------------------------------------------------
+
+CustomSpreadSheet& SpreadSheetXLSReader::FormulaBook() {
+  return *SpreadSheet();
+}
+
+core::String SpreadSheetXLSReader::DecodeFormulaBytes(const uint8_t* bytes, size_t count) {
+  return DecodeBytes(bytes, count);
+}
+
+SpreadSheetCustomView* SpreadSheetXLSReader::BoundSheet(uint32_t position) const {
+  if (position >= boundSheets_.size() || boundSheets_[position] < 0) return nullptr;
+  CustomSpreadSheet& book = *SpreadSheet();
+  return boundSheets_[position] < book.SheetCount() ? book.Sheets(boundSheets_[position]) : nullptr;
+}
+
+std::unique_ptr<SpreadSheet3DReferenceCustomLink> SpreadSheetXLSReader::SheetLink(uint16_t index) {
+  uint32_t sheet = index;
+  if (index < externSheets_.size()) {
+    const ExternSheet& entry = externSheets_[index];
+    if (entry.Book < supBooks_.size() && supBooks_[entry.Book].Type == SupBook::Kind::External) {
+      // A sheet of another workbook: a reference through its external link.
+      const SupBook& book = supBooks_[entry.Book];
+      return std::make_unique<SpreadSheet3DExternalReferenceLink>(
+          book.Link, entry.First < book.Sheets.size() ? book.Sheets[entry.First] : core::String(),
+          &SpreadSheet()->DefinedNames());
+    }
+    if (entry.Book < supBooks_.size() && supBooks_[entry.Book].Type == SupBook::Kind::AddIn)
+      return std::make_unique<SpreadSheet3DReferenceLink>(SpreadSheetInvalidObject::Instance());
+    sheet = entry.First;
+  }
+  // 0xFFFE and 0xFFFF stand for a deleted sheet.
+  SpreadSheetCustomView* view = sheet < 0xFFFE ? BoundSheet(sheet) : nullptr;
+  if (!view)
+    return std::make_unique<SpreadSheet3DReferenceLink>(SpreadSheetInvalidObject::Instance());
+  return std::make_unique<SpreadSheet3DReferenceLink>(view);
+}
+
+XLSFormulaName SpreadSheetXLSReader::Name(uint16_t index) {
+  XLSFormulaName name;
+  if (index == 0 || index > names_.size()) return name;
+  const NameEntry& entry = names_[index - 1];
+  name.Text = entry.Text;
+  name.Function = entry.Function;
+  // A sheet's name seen from elsewhere names its sheet.
+  if (entry.Defined && entry.Defined->Scope() && entry.Defined->Scope() != formulaScope_)
+    name.Link = std::make_unique<SpreadSheet3DReferenceLink>(entry.Defined->Scope());
+  return name;
+}
+
+XLSFormulaName SpreadSheetXLSReader::ExternalName(uint16_t sheetIndex, uint16_t index) {
+  XLSFormulaName name;
+  if (sheetIndex >= externSheets_.size()) return name;
+  const ExternSheet& entry = externSheets_[sheetIndex];
+  if (entry.Book >= supBooks_.size()) return name;
+  const SupBook& book = supBooks_[entry.Book];
+  if (index == 0 || index > book.Names.size()) return name;
+  const NameEntry& external = book.Names[index - 1];
+  name.Text = external.Text;
+  name.Function = external.Function;
+  if (book.Type == SupBook::Kind::External && !external.Function) {
+    name.External = true;
+    name.Link = std::make_unique<SpreadSheet3DExternalReferenceLink>(
+        book.Link, core::String(), &SpreadSheet()->DefinedNames());
+  }
+  return name;
+}
+
+}  // namespace qv::sheet
