@@ -318,6 +318,15 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     writer_.WriteWord(nameIndex);
     writer_.WriteWord(0);
   }
+  if (XlsIsExactly<SpreadSheetListToken>(token)) {
+    // A list of references (a print area of several parts, the print titles): the items
+    // joined by the union operator.
+    for (SpreadSheetFormulaToken* item = token->FirstChild(); item; item = item->Next()) {
+      WriteToken(item);
+      if (item != token->FirstChild()) writer_.WriteByte(xls::kPtgUnion);
+    }
+    return;
+  }
   if (!dynamic_cast<SpreadSheetFormulaArrayToken*>(token)) WriteChain(token->FirstChild());
   currentToken_ = token;
 

@@ -38,15 +38,15 @@ inline constexpr uint16_t kFormula = 0x0006, kEOF = 0x000A, kCalcCount = 0x000C,
 
 // Parsed-expression token ids (MS-XLS Ptg) as the reference class writes them; the value
 // and array classes add 0x20 and 0x40 to the operand tokens from 0x20 on.
-inline constexpr uint8_t kPtgExp = 0x01, kPtgTbl = 0x02, kPtgAdd = 0x03, kPtgUplus = 0x12,
-                         kPtgPercent = 0x14, kPtgParen = 0x15, kPtgMissArg = 0x16, kPtgStr = 0x17,
-                         kPtgAttr = 0x19, kPtgErr = 0x1C, kPtgBool = 0x1D, kPtgInt = 0x1E,
-                         kPtgNum = 0x1F, kPtgArray = 0x20, kPtgFunc = 0x21, kPtgFuncVar = 0x22,
-                         kPtgName = 0x23, kPtgRef = 0x24, kPtgArea = 0x25, kPtgMemArea = 0x26,
-                         kPtgMemErr = 0x27, kPtgMemNoMem = 0x28, kPtgMemFunc = 0x29,
-                         kPtgRefErr = 0x2A, kPtgAreaErr = 0x2B, kPtgRefN = 0x2C, kPtgAreaN = 0x2D,
-                         kPtgMemAreaN = 0x2E, kPtgMemNoMemN = 0x2F, kPtgNameX = 0x39,
-                         kPtgRef3d = 0x3A, kPtgArea3d = 0x3B, kPtgRefErr3d = 0x3C,
+inline constexpr uint8_t kPtgExp = 0x01, kPtgTbl = 0x02, kPtgAdd = 0x03, kPtgUnion = 0x10,
+                         kPtgUplus = 0x12, kPtgPercent = 0x14, kPtgParen = 0x15, kPtgMissArg = 0x16,
+                         kPtgStr = 0x17, kPtgAttr = 0x19, kPtgErr = 0x1C, kPtgBool = 0x1D,
+                         kPtgInt = 0x1E, kPtgNum = 0x1F, kPtgArray = 0x20, kPtgFunc = 0x21,
+                         kPtgFuncVar = 0x22, kPtgName = 0x23, kPtgRef = 0x24, kPtgArea = 0x25,
+                         kPtgMemArea = 0x26, kPtgMemErr = 0x27, kPtgMemNoMem = 0x28,
+                         kPtgMemFunc = 0x29, kPtgRefErr = 0x2A, kPtgAreaErr = 0x2B, kPtgRefN = 0x2C,
+                         kPtgAreaN = 0x2D, kPtgMemAreaN = 0x2E, kPtgMemNoMemN = 0x2F,
+                         kPtgNameX = 0x39, kPtgRef3d = 0x3A, kPtgArea3d = 0x3B, kPtgRefErr3d = 0x3C,
                          kPtgAreaErr3d = 0x3D;
 // The class bits of an operand token, and the token with them cleared (reference class).
 inline constexpr uint8_t kPtgClassMask = 0x60;

@@ -420,6 +420,8 @@ TEST_F(XlsFormulaReaderTest, WhatOurWriterSavesReadsBack) {
     t.CreateCell(int32_t(i), 3)->SetText(formulas[i]);
   t.AddArrayFormula(u"=A1:A3*10", Area{5, 0, 5, 2});
   t.OptionsPrint().Source().Area().SetRect(Area{0, 0, 3, 9});
+  other->OptionsPrint().Source().RowsToRepeat().SetRect(Area{0, 0, kMaxColumnIndex, 1});
+  other->OptionsPrint().Source().ColumnsToRepeat().SetRect(Area{0, 0, 2, kMaxRowIndex});
   core::MemoryStream stream;
   SpreadSheetXLSWriter writer(&source, stream);
   writer.WriteData();
@@ -443,6 +445,14 @@ TEST_F(XlsFormulaReaderTest, WhatOurWriterSavesReadsBack) {
   ASSERT_NE(book.DefinedNames().GetItemByName(u"Local", book.Sheets(1)), nullptr);
   auto* first = static_cast<SpreadSheetTableView*>(book.Sheets(0));
   EXPECT_EQ(first->OptionsPrint().Source().Area().Rect(), (Area{0, 0, 3, 9}));
+  // The print titles: a union of whole rows and whole columns.
+  auto* second = static_cast<SpreadSheetTableView*>(book.Sheets(1));
+  const Area rows = second->OptionsPrint().Source().RowsToRepeat().Rect();
+  const Area columns = second->OptionsPrint().Source().ColumnsToRepeat().Rect();
+  EXPECT_EQ(rows.Top, 0);
+  EXPECT_EQ(rows.Bottom, 1);
+  EXPECT_EQ(columns.Left, 0);
+  EXPECT_EQ(columns.Right, 2);
 }
 
 }  // namespace
