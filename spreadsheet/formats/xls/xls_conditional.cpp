@@ -195,8 +195,10 @@ void SpreadSheetXLSWriter::WriteConditionalFormattings() {
       SpreadSheetConditionalFormattingExpression* formula = rule->Formula(slot);
       if (!formula || !formula->Tokens()) continue;
       const size_t start = writer_.Position();
+      // References at the areas' top-left cell, which readers take them relative to.
       XLSFormulaWriter tokens(writer_, *this, false);
-      tokens.WriteFormula(*formula, false, 0, 0);
+      tokens.WriteFormula(*formula, false, std::clamp(rule->GetArea().Top, 0, xls::kLastRow),
+                          std::clamp(rule->GetArea().Left, 0, xls::kLastColumn));
       tokens.Finish();
       sizes[slot] = uint16_t(writer_.Position() - start);
     }

@@ -7,6 +7,7 @@
 
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
+#include "spreadsheet/formats/xls/xls_formula_reader.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/model/conditional_formatting.h"
@@ -312,9 +313,24 @@ SpreadSheetCellStyleHandle* SpreadSheetXLSReader::DifferentialStyle(
 }  // namespace qv::sheet
 namespace qv::sheet {
 
-void SpreadSheetXLSReader::ReadConditionalFormula(SpreadSheetConditionalFormattingRuleExpression&,
-                                                  int32_t, std::span<const uint8_t>) {
-  // Rule formulas are read once the formula token reader exists; the rule keeps none.
+void SpreadSheetXLSReader::ReadConditionalFormula(
+    SpreadSheetConditionalFormattingRuleExpression& rule, int32_t slot,
+    std::span<const uint8_t> tokens) {
+  // Read at the areas' top-left cell, then given to the rule as its text (parsed there
+  // against the same cell); a formula that cannot be read leaves the slot empty.
+  const Area area = rule.GetArea();
+  const int32_t row = std::clamp(area.Top, 0, kMaxRowIndex);
+  const int32_t column = std::clamp(area.Left, 0, kMaxColumnIndex);
+  try {
+    SpreadSheetConditionalFormattingExpression expression(rule.Owner());
+    expression.SetAnchor(row, column);
+    XLSFormulaReader reader(*this);
+    formulaScope_ = currentSheet_;
+    if (reader.Read(expression, tokens, tokens.size(), row, column))
+      rule.SetExpressionText(slot, expression.AsText());
+  } catch (const core::Exception&) {
+    // A formula the rule refuses leaves the slot empty.
+  }
 }
 
 }  // namespace qv::sheet

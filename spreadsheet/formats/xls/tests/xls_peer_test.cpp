@@ -10,11 +10,13 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
@@ -39,7 +41,7 @@ constexpr char kXlsPeerWorkbookScript[] = R"py(
 import io, sys, openpyxl
 from openpyxl.styles import Font, PatternFill
 from openpyxl.comments import Comment
-from openpyxl.formatting.rule import CellIsRule
+from openpyxl.formatting.rule import CellIsRule, FormulaRule
 from openpyxl.workbook.defined_name import DefinedName
 wb = openpyxl.Workbook()
 ws = wb.active
@@ -71,6 +73,8 @@ ws['F1'] = 'merged'
 ws['B3'].comment = Comment('a note', 'Ann')
 ws.conditional_formatting.add('A1:A30', CellIsRule(operator='greaterThan', formula=['10'],
                               fill=PatternFill('solid', fgColor='FF0000')))
+ws.conditional_formatting.add('D2:D30', FormulaRule(formula=['A2>20'],
+                              fill=PatternFill('solid', fgColor='00FF00')))
 ws['B5'].hyperlink = 'https://example.com/'
 ws.freeze_panes = 'B2'
 wb.defined_names.append(DefinedName('Total', attr_text='Data!$E$1'))
@@ -216,6 +220,13 @@ TEST_F(XlsPeerTest, AWorkbookLibreOfficeSavesAsXlsReads) {
   ASSERT_EQ(data.MergedCells().Count(), 1);
   EXPECT_EQ(data.MergedCells().Items(0)->GetArea(), (Area{5, 0, 6, 1}));
   EXPECT_EQ(data.Hyperlinks().Count(), 1);
+  // The formula rule, relative to its area's first cell.
+  bool formulaRule = false;
+  for (int32_t i = 0; i < data.ConditionalFormatting().RuleCount(); ++i)
+    if (auto* rule = dynamic_cast<SpreadSheetConditionalFormattingRuleExpression*>(
+            data.ConditionalFormatting().GetRule(i)))
+      formulaRule = formulaRule || rule->Expression() == u"=A2>20";
+  EXPECT_TRUE(formulaRule);
 }
 
 TEST_F(XlsPeerTest, ACsvLibreOfficeSavesAsXlsReads) {

@@ -736,6 +736,10 @@ TEST_F(XlsReaderObjectsTest, ConditionalFormatsOfOurWriterReadBack) {
   EXPECT_EQ(dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(second), nullptr);
   EXPECT_EQ(second->Style().Handle()->Font()->Color, 0x00FF00u);
   EXPECT_FALSE(HasStyle(second->Style().Handle()->Font()->Style, FontStyle::fsBold));
+  // The formulas, relative to the areas' top-left cell.
+  EXPECT_EQ(first->Expression(), u"=1");
+  EXPECT_EQ(first->Expression2(), u"=10");
+  EXPECT_EQ(second->Expression(), u"=A7>0");
 }
 
 TEST_F(XlsReaderObjectsTest, ConditionalFormatRecords) {
