@@ -260,10 +260,8 @@ TEST_F(ExportFixture, EveryTypeInBothLayoutsReadsBack) {
       const String written = core::ChangeFileExt(name, u"." + String(c.Ext));
       ASSERT_TRUE(core::FileExists(written)) << core::U8(written);
       const std::string bytes = qv::test::ReadFile(written);
-      if (c.Type == kExportToXLS) {
-        // A compound file (LibreOffice reads its cells below).
-        EXPECT_EQ(bytes.substr(0, 4), "\xD0\xCF\x11\xE0");
-      } else if (c.Type == kExportToXLSX) {
+      if (c.Type == kExportToXLS) EXPECT_EQ(bytes.substr(0, 4), "\xD0\xCF\x11\xE0");
+      if (c.Type == kExportToXLS || c.Type == kExportToXLSX) {
         sheet::CustomSpreadSheet book;
         book.LoadFromFile(written);
         sheet::SpreadSheetTableView& view = *book.ActiveSheetAsTable();

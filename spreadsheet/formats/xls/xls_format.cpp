@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/stream.h"
+#include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 
 namespace qv::sheet {
@@ -29,6 +30,11 @@ bool SpreadSheetXLSFormat::CanReadFromStream(core::Stream& stream) const {
   }
   stream.Seek(position, core::SeekOrigin::Begin);
   return ok;
+}
+
+std::unique_ptr<SpreadSheetCustomReader> SpreadSheetXLSFormat::CreateReader(
+    CustomSpreadSheet* book, core::Stream& stream) const {
+  return std::make_unique<SpreadSheetXLSReader>(book, stream);
 }
 
 std::unique_ptr<SpreadSheetCustomWriter> SpreadSheetXLSFormat::CreateWriter(

@@ -1,5 +1,5 @@
 // The Excel 97-2003 workbook (".xls") and template (".xlt") formats: a compound file
-// recognised by its signature, written by the XLS writer.
+// recognised by its signature, read by the XLS reader and written by the XLS writer.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,9 @@ class SpreadSheetXLSFormat : public SpreadSheetCustomFormat {
   // Longer than 1,024 bytes and beginning with the compound-file signature of MS-CFB; the
   // position is kept.
   bool CanReadFromStream(core::Stream& stream) const override;
+  std::unique_ptr<SpreadSheetCustomReader> CreateReader(CustomSpreadSheet* book,
+                                                        core::Stream& stream) const override;
+  bool HasReader() const override { return true; }
   std::unique_ptr<SpreadSheetCustomWriter> CreateWriter(CustomSpreadSheet* book,
                                                         core::Stream& stream) const override;
   bool HasWriter() const override { return true; }

@@ -1,6 +1,6 @@
 // The XLS and XLT formats in the repository: found by their extensions after XLSX and
-// XLTX, saving through the XLS writer with its warnings kept on the workbook, and the
-// compound-file check.
+// XLTX, saving through the XLS writer with its warnings kept on the workbook, opening
+// through the XLS reader, and the compound-file check.
 #include <gtest/gtest.h>
 
 #include "core/file_utils.h"
@@ -49,6 +49,17 @@ TEST_F(XlsFormatTest, SavingByExtensionWritesACompoundFileAndKeepsTheWarnings) {
     stream.Seek(0, core::SeekOrigin::Begin);
     EXPECT_TRUE(SpreadSheetXLSFormat::Instance().CanReadFromStream(stream));
     EXPECT_EQ(stream.Position(), 0);
+    // Opened by its extension and saved again: the same format, the same cell.
+    CustomSpreadSheet opened;
+    opened.LoadFromFile(path);
+    EXPECT_EQ(opened.ActiveSheetAsTable()->GetCell(0, 0)->GetAsString(), u"kept");
+    const core::String again = dir.File(core::String(u"again") + core::String(name).substr(4));
+    opened.ActiveSheetAsTable()->CreateCell(1, 0)->SetAsString(u"added");
+    opened.SaveToFile(again);
+    EXPECT_EQ(core::ReadFileBytes(again).at(0), 0xD0);
+    CustomSpreadSheet reread;
+    reread.LoadFromFile(again);
+    EXPECT_EQ(reread.ActiveSheetAsTable()->GetCell(1, 0)->GetAsString(), u"added");
   }
 }
 
