@@ -16,6 +16,7 @@
 #include "core/stream.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_format.h"
+#include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
@@ -166,6 +167,28 @@ void BM_XlsLoad(benchmark::State& state) {
   state.counters["libreoffice_file"] = fromLibreOffice ? 1 : 0;
 }
 BENCHMARK(BM_XlsLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The reader alone: the file read into an empty workbook, without the load's backup,
+// packing and row heights measured afterwards.
+void BM_XlsReaderOnly(benchmark::State& state) {
+  RegisterSpreadSheetFormats();
+  bool fromLibreOffice = false;
+  const std::vector<uint8_t> bytes = XlsBenchLoadBytes(fromLibreOffice);
+  for (auto _ : state) {
+    auto book = std::make_unique<CustomSpreadSheet>();
+    book->BeginUpdate();
+    {
+      qv::core::MemoryStream stream(bytes);
+      SpreadSheetXLSReader reader(book.get(), stream);
+      reader.ReadData();
+    }
+    book->CancelUpdate();
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_XlsReaderOnly)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // LibreOffice converting the same XLS to CSV, against our load.
 void BM_LibreOfficeXlsToCsv(benchmark::State& state) {
