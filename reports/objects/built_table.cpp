@@ -298,7 +298,11 @@ int32_t ResultTableObject::StoredPosition(int32_t shown) const {
 }
 
 CellData* ResultTableObject::ShownData(BuiltTableRow& row, int32_t shown) {
-  CellData* data = row.Data(StoredPosition(shown));
+  return StoredData(row, StoredPosition(shown));
+}
+
+CellData* ResultTableObject::StoredData(BuiltTableRow& row, int32_t stored) {
+  CellData* data = row.Data(stored);
   if (!data) return nullptr;
   data->Parent = &row;
   if (data->NeedUpdate) {

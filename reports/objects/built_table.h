@@ -123,6 +123,8 @@ class ResultTableObject : public TableObject {
   int32_t StoredPosition(int32_t shown) const;
   // The cell data at a shown position, its aggregate footer evaluated first.
   CellData* ShownData(BuiltTableRow& row, int32_t shown);
+  // The same at a stored position.
+  CellData* StoredData(BuiltTableRow& row, int32_t stored);
 
   // Template cells that hold aggregate functions; their engine items.
   std::vector<TableCell*> AggregatesList;

@@ -111,7 +111,6 @@ class CustomTableBuilder : public platform::components::Object {
                        const std::vector<PartRow>& rows);
   void ContinueSpans(TableObject& table, const std::vector<TableColumn*>& columns,
                      const std::vector<PartRow>& rows, int32_t headerRows);
-  std::unique_ptr<CustomTableRow>* SplitRemainder(int32_t row, const std::vector<int32_t>& columns);
   CustomTableRow* SplitPiece(int32_t row, const std::vector<TableColumn*>& columns,
                              long double room, bool& isLast);
   long double FreeSpace() const;
@@ -146,13 +145,31 @@ class CustomTableBuilder : public platform::components::Object {
   uint8_t currentPrintPart_ = 0;
   bool isNewPage_ = false;
   std::vector<TableSpan> resultSpans_;
-  // Rows divided across parts: the rest still to come of each, by row and column set.
+  // Rows divided across parts, by row and column set. Outside the wrapped order the
+  // strips of columns share one division of the whole row (a copy of every stored cell
+  // and its pieces in order), so that each strip divides the row at the heights of the
+  // first and shows its own columns of each piece; the wrapped order divides a copy of
+  // the strip's cells for each column set.
+  struct SharedRowSplit {
+    int32_t Row = -1;
+    std::unique_ptr<CustomTableRow> Copy;
+    std::vector<std::unique_ptr<CustomTableRow>> Pieces;
+  };
   struct RowRemainder {
     int32_t Row = -1;
     std::vector<int32_t> Columns;
+    // The strip's own copy (wrapped order), or the pieces of the shared division it took.
     std::unique_ptr<CustomTableRow> Copy;
+    size_t NextPiece = 0;
   };
   std::vector<RowRemainder> splitRows_;
+  std::vector<SharedRowSplit> sharedSplits_;
+  // The division in progress of the row for the column set, or null.
+  RowRemainder* SplitRemainder(int32_t row, const std::vector<int32_t>& columns);
+  SharedRowSplit* SharedSplitOf(int32_t row);
+  // A copy of the result row of real cells: those at `stored` positions, each as wide as
+  // its column and as high as the row.
+  std::unique_ptr<TableRow> SplitCopy(int32_t row, const std::vector<int32_t>& stored);
   std::unique_ptr<TableObject> splitTable_;
   std::unique_ptr<PartPool> pool_;
   int64_t lastUpdateValue_ = 0;

@@ -109,7 +109,9 @@ void CustomTableBuilder::ClearOutTable(TableObject* table) {
 CustomTableBuilder::~CustomTableBuilder() {
   if (outTable_) ClearOutTable(outTable_);
   // The remainders of divided rows are freed by their list, not by the scratch table.
-  for (RowRemainder& r : splitRows_) r.Copy->SetParent(nullptr);
+  for (RowRemainder& r : splitRows_)
+    if (r.Copy) r.Copy->SetParent(nullptr);
+  for (SharedRowSplit& s : sharedSplits_) s.Copy->SetParent(nullptr);
 }
 
 // One shown cell made from its cell data, appended to the row: the look of the cell
@@ -226,9 +228,11 @@ void CustomTableBuilder::ContinueSpans(TableObject& table, const std::vector<Tab
     target->SetParent(targetRow);
     targetRow->Objects().Move(targetRow->CellCount() - 1, x);
     target->Component::SetWidth(columns[static_cast<size_t>(x)]->Width());
-    // The text that did not fit the rows above the break.
-    String text = spanning->Text();
-    if (acrossTop) {
+    // The text that did not fit the rows above the break. Text is not divided by width:
+    // a span cut at a right edge keeps it in the strip where the span begins, and its
+    // continuations to the right carry the cell's look alone.
+    String text = acrossLeft ? String() : spanning->Text();
+    if (acrossTop && !acrossLeft) {
       long double above = 0;
       for (int32_t j = s.Top; j < startY; ++j) above += result.GetRow(j)->Height();
       target->SetText(text);
@@ -238,7 +242,7 @@ void CustomTableBuilder::ContinueSpans(TableObject& table, const std::vector<Tab
       text = target->PartMemo();
     }
     target->SetText(text);
-    target->SetValue(spanning->Value);
+    target->SetValue(acrossLeft ? core::Variant() : spanning->Value);
     target->SetSpansUnclamped(s.Right - (acrossLeft ? startX : s.Left),
                               s.Bottom - (acrossTop ? startY : s.Top));
   }
@@ -383,7 +387,7 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
   }
   int32_t counted = 0;
   int32_t lastRow = -1;
-  bool anyPlaced = false;
+  bool anyPlaced = false, endsInPiece = false;
   for (int32_t i = startY; i < rowCount && !stopped();) {
     CustomTableRow* r = result.GetRow(i);
     bool isLast = true;
@@ -411,6 +415,7 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
     rows.push_back({i, piece});
     hw += piece ? piece->Height() : r->Height();
     lastRow = i;
+    endsInPiece = !isLast;
     if (r->PageBreak && isLast) break;
     if (!isLast) break;
     ++i;
@@ -431,8 +436,10 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
   result.FixedRows.clear();
   for (int32_t k = 0; k < headerRows; ++k)
     result.FixedRows.push_back(result.GetRow(rows[static_cast<size_t>(k)].Row));
-  // Later strips of columns end at the same row.
-  if (lastRow >= 0 && startY + counted - 1 < rowCount - 1 && !wrapped && counted > 0)
+  // Later strips of columns end at the same row; a part ending in a piece of a divided
+  // row ends there in every strip anyway, the strips dividing the row alike.
+  if (lastRow >= 0 && startY + counted - 1 < rowCount - 1 && !wrapped && counted > 0 &&
+      !endsInPiece)
     result.GetRow(startY + counted - 1)->PageBreak = true;
 
   outTable_ = table;
@@ -478,11 +485,48 @@ bool CustomTableBuilder::PaginateNextPartTo(TableObject* table, long double& use
 
 // ---- rows divided between parts
 
-std::unique_ptr<CustomTableRow>* CustomTableBuilder::SplitRemainder(
+CustomTableBuilder::RowRemainder* CustomTableBuilder::SplitRemainder(
     int32_t row, const std::vector<int32_t>& columns) {
   for (RowRemainder& r : splitRows_)
-    if (r.Row == row && r.Columns == columns) return &r.Copy;
+    if (r.Row == row && r.Columns == columns) return &r;
   return nullptr;
+}
+
+std::unique_ptr<TableRow> CustomTableBuilder::SplitCopy(int32_t rowIndex,
+                                                        const std::vector<int32_t>& stored) {
+  BuiltTableRow* row = Result().BuiltRow(rowIndex);
+  if (!splitTable_) splitTable_ = std::make_unique<TablePartScratch>(report_);
+  auto made = std::make_unique<TableRow>(nullptr);
+  made->Component::SetHeight(row->Height());
+  made->AllowSplit = true;
+  made->AssignOriginals(row);
+  for (int32_t x : stored) {
+    CellData* data = x >= 0 ? Result().StoredData(*row, x) : nullptr;
+    TableCell* source = data && data->Cell() ? data->Cell() : &Result().NullCell();
+    auto* cell = new TableCell(nullptr);
+    cell->SetParent(made.get());
+    if (source->ObjectCount() > 0)
+      cell->AssignAll(source);
+    else
+      cell->Assign(*source);
+    cell->AssignOriginals(data ? data->OriginalCell() : nullptr);
+    if (data) cell->SetText(data->Text());
+    cell->SetSpansUnclamped(1, 1);
+    TableColumn* column = x >= 0 ? Result().GetColumn(x) : nullptr;
+    cell->Component::SetWidth(column ? column->Width() : 0);
+    cell->Component::SetHeight(row->Height());
+  }
+  made->SetParent(splitTable_.get());
+  return made;
+}
+
+CustomTableBuilder::SharedRowSplit* CustomTableBuilder::SharedSplitOf(int32_t rowIndex) {
+  for (SharedRowSplit& s : sharedSplits_)
+    if (s.Row == rowIndex) return &s;
+  std::vector<int32_t> all;
+  for (int32_t x = 0; x < Result().ColumnCount(); ++x) all.push_back(x);
+  sharedSplits_.push_back({rowIndex, SplitCopy(rowIndex, all), {}});
+  return &sharedSplits_.back();
 }
 
 CustomTableRow* CustomTableBuilder::SplitPiece(int32_t rowIndex,
@@ -493,35 +537,44 @@ CustomTableRow* CustomTableBuilder::SplitPiece(int32_t rowIndex,
   if (!row->AllowSplit || room <= 0) return nullptr;
   std::vector<int32_t> key;
   for (TableColumn* c : columns) key.push_back(c->Index);
-  std::unique_ptr<CustomTableRow>* copy = SplitRemainder(rowIndex, key);
-  if (!copy) {
-    // A copy of the row made of real cells for this set of columns, divided piece by piece.
-    if (!splitTable_) splitTable_ = std::make_unique<TablePartScratch>(report_);
-    auto made = std::make_unique<TableRow>(nullptr);
-    made->Component::SetHeight(row->Height());
-    made->AllowSplit = true;
-    made->AssignOriginals(row);
-    for (size_t i = 0; i < columns.size(); ++i) {
-      CellData* data = Result().ShownData(*row, static_cast<int32_t>(i));
-      TableCell* source = data && data->Cell() ? data->Cell() : &Result().NullCell();
-      auto* cell = new TableCell(nullptr);
-      cell->SetParent(made.get());
-      if (source->ObjectCount() > 0)
-        cell->AssignAll(source);
-      else
-        cell->Assign(*source);
-      cell->AssignOriginals(data ? data->OriginalCell() : nullptr);
-      if (data) cell->SetText(data->Text());
-      cell->SetSpansUnclamped(1, 1);
-      cell->Component::SetWidth(columns[i]->Width());
-      cell->Component::SetHeight(row->Height());
+  RowRemainder* strip = SplitRemainder(rowIndex, key);
+  const bool wrapped = paginationOrder_ == TablePagination::tpDownThenAcrossWrapped;
+  std::unique_ptr<CustomTableRow> piece;
+  if (wrapped) {
+    if (!strip) {
+      splitRows_.push_back({rowIndex, key, SplitCopy(rowIndex, key), 0});
+      strip = &splitRows_.back();
     }
-    made->SetParent(splitTable_.get());
-    splitRows_.push_back({rowIndex, key, std::move(made)});
-    copy = &splitRows_.back().Copy;
+    piece = strip->Copy->GetSplitPart(room, isLast);
+    if (!piece) return nullptr;
+  } else {
+    SharedRowSplit* shared = SharedSplitOf(rowIndex);
+    const size_t next = strip ? strip->NextPiece : 0;
+    if (next == shared->Pieces.size()) {
+      // The first strip to get this far divides the row for every strip.
+      bool last = false;
+      std::unique_ptr<CustomTableRow> made = shared->Copy->GetSplitPart(room, last);
+      if (!made) return nullptr;
+      shared->Pieces.push_back(std::move(made));
+    }
+    const CustomTableRow& whole = *shared->Pieces[next];
+    isLast = next + 1 == shared->Pieces.size() && !shared->Copy->IsSplit;
+    if (!strip) {
+      splitRows_.push_back({rowIndex, key, nullptr, 0});
+      strip = &splitRows_.back();
+    }
+    strip->NextPiece = next + 1;
+    // The strip's columns of the piece.
+    piece = std::make_unique<TableRow>(nullptr);
+    piece->AssignOriginals(const_cast<CustomTableRow*>(&whole));
+    piece->Component::SetHeight(whole.Height());
+    piece->AllowSplit = true;
+    for (int32_t x : key) {
+      auto* cell = new TableCell(nullptr);
+      if (TableCell* from = whole.GetCell(x)) cell->AssignAllWithOriginals(from);
+      cell->SetParent(piece.get());
+    }
   }
-  std::unique_ptr<CustomTableRow> piece = (*copy)->GetSplitPart(room, isLast);
-  if (!piece) return nullptr;
   piece->Index = rowIndex;
   CustomTableRow* raw = piece.get();
   Pool().Pieces.push_back(std::move(piece));

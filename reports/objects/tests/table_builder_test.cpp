@@ -385,5 +385,109 @@ TEST(TablePaginationTest, RowsSplitOnlyWhereAllowedAndSpansContinued) {
   p.t.table->AfterPrint();
 }
 
+// A cell spanning two columns and five rows cut by the right and the bottom edge: its
+// text stays in the strip where it begins (the top lines above the break, the rest
+// below), its continuations in the next strip carry no text.
+TEST(TablePaginationTest, ASpanCutAtTheRightEdgeShowsItsTextOnce) {
+  PartsOnPage p(3, 30, TablePagination::tpAcrossThenDown);
+  auto fill = p.t.build;
+  p.t.build = [fill](CustomTableBuilder& b) {
+    fill(b);
+    b.GetCellData(1, 18)->ColSpan = 2;
+    b.GetCellData(1, 18)->RowSpan = 5;
+    b.GetCellData(1, 18)->SetText(u"L0\r\nL1\r\nL2\r\nL3\r\nL4\r\nL5");
+  };
+  CustomTableBuilder& b = p.t.Begin();
+  b.AvailableWidth = 250;
+  b.AvailableHeight = 410;
+  p.t.table->GetData();
+  struct Seen {
+    int32_t X, Y, ColSpan, RowSpan;
+    String Text;
+  };
+  std::vector<Seen> seen;  // the cells of the span, part by part
+  long double used = 0;
+  for (int k = 0; k < 4; ++k) {
+    TableObject& t = *p.t.table;
+    const int32_t y = k < 2 ? 18 : 0, x = k % 2 == 0 ? 1 : 0;
+    ASSERT_LT(y, t.RowCount()) << k;
+    const TableCell* c = t.GetCell(x, y);
+    seen.push_back({x, y, c->ColSpan(), c->RowSpan(), core::TrimRight(c->GetText())});
+    ASSERT_EQ(b.PaginateNextPartTo(p.t.table, used), k < 3) << k;
+  }
+  p.t.table->AfterPrint();
+  EXPECT_EQ(seen[0].ColSpan, 1);
+  EXPECT_EQ(seen[0].RowSpan, 2);
+  EXPECT_TRUE(seen[0].Text.starts_with(u"L0"));
+  EXPECT_EQ(seen[0].Text.find(u"L5"), String::npos);
+  EXPECT_EQ(seen[1].Text, u"");  // columns 2, rows 18 and 19
+  EXPECT_EQ(seen[1].RowSpan, 2);
+  EXPECT_EQ(seen[2].RowSpan, 3);  // columns 0 and 1, rows 20 to 22
+  EXPECT_NE(seen[2].Text.find(u"L5"), String::npos);
+  EXPECT_EQ(seen[2].Text.find(u"L0"), String::npos);
+  EXPECT_EQ(seen[3].Text, u"");
+  EXPECT_EQ(seen[3].RowSpan, 3);
+}
+
+// A row divided over pages in two strips of columns, the other strip's text shorter:
+// each strip divides the row at the same heights and shows all of its own text once.
+TEST(TablePaginationTest, EveryStripDividesARowAtTheSameHeights) {
+  for (TablePagination order :
+       {TablePagination::tpAcrossThenDown, TablePagination::tpDownThenAcross}) {
+    BuildOnPage t(2, 2);
+    for (int32_t x = 0; x < 2; ++x) t.table->GetColumn(x)->SetWidth(200);
+    String lines[2];
+    for (int i = 0; i < 40; ++i) lines[0] += u"long " + core::IntToStr(i) + u"\r\n";
+    for (int i = 0; i < 15; ++i) lines[1] += u"short " + core::IntToStr(i) + u"\r\n";
+    for (int32_t x = 0; x < 2; ++x) t.table->GetCell(x, 1)->SetText(lines[x]);
+    t.table->GetRow(1)->AutoSize = true;
+    t.table->GetRow(1)->AllowSplit = true;
+    t.build = [order](CustomTableBuilder& b) {
+      b.SetPaginationOrder(order);
+      for (int32_t y = 0; y < 2; ++y) {
+        b.PrintRow(y);
+        b.PrintColumns();
+      }
+    };
+    CustomTableBuilder& b = t.Begin();
+    b.AvailableWidth = 250;  // one column per strip
+    b.AvailableHeight = 230;
+    t.table->GetData();
+    std::vector<long double> heights[2];
+    String shown[2];
+    long double used = 0;
+    bool more = true;
+    for (int k = 0; more && k < 40; ++k) {
+      if (t.table->ColumnCount() == 1 && t.table->RowCount() > 0) {
+        const int32_t strip = t.table->GetCell(0, 0)->GetText().starts_with(u"c0") ||
+                                      t.table->GetCell(0, 0)->GetText().starts_with(u"long")
+                                  ? 0
+                                  : 1;
+        long double h = 0;
+        for (int32_t y = 0; y < t.table->RowCount(); ++y) {
+          h += t.table->GetRow(y)->Height();
+          shown[strip] += t.table->GetCell(0, y)->GetText();
+        }
+        heights[strip].push_back(h);
+      }
+      more = b.PaginateNextPartTo(t.table, used);
+    }
+    t.table->AfterPrint();
+    const int o = static_cast<int>(order);
+    ASSERT_GE(heights[0].size(), 3u) << o;
+    EXPECT_EQ(heights[0], heights[1]) << o;
+    for (int32_t x = 0; x < 2; ++x) {
+      String expected = u"c" + core::IntToStr(x) + u"r0\r\n" + lines[x];
+      String got = shown[x];
+      // The pieces hold the text line by line, each once and in order.
+      std::erase(got, u'\n');
+      std::erase(got, u'\r');
+      std::erase(expected, u'\n');
+      std::erase(expected, u'\r');
+      EXPECT_EQ(got, expected) << o << " strip " << x;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::report
