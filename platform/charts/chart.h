@@ -17,10 +17,30 @@ using core::String;
 // property for scripts, pies turn the chart's 3-D walls and axes off.
 enum class SeriesFamily : uint8_t { Custom, Bar, Circled, FastLine, Other };
 
+// A point's colour when it has none of its own, and the colour with which whoever adds a
+// point lets the series choose.
+inline constexpr uint32_t kNoPointColor = 0x1FFFFFFF;
+inline constexpr uint32_t kSeriesChoosesColor = 0x20000000;
+inline bool HasOwnColor(uint32_t color) {
+  return color != kNoPointColor && color != kSeriesChoosesColor;
+}
+
+// One point. Value is its Y (a pie's slice, a gauge's value, a bar's height); the other
+// values are those of the add operation that made it, 0 where it has none.
 struct ChartPoint {
   double Value = 0;
   String Label;
-  uint32_t Color = 0x1FFFFFFF;  // no colour of its own
+  uint32_t Color = kNoPointColor;
+  bool Null = false;  // a gap: no value to draw
+  bool HasX = false;
+  double X = 0, Z = 0;
+  double Start = 0, End = 0;      // a Gantt bar's start and end
+  double X1 = 0, Y1 = 0, Z1 = 0;  // an arrow's or a vector's end
+  double Radius = 0, Weight = 0, Offset = 0;
+  double Open = 0, High = 0, Low = 0, Close = 0;
+  double LeftError = 0, RightError = 0, TopError = 0, BottomError = 0, FrontError = 0,
+         BackError = 0;
+  int32_t NextTask = -1;  // a Gantt bar's successor, -1 for none
 };
 
 // One series of a chart (owned by it).
@@ -38,15 +58,49 @@ class ChartSeries : public components::Component {
   int32_t Count() const { return static_cast<int32_t>(points_.size()); }
   // Raises the list index error out of range.
   const ChartPoint& Point(int32_t index) const;
-  void Add(double value, const String& label, uint32_t color);
+  // The add operations of the series kinds; each answers the new point's index.
+  int32_t Add(double value, const String& label, uint32_t color);
+  int32_t AddNull(const String& label);
+  int32_t AddXY(double x, double y, const String& label, uint32_t color);
+  int32_t AddXYZ(double x, double y, double z, const String& label, uint32_t color);
+  int32_t AddGantt(double start, double end, double y, const String& label, uint32_t color);
+  void SetNextTask(int32_t index, int32_t nextTask);
+  int32_t AddArrow(double x0, double y0, double x1, double y1, const String& label, uint32_t color);
+  int32_t AddBubble(double x, double y, double radius, const String& label, uint32_t color);
+  int32_t AddBubble(double x, double y, double z, double radius, const String& label,
+                    uint32_t color);
+  int32_t AddBubbleXYZWeight(double x, double y, double z, double radius, double weight,
+                             const String& label, uint32_t color);
+  // A Smith chart's point: resistance as X, reactance as Y.
+  int32_t AddResistance(double resistance, double reactance, const String& label, uint32_t color);
+  int32_t AddOHLC(double date, double open, double high, double low, double close,
+                  const String& label, uint32_t color);
+  int32_t AddErrorBar(double x, double y, double error, const String& label, uint32_t color);
+  int32_t AddHighLow(double x, double high, double low, const String& label, uint32_t color);
+  // A funnel segment: the quote as Y, the opportunity as Z.
+  int32_t AddSegment(double quote, double opportunity, const String& label, uint32_t color);
+  int32_t AddVector(double x0, double y0, double z0, double x1, double y1, double z1,
+                    const String& label, uint32_t color);
+  int32_t AddBar(double x, double y, double offset, const String& label, uint32_t color);
+  // A polar grid's cell: the sector as X, the track as Z.
+  int32_t AddCell(int32_t sector, int32_t track, double value);
+  int32_t AddErrorPoint(double x, double y, double left, double right, double top, double bottom,
+                        const String& label, uint32_t color);
+  int32_t AddErrorPoint(double x, double y, double z, double left, double right, double top,
+                        double bottom, double front, double back, const String& label,
+                        uint32_t color);
   void Delete(int32_t index);
   void Clear() { points_.clear(); }
+
+  // Values read as dates (day serials) by those who fill the series.
+  bool XDateTime = false, YDateTime = false, StartDateTime = false, EndDateTime = false;
 
  private:
   String seriesClass_;
   SeriesFamily family_;
   String title_;
   bool active_ = true;
+  int32_t Push(ChartPoint&& point);
   std::vector<ChartPoint> points_;
 };
 
@@ -62,7 +116,7 @@ class Chart : public components::Component {
   ChartSeries* AddSeries(std::unique_ptr<ChartSeries> series);
   void FreeAllSeries() { series_.clear(); }
 
-  bool Orthogonal = true;       // the 3-D view is orthogonal
+  bool Orthogonal = true;  // the 3-D view is orthogonal
   bool AxisVisible = true;
   bool View3DWalls = true;
 

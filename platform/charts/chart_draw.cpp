@@ -29,7 +29,7 @@ uint32_t Darker(uint32_t color, double factor) {
 }
 
 uint32_t ColorOf(const ChartPoint& p, int32_t fallbackIndex) {
-  return p.Color != 0x1FFFFFFF ? p.Color : DefaultSeriesColor(fallbackIndex);
+  return HasOwnColor(p.Color) ? p.Color : DefaultSeriesColor(fallbackIndex);
 }
 
 void FillBox(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
@@ -353,7 +353,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
       }
       base[static_cast<size_t>(c)] = from;
       const int32_t v0 = p.ValueToPixel(from), v1 = p.ValueToPixel(from + v);
-      const uint32_t pointColor = s.Point(c).Color != 0x1FFFFFFF ? s.Point(c).Color : color;
+      const uint32_t pointColor = HasOwnColor(s.Point(c).Color) ? s.Point(c).Color : color;
       int32_t markAt = slotAt(c, 0.5);
       if (k == SeriesKind::Bar || k == SeriesKind::HorizBar) {
         int32_t a = slotAt(c, 0.1), b = slotAt(c, 0.9);

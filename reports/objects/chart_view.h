@@ -1,5 +1,6 @@
 // The report's chart object, so far in its least form: the chart of the chart layer,
-// the series-kind table, the series data list and the values of the last click.
+// its series of the kinds of chart_series_kinds, the series data list and the values
+// of the last click.
 #pragma once
 
 #include <memory>
@@ -7,84 +8,9 @@
 #include "platform/charts/chart.h"
 #include "platform/components/collection.h"
 #include "reports/model/views/view.h"
+#include "reports/objects/chart_series_kinds.h"
 
 namespace qv::report {
-
-// The series kinds, numbered as templates and scripts know them.
-enum class ChartSeriesKind : uint8_t {
-  csLine,
-  csArea,
-  csPoint,
-  csBar,
-  csHorizBar,
-  csPie,
-  csGantt,
-  csFastLine,
-  csArrow,
-  csBubble,
-  csChartShape,
-  csHorizArea,
-  csHorizLine,
-  csPolar,
-  csRadar,
-  csPolarBar,
-  csGauge,
-  csSmith,
-  csPyramid,
-  csDonut,
-  csBezier,
-  csCandle,
-  csVolume,
-  csPointFigure,
-  csHistogram,
-  csHorizHistogram,
-  csErrorBar,
-  csError,
-  csHighLow,
-  csFunnel,
-  csBox,
-  csHorizBox,
-  csSurface,
-  csContour,
-  csWaterFall,
-  csColorGrid,
-  csVector3D,
-  csTower,
-  csTriSurface,
-  csPoint3D,
-  csBubble3D,
-  csMyPoint,
-  csBarJoin,
-  csBar3D,
-  csPolarContourSeries,
-  csEquiVolumeSeries,
-  csCircularGauge,
-  csClockGauge,
-  csNumericGauge,
-  csBigCandle,
-  csDeltaPoint,
-  csImageBar,
-  csImagePoint,
-  csWindRose,
-  csErrorPoint3D,
-  csErrorPoint,
-  csEqualizer,
-  csPolarGrid,
-  csOrg,
-  csKagi,
-  csRenko,
-  csTagCloud,
-  csHighLowLine,
-  csVolumePipe,
-  csTreeMap,
-  csKnobGauge,
-  csRose,
-  csTernary
-};
-inline constexpr int32_t kChartSeriesKindCount = 68;
-
-// The names of the kinds in their order ("csLine" ... "csTernary").
-const char16_t* ChartSeriesKindName(int32_t kind);
 
 // The data one series of the chart object is built from.
 class SeriesItem : public platform::components::CollectionItem {
@@ -111,7 +37,7 @@ class ChartView : public View {
   platform::charts::Chart& Chart() const { return *chart_; }
   report::SeriesData& SeriesData() const { return *seriesData_; }
   // Adds a series of the kind's class and its data item; the chart's view follows the
-  // kind (pies flat, without axes and walls). A kind outside 0 to 67 raises
+  // kind (pies flat, without axes and walls). A kind outside 0 to 69 raises
   // core::ArgumentException.
   void AddSeries(int32_t kind);
   // Frees the chart under the chart objects' lock and makes a new one; the series data

@@ -39,11 +39,12 @@ TEST_F(ChartFixture, SeriesKindsAndPoints) {
       "Chart1.AddSeries(csBar); Chart1.AddSeries(csPolarContourSeries); Chart1.AddSeries(45); "
       "s := Chart1.Series[0]; s.Add(1.5, 'one', clTransparent); s.Add(2, 'two', 0); s.Delete(0); "
       "TCustomBarSeries(Chart1.Series[0]).Title := 'Sales'; "
-      "r := IntToStr(csBar3D) + ' ' + IntToStr(csImageBar) + ' ' + IntToStr(csTernary) + ' ' + "
+      "r := IntToStr(csBar3D) + ' ' + IntToStr(csImageBar) + ' ' + IntToStr(csPolarGrid) + ' ' + "
+      "IntToStr(csTernary) + ' ' + IntToStr(csDarvas) + ' ' + "
       "IntToStr(Chart1.SeriesCount) + ' ' + IntToStr(s.Count); "
       "p := Chart1.SeriesData.Items[2] end.");
   ASSERT_TRUE(out.Error.empty()) << out.Error;
-  EXPECT_EQ(fd::VarToText(out.R), u"43 51 67 3 1");
+  EXPECT_EQ(fd::VarToText(out.R), u"43 51 58 68 69 3 1");
   EXPECT_EQ(script::ObjectOfValue(report->GetScript().GetVariable(u"p")),
             chart->SeriesData().GetSeries(2));
   ASSERT_EQ(chart->Chart().SeriesCount(), 3);
@@ -75,10 +76,10 @@ TEST_F(ChartFixture, PieViewClearingAndRefusedKinds) {
   EXPECT_EQ(fd::VarToText(cleared.R), u"0 -1");
   EXPECT_EQ(chart->SeriesData().Count(), 0);
 
-  for (const char* kind : {"68", "-1"}) {
-    const Outcome refused = RunReportScript(
-        *report, std::string("begin Chart1.AddSeries(") + kind + ") end.");
-    EXPECT_NE(refused.Error.find("outside 0 to 67"), std::string::npos) << kind << refused.Error;
+  for (const char* kind : {"70", "-1"}) {
+    const Outcome refused =
+        RunReportScript(*report, std::string("begin Chart1.AddSeries(") + kind + ") end.");
+    EXPECT_NE(refused.Error.find("outside 0 to 69"), std::string::npos) << kind << refused.Error;
   }
   EXPECT_EQ(chart->Chart().SeriesCount(), 0);
   const Outcome range =
