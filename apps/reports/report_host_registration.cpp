@@ -24,6 +24,7 @@
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/objects/cellular_text.h"
+#include "reports/objects/chart_view.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/table_object.h"
@@ -49,6 +50,7 @@ void RegisterReportHost() {
     report::RegisterZipCodeObject();
     report::RegisterCrossObjects();
     report::RegisterTableObjects();
+    report::RegisterChartObject();
     report::RegisterCellularText();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.

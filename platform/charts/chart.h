@@ -119,6 +119,8 @@ class Chart : public components::Component {
   bool Orthogonal = true;  // the 3-D view is orthogonal
   bool AxisVisible = true;
   bool View3DWalls = true;
+  // The rotated 3-D view: degrees of rotation and elevation, zoom in percent.
+  int32_t Rotation = 0, Elevation = 345, Zoom = 100;
 
  private:
   std::vector<std::unique_ptr<ChartSeries>> series_;

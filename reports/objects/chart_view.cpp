@@ -1,9 +1,30 @@
-// The chart object's series.
+// The chart object: series items and their value lists, collecting them while the report
+// runs, filling the chart's series from them, drawing and post-processing.
 #include "reports/objects/chart_view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <numeric>
 
+#include "core/stream.h"
+#include "platform/charts/chart_draw.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/filer.h"
+#include "platform/components/object.h"
 #include "platform/components/type_info.h"
+#include "platform/text/date_format.h"
+#include "platform/text/locale_format.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/foundation/variant_rules.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/postprocess/post_processor.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/template/template_collections.h"
+#include "reports/model/tree/object_registry.h"
 
 namespace qv::report {
 
@@ -12,31 +33,291 @@ namespace ch = platform::charts;
 
 namespace {
 
+const bool kChartMessages = [] {
+  foundation::ReportMessages().Register({{u"obChart", u"Chart object"}});
+  return true;
+}();
+
 // The process-wide lock of the chart objects: charts are made and freed under it.
 std::recursive_mutex& ChartObjectsLock() {
   static std::recursive_mutex lock;
   return lock;
 }
 
+const pc::EnumInfo& SeriesDataTypeInfo() {
+  static const pc::EnumInfo info{u"TrpSeriesDataType",
+                                 {u"dtDBData", u"dtBandData", u"dtFixedData"}};
+  return info;
+}
+const pc::EnumInfo& SeriesSortOrderInfo() {
+  static const pc::EnumInfo info{u"TrpSeriesSortOrder",
+                                 {u"soNone", u"soAscending", u"soDescending"}};
+  return info;
+}
+const pc::EnumInfo& SeriesXTypeInfo() {
+  static const pc::EnumInfo info{u"TrpSeriesXType", {u"xtText", u"xtNumber", u"xtDate"}};
+  return info;
+}
+
+// A value list split at every ";": nothing for an empty text, an empty entry between two
+// separators in a row, none after a final one.
+void SplitValueList(StringView text, std::vector<String>& out) {
+  out.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find(u';', start);
+    if (end == StringView::npos) {
+      out.emplace_back(text.substr(start));
+      break;
+    }
+    out.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+double SortNumber(const String& text) {
+  return foundation::IsFloat(text) ? static_cast<double>(foundation::TextToFloat(text)) : 0;
+}
+
+// The text a collected value gives: source 1 always its text; the others by rule A
+// (datasets: nulls "0" unless ignored, dates with their milliseconds) or rule B (bands:
+// nulls "0" only when ignored).
+String CollectedText(const core::Variant& v, int32_t n, bool dataset, bool ignoreNulls) {
+  if (n == 0) return v.IsNull() || v.IsEmpty() ? String() : foundation::VarToText(v);
+  if (v.IsNull() || v.IsEmpty()) return (ignoreNulls != dataset) ? u"0" : String();
+  if (dataset && v.Type() == core::VariantType::Date) {
+    const double d = v.AsDate();
+    const double day = std::floor(d);
+    const auto ms = static_cast<int64_t>(std::llround((d - day) * 86400000.0)) % 1000;
+    return platform::text::FormatDateTime(u"c", d) + u"." + core::IntToStr(ms);
+  }
+  return foundation::VarToText(v);
+}
+
 }  // namespace
 
-SeriesData::SeriesData() : pc::Collection([] { return std::make_unique<SeriesItem>(); }) {}
+// ---- series items
+
+SeriesItem::SeriesItem() = default;
+SeriesItem::~SeriesItem() = default;
+
+const pc::ClassInfo& SeriesItem::StaticClassInfo() {
+  using S = SeriesItem;
+  static const pc::ClassInfo info = [] {
+    pc::PropertyTable<S> t;
+    t.Enumeration(u"DataType", SeriesDataTypeInfo(), &S::DataType, pc::FieldSetter<&S::DataType>)
+        .Reference<DataBand>(u"DataBand", &S::GetDataBand, &S::SetDataBand)
+        .Reference<DataSet>(u"DataSet", &S::GetDataSet, &S::SetDataSet)
+        .String(u"DataSetName", &S::DataSetName, &S::SetDataSetName)
+        .Enumeration(u"SortOrder", SeriesSortOrderInfo(), &S::SortOrder,
+                     pc::FieldSetter<&S::SortOrder>)
+        .Integer(u"TopN", &S::TopN, pc::FieldSetter<&S::TopN>)
+        .String(u"TopNCaption", &S::TopNCaption, pc::FieldSetter<&S::TopNCaption>)
+        .Enumeration(u"XType", SeriesXTypeInfo(), &S::XType, pc::FieldSetter<&S::XType>);
+    for (int32_t n = 0; n < kSeriesValueLists; ++n)
+      t.String(
+          u"Source" + core::IntToStr(n + 1), [n](const S& s) { return s.Source[n]; },
+          [n](S& s, const String& v) { s.Source[n] = v; });
+    for (int32_t n = 0; n < kSeriesValueLists; ++n)
+      t.String(
+          u"Values" + core::IntToStr(n + 1), [n](const S& s) { return s.Values[n]; },
+          [n](S& s, const String& v) { s.Values[n] = v; });
+    // Second names of the first two sources and value lists, stored as well.
+    const char16_t* twins[] = {u"XSource", u"YSource"};
+    const char16_t* twinValues[] = {u"XValues", u"YValues"};
+    for (int32_t n = 0; n < 2; ++n) {
+      t.String(
+          twins[n], [n](const S& s) { return s.Source[n]; },
+          [n](S& s, const String& v) { s.Source[n] = v; });
+      t.String(
+          twinValues[n], [n](const S& s) { return s.Values[n]; },
+          [n](S& s, const String& v) { s.Values[n] = v; });
+    }
+    return pc::ClassInfo(u"TrpSeriesItem", &foundation::CollectionItem::StaticClassInfo(), t.Take(),
+                         [](pc::Component*) -> pc::Persistent* { return new S(); });
+  }();
+  return info;
+}
+
+void SeriesItem::Assign(const pc::Persistent& source) {
+  const auto* from = dynamic_cast<const SeriesItem*>(&source);
+  if (!from) {
+    foundation::CollectionItem::Assign(source);
+    return;
+  }
+  DataType = from->DataType;
+  SetDataBand(from->dataBand_);
+  SetDataSet(from->dataSet_);
+  if (!from->dataSet_) dataSetName_ = from->dataSetName_;
+  SortOrder = from->SortOrder;
+  TopN = from->TopN;
+  TopNCaption = from->TopNCaption;
+  XType = from->XType;
+  for (int32_t n = 0; n < kSeriesValueLists; ++n) {
+    Source[n] = from->Source[n];
+    Values[n] = from->Values[n];
+  }
+}
+
+SeriesData* SeriesItem::Owner() const {
+  return dynamic_cast<SeriesData*>(GetCollection());
+}
+
+void SeriesItem::SetDataBand(DataBand* band) {
+  dataBand_ = band;
+  if (SeriesData* owner = Owner(); owner && band && owner->ChartObject())
+    band->FreeNotification(owner->ChartObject());
+}
+
+void SeriesItem::SetDataSet(DataSet* dataSet) {
+  dataSet_ = dataSet;
+  dataSetName_ = dataSet ? dataSet->UserName() : String();
+  if (SeriesData* owner = Owner(); owner && dataSet && owner->ChartObject())
+    dataSet->FreeNotification(owner->ChartObject());
+}
+
+String SeriesItem::DataSetName() const {
+  return dataSet_ ? dataSet_->UserName() : dataSetName_;
+}
+
+void SeriesItem::SetDataSetName(const String& name) {
+  if (name.empty()) {
+    SetDataSet(nullptr);
+    return;
+  }
+  dataSetName_ = name;
+  SeriesData* owner = Owner();
+  if (ChartView* view = owner ? owner->ChartObject() : nullptr)
+    if (DataSet* found = view->FindDataSet(dataSet_, name)) SetDataSet(found);
+}
+
+void SeriesItem::SortWorkLists() {
+  const size_t count = work_[1].size();
+  if (work_[0].size() != count || SortOrder == SeriesSortOrder::soNone) return;
+  // The selection sort's order (the first of equal numbers first), stably.
+  std::vector<double> keys(count);
+  for (size_t i = 0; i < count; ++i) keys[i] = SortNumber(work_[1][i]);
+  std::vector<size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  const bool ascending = SortOrder == SeriesSortOrder::soAscending;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return ascending ? keys[a] < keys[b] : keys[a] > keys[b];
+  });
+  for (int32_t n = 0; n < kSeriesValueLists; ++n) {
+    std::vector<String>& list = work_[n];
+    if (list.size() >= count) {
+      std::vector<String> sorted;
+      sorted.reserve(list.size());
+      for (size_t i : order) sorted.push_back(std::move(list[i]));
+      for (size_t i = count; i < list.size(); ++i) sorted.push_back(std::move(list[i]));
+      list = std::move(sorted);
+      continue;
+    }
+    if (list.empty()) continue;
+    // A shorter list takes the selection sort's moves where it has the entry moved: the
+    // entry found at step i sits at i plus the unplaced entries before it.
+    std::vector<int32_t> tree(count + 1, 0);  // unplaced original positions, Fenwick
+    const auto add = [&tree, count](size_t at, int32_t d) {
+      for (size_t k = at + 1; k <= count; k += k & (~k + 1)) tree[k] += d;
+    };
+    const auto before = [&tree](size_t at) {
+      int32_t sum = 0;
+      for (size_t k = at; k > 0; k -= k & (~k + 1)) sum += tree[k];
+      return sum;
+    };
+    for (size_t i = 0; i < count; ++i) add(i, 1);
+    for (size_t i = 0; i < count; ++i) {
+      const size_t found = i + static_cast<size_t>(before(order[i]));
+      add(order[i], -1);
+      if (found >= list.size() || found == i) continue;
+      String moved = std::move(list[found]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(found));
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(moved));
+    }
+  }
+}
+
+void SeriesItem::CutTopN() {
+  const size_t count = work_[1].size();
+  if (work_[0].size() != count) return;
+  SortOrder = SeriesSortOrder::soDescending;
+  SortWorkLists();
+  const auto keep = static_cast<size_t>(TopN - 1);
+  double rest = 0;
+  for (size_t i = count; i-- > keep;)
+    rest += static_cast<double>(foundation::TextToFloat(work_[1][i]));
+  for (std::vector<String>& list : work_)
+    if (list.size() > keep) list.resize(keep);
+  work_[0].push_back(TopNCaption);
+  work_[1].push_back(platform::text::FloatToStrLocale(rest));
+}
+
+void SeriesItem::FillChartSeries(ch::ChartSeries& series) {
+  for (std::vector<String>& list : work_) list.clear();
+  series.Clear();
+  for (int32_t n = 0; n < kSeriesValueLists; ++n) {
+    StringView text = Values[n];
+    if (!text.empty() && text[0] == u';') text.remove_prefix(1);
+    SplitValueList(text, work_[n]);
+  }
+  const std::unique_ptr<SeriesHelper> helper = CreateSeriesHelper(series);
+  const size_t count = work_[1].size();
+  if (count == 0) return;
+  if (TopN > 0 && static_cast<size_t>(TopN) < count)
+    CutTopN();
+  else if (SortOrder != SeriesSortOrder::soNone)
+    SortWorkLists();
+  SeriesTexts t;
+  for (size_t i = 0; i < work_[1].size(); ++i) {
+    for (int32_t n = 0; n < kSeriesValueLists; ++n)
+      t[static_cast<size_t>(n)] = i < work_[n].size() ? work_[n][i] : String();
+    helper->AddValues(series, t, XType);
+  }
+}
+
+SeriesData::SeriesData(ChartView* view)
+    : foundation::Collection([] { return std::make_unique<SeriesItem>(); }), view_(view) {}
+
+// ---- the chart object
 
 const ClassInfo& ChartView::StaticClassInfo() {
-  static const ClassInfo info(u"TrpChartView", &View::StaticClassInfo(), {},
-                              pc::ComponentFactory<ChartView>());
+  using C = ChartView;
+  static const ClassInfo info(
+      u"TrpChartView", &View::StaticClassInfo(),
+      pc::PropertyTable<C>()
+          .Boolean(u"IgnoreNulls", &C::IgnoreNulls, pc::FieldSetter<&C::IgnoreNulls>)
+          .Default(0)
+          .Integer(
+              u"HighlightColor", [](const C& c) { return static_cast<int32_t>(c.HighlightColor); },
+              [](C& c, int32_t v) { c.HighlightColor = static_cast<uint32_t>(v); })
+          .Default(static_cast<int32_t>(0xFF00001A))
+          .Take(),
+      pc::ComponentFactory<ChartView>());
   return info;
 }
 
 ChartView::ChartView(pc::Component* owner)
-    : View(owner), seriesData_(std::make_unique<report::SeriesData>()) {
-  std::lock_guard<std::recursive_mutex> guard(ChartObjectsLock());
-  chart_ = std::make_unique<ch::Chart>();
+    : View(owner), seriesData_(std::make_unique<report::SeriesData>(this)) {
+  CreateChart();
 }
 
 ChartView::~ChartView() {
   std::lock_guard<std::recursive_mutex> guard(ChartObjectsLock());
   chart_.reset();
+}
+
+String ChartView::GetDescription() const {
+  (void)kChartMessages;
+  return foundation::ResourceString(u"obChart");
+}
+
+void ChartView::CreateChart() {
+  {
+    std::lock_guard<std::recursive_mutex> guard(ChartObjectsLock());
+    chart_ = std::make_unique<ch::Chart>();
+  }
+  chart_->SetName(u"Chart");
+  HighlightIndex = -1;
 }
 
 void ChartView::AddSeries(int32_t kind) {
@@ -58,9 +339,269 @@ void ChartView::ClearSeries() {
   {
     std::lock_guard<std::recursive_mutex> guard(ChartObjectsLock());
     chart_.reset();
-    chart_ = std::make_unique<ch::Chart>();
   }
+  CreateChart();
   seriesData_->Clear();
+  seriesFilled_ = false;
+}
+
+void ChartView::Notification(pc::Component* component, pc::Operation operation) {
+  View::Notification(component, operation);
+  if (operation != pc::Operation::Remove) return;
+  for (int32_t i = 0; i < seriesData_->Count(); ++i) {
+    SeriesItem* item = seriesData_->GetSeries(i);
+    if (item->dataSet_ && item->dataSet_ == component) item->SetDataSet(nullptr);
+    if (item->dataBand_ && item->dataBand_ == component) item->dataBand_ = nullptr;
+  }
+}
+
+// ---- the report run
+
+void ChartView::BeforeStartReport() {
+  View::BeforeStartReport();
+  for (int32_t i = 0; i < seriesData_->Count(); ++i)
+    for (String& v : seriesData_->GetSeries(i)->Values) v.clear();
+  Report* report = GetReport();
+  if (CustomEngine* engine = report ? report->GetEngine() : nullptr) {
+    std::vector<Component*>& list = engine->NotifyList();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+  }
+}
+
+void ChartView::OnNotify(Component* sender) {
+  View::OnNotify(sender);
+  Report* report = GetReport();
+  if (!report) return;
+  for (int32_t i = 0; i < seriesData_->Count(); ++i) {
+    SeriesItem* item = seriesData_->GetSeries(i);
+    if (item->DataType != SeriesDataType::dtBandData || !item->dataBand_ ||
+        item->dataBand_ != sender)
+      continue;
+    report->CurObject = Name();
+    for (int32_t n = 0; n < kSeriesValueLists; ++n)
+      if (!item->Source[n].empty())
+        item->Values[n] +=
+            u";" + CollectedText(report->Calc(item->Source[n]), n, false, IgnoreNulls);
+  }
+}
+
+void ChartView::GetData() {
+  View::GetData();
+  Report* report = GetReport();
+  for (int32_t i = 0; i < seriesData_->Count(); ++i) {
+    SeriesItem* item = seriesData_->GetSeries(i);
+    if (item->DataType == SeriesDataType::dtFixedData) {
+      for (int32_t n = 0; n < kSeriesValueLists; ++n) item->Values[n] = item->Source[n];
+      continue;
+    }
+    if (item->DataType != SeriesDataType::dtDBData || !item->dataSet_ || !report) continue;
+    for (String& v : item->Values) v.clear();
+    DataSet& ds = *item->dataSet_;
+    ds.First();
+    while (!ds.Eof()) {
+      for (int32_t n = 0; n < kSeriesValueLists; ++n)
+        if (!item->Source[n].empty())
+          item->Values[n] +=
+              u";" + CollectedText(report->Calc(item->Source[n]), n, true, IgnoreNulls);
+      ds.Next();
+    }
+  }
+}
+
+void ChartView::AfterPrint() {
+  View::AfterPrint();
+  for (int32_t i = 0; i < seriesData_->Count(); ++i)
+    for (String& v : seriesData_->GetSeries(i)->Values) v.clear();
+}
+
+// ---- filling and drawing
+
+void ChartView::FillSeries() {
+  if (lockFillSeries_ || (IsDesigning() && seriesFilled_)) return;
+  for (int32_t i = 0; i < seriesData_->Count(); ++i) {
+    ch::ChartSeries* series = chart_->Series(i);  // raises when the chart has fewer
+    if (IsDesigning()) {
+      series->Clear();
+      for (int32_t k = 0; k < 5; ++k)
+        series->Add(static_cast<double>((k * 37 + i * 11) % 50 + 10), String(),
+                    ch::kSeriesChoosesColor);
+    } else {
+      seriesData_->GetSeries(i)->FillChartSeries(*series);
+    }
+  }
+  seriesFilled_ = true;
+}
+
+void ChartView::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+                     long double offsetX, long double offsetY) {
+  PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  RenderBackground();
+  if (IsDesigning() || GetProcessing().ProcessAt == ProcessAtMode::Default || macroLoaded_)
+    FillSeries();
+  ch::ChartDrawOptions options;
+  options.View3D = !chart_->Orthogonal;
+  const core::Rect box = PixelRect();
+  if (box.Right > box.Left && box.Bottom > box.Top) ch::DrawChart(canvas, box, *chart_, options);
+  if (!IsDrawingToMetafile()) RenderFrame();
+}
+
+// ---- post-processing
+
+void ChartView::SaveContentToDictionary(Report*, PostProcessor& postProcessor) {
+  const ProcessAtMode mode = GetProcessing().ProcessAt;
+  for (int32_t i = 0; i < seriesData_->Count(); ++i) {
+    SeriesItem* item = seriesData_->GetSeries(i);
+    for (int32_t n = 0; n < kSeriesValueLists; ++n) item->Values[n] = item->Source[n];
+    for (int32_t n = 0; n < kSeriesValueLists; ++n) {
+      const int32_t r = postProcessor.Add(String(), Name(), item->Values[n], mode, this,
+                                          mode != ProcessAtMode::Default, false);
+      item->Values[n] = r == -1 ? String() : core::IntToStr(r);
+      item->ValueIndex[n] = r;
+    }
+  }
+}
+
+void ChartView::ProcessDictionary(MacrosItem& item, Report*, PostProcessor&) {
+  for (int32_t i = seriesData_->Count() - 1; i >= 0; --i) {
+    SeriesItem* series = seriesData_->GetSeries(i);
+    for (int32_t n = kSeriesValueLists - 1; n >= 0; --n)
+      if (series->ValueIndex[n] >= 0 && series->ValueIndex[n] < item.Count())
+        item.SetItem(series->ValueIndex[n], series->Values[n]);
+  }
+}
+
+bool ChartView::LoadContentFromDictionary(Report*, MacrosItem& item) {
+  if (macroLoaded_) return false;
+  macroLoaded_ = true;
+  for (int32_t i = seriesData_->Count() - 1; i >= 0; --i) {
+    SeriesItem* series = seriesData_->GetSeries(i);
+    for (String& v : series->Values) {
+      int32_t k = 0;
+      if (core::TryStrToInt(v, k) && k >= 0 && k < item.Count()) v = item.GetItem(k);
+    }
+  }
+  return false;
+}
+
+// ---- the template
+
+namespace {
+
+void WriteChartStream(const ch::Chart& chart, core::Stream& stream) {
+  pc::Writer w(stream);
+  w.WriteListBegin();
+  const auto flag = [&w](core::StringView name, bool on) {
+    w.WritePropName(name);
+    w.WriteBoolean(on);
+  };
+  const auto number = [&w](core::StringView name, int64_t v) {
+    w.WritePropName(name);
+    w.WriteInteger(v);
+  };
+  flag(u"Orthogonal", chart.Orthogonal);
+  flag(u"AxisVisible", chart.AxisVisible);
+  flag(u"View3DWalls", chart.View3DWalls);
+  number(u"Rotation", chart.Rotation);
+  number(u"Elevation", chart.Elevation);
+  number(u"Zoom", chart.Zoom);
+  w.WritePropName(u"Series");
+  w.WriteListBegin();
+  for (int32_t i = 0; i < chart.SeriesCount(); ++i) {
+    const ch::ChartSeries& s = *chart.Series(i);
+    w.WriteListBegin();
+    w.WritePropName(u"Class");
+    w.WriteString(s.ClassName());
+    w.WritePropName(u"Title");
+    w.WriteString(s.Title());
+    flag(u"Active", s.Active());
+    w.WriteListEnd();
+  }
+  w.WriteListEnd();
+  w.WriteListEnd();
+}
+
+// The family a stored series class draws as: its kind's, else the other kinds'.
+ch::SeriesFamily FamilyOfSeriesClass(const String& seriesClass) {
+  for (int32_t k = 0; k < kChartSeriesKindCount; ++k)
+    if (seriesClass == ChartSeriesKindAt(k)->SeriesClass) return ChartSeriesKindAt(k)->Family;
+  return ch::SeriesFamily::Other;
+}
+
+void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
+  pc::Reader r(stream);
+  r.ReadListBegin();
+  while (!r.EndOfList()) {
+    const String name = r.ReadStr();
+    if (name == u"Orthogonal") {
+      chart.Orthogonal = r.ReadBoolean();
+    } else if (name == u"AxisVisible") {
+      chart.AxisVisible = r.ReadBoolean();
+    } else if (name == u"View3DWalls") {
+      chart.View3DWalls = r.ReadBoolean();
+    } else if (name == u"Rotation") {
+      chart.Rotation = r.ReadInteger();
+    } else if (name == u"Elevation") {
+      chart.Elevation = r.ReadInteger();
+    } else if (name == u"Zoom") {
+      chart.Zoom = r.ReadInteger();
+    } else if (name == u"Series") {
+      r.ReadListBegin();
+      while (!r.EndOfList()) {
+        r.ReadListBegin();
+        String seriesClass = u"TLineSeries", title;
+        bool active = true;
+        while (!r.EndOfList()) {
+          const String prop = r.ReadStr();
+          if (prop == u"Class")
+            seriesClass = r.ReadString();
+          else if (prop == u"Title")
+            title = r.ReadString();
+          else if (prop == u"Active")
+            active = r.ReadBoolean();
+          else
+            r.SkipValue();
+        }
+        r.ReadListEnd();
+        ch::ChartSeries* s = chart.AddSeries(
+            std::make_unique<ch::ChartSeries>(seriesClass, FamilyOfSeriesClass(seriesClass)));
+        s->SetTitle(title);
+        s->SetActive(active);
+      }
+      r.ReadListEnd();
+    } else {
+      r.SkipValue();  // a setting this version does not know
+    }
+  }
+  r.ReadListEnd();
+}
+
+}  // namespace
+
+void ChartView::DefineProperties(pc::Filer& filer) {
+  View::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      u"Chart",
+      [this](core::Stream& stream) {
+        {
+          std::lock_guard<std::recursive_mutex> guard(ChartObjectsLock());
+          chart_.reset();
+        }
+        CreateChart();
+        ReadChartStream(*chart_, stream);
+        seriesFilled_ = false;
+      },
+      [this](core::Stream& stream) { WriteChartStream(*chart_, stream); }, true);
+  filer.DefineProperty(
+      u"ChartElevation", [this](pc::Reader& r) { chart_->Elevation = r.ReadInteger(); },
+      [this](pc::Writer& w) { w.WriteInteger(chart_->Elevation); }, true);
+  filer.DefineProperty(
+      u"SeriesData", [this](pc::Reader& r) { ReadCollection(*seriesData_, r, this); },
+      [this](pc::Writer& w) { WriteCollection(*seriesData_, w, this); }, true);
+}
+
+void RegisterChartObject() {
+  pc::RegisterClass(ChartView::StaticClassInfo());
+  RegisterReportObject({.Info = &ChartView::StaticClassInfo(), .Category = u"Other"});
 }
 
 }  // namespace qv::report

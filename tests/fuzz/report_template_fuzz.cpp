@@ -6,6 +6,7 @@
 #include "reports/engine/db_components.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/cellular_text.h"
+#include "reports/objects/chart_view.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/table_object.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::report::RegisterZipCodeObject();
   qv::report::RegisterCrossObjects();
   qv::report::RegisterTableObjects();
+  qv::report::RegisterChartObject();
   qv::report::RegisterCellularText();
   return 0;
 }
