@@ -227,6 +227,7 @@ PDFTilingPattern::PDFTilingPattern(PDFObject* parent, const PDFTransformationMat
       resources_(MakeRef<PDFResources>(this)),
       xStep_(xStep),
       yStep_(yStep),
+      tilingType_(1),
       colored_(colored) {
   matrix_ = matrix;
 }

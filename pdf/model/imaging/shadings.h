@@ -168,8 +168,8 @@ enum class PDFTilingType : int32_t { ConstantSpacing = 1, NoDistortion = 2, Fast
 class PDFTilingPattern : public PDFCustomPattern {
  public:
   explicit PDFTilingPattern(PDFObject* parent = nullptr);
-  // A pattern of the box and steps under the matrix, with empty resources and commands;
-  // an uncoloured one takes its colour from where it is used.
+  // A pattern of the box and steps under the matrix, with empty resources and commands,
+  // tiled at constant spacing; an uncoloured one takes its colour from where it is used.
   PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
                    const PDFRectangle& bbox, double xStep, double yStep, bool colored = true);
   ~PDFTilingPattern() override;

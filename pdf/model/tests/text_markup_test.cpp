@@ -12,6 +12,7 @@
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document.h"
+#include "pdf/model/imaging/shadings.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/resources.h"
@@ -162,6 +163,11 @@ TEST(TextMarkup, SquigglyMarksShareOnePatternAndSkipLinesOfNoHeight) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(MarkupListed(first->Resources()->Patterns()),
             MarkupListed(second->Resources()->Patterns()));
+  // Uncoloured and tiled at constant spacing (a tiling type of 0 names no tiling).
+  auto* tile = dynamic_cast<PDFTilingPattern*>(MarkupListed(first->Resources()->Patterns()).at(0));
+  ASSERT_NE(tile, nullptr);
+  EXPECT_FALSE(tile->Colored());
+  EXPECT_EQ(tile->TilingType(), 1);
   const std::string band =
       MarkupContentText(first->Commands().ToByteArray(nullptr, first->Resources()));
   // The pattern space over RGB that carries the colour of the uncoloured pattern.
