@@ -10,6 +10,8 @@
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -20,6 +22,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
 namespace {
@@ -214,6 +217,48 @@ TEST_F(TableStructureFixture, InsertTableInACellNestsItAsWideAsTheCellText) {
   Table* nested =
       story->Tables().Items(0) == table ? story->Tables().Items(1) : story->Tables().Items(0);
   EXPECT_EQ(nested->ParentCell(), Cell(0, 1));
+}
+
+TEST_F(TableStructureFixture, InsertTableTakesItsWidthFromTheCaretsCellOrColumn) {
+  // The caret's layout cell's text width, or its layout column's width, in model units; the
+  // table's width is that, plus the outer cell margins when indents are not matched.
+  const auto tableWidth = [](const Table& t) {
+    int32_t width = 0;
+    const TableCellCollection& cells = t.Rows().Items(0)->Cells();
+    for (int32_t c = 0; c < cells.Count(); ++c)
+      width += cells.Items(c)->GetPreferredWidth().Value();
+    return width;
+  };
+  const DocumentModelUnitToLayoutUnitConverter& units =
+      *control.Model().ToDocumentLayoutUnitConverter();
+  Column& column =
+      *control.View().DocumentLayout().Pages.Items(0)->Areas().Items(0)->Columns().Items(0);
+  TableViewInfo& info = *(*column.InnerTables())[0];
+  int32_t cellText = 0;
+  for (int32_t i = 0; i < info.Cells().Count(); ++i)
+    if (info.Cells()[i]->Cell() == Cell(0, 1)) cellText = info.Cells()[i]->TextWidth();
+  ASSERT_GT(cellText, 0);
+  const int32_t inCell = units.ToModelUnits(cellText);
+  const int32_t inColumn = units.ToModelUnits(column.Bounds.Width());
+  PlaceCaret(Cell(0, 1));
+  InsertTableCommand(&control).InsertTable(1, 2);
+  ASSERT_EQ(story->Tables().Count(), 2);
+  Table* nested =
+      story->Tables().Items(0) == table ? story->Tables().Items(1) : story->Tables().Items(0);
+  EXPECT_GE(tableWidth(*nested), inCell - 1);
+  EXPECT_LE(tableWidth(*nested), inCell + 400);
+  control.Model().Undo();
+  // Outside any table: the layout column.
+  Sel().ClearMultiSelection();
+  Sel().SetInterval(0, 0);
+  Sel().SetStartCell(0);
+  InsertTableCommand(&control).InsertTable(1, 2);
+  ASSERT_EQ(story->Tables().Count(), 2);
+  Table* first =
+      story->Tables().Items(0) == table ? story->Tables().Items(1) : story->Tables().Items(0);
+  EXPECT_GE(tableWidth(*first), inColumn - 1);
+  EXPECT_LE(tableWidth(*first), inColumn + 400);
+  EXPECT_GT(inColumn, 2 * inCell);
 }
 
 TEST_F(TableStructureFixture, SplitTableFromACaretInARowOrOnTheFirstRow) {
