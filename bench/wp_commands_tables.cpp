@@ -1,4 +1,4 @@
-// Table commands over a 1,000-row table of 5 columns: Insert Table of 100 by 20, Insert Row
+// Table commands over a 1,000-row table of 10 columns: Insert Table of 100 by 20, Insert Row
 // Below and Insert Column Left, Delete Columns over every row, Merge Cells over a 50 by 10
 // block and Split Cells of it into 2 by 2, Select Column over every row, All Borders and an
 // alignment over every cell, a column border dragged across every row, and the undo of each.
@@ -31,6 +31,8 @@ namespace {
 
 using namespace qv::wp;
 
+constexpr int32_t kBenchColumns = 10;
+
 class TablesBenchView : public RichTextView {
  public:
   explicit TablesBenchView(DocumentModel& model)
@@ -49,7 +51,8 @@ class TablesBenchView : public RichTextView {
   std::unique_ptr<qv::wp::CaretPosition> caret_;
 };
 
-// A paragraph, then the table of `rows` rows and 5 columns with a word in each cell.
+// A paragraph, then the table of `rows` rows and kBenchColumns columns with a word in each
+// cell.
 class TablesBenchControl : public IRichTextControl,
                            public InnerRichTextControl,
                            public ITableSelectionControl {
@@ -59,9 +62,9 @@ class TablesBenchControl : public IRichTextControl,
     story.InsertPlainText(0, u"before\r");
     const int32_t rows = qv::bench::Scaled32(1000);
     model_->BeginUpdate();
-    table_ = story.InsertTable(story.Paragraphs().GetItem(1)->LogPosition(), rows, 5);
+    table_ = story.InsertTable(story.Paragraphs().GetItem(1)->LogPosition(), rows, kBenchColumns);
     for (int32_t r = rows - 1; r >= 0; --r)
-      for (int32_t c = 4; c >= 0; --c) story.InsertText(CellStart(r, c), u"cell");
+      for (int32_t c = kBenchColumns - 1; c >= 0; --c) story.InsertText(CellStart(r, c), u"cell");
     model_->EndUpdate();
     model_->History()->Clear();
     view_ = std::make_unique<TablesBenchView>(*model_);
@@ -184,8 +187,8 @@ BENCHMARK(BM_DeleteColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SelectBlock(TablesBenchControl& control) {
   const int32_t rows = std::min(50, control.GetTable().Rows().Count());
-  control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(control.Cell(0, 0),
-                                                                     control.Cell(rows - 1, 4));
+  control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
+      control.Cell(0, 0), control.Cell(rows - 1, kBenchColumns - 1));
 }
 
 void BM_MergeCells50Rows(benchmark::State& state) {
@@ -224,7 +227,8 @@ void BM_AlignmentOverTable(benchmark::State& state) {
       [](TablesBenchControl& control) {
         control.PlaceCaret(0, 0);
         control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
-            control.Cell(0, 0), control.Cell(control.GetTable().Rows().Count() - 1, 4));
+            control.Cell(0, 0),
+            control.Cell(control.GetTable().Rows().Count() - 1, kBenchColumns - 1));
       },
       [](TablesBenchControl& control) {
         ToggleTableCellsMiddleCenterAlignmentCommand(&control).Execute();
@@ -238,7 +242,8 @@ void BM_AllBordersOverTable(benchmark::State& state) {
       [](TablesBenchControl& control) {
         control.PlaceCaret(0, 0);
         control.Sel().ManuallySetTableSelectionStructureAndChangeSelection(
-            control.Cell(0, 0), control.Cell(control.GetTable().Rows().Count() - 1, 4));
+            control.Cell(0, 0),
+            control.Cell(control.GetTable().Rows().Count() - 1, kBenchColumns - 1));
       },
       [](TablesBenchControl& control) { ToggleTableCellsAllBordersCommand(&control).Execute(); });
 }
@@ -251,7 +256,8 @@ void BM_BorderDragAcrossRows(benchmark::State& state) {
       state, [](TablesBenchControl& control) { control.PlaceCaret(0, 0); },
       [](TablesBenchControl& control) {
         Table& table = control.GetTable();
-        std::vector<int32_t> grid = {0, 1000, 2000, 3000, 4000, 5000};
+        std::vector<int32_t> grid;
+        for (int32_t k = 0; k <= kBenchColumns; ++k) grid.push_back(1000 * k);
         Counted<TableViewInfo> info(new TableViewInfo(
             &table, nullptr, nullptr, std::make_unique<VerticalBorderPositions>(grid, grid), 0,
             nullptr, false));
