@@ -373,7 +373,12 @@ void PDFCustomAnnotation::EnsureResolved() {
     // A property asked for while the keys are read (on this thread) reads what is there.
     if (resolved_.load(std::memory_order_relaxed) || resolving_) return;
     resolving_ = true;
-    if (dictionary_) LockAndRun([&] { ReadProperties(*dictionary_); });
+    try {
+      if (dictionary_) LockAndRun([&] { ReadProperties(*dictionary_); });
+    } catch (const core::Exception&) {
+      // A malformed entry ends the read (the silent abort among others): the keys read
+      // before it stay, the others keep their defaults.
+    }
     resolving_ = false;
     resolved_.store(true, std::memory_order_release);
   };

@@ -214,6 +214,13 @@ class PDFAnnotationAppearances : public PDFObject {
   Ref<PDFXForm> form_;
 };
 
+// Visits annotations; it tells their kinds apart by their classes.
+class IPDFCustomAnnotationVisitor {
+ public:
+  virtual ~IPDFCustomAnnotationVisitor() = default;
+  virtual void Visit(PDFCustomAnnotation& annotation) = 0;
+};
+
 // An annotation of a page. Reading keeps the dictionary; its entries are read on the
 // first use of a property (EnsureResolved).
 class PDFCustomAnnotation : public PDFObject {
@@ -274,6 +281,8 @@ class PDFCustomAnnotation : public PDFObject {
   PDFXForm* EnsureAppearanceForm(PDFAnnotationAppearanceState state, PDFXForm* form);
   // Fills the form through the annotation's appearance builder, when it has one.
   void Rebuild(PDFXForm* form);
+  // Calls the visitor with the annotation itself.
+  void Accept(IPDFCustomAnnotationVisitor& visitor) { visitor.Visit(*this); }
 
   // The properties, then the entries of the dictionary read that no class holds, as read.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) final;

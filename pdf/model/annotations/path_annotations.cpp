@@ -189,9 +189,10 @@ void PDFPathAnnotation::ReadProperties(PDFDictionary& dictionary) {
       interiorColor_ = PDFColor::FromArray(ic);
     }
   });
-  if (PDFDictionary* measure = dictionary.GetDictionary(u"Measure")) {
-    measure_ = MakeRef<PDFRectilinearMeasure>(this);
-    measure_->Read(measure);
+  if (PDFDictionary* dictionaryOfMeasure = dictionary.GetDictionary(u"Measure")) {
+    Ref<PDFRectilinearMeasure> measure = MakeRef<PDFRectilinearMeasure>(this);
+    measure->Read(dictionaryOfMeasure);
+    measure_ = std::move(measure);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 namespace {

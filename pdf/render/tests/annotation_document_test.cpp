@@ -267,7 +267,9 @@ TEST(AnnotationDocument, EverySubtypeBuiltSavedAndDrawnByBoth) {
   ExpectSameAnnotations(originalFile, savedFile);
   DrawnPages pages;
   DrawBoth(dir, savedFile, saved, pages);
-  const std::set<core::String> built = {u"Highlight", u"Underline", u"Squiggly", u"StrikeOut"};
+  const std::set<core::String> built = {u"Text",      u"Circle",    u"Square",    u"Ink",
+                                        u"Caret",     u"Highlight", u"Underline", u"Squiggly",
+                                        u"StrikeOut", u"Line",      u"PolyLine",  u"Polygon"};
   for (size_t i = 0; i < subtypes.size(); ++i) {
     if (!built.contains(subtypes[i])) continue;
     SCOPED_TRACE(core::U8(subtypes[i]));
