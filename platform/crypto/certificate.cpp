@@ -2,12 +2,19 @@
 #include "platform/crypto/certificate.h"
 
 #include <openssl/bio.h>
+#include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs12.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace qv::platform::crypto {
 
@@ -41,9 +48,9 @@ std::unique_ptr<X509Certificate> X509Certificate::FromPkcs12(std::span<const uin
   STACK_OF(X509)* chain = nullptr;
   const int ok = PKCS12_parse(p12, pass.c_str(), &key, &cert, &chain);
   PKCS12_free(p12);
-  sk_X509_pop_free(chain, X509_free);
   ERR_clear_error();
   if (!ok || !cert) {
+    sk_X509_pop_free(chain, X509_free);
     EVP_PKEY_free(key);
     X509_free(cert);
     throw CertificateException(
@@ -52,6 +59,12 @@ std::unique_ptr<X509Certificate> X509Certificate::FromPkcs12(std::span<const uin
   std::unique_ptr<X509Certificate> result(new X509Certificate());
   result->cert_ = cert;
   result->key_ = key;
+  for (int i = 0; chain && i < sk_X509_num(chain); ++i) {
+    std::unique_ptr<X509Certificate> extra(new X509Certificate());
+    extra->cert_ = sk_X509_value(chain, i);
+    result->extra_.push_back(std::move(extra));
+  }
+  sk_X509_free(chain);
   return result;
 }
 
@@ -77,6 +90,7 @@ std::unique_ptr<X509Certificate> X509Certificate::Clone() const {
     EVP_PKEY_up_ref(Key(key_));
     copy->key_ = key_;
   }
+  for (const auto& extra : extra_) copy->extra_.push_back(extra->Clone());
   return copy;
 }
 
@@ -109,6 +123,175 @@ std::vector<uint8_t> X509Certificate::Der() const {
   std::vector<uint8_t> der(out, out + n);
   OPENSSL_free(out);
   return der;
+}
+
+namespace {
+
+core::String NameText(X509_NAME* name, X509Certificate::NameFormat format) {
+  if (!name) return {};
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (int i = X509_NAME_entry_count(name) - 1; i >= 0; --i) {
+    X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
+    const ASN1_OBJECT* object = X509_NAME_ENTRY_get_object(entry);
+    const int nid = OBJ_obj2nid(object);
+    std::string type;
+    if (nid == NID_pkcs9_emailAddress) {
+      type = "E";
+    } else if (nid != NID_undef && OBJ_nid2sn(nid)) {
+      type = OBJ_nid2sn(nid);
+    } else {
+      char buffer[80];
+      OBJ_obj2txt(buffer, sizeof buffer, object, 1);
+      type = buffer;
+    }
+    unsigned char* utf8 = nullptr;
+    const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entry));
+    std::string value = n > 0 ? std::string(reinterpret_cast<char*>(utf8), n) : std::string();
+    OPENSSL_free(utf8);
+    pairs.emplace_back(type, value);
+  }
+  ERR_clear_error();
+  std::string text;
+  for (const auto& [type, value] : pairs) {
+    if (!text.empty()) text += format == X509Certificate::NameFormat::X500Lines ? "\r\n" : ", ";
+    text += format == X509Certificate::NameFormat::Simple ? value : type + "=" + value;
+  }
+  return core::U16(text);
+}
+
+int64_t TimeOf(const ASN1_TIME* time) {
+  struct tm tm {};
+  if (!time || ASN1_TIME_to_tm(time, &tm) != 1) return 0;
+  return static_cast<int64_t>(timegm(&tm));
+}
+
+}  // namespace
+
+core::String X509Certificate::Subject(NameFormat format) const {
+  return cert_ ? NameText(X509_get_subject_name(Cert(cert_)), format) : core::String();
+}
+
+core::String X509Certificate::Issuer(NameFormat format) const {
+  return cert_ ? NameText(X509_get_issuer_name(Cert(cert_)), format) : core::String();
+}
+
+int64_t X509Certificate::NotBefore() const {
+  return cert_ ? TimeOf(X509_get0_notBefore(Cert(cert_))) : 0;
+}
+
+int64_t X509Certificate::NotAfter() const {
+  return cert_ ? TimeOf(X509_get0_notAfter(Cert(cert_))) : 0;
+}
+
+std::vector<uint8_t> X509Certificate::SerialNumber() const {
+  if (!cert_) return {};
+  BIGNUM* bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(Cert(cert_)), nullptr);
+  std::vector<uint8_t> bytes(bn ? static_cast<size_t>(BN_num_bytes(bn)) : 0);
+  if (bn) BN_bn2bin(bn, bytes.data());
+  BN_free(bn);
+  if (bytes.empty()) bytes.push_back(0);
+  return bytes;
+}
+
+std::string X509Certificate::PublicKeyAlgorithmOid() const {
+  if (!cert_) return {};
+  X509_PUBKEY* pub = X509_get_X509_PUBKEY(Cert(cert_));
+  ASN1_OBJECT* object = nullptr;
+  if (!pub || X509_PUBKEY_get0_param(&object, nullptr, nullptr, nullptr, pub) != 1 || !object)
+    return {};
+  char buffer[80];
+  const int n = OBJ_obj2txt(buffer, sizeof buffer, object, 1);
+  return n > 0 ? std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1))
+               : std::string();
+}
+
+std::vector<uint8_t> X509Certificate::ToPkcs12(std::string_view password) const {
+  if (!cert_) return {};
+  STACK_OF(X509)* ca = sk_X509_new_null();
+  for (const auto& extra : extra_)
+    if (extra->cert_) sk_X509_push(ca, Cert(extra->cert_));
+  const std::string pass(password);
+  PKCS12* p12 = PKCS12_create(pass.c_str(), nullptr, Key(key_), Cert(cert_), ca, 0, 0, 0, 0, 0);
+  sk_X509_free(ca);
+  std::vector<uint8_t> bytes;
+  unsigned char* out = nullptr;
+  const int n = p12 ? i2d_PKCS12(p12, &out) : 0;
+  if (n > 0) bytes.assign(out, out + n);
+  OPENSSL_free(out);
+  PKCS12_free(p12);
+  ERR_clear_error();
+  return bytes;
+}
+
+std::vector<uint8_t> SignCms(const X509Certificate& signer, std::span<const uint8_t> data,
+                             std::string_view digestOid, bool detached, bool chain) {
+  if (!signer.Handle() || !signer.HasPrivateKey()) return {};
+  ASN1_OBJECT* object = OBJ_txt2obj(std::string(digestOid).c_str(), 1);
+  const int nid = object ? OBJ_obj2nid(object) : NID_undef;
+  ASN1_OBJECT_free(object);
+  const EVP_MD* md = nid == NID_undef ? nullptr : EVP_get_digestbynid(nid);
+  if (!md) return {};
+  std::vector<uint8_t> result;
+  const unsigned flags = CMS_BINARY | CMS_PARTIAL | (detached ? CMS_DETACHED : 0u);
+  BIO* in = BIO_new_mem_buf(data.data(), static_cast<int>(data.size()));
+  CMS_ContentInfo* cms = in ? CMS_sign(nullptr, nullptr, nullptr, nullptr, flags) : nullptr;
+  bool ok = cms && CMS_add1_signer(cms, Cert(signer.Handle()), Key(signer.KeyHandle()), md,
+                                   CMS_BINARY) != nullptr;
+  if (ok && chain) {
+    for (const auto& extra : signer.ExtraCertificates()) {
+      X509* c = Cert(extra->Handle());
+      const bool selfSigned = X509_NAME_cmp(X509_get_subject_name(c), X509_get_issuer_name(c)) == 0;
+      if (!selfSigned) ok = ok && CMS_add1_cert(cms, c) == 1;
+    }
+  }
+  if (ok && CMS_final(cms, in, nullptr, flags) == 1) {
+    unsigned char* out = nullptr;
+    const int n = i2d_CMS_ContentInfo(cms, &out);
+    if (n > 0) result.assign(out, out + n);
+    OPENSSL_free(out);
+  }
+  CMS_ContentInfo_free(cms);
+  BIO_free(in);
+  ERR_clear_error();
+  return result;
+}
+
+std::string PersonalStoreFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (config && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home ? home : "") + "/.config";
+  }
+  return base + "/QVOffice/certificates/my";
+}
+
+std::vector<std::unique_ptr<X509Certificate>> OpenPersonalStore(const std::string& folder,
+                                                                std::vector<std::string>* skipped) {
+  std::vector<std::unique_ptr<X509Certificate>> result;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if ((ext == ".pfx" || ext == ".p12") && entry.is_regular_file(ec))
+      files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    try {
+      result.push_back(X509Certificate::FromPkcs12(bytes, core::StringView()));
+    } catch (const CertificateException&) {
+      if (skipped) skipped->push_back(file.string());
+    }
+  }
+  return result;
 }
 
 std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const uint8_t> data,

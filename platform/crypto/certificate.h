@@ -39,6 +39,23 @@ class X509Certificate {
   std::string SignatureAlgorithmName() const;
   // The subject as one line ("CN=..., O=...").
   core::String SubjectName() const;
+  // Names as text: only the values joined by ", " (Simple), "type=value" pairs joined by
+  // ", " (X500) or one pair a line (X500Lines), most specific attribute first.
+  enum class NameFormat : uint8_t { Simple, X500, X500Lines };
+  core::String Subject(NameFormat format) const;
+  core::String Issuer(NameFormat format) const;
+  // The validity bounds in seconds since 1970 (UTC); 0 when unreadable.
+  int64_t NotBefore() const;
+  int64_t NotAfter() const;
+  // The serial number's big-endian bytes.
+  std::vector<uint8_t> SerialNumber() const;
+  // The dotted identifier of the public key's algorithm ("1.2.840.113549.1.1.1" for RSA).
+  std::string PublicKeyAlgorithmOid() const;
+  // The further certificates that came with a PKCS#12 file (issuers of the signer).
+  const std::vector<std::unique_ptr<X509Certificate>>& ExtraCertificates() const { return extra_; }
+  // The certificate with its private key (and the further certificates) as a PKCS#12
+  // file protected by the password; empty when that fails.
+  std::vector<uint8_t> ToPkcs12(std::string_view password) const;
   bool HasPrivateKey() const { return key_ != nullptr; }
   std::vector<uint8_t> Der() const;
 
@@ -49,6 +66,7 @@ class X509Certificate {
   X509Certificate() = default;
   void* cert_ = nullptr;  // X509
   void* key_ = nullptr;   // EVP_PKEY
+  std::vector<std::unique_ptr<X509Certificate>> extra_;
 };
 
 // A DER-encoded PKCS#7 signed message over the data, the data attached, signed with the
@@ -57,5 +75,20 @@ class X509Certificate {
 // ("1.2.840.113549.1.1.5", SHA-1 with RSA). Empty when signing fails.
 std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const uint8_t> data,
                                  std::string_view hashAlgorithmOid);
+
+// A CMS signed message (RFC 5652) over the data with signed attributes (content type,
+// signing time, message digest): detached or with the data inside, the digest named by
+// its dotted identifier, carrying the signer's certificate and, with `chain`, the issuers
+// that came with it (the self-signed root left out). Empty when signing fails.
+std::vector<uint8_t> SignCms(const X509Certificate& signer, std::span<const uint8_t> data,
+                             std::string_view digestOid, bool detached, bool chain);
+
+// The personal certificate store: the PKCS#12 files (".pfx", ".p12") of a folder that the
+// user keeps private, each protected by an empty password, in the order of their file
+// names. A file that does not open so is passed over and its name given in `skipped`.
+// The folder is "$XDG_CONFIG_HOME/QVOffice/certificates/my" unless one is given.
+std::string PersonalStoreFolder();
+std::vector<std::unique_ptr<X509Certificate>> OpenPersonalStore(
+    const std::string& folder, std::vector<std::string>* skipped = nullptr);
 
 }  // namespace qv::platform::crypto

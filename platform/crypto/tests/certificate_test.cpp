@@ -68,5 +68,61 @@ TEST(CertificateTest, SignedMessagesVerifyInOpenssl) {
   }
 }
 
+TEST(CertificateTest, NamesDatesAndTheDetachedCmsSignature) {
+  const auto cert = X509Certificate::FromPkcs12(test::MakeTestPkcs12("", "Ivan"), u"");
+  EXPECT_EQ(cert->Subject(X509Certificate::NameFormat::X500), u"O=QV Office, CN=Ivan");
+  EXPECT_EQ(cert->Subject(X509Certificate::NameFormat::Simple), u"QV Office, Ivan");
+  EXPECT_EQ(cert->Issuer(X509Certificate::NameFormat::X500Lines), u"O=QV Office\r\nCN=Ivan");
+  EXPECT_EQ(cert->SerialNumber(), std::vector<uint8_t>{1});
+  EXPECT_EQ(cert->PublicKeyAlgorithmOid(), "1.2.840.113549.1.1.1");
+  EXPECT_GT(cert->NotAfter() - cert->NotBefore(), 364LL * 24 * 3600);
+  const auto reopened = X509Certificate::FromPkcs12(cert->ToPkcs12("pw"), u"pw");
+  EXPECT_EQ(reopened->Der(), cert->Der());
+  EXPECT_TRUE(reopened->HasPrivateKey());
+
+  const std::vector<uint8_t> content = {'s', 'i', 'g', 'n', 'e', 'd', 0, 7};
+  const std::vector<uint8_t> cms = SignCms(*cert, content, "2.16.840.1.101.3.4.2.1", true, true);
+  ASSERT_FALSE(cms.empty());
+  EXPECT_TRUE(SignCms(*cert, content, "1.2.3", true, false).empty());
+  if (test::FindProgram("openssl").empty()) return;
+  test::TempDir dir;
+  const std::string sig = core::U8(dir.Path()) + "/sig.der", data = core::U8(dir.Path()) + "/data";
+  core::WriteFileAtomic(core::U16(sig),
+                        std::string_view(reinterpret_cast<const char*>(cms.data()), cms.size()));
+  core::WriteFileAtomic(
+      core::U16(data),
+      std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+  std::string out;
+  EXPECT_EQ(test::RunProgram({"openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", sig,
+                              "-content", data, "-noverify", "-out", "/dev/null"},
+                             out),
+            0)
+      << out;
+}
+
+TEST(CertificateTest, PersonalStoreFolderListsFilesWithoutPassword) {
+  test::TempDir dir;
+  const std::string folder = core::U8(dir.Path());
+  const auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    core::WriteFileAtomic(
+        core::U16(folder + "/" + name),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  };
+  put("b.p12", test::MakeTestPkcs12("", "Second", 1024));
+  put("a.PFX", test::MakeTestPkcs12("", "First", 1024));
+  put("locked.pfx", test::MakeTestPkcs12("secret", "Locked", 1024));
+  put("notes.txt", {'x'});
+  std::vector<std::string> skipped;
+  const auto store = OpenPersonalStore(folder, &skipped);
+  ASSERT_EQ(store.size(), 2u);
+  EXPECT_EQ(store[0]->Subject(X509Certificate::NameFormat::Simple), u"QV Office, First");
+  EXPECT_TRUE(store[1]->HasPrivateKey());
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_NE(skipped[0].find("locked.pfx"), std::string::npos);
+  EXPECT_TRUE(OpenPersonalStore(folder + "/missing").empty());
+  test::ScopedEnv env("XDG_CONFIG_HOME", "/cfg");
+  EXPECT_EQ(PersonalStoreFolder(), "/cfg/QVOffice/certificates/my");
+}
+
 }  // namespace
 }  // namespace qv::platform::crypto
