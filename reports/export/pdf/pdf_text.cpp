@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/stream.h"
+#include "platform/graphics/color.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/pdf_export.h"
