@@ -1,7 +1,9 @@
 #include "tests/support/test_certificate.h"
 
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -37,6 +39,74 @@ std::vector<uint8_t> MakeTestPkcs12(const std::string& password, const std::stri
   X509_free(cert);
   EVP_PKEY_free(key);
   if (bytes.empty()) throw std::runtime_error("test certificate");
+  return bytes;
+}
+
+namespace {
+
+X509* MakeCertificate(EVP_PKEY* key, const std::string& commonName, X509* issuer,
+                      EVP_PKEY* issuerKey, long serial) {
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 365L * 24 * 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "C", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("RU"),
+                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>("Org"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
+                             reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+  X509_sign(cert, issuerKey ? issuerKey : key, EVP_sha256());
+  return cert;
+}
+
+int NidOf(const std::string& name) {
+  return name.empty() ? -1 : OBJ_sn2nid(name.c_str());
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeLegacyPkcs12(const std::string& password,
+                                      const LegacyPkcs12Options& options) {
+  // RC2 lives in the legacy provider; the default one stays available beside it.
+  static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  static OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  (void)legacy;
+  (void)standard;
+  std::vector<EVP_PKEY*> keys;
+  std::vector<X509*> certs;  // root first
+  for (int i = 0; i < options.ChainLength; ++i) {
+    keys.push_back(EVP_RSA_gen(static_cast<unsigned int>(options.RsaBits)));
+    const bool signer = i == options.ChainLength - 1;
+    const std::string cn =
+        signer ? options.CommonName : (i == 0 ? std::string("Test Root") : "Test Intermediate");
+    certs.push_back(MakeCertificate(keys.back(), cn, i ? certs.back() : nullptr,
+                                    i ? keys[static_cast<size_t>(i) - 1] : nullptr, i + 1));
+  }
+  STACK_OF(X509)* ca = sk_X509_new_null();
+  for (int i = options.ChainLength - 2; i >= 0; --i)
+    sk_X509_push(ca, certs[static_cast<size_t>(i)]);
+  const int macIter = options.MacDigest.empty() ? -1 : options.MacIterations;
+  PKCS12* p12 =
+      PKCS12_create(password.c_str(), options.CommonName.c_str(), keys.back(), certs.back(), ca,
+                    NidOf(options.KeyPbe), NidOf(options.CertPbe), 2048, macIter, 0);
+  if (p12 && !options.MacDigest.empty())
+    PKCS12_set_mac(p12, password.c_str(), -1, nullptr, 0, options.MacIterations,
+                   EVP_get_digestbyname(options.MacDigest.c_str()));
+  std::vector<uint8_t> bytes;
+  unsigned char* out = nullptr;
+  const int n = p12 ? i2d_PKCS12(p12, &out) : 0;
+  if (n > 0) bytes.assign(out, out + n);
+  OPENSSL_free(out);
+  PKCS12_free(p12);
+  sk_X509_free(ca);
+  for (X509* c : certs) X509_free(c);
+  for (EVP_PKEY* k : keys) EVP_PKEY_free(k);
+  if (bytes.empty()) throw std::runtime_error("legacy test certificate");
   return bytes;
 }
 
