@@ -189,7 +189,12 @@ SignatureSatus RSAPrivateKey::Read(const ASN1Container& privateKeyInfo, const AS
   if (!oid) return SignatureSatus::ssInvalidPrivateKey;
   algorithmName_ = oid->GetOIDName();
   if (algorithmName_ != OIDName::OID_rsaEncryption) return SignatureSatus::ssUnsupportedAlgorithm;
-  std::unique_ptr<ASN1Base> node = ReadASN1Object(octets->Data());
+  std::unique_ptr<ASN1Base> node;
+  try {
+    node = ReadASN1Object(octets->Data());
+  } catch (const SignException&) {
+    return SignatureSatus::ssInvalidPrivateKey;  // damaged key octets are a bad key
+  }
   auto* key = AsContainer(node.get());
   if (!key || key->Count() <= 7) return SignatureSatus::ssInvalidPrivateKey;
   for (int32_t i = 0; i <= 7; ++i)
