@@ -222,8 +222,8 @@ void CertificateList::FillFrom(const CertificateData& data) {
         !cert->IsNamesSuiable(data.SubjectContain, data.IssuerContain, data.IgnoreCase))
       continue;
     list_.push_back(std::move(cert));
-    if (data.Fill == FillType::ftFirst) break;
-    if (data.Fill == FillType::ftUnique && list_.size() > 1) {
+    if (data.Fill == CertificateFillType::ftFirst) break;
+    if (data.Fill == CertificateFillType::ftUnique && list_.size() > 1) {
       IsError(true, SignatureSatus::ssNotUnique, false);
       break;
     }
@@ -259,15 +259,17 @@ SignatureSatus GetUniqueCertificate(const CertificateData& data,
   list.FillFrom(data);
   if (list.Status() != SignatureSatus::ssOK) return list.Status();
   if (list.Count() == 0) return SignatureSatus::ssCertificateNotFound;
-  if (list.Count() > 1 && data.Fill == FillType::ftAll) return SignatureSatus::ssNotUnique;
+  if (list.Count() > 1 && data.Fill == CertificateFillType::ftAll)
+    return SignatureSatus::ssNotUnique;
   certificate = list.ExtractByIndex(0);
   return SignatureSatus::ssOK;
 }
 
 void SetCertificateData(CertificateStoreKind storeKind, const core::String& pfxFile,
-                        const std::string& password, CertificateData& data, FillType fillType,
-                        bool onlyGOST, bool allowExpired, const core::String& issuerContain,
-                        const core::String& subjectContain, bool ignoreCase) {
+                        const std::string& password, CertificateData& data,
+                        CertificateFillType fillType, bool onlyGOST, bool allowExpired,
+                        const core::String& issuerContain, const core::String& subjectContain,
+                        bool ignoreCase) {
   data.StoreKind = storeKind;
   data.PFXFile = pfxFile;
   data.Password = password;
@@ -281,8 +283,9 @@ void SetCertificateData(CertificateStoreKind storeKind, const core::String& pfxF
 
 void SetPFXCertificateData(const core::String& pfxFile, const std::string& password,
                            CertificateData& data) {
-  SetCertificateData(CertificateStoreKind::csPFXFile, pfxFile, password, data, FillType::ftFirst,
-                     false, true, core::String(), core::String(), true);
+  SetCertificateData(CertificateStoreKind::csPFXFile, pfxFile, password, data,
+                     CertificateFillType::ftFirst, false, true, core::String(), core::String(),
+                     true);
 }
 
 core::String CertificateDescription(const Certificate* certificate) {

@@ -27,7 +27,7 @@ namespace qv::report {
 class LogList;
 
 enum class CertificateStoreKind : uint8_t { csWindowsMy, csPFXFile };
-enum class FillType : uint8_t { ftAll, ftFirst, ftUnique };
+enum class CertificateFillType : uint8_t { ftAll, ftFirst, ftUnique };
 
 struct CertificateData {
   CertificateStoreKind StoreKind = CertificateStoreKind::csWindowsMy;
@@ -37,7 +37,7 @@ struct CertificateData {
   core::String SubjectContain, IssuerContain;
   bool AllowExpired = true;
   bool OnlyGOST = false;
-  FillType Fill = FillType::ftFirst;
+  CertificateFillType Fill = CertificateFillType::ftFirst;
 };
 
 struct OIDandName {
@@ -126,9 +126,10 @@ SignatureSatus GetUniqueCertificate(const CertificateData& data,
                                     std::unique_ptr<Certificate>& certificate,
                                     const std::string& storeFolder = std::string());
 void SetCertificateData(CertificateStoreKind storeKind, const core::String& pfxFile,
-                        const std::string& password, CertificateData& data, FillType fillType,
-                        bool onlyGOST, bool allowExpired, const core::String& issuerContain,
-                        const core::String& subjectContain, bool ignoreCase);
+                        const std::string& password, CertificateData& data,
+                        CertificateFillType fillType, bool onlyGOST, bool allowExpired,
+                        const core::String& issuerContain, const core::String& subjectContain,
+                        bool ignoreCase);
 void SetPFXCertificateData(const core::String& pfxFile, const std::string& password,
                            CertificateData& data);
 // Lines joined by CR LF.

@@ -20,6 +20,7 @@
 #include "reports/export/pdf/emf_interpreter.h"
 #include "reports/export/pdf/emf_to_pdf.h"
 #include "reports/export/pdf/pdf_fonts.h"
+#include "reports/export/pdf/pdf_signature.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/pages/page.h"
@@ -382,6 +383,7 @@ bool PDFExport::Start() {
   WriteHeaderComment();
   poh_.CRS().SetNextId(firstNextId_);
   pageTreeNo_ = poh_.UpdateXRef();
+  StartSigning();
   return true;
 }
 
@@ -443,7 +445,7 @@ void PDFExport::StartPage(ReportPage* page, int32_t index) {
 
 void PDFExport::ExportObject(Component* component) {
   auto* view = dynamic_cast<View*>(component);
-  if (!view || !outStream_) return;
+  if (!view || !outStream_ || SigningTerminated()) return;
   if (!view->Visibility().Has(VisibilityType::Export) &&
       !(ExportNotPrintable && !view->Printable()))
     return;
@@ -484,8 +486,8 @@ void PDFExport::ExportView(View& view) {
     ExportLine(*line);
   } else if (auto* shape = dynamic_cast<ShapeView*>(&view)) {
     ExportShape(*shape);
-  } else if (dynamic_cast<DigitalSignatureView*>(&view)) {
-    MarkBranch("ExportSignatureView");
+  } else if (auto* signatureView = dynamic_cast<DigitalSignatureView*>(&view)) {
+    ExportSignatureView(*signatureView);
   } else if (view.IsEMFExportable()) {
     auto* memo = dynamic_cast<CustomMemoView*>(&view);
     if (memo && IsInteractiveField(view)) {
@@ -769,6 +771,7 @@ void PDFExport::AddLink(View& view) {
 void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   if (!page || !pdf_ || !outStream_) return;
   core::Stream& out = *pdf_;
+  WritePageSignatureField(currentPageIndex_);
   const int32_t contentNo = poh_.UpdateXRef();
   pageAnnotsArray_.SetContents(index, contentNo);
   WriteAnsiLn(out, ObjHeader(contentNo));
@@ -776,7 +779,8 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   poh_.WriteStreamObject(out, std::move(outStream_), Compressed, contentNo);
   outStream_ = std::make_unique<core::MemoryStream>();
 
-  poh_.CRS().SetOffset(currentPageNo_, out.Position());
+  const int64_t pageStart = out.Position();
+  poh_.CRS().SetOffset(currentPageNo_, pageStart);
   pagesRef_.push_back(currentPageNo_);
   WriteAnsiLn(out, ObjHeader(currentPageNo_));
   WriteAnsiLn(out, "<<");
@@ -812,10 +816,24 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   if (pageAnnots_) pageAnnots_->WriteAsArray(out, "/Annots");
   WriteAnsiLn(out, ">>");
   WriteAnsiLn(out, "endobj");
+  KeepSignaturePage(pageStart, out.Position());
 }
 
 void PDFExport::Finish() {
   if (!pdf_) return;
+  if (SigningTerminated()) {
+    // Nothing of the cancelled export replaces an existing file.
+    if (ownsPdf_) (IOTransport() ? *IOTransport() : DefaultIOTransport()).DiscardStreams();
+    pdf_ = nullptr;
+    ownsPdf_ = false;
+    poh_.SetPdfStream(nullptr);
+    ClearDocument();
+    xObjects_.Clear();
+    fonts_->Clear();
+    signing_.reset();
+    ReportFailure(u"The export was cancelled: the document could not be signed");
+    return;
+  }
   PDFFontWriteOptions fontOptions;
   fontOptions.Embedded = embeddedFonts_;
   fontOptions.PartialEmbedding = partialEmbedding_;
@@ -838,6 +856,7 @@ void PDFExport::Finish() {
   WriteLinkAnnots();
   WriteCatalog();
   WriteXRefAndTrailer();
+  FinishSigning();
   if (ownsPdf_) {
     CustomIOTransport& transport = IOTransport() ? *IOTransport() : DefaultIOTransport();
     transport.DoFilterProcessStream(*pdf_, nullptr);
@@ -858,6 +877,8 @@ void PDFExport::ClearResources() {
   pdfState_.reset();
   embeddedFiles_.clear();
   zugferdDescription_.clear();
+  signing_.reset();
+  signatureInfos_.reset();
   // After a failed run the transport has discarded what was written.
   pdf_ = nullptr;
   ownsPdf_ = false;

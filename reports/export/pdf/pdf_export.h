@@ -47,6 +47,15 @@ class FrameLine;
 class ShapeView;
 class CustomOutlineNode;
 class PDFExport;
+class Certificate;
+class DigitalSignatureView;
+class PDFSignature;
+class SignatureInfoList;
+struct PDFIncrementalSignature;
+struct PDFSignatureData;
+struct PDFSigningState;
+enum class PDFSignatureKind : uint8_t;
+enum class SignatureErrorHandling : uint8_t;
 enum class FrameStyle : uint8_t;
 enum class FrameType : uint8_t;
 
@@ -128,6 +137,18 @@ class PDFExport : public BaseDialogExportFilter {
   String DigitalSignCertificatePassword;
   // The caller's debug log of the signing code (may be null).
   LogList* Log = nullptr;
+  // What a certificate that cannot sign does: ask (the default), stop the export, or
+  // leave the signature out.
+  SignatureErrorHandling SignErrorHandling{};
+  // The signature entries: entry 0 from the DigitalSign properties, then one per
+  // signature object with the certificate that signs it.
+  SignatureInfoList& SignatureInfos();
+  // Keeps entry 0 and adds an entry for each signature object of the report.
+  void FillSignatureInfoList(SignatureInfoList& list);
+  // A signature of one of the kinds is being written.
+  bool IsSignatureExists(std::initializer_list<PDFSignatureKind> kinds) const;
+  // A certificate failed and the export was told to stop.
+  bool SigningTerminated() const;
 
   bool EmbeddedFonts() const { return embeddedFonts_; }
   // Forced on under PDF/A.
@@ -257,6 +278,25 @@ class PDFExport : public BaseDialogExportFilter {
   // Form mode draws a field appearance: from the object's own corner, no fill or frame.
   int32_t ExportAsPicture(View& view, int32_t existing = -1, bool formMode = false);
   void MarkBranch(const char* name);
+  // ---- signing (pdf_signature.cpp) ----
+  void StartSigning();
+  void ExportSignatureView(DigitalSignatureView& view);
+  int32_t DrawSignatureAppearance(DigitalSignatureView& view, const PDFSignatureData& data,
+                                  const Certificate* certificate);
+  // The signature dictionary (with its ByteRange and Contents gaps) and the widget.
+  void WriteSignatureDictionary(int32_t number, const PDFSignatureData& data);
+  void WriteSignatureField(int32_t pageNo, const PDFSignatureData& data, int32_t signatureIndex,
+                           const std::string& rect, bool withDictionary);
+  // On the signature page, before its dictionary; then its dictionary kept for updates.
+  void WritePageSignatureField(int32_t pageIndex);
+  void KeepSignaturePage(int64_t dictStart, int64_t dictEnd);
+  void ReportSignatureFailure(const PDFSignature& signature, const PDFSignatureData& data,
+                              bool afterWriting);
+  // Fills the gaps of the complete file: the byte range, then the signature.
+  void SignDocument();
+  void WriteIncrementalUpdate(PDFIncrementalSignature& update);
+  void FinishSigning();
+  void WriteAcroFormObject(int32_t number);
   // Whether the view becomes an interactive form field.
   bool IsInteractiveField(View& view) const;
   // Interactive form fields (pdf_forms.cpp): a memo as a text field whose appearance is
@@ -374,6 +414,8 @@ class PDFExport : public BaseDialogExportFilter {
   std::unique_ptr<PDFEngineState> pdfState_;
   // The document's fonts, written after the pages.
   std::unique_ptr<PDFGlobalFonts> fonts_;
+  std::unique_ptr<PDFSigningState> signing_;
+  std::unique_ptr<SignatureInfoList> signatureInfos_;
 };
 
 // The export's messages ("PDFexport", "PDFexportFilter"), registered once.

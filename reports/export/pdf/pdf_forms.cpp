@@ -14,6 +14,7 @@
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/signature_view.h"
 #include "reports/objects/check_box_view.h"
 #include "reports/objects/list_control_view.h"
 
@@ -322,9 +323,13 @@ void PDFExport::ExportImageButton(PictureView& picture) {
 
 void PDFExport::WriteAcroForm() {
   if (acroFormsRefs_.empty()) return;
-  core::Stream& out = *pdf_;
   acroFormNo_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(acroFormNo_));
+  WriteAcroFormObject(acroFormNo_);
+}
+
+void PDFExport::WriteAcroFormObject(int32_t number) {
+  core::Stream& out = *pdf_;
+  WriteAnsiLn(out, ObjHeader(number));
   WriteAnsiLn(out, "<<");
   const std::vector<PDFFont*>& fonts = poh_.AcroFonts();
   if (!fonts.empty()) {
@@ -336,6 +341,8 @@ void PDFExport::WriteAcroForm() {
   for (size_t i = 0; i < acroFormsRefs_.size(); ++i)
     fields += (i ? " " : "") + ObjRef(acroFormsRefs_[i]);
   WriteAnsiLn(out, fields + "]");
+  if (IsSignatureExists({PDFSignatureKind::skInvisible, PDFSignatureKind::skVisible}))
+    WriteAnsiLn(out, "/SigFlags 3");
   WriteAnsiLn(out, ">>");
   WriteAnsiLn(out, "endobj");
 }

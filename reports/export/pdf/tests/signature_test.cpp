@@ -167,11 +167,11 @@ TEST_F(SignatureFiles, SystemEngineSignsWithAStoreCertificate) {
   WriteBytes(store + "/ivan.pfx", test::MakeTestPkcs12("", "Ivan Petrov", 1024));
   WriteBytes(store + "/other.pfx", test::MakeTestPkcs12("", "IVANOVA", 1024));
   CertificateData data;
-  SetCertificateData(CertificateStoreKind::csWindowsMy, u"", "", data, FillType::ftAll, false,
-                     false, u"", u"iva", true);
+  SetCertificateData(CertificateStoreKind::csWindowsMy, u"", "", data, CertificateFillType::ftAll,
+                     false, false, u"", u"iva", true);
   std::unique_ptr<Certificate> cert;
   EXPECT_EQ(GetUniqueCertificate(data, cert, store), SignatureSatus::ssNotUnique);
-  data.Fill = FillType::ftFirst;
+  data.Fill = CertificateFillType::ftFirst;
   ASSERT_EQ(GetUniqueCertificate(data, cert, store), SignatureSatus::ssOK);
   EXPECT_EQ(cert->SubjectCommonName(), u"Ivan Petrov");
 
@@ -197,8 +197,8 @@ TEST_F(SignatureFiles, CertificateListsFiltersAndTexts) {
   CertificateList list(&log);
   list.SetStoreFolder(store);
   CertificateData data;
-  SetCertificateData(CertificateStoreKind::csWindowsMy, u"", "", data, FillType::ftUnique, false,
-                     true, u"", u"Iva", false);
+  SetCertificateData(CertificateStoreKind::csWindowsMy, u"", "", data,
+                     CertificateFillType::ftUnique, false, true, u"", u"Iva", false);
   list.FillFrom(data);
   EXPECT_EQ(list.Count(), 1);  // only "Ivan" contains "Iva" with case
   data.IgnoreCase = true;

@@ -1,0 +1,534 @@
+// The signing side of the PDF export: which certificate signs which signature object,
+// the signature dictionary with its reserved gaps, the field, the patching once the file
+// is complete, and one incremental update per further signature.
+#include "reports/export/pdf/pdf_signature.h"
+
+#include <filesystem>
+
+#include "core/stream.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/widget.h"
+#include "reports/export/pdf/certificates.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/model/template/io_transports.h"
+#include "reports/model/template/report.h"
+
+namespace qv::report {
+
+int32_t SignaturePlaceholderSize(SignatureFormat format) {
+  switch (format) {
+    case SignatureFormat::sfCADES_T:
+      return 65536;
+    case SignatureFormat::sfCADES_X_LONG_TYPE_1:
+      return 262144;
+    default:
+      return 16384;
+  }
+}
+
+namespace {
+
+// The ByteRange gap: room for "0 a b c]" with ten-digit numbers.
+constexpr size_t kByteRangeRoom = 81;
+
+bool IsUsableCertificate(const Certificate* certificate) {
+  if (!certificate) return false;
+  if (certificate->StoreKind() == CertificateStoreKind::csWindowsMy)
+    return certificate->Context() != nullptr;
+  std::error_code ec;
+  return !certificate->PFXFile().empty() &&
+         std::filesystem::is_regular_file(core::U8(certificate->PFXFile()), ec);
+}
+
+}  // namespace
+
+PDFSigningState::PDFSigningState() = default;
+PDFSigningState::~PDFSigningState() = default;
+
+SignatureInfo::SignatureInfo(const DigitalSignatureView* view) {
+  if (view) {
+    Data.Name = view->Name();
+    Data.Kind = view->Kind;
+  }
+}
+
+SignatureInfo::SignatureInfo(const PDFSignatureData& data, const Certificate* certificate)
+    : Data(data), certificate_(certificate ? certificate->Copy() : nullptr) {
+  Data.Used = false;
+  Data.PicIndex = -1;
+}
+
+SignatureInfo::~SignatureInfo() = default;
+
+std::unique_ptr<SignatureInfo> SignatureInfo::CreateUnknown(const PDFExport* exporter,
+                                                            const core::String& name) {
+  auto entry = std::make_unique<SignatureInfo>(nullptr);
+  entry->Data.Name = name;
+  entry->GetFromExport(exporter);
+  if (exporter)
+    entry->SetCertificate(Certificate::CreatePFX(
+        exporter->DigitalSignCertificatePath, core::U8(exporter->DigitalSignCertificatePassword)));
+  return entry;
+}
+
+std::unique_ptr<SignatureInfo> SignatureInfo::CreateCopy() const {
+  return std::make_unique<SignatureInfo>(Data, certificate_.get());
+}
+
+void SignatureInfo::GetFromExport(const PDFExport* exporter) {
+  Data.Location = exporter ? exporter->DigitalSignLocation : core::String();
+  Data.Reason = exporter ? exporter->DigitalSignReason : core::String();
+  Data.ContactInfo = exporter ? exporter->DigitalSignContactInfo : core::String();
+}
+
+void SignatureInfo::SetCertificate(std::unique_ptr<Certificate> certificate) {
+  certificate_ = std::move(certificate);
+}
+
+SignatureInfoList::~SignatureInfoList() = default;
+
+void SignatureInfoList::Init() {
+  list_.clear();
+  AddDefault();
+}
+
+void SignatureInfoList::AddDefault() {
+  list_.push_back(SignatureInfo::CreateUnknown(export_, core::String()));
+}
+
+SignatureInfo* SignatureInfoList::Add(std::unique_ptr<SignatureInfo> entry) {
+  list_.push_back(std::move(entry));
+  return list_.back().get();
+}
+
+SignatureInfo* SignatureInfoList::AddCopy(const SignatureInfo& entry) {
+  return Add(entry.CreateCopy());
+}
+
+SignatureInfo* SignatureInfoList::GetSignatureInfo(int32_t index) const {
+  return index >= 0 && index < Count() ? list_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+const Certificate* SignatureInfoList::GetCertificate(int32_t index) const {
+  const SignatureInfo* entry = GetSignatureInfo(index);
+  return entry ? entry->GetCertificate() : nullptr;
+}
+
+SignatureSatus SignatureInfoList::AddData(const PDFSignatureData& data,
+                                          const CertificateData& lookup) {
+  std::unique_ptr<Certificate> certificate;
+  const SignatureSatus status = GetUniqueCertificate(lookup, certificate);
+  if (status != SignatureSatus::ssOK) return status;
+  PDFSignatureData entryData = data;
+  entryData.SD = SignatureData{};
+  Add(std::make_unique<SignatureInfo>(entryData, certificate.get()));
+  return status;
+}
+
+bool SignatureInfoList::IsFound(const core::String& name, int32_t& index) const {
+  for (index = 0; index < Count(); ++index)
+    if (list_[static_cast<size_t>(index)]->Data.Name == name) return true;
+  index = -1;
+  return false;
+}
+
+bool SignatureInfoList::IsContain(const core::String& name) const {
+  int32_t index = -1;
+  return IsFound(name, index);
+}
+
+void SignatureInfoList::GetDefaultDataFromExport() {
+  if (list_.empty()) {
+    AddDefault();
+    return;
+  }
+  SignatureInfo& entry = *list_.front();
+  entry.GetFromExport(export_);
+  if (export_)
+    entry.SetCertificate(Certificate::CreatePFX(export_->DigitalSignCertificatePath,
+                                                core::U8(export_->DigitalSignCertificatePassword)));
+}
+
+void SignatureInfoList::SetDefaultDataToExport() {
+  if (list_.empty() || !export_) return;
+  const SignatureInfo& entry = *list_.front();
+  export_->DigitalSignLocation = entry.Data.Location;
+  export_->DigitalSignReason = entry.Data.Reason;
+  export_->DigitalSignContactInfo = entry.Data.ContactInfo;
+  if (const Certificate* c = entry.GetCertificate()) {
+    export_->DigitalSignCertificatePath = c->PFXFile();
+    export_->DigitalSignCertificatePassword = core::U16(c->Password());
+  }
+}
+
+void SignatureInfoList::ResetToDefault() {
+  if (list_.size() > 1) list_.resize(1);
+}
+
+// ---- the export's side ----
+
+SignatureInfoList& PDFExport::SignatureInfos() {
+  if (!signatureInfos_) signatureInfos_ = std::make_unique<SignatureInfoList>(this);
+  return *signatureInfos_;
+}
+
+bool PDFExport::IsSignatureExists(std::initializer_list<PDFSignatureKind> kinds) const {
+  if (!signing_ || !signing_->SignatureExists) return false;
+  for (const PDFSignatureKind kind : kinds)
+    if (signing_->Data.Kind == kind) return true;
+  return false;
+}
+
+void PDFExport::StartSigning() {
+  signing_ = std::make_unique<PDFSigningState>();
+  SignatureInfos().GetDefaultDataFromExport();
+  // Entries of an earlier run are signed again.
+  for (int32_t i = 0; i < SignatureInfos().Count(); ++i) {
+    SignatureInfos().GetSignatureInfo(i)->Data.Used = false;
+    SignatureInfos().GetSignatureInfo(i)->Data.PicIndex = -1;
+  }
+}
+
+bool PDFExport::SigningTerminated() const {
+  return signing_ && signing_->Terminated;
+}
+
+void PDFExport::ReportSignatureFailure(const PDFSignature& signature, const PDFSignatureData& data,
+                                       bool afterWriting) {
+  if (Log) {
+    Log->Add(u"");
+    Log->Add(data.Name);
+    Log->Add(data.Description);
+    LogList::SafeAddStrings(Log, signature.DebugLog());
+  }
+  if (SignErrorHandling != SignatureErrorHandling::seShowDialog) {
+    if (SignErrorHandling == SignatureErrorHandling::seCancelExport && !afterWriting)
+      signing_->Terminated = true;
+    return;
+  }
+  const core::String message =
+      StatusText(signature.Status()) + u"\r\n\r\n" + signature.DebugLog().Text();
+  if (afterWriting) {
+    platform::ui::MessageDlg(message, platform::ui::MsgDlgType::Error,
+                             {platform::ui::MsgDlgBtn::OK});
+    return;
+  }
+  const int answer =
+      platform::ui::MessageDlg(message, platform::ui::MsgDlgType::Error,
+                               {platform::ui::MsgDlgBtn::Cancel, platform::ui::MsgDlgBtn::Ignore});
+  if (answer != platform::ui::ModalResult::Ignore) signing_->Terminated = true;
+}
+
+void PDFExport::ExportSignatureView(DigitalSignatureView& view) {
+  if (!signing_) return;
+  PDFSigningState& s = *signing_;
+  const PDFSignatureKind kind = view.Kind;
+  PDFSignatureData data;
+  const Certificate* certificate = nullptr;
+  SignatureInfo* remembered = nullptr;
+  if (kind == PDFSignatureKind::skEmpty) {
+    data.Name = view.Name();
+  } else {
+    SignatureInfoList& list = SignatureInfos();
+    int32_t index = -1;
+    if (list.IsFound(view.Name(), index) && list.GetCertificate(index)) {
+      SignatureInfo& entry = *list.GetSignatureInfo(index);
+      if (entry.Data.Used) {
+        if (kind == PDFSignatureKind::skVisible && entry.Data.PicIndex >= 0)
+          ExportAsPicture(view, entry.Data.PicIndex);
+        return;
+      }
+      data = entry.Data;
+      remembered = &entry;
+      if (!s.SignatureExists) entry.Data.Used = true;
+      certificate = entry.GetCertificate();
+    } else {
+      SignatureInfo* first = list.GetSignatureInfo(0);
+      if (!first || !first->GetCertificate() || first->Data.Used ||
+          !IsUsableCertificate(first->GetCertificate()))
+        return;
+      SignatureInfo* copy = list.AddCopy(*first);
+      copy->Data.Name = view.Name();
+      first->Data.Used = true;
+      copy->Data.Used = true;
+      remembered = copy;
+      certificate = first->GetCertificate();
+      data = copy->Data;
+    }
+  }
+  data.Kind = kind;
+  if (!s.SignatureExists) {
+    s.SignatureExists = true;
+    s.Data = data;
+    s.SignaturePageIndex = currentPageIndex_;
+    if (kind != PDFSignatureKind::skEmpty) {
+      s.Signature = std::make_unique<PDFSignature>(data.SD, certificate);
+      if (s.Signature->Status() != SignatureSatus::ssOK) {
+        ReportSignatureFailure(*s.Signature, data, false);
+        s.Signature.reset();
+        s.SignatureExists = false;
+        if (remembered) remembered->Data.Used = false;
+        return;
+      }
+    }
+    s.SignRect = kind == PDFSignatureKind::skInvisible ? std::string("0 0 0 0") : stRect_;
+  } else {
+    if (kind == PDFSignatureKind::skEmpty) return;  // an empty field goes with the document
+    PDFIncrementalSignature update;
+    update.Data = data;
+    update.SigningCertificate = certificate ? certificate->Copy() : nullptr;
+    update.SignatureIndex =
+        (s.Updates.empty() ? s.SignatureIndex : s.Updates.back().SignatureIndex) + 1;
+    update.PageIndex = currentPageIndex_;
+    update.PageNo = currentPageNo_;
+    s.Updates.push_back(std::move(update));
+    return;
+  }
+  if (kind == PDFSignatureKind::skVisible) {
+    const int32_t image = DrawSignatureAppearance(view, data, certificate);
+    if (remembered) remembered->Data.PicIndex = image;
+  } else if (kind == PDFSignatureKind::skEmpty) {
+    ExportAsPicture(view);
+  }
+}
+
+int32_t PDFExport::DrawSignatureAppearance(DigitalSignatureView& view, const PDFSignatureData& data,
+                                           const Certificate* certificate) {
+  const bool showLocation = view.CustomData().ShowLocation;
+  const bool showReason = view.CustomData().ShowReason;
+  if (view.Customizable) {
+    PDFSignature signature(data.SD, certificate);
+    view.CommonName = signature.CertificateCommonName();
+    view.DistinguishedName = signature.CertificateDistinguishedName();
+    if (certificate) {
+      view.ValidFrom = certificate->NotBefore();
+      view.ValidTo = certificate->NotAfter();
+      view.SerialNumber = certificate->SerialNumber();
+    }
+    view.Location = DigitalSignLocation;
+    view.Reason = DigitalSignReason;
+    view.CustomData().ShowLocation = !DigitalSignLocation.empty();
+    view.CustomData().ShowReason = !DigitalSignReason.empty();
+  }
+  struct RestoreView {
+    DigitalSignatureView& View;
+    bool Location, Reason;
+    ~RestoreView() {
+      View.CustomLast();
+      View.CustomData().ShowLocation = Location;
+      View.CustomData().ShowReason = Reason;
+    }
+  } restore{view, showLocation, showReason};
+  view.CustomFirst(pictureDPI_);
+  return ExportAsPicture(view);
+}
+
+void PDFExport::WriteSignatureDictionary(int32_t number, const PDFSignatureData& data) {
+  core::Stream& out = *pdf_;
+  PDFSigningState& s = *signing_;
+  WriteAnsiLn(out, ObjHeader(number));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Sig");
+  const SignatureFormat format = data.SD.Format;
+  WriteAnsiLn(out, format == SignatureFormat::sfCADES_BES ? "/Filter /Adobe.PPKLite"
+                                                          : "/Filter /Adobe.PPKMS");
+  WriteAnsiLn(out, "/SubFilter /adbe.pkcs7.detached");
+  WriteAnsiLn(out, "/Reason " + PDFTextString(data.Reason, number));
+  WriteAnsiLn(out, "/Location " + PDFTextString(data.Location, number));
+  WriteAnsiLn(out, "/ContactInfo " + PDFTextString(data.ContactInfo, number));
+  WriteAnsiLn(out, "/M " + PDFHexString("D:" + creationDateTime_, number));
+  WriteAnsi(out, "/ByteRange [");
+  s.ByteRangeIndex = out.Position();
+  WriteAnsiLn(out, std::string(kByteRangeRoom, ' '));
+  WriteAnsi(out, "/Contents<");
+  s.ContentPosition = out.Position() - 1;
+  WriteAnsi(out, std::string(static_cast<size_t>(SignaturePlaceholderSize(format)), '0'));
+  WriteAnsi(out, ">");
+  s.ContentEndPosition = out.Position();
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+  s.PlaceholderWritten = true;
+}
+
+void PDFExport::WriteSignatureField(int32_t pageNo, const PDFSignatureData& data,
+                                    int32_t signatureIndex, const std::string& rect,
+                                    bool withDictionary) {
+  core::Stream& out = *pdf_;
+  PDFSigningState& s = *signing_;
+  s.SignatureDictNo = 0;
+  if (withDictionary) {
+    s.SignatureDictNo = poh_.UpdateXRef();
+    WriteSignatureDictionary(s.SignatureDictNo, data);
+  }
+  s.WidgetNo = poh_.UpdateXRef();
+  acroFormsRefs_.push_back(s.WidgetNo);
+  WriteAnsiLn(out, ObjHeader(s.WidgetNo));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Annot");
+  WriteAnsiLn(out, "/Subtype /Widget");
+  WriteAnsiLn(out, IsPDFA() ? std::string("/Rect [ 0 0 0 0 ]") : "/Rect [" + rect + "]");
+  WriteAnsiLn(out, "/FT /Sig");
+  WriteAnsiLn(out, "/F 132");
+  WriteAnsiLn(out, "/P " + ObjRef(pageNo));
+  WriteAnsiLn(out, "/T " + PDFTextString(u"Signature" + core::U16(std::to_string(signatureIndex)),
+                                         s.WidgetNo));
+  if (withDictionary) WriteAnsiLn(out, "/V " + ObjRef(s.SignatureDictNo));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+}
+
+void PDFExport::WritePageSignatureField(int32_t pageIndex) {
+  if (!signing_ || !signing_->SignatureExists || signing_->FieldWritten ||
+      signing_->SignaturePageIndex != pageIndex)
+    return;
+  PDFSigningState& s = *signing_;
+  s.FieldWritten = true;
+  WriteSignatureField(currentPageNo_, s.Data, s.SignatureIndex, s.SignRect,
+                      s.Data.Kind != PDFSignatureKind::skEmpty);
+  if (pageAnnots_) pageAnnots_->Add(s.WidgetNo);
+}
+
+void PDFExport::KeepSignaturePage(int64_t dictStart, int64_t dictEnd) {
+  if (!signing_ || signing_->SignaturePageIndex != currentPageIndex_) return;
+  PDFSigningState& s = *signing_;
+  s.SignaturePageNo = currentPageNo_;
+  std::string text(static_cast<size_t>(dictEnd - dictStart), '\0');
+  const int64_t end = pdf_->Position();
+  pdf_->SetPosition(dictStart);
+  pdf_->ReadBuffer(text.data(), dictEnd - dictStart);
+  pdf_->SetPosition(end);
+  // Keep the lines between the opening "<<" and the closing ">>" but the annotations,
+  // which an update writes anew.
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = text.find("\r\n", pos);
+    if (next == std::string::npos) next = text.size();
+    lines.push_back(text.substr(pos, next - pos));
+    pos = next + 2;
+  }
+  s.SignaturePageDict.clear();
+  for (size_t i = 2; i + 2 < lines.size(); ++i)
+    if (lines[i].rfind("/Annots", 0) != 0) s.SignaturePageDict += lines[i] + "\r\n";
+  s.SignaturePageAnnots.clear();
+  if (pageAnnots_)
+    for (int32_t i = 0; i < pageAnnots_->Count(); ++i)
+      s.SignaturePageAnnots.push_back(pageAnnots_->GetNo(i));
+}
+
+void PDFExport::SignDocument() {
+  PDFSigningState& s = *signing_;
+  core::Stream& out = *pdf_;
+  const int64_t size = out.Size();
+  const std::string byteRange = "0 " + std::to_string(s.ContentPosition) + " " +
+                                std::to_string(s.ContentEndPosition) + " " +
+                                std::to_string(size - s.ContentEndPosition) + "]";
+  if (byteRange.size() > kByteRangeRoom)
+    throw SignException(std::string_view("ByteRange was bigger than 80 bytes"));
+  out.SetPosition(s.ByteRangeIndex);
+  WriteAnsi(out, byteRange);
+  const std::string hex = s.Signature->CalcPDFSign(out, s.ContentPosition, s.ContentEndPosition);
+  const size_t room = static_cast<size_t>(s.ContentEndPosition - s.ContentPosition - 2);
+  if (s.Signature->Status() == SignatureSatus::ssOK && hex.size() > room) {
+    LogList::SafeAdd(&s.Signature->DebugLog(), u"The signature needs " +
+                                                   core::U16(std::to_string(hex.size())) +
+                                                   u" hex digits, more than the " +
+                                                   core::U16(std::to_string(room)) + u" reserved");
+    LogList::SafeAdd(Log, u"");
+    LogList::SafeAddStrings(Log, s.Signature->DebugLog());
+  } else if (s.Signature->Status() != SignatureSatus::ssOK) {
+    ReportSignatureFailure(*s.Signature, s.Data, true);
+  } else {
+    out.SetPosition(s.ContentPosition + 1);
+    WriteAnsi(out, hex);
+  }
+  out.SetPosition(size);
+  s.Signature.reset();
+  s.PlaceholderWritten = false;
+}
+
+void PDFExport::WriteIncrementalUpdate(PDFIncrementalSignature& update) {
+  PDFSigningState& s = *signing_;
+  core::Stream& out = *pdf_;
+  out.SetPosition(out.Size());
+  s.Data = update.Data;
+  s.Signature = std::make_unique<PDFSignature>(update.Data.SD, update.SigningCertificate.get());
+  if (s.Signature->Status() != SignatureSatus::ssOK) {
+    ReportSignatureFailure(*s.Signature, update.Data, false);
+    s.Signature.reset();
+    return;
+  }
+  const int32_t nextId = poh_.CRS().NextId();
+  poh_.CRS().Clear();
+  poh_.CRS().SetNextId(nextId);
+  WriteAnsi(out, "\n");
+  const int32_t pageNo = s.SignaturePageNo ? s.SignaturePageNo : update.PageNo;
+  WriteSignatureField(pageNo, update.Data, update.SignatureIndex, "0 0 0 0", true);
+  // The page again under its own number, with the new widget among its annotations.
+  if (s.SignaturePageNo == pageNo && !s.SignaturePageDict.empty()) {
+    s.SignaturePageAnnots.push_back(s.WidgetNo);
+    poh_.CRS().SetOffset(pageNo, out.Position());
+    WriteAnsiLn(out, ObjHeader(pageNo));
+    WriteAnsiLn(out, "<<");
+    WriteAnsi(out, s.SignaturePageDict);
+    std::string annots = "/Annots [";
+    for (size_t i = 0; i < s.SignaturePageAnnots.size(); ++i)
+      annots += (i ? " " : "") + ObjRef(s.SignaturePageAnnots[i]);
+    WriteAnsiLn(out, annots + "]");
+    WriteAnsiLn(out, ">>");
+    WriteAnsiLn(out, "endobj");
+  }
+  if (acroFormNo_) {
+    poh_.CRS().SetOffset(acroFormNo_, out.Position());
+    WriteAcroFormObject(acroFormNo_);
+  }
+  const int64_t prev = startXRef_;
+  startXRef_ = out.Position();
+  WriteAnsiLn(out, "xref");
+  CrossReferenceSection& crs = poh_.CRS();
+  crs.PrepareToOut();
+  std::string header;
+  for (size_t i = 0; i < crs.Count(); ++i) {
+    if (crs.IsSubsection(i, header)) WriteAnsiLn(out, header);
+    WriteAnsiLn(out, crs.OutLine(i));
+  }
+  WriteAnsiLn(out, "trailer");
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Size " + std::to_string(crs.NextId()));
+  WriteAnsiLn(out, "/Root " + ObjRef(catalogNo_));
+  WriteAnsiLn(out, "/Info " + ObjRef(infoNo_));
+  if (protection_) WriteAnsiLn(out, "/Encrypt " + ObjRef(encryptNo_));
+  WriteAnsiLn(out, "/ID [<" + fileID_ + "><" + fileID_ + ">]");
+  WriteAnsiLn(out, "/Prev " + std::to_string(prev));
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "startxref");
+  WriteAnsiLn(out, std::to_string(startXRef_));
+  WriteAnsiLn(out, "%%EOF");
+  SignDocument();
+}
+
+void PDFExport::FinishSigning() {
+  if (!signing_) return;
+  if (signing_->PlaceholderWritten && signing_->Signature) SignDocument();
+  for (PDFIncrementalSignature& update : signing_->Updates) {
+    if (signing_->Terminated) break;
+    WriteIncrementalUpdate(update);
+  }
+}
+
+void PDFExport::FillSignatureInfoList(SignatureInfoList& list) {
+  list.ResetToDefault();
+  if (list.Count() == 0) list.AddDefault();
+  qv::report::Report* report = Report();
+  if (!report) return;
+  std::vector<platform::components::Component*> stack{report};
+  while (!stack.empty()) {
+    platform::components::Component* c = stack.back();
+    stack.pop_back();
+    for (int32_t i = c->ComponentCount(); i-- > 0;) stack.push_back(c->Components(i));
+    if (auto* view = dynamic_cast<DigitalSignatureView*>(c); view && !list.IsContain(view->Name()))
+      list.Add(std::make_unique<SignatureInfo>(view));
+  }
+}
+
+}  // namespace qv::report

@@ -1,0 +1,192 @@
+// Signed report PDFs: the signature field and dictionary, the patched byte range and
+// signature, further signatures as incremental updates, the placeholder sizes and the
+// handling of certificates that cannot sign; checked by pdfsig and qpdf where installed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "reports/export/pdf/certificates.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_signature.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/signature_view.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
+
+namespace qv::report {
+namespace {
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class SignedReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = core::U8(dir_.Path());
+    pfx_ = folder_ + "/signer.pfx";
+    const std::vector<uint8_t> bytes = test::MakeLegacyPkcs12("secret");
+    core::WriteFileAtomic(
+        core::U16(pfx_),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    exporter_.Compressed = false;
+    exporter_.Stream = &out_;
+    exporter_.DigitalSignCertificatePath = core::U16(pfx_);
+    exporter_.DigitalSignCertificatePassword = u"secret";
+    exporter_.DigitalSignReason = u"Approved";
+    exporter_.Log = &log_;
+  }
+  DigitalSignatureView& AddSignature(const char16_t* name, PDFSignatureKind kind) {
+    auto view = std::make_unique<DigitalSignatureView>(nullptr);
+    view->SetName(name);
+    view->Kind = kind;
+    view->SetBounds(40, 40 + 120 * static_cast<long double>(views_.size()), 200, 80);
+    views_.push_back(std::move(view));
+    return *views_.back();
+  }
+  std::string Export() {
+    EXPECT_TRUE(exporter_.Start());
+    exporter_.StartPage(&page_, 0);
+    for (auto& v : views_) exporter_.ExportObject(v.get());
+    exporter_.FinishPage(&page_, 0);
+    exporter_.Finish();
+    pdf_.assign(out_.Data().begin(), out_.Data().end());
+    return pdf_;
+  }
+  // pdfsig's and qpdf's verdicts on the file, when they are installed.
+  std::string CheckWithPeers(int signatures) {
+    const std::string path = folder_ + "/signed.pdf";
+    core::WriteFileAtomic(core::U16(path), pdf_);
+    std::string out;
+    if (!test::FindProgram("qpdf").empty())
+      EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, out), 0) << out;
+    if (test::FindProgram("pdfsig").empty()) return {};
+    EXPECT_EQ(test::RunProgram({"pdfsig", path}, out), 0) << out;
+    EXPECT_EQ(Occurrences(out, "Signature Validation: Signature is Valid."), signatures) << out;
+    return out;
+  }
+  test::TempDir dir_;
+  std::string folder_, pfx_, pdf_;
+  Report report_;
+  ReportPage page_{&report_};
+  std::vector<std::unique_ptr<DigitalSignatureView>> views_;
+  core::MemoryStream out_;
+  LogList log_;
+  PDFExport exporter_;
+};
+
+TEST_F(SignedReport, InvisibleSignatureOfTheDefaultCertificate) {
+  AddSignature(u"Signature1", PDFSignatureKind::skInvisible);
+  const std::string pdf = Export();
+  EXPECT_NE(pdf.find("/FT /Sig"), std::string::npos);
+  EXPECT_NE(pdf.find("/Rect [0 0 0 0]"), std::string::npos);
+  EXPECT_NE(pdf.find("/SigFlags 3"), std::string::npos);
+  EXPECT_NE(pdf.find("/Filter /Adobe.PPKLite"), std::string::npos);
+  EXPECT_NE(pdf.find("/SubFilter /adbe.pkcs7.detached"), std::string::npos);
+  // The byte range covers everything but the Contents value.
+  const size_t range = pdf.find("/ByteRange [0 ");
+  ASSERT_NE(range, std::string::npos);
+  long long a = 0, b = 0, c = 0, d = 0;
+  ASSERT_EQ(std::sscanf(pdf.c_str() + range, "/ByteRange [%lld %lld %lld %lld]", &a, &b, &c, &d),
+            4);
+  EXPECT_EQ(pdf[static_cast<size_t>(b)], '<');
+  EXPECT_EQ(pdf[static_cast<size_t>(c) - 1], '>');
+  EXPECT_EQ(c - b, 16384 + 2);
+  EXPECT_EQ(c + d, static_cast<long long>(pdf.size()));
+  EXPECT_NE(pdf.substr(static_cast<size_t>(b) + 1, 4), "0000");
+  CheckWithPeers(1);
+}
+
+TEST_F(SignedReport, FurtherSignaturesAreIncrementalUpdates) {
+  AddSignature(u"First", PDFSignatureKind::skInvisible);
+  AddSignature(u"Second", PDFSignatureKind::skInvisible);
+  // The second object has an entry of its own; the first takes the default entry.
+  PDFSignatureData data;
+  data.Name = u"Second";
+  data.Reason = u"Checked";
+  const auto certificate = Certificate::CreatePFX(core::U16(pfx_), "secret");
+  exporter_.SignatureInfos().GetDefaultDataFromExport();
+  exporter_.SignatureInfos().Add(std::make_unique<SignatureInfo>(data, certificate.get()));
+  const std::string pdf = Export();
+  EXPECT_EQ(Occurrences(pdf, "%%EOF"), 2);
+  const size_t firstXref = pdf.find("startxref\r\n");
+  const long long firstStart = std::atoll(pdf.c_str() + firstXref + 11);
+  EXPECT_NE(pdf.find("/Prev " + std::to_string(firstStart) + "\r\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/T <FEFF005300690067006E006100740075007200650031>"), std::string::npos)
+      << "second field named Signature1";
+  EXPECT_EQ(Occurrences(pdf, "/FT /Sig"), 2);
+  CheckWithPeers(2);
+}
+
+TEST_F(SignedReport, EmptyFieldsPlaceholdersAndFailures) {
+  {
+    AddSignature(u"Empty", PDFSignatureKind::skEmpty);
+    const std::string pdf = Export();
+    EXPECT_NE(pdf.find("/FT /Sig"), std::string::npos);
+    EXPECT_EQ(pdf.find("/V "), std::string::npos);
+    EXPECT_EQ(pdf.find("/SigFlags"), std::string::npos);
+    EXPECT_EQ(pdf.find("/ByteRange"), std::string::npos);
+  }
+  // A time-stamped format reserves 65536 digits; the store certificate signs through the
+  // system engine, whose time stamp this platform cannot fetch: zeros stay, the log tells.
+  {
+    views_.clear();
+    out_.SetSize(0);
+    const std::string store = folder_ + "/my";
+    std::filesystem::create_directories(store);
+    const std::vector<uint8_t> bytes = test::MakeTestPkcs12("", "Store Signer", 1024);
+    core::WriteFileAtomic(
+        core::U16(store + "/s.pfx"),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    CertificateData lookup;
+    std::unique_ptr<Certificate> storeCert;
+    ASSERT_EQ(GetUniqueCertificate(lookup, storeCert, store), SignatureSatus::ssOK);
+    PDFSignatureData data;
+    data.Name = u"Stamped";
+    SetSignatureData(SignatureFormat::sfCADES_T, SigningMethod::simCryptoAPI, u"http://tsa.test",
+                     data.SD, false, true);
+    exporter_.SignatureInfos().Init();
+    exporter_.SignatureInfos().Add(std::make_unique<SignatureInfo>(data, storeCert.get()));
+    exporter_.SignErrorHandling = SignatureErrorHandling::seIgnoreCertificate;
+    AddSignature(u"Stamped", PDFSignatureKind::skInvisible);
+    const std::string pdf = Export();
+    EXPECT_NE(pdf.find("/Filter /Adobe.PPKMS"), std::string::npos);
+    EXPECT_NE(pdf.find("<" + std::string(65536, '0') + ">"), std::string::npos);
+    EXPECT_NE(log_.Text().find(u"CryptRetrieveTimeStamp() failed"), core::String::npos);
+  }
+  // A wrong password with seCancelExport stops the export.
+  {
+    views_.clear();
+    out_.SetSize(0);
+    log_.Clear();
+    exporter_.ClearResources();
+    exporter_.DigitalSignCertificatePassword = u"wrong";
+    exporter_.SignErrorHandling = SignatureErrorHandling::seCancelExport;
+    AddSignature(u"Signature1", PDFSignatureKind::skInvisible);
+    Export();
+    EXPECT_TRUE(exporter_.Failed());
+    EXPECT_NE(log_.Text().find(u"Wrong password"), core::String::npos);
+  }
+}
+
+TEST_F(SignedReport, VisibleSignatureUnderPdfA) {
+  exporter_.SetPDFStandard(PDFStandard::psPDFA_2b);
+  DigitalSignatureView& view = AddSignature(u"Visible", PDFSignatureKind::skVisible);
+  view.Customizable = true;
+  const std::string pdf = Export();
+  EXPECT_NE(pdf.find("/Rect [ 0 0 0 0 ]"), std::string::npos);
+  EXPECT_NE(pdf.find("/Im"), std::string::npos) << "the stamp is drawn on the page";
+  EXPECT_NE(pdf.find("/SigFlags 3"), std::string::npos);
+  CheckWithPeers(1);
+}
+
+}  // namespace
+}  // namespace qv::report
