@@ -120,6 +120,8 @@ class ASN1Reader {
       eoc = true;
       return true;
     }
+    // Universal tag 0 is the end-of-contents marker and nothing else (a high-form 0 too).
+    if (cls == 0 && tag == 0) Malformed("Invalid ASN.1 document. Invalid tag was found");
     const uint8_t l0 = static_cast<uint8_t>(in_[i++]);
     const bool indefinite = l0 == 0x80;
     uint64_t len = 0;

@@ -272,8 +272,9 @@ void PDFExport::ExportSignatureView(DigitalSignatureView& view) {
       }
     }
     s.SignRect = kind == PDFSignatureKind::skInvisible ? std::string("0 0 0 0") : stRect_;
-  } else {
-    if (kind == PDFSignatureKind::skEmpty) return;  // an empty field goes with the document
+  } else if (kind != PDFSignatureKind::skEmpty) {
+    // A further signature: signed in an update of its own once the document is signed.
+    // A further empty field is only drawn.
     PDFIncrementalSignature update;
     update.Data = data;
     update.SigningCertificate = certificate ? certificate->Copy() : nullptr;
@@ -281,8 +282,8 @@ void PDFExport::ExportSignatureView(DigitalSignatureView& view) {
         (s.Updates.empty() ? s.SignatureIndex : s.Updates.back().SignatureIndex) + 1;
     update.PageIndex = currentPageIndex_;
     update.PageNo = currentPageNo_;
+    update.Rect = kind == PDFSignatureKind::skInvisible ? std::string("0 0 0 0") : stRect_;
     s.Updates.push_back(std::move(update));
-    return;
   }
   if (kind == PDFSignatureKind::skVisible) {
     const int32_t image = DrawSignatureAppearance(view, data, certificate);
@@ -463,7 +464,7 @@ void PDFExport::WriteIncrementalUpdate(PDFIncrementalSignature& update) {
   poh_.CRS().SetNextId(nextId);
   WriteAnsi(out, "\n");
   const int32_t pageNo = s.SignaturePageNo ? s.SignaturePageNo : update.PageNo;
-  WriteSignatureField(pageNo, update.Data, update.SignatureIndex, "0 0 0 0", true);
+  WriteSignatureField(pageNo, update.Data, update.SignatureIndex, update.Rect, true);
   // The page again under its own number, with the new widget among its annotations.
   if (s.SignaturePageNo == pageNo && !s.SignaturePageDict.empty()) {
     s.SignaturePageAnnots.push_back(s.WidgetNo);

@@ -86,6 +86,7 @@ struct PDFIncrementalSignature {
   int32_t SignatureIndex = 1;
   int32_t PageIndex = 0;
   int32_t PageNo = 0;
+  std::string Rect;  // the widget's rectangle: "0 0 0 0" for an invisible signature
 };
 
 // The export's signing state for one run.

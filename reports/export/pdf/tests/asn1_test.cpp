@@ -106,6 +106,7 @@ TEST(ASN1Test, MalformedInputRaisesItsMessage) {
     const char* message;
   } cases[] = {
       {Bytes({0x30, 0x02, 0x00, 0x00}), "Invalid ASN.1 document. Invalid tag was found"},
+      {Bytes({0x1F, 0x00, 0x00}), "Invalid ASN.1 document. Invalid tag was found"},
       {Bytes({0x04, 0x85, 1, 1, 1, 1, 1}), "Invalid ASN.1 document. Very large length."},
       {Bytes({0x1F, 0x90, 0x80, 0x80, 0x80, 0x80, 0x00, 0x00}),
        "Invalid ASN.1 document. Very large Tag"},

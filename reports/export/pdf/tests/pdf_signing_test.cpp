@@ -107,7 +107,8 @@ TEST_F(SignedReport, InvisibleSignatureOfTheDefaultCertificate) {
 
 TEST_F(SignedReport, FurtherSignaturesAreIncrementalUpdates) {
   AddSignature(u"First", PDFSignatureKind::skInvisible);
-  AddSignature(u"Second", PDFSignatureKind::skInvisible);
+  DigitalSignatureView& second = AddSignature(u"Second", PDFSignatureKind::skVisible);
+  second.Customizable = true;
   // The second object has an entry of its own; the first takes the default entry.
   PDFSignatureData data;
   data.Name = u"Second";
@@ -123,6 +124,9 @@ TEST_F(SignedReport, FurtherSignaturesAreIncrementalUpdates) {
   EXPECT_NE(pdf.find("/T <FEFF005300690067006E006100740075007200650031>"), std::string::npos)
       << "second field named Signature1";
   EXPECT_EQ(Occurrences(pdf, "/FT /Sig"), 2);
+  // The visible second signature is drawn by the document and has its object's rectangle.
+  EXPECT_NE(pdf.find("/Im"), std::string::npos);
+  EXPECT_EQ(Occurrences(pdf, "/Rect [0 0 0 0]"), 1);
   CheckWithPeers(2);
 }
 
