@@ -116,17 +116,21 @@ PlatformHash::PlatformHash(int algorithm, int32_t digestSize)
 PlatformHash::~PlatformHash() = default;
 
 void PlatformHash::Initialize() {
+  if (hash_ && !dirty_) return;
   hash_ = std::make_unique<platform::crypto::Hash>(
       static_cast<platform::crypto::HashAlgorithm>(algorithm_));
+  dirty_ = false;
 }
 
 void PlatformHash::Update(const void* buffer, size_t length) {
   if (length == 0) return;
   hash_->Update(std::span<const uint8_t>(static_cast<const uint8_t*>(buffer), length));
+  dirty_ = true;
 }
 
 void PlatformHash::Finalize() {
   const std::vector<uint8_t> d = hash_->Final();
+  dirty_ = false;
   std::copy(d.begin(), d.begin() + std::min<size_t>(d.size(), 64), digest_.begin());
 }
 

@@ -83,6 +83,9 @@ class PlatformHash : public Hash {
   int algorithm_;
   int32_t digestSize_;
   std::unique_ptr<platform::crypto::Hash> hash_;
+  // Data went in since the last start: Initialize must start afresh (Finalize restarts
+  // the platform hash by itself, so iterated digests reuse one object).
+  bool dirty_ = false;
 };
 
 class MD5Hash : public PlatformHash {
