@@ -30,6 +30,7 @@ const std::vector<uint8_t>& KeyFile() {
 }
 
 void BM_Pkcs12Unlock(benchmark::State& state) {
+  KeyFile();  // made once, outside the measurement
   for (auto _ : state) {
     qv::core::MemoryStream stream;
     stream.Write(KeyFile().data(), static_cast<int64_t>(KeyFile().size()));
