@@ -12,6 +12,7 @@
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
+#include "reports/prepared/preview_pages.h"
 
 namespace qv::report {
 
@@ -123,6 +124,19 @@ SignatureSatus SignatureInfoList::AddData(const PDFSignatureData& data,
   entryData.SD = SignatureData{};
   Add(std::make_unique<SignatureInfo>(entryData, certificate.get()));
   return status;
+}
+
+SignatureSatus SignatureInfoList::AddData(const SignatureEntryData& data) {
+  CertificateData lookup;
+  SetPFXCertificateData(data.CertificatePath, data.CertificatePassword, lookup);
+  PDFSignatureData entry;
+  entry.Name = data.Name;
+  entry.Description = data.Description;
+  entry.Kind = data.Kind;
+  entry.Location = data.Location;
+  entry.Reason = data.Reason;
+  entry.ContactInfo = data.ContactInfo;
+  return AddData(entry, lookup);
 }
 
 bool SignatureInfoList::IsFound(const core::String& name, int32_t& index) const {
@@ -522,13 +536,38 @@ void PDFExport::FillSignatureInfoList(SignatureInfoList& list) {
   if (list.Count() == 0) list.AddDefault();
   qv::report::Report* report = Report();
   if (!report) return;
-  std::vector<platform::components::Component*> stack{report};
-  while (!stack.empty()) {
-    platform::components::Component* c = stack.back();
-    stack.pop_back();
-    for (int32_t i = c->ComponentCount(); i-- > 0;) stack.push_back(c->Components(i));
-    if (auto* view = dynamic_cast<DigitalSignatureView*>(c); view && !list.IsContain(view->Name()))
-      list.Add(std::make_unique<SignatureInfo>(view));
+  const auto visit = [&list](platform::components::Component& root) {
+    std::vector<platform::components::Component*> stack{&root};
+    while (!stack.empty()) {
+      platform::components::Component* c = stack.back();
+      stack.pop_back();
+      for (int32_t i = c->ComponentCount(); i-- > 0;) stack.push_back(c->Components(i));
+      if (auto* view = dynamic_cast<DigitalSignatureView*>(c);
+          view && !list.IsContain(view->Name()))
+        list.Add(std::make_unique<SignatureInfo>(view));
+    }
+  };
+  auto* pages = dynamic_cast<PreviewPages*>(report->PreviewPages());
+  if (!pages || pages->Count() == 0) {
+    visit(*report);  // not prepared yet: the template's objects
+    return;
+  }
+  // Each source page once, each page pinned while it is read.
+  SignaturePages& signaturePages = pages->GetSignaturePages();
+  signaturePages.Activate();
+  struct Deactivate {
+    PreviewPages& Pages;
+    ~Deactivate() {
+      Pages.UnlockPage();
+      Pages.GetSignaturePages().Deactivate();
+    }
+  } deactivate{*pages};
+  for (int32_t i = 0; i < pages->Count(); ++i) {
+    ReportPage* page = pages->GetPage(i);
+    if (!page) continue;
+    pages->LockPage();
+    visit(*page);
+    pages->UnlockPage();
   }
 }
 

@@ -28,6 +28,15 @@ struct PDFSignatureData {
   int32_t PicIndex = -1;
 };
 
+// An entry that names its certificate by a PFX file and its password.
+struct SignatureEntryData {
+  core::String Name, Description;
+  PDFSignatureKind Kind = PDFSignatureKind::skInvisible;
+  core::String Location, Reason, ContactInfo, CertificatePath;
+  std::string CertificatePassword;  // UTF-8
+  bool Used = false;
+};
+
 // Hex digits reserved for Contents by the signature's format.
 int32_t SignaturePlaceholderSize(SignatureFormat format);
 
@@ -65,6 +74,8 @@ class SignatureInfoList {
   const Certificate* GetCertificate(int32_t index) const;
   // Looks the certificate up (a status other than ssOK adds nothing) and appends the entry.
   SignatureSatus AddData(const PDFSignatureData& data, const struct CertificateData& lookup);
+  // The certificate of the entry's PFX file and password, then as above.
+  SignatureSatus AddData(const SignatureEntryData& data);
   bool IsFound(const core::String& name, int32_t& index) const;
   bool IsContain(const core::String& name) const;
   // Entry 0 from the export's properties (made when the list is empty).

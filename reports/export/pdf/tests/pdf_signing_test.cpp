@@ -181,6 +181,43 @@ TEST_F(SignedReport, EmptyFieldsPlaceholdersAndFailures) {
   }
 }
 
+TEST_F(SignedReport, EntriesFromTheReportAndRepeatedNames) {
+  DigitalSignatureView onPage(&page_);
+  onPage.SetName(u"OnPage");
+  SignatureInfoList list(&exporter_);
+  exporter_.FillSignatureInfoList(list);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetSignatureInfo(1)->Data.Name, u"OnPage");
+  int32_t index = -1;
+  EXPECT_FALSE(list.IsFound(u"Missing", index));
+  EXPECT_EQ(index, -1);
+  SignatureEntryData missing;
+  missing.Name = u"X";
+  missing.CertificatePath = core::U16(folder_ + "/none.pfx");
+  EXPECT_EQ(list.AddData(missing), SignatureSatus::ssCertificateFileNotFound);
+  EXPECT_EQ(list.Count(), 2);
+
+  // Two objects of one name with an entry: the second only repeats the first's picture.
+  for (int i = 0; i < 2; ++i) {
+    DigitalSignatureView& view = AddSignature(u"Stamp", PDFSignatureKind::skVisible);
+    view.Customizable = true;
+  }
+  SignatureEntryData entry;
+  entry.Name = u"Stamp";
+  entry.Kind = PDFSignatureKind::skVisible;
+  entry.CertificatePath = core::U16(pfx_);
+  entry.CertificatePassword = "secret";
+  exporter_.SignatureInfos().GetDefaultDataFromExport();
+  ASSERT_EQ(exporter_.SignatureInfos().AddData(entry), SignatureSatus::ssOK);
+  const std::string pdf = Export();
+  EXPECT_EQ(Occurrences(pdf, "/FT /Sig"), 1);
+  const size_t image = pdf.find("/Im");
+  ASSERT_NE(image, std::string::npos);
+  const std::string name = pdf.substr(image, pdf.find(' ', image) - image);
+  EXPECT_GE(Occurrences(pdf, name + " Do"), 2) << name;
+  CheckWithPeers(1);
+}
+
 TEST_F(SignedReport, VisibleSignatureUnderPdfA) {
   exporter_.SetPDFStandard(PDFStandard::psPDFA_2b);
   DigitalSignatureView& view = AddSignature(u"Visible", PDFSignatureKind::skVisible);
