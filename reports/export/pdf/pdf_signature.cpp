@@ -11,6 +11,7 @@
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/template/io_transports.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/prepared/preview_pages.h"
 
