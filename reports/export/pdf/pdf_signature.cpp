@@ -10,8 +10,8 @@
 #include "platform/ui/widget.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_export.h"
-#include "reports/model/template/io_transports.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 #include "reports/prepared/preview_pages.h"
 
@@ -537,16 +537,11 @@ void PDFExport::FillSignatureInfoList(SignatureInfoList& list) {
   if (list.Count() == 0) list.AddDefault();
   qv::report::Report* report = Report();
   if (!report) return;
-  const auto visit = [&list](platform::components::Component& root) {
-    std::vector<platform::components::Component*> stack{&root};
-    while (!stack.empty()) {
-      platform::components::Component* c = stack.back();
-      stack.pop_back();
-      for (int32_t i = c->ComponentCount(); i-- > 0;) stack.push_back(c->Components(i));
+  const auto visit = [&list](Component& root) {
+    for (Component* c : root.AllObjects())
       if (auto* view = dynamic_cast<DigitalSignatureView*>(c);
           view && !list.IsContain(view->Name()))
         list.Add(std::make_unique<SignatureInfo>(view));
-    }
   };
   auto* pages = dynamic_cast<PreviewPages*>(report->PreviewPages());
   if (!pages || pages->Count() == 0) {
