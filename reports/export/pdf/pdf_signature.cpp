@@ -537,8 +537,8 @@ void PDFExport::FillSignatureInfoList(SignatureInfoList& list) {
   if (list.Count() == 0) list.AddDefault();
   qv::report::Report* report = Report();
   if (!report) return;
-  const auto visit = [&list](Component& root) {
-    for (Component* c : root.AllObjects())
+  const auto visit = [&list](qv::report::Component& root) {
+    for (qv::report::Component* c : root.AllObjects())
       if (auto* view = dynamic_cast<DigitalSignatureView*>(c);
           view && !list.IsContain(view->Name()))
         list.Add(std::make_unique<SignatureInfo>(view));
