@@ -249,8 +249,12 @@ void PDFExport::ExportSignatureView(DigitalSignatureView& view) {
     if (list.IsFound(view.Name(), index) && list.GetCertificate(index)) {
       SignatureInfo& entry = *list.GetSignatureInfo(index);
       if (entry.Data.Used) {
-        if (kind == PDFSignatureKind::skVisible && entry.Data.PicIndex >= 0)
+        if (kind == PDFSignatureKind::skVisible && entry.Data.PicIndex >= 0) {
+          // A stamp exists only while it is rendered; the image itself is reused.
+          if (view.Customizable) view.CustomFirst(pictureDPI_);
           ExportAsPicture(view, entry.Data.PicIndex);
+          if (view.Customizable) view.CustomLast();
+        }
         return;
       }
       data = entry.Data;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -185,7 +186,9 @@ TEST_F(SignedReport, EntriesFromTheReportAndRepeatedNames) {
   DigitalSignatureView onPage(&page_);
   onPage.SetName(u"OnPage");
   SignatureInfoList list(&exporter_);
+  exporter_.SetReport(&report_);
   exporter_.FillSignatureInfoList(list);
+  exporter_.SetReport(nullptr);
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.GetSignatureInfo(1)->Data.Name, u"OnPage");
   int32_t index = -1;
@@ -211,10 +214,9 @@ TEST_F(SignedReport, EntriesFromTheReportAndRepeatedNames) {
   ASSERT_EQ(exporter_.SignatureInfos().AddData(entry), SignatureSatus::ssOK);
   const std::string pdf = Export();
   EXPECT_EQ(Occurrences(pdf, "/FT /Sig"), 1);
-  const size_t image = pdf.find("/Im");
-  ASSERT_NE(image, std::string::npos);
-  const std::string name = pdf.substr(image, pdf.find(' ', image) - image);
-  EXPECT_GE(Occurrences(pdf, name + " Do"), 2) << name;
+  std::smatch drawn;
+  ASSERT_TRUE(std::regex_search(pdf, drawn, std::regex("/Im[0-9]+ Do")));
+  EXPECT_EQ(Occurrences(pdf, drawn.str()), 2) << drawn.str();
   CheckWithPeers(1);
 }
 
