@@ -107,6 +107,7 @@ TEST_F(SignedReport, InvisibleSignatureOfTheDefaultCertificate) {
 }
 
 TEST_F(SignedReport, FurtherSignaturesAreIncrementalUpdates) {
+  exporter_.Compressed = true;  // page streams deflated; the dictionaries stay plain
   AddSignature(u"First", PDFSignatureKind::skInvisible);
   DigitalSignatureView& second = AddSignature(u"Second", PDFSignatureKind::skVisible);
   second.Customizable = true;
