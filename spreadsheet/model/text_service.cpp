@@ -105,6 +105,18 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
   if (width) *width = hasText ? *width + padLeft + padRight + style->AlignHorzIndent() : 0;
 }
 
+namespace {
+
+// A number typed into the cell (no formula): on one line whatever its format shows, so its
+// height needs neither the text nor the display type.
+bool IsPlainNumberCell(const SpreadSheetCell& cell) {
+  using T = SpreadSheetCellDataType;
+  const T t = cell.DataType();
+  return t == T::cdtFloat || t == T::cdtInteger || t == T::cdtCurrency || t == T::cdtDateTime;
+}
+
+}  // namespace
+
 void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* style,
                                            int32_t* height, int32_t* width, bool merged,
                                            const core::Rect& content) {
@@ -118,7 +130,7 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
   const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
   // A number's text is one line unless its format writes a line break: its height needs no
   // text (the measure after a load runs over every cell).
-  if (height && !width && !wordBreak && cell.IsNumericValue()) {
+  if (height && !width && !wordBreak && (IsPlainNumberCell(cell) || cell.IsNumericValue())) {
     const String& code = style->DataFormat()->FormatCode();
     if (code.find_first_of(u"\r\n") == String::npos) {
       *height = rowHeight;

@@ -286,6 +286,17 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   int32_t threeHeight = 0;
   SpreadSheetTextService::MeasureSize(*three, nullptr, &threeHeight, nullptr);
   EXPECT_EQ(threeHeight - 1, 3 * (oneHeight - 1));
+  // A number is one line in its font, whatever its format shows.
+  SpreadSheetCell* number = Cell(u"G1");
+  number->SetAsFloat(1234.5);
+  number->Style().DataFormat().SetFormatCode(u"@");
+  int32_t numberHeight = 0;
+  SpreadSheetTextService::MeasureSize(*number, nullptr, &numberHeight, nullptr);
+  EXPECT_EQ(numberHeight, oneHeight);
+  number->Style().Font().SetSize(30);
+  SpreadSheetTextService::MeasureSize(*number, nullptr, &numberHeight, nullptr);
+  EXPECT_GT(numberHeight, oneHeight);
+  number->Clear();
   Sheet().MergedCells().Add(Area{3, 0, 4, 0});
   int32_t h = -1, w = -1;
   SpreadSheetTextService::MeasureSize(*Cell(u"E1"), nullptr, &h, &w);
