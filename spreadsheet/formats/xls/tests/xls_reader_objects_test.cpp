@@ -658,6 +658,7 @@ TEST_F(XlsReaderObjectsTest, LibreOfficeWrittenObjectsReadBack) {
             SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoGreaterThan);
   EXPECT_EQ(first->GetArea(), (Area{1, 1, 2, 4}));
   EXPECT_EQ(first->Style().Handle()->Font()->Color, 0x0000FFu);
+  EXPECT_EQ(first->Expression(), u"=5");
   auto* second = read.GetRule(1);
   EXPECT_EQ(second->GetArea(), (Area{0, 6, 0, 6}));
   auto* styled = dynamic_cast<SpreadSheetConditionalFormattingRuleStyleBased*>(second);
@@ -726,6 +727,8 @@ TEST_F(XlsReaderObjectsTest, ConditionalFormatsOfOurWriterReadBack) {
   EXPECT_EQ(first->GetComparisonOperator(),
             SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoNotBetween);
   EXPECT_EQ(first->GetArea(), (Area{1, 1, 2, 4}));
+  EXPECT_EQ(first->Expression(), u"=1");
+  EXPECT_EQ(first->Expression2(), u"=10");
   const SpreadSheetCellStyleHandle* style = first->Style().Handle();
   EXPECT_TRUE(HasStyle(style->Font()->Style, FontStyle::fsBold));
   EXPECT_EQ(style->Brush()->BackgroundColor, 0x0000FFu);
@@ -734,6 +737,7 @@ TEST_F(XlsReaderObjectsTest, ConditionalFormatsOfOurWriterReadBack) {
   auto* second = dynamic_cast<SpreadSheetConditionalFormattingRuleExpression*>(read.GetRule(1));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(second), nullptr);
+  EXPECT_EQ(second->Expression(), u"=A7>0");
   EXPECT_EQ(second->Style().Handle()->Font()->Color, 0x00FF00u);
   EXPECT_FALSE(HasStyle(second->Style().Handle()->Font()->Style, FontStyle::fsBold));
   // The formulas, relative to the areas' top-left cell.
