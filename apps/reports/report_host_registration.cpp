@@ -26,7 +26,9 @@
 #include "reports/objects/cellular_text.h"
 #include "reports/objects/chart_view.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/ole_view.h"
 #include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
 #include "reports/prepared/preview_pages.h"
@@ -51,6 +53,8 @@ void RegisterReportHost() {
     report::RegisterCrossObjects();
     report::RegisterTableObjects();
     report::RegisterChartObject();
+    report::RegisterGaugeObjects();
+    report::RegisterOleObject();
     report::RegisterCellularText();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.

@@ -7,7 +7,9 @@
 
 #include "reports/foundation/variant_rules.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/ole_view.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
@@ -97,6 +99,49 @@ void AddCrossClasses(script::Script& s) {
   s.AddClass(DBCrossView::StaticClassInfo(), u"TrpCustomCrossView");
 }
 
+// The gauge model's classes and the gauge objects, each under its parent; the OLE
+// object with its container.
+void AddGaugeAndOleClasses(script::Script& s) {
+  s.AddEnum(u"TGaugeKind", u"gkHorizontal, gkVertical, gkCircle");
+  s.AddEnum(u"TGaugePointerKind", u"pkSegment, pkTriangle, pkDiamond, pkPentagon, pkBand");
+  s.AddClass(u"TGaugeCoordinateConverter", u"TObject");
+  s.AddClass(GaugeScaleTicks::StaticClassInfo(), u"TPersistent");
+  s.AddClass(GaugeMargin::StaticClassInfo(), u"TPersistent");
+  s.AddClass(GaugePointer::StaticClassInfo(), u"TPersistent");
+  s.AddClass(u"TSegmentPointer", u"TGaugePointer");
+  s.AddClass(u"TBasePolygonPointer", u"TGaugePointer");
+  for (const char16_t* polygon : {u"TTrianglePointer", u"TDiamondPointer", u"TPentagonPointer"})
+    s.AddClass(polygon, u"TBasePolygonPointer");
+  s.AddClass(u"TBandPointer", u"TGaugePointer");
+  s.AddClass(GaugeScale::StaticClassInfo(), u"TPersistent");
+  s.AddClass(BaseGauge::StaticClassInfo(), u"TPersistent");
+  s.AddClass(Gauge::StaticClassInfo(), u"TrpBaseGauge");
+  s.AddClass(IntervalGauge::StaticClassInfo(), u"TrpBaseGauge");
+  s.AddClass(BaseGaugeView::StaticClassInfo(), u"TrpView");
+  s.AddClass(GaugeView::StaticClassInfo(), u"TrpBaseGaugeView");
+  s.AddClass(IntervalGaugeView::StaticClassInfo(), u"TrpBaseGaugeView");
+
+  s.AddEnum(u"TrpSizeMode", u"fsmClip, fsmScale");
+  if (script::ClassVariable* c = s.AddClass(u"TOLEContainer", u"TPersistent"))
+    c->AddMethod(u"procedure CreateObjectFromFile(const Filename: String; Iconic: Boolean)",
+                 script::CallMethodEvent([](script::HostObject* o, const String&, const String&,
+                                            std::vector<core::Variant>& p) -> core::Variant {
+                   auto* container = dynamic_cast<OleContainer*>(o);
+                   if (!container) throw core::Exception(u"Invalid class typecast");
+                   container->CreateObjectFromFile(
+                       p.empty() ? String() : foundation::VarToText(p[0]),
+                       p.size() > 1 && foundation::VarToBool(p[1]));
+                   return core::Variant();
+                 }));
+  if (script::ClassVariable* c = s.AddClass(OleView::StaticClassInfo(), u"TrpView"))
+    c->AddProperty(u"OleContainer", u"TOleContainer",
+                   script::GetValueEvent([](script::HostObject* o, const String&, const String&) {
+                     auto* view = dynamic_cast<OleView*>(o);
+                     if (!view) throw core::Exception(u"Invalid class typecast");
+                     return script::ValueOfObject(&view->OleContainer());
+                   }));
+}
+
 class ReportObjectsModule : public script::RTTIModule {
  public:
   explicit ReportObjectsModule(script::Script& s) : RTTIModule(s) {
@@ -104,6 +149,7 @@ class ReportObjectsModule : public script::RTTIModule {
               u"gsHorizontal, gsVertical, gsElliptic, gsRectangle, gsVertCenter, gsHorizCenter");
     s.AddClass(GradientView::StaticClassInfo(), u"TrpView");
     AddCrossClasses(s);
+    AddGaugeAndOleClasses(s);
   }
 };
 

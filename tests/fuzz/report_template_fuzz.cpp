@@ -8,7 +8,9 @@
 #include "reports/objects/cellular_text.h"
 #include "reports/objects/chart_view.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/ole_view.h"
 #include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::report::RegisterCrossObjects();
   qv::report::RegisterTableObjects();
   qv::report::RegisterChartObject();
+  qv::report::RegisterGaugeObjects();
+  qv::report::RegisterOleObject();
   qv::report::RegisterCellularText();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Report scripts reaching a gradient object (its style enumeration and its published
-// colours and style) and a cross-tab (its matrix methods and cell functions).
+// colours and style), a cross-tab (its matrix methods and cell functions), a gauge's
+// nested settings and an OLE object's container.
 #include <gtest/gtest.h>
 
 #include "reports/bindings/object_classes.h"
@@ -7,7 +8,9 @@
 #include "reports/foundation/variant_rules.h"
 #include "reports/model/pages/page.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/ole_view.h"
 
 namespace qv::report::bindings {
 namespace {
@@ -62,6 +65,25 @@ TEST_F(GradientScriptFixture, ScriptsFillACrossTabAndSetItsCellFunctions) {
   EXPECT_EQ(foundation::VarToText(out.R), u"2 2");
   EXPECT_EQ(cross->GetCellFunctions(0), CrossFunction::cfMax);
   EXPECT_FALSE(cross->ClearBeforePrint);
+}
+
+TEST_F(GradientScriptFixture, ScriptsReachAGaugeAndAnOleContainer) {
+  auto* gauge = new GaugeView(view->Parent());
+  gauge->SetName(u"Gauge1");
+  auto* ole = new OleView(view->Parent());
+  ole->SetName(u"OLE1");
+  const Outcome out = RunReportScript(
+      *report,
+      "var r: Variant; begin Gauge1.Gauge.Kind := gkCircle; Gauge1.Gauge.CurrentValue := 70; "
+      "Gauge1.Gauge.MajorScale.Ticks.Length := 30; "
+      "r := FloatToStr(Gauge1.Gauge.CurrentValue) + ' ' + IntToStr(fsmScale) end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(foundation::VarToText(out.R), u"70 1");
+  EXPECT_EQ(gauge->Gauge().Kind(), GaugeKind::gkCircle);
+  EXPECT_EQ(gauge->Gauge().MajorScale().Ticks().Length(), 30);
+  const Outcome created = RunReportScript(
+      *report, "begin OLE1.OleContainer.CreateObjectFromFile('book.xls', False) end.");
+  EXPECT_NE(created.Error.find("not supported"), std::string::npos) << created.Error;
 }
 
 }  // namespace

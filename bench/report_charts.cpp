@@ -1,0 +1,98 @@
+// Charts and gauges: a series of 100,000 points filled from its value lists (split,
+// sorted, cut to the ten largest and the rest), the same chart drawn, and 100,000 draws
+// of a circular gauge.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "platform/graphics/canvas_image.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/objects/chart_view.h"
+#include "reports/objects/gauge_model.h"
+
+namespace {
+
+namespace rp = qv::report;
+
+struct BenchChart {
+  rp::Report report;
+  rp::ReportPage* page = new rp::ReportPage(&report);
+  rp::ChartView* chart = new rp::ChartView(page);
+  explicit BenchChart(int32_t points, rp::SeriesSortOrder sort, int32_t topN) {
+    chart->AddSeries(static_cast<int32_t>(rp::ChartSeriesKind::csBar));
+    rp::SeriesItem& item = *chart->SeriesData().GetSeries(0);
+    item.DataType = rp::SeriesDataType::dtFixedData;
+    qv::core::String labels, values;
+    for (int32_t i = 0; i < points; ++i) {
+      labels += u"p" + qv::core::IntToStr(i) + u";";
+      values += qv::core::IntToStr((i * 7919) % 100003) + u";";
+    }
+    item.Source[0] = labels;
+    item.Source[1] = values;
+    item.SortOrder = sort;
+    item.TopN = topN;
+    item.TopNCaption = u"Others";
+    chart->GetData();
+  }
+};
+
+void FillSeries(benchmark::State& state, rp::SeriesSortOrder sort, int32_t topN) {
+  const int32_t n = qv::bench::Scaled32(100'000);
+  BenchChart t(n, sort, topN);
+  for (auto _ : state) {
+    t.chart->SeriesData().GetSeries(0)->SortOrder = sort;
+    t.chart->FillSeries();
+    benchmark::DoNotOptimize(t.chart->Chart().Series(0)->Count());
+  }
+  state.counters["points"] = t.chart->Chart().Series(0)->Count();
+}
+void BM_FillSeries100000(benchmark::State& state) {
+  FillSeries(state, rp::SeriesSortOrder::soNone, 0);
+}
+void BM_FillSeries100000Sorted(benchmark::State& state) {
+  FillSeries(state, rp::SeriesSortOrder::soAscending, 0);
+}
+void BM_FillSeries100000Top11(benchmark::State& state) {
+  FillSeries(state, rp::SeriesSortOrder::soNone, 11);
+}
+BENCHMARK(BM_FillSeries100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSeries100000Sorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSeries100000Top11)->Unit(benchmark::kMillisecond);
+
+// The chart of 100,000 bars drawn on an 800 x 600 picture (its series filled each time).
+void BM_DrawChart100000(benchmark::State& state) {
+  BenchChart t(qv::bench::Scaled32(100'000), rp::SeriesSortOrder::soNone, 0);
+  t.chart->SetBounds(0, 0, 800, 600);
+  qv::platform::graphics::ImageCanvas canvas(800, 600);
+  for (auto _ : state) t.chart->Draw(canvas, 1, 1, 0, 0);
+}
+BENCHMARK(BM_DrawChart100000)->Unit(benchmark::kMillisecond);
+
+// A circular gauge with both scales and a triangle pointer drawn 100,000 times.
+void BM_GaugeDraws100000(benchmark::State& state) {
+  rp::Gauge gauge;
+  gauge.SetKind(rp::GaugeKind::gkCircle);
+  gauge.SetAngle(270);
+  gauge.SetXYScales(false, 1, 1);
+  qv::platform::graphics::ImageCanvas canvas(240, 160);
+  const int32_t draws = qv::bench::Scaled32(100'000);
+  for (auto _ : state)
+    for (int32_t i = 0; i < draws; ++i) {
+      gauge.SetCurrentValueField(i % 101);
+      gauge.Draw(canvas, {0, 0, 240, 160});
+    }
+  state.counters["draws"] = draws;
+}
+BENCHMARK(BM_GaugeDraws100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
