@@ -172,6 +172,11 @@ int32_t ChartSeries::AddErrorPoint(double x, double y, double z, double left, do
   return i;
 }
 
+void ChartSeries::SetPointColor(int32_t index, uint32_t color) {
+  if (index < 0 || index >= Count()) components::ThrowListError(components::kListIndexError, index);
+  points_[static_cast<size_t>(index)].Color = color;
+}
+
 void ChartSeries::Delete(int32_t index) {
   if (index < 0 || index >= Count()) components::ThrowListError(components::kListIndexError, index);
   points_.erase(points_.begin() + index);

@@ -1,6 +1,6 @@
-// A drawing-free chart model: a chart with its 3-D view, axes and walls settings and
-// its series, each a list of points (value, label, colour) with a title and an active
-// flag. Series carry the class name of their kind.
+// A drawing-free chart model: a chart with its 3-D view, axes and walls
+// settings and its series, each a list of points (value, label, colour) with a
+// title and an active flag. Series carry the class name of their kind.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +13,21 @@ namespace qv::platform::charts {
 
 using core::String;
 
-// What a series draws like: most kinds are plain series; bars have their own title
-// property for scripts, pies turn the chart's 3-D walls and axes off.
+// What a series draws like: most kinds are plain series; bars have their own
+// title property for scripts, pies turn the chart's 3-D walls and axes off.
 enum class SeriesFamily : uint8_t { Custom, Bar, Circled, FastLine, Other };
 
-// A point's colour when it has none of its own, and the colour with which whoever adds a
-// point lets the series choose.
+// A point's colour when it has none of its own, and the colour with which
+// whoever adds a point lets the series choose.
 inline constexpr uint32_t kNoPointColor = 0x1FFFFFFF;
 inline constexpr uint32_t kSeriesChoosesColor = 0x20000000;
 inline bool HasOwnColor(uint32_t color) {
   return color != kNoPointColor && color != kSeriesChoosesColor;
 }
 
-// One point. Value is its Y (a pie's slice, a gauge's value, a bar's height); the other
-// values are those of the add operation that made it, 0 where it has none.
+// One point. Value is its Y (a pie's slice, a gauge's value, a bar's height);
+// the other values are those of the add operation that made it, 0 where it has
+// none.
 struct ChartPoint {
   double Value = 0;
   String Label;
@@ -91,6 +92,8 @@ class ChartSeries : public components::Component {
                         uint32_t color);
   void Delete(int32_t index);
   void Clear() { points_.clear(); }
+  // Raises the list index error out of range.
+  void SetPointColor(int32_t index, uint32_t color);
 
   // Values read as dates (day serials) by those who fill the series.
   bool XDateTime = false, YDateTime = false, StartDateTime = false, EndDateTime = false;
@@ -116,6 +119,7 @@ class Chart : public components::Component {
   ChartSeries* AddSeries(std::unique_ptr<ChartSeries> series);
   void FreeAllSeries() { series_.clear(); }
 
+  bool View3D = true;
   bool Orthogonal = true;  // the 3-D view is orthogonal
   bool AxisVisible = true;
   bool View3DWalls = true;

@@ -1,5 +1,6 @@
 // Chart drawing: the layout (title, legend, axes, plot), then the series of the chart's
-// kind over it.
+// kind over it, each family as its own shapes: bars, lines, points, areas, pies, candles,
+// high-low lines, error bars, bubbles and Gantt bars.
 #include "platform/charts/chart_draw.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ void Bar3D(pg::Canvas& canvas, const core::Rect& r, int32_t d, uint32_t color) {
               Darker(color, 0.65), Darker(color, 0.5));
 }
 
-void DrawPie(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s,
+void DrawPie(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s, int32_t seriesIndex,
              const ChartDrawOptions& o) {
   double total = 0;
   for (int32_t i = 0; i < s.Count(); ++i) total += std::max(0.0, s.Point(i).Value);
@@ -134,6 +135,7 @@ void DrawPie(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s,
       const double b = a + 2 * kChartPi * v / total;
       const uint32_t c = ColorOf(s.Point(i), i);
       FillPolygon(canvas, wedge(a, b, layer), layer ? Darker(c, 0.6) : c, Darker(c, 0.5));
+      if (!layer && o.Hits) o.Hits->push_back({seriesIndex, i, {}, wedge(a, b, 0)});
       if (!layer && o.Marks) {
         const double m = (a + b) / 2;
         const String t = ValueText(v);
@@ -150,15 +152,73 @@ void DrawPie(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s,
 }  // namespace
 
 SeriesKind SeriesKindOfClass(core::StringView className) {
+  using K = SeriesKind;
   static const struct {
     const char16_t* Name;
     SeriesKind Kind;
-  } kinds[] = {{u"TBarSeries", SeriesKind::Bar},     {u"TLineSeries", SeriesKind::Line},
-               {u"TPointSeries", SeriesKind::Point}, {u"TAreaSeries", SeriesKind::Area},
-               {u"TPieSeries", SeriesKind::Pie},     {u"THorizBarSeries", SeriesKind::HorizBar}};
+  } kinds[] = {{u"TBarSeries", K::Bar},
+               {u"TLineSeries", K::Line},
+               {u"TPointSeries", K::Point},
+               {u"TAreaSeries", K::Area},
+               {u"TPieSeries", K::Pie},
+               {u"THorizBarSeries", K::HorizBar},
+               {u"TDonutSeries", K::Pie},
+               {u"TFastLineSeries", K::Line},
+               {u"THorizLineSeries", K::Line},
+               {u"TBezierSeries", K::Line},
+               {u"TPolarSeries", K::Line},
+               {u"TRadarSeries", K::Line},
+               {u"TSmithSeries", K::Line},
+               {u"THorizAreaSeries", K::Area},
+               {u"TPoint3DSeries", K::Point},
+               {u"TDeltaPointSeries", K::Point},
+               {u"TImagePointSeries", K::Point},
+               {u"TMyPointSeries", K::Point},
+               {u"TArrowSeries", K::Point},
+               {u"TCandleSeries", K::Candle},
+               {u"TBigCandleSeries", K::Candle},
+               {u"TPointFigureSeries", K::Candle},
+               {u"TEquiVolumeSeries", K::Candle},
+               {u"TDarvasSeries", K::Candle},
+               {u"THighLowSeries", K::HighLow},
+               {u"THighLowLineSeries", K::HighLow},
+               {u"TErrorBarSeries", K::ErrorBar},
+               {u"TErrorSeries", K::ErrorBar},
+               {u"TErrorPointSeries", K::ErrorBar},
+               {u"TBubbleSeries", K::Bubble},
+               {u"TBubble3DSeries", K::Bubble},
+               {u"TTernarySeries", K::Bubble},
+               {u"TGanttSeries", K::Gantt}};
   for (const auto& k : kinds)
     if (core::AsciiEqualsIgnoreCase(className, k.Name)) return k.Kind;
   return SeriesKind::Bar;
+}
+
+bool ChartHitAt(const std::vector<ChartHit>& hits, core::Point at, int32_t& series,
+                int32_t& index) {
+  const auto inside = [&at](const ChartHit& h) {
+    if (h.Shape.empty())
+      return at.X >= h.Box.Left && at.X < h.Box.Right && at.Y >= h.Box.Top && at.Y < h.Box.Bottom;
+    // Even-odd crossings of a ray to the right.
+    bool in = false;
+    for (size_t i = 0, j = h.Shape.size() - 1; i < h.Shape.size(); j = i++) {
+      const core::Point& a = h.Shape[i];
+      const core::Point& b = h.Shape[j];
+      if ((a.Y > at.Y) != (b.Y > at.Y) &&
+          at.X < a.X + static_cast<double>(b.X - a.X) * (at.Y - a.Y) / (b.Y - a.Y))
+        in = !in;
+    }
+    return in;
+  };
+  // The highest series wins; within it, its first point under the pointer.
+  int32_t best = -1;
+  for (const ChartHit& h : hits)
+    if (h.Series > best && inside(h)) {
+      best = h.Series;
+      series = h.Series;
+      index = h.Index;
+    }
+  return best >= 0;
 }
 
 uint32_t DefaultSeriesColor(int32_t index) {
@@ -179,8 +239,12 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
   FillBox(canvas, rect, o.BackColor);
 
   std::vector<const ChartSeries*> active;
+  std::vector<int32_t> activeIndex;  // the chart's index of each active series
   for (int32_t i = 0; i < chart.SeriesCount(); ++i)
-    if (chart.Series(i)->Active()) active.push_back(chart.Series(i));
+    if (chart.Series(i)->Active()) {
+      active.push_back(chart.Series(i));
+      activeIndex.push_back(i);
+    }
   const SeriesKind kind =
       active.empty() ? SeriesKind::Bar : SeriesKindOfClass(active.front()->ClassName());
   const int32_t lineHeight = canvas.TextExtent(u"Ag").Height;
@@ -222,7 +286,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     return;
   }
   if (kind == SeriesKind::Pie) {
-    DrawPie(canvas, area, *active.front(), o);
+    DrawPie(canvas, area, *active.front(), activeIndex.front(), o);
     canvas.RestoreClip();
     canvas.SetPen(savedPen);
     canvas.SetBrush(savedBrush);
@@ -245,22 +309,50 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     return t > 0 ? 100 * v / t : 0;
   };
   Plot p;
-  p.Horizontal = kind == SeriesKind::HorizBar;
-  p.Min = 0;
-  p.Max = 0;
+  p.Horizontal = kind == SeriesKind::HorizBar || kind == SeriesKind::Gantt;
+  // Families that float need not reach down to 0: dates, prices, positions.
+  const bool floating = kind == SeriesKind::Candle || kind == SeriesKind::HighLow ||
+                        kind == SeriesKind::Bubble || kind == SeriesKind::Gantt;
+  bool anyValue = false;
+  const auto widen = [&p, &anyValue](double lo, double hi) {
+    if (!anyValue) {
+      p.Min = lo;
+      p.Max = hi;
+      anyValue = true;
+    }
+    p.Min = std::min(p.Min, lo);
+    p.Max = std::max(p.Max, hi);
+  };
+  if (!floating) widen(0, 0);
   for (int32_t c = 0; c < categories; ++c) {
     double up = 0, down = 0;
     for (const ChartSeries* s : active) {
+      if (c >= s->Count() || s->Point(c).Null) continue;
+      const ChartPoint& pt = s->Point(c);
       const double v = valueOf(*s, c);
-      if (stacked) {
-        (v >= 0 ? up : down) += v;
-      } else {
-        p.Max = std::max(p.Max, v);
-        p.Min = std::min(p.Min, v);
+      switch (SeriesKindOfClass(s->ClassName())) {
+        case SeriesKind::Candle:
+        case SeriesKind::HighLow:
+          widen(std::min(pt.Low, pt.High), std::max(pt.Low, pt.High));
+          continue;
+        case SeriesKind::ErrorBar:
+          widen(v - pt.BottomError, v + pt.TopError);
+          continue;
+        case SeriesKind::Bubble:
+          widen(v - std::fabs(pt.Radius), v + std::fabs(pt.Radius));
+          continue;
+        case SeriesKind::Gantt:
+          widen(std::min(pt.Start, pt.End), std::max(pt.Start, pt.End));
+          continue;
+        default:
+          break;
       }
+      if (stacked)
+        (v >= 0 ? up : down) += v;
+      else
+        widen(v, v);
     }
-    p.Max = std::max(p.Max, up);
-    p.Min = std::min(p.Min, down);
+    if (stacked) widen(down, up);
   }
   const double step = NiceStep(p.Max - p.Min);
   p.Max = std::ceil(p.Max / step) * step;
@@ -355,7 +447,46 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
       const int32_t v0 = p.ValueToPixel(from), v1 = p.ValueToPixel(from + v);
       const uint32_t pointColor = HasOwnColor(s.Point(c).Color) ? s.Point(c).Color : color;
       int32_t markAt = slotAt(c, 0.5);
-      if (k == SeriesKind::Bar || k == SeriesKind::HorizBar) {
+      const ChartPoint& pt = s.Point(c);
+      const int32_t seriesIndex = activeIndex[static_cast<size_t>(i)];
+      const auto hit = [&](const core::Rect& box) {
+        if (o.Hits) o.Hits->push_back({seriesIndex, c, box, {}});
+      };
+      if (pt.Null) continue;
+      if (k == SeriesKind::Candle || k == SeriesKind::HighLow) {
+        // The range from low to high, and for a candle the body from open to close.
+        const int32_t x = slotAt(c, 0.5), yHigh = p.ValueToPixel(pt.High);
+        const int32_t yLow = p.ValueToPixel(pt.Low);
+        const int32_t half = std::max(1, (slotAt(c, 0.9) - slotAt(c, 0.1)) * 3 / 10);
+        Outline(canvas, k == SeriesKind::Candle ? Darker(pointColor, 0.5) : pointColor,
+                k == SeriesKind::Candle ? 1 : 2);
+        canvas.Line(x, yHigh, x, yLow);
+        if (k == SeriesKind::Candle) {
+          const int32_t yOpen = p.ValueToPixel(pt.Open), yClose = p.ValueToPixel(pt.Close);
+          const core::Rect body{x - half, std::min(yOpen, yClose), x + half + 1,
+                                std::max(yOpen, yClose) + 1};
+          FillBox(canvas, body, pt.Close >= pt.Open ? pointColor : Darker(pointColor, 0.6));
+        }
+        hit({x - half, std::min(yHigh, yLow), x + half + 1, std::max(yHigh, yLow) + 1});
+        continue;
+      }
+      if (k == SeriesKind::Bubble) {
+        const int32_t x = slotAt(c, 0.5), y = v1;
+        const int32_t r = std::max(1, std::abs(p.ValueToPixel(v + std::fabs(pt.Radius)) - v1));
+        canvas.SetBrush({pointColor, pg::BrushStyle::Solid});
+        Outline(canvas, Darker(pointColor, 0.6));
+        canvas.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+        hit({x - r, y - r, x + r + 1, y + r + 1});
+        continue;
+      }
+      if (k == SeriesKind::Gantt) {
+        const core::Rect box = BoxOf(p, slotAt(c, 0.2), slotAt(c, 0.8), p.ValueToPixel(pt.Start),
+                                     p.ValueToPixel(pt.End) + 1);
+        Bar3D(canvas, box, d, pointColor);
+        hit(box);
+        continue;
+      }
+      if (k == SeriesKind::Bar || k == SeriesKind::HorizBar || k == SeriesKind::ErrorBar) {
         int32_t a = slotAt(c, 0.1), b = slotAt(c, 0.9);
         if (!stacked && o.Stack != StackMode::None && n > 1) {
           const int32_t width = b - a;
@@ -366,10 +497,23 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
         if (box.Width() == 0) box.Right = box.Left + 1;
         if (box.Height() == 0) box.Bottom = box.Top + 1;
         Bar3D(canvas, box, d, pointColor);
+        hit(box);
         markAt = (a + b) / 2;
+        if (k == SeriesKind::ErrorBar) {
+          // The whisker from the value less its bottom error to it plus its top error.
+          const int32_t top = p.ValueToPixel(from + v + pt.TopError);
+          const int32_t bottom = p.ValueToPixel(from + v - pt.BottomError);
+          const int32_t capHalf = std::max(1, (b - a) / 4);
+          Outline(canvas, Darker(pointColor, 0.4));
+          canvas.Line(markAt, top, markAt, bottom);
+          canvas.Line(markAt - capHalf, top, markAt + capHalf + 1, top);
+          canvas.Line(markAt - capHalf, bottom, markAt + capHalf + 1, bottom);
+        }
       } else {
         const int32_t at = slotAt(c, 0.5);
         line.push_back(p.Horizontal ? core::Point{v1, at} : core::Point{at, v1});
+        const core::Point& spot = line.back();
+        hit({spot.X - 4, spot.Y - 4, spot.X + 5, spot.Y + 5});
       }
       if (o.Marks) {
         const String t = ValueText(s.Point(c).Value);

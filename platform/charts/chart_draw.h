@@ -1,9 +1,10 @@
-// Drawing a chart model on a canvas: bars (upright and horizontal), lines, points, areas
-// and pies, with stacking, value marks, a title, a legend, value and category axes and a
-// 3-D view given by a depth.
+// Drawing a chart model on a canvas: bars (upright and horizontal), lines,
+// points, areas and pies, with stacking, value marks, a title, a legend, value
+// and category axes and a 3-D view given by a depth.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/strings.h"
@@ -15,14 +16,35 @@ class Canvas;
 
 namespace qv::platform::charts {
 
-enum class SeriesKind : uint8_t { Bar, Line, Point, Area, Pie, HorizBar };
-// The kind of a series class ("TBarSeries", "TLineSeries", "TPointSeries", "TAreaSeries",
-// "TPieSeries", "THorizBarSeries"); bars for any other class.
+enum class SeriesKind : uint8_t {
+  Bar,
+  Line,
+  Point,
+  Area,
+  Pie,
+  HorizBar,
+  Candle,    // open, high, low and close
+  HighLow,   // a line from low to high
+  ErrorBar,  // a bar with its errors above and below
+  Bubble,    // a circle of its radius
+  Gantt      // a bar from start to end along the value axis
+};
+// The family a series class draws as: bars, lines, points, areas, pies, horizontal bars,
+// candles, high-low lines, error bars, bubbles and Gantt bars for their classes, the
+// nearest family for the other kinds, bars for any class not known.
 SeriesKind SeriesKindOfClass(core::StringView className);
 
-// Side: the series of a category next to each other; Stacked: on top of each other;
-// Stacked100: stacked to the share of the category's total.
+// Side: the series of a category next to each other; Stacked: on top of each
+// other; Stacked100: stacked to the share of the category's total.
 enum class StackMode : uint8_t { None, Side, Stacked, Stacked100 };
+
+// Where a drawn point lies: its series (the chart's index) and index, and its
+// box, or for a pie's slice the outline.
+struct ChartHit {
+  int32_t Series = -1, Index = -1;
+  core::Rect Box{};
+  std::vector<core::Point> Shape;
+};
 
 struct ChartDrawOptions {
   String Title;
@@ -32,12 +54,19 @@ struct ChartDrawOptions {
   bool View3D = false;
   int32_t Depth3DPercent = 15;  // the 3-D depth as a share of the plot's smaller side
   uint32_t BackColor = 0xFFFFFF;
+  // When given, receives where each point was drawn.
+  std::vector<ChartHit>* Hits = nullptr;
 };
+
+// The point under (x, y) of the hits of a draw: the last series' first, so that
+// what is drawn on top wins; false when none is there.
+bool ChartHitAt(const std::vector<ChartHit>& hits, core::Point at, int32_t& series, int32_t& index);
 
 // The colour of series (or pie slice) `index` when it has none of its own.
 uint32_t DefaultSeriesColor(int32_t index);
 
-// Draws the chart's active series into `rect`; a pie draws the first active series alone.
+// Draws the chart's active series into `rect`; a pie draws the first active
+// series alone.
 void DrawChart(graphics::Canvas& canvas, const core::Rect& rect, const Chart& chart,
                const ChartDrawOptions& options);
 

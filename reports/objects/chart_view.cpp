@@ -1,5 +1,6 @@
-// The chart object: series items and their value lists, collecting them while the report
-// runs, filling the chart's series from them, drawing and post-processing.
+// The chart object: series items and their value lists, collecting them while
+// the report runs, filling the chart's series from them, drawing and
+// post-processing.
 #include "reports/objects/chart_view.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ const bool kChartMessages = [] {
   return true;
 }();
 
-// The process-wide lock of the chart objects: charts are made and freed under it.
+// The process-wide lock of the chart objects: charts are made and freed under
+// it.
 std::recursive_mutex& ChartObjectsLock() {
   static std::recursive_mutex lock;
   return lock;
@@ -59,8 +61,8 @@ const pc::EnumInfo& SeriesXTypeInfo() {
   return info;
 }
 
-// A value list split at every ";": nothing for an empty text, an empty entry between two
-// separators in a row, none after a final one.
+// A value list split at every ";": nothing for an empty text, an empty entry
+// between two separators in a row, none after a final one.
 void SplitValueList(StringView text, std::vector<String>& out) {
   out.clear();
   size_t start = 0;
@@ -79,9 +81,9 @@ double SortNumber(const String& text) {
   return foundation::IsFloat(text) ? static_cast<double>(foundation::TextToFloat(text)) : 0;
 }
 
-// The text a collected value gives: source 1 always its text; the others by rule A
-// (datasets: nulls "0" unless ignored, dates with their milliseconds) or rule B (bands:
-// nulls "0" only when ignored).
+// The text a collected value gives: source 1 always its text; the others by
+// rule A (datasets: nulls "0" unless ignored, dates with their milliseconds) or
+// rule B (bands: nulls "0" only when ignored).
 String CollectedText(const core::Variant& v, int32_t n, bool dataset, bool ignoreNulls) {
   if (n == 0) return v.IsNull() || v.IsEmpty() ? String() : foundation::VarToText(v);
   if (v.IsNull() || v.IsEmpty()) return (ignoreNulls != dataset) ? u"0" : String();
@@ -214,9 +216,11 @@ void SeriesItem::SortWorkLists() {
       continue;
     }
     if (list.empty()) continue;
-    // A shorter list takes the selection sort's moves where it has the entry moved: the
-    // entry found at step i sits at i plus the unplaced entries before it.
-    std::vector<int32_t> tree(count + 1, 0);  // unplaced original positions, Fenwick
+    // A shorter list takes the selection sort's moves where it has the entry
+    // moved: the entry found at step i sits at i plus the unplaced entries
+    // before it.
+    std::vector<int32_t> tree(count + 1,
+                              0);  // unplaced original positions, Fenwick
     const auto add = [&tree, count](size_t at, int32_t d) {
       for (size_t k = at + 1; k <= count; k += k & (~k + 1)) tree[k] += d;
     };
@@ -298,6 +302,7 @@ const ClassInfo& ChartView::StaticClassInfo() {
 
 ChartView::ChartView(pc::Component* owner)
     : View(owner), seriesData_(std::make_unique<report::SeriesData>(this)) {
+  SetEditable(EditableRights{EditableRight::AllowInPreview});
   CreateChart();
 }
 
@@ -440,9 +445,109 @@ void ChartView::Draw(platform::graphics::Canvas& canvas, long double scaleX, lon
     FillSeries();
   ch::ChartDrawOptions options;
   options.View3D = !chart_->Orthogonal;
+  hits_.clear();
+  options.Hits = &hits_;
   const core::Rect box = PixelRect();
   if (box.Right > box.Left && box.Bottom > box.Top) ch::DrawChart(canvas, box, *chart_, options);
   if (!IsDrawingToMetafile()) RenderFrame();
+}
+
+// ---- the preview
+
+bool ChartView::RestoreHighlight() {
+  if (HighlightIndex == -1) return false;
+  if (seriesIndex_ >= 0 && seriesIndex_ < chart_->SeriesCount()) {
+    ch::ChartSeries& s = *chart_->Series(seriesIndex_);
+    if (HighlightIndex < s.Count()) s.SetPointColor(HighlightIndex, savedColor_);
+  }
+  HighlightIndex = seriesIndex_ = -1;
+  return true;
+}
+
+void ChartView::ClearClickedValues() {
+  for (String& v : ClickedVal) v.clear();
+  ClickedSeriesName.clear();
+  ClickedSeriesIndex = -1;
+}
+
+void ChartView::DoMouseEnter(Component* previousObject, InteractiveEventsParams& p) {
+  View::DoMouseEnter(previousObject, p);
+  lockFillSeries_ = seriesFilled_;
+}
+
+void ChartView::DoMouseLeave(Component* nextObject, InteractiveEventsParams& p) {
+  View::DoMouseLeave(nextObject, p);
+  RestoreHighlight();
+  lockFillSeries_ = false;
+  mouseDown_ = false;
+}
+
+bool ChartView::DoMouseDown(int32_t x, int32_t y, MouseButton button, ShiftState shift,
+                            InteractiveEventsParams& p) {
+  const bool handled = View::DoMouseDown(x, y, button, shift, p);
+  if (p.EventSender != EventSenderKind::Preview) return handled;
+  mouseDown_ = true;
+  mouseOffsetX_ = x;
+  mouseOffsetY_ = y;
+  return chart_->View3D;
+}
+
+void ChartView::DoMouseMove(int32_t x, int32_t y, ShiftState shift, InteractiveEventsParams& p) {
+  View::DoMouseMove(x, y, shift, p);
+  if (chart_->SeriesCount() == 0 || p.EventSender != EventSenderKind::Preview) return;
+  // The pointer in the pixels of the last draw.
+  const core::Rect box = PixelRect();
+  const core::Point at{static_cast<int32_t>(std::nearbyint(x - AbsLeft() * ScaleX())) + box.Left,
+                       static_cast<int32_t>(std::nearbyint(y - AbsTop() * ScaleY())) + box.Top};
+  int32_t series = -1, index = -1;
+  const bool hit = ch::ChartHitAt(hits_, at, series, index);
+  // Over the highlighted point nothing changes.
+  if (hit && series == seriesIndex_ && index == HighlightIndex) return;
+  if (RestoreHighlight()) p.Refresh = true;
+  const bool linked = !GetHyperlink().Value.empty();
+  if (!hit) {
+    ClearClickedValues();
+  } else {
+    ch::ChartSeries& s = *chart_->Series(series);
+    seriesIndex_ = series;
+    HighlightIndex = index;
+    savedColor_ = s.Point(index).Color;
+    if (linked) s.SetPointColor(index, HighlightColor);
+    ClickedSeriesName = s.Title();
+    ClickedSeriesIndex = series;
+    if (series < seriesData_->Count()) {
+      const SeriesItem& item = *seriesData_->GetSeries(series);
+      for (int32_t n = 0; n < kSeriesValueLists; ++n)
+        if (index < static_cast<int32_t>(item.WorkList(n).size()))
+          ClickedVal[n] = item.WorkList(n)[static_cast<size_t>(index)];
+    }
+    p.Refresh = linked;
+  }
+  if (mouseDown_ && chart_->View3D) {
+    chart_->Orthogonal = false;
+    chart_->Rotation =
+        static_cast<int32_t>(std::lround(chart_->Rotation - (x - mouseOffsetX_) / 10.0)) % 360;
+    chart_->Elevation =
+        static_cast<int32_t>(std::lround(chart_->Elevation - (y - mouseOffsetY_) / 10.0)) % 360;
+    p.Refresh = true;
+  }
+}
+
+void ChartView::DoMouseUp(int32_t x, int32_t y, MouseButton button, ShiftState shift,
+                          InteractiveEventsParams& p) {
+  View::DoMouseUp(x, y, button, shift, p);
+  mouseDown_ = false;
+  p.Modified = true;
+}
+
+bool ChartView::DoMouseWheel(ShiftState shift, int32_t wheelDelta, core::Point mousePos,
+                             InteractiveEventsParams& p) {
+  const bool handled = View::DoMouseWheel(shift, wheelDelta, mousePos, p);
+  if (!mouseDown_) return handled;
+  chart_->Orthogonal = false;
+  chart_->Zoom = static_cast<int32_t>(std::lround(chart_->Zoom - wheelDelta / 10.0)) % 360;
+  p.Refresh = true;
+  return true;
 }
 
 // ---- post-processing
@@ -498,6 +603,7 @@ void WriteChartStream(const ch::Chart& chart, core::Stream& stream) {
     w.WritePropName(name);
     w.WriteInteger(v);
   };
+  flag(u"View3D", chart.View3D);
   flag(u"Orthogonal", chart.Orthogonal);
   flag(u"AxisVisible", chart.AxisVisible);
   flag(u"View3DWalls", chart.View3DWalls);
@@ -532,7 +638,9 @@ void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
   r.ReadListBegin();
   while (!r.EndOfList()) {
     const String name = r.ReadStr();
-    if (name == u"Orthogonal") {
+    if (name == u"View3D") {
+      chart.View3D = r.ReadBoolean();
+    } else if (name == u"Orthogonal") {
       chart.Orthogonal = r.ReadBoolean();
     } else if (name == u"AxisVisible") {
       chart.AxisVisible = r.ReadBoolean();
