@@ -343,3 +343,32 @@ TEST(Annotations, WidgetsAreRebuiltWhileTheFormAsksForAppearances) {
 
 }  // namespace
 }  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+TEST(Annotations, CharacteristicsReportTheirChangesToTheField) {
+  SubtypeRun run;
+  LoadSubtype(run, "<< /Subtype /Widget /Rect [0 0 10 10] /MK << /CA (8) >> >>");
+  auto* widget = SubtypeAs<PDFWidgetAnnotation>(run);
+  PDFWidgetAppearanceCharacteristics* mk = widget->AppearanceCharacteristics();
+  int changes = 0;
+  mk->OnChanged = [&] { ++changes; };
+  mk->SetCaption(u"8");  // unchanged: no report
+  EXPECT_EQ(changes, 0);
+  mk->SetButtonCaption(PDFButtonStyle::bfsStar);
+  mk->SetRotationAngle(90);
+  EXPECT_EQ(changes, 2);
+  // Five values assigned at once make one report.
+  mk->IconFit()->AssignParameters(
+      {true, 0.25, PDFIconScalingCircumstances::iscNever, PDFIconScalingType::istAnamorphic, 0.75});
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(mk->IconFit()->VerticalPosition(), 0.75f);
+  // Asked for through the widget, the characteristics tell its field (none here) instead.
+  widget->SetButtonStyle(PDFButtonStyle::bfsCheck);
+  EXPECT_EQ(widget->ButtonStyle(), PDFButtonStyle::bfsCheck);
+  EXPECT_EQ(changes, 3);
+}
+
+}  // namespace
+}  // namespace qv::pdf
