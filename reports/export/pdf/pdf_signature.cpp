@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/stream.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/widget.h"
 #include "reports/export/pdf/certificates.h"
@@ -223,15 +224,31 @@ void PDFExport::ReportSignatureFailure(const PDFSignature& signature, const PDFS
   }
   const core::String message =
       StatusText(signature.Status()) + u"\r\n\r\n" + signature.DebugLog().Text();
-  if (afterWriting) {
-    platform::ui::MessageDlg(message, platform::ui::MsgDlgType::Error,
-                             {platform::ui::MsgDlgBtn::OK});
+  // Cancel or Ignore (OK once the file is written), and a button that saves the log and
+  // asks again.
+  namespace ui = platform::ui;
+  for (;;) {
+    const ui::MsgDlgButtons buttons =
+        afterWriting
+            ? ui::MsgDlgButtons{ui::MsgDlgBtn::OK, ui::MsgDlgBtn::Retry}
+            : ui::MsgDlgButtons{ui::MsgDlgBtn::Cancel, ui::MsgDlgBtn::Retry, ui::MsgDlgBtn::Ignore};
+    const std::vector<core::String> captions =
+        afterWriting ? std::vector<core::String>{u"OK", u"Save log..."}
+                     : std::vector<core::String>{u"Cancel", u"Save log...", u"Ignore"};
+    const int answer = ui::MessageDlg(message, ui::MsgDlgType::Error, buttons, captions);
+    if (answer == ui::ModalResult::Retry) {
+      ui::SaveDialogRequest request;
+      request.Title = u"Save log";
+      request.Filter = u"Text files (*.txt)|*.txt";
+      request.DefaultExt = u".txt";
+      request.FileName = u"RPLog.txt";
+      core::String fileName;
+      if (ui::ExecuteSaveDialog(request, fileName)) signature.DebugLog().Save(fileName);
+      continue;
+    }
+    if (!afterWriting && answer != ui::ModalResult::Ignore) signing_->Terminated = true;
     return;
   }
-  const int answer =
-      platform::ui::MessageDlg(message, platform::ui::MsgDlgType::Error,
-                               {platform::ui::MsgDlgBtn::Cancel, platform::ui::MsgDlgBtn::Ignore});
-  if (answer != platform::ui::ModalResult::Ignore) signing_->Terminated = true;
 }
 
 void PDFExport::ExportSignatureView(DigitalSignatureView& view) {

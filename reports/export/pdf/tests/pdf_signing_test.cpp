@@ -10,6 +10,9 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/widget.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_signature.h"
@@ -219,6 +222,48 @@ TEST_F(SignedReport, EntriesFromTheReportAndRepeatedNames) {
   ASSERT_TRUE(std::regex_search(pdf, drawn, std::regex("/Im[0-9]+ Do")));
   EXPECT_EQ(Occurrences(pdf, drawn.str()), 2) << drawn.str();
   CheckWithPeers(1);
+}
+
+// Answers the signature error dialog: first "Save log...", then Ignore; saves to one path.
+class SignatureErrorAnswers : public platform::ui::MessageDialogPresenter,
+                              public platform::ui::FileDialogPresenter {
+ public:
+  int Present(const platform::ui::MessageDialogRequest& request) override {
+    Captions.clear();
+    for (const auto& b : request.buttons) Captions.push_back(b.caption);
+    return ++asked_ == 1 ? platform::ui::ModalResult::Retry : platform::ui::ModalResult::Ignore;
+  }
+  core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
+  platform::ui::SaveDialogAnswer PresentSave(
+      const platform::ui::SaveDialogRequest& request) override {
+    Proposed = request.FileName;
+    return {SavePath, 1};
+  }
+  core::String SavePath, Proposed;
+  std::vector<core::String> Captions;
+
+ private:
+  int asked_ = 0;
+};
+
+TEST_F(SignedReport, ErrorDialogSavesTheLogAndIgnores) {
+  SignatureErrorAnswers answers;
+  answers.SavePath = core::U16(folder_ + "/log.txt");
+  platform::ui::MessageDialogPresenter* oldMessages =
+      platform::ui::SetMessageDialogPresenter(&answers);
+  platform::ui::FileDialogPresenter* oldFiles = platform::ui::SetFileDialogPresenter(&answers);
+  exporter_.DigitalSignCertificatePassword = u"wrong";
+  AddSignature(u"Signature1", PDFSignatureKind::skInvisible);
+  const std::string pdf = Export();
+  platform::ui::SetMessageDialogPresenter(oldMessages);
+  platform::ui::SetFileDialogPresenter(oldFiles);
+  EXPECT_EQ(answers.Proposed, u"RPLog.txt");
+  EXPECT_EQ(answers.Captions, (std::vector<core::String>{u"Cancel", u"Save log...", u"Ignore"}));
+  const std::vector<uint8_t> bytes = core::ReadFileBytes(answers.SavePath);
+  const std::string saved(bytes.begin(), bytes.end());
+  EXPECT_NE(saved.find("Wrong password"), std::string::npos) << saved;
+  EXPECT_FALSE(exporter_.Failed());
+  EXPECT_EQ(pdf.find("/FT /Sig"), std::string::npos);  // ignored: no signature at all
 }
 
 TEST_F(SignedReport, VisibleSignatureUnderPdfA) {
