@@ -442,6 +442,13 @@ const core::String& PDFCustomAnnotation::AppearanceName() {
   return appearanceName_;
 }
 
+void PDFCustomAnnotation::SetAppearanceName(core::StringView name) {
+  EnsureResolved();
+  if (name == appearanceName_) return;
+  appearanceName_ = core::String(name);
+  LayoutChanged();
+}
+
 const core::String& PDFCustomAnnotation::Contents() {
   EnsureResolved();
   return contents_;

@@ -247,6 +247,7 @@ class PDFCustomAnnotation : public PDFObject {
   uint16_t Flags();
   // "AS", the state the appearance shows.
   const core::String& AppearanceName();
+  void SetAppearanceName(core::StringView name);
   const core::String& Contents();
   // "NM".
   const core::String& Name();

@@ -173,6 +173,14 @@ void PDFInteractiveFormCustomFieldEditValue::AssignValue(core::StringView text) 
   NotifyChanged();
 }
 
+void PDFInteractiveFormCustomFieldEditValue::SetReadLists(std::vector<core::String> defaultValue,
+                                                          const std::vector<core::String>& value) {
+  defaultValue_ = std::move(defaultValue);
+  ClearValues();
+  for (const core::String& line : value) AddValue(line);
+  modified_ = false;
+}
+
 bool PDFInteractiveFormCustomFieldEditValue::DoChanging(const core::String& newText,
                                                         const core::String& currentText) {
   bool accept = true;
@@ -436,6 +444,7 @@ void PDFInteractiveFormField::Load(PDFBase* object) {
     resources_ = form_ && form_->Resources() ? Ref<PDFResources>(form_->Resources())
                                              : MakeRef<PDFResources>(Parent());
     appearanceCommands_ = ParseAppearanceCommands(*dictionary_, resources_.get(), repository);
+    ReadAfterKids(*dictionary_);
   });
   if (repository && Number() > 0) {
     repository->RegisterModelObject(Number(), this);
@@ -760,7 +769,7 @@ void PDFInteractiveFormField::Write(PDFWriterHelper& helper, PDFWriterDictionary
     if (editValue_->Modified() &&
         (key == editValue_->GetValueKey() || key == editValue_->GetDefaultValueKey()))
       continue;
-    if (key == u"Ff" && flagsSet_) continue;
+    if ((key == u"Ff" && flagsSet_) || IsFieldKey(key)) continue;
     PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
                                         {key.c_str()});
   }

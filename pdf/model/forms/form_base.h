@@ -89,12 +89,14 @@ class PDFInteractiveFormCustomFieldEditValue : public PDFObject {
   bool CanEdit() const { return ignoreReadOnly_ || !readOnly_; }
   // Whether the value or its default was set since it was read.
   bool Modified() const { return modified_; }
+  // The lists as read from a file: no events, not marked modified.
+  void SetReadLists(std::vector<core::String> defaultValue, const std::vector<core::String>& value);
 
   virtual core::String GetDefaultValueKey() const { return u"DV"; }
   virtual core::String GetValueKey() const { return u"V"; }
   // The value and its default: nothing for an empty list, one string for one line unless
   // multi-select, else an array of strings.
-  void WriteValues(PDFWriterDictionary& dictionary) const;
+  virtual void WriteValues(PDFWriterDictionary& dictionary) const;
 
   std::function<void(PDFInteractiveFormCustomFieldEditValue&)> OnChanged;
   PDFInteractiveFormFieldEditValueChangingEvent OnChanging;
@@ -107,6 +109,7 @@ class PDFInteractiveFormCustomFieldEditValue : public PDFObject {
   virtual void ClearValues() { value_.clear(); }
   virtual void Sort() {}
   void AssignValue(core::StringView text);
+  void SetModified() { modified_ = true; }
   bool DoChanging(const core::String& newText, const core::String& currentText);
   void NotifyChanged();
 
@@ -278,9 +281,9 @@ class PDFInteractiveFormField : public PDFObject {
 
   // Value changes go to the edit-value provider and are reported once the field is not
   // locked (EndUpdate reports what a batch changed).
-  void SetEditValue(core::StringView text);
-  void SetExportEditValue(core::StringView text);
-  void ResetEditValue();
+  virtual void SetEditValue(core::StringView text);
+  virtual void SetExportEditValue(core::StringView text);
+  virtual void ResetEditValue();
   void ClearEditValue();
   void EndUpdate();
 
@@ -314,6 +317,19 @@ class PDFInteractiveFormField : public PDFObject {
   virtual bool UseDefaultAppearance() const { return true; }
   void BuildAppearanceForm(PDFAnnotationAppearanceBuilder& builder,
                            PDFAnnotationAppearanceState state, core::StringView name);
+  // Reads what needs the kids or the widget, once they are resolved.
+  virtual void ReadAfterKids(PDFDictionary& dictionary) { (void)dictionary; }
+  // Whether a field class writes the key from its model (so it is not written as read).
+  virtual bool IsFieldKey(core::StringView key) const {
+    (void)key;
+    return false;
+  }
+  // The field's own edit value, also when its parent provides the value it shows.
+  PDFInteractiveFormCustomFieldEditValue& OwnEditValue() const { return *editValue_; }
+  // Sets or clears the bits in the field's own flag word, which it then has.
+  void SetFlag(uint32_t mask, bool value);
+  // Rebuilds the appearance and reports a value changed since the last report.
+  void EditValueChanged();
 
  private:
   friend class PDFInteractiveForm;
@@ -327,8 +343,6 @@ class PDFInteractiveFormField : public PDFObject {
  private:
   void ResolveKidsOrWidget(PDFDictionary& dictionary);
   void SyncEditValueFlags();
-  void SetFlag(uint32_t mask, bool value);
-  void EditValueChanged();
   void UpdateAppearances(bool force, int32_t depth);
   void WriteKidsOrWidget(PDFWriterHelper& helper, PDFWriterDictionary& dictionary);
   void SetWidget(Ref<PDFCustomAnnotation> widget);

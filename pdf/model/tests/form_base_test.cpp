@@ -102,7 +102,7 @@ TEST(FormBase, FieldTreeInheritanceAndKidsLeadingBack) {
 
   EXPECT_EQ(person.FieldType(), PDFInteractiveFormFieldType::ftText);
   EXPECT_EQ(years.FieldType(), PDFInteractiveFormFieldType::ftText);  // "FT" inherited
-  EXPECT_EQ(run.agree->FieldType(), PDFInteractiveFormFieldType::ftNode);
+  EXPECT_EQ(run.agree->FieldType(), PDFInteractiveFormFieldType::ftCheckBox);
   EXPECT_EQ(years.FullName(), u"person.age.years");
   // A nameless kid shows and edits its parent's value under the parent's name.
   EXPECT_EQ(widgetKid.FullName(), u"person");
@@ -253,7 +253,7 @@ TEST(FormBase, SavedFieldsKeepWhatTheModelDoesNotHold) {
   LoadForm(run, FormFixture("/XFA [(template) 15 0 R]"));
   run.person->SetExportEditValue(u"Bob");
   run.single->SetMultiSelect(true);
-  run.single->SetEditValue(u"x");
+  run.single->SetEditValue(u"x\ny");
   const std::string saved = SavedFormBytes(run.document);
   PDFDocument copy;
   test::LoadBytes(copy, saved);
@@ -267,10 +267,9 @@ TEST(FormBase, SavedFieldsKeepWhatTheModelDoesNotHold) {
   PDFBase* check = form.Fields().Items(1)->Dictionary()->GetValue(u"V");
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->ObjectType(), PDFBaseType::Name);
-  // One value of a multi-select field is an array of one string.
-  PDFArray* value = form.Fields().Items(2)->Dictionary()->GetArray(u"V");
-  ASSERT_NE(value, nullptr);
-  EXPECT_EQ(value->Count(), 1);
+  // A text field's lines are one text string, whatever its flags.
+  EXPECT_EQ(form.Fields().Items(2)->Dictionary()->GetTextString(u"V"), u"x\ny");
+  EXPECT_EQ(form.Fields().Items(2)->GetEditValue().Text(), u"x\ny");
   EXPECT_EQ(form.XFAForm().Content, u"<template/>");
   EXPECT_NE(form.Dictionary()->GetArray(u"CO"), nullptr);
   EXPECT_EQ(copy.Pages().GetPage(0)->GetPageData()->Annotations().size(), 4u);
