@@ -262,6 +262,8 @@ class PDFInteractiveFormField : public PDFObject {
   // The field's own "Ff", else its nearest ancestor's; 0 when none has any.
   uint32_t GetFlags() const;
   bool HasFlags() const { return hasFlags_; }
+  // Sets or clears the bits in the field's own flag word, which it then has.
+  void SetFlag(uint32_t mask, bool value);
   bool ReadOnly() const { return (GetFlags() & kReadOnly) != 0; }
   void SetReadOnly(bool value);
   bool Required() const { return (GetFlags() & kRequired) != 0; }
@@ -326,8 +328,6 @@ class PDFInteractiveFormField : public PDFObject {
   }
   // The field's own edit value, also when its parent provides the value it shows.
   PDFInteractiveFormCustomFieldEditValue& OwnEditValue() const { return *editValue_; }
-  // Sets or clears the bits in the field's own flag word, which it then has.
-  void SetFlag(uint32_t mask, bool value);
   // Rebuilds the appearance and reports a value changed since the last report.
   void EditValueChanged();
 
