@@ -8,6 +8,8 @@
 #include "core/exception.h"
 #include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/font_provider.h"
+#include "pdf/model/forms/field_appearance_builders.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/resource_strings.h"
@@ -77,7 +79,17 @@ std::vector<core::String> ReadStringList(const PDFObject& owner, PDFDictionary& 
   throw PDFException(ResourceString(sqePDFDocumentInvalidFormatMessage));
 }
 
+PDFARGBColor WidgetBackground(PDFWidgetAnnotation* widget) {
+  const PDFColor& color = widget->BackgroundColor();
+  return IsEmptyAppearanceColor(color) ? PDFARGBColor::Null() : PDFARGBColor(color);
+}
+
 }  // namespace
+
+IPDFFontProvider* FieldFontProvider(const PDFInteractiveFormField& field) {
+  PDFDocumentRepository* repository = RepositoryOf(field);
+  return repository ? &repository->FontProvider() : nullptr;
+}
 
 // --- Text field --------------------------------------------------------------------------
 
@@ -96,6 +108,14 @@ void PDFInteractiveFormTextFieldEditValue::WriteValues(PDFWriterDictionary& dict
 
 Ref<PDFInteractiveFormCustomFieldEditValue> PDFInteractiveFormTextField::CreateEditValue() {
   return MakeRef<PDFInteractiveFormTextFieldEditValue>(this);
+}
+
+std::unique_ptr<PDFAnnotationAppearanceBuilder>
+PDFInteractiveFormTextField::CreateAppearanceBuilder() {
+  PDFWidgetAnnotation* widget = Widget();
+  if (!widget) return nullptr;
+  return std::make_unique<PDFTextFieldAppearanceBuilder>(widget, this, PDFARGBColor::Null(),
+                                                         FieldFontProvider(*this));
 }
 
 PDFInteractiveFormTextFieldEditValue& PDFInteractiveFormTextField::TextEditValue() const {
@@ -324,6 +344,14 @@ void PDFInteractiveFormChoiceFieldEditValue::ReadDictionary(PDFDictionary& dicti
 
 Ref<PDFInteractiveFormCustomFieldEditValue> PDFInteractiveFormChoiceField::CreateEditValue() {
   return MakeRef<PDFInteractiveFormChoiceFieldEditValue>(this);
+}
+
+std::unique_ptr<PDFAnnotationAppearanceBuilder>
+PDFInteractiveFormChoiceField::CreateAppearanceBuilder() {
+  PDFWidgetAnnotation* widget = Widget();
+  if (!widget) return nullptr;
+  return std::make_unique<PDFChoiceFieldAppearanceBuilder>(widget, this, WidgetBackground(widget),
+                                                           FieldFontProvider(*this));
 }
 
 PDFInteractiveFormChoiceFieldEditValue& PDFInteractiveFormChoiceField::ChoiceEditValue() const {
@@ -606,15 +634,46 @@ void PDFInteractiveFormButtonField::ReadAfterKids(PDFDictionary& dictionary) {
   }
 }
 
-void PDFInteractiveFormButtonField::BuildStateAppearances(PDFInteractiveFormField& field) {
-  auto* widget = dynamic_cast<PDFWidgetAnnotation*>(field.Widget());
+std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFInteractiveFormButtonField::CreateButtonBuilder(
+    bool checked) {
+  PDFWidgetAnnotation* widget = Widget();
+  if (!widget) return nullptr;
+  // The mark in the text colour of the default appearance (0x00BBGGRR).
+  const PlatformColor c = TextState().FontColor();
+  const PDFColor foreColor(
+      {(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0});
+  return std::make_unique<PDFButtonFieldAppearanceBuilder>(widget, this, widget->ButtonStyle(),
+                                                           foreColor, checked, IsRadioButton(),
+                                                           WidgetBackground(widget));
+}
+
+std::unique_ptr<PDFAnnotationAppearanceBuilder>
+PDFInteractiveFormButtonField::CreateAppearanceBuilder() {
+  PDFWidgetAnnotation* widget = Widget();
+  if (!widget) return nullptr;
+  if (IsPushButton())
+    return std::make_unique<PDFPushButtonFieldAppearanceBuilder>(widget, this,
+                                                                 FieldFontProvider(*this));
+  const core::String& state = widget->AppearanceName();
+  return CreateButtonBuilder(!state.empty() && state != OffStateName());
+}
+
+void PDFInteractiveFormButtonField::BuildStateAppearances(PDFInteractiveFormButtonField& field) {
+  PDFWidgetAnnotation* widget = field.Widget();
   if (!widget) return;
   core::String on = widget->GetOnAppearanceName();
   if (on.empty() || on == OffStateName()) on = u"Yes";
-  field.BuildAppearance(PDFAnnotationAppearanceState::asNormal, on);
-  field.BuildAppearance(PDFAnnotationAppearanceState::asNormal, OffStateName());
-  field.BuildAppearance(PDFAnnotationAppearanceState::asDown, on);
-  field.BuildAppearance(PDFAnnotationAppearanceState::asDown, OffStateName());
+  const struct {
+    PDFAnnotationAppearanceState state;
+    bool checked;
+  } states[] = {{PDFAnnotationAppearanceState::asNormal, true},
+                {PDFAnnotationAppearanceState::asNormal, false},
+                {PDFAnnotationAppearanceState::asDown, true},
+                {PDFAnnotationAppearanceState::asDown, false}};
+  for (const auto& s : states)
+    if (std::unique_ptr<PDFAnnotationAppearanceBuilder> builder =
+            field.CreateButtonBuilder(s.checked))
+      field.BuildAppearanceForm(*builder, s.state, s.checked ? on : OffStateName());
 }
 
 void PDFInteractiveFormButtonField::UpdateAppearance(bool force) {
@@ -626,13 +685,8 @@ void PDFInteractiveFormButtonField::UpdateAppearance(bool force) {
       BuildStateAppearances(*this);
       break;
     default:
-      if (!force) break;
-      if (PDFInteractiveFormFieldCollection* kids = Kids())
-        for (int32_t i = 0; i < kids->Count(); ++i)
-          if (PDFInteractiveFormField* kid = kids->Items(i);
-              kid->Widget() && kid->FieldType() == PDFInteractiveFormFieldType::ftRadioGroup)
-            BuildStateAppearances(*kid);
-      if (Widget()) BuildStateAppearances(*this);
+      // A radio button's states are drawn when forced (the form base walks the kids).
+      if (force && Widget()) BuildStateAppearances(*this);
       break;
   }
 }

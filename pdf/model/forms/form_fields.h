@@ -10,6 +10,8 @@
 
 namespace qv::pdf {
 
+class IPDFFontProvider;
+
 // The "Ff" bits of the typed fields.
 inline constexpr uint32_t kFieldMultiline = 0x1000;
 inline constexpr uint32_t kFieldPassword = 0x2000;
@@ -72,6 +74,7 @@ class PDFInteractiveFormTextField : public PDFInteractiveFormField {
 
  protected:
   Ref<PDFInteractiveFormCustomFieldEditValue> CreateEditValue() override;
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() override;
   void ReadDictionary(PDFDictionary& dictionary) override;
   void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   bool IsFieldKey(core::StringView key) const override { return key == u"MaxLen"; }
@@ -159,6 +162,7 @@ class PDFInteractiveFormChoiceField : public PDFInteractiveFormField {
 
  protected:
   Ref<PDFInteractiveFormCustomFieldEditValue> CreateEditValue() override;
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() override;
   void ReadDictionary(PDFDictionary& dictionary) override;
   void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   bool IsFieldKey(core::StringView key) const override;
@@ -217,13 +221,16 @@ class PDFInteractiveFormButtonField : public PDFInteractiveFormField {
 
  protected:
   Ref<PDFInteractiveFormCustomFieldEditValue> CreateEditValue() override;
+  // A push button's builder, or a check mark's for the state the widget shows.
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() override;
   void ReadAfterKids(PDFDictionary& dictionary) override;
   void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   bool IsFieldKey(core::StringView key) const override { return key == u"Opt"; }
   bool UseDefaultAppearance() const override { return IsPushButton(); }
 
  private:
-  void BuildStateAppearances(PDFInteractiveFormField& field);
+  void BuildStateAppearances(PDFInteractiveFormButtonField& field);
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateButtonBuilder(bool checked);
 
   std::vector<core::String> kidStateList_;
 };
@@ -278,6 +285,9 @@ class PDFInteractiveFormSignatureField : public PDFInteractiveFormField {
   PDFSignatureFieldInfo info_;
   Ref<PDFSignatureFieldLock> lock_;
 };
+
+// The font provider of the field's document; null outside a document.
+IPDFFontProvider* FieldFontProvider(const PDFInteractiveFormField& field);
 
 // Registers the field classes with the model object factory under their type names, once.
 void RegisterInteractiveFormFieldClasses();
