@@ -489,7 +489,11 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
         if (argv[0] == "pdftotext") std::erase(lines, '\n');
         return lines;
       };
-      EXPECT_EQ(text(after), text(before));
+      // The field's new value is drawn into its appearance.
+      std::string expected = text(before);
+      if (c.file == form && argv[0] == "pdftotext")
+        expected.replace(expected.find("Ada"), 3, "Bob");
+      EXPECT_EQ(text(after), expected);
     }
     EXPECT_EQ(PeerLines({"qpdf", password, "--json", "--json-key=outlines", saved},
                         {"\"title\"", "destpageposfrom1", "\"open\""}),
