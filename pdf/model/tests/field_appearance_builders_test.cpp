@@ -18,6 +18,8 @@
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -278,6 +280,102 @@ TEST_F(FieldAppearances, PushButtonCaptionsAndIcons) {
     EXPECT_FLOAT_EQ(scale.X, c.sx) << c.fit;
     EXPECT_FLOAT_EQ(scale.Y, c.sy) << c.fit;
   }
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// Text, check box, radio group, list and combo box set and saved: qpdf accepts the file,
+// the values read back, poppler draws the new text; flattened, the fields are gone and the
+// values stay on the page.
+TEST_F(FieldAppearances, PeersReadSetSavedAndFlattenedForms) {
+  if (!test::HaveQpdf() || qv::test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  const std::string off = test::StreamBody("/Subtype /Form /BBox [0 0 20 20]", "");
+  const std::string on = test::StreamBody("/Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
+  const std::string w = "/Type /Annot /Subtype /Widget /P 3 0 R /F 4 ";
+  const std::string file = test::ObjectsFile(
+      {{1,
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 11 0 R 12 0 R 15 0 R 16 0 "
+        "R] /DR << /Font << /Helv 4 0 R >> >> /DA (/Helv 10 Tf 0 g) >> >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [10 0 R 11 0 R 13 0 R 14 "
+        "0 R 15 0 R 16 0 R] >>"},
+       {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+       {5, on},
+       {6, off},
+       {7, on},
+       {8, off},
+       {9, off},
+       {10, "<< " + w + "/FT /Tx /T (name) /V (Ada) /Rect [10 250 210 270] >>"},
+       {11,
+        "<< " + w +
+            "/FT /Btn /T (agree) /V /Off /AS /Off /Rect [10 220 30 240] /MK << /CA (4) >> /AP << "
+            "/N << /Yes 5 0 R /Off 6 0 R >> >> >>"},
+       {12, "<< /FT /Btn /T (dir) /Ff 49152 /V /Off /Kids [13 0 R 14 0 R] >>"},
+       {13,
+        "<< " + w +
+            "/Parent 12 0 R /AS /Off /Rect [10 190 30 210] /MK << /CA (l) >> /AP << /N << /n 7 0 "
+            "R /Off 8 0 R >> >> >>"},
+       {14,
+        "<< " + w +
+            "/Parent 12 0 R /AS /Off /Rect [40 190 60 210] /MK << /CA (l) >> /AP << /N << /s 5 0 "
+            "R /Off 9 0 R >> >> >>"},
+       {15,
+        "<< " + w +
+            "/FT /Ch /T (list) /Opt [(red) (green) (blue)] /Rect [10 100 110 180] /DA (/Helv 10 "
+            "Tf 0 g) >>"},
+       {16,
+        "<< " + w +
+            "/FT /Ch /T (combo) /Ff 131072 /Opt [[(1) (Oak)] [(2) (Elm)]] /Rect [10 60 110 80] /DA "
+            "(/Helv 10 Tf 0 g) >>"}});
+  qv::test::TempDir dir;
+  const std::string saved = core::U8(dir.File(u"set.pdf"));
+  const std::string flat = core::U8(dir.File(u"flat.pdf"));
+  {
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    PDFInteractiveForm& form = document.Catalog()->Form();
+    ASSERT_EQ(form.Fields().Count(), 5);
+    form.Fields().Items(0)->SetEditValue(u"Grace Hopper");
+    form.Fields().Items(1)->SetEditValue(u"Yes");
+    form.Fields().Items(2)->SetEditValue(u"s");
+    form.Fields().Items(3)->SetEditValue(u"green");
+    form.Fields().Items(4)->SetEditValue(u"2");
+    form.Fields().Items(1)->ResetEditValue();
+    form.Fields().Items(1)->SetEditValue(u"Yes");
+    document.SaveToFile(core::U16(saved));
+  }
+  std::string log;
+  EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", saved}, log), 0) << log;
+  PDFDocument copy;
+  test::LoadBytes(copy, qv::test::ReadFile(core::U16(saved)));
+  PDFInteractiveForm& form = copy.Catalog()->Form();
+  ASSERT_EQ(form.Fields().Count(), 5);
+  EXPECT_EQ(form.Fields().Items(0)->GetEditValue().Text(), u"Grace Hopper");
+  EXPECT_EQ(form.Fields().Items(1)->GetEditValue().Text(), u"Yes");
+  EXPECT_EQ(static_cast<PDFInteractiveFormButtonField*>(form.Fields().Items(2))->State(), u"s");
+  EXPECT_EQ(form.Fields().Items(3)->GetEditValue().Text(), u"green");
+  EXPECT_EQ(form.Fields().Items(4)->GetEditValue().Text(), u"2");
+  std::string text;
+  ASSERT_EQ(qv::test::RunProgram({"pdftotext", saved, "-"}, text), 0) << text;
+  for (const char* value : {"Grace Hopper", "green", "Elm"})
+    EXPECT_NE(text.find(value), std::string::npos) << value << " in " << text;
+
+  for (int32_t i = form.Fields().Count() - 1; i >= 0; --i)
+    form.Delete(form.Fields().Items(i), true);
+  copy.SaveToFile(core::U16(flat));
+  EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", flat}, log), 0) << log;
+  PDFDocument flattened;
+  test::LoadBytes(flattened, qv::test::ReadFile(core::U16(flat)));
+  EXPECT_EQ(flattened.Catalog()->Form().Fields().Count(), 0);
+  ASSERT_EQ(qv::test::RunProgram({"pdftotext", flat, "-"}, text), 0) << text;
+  for (const char* value : {"Grace Hopper", "green", "Elm"})
+    EXPECT_NE(text.find(value), std::string::npos) << value << " in " << text;
 }
 
 }  // namespace
