@@ -95,10 +95,16 @@ void ChangeTableCellsCommandBase::SyncTableInsideBorders() {
   const std::unique_ptr<MergedTableProperties> merged = style->GetMergedTableProperties();
   const CombinedTableBordersInfo& styleBorders = merged->Info().Borders;
   TableBorders& borders = table.GetTableProperties().Borders();
-  WriteTableCellsBorder(borders.InsideHorizontalBorder(),
-                        horizontal ? styleBorders.InsideHorizontalBorder : EmptyBorderInfo());
-  WriteTableCellsBorder(borders.InsideVerticalBorder(),
-                        vertical ? styleBorders.InsideVerticalBorder : EmptyBorderInfo());
+  // Where the style gives no inside line, the table's own stays as it is.
+  const auto gives = [](const BorderInfo& info) {
+    return info.Style() != BorderLineStyle::None && info.Style() != BorderLineStyle::Nil;
+  };
+  if (gives(styleBorders.InsideHorizontalBorder))
+    WriteTableCellsBorder(borders.InsideHorizontalBorder(),
+                          horizontal ? styleBorders.InsideHorizontalBorder : EmptyBorderInfo());
+  if (gives(styleBorders.InsideVerticalBorder))
+    WriteTableCellsBorder(borders.InsideVerticalBorder(),
+                          vertical ? styleBorders.InsideVerticalBorder : EmptyBorderInfo());
 }
 
 void ChangeTableCellsCommandBase::ClearGathered() {

@@ -224,6 +224,35 @@ TEST_F(CellBordersFixture, TheTablesInsideBordersFollowTheCells) {
   EXPECT_EQ(own.InsideHorizontalBorder().Style(), BorderLineStyle::None);
 }
 
+TEST_F(CellBordersFixture, TheTablesOwnInsideLinesStayWhereTheStyleGivesNone) {
+  // The style gives a vertical inside line only; the table has its own horizontal one.
+  auto* style = new TableStyle(&control.Model(), u"Columns For Test");
+  style->GetTableProperties().Borders().InsideVerticalBorder().SetStyle(BorderLineStyle::Thick);
+  table->SetStyleIndex(control.Model().TableStyles().Add(style));
+  TableBorders& own = table->GetTableProperties().Borders();
+  own.InsideHorizontalBorder().SetStyle(BorderLineStyle::Dotted);
+  own.InsideHorizontalBorder().SetWidth(15);
+  control.Model().History()->Clear();
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 0), Cell(2, 2));
+  // The vertical line still follows the cells from the style; the horizontal one is kept.
+  struct Step {
+    std::unique_ptr<RichTextCommand> command;
+    BorderLineStyle vertical;
+  };
+  Step steps[] = {
+      {std::make_unique<ToggleTableCellsMiddleCenterAlignmentCommand>(&control),
+       BorderLineStyle::Thick},
+      {std::make_unique<ToggleTableCellsAllBordersCommand>(&control), BorderLineStyle::Thick},
+      {std::make_unique<ResetTableCellsBordersCommand>(&control), BorderLineStyle::None},
+  };
+  for (Step& step : steps) {
+    step.command->Execute();
+    EXPECT_EQ(own.InsideHorizontalBorder().Style(), BorderLineStyle::Dotted);
+    EXPECT_EQ(own.InsideHorizontalBorder().Width(), 15);
+    EXPECT_EQ(own.InsideVerticalBorder().Style(), step.vertical);
+  }
+}
+
 TEST_F(CellBordersFixture, TheCurrentBorderComesFromThePickersUnlessOneIsGiven) {
   BorderInfoRepository& repository = control.Model().TableBorderInfoRepository();
   EXPECT_EQ(repository.CurrentItem().Style(), BorderLineStyle::Single);
