@@ -79,6 +79,30 @@ TEST_F(CellMergeFixture, ABlockMergesIntoItsTopLeftCellInReadingOrder) {
   EXPECT_EQ(table->Rows().Items(0)->Cells().Count(), 3);
 }
 
+TEST_F(CellMergeFixture, MergingColumnsOnEveryRowNarrowsTheGridAndUndoesWhole) {
+  const auto grid = [&] {
+    String text;
+    for (int32_t r = 0; r < table->Rows().Count(); ++r) {
+      const TableCellCollection& cells = table->Rows().Items(r)->Cells();
+      for (int32_t c = 0; c < cells.Count(); ++c)
+        text += String(u"[") + TextOf(cells.Items(c)) + u":" +
+                String(1, static_cast<char16_t>(u'0' + cells.Items(c)->ColumnSpan())) + u"]";
+      text += u"/";
+    }
+    return text;
+  };
+  const String before = grid();
+  // No row keeps the line between the last two columns: their merged cells span one column.
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 1), Cell(2, 2));
+  MergeTableCellsCommand(&control).Execute();
+  EXPECT_EQ(grid(), u"[a:1][b|c|f|h|i:1]/[d:1][:1]/[g:1][:1]/");
+  EXPECT_EQ(Cell(1, 1)->VerticalMerging(), MergingState::Continue);
+  control.Model().Undo();
+  EXPECT_EQ(grid(), before);
+  control.Model().Redo();
+  EXPECT_EQ(grid(), u"[a:1][b|c|f|h|i:1]/[d:1][:1]/[g:1][:1]/");
+}
+
 TEST_F(CellMergeFixture, ARowMergedWithTheRowAboveGoes) {
   Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(1, 0), Cell(2, 2));
   MergeTableCellsCommand(&control).Execute();

@@ -184,7 +184,7 @@ void PieceTableMergeTableCellsCommandBase::ExecuteCore() {
   InsertIntermediateModel();
   DeleteEmptyParagraph(cellEmpty, nextCellEmpty);
   Table* table = cell_->GetTable();
-  table->NormalizeCellColumnSpans();
+  if (!suppressNormalizeColumnSpans_) table->NormalizeCellColumnSpans();
   if (!suppressNormalizeTableRows_) table->NormalizeRows();
 }
 
@@ -375,11 +375,14 @@ void PieceTableMergeTableCellsHorizontallyCommand::ExecuteCore() {
   TableRow* row = cell_->Row();
   const int32_t index = cell_->IndexInRow();
   const int32_t last = FindLastMergedCellIndex(*row, index, count_);
+  // Each step adds its neighbour's span; the grid is normalised once for the whole row.
   for (int32_t j = last - 1; j >= index; --j) {
     PieceTableMergeTwoTableCellsHorizontallyCommand merge(PieceTable(), row->Cells().Items(j));
     merge.SetSuppressNormalizeTableRows(true);
+    merge.SetSuppressNormalizeColumnSpans(true);
     merge.Execute();
   }
+  if (last > index && !suppressNormalizeColumnSpans_) row->Table()->NormalizeCellColumnSpans();
 }
 
 int32_t PieceTableMergeTableCellsHorizontallyCommand::FindLastMergedCellIndex(const TableRow& row,
@@ -404,11 +407,14 @@ void PieceTableMergeTableCellsVerticallyCommand::ExecuteCore() {
   Table* table = cell_->GetTable();
   const int32_t column = cell_->GetStartColumnIndexConsiderRowGrid();
   const int32_t rowIndex = cell_->RowIndex();
+  // The steps change no span; the grid is normalised once before the rows are folded.
   for (int32_t k = rowIndex + count_ - 2; k >= rowIndex; --k) {
     PieceTableMergeTwoTableCellsVerticallyCommand merge(PieceTable(), table->GetCell(k, column));
     merge.SetSuppressNormalizeTableRows(true);
+    merge.SetSuppressNormalizeColumnSpans(true);
     merge.Execute();
   }
+  if (count_ > 1) table->NormalizeCellColumnSpans();
   table->NormalizeRows();
 }
 
@@ -640,11 +646,20 @@ void PieceTable::MergeCells(SelectedCellsCollection* selectedCells) {
   CustomDocumentModel* model = SimplePieceTable::DocumentModel();
   InModelBatch(model, [&] {
     HistoryTransaction transaction(model->History());
+    // The rows merge in the grid they started in; the vertical merge (or the last step
+    // here) normalises the spans once for the whole block.
+    bool merged = false;
     for (const RowMerge& row : rows)
-      if (row.Columns > 1 && row.First->ColumnSpan() < row.Columns)
-        MergeTableCellsHorizontally(row.First, row.Columns);
+      if (row.Columns > 1 && row.First->ColumnSpan() < row.Columns) {
+        PieceTableMergeTableCellsHorizontallyCommand merge(this, row.First, row.Columns);
+        merge.SetSuppressNormalizeColumnSpans(true);
+        merge.Execute();
+        merged = true;
+      }
     if (rows.size() > 1)
       MergeTableCellsVertically(rows.front().First, static_cast<int32_t>(rows.size()));
+    else if (merged)
+      rows.front().First->GetTable()->NormalizeCellColumnSpans();
   });
 }
 

@@ -112,6 +112,9 @@ class PieceTableMergeTableCellsCommandBase : public PieceTableTableBaseCommand {
   void SetNeedDeleteNextTableCell(bool value) { needDeleteNextTableCell_ = value; }
   bool SuppressNormalizeTableRows() const { return suppressNormalizeTableRows_; }
   void SetSuppressNormalizeTableRows(bool value) { suppressNormalizeTableRows_ = value; }
+  // A caller merging many cells normalises the column spans once after the last one.
+  bool SuppressNormalizeColumnSpans() const { return suppressNormalizeColumnSpans_; }
+  void SetSuppressNormalizeColumnSpans(bool value) { suppressNormalizeColumnSpans_ = value; }
 
  protected:
   void ExecuteCore() override;
@@ -132,6 +135,7 @@ class PieceTableMergeTableCellsCommandBase : public PieceTableTableBaseCommand {
   TableCell* cell_;
   bool needDeleteNextTableCell_ = false;
   bool suppressNormalizeTableRows_ = false;
+  bool suppressNormalizeColumnSpans_ = false;
   std::unique_ptr<wp::DocumentModel> copyDocumentModel_;
 };
 
@@ -194,6 +198,8 @@ class PieceTableMergeTableCellsHorizontallyCommand : public PieceTableTableBaseC
  public:
   PieceTableMergeTableCellsHorizontallyCommand(wp::PieceTable* pieceTable, TableCell* cell,
                                                int32_t count);
+  // A caller merging many rows normalises the column spans once after the last one.
+  void SetSuppressNormalizeColumnSpans(bool value) { suppressNormalizeColumnSpans_ = value; }
 
  protected:
   void ExecuteCore() override;
@@ -203,6 +209,7 @@ class PieceTableMergeTableCellsHorizontallyCommand : public PieceTableTableBaseC
  private:
   TableCell* cell_;
   int32_t count_;
+  bool suppressNormalizeColumnSpans_ = false;
 };
 
 // The cell and the cells below it over `count` rows become one vertical merge; rows left
