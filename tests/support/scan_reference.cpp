@@ -4,14 +4,17 @@
 
 #include "tests/support/run_program.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -37,13 +40,37 @@ bool ScanimageReference(const std::string& device, const std::vector<std::string
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    error = "scanimage could not be started";
+  // The SANE test backend now and then deadlocks in its reader thread (seen with
+  // three-pass frames on a loaded machine): a run that has not ended within a minute is
+  // killed and run again, twice at most.
+  int status = 0;
+  bool finished = false;
+  for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      error = "scanimage could not be started";
+      return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished) {
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid || done < 0) {
+        finished = done == pid;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  if (!finished) {
+    std::filesystem::remove(file);
+    error = "scanimage did not finish";
     return false;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   std::filesystem::remove(file);
