@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSysInfo>
+#include <cctype>
 #include <initializer_list>
 
 #include "platform/ui/qt_bridge.h"
@@ -84,6 +86,10 @@ void ClipboardContent::SetText(core::StringView text) {
 
 void ClipboardContent::SetHtml(std::vector<uint8_t> page) {
   Put("text/html", std::move(page));
+}
+
+void ClipboardContent::SetFormatData(core::StringView format, const std::vector<uint8_t>& data) {
+  for (const core::String& type : ClipboardFormatMimeTypes(format)) Put(core::U8(type), data);
 }
 
 void ClipboardContent::SetPng(std::vector<uint8_t> png) {
@@ -176,6 +182,13 @@ const ClipboardFormatMimeTypesEntry kClipboardFormatMimeTypes[] = {
     {u"Rich Text Format", {u"text/rtf", u"application/rtf"}},
     // Firefox and Chromium each mark data copied from a page with the page's address.
     {u"msSourceUrl", {u"text/x-moz-url-priv", u"chromium/x-source-url"}},
+    {u"UnicodeText", {u"text/plain;charset=utf-8", u"text/plain"}},
+    {u"Text", {u"text/plain;charset=utf-8", u"text/plain"}},
+    {u"OEMText", {u"text/plain;charset=utf-8", u"text/plain"}},
+    {u"Bitmap",
+     {u"image/png", u"image/bmp", u"image/x-bmp", u"image/jpeg", u"image/gif", u"image/tiff"}},
+    {u"EnhancedMetafile", {u"image/emf", u"image/x-emf", u"image/x-wmf", u"image/wmf"}},
+    {u"FileDrop", {u"text/uri-list"}},
 };
 
 // The first MIME type of the format that the clipboard holds; empty when none.
@@ -213,6 +226,108 @@ core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) 
   const QString type = PresentClipboardMimeType(format);
   if (type.isEmpty()) return {};
   return FromQString(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(type)));
+}
+
+// The data-object source.
+
+const std::vector<uint8_t>* DataObjectPasteSource::Find(core::StringView format) const {
+  for (const core::String& type : ClipboardFormatMimeTypes(format)) {
+    const std::string name = core::U8(type);
+    for (const auto& item : data_.Items())
+      if (item.first == name) return &item.second;
+  }
+  return nullptr;
+}
+
+bool DataObjectPasteSource::ContainsData(core::StringView format, bool) const {
+  return Find(format) != nullptr;
+}
+
+std::vector<uint8_t> DataObjectPasteSource::GetDataAsBytes(core::StringView format, bool) const {
+  const std::vector<uint8_t>* bytes = Find(format);
+  return bytes ? *bytes : std::vector<uint8_t>();
+}
+
+core::String DataObjectPasteSource::GetDataAsText(core::StringView format, bool) const {
+  const std::vector<uint8_t>* bytes = Find(format);
+  if (!bytes) return {};
+  return FromQString(QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
+                                       static_cast<qsizetype>(bytes->size())));
+}
+
+// The URI list.
+
+namespace {
+
+int UriHexDigit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool UriSchemeIsFile(const std::string& line) {
+  if (line.size() < 5) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != "file"[i]) return false;
+  return line[4] == ':';
+}
+
+// The path of a file URI naming this host, still percent-encoded; empty for another host.
+std::string LocalFileUriPath(const std::string& line) {
+  std::string rest = line.substr(5);
+  if (rest.rfind("//", 0) != 0) return rest.rfind('/', 0) == 0 ? rest : std::string();
+  rest = rest.substr(2);
+  const size_t slash = rest.find('/');
+  if (slash == std::string::npos) return {};
+  const std::string host = rest.substr(0, slash);
+  if (!host.empty() && host != "localhost" &&
+      QString::fromStdString(host).compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) != 0)
+    return {};
+  return rest.substr(slash);
+}
+
+}  // namespace
+
+std::vector<core::String> ParseUriListFiles(const std::vector<uint8_t>& data) {
+  std::vector<core::String> files;
+  size_t at = 0;
+  while (at < data.size() && files.size() < kMaxUriListFiles) {
+    size_t end = at;
+    while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
+    const size_t length = end - at;
+    const size_t start = at;
+    at = end;
+    while (at < data.size() && (data[at] == '\n' || data[at] == '\r')) ++at;
+    if (length == 0 || data[start] == '#' || length > kMaxUriListNameLength * 3 + 32) continue;
+    std::string line(reinterpret_cast<const char*>(data.data() + start), length);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!UriSchemeIsFile(line)) continue;
+    const std::string encoded = LocalFileUriPath(line);
+    if (encoded.empty()) continue;
+    std::string path;
+    bool valid = true;
+    for (size_t i = 0; i < encoded.size() && valid; ++i) {
+      uint8_t c = static_cast<uint8_t>(encoded[i]);
+      if (c == '%') {
+        const bool complete = i + 2 < encoded.size();
+        const int high = complete ? UriHexDigit(static_cast<uint8_t>(encoded[i + 1])) : -1;
+        const int low = complete ? UriHexDigit(static_cast<uint8_t>(encoded[i + 2])) : -1;
+        if (high < 0 || low < 0) {
+          valid = false;
+          break;
+        }
+        c = static_cast<uint8_t>(high * 16 + low);
+        i += 2;
+      }
+      if (c == 0) valid = false;
+      path.push_back(static_cast<char>(c));
+    }
+    if (!valid || path.size() > kMaxUriListNameLength) continue;
+    files.push_back(
+        FromQString(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))));
+  }
+  return files;
 }
 
 }  // namespace qv::platform::ui

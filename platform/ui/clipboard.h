@@ -39,6 +39,14 @@ class ClipboardContent {
   void SetHtml(std::vector<uint8_t> page);
   void SetPng(std::vector<uint8_t> png);
   void SetData(core::StringView format, std::vector<uint8_t> data);
+  // The data under every MIME type the format is read from (ClipboardFormatMimeTypes), for
+  // formats whose types share one encoding ("Rich Text Format" as text/rtf and
+  // application/rtf, private formats under their own type).
+  void SetFormatData(core::StringView format, const std::vector<uint8_t>& data);
+  // Data under a MIME type as it came (a dropped data object, a test's clipboard).
+  void SetMimeData(std::string type, std::vector<uint8_t> data) {
+    Put(std::move(type), std::move(data));
+  }
   bool IsEmpty() const { return items_.empty(); }
   // MIME types with their bytes, in the order they were set.
   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Items() const { return items_; }
@@ -97,9 +105,38 @@ class EmptyPasteSource : public IPasteSource {
 
 // The MIME types a clipboard format name is read from, most preferred first: "Rich Text
 // Format" as text/rtf or application/rtf; "msSourceUrl" (the page a browser's data came from)
-// as the source-page markers the browsers write; any other name as its private type
-// (ClipboardMimeType).
+// as the source-page markers the browsers write; "UnicodeText", "Text" and "OEMText" as
+// UTF-8 and plain text; "Bitmap" as the picture types the imaging codecs read (PNG first);
+// "EnhancedMetafile" as EMF and WMF; "FileDrop" as a URI list; any other name as its
+// private type (ClipboardMimeType).
 std::vector<core::String> ClipboardFormatMimeTypes(core::StringView format);
+
+// Data of format names over MIME-typed data held in memory: a dropped data object, or a
+// clipboard a control keeps of its own. The formats map to MIME types as on the clipboard.
+class DataObjectPasteSource : public IPasteSource {
+ public:
+  explicit DataObjectPasteSource(ClipboardContent data) : data_(std::move(data)) {}
+  const ClipboardContent& Data() const { return data_; }
+  void SetData(ClipboardContent data) { data_ = std::move(data); }
+  bool ContainsData(core::StringView format, bool autoConvert = false) const override;
+  std::vector<uint8_t> GetDataAsBytes(core::StringView format,
+                                      bool autoConvert = false) const override;
+  core::String GetDataAsText(core::StringView format, bool autoConvert = false) const override;
+
+ private:
+  // The bytes of the first of the format's MIME types held; null when none is.
+  const std::vector<uint8_t>* Find(core::StringView format) const;
+  ClipboardContent data_;
+};
+
+// The local files of a "text/uri-list" (RFC 2483): lines starting with '#' are comments;
+// each other line is a URI, of which only "file:" URIs naming this host ("file:///path",
+// "file://localhost/path" or the host's own name) count, percent-decoded as UTF-8. At most
+// kMaxUriListFiles names of at most kMaxUriListNameLength bytes each are read; longer
+// lines, other schemes and names holding a NUL are skipped.
+inline constexpr size_t kMaxUriListFiles = 1024;
+inline constexpr size_t kMaxUriListNameLength = 4096;
+std::vector<core::String> ParseUriListFiles(const std::vector<uint8_t>& data);
 
 // The system clipboard as the application sees it at each call; no data without an
 // application object.

@@ -7,6 +7,7 @@
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
@@ -64,6 +65,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterTableWidthCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
+  RegisterKeyboardCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
 }

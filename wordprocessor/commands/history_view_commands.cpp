@@ -210,6 +210,24 @@ void DecrementIndentCommand::ChangeParagraphsLeftIndent() {
   command.ForceExecute(state);
 }
 
+void IncrementIndentByTheTabCommand::ChangeParagraphsLeftIndent() {
+  CreateIncrementParagraphIndentCommand()->Execute();
+}
+
+std::unique_ptr<Command> IncrementIndentByTheTabCommand::CreateIncrementParagraphIndentCommand() {
+  return std::make_unique<IncrementParagraphIndentCommand>(RichTextControl());
+}
+
+void DecrementIndentByTheTabCommand::ChangeParagraphsLeftIndent() {
+  std::unique_ptr<Command> command = CreateDecrementParagraphIndentCommand();
+  DefaultCommandUIState state;
+  command->ForceExecute(state);
+}
+
+std::unique_ptr<Command> DecrementIndentByTheTabCommand::CreateDecrementParagraphIndentCommand() {
+  return std::make_unique<DecrementParagraphIndentCommand>(RichTextControl());
+}
+
 // Rulers.
 
 bool ToggleShowRulersCommandBase::IsRulerVisible(RichTextRulerVisibility visibility) const {

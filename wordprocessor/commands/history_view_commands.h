@@ -3,6 +3,7 @@
 // page colour.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "wordprocessor/commands/command.h"
@@ -123,6 +124,22 @@ class DecrementIndentCommand : public ChangeIndentCommand {
   void ShiftWholeListIndent() override;
   void ChangeListItemsLevel() override;
   void ChangeParagraphsLeftIndent() override;
+};
+
+// Increase and Decrease Indent as the Tab keys run them: the same choice of list steps, the
+// paragraph's left indent moved by the paragraph indent commands.
+class IncrementIndentByTheTabCommand : public IncrementIndentCommand {
+ public:
+  using IncrementIndentCommand::IncrementIndentCommand;
+  void ChangeParagraphsLeftIndent() override;
+  virtual std::unique_ptr<Command> CreateIncrementParagraphIndentCommand();
+};
+
+class DecrementIndentByTheTabCommand : public DecrementIndentCommand {
+ public:
+  using DecrementIndentCommand::DecrementIndentCommand;
+  void ChangeParagraphsLeftIndent() override;
+  virtual std::unique_ptr<Command> CreateDecrementParagraphIndentCommand();
 };
 
 class ToggleShowRulersCommandBase : public RichTextMenuItemSimpleCommand {

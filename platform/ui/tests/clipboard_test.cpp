@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSysInfo>
 
 #include "platform/ui/clipboard.h"
 
@@ -57,6 +58,57 @@ TEST(ClipboardPasteSourceTest, DataWrittenUnderAPrivateFormatIsReadBack) {
   EXPECT_EQ(source.GetDataAsText(u"SuppressStoreImageSize"), u"50,50");
   EXPECT_FALSE(EmptyPasteSource().ContainsData(u"SuppressStoreImageSize"));
   EXPECT_EQ(EmptyPasteSource().GetDataAsText(u"SuppressStoreImageSize"), u"");
+}
+
+TEST(DataObjectPasteSourceTest, FormatsAreReadFromTheirMimeTypes) {
+  ClipboardContent content;
+  content.SetMimeData("text/plain", {'h', 'i'});
+  content.SetMimeData("image/x-emf", {1, 2, 3});
+  content.SetFormatData(u"Rich Text Format", {'{', '}'});
+  DataObjectPasteSource source(content);
+  EXPECT_EQ(source.GetDataAsText(u"UnicodeText"), u"hi");
+  EXPECT_EQ(source.GetDataAsText(u"Text"), u"hi");
+  EXPECT_TRUE(source.ContainsData(u"EnhancedMetafile"));
+  EXPECT_FALSE(source.ContainsData(u"Bitmap"));
+  EXPECT_EQ(source.GetDataAsText(u"Rich Text Format"), u"{}");
+  // RTF goes under both types other programs read.
+  int rtfTypes = 0;
+  for (const auto& item : content.Items())
+    rtfTypes += item.first == "text/rtf" || item.first == "application/rtf";
+  EXPECT_EQ(rtfTypes, 2);
+  EXPECT_TRUE(source.GetDataAsBytes(u"FileDrop").empty());
+}
+
+TEST(DataObjectPasteSourceTest, UriListsGiveLocalFilesOnly) {
+  const std::string host = QSysInfo::machineHostName().toStdString();
+  const std::string list =
+      "# a comment\r\n"
+      "file:///home/user/My%20Picture.png\r\n"
+      "file://localhost/tmp/caf%C3%A9.rtf\n"
+      "file://" +
+      host +
+      "/tmp/own-host.txt\n"
+      "file://elsewhere.example/tmp/remote.png\n"
+      "http://example.com/x.png\n"
+      "file:///tmp/bad%zzescape\n"
+      "file:///tmp/nul%00name\n"
+      "FILE:///tmp/upper.png  \n"
+      "file:relative\n";
+  const std::vector<core::String> files =
+      ParseUriListFiles(std::vector<uint8_t>(list.begin(), list.end()));
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0], u"/home/user/My Picture.png");
+  EXPECT_EQ(files[1], u"/tmp/caf\u00E9.rtf");
+  EXPECT_EQ(files[2], u"/tmp/own-host.txt");
+  EXPECT_EQ(files[3], u"/tmp/upper.png");
+  // Bounded: no more than the limit of names, none longer than the limit.
+  std::string many;
+  for (size_t i = 0; i < kMaxUriListFiles + 10; ++i) many += "file:///f\n";
+  many += "file:///" + std::string(kMaxUriListNameLength + 1, 'a') + "\n";
+  EXPECT_EQ(ParseUriListFiles(std::vector<uint8_t>(many.begin(), many.end())).size(),
+            kMaxUriListFiles);
+  const std::string longName = "file:///" + std::string(kMaxUriListNameLength + 1, 'a');
+  EXPECT_TRUE(ParseUriListFiles(std::vector<uint8_t>(longName.begin(), longName.end())).empty());
 }
 
 }  // namespace clipboard_test

@@ -160,6 +160,41 @@ class CommandsTestControl : public IRichTextControl,
   bool CanUndo() const override;
   bool CanRedo() const override;
   std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) override;
+  // The hyperlinks activated, in order.
+  void ActivateHyperlink(Field* field) override { ActivatedHyperlinks.push_back(field); }
+  std::vector<Field*> ActivatedHyperlinks;
+  // The file calls: counted; saves answer SaveResult; a named load runs LoadFile (when set),
+  // whose exception passes on.
+  bool SaveDocument() override {
+    ++Saves;
+    return SaveResult;
+  }
+  bool SaveDocumentAs() override {
+    ++SaveAses;
+    return SaveResult;
+  }
+  void LoadDocument() override { ++Opens; }
+  void LoadDocument(const core::String& fileName) override {
+    LoadedFiles.push_back(fileName);
+    if (LoadFile) LoadFile(fileName);
+  }
+  int32_t Saves = 0;
+  int32_t SaveAses = 0;
+  int32_t Opens = 0;
+  bool SaveResult = true;
+  std::vector<core::String> LoadedFiles;
+  std::function<void(const core::String&)> LoadFile;
+  // A clipboard of the test's own: what the commands write replaces it; they paste from it.
+  bool SetClipboardContent(const platform::ui::ClipboardContent& content) override {
+    Clipboard = content;
+    ++ClipboardWrites;
+    return true;
+  }
+  std::shared_ptr<platform::ui::IPasteSource> CreateClipboardPasteSource() override {
+    return std::make_shared<platform::ui::DataObjectPasteSource>(Clipboard);
+  }
+  platform::ui::ClipboardContent Clipboard;
+  int32_t ClipboardWrites = 0;
 
  private:
   std::unique_ptr<wp::DocumentModel> model_;

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/event.h"
 #include "core/geometry.h"
+#include "platform/ui/clipboard.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/base/command_id.h"
@@ -20,6 +22,7 @@ namespace qv::wp {
 class BackgroundFormatter;
 class CaretPosition;
 class DocumentModel;
+class Field;
 class PageViewInfoGenerator;
 enum class PageGenerationStrategyType : uint8_t;
 class RichTextCommand;
@@ -202,6 +205,35 @@ class InnerRichTextControl {
   virtual bool CanRedo() const = 0;
   // A new command of the class registered for the id (the caller owns it), or null.
   virtual std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) = 0;
+
+  // Follows the hyperlink as a click on it would, without asking for the modifier keys: the
+  // control's hyperlink-click event first, then the link unless a handler took it.
+  virtual void ActivateHyperlink(Field* /*field*/) {}
+  // The file calls. Save and Save As answer whether the document was written (false when the
+  // user cancelled or the write failed, which the control reports); Open lets the user choose
+  // a file and loads it, reporting its own errors.
+  virtual bool SaveDocument() { return false; }
+  virtual bool SaveDocumentAs() { return false; }
+  virtual void LoadDocument() {}
+  // Loads the named file as the whole document; raises when it cannot be read.
+  virtual void LoadDocument(const core::String& /*fileName*/) {}
+  // True when the document is not modified; otherwise the closing event's answer (true when
+  // nobody handles it; the host's handler asks the user).
+  virtual bool CanCloseExistingDocument() {
+    if (!Modified()) return true;
+    bool canClose = true;
+    if (!OnDocumentClosing.Empty()) OnDocumentClosing.Invoke(this, canClose);
+    return canClose;
+  }
+  core::Event<void*, bool&> OnDocumentClosing;
+
+  // The clipboard the commands write and read: the system's unless a control keeps another.
+  virtual bool SetClipboardContent(const platform::ui::ClipboardContent& content) {
+    return platform::ui::SetClipboardContent(content);
+  }
+  virtual std::shared_ptr<platform::ui::IPasteSource> CreateClipboardPasteSource() {
+    return std::make_shared<platform::ui::ClipboardPasteSource>();
+  }
 };
 
 // The platform's dialogs a command asks the control to show.
