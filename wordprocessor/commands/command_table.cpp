@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/character_formatting_commands.h"
+#include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/keyboard_commands.h"
@@ -53,6 +55,7 @@ void PopulateCommandTable(CommandTable& table) {
   table.RegisterCommand<DeselectAllCommand>();
   table.RegisterCommand<SelectUpperLevelObjectCommand>();
   RegisterDeleteCommands(table);
+  RegisterClipboardCommands(table);
   // Character and paragraph formatting.
   RegisterCharacterFormattingCommands(table);
   RegisterParagraphFormattingCommands(table);
@@ -66,6 +69,7 @@ void PopulateCommandTable(CommandTable& table) {
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterKeyboardCommands(table);
+  RegisterFileCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
 }

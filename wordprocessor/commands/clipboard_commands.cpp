@@ -1,0 +1,657 @@
+// Copy through a temporary model, Cut, and Paste through the converter chain.
+#include "wordprocessor/commands/clipboard_commands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "platform/text/encoding.h"
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/selection.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::wp {
+
+// The copy manager.
+
+namespace {
+
+// The field's parts in log positions: its start mark, the end of its code (the separator),
+// the first position of its result and its end mark.
+struct ClipboardFieldBounds {
+  int32_t Start = 0;
+  int32_t CodeEnd = 0;
+  int32_t ResultStart = 0;
+  int32_t ResultEnd = 0;
+};
+
+ClipboardFieldBounds ClipboardBoundsOf(const PieceTable& story, const Field& field) {
+  return {story.GetRunLogPosition(field.Code().Start()),
+          story.GetRunLogPosition(field.Code().End()),
+          story.GetRunLogPosition(field.Result().Start()),
+          story.GetRunLogPosition(field.Result().End())};
+}
+
+// The range [from, end) touches the field only partly: it lies neither wholly in the code,
+// nor wholly in the result, nor covers the whole field.
+bool ClipboardTouchesPartly(const ClipboardFieldBounds& f, int32_t from, int32_t end) {
+  const bool inCode = from > f.Start && end <= f.CodeEnd;
+  const bool inResult = from >= f.ResultStart && end <= f.ResultEnd;
+  const bool whole = from <= f.Start && end > f.ResultEnd;
+  return !inCode && !inResult && !whole;
+}
+
+}  // namespace
+
+std::unique_ptr<SelectionRangeCollection> CopySelectionManager::TrimRangesToFields(
+    const PieceTable& story, const SelectionRangeCollection& ranges) {
+  auto trimmed = std::make_unique<SelectionRangeCollection>();
+  for (int32_t i = 0; i < ranges.Count(); ++i) {
+    const int32_t from = ranges.Items(i)->From();
+    const int32_t end = ranges.Items(i)->End();
+    if (end <= from) {
+      trimmed->Add(from, end - from);
+      continue;
+    }
+    int32_t f = from;
+    const int32_t firstRun =
+        DocumentModelPosition::FromLogPosition(const_cast<PieceTable*>(&story), from).RunIndex;
+    if (const Field* g = story.FindFieldByRunIndex(firstRun)) {
+      const ClipboardFieldBounds bounds = ClipboardBoundsOf(story, *g);
+      if (ClipboardTouchesPartly(bounds, from, end)) {
+        const int32_t s = std::max(f, bounds.ResultStart);
+        const int32_t e = std::min(end, bounds.ResultEnd);
+        if (s < e) trimmed->Add(s, e - s);
+        f = std::max(f, e + 1);
+      }
+    }
+    const int32_t lastRun =
+        DocumentModelPosition::FromLogPosition(const_cast<PieceTable*>(&story), end - 1).RunIndex;
+    const Field* h = story.FindFieldByRunIndex(lastRun);
+    if (h && ClipboardTouchesPartly(ClipboardBoundsOf(story, *h), from, end)) {
+      const ClipboardFieldBounds bounds = ClipboardBoundsOf(story, *h);
+      if (f < bounds.Start) {
+        trimmed->Add(f, bounds.Start - f);
+        if (bounds.ResultStart < end) trimmed->Add(bounds.ResultStart, end - bounds.ResultStart);
+      } else if (f < end && f >= bounds.ResultStart) {
+        trimmed->Add(f, end - f);
+      }
+    } else if (f < end) {
+      trimmed->Add(f, end - f);
+    }
+  }
+  return trimmed;
+}
+
+std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
+    PieceTable* pieceTable, const SelectionRangeCollection& ranges,
+    ParagraphNumerationCopyOptions numbering, FormattingCopyOptions formatting,
+    const RichTextTextFragmentOptions* fragmentOptions, bool suppressFieldsUpdate) {
+  wp::DocumentModel& source = *pieceTable->DocumentModel();
+  std::unique_ptr<wp::DocumentModel> model = DocumentModel::CreateNew();
+  model->SetIntermediateModel(true);
+  const RichTextTextFragmentOptions options =
+      fragmentOptions ? *fragmentOptions : RichTextTextFragmentOptions();
+  if (options.PreserveOriginalNumbering)
+    static_cast<PieceTable*>(model->MainPart())->SetPreCalculatedNumberingListTexts({});
+  std::unique_ptr<SelectionRangeCollection> trimmed;
+  const SelectionRangeCollection* used = &ranges;
+  bool allowWholeFieldResult = AllowCopyWholeFieldResult;
+  if (!options.AllowExtendingDocumentRange) {
+    allowWholeFieldResult = false;
+    trimmed = TrimRangesToFields(*pieceTable, ranges);
+    used = trimmed.get();
+  }
+  model->InternalAPI()->SetImporterFactory(source.InternalAPI()->ImporterFactory());
+  model->InternalAPI()->SetExporterFactory(source.InternalAPI()->ExporterFactory());
+  model->GetFieldOptions().SetUpdateFieldsOnPaste(source.GetFieldOptions().UpdateFieldsOnPaste());
+  model->BeginUpdate();
+  try {
+    DocumentModelCopyOptions copyOptions(const_cast<SelectionRangeCollection*>(used));
+    copyOptions.SetParagraphNumerationCopyOptions(numbering);
+    copyOptions.SetFormattingCopyOptions(formatting);
+    copyOptions.SetDefaultPropertiesCopyOptions(DefaultPropertiesCopyOptions);
+    std::unique_ptr<DocumentModelCopyCommand> copy =
+        source.CreateDocumentModelCopyCommand(pieceTable, model.get(), copyOptions);
+    copy->SetFixLastParagraph(FixLastParagraph);
+    copy->SetSuppressFieldsUpdate(suppressFieldsUpdate);
+    copy->SetAllowCopyWholeFieldResult(allowWholeFieldResult);
+    copy->Execute();
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+  return model;
+}
+
+bool CopySelectionManager::LastParagraphRunNotSelected(const PieceTable& story,
+                                                       const SelectionRangeCollection& ranges) {
+  const SelectionRange* last = nullptr;
+  for (int32_t i = ranges.Count() - 1; i >= 0 && !last; --i)
+    if (ranges.Items(i)->Length() != 0) last = ranges.Items(i);
+  if (!last) return true;
+  const int32_t p = std::max(last->From(), last->End());
+  const int32_t paragraphs = story.Paragraphs().Count();
+  const SimpleParagraph& final = *story.Paragraphs().GetItem(paragraphs - 1);
+  if (p >= final.LogPosition() + final.Length()) return false;
+  const SimpleParagraph& paragraph = *story.Paragraphs().GetItem(
+      story.FindParagraphIndex(std::min(p, story.DocumentEndLogPosition())));
+  const bool boundary =
+      p == paragraph.LogPosition() || p == paragraph.LogPosition() + paragraph.Length();
+  return !boundary;
+}
+
+core::String CopySelectionManager::GetRtfText(PieceTable* pieceTable,
+                                              const SelectionRangeCollection& ranges,
+                                              bool raiseBeforeExport, bool raiseAfterExport,
+                                              RtfDocumentExporterOptions* options) {
+  try {
+    std::unique_ptr<wp::DocumentModel> model =
+        CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
+                            FormattingCopyOptions::UseDestinationStyles, nullptr, true);
+    return model->InternalAPI()->GetDocumentRtfContent(
+        options, LastParagraphRunNotSelected(*pieceTable, ranges), KeepFieldCodeViewState,
+        raiseBeforeExport, raiseAfterExport);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+core::String CopySelectionManager::GetPlainText(PieceTable* pieceTable,
+                                                const SelectionRangeCollection& ranges,
+                                                const RichTextTextFragmentOptions* fragmentOptions,
+                                                PlainTextDocumentExporterOptions* options) {
+  try {
+    std::unique_ptr<wp::DocumentModel> model =
+        CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
+                            FormattingCopyOptions::UseDestinationStyles, fragmentOptions, true);
+    return model->InternalAPI()->GetDocumentPlainTextContent(options);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+std::vector<uint8_t> CopySelectionManager::GetOpenXmlBytes(
+    PieceTable* pieceTable, const SelectionRangeCollection& ranges,
+    OpenXmlDocumentExporterOptions* options) {
+  std::unique_ptr<wp::DocumentModel> model =
+      CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
+                          FormattingCopyOptions::UseDestinationStyles, nullptr, false);
+  return model->InternalAPI()->GetDocumentOpenXmlContent(options);
+}
+
+core::String CopySelectionManager::GetSuppressStoreImageSizeCollection(
+    PieceTable* pieceTable, const SelectionRangeCollection& ranges) {
+  try {
+    std::unique_ptr<wp::DocumentModel> model =
+        CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
+                            FormattingCopyOptions::UseDestinationStyles, nullptr, false);
+    const PieceTable& story = *static_cast<PieceTable*>(model->MainPart());
+    return FormatImageSizesText(story, 0, story.DocumentEndLogPosition() + 1);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
+    PieceTable* pieceTable, const SelectionRangeCollection& ranges) {
+  platform::ui::ClipboardContent content;
+  const wp::DefaultPropertiesCopyOptions saved = DefaultPropertiesCopyOptions;
+  DefaultPropertiesCopyOptions = wp::DefaultPropertiesCopyOptions::Always;
+  try {
+    RtfDocumentExporterOptions options;
+    options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
+    const core::String rtf = GetRtfText(pieceTable, ranges, true, true, &options);
+    if (!rtf.empty()) {
+      // The system's ANSI code page; the writer escapes what it cannot hold.
+      const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
+      content.SetFormatData(u"Rich Text Format", bytes);
+      content.SetFormatData(u"Rich Text Format Without Objects", bytes);
+    }
+    const core::String text = GetPlainText(pieceTable, ranges, nullptr, nullptr);
+    if (!text.empty()) content.SetText(text);
+    const core::String sizes = GetSuppressStoreImageSizeCollection(pieceTable, ranges);
+    if (!sizes.empty()) {
+      const std::string utf8 = core::U8(sizes);
+      content.SetFormatData(u"SuppressStoreImageSize",
+                            std::vector<uint8_t>(utf8.begin(), utf8.end()));
+    }
+  } catch (...) {
+    DefaultPropertiesCopyOptions = saved;
+    throw;
+  }
+  DefaultPropertiesCopyOptions = saved;
+  return content;
+}
+
+void CopySelectionManager::CopyDocumentRange(PieceTable* pieceTable,
+                                             const SelectionRangeCollection& ranges) {
+  if (ranges.Count() == 0 || ranges.First()->Length() == 0) return;
+  const platform::ui::ClipboardContent content = CreateClipboardContent(pieceTable, ranges);
+  if (content.IsEmpty()) return;
+  if (wp::InnerRichTextControl* inner = documentServer_ ? documentServer_->InnerControl() : nullptr)
+    inner->SetClipboardContent(content);
+  else
+    platform::ui::SetClipboardContent(content);
+}
+
+// The converters.
+
+PasteContentCommandBase::PasteContentCommandBase(IRichTextControl* control)
+    : InsertObjectCommandBase(control),
+      pasteSource_(std::make_shared<platform::ui::EmptyPasteSource>()) {}
+
+void PasteContentCommandBase::SetPasteSource(std::shared_ptr<platform::ui::IPasteSource> value) {
+  pasteSource_ = value ? std::move(value) : std::make_shared<platform::ui::EmptyPasteSource>();
+}
+
+void PasteContentCommandBase::UpdateUIStateCore(ICommandUIState& state) {
+  state.SetEnabled(IsEditable() && IsDataAvailable());
+  state.SetVisible(true);
+  state.SetChecked(false);
+  ApplyProtectionToSelection(state);
+}
+
+PieceTablePasteContentConvertedToDocumentModelCommandBase*
+PasteContentConvertedToDocumentModelCommandBase::InnerCommand() const {
+  if (!inner_)
+    inner_ =
+        const_cast<PasteContentConvertedToDocumentModelCommandBase*>(this)->CreateInnerCommand();
+  return inner_.get();
+}
+
+void PasteContentConvertedToDocumentModelCommandBase::SetPasteSource(
+    std::shared_ptr<platform::ui::IPasteSource> value) {
+  InnerCommand()->SetPasteSource(std::move(value));
+}
+
+std::unique_ptr<PieceTablePasteContentConvertedToDocumentModelCommandBase>
+PasteRtfTextCommand::CreateInnerCommand() {
+  return std::make_unique<PieceTablePasteRtfTextCommand>(ActivePieceTable());
+}
+
+void PasteRtfTextCommand::ModifyModelCore() {
+  InnerCommand()->SetForceInsertFloatingObjectAtParagraphStart(true);
+  InnerCommand()->Execute();
+}
+
+bool PastePlainTextCommand::IsDataAvailable() const {
+  const platform::ui::IPasteSource& source = *PasteSource();
+  return source.ContainsData(u"UnicodeText") || source.ContainsData(u"Text") ||
+         source.ContainsData(u"OEMText");
+}
+
+void PastePlainTextCommand::ModifyModelCore() {
+  const platform::ui::IPasteSource& source = *PasteSource();
+  core::String text = source.GetDataAsText(u"UnicodeText");
+  if (text.empty()) text = source.GetDataAsText(u"Text");
+  if (text.empty()) return;
+  ActivePieceTable()->InsertPlainText(DocumentModel()->GetSelection()->End(), text, ForceVisible());
+}
+
+bool PasteImageCommand::IsDataAvailable() const {
+  return PasteSource()->ContainsData(u"Bitmap", true);
+}
+
+std::unique_ptr<OfficeImage> PasteImageCommand::LoadImageOfFormat(core::StringView format) {
+  std::vector<uint8_t> bytes = PasteSource()->GetDataAsBytes(format, true);
+  if (bytes.empty()) return nullptr;
+  std::unique_ptr<OfficeImage> image;
+  try {
+    image = OfficeImage::CreateImage(std::move(bytes));
+  } catch (const core::Exception&) {
+    return nullptr;
+  }
+  if (!image) return nullptr;
+  const core::Size size = image->GetSizeInPixels();
+  if (size.Width <= 0 || size.Height <= 0) return nullptr;
+  return image;
+}
+
+std::unique_ptr<OfficeImage> PasteImageCommand::LoadClipboardImage() {
+  return LoadImageOfFormat(u"Bitmap");
+}
+
+core::Rect PasteImageCommand::GetCaretColumnBounds(wp::CaretPosition* caret) {
+  constexpr int32_t kUnbounded = std::numeric_limits<int32_t>::max();
+  if (!caret || !caret->Update(DocumentLayoutDetailsLevel::Column) ||
+      !caret->LayoutPosition().IsValid(DocumentLayoutDetailsLevel::Column))
+    return core::Rect{0, 0, kUnbounded, kUnbounded};
+  return caret->LayoutPosition().Column->Bounds;
+}
+
+core::Rect PasteImageCommand::GetImageBounds() {
+  return GetCaretColumnBounds(CaretPosition());
+}
+
+int32_t PasteImageCommand::CalculateScaleToFit(core::Size size, const core::Rect& bounds) {
+  const double sx = bounds.Width() < size.Width && size.Width > 0
+                        ? static_cast<double>(bounds.Width()) / size.Width
+                        : 1.0;
+  const double sy = bounds.Height() < size.Height && size.Height > 0
+                        ? static_cast<double>(bounds.Height()) / size.Height
+                        : 1.0;
+  return static_cast<int32_t>(std::min(sx, sy) * 100);
+}
+
+int32_t PasteImageCommand::GetImageScale(const OfficeImage& image, const core::Rect& bounds) {
+  const auto* converter = DocumentModel()->ToDocumentLayoutUnitConverter();
+  // The size at the picture's own resolution (a metafile's at 96 dots per inch).
+  const core::Size twips = image.GetSizeInTwips();
+  const core::Size size{converter->ToLayoutUnits(twips.Width),
+                        converter->ToLayoutUnits(twips.Height)};
+  return std::max(1, CalculateScaleToFit(size, bounds));
+}
+
+bool PasteImageCommand::InsertImageWithinBounds(std::unique_ptr<OfficeImage>& image,
+                                                const core::Rect& bounds) {
+  if (!image || !DocumentModel()->DocumentCapabilities()->InlinePicturesAllowed()) return false;
+  const int32_t scale = GetImageScale(*image, bounds);
+  ActivePieceTable()->InsertInlinePicture(DocumentModel()->GetSelection()->End(), std::move(image),
+                                          scale, scale, ForceVisible());
+  return true;
+}
+
+bool PasteImageCommand::InsertImage(std::unique_ptr<OfficeImage>& image) {
+  return InsertImageWithinBounds(image, GetImageBounds());
+}
+
+void PasteImageCommand::ModifyModelCore() {
+  std::unique_ptr<OfficeImage> image = LoadClipboardImage();
+  if (image) InsertImage(image);
+}
+
+bool PasteMetafileCommand::IsDataAvailable() const {
+  return PasteSource()->ContainsData(u"EnhancedMetafile");
+}
+
+std::unique_ptr<OfficeImage> PasteMetafileCommand::LoadClipboardImage() {
+  return LoadImageOfFormat(u"EnhancedMetafile");
+}
+
+std::vector<core::String> PasteImagesFromFilesCommand::FileNames() const {
+  return platform::ui::ParseUriListFiles(PasteSource()->GetDataAsBytes(u"FileDrop", true));
+}
+
+bool PasteImagesFromFilesCommand::IsDataAvailable() const {
+  return PasteSource()->ContainsData(u"FileDrop", true);
+}
+
+void PasteImagesFromFilesCommand::UpdateUIStateCore(ICommandUIState& state) {
+  PasteContentCommandBase::UpdateUIStateCore(state);
+  ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->InlinePictures(),
+                             state.Enabled());
+  ApplyProtectionToSelection(state);
+}
+
+void PasteImagesFromFilesCommand::ModifyModelCore() {
+  const std::vector<core::String> names = FileNames();
+  if (names.empty()) return;
+  const core::Rect bounds = PasteImageCommand::GetCaretColumnBounds(CaretPosition());
+  PasteImageCommand inserter(RichTextControl());
+  for (const core::String& name : names) {
+    if (!core::FileExists(name)) continue;
+    std::unique_ptr<OfficeImage> image;
+    try {
+      image = OfficeImage::CreateImage(core::ReadFileBytes(name));
+      if (image) image->SetUri(name);
+    } catch (const core::Exception&) {
+      continue;
+    }
+    if (!image) continue;
+    const core::Size size = image->GetSizeInPixels();
+    if (size.Width <= 0 || size.Height <= 0) continue;
+    inserter.InsertImageWithinBounds(image, bounds);
+  }
+}
+
+bool PasteLoadDocumentFromFileCommand::IsDataAvailable() const {
+  if (!PasteImagesFromFilesCommand::IsDataAvailable()) return false;
+  const std::vector<core::String> names = FileNames();
+  return names.size() == 1 && core::FileExists(names.front()) &&
+         DocumentModel()->AutodetectDocumentFormat(names.front(), false) !=
+             RichTextDocumentFormat::Undefined;
+}
+
+void PasteLoadDocumentFromFileCommand::UpdateUIStateCore(ICommandUIState& state) {
+  PasteContentCommandBase::UpdateUIStateCore(state);
+}
+
+void PasteLoadDocumentFromFileCommand::ForceExecute(ICommandUIState&) {
+  const std::vector<core::String> names = FileNames();
+  if (names.size() != 1 || !InnerControl()->CanCloseExistingDocument()) return;
+  documentLoaded_ = true;
+  try {
+    InnerControl()->LoadDocument(names.front());
+  } catch (const core::Exception& error) {
+    RichTextControl()->ShowMessage(core::U16(error.what()));
+  }
+}
+
+// The chain.
+
+PasteSelectionCoreCommand::PasteSelectionCoreCommand(
+    IRichTextControl* control, std::shared_ptr<platform::ui::IPasteSource> pasteSource)
+    : MultiCommand(control), pasteSource_(std::move(pasteSource)) {
+  if (!pasteSource_) pasteSource_ = std::make_shared<platform::ui::EmptyPasteSource>();
+  Initialize();
+}
+
+void PasteSelectionCoreCommand::SetFormat(RichTextDocumentFormat value) {
+  if (value == format_) return;
+  format_ = value;
+  Commands().clear();
+  CreateCommands();
+}
+
+void PasteSelectionCoreCommand::CreateCommands() {
+  AddConverters();
+  AssignPasteSource();
+}
+
+void PasteSelectionCoreCommand::AddConverters() {
+  AddConverter<PasteRtfTextCommand>();
+  AddConverter<PastePlainTextCommand>();
+  AddConverter<PasteImageCommand>();
+  AddConverter<PasteMetafileCommand>();
+  AddConverter<PasteImagesFromFilesCommand>();
+}
+
+void PasteSelectionCoreCommand::AssignPasteSource() {
+  for (auto& command : Commands())
+    static_cast<PasteContentCommandBase&>(*command).SetPasteSource(pasteSource_);
+}
+
+bool PasteSelectionCoreCommand::ExecuteCommand(Command& command, ICommandUIState& state) {
+  try {
+    command.ForceExecute(state);
+  } catch (const core::Exception& error) {
+    anyRaised_ = true;
+    failureMessage_ = core::U16(error.what());
+    return false;
+  }
+  completed_ = true;
+  if (auto* load = dynamic_cast<PasteLoadDocumentFromFileCommand*>(&command))
+    documentReplaced_ = load->DocumentLoaded();
+  return true;
+}
+
+void PasteSelectionCoreCommand::ForceExecuteCore(ICommandUIState& state) {
+  anyRaised_ = completed_ = failed_ = documentReplaced_ = false;
+  failureMessage_.clear();
+  MultiCommand::ForceExecuteCore(state);
+  failed_ = anyRaised_ && !completed_;
+}
+
+PasteDataObjectCoreCommand::PasteDataObjectCoreCommand(IRichTextControl* control,
+                                                       platform::ui::ClipboardContent dataObject)
+    : PasteSelectionCoreCommand(
+          control, std::make_shared<platform::ui::DataObjectPasteSource>(std::move(dataObject))) {
+  Commands().clear();
+  CreateCommands();
+}
+
+void PasteDataObjectCoreCommand::AddConverters() {
+  AddConverter<PasteLoadDocumentFromFileCommand>();
+  AddConverter<PasteRtfTextCommand>();
+  AddConverter<PastePlainTextCommand>();
+  AddConverter<PasteImageCommand>();
+  AddConverter<PasteImagesFromFilesCommand>();
+}
+
+// Paste.
+
+PasteSelectionCommand::PasteSelectionCommand(IRichTextControl* control)
+    : PasteSelectionCommand(control, nullptr) {}
+
+PasteSelectionCommand::PasteSelectionCommand(
+    IRichTextControl* control, std::shared_ptr<platform::ui::IPasteSource> pasteSource)
+    : TransactedInsertObjectCommand(control), pasteSource_(std::move(pasteSource)) {
+  if (!pasteSource_) pasteSource_ = InnerControl()->CreateClipboardPasteSource();
+  Initialize();
+}
+
+std::unique_ptr<Command> PasteSelectionCommand::CreateDeleteCommand() {
+  auto command = std::make_unique<DeleteNonEmptySelectionCommand>(RichTextControl());
+  command->RestoreInputPositionFormatting = true;
+  return command;
+}
+
+std::unique_ptr<Command> PasteSelectionCommand::CreateInsertCommand() {
+  return std::make_unique<PasteSelectionCoreCommand>(RichTextControl(), pasteSource_);
+}
+
+PasteSelectionCoreCommand* PasteSelectionCommand::Chain() const {
+  return static_cast<PasteSelectionCoreCommand*>(GetInsertCommand());
+}
+
+RichTextDocumentFormat PasteSelectionCommand::Format() const {
+  return Chain()->Format();
+}
+
+void PasteSelectionCommand::SetFormat(RichTextDocumentFormat value) {
+  Chain()->SetFormat(value);
+}
+
+void PasteSelectionCommand::UpdateUIState(ICommandUIState& state) {
+  PasteSelectionCoreCommand& chain = *Chain();
+  std::shared_ptr<ICommandUIState> own = chain.CreateDefaultCommandUIState();
+  chain.UpdateUIState(*own);
+  const DocumentCapability paste = DocumentModel()->BehaviorOptions().Paste();
+  if (own->Enabled() && own->Visible()) {
+    ApplyCapabilityRestriction(state, paste, own->Enabled());
+    ApplyProtectionToSelection(state);
+  } else {
+    state.SetEnabled(false);
+    state.SetVisible(own->Visible());
+    ApplyCapabilityRestriction(state, paste, false);
+  }
+  state.SetChecked(own->Checked());
+}
+
+void PasteSelectionCommand::ForceExecute(ICommandUIState& state) {
+  wp::DocumentModel& model = *DocumentModel();
+  const int32_t steps = model.History()->CurrentIndex();
+  TransactedInsertObjectCommand::ForceExecute(state);
+  PasteSelectionCoreCommand& chain = *Chain();
+  if (!chain.Failed()) return;
+  // Nothing could be pasted: the selection's deletion is taken back.
+  if (model.History()->CurrentIndex() > steps) model.Undo();
+  RichTextControl()->ShowMessage(chain.FailureMessage());
+}
+
+// Copy and Cut.
+
+CopySelectionCommand::CopySelectionCommand(IRichTextControl* control)
+    : RichTextCaretBasedCommand(control) {
+  manager_ = CreateCopySelectionManager();
+}
+
+CopySelectionCommand::~CopySelectionCommand() = default;
+
+std::unique_ptr<CopySelectionManager> CopySelectionCommand::CreateCopySelectionManager() {
+  return std::make_unique<CopySelectionManager>(RichTextControl());
+}
+
+void CopySelectionCommand::UpdateUIStateCore(ICommandUIState& state) {
+  state.SetChecked(false);
+  ApplyAvailabilityRestriction(state, DocumentModel()->BehaviorOptions().Copy(),
+                               DocumentModel()->GetSelection()->Length() > 0);
+}
+
+void CopySelectionCommand::ExecuteCore() {
+  const std::unique_ptr<SelectionRangeCollection> ranges =
+      DocumentModel()->GetSelection()->GetSortedSelectionCollection();
+  manager_->CopyDocumentRange(ActivePieceTable(), *ranges);
+}
+
+void CutSelectionCommand::CreateCommands() {
+  Commands().push_back(std::make_unique<CopySelectionCommand>(RichTextControl()));
+  Commands().push_back(std::make_unique<DeleteNonEmptySelectionCommand>(RichTextControl()));
+}
+
+void CutSelectionCommand::UpdateUIState(ICommandUIState& state) {
+  MultiCommand::UpdateUIState(state);
+  ApplyCapabilityRestriction(state, DocumentModel()->BehaviorOptions().Cut(), state.Enabled());
+}
+
+// The drag's saved content.
+
+void CopyAndSaveContentCommand::UpdateUIStateCore(ICommandUIState& state) {
+  state.SetEnabled(true);
+  state.SetVisible(true);
+  state.SetChecked(false);
+}
+
+void CopyAndSaveContentCommand::ExecuteCore() {
+  CopySelectionManager manager(RichTextControl());
+  const std::unique_ptr<SelectionRangeCollection> ranges =
+      DocumentModel()->GetSelection()->GetSortedSelectionCollection();
+  RtfDocumentExporterOptions options;
+  options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
+  rtfText_ = manager.GetRtfText(ActivePieceTable(), *ranges, true, true, &options);
+  imageSizes_ = manager.GetSuppressStoreImageSizeCollection(ActivePieceTable(), *ranges);
+}
+
+bool PieceTablePasteSavedContentCommand::IsDataAvailable() const {
+  return copyCommand_ && !copyCommand_->RtfText().empty();
+}
+
+String PieceTablePasteSavedContentCommand::GetImageSizesText() {
+  return copyCommand_ ? copyCommand_->SuppressStoreImageSizeCollection() : String();
+}
+
+std::unique_ptr<platform::ui::ClipboardStringContent>
+PieceTablePasteSavedContentCommand::GetContent() {
+  if (!IsDataAvailable()) return nullptr;
+  return std::make_unique<platform::ui::ClipboardStringContent>(copyCommand_->RtfText());
+}
+
+std::unique_ptr<PieceTablePasteContentConvertedToDocumentModelCommandBase>
+PasteSavedContentCommand::CreateInnerCommand() {
+  return std::make_unique<PieceTablePasteSavedContentCommand>(ActivePieceTable(), copyCommand_);
+}
+
+void RegisterClipboardCommands(CommandTable& table) {
+  table.RegisterCommand<CopySelectionCommand>();
+  table.RegisterCommand<PasteSelectionCommand>();
+  table.RegisterCommand<CutSelectionCommand>();
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,368 @@
+// Copy, Cut and Paste against the test control's clipboard: the formats written, the last
+// paragraph flag, the converter chain (RTF first, plain text when the RTF fails, pictures
+// scaled to the column, dropped files), a paste that fails as a whole, the file commands
+// and the drag-and-drop commands.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/file_utils.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/clipboard_commands.h"
+#include "wordprocessor/commands/file_commands.h"
+#include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/selection.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
+
+namespace qv::wp {
+namespace {
+
+// A 24-bit BMP of the size at 96 dots per inch.
+std::vector<uint8_t> ClipboardTestBitmap(int32_t width, int32_t height) {
+  const int32_t row = (width * 3 + 3) / 4 * 4;
+  const int32_t size = 54 + row * height;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0x80);
+  auto put = [&](size_t at, uint32_t value, int n) {
+    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put(2, size, 4);
+  put(6, 0, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(30, 0, 4);
+  put(34, row * height, 4);
+  put(38, 3780, 4);
+  put(42, 3780, 4);
+  put(46, 0, 4);
+  put(50, 0, 4);
+  return bytes;
+}
+
+std::vector<uint8_t> ClipboardTestBytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class ClipboardCommandsFixture : public ::testing::Test {
+ protected:
+  ClipboardCommandsFixture() : story(static_cast<PieceTable*>(control.Model().MainPart())) {
+    RegisterWordProcessorFormats();
+  }
+  void Build(const String& text) {
+    story->InsertPlainText(0, text);
+    control.View().Print();
+  }
+  Selection& Sel() { return *control.Model().GetSelection(); }
+  void Select(int32_t start, int32_t end) { Sel().SetInterval(start, end); }
+  String Text() {
+    String text = story->GetPlainText(DocumentModelPosition::FromLogPosition(story, 0),
+                                      DocumentModelPosition::FromDocumentEnd(story));
+    String result;
+    for (char16_t c : text)
+      if (c != u'\n') result += c;
+    return result;
+  }
+  const std::vector<uint8_t>* Mime(const std::string& type) {
+    for (const auto& item : control.Clipboard.Items())
+      if (item.first == type) return &item.second;
+    return nullptr;
+  }
+  void PutOnClipboard(std::initializer_list<std::pair<std::string, std::string>> items) {
+    control.Clipboard = platform::ui::ClipboardContent();
+    for (const auto& [type, data] : items)
+      control.Clipboard.SetMimeData(type, ClipboardTestBytes(data));
+  }
+  int32_t Pictures() {
+    int32_t count = 0;
+    for (int32_t i = 0; i < story->Runs().Count(); ++i)
+      count += dynamic_cast<InlinePictureRun*>(story->Runs().GetItem(i)) != nullptr;
+    return count;
+  }
+  InlinePictureRun* Picture(int32_t n) {
+    for (int32_t i = 0; i < story->Runs().Count(); ++i)
+      if (auto* run = dynamic_cast<InlinePictureRun*>(story->Runs().GetItem(i)))
+        if (n-- == 0) return run;
+    return nullptr;
+  }
+
+  CommandsTestControl control;
+  PieceTable* story;
+};
+
+TEST_F(ClipboardCommandsFixture, CopyWritesBothRtfFormatsAndTheText) {
+  Build(u"first paragraph\rsecond");
+  Select(0, 0);
+  EXPECT_FALSE(CopySelectionCommand(&control).CanExecute());
+  // Read-only documents copy.
+  control.SetReadOnly(true);
+  Select(6, 15);
+  CopySelectionCommand(&control).Execute();
+  ASSERT_EQ(control.ClipboardWrites, 1);
+  const auto* rtf = Mime("text/rtf");
+  ASSERT_TRUE(rtf);
+  ASSERT_TRUE(Mime("application/rtf"));
+  const auto* withoutObjects =
+      Mime(core::U8(platform::ui::ClipboardMimeType(u"Rich Text Format Without Objects")));
+  ASSERT_TRUE(withoutObjects);
+  EXPECT_EQ(*rtf, *withoutObjects);
+  EXPECT_EQ(*rtf, *Mime("application/rtf"));
+  EXPECT_EQ(std::string(rtf->begin(), rtf->begin() + 5), "{\\rtf");
+  const auto* text = Mime("text/plain;charset=utf-8");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::string(text->begin(), text->end()), "paragraph");
+  EXPECT_FALSE(CutSelectionCommand(&control).CanExecute());
+  EXPECT_FALSE(PasteSelectionCommand(&control).CanExecute());
+  // The manager leaves the clipboard alone for an empty first range.
+  CopySelectionManager manager(&control);
+  manager.CopyDocumentRange(story, SelectionRangeCollection(3, 0));
+  EXPECT_EQ(control.ClipboardWrites, 1);
+}
+
+TEST_F(ClipboardCommandsFixture, TheLastParagraphRunIsUnselectedOnlyInsideAParagraph) {
+  Build(u"one\rtwo\rthree");
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t length;
+    bool notSelected;
+  };
+  const Case cases[] = {
+      {"part of one paragraph", 1, 2, true},
+      {"ending at a paragraph's start", 1, 3, false},
+      {"ending right after a mark", 4, 4, false},
+      {"to the end of the story", 8, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CopySelectionManager::LastParagraphRunNotSelected(
+                  *story, SelectionRangeCollection(c.from, c.length)),
+              c.notSelected);
+  }
+}
+
+TEST_F(ClipboardCommandsFixture, CutAndPasteRoundTripInOneStepEach) {
+  Build(u"move these words\rend");
+  Select(5, 11);
+  const int32_t steps = control.Model().History()->Count();
+  CutSelectionCommand(&control).Execute();
+  EXPECT_EQ(Text(), u"move words\rend");
+  EXPECT_EQ(control.Model().History()->Count(), steps + 1);
+  Select(14, 14);
+  PasteSelectionCommand(&control).Execute();
+  EXPECT_EQ(Text(), u"move words\rendthese ");
+  EXPECT_EQ(Sel().Start(), 20);
+  control.Model().Undo();
+  control.Model().Undo();
+  EXPECT_EQ(Text(), u"move these words\rend");
+}
+
+TEST_F(ClipboardCommandsFixture, PasteTriesTheConvertersInOrder) {
+  Build(u"text");
+  struct Case {
+    const char* name;
+    std::string rtf;
+    RichTextDocumentFormat format;
+    const char16_t* expected;
+  };
+  const std::string bold = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 \\b rich\\b0}";
+  const Case cases[] = {
+      {"RTF first", bold, RichTextDocumentFormat::Undefined, u"richtext"},
+      {"plain text when the RTF cannot be read", "not rtf at all",
+       RichTextDocumentFormat::Undefined, u"plaintext"},
+      {"plain text asked for", bold, RichTextDocumentFormat::PlainText, u"plaintext"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard({{"text/rtf", c.rtf}, {"text/plain;charset=utf-8", "plain"}});
+    Select(0, 0);
+    PasteSelectionCommand paste(&control);
+    paste.SetFormat(c.format);
+    paste.Execute();
+    EXPECT_EQ(Text(), c.expected);
+    // Only the RTF keeps its formatting.
+    EXPECT_EQ(story->Runs().GetItem(0)->FontBold(), c.expected == String(u"richtext"));
+    control.Model().Undo();
+  }
+  PasteSelectionCommand html(&control);
+  html.SetFormat(RichTextDocumentFormat::Html);
+  EXPECT_FALSE(html.CanExecute());
+  PutOnClipboard({});
+  EXPECT_FALSE(PasteSelectionCommand(&control).CanExecute());
+}
+
+TEST_F(ClipboardCommandsFixture, APasteThatFailsWholeKeepsTheSelectionAndSaysWhy) {
+  Build(u"keep this");
+  PutOnClipboard({{"text/rtf", "not rtf at all"}});
+  Select(0, 4);
+  const int32_t steps = control.Model().History()->CurrentIndex();
+  PasteSelectionCommand(&control).Execute();
+  EXPECT_EQ(Text(), u"keep this");
+  EXPECT_EQ(control.Messages.size(), 1u);
+  EXPECT_EQ(control.Model().History()->CurrentIndex(), steps);
+}
+
+TEST_F(ClipboardCommandsFixture, APictureWiderThanTheColumnIsScaledToFitIt) {
+  Build(u"x");
+  struct Case {
+    const char* name;
+    int32_t width;
+    bool scaled;
+  };
+  const Case cases[] = {{"a small picture", 40, false},
+                        {"a picture wider than the page", 4000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control.Clipboard = platform::ui::ClipboardContent();
+    control.Clipboard.SetMimeData("image/bmp", ClipboardTestBitmap(c.width, 20));
+    Select(1, 1);
+    PasteSelectionCommand(&control).Execute();
+    ASSERT_EQ(Pictures(), 1);
+    InlinePictureRun& picture = *Picture(0);
+    EXPECT_EQ(picture.GetScaleX(), picture.GetScaleY());
+    if (c.scaled) {
+      EXPECT_LT(picture.GetScaleX(), 100);
+      EXPECT_GT(picture.GetScaleX(), 5);
+    } else {
+      EXPECT_EQ(picture.GetScaleX(), 100);
+    }
+    control.Model().Undo();
+  }
+  EXPECT_EQ(PasteImageCommand::CalculateScaleToFit({300, 100}, core::Rect{0, 0, 100, 1000}), 33);
+}
+
+TEST_F(ClipboardCommandsFixture, DroppedFilesInsertPicturesOrLoadOneDocument) {
+  Build(u"x");
+  test::TempDir folder;
+  const String picture = folder.Path() + u"/a picture.bmp";
+  const String other = folder.Path() + u"/second.bmp";
+  const String text = folder.Path() + u"/notes.bin";
+  core::WriteFileAtomic(picture, ClipboardTestBitmap(10, 10));
+  core::WriteFileAtomic(other, ClipboardTestBitmap(12, 12));
+  core::WriteFileAtomic(text, ClipboardTestBytes("no picture"));
+  const std::string list = "file://" + core::U8(folder.Path()) + "/a%20picture.bmp\r\nfile://" +
+                           core::U8(folder.Path()) + "/notes.bin\r\n# comment\r\nfile://" +
+                           core::U8(folder.Path()) + "/second.bmp\r\n";
+  PutOnClipboard({{"text/uri-list", list}});
+  Select(1, 1);
+  PasteSelectionCommand(&control).Execute();
+  EXPECT_EQ(Pictures(), 2);
+  EXPECT_TRUE(control.LoadedFiles.empty());
+  // One dropped document is loaded as the document, never inserted; a failed load is said.
+  const String document = folder.Path() + u"/letter.rtf";
+  core::WriteFileAtomic(document, ClipboardTestBytes("{\\rtf1 letter}"));
+  platform::ui::ClipboardContent drop;
+  drop.SetMimeData("text/uri-list",
+                   ClipboardTestBytes("file://" + core::U8(folder.Path()) + "/letter.rtf\n"));
+  control.LoadFile = [](const String&) { throw core::Exception("The file cannot be read."); };
+  DocumentModelPosition target = DocumentModelPosition::FromLogPosition(story, 0);
+  DragCopyExternalContentCommand(&control, drop, target).Execute();
+  ASSERT_EQ(control.LoadedFiles.size(), 1u);
+  EXPECT_EQ(control.LoadedFiles[0], document);
+  ASSERT_EQ(control.Messages.size(), 1u);
+  EXPECT_EQ(control.Messages[0], u"The file cannot be read.");
+}
+
+class FileCommandsFixture : public ClipboardCommandsFixture {};
+
+TEST_F(FileCommandsFixture, SaveFollowsTheModifiedFlagAndTheResult) {
+  Build(u"text");
+  EXPECT_FALSE(SaveDocumentCommand(&control).CanExecute());
+  control.SetModified(true);
+  EXPECT_TRUE(SaveDocumentCommand(&control).CanExecute());
+  control.SaveResult = false;
+  SaveDocumentCommand(&control).Execute();
+  EXPECT_TRUE(control.Modified());
+  control.SaveResult = true;
+  SaveDocumentCommand(&control).Execute();
+  EXPECT_FALSE(control.Modified());
+  EXPECT_EQ(control.Saves, 2);
+  // Read-only: New is disabled, Open and Save As follow their capabilities.
+  control.SetReadOnly(true);
+  control.SetModified(true);
+  EXPECT_FALSE(CreateEmptyDocumentCommand(&control).CanExecute());
+  EXPECT_TRUE(LoadDocumentCommand(&control).CanExecute());
+  EXPECT_TRUE(SaveDocumentAsCommand(&control).CanExecute());
+  EXPECT_TRUE(SaveDocumentCommand(&control).CanExecute());
+  control.Model().BehaviorOptions().SetSave(DocumentCapability::Hidden);
+  auto state = std::make_shared<DefaultCommandUIState>();
+  SaveDocumentCommand(&control).UpdateUIState(*state);
+  EXPECT_FALSE(state->Visible());
+}
+
+TEST_F(FileCommandsFixture, NewAndOpenAskTheClosingCheckFirst) {
+  Build(u"unsaved text");
+  control.SetModified(true);
+  bool allow = false;
+  control.OnDocumentClosing.Add([&](void*, bool& canClose) { canClose = allow; });
+  CreateEmptyDocumentCommand(&control).Execute();
+  LoadDocumentCommand(&control).Execute();
+  EXPECT_EQ(Text(), u"unsaved text");
+  EXPECT_EQ(control.Opens, 0);
+  allow = true;
+  LoadDocumentCommand(&control).Execute();
+  EXPECT_EQ(control.Opens, 1);
+  CreateEmptyDocumentCommand(&control).Execute();
+  EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(FileCommandsFixture, DragMovesAndCopiesAsOneUndoStep) {
+  Build(u"one two three");
+  struct Case {
+    const char* name;
+    int32_t target;
+    const char16_t* expected;
+  };
+  // "two " dragged forward (the target shifts back) and backwards (it stays).
+  const Case cases[] = {{"forward", 13, u"one threetwo "}, {"backwards", 0, u"two one three"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t steps = control.Model().History()->CurrentIndex();
+    Select(4, 8);
+    DocumentModelPosition target = DocumentModelPosition::FromLogPosition(story, c.target);
+    DragMoveContentCommand(&control, target).Execute();
+    EXPECT_EQ(Text(), c.expected);
+    EXPECT_EQ(control.Model().History()->CurrentIndex(), steps + 1);
+    control.Model().Undo();
+    EXPECT_EQ(Text(), u"one two three");
+  }
+  // Inside the selection or at its ends: disabled.
+  for (const int32_t at : {4, 6, 8}) {
+    Select(4, 8);
+    DocumentModelPosition target = DocumentModelPosition::FromLogPosition(story, at);
+    EXPECT_FALSE(DragCopyContentCommand(&control, target).CanExecute());
+  }
+  Select(4, 8);
+  DocumentModelPosition target = DocumentModelPosition::FromLogPosition(story, 0);
+  DragCopyContentCommand(&control, target).Execute();
+  EXPECT_EQ(Text(), u"two one two three");
+}
+
+TEST_F(FileCommandsFixture, DroppedOutsideDataIsInsertedAndSelected) {
+  Build(u"one three");
+  platform::ui::ClipboardContent drop;
+  drop.SetText(u"two ");
+  Select(0, 0);
+  DocumentModelPosition target = DocumentModelPosition::FromLogPosition(story, 4);
+  DragCopyExternalContentCommand(&control, drop, target).Execute();
+  EXPECT_EQ(Text(), u"one two three");
+  EXPECT_EQ(Sel().NormalizedStart(), 4);
+  EXPECT_EQ(Sel().NormalizedEnd(), 8);
+}
+
+}  // namespace
+}  // namespace qv::wp
