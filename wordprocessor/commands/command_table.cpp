@@ -12,6 +12,7 @@
 #include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/section_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/table_cell_format_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
@@ -70,6 +71,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterInsertCommands(table);
   RegisterKeyboardCommands(table);
   RegisterFileCommands(table);
+  RegisterSectionCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
 }
