@@ -2,6 +2,7 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "core/exception.h"
@@ -385,6 +386,21 @@ std::unique_ptr<OfficeImage> PasteMetafileCommand::LoadClipboardImage() {
   return LoadImageOfFormat(u"EnhancedMetafile");
 }
 
+namespace {
+
+// The largest dropped file read: a picture or a document, never a device or a pipe.
+constexpr uintmax_t kMaxDroppedFileSize = uintmax_t{512} << 20;
+
+bool DroppedFileReadable(const core::String& name) {
+  std::error_code error;
+  const std::filesystem::path path(core::U8(name));
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size <= kMaxDroppedFileSize;
+}
+
+}  // namespace
+
 std::vector<core::String> PasteImagesFromFilesCommand::FileNames() const {
   return platform::ui::ParseUriListFiles(PasteSource()->GetDataAsBytes(u"FileDrop", true));
 }
@@ -406,7 +422,7 @@ void PasteImagesFromFilesCommand::ModifyModelCore() {
   const core::Rect bounds = PasteImageCommand::GetCaretColumnBounds(CaretPosition());
   PasteImageCommand inserter(RichTextControl());
   for (const core::String& name : names) {
-    if (!core::FileExists(name)) continue;
+    if (!DroppedFileReadable(name)) continue;
     std::unique_ptr<OfficeImage> image;
     try {
       image = OfficeImage::CreateImage(core::ReadFileBytes(name));
@@ -424,7 +440,7 @@ void PasteImagesFromFilesCommand::ModifyModelCore() {
 bool PasteLoadDocumentFromFileCommand::IsDataAvailable() const {
   if (!PasteImagesFromFilesCommand::IsDataAvailable()) return false;
   const std::vector<core::String> names = FileNames();
-  return names.size() == 1 && core::FileExists(names.front()) &&
+  return names.size() == 1 && DroppedFileReadable(names.front()) &&
          DocumentModel()->AutodetectDocumentFormat(names.front(), false) !=
              RichTextDocumentFormat::Undefined;
 }
