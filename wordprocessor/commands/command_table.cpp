@@ -7,6 +7,7 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/file_commands.h"
+#include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/keyboard_commands.h"
@@ -72,6 +73,7 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterKeyboardCommands(table);
   RegisterFileCommands(table);
   RegisterSectionCommands(table);
+  RegisterHeaderFooterCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
 }

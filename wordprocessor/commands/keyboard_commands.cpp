@@ -18,6 +18,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 

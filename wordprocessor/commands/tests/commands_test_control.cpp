@@ -72,7 +72,8 @@ void CommandsTestView::Print() {
   if (dynamic_cast<TextBoxContentType*>(story->ContentType()))
     caret_ = std::make_unique<TextBoxCaretPosition>(this, 0);
   else if (story != model_.MainPart())
-    caret_ = std::make_unique<HeaderFooterCaretPosition>(this, 0);
+    caret_ =
+        std::make_unique<HeaderFooterCaretPosition>(this, selectionLayout_.PreferredPageIndex());
   else
     caret_ = std::make_unique<wp::CaretPosition>(this, 0);
   SetViewSize(viewWidth_, viewHeight_);

@@ -185,14 +185,18 @@ class CommandsTestControl : public IRichTextControl,
   std::vector<core::String> LoadedFiles;
   std::function<void(const core::String&)> LoadFile;
   // A clipboard of the test's own: what the commands write replaces it; they paste from it.
+  // With UseSystemClipboard the system's clipboard serves instead.
   bool SetClipboardContent(const platform::ui::ClipboardContent& content) override {
-    Clipboard = content;
     ++ClipboardWrites;
+    if (UseSystemClipboard) return InnerRichTextControl::SetClipboardContent(content);
+    Clipboard = content;
     return true;
   }
   std::shared_ptr<platform::ui::IPasteSource> CreateClipboardPasteSource() override {
+    if (UseSystemClipboard) return InnerRichTextControl::CreateClipboardPasteSource();
     return std::make_shared<platform::ui::DataObjectPasteSource>(Clipboard);
   }
+  bool UseSystemClipboard = false;
   platform::ui::ClipboardContent Clipboard;
   int32_t ClipboardWrites = 0;
 

@@ -17,6 +17,7 @@
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 namespace {
