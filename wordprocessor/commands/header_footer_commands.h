@@ -66,8 +66,8 @@ class FakePieceTableProvider : public IPieceTableProvider {
 // The answer of a navigation step.
 struct NextHeaderFooterInfo {
   SectionHeaderFooterBase* HeaderFooter = nullptr;
-  Page* Page = nullptr;
-  Section* Section = nullptr;
+  wp::Page* Page = nullptr;
+  wp::Section* Section = nullptr;
   RichTextHeaderFooterType Type{1};
   bool CanGo() const { return HeaderFooter && Page && Section; }
   bool CanGoOrCreate() const { return Page && Section; }
