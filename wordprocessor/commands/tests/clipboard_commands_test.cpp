@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/file_utils.h"
 #include "tests/support/temp_dir.h"
@@ -131,6 +132,22 @@ TEST_F(ClipboardCommandsFixture, CopyWritesBothRtfFormatsAndTheText) {
   CopySelectionManager manager(&control);
   manager.CopyDocumentRange(story, SelectionRangeCollection(3, 0));
   EXPECT_EQ(control.ClipboardWrites, 1);
+}
+
+TEST_F(ClipboardCommandsFixture, CopyListsTheScalesOfEveryUnstoredPicture) {
+  Build(u"ab");
+  for (const auto& [at, sx, sy] : {std::tuple{1, 50, 60}, std::tuple{0, 70, 80}}) {
+    std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+    ASSERT_TRUE(image);
+    image->SetSuppressStore(true);
+    story->InsertInlinePicture(at, std::move(image), sx, sy);
+  }
+  control.View().Print();
+  Select(0, 4);
+  CopySelectionCommand(&control).Execute();
+  const auto* sizes = Mime(core::U8(platform::ui::ClipboardMimeType(u"SuppressStoreImageSize")));
+  ASSERT_TRUE(sizes);
+  EXPECT_EQ(std::string(sizes->begin(), sizes->end()), "70,80;50,60");
 }
 
 TEST_F(ClipboardCommandsFixture, TheLastParagraphRunIsUnselectedOnlyInsideAParagraph) {

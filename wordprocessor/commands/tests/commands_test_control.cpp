@@ -58,6 +58,18 @@ class CommandsTestHorizontalScroll : public IRichTextScrollController {
 
 }  // namespace
 
+void CommandsTestView::ResetCaret() {
+  caret_.reset();
+  CustomPieceTable* story = model_.GetActivePieceTableCore();
+  if (dynamic_cast<TextBoxContentType*>(story->ContentType()))
+    caret_ = std::make_unique<TextBoxCaretPosition>(this, 0);
+  else if (story != model_.MainPart())
+    caret_ =
+        std::make_unique<HeaderFooterCaretPosition>(this, selectionLayout_.PreferredPageIndex());
+  else
+    caret_ = std::make_unique<wp::CaretPosition>(this, 0);
+}
+
 void CommandsTestView::Print() {
   caret_.reset();
   generator_.reset();
@@ -68,14 +80,7 @@ void CommandsTestView::Print() {
       std::make_unique<wp::PageViewInfoGenerator>(layout_->Pages, 1.0, kCommandsTestPageGap);
   vertical_ = std::make_unique<CommandsTestVerticalScroll>(*this);
   horizontal_ = std::make_unique<CommandsTestHorizontalScroll>(*this);
-  CustomPieceTable* story = model_.GetActivePieceTableCore();
-  if (dynamic_cast<TextBoxContentType*>(story->ContentType()))
-    caret_ = std::make_unique<TextBoxCaretPosition>(this, 0);
-  else if (story != model_.MainPart())
-    caret_ =
-        std::make_unique<HeaderFooterCaretPosition>(this, selectionLayout_.PreferredPageIndex());
-  else
-    caret_ = std::make_unique<wp::CaretPosition>(this, 0);
+  ResetCaret();
   SetViewSize(viewWidth_, viewHeight_);
   laidOut_ = ContentSignature();
 }

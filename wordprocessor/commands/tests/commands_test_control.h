@@ -29,6 +29,8 @@ class CommandsTestView : public RichTextView {
 
   // Lays the document out again and makes a new caret position for the active story.
   void Print();
+  // Only the new caret position (on the preferred page in a header or footer).
+  void ResetCaret();
   wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
   // The page under the physical point, then the layout's hit test on it.
   std::unique_ptr<RichTextHitTestResultCore> HitTest(
