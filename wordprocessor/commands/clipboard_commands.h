@@ -325,9 +325,11 @@ class CutSelectionCommand : public MultiCommand {
 class CopyAndSaveContentCommand : public RichTextCaretBasedCommand {
  public:
   using RichTextCaretBasedCommand::RichTextCaretBasedCommand;
-  QV_WP_COMMAND_CLASS(CopyAndSaveContentCommand, None,
-                      u"sqeRichTextCommandInternalErrorMenuCaption",
-                      u"sqeRichTextCommandInternalErrorDescription", {})
+  // Made by code only: the internal error texts.
+  static core::String GetMenuCaption() { return u"An internal error occurred"; }
+  static core::String GetDescription() { return GetMenuCaption(); }
+  core::String ClassMenuCaption() const override { return GetMenuCaption(); }
+  core::String ClassDescription() const override { return GetDescription(); }
   const core::String& RtfText() const { return rtfText_; }
   const core::String& SuppressStoreImageSizeCollection() const { return imageSizes_; }
   void UpdateUIStateCore(ICommandUIState& state) override;
@@ -358,8 +360,11 @@ class PasteSavedContentCommand : public PasteRtfTextCommand {
  public:
   PasteSavedContentCommand(IRichTextControl* control, CopyAndSaveContentCommand* copyCommand)
       : PasteRtfTextCommand(control), copyCommand_(copyCommand) {}
-  QV_WP_COMMAND_CLASS(PasteSavedContentCommand, None, u"sqeRichTextCommandInternalErrorMenuCaption",
-                      u"sqeRichTextCommandInternalErrorDescription", {})
+  // Made by code only: the internal error texts.
+  static core::String GetMenuCaption() { return u"An internal error occurred"; }
+  static core::String GetDescription() { return GetMenuCaption(); }
+  core::String ClassMenuCaption() const override { return GetMenuCaption(); }
+  core::String ClassDescription() const override { return GetDescription(); }
   std::unique_ptr<PieceTablePasteContentConvertedToDocumentModelCommandBase> CreateInnerCommand()
       override;
 

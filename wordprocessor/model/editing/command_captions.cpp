@@ -268,8 +268,6 @@ const core::ResourceStringEntry kCommandResourceStrings[] = {
     {u"sqeRichTextCommandInsertColumnBreakDescription",
      u"Indicate that the text following the column break will begin in the next column.\r\nThe "
      u"text before the break stays in the current column."},
-    {u"sqeRichTextCommandInternalErrorMenuCaption", u"An internal error occurred"},
-    {u"sqeRichTextCommandInternalErrorDescription", u"An internal error occurred"},
     {u"sqeRichTextCommandInsertCopyrightSymbolMenuCaption", u"Copyright Symbol"},
     {u"sqeRichTextCommandInsertCopyrightSymbolDescription", u"Insert the copyright symbol."},
     {u"sqeRichTextCommandInsertEllipsisMenuCaption", u"Ellipsis"},
