@@ -1,0 +1,103 @@
+#include "apps/cube/slice_grid_adapter.h"
+
+#include <algorithm>
+
+#include "olap/slice/axis_container.h"
+#include "olap/slice/axis_traversal.h"
+#include "olap/slice/cell_values.h"
+#include "olap/slice/slice.h"
+
+namespace qv::apps::cube {
+
+using platform::ui::SliceGridCellData;
+using platform::ui::SliceGridHeaderCell;
+using platform::ui::SliceGridHeaderProc;
+using platform::ui::SliceGridRange;
+
+int32_t SliceGridAdapter::ColumnCount() {
+  return slice_ ? std::max(slice_->ColCount(), 0) : 0;
+}
+
+int32_t SliceGridAdapter::RowCount() {
+  return slice_ ? std::max(slice_->RowCount(), 0) : 0;
+}
+
+int32_t SliceGridAdapter::ColumnWidth(int32_t column) {
+  olap::AxisContainer& x = slice_->XAxisContainer();
+  // Without column fields the single column has the slice's default width.
+  return x.VisibleNodeCount() > 0 ? x.GetCellSize(column) : slice_->DefaultColWidth();
+}
+
+int32_t SliceGridAdapter::RowHeight(int32_t row) {
+  olap::AxisContainer& y = slice_->YAxisContainer();
+  return y.VisibleNodeCount() > 0 ? y.GetCellSize(row) : slice_->DefaultRowHeight();
+}
+
+int32_t SliceGridAdapter::ColumnHeaderLevels() {
+  return slice_ ? slice_->XAxisContainer().VisibleLevelCount() : 0;
+}
+
+int32_t SliceGridAdapter::RowHeaderLevels() {
+  return slice_ ? slice_->YAxisContainer().VisibleLevelCount() : 0;
+}
+
+int32_t SliceGridAdapter::ColumnLevelHeight(int32_t level) {
+  const int32_t size = slice_->XAxisContainer().GetVisibleLevelSize(level);
+  return size > 0 ? size : slice_->DefaultRowHeight();
+}
+
+int32_t SliceGridAdapter::RowLevelWidth(int32_t level) {
+  const int32_t size = slice_->YAxisContainer().GetVisibleLevelSize(level);
+  return size > 0 ? size : slice_->DefaultColWidth();
+}
+
+void SliceGridAdapter::Headers(olap::AxisContainer& axis, int32_t first, int32_t last,
+                               const SliceGridHeaderProc& proc) {
+  if (axis.VisibleLevelCount() <= 0 || first < 0 || first > last ||
+      first >= axis.VisibleNodeCount())
+    return;
+  axis.TraverseAxis(
+      0, axis.VisibleLevelCount() - 1, first,
+      [&](olap::AxisContainer&, olap::SliceDrawHeader& rec) {
+        const olap::CellRect& r = rec.TreeRect;
+        // The traversal counts entries from its start.
+        const int32_t entry = first + r.Cell;
+        if (entry > last) return false;
+        SliceGridHeaderCell cell;
+        cell.Level = r.Level;
+        cell.LevelSpan = r.SizeLevel;
+        cell.Entry = entry;
+        cell.EntrySpan = std::min(r.SizeCell, last - entry + 1);
+        cell.Text = rec.Text;
+        cell.IsGrandTotal = rec.CellProperties.Has(olap::PropertyOfCellAxis::pca_GrandTotal);
+        cell.IsTotal =
+            cell.IsGrandTotal || rec.CellProperties.Has(olap::PropertyOfCellAxis::pca_StartTotal);
+        cell.IsMeasure = rec.CellProperties.Has(olap::PropertyOfCellAxis::pca_MeasureCell);
+        proc(cell);
+        return false;
+      });
+}
+
+void SliceGridAdapter::ColumnHeaders(int32_t first, int32_t last, const SliceGridHeaderProc& proc) {
+  if (slice_) Headers(slice_->XAxisContainer(), first, last, proc);
+}
+
+void SliceGridAdapter::RowHeaders(int32_t first, int32_t last, const SliceGridHeaderProc& proc) {
+  if (slice_) Headers(slice_->YAxisContainer(), first, last, proc);
+}
+
+void SliceGridAdapter::GetCellData(int32_t column, int32_t row, SliceGridCellData& out) {
+  ++cellsAsked_;
+  if (!slice_) return;
+  const olap::MeasureCell cell = slice_->GetMeasureCell(column, row);
+  out.Text = cell.StrValue;
+  out.IsTotal = cell.IsTotal;
+  out.IsGrandTotal = cell.IsGrandTotal;
+}
+
+core::String SliceGridAdapter::CopyText(const SliceGridRange& range) {
+  if (!slice_ || range.Empty()) return core::String();
+  return slice_->GetAsPlainText(range.Top, range.Bottom, range.Left, range.Right, true);
+}
+
+}  // namespace qv::apps::cube

@@ -1,0 +1,249 @@
+// The slice grid view over a slice through its adapter: a frame asks only for the visible
+// cells and headers, positions come from the axis sizes, keys move and extend the
+// selection, and copying gives the selected cells with their headers.
+#include "apps/cube/slice_grid_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/variant.h"
+#include "olap/slice/axis_container.h"
+#include "olap/slice/cell_values.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/tests/slice_test_cube.h"
+#include "platform/ui/views/slice_grid_view.h"
+
+namespace qv::apps::cube {
+namespace {
+
+using olap::slice_test::SaleRow;
+using olap::slice_test::SalesCube;
+using platform::ui::SliceGridAxisPositions;
+using platform::ui::SliceGridKey;
+using platform::ui::SliceGridRange;
+using platform::ui::SliceGridView;
+namespace Shift = platform::ui::SliceGridShift;
+
+// `rows` cities by `columns` quantities, one sale (price = row * 1000 + column) each.
+std::vector<SaleRow> GridSales(int rows, int columns, std::vector<std::u16string>& names) {
+  names.clear();
+  for (int r = 0; r < rows; ++r) {
+    std::u16string n = u"C";
+    for (int d = 1000; d >= 1; d /= 10) n += static_cast<char16_t>(u'0' + (r / d) % 10);
+    names.push_back(n);
+  }
+  std::vector<SaleRow> sales;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      sales.push_back({names[static_cast<size_t>(r)].c_str(), c, r * 1000.0 + c, 45000.0});
+  return sales;
+}
+
+class GridFixture {
+ public:
+  GridFixture(int rows, int columns) : cube(GridSales(rows, columns, names)) {
+    slice.SetCube(&cube.cube);
+    slice.BeginUpdate();
+    slice.YAxisContainer().AddDimension(slice.GetSliceFieldByName(u"City"), u"", u"");
+    slice.XAxisContainer().AddDimension(slice.GetSliceFieldByName(u"Qty"), u"", u"");
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Price"), u"", u"",
+                                         olap::AgrFunc::af_Sum);
+    // The one measure as the columns' last level.
+    slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+    slice.EndUpdate();
+    adapter.SetSlice(&slice);
+    view.SetViewSize(800, 600);
+    view.SetAdapter(&adapter);
+  }
+  std::vector<std::u16string> names;
+  SalesCube cube;
+  olap::Slice slice;
+  SliceGridAdapter adapter;
+  SliceGridView view;
+};
+
+TEST(SliceGridAxisPositionsTest, PrefixSumsAndLookup) {
+  SliceGridAxisPositions axis;
+  const std::vector<int32_t> sizes = {10, 0, 30, 5};
+  axis.Reset(4, [&sizes](int32_t i) { return sizes[static_cast<size_t>(i)]; });
+  EXPECT_EQ(axis.Count(), 4);
+  EXPECT_EQ(axis.Position(0), 0);
+  EXPECT_EQ(axis.Position(2), 10);
+  EXPECT_EQ(axis.Position(4), 45);
+  struct Case {
+    int64_t At;
+    int32_t Index;
+  };
+  // A zero-sized entry is never found; before the start and beyond the end clamp.
+  for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{9, 0}, Case{10, 2}, Case{39, 2}, Case{40, 3},
+                       Case{44, 3}, Case{1000, 3}})
+    EXPECT_EQ(axis.IndexAt(c.At), c.Index) << c.At;
+  axis.Reset(0, {});
+  EXPECT_EQ(axis.IndexAt(0), -1);
+}
+
+TEST(SliceGridViewTest, FrameAtTheLastRowAsksOnlyForVisibleCells) {
+  GridFixture f(1000, 100);
+  const int32_t rows = f.adapter.RowCount();
+  const int32_t columns = f.adapter.ColumnCount();
+  ASSERT_EQ(rows, 1001);  // the cities and the grand total
+  ASSERT_EQ(columns, 101);
+  f.view.UserKey(SliceGridKey::End, Shift::Ctrl);
+  EXPECT_EQ(f.view.ActiveRow(), rows - 1);
+  EXPECT_EQ(f.view.ActiveColumn(), columns - 1);
+
+  f.adapter.ResetCellsAsked();
+  const platform::ui::SliceGridFrame frame = f.view.BuildFrame();
+  const SliceGridRange& v = frame.Cells;
+  EXPECT_EQ(v.Bottom, rows - 1);
+  EXPECT_EQ(v.Right, columns - 1);
+  const int64_t visible = int64_t{v.Right - v.Left + 1} * (v.Bottom - v.Top + 1);
+  EXPECT_EQ(f.adapter.CellsAsked(), visible);
+  EXPECT_LT(visible, 1000);
+  // The visible range fits the data area by the axes' sizes.
+  const int32_t width = f.view.Columns().Position(v.Right + 1) - f.view.Columns().Position(v.Left);
+  EXPECT_GE(width, 800 - f.view.RowHeaderWidth());
+  EXPECT_LE(width - f.adapter.ColumnWidth(v.Right), 800 - f.view.RowHeaderWidth());
+
+  // Row headers: one per visible row (the grand total comes first, so row r shows city
+  // r - 1).
+  ASSERT_EQ(frame.RowHeaders.size(), static_cast<size_t>(v.Bottom - v.Top + 1));
+  EXPECT_EQ(frame.RowHeaders.front().Entry, v.Top);
+  EXPECT_EQ(frame.RowHeaders.front().Text, core::String(f.names[static_cast<size_t>(v.Top - 1)]));
+  EXPECT_EQ(frame.RowHeaders.back().Text, u"C0999");
+  // The last cell: city 999 at quantity 99, selected.
+  const platform::ui::SliceGridCellData& last = frame.Data.back();
+  EXPECT_EQ(last.Text, u"999,099.00");
+  EXPECT_FALSE(last.IsTotal);
+  EXPECT_TRUE(last.Selected);
+  EXPECT_FALSE(frame.Data.front().Selected);
+  // Column headers: the measure over all of them on the first level, the quantities
+  // below, each within the visible columns.
+  bool quantityShown = false;
+  for (const auto& h : frame.ColumnHeaders) {
+    EXPECT_GE(h.Entry, v.Left);
+    EXPECT_LE(h.Entry + h.EntrySpan - 1, v.Right);
+    EXPECT_EQ(h.IsMeasure, h.Level == 0);
+    EXPECT_FALSE(h.IsTotal);
+    if (h.Level == 1 && h.Entry == v.Left) {
+      EXPECT_EQ(h.Text, core::IntToStr(v.Left - 1));
+      quantityShown = true;
+    }
+  }
+  EXPECT_TRUE(quantityShown);
+
+  // Back at the start: the grand totals.
+  f.view.UserKey(SliceGridKey::Home, Shift::Ctrl);
+  f.adapter.ResetCellsAsked();
+  const platform::ui::SliceGridFrame first = f.view.BuildFrame();
+  EXPECT_EQ(first.Cells.Top, 0);
+  EXPECT_EQ(f.adapter.CellsAsked(), static_cast<int64_t>(first.Data.size()));
+  EXPECT_TRUE(first.RowHeaders.front().IsGrandTotal);
+  EXPECT_TRUE(first.Data.front().IsGrandTotal);
+  EXPECT_TRUE(first.Data.front().Selected);
+}
+
+TEST(SliceGridViewTest, KeysMoveAndExtendTheSelection) {
+  GridFixture f(50, 8);  // 51 rows, 9 columns
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<SliceGridKey, uint8_t>> Keys;
+    SliceGridRange Selection;
+    int32_t ActiveColumn, ActiveRow;
+  };
+  const Case cases[] = {
+      {"right down", {{SliceGridKey::Right, 0}, {SliceGridKey::Down, 0}}, {1, 1, 1, 1}, 1, 1},
+      {"up at the top stays", {{SliceGridKey::Up, 0}, {SliceGridKey::Left, 0}}, {0, 0, 0, 0}, 0, 0},
+      {"shift extends",
+       {{SliceGridKey::Right, 0},
+        {SliceGridKey::Down, Shift::Shift},
+        {SliceGridKey::Right, Shift::Shift}},
+       {1, 0, 2, 1},
+       2,
+       1},
+      {"shift back over the anchor",
+       {{SliceGridKey::Right, 0},
+        {SliceGridKey::Right, 0},
+        {SliceGridKey::Left, Shift::Shift},
+        {SliceGridKey::Left, Shift::Shift},
+        {SliceGridKey::Left, Shift::Shift}},
+       {0, 0, 2, 0},
+       0,
+       0},
+      {"end and home", {{SliceGridKey::Down, 0}, {SliceGridKey::End, 0}}, {8, 1, 8, 1}, 8, 1},
+      {"ctrl end", {{SliceGridKey::End, Shift::Ctrl}}, {8, 50, 8, 50}, 8, 50},
+      {"ctrl home",
+       {{SliceGridKey::End, Shift::Ctrl}, {SliceGridKey::Home, Shift::Ctrl}},
+       {0, 0, 0, 0},
+       0,
+       0},
+      {"page down",
+       {{SliceGridKey::PageDown, 0}, {SliceGridKey::PageDown, 0}, {SliceGridKey::PageDown, 0}},
+       {0, 50, 0, 50},
+       0,
+       50},
+      {"shift page up",
+       {{SliceGridKey::End, Shift::Ctrl},
+        {SliceGridKey::PageUp, Shift::Shift},
+        {SliceGridKey::PageUp, Shift::Shift}},
+       {8, 0, 8, 50},
+       8,
+       0},
+  };
+  for (const Case& c : cases) {
+    f.view.SelectCell(0, 0);
+    f.view.SetTopRow(0);
+    f.view.SetViewSize(400, 20 * 30);  // far fewer rows than the slice holds
+    for (const auto& [key, shift] : c.Keys) f.view.UserKey(key, shift);
+    EXPECT_EQ(f.view.Selection(), c.Selection) << c.Name;
+    EXPECT_EQ(f.view.ActiveColumn(), c.ActiveColumn) << c.Name;
+    EXPECT_EQ(f.view.ActiveRow(), c.ActiveRow) << c.Name;
+    // The active cell is always scrolled into view.
+    EXPECT_TRUE(f.view.VisibleCells().Contains(c.ActiveColumn, c.ActiveRow)) << c.Name;
+  }
+}
+
+TEST(SliceGridViewTest, CopiesTheSelectionWithItsHeaders) {
+  // Rows: the grand total and cities C0000..C0002; columns: the grand total and
+  // quantities 0 and 1.
+  GridFixture f(3, 2);
+  f.view.SelectCell(1, 2);
+  f.view.UserKey(SliceGridKey::Right, Shift::Shift);
+  const std::u16string text = f.view.CopySelection();
+  // The column headers over the block, then the row's header and its two prices.
+  EXPECT_NE(text.find(u"C0001"), std::u16string::npos) << core::U8(text);
+  EXPECT_EQ(text.find(u"C0000"), std::u16string::npos);
+  EXPECT_NE(text.find(u"1,000.00\t1,001.00"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"2,001.00"), std::u16string::npos);
+  EXPECT_NE(text.find(u'\t'), std::u16string::npos);
+}
+
+TEST(SliceGridViewTest, ZoomAndRebuildKeepTheViewWithinBounds) {
+  GridFixture f(200, 20);
+  const SliceGridRange at100 = f.view.VisibleCells();
+  f.view.SetZoom(200);
+  const SliceGridRange at200 = f.view.VisibleCells();
+  EXPECT_LT(at200.Bottom - at200.Top, at100.Bottom - at100.Top);
+  EXPECT_LT(at200.Right - at200.Left, at100.Right - at100.Left);
+  f.view.SetZoom(10000);
+  EXPECT_EQ(f.view.Zoom(), SliceGridView::kMaxZoom);
+
+  f.view.SetZoom(100);
+  f.view.UserKey(SliceGridKey::End, Shift::Ctrl);
+  // The rows go: the slice now has only the grand total row and column left.
+  f.slice.BeginUpdate();
+  f.slice.YAxisContainer().DeleteDimension(0);
+  f.slice.XAxisContainer().DeleteDimension(0);
+  f.slice.EndUpdate();
+  f.view.Invalidate();
+  EXPECT_EQ(f.view.TopRow(), 0);
+  EXPECT_EQ(f.view.LeftColumn(), 0);
+  EXPECT_LT(f.view.ActiveRow(), std::max(f.adapter.RowCount(), 1));
+  const platform::ui::SliceGridFrame frame = f.view.BuildFrame();
+  EXPECT_EQ(frame.Data.size(), static_cast<size_t>(f.adapter.RowCount() * f.adapter.ColumnCount()));
+}
+
+}  // namespace
+}  // namespace qv::apps::cube

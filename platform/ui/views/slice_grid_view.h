@@ -1,0 +1,171 @@
+// The slice grid view: a pivot's column and row headers around its data cells, scrolled by
+// whole columns and rows, zoomed, with a rectangular selection made by keys. It knows no
+// OLAP engine: an adapter hands it the axis sizes, the header cells of a range of entries
+// and the display data of the cells being shown, and only the visible ranges are asked for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::platform::ui {
+
+// A block of data cells, both corners included.
+struct SliceGridRange {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = -1;
+  int32_t Bottom = -1;
+  bool Empty() const { return Right < Left || Bottom < Top; }
+  bool Contains(int32_t column, int32_t row) const {
+    return column >= Left && column <= Right && row >= Top && row <= Bottom;
+  }
+  bool operator==(const SliceGridRange&) const = default;
+};
+
+// One header cell of an axis: the header levels and the entries it spans.
+struct SliceGridHeaderCell {
+  int32_t Level = 0;
+  int32_t LevelSpan = 1;
+  int32_t Entry = 0;
+  int32_t EntrySpan = 1;
+  core::String Text;
+  bool IsTotal = false;
+  bool IsGrandTotal = false;
+  // A measure's caption on the measures level.
+  bool IsMeasure = false;
+};
+
+struct SliceGridCellData {
+  core::String Text;
+  bool IsTotal = false;
+  bool IsGrandTotal = false;
+  bool Selected = false;
+};
+
+using SliceGridHeaderProc = std::function<void(const SliceGridHeaderCell&)>;
+
+// The view's link to a slice. Sizes are pixels at 100 % zoom.
+class ISliceGridViewAdapter {
+ public:
+  virtual ~ISliceGridViewAdapter() = default;
+  virtual int32_t ColumnCount() = 0;
+  virtual int32_t RowCount() = 0;
+  // Column widths and row heights of the entries, asked for once per Invalidate.
+  virtual int32_t ColumnWidth(int32_t column) = 0;
+  virtual int32_t RowHeight(int32_t row) = 0;
+  // The header levels: the column axis's rows of headers and the row axis's columns.
+  virtual int32_t ColumnHeaderLevels() = 0;
+  virtual int32_t RowHeaderLevels() = 0;
+  virtual int32_t ColumnLevelHeight(int32_t level) = 0;
+  virtual int32_t RowLevelWidth(int32_t level) = 0;
+  // Every header cell that covers an entry of first..last (a cell that begins before
+  // `first` is handed clipped to it).
+  virtual void ColumnHeaders(int32_t first, int32_t last, const SliceGridHeaderProc& proc) = 0;
+  virtual void RowHeaders(int32_t first, int32_t last, const SliceGridHeaderProc& proc) = 0;
+  // Asked only for the cells being shown.
+  virtual void GetCellData(int32_t column, int32_t row, SliceGridCellData& out) = 0;
+  // A block of cells with their headers as tab-separated lines.
+  virtual core::String CopyText(const SliceGridRange& range) = 0;
+};
+
+// Positions along an axis as prefix sums of its sizes: a position in constant time, the
+// entry at a position by binary search.
+class SliceGridAxisPositions {
+ public:
+  void Reset(int32_t count, const std::function<int32_t(int32_t)>& size);
+  int32_t Count() const { return static_cast<int32_t>(starts_.size()) - 1; }
+  // The leading edge of an entry; Position(Count()) is the axis's length.
+  int32_t Position(int32_t index) const;
+  // The entry covering a position (clamped to the first and last entry; -1 when empty).
+  int32_t IndexAt(int64_t position) const;
+
+ private:
+  std::vector<int64_t> starts_{0};
+};
+
+// What one frame shows: the visible ranges and what the adapter gave for them.
+struct SliceGridFrame {
+  SliceGridRange Cells;
+  std::vector<SliceGridHeaderCell> ColumnHeaders;
+  std::vector<SliceGridHeaderCell> RowHeaders;
+  // Row by row over `Cells`.
+  std::vector<SliceGridCellData> Data;
+};
+
+enum class SliceGridKey : uint8_t { Up, Down, Left, Right, PageUp, PageDown, Home, End };
+
+namespace SliceGridShift {
+inline constexpr uint8_t None = 0;
+inline constexpr uint8_t Shift = 1;
+inline constexpr uint8_t Ctrl = 2;
+}  // namespace SliceGridShift
+
+class SliceGridView {
+ public:
+  static constexpr int kMinZoom = 25;
+  static constexpr int kMaxZoom = 400;
+
+  // The adapter is not owned; null shows an empty grid.
+  void SetAdapter(ISliceGridViewAdapter* adapter);
+  ISliceGridViewAdapter* Adapter() const { return adapter_; }
+  // The slice changed: the sizes are asked for again, the scroll place and selection kept
+  // within the new bounds.
+  void Invalidate();
+
+  // The view's size in its pixels (headers included).
+  void SetViewSize(int width, int height);
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
+
+  int32_t TopRow() const { return topRow_; }
+  int32_t LeftColumn() const { return leftColumn_; }
+  void SetTopRow(int32_t row);
+  void SetLeftColumn(int32_t column);
+  // The data cells at least partly shown.
+  SliceGridRange VisibleCells() const;
+  // Asks the adapter for the visible headers and cells.
+  SliceGridFrame BuildFrame() const;
+
+  const SliceGridRange& Selection() const { return selection_; }
+  int32_t ActiveColumn() const { return activeColumn_; }
+  int32_t ActiveRow() const { return activeRow_; }
+  void SelectCell(int32_t column, int32_t row);
+  // Arrows, Page keys, Home and End (with Ctrl: the first or last cell); Shift extends
+  // the selection from its anchor.
+  void UserKey(SliceGridKey key, uint8_t shift);
+  // The selection with its headers as text.
+  core::String CopySelection() const;
+
+  // The header area in the view's pixels.
+  int ColumnHeaderHeight() const;
+  int RowHeaderWidth() const;
+  const SliceGridAxisPositions& Columns() const { return columns_; }
+  const SliceGridAxisPositions& Rows() const { return rows_; }
+
+ private:
+  int Scaled(int64_t pixels) const;
+  int32_t RowsPerPage() const;
+  void MoveActive(int32_t column, int32_t row, bool extend);
+  void ScrollToActive();
+
+  ISliceGridViewAdapter* adapter_ = nullptr;
+  SliceGridAxisPositions columns_;
+  SliceGridAxisPositions rows_;
+  std::vector<int32_t> columnLevels_;
+  std::vector<int32_t> rowLevels_;
+  int width_ = 0;
+  int height_ = 0;
+  int zoom_ = 100;
+  int32_t topRow_ = 0;
+  int32_t leftColumn_ = 0;
+  SliceGridRange selection_{0, 0, 0, 0};
+  int32_t anchorColumn_ = 0;
+  int32_t anchorRow_ = 0;
+  int32_t activeColumn_ = 0;
+  int32_t activeRow_ = 0;
+};
+
+}  // namespace qv::platform::ui
