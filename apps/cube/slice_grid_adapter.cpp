@@ -73,6 +73,12 @@ void SliceGridAdapter::Headers(olap::AxisContainer& axis, int32_t first, int32_t
         cell.IsTotal =
             cell.IsGrandTotal || rec.CellProperties.Has(olap::PropertyOfCellAxis::pca_StartTotal);
         cell.IsMeasure = rec.CellProperties.Has(olap::PropertyOfCellAxis::pca_MeasureCell);
+        using P = olap::PropertyOfCellAxis;
+        cell.Expanded = rec.CellProperties.Has(P::pca_Expanded);
+        cell.Expandable = cell.Expanded || rec.CellProperties.Has(P::pca_Collapsed);
+        cell.NodeLevel = rec.NodeLevel;
+        cell.NodeIndex = rec.NodeIndex;
+        cell.MeasureIndex = rec.MeasureIndex;
         proc(cell);
         return false;
       });
@@ -98,6 +104,16 @@ void SliceGridAdapter::GetCellData(int32_t column, int32_t row, SliceGridCellDat
 core::String SliceGridAdapter::CopyText(const SliceGridRange& range) {
   if (!slice_ || range.Empty()) return core::String();
   return slice_->GetAsPlainText(range.Top, range.Bottom, range.Left, range.Right, true);
+}
+
+bool SliceGridAdapter::SetExpanded(bool columnAxis, const SliceGridHeaderCell& cell, bool expand) {
+  if (!slice_ || !cell.Expandable) return false;
+  olap::AxisContainer& axis = columnAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  // The node's absolute level counts the measures level when it lies above it.
+  int32_t level = cell.NodeLevel;
+  if (axis.MeasuresOnAxis() && axis.MeasuresLevel() >= 0 && level >= axis.MeasuresLevel()) ++level;
+  axis.SetExpanded(level, cell.NodeIndex, std::max(cell.MeasureIndex, 0), expand);
+  return true;
 }
 
 }  // namespace qv::apps::cube

@@ -34,6 +34,8 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
                   const platform::ui::SliceGridHeaderProc& proc) override;
   void GetCellData(int32_t column, int32_t row, platform::ui::SliceGridCellData& out) override;
   core::String CopyText(const platform::ui::SliceGridRange& range) override;
+  bool SetExpanded(bool columnAxis, const platform::ui::SliceGridHeaderCell& cell,
+                   bool expand) override;
 
   // The data cells asked for since the last reset.
   int64_t CellsAsked() const { return cellsAsked_; }

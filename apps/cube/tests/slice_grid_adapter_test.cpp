@@ -245,5 +245,40 @@ TEST(SliceGridViewTest, ZoomAndRebuildKeepTheViewWithinBounds) {
   EXPECT_EQ(frame.Data.size(), static_cast<size_t>(f.adapter.RowCount() * f.adapter.ColumnCount()));
 }
 
+TEST(SliceGridViewTest, ExpandButtonsCollapseAndExpandANode) {
+  // Rows: each city over its two quantities.
+  GridFixture f(3, 2);
+  f.slice.BeginUpdate();
+  f.slice.XAxisContainer().DeleteDimension(0);
+  f.slice.YAxisContainer().AddDimension(f.slice.GetSliceFieldByName(u"Qty"), u"", u"");
+  f.slice.EndUpdate();
+  f.view.Invalidate();
+  const int32_t rows = f.adapter.RowCount();
+  // The first city's header row: find it among the row headers.
+  int32_t entry = -1;
+  bool expanded = false;
+  f.adapter.RowHeaders(0, rows - 1, [&](const platform::ui::SliceGridHeaderCell& h) {
+    if (h.Level == 0 && h.Text == u"C0000") {
+      entry = h.Entry;
+      expanded = h.Expanded;
+      EXPECT_TRUE(h.Expandable);
+    }
+  });
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(expanded);
+  // A click outside any button (a data level without one) does nothing.
+  EXPECT_FALSE(f.view.ToggleExpanded(false, entry, 1));
+  EXPECT_EQ(f.adapter.RowCount(), rows);
+
+  ASSERT_TRUE(f.view.ToggleExpanded(false, entry, 0));
+  EXPECT_LT(f.adapter.RowCount(), rows);
+  EXPECT_EQ(f.view.Rows().Count(), f.adapter.RowCount());
+  f.adapter.RowHeaders(entry, entry, [&](const platform::ui::SliceGridHeaderCell& h) {
+    if (h.Level == 0) EXPECT_FALSE(h.Expanded);
+  });
+  ASSERT_TRUE(f.view.ToggleExpanded(false, entry, 0));
+  EXPECT_EQ(f.adapter.RowCount(), rows);
+}
+
 }  // namespace
 }  // namespace qv::apps::cube

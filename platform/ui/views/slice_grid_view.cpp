@@ -24,6 +24,10 @@ int32_t SliceGridAxisPositions::IndexAt(int64_t position) const {
   return std::clamp(index, 0, Count() - 1);
 }
 
+bool ISliceGridViewAdapter::SetExpanded(bool, const SliceGridHeaderCell&, bool) {
+  return false;
+}
+
 void SliceGridView::SetAdapter(ISliceGridViewAdapter* adapter) {
   adapter_ = adapter;
   topRow_ = leftColumn_ = 0;
@@ -212,6 +216,25 @@ void SliceGridView::UserKey(SliceGridKey key, uint8_t shift) {
       break;
   }
   MoveActive(column, row, extend);
+}
+
+bool SliceGridView::ToggleExpanded(bool columnAxis, int32_t entry, int32_t level) {
+  if (!adapter_ || entry < 0) return false;
+  SliceGridHeaderCell found;
+  bool any = false;
+  const SliceGridHeaderProc pick = [&](const SliceGridHeaderCell& h) {
+    if (h.Expandable && level >= h.Level && level < h.Level + h.LevelSpan) {
+      found = h;
+      any = true;
+    }
+  };
+  if (columnAxis)
+    adapter_->ColumnHeaders(entry, entry, pick);
+  else
+    adapter_->RowHeaders(entry, entry, pick);
+  if (!any || !adapter_->SetExpanded(columnAxis, found, !found.Expanded)) return false;
+  Invalidate();
+  return true;
 }
 
 core::String SliceGridView::CopySelection() const {

@@ -36,6 +36,13 @@ struct SliceGridHeaderCell {
   bool IsGrandTotal = false;
   // A measure's caption on the measures level.
   bool IsMeasure = false;
+  // A node with an expand button, and whether it is expanded.
+  bool Expandable = false;
+  bool Expanded = false;
+  // The node behind the cell, for the adapter (its axis level, -1 for the grand total).
+  int32_t NodeLevel = -1;
+  int32_t NodeIndex = 0;
+  int32_t MeasureIndex = -1;
 };
 
 struct SliceGridCellData {
@@ -69,6 +76,8 @@ class ISliceGridViewAdapter {
   virtual void GetCellData(int32_t column, int32_t row, SliceGridCellData& out) = 0;
   // A block of cells with their headers as tab-separated lines.
   virtual core::String CopyText(const SliceGridRange& range) = 0;
+  // An expand button clicked: false when the node was left as it was.
+  virtual bool SetExpanded(bool columnAxis, const SliceGridHeaderCell& cell, bool expand);
 };
 
 // Positions along an axis as prefix sums of its sizes: a position in constant time, the
@@ -136,6 +145,9 @@ class SliceGridView {
   // Arrows, Page keys, Home and End (with Ctrl: the first or last cell); Shift extends
   // the selection from its anchor.
   void UserKey(SliceGridKey key, uint8_t shift);
+  // Expands or collapses the node whose header covers an entry on a header level (what
+  // its expand button or a double-click does); false when it has no button there.
+  bool ToggleExpanded(bool columnAxis, int32_t entry, int32_t level);
   // The selection with its headers as text.
   core::String CopySelection() const;
 
