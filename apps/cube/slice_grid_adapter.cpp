@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
 #include "olap/slice/axis_traversal.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/slice.h"
@@ -113,6 +114,18 @@ bool SliceGridAdapter::SetExpanded(bool columnAxis, const SliceGridHeaderCell& c
   int32_t level = cell.NodeLevel;
   if (axis.MeasuresOnAxis() && axis.MeasuresLevel() >= 0 && level >= axis.MeasuresLevel()) ++level;
   axis.SetExpanded(level, cell.NodeIndex, std::max(cell.MeasureIndex, 0), expand);
+  return true;
+}
+
+bool SliceGridAdapter::ToggleSort(bool columnAxis, int32_t level) {
+  if (!slice_) return false;
+  olap::AxisContainer& axis = columnAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  const olap::AxisLevelInfo info = axis.GetVisibleLevelInfo(level);
+  if (info.IsMeasure || !info.RegionField) return false;
+  info.RegionField->SetSortDirection(info.RegionField->GetSortDirection() ==
+                                             olap::SortDirection::olsd_Asc
+                                         ? olap::SortDirection::olsd_Desc
+                                         : olap::SortDirection::olsd_Asc);
   return true;
 }
 

@@ -36,6 +36,7 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
   core::String CopyText(const platform::ui::SliceGridRange& range) override;
   bool SetExpanded(bool columnAxis, const platform::ui::SliceGridHeaderCell& cell,
                    bool expand) override;
+  bool ToggleSort(bool columnAxis, int32_t level) override;
 
   // The data cells asked for since the last reset.
   int64_t CellsAsked() const { return cellsAsked_; }

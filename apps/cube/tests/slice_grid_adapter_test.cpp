@@ -280,5 +280,26 @@ TEST(SliceGridViewTest, ExpandButtonsCollapseAndExpandANode) {
   EXPECT_EQ(f.adapter.RowCount(), rows);
 }
 
+TEST(SliceGridViewTest, SortMarkReversesALevel) {
+  GridFixture f(3, 2);
+  const auto rowTexts = [&f] {
+    std::vector<core::String> texts;
+    f.adapter.RowHeaders(
+        1, f.adapter.RowCount() - 1,
+        [&](const platform::ui::SliceGridHeaderCell& h) { texts.push_back(h.Text); });
+    return texts;
+  };
+  EXPECT_EQ(rowTexts(), (std::vector<core::String>{u"C0000", u"C0001", u"C0002"}));
+  ASSERT_TRUE(f.view.ToggleSort(false, 0));
+  EXPECT_EQ(rowTexts(), (std::vector<core::String>{u"C0002", u"C0001", u"C0000"}));
+  // The cells follow their headers.
+  EXPECT_EQ(f.view.BuildFrame().Data[static_cast<size_t>(f.adapter.ColumnCount()) + 1].Text,
+            u"2,000.00");
+  ASSERT_TRUE(f.view.ToggleSort(false, 0));
+  EXPECT_EQ(rowTexts().front(), u"C0000");
+  // The measures level has no field to sort.
+  EXPECT_FALSE(f.view.ToggleSort(true, 0));
+}
+
 }  // namespace
 }  // namespace qv::apps::cube

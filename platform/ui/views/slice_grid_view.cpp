@@ -28,6 +28,10 @@ bool ISliceGridViewAdapter::SetExpanded(bool, const SliceGridHeaderCell&, bool) 
   return false;
 }
 
+bool ISliceGridViewAdapter::ToggleSort(bool, int32_t) {
+  return false;
+}
+
 void SliceGridView::SetAdapter(ISliceGridViewAdapter* adapter) {
   adapter_ = adapter;
   topRow_ = leftColumn_ = 0;
@@ -233,6 +237,12 @@ bool SliceGridView::ToggleExpanded(bool columnAxis, int32_t entry, int32_t level
   else
     adapter_->RowHeaders(entry, entry, pick);
   if (!any || !adapter_->SetExpanded(columnAxis, found, !found.Expanded)) return false;
+  Invalidate();
+  return true;
+}
+
+bool SliceGridView::ToggleSort(bool columnAxis, int32_t level) {
+  if (!adapter_ || !adapter_->ToggleSort(columnAxis, level)) return false;
   Invalidate();
   return true;
 }

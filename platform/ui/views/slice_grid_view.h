@@ -78,6 +78,9 @@ class ISliceGridViewAdapter {
   virtual core::String CopyText(const SliceGridRange& range) = 0;
   // An expand button clicked: false when the node was left as it was.
   virtual bool SetExpanded(bool columnAxis, const SliceGridHeaderCell& cell, bool expand);
+  // A field button's sort mark clicked: the axis field of a header level sorted the other
+  // way by its captions; false when the level has no field.
+  virtual bool ToggleSort(bool columnAxis, int32_t level);
 };
 
 // Positions along an axis as prefix sums of its sizes: a position in constant time, the
@@ -148,6 +151,8 @@ class SliceGridView {
   // Expands or collapses the node whose header covers an entry on a header level (what
   // its expand button or a double-click does); false when it has no button there.
   bool ToggleExpanded(bool columnAxis, int32_t entry, int32_t level);
+  // Sorts a header level's field the other way (its field button's sort mark).
+  bool ToggleSort(bool columnAxis, int32_t level);
   // The selection with its headers as text.
   core::String CopySelection() const;
 
