@@ -1,7 +1,8 @@
 // A document's form through the typed fields: every field read with its type, value,
 // options, states and lock; values set, items changed and appearances built (text laid
-// out in the field's font when one is installed); the first field flattened; then the
-// document saved to memory and loaded again.
+// out in the field's font when one is installed); the form model cleared, reset, its data
+// exported and imported, a field flattened; then the document saved to memory and loaded
+// again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "core/stream.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
-#include "pdf/model/forms/form_fields.h"
+#include "pdf/model/forms/form.h"
 #include "pdf/objects/stream_filters.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -77,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (pdf::PDFInteractiveFormFieldCollection* kids = field->Kids())
         for (int32_t i = 0; i < kids->Count(); ++i) pending.push_back(kids->Items(i));
     }
+    // The form model over the fields: values cleared and reset, data exported and read
+    // back, the first field flattened.
+    pdf::PDFForm model(document);
+    model.ClearValues();
+    model.Reset();
+    qv::core::MemoryStream data;
+    model.SaveDataToStream(data, pdf::PDFFormDataFormat::dfXFDF);
+    qv::core::MemoryStream back(data.Data().data(), data.Data().size());
+    model.LoadDataFromStream(back);
+    if (model.FieldCount() > 0) model.Flatten(model.FieldNames().front());
+    model.Refresh();
     if (form.Fields().Count() > 0) form.Delete(form.Fields().Items(0), true);
     qv::core::MemoryStream saved;
     document.SaveToStream(saved);
