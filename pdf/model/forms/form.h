@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "pdf/model/annotations/annotations.h"
 #include "pdf/model/forms/form_data.h"
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/objects/exceptions.h"
