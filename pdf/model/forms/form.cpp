@@ -512,7 +512,22 @@ void PDFForm::Flatten(PDFCustomField* field) {
 }
 
 void PDFForm::Flatten() {
-  ForEach([this](PDFCustomField& field) { Flatten(&field); });
+  PDFInteractiveForm* form = InteractiveForm();
+  if (!form) return;
+  // Each page's widgets are drawn in one pass, so the page content is rewritten once and
+  // not nested a level deeper per field.
+  std::vector<std::pair<PDFPage*, std::vector<PDFWidgetAnnotation*>>> pages;
+  for (auto& [name, field] : fields_) field->Field().CollectWidgets(pages);
+  document_.BeginUpdate();
+  try {
+    for (auto& [page, widgets] : pages) RemoveWidgetAnnotations(*page, widgets, true);
+    for (auto& [name, field] : fields_) form->Delete(&field->Field(), false);
+  } catch (...) {
+    document_.EndUpdate();
+    throw;
+  }
+  needRefresh_ = true;
+  document_.EndUpdate();
   Refresh();
 }
 

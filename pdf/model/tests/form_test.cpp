@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "core/stream.h"
@@ -209,6 +210,14 @@ TEST(Form, FlattenDrawsAndEmpties) {
   const std::string drawn(content.begin(), content.end());
   EXPECT_GE(std::count(drawn.begin(), drawn.end(), 'D'), 5) << drawn;
   EXPECT_NE(drawn.find("Do"), std::string::npos);
+  // One rewrite per flatten, not one nested save per field.
+  std::istringstream tokens(drawn);
+  int depth = 0, deepest = 0;
+  for (std::string token; tokens >> token;) {
+    if (token == "q") deepest = std::max(deepest, ++depth);
+    if (token == "Q") --depth;
+  }
+  EXPECT_LE(deepest, 4) << drawn;
 }
 
 }  // namespace
