@@ -3,6 +3,7 @@
 
 #include "spreadsheet/formats/binary/binary_format.h"
 #include "spreadsheet/formats/clipboard/clipboard_formats.h"
+#include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
@@ -24,6 +25,7 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetCSVFormat::Instance());
     repository.Register(&SpreadSheetHTMFormat::Instance());
     repository.Register(&SpreadSheetHTMLFormat::Instance());
+    repository.Register(&SpreadSheetODSFormat::Instance());
     repository.Register(&SpreadSheetTXTFormat::Instance());
     repository.Register(&SpreadSheetXMLFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());

@@ -1,0 +1,540 @@
+#include "spreadsheet/formats/ods/ods_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/stream.h"
+#include "platform/storage/xml_reader.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/ods/ods_formula.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace qv::sheet {
+
+namespace {
+
+using platform::storage::XmlNodeType;
+using platform::storage::XmlReader;
+using Msg = SpreadSheetMessageType;
+
+constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kSpreadsheetMime = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::string_view kTemplateMime =
+    "application/vnd.oasis.opendocument.spreadsheet-template";
+// The most characters one cell's text keeps.
+constexpr size_t kMaxODSCellText = 32767;
+
+// A count attribute: at least 1, at most `limit` (repeats beyond the sheet are dropped).
+int64_t ODSCount(std::string_view text, int64_t limit) {
+  int64_t value = 1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) return 1;
+  return std::min(value, limit);
+}
+
+bool ODSDouble(std::string_view text, double& value) {
+  std::string s(text);
+  char* end = nullptr;
+  value = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(value);
+}
+
+int32_t ODSDigits(std::string_view text, size_t& p, size_t count) {
+  int32_t value = 0;
+  size_t read = 0;
+  while (p < text.size() && read < count && text[p] >= '0' && text[p] <= '9') {
+    value = value * 10 + (text[p++] - '0');
+    ++read;
+  }
+  return read == count ? value : -1;
+}
+
+// "YYYY-MM-DD" with an optional "THH:MM:SS[.fff]" as a day number since 1899-12-30.
+bool ODSDateValue(std::string_view text, double& value) {
+  size_t p = 0;
+  const int32_t year = ODSDigits(text, p, 4);
+  if (year < 0 || p >= text.size() || text[p++] != '-') return false;
+  const int32_t month = ODSDigits(text, p, 2);
+  if (month < 0 || p >= text.size() || text[p++] != '-') return false;
+  const int32_t day = ODSDigits(text, p, 2);
+  if (day < 0 || !core::TryEncodeDate(year, month, day, value)) return false;
+  if (p == text.size()) return true;
+  if (text[p++] != 'T') return false;
+  const int32_t hour = ODSDigits(text, p, 2);
+  if (hour < 0 || p >= text.size() || text[p++] != ':') return false;
+  const int32_t minute = ODSDigits(text, p, 2);
+  if (minute < 0 || p >= text.size() || text[p++] != ':') return false;
+  double seconds = 0;
+  if (!ODSDouble(text.substr(p), seconds) || seconds < 0 || seconds >= 61) return false;
+  value += (hour * 3600.0 + minute * 60.0 + seconds) / core::kSecondsPerDay;
+  return hour < 24 && minute < 60;
+}
+
+// An ISO 8601 duration ("PT12H30M", "P1DT2H", "-PT1H") in days; its days count.
+bool ODSDurationValue(std::string_view text, double& value) {
+  size_t p = 0;
+  bool negative = false;
+  if (p < text.size() && text[p] == '-') {
+    negative = true;
+    ++p;
+  }
+  if (p >= text.size() || text[p++] != 'P') return false;
+  double seconds = 0;
+  bool inTime = false, any = false;
+  while (p < text.size()) {
+    if (text[p] == 'T') {
+      inTime = true;
+      ++p;
+      continue;
+    }
+    const size_t start = p;
+    while (p < text.size() && ((text[p] >= '0' && text[p] <= '9') || text[p] == '.')) ++p;
+    if (p == start || p >= text.size()) return false;
+    double number = 0;
+    if (!ODSDouble(text.substr(start, p - start), number)) return false;
+    const char unit = text[p++];
+    if (unit == 'D' && !inTime)
+      seconds += number * core::kSecondsPerDay;
+    else if (unit == 'H' && inTime)
+      seconds += number * 3600;
+    else if (unit == 'M' && inTime)
+      seconds += number * 60;
+    else if (unit == 'S' && inTime)
+      seconds += number;
+    else
+      return false;
+    any = true;
+  }
+  if (!any) return false;
+  value = (negative ? -seconds : seconds) / core::kSecondsPerDay;
+  return std::isfinite(value);
+}
+
+// What one cell element gives, kept so that a repeated cell or row gives it every time.
+struct ODSCellRecord {
+  enum class Kind : uint8_t { None, Number, DateTime, Boolean, Text };
+  int64_t Repeat = 1;
+  Kind ValueKind = Kind::None;
+  double Number = 0;
+  bool Boolean = false;
+  core::String Text;
+  core::String Formula;
+  int32_t ColumnsSpanned = 1;
+  int32_t RowsSpanned = 1;
+  int32_t MatrixColumns = 0;
+  int32_t MatrixRows = 0;
+  bool HasContent() const { return ValueKind != Kind::None || !Formula.empty(); }
+};
+
+// Formulas whose text fails to parse in the dialect are reported, not kept as errors.
+class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
+ public:
+  void ResolveReferences(SpreadSheetFormulaParser& parser) override {
+    SpreadSheetFormulaAsTextInfo::ResolveReferences(parser);
+    if (parser.ErrorCode() != SpreadSheetFormulaParserErrorCode::pecNone)
+      throw SpreadSheetReaderError(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
+  }
+};
+
+class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
+ public:
+  using SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList;
+  std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem() override {
+    return std::make_unique<ODSFormulaAsTextInfo>();
+  }
+  std::unique_ptr<SpreadSheetFormulaParser> CreateParser() override {
+    return std::make_unique<SpreadSheetODSFormulaParser>(SpreadSheet());
+  }
+};
+
+}  // namespace
+
+struct SpreadSheetODSReader::Impl {
+  explicit Impl(SpreadSheetODSReader& owner) : owner(owner), formulas(owner.SpreadSheet()) {}
+
+  SpreadSheetODSReader& owner;
+  std::unique_ptr<platform::storage::ZipArchiveReader> zip;
+  std::unique_ptr<XmlReader> xml;
+  ODSFormulaAsTextInfoList formulas;
+  int64_t cellCount = 0;
+  bool date1904 = false;
+  std::string_view attribute;
+
+  void Resource(const char16_t* name, core::StringView arg, Msg kind = Msg::ssmtError) {
+    owner.DoError(core::Format(SpreadSheetText(name), {arg}), kind);
+  }
+
+  // ---- The package -----------------------------------------------------------------------
+
+  void OpenPackage() {
+    if (!zip) zip = platform::storage::ZipArchiveReader::Open(owner.Stream());
+  }
+  std::string MimeType() {
+    OpenPackage();
+    const int32_t index = zip->Find(u"mimetype");
+    if (index < 0) return {};
+    const std::vector<uint8_t> bytes = zip->Extract(index);
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    return text;
+  }
+  std::vector<uint8_t> ReadFile(core::StringView name) {
+    const int32_t index = zip->Find(name);
+    if (index < 0) {
+      Resource(u"sqeSpreadSheetFileNotFoundInPackage", name);
+      return {};
+    }
+    return zip->Extract(index);
+  }
+
+  // ---- Walking the pull reader -----------------------------------------------------------
+
+  [[noreturn]] void Malformed() {
+    core::String message = xml->ErrorMessage();
+    if (message.empty()) message = u"content.xml: unexpected end of the document";
+    throw SpreadSheetReaderError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {message}));
+  }
+  bool Is(std::string_view ns, std::string_view local) const {
+    return xml->LocalNameUtf8() == local && xml->NamespaceUriUtf8() == ns;
+  }
+  bool Attr(std::string_view ns, std::string_view local) {
+    return xml->GetAttributeUtf8(local, ns, attribute);
+  }
+  // Calls `child` at each child element of the current one; the handler consumes the
+  // child (through ForEachChild, SkipElement or a text read) or leaves it to be skipped.
+  template <typename F>
+  void ForEachChild(F&& child) {
+    if (xml->IsEmptyElement()) return;
+    const int32_t depth = xml->Depth();
+    while (true) {
+      if (!xml->Read()) Malformed();
+      if (xml->NodeType() == XmlNodeType::EndElement && xml->Depth() == depth) return;
+      if (xml->NodeType() != XmlNodeType::Element || xml->Depth() != depth + 1) continue;
+      const int32_t childDepth = xml->Depth();
+      const bool empty = xml->IsEmptyElement();
+      bool consumed = false;
+      child(consumed);
+      if (!consumed && !empty) SkipTo(childDepth);
+    }
+  }
+  void SkipTo(int32_t depth) {
+    while (true) {
+      if (!xml->Read()) Malformed();
+      if (xml->NodeType() == XmlNodeType::EndElement && xml->Depth() == depth) return;
+    }
+  }
+
+  // The text of a paragraph and of the spans and links in it: its text nodes, "text:s" as
+  // c spaces, tabs and line breaks.
+  void ReadInline(core::String& out) {
+    if (xml->IsEmptyElement()) return;
+    const int32_t depth = xml->Depth();
+    while (true) {
+      if (!xml->Read()) Malformed();
+      const XmlNodeType type = xml->NodeType();
+      if (type == XmlNodeType::EndElement && xml->Depth() == depth) return;
+      if (type == XmlNodeType::Text || type == XmlNodeType::CData ||
+          type == XmlNodeType::SignificantWhitespace) {
+        out += xml->Value();
+      } else if (type == XmlNodeType::Element) {
+        if (Is(kTextNs, "s")) {
+          int64_t count = 1;
+          if (Attr(kTextNs, "c")) count = ODSCount(attribute, kMaxODSCellText);
+          const size_t room = kMaxODSCellText - std::min(out.size(), kMaxODSCellText);
+          out.append(static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(room))),
+                     u' ');
+        } else if (Is(kTextNs, "tab")) {
+          out += u'\t';
+        } else if (Is(kTextNs, "line-break")) {
+          out += u'\n';
+        }
+      }
+      if (out.size() > kMaxODSCellText) out.resize(kMaxODSCellText);
+    }
+  }
+
+  // ---- The content part ------------------------------------------------------------------
+
+  void ReadContent() {
+    xml = std::make_unique<XmlReader>(ReadFile(u"content.xml"), u"content.xml");
+    bool found = false;
+    while (xml->Read()) {
+      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "spreadsheet")) {
+        found = true;
+        ReadSpreadsheet();
+        break;
+      }
+    }
+    if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
+    (void)found;
+  }
+
+  void ReadSpreadsheet() {
+    ForEachChild([&](bool& consumed) {
+      if (Is(kTableNs, "table")) {
+        consumed = true;
+        ReadTable();
+      } else if (Is(kTableNs, "calculation-settings")) {
+        consumed = true;
+        ForEachChild([&](bool&) {
+          if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
+            date1904 = attribute == "1904-01-01";
+        });
+      }
+    });
+  }
+
+  void ReadTable() {
+    core::String name;
+    if (Attr(kTableNs, "name")) name = core::U16(attribute);
+    SpreadSheetTableView* sheet = owner.AddTableView(name);
+    int32_t row = 0;
+    ReadRows(sheet, row);
+  }
+
+  // Rows, also inside row groups and header rows.
+  void ReadRows(SpreadSheetTableView* sheet, int32_t& row) {
+    ForEachChild([&](bool& consumed) {
+      if (Is(kTableNs, "table-row")) {
+        consumed = true;
+        ReadRow(sheet, row);
+      } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-header-rows") ||
+                 Is(kTableNs, "table-rows")) {
+        consumed = true;
+        ReadRows(sheet, row);
+      }
+    });
+  }
+
+  void ReadRow(SpreadSheetTableView* sheet, int32_t& row) {
+    const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
+    int64_t repeat = 1;
+    if (Attr(kTableNs, "number-rows-repeated")) repeat = ODSCount(attribute, rowsLeft);
+    std::vector<ODSCellRecord> cells;
+    int64_t column = 0, contentCells = 0;
+    ForEachChild([&](bool& consumed) {
+      const bool covered = Is(kTableNs, "covered-table-cell");
+      if (!covered && !Is(kTableNs, "table-cell")) return;
+      consumed = true;
+      ODSCellRecord record = ReadCell(int64_t{kMaxColumnIndex} + 1 - column);
+      // Cells beyond the last column are dropped.
+      if (column > kMaxColumnIndex) return;
+      if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
+      column += record.Repeat;
+      if (record.HasContent()) contentCells += record.Repeat;
+      cells.push_back(std::move(record));
+    });
+    if (rowsLeft <= 0) return;
+    // Every repetition gets the row's content; count what that makes before making it.
+    const int64_t total = contentCells * repeat;
+    if (total > 0) {
+      cellCount += total;
+      const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
+      if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
+    }
+    // Empty unstyled cells only move the position; a row of nothing but them makes nothing.
+    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
+      return c.HasContent() || c.ColumnsSpanned > 1 || c.RowsSpanned > 1;
+    });
+    for (int64_t r = 0; makesCells && r < repeat; ++r) {
+      int64_t c = 0;
+      for (const ODSCellRecord& record : cells) {
+        if (!record.HasContent() && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+          c += record.Repeat;
+          continue;
+        }
+        for (int64_t k = 0; k < record.Repeat; ++k, ++c)
+          MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record);
+      }
+    }
+    row += static_cast<int32_t>(repeat);
+  }
+
+  ODSCellRecord ReadCell(int64_t columnsLeft) {
+    ODSCellRecord record;
+    if (Attr(kTableNs, "number-columns-repeated"))
+      record.Repeat = ODSCount(attribute, std::max<int64_t>(columnsLeft, 1));
+    if (Attr(kTableNs, "number-columns-spanned"))
+      record.ColumnsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
+    if (Attr(kTableNs, "number-rows-spanned"))
+      record.RowsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
+    if (Attr(kTableNs, "number-matrix-columns-spanned"))
+      record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
+    if (Attr(kTableNs, "number-matrix-rows-spanned"))
+      record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
+    if (Attr(kTableNs, "formula")) record.Formula = core::U16(attribute);
+    std::string type;
+    if (Attr(kOfficeNs, "value-type")) type = std::string(attribute);
+    using Kind = ODSCellRecord::Kind;
+    if (type == "float" || type == "percentage" || type == "currency") {
+      if (Attr(kOfficeNs, "value") && ODSDouble(attribute, record.Number))
+        record.ValueKind = Kind::Number;
+    } else if (type == "date") {
+      if (Attr(kOfficeNs, "date-value") && ODSDateValue(attribute, record.Number))
+        record.ValueKind = Kind::DateTime;
+    } else if (type == "time") {
+      if (Attr(kOfficeNs, "time-value") && ODSDurationValue(attribute, record.Number))
+        record.ValueKind = Kind::DateTime;
+    } else if (type == "boolean") {
+      if (Attr(kOfficeNs, "boolean-value")) {
+        record.Boolean = attribute == "true" || attribute == "1";
+        record.ValueKind = Kind::Boolean;
+      }
+    }
+    bool stringValue = false;
+    if (type == "string" && Attr(kOfficeNs, "string-value")) {
+      record.Text = core::U16(attribute);
+      stringValue = true;
+    }
+    core::String text;
+    int32_t paragraphs = 0;
+    ForEachChild([&](bool& consumed) {
+      if (!Is(kTextNs, "p")) return;
+      consumed = true;
+      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
+      ReadInline(text);
+      if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
+    });
+    if (record.ValueKind == Kind::None && (type == "string" || type.empty() || paragraphs > 0)) {
+      if (!stringValue) record.Text = std::move(text);
+      if (stringValue || paragraphs > 0) record.ValueKind = Kind::Text;
+    }
+    return record;
+  }
+
+  // A day count since 1899-12-30; the cell takes serials that count 1900-02-29, so the
+  // days before 1900-03-01 are passed one higher. Values beyond the dates stay numbers.
+  static void SetODSDateTime(SpreadSheetCell* cell, double days) {
+    try {
+      cell->SetAsDateTime(days >= 1 && days < 60 ? days + 1 : days);
+    } catch (const core::ConvertException&) {
+      cell->SetAsFloat(days);
+    }
+  }
+
+  void MakeCell(SpreadSheetTableView* sheet, int32_t row, int32_t column,
+                const ODSCellRecord& record) {
+    using Kind = ODSCellRecord::Kind;
+    if (record.ColumnsSpanned > 1 || record.RowsSpanned > 1) {
+      const Area area{column, row,
+                      static_cast<int32_t>(std::min<int64_t>(
+                          int64_t{column} + record.ColumnsSpanned - 1, kMaxColumnIndex)),
+                      static_cast<int32_t>(
+                          std::min<int64_t>(int64_t{row} + record.RowsSpanned - 1, kMaxRowIndex))};
+      sheet->MergedCells().Add(area);
+    }
+    if (!record.HasContent()) return;
+    SpreadSheetCell* cell = sheet->CreateCell(row, column);
+    switch (record.ValueKind) {
+      case Kind::Number:
+        cell->SetAsFloat(record.Number);
+        break;
+      case Kind::DateTime:
+        SetODSDateTime(cell, record.Number);
+        break;
+      case Kind::Boolean:
+        cell->SetAsBoolean(record.Boolean);
+        break;
+      case Kind::Text:
+        cell->SetAsString(record.Text);
+        break;
+      case Kind::None:
+        break;
+    }
+    if (record.Formula.empty()) return;
+    const bool isArray = record.MatrixColumns > 0 && record.MatrixRows > 0;
+    Area reference{column, row, column, row};
+    if (isArray) {
+      reference.Right = static_cast<int32_t>(
+          std::min<int64_t>(int64_t{column} + record.MatrixColumns - 1, kMaxColumnIndex));
+      reference.Bottom = static_cast<int32_t>(
+          std::min<int64_t>(int64_t{row} + record.MatrixRows - 1, kMaxRowIndex));
+    }
+    formulas.Add(cell, record.Formula, reference, false, isArray);
+  }
+};
+
+SpreadSheetODSReader::SpreadSheetODSReader(CustomSpreadSheet* book, core::Stream& stream)
+    : SpreadSheetCustomReader(book, stream, 1), impl_(std::make_unique<Impl>(*this)) {}
+
+SpreadSheetODSReader::~SpreadSheetODSReader() = default;
+
+bool SpreadSheetODSReader::CheckMimeType() {
+  const std::string mime = impl_->MimeType();
+  return mime == kSpreadsheetMime || mime == kTemplateMime;
+}
+
+void SpreadSheetODSReader::ReadData() {
+  try {
+    if (!CheckMimeType()) {
+      impl_->Resource(u"sqeSpreadSheetUnsupportedDocumentType", u"");
+      return;
+    }
+    // The styles part comes before the content, whose automatic styles build on it.
+    if (impl_->zip->Find(u"styles.xml") < 0)
+      impl_->Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"styles.xml");
+    impl_->ReadContent();
+    SpreadSheet()->OptionsView().SetDateTimeSystem(
+        impl_->date1904 ? SpreadSheetDateTimeSystem::dts1904 : SpreadSheetDateTimeSystem::dts1900);
+    try {
+      impl_->formulas.ResolveReferences();
+    } catch (const SpreadSheetReaderError&) {
+      throw;
+    } catch (const core::Exception& e) {
+      DoError(e.Message(), Msg::ssmtError);
+    }
+  } catch (const SpreadSheetError&) {
+    throw;
+  } catch (const core::Exception& e) {
+    // The archive's and the XML reader's own failures (damage, bounds) end the load too.
+    throw SpreadSheetReaderError(e.Message());
+  }
+}
+
+// ---- The format ----------------------------------------------------------------------------
+
+const SpreadSheetODSFormat& SpreadSheetODSFormat::Instance() {
+  static const SpreadSheetODSFormat format;
+  return format;
+}
+
+bool SpreadSheetODSFormat::CanReadFromStream(core::Stream& stream) const {
+  const int64_t position = stream.Position();
+  bool ok = false;
+  try {
+    SpreadSheetODSReader reader(nullptr, stream);
+    ok = reader.CheckMimeType();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  stream.Seek(position, core::SeekOrigin::Begin);
+  return ok;
+}
+
+std::unique_ptr<SpreadSheetFormatSettings> SpreadSheetODSFormat::CreateFormatSettings() const {
+  return std::make_unique<SpreadSheetODSFormatSettings>();
+}
+
+std::unique_ptr<SpreadSheetCustomReader> SpreadSheetODSFormat::CreateReader(
+    CustomSpreadSheet* book, core::Stream& stream) const {
+  return std::make_unique<SpreadSheetODSReader>(book, stream);
+}
+
+}  // namespace qv::sheet

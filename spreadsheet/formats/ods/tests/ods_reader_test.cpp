@@ -1,0 +1,189 @@
+// OpenDocument spreadsheet packages made in the test and what the reader makes of them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/ods/ods_reader.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
+
+namespace qv::sheet {
+namespace {
+
+constexpr const char* kOdsMime = "application/vnd.oasis.opendocument.spreadsheet";
+
+std::string OdsContent(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+         "<office:spreadsheet>" +
+         body + "</office:spreadsheet></office:body></office:document-content>";
+}
+
+std::vector<uint8_t> OdsPackage(const std::string& body, const std::string& mime = kOdsMime,
+                                bool withStyles = true) {
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter zip(out);
+  const auto add = [&zip](const char16_t* name, const std::string& text) {
+    zip.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  add(u"mimetype", mime);
+  if (withStyles) add(u"styles.xml", "<office:document-styles/>");
+  add(u"content.xml", OdsContent(body));
+  zip.Close();
+  return out.Data();
+}
+
+// The load's error message, empty when it succeeded.
+std::string OdsLoad(CustomSpreadSheet& book, const std::vector<uint8_t>& bytes) {
+  // The registered native format keeps the previous workbook when a load fails.
+  RegisterSpreadSheetFormats();
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  try {
+    book.LoadFromStream(stream, &SpreadSheetODSFormat::Instance());
+  } catch (const core::Exception& e) {
+    return core::U8(e.Message());
+  }
+  return {};
+}
+
+SpreadSheetTableView* OdsSheet(CustomSpreadSheet& book, int32_t index) {
+  if (index >= book.SheetCount()) return nullptr;
+  return dynamic_cast<SpreadSheetTableView*>(book.Sheets(index));
+}
+
+std::string OdsText(CustomSpreadSheet& book, int32_t row, int32_t column) {
+  SpreadSheetCell* cell = OdsSheet(book, 0)->GetCell(row, column);
+  return cell ? core::U8(cell->GetAsString()) : "<none>";
+}
+
+TEST(OdsReader, CellsRowsAndRepeats) {
+  CustomSpreadSheet book;
+  const std::string body =
+      "<table:table table:name=\"Data\">"
+      "<table:table-row table:number-rows-repeated=\"3\">"
+      "<table:table-cell office:value-type=\"float\" office:value=\"5\" "
+      "table:number-columns-repeated=\"2\"/>"
+      "<table:table-cell><text:p>a<text:s text:c=\"3\"/>b</text:p><text:p>c</text:p>"
+      "</table:table-cell></table:table-row>"
+      "<table:table-row><table:table-cell table:number-columns-spanned=\"2\" "
+      "table:number-rows-spanned=\"2\" office:value-type=\"string\"><text:p>wide</text:p>"
+      "</table:table-cell><table:covered-table-cell/>"
+      "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+      "<table:table-cell office:value-type=\"time\" office:time-value=\"P1DT2H\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"1900-01-01T12:00:00\"/>"
+      "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"><text:p>25%"
+      "</text:p></table:table-cell></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"2147483647\"><table:table-cell "
+      "table:number-columns-repeated=\"2147483647\"/></table:table-row>"
+      "</table:table>";
+  ASSERT_EQ(OdsLoad(book, OdsPackage(body)), "");
+  ASSERT_EQ(book.SheetCount(), 1);
+  EXPECT_EQ(core::U8(book.Sheets(0)->GetCaption()), "Data");
+  SpreadSheetTableView* sheet = OdsSheet(book, 0);
+  for (int32_t row = 0; row < 3; ++row) {
+    for (int32_t column = 0; column < 2; ++column) {
+      ASSERT_NE(sheet->GetCell(row, column), nullptr) << row << "," << column;
+      EXPECT_EQ(sheet->GetCell(row, column)->GetAsFloat(), 5);
+    }
+    EXPECT_EQ(OdsText(book, row, 2), "a   b\nc");
+  }
+  EXPECT_EQ(OdsText(book, 3, 0), "wide");
+  EXPECT_EQ(sheet->GetCell(3, 1), nullptr);
+  Area merged{};
+  EXPECT_TRUE(sheet->MergedCells().Contains(4, 1, &merged));
+  EXPECT_EQ(merged.Left, 0);
+  EXPECT_EQ(merged.Top, 3);
+  EXPECT_EQ(merged.Right, 1);
+  EXPECT_EQ(merged.Bottom, 4);
+  EXPECT_EQ(sheet->GetCell(3, 2)->DataType(), SpreadSheetCellDataType::cdtBoolean);
+  EXPECT_NEAR(sheet->GetCell(3, 3)->GetAsFloat(), 1 + 2.0 / 24, 1e-8);
+  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 4)->GetAsFloat(), 2.5);
+  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 5)->GetAsFloat(), 0.25);
+}
+
+TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
+  CustomSpreadSheet book;
+  const std::string body =
+      "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+      "</table:calculation-settings>"
+      "<table:table table:name=\"First\"><table:table-row>"
+      "<table:table-cell table:formula=\"of:=[$'Second Sheet'.A1]*2\" office:value-type=\"float\" "
+      "office:value=\"6\"/></table:table-row></table:table>"
+      "<table:table table:name=\"Second Sheet\"><table:table-row>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
+      "</table:table>";
+  ASSERT_EQ(OdsLoad(book, OdsPackage(body)), "");
+  ASSERT_EQ(book.SheetCount(), 2);
+  SpreadSheetCell* cell = OdsSheet(book, 0)->GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_NE(cell->GetAsFormula(), nullptr);
+  EXPECT_EQ(core::U8(cell->GetAsFormula()->AsText()), "='Second Sheet'!$A$1*2");
+  EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
+}
+
+TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
+  const std::string table =
+      "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="
+      "\"float\" office:value=\"1\"/></table:table-row></table:table>";
+  const std::string wide =
+      "<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"1048576\">"
+      "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+      "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {OdsPackage(table, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
+      {OdsPackage(table, kOdsMime, false), "File \"styles.xml\" cannot be found in the package"},
+      {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                  "table:formula=\"of:=SUM([.A1]\"/></table:table-row></table:table>"),
+       "The \"of:=SUM([.A1]\" formula is invalid"},
+      {OdsPackage(wide),
+       "The document has more cells than the 16777216 that one workbook may load"},
+      {OdsPackage("<table:table table:name=\"T\"><table:table-row>"), ""},
+  };
+  for (const Case& c : cases) {
+    CustomSpreadSheet book;
+    ASSERT_EQ(OdsLoad(book, OdsPackage(table)), "");
+    const std::string message = OdsLoad(book, c.Bytes);
+    if (c.Message.empty())
+      EXPECT_NE(message, "");
+    else
+      EXPECT_EQ(message, c.Message);
+    ASSERT_NE(OdsSheet(book, 0), nullptr) << c.Message;
+    SpreadSheetCell* kept = OdsSheet(book, 0)->GetCell(0, 0);
+    ASSERT_NE(kept, nullptr) << c.Message;
+    EXPECT_EQ(kept->GetAsFloat(), 1);
+  }
+}
+
+TEST(OdsReader, TemplateAndDetectionByNameAndContent) {
+  RegisterSpreadSheetFormats();
+  const std::vector<uint8_t> bytes =
+      OdsPackage("<table:table table:name=\"T\"/>", std::string(kOdsMime) + "-template");
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  EXPECT_TRUE(SpreadSheetODSFormat::Instance().CanReadFromStream(stream));
+  EXPECT_EQ(stream.Position(), 0);
+  CustomSpreadSheet book;
+  book.LoadFromStream(stream);
+  EXPECT_EQ(core::U8(book.Sheets(0)->GetCaption()), "T");
+  const SpreadSheetCustomFormat* format = nullptr;
+  ASSERT_TRUE(SpreadSheetFormatsRepository::Instance().Find(u"Report.ODS", format));
+  EXPECT_EQ(format, &SpreadSheetODSFormat::Instance());
+}
+
+}  // namespace
+}  // namespace qv::sheet
