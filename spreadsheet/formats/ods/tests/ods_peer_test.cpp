@@ -1,5 +1,5 @@
 // OpenDocument spreadsheets made by LibreOffice from a CSV: our load gives the CSV's values,
-// also for the equal neighbouring rows and cells it writes as repeats.
+// also for the equal neighbouring cells it writes as repeats.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,7 +23,7 @@ TEST(OdsPeer, LibreOfficeOdsOfACsvGivesItsValues) {
   RegisterSpreadSheetFormats();
   test::TempDir dir;
   constexpr int kRows = 2000;
-  std::string csv = "id,value,text\n";
+  std::string csv = "id,same,value,text\n";
   for (int i = 1; i <= kRows; ++i) {
     // Runs of equal rows and equal neighbouring cells become repeats in the ODS.
     const int group = i / 100;
@@ -46,15 +46,17 @@ TEST(OdsPeer, LibreOfficeOdsOfACsvGivesItsValues) {
   book.LoadFromStream(stream);
   auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
   ASSERT_NE(sheet, nullptr);
-  ASSERT_NE(sheet->GetCell(0, 2), nullptr);
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 2)->GetAsString()), "text");
+  ASSERT_NE(sheet->GetCell(0, 3), nullptr);
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->GetAsString()), "text");
   for (int i = 1; i <= kRows; ++i) {
     const int group = i / 100;
     SpreadSheetCell* id = sheet->GetCell(i, 0);
-    SpreadSheetCell* value = sheet->GetCell(i, 1);
-    SpreadSheetCell* text = sheet->GetCell(i, 2);
-    ASSERT_TRUE(id && value && text) << "row " << i;
+    SpreadSheetCell* same = sheet->GetCell(i, 1);
+    SpreadSheetCell* value = sheet->GetCell(i, 2);
+    SpreadSheetCell* text = sheet->GetCell(i, 3);
+    ASSERT_TRUE(id && same && value && text) << "row " << i;
     EXPECT_EQ(id->GetAsFloat(), group) << "row " << i;
+    EXPECT_EQ(same->GetAsFloat(), group) << "row " << i;
     EXPECT_EQ(value->GetAsFloat(), group + 0.5) << "row " << i;
     EXPECT_EQ(core::U8(text->GetAsString()), "t  " + std::to_string(group)) << "row " << i;
   }
