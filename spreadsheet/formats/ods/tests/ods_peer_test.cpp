@@ -25,10 +25,9 @@ TEST(OdsPeer, LibreOfficeOdsOfACsvGivesItsValues) {
   constexpr int kRows = 2000;
   std::string csv = "id,same,value,text\n";
   for (int i = 1; i <= kRows; ++i) {
-    // Runs of equal rows and equal neighbouring cells become repeats in the ODS.
-    const int group = i / 100;
-    csv += std::to_string(group) + "," + std::to_string(group) + ".5,t  " + std::to_string(group) +
-           "\n";
+    // Equal neighbouring cells become one repeated cell in the ODS.
+    const std::string group = std::to_string(i / 100);
+    csv += group + "," + group + "," + group + ".5,t  " + group + "\n";
   }
   dir.Write(u"in/data.csv", csv);
   std::string output;
