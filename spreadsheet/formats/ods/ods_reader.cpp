@@ -13,6 +13,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
@@ -173,6 +174,9 @@ struct SpreadSheetODSReader::Impl {
   ODSFormulaAsTextInfoList formulas;
   int64_t cellCount = 0;
   bool date1904 = false;
+  bool iterate = false;
+  bool structureProtected = false;
+  int32_t iterationSteps = 100;
   std::string_view attribute;
 
   void Resource(const char16_t* name, core::StringView arg, Msg kind = Msg::ssmtError) {
@@ -287,6 +291,7 @@ struct SpreadSheetODSReader::Impl {
   }
 
   void ReadSpreadsheet() {
+    structureProtected = Attr(kTableNs, "structure-protected") && attribute == "true";
     ForEachChild([&](bool& consumed) {
       if (Is(kTableNs, "table")) {
         consumed = true;
@@ -296,7 +301,44 @@ struct SpreadSheetODSReader::Impl {
         ForEachChild([&](bool&) {
           if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
             date1904 = attribute == "1904-01-01";
+          if (Is(kTableNs, "iteration")) {
+            iterate = Attr(kTableNs, "status") && attribute == "enable";
+            iterationSteps = 100;
+            if (Attr(kTableNs, "steps"))
+              iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
+          }
         });
+      } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
+        consumed = true;
+        ReadNames(nullptr);
+      }
+    });
+  }
+
+  // Named and database ranges, as references of the workbook's names in the scope.
+  void ReadNames(SpreadSheetCustomView* scope) {
+    ForEachChild([&](bool&) {
+      std::string_view addressName;
+      if (Is(kTableNs, "named-range"))
+        addressName = "cell-range-address";
+      else if (Is(kTableNs, "database-range"))
+        addressName = "target-range-address";
+      else
+        return;
+      core::String name, address;
+      if (Attr(kTableNs, "name")) name = core::U16(attribute);
+      if (Attr(kTableNs, addressName)) address = core::U16(attribute);
+      core::String reference;
+      if (!address.empty())
+        reference = RemoveFormulaPrefix(
+            SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + address + u"]"));
+      try {
+        owner.SpreadSheet()->DefinedNames().Add(name, reference, scope);
+      } catch (const SpreadSheetReaderError&) {
+        throw;
+      } catch (const core::Exception& e) {
+        // A name the workbook refuses (invalid or repeated) does not end the load.
+        owner.DoError(e.Message(), Msg::ssmtWarning);
       }
     });
   }
@@ -319,6 +361,9 @@ struct SpreadSheetODSReader::Impl {
                  Is(kTableNs, "table-rows")) {
         consumed = true;
         ReadRows(sheet, row);
+      } else if (Is(kTableNs, "named-expressions")) {
+        consumed = true;
+        ReadNames(sheet);
       }
     });
   }
@@ -493,6 +538,10 @@ void SpreadSheetODSReader::ReadData() {
     impl_->ReadContent();
     SpreadSheet()->OptionsView().SetDateTimeSystem(
         impl_->date1904 ? SpreadSheetDateTimeSystem::dts1904 : SpreadSheetDateTimeSystem::dts1900);
+    SpreadSheet()->OptionsBehavior().IterativeCalculation = impl_->iterate;
+    // Protected last: the sheets are added first.
+    SpreadSheet()->OptionsBehavior().SetProtected(impl_->structureProtected);
+    SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(impl_->iterationSteps);
     try {
       impl_->formulas.ResolveReferences();
     } catch (const SpreadSheetReaderError&) {

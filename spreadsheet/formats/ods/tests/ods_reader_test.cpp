@@ -9,6 +9,7 @@
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
@@ -122,11 +123,27 @@ TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
       "<table:table table:name=\"First\"><table:table-row>"
       "<table:table-cell table:formula=\"of:=[$'Second Sheet'.A1]*2\" office:value-type=\"float\" "
       "office:value=\"6\"/></table:table-row></table:table>"
-      "<table:table table:name=\"Second Sheet\"><table:table-row>"
+      "<table:table table:name=\"Second Sheet\"><table:named-expressions><table:named-range "
+      "table:name=\"Local\" table:cell-range-address=\"$'Second Sheet'.$A$1\"/>"
+      "</table:named-expressions><table:table-row>"
       "<table:table-cell office:value-type=\"float\" office:value=\"3\"/></table:table-row>"
-      "</table:table>";
+      "</table:table><table:named-expressions><table:named-range table:name=\"Both\" "
+      "table:cell-range-address=\"$First.$A$1:.$B$2\"/><table:named-range table:name=\"Gone\" "
+      "table:cell-range-address=\"$Missing.$A$1\"/></table:named-expressions>"
+      "<table:database-ranges><table:database-range table:name=\"Db\" "
+      "table:target-range-address=\"First.A1:First.A3\"/></table:database-ranges>";
   ASSERT_EQ(OdsLoad(book, OdsPackage(body)), "");
   ASSERT_EQ(book.SheetCount(), 2);
+  std::string names;
+  for (int32_t i = 0; i < book.DefinedNames().Count(); ++i) {
+    SpreadSheetDefinedName* name = book.DefinedNames().GetName(i);
+    names += core::U8(name->Caption()) + "@" +
+             (name->Scope() ? core::U8(name->Scope()->GetCaption()) : "") + "=" +
+             core::U8(name->Reference()) + ";";
+  }
+  EXPECT_EQ(names,
+            "Local@Second Sheet='Second Sheet'!$A$1;Both@=First!$A$1:$B$2;Gone@=#REF!$A$1;"
+            "Db@=First!$A$1:First!$A$3;");
   SpreadSheetCell* cell = OdsSheet(book, 0)->GetCell(0, 0);
   ASSERT_NE(cell, nullptr);
   ASSERT_NE(cell->GetAsFormula(), nullptr);
