@@ -142,8 +142,8 @@ TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
              core::U8(name->Reference()) + ";";
   }
   EXPECT_EQ(names,
-            "Local@Second Sheet='Second Sheet'!$A$1;Both@=First!$A$1:$B$2;Gone@=#REF!$A$1;"
-            "Db@=First!$A$1:First!$A$3;");
+            "Local@Second Sheet=='Second Sheet'!$A$1;Both@==First!$A$1:$B$2;Gone@==#REF!;"
+            "Db@==First!$A$1:$A$3;");
   SpreadSheetCell* cell = OdsSheet(book, 0)->GetCell(0, 0);
   ASSERT_NE(cell, nullptr);
   ASSERT_NE(cell->GetAsFormula(), nullptr);
