@@ -159,6 +159,8 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
       "<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"1048576\">"
       "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
       "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
+  std::string deepNest;
+  for (int i = 0; i < 100000; ++i) deepNest += "<text:span>";
   struct Case {
     std::vector<uint8_t> Bytes;
     std::string Message;
@@ -171,7 +173,11 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
        "The \"of:=SUM([.A1]\" formula is invalid"},
       {OdsPackage(wide),
        "The document has more cells than the 16777216 that one workbook may load"},
+      // Unclosed elements and a deep nest are damaged documents.
       {OdsPackage("<table:table table:name=\"T\"><table:table-row>"), ""},
+      {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>" +
+                  deepNest + "</text:p></table:table-cell></table:table-row></table:table>"),
+       ""},
   };
   for (const Case& c : cases) {
     CustomSpreadSheet book;
