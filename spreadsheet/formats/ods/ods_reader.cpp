@@ -15,6 +15,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -33,6 +34,7 @@ using Msg = SpreadSheetMessageType;
 constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kXlinkNs = "http://www.w3.org/1999/xlink";
 constexpr std::string_view kSpreadsheetMime = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::string_view kTemplateMime =
     "application/vnd.oasis.opendocument.spreadsheet-template";
@@ -127,13 +129,14 @@ bool ODSDurationValue(std::string_view text, double& value) {
 
 // What one cell element gives, kept so that a repeated cell or row gives it every time.
 struct ODSCellRecord {
-  enum class Kind : uint8_t { None, Number, DateTime, Boolean, Text };
+  enum class Kind : uint8_t { None, Number, Currency, DateTime, Boolean, Text };
   int64_t Repeat = 1;
   Kind ValueKind = Kind::None;
   double Number = 0;
   bool Boolean = false;
   core::String Text;
   core::String Formula;
+  core::String Hyperlink;  // the target of the last "text:a" of the text
   int32_t ColumnsSpanned = 1;
   int32_t RowsSpanned = 1;
   int32_t MatrixColumns = 0;
@@ -174,6 +177,27 @@ struct SpreadSheetODSReader::Impl {
   ODSFormulaAsTextInfoList formulas;
   int64_t cellCount = 0;
   bool date1904 = false;
+  core::String hyperlink;
+  struct QueuedHyperlink {
+    SpreadSheetTableView* Sheet;
+    int32_t Row, Column;
+    core::String Target;
+  };
+  std::vector<QueuedHyperlink> hyperlinks;
+
+  // Hyperlink targets once every sheet exists: a place in the document ("#Sheet1.A1") as
+  // the engine's reference, anything else as it is written.
+  void ResolveHyperlinks() {
+    for (const QueuedHyperlink& link : hyperlinks) {
+      core::String value = link.Target;
+      if (value[0] == u'#') {
+        core::String place = value.substr(1);
+        std::replace(place.begin(), place.end(), u' ', u'_');
+        value = SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + place + u"]");
+      }
+      link.Sheet->Hyperlinks().Add(link.Row, link.Column)->SetValue(value);
+    }
+  }
   bool iterate = false;
   bool structureProtected = false;
   int32_t iterationSteps = 100;
@@ -267,7 +291,9 @@ struct SpreadSheetODSReader::Impl {
         } else if (Is(kTextNs, "tab")) {
           out += u'\t';
         } else if (Is(kTextNs, "line-break")) {
-          out += u'\n';
+          out += u"\r\n";
+        } else if (Is(kTextNs, "a") && Attr(kXlinkNs, "href")) {
+          hyperlink = core::U16(attribute);
         }
       }
       if (out.size() > kMaxODSCellText) out.resize(kMaxODSCellText);
@@ -429,8 +455,14 @@ struct SpreadSheetODSReader::Impl {
     if (Attr(kOfficeNs, "value-type")) type = std::string(attribute);
     using Kind = ODSCellRecord::Kind;
     if (type == "float" || type == "percentage" || type == "currency") {
-      if (Attr(kOfficeNs, "value") && ODSDouble(attribute, record.Number))
-        record.ValueKind = Kind::Number;
+      // A value that is no number counts as 0.
+      if (!Attr(kOfficeNs, "value") || !ODSDouble(attribute, record.Number)) record.Number = 0;
+      record.ValueKind = Kind::Number;
+      if (type == "currency") {
+        record.Number = std::round(record.Number * 10000);
+        record.ValueKind = std::fabs(record.Number) < 9.2e18 ? Kind::Currency : Kind::Number;
+        if (record.ValueKind == Kind::Number) record.Number /= 10000;
+      }
     } else if (type == "date") {
       if (Attr(kOfficeNs, "date-value") && ODSDateValue(attribute, record.Number))
         record.ValueKind = Kind::DateTime;
@@ -449,16 +481,20 @@ struct SpreadSheetODSReader::Impl {
       stringValue = true;
     }
     core::String text;
+    hyperlink.clear();
     int32_t paragraphs = 0;
     ForEachChild([&](bool& consumed) {
       if (!Is(kTextNs, "p")) return;
       consumed = true;
-      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
+      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u"\r\n";
       ReadInline(text);
       if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
     });
     if (record.ValueKind == Kind::None && (type == "string" || type.empty() || paragraphs > 0)) {
-      if (!stringValue) record.Text = std::move(text);
+      if (!stringValue) {
+        record.Text = std::move(text);
+        record.Hyperlink = std::move(hyperlink);
+      }
       if (stringValue || paragraphs > 0) record.ValueKind = Kind::Text;
     }
     return record;
@@ -491,6 +527,9 @@ struct SpreadSheetODSReader::Impl {
       case Kind::Number:
         cell->SetAsFloat(record.Number);
         break;
+      case Kind::Currency:
+        cell->SetAsCurrency(static_cast<int64_t>(record.Number));
+        break;
       case Kind::DateTime:
         SetODSDateTime(cell, record.Number);
         break;
@@ -503,6 +542,7 @@ struct SpreadSheetODSReader::Impl {
       case Kind::None:
         break;
     }
+    if (!record.Hyperlink.empty()) hyperlinks.push_back({sheet, row, column, record.Hyperlink});
     if (record.Formula.empty()) return;
     const bool isArray = record.MatrixColumns > 0 && record.MatrixRows > 0;
     Area reference{column, row, column, row};
@@ -543,6 +583,7 @@ void SpreadSheetODSReader::ReadData() {
     SpreadSheet()->OptionsBehavior().SetProtected(impl_->structureProtected);
     SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(impl_->iterationSteps);
     try {
+      impl_->ResolveHyperlinks();
       impl_->formulas.ResolveReferences();
     } catch (const SpreadSheetReaderError&) {
       throw;

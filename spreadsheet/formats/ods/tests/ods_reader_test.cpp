@@ -11,6 +11,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -26,6 +27,7 @@ std::string OdsContent(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
          "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
          "<office:spreadsheet>" +
@@ -85,6 +87,9 @@ TEST(OdsReader, CellsRowsAndRepeats) {
       "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
       "<table:table-cell office:value-type=\"time\" office:time-value=\"P1DT2H\"/>"
       "<table:table-cell office:value-type=\"date\" office:date-value=\"1900-01-01T12:00:00\"/>"
+      "<table:table-cell office:value-type=\"currency\" office:value=\"1.23456\"/>"
+      "<table:table-cell office:value-type=\"string\"><text:p>see <text:a "
+      "xlink:href=\"#Data.B2\">here</text:a></text:p></table:table-cell>"
       "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"><text:p>25%"
       "</text:p></table:table-cell></table:table-row>"
       "<table:table-row table:number-rows-repeated=\"2147483647\"><table:table-cell "
@@ -99,7 +104,7 @@ TEST(OdsReader, CellsRowsAndRepeats) {
       ASSERT_NE(sheet->GetCell(row, column), nullptr) << row << "," << column;
       EXPECT_EQ(sheet->GetCell(row, column)->GetAsFloat(), 5);
     }
-    EXPECT_EQ(OdsText(book, row, 2), "a   b\nc");
+    EXPECT_EQ(OdsText(book, row, 2), "a   b\r\nc");
   }
   EXPECT_EQ(OdsText(book, 3, 0), "wide");
   EXPECT_EQ(sheet->GetCell(3, 1), nullptr);
@@ -112,7 +117,12 @@ TEST(OdsReader, CellsRowsAndRepeats) {
   EXPECT_EQ(sheet->GetCell(3, 2)->DataType(), SpreadSheetCellDataType::cdtBoolean);
   EXPECT_NEAR(sheet->GetCell(3, 3)->GetAsFloat(), 1 + 2.0 / 24, 1e-8);
   EXPECT_DOUBLE_EQ(sheet->GetCell(3, 4)->GetAsFloat(), 2.5);
-  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 5)->GetAsFloat(), 0.25);
+  EXPECT_EQ(sheet->GetCell(3, 5)->DataType(), SpreadSheetCellDataType::cdtCurrency);
+  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 5)->GetAsFloat(), 1.2346);
+  EXPECT_EQ(OdsText(book, 3, 6), "see here");
+  ASSERT_EQ(sheet->Hyperlinks().Count(), 1);
+  EXPECT_EQ(core::U8(sheet->Hyperlinks().GetItem(0)->Value()), "=B2");
+  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 7)->GetAsFloat(), 0.25);
 }
 
 TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
