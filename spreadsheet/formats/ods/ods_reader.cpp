@@ -127,6 +127,8 @@ bool ODSDurationValue(std::string_view text, double& value) {
   return std::isfinite(value);
 }
 
+}  // namespace
+
 // What one cell element gives, kept so that a repeated cell or row gives it every time.
 struct ODSCellRecord {
   enum class Kind : uint8_t { None, Number, Currency, DateTime, Boolean, Text };
@@ -165,8 +167,6 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
     return std::make_unique<SpreadSheetODSFormulaParser>(SpreadSheet());
   }
 };
-
-}  // namespace
 
 struct SpreadSheetODSReader::Impl {
   explicit Impl(SpreadSheetODSReader& owner) : owner(owner), formulas(owner.SpreadSheet()) {}
