@@ -8,6 +8,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -17,6 +18,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::sheet {
 namespace {
@@ -217,6 +219,32 @@ TEST(OdsReader, TemplateAndDetectionByNameAndContent) {
   const SpreadSheetCustomFormat* format = nullptr;
   ASSERT_TRUE(SpreadSheetFormatsRepository::Instance().Find(u"Report.ODS", format));
   EXPECT_EQ(format, &SpreadSheetODSFormat::Instance());
+}
+
+}  // namespace
+}  // namespace qv::sheet
+
+namespace qv::sheet {
+namespace {
+
+// Files found by name, then by content when the name's format does not recognise them.
+TEST(OdsReader, FilesFoundByNameOrContent) {
+  RegisterSpreadSheetFormats();
+  test::TempDir dir;
+  CustomSpreadSheet source;
+  dynamic_cast<SpreadSheetTableView*>(source.Sheets(0))->CreateCell(0, 0)->SetAsFloat(7);
+  core::MemoryStream xlsx;
+  source.SaveToStream(xlsx, &SpreadSheetXLSXFormat::Instance());
+  const std::string_view bytes(reinterpret_cast<const char*>(xlsx.Data().data()),
+                               xlsx.Data().size());
+  for (const char16_t* name : {u"book.XLSX", u"report.ods"}) {
+    CustomSpreadSheet book;
+    book.LoadFromFile(dir.Write(name, bytes));
+    EXPECT_EQ(dynamic_cast<SpreadSheetTableView*>(book.Sheets(0))->GetCell(0, 0)->GetAsFloat(), 7)
+        << core::U8(name);
+  }
+  CustomSpreadSheet book;
+  EXPECT_THROW(book.LoadFromFile(dir.Write(u"data.txt", "1\t2\n")), SpreadSheetFormatError);
 }
 
 }  // namespace
