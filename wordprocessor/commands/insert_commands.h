@@ -92,6 +92,8 @@ class InsertSpecialCharacterCommandBase : public InsertTextCoreBaseCommand {
   core::String GetInsertedText() const override { return core::String(1, GetCharacter()); }
 };
 
+// A command that inserts one fixed character, with the caption and description of its
+// resource name (the key commands declare theirs with it too).
 #define QV_WP_SPECIAL_CHARACTER_COMMAND(ClassName, Character, Caption)                \
   class ClassName : public InsertSpecialCharacterCommandBase {                        \
    public:                                                                            \
@@ -105,7 +107,6 @@ QV_WP_SPECIAL_CHARACTER_COMMAND(InsertNonBreakingSpaceCoreCommand, u'\u00A0',
                                 "InsertNonBreakingSpace")
 QV_WP_SPECIAL_CHARACTER_COMMAND(InsertEnDashCoreCommand, u'\u2013', "InsertEnDash")
 QV_WP_SPECIAL_CHARACTER_COMMAND(InsertEmDashCoreCommand, u'\u2014', "InsertEmDash")
-#undef QV_WP_SPECIAL_CHARACTER_COMMAND
 
 // Page and column breaks: alone in their run, only in the main story outside tables.
 class InsertBreakCoreCommandBase : public InsertSpecialCharacterCommandBase {

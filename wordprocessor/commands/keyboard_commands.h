@@ -58,20 +58,13 @@ class ToggleOvertypeCommand : public RichTextMenuItemSimpleCommand {
   void ExecuteCore() override;
 };
 
-#define QV_WP_SYMBOL_CORE_COMMAND(ClassName, Character, Caption)                      \
-  class ClassName : public InsertSpecialCharacterCommandBase {                        \
-   public:                                                                            \
-    using InsertSpecialCharacterCommandBase::InsertSpecialCharacterCommandBase;       \
-    QV_WP_COMMAND_CLASS(ClassName, None, u"sqeRichTextCommand" Caption "MenuCaption", \
-                        u"sqeRichTextCommand" Caption "Description", {})              \
-    char16_t GetCharacter() const override { return Character; }                      \
-  };
-QV_WP_SYMBOL_CORE_COMMAND(InsertCopyrightSymbolCoreCommand, u'\u00A9', "InsertCopyrightSymbol")
-QV_WP_SYMBOL_CORE_COMMAND(InsertRegisteredTrademarkSymbolCoreCommand, u'\u00AE',
-                          "InsertRegisteredTrademarkSymbol")
-QV_WP_SYMBOL_CORE_COMMAND(InsertTrademarkSymbolCoreCommand, u'\u2122', "InsertTrademarkSymbol")
-QV_WP_SYMBOL_CORE_COMMAND(InsertEllipsisCoreCommand, u'\u2026', "InsertEllipsis")
-#undef QV_WP_SYMBOL_CORE_COMMAND
+QV_WP_SPECIAL_CHARACTER_COMMAND(InsertCopyrightSymbolCoreCommand, u'\u00A9',
+                                "InsertCopyrightSymbol")
+QV_WP_SPECIAL_CHARACTER_COMMAND(InsertRegisteredTrademarkSymbolCoreCommand, u'\u00AE',
+                                "InsertRegisteredTrademarkSymbol")
+QV_WP_SPECIAL_CHARACTER_COMMAND(InsertTrademarkSymbolCoreCommand, u'\u2122',
+                                "InsertTrademarkSymbol")
+QV_WP_SPECIAL_CHARACTER_COMMAND(InsertEllipsisCoreCommand, u'\u2026', "InsertEllipsis")
 
 // Inserts the tab marker option's text (a tab character by default).
 class InsertTabCoreCommand : public InsertSpecialCharacterCommandBase {

@@ -32,26 +32,6 @@ PDFDocumentRepository* FormRepositoryOf(const PDFObject& object) {
   return dynamic_cast<PDFDocumentRepository*>(object.GetRepository());
 }
 
-// Trims the characters up to the space from both ends.
-core::String TrimFormValue(core::StringView text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && text[begin] <= u' ') ++begin;
-  while (end > begin && text[end - 1] <= u' ') --end;
-  return core::String(text.substr(begin, end - begin));
-}
-
-std::vector<core::String> SplitFormValueLines(core::StringView text) {
-  std::vector<core::String> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-    if (i < text.size() || start < text.size()) lines.emplace_back(text.substr(start, i - start));
-    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  return lines;
-}
-
 core::String JoinFormValueLines(const std::vector<core::String>& lines) {
   core::String text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -79,6 +59,25 @@ void AddFormValues(PDFArray& array, const std::vector<core::String>& lines) {
 }
 
 }  // namespace
+
+core::String TrimFormValue(core::StringView text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] <= u' ') ++begin;
+  while (end > begin && text[end - 1] <= u' ') --end;
+  return core::String(text.substr(begin, end - begin));
+}
+
+std::vector<core::String> SplitFormValueLines(core::StringView text) {
+  std::vector<core::String> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    if (i < text.size() || start < text.size()) lines.emplace_back(text.substr(start, i - start));
+    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  return lines;
+}
 
 // --- XFA ---------------------------------------------------------------------------------
 

@@ -17,6 +17,11 @@
 
 namespace qv::pdf {
 
+// A field value's text without the characters up to the space at either end.
+core::String TrimFormValue(core::StringView text);
+// The lines of a value, split at CR, LF or CR LF (a final line break adds no empty line).
+std::vector<core::String> SplitFormValueLines(core::StringView text);
+
 class PDFArray;
 class PDFCommandList;
 class PDFDocumentRepository;

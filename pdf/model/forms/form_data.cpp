@@ -26,25 +26,6 @@ constexpr char16_t kXfdfTransitionNamespace[] = u"http://ns.adobe.com/xfdf-trans
 // FDF kids nested deeper than this are not read.
 constexpr int32_t kMaxFdfDepth = 64;
 
-core::String Trimmed(core::StringView text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && text[begin] <= u' ') ++begin;
-  while (end > begin && text[end - 1] <= u' ') --end;
-  return core::String(text.substr(begin, end - begin));
-}
-
-std::vector<core::String> SplitLines(core::StringView text) {
-  std::vector<core::String> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
-    if (i < text.size() || start < text.size()) lines.emplace_back(text.substr(start, i - start));
-    if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') ++i;
-    start = i + 1;
-  }
-  return lines;
-}
-
 std::string Utf8(core::StringView text) {
   return core::U8(text);
 }
@@ -224,7 +205,7 @@ core::String PDFFormData::PrepareValue(const std::vector<core::String>& lines) {
     if (i > 0) text += u"\r\n";
     text += lines[i];
   }
-  return Trimmed(text);
+  return TrimFormValue(text);
 }
 
 PDFFormData* PDFFormData::FindItem(core::StringView key) const {
@@ -271,7 +252,7 @@ void PDFFormData::SetItem(core::StringView key, std::unique_ptr<PDFFormData> ite
 }
 
 void PDFFormData::SetValue(core::StringView text) {
-  value_->SetValues(SplitLines(text));
+  value_->SetValues(SplitFormValueLines(text));
 }
 
 void PDFFormData::AddValue(core::StringView value) {
@@ -639,7 +620,7 @@ std::string PDFFormData::WriteText() const {
   for (const auto& [name, item] : Walk()) {
     names += Utf8(name) + "\t";
     const std::vector<core::String>& list = item->GetValues();
-    const core::String single = list.empty() ? core::String() : Trimmed(list[0]);
+    const core::String single = list.empty() ? core::String() : TrimFormValue(list[0]);
     // One plain value (or none) unless a tab, a line break or a leading quote would change
     // how it reads back; quotes inside a quoted value are doubled.
     const bool plain = list.size() <= 1 && single.find_first_of(u"\t\r\n") == core::String::npos &&
@@ -651,7 +632,7 @@ std::string PDFFormData::WriteText() const {
     core::String quoted = u"\"";
     for (size_t i = 0; i < list.size(); ++i) {
       if (i > 0) quoted += u"\r\n";
-      for (char16_t c : Trimmed(list[i])) {
+      for (char16_t c : TrimFormValue(list[i])) {
         quoted += c;
         if (c == u'"') quoted += u'"';
       }

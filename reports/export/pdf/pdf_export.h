@@ -351,7 +351,9 @@ class PDFExport : public BaseDialogExportFilter {
   void WriteOutline();
   void WriteLinkAnnots();
   void WriteCatalog();
-  void WriteXRefAndTrailer();
+  // The cross-reference section and trailer; an incremental update names the section
+  // before it with "/Prev".
+  void WriteXRefAndTrailer(int64_t prev = -1);
   // The PDF/A objects (pdf_archive.cpp helpers): attachments with their name tree and
   // associated-files array, the structure tree root with its role map, the XMP metadata
   // and the sRGB output intent.

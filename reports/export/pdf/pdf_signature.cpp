@@ -519,28 +519,7 @@ void PDFExport::WriteIncrementalUpdate(PDFIncrementalSignature& update) {
     poh_.CRS().SetOffset(acroFormNo_, out.Position());
     WriteAcroFormObject(acroFormNo_);
   }
-  const int64_t prev = startXRef_;
-  startXRef_ = out.Position();
-  WriteAnsiLn(out, "xref");
-  CrossReferenceSection& crs = poh_.CRS();
-  crs.PrepareToOut();
-  std::string header;
-  for (size_t i = 0; i < crs.Count(); ++i) {
-    if (crs.IsSubsection(i, header)) WriteAnsiLn(out, header);
-    WriteAnsiLn(out, crs.OutLine(i));
-  }
-  WriteAnsiLn(out, "trailer");
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Size " + std::to_string(crs.NextId()));
-  WriteAnsiLn(out, "/Root " + ObjRef(catalogNo_));
-  WriteAnsiLn(out, "/Info " + ObjRef(infoNo_));
-  if (protection_) WriteAnsiLn(out, "/Encrypt " + ObjRef(encryptNo_));
-  WriteAnsiLn(out, "/ID [<" + fileID_ + "><" + fileID_ + ">]");
-  WriteAnsiLn(out, "/Prev " + std::to_string(prev));
-  WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "startxref");
-  WriteAnsiLn(out, std::to_string(startXRef_));
-  WriteAnsiLn(out, "%%EOF");
+  WriteXRefAndTrailer(startXRef_);
   SignDocument();
 }
 

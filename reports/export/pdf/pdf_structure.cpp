@@ -469,7 +469,7 @@ void PDFExport::WriteCatalog() {
   WriteAnsiLn(out, "endobj");
 }
 
-void PDFExport::WriteXRefAndTrailer() {
+void PDFExport::WriteXRefAndTrailer(int64_t prev) {
   core::Stream& out = *pdf_;
   startXRef_ = out.Position();
   WriteAnsiLn(out, "xref");
@@ -487,6 +487,7 @@ void PDFExport::WriteXRefAndTrailer() {
   WriteAnsiLn(out, "/Info " + ObjRef(infoNo_));
   if (protection_) WriteAnsiLn(out, "/Encrypt " + ObjRef(encryptNo_));
   WriteAnsiLn(out, "/ID [<" + fileID_ + "><" + fileID_ + ">]");
+  if (prev >= 0) WriteAnsiLn(out, "/Prev " + std::to_string(prev));
   WriteAnsiLn(out, ">>");
   WriteAnsiLn(out, "startxref");
   WriteAnsiLn(out, std::to_string(startXRef_));
