@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
 #include "platform/ui/clipboard.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/clipboard_commands.h"
@@ -30,23 +31,7 @@ namespace {
 using namespace qv::wp;
 using qv::core::String;
 
-class ClipboardBenchView : public RichTextView {
- public:
-  explicit ClipboardBenchView(DocumentModel& model)
-      : layout_(std::make_unique<qv::wp::DocumentLayout>(&model)) {
-    caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
-  }
-  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
-  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
-    return nullptr;
-  }
-  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
-  qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
-
- private:
-  std::unique_ptr<qv::wp::DocumentLayout> layout_;
-  std::unique_ptr<qv::wp::CaretPosition> caret_;
-};
+using ClipboardBenchView = qv::bench::CommandBenchView;
 
 // A document of `paragraphs` paragraphs of about 100 characters, optionally followed by a
 // table of `rows` x 10 cells.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/table_cell_format_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
@@ -33,23 +34,7 @@ using namespace qv::wp;
 
 constexpr int32_t kBenchColumns = 10;
 
-class TablesBenchView : public RichTextView {
- public:
-  explicit TablesBenchView(DocumentModel& model)
-      : layout_(std::make_unique<qv::wp::DocumentLayout>(&model)) {
-    caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
-  }
-  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
-  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
-    return nullptr;
-  }
-  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
-  qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
-
- private:
-  std::unique_ptr<qv::wp::DocumentLayout> layout_;
-  std::unique_ptr<qv::wp::CaretPosition> caret_;
-};
+using TablesBenchView = qv::bench::CommandBenchView;
 
 // A paragraph, then the table of `rows` rows and kBenchColumns columns with a word in each
 // cell.

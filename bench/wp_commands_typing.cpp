@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
@@ -31,23 +32,7 @@ namespace {
 using namespace qv::wp;
 using qv::core::String;
 
-class TypingBenchView : public RichTextView {
- public:
-  explicit TypingBenchView(DocumentModel& model)
-      : layout_(std::make_unique<qv::wp::DocumentLayout>(&model)) {
-    caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
-  }
-  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
-  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
-    return nullptr;
-  }
-  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
-  qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
-
- private:
-  std::unique_ptr<qv::wp::DocumentLayout> layout_;
-  std::unique_ptr<qv::wp::CaretPosition> caret_;
-};
+using TypingBenchView = qv::bench::CommandBenchView;
 
 // Paragraphs "text code result", a field over "code result" in every twentieth and a 2 x 2
 // table before every hundredth; the last paragraph starts a list of its own.

@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -69,6 +70,19 @@ void ShowValueFormCommandBase::OnFormAccepted() {
   DefaultCommandUIState check;
   command->UpdateUIState(check);
   if (check.Enabled() && check.Visible()) command->ForceExecute(*formState_);
+}
+
+void ShowValueFormCommandBase::AcceptFormAsOneStep() {
+  IRichTextControl& control = *RichTextControl();
+  control.BeginUpdate();
+  try {
+    HistoryTransaction transaction(DocumentModel()->History());
+    ShowValueFormCommandBase::OnFormAccepted();
+  } catch (...) {
+    control.EndUpdate();
+    throw;
+  }
+  control.EndUpdate();
 }
 
 void ShowFontFormCommand::UpdateUIStateCore(ICommandUIState& state) {

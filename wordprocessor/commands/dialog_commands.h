@@ -96,6 +96,8 @@ class ShowValueFormCommandBase : public RichTextMenuItemSimpleCommand {
   virtual std::shared_ptr<ICommandUIState> CreateFormState() = 0;
   virtual std::unique_ptr<RichTextCommand> CreateFormCommand() = 0;
   virtual void OnFormAccepted();
+  // OnFormAccepted of this base inside one control update and one undo step.
+  void AcceptFormAsOneStep();
 
  private:
   std::shared_ptr<ICommandUIState> formState_;

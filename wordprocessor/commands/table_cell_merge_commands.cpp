@@ -175,16 +175,7 @@ std::unique_ptr<RichTextCommand> ShowSplitTableCellsFormCommand::CreateFormComma
 
 void ShowSplitTableCellsFormCommand::OnFormAccepted() {
   // One undo step for the form's whole change.
-  IRichTextControl& control = *RichTextControl();
-  control.BeginUpdate();
-  try {
-    HistoryTransaction transaction(DocumentModel()->History());
-    ShowValueFormCommandBase::OnFormAccepted();
-  } catch (...) {
-    control.EndUpdate();
-    throw;
-  }
-  control.EndUpdate();
+  AcceptFormAsOneStep();
 }
 
 void RegisterTableCellMergeCommands(CommandTable& table) {

@@ -607,16 +607,7 @@ std::shared_ptr<ICommandUIState> ShowTableCellsFormCommandBase::CreateFormState(
 }
 
 void ShowTableCellsFormCommandBase::OnFormAccepted() {
-  IRichTextControl& control = *RichTextControl();
-  control.BeginUpdate();
-  try {
-    HistoryTransaction transaction(DocumentModel()->History());
-    ShowValueFormCommandBase::OnFormAccepted();
-  } catch (...) {
-    control.EndUpdate();
-    throw;
-  }
-  control.EndUpdate();
+  AcceptFormAsOneStep();
 }
 
 std::unique_ptr<RichTextCommand> ShowInsertTableCellsFormCommand::CreateFormCommand() {

@@ -42,7 +42,7 @@ std::string_view ZUGFeRD2ProfileName(ZUGFeRD2_Profile profile);
 
 // A file waiting to be attached; the export owns its stream until it is written.
 struct EmbeddedFile {
-  int32_t XRef = 0;  // number of its file specification, once written
+  int32_t XRef = 0;  // object number of its "/Filespec" dictionary, once written
   core::String Name;
   std::unique_ptr<core::Stream> FileStream;
   core::String Description;
