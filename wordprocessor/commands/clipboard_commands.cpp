@@ -13,6 +13,7 @@
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -31,6 +32,44 @@ namespace qv::wp {
 // The copy manager.
 
 namespace {
+
+// Forwards a temporary model's notifications to the control for as long as it lives: the
+// document variables always, the export notifications when asked.
+class ControlNotificationsForward {
+ public:
+  ControlNotificationsForward(DocumentModel& model, InnerRichTextControl* control, bool exports)
+      : model_(model), control_(control) {
+    if (!control_) return;
+    variables_ = model_.OnCalculateDocumentVariable.Add(
+        [control](void*, CalculateDocumentVariableEventArgs& args) {
+          if (!args.Handled()) control->OnCalculateDocumentVariable.Invoke(control, args);
+        });
+    if (!exports) return;
+    exports_ = true;
+    beforeExport_ = model_.OnBeforeExport.Add([control](void*, BeforeExportEventArgs& args) {
+      control->OnBeforeExport.Invoke(control, args);
+    });
+    afterExport_ = model_.OnAfterExport.Add(
+        [control](void*, EventArgs& args) { control->OnAfterExport.Invoke(control, args); });
+  }
+  ~ControlNotificationsForward() {
+    if (!control_) return;
+    model_.OnCalculateDocumentVariable.Remove(variables_);
+    if (!exports_) return;
+    model_.OnBeforeExport.Remove(beforeExport_);
+    model_.OnAfterExport.Remove(afterExport_);
+  }
+  ControlNotificationsForward(const ControlNotificationsForward&) = delete;
+  ControlNotificationsForward& operator=(const ControlNotificationsForward&) = delete;
+
+ private:
+  DocumentModel& model_;
+  InnerRichTextControl* control_;
+  bool exports_ = false;
+  uint64_t variables_ = 0;
+  uint64_t beforeExport_ = 0;
+  uint64_t afterExport_ = 0;
+};
 
 // The field's parts in log positions: its start mark, the end of its code (the separator),
 // the first position of its result and its end mark.
@@ -121,6 +160,7 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
   model->InternalAPI()->SetImporterFactory(source.InternalAPI()->ImporterFactory());
   model->InternalAPI()->SetExporterFactory(source.InternalAPI()->ExporterFactory());
   model->GetFieldOptions().SetUpdateFieldsOnPaste(source.GetFieldOptions().UpdateFieldsOnPaste());
+  const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), false);
   model->BeginUpdate();
   try {
     DocumentModelCopyOptions copyOptions(const_cast<SelectionRangeCollection*>(used));
@@ -166,6 +206,7 @@ core::String CopySelectionManager::GetRtfText(PieceTable* pieceTable,
     std::unique_ptr<wp::DocumentModel> model =
         CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
                             FormattingCopyOptions::UseDestinationStyles, nullptr, true);
+    const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), true);
     return model->InternalAPI()->GetDocumentRtfContent(
         options, LastParagraphRunNotSelected(*pieceTable, ranges), KeepFieldCodeViewState,
         raiseBeforeExport, raiseAfterExport);
@@ -182,6 +223,7 @@ core::String CopySelectionManager::GetPlainText(PieceTable* pieceTable,
     std::unique_ptr<wp::DocumentModel> model =
         CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
                             FormattingCopyOptions::UseDestinationStyles, fragmentOptions, true);
+    const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), true);
     return model->InternalAPI()->GetDocumentPlainTextContent(options);
   } catch (const core::Exception&) {
     return {};
@@ -194,6 +236,7 @@ std::vector<uint8_t> CopySelectionManager::GetOpenXmlBytes(
   std::unique_ptr<wp::DocumentModel> model =
       CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
                           FormattingCopyOptions::UseDestinationStyles, nullptr, false);
+  const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), true);
   return model->InternalAPI()->GetDocumentOpenXmlContent(options);
 }
 

@@ -9,12 +9,14 @@
 #include <tuple>
 
 #include "core/file_utils.h"
+#include "core/variant.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -132,6 +134,41 @@ TEST_F(ClipboardCommandsFixture, CopyWritesBothRtfFormatsAndTheText) {
   CopySelectionManager manager(&control);
   manager.CopyDocumentRange(story, SelectionRangeCollection(3, 0));
   EXPECT_EQ(control.ClipboardWrites, 1);
+}
+
+TEST_F(ClipboardCommandsFixture, CopyForwardsTheTemporaryDocumentsNotificationsToTheControl) {
+  Build(u"name: ");
+  const int32_t start = story->DocumentEndLogPosition();
+  const String code = u"DOCVARIABLE Customer";
+  story->InsertText(start, code + u"old");
+  story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 3);
+  control.View().Print();
+  std::vector<RichTextDocumentFormat> before;
+  int32_t after = 0;
+  std::vector<String> asked;
+  control.OnBeforeExport.Add([&](void* sender, BeforeExportEventArgs& args) {
+    EXPECT_EQ(sender, static_cast<InnerRichTextControl*>(&control));
+    before.push_back(args.Format());
+  });
+  control.OnAfterExport.Add([&](void*, EventArgs&) { ++after; });
+  control.OnCalculateDocumentVariable.Add([&](void*, CalculateDocumentVariableEventArgs& args) {
+    asked.push_back(args.VariableName());
+    args.SetValue(core::Variant(u"Ada"));
+    args.SetHandled(true);
+  });
+  Select(0, story->DocumentEndLogPosition());
+  CopySelectionCommand(&control).Execute();
+  EXPECT_EQ(before, (std::vector<RichTextDocumentFormat>{RichTextDocumentFormat::Rtf,
+                                                         RichTextDocumentFormat::PlainText}));
+  EXPECT_EQ(after, 2);
+  // The picture-scale copy updates the copied fields, whose variable the control answers.
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), u"Customer");
+  // Nothing stays subscribed to the freed temporary documents: a second copy asks again.
+  const size_t once = asked.size();
+  CopySelectionCommand(&control).Execute();
+  EXPECT_EQ(asked.size(), 2 * once);
+  EXPECT_EQ(after, 4);
 }
 
 TEST_F(ClipboardCommandsFixture, CopyListsTheScalesOfEveryUnstoredPicture) {

@@ -11,6 +11,7 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
@@ -144,6 +145,36 @@ TEST_F(HeaderFooterFixture, ShowNextAndPreviousWalkTheSectionsAndStopAtTheEnds) 
   EXPECT_EQ(control.Model().ActiveSection(), &S(2));
   GoToPreviousPageHeaderFooterCommand(&control).Execute();
   Relayout();
+  EXPECT_EQ(control.Model().ActiveSection(), &S(1));
+}
+
+TEST_F(HeaderFooterFixture, ShowNextCreatesTheNextPagesStoryOnlyWhereItsSectionMayBeEdited) {
+  // The second section's first page needs a First header that does not exist yet.
+  S(1).GeneralSettings().SetDifferentFirstPage(true);
+  EditHeaderIn(0);
+  // Only the first section's text is open for editing.
+  auto permission = std::make_unique<RangePermission>(story, 0, 4);
+  permission->SetGroup(u"Everyone");
+  story->AddRangePermissionCore(std::move(permission));
+  // The header being edited is open too, so the command runs and meets the closed section.
+  auto* header = static_cast<PieceTable*>(Header(0)->PieceTable());
+  auto open = std::make_unique<RangePermission>(header, 0, 1);
+  open->SetGroup(u"Everyone");
+  header->AddRangePermissionCore(std::move(open));
+  control.Model().EnforceDocumentProtection(u"");
+  auto state = std::make_shared<DefaultCommandUIState>();
+  GoToNextPageHeaderFooterCommand(&control).UpdateUIState(*state);
+  EXPECT_TRUE(state->Enabled());
+  GoToNextPageHeaderFooterCommand(&control).Execute();
+  Relayout();
+  EXPECT_FALSE(Header(1, RichTextHeaderFooterType::First));
+  EXPECT_EQ(Active(), Header(0)->PieceTable());
+  // Open again: Show Next makes it and goes there.
+  control.Model().RemoveDocumentProtection(u"");
+  GoToNextPageHeaderFooterCommand(&control).Execute();
+  Relayout();
+  ASSERT_TRUE(Header(1, RichTextHeaderFooterType::First));
+  EXPECT_EQ(Active(), Header(1, RichTextHeaderFooterType::First)->PieceTable());
   EXPECT_EQ(control.Model().ActiveSection(), &S(1));
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/ruler_commands.h"
 #include "wordprocessor/commands/section_commands.h"
@@ -218,6 +219,21 @@ TEST_F(RulerCommandsFixture, ADropWritesTheSnapshotIntoTheActiveSectionAsOneStep
   control.SetReadOnly(true);
   p = Snapshot();
   ChangeSectionHeightByTopCommand(&control, -500, 0, p.get()).Execute();
+  EXPECT_NE(S(1).Margins().Top(), 1500);
+}
+
+TEST_F(RulerCommandsFixture, InAHeaderTheDropWritesTheSectionBeingEdited) {
+  // The third section's header: its story's only paragraph is paragraph 0, which in the main
+  // text would be the first section.
+  Select(Start(2), Start(2));
+  EditPageHeaderCommand(&control).Execute();
+  control.View().Print();
+  ASSERT_NE(control.Model().GetActivePieceTableCore(), story);
+  ASSERT_EQ(control.Model().ActiveSection(), &S(2));
+  std::unique_ptr<SectionProperties> p = Snapshot();
+  ChangeSectionHeightByTopCommand(&control, -500, 0, p.get()).Execute();
+  EXPECT_EQ(S(2).Margins().Top(), 1500);
+  EXPECT_NE(S(0).Margins().Top(), 1500);
   EXPECT_NE(S(1).Margins().Top(), 1500);
 }
 

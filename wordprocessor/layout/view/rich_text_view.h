@@ -19,6 +19,7 @@
 
 namespace qv::wp {
 
+class BeforeExportEventArgs;
 class BackgroundFormatter;
 class CaretPosition;
 class DocumentModel;
@@ -226,6 +227,12 @@ class InnerRichTextControl {
     return canClose;
   }
   core::Event<void*, bool&> OnDocumentClosing;
+
+  // The export notifications the control raises for its host: copying forwards those of the
+  // temporary documents it exports (their variables are asked here too).
+  core::Event<void*, BeforeExportEventArgs&> OnBeforeExport;
+  core::Event<void*, EventArgs&> OnAfterExport;
+  CalculateDocumentVariableEvent OnCalculateDocumentVariable;
 
   // The clipboard the commands write and read: the system's unless a control keeps another.
   virtual bool SetClipboardContent(const platform::ui::ClipboardContent& content) {
