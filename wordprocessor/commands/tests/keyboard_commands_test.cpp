@@ -80,6 +80,10 @@ TEST_F(KeyboardCommandsFixture, EnterOpensAHyperlinkOnlyInsideItsShownResult) {
   EnterKeyCommand(&control).Execute();
   EXPECT_TRUE(control.ActivatedHyperlinks.empty());
   EXPECT_EQ(Count(), 2);
+  // Undoing the split merges the paragraphs again; laying the story out afterwards ends.
+  control.Model().Undo();
+  control.View().Print();
+  EXPECT_EQ(Count(), 1);
 }
 
 TEST_F(KeyboardCommandsFixture, EnterInAFieldNestedInAHyperlinkSplitsTheParagraph) {

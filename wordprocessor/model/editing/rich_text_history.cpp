@@ -2,6 +2,7 @@
 #include "wordprocessor/model/editing/rich_text_history.h"
 
 #include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
 
@@ -105,14 +106,24 @@ void RichTextDocumentHistory::SuppressSyntaxHighlight() {
     deferred->SetSuppressSyntaxHighlight(true);
 }
 
+void RichTextDocumentHistory::InvalidateLayoutAfterHistoryStep() {
+  // The items of a step move runs and paragraphs without reporting the runs they touch, so
+  // a paragraph's cached boxes could describe text it no longer holds (a merged paragraph
+  // keeps the boxes of its former tail): the whole layout is made anew.
+  if (auto* full = dynamic_cast<wp::DocumentModel*>(documentModel_))
+    full->InvalidateDocumentLayout();
+}
+
 void RichTextDocumentHistory::UndoCore() {
   SuppressSyntaxHighlight();
   DocumentHistory::UndoCore();
+  InvalidateLayoutAfterHistoryStep();
 }
 
 void RichTextDocumentHistory::RedoCore() {
   SuppressSyntaxHighlight();
   DocumentHistory::RedoCore();
+  InvalidateLayoutAfterHistoryStep();
 }
 
 void RichTextDocumentHistory::AfterUndoCore() {

@@ -95,12 +95,14 @@ class RichTextDocumentHistory : public DocumentHistory {
   // (the history marked modified); a lone item that needs no selection is stored alone;
   // otherwise the composite with its selections.
   HistoryItem* CommitAsSingleItem(std::unique_ptr<CompositeHistoryItem> collector) override;
+  // Undo and redo lay the whole document out anew (on the full model).
   void UndoCore() override;
   void RedoCore() override;
   void AfterUndoCore() override;
 
  private:
   void SuppressSyntaxHighlight();
+  void InvalidateLayoutAfterHistoryStep();
   SimpleDocumentModel* documentModel_;
 };
 
