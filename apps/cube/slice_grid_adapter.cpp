@@ -1,6 +1,13 @@
+// The slice grid view's adapter over a slice.
 #include "apps/cube/slice_grid_adapter.h"
 
 #include <algorithm>
+
+#include "olap/slice/measures_container.h"
+#include "olap/slice/slice_field.h"
+#include "olap/slice/slice_grid_painter.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/imaging/bitmap.h"
 
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
@@ -100,6 +107,8 @@ void SliceGridAdapter::GetCellData(int32_t column, int32_t row, SliceGridCellDat
   out.Text = cell.StrValue;
   out.IsTotal = cell.IsTotal;
   out.IsGrandTotal = cell.IsGrandTotal;
+  out.HasNumber = cell.Value.IsNumeric();
+  if (out.HasNumber) out.Number = olap::CellValueAsFloat(cell);
 }
 
 core::String SliceGridAdapter::CopyText(const SliceGridRange& range) {
@@ -126,6 +135,120 @@ bool SliceGridAdapter::ToggleSort(bool columnAxis, int32_t level) {
                                              olap::SortDirection::olsd_Asc
                                          ? olap::SortDirection::olsd_Desc
                                          : olap::SortDirection::olsd_Asc);
+  return true;
+}
+
+bool SliceGridAdapter::LevelField(bool columnAxis, int32_t level,
+                                  platform::ui::SliceGridFieldButton& out) {
+  if (!slice_) return false;
+  olap::AxisContainer& axis = columnAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  if (level < 0 || level >= axis.VisibleLevelCount()) return false;
+  const olap::AxisLevelInfo info = axis.GetVisibleLevelInfo(level);
+  if (info.IsMeasure || !info.RegionField || !info.RegionField->GetSliceField()) return false;
+  out.Caption = info.RegionField->GetSliceField()->Caption();
+  const olap::SortDirection sort = info.RegionField->GetSortDirection();
+  out.Sort = sort == olap::SortDirection::olsd_Asc    ? 1
+             : sort == olap::SortDirection::olsd_Desc ? 2
+                                                      : 0;
+  return true;
+}
+
+bool SliceGridAdapter::MoveField(bool columnAxis, int32_t level,
+                                 platform::ui::SliceGridDropArea area, int32_t position) {
+  using Area = platform::ui::SliceGridDropArea;
+  if (!slice_) return false;
+  olap::AxisContainer& from = columnAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  if (level < 0 || level >= from.VisibleLevelCount()) return false;
+  const olap::AxisLevelInfo info = from.GetVisibleLevelInfo(level);
+  if (info.IsMeasure || !info.RegionField) return false;
+  olap::SliceField* field = info.RegionField->GetSliceField();
+  if (!field) return false;
+  switch (area) {
+    case Area::Outside:
+      from.DeleteSliceField(field);
+      return true;
+    case Area::Measures:
+      return slice_->MeasuresContainer().AddMeasure(field, u"", u"", olap::AgrFunc::af_Sum) >= 0;
+    case Area::Columns:
+    case Area::Rows: {
+      olap::AxisContainer& to =
+          area == Area::Columns ? slice_->XAxisContainer() : slice_->YAxisContainer();
+      if (position < 0 || position >= to.VisibleLevelCount())
+        return to.AddFieldToRegion(field, -1, u"", u"", false);
+      return to.MoveFieldToPosition(field, position, u"", u"");
+    }
+  }
+  return false;
+}
+
+void SliceGridAdapter::SetColumnWidth(int32_t column, int32_t width) {
+  if (!slice_) return;
+  olap::AxisContainer& x = slice_->XAxisContainer();
+  if (x.VisibleNodeCount() > 0)
+    x.SetCellSize(column, width);
+  else
+    slice_->SetDefaultColWidth(width);
+}
+
+void SliceGridAdapter::SetRowLevelWidth(int32_t level, int32_t width) {
+  if (slice_) slice_->YAxisContainer().SetVisibleLevelSize(level, width);
+}
+
+int32_t SliceGridAdapter::RowTreeLevelWidth(int32_t level) {
+  return slice_ ? RowLevelWidth(level) : 0;
+}
+
+int32_t SliceGridAdapter::ColumnTreeLevelHeight(int32_t level) {
+  return slice_ ? ColumnLevelHeight(level) : 0;
+}
+
+bool SliceGridAdapter::DrawFrame(const platform::ui::SliceGridFrame& frame,
+                                 platform::imaging::Bitmap& out) {
+  if (!slice_ || frame.Width <= 0 || frame.Height <= 0) return false;
+  platform::graphics::ImageCanvas canvas(frame.Width, frame.Height);
+  const olap::SliceGridPainter painter(*slice_, styles_, frame.Zoom);
+  painter.DrawAreas(canvas, frame.Width, frame.Height, frame.RowHeaderWidth,
+                    frame.ColumnHeaderHeight);
+  const auto rect = [](const platform::ui::Rect& r) {
+    return core::Rect{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
+  };
+  const platform::ui::SliceGridRange& c = frame.Cells;
+  if (!c.Empty()) {
+    for (int32_t row = c.Top; row <= c.Bottom; ++row)
+      for (int32_t column = c.Left; column <= c.Right; ++column) {
+        const platform::ui::SliceGridCellData* data = frame.CellAt(column, row);
+        painter.DrawCell(canvas, rect(frame.CellRect(column, row)),
+                         slice_->GetMeasureCell(column, row), data && data->Selected);
+      }
+  }
+  // The headers over their areas only: a header cut at the start is not drawn over the
+  // corner.
+  const auto headers = [&](const std::vector<platform::ui::SliceGridHeaderCell>& cells,
+                           bool columnAxis, const core::Rect& area) {
+    canvas.SaveClip();
+    canvas.IntersectClipRect(area);
+    for (const platform::ui::SliceGridHeaderCell& h : cells) {
+      olap::SliceGridPaintHeader p;
+      p.Bounds = rect(h.Bounds);
+      p.Text = h.Text;
+      p.ColumnAxis = columnAxis;
+      p.IsTotal = h.IsTotal;
+      p.IsGrandTotal = h.IsGrandTotal;
+      p.IsMeasure = h.IsMeasure;
+      p.Expandable = h.Expandable;
+      p.Expanded = h.Expanded;
+      if (h.Expandable) p.Button = rect(h.Button);
+      painter.DrawHeader(canvas, p);
+    }
+    canvas.RestoreClip();
+  };
+  headers(frame.ColumnHeaders, true,
+          {frame.RowHeaderWidth, 0, frame.Width, frame.ColumnHeaderHeight});
+  headers(frame.RowHeaders, false,
+          {0, frame.ColumnHeaderHeight, frame.RowHeaderWidth, frame.Height});
+  for (const platform::ui::SliceGridFieldButton& b : frame.FieldButtons)
+    painter.DrawFieldButton(canvas, {rect(b.Bounds), b.Caption, b.Sort});
+  out = canvas.ToBitmap();
   return true;
 }
 

@@ -1,10 +1,12 @@
 // The slice grid view's adapter over a slice: sizes from the axes' cell and level sizes,
 // header cells from the axis traversal of the range asked for, data cells from the slice's
-// measure cells. It counts the data cells asked for, so a frame's cost can be seen.
+// measure cells, frames drawn by the slice's grid painter in the grid's theme styles. It
+// counts the data cells asked for, so a frame's cost can be seen.
 #pragma once
 
 #include <cstdint>
 
+#include "olap/slice/theme_styles.h"
 #include "platform/ui/views/slice_grid_view.h"
 
 namespace qv::olap {
@@ -37,6 +39,21 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
   bool SetExpanded(bool columnAxis, const platform::ui::SliceGridHeaderCell& cell,
                    bool expand) override;
   bool ToggleSort(bool columnAxis, int32_t level) override;
+  bool LevelField(bool columnAxis, int32_t level, platform::ui::SliceGridFieldButton& out) override;
+  bool MoveField(bool columnAxis, int32_t level, platform::ui::SliceGridDropArea area,
+                 int32_t position) override;
+  void SetColumnWidth(int32_t column, int32_t width) override;
+  void SetRowLevelWidth(int32_t level, int32_t width) override;
+  bool DrawFrame(const platform::ui::SliceGridFrame& frame,
+                 platform::imaging::Bitmap& out) override;
+
+  // The grid's theme styles, by the indexes the exports and report providers pick them
+  // with.
+  olap::CustomThemeStyles& Styles() { return styles_; }
+  // The row headers' tree sizes the report providers ask for: the width of each row level
+  // and the height of a header row, at 100 %.
+  int32_t RowTreeLevelWidth(int32_t level);
+  int32_t ColumnTreeLevelHeight(int32_t level);
 
   // The data cells asked for since the last reset.
   int64_t CellsAsked() const { return cellsAsked_; }
@@ -47,6 +64,7 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
                const platform::ui::SliceGridHeaderProc& proc);
 
   olap::Slice* slice_ = nullptr;
+  olap::CustomThemeStyles styles_;
   int64_t cellsAsked_ = 0;
 };
 

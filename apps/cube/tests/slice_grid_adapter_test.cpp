@@ -11,8 +11,13 @@
 #include "core/variant.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_values.h"
+#include "olap/slice/continuous_highlights.h"
+#include "olap/slice/highlights.h"
+#include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
+#include "olap/slice/slice.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/ui/views/slice_grid_view.h"
 
 namespace qv::apps::cube {
@@ -299,6 +304,231 @@ TEST(SliceGridViewTest, SortMarkReversesALevel) {
   EXPECT_EQ(rowTexts().front(), u"C0000");
   // The measures level has no field to sort.
   EXPECT_FALSE(f.view.ToggleSort(true, 0));
+}
+
+// The middle of a cell in the view.
+std::pair<int, int> CellPoint(const SliceGridView& view, int32_t column, int32_t row) {
+  return {(view.ColumnLeft(column) + view.ColumnLeft(column + 1)) / 2,
+          (view.RowTop(row) + view.RowTop(row + 1)) / 2};
+}
+
+TEST(SliceGridViewTest, MouseSelectsCellsBlocksAndHeaders) {
+  GridFixture f(20, 4);  // 21 rows, 5 columns; the measure over every column on level 0
+  const int32_t columns = f.adapter.ColumnCount();
+  int changes = 0;
+  f.view.OnSelectionChanged = [&changes] { ++changes; };
+  struct Step {
+    enum Kind { Click, ShiftClick, Drag } What;
+    int32_t Column, Row;  // the cell, or the end of a drag from the active cell
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+    SliceGridRange Selection;
+  };
+  const Case cases[] = {
+      {"click", {{Step::Click, 2, 3}}, {2, 3, 2, 3}},
+      {"shift click extends", {{Step::Click, 2, 3}, {Step::ShiftClick, 4, 5}}, {2, 3, 4, 5}},
+      {"shift click before the anchor",
+       {{Step::Click, 2, 3}, {Step::ShiftClick, 0, 1}},
+       {0, 1, 2, 3}},
+      {"drag", {{Step::Click, 1, 1}, {Step::Drag, 3, 2}}, {1, 1, 3, 2}},
+      {"a new click starts again",
+       {{Step::Click, 1, 1}, {Step::Drag, 3, 2}, {Step::Click, 0, 4}},
+       {0, 4, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    for (const Step& step : c.Steps) {
+      const auto [x, y] = CellPoint(f.view, step.Column, step.Row);
+      if (step.What == Step::Drag) {
+        const auto [x0, y0] = CellPoint(f.view, f.view.ActiveColumn(), f.view.ActiveRow());
+        f.view.UserMouseDown(x0, y0, Shift::None);
+        f.view.UserMouseMove(x, y);
+        f.view.UserMouseUp(x, y);
+      } else {
+        f.view.UserMouseDown(x, y, step.What == Step::ShiftClick ? Shift::Shift : Shift::None);
+        f.view.UserMouseUp(x, y);
+      }
+    }
+    EXPECT_EQ(f.view.Selection(), c.Selection) << c.Name;
+  }
+  EXPECT_GT(changes, 0);
+
+  // A row header selects its row across every column; the measure's caption on the first
+  // column level selects every column it spans.
+  const int32_t row = 5;
+  const int rowY = CellPoint(f.view, 0, row).second;
+  EXPECT_EQ(f.view.HitTest(f.view.RowHeaderWidth() / 2 + 10, rowY).Kind,
+            platform::ui::SliceGridHit::RowHeader);
+  f.view.UserMouseDown(f.view.RowHeaderWidth() / 2 + 10, rowY, Shift::None);
+  EXPECT_EQ(f.view.Selection(), (SliceGridRange{0, row, columns - 1, row}));
+  f.view.UserMouseDown(CellPoint(f.view, 1, 0).first, f.view.ColumnLevelTop(0) + 3, Shift::None);
+  const SliceGridRange visible = f.view.VisibleCells();
+  EXPECT_EQ(f.view.Selection().Left, visible.Left);
+  EXPECT_EQ(f.view.Selection().Right, visible.Right);
+  EXPECT_EQ(f.view.Selection().Bottom, f.adapter.RowCount() - 1);
+  // The status bar's figures: one row of prices (city 4 at quantities 0..3) and its total.
+  f.view.UserMouseDown(CellPoint(f.view, 1, row).first, rowY, Shift::None);
+  f.view.UserMouseDown(CellPoint(f.view, 2, row).first, rowY, Shift::Shift);
+  double sum = 0;
+  int64_t count = 0;
+  f.view.SelectionSum(sum, count);
+  EXPECT_EQ(count, 2);
+  EXPECT_DOUBLE_EQ(sum, 4000.0 + 4001.0);
+}
+
+TEST(SliceGridViewTest, ButtonsEdgesWheelAndDoubleClicks) {
+  GridFixture f(3, 2);
+  f.slice.BeginUpdate();
+  f.slice.YAxisContainer().AddDimension(f.slice.GetSliceFieldByName(u"Qty"), u"", u"");
+  f.slice.EndUpdate();
+  f.view.Invalidate();
+  int sliceChanges = 0;
+  f.view.OnSliceChanged = [&sliceChanges] { ++sliceChanges; };
+  const int32_t rows = f.adapter.RowCount();
+
+  // The expand button of the first city's header collapses it; a second click expands it.
+  platform::ui::SliceGridFrame frame = f.view.BuildFrame();
+  const platform::ui::SliceGridHeaderCell* city = nullptr;
+  for (const auto& h : frame.RowHeaders)
+    if (h.Level == 0 && h.Text == u"C0000") city = &h;
+  ASSERT_NE(city, nullptr);
+  ASSERT_TRUE(city->Expandable);
+  const int bx = city->Button.Left + city->Button.Width / 2;
+  const int by = city->Button.Top + city->Button.Height / 2;
+  EXPECT_EQ(f.view.HitTest(bx, by).Kind, platform::ui::SliceGridHit::ExpandButton);
+  f.view.UserMouseDown(bx, by, Shift::None);
+  EXPECT_LT(f.adapter.RowCount(), rows);
+  EXPECT_EQ(sliceChanges, 1);
+  f.view.UserMouseDown(bx, by, Shift::None);
+  EXPECT_EQ(f.adapter.RowCount(), rows);
+  // A double-click on the header's text does the same; on a cell it asks for its records.
+  f.view.UserDoubleClick(city->Bounds.Left + city->Bounds.Width - 4, by);
+  EXPECT_LT(f.adapter.RowCount(), rows);
+  f.view.UserDoubleClick(city->Bounds.Left + city->Bounds.Width - 4, by);
+  std::pair<int32_t, int32_t> detail{-1, -1};
+  f.view.OnCellDoubleClick = [&detail](int32_t c, int32_t r) { detail = {c, r}; };
+  const auto [cx, cy] = CellPoint(f.view, 0, 2);
+  f.view.UserDoubleClick(cx, cy);
+  EXPECT_EQ(detail, (std::pair<int32_t, int32_t>{0, 2}));
+
+  // The City button's sort mark reverses the cities.
+  std::vector<platform::ui::SliceGridFieldButton> buttons = f.view.FieldButtons();
+  ASSERT_EQ(buttons.size(), 2u);  // City and Qty on the rows; the measures level has none
+  EXPECT_EQ(buttons[0].Caption, u"Town");
+  EXPECT_EQ(buttons[0].Sort, 1);
+  const platform::ui::Rect& b = buttons[0].Bounds;
+  f.view.UserMouseDown(b.Left + b.Width - 7, b.Top + b.Height / 2, Shift::None);
+  EXPECT_EQ(f.view.FieldButtons()[0].Sort, 2);
+
+  // A column's right edge dragged 40 pixels wider at 200 %: 20 more at 100 %.
+  f.view.SetZoom(200);
+  const int32_t width = f.adapter.ColumnWidth(0);
+  const int edge = f.view.ColumnLeft(1);
+  const int y = f.view.ColumnHeaderHeight() - 3;
+  ASSERT_EQ(f.view.HitTest(edge, y).Kind, platform::ui::SliceGridHit::ColumnEdge);
+  f.view.UserMouseDown(edge, y, Shift::None);
+  f.view.UserMouseMove(edge + 40, y);
+  EXPECT_EQ(f.view.DraggedSize(), width + 20);
+  f.view.UserMouseUp(edge + 40, y);
+  EXPECT_EQ(f.adapter.ColumnWidth(0), width + 20);
+  EXPECT_EQ(f.view.ColumnLeft(1) - f.view.ColumnLeft(0), (width + 20) * 2);
+
+  // Ctrl+wheel zooms by 10 % a step, the wheel alone scrolls three rows a step.
+  f.view.UserWheel(-2, true);
+  EXPECT_EQ(f.view.Zoom(), 220);
+  f.view.SetZoom(100);
+  f.view.SetViewSize(400, 100);
+  f.view.UserWheel(1, false);
+  EXPECT_EQ(f.view.TopRow(), 3);
+}
+
+TEST(SliceGridViewTest, FieldButtonsDragToColumnsMeasuresAndOut) {
+  GridFixture f(3, 2);  // City on the rows, Qty and the measure on the columns
+  std::vector<core::String> trace;
+  f.slice.RebuildTrace = &trace;
+  int sliceChanges = 0;
+  f.view.OnSliceChanged = [&sliceChanges] { ++sliceChanges; };
+  const auto cityButton = [&f] {
+    for (const auto& b : f.view.FieldButtons())
+      if (b.Caption == u"Town") return b;
+    return platform::ui::SliceGridFieldButton{};
+  };
+  platform::ui::SliceGridFieldButton city = cityButton();
+  ASSERT_EQ(city.Caption, u"Town");
+  ASSERT_FALSE(city.ColumnAxis);
+  // Dropped on the column headers' quantity level: City goes to the columns, one rebuild.
+  const int x = CellPoint(f.view, 1, 0).first;
+  const int y = f.view.ColumnLevelTop(1) + 3;
+  f.view.UserMouseDown(city.Bounds.Left + 3, city.Bounds.Top + 3, Shift::None);
+  EXPECT_TRUE(f.view.DraggingField());
+  f.view.UserMouseUp(x, y);
+  EXPECT_EQ(sliceChanges, 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), u"Calculate"), 1);
+  EXPECT_EQ(f.slice.YAxisContainer().Fields().Count(), 0);
+  EXPECT_EQ(f.slice.XAxisContainer().Fields().Count(), 2);
+  EXPECT_EQ(f.view.Columns().Count(), f.adapter.ColumnCount());
+  EXPECT_EQ(f.view.Rows().Count(), 1);
+
+  // Qty dragged back onto the cells adds a measure of it; dragged out of the view it goes.
+  f.view.SetViewSize(1600, 600);
+  platform::ui::SliceGridFieldButton qty;
+  for (const auto& b : f.view.FieldButtons())
+    if (b.Caption == u"Qty") qty = b;
+  ASSERT_TRUE(qty.ColumnAxis);
+  const int32_t measures = f.slice.MeasuresContainer().Count();
+  const auto [cx, cy] = CellPoint(f.view, 0, 0);
+  f.view.UserMouseDown(qty.Bounds.Left + 3, qty.Bounds.Top + 3, Shift::None);
+  f.view.UserMouseUp(cx, cy);
+  EXPECT_EQ(f.slice.MeasuresContainer().Count(), measures + 1);
+  for (const auto& b : f.view.FieldButtons())
+    if (b.Caption == u"Qty") qty = b;
+  f.view.UserMouseDown(qty.Bounds.Left + 3, qty.Bounds.Top + 3, Shift::None);
+  f.view.UserMouseUp(-10, -10);
+  EXPECT_EQ(f.slice.XAxisContainer().Fields().Count(), 1);
+  // A button let go on itself changes nothing.
+  city = cityButton();
+  const int changesBefore = sliceChanges;
+  f.view.UserMouseDown(city.Bounds.Left + 3, city.Bounds.Top + 3, Shift::None);
+  f.view.UserMouseUp(city.Bounds.Left + 5, city.Bounds.Top + 3);
+  EXPECT_EQ(sliceChanges, changesBefore);
+  f.slice.RebuildTrace = nullptr;
+}
+
+TEST(SliceGridViewTest, PaintedFrameShowsHighlightsAndDataBars) {
+  GridFixture f(4, 2);  // prices 0..3001 by city and quantity
+  olap::CustomHighlights& highlights = f.slice.MeasuresContainer().GetMeasure(0)->Highlights();
+  auto* top = highlights.Add<olap::TopHighlight>();
+  top->SetTopCount(1);
+  top->Style().SetFillColor(0x0000FF);  // red, as 0x00BBGGRR
+  f.view.SetViewSize(500, 300);
+  const platform::ui::SliceGridFrame frame = f.view.BuildFrame();
+  platform::imaging::Bitmap picture;
+  ASSERT_TRUE(f.adapter.DrawFrame(frame, picture));
+  ASSERT_EQ(picture.Width(), 500);
+  const auto pixelIn = [&](int32_t column, int32_t row, int percent) {
+    const platform::ui::Rect r = frame.CellRect(column, row);
+    return picture.Pixel(r.Left + r.Width * percent / 100, r.Top + 2) & 0xFFFFFF;
+  };
+  // The top cell is city 3 at quantity 1 (row 4, column 2); the others keep the data
+  // cells' white, the grand totals their own fill.
+  EXPECT_EQ(pixelIn(2, 4, 10), 0xFF0000u);
+  EXPECT_EQ(pixelIn(1, 1, 10), 0xFFFFFFu);
+  EXPECT_NE(pixelIn(0, 0, 10), 0xFF0000u);
+  // A header is not one flat colour with the data (its text and lines are drawn).
+  const platform::ui::Rect header = frame.RowHeaders.back().Bounds;
+  EXPECT_NE(picture.Pixel(header.Left + 2, header.Top + 2) & 0xFFFFFF, 0xFFFFFFu);
+
+  highlights.Clear();
+  auto* bars = highlights.Add<olap::ContinuousHighlight>();
+  bars->SetKind(olap::ContinuousHighlightKind::chkBarChart);
+  bars->SetBarColor(0x00FF00);
+  bars->SetGradientDraw(false);
+  const platform::ui::SliceGridFrame barFrame = f.view.BuildFrame();
+  ASSERT_TRUE(f.adapter.DrawFrame(barFrame, picture));
+  // The largest price's bar reaches past the middle of its cell; the smallest's does not.
+  EXPECT_EQ(pixelIn(2, 4, 60) & 0x00FF00, 0x00FF00u);
+  EXPECT_NE(pixelIn(1, 1, 60), pixelIn(2, 4, 60));
 }
 
 }  // namespace
