@@ -11,12 +11,18 @@
 #include "core/stream.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
+#include "spreadsheet/formats/ods/ods_styles.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -31,10 +37,10 @@ using platform::storage::XmlNodeType;
 using platform::storage::XmlReader;
 using Msg = SpreadSheetMessageType;
 
-constexpr std::string_view kOfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-constexpr std::string_view kTableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
-constexpr std::string_view kTextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
-constexpr std::string_view kXlinkNs = "http://www.w3.org/1999/xlink";
+using ods::kOfficeNs;
+using ods::kTableNs;
+using ods::kTextNs;
+using ods::kXlinkNs;
 constexpr std::string_view kSpreadsheetMime = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::string_view kTemplateMime =
     "application/vnd.oasis.opendocument.spreadsheet-template";
@@ -143,7 +149,15 @@ struct ODSCellRecord {
   int32_t RowsSpanned = 1;
   int32_t MatrixColumns = 0;
   int32_t MatrixRows = 0;
+  // The cell's own style, none when it names none or an unknown one.
+  SpreadSheetCellStyleHandle* Style = nullptr;
+  bool HasChildren = false;
+  // Runs of rich text: 1-based starts and their fonts (none: the cell's own font).
+  std::vector<std::pair<int32_t, SpreadSheetFontHandle*>> Runs;
   bool HasContent() const { return ValueKind != Kind::None || !Formula.empty(); }
+  bool MakesObject() const {
+    return HasContent() || Style || ColumnsSpanned > 1 || RowsSpanned > 1;
+  }
 };
 
 // Formulas whose text fails to parse in the dialect are reported, not kept as errors.
@@ -169,13 +183,32 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
 };
 
 struct SpreadSheetODSReader::Impl {
-  explicit Impl(SpreadSheetODSReader& owner) : owner(owner), formulas(owner.SpreadSheet()) {}
+  explicit Impl(SpreadSheetODSReader& owner)
+      : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {}
 
   SpreadSheetODSReader& owner;
   std::unique_ptr<platform::storage::ZipArchiveReader> zip;
   std::unique_ptr<XmlReader> xml;
   ODSFormulaAsTextInfoList formulas;
+  ods::StyleSet styles;
   int64_t cellCount = 0;
+  // The default cell styles of the current table's columns (none: the workbook's).
+  std::vector<SpreadSheetCellStyleHandle*> columnStyles;
+  // The last cell style name looked up, as cells repeat their style names.
+  std::string lastStyleName;
+  SpreadSheetCellStyleHandle* lastStyle = nullptr;
+  SpreadSheetCellStyleHandle* FindCellStyle(std::string_view name) {
+    if (name != lastStyleName) {
+      lastStyleName = std::string(name);
+      lastStyle = styles.CellStyle(core::U16(name));
+    }
+    return lastStyle;
+  }
+  SpreadSheetCellStyleHandle* ColumnStyle(int64_t column) const {
+    return column < static_cast<int64_t>(columnStyles.size())
+               ? columnStyles[static_cast<size_t>(column)]
+               : nullptr;
+  }
   bool date1904 = false;
   core::String hyperlink;
   struct QueuedHyperlink {
@@ -271,17 +304,34 @@ struct SpreadSheetODSReader::Impl {
 
   // The text of a paragraph and of the spans and links in it: its text nodes, "text:s" as
   // c spaces, tabs and line breaks.
-  void ReadInline(core::String& out) {
+  // Spans with a known style give their text that style's font, as runs.
+  void ReadInline(core::String& out, ODSCellRecord& record) {
     if (xml->IsEmptyElement()) return;
     const int32_t depth = xml->Depth();
+    std::vector<std::pair<int32_t, SpreadSheetFontHandle*>> spans;
+    const auto useFont = [&] {
+      SpreadSheetFontHandle* font = spans.empty() ? nullptr : spans.back().second;
+      SpreadSheetFontHandle* last = record.Runs.empty() ? nullptr : record.Runs.back().second;
+      if (font != last) record.Runs.emplace_back(static_cast<int32_t>(out.size()) + 1, font);
+    };
     while (true) {
       if (!xml->Read()) Malformed();
       const XmlNodeType type = xml->NodeType();
       if (type == XmlNodeType::EndElement && xml->Depth() == depth) return;
+      if (type == XmlNodeType::EndElement && !spans.empty() && xml->Depth() == spans.back().first)
+        spans.pop_back();
       if (type == XmlNodeType::Text || type == XmlNodeType::CData ||
           type == XmlNodeType::SignificantWhitespace) {
+        if (out.size() < kMaxODSCellText) useFont();
         out += xml->Value();
       } else if (type == XmlNodeType::Element) {
+        if (Is(kTextNs, "span") && !xml->IsEmptyElement()) {
+          SpreadSheetFontHandle* font = spans.empty() ? nullptr : spans.back().second;
+          if (Attr(kTextNs, "style-name"))
+            if (SpreadSheetCellStyleHandle* style = FindCellStyle(attribute)) font = style->Font();
+          spans.emplace_back(xml->Depth(), font);
+          continue;
+        }
         if (Is(kTextNs, "s")) {
           int64_t count = 1;
           if (Attr(kTextNs, "c")) count = ODSCount(attribute, kMaxODSCellText);
@@ -302,10 +352,28 @@ struct SpreadSheetODSReader::Impl {
 
   // ---- The content part ------------------------------------------------------------------
 
+  // The styles part is read whole: it is small beside the content.
+  void ReadStylesPart() {
+    XmlReader reader(ReadFile(u"styles.xml"), u"styles.xml");
+    while (reader.Read()) {
+      if (reader.NodeType() != XmlNodeType::Element) continue;
+      styles.ReadStylesPart(ods::ReadElement(reader));
+      break;
+    }
+    if (reader.ReadState() == platform::storage::XmlReadState::Error) {
+      throw SpreadSheetReaderError(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {reader.ErrorMessage()}));
+    }
+  }
+
   void ReadContent() {
     xml = std::make_unique<XmlReader>(ReadFile(u"content.xml"), u"content.xml");
     bool found = false;
     while (xml->Read()) {
+      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "automatic-styles")) {
+        styles.ReadStyles(ods::ReadElement(*xml));
+        continue;
+      }
       if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "spreadsheet")) {
         found = true;
         ReadSpreadsheet();
@@ -369,37 +437,141 @@ struct SpreadSheetODSReader::Impl {
     });
   }
 
+  struct TableState {
+    SpreadSheetTableView* Sheet;
+    int32_t Row = 0;
+    int32_t Column = 0;
+  };
+
   void ReadTable() {
-    core::String name;
+    core::String name, styleName, printRanges;
     if (Attr(kTableNs, "name")) name = core::U16(attribute);
-    SpreadSheetTableView* sheet = owner.AddTableView(name);
-    int32_t row = 0;
-    ReadRows(sheet, row);
+    const bool isProtected = Attr(kTableNs, "protected") && attribute == "true";
+    if (Attr(kTableNs, "style-name")) styleName = core::U16(attribute);
+    if (Attr(kTableNs, "print-ranges")) printRanges = core::U16(attribute);
+    TableState table{owner.AddTableView(name)};
+    SpreadSheetTableView* sheet = table.Sheet;
+    if (const ods::TableStyle* style = styles.FindTableStyle(styleName)) style->ApplyTo(*sheet);
+    columnStyles.clear();
+    sheet->Columns().Groups().BeginUpdate();
+    sheet->Rows().Groups().BeginUpdate();
+    ReadTableChildren(table);
+    sheet->Columns().Groups().EndUpdate();
+    sheet->Rows().Groups().EndUpdate();
+    ImportPrintAreas(sheet, printRanges);
+    if (isProtected) sheet->OptionsProtection().SetProtected(true);
   }
 
-  // Rows, also inside row groups and header rows.
-  void ReadRows(SpreadSheetTableView* sheet, int32_t& row) {
+  // The children of a table or of a group: columns, rows, their groups and containers.
+  void ReadTableChildren(TableState& table) {
     ForEachChild([&](bool& consumed) {
       if (Is(kTableNs, "table-row")) {
         consumed = true;
-        ReadRow(sheet, row);
-      } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-header-rows") ||
-                 Is(kTableNs, "table-rows")) {
+        ReadRow(table);
+      } else if (Is(kTableNs, "table-column")) {
+        ReadColumn(table);
+      } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-column-group")) {
         consumed = true;
-        ReadRows(sheet, row);
+        ReadGroup(table, Is(kTableNs, "table-row-group"));
+      } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-rows") ||
+                 Is(kTableNs, "table-header-columns") || Is(kTableNs, "table-columns")) {
+        consumed = true;
+        ReadTableChildren(table);
       } else if (Is(kTableNs, "named-expressions")) {
         consumed = true;
-        ReadNames(sheet);
+        ReadNames(table.Sheet);
       }
     });
   }
 
-  void ReadRow(SpreadSheetTableView* sheet, int32_t& row) {
+  // A group covers the rows or columns its children move over; "table:display" false
+  // leaves it collapsed.
+  void ReadGroup(TableState& table, bool rows) {
+    const bool collapsed = Attr(kTableNs, "display") && attribute == "false";
+    int32_t& position = rows ? table.Row : table.Column;
+    const int32_t start = position;
+    SpreadSheetTableItems& items =
+        rows ? static_cast<SpreadSheetTableItems&>(table.Sheet->Rows()) : table.Sheet->Columns();
+    const int32_t last = rows ? kMaxRowIndex : kMaxColumnIndex;
+    SpreadSheetTableItemGroup* group = nullptr;
+    if (start <= last) {
+      group = items.Groups().Add(start);
+      // Open to the end while the children are read, so that nested groups fall inside.
+      if (group) group->SetFinishIndex(last);
+    }
+    ReadTableChildren(table);
+    if (!group) return;
+    if (position > start) {
+      group->SetFinishIndex(std::min(position - 1, last));
+      group->SetCollapsedByUser(collapsed);
+    } else {
+      items.Groups().Delete(start, start);
+    }
+  }
+
+  void ReadColumn(TableState& table) {
+    SpreadSheetCellStyleHandle* cellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) cellStyle = FindCellStyle(attribute);
+    const ods::TableItemStyle* style = nullptr;
+    if (Attr(kTableNs, "style-name")) style = styles.ColumnStyle(core::U16(attribute));
+    const int64_t left = int64_t{kMaxColumnIndex} + 1 - table.Column;
+    int64_t count = 1;
+    if (Attr(kTableNs, "number-columns-repeated")) count = ODSCount(attribute, left);
+    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+    if (left <= 0) return;
+    const int32_t first = table.Column;
+    table.Column += static_cast<int32_t>(count);
+    if (cellStyle == owner.CellStyles().DefaultStyle()) cellStyle = nullptr;
+    if (!cellStyle && (!style || style->IsDefault()) && !hidden) return;
+    if (cellStyle) {
+      if (columnStyles.size() < static_cast<size_t>(table.Column))
+        columnStyles.resize(static_cast<size_t>(table.Column), nullptr);
+      std::fill(columnStyles.begin() + first, columnStyles.begin() + table.Column, cellStyle);
+    }
+    SpreadSheetTableColumns& columns = table.Sheet->Columns();
+    for (int32_t c = first; c < table.Column; ++c) {
+      SpreadSheetTableColumn* column = columns.CreateColumn(c);
+      if (cellStyle) column->Style().SetHandle(cellStyle);
+      if (style) style->ApplyTo(*column);
+      if (hidden) column->SetVisible(false);
+    }
+  }
+
+  // The sheet's print area: names "Print_Area" of its scope, then "table:print-ranges".
+  void ImportPrintAreas(SpreadSheetTableView* sheet, const core::String& printRanges) {
+    SpreadSheetDefinedNames& names = owner.SpreadSheet()->DefinedNames();
+    for (int32_t i = names.Count() - 1; i >= 0; --i) {
+      SpreadSheetDefinedName* name = names.GetName(i);
+      if (name->Scope() == sheet &&
+          (name->Caption() == u"Print_Area" || name->Caption() == u"_xlnm.Print_Area"))
+        SpreadSheetPrintAreasHelper::ImportPrintArea(name);
+    }
+    if (printRanges.empty()) return;
+    const core::String reference = RemoveFormulaPrefix(
+        SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + printRanges + u"]"));
+    if (reference.empty()) return;
+    try {
+      SpreadSheetPrintAreasHelper::ImportPrintArea(names.AddOrSet(u"Print_Area", reference, sheet));
+    } catch (const SpreadSheetReaderError&) {
+      throw;
+    } catch (const core::Exception& e) {
+      owner.DoError(e.Message(), Msg::ssmtWarning);
+    }
+  }
+
+  void ReadRow(TableState& table) {
+    SpreadSheetTableView* sheet = table.Sheet;
+    const int32_t row = table.Row;
     const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
     int64_t repeat = 1;
     if (Attr(kTableNs, "number-rows-repeated")) repeat = ODSCount(attribute, rowsLeft);
+    const ods::TableItemStyle* rowStyle = nullptr;
+    if (Attr(kTableNs, "style-name")) rowStyle = styles.RowStyle(core::U16(attribute));
+    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+    SpreadSheetCellStyleHandle* rowCellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) rowCellStyle = FindCellStyle(attribute);
     std::vector<ODSCellRecord> cells;
-    int64_t column = 0, contentCells = 0;
+    int64_t column = 0, objectCells = 0;
     ForEachChild([&](bool& consumed) {
       const bool covered = Is(kTableNs, "covered-table-cell");
       if (!covered && !Is(kTableNs, "table-cell")) return;
@@ -408,34 +580,50 @@ struct SpreadSheetODSReader::Impl {
       // Cells beyond the last column are dropped.
       if (column > kMaxColumnIndex) return;
       if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
+      // A long run of styled empty cells styles the whole row.
+      if (!rowCellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
+          !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+        rowCellStyle = record.Style;
+        record.Style = nullptr;
+      }
       column += record.Repeat;
-      if (record.HasContent()) contentCells += record.Repeat;
+      if (record.MakesObject()) objectCells += record.Repeat;
       cells.push_back(std::move(record));
     });
     if (rowsLeft <= 0) return;
+    table.Row += static_cast<int32_t>(repeat);
     // Every repetition gets the row's content; count what that makes before making it.
-    const int64_t total = contentCells * repeat;
+    const int64_t total = objectCells * repeat;
     if (total > 0) {
       cellCount += total;
       const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
       if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
     }
-    // Empty unstyled cells only move the position; a row of nothing but them makes nothing.
-    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
-      return c.HasContent() || c.ColumnsSpanned > 1 || c.RowsSpanned > 1;
-    });
+    if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
+    if (hidden || rowCellStyle || (rowStyle && !rowStyle->IsDefault())) {
+      SpreadSheetTableRows& rows = sheet->Rows();
+      for (int64_t r = 0; r < repeat; ++r) {
+        SpreadSheetTableRow* item = rows.CreateRow(static_cast<int32_t>(row + r));
+        if (hidden) item->SetVisible(false);
+        if (rowStyle) rowStyle->ApplyTo(*item);
+        if (rowCellStyle) item->Style().SetHandle(rowCellStyle);
+      }
+    }
+    // Empty cells in the style around them only move the position.
+    const bool makesCells = std::any_of(cells.begin(), cells.end(),
+                                        [](const ODSCellRecord& c) { return c.MakesObject(); });
     for (int64_t r = 0; makesCells && r < repeat; ++r) {
       int64_t c = 0;
       for (const ODSCellRecord& record : cells) {
-        if (!record.HasContent() && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+        if (!record.MakesObject()) {
           c += record.Repeat;
           continue;
         }
         for (int64_t k = 0; k < record.Repeat; ++k, ++c)
-          MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record);
+          MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
+                   rowCellStyle);
       }
     }
-    row += static_cast<int32_t>(repeat);
   }
 
   ODSCellRecord ReadCell(int64_t columnsLeft) {
@@ -451,6 +639,8 @@ struct SpreadSheetODSReader::Impl {
     if (Attr(kTableNs, "number-matrix-rows-spanned"))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
     if (Attr(kTableNs, "formula")) record.Formula = core::U16(attribute);
+    if (Attr(kTableNs, "style-name")) record.Style = FindCellStyle(attribute);
+    record.HasChildren = !xml->IsEmptyElement();
     std::string type;
     if (Attr(kOfficeNs, "value-type")) type = std::string(attribute);
     using Kind = ODSCellRecord::Kind;
@@ -487,7 +677,7 @@ struct SpreadSheetODSReader::Impl {
       if (!Is(kTextNs, "p")) return;
       consumed = true;
       if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u"\r\n";
-      ReadInline(text);
+      ReadInline(text, record);
       if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
     });
     if (record.ValueKind == Kind::None && (type == "string" || type.empty() || paragraphs > 0)) {
@@ -497,6 +687,11 @@ struct SpreadSheetODSReader::Impl {
       }
       if (stringValue || paragraphs > 0) record.ValueKind = Kind::Text;
     }
+    // Runs only when some text has a font of its own.
+    if (stringValue || record.ValueKind != Kind::Text ||
+        std::all_of(record.Runs.begin(), record.Runs.end(),
+                    [](const auto& run) { return run.second == nullptr; }))
+      record.Runs.clear();
     return record;
   }
 
@@ -511,7 +706,7 @@ struct SpreadSheetODSReader::Impl {
   }
 
   void MakeCell(SpreadSheetTableView* sheet, int32_t row, int32_t column,
-                const ODSCellRecord& record) {
+                const ODSCellRecord& record, SpreadSheetCellStyleHandle* rowCellStyle) {
     using Kind = ODSCellRecord::Kind;
     if (record.ColumnsSpanned > 1 || record.RowsSpanned > 1) {
       const Area area{column, row,
@@ -521,8 +716,19 @@ struct SpreadSheetODSReader::Impl {
                           std::min<int64_t>(int64_t{row} + record.RowsSpanned - 1, kMaxRowIndex))};
       sheet->MergedCells().Add(area);
     }
-    if (!record.HasContent()) return;
+    // A cell without a style of its own takes its column's; an empty one in the style around
+    // it makes nothing.
+    SpreadSheetCellStyleHandle* defaultStyle = owner.CellStyles().DefaultStyle();
+    SpreadSheetCellStyleHandle* columnStyle = ColumnStyle(column);
+    SpreadSheetCellStyleHandle* style = record.Style  ? record.Style
+                                        : columnStyle ? columnStyle
+                                                      : defaultStyle;
+    SpreadSheetCellStyleHandle* around = rowCellStyle  ? rowCellStyle
+                                         : columnStyle ? columnStyle
+                                                       : defaultStyle;
+    if (!record.HasContent() && style == around) return;
     SpreadSheetCell* cell = sheet->CreateCell(row, column);
+    if (style != defaultStyle) cell->SetStyleHandle(style);
     switch (record.ValueKind) {
       case Kind::Number:
         cell->SetAsFloat(record.Number);
@@ -537,7 +743,17 @@ struct SpreadSheetODSReader::Impl {
         cell->SetAsBoolean(record.Boolean);
         break;
       case Kind::Text:
-        cell->SetAsString(record.Text);
+        if (record.Runs.empty()) {
+          cell->SetAsString(record.Text);
+        } else {
+          auto* rich = new SpreadSheetFormattedSharedString(record.Text);
+          for (const auto& [start, font] : record.Runs) {
+            SpreadSheetFormattedSharedStringRun* run = rich->Runs().Add();
+            run->SetStartIndex(start);
+            run->SetFontHandle(font ? font : style->Font());
+          }
+          cell->SetAsSharedString(owner.SpreadSheet()->StringTable().Add(rich));
+        }
         break;
       case Kind::None:
         break;
@@ -575,6 +791,7 @@ void SpreadSheetODSReader::ReadData() {
     // The styles part comes before the content, whose automatic styles build on it.
     if (impl_->zip->Find(u"styles.xml") < 0)
       impl_->Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"styles.xml");
+    impl_->ReadStylesPart();
     impl_->ReadContent();
     SpreadSheet()->OptionsView().SetDateTimeSystem(
         impl_->date1904 ? SpreadSheetDateTimeSystem::dts1904 : SpreadSheetDateTimeSystem::dts1900);
