@@ -753,7 +753,7 @@ int XmlReader::ParseText() {
   }
   if (value_.empty()) return 0;
   if (XmlIsBlank(value_)) {
-    if (!open_.back().Preserve) return 0;
+    if (!open_.back().Preserve && !keepBlankText_) return 0;
     nodeType_ = XmlNodeType::SignificantWhitespace;
   } else {
     nodeType_ = XmlNodeType::Text;

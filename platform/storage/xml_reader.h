@@ -102,6 +102,10 @@ class XmlReader {
   // prefix); empty when unbound.
   String LookupNamespace(StringView prefix) const;
 
+  // Whitespace-only text is kept (as significant whitespace) while this is on, for
+  // vocabularies whose blank text is content; it may change between reads.
+  void SetKeepBlankText(bool keep) { keepBlankText_ = keep; }
+
   // Past the current node and its subtree, onto the next node kept; false at the end.
   bool Skip();
   // Forward to the next element of this local name and namespace; false when none follows.
@@ -186,6 +190,7 @@ class XmlReader {
   std::string attributePool_;
   std::string text_;
   // The document.
+  bool keepBlankText_ = false;
   bool rootSeen_ = false;
   bool rootDone_ = false;
   bool hasDoctype_ = false;

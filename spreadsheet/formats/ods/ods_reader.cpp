@@ -314,10 +314,15 @@ struct SpreadSheetODSReader::Impl {
       SpreadSheetFontHandle* last = record.Runs.empty() ? nullptr : record.Runs.back().second;
       if (font != last) record.Runs.emplace_back(static_cast<int32_t>(out.size()) + 1, font);
     };
+    // Spaces between spans are text.
+    xml->SetKeepBlankText(true);
     while (true) {
       if (!xml->Read()) Malformed();
       const XmlNodeType type = xml->NodeType();
-      if (type == XmlNodeType::EndElement && xml->Depth() == depth) return;
+      if (type == XmlNodeType::EndElement && xml->Depth() == depth) {
+        xml->SetKeepBlankText(false);
+        return;
+      }
       if (type == XmlNodeType::EndElement && !spans.empty() && xml->Depth() == spans.back().first)
         spans.pop_back();
       if (type == XmlNodeType::Text || type == XmlNodeType::CData ||

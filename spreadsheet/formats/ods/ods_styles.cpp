@@ -83,11 +83,16 @@ Element ReadElement(XmlReader& xml) {
   // The open elements, innermost last; the reader bounds the depth.
   std::vector<Element*> open{&root};
   const int32_t depth = xml.Depth();
+  // A space between fields of a number style is content.
+  xml.SetKeepBlankText(true);
   while (true) {
     if (!xml.Read()) ODSTreeMalformed(xml);
     const XmlNodeType type = xml.NodeType();
     if (type == XmlNodeType::EndElement) {
-      if (xml.Depth() == depth) return root;
+      if (xml.Depth() == depth) {
+        xml.SetKeepBlankText(false);
+        return root;
+      }
       open.pop_back();
     } else if (type == XmlNodeType::Element) {
       Element& child = open.back()->Children.emplace_back();

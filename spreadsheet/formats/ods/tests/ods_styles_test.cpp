@@ -1,0 +1,417 @@
+// Styles of OpenDocument spreadsheets: cell and number styles, columns, rows, groups and
+// the page setup, read from packages made in the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "platform/storage/xml_reader.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/ods/ods_reader.h"
+#include "spreadsheet/formats/ods/ods_styles.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace qv::sheet {
+namespace {
+
+constexpr const char* kStyledOdsNamespaces =
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+
+// A package of the styles part's common styles and master styles, and a content part of
+// automatic styles and a body.
+std::vector<uint8_t> StyledOdsPackage(const std::string& styles, const std::string& automatic,
+                                      const std::string& body,
+                                      const std::string& masterStyles = "") {
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter zip(out);
+  const auto add = [&zip](const char16_t* name, const std::string& text) {
+    zip.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  add(u"mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  add(u"styles.xml", std::string("<office:document-styles ") + kStyledOdsNamespaces +
+                         "><office:styles>" + styles + "</office:styles><office:master-styles>" +
+                         masterStyles + "</office:master-styles></office:document-styles>");
+  add(u"content.xml", std::string("<office:document-content ") + kStyledOdsNamespaces +
+                          "><office:automatic-styles>" + automatic +
+                          "</office:automatic-styles><office:body><office:spreadsheet>" + body +
+                          "</office:spreadsheet></office:body></office:document-content>");
+  zip.Close();
+  return out.Data();
+}
+
+void LoadStyledOds(CustomSpreadSheet& book, const std::vector<uint8_t>& bytes) {
+  RegisterSpreadSheetFormats();
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  book.LoadFromStream(stream, &SpreadSheetODSFormat::Instance());
+}
+
+SpreadSheetTableView* StyledSheet(CustomSpreadSheet& book) {
+  return dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+}
+
+std::string CellStyle(const std::string& name, const std::string& properties,
+                      const std::string& extra = "") {
+  return "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"" + extra + ">" +
+         properties + "</style:style>";
+}
+
+TEST(OdsStyles, CellStylesGiveBordersAlignmentProtectionAndFonts) {
+  using B = SpreadSheetCellBorderStyle;
+  const std::string styles =
+      CellStyle("Base",
+                "<style:table-cell-properties fo:background-color=\"#ff0000\" "
+                "fo:border=\"0.06pt solid #000000\"/>") +
+      CellStyle("Child", "<style:text-properties fo:font-weight=\"bold\"/>",
+                " style:parent-style-name=\"Base\"");
+  const std::string automatic =
+      CellStyle("none", "<style:table-cell-properties fo:border=\"none\"/>") +
+      CellStyle("thick", "<style:table-cell-properties fo:border-left=\"thick double\"/>") +
+      CellStyle("medium",
+                "<style:table-cell-properties fo:border-top=\"medium dashed #00ff00\"/>") +
+      CellStyle("left", "<style:paragraph-properties fo:text-align=\"left\"/>") +
+      CellStyle("start", "<style:paragraph-properties fo:text-align=\"start\"/>") +
+      CellStyle("open", "<style:table-cell-properties style:cell-protect=\"none\"/>") +
+      CellStyle("absent", "<style:table-cell-properties fo:wrap-option=\"wrap\"/>") +
+      CellStyle("hidden",
+                "<style:table-cell-properties style:cell-protect=\"hidden-and-protected\" "
+                "style:vertical-align=\"middle\"/>") +
+      CellStyle("font",
+                "<style:text-properties fo:font-size=\"10.5pt\" fo:font-family=\"Arial\" "
+                "fo:font-style=\"italic\" style:text-underline-style=\"solid\" "
+                "fo:color=\"#0000ff\"/>");
+  std::string row;
+  for (const char* name :
+       {"none", "thick", "medium", "left", "start", "open", "absent", "hidden", "font", "Child"})
+    row += std::string("<table:table-cell table:style-name=\"") + name +
+           "\" office:value-type=\"float\" office:value=\"1\"/>";
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage(styles, automatic,
+                                       "<table:table table:name=\"S\"><table:table-row>" + row +
+                                           "</table:table-row></table:table>"));
+  SpreadSheetTableView* sheet = StyledSheet(book);
+  const auto style = [&](int32_t column) { return sheet->GetCell(0, column)->StyleHandle(); };
+  for (int side = 0; side < 4; ++side)
+    EXPECT_EQ(style(0)->Borders()->BorderStyle[side], B::sscbsNone);
+  EXPECT_EQ(style(1)->Borders()->BorderStyle[0], B::sscbsThick);
+  EXPECT_EQ(style(2)->Borders()->BorderStyle[1], B::sscbsMediumDashed);
+  EXPECT_EQ(style(2)->Borders()->BorderColor[1], 0x00FF00u);
+  EXPECT_EQ(style(3)->AlignHorz(), SpreadSheetDataAlignHorz::ssahGeneral);
+  EXPECT_EQ(style(4)->AlignHorz(), SpreadSheetDataAlignHorz::ssahLeft);
+  using S = SpreadSheetCellState;
+  EXPECT_FALSE(HasState(style(5)->States(), S::csLocked));
+  // Without the attribute a cell stays protected.
+  EXPECT_TRUE(HasState(style(6)->States(), S::csLocked));
+  EXPECT_TRUE(HasState(style(6)->States(), S::csWordWrap));
+  EXPECT_TRUE(HasState(style(7)->States(), S::csLocked));
+  EXPECT_TRUE(HasState(style(7)->States(), S::csHidden));
+  EXPECT_EQ(style(7)->AlignVert(), SpreadSheetDataAlignVert::ssavCenter);
+  const SpreadSheetFontHandle* font = style(8)->Font();
+  EXPECT_EQ(font->Size, 10);
+  EXPECT_EQ(core::U8(font->Name), "Arial");
+  EXPECT_EQ(font->Color, 0xFF0000u);  // blue, kept as 0x00BBGGRR
+  EXPECT_TRUE(HasStyle(font->Style, FontStyle::fsItalic));
+  EXPECT_TRUE(HasStyle(font->Style, FontStyle::fsUnderline));
+  EXPECT_FALSE(HasStyle(font->Style, FontStyle::fsBold));
+  // A child with only a font keeps its parent's borders and fill.
+  const SpreadSheetCellStyleHandle* child = style(9);
+  EXPECT_TRUE(HasStyle(child->Font()->Style, FontStyle::fsBold));
+  EXPECT_EQ(child->Brush()->BackgroundColor, 0x0000FFu);
+  for (int side = 0; side < 4; ++side) {
+    EXPECT_EQ(child->Borders()->BorderStyle[side], B::sscbsThin);
+    EXPECT_EQ(child->Borders()->BorderColor[side], 0u);
+  }
+}
+
+std::string NumberCodeOf(const std::string& xml,
+                         const std::map<core::String, core::String>& known = {}) {
+  const std::string text =
+      std::string("<r ") + kStyledOdsNamespaces + " xmlns:loext=\"urn:x\">" + xml + "</r>";
+  platform::storage::XmlReader reader(std::vector<uint8_t>(text.begin(), text.end()), u"test.xml");
+  while (reader.Read())
+    if (reader.NodeType() == platform::storage::XmlNodeType::Element && reader.Depth() == 1)
+      return core::U8(ods::StyleSet::NumberFormatCode(ods::ReadElement(reader), known));
+  return "<none>";
+}
+
+TEST(OdsStyles, NumberStylesBecomeFormatCodes) {
+  const std::map<core::String, core::String> known = {
+      {u"P", u"0.0"}, {u"N", u"[Color3]-0.0"}, {u"Z", u"\"zero\""}};
+  const struct {
+    std::string Xml, Code;
+  } cases[] = {
+      {"<number:number-style><number:number number:decimal-places=\"2\" "
+       "number:min-integer-digits=\"1\"/></number:number-style>",
+       "0.00"},
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"0\"/></number:number-style>",
+       ""},
+      {"<number:number-style><number:number number:decimal-places=\"2\" "
+       "number:min-integer-digits=\"1\" number:grouping=\"true\"/><number:text> "
+       "km</number:text></number:number-style>",
+       "#,##0.00\" km\""},
+      {"<number:date-style><number:day number:style=\"long\"/><number:text>.</number:text>"
+       "<number:month number:style=\"long\"/><number:text>.</number:text>"
+       "<number:year number:style=\"long\"/></number:date-style>",
+       "dd\".\"mm\".\"yyyy"},
+      {"<number:date-style><number:day-of-week/><number:text> </number:text><number:month "
+       "number:textual=\"true\" number:style=\"long\"/><number:text> </number:text>"
+       "<number:hours number:style=\"long\"/><number:text>:</number:text><number:minutes/>"
+       "<number:text>:</number:text><number:seconds number:style=\"long\"/></number:date-style>",
+       "ddd mmmm hh:m:ss"},
+      {"<number:percentage-style><number:number number:min-integer-digits=\"1\"/>"
+       "<number:text>%</number:text></number:percentage-style>",
+       "0%"},
+      {"<number:number-style><style:text-properties fo:color=\"#ff0000\"/><number:text>-"
+       "</number:text><number:number number:min-integer-digits=\"1\"/></number:number-style>",
+       "[Color3]-0"},
+      // Conditions: positive, negative and zero sections in their places.
+      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+       "<style:map style:condition=\"value()&gt;=0\" style:apply-style-name=\"P\"/>"
+       "</number:number-style>",
+       "0.0;00"},
+      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+       "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"P\"/>"
+       "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
+       "</number:number-style>",
+       "0.0;[Color3]-0.0;00"},
+      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+       "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"P\"/>"
+       "<style:map style:condition=\"value()=0\" style:apply-style-name=\"Z\"/>"
+       "</number:number-style>",
+       "0.0;00;\"zero\""},
+      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+       "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
+       "<style:map style:condition=\"value()=0\" style:apply-style-name=\"Z\"/>"
+       "</number:number-style>",
+       "00;[Color3]-0.0;\"zero\""},
+      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+       "<style:map style:condition=\"value()&lt;=0\" style:apply-style-name=\"N\"/>"
+       "</number:number-style>",
+       "00;[Color3]-0.0;[Color3]-0.0"},
+      {"<number:number-style><number:number number:min-integer-digits=\"1\"/>"
+       "<style:map style:condition=\"value()&gt;5\" style:apply-style-name=\"P\"/>"
+       "</number:number-style>",
+       "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberCodeOf(c.Xml, known), c.Code) << c.Xml;
+  // A condition naming a style not read before it ends the load.
+  EXPECT_THROW(NumberCodeOf("<number:number-style><number:number "
+                            "number:min-integer-digits=\"1\"/><style:map "
+                            "style:condition=\"value()&gt;=0\" style:apply-style-name=\"X\"/>"
+                            "</number:number-style>"),
+               core::Exception);
+}
+
+TEST(OdsStyles, DataStylesFormatCellValues) {
+  const std::string automatic =
+      "<number:number-style style:name=\"N1\"><number:number number:decimal-places=\"1\" "
+      "number:min-integer-digits=\"1\"/><number:text> km</number:text></number:number-style>" +
+      CellStyle("ce1", "", " style:data-style-name=\"N1\"");
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", automatic,
+                                       "<table:table table:name=\"S\"><table:table-row>"
+                                       "<table:table-cell table:style-name=\"ce1\" "
+                                       "office:value-type=\"float\" office:value=\"12.34\"/>"
+                                       "</table:table-row></table:table>"));
+  EXPECT_EQ(core::U8(StyledSheet(book)->GetCell(0, 0)->DisplayText()), "12.3 km");
+}
+
+TEST(OdsStyles, ColumnsRowsAndStyledRuns) {
+  const std::string automatic =
+      "<style:style style:name=\"co1\" style:family=\"table-column\">"
+      "<style:table-column-properties style:column-width=\"1in\"/></style:style>"
+      "<style:style style:name=\"ro1\" style:family=\"table-row\">"
+      "<style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
+      "<style:style style:name=\"ro2\" style:family=\"table-row\">"
+      "<style:table-row-properties style:row-height=\"0.5in\" "
+      "style:use-optimal-row-height=\"true\"/></style:style>" +
+      CellStyle("ce1", "<style:text-properties fo:font-weight=\"bold\"/>") +
+      CellStyle("ce2", "<style:table-cell-properties fo:background-color=\"#00ff00\"/>");
+  const std::string body =
+      "<table:table table:name=\"S\">"
+      "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"2\"/>"
+      "<table:table-column table:visibility=\"collapse\"/>"
+      "<table:table-column table:default-cell-style-name=\"ce1\"/>"
+      // Three rows with a height and a value each.
+      "<table:table-row table:style-name=\"ro1\" table:number-rows-repeated=\"3\">"
+      "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
+      "<table:table-cell table:number-columns-repeated=\"2\"/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"8\"/></table:table-row>"
+      "<table:table-row table:style-name=\"ro2\" table:visibility=\"collapse\" "
+      "table:number-rows-repeated=\"2\"><table:table-cell/></table:table-row>"
+      // 200 styled empty cells style the row; 50 make 50 cells.
+      "<table:table-row><table:table-cell table:style-name=\"ce2\" "
+      "table:number-columns-repeated=\"200\"/></table:table-row>"
+      "<table:table-row><table:table-cell table:style-name=\"ce2\" "
+      "table:number-columns-repeated=\"50\"/></table:table-row>"
+      "</table:table>";
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", automatic, body));
+  SpreadSheetTableView* sheet = StyledSheet(book);
+  for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(sheet->Columns().Items(c)->Size(), 96);
+  EXPECT_FALSE(sheet->Columns().Items(2)->Visible());
+  EXPECT_EQ(sheet->Columns().Items(3)->Style().Handle()->Font()->Style,
+            static_cast<FontStyles>(FontStyle::fsBold));
+  for (int32_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(sheet->Rows().Items(r)->Size(), 48) << r;
+    EXPECT_EQ(core::U8(sheet->GetCell(r, 0)->GetAsString()), "7");
+    // A cell without a style takes its column's.
+    EXPECT_TRUE(HasStyle(sheet->GetCell(r, 3)->StyleHandle()->Font()->Style, FontStyle::fsBold));
+  }
+  for (int32_t r = 3; r < 5; ++r) {
+    ASSERT_NE(sheet->Rows().Items(r), nullptr);
+    EXPECT_FALSE(sheet->Rows().Items(r)->Visible());
+    EXPECT_TRUE(sheet->Rows().Items(r)->DefaultSize());
+  }
+  EXPECT_EQ(sheet->Rows().Items(5)->Style().Handle()->Brush()->BackgroundColor, 0x00FF00u);
+  EXPECT_EQ(sheet->GetCell(5, 0), nullptr);
+  for (int32_t c = 0; c < 50; ++c) ASSERT_NE(sheet->GetCell(6, c), nullptr) << c;
+  EXPECT_EQ(sheet->GetCell(6, 50), nullptr);
+}
+
+TEST(OdsStyles, RichRunsGroupsPrintRangesAndProtection) {
+  const std::string automatic =
+      CellStyle("T1", "<style:text-properties fo:font-style=\"italic\"/>");
+  const std::string body =
+      "<table:table table:name=\"S\" table:protected=\"true\" table:print-ranges=\"S.A1:S.B4\">"
+      "<table:table-column-group table:display=\"false\">"
+      "<table:table-column table:number-columns-repeated=\"2\"/></table:table-column-group>"
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>plain "
+      "<text:span text:style-name=\"T1\">slanted</text:span> again</text:p>"
+      "</table:table-cell></table:table-row>"
+      "<table:table-row-group><table:table-row table:number-rows-repeated=\"2\"/>"
+      "<table:table-row-group table:display=\"false\"><table:table-row/></table:table-row-group>"
+      "</table:table-row-group>"
+      "<table:table-row table:number-rows-repeated=\"20000\"/>"
+      "<table:table-row-group><table:table-row table:number-rows-repeated=\"5\"/>"
+      "</table:table-row-group>"
+      "</table:table>";
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", automatic, body));
+  SpreadSheetTableView* sheet = StyledSheet(book);
+  SpreadSheetCell* cell = sheet->GetCell(0, 0);
+  EXPECT_EQ(core::U8(cell->GetAsString()), "plain slanted again");
+  auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(cell->GetAsSharedString());
+  ASSERT_NE(rich, nullptr);
+  ASSERT_EQ(rich->Runs().Count(), 2);
+  EXPECT_EQ(rich->Runs().GetItem(0)->StartIndex(), 7);
+  EXPECT_TRUE(HasStyle(rich->Runs().GetItem(0)->FontHandle()->Style, FontStyle::fsItalic));
+  EXPECT_EQ(rich->Runs().GetItem(1)->StartIndex(), 14);
+  EXPECT_FALSE(HasStyle(rich->Runs().GetItem(1)->FontHandle()->Style, FontStyle::fsItalic));
+
+  SpreadSheetTableItemGroup* columns = sheet->Columns().Groups().Find(0);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->FinishIndex(), 1);
+  EXPECT_TRUE(columns->CollapsedByUser());
+  SpreadSheetTableItemGroup* inner = sheet->Rows().Groups().Find(3);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->Level(), 1);
+  EXPECT_EQ(inner->StartIndex(), 3);
+  EXPECT_TRUE(inner->CollapsedByUser());
+  ASSERT_NE(inner->Parent(), nullptr);
+  EXPECT_EQ(inner->Parent()->StartIndex(), 1);
+  EXPECT_EQ(inner->Parent()->FinishIndex(), 3);
+  SpreadSheetTableItemGroup* late = sheet->Rows().Groups().Find(20004);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->StartIndex(), 20004);
+  EXPECT_EQ(late->FinishIndex(), 20008);
+
+  EXPECT_TRUE(sheet->OptionsProtection().Protected());
+  const core::Rect& area = sheet->OptionsPrint().Source().Area().Rect();
+  EXPECT_EQ(area.Left, 0);
+  EXPECT_EQ(area.Top, 0);
+  EXPECT_EQ(area.Right, 1);
+  EXPECT_EQ(area.Bottom, 3);
+  EXPECT_EQ(book.DefinedNames().Count(), 0);
+}
+
+TEST(OdsStyles, MasterPagesAndPageLayoutsGivePrintOptions) {
+  const std::string automatic =
+      "<style:style style:name=\"ta1\" style:family=\"table\" "
+      "style:master-page-name=\"Report\"><style:table-properties table:display=\"true\"/>"
+      "</style:style>"
+      "<style:style style:name=\"ta2\" style:family=\"table\">"
+      "<style:table-properties table:display=\"false\"/></style:style>";
+  // The page layout lives in the styles part's automatic styles; a table style in
+  // "styles.xml" names a master page read after it.
+  const std::string masters =
+      "<style:master-page style:name=\"Report\" style:page-layout-name=\"pm1\">"
+      "<style:header><style:region-left><text:p>Left &amp; co</text:p></style:region-left>"
+      "<style:region-right><text:p>Page <text:page-number>1</text:page-number> of "
+      "<text:page-count>9</text:page-count></text:p></style:region-right></style:header>"
+      "<style:footer style:display=\"false\"><text:p>gone</text:p></style:footer>"
+      "</style:master-page>";
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter zip(out);
+  const auto add = [&zip](const char16_t* name, const std::string& text) {
+    zip.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  add(u"mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  add(u"styles.xml",
+      std::string("<office:document-styles ") + kStyledOdsNamespaces +
+          "><office:automatic-styles><style:page-layout style:name=\"pm1\">"
+          "<style:page-layout-properties fo:page-width=\"8.5in\" fo:page-height=\"11in\" "
+          "fo:margin-left=\"1in\" fo:margin-top=\"2.54cm\" style:print=\"grid headers\" "
+          "style:print-orientation=\"landscape\" style:scale-to=\"75%\" "
+          "style:print-page-order=\"ltr\" style:table-centering=\"both\" "
+          "style:first-page-number=\"3\"/><style:header-style>"
+          "<style:header-footer-properties fo:min-height=\"0.5in\"/></style:header-style>"
+          "</style:page-layout></office:automatic-styles><office:master-styles>" +
+          masters + "</office:master-styles></office:document-styles>");
+  add(u"content.xml", std::string("<office:document-content ") + kStyledOdsNamespaces +
+                          "><office:automatic-styles>" + automatic +
+                          "</office:automatic-styles><office:body><office:spreadsheet>"
+                          "<table:table table:name=\"A\" table:style-name=\"ta1\"/>"
+                          "<table:table table:name=\"B\" table:style-name=\"ta2\"/>"
+                          "</office:spreadsheet></office:body></office:document-content>");
+  zip.Close();
+  CustomSpreadSheet book;
+  LoadStyledOds(book, out.Data());
+  SpreadSheetTableView* sheet = StyledSheet(book);
+  SpreadSheetTableViewOptionsPrint& print = sheet->OptionsPrint();
+  SpreadSheetTableViewOptionsPrintHeaderFooter& hf = print.HeaderFooter();
+  EXPECT_EQ(core::U8(hf.CommonHeader().LeftSection()), "Left && co");
+  EXPECT_EQ(core::U8(hf.CommonHeader().CenterSection()), "");
+  EXPECT_EQ(core::U8(hf.CommonHeader().RightSection()), "Page &P of &N");
+  EXPECT_FALSE(hf.CommonFooter().Assigned());
+  EXPECT_FALSE(hf.EvenPagesFooter().Assigned());
+  SpreadSheetTableViewOptionsPrintPage& page = print.Page();
+  EXPECT_EQ(page.GetOrientation(), SpreadSheetTableViewOptionsPrintPageOrientation::oppoLandscape);
+  EXPECT_EQ(page.Scale(), 75);
+  EXPECT_EQ(page.FirstPageNumber(), 3u);
+  EXPECT_DOUBLE_EQ(page.Paper().CustomSize()[0], 8.5);
+  EXPECT_DOUBLE_EQ(page.Paper().CustomSize()[1], 11);
+  using M = SpreadSheetTableViewOptionsPrintPageMargins;
+  EXPECT_NEAR(page.Margins().Value(M::Left), 1, 1e-9);
+  EXPECT_NEAR(page.Margins().Value(M::Top), 1, 1e-9);
+  EXPECT_NEAR(page.Margins().Value(M::Right), 0, 1e-9);
+  EXPECT_NEAR(page.Margins().Value(M::Header), 0.5, 1e-9);
+  EXPECT_EQ(print.Source().GridLines(), DefaultBoolean::bTrue);
+  EXPECT_EQ(print.Source().Headers(), DefaultBoolean::bTrue);
+  EXPECT_EQ(print.Printing().PageOrder,
+            SpreadSheetTableViewOptionsPrintPrintingPageOrder::opppOverThenDown);
+  EXPECT_EQ(print.Printing().HorizontalCentered, DefaultBoolean::bTrue);
+  EXPECT_EQ(print.Printing().VerticalCentered, DefaultBoolean::bTrue);
+  EXPECT_TRUE(sheet->Visible());
+  EXPECT_FALSE(book.Sheets(1)->Visible());
+}
+
+}  // namespace
+}  // namespace qv::sheet
