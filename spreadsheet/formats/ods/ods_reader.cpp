@@ -13,6 +13,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
+#include "spreadsheet/formats/ods/ods_settings.h"
 #include "spreadsheet/formats/ods/ods_styles.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
@@ -357,18 +358,34 @@ struct SpreadSheetODSReader::Impl {
 
   // ---- The content part ------------------------------------------------------------------
 
-  // The styles part is read whole: it is small beside the content.
-  void ReadStylesPart() {
-    XmlReader reader(ReadFile(u"styles.xml"), u"styles.xml");
+  // A part read whole into a tree (the styles, settings and metadata parts are small
+  // beside the content); false when the part has no root.
+  bool ReadTree(core::StringView name, ods::Element& root) {
+    XmlReader reader(ReadFile(name), core::String(name));
+    bool found = false;
     while (reader.Read()) {
       if (reader.NodeType() != XmlNodeType::Element) continue;
-      styles.ReadStylesPart(ods::ReadElement(reader));
+      root = ods::ReadElement(reader);
+      found = true;
       break;
     }
     if (reader.ReadState() == platform::storage::XmlReadState::Error) {
       throw SpreadSheetReaderError(
           core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {reader.ErrorMessage()}));
     }
+    return found;
+  }
+  void ReadStylesPart() {
+    ods::Element root;
+    if (ReadTree(u"styles.xml", root)) styles.ReadStylesPart(root);
+  }
+  // Settings and metadata, each when the package holds it.
+  void ReadSettingsAndMetadata() {
+    ods::Element root;
+    if (zip->Find(u"settings.xml") >= 0 && ReadTree(u"settings.xml", root))
+      ods::ApplySettings(*owner.SpreadSheet(), root);
+    if (zip->Find(u"meta.xml") >= 0 && ReadTree(u"meta.xml", root))
+      ods::ApplyMetadata(*owner.SpreadSheet(), root);
   }
 
   void ReadContent() {
@@ -804,6 +821,7 @@ void SpreadSheetODSReader::ReadData() {
     // Protected last: the sheets are added first.
     SpreadSheet()->OptionsBehavior().SetProtected(impl_->structureProtected);
     SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(impl_->iterationSteps);
+    impl_->ReadSettingsAndMetadata();
     try {
       impl_->ResolveHyperlinks();
       impl_->formulas.ResolveReferences();

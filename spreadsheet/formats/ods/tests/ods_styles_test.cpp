@@ -1,7 +1,8 @@
-// Styles of OpenDocument spreadsheets: cell and number styles, columns, rows, groups and
-// the page setup, read from packages made in the test.
+// Styles of OpenDocument spreadsheets (cell and number styles, columns, rows, groups, the
+// page setup), view settings and document properties, read from packages made in the test.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "core/stream.h"
@@ -16,10 +17,12 @@
 #include "spreadsheet/model/outline_groups.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
 
 namespace qv::sheet {
 namespace {
@@ -35,8 +38,8 @@ constexpr const char* kStyledOdsNamespaces =
 // A package of the styles part's common styles and master styles, and a content part of
 // automatic styles and a body.
 std::vector<uint8_t> StyledOdsPackage(const std::string& styles, const std::string& automatic,
-                                      const std::string& body,
-                                      const std::string& masterStyles = "") {
+                                      const std::string& body, const std::string& masterStyles = "",
+                                      const std::map<std::u16string, std::string>& extra = {}) {
   core::MemoryStream out;
   platform::storage::ZipArchiveWriter zip(out);
   const auto add = [&zip](const char16_t* name, const std::string& text) {
@@ -51,6 +54,7 @@ std::vector<uint8_t> StyledOdsPackage(const std::string& styles, const std::stri
                           "><office:automatic-styles>" + automatic +
                           "</office:automatic-styles><office:body><office:spreadsheet>" + body +
                           "</office:spreadsheet></office:body></office:document-content>");
+  for (const auto& [name, text] : extra) add(name.c_str(), text);
   zip.Close();
   return out.Data();
 }
@@ -411,6 +415,73 @@ TEST(OdsStyles, MasterPagesAndPageLayoutsGivePrintOptions) {
   EXPECT_EQ(print.Printing().VerticalCentered, DefaultBoolean::bTrue);
   EXPECT_TRUE(sheet->Visible());
   EXPECT_FALSE(book.Sheets(1)->Visible());
+}
+
+TEST(OdsStyles, ViewSettingsFreezeOnlyInSplitModeTwo) {
+  const auto table = [](const std::string& name, const std::string& items) {
+    return "<config:config-item-map-entry config:name=\"" + name + "\">" + items +
+           "</config:config-item-map-entry>";
+  };
+  const auto item = [](const std::string& name, const std::string& type, const std::string& value) {
+    return "<config:config-item config:name=\"" + name + "\" config:type=\"" + type + "\">" +
+           value + "</config:config-item>";
+  };
+  const std::string settings =
+      "<office:document-settings "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
+      "<config:config-item-set config:name=\"ooo:view-settings\">"
+      "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
+      "<config:config-item-map-named config:name=\"Tables\">" +
+      table(
+          "Frozen",
+          item("HorizontalSplitMode", "short", "2") + item("HorizontalSplitPosition", "int", "3") +
+              item("VerticalSplitMode", "short", "2") + item("VerticalSplitPosition", "int", "1") +
+              item("ZoomValue", "int", "150") + item("ShowGrid", "boolean", "false") +
+              item("CursorPositionX", "int", "4") + item("CursorPositionY", "int", "7")) +
+      // A plain split's positions are pixels, not cells.
+      table("Split", item("HorizontalSplitMode", "short", "1") +
+                         item("HorizontalSplitPosition", "int", "500") +
+                         item("VerticalSplitMode", "short", "1") +
+                         item("VerticalSplitPosition", "int", "300")) +
+      table("Missing", item("ZoomValue", "int", "200")) + "</config:config-item-map-named>" +
+      item("ActiveTable", "string", "Split") + item("ShowZeroValues", "boolean", "false") +
+      "</config:config-item-map-entry></config:config-item-map-indexed>"
+      "</config:config-item-set></office:settings></office:document-settings>";
+  const std::string meta =
+      "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:meta>"
+      "<dc:title>Budget</dc:title><meta:keyword>first</meta:keyword>"
+      "<meta:keyword>second</meta:keyword><dc:creator>Ann</dc:creator>"
+      "<meta:creation-date>2024-01-02T12:00:00</meta:creation-date>"
+      "<dc:date>2024-01-02T12:00:00+02:00</dc:date></office:meta></office:document-meta>";
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", "",
+                                       "<table:table table:name=\"Frozen\"/>"
+                                       "<table:table table:name=\"Split\"/>",
+                                       "", {{u"settings.xml", settings}, {u"meta.xml", meta}}));
+  auto* frozen = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  auto* split = dynamic_cast<SpreadSheetTableView*>(book.Sheets(1));
+  EXPECT_EQ(frozen->FrozenColumn(), 2);
+  EXPECT_EQ(frozen->FrozenRow(), 0);
+  EXPECT_EQ(frozen->Options().ZoomFactor(), 150);
+  EXPECT_EQ(frozen->Options().Get(SpreadSheetTableViewOptions::GridLines), DefaultBoolean::bFalse);
+  EXPECT_EQ(frozen->Selection().FocusedColumn(), 4);
+  EXPECT_EQ(frozen->Selection().FocusedRow(), 7);
+  EXPECT_EQ(split->FrozenColumn(), -1);
+  EXPECT_EQ(split->FrozenRow(), -1);
+  EXPECT_EQ(split->Options().ZoomFactor(), 100);
+  EXPECT_EQ(book.ActiveSheet(), split);
+  EXPECT_FALSE(book.OptionsView().ZeroValues());
+  using M = SpreadSheetOptionsMetadata;
+  EXPECT_EQ(core::U8(book.OptionsMetadata().Text(M::Title)), "Budget");
+  EXPECT_EQ(core::U8(book.OptionsMetadata().Text(M::Keywords)), "first");
+  EXPECT_EQ(core::U8(book.OptionsMetadata().Text(M::LastModifiedBy)), "Ann");
+  EXPECT_EQ(core::U8(book.OptionsMetadata().Text(M::Subject)), "");
+  // 2024-01-02 is day 45293; the offset moves the time to UTC.
+  EXPECT_NEAR(book.OptionsMetadata().Date(M::Created), 45293.5, 1e-9);
+  EXPECT_NEAR(book.OptionsMetadata().Date(M::LastModified), 45293.5 - 2.0 / 24, 1e-9);
 }
 
 }  // namespace
