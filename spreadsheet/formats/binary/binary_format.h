@@ -23,7 +23,8 @@ class SpreadSheetBinaryFormat final : public SpreadSheetCustomFormat {
                                                         core::Stream& stream) const override;
   bool HasReader() const override { return true; }
   bool HasWriter() const override { return true; }
-  String GetDescription() const override { return u"QV Spreadsheet Binary Workbook"; }
+  // No description: the native format stands in neither file dialog.
+  String GetDescription() const override { return {}; }
   String GetExt() const override { return u".bin"; }
 };
 

@@ -429,12 +429,12 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
   EXPECT_FALSE(repository.Find(u"/tmp/book", format));
   EXPECT_FALSE(repository.Find(u"/tmp.d/book", format));
   EXPECT_EQ(repository.GetOpenDialogFilter(),
-            u"All Supported|*.bin;*.xlsx;*.xltx;*.xls;*.xlt;*.csv;*.ods;|QV Spreadsheet Binary "
-            u"Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel Template (*.xltx)|*.xltx|"
+            u"All Supported|*.xlsx;*.xltx;*.xls;*.xlt;*.csv;*.ods;|"
+            u"Excel Workbook (*.xlsx)|*.xlsx|Excel Template (*.xltx)|*.xltx|"
             u"Excel 97-2003 Workbook (*.xls)|*.xls|Excel 97-2003 Template (*.xlt)|*.xlt|Comma "
             u"delimited (*.csv)|*.csv|OpenDocument SpreadSheet (*.ods)|*.ods|");
   EXPECT_EQ(repository.GetSaveDialogFilter(),
-            u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
+            u"Excel Workbook (*.xlsx)|*.xlsx|Excel "
             u"Template (*.xltx)|*.xltx|Excel 97-2003 Workbook (*.xls)|*.xls|Excel 97-2003 "
             u"Template (*.xlt)|*.xlt|Comma delimited (*.csv)|*.csv|Web Page (*.htm)|*.htm|Web "
             u"Page (*.html)|*.html|Text Document (*.txt)|*.txt|XML Document (*.xml)|*.xml|");

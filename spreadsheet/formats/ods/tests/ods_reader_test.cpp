@@ -8,6 +8,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xls/xls_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
@@ -245,6 +246,16 @@ TEST(OdsReader, FilesFoundByNameOrContent) {
   }
   CustomSpreadSheet book;
   EXPECT_THROW(book.LoadFromFile(dir.Write(u"data.txt", "1\t2\n")), SpreadSheetFormatError);
+  // A compound file of 1,024 bytes or less is no XLS workbook; one byte more passes the check.
+  std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  compound.resize(1024, '\0');
+  core::MemoryStream small(reinterpret_cast<const uint8_t*>(compound.data()), compound.size());
+  EXPECT_FALSE(SpreadSheetXLSFormat::Instance().CanReadFromStream(small));
+  EXPECT_THROW(book.LoadFromFile(dir.Write(u"small.dat", compound)), SpreadSheetFormatError);
+  compound.push_back('\0');
+  core::MemoryStream large(reinterpret_cast<const uint8_t*>(compound.data()), compound.size());
+  EXPECT_TRUE(SpreadSheetXLSFormat::Instance().CanReadFromStream(large));
+  EXPECT_EQ(large.Position(), 0);
 }
 
 }  // namespace
