@@ -199,6 +199,7 @@ void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
 }
 
 void PDFDocument::Clear() {
+  DoClearing();
   id_ = {};
   encryptionDictionaryNumber_ = kNotSetValue;
   rootObjectNumber_ = kNotSetValue;

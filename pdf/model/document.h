@@ -131,6 +131,8 @@ class PDFDocument {
  protected:
   // A plain state; the viewer makes one with its own caches and Update.
   virtual std::unique_ptr<PDFDocumentState> CreateDocumentState();
+  // Called first by Clear (and so by every load), while the old content is still there.
+  virtual void DoClearing() {}
 
  private:
   void RecreateRepository(std::vector<uint8_t> file);

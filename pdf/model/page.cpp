@@ -283,10 +283,14 @@ void PDFPage::Export(PDFCustomCommandInterpreter& interpreter,
   interpreter.ExportAndPack(*this, parameters);
 }
 
-Ref<PDFRecognizedContent> PDFPage::CreateRecognizedContent(
-    PDFRecognitionObjects recognitionObjects) {
+Ref<PDFRecognizedContent> PDFPage::CreateRecognizedContent(PDFRecognitionObjects recognitionObjects,
+                                                           bool waitForLock) {
   Ref<PDFRecognizedContent> content = MakeRef<PDFRecognizedContent>();
-  std::unique_lock lock(lock_, std::try_to_lock);
+  std::unique_lock lock(lock_, std::defer_lock);
+  if (waitForLock)
+    lock.lock();
+  else
+    (void)lock.try_lock();
   if (!lock.owns_lock()) {
     content->SetIncomplete(true);
     return content;

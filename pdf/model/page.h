@@ -141,8 +141,10 @@ class PDFPage : public PDFPageTreeObject {
   void Export(PDFCustomCommandInterpreter& interpreter, const PDFExportParameters& parameters);
   // The page's text and images in page space, recognized at 96 / 72 device pixels per unit
   // without rotation. When another thread holds the page nothing is recognized and the
-  // content is marked incomplete, so that it is not kept as the page's answer.
-  Ref<PDFRecognizedContent> CreateRecognizedContent(PDFRecognitionObjects recognitionObjects);
+  // content is marked incomplete, so that it is not kept as the page's answer, unless
+  // `waitForLock` asks to wait for the page instead.
+  Ref<PDFRecognizedContent> CreateRecognizedContent(PDFRecognitionObjects recognitionObjects,
+                                                    bool waitForLock = false);
   // Parses the page's commands and compresses its content stream for the save under way;
   // the save's worker threads call it ahead of the write position.
   void PrepareForWriting(IPDFWriterContext* context);

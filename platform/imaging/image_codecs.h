@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -65,6 +66,26 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, Resolution dpi = {});
 // TIFF: one page of 8-bit RGB, or RGB with unassociated alpha, LZW with the horizontal
 // predictor.
 std::vector<uint8_t> EncodeTiff(const Bitmap& bitmap, Resolution dpi = {});
+
+// A TIFF of several pages, each written as EncodeTiff writes one, added one at a time so
+// that only the encoded bytes are held. Throws ImagingException for an empty bitmap or
+// when libtiff fails.
+class TiffPagesEncoder {
+ public:
+  TiffPagesEncoder();
+  ~TiffPagesEncoder();
+  TiffPagesEncoder(const TiffPagesEncoder&) = delete;
+  TiffPagesEncoder& operator=(const TiffPagesEncoder&) = delete;
+  void AddPage(const Bitmap& bitmap, Resolution dpi = {});
+  int32_t PageCount() const { return pages_; }
+  // The file; ImagingException when no page was added. The encoder is spent afterwards.
+  std::vector<uint8_t> Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int32_t pages_ = 0;
+};
 
 struct EncodeOptions {
   int32_t JpegQuality = 75;

@@ -15,11 +15,8 @@
 
 namespace qv::platform::imaging {
 
-namespace {
-
-// Largest single buffer libtiff may allocate for strips, tiles and tag arrays.
-constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{256} << 20;
-
+// Named, not anonymous: TiffPagesEncoder::Impl, a type with linkage, holds them.
+namespace tiff_codec_memory {
 struct Memory {
   // Reading: the caller's bytes. Writing: a buffer grown with realloc, so that no C++
   // exception crosses libtiff.
@@ -30,6 +27,24 @@ struct Memory {
   char message[256] = {};
   ~Memory() { std::free(out); }
 };
+
+// An open TIFF, closed at the end of its scope.
+struct File {
+  TIFF* tif = nullptr;
+  ~File() {
+    if (tif) TIFFClose(tif);
+  }
+};
+
+}  // namespace tiff_codec_memory
+
+namespace {
+
+using tiff_codec_memory::File;
+using tiff_codec_memory::Memory;
+
+// Largest single buffer libtiff may allocate for strips, tiles and tag arrays.
+constexpr tmsize_t kMaxLibtiffAllocation = tmsize_t{256} << 20;
 
 int OnError(TIFF*, void* user, const char* /*module*/, const char* fmt, va_list ap) {
   auto* m = static_cast<Memory*>(user);
@@ -105,14 +120,6 @@ int OnMap(thandle_t h, void** base, toff_t* size) {
 }
 
 void OnUnmap(thandle_t, void*, toff_t) {}
-
-// An open TIFF, closed at the end of its scope.
-struct File {
-  TIFF* tif = nullptr;
-  ~File() {
-    if (tif) TIFFClose(tif);
-  }
-};
 
 TIFF* Open(Memory& m, const char* mode) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -323,6 +330,38 @@ std::vector<uint8_t> EncodeTiff(const Bitmap& bitmap, Resolution dpi) {
   TIFFClose(tif);  // flushes
   if (!ok || m.failed) FailTiff(m, "cannot write the image");
   return std::vector<uint8_t>(m.out, m.out + m.size);
+}
+
+struct TiffPagesEncoder::Impl {
+  tiff_codec_memory::Memory m;
+  tiff_codec_memory::File f;
+};
+
+TiffPagesEncoder::TiffPagesEncoder() : impl_(std::make_unique<Impl>()) {}
+
+TiffPagesEncoder::~TiffPagesEncoder() = default;
+
+void TiffPagesEncoder::AddPage(const Bitmap& bitmap, Resolution dpi) {
+  if (bitmap.Empty()) throw ImagingException("TIFF: cannot write an empty image");
+  if (!impl_) throw ImagingException("TIFF: the file was finished already");
+  if (!impl_->f.tif) {
+    impl_->f.tif = Open(impl_->m, "w");
+    if (!impl_->f.tif) FailTiff(impl_->m, "cannot create the encoder");
+  }
+  if (!WritePage(impl_->f.tif, bitmap, bitmap.HasAlpha(), dpi) || impl_->m.failed)
+    FailTiff(impl_->m, "cannot write the image");
+  ++pages_;
+}
+
+std::vector<uint8_t> TiffPagesEncoder::Finish() {
+  if (!impl_ || !impl_->f.tif || pages_ == 0)
+    throw ImagingException("TIFF: cannot write a file without pages");
+  std::unique_ptr<Impl> impl = std::move(impl_);
+  TIFF* tif = impl->f.tif;
+  impl->f.tif = nullptr;
+  TIFFClose(tif);
+  if (impl->m.failed) FailTiff(impl->m, "cannot write the image");
+  return std::vector<uint8_t>(impl->m.out, impl->m.out + impl->m.size);
 }
 
 }  // namespace qv::platform::imaging

@@ -18,6 +18,7 @@ namespace task_dispatcher_jobs {
 struct Job {
   std::shared_ptr<ITask> Task;
   bool CompleteOnUiThread = false;
+  const void* Owner = nullptr;
   std::shared_ptr<std::atomic<bool>> Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -70,7 +71,11 @@ struct TaskDispatcher::Impl {
       status = TaskCompletedStatus::Fail;
     }
     if (job.CompleteOnUiThread) {
-      PostToUiThread([task = job.Task, status] { task_dispatcher_jobs::Complete(task, status); });
+      auto work = [task = job.Task, status] { task_dispatcher_jobs::Complete(task, status); };
+      if (job.Owner)
+        PostToUiThread(job.Owner, std::move(work));
+      else
+        PostToUiThread(std::move(work));
     } else {
       task_dispatcher_jobs::Complete(job.Task, status);
     }
@@ -97,18 +102,24 @@ TaskDispatcher::~TaskDispatcher() {
 }
 
 void TaskDispatcher::Run(std::shared_ptr<ITask> task) {
-  Queue(std::move(task), IsUiThread());
+  Queue(std::move(task), IsUiThread(), nullptr);
+}
+
+void TaskDispatcher::Run(std::shared_ptr<ITask> task, const void* completionOwner) {
+  Queue(std::move(task), IsUiThread(), completionOwner);
 }
 
 void TaskDispatcher::RunDetached(std::shared_ptr<ITask> task) {
-  Queue(std::move(task), false);
+  Queue(std::move(task), false, nullptr);
 }
 
-void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread) {
+void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread,
+                           const void* owner) {
   if (!task) return;
   auto job = std::make_shared<task_dispatcher_jobs::Job>();
   job->Task = std::move(task);
   job->CompleteOnUiThread = completeOnUiThread;
+  job->Owner = owner;
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) job->Cancelled->store(true);

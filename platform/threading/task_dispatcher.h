@@ -39,6 +39,9 @@ class TaskDispatcher {
 
   // Queues the task and returns at once. A null task is ignored.
   void Run(std::shared_ptr<ITask> task);
+  // Queues the task like Run; a completion posted to the UI thread is posted on behalf of
+  // `completionOwner`, so the owner can withdraw it (RemoveUiThreadWork) before it goes.
+  void Run(std::shared_ptr<ITask> task, const void* completionOwner);
   // Queues the task like Run, but its completion runs on the worker right after Run
   // whichever thread queued it (for callers that wait for the task themselves).
   void RunDetached(std::shared_ptr<ITask> task);
@@ -56,7 +59,7 @@ class TaskDispatcher {
 
  private:
   struct Impl;
-  void Queue(std::shared_ptr<ITask> task, bool completeOnUiThread);
+  void Queue(std::shared_ptr<ITask> task, bool completeOnUiThread, const void* owner);
   std::unique_ptr<Impl> impl_;
 };
 
