@@ -49,6 +49,9 @@ struct EasyDeleter {
 struct MultiDeleter {
   void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
 
 FetchStatus StatusOf(CURLcode code) {
   switch (code) {
@@ -116,12 +119,15 @@ void SetDefaultUserAgent(std::string agent) {
   AgentStorage() = std::move(agent);
 }
 
-FetchResult FetchUrl(std::string_view url, const FetchOptions& requested) {
-  const FetchOptions options = EffectiveFetchOptions(requested);
-  if (!IsFetchableUrl(url))
-    return Fail(FetchStatus::UnsupportedProtocol, "Only http, https and ftp URLs are fetched");
-  if (options.Cancel && options.Cancel()) return Fail(FetchStatus::Cancelled, "Cancelled");
+namespace {
 
+// A POST's body and its Content-Type.
+struct PostData {
+  std::span<const uint8_t> body;
+  std::string contentType;
+};
+
+FetchResult Perform(std::string_view url, const FetchOptions& options, const PostData* post) {
   EnsureCurlInitialized();
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
@@ -145,6 +151,17 @@ FetchResult FetchUrl(std::string_view url, const FetchOptions& requested) {
   curl_easy_setopt(e, CURLOPT_USERAGENT, options.UserAgent.c_str());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnWrite);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  if (post) {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(post->body.data()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+    const std::string type = "Content-Type: " + post->contentType;
+    headers.reset(curl_slist_append(nullptr, type.c_str()));
+    // No "Expect: 100-continue" pause before the body.
+    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+  }
   curl_multi_add_handle(multi.get(), e);
 
   bool cancelled = false;
@@ -197,6 +214,36 @@ FetchResult FetchUrl(std::string_view url, const FetchOptions& requested) {
     result.Message = "The download is larger than " + std::to_string(options.MaxBytes) + " bytes";
   } else {
     result.Message = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(code);
+  }
+  return result;
+}
+
+}  // namespace
+
+FetchResult FetchUrl(std::string_view url, const FetchOptions& requested) {
+  const FetchOptions options = EffectiveFetchOptions(requested);
+  if (!IsFetchableUrl(url))
+    return Fail(FetchStatus::UnsupportedProtocol, "Only http, https and ftp URLs are fetched");
+  if (options.Cancel && options.Cancel()) return Fail(FetchStatus::Cancelled, "Cancelled");
+  return Perform(url, options, nullptr);
+}
+
+FetchResult PostUrl(std::string_view url, std::span<const uint8_t> body,
+                    std::string_view contentType, const FetchOptions& requested) {
+  FetchOptions options = EffectiveFetchOptions(requested);
+  options.MaxRedirects = 0;
+  const std::string scheme = LowerScheme(url);
+  if (!IsFetchableUrl(url) || scheme == "ftp")
+    return Fail(FetchStatus::UnsupportedProtocol, "Only http and https URLs take a POST");
+  // A header line ends at the first line break, so a type cannot add headers of its own.
+  std::string type(contentType.substr(0, contentType.find_first_of("\r\n")));
+  if (options.Cancel && options.Cancel()) return Fail(FetchStatus::Cancelled, "Cancelled");
+  const PostData post{body, std::move(type)};
+  FetchResult result = Perform(url, options, &post);
+  if (result.Ok() && result.ResponseCode >= 300 && result.ResponseCode < 400) {
+    result.Status = FetchStatus::HttpError;
+    result.Body.clear();
+    result.Message = "The server answered " + std::to_string(result.ResponseCode);
   }
   return result;
 }

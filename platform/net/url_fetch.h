@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ struct FetchResult {
 // Downloads `url` into memory. Never throws for network or server faults: they come back
 // as the status. Safe to call from several threads at once.
 FetchResult FetchUrl(std::string_view url, const FetchOptions& options = {});
+
+// Sends `body` to an http or https `url` as a POST with the given Content-Type and takes the
+// answer into memory, under the same limits as FetchUrl (a redirect is not followed, since
+// the body would not be sent again). Never throws for network or server faults.
+FetchResult PostUrl(std::string_view url, std::span<const uint8_t> body,
+                    std::string_view contentType, const FetchOptions& options = {});
 
 // True for URLs whose scheme FetchUrl serves (http, https, ftp; any case).
 bool IsFetchableUrl(std::string_view url);

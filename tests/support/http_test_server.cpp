@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qv::test {
@@ -154,6 +156,17 @@ void HttpTestServer::Serve(int fd) {
       request.Method = line.substr(0, s1);
       request.Target = line.substr(s1 + 1, s2 - s1 - 1);
       request.Headers = data.substr(lineEnd + 2, headerEnd - lineEnd - 2);
+      const size_t length = std::min<size_t>(
+          std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10), size_t{1} << 20);
+      request.Body = data.substr(headerEnd + 4);
+      while (request.Body.size() < length && !stopping_.load()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.Body.append(buf, static_cast<size_t>(n));
+      }
+      if (request.Body.size() > length) request.Body.resize(length);
       Connection connection(fd, stopping_);
       handler_(request, connection);
     }

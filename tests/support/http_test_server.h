@@ -18,6 +18,7 @@ class HttpTestServer {
     std::string Method;
     std::string Target;   // "/path?query" as sent
     std::string Headers;  // the header lines as sent, CR LF separated
+    std::string Body;     // the Content-Length bytes that followed the headers (up to 1 MB)
     // The value of a header (name compared without case); empty when absent.
     std::string Header(std::string_view name) const;
   };

@@ -21,6 +21,8 @@ void Route(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
     c.Send(HttpTestServer::Response(200, "image/png", "PNGDATA"));
   } else if (t == "/agent") {
     c.Send(HttpTestServer::Response(200, "text/plain", req.Header("User-Agent")));
+  } else if (t == "/echo") {
+    c.Send(HttpTestServer::Response(200, req.Header("Content-Type"), req.Method + " " + req.Body));
   } else if (t == "/redirect") {
     c.Send(HttpTestServer::Response(302, "", "", "Location: /hello\r\n"));
   } else if (t == "/loop") {
@@ -63,6 +65,24 @@ TEST_F(UrlFetch, DownloadsBodyWithContentTypeAndUserAgent) {
   o.UserAgent = "QV Office Test";
   r = FetchUrl(server_.Url("/agent"), o);
   EXPECT_EQ(std::string(r.Body.begin(), r.Body.end()), "QV Office Test");
+}
+
+TEST_F(UrlFetch, PostSendsTheBodyWithItsTypeAndFollowsNoRedirect) {
+  const std::string text(100'000, 'q');
+  const std::vector<uint8_t> body(text.begin(), text.end());
+  FetchResult r = PostUrl(server_.Url("/echo"), body, "application/timestamp-query");
+  ASSERT_TRUE(r.Ok()) << r.Message;
+  EXPECT_EQ(r.ContentType, "application/timestamp-query");
+  EXPECT_EQ(std::string(r.Body.begin(), r.Body.end()), "POST " + text);
+  // A type cannot smuggle in a header line of its own.
+  r = PostUrl(server_.Url("/echo"), body, "text/plain\r\nX-Injected: 1");
+  ASSERT_TRUE(r.Ok()) << r.Message;
+  EXPECT_EQ(r.ContentType, "text/plain");
+  r = PostUrl(server_.Url("/redirect"), body, "text/plain");
+  EXPECT_EQ(r.Status, FetchStatus::HttpError);
+  EXPECT_EQ(r.ResponseCode, 302);
+  EXPECT_EQ(PostUrl("ftp://127.0.0.1/x", body, "text/plain").Status,
+            FetchStatus::UnsupportedProtocol);
 }
 
 TEST_F(UrlFetch, SlowServerHitsTheTotalTimeOut) {

@@ -7,6 +7,8 @@
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/crypto/certificate.h"
+#include "platform/crypto/time_stamp.h"
+#include "platform/net/url_fetch.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "reports/export/pdf/pkcs12.h"
@@ -312,6 +314,31 @@ SignatureSatus SignatureEngineCrypto::CryptoAPISign(const std::vector<uint8_t>& 
   return SignatureSatus::ssOK;
 }
 
+SignatureSatus SignatureEngineCrypto::AddTimeStamp(std::vector<uint8_t>& signedMessage) {
+  // The first signer's signature value is stamped, its digest always SHA-256.
+  const std::vector<uint8_t> signature = platform::crypto::CmsSignerSignatureValue(signedMessage);
+  if (signature.empty()) return SetStatus(SignatureSatus::ssCryptMsgGetParamFailed);
+  const platform::crypto::TimeStampQuery query = platform::crypto::CreateTimeStampQuery(signature);
+  if (query.Der.empty()) return SetStatus(SignatureSatus::ssCryptRetrieveTimeStampFailed);
+  const platform::net::FetchResult reply =
+      platform::net::PostUrl(core::U8(url_), query.Der, "application/timestamp-query");
+  std::vector<uint8_t> token;
+  std::string error;
+  if (!reply.Ok())
+    error = reply.Message;
+  else
+    token = platform::crypto::ReadTimeStampReply(reply.Body, query, &error);
+  if (token.empty()) {
+    LogList::SafeAdd(debugLog_, u"Time stamp: " + core::U16(error));
+    return SetStatus(SignatureSatus::ssCryptRetrieveTimeStampFailed);
+  }
+  std::vector<uint8_t> stamped = platform::crypto::AddCmsUnsignedAttribute(
+      signedMessage, platform::crypto::kTimeStampTokenAttributeOid, token);
+  if (stamped.empty()) return SetStatus(SignatureSatus::ssCryptMsgControlFailed);
+  signedMessage = std::move(stamped);
+  return SignatureSatus::ssOK;
+}
+
 SignatureSatus SignatureEngineCrypto::Sign(const std::vector<uint8_t>& messageData,
                                            std::vector<uint8_t>& signedMessage) {
   signedMessage.clear();
@@ -325,10 +352,9 @@ SignatureSatus SignatureEngineCrypto::Sign(const std::vector<uint8_t>& messageDa
   switch (sd_.Signing) {
     case SigningMethod::simCryptoAPI:
       if (CryptoAPISign(messageData, signedMessage) != SignatureSatus::ssOK) return status_;
-      if (timeStamp) {
+      if (timeStamp && AddTimeStamp(signedMessage) != SignatureSatus::ssOK) {
         signedMessage.clear();
-        LogList::SafeAdd(debugLog_, u"Time-stamp servers are not reached on this platform");
-        return SetStatus(SignatureSatus::ssCryptRetrieveTimeStampFailed);
+        return status_;
       }
       return SignatureSatus::ssOK;
     case SigningMethod::simCryptoAPICryptoPRO:

@@ -119,6 +119,9 @@ class SignatureEngineCrypto : public SignatureEngine {
  private:
   SignatureSatus CryptoAPISign(const std::vector<uint8_t>& messageData,
                                std::vector<uint8_t>& signedMessage);
+  // CAdES-T: the time-stamp authority's token over the signature, added to the message as
+  // the signer's unsigned attribute.
+  SignatureSatus AddTimeStamp(std::vector<uint8_t>& signedMessage);
   std::string hashOID_ = "2.16.840.1.101.3.4.2.1";
   core::String url_;
 };

@@ -3,6 +3,7 @@
 // handling of certificates that cannot sign; checked by pdfsig and qpdf where installed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
+#include "tests/support/test_time_stamp_authority.h"
 
 namespace qv::report {
 namespace {
@@ -145,7 +147,8 @@ TEST_F(SignedReport, EmptyFieldsPlaceholdersAndFailures) {
     EXPECT_EQ(pdf.find("/ByteRange"), std::string::npos);
   }
   // A time-stamped format reserves 65536 digits; the store certificate signs through the
-  // system engine, whose time stamp this platform cannot fetch: zeros stay, the log tells.
+  // system engine, which asks the time-stamp authority: one that cannot be reached leaves the
+  // zeros and the log tells; a local one stamps the signature.
   {
     views_.clear();
     out_.SetSize(0);
@@ -160,16 +163,38 @@ TEST_F(SignedReport, EmptyFieldsPlaceholdersAndFailures) {
     ASSERT_EQ(GetUniqueCertificate(lookup, storeCert, store), SignatureSatus::ssOK);
     PDFSignatureData data;
     data.Name = u"Stamped";
-    SetSignatureData(SignatureFormat::sfCADES_T, SigningMethod::simCryptoAPI, u"http://tsa.test",
-                     data.SD, false, true);
+    test::ScopedEnv noProxy("no_proxy", "127.0.0.1");
+    // Port 1 of the loopback refuses at once.
+    SetSignatureData(SignatureFormat::sfCADES_T, SigningMethod::simCryptoAPI,
+                     u"http://127.0.0.1:1/tsa", data.SD, false, true);
     exporter_.SignatureInfos().Init();
     exporter_.SignatureInfos().Add(std::make_unique<SignatureInfo>(data, storeCert.get()));
     exporter_.SignErrorHandling = SignatureErrorHandling::seIgnoreCertificate;
     AddSignature(u"Stamped", PDFSignatureKind::skInvisible);
-    const std::string pdf = Export();
+    std::string pdf = Export();
     EXPECT_NE(pdf.find("/Filter /Adobe.PPKMS"), std::string::npos);
     EXPECT_NE(pdf.find("<" + std::string(65536, '0') + ">"), std::string::npos);
     EXPECT_NE(log_.Text().find(u"CryptRetrieveTimeStamp() failed"), core::String::npos);
+
+    test::TestTimeStampAuthority authority;
+    if (authority.Available()) {
+      views_.clear();
+      out_.SetSize(0);
+      log_.Clear();
+      SetSignatureData(SignatureFormat::sfCADES_T, SigningMethod::simCryptoAPI,
+                       core::U16(authority.Url()), data.SD, false, true);
+      exporter_.SignatureInfos().Init();
+      exporter_.SignatureInfos().Add(std::make_unique<SignatureInfo>(data, storeCert.get()));
+      AddSignature(u"Stamped", PDFSignatureKind::skInvisible);
+      pdf = Export();
+      EXPECT_EQ(authority.Answered(), 1) << core::U8(log_.Text());
+      EXPECT_EQ(pdf.find("<" + std::string(65536, '0') + ">"), std::string::npos);
+      // The signer's unsigned attribute of the time-stamp token type.
+      std::string lower = pdf;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_NE(lower.find("060b2a864886f70d010910020e"), std::string::npos);
+      CheckWithPeers(1);
+    }
   }
   // A wrong password with seCancelExport stops the export.
   {
