@@ -94,6 +94,12 @@ std::unique_ptr<X509Certificate> X509Certificate::Clone() const {
   return copy;
 }
 
+bool X509Certificate::AllowsDigitalSignature() const {
+  if (!cert_) return false;
+  // UINT32_MAX when the certificate has no key-usage extension.
+  return (X509_get_key_usage(Cert(cert_)) & KU_DIGITAL_SIGNATURE) != 0;
+}
+
 std::string X509Certificate::SignatureAlgorithmName() const {
   if (!cert_) return {};
   const int nid = X509_get_signature_nid(Cert(cert_));
@@ -252,6 +258,54 @@ std::vector<uint8_t> SignCms(const X509Certificate& signer, std::span<const uint
   }
   CMS_ContentInfo_free(cms);
   BIO_free(in);
+  ERR_clear_error();
+  return result;
+}
+
+namespace {
+
+// The digest of a dotted identifier; null for an unknown one.
+const EVP_MD* DigestOfOid(std::string_view digestOid) {
+  ASN1_OBJECT* object = OBJ_txt2obj(std::string(digestOid).c_str(), 1);
+  const int nid = object ? OBJ_obj2nid(object) : NID_undef;
+  ASN1_OBJECT_free(object);
+  return nid == NID_undef ? nullptr : EVP_get_digestbynid(nid);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SignCmsDigest(const X509Certificate& signer, std::span<const uint8_t> digest,
+                                   std::string_view digestOid, bool chain) {
+  if (!signer.Handle() || !signer.HasPrivateKey()) return {};
+  const EVP_MD* md = DigestOfOid(digestOid);
+  if (!md || static_cast<int>(digest.size()) != EVP_MD_get_size(md)) return {};
+  std::vector<uint8_t> result;
+  const unsigned flags = CMS_BINARY | CMS_PARTIAL | CMS_DETACHED;
+  CMS_ContentInfo* cms = CMS_sign(nullptr, nullptr, nullptr, nullptr, flags);
+  // The signer is finished here rather than by CMS_final, which would hash the content:
+  // the attributes take the given digest, then the signer info is signed.
+  CMS_SignerInfo* info =
+      cms ? CMS_add1_signer(cms, Cert(signer.Handle()), Key(signer.KeyHandle()), md, flags)
+          : nullptr;
+  bool ok = info != nullptr;
+  ok = ok && CMS_signed_add1_attr_by_NID(info, NID_pkcs9_contentType, V_ASN1_OBJECT,
+                                         OBJ_nid2obj(NID_pkcs7_data), -1) == 1;
+  ok = ok && CMS_signed_add1_attr_by_NID(info, NID_pkcs9_messageDigest, V_ASN1_OCTET_STRING,
+                                         digest.data(), static_cast<int>(digest.size())) == 1;
+  if (ok && chain) {
+    for (const auto& extra : signer.ExtraCertificates()) {
+      X509* c = Cert(extra->Handle());
+      const bool selfSigned = X509_NAME_cmp(X509_get_subject_name(c), X509_get_issuer_name(c)) == 0;
+      if (!selfSigned) ok = ok && CMS_add1_cert(cms, c) == 1;
+    }
+  }
+  if (ok && CMS_SignerInfo_sign(info) == 1) {
+    unsigned char* out = nullptr;
+    const int n = i2d_CMS_ContentInfo(cms, &out);
+    if (n > 0) result.assign(out, out + n);
+    OPENSSL_free(out);
+  }
+  CMS_ContentInfo_free(cms);
   ERR_clear_error();
   return result;
 }

@@ -57,6 +57,9 @@ class X509Certificate {
   // file protected by the password; empty when that fails.
   std::vector<uint8_t> ToPkcs12(std::string_view password) const;
   bool HasPrivateKey() const { return key_ != nullptr; }
+  // Whether the key usage allows digital signatures (a certificate without the key-usage
+  // extension allows every use).
+  bool AllowsDigitalSignature() const;
   std::vector<uint8_t> Der() const;
 
   void* Handle() const { return cert_; }
@@ -82,6 +85,14 @@ std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const 
 // that came with it (the self-signed root left out). Empty when signing fails.
 std::vector<uint8_t> SignCms(const X509Certificate& signer, std::span<const uint8_t> data,
                              std::string_view digestOid, bool detached, bool chain);
+
+// A detached CMS signed message (RFC 5652) over data whose digest was computed by the
+// caller (by the algorithm the dotted identifier names): signed attributes content type,
+// signing time and that message digest; the signer's certificate included. Lets large
+// data be hashed piece by piece. Empty when signing fails or the digest has the wrong
+// size.
+std::vector<uint8_t> SignCmsDigest(const X509Certificate& signer, std::span<const uint8_t> digest,
+                                   std::string_view digestOid, bool chain);
 
 // The personal certificate store: the PKCS#12 files (".pfx", ".p12") of a folder that the
 // user keeps private, each protected by an empty password, in the order of their file

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/file_utils.h"
+#include "platform/crypto/hash.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -98,6 +99,42 @@ TEST(CertificateTest, NamesDatesAndTheDetachedCmsSignature) {
                              out),
             0)
       << out;
+}
+
+// A signature over a digest hashed by the caller verifies over the data it came from; a
+// digest of the wrong size or an unknown algorithm signs nothing.
+TEST(CertificateTest, DetachedCmsOverAGivenDigest) {
+  const auto cert = X509Certificate::FromPkcs12(test::MakeTestPkcs12("", "Digest", 1024), u"");
+  EXPECT_TRUE(cert->AllowsDigitalSignature());  // no key-usage extension
+  const std::vector<uint8_t> content(100000, 'q');
+  const std::vector<uint8_t> digest = ComputeHash(HashAlgorithm::SHA256, content);
+  constexpr const char* kSha256 = "2.16.840.1.101.3.4.2.1";
+  const std::vector<uint8_t> cms = SignCmsDigest(*cert, digest, kSha256, false);
+  ASSERT_FALSE(cms.empty());
+  EXPECT_TRUE(SignCmsDigest(*cert, std::vector<uint8_t>(20, 0), kSha256, false).empty());
+  EXPECT_TRUE(SignCmsDigest(*cert, digest, "1.2.3", false).empty());
+  EXPECT_TRUE(
+      SignCmsDigest(*X509Certificate::FromDer(cert->Der()), digest, kSha256, false).empty());
+  if (test::FindProgram("openssl").empty()) return;
+  test::TempDir dir;
+  const std::string sig = core::U8(dir.Path()) + "/sig.der", data = core::U8(dir.Path()) + "/data";
+  core::WriteFileAtomic(core::U16(sig),
+                        std::string_view(reinterpret_cast<const char*>(cms.data()), cms.size()));
+  core::WriteFileAtomic(
+      core::U16(data),
+      std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+  std::string out;
+  EXPECT_EQ(test::RunProgram({"openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", sig,
+                              "-content", data, "-noverify", "-out", "/dev/null"},
+                             out),
+            0)
+      << out;
+  // Other data does not verify.
+  core::WriteFileAtomic(core::U16(data), std::string_view("other"));
+  EXPECT_NE(test::RunProgram({"openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", sig,
+                              "-content", data, "-noverify", "-out", "/dev/null"},
+                             out),
+            0);
 }
 
 TEST(CertificateTest, PersonalStoreFolderListsFilesWithoutPassword) {
