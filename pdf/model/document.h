@@ -177,6 +177,10 @@ class PDFDocument {
   void CheckSignatures(bool allowSignatureRemoval);
   // Lists the signature fields of the form that hold a signature value.
   void UpdateEmbeddedSignatures();
+  // Writes the document to the stream; a signature being added is then patched through
+  // `readBack`, which holds the written bytes once `flush` ran.
+  void WriteDocument(core::Stream& stream, core::Stream& readBack,
+                     const std::function<void()>& flush, bool resetModified);
 };
 
 // The 0-based indexes of the given pages (1-based when asked) that pass both filters:

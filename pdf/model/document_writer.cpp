@@ -13,6 +13,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
 #include "pdf/model/forms/form_base.h"
+#include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
 #include "pdf/model/security_options.h"
 #include "pdf/objects/dictionary.h"
@@ -297,10 +298,8 @@ void PDFDocument::CheckSignatures(bool allowSignatureRemoval) {
   if (!signatureOptions_.Enabled) return;
   const PDFSignatureFieldInfo& signature = signatureOptions_.Signature;
   if (signature.ContactInfo.empty() || signature.Location.empty() || signature.Reason.empty() ||
-      signature.Certificate.empty())
+      !signature.Certificate)
     throw PDFException(u"Cannot sign the document. The signature information is incomplete.");
-  // Signing needs the signature value and its patch of the written file.
-  throw PDFException(u"Cannot sign the document. Signature values are not available.");
 }
 
 void PDFDocument::SaveToFile(const core::String& fileName, bool allowSignatureRemoval,
@@ -312,8 +311,8 @@ void PDFDocument::SaveToFile(const core::String& fileName, bool allowSignatureRe
   core::AtomicFileStream file(fileName);
   {
     PDFSaveBufferStream buffered(file);
-    SaveToStream(buffered, allowSignatureRemoval, resetModified);
-    buffered.Flush();
+    WriteDocument(
+        buffered, file, [&] { buffered.Flush(); }, resetModified);
   }
   file.Commit();
 }
@@ -322,14 +321,46 @@ void PDFDocument::SaveToStream(core::Stream& stream, bool allowSignatureRemoval,
                                bool resetModified) {
   if (IsEmpty()) return;
   CheckSignatures(allowSignatureRemoval);
+  WriteDocument(
+      stream, stream, [] {}, resetModified);
+}
+
+void PDFDocument::WriteDocument(core::Stream& stream, core::Stream& readBack,
+                                const std::function<void()>& flush, bool resetModified) {
   // The signatures go (a rewrite would break them); their appearances stay on the pages.
   for (const PDFSignatureFieldInfo& signature : signatureOptions_.EmbeddedSignatures)
     if (signature.Field && Catalog()) Catalog()->Form().Delete(signature.Field, true);
   signatureOptions_.EmbeddedSignatures.clear();
-  {
-    PDFDocumentWriter writer(*this, &stream, OnSaveProgress);
-    writer.Write();
+  // A signature to add lives in the form for this save only.
+  Ref<PDFInteractiveFormSignatureField> signing;
+  PDFInteractiveForm* form = nullptr;
+  PDFSignatureFlags flags = PDFSignatureFlags::None;
+  BeginUpdate();
+  const auto removeSigning = [&] {
+    if (signing) {
+      form->Delete(signing.get(), false);
+      form->SetSignatureFlags(flags);
+    }
+    EndUpdate();
+  };
+  try {
+    if (signatureOptions_.Enabled && Catalog()) {
+      form = &Catalog()->Form();
+      flags = form->SignatureFlags();
+      signing =
+          form->AddSignatureField(signatureOptions_.Signature, signatureOptions_.ContentsLength);
+    }
+    {
+      PDFDocumentWriter writer(*this, &stream, OnSaveProgress);
+      writer.Write();
+    }
+    flush();
+    if (signing) signing->Signature()->Patch(readBack);
+  } catch (...) {
+    removeSigning();
+    throw;
   }
+  removeSigning();
   if (resetModified) modified_ = false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/geometry.h"
@@ -12,6 +13,13 @@
 namespace qv::pdf {
 
 class PDFInteractiveFormField;
+}  // namespace qv::pdf
+
+namespace qv::platform::crypto {
+class X509Certificate;
+}
+
+namespace qv::pdf {
 
 // Whether and how a save encrypts the document. A loaded document takes its algorithm
 // and permissions from the file's handler, so a re-save keeps them; the passwords are
@@ -28,8 +36,17 @@ struct PDFSecurityOptions {
 
 // The signature a save is to add.
 struct PDFSignatureFieldInfo {
-  // The signer's certificate with its key (PKCS #12); empty for none.
-  PDFBytesArray Certificate;
+  // The signer's certificate with its private key; null for none. Copies of the info
+  // share it; it is never changed once set.
+  std::shared_ptr<const platform::crypto::X509Certificate> Certificate;
+  // A copy of the certificate, which must allow digital signatures and have its private
+  // key (else platform::crypto::CertificateException "The certificate cannot be used
+  // for the digital signature"); null leaves none.
+  void SetCertificate(const platform::crypto::X509Certificate* certificate);
+  // The certificate of a password-protected PKCS#12 file (opened for reading only), or
+  // of its bytes; a wrong password or damaged data raise CertificateException.
+  void LoadCertificate(const core::String& fileName, core::StringView password);
+  void LoadCertificate(std::span<const uint8_t> pkcs12, core::StringView password);
   core::String ContactInfo;
   core::String Location;
   core::String Reason;
@@ -44,6 +61,9 @@ struct PDFSignatureFieldInfo {
 struct PDFSignatureOptions {
   bool Enabled = false;
   PDFSignatureFieldInfo Signature;
+  // The bytes reserved for the signature's "Contents" (hexadecimal digits with the
+  // brackets); 0 reserves what a trial signature with the certificate needs.
+  int32_t ContentsLength = 0;
 
   // The signed signature fields of the document, in the order of the field tree; a save
   // lists them before its check.

@@ -1,7 +1,7 @@
 // A document's form through the typed fields: every field read with its type, value,
-// options, states and lock; values set, items changed and appearances built (text laid
-// out in the field's font when one is installed); the form model cleared, reset, its data
-// exported and imported, a field flattened; then the document saved to memory and loaded
+// options, states, lock and signature dictionary; values set, items changed and appearances built
+// (text laid out in the field's font when one is installed); the form model cleared, reset, its
+// data exported and imported, a field flattened; then the document saved to memory and loaded
 // again.
 #include <algorithm>
 #include <string>
@@ -41,6 +41,12 @@ void Exercise(pdf::PDFInteractiveFormField& field) {
     button->ResetEditValue();
   } else if (auto* signature = dynamic_cast<pdf::PDFInteractiveFormSignatureField*>(&field)) {
     if (pdf::PDFSignatureFieldLock* lock = signature->Lock()) (void)lock->FieldNames();
+    if (pdf::PDFSignature* value = signature->Signature()) {
+      (void)value->ByteRanges();
+      for (const auto& reference : value->References())
+        if (pdf::PDFCustomSignatureTransformMethod* method = reference->TransformMethod())
+          (void)method->Name();
+    }
   }
   field.AppearanceChanged(true);
 }

@@ -469,6 +469,13 @@ double PDFCustomAnnotation::Modified() {
   return modified_;
 }
 
+void PDFCustomAnnotation::SetModified(double value) {
+  EnsureResolved();
+  if (modified_ == value) return;
+  modified_ = value;
+  DataChanged();
+}
+
 int32_t PDFCustomAnnotation::StructParent() {
   EnsureResolved();
   return structParent_;

@@ -255,6 +255,7 @@ class PDFCustomAnnotation : public PDFObject {
   const PDFColor& Color();
   // "M"; kNotSetDate when absent.
   double Modified();
+  void SetModified(double value);
   int32_t StructParent();
   // "Border"; null when absent or unreadable.
   PDFAnnotationBorder* Border();

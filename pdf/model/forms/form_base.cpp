@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/date_time.h"
 #include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/annotations/widget_annotation.h"
@@ -889,7 +890,7 @@ Ref<PDFInteractiveFormTextField> PDFInteractiveForm::AddTextField(core::StringVi
 }
 
 Ref<PDFInteractiveFormSignatureField> PDFInteractiveForm::AddSignatureField(
-    const PDFSignatureFieldInfo& info) {
+    const PDFSignatureFieldInfo& info, int32_t contentsLength) {
   // Without an image appearance the widget is an empty rectangle on the first page.
   CheckPageIndex(0);
   PDFPage* page = static_cast<PDFCatalog*>(Parent())->Pages().GetPage(0);
@@ -898,7 +899,8 @@ Ref<PDFInteractiveFormSignatureField> PDFInteractiveForm::AddSignatureField(
   Ref<PDFWidgetAnnotation> widget = repository->CreateWidget(
       *page, PDFRectangle(0, 0, 0, 0), PDFCustomAnnotation::kPrint | PDFCustomAnnotation::kLocked);
   Ref<PDFInteractiveFormSignatureField> field =
-      PDFInteractiveFormSignatureField::Create(*this, info, widget.get());
+      PDFInteractiveFormSignatureField::Create(*this, info, widget.get(), contentsLength);
+  widget->SetModified(core::DateTimeNow());
   SetNeedAppearances(false);
   return field;
 }

@@ -410,8 +410,10 @@ class PDFInteractiveForm : public PDFObject {
   // A text field with a new widget (flags 0) on the page of the bounds, whose rectangle
   // is measured down from the top of the page.
   Ref<PDFInteractiveFormTextField> AddTextField(core::StringView name, const PDFPageRect& bounds);
-  // A signature field with a widget (Print and Locked) on page 0.
-  Ref<PDFInteractiveFormSignatureField> AddSignatureField(const PDFSignatureFieldInfo& info);
+  // A signature field with a new signature and a widget (Print and Locked) on page 0;
+  // `contentsLength` as for PDFSignature::Create.
+  Ref<PDFInteractiveFormSignatureField> AddSignatureField(const PDFSignatureFieldInfo& info,
+                                                          int32_t contentsLength = 0);
   // Deletes a field of the form (with its kids' widgets); a parent left without kids goes
   // too, one level up.
   void Delete(PDFInteractiveFormField* field, bool flatten);

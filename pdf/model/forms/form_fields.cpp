@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "pdf/model/annotations/widget_annotation.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/font_provider.h"
 #include "pdf/model/forms/field_appearance_builders.h"
@@ -741,11 +742,14 @@ void PDFSignatureFieldLock::Write(PDFWriterHelper& helper, PDFWriterDictionary& 
 }
 
 Ref<PDFInteractiveFormSignatureField> PDFInteractiveFormSignatureField::Create(
-    PDFInteractiveForm& form, const PDFSignatureFieldInfo& info, PDFWidgetAnnotation* widget) {
+    PDFInteractiveForm& form, const PDFSignatureFieldInfo& info, PDFWidgetAnnotation* widget,
+    int32_t contentsLength) {
   Ref<PDFInteractiveFormSignatureField> field =
       PDFInteractiveFormField::Create<PDFInteractiveFormSignatureField>(
           form, PDFUtils::GenerateGUID(), widget);
   field->info_ = info;
+  field->signature_ = PDFSignature::Create(field.get(), info, contentsLength);
+  field->signatureRead_ = true;
   form.SetSignatureFlags(PDFSignatureFlags::SignaturesExist | PDFSignatureFlags::AppendOnly);
   return field;
 }
@@ -755,8 +759,30 @@ void PDFInteractiveFormSignatureField::SetLock(Ref<PDFSignatureFieldLock> lock) 
   DataChanged();
 }
 
+PDFSignature* PDFInteractiveFormSignatureField::Signature() {
+  if (signatureRead_) return signature_.get();
+  signatureRead_ = true;
+  PDFDictionary* dictionary = Dictionary();
+  if (!dictionary) return nullptr;
+  try {
+    PDFBase* value = Resolved(*this, dictionary->GetValue(u"V"));
+    if (!value || value->ObjectType() != PDFBaseType::Dictionary) return nullptr;
+    // Transform methods over the document name the catalog.
+    int32_t catalogNumber = -1;
+    if (auto* catalog = dynamic_cast<PDFCatalog*>(Form() ? Form()->Parent() : nullptr);
+        catalog && catalog->Dictionary())
+      catalogNumber = catalog->Dictionary()->Number();
+    signature_ = PDFSignature::Parse(this, static_cast<PDFDictionary*>(value), catalogNumber);
+  } catch (const core::Exception&) {
+    signature_ = nullptr;
+  }
+  return signature_.get();
+}
+
 void PDFInteractiveFormSignatureField::ReadDictionary(PDFDictionary& dictionary) {
   PDFInteractiveFormField::ReadDictionary(dictionary);
+  signature_ = nullptr;
+  signatureRead_ = false;
   lock_ = nullptr;
   try {
     PDFBase* lock = Resolved(*this, dictionary.GetValue(u"Lock"));
@@ -772,6 +798,9 @@ void PDFInteractiveFormSignatureField::WriteProperties(PDFWriterHelper& helper,
                                                        PDFWriterDictionary& dictionary) {
   PDFInteractiveFormField::WriteProperties(helper, dictionary);
   if (lock_) dictionary.AddReference(u"Lock", static_cast<PDFObject*>(lock_.get()));
+  // A new signature is written with its reserved gaps; a read one goes back as read.
+  if (signature_ && signature_->ContentsLength() > 0)
+    dictionary.AddReference(u"V", static_cast<PDFObject*>(signature_.get()));
 }
 
 void RegisterInteractiveFormFieldClasses() {

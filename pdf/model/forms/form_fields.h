@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/model/forms/form_base.h"
+#include "pdf/model/forms/signatures.h"
 #include "pdf/model/security_options.h"
 
 namespace qv::pdf {
@@ -267,11 +268,16 @@ class PDFInteractiveFormSignatureField : public PDFInteractiveFormField {
   PDFInteractiveFormFieldType FieldType() const override {
     return PDFInteractiveFormFieldType::ftSignature;
   }
+  // A field for signing on save with a new signature (see PDFSignature::Create).
   static Ref<PDFInteractiveFormSignatureField> Create(PDFInteractiveForm& form,
                                                       const PDFSignatureFieldInfo& info,
-                                                      PDFWidgetAnnotation* widget);
+                                                      PDFWidgetAnnotation* widget,
+                                                      int32_t contentsLength = 0);
   // The signing request the field was made for; empty for a field read from a file.
   const PDFSignatureFieldInfo& SignatureInfo() const { return info_; }
+  // The new signature, or the one "V" holds (read on first use; null without one or when
+  // it cannot be read). A read one is written back as the file has it.
+  PDFSignature* Signature();
   // "Lock"; null without one.
   PDFSignatureFieldLock* Lock() const { return lock_.get(); }
   void SetLock(Ref<PDFSignatureFieldLock> lock);
@@ -284,6 +290,8 @@ class PDFInteractiveFormSignatureField : public PDFInteractiveFormField {
  private:
   PDFSignatureFieldInfo info_;
   Ref<PDFSignatureFieldLock> lock_;
+  Ref<PDFSignature> signature_;
+  bool signatureRead_ = false;
 };
 
 // The font provider of the field's document; null outside a document.

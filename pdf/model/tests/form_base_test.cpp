@@ -20,6 +20,7 @@
 #include "pdf/objects/exceptions.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
 
 namespace qv::pdf {
 namespace {
@@ -291,8 +292,9 @@ TEST(FormBase, AddedTextAndSignatureFields) {
   text->SetEditValue(u"typed");
   EXPECT_EQ(added, 1);
   EXPECT_EQ(FormRectOf(text->Widget()), (std::vector<float>{10, 190, 110, 170}));
-  Ref<PDFInteractiveFormSignatureField> signature =
-      run.form->AddSignatureField(PDFSignatureFieldInfo());
+  PDFSignatureFieldInfo signing;
+  signing.LoadCertificate(qv::test::MakeTestPkcs12("", "Form", 1024), u"");
+  Ref<PDFInteractiveFormSignatureField> signature = run.form->AddSignatureField(signing);
   EXPECT_EQ(signature->Name().size(), 31u);
   EXPECT_EQ(signature->Widget()->Flags(),
             PDFCustomAnnotation::kPrint | PDFCustomAnnotation::kLocked);
