@@ -11,6 +11,7 @@
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
+#include "pdf/model/forms/form.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/objects/dictionary.h"
@@ -60,8 +61,18 @@ void PDFDocument::AddChanges(PDFDocumentChanges changes) {
   if (changes_ != before) ProcessChanges();
 }
 
+PDFForm& PDFDocument::Form() {
+  if (!form_) form_ = std::make_unique<PDFForm>(*this);
+  return *form_;
+}
+
+void PDFDocument::ReleaseFormFields() {
+  if (form_) form_->Release();
+}
+
 void PDFDocument::ProcessChanges() {
   if (lockCount_ > 0) return;
+  if (form_) form_->Refresh();
   if (changes_ & kPDFChangeModified) modified_ = true;
   if (needClearedNotification_) {
     modified_ = (changes_ & kPDFChangeModified) != 0;
@@ -83,7 +94,9 @@ void PDFDocument::ProcessChanges() {
   }
 }
 
-PDFDocument::~PDFDocument() = default;
+PDFDocument::~PDFDocument() {
+  form_ = nullptr;
+}
 
 PDFDocumentParser& PDFDocument::Parser() const {
   return repository_->Parser();
@@ -187,6 +200,7 @@ std::unique_ptr<PDFDocumentState> PDFDocument::CreateDocumentState() {
 }
 
 void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
+  ReleaseFormFields();
   documentInformation_ = nullptr;
   documentState_ = nullptr;
   modelCatalog_ = nullptr;
@@ -261,6 +275,7 @@ void PDFDocument::Read() {
   }
   // The second attempt: rebuild the cross-reference data by scanning the whole file.
   try {
+    ReleaseFormFields();
     documentState_ = nullptr;
     modelCatalog_ = nullptr;
     catalog_ = nullptr;
@@ -397,6 +412,7 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   // The page tree is read here, each page's attributes once; page data waits for use.
   const Ref<PDFCatalog> catalog = MakeRef<PDFCatalog>(repository.Parent());
   catalog->Read(root);
+  ReleaseFormFields();
   documentState_ = nullptr;
   modelCatalog_ = catalog;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);

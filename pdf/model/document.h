@@ -20,7 +20,9 @@
 namespace qv::pdf {
 
 class PDFCatalog;
+class PDFCustomField;
 class PDFDictionary;
+class PDFForm;
 class PDFDocumentInformation;
 class PDFDocumentState;
 class PDFDocumentParser;
@@ -117,8 +119,19 @@ class PDFDocument {
   void AddListener(IPDFDocumentListener* listener);
   void RemoveListener(IPDFDocumentListener* listener);
   // Changes made between the two are processed once, at the outermost EndUpdate.
+  // At the outermost EndUpdate the form model refreshes, then the changes are told.
   void BeginUpdate() { ++lockCount_; }
   void EndUpdate();
+  bool InUpdate() const { return lockCount_ > 0; }
+  // The form model of the document, made on first use; the same object for the
+  // document's life, rebuilt for each document loaded.
+  PDFForm& Form();
+  // A field of the form model whose value changed, or is about to change (clearing
+  // `accept` keeps the old value); not told while the document is inside an update.
+  std::function<void(PDFDocument&, PDFCustomField&)> OnFieldEditValueChanged;
+  std::function<void(PDFDocument&, PDFCustomField&, const core::String& oldValue,
+                     const core::String& newValue, bool& accept)>
+      OnFieldEditValueChanging;
   // Adds the changes and processes them when they add to the current set.
   void AddChanges(PDFDocumentChanges changes);
   // Whether a change that modifies the document came since the load.
@@ -151,6 +164,8 @@ class PDFDocument {
   mutable Ref<PDFCatalog> modelCatalog_;
   // Freed before the catalog whose pages it names.
   std::unique_ptr<PDFDocumentState> documentState_;
+  // Freed before the fields and the repository it wraps.
+  std::unique_ptr<PDFForm> form_;
   mutable Ref<PDFDocumentInformation> documentInformation_;
   Ref<PDFDictionary> catalog_;
   Ref<PDFDictionary> information_;
@@ -172,6 +187,8 @@ class PDFDocument {
   bool needClearedNotification_ = false;
 
   void ProcessChanges();
+  // The form model lets go of the fields of the current catalog before it goes.
+  void ReleaseFormFields();
   // Before a save: a signed document is kept unless its signatures may go; a signature to
   // add needs its certificate, contact, location and reason.
   void CheckSignatures(bool allowSignatureRemoval);

@@ -12,6 +12,7 @@
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
+#include "pdf/model/forms/form.h"
 #include "pdf/model/forms/form_base.h"
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
@@ -328,6 +329,8 @@ void PDFDocument::SaveToStream(core::Stream& stream, bool allowSignatureRemoval,
 void PDFDocument::WriteDocument(core::Stream& stream, core::Stream& readBack,
                                 const std::function<void()>& flush, bool resetModified) {
   // The signatures go (a rewrite would break them); their appearances stay on the pages.
+  const bool removesFields = !signatureOptions_.EmbeddedSignatures.empty();
+  if (form_ && removesFields) form_->SetNeedRefresh();
   for (const PDFSignatureFieldInfo& signature : signatureOptions_.EmbeddedSignatures)
     if (signature.Field && Catalog()) Catalog()->Form().Delete(signature.Field, true);
   signatureOptions_.EmbeddedSignatures.clear();
@@ -341,6 +344,8 @@ void PDFDocument::WriteDocument(core::Stream& stream, core::Stream& readBack,
       form->Delete(signing.get(), false);
       form->SetSignatureFlags(flags);
     }
+    // The fields changed: the form model is built anew.
+    if (form_ && signing) form_->SetNeedRefresh();
     EndUpdate();
   };
   try {

@@ -415,6 +415,16 @@ void PDFForm::AddField(PDFInteractiveFormField* field) {
   std::unique_ptr<PDFCustomField> model = MakeModelField(field);
   if (!model) return;
   model->Build();
+  // Value changes reach the document's events, except inside a document update.
+  model->OnEditValueChanged = [this](PDFCustomField& changed) {
+    if (!document_.InUpdate() && document_.OnFieldEditValueChanged)
+      document_.OnFieldEditValueChanged(document_, changed);
+  };
+  model->OnEditValueChanging = [this](PDFCustomField& changing, const core::String& oldValue,
+                                      const core::String& newValue, bool& accept) {
+    if (!document_.InUpdate() && document_.OnFieldEditValueChanging)
+      document_.OnFieldEditValueChanging(document_, changing, oldValue, newValue, accept);
+  };
   const core::String name =
       UniqueName(field->FullName(), [&](const core::String& n) { return index_.count(n) > 0; });
   for (const auto& widget : model->Widgets())
@@ -472,9 +482,20 @@ void PDFForm::Build() {
 }
 
 void PDFForm::Refresh() {
+  if (document_.InUpdate()) {
+    needRefresh_ = true;
+    return;
+  }
   if (!needRefresh_) return;
   needRefresh_ = false;
   Build();
+}
+
+void PDFForm::Release() {
+  annotationWidgetMap_.clear();
+  fields_.clear();
+  index_.clear();
+  needRefresh_ = true;
 }
 
 void PDFForm::ForEach(const std::function<void(PDFCustomField&)>& proc) {

@@ -401,10 +401,13 @@ class PDFForm {
   // The exportable fields' data bound to them (push buttons and nameless fields left out).
   std::unique_ptr<PDFFormData> CreateFormData();
 
-  // Rebuilds the fields when a flatten or another change asked for it and the document is
-  // not inside an update.
+  // Rebuilds the fields when a flatten or another change asked for it; inside a document
+  // update it only asks for the rebuild, which the document's outermost EndUpdate runs.
   void Refresh();
   void SetNeedRefresh() { needRefresh_ = true; }
+  // Lets go of every field (before the document's catalog goes); the next refresh builds
+  // them again.
+  void Release();
 
  private:
   void Build();

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/stream.h"
 #include "pdf/model/catalog.h"
@@ -218,6 +219,66 @@ TEST(Form, FlattenDrawsAndEmpties) {
     if (token == "Q") --depth;
   }
   EXPECT_LE(deepest, 4) << drawn;
+}
+
+// The document's form: one object for the document's life, rebuilt for each load and after
+// the outermost document update that flattened a field; value changes reach the
+// document's events (a veto keeps the old value), none while the document is in an
+// update.
+TEST(Form, DocumentFormRefreshAndValueEvents) {
+  PDFDocument document;
+  test::LoadBytes(document, FormFile());
+  PDFForm& form = document.Form();
+  EXPECT_EQ(&document.Form(), &form);
+  EXPECT_EQ(form.FieldCount(), 8);
+
+  std::vector<std::string> told;
+  document.OnFieldEditValueChanging = [&](PDFDocument&, PDFCustomField& field,
+                                          const core::String& oldValue,
+                                          const core::String& newValue, bool& accept) {
+    told.push_back("changing " + core::U8(field.FullName()) + " " + core::U8(oldValue) + ">" +
+                   core::U8(newValue));
+    accept = newValue != u"vetoed";
+  };
+  document.OnFieldEditValueChanged = [&](PDFDocument&, PDFCustomField& field) {
+    told.push_back("changed " + core::U8(field.FullName()));
+  };
+  PDFTextField& name = form.GetField<PDFTextField>(u"name");
+  name.SetText(u"Eve");
+  name.SetText(u"vetoed");
+  EXPECT_EQ(name.Text(), u"Eve");
+  EXPECT_EQ(told, (std::vector<std::string>{"changing name Ada>Eve", "changed name",
+                                            "changing name Eve>vetoed"}));
+  told.clear();
+  document.BeginUpdate();
+  form.GetField<PDFCheckBoxField>(u"agree").SetChecked(false);
+  form.GetField<PDFRadioGroupField>(u"dir").SetItemIndex(1);
+  EXPECT_TRUE(told.empty());
+
+  // Inside the update the flattened field stays listed; the outermost end rebuilds.
+  form.Flatten(u"agree");
+  EXPECT_EQ(form.FieldCount(), 8);
+  document.EndUpdate();
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(form.FieldCount(), 7);
+  EXPECT_EQ(form.TryGetField(u"agree"), nullptr);
+  EXPECT_EQ(form.GetField<PDFRadioGroupField>(u"dir").ItemIndex(), 1);
+
+  // Another document loaded: the same form lists its fields.
+  test::LoadBytes(
+      document,
+      test::ObjectsFile({{1,
+                          "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] "
+                          ">> >>"},
+                         {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                         {3,
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots "
+                          "[4 0 R] >>"},
+                         {4, "<< " + kWidget + "/FT /Tx /T (only) /V (x) /Rect [0 0 50 20] >>"}}));
+  EXPECT_EQ(&document.Form(), &form);
+  EXPECT_EQ(form.FieldNames(), std::vector<core::String>{u"only"});
+  document.Clear();
+  EXPECT_EQ(form.FieldCount(), 0);
 }
 
 }  // namespace
