@@ -97,6 +97,12 @@ class ChartSeries : public components::Component {
 
   // Values read as dates (day serials) by those who fill the series.
   bool XDateTime = false, YDateTime = false, StartDateTime = false, EndDateTime = false;
+  // The series' own colour; kSeriesChoosesColor takes the chart's palette.
+  uint32_t SeriesColor = kSeriesChoosesColor;
+  // Each point's value written at it.
+  bool MarksVisible = false;
+  // A gauge's range of values.
+  double Minimum = 0, Maximum = 100;
 
  private:
   String seriesClass_;
@@ -119,8 +125,12 @@ class Chart : public components::Component {
   ChartSeries* AddSeries(std::unique_ptr<ChartSeries> series);
   void FreeAllSeries() { series_.clear(); }
 
+  String Title;
+  uint32_t Color = 0xFFFFFF;
+  bool LegendVisible = true;
   bool View3D = true;
-  bool Orthogonal = true;  // the 3-D view is orthogonal
+  int32_t Chart3DPercent = 15;  // the 3-D depth as a share of the plot's smaller side
+  bool Orthogonal = true;       // the 3-D view is orthogonal
   bool AxisVisible = true;
   bool View3DWalls = true;
   // The rotated 3-D view: degrees of rotation and elevation, zoom in percent.

@@ -1,77 +1,59 @@
 // Chart drawing: the layout (title, legend, axes, plot), then the series of the chart's
 // kind over it, each family as its own shapes: bars, lines, points, areas, pies, candles,
-// high-low lines, error bars, bubbles and Gantt bars.
+// high-low lines, error bars, bubbles and Gantt bars here; funnels, polar charts, grids
+// and gauges in their own plots.
 #include "platform/charts/chart_draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/charts/chart_paint.h"
 #include "platform/graphics/canvas.h"
-#include "platform/graphics/color.h"
 
 namespace qv::platform::charts {
 
 namespace {
 
 namespace pg = graphics;
-
-constexpr double kChartPi = 3.14159265358979323846;
-constexpr uint32_t kAxisColor = 0x404040;
-constexpr uint32_t kGridColor = 0xD8D8D8;
-
-uint32_t Darker(uint32_t color, double factor) {
-  const uint32_t rgb = pg::ColorToRGB(color);
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    out |= static_cast<uint32_t>(((rgb >> shift) & 0xFF) * factor) << shift;
-  return out;
-}
-
-uint32_t ColorOf(const ChartPoint& p, int32_t fallbackIndex) {
-  return HasOwnColor(p.Color) ? p.Color : DefaultSeriesColor(fallbackIndex);
-}
-
-void FillBox(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  canvas.SetBrush({color, pg::BrushStyle::Solid});
-  canvas.FillRect(r);
-}
-
-void Outline(pg::Canvas& canvas, uint32_t color, int32_t width = 1) {
-  pg::Pen pen;
-  pen.Color = color;
-  pen.Width = width;
-  canvas.SetPen(pen);
-}
-
-void FillPolygon(pg::Canvas& canvas, const std::vector<core::Point>& points, uint32_t color,
-                 uint32_t edge) {
-  if (points.size() < 3) return;
-  canvas.SetBrush({color, pg::BrushStyle::Solid});
-  Outline(canvas, edge);
-  canvas.Polygon(points);
-}
+using namespace paint;
 
 void Text(pg::Canvas& canvas, int32_t x, int32_t y, const String& text) {
   canvas.TextOut(x, y, text);
 }
 
-String ValueText(double v) {
-  if (std::fabs(v - std::round(v)) < 1e-9 && std::fabs(v) < 1e15)
-    return core::IntToStr(static_cast<int64_t>(std::llround(v)));
-  return core::FloatToStr(std::round(v * 100) / 100, u'.');
+// The 3-D view: where the depth goes on the canvas, and how much the turned and tilted
+// front face shrinks.
+struct View3 {
+  int32_t Dx = 0, Dy = 0;
+  double Sx = 1, Sy = 1;
+};
+
+View3 ViewOf(const ChartDrawOptions& o, int32_t depth) {
+  View3 v;
+  if (!o.View3D || depth <= 0) return v;
+  if (o.Orthogonal) {
+    v.Dx = depth;
+    v.Dy = -depth;
+    return v;
+  }
+  const double turn = o.Rotation * kPi / 180;
+  const double tilt = (360 - o.Elevation) * kPi / 180;  // positive: seen from above
+  v.Dx = static_cast<int32_t>(std::lround(depth * std::sin(turn)));
+  v.Dy = -static_cast<int32_t>(std::lround(depth * std::sin(tilt)));
+  v.Sx = std::max(0.2, std::fabs(std::cos(turn)));
+  v.Sy = std::max(0.2, std::fabs(std::cos(tilt)));
+  return v;
 }
 
-// A step of 1, 2 or 5 times a power of ten that divides the range into about five parts.
-double NiceStep(double range) {
-  if (range <= 0) return 1;
-  const double raw = range / 5;
-  const double power = std::pow(10, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (raw <= m * power) return m * power;
-  return 10 * power;
+// The rectangle scaled about its centre.
+core::Rect Scaled(const core::Rect& r, double sx, double sy) {
+  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  const double hw = r.Width() * sx / 2, hh = r.Height() * sy / 2;
+  return {static_cast<int32_t>(std::lround(cx - hw)), static_cast<int32_t>(std::lround(cy - hh)),
+          static_cast<int32_t>(std::lround(cx + hw)), static_cast<int32_t>(std::lround(cy + hh))};
 }
 
 struct Plot {
@@ -92,60 +74,71 @@ core::Rect BoxOf(const Plot& p, int32_t from, int32_t to, int32_t v0, int32_t v1
   return {from, std::min(v0, v1), to, std::max(v0, v1)};
 }
 
-void Bar3D(pg::Canvas& canvas, const core::Rect& r, int32_t d, uint32_t color) {
+// A bar's front and, in 3-D, the faces its depth shows: top or bottom, right or left.
+void Bar3D(pg::Canvas& canvas, const core::Rect& r, const View3& v, uint32_t color) {
   FillBox(canvas, r, color);
-  if (d <= 0 || r.Width() <= 0 || r.Height() <= 0) return;
-  FillPolygon(
-      canvas,
-      {{r.Left, r.Top}, {r.Left + d, r.Top - d}, {r.Right + d, r.Top - d}, {r.Right, r.Top}},
-      Darker(color, 0.85), Darker(color, 0.6));
-  FillPolygon(canvas,
-              {{r.Right, r.Top},
-               {r.Right + d, r.Top - d},
-               {r.Right + d, r.Bottom - d},
-               {r.Right, r.Bottom}},
-              Darker(color, 0.65), Darker(color, 0.5));
+  if ((v.Dx == 0 && v.Dy == 0) || r.Width() <= 0 || r.Height() <= 0) return;
+  const auto face = [&](core::Point a, core::Point b, double shade) {
+    FillPolygon(canvas, {a, {a.X + v.Dx, a.Y + v.Dy}, {b.X + v.Dx, b.Y + v.Dy}, b},
+                Darker(color, shade), Darker(color, shade - 0.25));
+  };
+  if (v.Dy < 0) face({r.Left, r.Top}, {r.Right, r.Top}, 0.85);
+  if (v.Dy > 0) face({r.Left, r.Bottom}, {r.Right, r.Bottom}, 0.85);
+  if (v.Dx > 0) face({r.Right, r.Top}, {r.Right, r.Bottom}, 0.65);
+  if (v.Dx < 0) face({r.Left, r.Top}, {r.Left, r.Bottom}, 0.65);
 }
 
 void DrawPie(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s, int32_t seriesIndex,
              const ChartDrawOptions& o) {
   double total = 0;
-  for (int32_t i = 0; i < s.Count(); ++i) total += std::max(0.0, s.Point(i).Value);
+  for (int32_t i = 0; i < s.Count(); ++i)
+    if (!s.Point(i).Null && std::isfinite(s.Point(i).Value))
+      total += std::max(0.0, s.Point(i).Value);
   const int32_t size = std::min(area.Width(), area.Height());
-  if (total <= 0 || size < 8) return;
+  if (!(total > 0) || size < 8) return;
   const int32_t depth = o.View3D ? size * std::clamp(o.Depth3DPercent, 0, 100) / 400 : 0;
-  const int32_t r = (size - depth) / 2 - 4;
-  const int32_t cx = area.Left + area.Width() / 2;
-  const int32_t cy = area.Top + (area.Height() - depth) / 2;
-  const auto wedge = [&](double a0, double a1, int32_t dy) {
-    std::vector<core::Point> pts{{cx, cy + dy}};
-    const int n = std::max(2, static_cast<int>((a1 - a0) / (kChartPi / 60)) + 1);
+  // The pie faces the viewer; its thickness lies below it, and a turned or tilted view
+  // narrows it into an ellipse.
+  View3 v = ViewOf(o, depth);
+  if (o.View3D && depth > 0) {
+    v.Dx = o.Orthogonal ? 0 : v.Dx;
+    v.Dy = o.Orthogonal ? depth : std::abs(v.Dy);
+  }
+  const double r = (size - std::max(std::abs(v.Dx), std::abs(v.Dy))) / 2.0 - 4;
+  if (r < 2) return;
+  const double rx = r * v.Sx, ry = r * v.Sy;
+  const double cx = area.Left + (area.Width() - v.Dx) / 2.0;
+  const double cy = area.Top + (area.Height() - v.Dy) / 2.0;
+  const auto wedge = [&](double a0, double a1, int32_t dx, int32_t dy) {
+    std::vector<core::Point> pts{Round(cx + dx, cy + dy)};
+    const int n = std::max(2, static_cast<int>((a1 - a0) / (kPi / 60)) + 1);
     for (int k = 0; k <= n; ++k) {
       const double a = a0 + (a1 - a0) * k / n;
-      pts.push_back({cx + static_cast<int32_t>(std::lround(r * std::cos(a))),
-                     cy + dy + static_cast<int32_t>(std::lround(r * std::sin(a)))});
+      pts.push_back(Round(cx + dx + rx * std::cos(a), cy + dy + ry * std::sin(a)));
     }
     return pts;
   };
-  for (int32_t layer = depth; layer >= 0; layer -= std::max(1, depth)) {
-    double a = -kChartPi / 2;
+  const bool thick = v.Dx != 0 || v.Dy != 0;
+  for (int layer = thick ? 1 : 0; layer >= 0; --layer) {
+    double a = -kPi / 2;
     for (int32_t i = 0; i < s.Count(); ++i) {
-      const double v = std::max(0.0, s.Point(i).Value);
-      if (v <= 0) continue;
-      const double b = a + 2 * kChartPi * v / total;
-      const uint32_t c = ColorOf(s.Point(i), i);
-      FillPolygon(canvas, wedge(a, b, layer), layer ? Darker(c, 0.6) : c, Darker(c, 0.5));
-      if (!layer && o.Hits) o.Hits->push_back({seriesIndex, i, {}, wedge(a, b, 0)});
-      if (!layer && o.Marks) {
+      const ChartPoint& pt = s.Point(i);
+      const double value = pt.Null || !std::isfinite(pt.Value) ? 0 : std::max(0.0, pt.Value);
+      if (value <= 0) continue;
+      const double b = a + 2 * kPi * value / total;
+      const uint32_t c = ColorOf(pt, i);
+      FillPolygon(canvas, wedge(a, b, layer * v.Dx, layer * v.Dy), layer ? Darker(c, 0.6) : c,
+                  Darker(c, 0.5));
+      if (!layer && o.Hits) o.Hits->push_back({seriesIndex, i, {}, wedge(a, b, 0, 0)});
+      if (!layer && (o.Marks || s.MarksVisible)) {
         const double m = (a + b) / 2;
-        const String t = ValueText(v);
+        const String t = ValueText(value);
         const core::Size ts = canvas.TextExtent(t);
-        Text(canvas, cx + static_cast<int32_t>(r * 0.6 * std::cos(m)) - ts.Width / 2,
-             cy + static_cast<int32_t>(r * 0.6 * std::sin(m)) - ts.Height / 2, t);
+        const core::Point at = Round(cx + rx * 0.6 * std::cos(m), cy + ry * 0.6 * std::sin(m));
+        Text(canvas, at.X - ts.Width / 2, at.Y - ts.Height / 2, t);
       }
       a = b;
     }
-    if (depth == 0) break;
   }
 }
 
@@ -166,8 +159,25 @@ SeriesKind SeriesKindOfClass(core::StringView className) {
                {u"TFastLineSeries", K::Line},
                {u"THorizLineSeries", K::Line},
                {u"TBezierSeries", K::Line},
-               {u"TPolarSeries", K::Line},
-               {u"TRadarSeries", K::Line},
+               {u"TPolarSeries", K::Polar},
+               {u"TPolarContourSeries", K::Polar},
+               {u"TRadarSeries", K::Radar},
+               {u"TPolarBarSeries", K::PolarBar},
+               {u"TRoseSeries", K::PolarBar},
+               {u"TWindRoseSeries", K::PolarBar},
+               {u"TPolarGridSeries", K::PolarGrid},
+               {u"TFunnelSeries", K::Funnel},
+               {u"TSurfaceSeries", K::ColorGrid},
+               {u"TContourSeries", K::ColorGrid},
+               {u"TWaterFallSeries", K::ColorGrid},
+               {u"TColorGridSeries", K::ColorGrid},
+               {u"TTowerSeries", K::ColorGrid},
+               {u"TTriSurfaceSeries", K::ColorGrid},
+               {u"TGaugeSeries", K::Gauge},
+               {u"TCircularGauge", K::Gauge},
+               {u"TClockGauge", K::Gauge},
+               {u"TKnobGauge", K::Gauge},
+               {u"TNumericGauge", K::NumericGauge},
                {u"TSmithSeries", K::Line},
                {u"THorizAreaSeries", K::Area},
                {u"TPoint3DSeries", K::Point},
@@ -255,15 +265,20 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     Text(canvas, rect.Left + (rect.Width() - ts.Width) / 2, area.Top, o.Title);
     area.Top += ts.Height + 4;
   }
-  // The legend: the series, or a pie's slices.
+  // The legend: the series, or a pie's slices or a funnel's segments, as many as fit.
+  const bool perPoint = kind == SeriesKind::Pie || kind == SeriesKind::Funnel;
   if (o.LegendVisible && !active.empty()) {
+    const size_t room = static_cast<size_t>(std::max(0, area.Height() / (lineHeight + 2)));
     std::vector<std::pair<String, uint32_t>> entries;
-    if (kind == SeriesKind::Pie) {
-      for (int32_t i = 0; i < active.front()->Count(); ++i)
-        entries.emplace_back(active.front()->Point(i).Label, ColorOf(active.front()->Point(i), i));
+    if (perPoint) {
+      const ChartSeries& s = *active.front();
+      for (int32_t i = 0; i < s.Count() && entries.size() < room; ++i)
+        entries.emplace_back(s.Point(i).Label, kind == SeriesKind::Funnel ? FunnelColor(s.Point(i))
+                                                                          : ColorOf(s.Point(i), i));
     } else {
-      for (size_t i = 0; i < active.size(); ++i)
-        entries.emplace_back(active[i]->Title(), DefaultSeriesColor(static_cast<int32_t>(i)));
+      for (size_t i = 0; i < active.size() && entries.size() < room; ++i)
+        entries.emplace_back(active[i]->Title(),
+                             SeriesColorOf(*active[i], static_cast<int32_t>(i)));
     }
     int32_t width = 0;
     for (const auto& e : entries) width = std::max(width, canvas.TextExtent(e.first).Width);
@@ -278,20 +293,52 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     }
     area.Right = left - 6;
   }
-  if (area.Width() < 10 || area.Height() < 10 || active.empty()) {
+  const auto finish = [&] {
     canvas.RestoreClip();
     canvas.SetPen(savedPen);
     canvas.SetBrush(savedBrush);
     canvas.SetBackgroundMode(savedMode);
-    return;
-  }
-  if (kind == SeriesKind::Pie) {
-    DrawPie(canvas, area, *active.front(), activeIndex.front(), o);
-    canvas.RestoreClip();
-    canvas.SetPen(savedPen);
-    canvas.SetBrush(savedBrush);
-    canvas.SetBackgroundMode(savedMode);
-    return;
+  };
+  if (area.Width() < 10 || area.Height() < 10 || active.empty()) return finish();
+  // A 3-D view's zoom scales the plot about its centre.
+  if (o.View3D && o.Zoom != 100 && o.Zoom > 0)
+    area = Scaled(area, std::clamp(o.Zoom, 10, 1000) / 100.0, std::clamp(o.Zoom, 10, 1000) / 100.0);
+  switch (kind) {
+    case SeriesKind::Pie:
+      DrawPie(canvas, area, *active.front(), activeIndex.front(), o);
+      return finish();
+    case SeriesKind::Funnel:
+      DrawFunnel(canvas, area, *active.front(), activeIndex.front(), o);
+      return finish();
+    case SeriesKind::Polar:
+    case SeriesKind::Radar:
+    case SeriesKind::PolarBar: {
+      // Every polar series over the one grid; the other kinds have no angles.
+      std::vector<const ChartSeries*> polar;
+      std::vector<int32_t> polarIndex;
+      for (size_t i = 0; i < active.size(); ++i) {
+        const SeriesKind k = SeriesKindOfClass(active[i]->ClassName());
+        if (k == SeriesKind::Polar || k == SeriesKind::Radar || k == SeriesKind::PolarBar) {
+          polar.push_back(active[i]);
+          polarIndex.push_back(activeIndex[i]);
+        }
+      }
+      DrawPolar(canvas, area, polar, polarIndex, o);
+      return finish();
+    }
+    case SeriesKind::PolarGrid:
+      DrawPolarGrid(canvas, area, *active.front(), activeIndex.front(), o);
+      return finish();
+    case SeriesKind::ColorGrid:
+      DrawColorGrid(canvas, area, *active.front(), activeIndex.front(), o);
+      return finish();
+    case SeriesKind::Gauge:
+    case SeriesKind::NumericGauge:
+      DrawGauge(canvas, area, *active.front(), activeIndex.front(),
+                kind == SeriesKind::NumericGauge, o);
+      return finish();
+    default:
+      break;
   }
 
   // Values per category, stacked as asked.
@@ -378,30 +425,34 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
   p.Depth = o.View3D
                 ? std::min(plot.Width(), plot.Height()) * std::clamp(o.Depth3DPercent, 0, 100) / 200
                 : 0;
-  p.Front = {plot.Left, plot.Top + p.Depth, plot.Right - p.Depth, plot.Bottom};
-  if (p.Front.Width() < 4 || p.Front.Height() < 4) {
-    canvas.RestoreClip();
-    canvas.SetPen(savedPen);
-    canvas.SetBrush(savedBrush);
-    canvas.SetBackgroundMode(savedMode);
-    return;
-  }
-  const int32_t d = p.Depth;
+  const View3 v3 = ViewOf(o, p.Depth);
+  p.Front = Scaled({plot.Left + std::max(0, -v3.Dx), plot.Top + std::max(0, -v3.Dy),
+                    plot.Right - std::max(0, v3.Dx), plot.Bottom - std::max(0, v3.Dy)},
+                   v3.Sx, v3.Sy);
+  if (p.Front.Width() < 4 || p.Front.Height() < 4) return finish();
+  const int32_t dx = v3.Dx, dy = v3.Dy;
+  const core::Rect& f = p.Front;
 
-  // Walls, grid and value labels.
-  if (d > 0) {
+  // Walls (back, left and floor), grid and value labels.
+  if ((dx != 0 || dy != 0) && o.Walls) {
     FillPolygon(canvas,
-                {{p.Front.Left + d, p.Front.Top - d},
-                 {p.Front.Right + d, p.Front.Top - d},
-                 {p.Front.Right + d, p.Front.Bottom - d},
-                 {p.Front.Left + d, p.Front.Bottom - d}},
+                {{f.Left + dx, f.Top + dy},
+                 {f.Right + dx, f.Top + dy},
+                 {f.Right + dx, f.Bottom + dy},
+                 {f.Left + dx, f.Bottom + dy}},
                 0xF4F4F4, kGridColor);
     FillPolygon(canvas,
-                {{p.Front.Left, p.Front.Bottom},
-                 {p.Front.Left + d, p.Front.Bottom - d},
-                 {p.Front.Right + d, p.Front.Bottom - d},
-                 {p.Front.Right, p.Front.Bottom}},
-                0xE8E8E8, kGridColor);
+                {{f.Left, f.Top},
+                 {f.Left + dx, f.Top + dy},
+                 {f.Left + dx, f.Bottom + dy},
+                 {f.Left, f.Bottom}},
+                0xECECEC, kGridColor);
+    FillPolygon(canvas,
+                {{f.Left, f.Bottom},
+                 {f.Left + dx, f.Bottom + dy},
+                 {f.Right + dx, f.Bottom + dy},
+                 {f.Right, f.Bottom}},
+                0xE4E4E4, kGridColor);
   }
   for (double v = p.Min; v <= p.Max + step / 2; v += step) {
     const int32_t at = p.ValueToPixel(v);
@@ -409,11 +460,11 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     const String label = ValueText(v);
     const core::Size ts = canvas.TextExtent(label);
     if (p.Horizontal) {
-      canvas.Line(at + d, p.Front.Top - d, at + d, p.Front.Bottom - d);
-      Text(canvas, at - ts.Width / 2, p.Front.Bottom + 3, label);
+      canvas.Line(at + dx, f.Top + dy, at + dx, f.Bottom + dy);
+      if (o.Axes) Text(canvas, at - ts.Width / 2, f.Bottom + 3, label);
     } else {
-      canvas.Line(p.Front.Left + d, at - d, p.Front.Right + d, at - d);
-      Text(canvas, p.Front.Left - ts.Width - 4, at - ts.Height / 2, label);
+      canvas.Line(f.Left + dx, at + dy, f.Right + dx, at + dy);
+      if (o.Axes) Text(canvas, f.Left - ts.Width - 4, at - ts.Height / 2, label);
     }
   }
 
@@ -432,7 +483,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
   for (int32_t i = 0; i < n; ++i) {
     const ChartSeries& s = *active[static_cast<size_t>(i)];
     const SeriesKind k = SeriesKindOfClass(s.ClassName());
-    const uint32_t color = DefaultSeriesColor(i);
+    const uint32_t color = SeriesColorOf(s, i);
     std::vector<core::Point> line;
     std::vector<double> base(static_cast<size_t>(categories), 0);
     for (int32_t c = 0; c < s.Count(); ++c) {
@@ -482,7 +533,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
       if (k == SeriesKind::Gantt) {
         const core::Rect box = BoxOf(p, slotAt(c, 0.2), slotAt(c, 0.8), p.ValueToPixel(pt.Start),
                                      p.ValueToPixel(pt.End) + 1);
-        Bar3D(canvas, box, d, pointColor);
+        Bar3D(canvas, box, v3, pointColor);
         hit(box);
         continue;
       }
@@ -496,7 +547,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
         core::Rect box = BoxOf(p, a, b, v0, v1);
         if (box.Width() == 0) box.Right = box.Left + 1;
         if (box.Height() == 0) box.Bottom = box.Top + 1;
-        Bar3D(canvas, box, d, pointColor);
+        Bar3D(canvas, box, v3, pointColor);
         hit(box);
         markAt = (a + b) / 2;
         if (k == SeriesKind::ErrorBar) {
@@ -515,14 +566,16 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
         const core::Point& spot = line.back();
         hit({spot.X - 4, spot.Y - 4, spot.X + 5, spot.Y + 5});
       }
-      if (o.Marks) {
+      if (o.Marks || s.MarksVisible) {
         const String t = ValueText(s.Point(c).Value);
         const core::Size ts = canvas.TextExtent(t);
         if (p.Horizontal)
-          Text(canvas, std::max(v0, v1) + 2 + d, markAt - ts.Height / 2, t);
+          Text(canvas, std::max(v0, v1) + 2 + std::max(0, dx), markAt - ts.Height / 2, t);
         else
-          Text(canvas, markAt - ts.Width / 2,
-               std::max(p.Front.Top - d, std::min(v0, v1) - ts.Height - 1 - d), t);
+          Text(
+              canvas, markAt - ts.Width / 2,
+              std::max(f.Top + std::min(0, dy), std::min(v0, v1) - ts.Height - 1 + std::min(0, dy)),
+              t);
       }
     }
     if (line.empty()) continue;
@@ -543,26 +596,31 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
     }
   }
 
-  // The axes and the category labels over everything.
-  Outline(canvas, kAxisColor);
-  canvas.Line(p.Front.Left, p.Front.Top, p.Front.Left, p.Front.Bottom);
-  canvas.Line(p.Front.Left, p.Front.Bottom, p.Front.Right, p.Front.Bottom);
-  if (!active.empty()) {
+  // The axes and the category labels over everything; a label that would overlap the one
+  // before is left out.
+  if (o.Axes) {
+    Outline(canvas, kAxisColor);
+    canvas.Line(f.Left, f.Top, f.Left, f.Bottom);
+    canvas.Line(f.Left, f.Bottom, f.Right, f.Bottom);
     const ChartSeries& labels = *active.front();
+    int32_t free = INT32_MIN;
     for (int32_t c = 0; c < labels.Count(); ++c) {
       const String& t = labels.Point(c).Label;
-      const core::Size ts = canvas.TextExtent(t);
       const int32_t at = slotAt(c, 0.5);
-      if (p.Horizontal)
-        Text(canvas, p.Front.Left - ts.Width - 4, at - ts.Height / 2, t);
-      else
-        Text(canvas, at - ts.Width / 2, p.Front.Bottom + 3, t);
+      if (t.empty() || at < free) continue;
+      const core::Size ts = canvas.TextExtent(t);
+      if (p.Horizontal) {
+        if (at - ts.Height / 2 < free) continue;
+        Text(canvas, f.Left - ts.Width - 4, at - ts.Height / 2, t);
+        free = at - ts.Height / 2 + ts.Height;
+      } else {
+        if (at - ts.Width / 2 < free) continue;
+        Text(canvas, at - ts.Width / 2, f.Bottom + 3, t);
+        free = at - ts.Width / 2 + ts.Width + 4;
+      }
     }
   }
-  canvas.RestoreClip();
-  canvas.SetPen(savedPen);
-  canvas.SetBrush(savedBrush);
-  canvas.SetBackgroundMode(savedMode);
+  finish();
 }
 
 }  // namespace qv::platform::charts

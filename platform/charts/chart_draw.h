@@ -1,6 +1,7 @@
 // Drawing a chart model on a canvas: bars (upright and horizontal), lines,
-// points, areas and pies, with stacking, value marks, a title, a legend, value
-// and category axes and a 3-D view given by a depth.
+// points, areas, pies, funnels, polar and radar charts, coloured grids and
+// gauges, with stacking, value marks, a title, a legend, value and category
+// axes, walls and a 3-D view, orthogonal or turned, tilted and zoomed.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,19 @@ enum class SeriesKind : uint8_t {
   Area,
   Pie,
   HorizBar,
-  Candle,    // open, high, low and close
-  HighLow,   // a line from low to high
-  ErrorBar,  // a bar with its errors above and below
-  Bubble,    // a circle of its radius
-  Gantt      // a bar from start to end along the value axis
+  Candle,       // open, high, low and close
+  HighLow,      // a line from low to high
+  ErrorBar,     // a bar with its errors above and below
+  Bubble,       // a circle of its radius
+  Gantt,        // a bar from start to end along the value axis
+  Funnel,       // segments from top to bottom as wide as their quotes
+  Polar,        // points at an angle (X, degrees) and a radius (the value), joined round
+  Radar,        // the points' values on evenly spaced spokes, a closed outline
+  PolarBar,     // sectors from the centre at their angle, as long as their radius
+  PolarGrid,    // cells of sector X and track Z of a polar grid, coloured by their value
+  ColorGrid,    // cells of a grid over X and Z, coloured by their value
+  Gauge,        // a dial with a needle at the last value
+  NumericGauge  // the last value written in a box
 };
 // The family a series class draws as: bars, lines, points, areas, pies, horizontal bars,
 // candles, high-low lines, error bars, bubbles and Gantt bars for their classes, the
@@ -53,6 +62,13 @@ struct ChartDrawOptions {
   StackMode Stack = StackMode::Side;
   bool View3D = false;
   int32_t Depth3DPercent = 15;  // the 3-D depth as a share of the plot's smaller side
+  // An orthogonal 3-D view sets the depth off to the upper right; otherwise the view is
+  // turned by Rotation and tilted by Elevation (degrees; 360 - Elevation looks from
+  // above) and the plot zoomed by Zoom percent about its centre.
+  bool Orthogonal = true;
+  int32_t Rotation = 0, Elevation = 345, Zoom = 100;
+  bool Walls = true;  // the back, left and bottom walls of a 3-D view
+  bool Axes = true;
   uint32_t BackColor = 0xFFFFFF;
   // When given, receives where each point was drawn.
   std::vector<ChartHit>* Hits = nullptr;

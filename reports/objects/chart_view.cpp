@@ -14,11 +14,14 @@
 #include "platform/components/filer.h"
 #include "platform/components/object.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/graphic.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
+#include "platform/ui/widget.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/variant_rules.h"
+#include "reports/graphics/graphic_draw.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/postprocess/post_processor.h"
@@ -437,18 +440,68 @@ void ChartView::FillSeries() {
   seriesFilled_ = true;
 }
 
+ch::ChartDrawOptions ChartView::DrawOptions() {
+  ch::ChartDrawOptions o;
+  o.Title = chart_->Title;
+  o.LegendVisible = chart_->LegendVisible;
+  o.BackColor = chart_->Color;
+  o.View3D = chart_->View3D;
+  o.Depth3DPercent = chart_->Chart3DPercent;
+  o.Orthogonal = chart_->Orthogonal;
+  o.Rotation = chart_->Rotation;
+  o.Elevation = chart_->Elevation;
+  o.Zoom = chart_->Zoom;
+  o.Walls = chart_->View3DWalls;
+  o.Axes = chart_->AxisVisible;
+  hits_.clear();
+  o.Hits = &hits_;
+  return o;
+}
+
 void ChartView::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
                      long double offsetX, long double offsetY) {
   PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   RenderBackground();
   if (IsDesigning() || GetProcessing().ProcessAt == ProcessAtMode::Default || macroLoaded_)
     FillSeries();
-  ch::ChartDrawOptions options;
-  options.View3D = !chart_->Orthogonal;
-  hits_.clear();
-  options.Hits = &hits_;
   const core::Rect box = PixelRect();
-  if (box.Right > box.Left && box.Bottom > box.Top) ch::DrawChart(canvas, box, *chart_, options);
+  const bool clip = !IsPrinting() && !IsDrawingToMetafile();
+  if (clip) {
+    canvas.SaveClip();
+    canvas.IntersectClipRect(box);
+  }
+  try {
+    const ch::ChartDrawOptions options = DrawOptions();
+    if (IsDesigning()) {
+      // Straight onto the target; the hits are in its pixels.
+      hitsInMetafile_ = false;
+      if (box.Right > box.Left && box.Bottom > box.Top)
+        ch::DrawChart(canvas, box, *chart_, options);
+    } else {
+      // Into a picture of the object's size at the screen's scale, stretched into the box;
+      // the hits are in the picture's pixels.
+      hitsInMetafile_ = true;
+      const ScreenScaleFactors f =
+          ScreenScale(platform::ui::ScreenDpi(), platform::ui::ScreenDpi());
+      const int32_t mw = std::max<int32_t>(1, static_cast<int32_t>(std::lround(Width() * f.X)));
+      const int32_t mh = std::max<int32_t>(1, static_cast<int32_t>(std::lround(Height() * f.Y)));
+      const bool larger = Width() > 0 && mw / Width() > 1;
+      const int32_t w = larger ? mw : static_cast<int32_t>(std::lround(Width()));
+      const int32_t h = larger ? mh : static_cast<int32_t>(std::lround(Height()));
+      platform::graphics::GraphicMetafile emf;
+      emf.SetSize(mw, mh);
+      {
+        platform::graphics::MetafileCanvas target(emf);
+        if (w > 0 && h > 0) ch::DrawChart(target, {0, 0, w, h}, *chart_, options);
+        target.Commit();
+      }
+      if (box.Right > box.Left && box.Bottom > box.Top) emf.Draw(canvas, box);
+    }
+  } catch (...) {
+    if (clip) canvas.RestoreClip();
+    throw;
+  }
+  if (clip) canvas.RestoreClip();
   if (!IsDrawingToMetafile()) RenderFrame();
 }
 
@@ -495,10 +548,19 @@ bool ChartView::DoMouseDown(int32_t x, int32_t y, MouseButton button, ShiftState
 void ChartView::DoMouseMove(int32_t x, int32_t y, ShiftState shift, InteractiveEventsParams& p) {
   View::DoMouseMove(x, y, shift, p);
   if (chart_->SeriesCount() == 0 || p.EventSender != EventSenderKind::Preview) return;
-  // The pointer in the pixels of the last draw.
-  const core::Rect box = PixelRect();
-  const core::Point at{static_cast<int32_t>(std::nearbyint(x - AbsLeft() * ScaleX())) + box.Left,
-                       static_cast<int32_t>(std::nearbyint(y - AbsTop() * ScaleY())) + box.Top};
+  // The pointer in the pixels of the last draw: the picture's at the screen's scale, or
+  // the target's when the chart was drawn straight onto it.
+  core::Point at;
+  if (hitsInMetafile_) {
+    const ScreenScaleFactors f = ScreenScale(platform::ui::ScreenDpi(), platform::ui::ScreenDpi());
+    const long double sx = ScaleX() != 0 ? ScaleX() : 1, sy = ScaleY() != 0 ? ScaleY() : 1;
+    at = {static_cast<int32_t>(std::lround(f.X * (x / sx - AbsLeft()))),
+          static_cast<int32_t>(std::lround(f.Y * (y / sy - AbsTop())))};
+  } else {
+    const core::Rect box = PixelRect();
+    at = {static_cast<int32_t>(std::nearbyint(x - AbsLeft() * ScaleX())) + box.Left,
+          static_cast<int32_t>(std::nearbyint(y - AbsTop() * ScaleY())) + box.Top};
+  }
   int32_t series = -1, index = -1;
   const bool hit = ch::ChartHitAt(hits_, at, series, index);
   // Over the highlighted point nothing changes.
@@ -603,7 +665,12 @@ void WriteChartStream(const ch::Chart& chart, core::Stream& stream) {
     w.WritePropName(name);
     w.WriteInteger(v);
   };
+  w.WritePropName(u"Title");
+  w.WriteString(chart.Title);
+  number(u"Color", static_cast<int32_t>(chart.Color));
+  flag(u"LegendVisible", chart.LegendVisible);
   flag(u"View3D", chart.View3D);
+  number(u"Chart3DPercent", chart.Chart3DPercent);
   flag(u"Orthogonal", chart.Orthogonal);
   flag(u"AxisVisible", chart.AxisVisible);
   flag(u"View3DWalls", chart.View3DWalls);
@@ -620,6 +687,16 @@ void WriteChartStream(const ch::Chart& chart, core::Stream& stream) {
     w.WritePropName(u"Title");
     w.WriteString(s.Title());
     flag(u"Active", s.Active());
+    number(u"SeriesColor", static_cast<int32_t>(s.SeriesColor));
+    flag(u"MarksVisible", s.MarksVisible);
+    flag(u"XDateTime", s.XDateTime);
+    flag(u"YDateTime", s.YDateTime);
+    flag(u"StartDateTime", s.StartDateTime);
+    flag(u"EndDateTime", s.EndDateTime);
+    w.WritePropName(u"Minimum");
+    w.WriteDouble(s.Minimum);
+    w.WritePropName(u"Maximum");
+    w.WriteDouble(s.Maximum);
     w.WriteListEnd();
   }
   w.WriteListEnd();
@@ -638,7 +715,15 @@ void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
   r.ReadListBegin();
   while (!r.EndOfList()) {
     const String name = r.ReadStr();
-    if (name == u"View3D") {
+    if (name == u"Title") {
+      chart.Title = r.ReadString();
+    } else if (name == u"Color") {
+      chart.Color = static_cast<uint32_t>(r.ReadInteger());
+    } else if (name == u"LegendVisible") {
+      chart.LegendVisible = r.ReadBoolean();
+    } else if (name == u"Chart3DPercent") {
+      chart.Chart3DPercent = std::clamp(r.ReadInteger(), 0, 100);
+    } else if (name == u"View3D") {
       chart.View3D = r.ReadBoolean();
     } else if (name == u"Orthogonal") {
       chart.Orthogonal = r.ReadBoolean();
@@ -656,8 +741,14 @@ void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
       r.ReadListBegin();
       while (!r.EndOfList()) {
         r.ReadListBegin();
+        // The settings first, the series made of its class when the list ends.
+        ch::ChartSeries read(u"TLineSeries", ch::SeriesFamily::Other);
         String seriesClass = u"TLineSeries", title;
         bool active = true;
+        const auto finite = [&r](double fallback) {
+          const double v = static_cast<double>(r.ReadFloat());
+          return std::isfinite(v) ? v : fallback;
+        };
         while (!r.EndOfList()) {
           const String prop = r.ReadStr();
           if (prop == u"Class")
@@ -666,6 +757,22 @@ void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
             title = r.ReadString();
           else if (prop == u"Active")
             active = r.ReadBoolean();
+          else if (prop == u"SeriesColor")
+            read.SeriesColor = static_cast<uint32_t>(r.ReadInteger());
+          else if (prop == u"MarksVisible")
+            read.MarksVisible = r.ReadBoolean();
+          else if (prop == u"XDateTime")
+            read.XDateTime = r.ReadBoolean();
+          else if (prop == u"YDateTime")
+            read.YDateTime = r.ReadBoolean();
+          else if (prop == u"StartDateTime")
+            read.StartDateTime = r.ReadBoolean();
+          else if (prop == u"EndDateTime")
+            read.EndDateTime = r.ReadBoolean();
+          else if (prop == u"Minimum")
+            read.Minimum = finite(0);
+          else if (prop == u"Maximum")
+            read.Maximum = finite(100);
           else
             r.SkipValue();
         }
@@ -674,6 +781,14 @@ void ReadChartStream(ch::Chart& chart, core::Stream& stream) {
             std::make_unique<ch::ChartSeries>(seriesClass, FamilyOfSeriesClass(seriesClass)));
         s->SetTitle(title);
         s->SetActive(active);
+        s->SeriesColor = read.SeriesColor;
+        s->MarksVisible = read.MarksVisible;
+        s->XDateTime = read.XDateTime;
+        s->YDateTime = read.YDateTime;
+        s->StartDateTime = read.StartDateTime;
+        s->EndDateTime = read.EndDateTime;
+        s->Minimum = read.Minimum;
+        s->Maximum = read.Maximum;
       }
       r.ReadListEnd();
     } else {

@@ -186,8 +186,12 @@ class ChartView : public View {
   bool lockFillSeries_ = false;
   bool seriesFilled_ = false;
   bool macroLoaded_ = false;
-  // Where the last draw put the points, in its canvas pixels.
+  // The chart's settings for a draw, the hits going into hits_.
+  platform::charts::ChartDrawOptions DrawOptions();
+  // Where the last draw put the points: in the pixels of the picture it drew into, or of
+  // the target canvas (in the designer).
   std::vector<platform::charts::ChartHit> hits_;
+  bool hitsInMetafile_ = false;
   int32_t seriesIndex_ = -1;
   uint32_t savedColor_ = 0;
   bool mouseDown_ = false;
