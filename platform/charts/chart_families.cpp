@@ -356,15 +356,19 @@ void DrawGauge(pg::Canvas& canvas, const core::Rect& area, const ChartSeries& s,
   const double value = last >= 0 ? s.Point(last).Value : s.Minimum;
   const uint32_t color = SeriesColorOf(s, 0);
   if (numeric) {
+    // The value in large digits, about a third of the plot's height.
     const String text = ValueText(value);
+    const uint32_t fontColor = canvas.FontColor();
+    const fonts::FontDescription font = canvas.Font();
+    fonts::FontDescription digits = font;
+    digits.Bold = true;
+    digits.SizeInPoints = static_cast<float>(std::clamp(area.Height() / 4.0, 6.0, 200.0));
+    canvas.SetFont(digits, HasOwnColor(s.SeriesColor) ? s.SeriesColor : 0x40FF00);
     const core::Size ts = canvas.TextExtent(text);
     const core::Point c{area.Left + area.Width() / 2, area.Top + area.Height() / 2};
     const core::Rect box{c.X - ts.Width / 2 - 8, c.Y - ts.Height / 2 - 4, c.X + ts.Width / 2 + 9,
                          c.Y + ts.Height / 2 + 5};
     FillBox(canvas, box, 0x202020);
-    const uint32_t fontColor = canvas.FontColor();
-    const fonts::FontDescription font = canvas.Font();
-    canvas.SetFont(font, HasOwnColor(s.SeriesColor) ? s.SeriesColor : 0x40FF00);
     CenteredText(canvas, c, text);
     canvas.SetFont(font, fontColor);
     if (last >= 0) Hit(o, seriesIndex, last, box);

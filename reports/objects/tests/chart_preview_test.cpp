@@ -91,6 +91,41 @@ TEST(ChartPreviewTest, PointsUnderThePointerAndTheTurnedView) {
   EXPECT_TRUE(p.Modified);
 }
 
+// Drawn at twice its size away from the page's corner, the chart is stretched from a
+// picture of its own size; the pointer over a bar on the page finds that bar.
+TEST(ChartPreviewTest, PointerOverAScaledDrawFindsItsPoint) {
+  Report report;
+  auto* chart = new ChartView(new ReportPage(&report));
+  chart->SetBounds(20, 10, 200, 150);
+  chart->AddSeries(static_cast<int32_t>(ChartSeriesKind::csBar));
+  SeriesItem& item = *chart->SeriesData().GetSeries(0);
+  item.DataType = SeriesDataType::dtFixedData;
+  item.Source[0] = u"a;b";
+  item.Source[1] = u"4;1";
+  chart->Chart().LegendVisible = false;
+  chart->GetData();
+  platform::graphics::ImageCanvas canvas(500, 400);
+  chart->Draw(canvas, 2, 2, 0, 0);
+  // The second bar's front: the rightmost run of the series colour on the page.
+  const uint32_t c = ch::DefaultSeriesColor(0);
+  int32_t lastX = -1, lastY = -1;
+  for (int32_t x = 0; x < 500; ++x)
+    for (int32_t y = 399; y >= 0; --y)
+      if (canvas.Pixel(x, y) == c) {
+        lastX = x;
+        lastY = y;
+        break;
+      }
+  ASSERT_GT(lastX, 40);
+  InteractiveEventsParams p = PreviewEvent();
+  chart->MouseMove(lastX - 4, lastY - 2, ShiftState{}, p);
+  EXPECT_EQ(chart->HighlightIndex, 1);
+  EXPECT_EQ(chart->ClickedVal[1], u"1");
+  p = PreviewEvent();
+  chart->MouseMove(45, 25, ShiftState{}, p);  // above the chart's plot, on its title row
+  EXPECT_EQ(chart->HighlightIndex, -1);
+}
+
 // Candles span their low to high, Gantt bars their start to end along the value axis,
 // bubbles their radius: the hit boxes of a draw, in proportion.
 TEST(ChartPreviewTest, FamiliesDrawTheirOwnShapes) {

@@ -161,6 +161,17 @@ TEST(ChartViewTest, LastAddedSeriesDecidesTheViewAndItemsGoThroughATemplate) {
   t.Item(1).Source[0] = u"A;B";
   t.Item(1).TopN = 4;
   t.Item(1).Source[1] = u"1;2";
+  // Chart and series settings travel in the chart's stream.
+  ch::Chart& c = t.chart->Chart();
+  c.Title = u"Sales";
+  c.Rotation = 30;
+  c.Zoom = 80;
+  c.Chart3DPercent = 40;
+  c.LegendVisible = false;
+  c.Series(1)->SeriesColor = 0x0000FF;
+  c.Series(1)->MarksVisible = true;
+  c.Series(0)->YDateTime = true;
+  c.Series(1)->Maximum = 250.5;
   core::MemoryStream stream;
   t.report.SaveToStream(stream);
   Report back;
@@ -177,6 +188,17 @@ TEST(ChartViewTest, LastAddedSeriesDecidesTheViewAndItemsGoThroughATemplate) {
   EXPECT_EQ(chart->Chart().Series(0)->ClassName(), u"TPieSeries");
   EXPECT_EQ(chart->Chart().Series(0)->Family(), ch::SeriesFamily::Circled);
   EXPECT_TRUE(chart->Chart().AxisVisible);
+  const ch::Chart& r = chart->Chart();
+  EXPECT_EQ(r.Title, u"Sales");
+  EXPECT_EQ(r.Rotation, 30);
+  EXPECT_EQ(r.Zoom, 80);
+  EXPECT_EQ(r.Chart3DPercent, 40);
+  EXPECT_FALSE(r.LegendVisible);
+  EXPECT_EQ(r.Series(1)->SeriesColor, 0x0000FFu);
+  EXPECT_TRUE(r.Series(1)->MarksVisible);
+  EXPECT_TRUE(r.Series(0)->YDateTime);
+  EXPECT_FALSE(r.Series(1)->YDateTime);
+  EXPECT_DOUBLE_EQ(r.Series(1)->Maximum, 250.5);
   chart->GetData();
   chart->FillSeries();
   EXPECT_EQ(chart->Chart().Series(1)->Count(), 2);
