@@ -483,16 +483,21 @@ void ChartView::Draw(platform::graphics::Canvas& canvas, long double scaleX, lon
       hitsInMetafile_ = true;
       const ScreenScaleFactors f =
           ScreenScale(platform::ui::ScreenDpi(), platform::ui::ScreenDpi());
-      const int32_t mw = std::max<int32_t>(1, static_cast<int32_t>(std::lround(Width() * f.X)));
-      const int32_t mh = std::max<int32_t>(1, static_cast<int32_t>(std::lround(Height() * f.Y)));
-      const bool larger = Width() > 0 && mw / Width() > 1;
-      const int32_t w = larger ? mw : static_cast<int32_t>(std::lround(Width()));
-      const int32_t h = larger ? mh : static_cast<int32_t>(std::lround(Height()));
+      // At most 16384 pixels a side, whatever size a template gives.
+      const auto pixels = [](long double v) {
+        return static_cast<int32_t>(std::lround(std::clamp<long double>(v, 1, 16384)));
+      };
+      const long double width = std::isfinite(Width()) ? Width() : 0;
+      const long double height = std::isfinite(Height()) ? Height() : 0;
+      const int32_t mw = pixels(width * f.X), mh = pixels(height * f.Y);
+      const bool larger = width > 0 && mw / width > 1;
+      const int32_t w = larger ? mw : pixels(width);
+      const int32_t h = larger ? mh : pixels(height);
       platform::graphics::GraphicMetafile emf;
       emf.SetSize(mw, mh);
       {
         platform::graphics::MetafileCanvas target(emf);
-        if (w > 0 && h > 0) ch::DrawChart(target, {0, 0, w, h}, *chart_, options);
+        ch::DrawChart(target, {0, 0, w, h}, *chart_, options);
         target.Commit();
       }
       if (box.Right > box.Left && box.Bottom > box.Top) emf.Draw(canvas, box);

@@ -1,8 +1,10 @@
 // Report templates (".zrt": the report's object tree with attribute texts, nested
 // properties, variables, custom data and binary property data) through the template
-// loader, with the database components known. What loads must save and load again.
+// loader, with the database components known. What loads must save and load again; its
+// charts are drawn from the value lists they carry.
 #include "core/exception.h"
 #include "core/stream.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/engine/db_components.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/cellular_text.h"
@@ -41,6 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const qv::core::Exception&) {
     return 0;  // a refused template: what the loader promises
   }
+  // The charts' series filled from their lists and drawn, at a quarter of their size.
+  qv::platform::graphics::ImageCanvas canvas(160, 120);
+  for (auto* c : loaded.AllObjects())
+    if (auto* chart = dynamic_cast<report::ChartView*>(c)) {
+      try {
+        chart->Draw(canvas, 0.25, 0.25, 0, 0);
+      } catch (const qv::core::Exception&) {
+        // a value a filler cannot convert: reported to the caller of the draw
+      }
+    }
   qv::core::MemoryStream saved;
   loaded.SaveToStream(saved);
   saved.SetPosition(0);
