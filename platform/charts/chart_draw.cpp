@@ -474,6 +474,9 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
       static_cast<double>(p.Horizontal ? p.Front.Height() : p.Front.Width()) / slots;
   const int32_t origin = p.Horizontal ? p.Front.Top : p.Front.Left;
   const int32_t zero = p.ValueToPixel(std::clamp(0.0, p.Min, p.Max));
+  // Bars thinner than three pixels show their fronts only: their depth faces would just
+  // cover one another.
+  const View3 bars = slot * 0.8 / std::max<size_t>(active.size(), 1) < 3 ? View3{} : v3;
   const auto slotAt = [&](int32_t c, double part) {
     return origin + static_cast<int32_t>(std::lround((c + part) * slot));
   };
@@ -533,7 +536,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
       if (k == SeriesKind::Gantt) {
         const core::Rect box = BoxOf(p, slotAt(c, 0.2), slotAt(c, 0.8), p.ValueToPixel(pt.Start),
                                      p.ValueToPixel(pt.End) + 1);
-        Bar3D(canvas, box, v3, pointColor);
+        Bar3D(canvas, box, bars, pointColor);
         hit(box);
         continue;
       }
@@ -547,7 +550,7 @@ void DrawChart(pg::Canvas& canvas, const core::Rect& rect, const Chart& chart,
         core::Rect box = BoxOf(p, a, b, v0, v1);
         if (box.Width() == 0) box.Right = box.Left + 1;
         if (box.Height() == 0) box.Bottom = box.Top + 1;
-        Bar3D(canvas, box, v3, pointColor);
+        Bar3D(canvas, box, bars, pointColor);
         hit(box);
         markAt = (a + b) / 2;
         if (k == SeriesKind::ErrorBar) {
