@@ -7,6 +7,7 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/file_commands.h"
+#include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
@@ -76,6 +77,8 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterHeaderFooterCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
+  // Floating objects.
+  RegisterFloatingObjectCommands(table);
 }
 
 }  // namespace qv::wp

@@ -12,6 +12,7 @@
 
 namespace qv::wp {
 
+class CommandTable;
 class CopyAndSaveContentCommand;
 class DocumentModelPositionAnchor;
 class PasteDataObjectCoreCommand;

@@ -376,31 +376,41 @@ void InsertPictureCoreCommand::SetImportSource(std::unique_ptr<ImageImportSource
 
 bool InsertPictureCoreCommand::LoadImage() {
   if (image_) return true;
-  if (!importSource_ || !importSource_->Importer || !importSource_->Stream) return false;
-  try {
-    const std::unique_ptr<IImporterOptions> options = importSource_->Importer->SetupLoading();
-    image_ =
-        importSource_->Importer->LoadDocument(*DocumentModel(), *importSource_->Stream, *options);
-    if (image_) image_->SetUri(importSource_->FileName);
-  } catch (...) {
-    image_.reset();
-  }
+  if (importSource_) image_ = ReadImportedImage(*DocumentModel(), *importSource_);
   return image_ != nullptr;
 }
 
+std::unique_ptr<OfficeImageReference> InsertPictureCoreCommand::ReadImportedImage(
+    wp::DocumentModel& model, ImageImportSource& source) {
+  if (!source.Importer || !source.Stream) return nullptr;
+  try {
+    const std::unique_ptr<IImporterOptions> options = source.Importer->SetupLoading();
+    std::unique_ptr<OfficeImageReference> image =
+        source.Importer->LoadDocument(model, *source.Stream, *options);
+    if (image) image->SetUri(source.FileName);
+    return image;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 int32_t InsertPictureCoreCommand::CalculateImageScale() {
-  wp::CaretPosition* caret = CaretPosition();
-  if (!image_ || !caret || !caret->Update(Level::Column) ||
-      !caret->LayoutPosition().IsValid(Level::Column))
+  return image_ ? CalculateImageScale(*this, *image_) : 100;
+}
+
+int32_t InsertPictureCoreCommand::CalculateImageScale(RichTextCaretBasedCommand& command,
+                                                      const OfficeImageReference& image) {
+  wp::CaretPosition* caret = command.CaretPosition();
+  if (!caret || !caret->Update(Level::Column) || !caret->LayoutPosition().IsValid(Level::Column))
     return 100;
   const DocumentLayoutPosition& layout = caret->LayoutPosition();
   core::Rect bounds = layout.Column->Bounds;
-  if (ActivePieceTable() != DocumentModel()->MainPart() && layout.Page)
+  if (command.ActivePieceTable() != command.DocumentModel()->MainPart() && layout.Page)
     bounds.Bottom = bounds.Top + std::max(bounds.Height(), layout.Page->ClientBounds.Height() / 3);
-  const auto* converter = DocumentModel()->ToDocumentLayoutUnitConverter();
+  const auto* converter = command.DocumentModel()->ToDocumentLayoutUnitConverter();
   const int32_t width = converter->ToModelUnits(bounds.Width());
   const int32_t height = converter->ToModelUnits(bounds.Height());
-  const core::Size size = image_->GetSizeInTwips();
+  const core::Size size = image.GetSizeInTwips();
   const int32_t scale = std::min(
       {width * 100 / std::max(1, size.Width), height * 100 / std::max(1, size.Height), 100});
   return std::max(1, scale);

@@ -262,6 +262,13 @@ class InsertPictureCoreCommand : public InsertObjectCommandBase {
   void ModifyModelCore() override;
   // The percentage for both sides: the largest whole one that fits the column, 1 to 100.
   int32_t CalculateImageScale();
+  // The same for a picture inserted by another command, at that command's caret.
+  static int32_t CalculateImageScale(RichTextCaretBasedCommand& command,
+                                     const OfficeImageReference& image);
+  // The source's importer reads the picture into the model, named by the file; null when
+  // the source is incomplete or the importer fails.
+  static std::unique_ptr<OfficeImageReference> ReadImportedImage(wp::DocumentModel& model,
+                                                                 ImageImportSource& source);
 
  private:
   std::unique_ptr<ImageImportSource> importSource_;
