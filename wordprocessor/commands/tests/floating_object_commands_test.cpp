@@ -237,6 +237,7 @@ TEST_F(FloatingObjectCommandsFixture, StackingCommandsActOnTheObjectSelectedWhen
       {"backward under the previous", backward, {10, 11, 12}, 2, {10, 12, 11}},
       {"backward on the backmost", backward, {10, 11, 12}, 0, {10, 11, 12}},
       {"back below 5", toBack, {5, 8, 9}, 2, {5, 8, 4}},
+      {"back at 0", toBack, {0, 1, 5}, 2, {1, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
