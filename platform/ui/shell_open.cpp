@@ -2,6 +2,7 @@
 #include "platform/ui/shell_open.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -34,6 +35,17 @@ bool ShellOpen(const core::String& target) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+bool IsProgramOrDesktopEntry(const core::String& path) {
+  std::string name = core::U8(path);
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower.size() >= 8 && lower.compare(lower.size() - 8, 8, ".desktop") == 0) return true;
+  struct stat info {};
+  if (stat(name.c_str(), &info) != 0) return false;
+  return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 ShellOpener SetShellOpener(ShellOpener opener) {

@@ -12,6 +12,10 @@ namespace qv::platform::ui {
 // cannot be started. Does not wait for the program.
 bool ShellOpen(const core::String& target);
 
+// True when the path names something the desktop would run rather than show: a desktop
+// entry (".desktop") or an executable regular file. A link is judged by what it points to.
+bool IsProgramOrDesktopEntry(const core::String& path);
+
 // For tests: while set, ShellOpen calls this instead of starting a program. Returns the
 // previous one.
 using ShellOpener = std::function<bool(const core::String& target)>;

@@ -6,10 +6,12 @@
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/field_commands.h"
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
+#include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
@@ -69,6 +71,9 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterTableCellMergeCommands(table);
   RegisterTableCellFormatCommands(table);
   RegisterTableWidthCommands(table);
+  // Fields, contents, hyperlinks and bookmarks.
+  RegisterFieldCommands(table);
+  RegisterHyperlinkCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterKeyboardCommands(table);

@@ -226,6 +226,35 @@ bool CommandsTestControl::CanRedo() const {
   return model_->History()->CanRedo();
 }
 
+namespace {
+// What the test control hands out for a hyperlink's API object, which this layer only knows
+// by name: the field index it was found for.
+struct TestHyperlinkObject {
+  int32_t FieldIndex;
+};
+}  // namespace
+
+std::shared_ptr<IRichTextHyperlink> CommandsTestControl::FindHyperlink(PieceTable*,
+                                                                       int32_t fieldIndex) const {
+  HyperlinkLookups.push_back(fieldIndex);
+  if (NoHyperlinkObjects) return nullptr;
+  auto object = std::make_shared<TestHyperlinkObject>(TestHyperlinkObject{fieldIndex});
+  return std::shared_ptr<IRichTextHyperlink>(object,
+                                             reinterpret_cast<IRichTextHyperlink*>(object.get()));
+}
+
+void CommandsTestControl::ShowHyperlinkForm(const HyperlinkInfo& info, const RunInfo& range,
+                                            const core::String& title,
+                                            const HyperlinkFormCallback& callback) {
+  HyperlinkFormShown shown;
+  shown.Info.CopyFrom(info);
+  shown.Start = range.NormalizedStart().LogPosition;
+  shown.End = range.NormalizedEnd().LogPosition;
+  shown.Title = title;
+  HyperlinkForms.push_back(std::move(shown));
+  if (AnswerHyperlinkForm) AnswerHyperlinkForm(callback, range);
+}
+
 std::unique_ptr<RichTextCommand> CommandsTestControl::CreateCommand(RichTextCommandId id) {
   return table_.CreateCommand(id, this);
 }

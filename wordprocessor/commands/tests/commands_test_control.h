@@ -18,6 +18,7 @@
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
@@ -165,6 +166,33 @@ class CommandsTestControl : public IRichTextControl,
   // The hyperlinks activated, in order.
   void ActivateHyperlink(Field* field) override { ActivatedHyperlinks.push_back(field); }
   std::vector<Field*> ActivatedHyperlinks;
+  // A stand-in for the document API's hyperlink object, one per lookup (none while
+  // NoHyperlinkObjects is set); the field indexes looked up, in order.
+  std::shared_ptr<IRichTextHyperlink> FindHyperlink(PieceTable* story,
+                                                    int32_t fieldIndex) const override;
+  bool NoHyperlinkObjects = false;
+  mutable std::vector<int32_t> HyperlinkLookups;
+  // The hyperlink dialogs shown (a copy of the info, the range and the title); the test's
+  // answer, when set, calls back as a confirmed dialog would.
+  struct HyperlinkFormShown {
+    HyperlinkInfo Info;
+    int32_t Start = 0;
+    int32_t End = 0;
+    core::String Title;
+  };
+  void ShowHyperlinkForm(const HyperlinkInfo& info, const RunInfo& range, const core::String& title,
+                         const HyperlinkFormCallback& callback) override;
+  std::vector<HyperlinkFormShown> HyperlinkForms;
+  std::function<void(const HyperlinkFormCallback&, const RunInfo&)> AnswerHyperlinkForm;
+  void ShowInsertMergeFieldForm() override { ++MergeFieldForms; }
+  int32_t MergeFieldForms = 0;
+  // The questions before a file is opened, answered with ConfirmOpen.
+  bool ConfirmOpenHyperlink(const core::String& question) override {
+    OpenQuestions.push_back(question);
+    return ConfirmOpen;
+  }
+  std::vector<core::String> OpenQuestions;
+  bool ConfirmOpen = false;
   // The file calls: counted; saves answer SaveResult; a named load runs LoadFile (when set),
   // whose exception passes on.
   bool SaveDocument() override {

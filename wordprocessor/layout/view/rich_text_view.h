@@ -24,7 +24,11 @@ class BackgroundFormatter;
 class CaretPosition;
 class DocumentModel;
 class Field;
+class HyperlinkInfo;
+class IRichTextHyperlink;
 class PageViewInfoGenerator;
+class PieceTable;
+class RunInfo;
 enum class PageGenerationStrategyType : uint8_t;
 class RichTextCommand;
 class RichTextControlOptionsBase;
@@ -210,6 +214,15 @@ class InnerRichTextControl {
   // Follows the hyperlink as a click on it would, without asking for the modifier keys: the
   // control's hyperlink-click event first, then the link unless a handler took it.
   virtual void ActivateHyperlink(Field* /*field*/) {}
+  // The document API's object of the hyperlink field at the index of the story; null when
+  // there is none (a click then does nothing).
+  virtual std::shared_ptr<IRichTextHyperlink> FindHyperlink(PieceTable* /*story*/,
+                                                            int32_t /*fieldIndex*/) const {
+    return nullptr;
+  }
+  // Raised for a click on a hyperlink before it is followed; a handler that sets Handled
+  // takes the click.
+  core::Event<void*, RichTextHyperlinkClickEventArgs&> OnHyperlinkClick;
   // The file calls. Save and Save As answer whether the document was written (false when the
   // user cancelled or the write failed, which the control reports); Open lets the user choose
   // a file and loads it, reporting its own errors.
@@ -268,6 +281,12 @@ enum class RichTextForm : uint8_t {
   SaveFile,
 };
 
+// Where the text a hyperlink shows comes from: the range as it is, or a text the user typed.
+enum class TextToDisplaySource : uint8_t { ExistingText = 0, NewText = 1 };
+using HyperlinkFormCallback =
+    std::function<void(const HyperlinkInfo& info, TextToDisplaySource source,
+                       const core::String& text, const RunInfo& range)>;
+
 // The control a command works for.
 class IRichTextControl {
  public:
@@ -289,6 +308,17 @@ class IRichTextControl {
   virtual bool ShowImageImportForm(ImageImportSource& /*source*/) { return false; }
   // A message box with an OK button.
   virtual void ShowMessage(const core::String& /*text*/) {}
+  // The hyperlink dialog over a copy of the info and the range, with its title; when the user
+  // confirms it calls back with the info, where the text to show comes from, that text and
+  // the range. A control without dialogs shows nothing.
+  virtual void ShowHyperlinkForm(const HyperlinkInfo& /*info*/, const RunInfo& /*range*/,
+                                 const core::String& /*title*/,
+                                 const HyperlinkFormCallback& /*callback*/) {}
+  // The merge-field dialog, which runs Insert Merge Field with the name the user chooses.
+  virtual void ShowInsertMergeFieldForm() {}
+  // Asks the user, showing the target, whether a link to a file or a path is to be opened;
+  // false opens nothing. A control without dialogs never opens one.
+  virtual bool ConfirmOpenHyperlink(const core::String& /*target*/) { return false; }
 };
 
 }  // namespace qv::wp
