@@ -80,6 +80,13 @@ core::String HyperlinkFilePath(const core::String& address) {
   return path;
 }
 
+// The characters of the field's result, the end after its last character.
+std::unique_ptr<RunInfo> HyperlinkResultInterval(PieceTable& story, const Field& field) {
+  std::unique_ptr<RunInfo> range = story.GetFieldResultRunInfo(field);
+  range->End = DocumentModelPosition::FromRunStart(&story, field.Result().End());
+  return range;
+}
+
 core::String HyperlinkMessage(const char16_t* name, const core::String& argument) {
   return core::Format(GetResString(name), {argument});
 }
@@ -414,7 +421,7 @@ void ShowHyperlinkFormCoreCommand::ExecuteCore() {
     if (hyperlinkField_->IsCodeView()) story.ToggleFieldCodesFromCommandOrApi(*hyperlinkField_);
     HyperlinkInfo info;
     info.CopyFrom(story.GetHyperlinkInfo(*hyperlinkField_));
-    const std::unique_ptr<RunInfo> range = story.GetFieldResultRunInfo(*hyperlinkField_);
+    const std::unique_ptr<RunInfo> range = HyperlinkResultInterval(story, *hyperlinkField_);
     RichTextControl()->ShowHyperlinkForm(info, *range,
                                          GetResString(u"sqeRichTextEditHyperlinkTitle"), apply);
   } else {
@@ -458,8 +465,7 @@ void ShowHyperlinkFormCoreCommand::ChangeSelection(Selection& selection) {
   Field* field = hyperlinkField_;
   if (!field) field = story.FindFieldByRunIndex(HyperlinkRunAt(story, selection.End()));
   if (!field) return;
-  const std::unique_ptr<RunInfo> result = story.GetFieldResultRunInfo(*field);
-  const int32_t end = result->NormalizedEnd().LogPosition;
+  const int32_t end = HyperlinkResultInterval(story, *field)->NormalizedEnd().LogPosition;
   selection.SetInterval(end, end);
 }
 
@@ -497,7 +503,8 @@ void SelectBookmarkCommand::UpdateUIStateCore(ICommandUIState& state) {
 }
 
 void SelectBookmarkCommand::ChangeSelection(Selection& selection) {
-  if (!bookmark_) return;
+  // Positions of another story mean nothing in this one.
+  if (!bookmark_ || bookmark_->PieceTable() != selection.PieceTable()) return;
   selection.ClearMultiSelection(0);
   selection.SetInterval(bookmark_->Start(), bookmark_->End());
 }
