@@ -1,6 +1,8 @@
 // The viewer's document and its view state.
 #include "pdf/viewer/document_state.h"
 
+#include <algorithm>
+
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/render/graphics_device.h"
@@ -99,7 +101,19 @@ std::unique_ptr<PDFDocumentState> PDFViewerCustomDocument::CreateDocumentState()
   return std::make_unique<PDFViewerCustomDocumentState>(*this, viewer_);
 }
 
+void PDFViewerCustomDocument::AddSecondaryViewer(PDFDocumentCustomViewer* viewer) {
+  if (viewer && std::find(secondaryViewers_.begin(), secondaryViewers_.end(), viewer) ==
+                    secondaryViewers_.end())
+    secondaryViewers_.push_back(viewer);
+}
+
+void PDFViewerCustomDocument::RemoveSecondaryViewer(PDFDocumentCustomViewer* viewer) {
+  std::erase(secondaryViewers_, viewer);
+}
+
 void PDFViewerCustomDocument::DoClearing() {
+  for (PDFDocumentCustomViewer* viewer : std::vector(secondaryViewers_))
+    if (!viewer->IsDestroying()) viewer->RecreateRenderer();
   if (!viewer_ || viewer_->IsDestroying()) return;
   viewer_->DoDocumentClearing();
   viewer_->RecreateRenderer();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/geometry.h"
 #include "pdf/model/content/view_state.h"
@@ -56,6 +57,10 @@ class PDFViewerCustomDocument : public PDFDocument {
   explicit PDFViewerCustomDocument(PDFDocumentCustomViewer* viewer) : viewer_(viewer) {}
   ~PDFViewerCustomDocument() override;
   PDFDocumentCustomViewer* Viewer() const { return viewer_; }
+  // Other viewers showing the document (the thumbnails): they too replace their renderers
+  // when it clears, so that no task of theirs renders a page of the old content.
+  void AddSecondaryViewer(PDFDocumentCustomViewer* viewer);
+  void RemoveSecondaryViewer(PDFDocumentCustomViewer* viewer);
 
  protected:
   std::unique_ptr<PDFDocumentState> CreateDocumentState() override;
@@ -63,6 +68,7 @@ class PDFViewerCustomDocument : public PDFDocument {
 
  private:
   PDFDocumentCustomViewer* viewer_;
+  std::vector<PDFDocumentCustomViewer*> secondaryViewers_;
 };
 
 }  // namespace qv::pdf

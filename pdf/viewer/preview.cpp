@@ -196,11 +196,15 @@ void Preview::EndScrollAnimation(bool stoppedEarly) {
 
 void Preview::CalculateLayout() {
   if (updateCount_ > 0) return;
+  const int32_t zoom = zoomFactor_;
   LayoutCalculator().CalculateAll();
   const core::Point max = MaxScrollPosition();
   scroll_.X = std::clamp(scroll_.X, 0, max.X);
   scroll_.Y = std::clamp(scroll_.Y, 0, max.Y);
   Invalidate();
+  // A fit mode may have chosen another zoom in this pass.
+  if (zoom != zoomFactor_ && !zooming_) DoZoomFactorChanged();
+  DoLayoutCalculated();
 }
 
 PreviewLayoutCalculator& Preview::LayoutCalculator() {

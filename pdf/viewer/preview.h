@@ -128,8 +128,8 @@ class Preview {
 
   // Margins around the pages and the gap between pages and rows (it grows with the
   // zoom above 100 %).
-  int32_t Indent() const { return 10; }
-  int32_t PageSpacing() const;
+  virtual int32_t Indent() const { return 10; }
+  virtual int32_t PageSpacing() const;
 
   // Selected page.
   int32_t SelPageIndex() const { return selPageIndex_; }
@@ -213,6 +213,8 @@ class Preview {
   virtual void DoZoomModeChanged() {}
   virtual void DoBoundsChanged() {}
   virtual void DoScrolled() {}
+  // After each layout pass.
+  virtual void DoLayoutCalculated() {}
   // Brackets around a change of the zoom factor (the viewers delay rendering there).
   virtual void BeginZoomChange() {}
   virtual void EndZoomChange() {}

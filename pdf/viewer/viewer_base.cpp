@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pdf/model/page.h"
+#include "pdf/objects/utils.h"
 #include "pdf/viewer/document_state.h"
 #include "pdf/viewer/render_cache.h"
 
@@ -193,8 +194,8 @@ int32_t PDFDocumentCustomViewer::FindNearestFullyVisiblePage(
     if (!IsRectFullyVisible(r)) continue;
     // The distance to the nearest of the four edges.
     const double d =
-        std::min({std::fabs(double(point.X) - r.Left), std::fabs(double(point.X) - r.Right),
-                  std::fabs(double(point.Y) - r.Top), std::fabs(double(point.Y) - r.Bottom)});
+        PDFUtils::DistanceToRect({float(point.X), float(point.Y)},
+                                 {float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)});
     if (d < best) {
       best = d;
       result = i;

@@ -127,6 +127,7 @@ class PDFDocumentCustomViewer : public Preview, public IPDFDocumentListener {
 
   void DoBoundsChanged() override;
   void DoScrolled() override;
+  void DoLayoutCalculated() override { UpdateRenderQueue(false); }
   void DoZoomFactorChanged() override;
 
   friend class PDFViewerCustomDocumentState;

@@ -33,6 +33,8 @@ class PDFRecognitionObjects {
     for (PDFRecognitionObject o : objects) bits_ |= Bit(o);
   }
   bool Contains(PDFRecognitionObject o) const { return (bits_ & Bit(o)) != 0; }
+  void Include(PDFRecognitionObject o) { bits_ = uint8_t(bits_ | Bit(o)); }
+  void Exclude(PDFRecognitionObject o) { bits_ = uint8_t(bits_ & ~Bit(o)); }
 
  private:
   static uint8_t Bit(PDFRecognitionObject o) { return uint8_t(1u << static_cast<uint8_t>(o)); }
