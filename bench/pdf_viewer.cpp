@@ -1,0 +1,219 @@
+// The PDF viewer on a 3,500-page text PDF that LibreOffice writes: opening with the first
+// page shown (beside pdftoppm of that page), scrolling from the first page to the last a
+// screen at a time, zooming from 10 to 500 %, 1,000 thumbnails, and 100 pages exported
+// to PNG (beside pdftoppm -png of the same pages).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "bench/support/libreoffice_document.h"
+#include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "pdf/viewer/background_service.h"
+#include "pdf/viewer/page_export.h"
+#include "pdf/viewer/render_cache.h"
+#include "pdf/viewer/thumbnail_viewer.h"
+#include "pdf/viewer/viewer_control.h"
+#include "pdf/viewer/viewer_document_state.h"
+#include "platform/threading/ui_thread.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+std::string ViewerBenchFile() {
+  return bench::LibreOfficeDocumentPath(3500);
+}
+
+// Counts the tasks a renderer's service finished and cancelled.
+struct TaskCounter {
+  int64_t Completed = 0;
+  int64_t Cancelled = 0;
+  void Attach(PDFDocumentViewerCustomRenderer* renderer) {
+    auto* async = dynamic_cast<PDFDocumentViewerAsyncRenderer*>(renderer);
+    if (!async) return;
+    PDFBackgroundService& service = async->Service();
+    auto complete = service.OnRenderingComplete;
+    auto cancel = service.OnRenderingCanceled;
+    service.OnRenderingComplete =
+        [this, complete](int32_t page, const platform::imaging::Bitmap& bitmap, float factor) {
+          ++Completed;
+          complete(page, bitmap, factor);
+        };
+    service.OnRenderingCanceled = [this, cancel](int32_t page, float factor) {
+      ++Cancelled;
+      cancel(page, factor);
+    };
+  }
+};
+
+// Ticks the renderer until it has nothing queued or running.
+void SettleViewer(ManualTimerClock& clock, PDFDocumentCustomViewer& viewer) {
+  for (int i = 0; i < 100000; ++i) {
+    clock.Advance(10);
+    platform::threading::PumpUiThread(std::chrono::milliseconds(1));
+    auto* async = dynamic_cast<PDFDocumentViewerAsyncRenderer*>(viewer.Renderer());
+    if (viewer.Renderer()->Queue().empty() &&
+        (!async || (async->ActiveTaskCount() == 0 && async->Service().PendingCount() == 0)))
+      return;
+  }
+}
+
+void LoadViewer(PDFCustomViewer& viewer, const std::string& bytes) {
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  viewer.LoadFromStream(stream);
+}
+
+void BM_OpenWithTheFirstPageShown(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  for (auto _ : state) {
+    ManualTimerClock clock;
+    PDFCustomViewer viewer(clock.Factory());
+    viewer.SetClientSize({1280, 1024});
+    LoadViewer(viewer, bytes);
+    while (!viewer.Renderer()->Storage().HasValidBitmap(0, 1)) {
+      clock.Advance(10);
+      platform::threading::PumpUiThread(std::chrono::milliseconds(1));
+    }
+  }
+}
+BENCHMARK(BM_OpenWithTheFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PdftoppmFirstPage(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty() || test::FindProgram("pdftoppm").empty())
+    return state.SkipWithError("LibreOffice or pdftoppm is not installed");
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"sh", "-c", "pdftoppm -f 1 -l 1 -r 96 '" + path + "' > /dev/null"}, log);
+  }
+}
+BENCHMARK(BM_PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollFromTheFirstPageToTheLast(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  ManualTimerClock clock;
+  PDFCustomViewer viewer(clock.Factory());
+  viewer.SetClientSize({1280, 1024});
+  LoadViewer(viewer, bytes);
+  SettleViewer(clock, viewer);
+  TaskCounter counter;
+  counter.Attach(viewer.Renderer());
+  int64_t steps = 0;
+  for (auto _ : state) {
+    viewer.SetScrollPosition({0, 0});
+    SettleViewer(clock, viewer);
+    while (viewer.ScrollPosition().Y < viewer.MaxScrollPosition().Y) {
+      viewer.SetScrollPosition({0, viewer.ScrollPosition().Y + viewer.ClientSize().Height});
+      clock.Advance(10);
+      platform::threading::PumpUiThread();
+      ++steps;
+      if (bench::ShortRun() && steps > 300) break;
+    }
+    SettleViewer(clock, viewer);
+  }
+  state.counters["steps"] = double(steps);
+  state.counters["ms_per_step"] =
+      benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["tasks_completed"] = double(counter.Completed);
+  state.counters["tasks_cancelled"] = double(counter.Cancelled);
+}
+BENCHMARK(BM_ScrollFromTheFirstPageToTheLast)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ZoomFrom10To500(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  ManualTimerClock clock;
+  PDFCustomViewer viewer(clock.Factory());
+  viewer.SetClientSize({1280, 1024});
+  LoadViewer(viewer, bytes);
+  viewer.SetCurrentPageIndex(1750);
+  SettleViewer(clock, viewer);
+  for (auto _ : state) {
+    for (int32_t zoom = 10; zoom <= 500; zoom += 10) {
+      viewer.SetZoomFactor(zoom);
+      clock.Advance(10);
+    }
+    clock.Advance(200);
+    SettleViewer(clock, viewer);
+    viewer.SetZoomFactor(10);
+    SettleViewer(clock, viewer);
+  }
+}
+BENCHMARK(BM_ZoomFrom10To500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_1000Thumbnails(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  const int32_t count = bench::Scaled32(1000, 10);
+  int64_t rendered = 0;
+  for (auto _ : state) {
+    ManualTimerClock clock;
+    PDFCustomViewer viewer(clock.Factory());
+    LoadViewer(viewer, bytes);
+    PDFDocumentPageThumbnailViewer thumbnails(clock.Factory());
+    thumbnails.SetClientSize({360, 1000});
+    thumbnails.SetDocument(&viewer.ViewerDocument());
+    TaskCounter counter;
+    counter.Attach(thumbnails.Renderer());
+    while (counter.Completed < count) {
+      SettleViewer(clock, thumbnails);
+      const int64_t before = counter.Completed;
+      thumbnails.SetScrollPosition(
+          {0, thumbnails.ScrollPosition().Y + thumbnails.ClientSize().Height});
+      SettleViewer(clock, thumbnails);
+      if (counter.Completed == before) break;
+    }
+    rendered = counter.Completed;
+    thumbnails.SetDocument(nullptr);
+  }
+  state.counters["thumbnails"] = double(rendered);
+}
+BENCHMARK(BM_1000Thumbnails)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Export100PagesToPng(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  const int32_t count = bench::Scaled32(100, 10);
+  PDFDocument source;
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  source.LoadFromStream(stream);
+  // The first pages as a document of their own, so that the export writes just them.
+  PDFDocument document;
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < count; ++i) indexes.push_back(i);
+  document.ClonePages(source, indexes, 0, false);
+  test::TempDir dir;
+  for (auto _ : state)
+    PDFDocumentExport::ExportToBitmaps(document, dir.File(u"png"), u"p", 1,
+                                       PDFRotationAngle::Angle0);
+  state.counters["pages"] = count;
+}
+BENCHMARK(BM_Export100PagesToPng)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PdftoppmPngOfTheSamePages(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty() || test::FindProgram("pdftoppm").empty())
+    return state.SkipWithError("LibreOffice or pdftoppm is not installed");
+  const int32_t count = bench::Scaled32(100, 10);
+  test::TempDir dir;
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"pdftoppm", "-png", "-r", "96", "-f", "1", "-l", std::to_string(count), path,
+                      core::U8(dir.File(u"p"))},
+                     log);
+  }
+}
+BENCHMARK(BM_PdftoppmPngOfTheSamePages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace qv::pdf

@@ -1,0 +1,61 @@
+// PDF viewer: the input is a PDF file loaded into the viewer control on a manual clock,
+// laid out at three zooms and scrolled, with its first pages rendered by size and by
+// factor.
+#include <cstdint>
+#include <string>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/objects/stream_filters.h"
+#include "pdf/viewer/page_export.h"
+#include "pdf/viewer/render_cache.h"
+#include "pdf/viewer/viewer_control.h"
+#include "platform/graphics/canvas_argb.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qv::pdf::SetMaxDecodedStreamSize(16 << 20);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace pdf = qv::pdf;
+  if (size > 64 * 1024) return 0;
+  static qv::pdf::ManualTimerClock clock;
+  pdf::PDFCustomViewer viewer(clock.Factory());
+  viewer.SetRenderContentInBackground(false);
+  viewer.SetClientSize({320, 240});
+  try {
+    qv::core::MemoryStream stream(data, size);
+    viewer.LoadFromStream(stream);
+  } catch (const qv::core::Exception&) {
+    return 0;
+  }
+  qv::platform::graphics::ArgbImageCanvas canvas(64, 64);
+  for (int32_t zoom : {10, 100, 500}) {
+    viewer.SetZoomFactor(zoom);
+    viewer.SetScrollPosition({viewer.MaxScrollPosition().X / 2, viewer.MaxScrollPosition().Y / 2});
+    int32_t first = -1, last = -1;
+    viewer.FindVisiblePages(first, last);
+    viewer.GetRotationAngle();
+    clock.Advance(20);
+  }
+  viewer.RotateClockwise();
+  pdf::PDFDocument& document = viewer.GetDocument();
+  for (int32_t i = 0; i < std::min(2, document.Pages().Count()); ++i) {
+    qv::platform::imaging::Bitmap bitmap;
+    try {
+      pdf::PDFDocumentExport::ExportToBitmapBySize(document, i, 48, pdf::PDFRotationAngle::Angle0,
+                                                   bitmap);
+    } catch (const qv::core::Exception&) {
+    }
+    try {
+      pdf::PDFDocumentExport::ExportToBitmapByZoomFactor(document, i, 0.1,
+                                                         pdf::PDFRotationAngle::Plus90, bitmap);
+    } catch (const qv::core::Exception&) {
+    }
+    viewer.Renderer()->Draw(canvas, i, {0, 0, 64, 64});
+  }
+  return 0;
+}
