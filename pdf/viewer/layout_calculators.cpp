@@ -44,7 +44,9 @@ void PDFViewerCustomLayoutCalculator::AnchoredScroll() {
     ny = double(float(scroll.Y + p.Y) * k);
   }
   // Round to the nearest integer, halves to the even one.
-  const auto round = [](double v) { return static_cast<int32_t>(std::nearbyint(v)); };
+  const auto round = [](double v) {
+    return static_cast<int32_t>(std::clamp(std::nearbyint(v), -2e9, 2e9));
+  };
   viewer_.SetScrollPosition({round(nx - p.X + 0.5), round(ny - p.Y + 0.5)});
   UpdateSelectedPage(false);
 }

@@ -18,6 +18,12 @@ namespace qv::pdf {
 
 namespace {
 
+// A pixel count from a computed length: not a number gives 0, the rest is kept in range.
+int32_t ExportPixels(double v) {
+  if (!(v > 0)) return 0;
+  return static_cast<int32_t>(std::min(v, 2e9));
+}
+
 bool ExportTurned(PDFRotationAngle angle) {
   return angle == PDFRotationAngle::Plus90 || angle == PDFRotationAngle::Minus90;
 }
@@ -74,10 +80,10 @@ double PDFDocumentExport::BitmapReduction(double width, double height) {
 core::Size PDFDocumentExport::PageSizeByWidth(const PDFPage& page, int32_t width,
                                               PDFRotationAngle angle, float* scale) {
   const core::PointF size = page.Size();
-  const double w = std::max(1e-6, double(size.X));
+  const double w = size.X > 1e-6 ? double(size.X) : 1e-6;
   const double s = width / w;
   const double height = std::round(double(width) * size.Y / w);
-  core::Size result{width, static_cast<int32_t>(std::clamp(height, 0.0, 2e9))};
+  core::Size result{width, ExportPixels(height)};
   if (scale) *scale = static_cast<float>(s);
   if (ExportTurned(angle)) std::swap(result.Width, result.Height);
   return result;
@@ -87,9 +93,7 @@ core::Size PDFDocumentExport::PageSizeByZoom(const PDFPage& page, double zoomFac
                                              PDFRotationAngle angle, float* scale) {
   const core::PointF size = page.Size();
   const double s = std::max(1, page.UserUnit()) * zoomFactor * 96.0 / 72.0;
-  const auto side = [](double v) {
-    return static_cast<int32_t>(std::clamp(std::trunc(v), 0.0, 2e9));
-  };
+  const auto side = [](double v) { return ExportPixels(std::trunc(v)); };
   core::Size result{side(size.X * s), side(size.Y * s)};
   if (scale) *scale = static_cast<float>(s);
   if (ExportTurned(angle)) std::swap(result.Width, result.Height);

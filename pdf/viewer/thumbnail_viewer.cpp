@@ -22,6 +22,7 @@ bool ThumbnailViewTurned(PDFRotationAngle angle) {
 
 // Rounds to the nearest integer, halves to the even one.
 int32_t RoundHalfEven(double v) {
+  if (!std::isfinite(v)) return 0;
   return static_cast<int32_t>(std::clamp(std::nearbyint(v), -1e9, 1e9));
 }
 

@@ -68,7 +68,9 @@ void PDFViewerPage::RecalculateSize() {
   const core::PointF factor = viewer.DocumentState()->DocumentToViewerFactor();
   const double unit = std::max(1, page->UserUnit());
   const auto side = [&](double v) {
-    return static_cast<int32_t>(std::clamp(std::round(std::fabs(v) * unit), 1.0, double(1 << 24)));
+    const double pixels = std::round(std::fabs(v) * unit);
+    if (!(pixels >= 1)) return 1;  // also not a number
+    return static_cast<int32_t>(std::min(pixels, double(1 << 24)));
   };
   SizeOptions().Size = {side(size.X * factor.X), side(size.Y * factor.Y)};
   SizeOptions().Assigned = !SizeOptions().Assigned;
