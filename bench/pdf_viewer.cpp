@@ -70,16 +70,22 @@ void BM_OpenWithTheFirstPageShown(benchmark::State& state) {
   const std::string path = ViewerBenchFile();
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   const std::string bytes = test::ReadFile(core::U16(path));
+  double loading = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ManualTimerClock clock;
     PDFCustomViewer viewer(clock.Factory());
     viewer.SetClientSize({1280, 1024});
     LoadViewer(viewer, bytes);
+    loading +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     while (!viewer.Renderer()->Storage().HasValidBitmap(0, 1)) {
       clock.Advance(10);
       platform::threading::PumpUiThread(std::chrono::milliseconds(1));
     }
   }
+  // The share of the load and layout, before the first page is rendered.
+  state.counters["load_ms"] = loading / double(state.iterations());
 }
 BENCHMARK(BM_OpenWithTheFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
