@@ -150,6 +150,12 @@ void PDFBackgroundService::ScheduleRenderBySize(PDFDocumentCustomViewer* viewer,
   Schedule(std::make_shared<PDFRenderPageBySizeTask>(this, pageIndex, factor, viewer));
 }
 
+std::vector<int32_t> PDFBackgroundService::ScheduledPages() const {
+  std::vector<int32_t> pages;
+  for (const PDFRenderPageTask* task : tasks_) pages.push_back(task->PageIndex());
+  return pages;
+}
+
 void PDFBackgroundService::CancelPageRendering(int32_t pageIndex) {
   auto it = std::find_if(tasks_.begin(), tasks_.end(),
                          [&](PDFRenderPageTask* task) { return task->PageIndex() == pageIndex; });

@@ -108,6 +108,8 @@ class PDFBackgroundService {
   void CancelAllRenderingAndWait();
   // The listed tasks (scheduled and not finished or cancelled).
   int32_t TaskCount() const { return static_cast<int32_t>(tasks_.size()); }
+  // The pages of the listed tasks, in scheduling order.
+  std::vector<int32_t> ScheduledPages() const;
   // Tasks handed to the worker whose completion has not been delivered yet.
   int32_t PendingCount() const { return static_cast<int32_t>(pending_.size()); }
 

@@ -208,6 +208,7 @@ void PDFDocumentViewerCustomRenderer::FillRenderQueue(
     const std::vector<PDFDocumentViewerCachePageInfo>& infos, bool force) {
   queue_.clear();
   storage_.UpdateWantedPages(infos);
+  CancelUnwantedRendering();
   for (const PDFDocumentViewerCachePageInfo& info : infos)
     if (force || !storage_.HasValidBitmap(info.Index, info.Factor)) {
       storage_.RemovePage(info.Index, true);
@@ -357,6 +358,13 @@ bool PDFDocumentViewerAsyncRenderer::PackContent() {
 
 void PDFDocumentViewerAsyncRenderer::CancelRendering(const std::vector<int32_t>& pageIndexes) {
   for (int32_t page : pageIndexes) service_->CancelPageRendering(page);
+}
+
+void PDFDocumentViewerAsyncRenderer::CancelUnwantedRendering() {
+  // A page being rendered has no bitmap in the storage yet, so the storage's report misses
+  // it: its task is stopped here once the page has left the wanted range.
+  for (int32_t page : service_->ScheduledPages())
+    if (!Storage().IsWanted(page)) service_->CancelPageRendering(page);
 }
 
 void PDFDocumentViewerAsyncRenderer::ProcessPage(int32_t pageIndex, float factor) {

@@ -147,6 +147,8 @@ class PDFDocumentViewerCustomRenderer {
   virtual bool CanRenderPage(const PDFRenderTaskInfo& request);
   virtual bool PackContent();
   virtual void CancelRendering(const std::vector<int32_t>& pageIndexes) { (void)pageIndexes; }
+  // After the wanted pages changed: stops work for pages no longer wanted.
+  virtual void CancelUnwantedRendering() {}
   virtual void DrawPage(platform::graphics::Canvas& canvas, int32_t pageIndex,
                         const core::Rect& rect);
   virtual void ProcessPage(int32_t pageIndex, float factor);
@@ -184,6 +186,7 @@ class PDFDocumentViewerAsyncRenderer : public PDFDocumentViewerCustomRenderer {
   bool CanRenderPage(const PDFRenderTaskInfo& request) override;
   bool PackContent() override;
   void CancelRendering(const std::vector<int32_t>& pageIndexes) override;
+  void CancelUnwantedRendering() override;
   void ProcessPage(int32_t pageIndex, float factor) override;
   void RenderingComplete(int32_t pageIndex, const platform::imaging::Bitmap& bitmap, float factor);
   void RenderingCanceled(int32_t pageIndex, float factor);

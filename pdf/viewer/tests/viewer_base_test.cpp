@@ -173,6 +173,25 @@ TEST(BackgroundService, CancelledTasksReportOnceAndLeaveNoTask) {
   EXPECT_EQ(completed.size() + cancelled.size(), 2u);
 }
 
+// Scrolling away from a page being rendered stops its task; the page is not kept.
+TEST(BackgroundService, APageThatLeavesTheViewStopsRendering) {
+  ManualTimerClock clock;
+  FixtureViewer viewer(clock.Factory(), true);
+  viewer.Load(SlowPagePdf());
+  viewer.SetClientSize({300, 100});
+  auto& renderer = dynamic_cast<PDFDocumentViewerAsyncRenderer&>(*viewer.Renderer());
+  renderer.Clear();
+  viewer.UpdateRenderQueue(true);
+  clock.Advance(10);  // page 0 goes to the worker
+  ASSERT_EQ(renderer.Service().ScheduledPages(), std::vector<int32_t>{0});
+  viewer.SetScrollPosition({0, viewer.MaxScrollPosition().Y});
+  EXPECT_TRUE(renderer.Service().ScheduledPages().empty());
+  SettleRendering(clock, viewer);
+  EXPECT_EQ(renderer.Storage().GetPageBitmap(0), nullptr);
+  EXPECT_NE(renderer.Storage().GetPageBitmap(2), nullptr);
+  EXPECT_EQ(renderer.ActiveTaskCount(), 0);
+}
+
 TEST(BackgroundService, ABackgroundPageEqualsTheSynchronousOne) {
   ManualTimerClock clock;
   FixtureViewer viewer(clock.Factory(), false);
