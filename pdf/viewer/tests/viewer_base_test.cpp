@@ -119,7 +119,8 @@ TEST(ViewerBase, ConversionsAndScreenFactors) {
   }
 }
 
-// A page that takes a while to draw, so that a task can be cancelled while it runs.
+// A first page that takes a while to draw, so that a task can be cancelled while it
+// runs, and two quick ones.
 std::string SlowPagePdf() {
   std::string content = "0.5 w ";
   for (int i = 0; i < 60000; ++i)
@@ -130,7 +131,7 @@ std::string SlowPagePdf() {
                           "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
                               content + "\nendstream",
                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 75] >>",
-                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 75] /Contents 4 0 R >>"})
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 75] >>"})
       .Bytes;
 }
 
