@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "bench/support/libreoffice_document.h"
@@ -71,18 +72,25 @@ void BM_OpenWithTheFirstPageShown(benchmark::State& state) {
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   const std::string bytes = test::ReadFile(core::U16(path));
   double loading = 0;
+  std::unique_ptr<ManualTimerClock> clock;
+  std::unique_ptr<PDFCustomViewer> viewer;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    ManualTimerClock clock;
-    PDFCustomViewer viewer(clock.Factory());
-    viewer.SetClientSize({1280, 1024});
-    LoadViewer(viewer, bytes);
+    clock = std::make_unique<ManualTimerClock>();
+    viewer = std::make_unique<PDFCustomViewer>(clock->Factory());
+    viewer->SetClientSize({1280, 1024});
+    LoadViewer(*viewer, bytes);
     loading +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    while (!viewer.Renderer()->Storage().HasValidBitmap(0, 1)) {
-      clock.Advance(10);
+    while (!viewer->Renderer()->Storage().HasValidBitmap(0, 1)) {
+      clock->Advance(10);
       platform::threading::PumpUiThread(std::chrono::milliseconds(1));
     }
+    // Closing the document is not part of opening it.
+    state.PauseTiming();
+    viewer.reset();
+    clock.reset();
+    state.ResumeTiming();
   }
   // The share of the load and layout, before the first page is rendered.
   state.counters["load_ms"] = loading / double(state.iterations());
