@@ -95,7 +95,13 @@ void BM_OpenWithTheFirstPageShown(benchmark::State& state) {
   // The share of the load and layout, before the first page is rendered.
   state.counters["load_ms"] = loading / double(state.iterations());
 }
-BENCHMARK(BM_OpenWithTheFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Seven runs each, compared by their medians: one cold start or a busy moment of the
+// machine does not decide the ratio.
+BENCHMARK(BM_OpenWithTheFirstPageShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_PdftoppmFirstPage(benchmark::State& state) {
   const std::string path = ViewerBenchFile();
@@ -106,7 +112,11 @@ void BM_PdftoppmFirstPage(benchmark::State& state) {
     test::RunProgram({"sh", "-c", "pdftoppm -f 1 -l 1 -r 96 '" + path + "' > /dev/null"}, log);
   }
 }
-BENCHMARK(BM_PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdftoppmFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_ScrollFromTheFirstPageToTheLast(benchmark::State& state) {
   const std::string path = ViewerBenchFile();
