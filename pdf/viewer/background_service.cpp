@@ -84,14 +84,18 @@ bool PDFRenderPageByScaleFactorTask::RenderPage(platform::imaging::Bitmap& image
   if (isCancelled() || size_.Width <= 0 || size_.Height <= 0) return false;
   // A page larger than a bitmap may be renders at the largest factor that fits; the
   // viewer stretches it into the page's rectangle.
-  const double reduction = PDFDocumentExport::BitmapReduction(size_.Width, size_.Height);
-  const core::Size size{std::max(1, static_cast<int32_t>(size_.Width * reduction)),
-                        std::max(1, static_cast<int32_t>(size_.Height * reduction))};
+  float scale = 0;
+  core::Size size = PDFDocumentExport::FittedPageBitmap(*Page(), scale_, rotation_, scale);
+  if (scale <= 0) return false;
+  // Where the bitmap needs no reduction it takes the page rectangle's own size.
+  if (size.Width >= size_.Width - 1 && size.Height >= size_.Height - 1 &&
+      size.Width <= size_.Width + 1 && size.Height <= size_.Height + 1)
+    size = size_;
   platform::graphics::ArgbImageCanvas canvas(size.Width, size.Height, 0xFFFFFFFF);
   PDFRenderParameters parameters;
   parameters.Canvas = &canvas;
   parameters.Rect = {0, 0, size.Width, size.Height};
-  parameters.ScaleFactor = static_cast<float>(scale_ * reduction);
+  parameters.ScaleFactor = scale;
   parameters.Rotation = rotation_;
   parameters.CancelCallback = isCancelled;
   if (isCancelled()) return false;

@@ -77,6 +77,23 @@ double PDFDocumentExport::BitmapReduction(double width, double height) {
   return factor;
 }
 
+core::Size PDFDocumentExport::FittedPageBitmap(const PDFPage& page, float scale,
+                                               PDFRotationAngle angle, float& fittedScale) {
+  const core::PointF size = page.Size();
+  const double unitScale = double(scale) * std::max(1, page.UserUnit());
+  double width = std::fabs(double(size.X)) * unitScale;
+  double height = std::fabs(double(size.Y)) * unitScale;
+  if (ExportTurned(angle)) std::swap(width, height);
+  if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {
+    fittedScale = 0;
+    return {std::max(1, ExportPixels(width)), std::max(1, ExportPixels(height))};
+  }
+  const double reduction = BitmapReduction(width, height);
+  fittedScale = static_cast<float>(unitScale * reduction);
+  return {std::max(1, ExportPixels(std::round(width * reduction))),
+          std::max(1, ExportPixels(std::round(height * reduction)))};
+}
+
 core::Size PDFDocumentExport::PageSizeByWidth(const PDFPage& page, int32_t width,
                                               PDFRotationAngle angle, float* scale) {
   const core::PointF size = page.Size();

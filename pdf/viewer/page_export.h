@@ -47,6 +47,11 @@ class PDFDocumentExport {
   static core::Size PageSizeByZoom(const PDFPage& page, double zoomFactor, PDFRotationAngle angle,
                                    float* scale = nullptr);
 
+  // The bitmap of a page drawn at `scale` pixels per unit (its user unit applied, turned by
+  // the view's angle), kept within the limits: its size, and the scale to draw it at.
+  static core::Size FittedPageBitmap(const PDFPage& page, float scale, PDFRotationAngle angle,
+                                     float& fittedScale);
+
   // The page rendered to the width or at the zoom; false when cancelled. A page that
   // would exceed the limits throws PDFException with a clear message; so does a page
   // index outside the document.

@@ -408,15 +408,21 @@ void PDFDocumentViewerDefaultRenderer::DrawPage(platform::graphics::Canvas& canv
     PDFDocumentViewerCustomRenderer::DrawPage(canvas, pageIndex, rect);
     return;
   }
-  const double reduction = PDFDocumentExport::BitmapReduction(rect.Width(), rect.Height());
-  const core::Size size{std::max(1, static_cast<int32_t>(rect.Width() * reduction)),
-                        std::max(1, static_cast<int32_t>(rect.Height() * reduction))};
   try {
-    platform::graphics::ArgbImageCanvas target(size.Width, size.Height, 0xFFFFFFFF);
     std::unique_ptr<PDFRenderParameters> parameters = state->CreateRenderParameters();
+    float scale = 0;
+    core::Size size = PDFDocumentExport::FittedPageBitmap(
+        *page->DocumentPage(), parameters->ScaleFactor, state->RotationAngle(), scale);
+    if (scale <= 0) {
+      PDFDocumentViewerCustomRenderer::DrawPage(canvas, pageIndex, rect);
+      return;
+    }
+    if (std::abs(size.Width - rect.Width()) <= 1 && std::abs(size.Height - rect.Height()) <= 1)
+      size = {rect.Width(), rect.Height()};
+    platform::graphics::ArgbImageCanvas target(size.Width, size.Height, 0xFFFFFFFF);
     parameters->Canvas = &target;
     parameters->Rect = {0, 0, size.Width, size.Height};
-    parameters->ScaleFactor = static_cast<float>(parameters->ScaleFactor * reduction);
+    parameters->ScaleFactor = scale;
     PDFRenderPage(*page->DocumentPage(), *parameters);
     PackWhenIdle();
     Storage().StoreBitmap(pageIndex, target.ToBitmap(), factor);

@@ -18,6 +18,13 @@ namespace qv::pdf {
 
 namespace {
 
+// A device size from a scaled length: not a number or past the integers' range gives a
+// size in range instead of an undefined conversion.
+int32_t InterpreterDeviceLength(float value) {
+  if (!(value > 0)) return 0;
+  return value >= 2147483520.0f ? 2147483520 : static_cast<int32_t>(value);
+}
+
 PDFTransformationMatrix InterpreterTranslation(double x, double y) {
   return PDFTransformationMatrix(1, 0, 0, 1, static_cast<float>(x), static_cast<float>(y));
 }
@@ -161,7 +168,7 @@ core::Size PDFCustomCommandInterpreter::CalculateDeviceSize(const PDFTransformat
       std::max(1.0f, std::sqrt(std::max(InterpreterDistance(c3, c4), InterpreterDistance(c2, c1))));
   const float height =
       std::max(1.0f, std::sqrt(std::max(InterpreterDistance(c3, c2), InterpreterDistance(c1, c4))));
-  return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  return {InterpreterDeviceLength(width), InterpreterDeviceLength(height)};
 }
 
 bool PDFCustomCommandInterpreter::IsCancelled() const {
@@ -461,11 +468,11 @@ void PDFCustomCommandInterpreter::BeginExport() {
   boundsOffset_ = GetBoundsOffset();
   core::PointF corner1, corner2;
   if (angle_ == 90 || angle_ == 270) {
-    actualSize_ = {static_cast<int32_t>(scale * height), static_cast<int32_t>(scale * width)};
+    actualSize_ = {InterpreterDeviceLength(scale * height), InterpreterDeviceLength(scale * width)};
     corner1 = {0, 0};
     corner2 = {height, -width};
   } else {
-    actualSize_ = {static_cast<int32_t>(scale * width), static_cast<int32_t>(scale * height)};
+    actualSize_ = {InterpreterDeviceLength(scale * width), InterpreterDeviceLength(scale * height)};
     boundsOffset_.Y += scale * height;
     corner1 = {0, height};
     corner2 = {width, 0};
