@@ -103,6 +103,27 @@ BENCHMARK(BM_OpenWithTheFirstPageShown)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
+// The document's own load of the same file, for the share of it in opening the viewer.
+void BM_DocumentLoadAlone(benchmark::State& state) {
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  std::unique_ptr<PDFDocument> document;
+  for (auto _ : state) {
+    document = std::make_unique<PDFDocument>();
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    document->LoadFromStream(stream);
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DocumentLoadAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
 void BM_PdftoppmFirstPage(benchmark::State& state) {
   const std::string path = ViewerBenchFile();
   if (path.empty() || test::FindProgram("pdftoppm").empty())
