@@ -508,6 +508,26 @@ void ChartView::Draw(platform::graphics::Canvas& canvas, long double scaleX, lon
   }
   if (clip) canvas.RestoreClip();
   if (!IsDrawingToMetafile()) RenderFrame();
+  if (IsDesigning() && IsSelected()) DrawDesignMarker(canvas);
+}
+
+void ChartView::DrawDesignMarker(platform::graphics::Canvas& canvas) const {
+  // A small bar chart in a frame at the object's top-left corner.
+  namespace pg = platform::graphics;
+  const core::Rect box = PixelRect();
+  const pg::Pen pen = canvas.GetPen();
+  const pg::Brush brush = canvas.GetBrush();
+  canvas.SetPen(pg::Pen{0x404040, 1, pg::PenStyle::Solid});
+  canvas.SetBrush({0xFFFFFF, pg::BrushStyle::Solid});
+  canvas.Rectangle(box.Left, box.Top, box.Left + 16, box.Top + 16);
+  const int32_t heights[] = {6, 11, 8};
+  for (int32_t i = 0; i < 3; ++i) {
+    canvas.SetBrush({ch::DefaultSeriesColor(i), pg::BrushStyle::Solid});
+    canvas.FillRect(
+        {box.Left + 3 + i * 4, box.Top + 14 - heights[i], box.Left + 6 + i * 4, box.Top + 14});
+  }
+  canvas.SetPen(pen);
+  canvas.SetBrush(brush);
 }
 
 // ---- the preview

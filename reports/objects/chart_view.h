@@ -186,6 +186,8 @@ class ChartView : public View {
   bool lockFillSeries_ = false;
   bool seriesFilled_ = false;
   bool macroLoaded_ = false;
+  // The designer's mark of a selected chart object.
+  void DrawDesignMarker(platform::graphics::Canvas& canvas) const;
   // The chart's settings for a draw, the hits going into hits_.
   platform::charts::ChartDrawOptions DrawOptions();
   // Where the last draw put the points: in the pixels of the picture it drew into, or of
