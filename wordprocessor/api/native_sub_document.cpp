@@ -1,0 +1,72 @@
+// Unit conversions through the model's converters: the one of the current unit and the one
+// fixed to points.
+#include "wordprocessor/api/native_sub_document.h"
+
+#include <cmath>
+
+#include "core/strings.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::wp {
+
+NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, RichTextDocumentUnit unit)
+    : pieceTable_(pieceTable), unit_(unit) {
+  CustomInternalAPI* api = GetDocumentModel()->InternalAPI();
+  pointsConverter_ = api->UnitConverters(RichTextDocumentUnit::Point);
+  UpdateUnitConverter(unit);
+}
+
+wp::DocumentModel* NativeSubDocument::GetDocumentModel() const {
+  return pieceTable_->DocumentModel();
+}
+
+void NativeSubDocument::UpdateUnitConverter(RichTextDocumentUnit unit) {
+  unit_ = unit;
+  converter_ = GetDocumentModel()->InternalAPI()->UnitConverters(unit);
+}
+
+int32_t NativeSubDocument::UnitsToModelUnits(float value) const {
+  // The default rounding mode rounds halves to the even neighbour.
+  const float twips = std::nearbyint(converter_->ToUnits(value));
+  if (!(std::fabs(twips) < 2147483520.0f))
+    RaiseArgumentExceptionText(u"Value", core::FloatToStr(value));
+  return static_cast<int32_t>(twips);
+}
+
+float NativeSubDocument::UnitsToModelUnitsF(float value) const {
+  return converter_->ToUnits(value);
+}
+
+float NativeSubDocument::ModelUnitsToUnits(int32_t value) const {
+  return converter_->FromUnits(static_cast<float>(value));
+}
+
+float NativeSubDocument::ModelUnitsToUnitsF(float value) const {
+  return converter_->FromUnits(value);
+}
+
+NullableValue<float> NativeSubDocument::ModelUnitsToUnits(
+    const NullableValue<int32_t>& value) const {
+  return value.HasValue() ? NullableValue<float>(ModelUnitsToUnits(value.Value()))
+                          : NullableValue<float>();
+}
+
+NullableValue<float> NativeSubDocument::ModelUnitsToUnitsF(
+    const NullableValue<float>& value) const {
+  return value.HasValue() ? NullableValue<float>(ModelUnitsToUnitsF(value.Value()))
+                          : NullableValue<float>();
+}
+
+float NativeSubDocument::ModelUnitsToPointsF(float value) const {
+  return pointsConverter_->FromUnits(value);
+}
+
+float NativeSubDocument::PointsToModelUnitsF(int32_t value) const {
+  return pointsConverter_->ToUnits(static_cast<float>(value));
+}
+
+}  // namespace qv::wp
