@@ -2,13 +2,17 @@
 // fixed to points.
 #include "wordprocessor/api/native_sub_document.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/strings.h"
+#include "wordprocessor/api/character_properties.h"
+#include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -67,6 +71,73 @@ float NativeSubDocument::ModelUnitsToPointsF(float value) const {
 
 float NativeSubDocument::PointsToModelUnitsF(int32_t value) const {
   return pointsConverter_->ToUnits(static_cast<float>(value));
+}
+
+void NativeSubDocument::CheckValid(const NativeSubDocument* document) {
+  if (!document) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseInvalidDocument));
+}
+
+void NativeSubDocument::CheckDocumentPosition(const NativeDocumentPosition& position) const {
+  if (position.Position().PieceTable != pieceTable_)
+    RaiseInvalidOperation(GetResString(sqeRichTextExceptionDocumentPositionDoesntMatchDocument));
+}
+
+void NativeSubDocument::CheckDocumentRange(const NativeDocumentRange& range) const {
+  CheckDocumentPosition(range.Start());
+}
+
+int32_t NativeSubDocument::NormalizeLogPosition(int32_t logPosition) const {
+  return std::clamp(logPosition, 0, pieceTable_->DocumentEndLogPosition());
+}
+
+void NativeSubDocument::BeginUpdate() {
+  CheckValid(this);
+  GetDocumentModel()->BeginUpdate();
+}
+
+void NativeSubDocument::EndUpdate() {
+  CheckValid(this);
+  GetDocumentModel()->EndUpdate();
+}
+
+std::shared_ptr<IRichTextCharacterProperties> NativeSubDocument::BeginUpdateCharacters(
+    int32_t start, int32_t length) {
+  CheckValid(this);
+  const int32_t from = NormalizeLogPosition(start);
+  // The end may reach just past the story's last mark; the sum never overflows.
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(from) + length,
+                                        pieceTable_->DocumentEndLogPosition() + 1);
+  auto properties =
+      NativeProperties::GetNativeCharacterProperties(this, from, static_cast<int32_t>(end - from));
+  GetDocumentModel()->BeginUpdate();
+  return properties;
+}
+
+std::shared_ptr<IRichTextCharacterProperties> NativeSubDocument::BeginUpdateCharacters(
+    const NativeDocumentPosition& start, int32_t length) {
+  CheckValid(this);
+  CheckDocumentPosition(start);
+  return BeginUpdateCharacters(start.LogPosition(), length);
+}
+
+std::shared_ptr<IRichTextCharacterProperties> NativeSubDocument::BeginUpdateCharacters(
+    const NativeDocumentRange& range) {
+  CheckValid(this);
+  CheckDocumentRange(range);
+  const int32_t from = NormalizeLogPosition(range.NormalizedStart().LogPosition());
+  return BeginUpdateCharacters(from, range.NormalizedEnd().LogPosition() - from);
+}
+
+void NativeSubDocument::EndUpdateCharacters(
+    const std::shared_ptr<IRichTextCharacterProperties>& properties) {
+  CheckValid(this);
+  try {
+    NativeProperties::ApplyRichTextCharacterProperties(properties);
+  } catch (...) {
+    GetDocumentModel()->EndUpdate();
+    throw;
+  }
+  GetDocumentModel()->EndUpdate();
 }
 
 }  // namespace qv::wp

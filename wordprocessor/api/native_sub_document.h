@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "wordprocessor/api/nullable_value.h"
 #include "wordprocessor/model/units/ui_units.h"
@@ -11,6 +12,9 @@
 namespace qv::wp {
 
 class DocumentModel;
+class IRichTextCharacterProperties;
+class NativeDocumentPosition;
+class NativeDocumentRange;
 class PieceTable;
 class UnitConverter;
 
@@ -38,6 +42,29 @@ class NativeSubDocument {
   NullableValue<float> ModelUnitsToUnitsF(const NullableValue<float>& value) const;
   float ModelUnitsToPointsF(float value) const;
   float PointsToModelUnitsF(int32_t value) const;
+
+  // "Error: this document is no longer valid" when called without a sub-document.
+  static void CheckValid(const NativeSubDocument* document);
+  // "Error: specified document position or range belongs to other document or subdocument"
+  // for a position or range of another story.
+  void CheckDocumentPosition(const NativeDocumentPosition& position) const;
+  void CheckDocumentRange(const NativeDocumentRange& range) const;
+  // Clamped to 0 .. the story's end log position.
+  int32_t NormalizeLogPosition(int32_t logPosition) const;
+  // The model's update: changes between a matching pair are one undo step.
+  void BeginUpdate();
+  void EndUpdate();
+
+  // A range's character formatting to read and change; the changes reach the text, as one
+  // undo step, when the object is handed back to EndUpdateCharacters, which closes the
+  // update also when applying raises.
+  std::shared_ptr<IRichTextCharacterProperties> BeginUpdateCharacters(int32_t start,
+                                                                      int32_t length);
+  std::shared_ptr<IRichTextCharacterProperties> BeginUpdateCharacters(
+      const NativeDocumentPosition& start, int32_t length);
+  std::shared_ptr<IRichTextCharacterProperties> BeginUpdateCharacters(
+      const NativeDocumentRange& range);
+  void EndUpdateCharacters(const std::shared_ptr<IRichTextCharacterProperties>& properties);
 
  private:
   PieceTable* pieceTable_;
