@@ -70,14 +70,36 @@ core::String HyperlinkScheme(const core::String& address) {
   return scheme;
 }
 
-// The path a file address names: "file://host/path" and "file:/path" to "/path".
+int HyperlinkHexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// The path a file address names, as the opener reads it: "file://host/path" and
+// "file:/path" to "/path", percent escapes decoded (as UTF-8).
 core::String HyperlinkFilePath(const core::String& address) {
   core::String path = address.substr(5);
   if (path.starts_with(u"//")) {
     const size_t slash = path.find(u'/', 2);
     path = slash == core::String::npos ? core::String() : path.substr(slash);
   }
-  return path;
+  std::string bytes;
+  const std::string utf8 = core::U8(path);
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '%' && i + 2 < utf8.size()) {
+      const int high = HyperlinkHexDigit(static_cast<char16_t>(utf8[i + 1]));
+      const int low = HyperlinkHexDigit(static_cast<char16_t>(utf8[i + 2]));
+      if (high >= 0 && low >= 0) {
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    bytes += utf8[i];
+  }
+  return core::U16(bytes);
 }
 
 // The characters of the field's result, the end after its last character.

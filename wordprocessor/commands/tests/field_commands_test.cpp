@@ -148,6 +148,9 @@ TEST_F(FieldCommandsFixture, PageNumberOnlyInAHeaderOfThePrintLayout) {
   ASSERT_EQ(header->Fields().Count(), 1);
   Field& field = *header->Fields().GetItem(0);
   EXPECT_EQ(CodeOf(*header, field), u" PAGE ");
+  // The caret after the whole field.
+  EXPECT_EQ(Sel().End(),
+            DocumentModelPosition::FromRunStart(header, field.LastRunIndex()).LogPosition + 1);
   // Calculated at once: the result is the run whose text the layout gives on each page.
   EXPECT_FALSE(field.IsCodeView());
   ASSERT_LT(field.Result().Start(), field.Result().End());

@@ -183,6 +183,41 @@ TEST_F(HyperlinkCommandsFixture, ALinkFromACellToAfterTheTableSplitsTheTable) {
   EXPECT_EQ(story->Fields().Count(), 1);
 }
 
+TEST_F(HyperlinkCommandsFixture, TheTableTestAllowsOneCellOrACellToAfterItsTable) {
+  story->InsertPlainText(0, u"before\rafter");
+  Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 2, 1);
+  auto cellStart = [&](int32_t row) {
+    return story->Paragraphs()
+        .GetItem((row == 0 ? table->Rows().First() : table->Rows().Last())
+                     ->Cells()
+                     .First()
+                     ->StartParagraphIndex())
+        ->LogPosition();
+  };
+  story->InsertPlainText(cellStart(1), u"two");
+  story->InsertPlainText(cellStart(0), u"one");
+  control.View().Print();
+  const int32_t first = cellStart(0);
+  const int32_t second = cellStart(1);
+  const int32_t end = story->DocumentEndLogPosition();
+  const struct {
+    int32_t Start;
+    int32_t End;
+    bool Passes;
+  } cases[] = {
+      {1, 4, true},                  // outside every table
+      {first, first + 3, true},      // within one cell
+      {first + 1, first + 1, true},  // the caret in a cell
+      {second, end, true},           // from a cell to after the table
+      {first, second + 2, false},    // from one cell into another
+      {2, first + 2, false},         // from before the table into a cell
+  };
+  for (const auto& c : cases) {
+    Select(c.Start, c.End);
+    EXPECT_EQ(HyperlinkSelectionPassesTableTest(&control), c.Passes) << c.Start << ".." << c.End;
+  }
+}
+
 TEST_F(HyperlinkCommandsFixture, RemoveLeavesTheTextWithoutTheStyle) {
   story->InsertPlainText(0, u"see our site now");
   control.View().Print();
@@ -248,6 +283,8 @@ TEST_F(HyperlinkCommandsFixture, AddressesOpenOnlyWhenSafe) {
       {u"docs/a.txt", u"", u"", true, {u"docs/a.txt"}, true, false},
       {u"/usr/share/applications/x.desktop", u"", u"", true, {}, false, true},
       {u"file://" + program, u"", u"", true, {}, false, true},
+      {u"file://" + dir.Path() + u"/tool%2Esh", u"", u"", true, {}, false, true},
+      {u"file:///tmp/x%2Edesktop", u"", u"", true, {}, false, true},
   };
   const int32_t steps = model.History()->CurrentIndex();
   for (const auto& c : cases) {
