@@ -38,24 +38,40 @@ struct RegexMatchData {
 
 }  // namespace
 
+// The compiled pattern and, when the pattern has bounds, the match context that carries
+// them (read-only while matching, so shared by every thread).
 struct Regex::Code {
   pcre2_code_16* code = nullptr;
-  ~Code() { pcre2_code_free(code); }
+  pcre2_match_context_16* context = nullptr;
+  ~Code() {
+    pcre2_match_context_free(context);
+    pcre2_code_free(code);
+  }
 };
 
-Regex::Regex(core::StringView pattern, std::initializer_list<RegexOption> options)
+Regex::Regex(core::StringView pattern, std::initializer_list<RegexOption> options,
+             RegexLimits limits)
     : pattern_(pattern), code_(std::make_unique<Code>()) {
-  for (const RegexOption option : options)
+  uint32_t compileOptions = 0;
+  for (const RegexOption option : options) {
     if (option == RegexOption::NotEmpty) matchOptions_ |= PCRE2_NOTEMPTY;
+    if (option == RegexOption::Caseless) compileOptions |= PCRE2_CASELESS;
+  }
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  code_->code =
-      pcre2_compile(RegexCodeUnits(pattern), pattern.size(), 0, &errorCode, &errorOffset, nullptr);
+  code_->code = pcre2_compile(RegexCodeUnits(pattern), pattern.size(), compileOptions, &errorCode,
+                              &errorOffset, nullptr);
   if (!code_->code)
     throw RegexException(u"The regular expression \"" + pattern_ + u"\" is not valid: " +
                          RegexErrorText(errorCode) + u" at offset " +
                          core::IntToStr(static_cast<int64_t>(errorOffset)) + u".");
   pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
+  if (limits.Match != 0 || limits.Depth != 0) {
+    code_->context = pcre2_match_context_create(nullptr);
+    if (!code_->context) throw std::bad_alloc();
+    if (limits.Match != 0) pcre2_set_match_limit(code_->context, limits.Match);
+    if (limits.Depth != 0) pcre2_set_depth_limit(code_->context, limits.Depth);
+  }
 
   auto names = std::make_shared<std::map<core::String, int32_t, std::less<>>>();
   uint32_t count = 0;
@@ -76,13 +92,26 @@ Regex::Regex(core::StringView pattern, std::initializer_list<RegexOption> option
 Regex::~Regex() = default;
 
 RegexMatch Regex::Match(core::StringView text, int32_t start) const {
+  return MatchWith(text, start, 0);
+}
+
+RegexMatch Regex::MatchAt(core::StringView text, int32_t start) const {
+  return MatchWith(text, start, PCRE2_ANCHORED);
+}
+
+RegexMatch Regex::MatchWith(core::StringView text, int32_t start, uint32_t extraOptions) const {
   RegexMatch result;
   if (start < 0 || static_cast<size_t>(start) > text.size()) return result;
   RegexMatchData match(code_->code);
   if (!match.data) throw std::bad_alloc();
-  const int rc = pcre2_match(code_->code, RegexCodeUnits(text), text.size(),
-                             static_cast<PCRE2_SIZE>(start), matchOptions_, match.data, nullptr);
+  const int rc =
+      pcre2_match(code_->code, RegexCodeUnits(text), text.size(), static_cast<PCRE2_SIZE>(start),
+                  matchOptions_ | extraOptions, match.data, code_->context);
   if (rc == PCRE2_ERROR_NOMATCH) return result;
+  // A bounded pattern that ran out of its bounds (or of the JIT's stack) has not matched.
+  if (code_->context && (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
+                         rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT))
+    return result;
   if (rc < 0)
     throw RegexException(u"Matching \"" + pattern_ + u"\" failed: " + RegexErrorText(rc) + u".");
   const uint32_t pairs = pcre2_get_ovector_count(match.data);

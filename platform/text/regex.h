@@ -1,5 +1,5 @@
 // Regular expressions over UTF-16 text (PCRE2, 16-bit code units). Positions and lengths
-// count code units; matching is case-sensitive.
+// count code units; matching is case-sensitive unless the pattern asks otherwise.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,18 @@ class RegexException : public core::Exception {
 enum class RegexOption : uint8_t {
   // An empty match never counts.
   NotEmpty = 1,
+  // Letters match their other case.
+  Caseless = 2,
+};
+
+// Bounds on the work one match may do, for patterns run on text the user typed: a match
+// that reaches a bound counts as no match instead of stalling the caller. 0 leaves PCRE2's
+// own bound (which, reached, raises RegexException).
+struct RegexLimits {
+  // Backtracking steps.
+  uint32_t Match = 0;
+  // Nested backtracking points.
+  uint32_t Depth = 0;
 };
 
 // One match: the whole match is group 0. Holds its own copy of the matched groups.
@@ -54,19 +66,25 @@ class RegexMatch {
 class Regex {
  public:
   // Raises RegexException when the pattern does not compile.
-  explicit Regex(core::StringView pattern, std::initializer_list<RegexOption> options = {});
+  explicit Regex(core::StringView pattern, std::initializer_list<RegexOption> options = {},
+                 RegexLimits limits = {});
   ~Regex();
   Regex(const Regex&) = delete;
   Regex& operator=(const Regex&) = delete;
 
   // The first match at or after `start`; an unsuccessful match when there is none.
   RegexMatch Match(core::StringView text, int32_t start = 0) const;
+  // The match that begins exactly at `start`, tried there only (a text that does not match
+  // at its start costs one attempt, not one per position).
+  RegexMatch MatchAt(core::StringView text, int32_t start = 0) const;
   // Whether the pattern matches somewhere in the text.
   bool IsMatch(core::StringView text) const { return Match(text).Success(); }
   const core::String& Pattern() const { return pattern_; }
 
  private:
   struct Code;
+  RegexMatch MatchWith(core::StringView text, int32_t start, uint32_t extraOptions) const;
+
   core::String pattern_;
   uint32_t matchOptions_ = 0;
   std::unique_ptr<Code> code_;

@@ -1,5 +1,5 @@
-// Regular expressions: groups by number and name, the not-empty option, code-unit
-// positions, and patterns that do not compile.
+// Regular expressions: groups by number and name, the not-empty and caseless options,
+// anchored matches, bounded matching, code-unit positions, and patterns that do not compile.
 #include <gtest/gtest.h>
 
 #include "platform/text/regex.h"
@@ -40,6 +40,28 @@ TEST(RegexTest, NotEmptyRejectsEmptyMatchesAnywhere) {
   ASSERT_TRUE(later.Success());
   EXPECT_EQ(later.GroupInterval(0), (std::pair<int32_t, int32_t>{1, 2}));
   EXPECT_FALSE(Regex(u"^$", {RegexOption::NotEmpty}).IsMatch(u""));
+}
+
+TEST(RegexTest, CaselessAndAnchoredMatches) {
+  const Regex regex(u"www[.][a-z]+", {RegexOption::Caseless});
+  EXPECT_EQ(regex.Match(u"see WWW.Example").Group(0), u"WWW.Example");
+  // Tried at the start only: a match further on does not count.
+  EXPECT_FALSE(regex.MatchAt(u"see www.example").Success());
+  EXPECT_EQ(regex.MatchAt(u"see www.example", 4).Group(0), u"www.example");
+  EXPECT_FALSE(Regex(u"www").IsMatch(u"WWW"));
+}
+
+TEST(RegexTest, ABoundReachedIsNoMatchOnlyWhereBoundsWereAsked) {
+  // Nested repeats that fail at the end backtrack exponentially.
+  const core::String subject = core::String(40, u'a') + u"!";
+  const Regex bounded(u"(a+)+$", {}, RegexLimits{10000, 0});
+  EXPECT_FALSE(bounded.Match(subject).Success());
+  EXPECT_FALSE(bounded.MatchAt(subject).Success());
+  // The same pattern within its bounds still matches.
+  EXPECT_TRUE(bounded.MatchAt(u"aaaa").Success());
+  const Regex deep(u"(a|b)*c", {}, RegexLimits{0, 50});
+  EXPECT_FALSE(deep.MatchAt(core::String(1000, u'a') + u"c").Success());
+  EXPECT_TRUE(deep.MatchAt(u"abc").Success());
 }
 
 TEST(RegexTest, PositionsCountCodeUnitsAndStartsAreBounded) {
