@@ -10,6 +10,7 @@
 #include "platform/threading/ui_thread.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "wordprocessor/commands/autocorrect_service.h"
+#include "wordprocessor/commands/command.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
