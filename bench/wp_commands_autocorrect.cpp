@@ -95,22 +95,23 @@ BENCHMARK(BM_AutoCorrectLongWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_AutoCorrectApplyHyperlink(benchmark::State& state) {
   AutoCorrectBenchControl control;
   AutoCorrectService service(&control);
-  const int32_t count = qv::bench::Scaled32(10000);
-  FillWords(control, count, true);
-  int32_t position = control.Story().DocumentEndLogPosition();
+  const std::vector<int32_t> positions = FillWords(control, qv::bench::Scaled32(10000), true);
+  size_t next = 0;
+  // What the links made so far added before the next word.
+  int32_t shift = 0;
   for (auto _ : state) {
-    // From the end backwards: the links made so far do not move the next word.
     state.PauseTiming();
-    control.PlaceCaret(position);
+    control.PlaceCaret(positions[next++ % positions.size()] + shift);
     std::unique_ptr<AutoCorrectInfo> info = service.CalculateAutoCorrectInfo();
     if (!info || info->IsNull()) {
       state.SkipWithError("no proposal");
       break;
     }
-    position = info->Start().LogPosition;
+    const int32_t end = control.Story().DocumentEndLogPosition();
     state.ResumeTiming();
     service.ApplyAutoCorrectInfo(*info);
     qv::platform::threading::PumpUiThread();
+    shift += control.Story().DocumentEndLogPosition() - end;
   }
 }
 BENCHMARK(BM_AutoCorrectApplyHyperlink)->Iterations(200)->Unit(benchmark::kMicrosecond);

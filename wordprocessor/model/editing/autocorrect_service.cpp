@@ -11,6 +11,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 
 namespace qv::wp {
 
@@ -37,7 +38,7 @@ AutoCorrectInfo::AutoCorrectInfo(DocumentModel& model) {
   DecrementStartPosition();
 }
 
-// A copy keeps the proposal, not the search's iterator and run cache.
+// A copy keeps the proposal, not the search's iterator.
 AutoCorrectInfo::AutoCorrectInfo(const AutoCorrectInfo& source)
     : replaceWith_(source.replaceWith_),
       start_(source.start_),
@@ -56,8 +57,6 @@ AutoCorrectInfo& AutoCorrectInfo::operator=(const AutoCorrectInfo& source) {
   rule_ = source.rule_;
   isNull_ = source.isNull_;
   iterator_.reset();
-  cachedRunIndex_ = -1;
-  cachedRunText_.clear();
   return *this;
 }
 
@@ -94,24 +93,19 @@ SimplePieceTable* AutoCorrectInfo::PieceTable() const {
 VisibleCharactersStopAtFieldsDocumentModelIterator* AutoCorrectInfo::Iterator() {
   SimplePieceTable* story = PieceTable();
   if (!story) return nullptr;
-  if (!iterator_ || iterator_->PieceTable() != story) {
+  if (!iterator_ || iterator_->PieceTable() != story)
     iterator_ = std::make_shared<VisibleCharactersStopAtFieldsDocumentModelIterator>(story);
-    cachedRunIndex_ = -1;
-  }
   return iterator_.get();
 }
 
-char16_t AutoCorrectInfo::CharacterAt(const DocumentModelPosition& position) {
+char16_t AutoCorrectInfo::CharacterAt(const DocumentModelPosition& position) const {
   SimplePieceTable* story = PieceTable();
-  if (position.RunIndex != cachedRunIndex_) {
-    cachedRunText_ = story->GetRunNonEmptyText(position.RunIndex);
-    cachedRunIndex_ = position.RunIndex;
-  }
-  if (cachedRunText_.empty()) return u'\0';
-  const int32_t length = story->Runs().GetItem(position.RunIndex)->GetLength();
-  const int32_t offset = length == 1 ? 0 : position.RunOffset();
-  return cachedRunText_[static_cast<size_t>(
-      std::clamp(offset, 0, static_cast<int32_t>(cachedRunText_.size()) - 1))];
+  const TextRunBase* run = story->Runs().GetItem(position.RunIndex);
+  const int32_t length = run->GetLength();
+  if (length <= 0) return u'\0';
+  // Straight from the text buffer: no copy of the run's text per step.
+  return story->TextBuffer().GetChar(run->StartIndex() +
+                                     std::clamp(position.RunOffset(), 0, length - 1));
 }
 
 bool AutoCorrectInfo::DecrementStartPosition() {

@@ -81,9 +81,8 @@ class AutoCorrectInfo {
   bool StillHoldsText(DocumentModel& model) const;
 
  private:
-  // The character at the position, read from the run that holds it (a run that stands for
-  // one position gives its first character).
-  char16_t CharacterAt(const DocumentModelPosition& position);
+  // The character at the position, read from the text of the run that holds it.
+  char16_t CharacterAt(const DocumentModelPosition& position) const;
   VisibleCharactersStopAtFieldsDocumentModelIterator* Iterator();
 
   std::variant<std::monostate, core::String, std::shared_ptr<const HyperlinkInfo>> replaceWith_;
@@ -95,10 +94,8 @@ class AutoCorrectInfo {
   size_t front_ = 0;
   std::shared_ptr<ISpellCheckerAutoCorrectCustomRule> rule_;
   bool isNull_ = false;
-  // One iterator walks every step of a search; the text of the run read last.
+  // One iterator walks every step of a search.
   std::shared_ptr<VisibleCharactersStopAtFieldsDocumentModelIterator> iterator_;
-  int32_t cachedRunIndex_ = -1;
-  core::String cachedRunText_;
 };
 
 // Proposes the correction at the caret; null (or an info that IsNull) for none.
