@@ -44,7 +44,8 @@ class AutoCorrectBenchControl : public InnerRichTextControl {
 };
 
 // One paragraph of words, each followed by a space; the positions after each space.
-std::vector<int32_t> FillWords(AutoCorrectBenchControl& control, int32_t count, bool addresses) {
+std::vector<int32_t> FillAutoCorrectWords(AutoCorrectBenchControl& control, int32_t count,
+                                          bool addresses) {
   String text;
   std::vector<int32_t> afterSpace;
   afterSpace.reserve(static_cast<size_t>(count));
@@ -62,7 +63,8 @@ void BM_AutoCorrectPerKeystroke(benchmark::State& state) {
   const bool addresses = state.range(0) != 0;
   AutoCorrectBenchControl control;
   AutoCorrectService service(&control);
-  const std::vector<int32_t> positions = FillWords(control, qv::bench::Scaled32(10000), addresses);
+  const std::vector<int32_t> positions =
+      FillAutoCorrectWords(control, qv::bench::Scaled32(10000), addresses);
   size_t next = 0;
   for (auto _ : state) {
     control.PlaceCaret(positions[next]);
@@ -95,7 +97,8 @@ BENCHMARK(BM_AutoCorrectLongWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_AutoCorrectApplyHyperlink(benchmark::State& state) {
   AutoCorrectBenchControl control;
   AutoCorrectService service(&control);
-  const std::vector<int32_t> positions = FillWords(control, qv::bench::Scaled32(10000), true);
+  const std::vector<int32_t> positions =
+      FillAutoCorrectWords(control, qv::bench::Scaled32(10000), true);
   size_t next = 0;
   // What the links made so far added before the next word.
   int32_t shift = 0;
