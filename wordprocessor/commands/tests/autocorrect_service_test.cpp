@@ -23,6 +23,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/visible_text_filter.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
