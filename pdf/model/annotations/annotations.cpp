@@ -17,6 +17,7 @@
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/forms/form_base.h"
+#include "pdf/model/imaging/document_image.h"
 #include "pdf/model/navigation/attachments.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
@@ -254,9 +255,18 @@ void PDFWidgetAppearanceCharacteristics::ReadDictionary(PDFDictionary& dictionar
                                        : PDFWidgetAnnotationTextPosition::wtpNoIcon;
   });
   if (PDFDocumentRepository* repository = AnnotationsRepositoryOf(*this)) {
-    const auto icon = [&](core::StringView key) -> Ref<PDFXForm> {
-      Ref<PDFXObject> xobject = repository->CreateXObject(dictionary.GetValue(key), u"Form");
-      return xobject ? xobject->AsXForm() : nullptr;
+    // A form, or else an image; anything else is no icon.
+    const auto icon = [&](core::StringView key) -> Ref<PDFXObject> {
+      PDFBase* value = dictionary.GetValue(key);
+      if (!value) return nullptr;
+      Ref<PDFXObject> xobject = repository->CreateXObject(value, u"Form");
+      if (xobject && xobject->AsXForm()) return xobject;
+      PDFBase* resolved = repository->ResolveReference(value);
+      PDFDictionary* entries = resolved && resolved->ObjectType() == PDFBaseType::Stream
+                                   ? static_cast<PDFStream*>(resolved)->Dictionary()
+                                   : nullptr;
+      if (!entries || entries->GetString(u"Subtype") != u"Image") return nullptr;
+      return PDFDocumentImage::Read(repository, value, this);
     };
     ReadAnnotationKey([&] { normalIcon_ = icon(u"I"); });
     ReadAnnotationKey([&] { rolloverIcon_ = icon(u"RI"); });

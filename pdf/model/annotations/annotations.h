@@ -168,12 +168,17 @@ class PDFWidgetAppearanceCharacteristics : public PDFObject {
   PDFIconFit* IconFit();
   PDFIconFit* IconFitIfAny() const { return iconFit_.get(); }
   void SetIconFit(Ref<PDFIconFit> value);
-  PDFXForm* NormalIcon() const { return normalIcon_.get(); }
-  void SetNormalIcon(Ref<PDFXForm> value) { normalIcon_ = std::move(value); }
-  PDFXForm* RolloverIcon() const { return rolloverIcon_.get(); }
-  void SetRolloverIcon(Ref<PDFXForm> value) { rolloverIcon_ = std::move(value); }
-  PDFXForm* AlternateIcon() const { return alternateIcon_.get(); }
-  void SetAlternateIcon(Ref<PDFXForm> value) { alternateIcon_ = std::move(value); }
+  // The icons ("I", "RI", "IX"): form or image XObjects; the form getters give null for
+  // an image.
+  PDFXObject* NormalIconObject() const { return normalIcon_.get(); }
+  PDFXForm* NormalIcon() const { return normalIcon_ ? normalIcon_->AsXForm() : nullptr; }
+  void SetNormalIcon(Ref<PDFXObject> value) { normalIcon_ = std::move(value); }
+  PDFXObject* RolloverIconObject() const { return rolloverIcon_.get(); }
+  PDFXForm* RolloverIcon() const { return rolloverIcon_ ? rolloverIcon_->AsXForm() : nullptr; }
+  void SetRolloverIcon(Ref<PDFXObject> value) { rolloverIcon_ = std::move(value); }
+  PDFXObject* AlternateIconObject() const { return alternateIcon_.get(); }
+  PDFXForm* AlternateIcon() const { return alternateIcon_ ? alternateIcon_->AsXForm() : nullptr; }
+  void SetAlternateIcon(Ref<PDFXObject> value) { alternateIcon_ = std::move(value); }
   void SetButtonCaption(PDFButtonStyle style);
 
   void Changed(PDFDocumentChanges changes) override;
@@ -195,10 +200,10 @@ class PDFWidgetAppearanceCharacteristics : public PDFObject {
   core::String rolloverCaption_;
   int32_t rotationAngle_ = 0;
   PDFWidgetAnnotationTextPosition textPosition_ = PDFWidgetAnnotationTextPosition::wtpNoIcon;
-  Ref<PDFXForm> alternateIcon_;
-  Ref<PDFXForm> normalIcon_;
-  Ref<PDFXForm> rolloverIcon_;  // The dictionary read; a value equal to its default is written only
-                                // when it had the key.
+  Ref<PDFXObject> alternateIcon_;
+  Ref<PDFXObject> normalIcon_;
+  Ref<PDFXObject> rolloverIcon_;  // The dictionary read; a value equal to its default is written
+                                  // only when it had the key.
   Ref<PDFDictionary> source_;
 };
 

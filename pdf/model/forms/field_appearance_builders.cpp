@@ -16,6 +16,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/font_provider.h"
 #include "pdf/model/forms/form_fields.h"
+#include "pdf/model/imaging/document_image.h"
 
 namespace qv::pdf {
 
@@ -323,12 +324,25 @@ core::PointF PDFPushButtonFieldAppearanceBuilder::IconScale(const PDFIconFit* fi
 void PDFPushButtonFieldAppearanceBuilder::DrawIcon(PDFCommandConstructor& constructor,
                                                    const PDFRectangle& area) {
   PDFWidgetAppearanceCharacteristics* mk = Widget()->AppearanceCharacteristics();
-  PDFXForm* icon = mk->NormalIcon();
-  if (!icon) return;
-  const PDFRectangle box = icon->BBox();
   PDFIconFit* fit = mk->IconFitIfAny();
   const double ph = fit ? fit->HorizontalPosition() : 0.5;
   const double pv = fit ? fit->VerticalPosition() : 0.5;
+  PDFXForm* icon = mk->NormalIcon();
+  if (!icon) {
+    // An image of w x h pixels fills the unit square its matrix maps.
+    auto* image = dynamic_cast<PDFDocumentImage*>(mk->NormalIconObject());
+    if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
+    const core::PointF scale = IconScale(fit, area, image->GetWidth(), image->GetHeight());
+    const double w = scale.X * image->GetWidth(), h = scale.Y * image->GetHeight();
+    const double tx = (area.GetWidth() - w) * ph + area.Left;
+    const double ty = (area.GetHeight() - h) * pv + area.Bottom;
+    if (image->Number() <= 0)
+      if (auto* repository = dynamic_cast<PDFDocumentRepository*>(image->GetRepository()))
+        repository->AddSlot(image);
+    constructor.DrawXObject(image, PDFTransformationMatrix(w, 0, 0, h, tx, ty));
+    return;
+  }
+  const PDFRectangle box = icon->BBox();
   const core::PointF scale = IconScale(fit, area, box.GetWidth(), box.GetHeight());
   const core::PointF origin = icon->Matrix().Transform(box.GetBottomLeft());
   const double ox = origin.X * scale.X, oy = origin.Y * scale.Y;
@@ -351,7 +365,7 @@ void PDFPushButtonFieldAppearanceBuilder::DrawContent(PDFCommandConstructor& con
   if (!fit || !fit->FitToAnnotationBounds()) r = Shrunk(r, BorderWidth());
   // A form must not paint itself.
   const auto drawIcon = [&](const PDFRectangle& area) {
-    if (mk->NormalIcon() && mk->NormalIcon() != building_) DrawIcon(constructor, area);
+    if (mk->NormalIconObject() && mk->NormalIcon() != building_) DrawIcon(constructor, area);
   };
   const PDFWidgetAnnotationTextPosition position = mk->TextPosition();
   if (position == PDFWidgetAnnotationTextPosition::wtpNoCaption) {

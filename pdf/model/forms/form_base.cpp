@@ -680,7 +680,17 @@ void PDFInteractiveFormField::BuildAppearanceForm(PDFAnnotationAppearanceBuilder
   if (!widget_) return;
   PDFXForm* form = widget_->GetAppearanceForm(state, name);
   if (!form) form = widget_->CreateAppearanceForm(state, name);
-  if (form) builder.RebuildAppearance(*form);
+  if (!form) return;
+  builder.RebuildAppearance(*form);
+  // The fonts the appearance uses join the form's default resources, so that a reader
+  // that builds appearances itself finds them under the same names.
+  PDFInteractiveForm* interactiveForm =
+      editValueProvider_->form_ ? editValueProvider_->form_ : form_;
+  PDFResources* used = form->Resources();
+  if (!interactiveForm || !used || used->Fonts().Count() == 0) return;
+  used->Fonts().Enum([&](const core::String& name, PDFObject* font) {
+    interactiveForm->AddDefaultFont(name, font);
+  });
 }
 
 void PDFInteractiveFormField::CollectWidgets(
@@ -793,6 +803,13 @@ PDFDocumentRepository* PDFInteractiveForm::DocumentRepository() const {
 PDFObject* PDFInteractiveForm::GetRepositoryParent() const {
   PDFDocumentRepository* repository = DocumentRepository();
   return repository ? repository->Parent() : nullptr;
+}
+
+void PDFInteractiveForm::AddDefaultFont(core::StringView name, PDFObject* font) {
+  if (!font || (resources_ && resources_->Fonts().Contains(name))) return;
+  if (!resources_) resources_ = MakeRef<PDFResources>(this);
+  resources_->Fonts().Add(name, font);
+  resourcesChanged_ = modified_ = true;
 }
 
 void PDFInteractiveForm::ReadDictionary(PDFDictionary& dictionary) {
@@ -974,11 +991,15 @@ void PDFInteractiveForm::Write(PDFWriterHelper& helper, PDFWriterDictionary& dic
   const bool read = dictionary_ && repository;
   // The resources, the default appearance and the XFA packet as read; the model writes
   // them only for a form it made.
+  // A "DR" that gained the fonts of built appearances goes from the model.
+  if (resources_ && (!read || resourcesChanged_))
+    dictionary.AddReference(u"DR", static_cast<PDFObject*>(resources_.get()));
   if (read) {
+    if (!resourcesChanged_)
+      PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary, {u"DR"});
     PDFFileValueObject::AddValuesAsRead(helper, *repository, *dictionary_, dictionary,
-                                        {u"DR", u"DA", u"XFA"});
+                                        {u"DA", u"XFA"});
   } else {
-    if (resources_) dictionary.AddReference(u"DR", static_cast<PDFObject*>(resources_.get()));
     if (defaultAppearanceCommands_ && defaultAppearanceCommands_->Count() > 0) {
       const PDFBytesArray bytes =
           defaultAppearanceCommands_->ToByteArray(helper.Context(), resources_.get());

@@ -253,6 +253,9 @@ class PDFInteractiveFormField : public PDFObject {
   // When different: stores it and rebuilds the appearance.
   void SetTextJustify(PDFTextJustify justify);
   PDFResources* Resources() const { return resources_.get(); }
+  // Adds the font to "DR" (made when the form has none) under the name, unless the name is
+  // taken; a "DR" read from the file is then written from the model.
+  void AddDefaultFont(core::StringView name, PDFObject* font);
   // The field's own DA commands; null without "DA".
   PDFCommandList* AppearanceCommands() const { return appearanceCommands_.get(); }
   // Replaces the commands and drops the text state made from the old ones.
@@ -392,6 +395,9 @@ class PDFInteractiveForm : public PDFObject {
   bool NeedAppearances() const { return needAppearances_; }
   void SetNeedAppearances(bool value);
   PDFResources* Resources() const { return resources_.get(); }
+  // Adds the font to "DR" (made when the form has none) under the name, unless the name is
+  // taken; a "DR" read from the file is then written from the model.
+  void AddDefaultFont(core::StringView name, PDFObject* font);
   PDFSignatureFlags SignatureFlags() const { return signatureFlags_; }
   void SetSignatureFlags(PDFSignatureFlags flags);
   const PDFXFAForm& XFAForm() const { return xfaForm_; }
@@ -449,6 +455,7 @@ class PDFInteractiveForm : public PDFObject {
   PDFSignatureFlags signatureFlags_ = PDFSignatureFlags::None;
   PDFXFAForm xfaForm_;
   bool modified_ = false;
+  bool resourcesChanged_ = false;
 };
 
 template <typename TField>

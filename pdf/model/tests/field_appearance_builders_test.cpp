@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/model/annotations/annotations.h"
 #include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/content/xobjects.h"
@@ -17,6 +18,7 @@
 #include "pdf/model/font_provider.h"
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -280,6 +282,88 @@ TEST_F(FieldAppearances, PushButtonCaptionsAndIcons) {
     EXPECT_FLOAT_EQ(scale.X, c.sx) << c.fit;
     EXPECT_FLOAT_EQ(scale.Y, c.sy) << c.fit;
   }
+}
+
+// An image icon of w x h pixels is drawn into the icon area with the matrix
+// [w' 0 0 h' tx ty] the icon fit gives, and a saved copy keeps it.
+TEST_F(FieldAppearances, PushButtonImageIcons) {
+  const std::string image = test::StreamBody(
+      "/Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8",
+      std::string("\x00\x40\x80\xC0\xFF\x80\x40\x00", 8));
+  struct Case {
+    const char* fit;
+    double w, h;
+  };
+  // The icon area is the content rectangle less the border again: 96 x 36 from (2, 2).
+  const Case cases[] = {{"/SW /N", 4, 2}, {"/SW /A /S /P", 72, 36}, {"/SW /A /S /A", 96, 36}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit);
+    Built built;
+    const std::string drawn = BuiltAppearance(
+        built, OneFieldFile(std::string("/FT /Btn /Ff 65536 /Rect [0 0 100 40] /MK << /I 11 0 R "
+                                        "/TP 1 /IF << ") +
+                                c.fit + " >> >>",
+                            image));
+    EXPECT_EQ(Count(drawn, "Do"), 1u) << drawn;
+    const std::vector<double> m = Operands(drawn, "cm");
+    ASSERT_EQ(m.size(), 6u) << drawn;
+    EXPECT_NEAR(m[0], c.w, 0.01) << drawn;
+    EXPECT_NEAR(m[3], c.h, 0.01) << drawn;
+    EXPECT_NEAR(m[4], 2 + (96 - c.w) / 2, 0.01) << drawn;
+    EXPECT_NEAR(m[5], 2 + (36 - c.h) / 2, 0.01) << drawn;
+  }
+  PDFDocument document;
+  test::LoadBytes(
+      document,
+      OneFieldFile("/FT /Btn /Ff 65536 /Rect [0 0 100 40] /MK << /I 11 0 R /TP 1 >>", image));
+  document.Catalog()->Form().Fields().Items(0)->AppearanceChanged(true);
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  PDFDocument copy;
+  test::LoadBytes(copy, std::string(stream.Data().begin(), stream.Data().end()));
+  auto* widget =
+      static_cast<PDFWidgetAnnotation*>(copy.Catalog()->Form().Fields().Items(0)->Widget());
+  EXPECT_NE(widget->AppearanceCharacteristics()->NormalIconObject(), nullptr);
+  EXPECT_EQ(widget->AppearanceCharacteristics()->NormalIcon(), nullptr);
+}
+
+// The fonts an appearance uses join the form's default resources, made when the form
+// had none, and are saved with them.
+TEST_F(FieldAppearances, AppearanceFontsJoinTheDefaultResources) {
+  PDFDocument document;
+  test::LoadBytes(
+      document,
+      test::ObjectsFile(
+          {{1,
+            "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] /DA (/Helv 10 Tf 0 g) "
+            ">> >>"},
+           {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+           {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [10 0 R] >>"},
+           {10,
+            "<< /Type /Annot /Subtype /Widget /P 3 0 R /T (f) /FT /Tx /V (text) /Rect [0 0 100 "
+            "20] >>"}}));
+  PDFInteractiveForm& form = document.Catalog()->Form();
+  ASSERT_EQ(form.Resources(), nullptr);
+  PDFInteractiveFormField* field = form.Fields().Items(0);
+  field->AppearanceChanged(true);
+  auto* widget = static_cast<PDFWidgetAnnotation*>(field->Widget());
+  PDFXForm* appearance = widget->GetAppearanceForm(PDFAnnotationAppearanceState::asNormal);
+  ASSERT_NE(appearance, nullptr);
+  ASSERT_NE(appearance->Resources(), nullptr);
+  std::vector<core::String> used;
+  appearance->Resources()->Fonts().Enum(
+      [&](const core::String& name, PDFObject*) { used.push_back(name); });
+  ASSERT_FALSE(used.empty());
+  ASSERT_NE(form.Resources(), nullptr);
+  for (const core::String& name : used) EXPECT_TRUE(form.Resources()->Fonts().Contains(name));
+  core::MemoryStream stream;
+  document.SaveToStream(stream);
+  PDFDocument copy;
+  test::LoadBytes(copy, std::string(stream.Data().begin(), stream.Data().end()));
+  PDFResources* saved = copy.Catalog()->Form().Resources();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_TRUE(saved->Fonts().Contains(used.front()));
 }
 
 }  // namespace
