@@ -9,6 +9,7 @@
 
 #include "core/strings.h"
 #include "pdf/objects/security_handler.h"
+#include "platform/graphics/image_fit.h"
 
 namespace qv::pdf {
 
@@ -17,6 +18,9 @@ class PDFInteractiveFormField;
 
 namespace qv::platform::crypto {
 class X509Certificate;
+}
+namespace qv::platform::graphics {
+class Image;
 }
 
 namespace qv::pdf {
@@ -51,10 +55,18 @@ struct PDFSignatureFieldInfo {
   core::String Location;
   core::String Reason;
   // For a signature the document holds: its field, the page of its widget (-1 for none)
-  // and the widget's bounds on that page, measured down from the top.
+  // and the widget's bounds on that page, measured down from the top. For a signature to
+  // add with an image: where the image goes.
   PDFInteractiveFormField* Field = nullptr;
   int32_t PageIndex = -1;
   core::RectF Bounds;
+  // The image appearance of a signature to add; without an image (or with an empty one)
+  // the signature is invisible, an empty rectangle on the first page. The widget is
+  // turned by the angle (0, 90, 180 or -90).
+  std::shared_ptr<const platform::graphics::Image> Image;
+  platform::graphics::ImageFitMode FitMode =
+      platform::graphics::ImageFitMode::ifmProportionalStretch;
+  int32_t RotationAngle = 0;
 };
 
 // Whether a save signs the document, and the signatures the document holds.

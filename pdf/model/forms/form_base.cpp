@@ -20,6 +20,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "platform/graphics/image.h"
 
 namespace qv::pdf {
 
@@ -908,16 +909,34 @@ Ref<PDFInteractiveFormTextField> PDFInteractiveForm::AddTextField(core::StringVi
 
 Ref<PDFInteractiveFormSignatureField> PDFInteractiveForm::AddSignatureField(
     const PDFSignatureFieldInfo& info, int32_t contentsLength) {
-  // Without an image appearance the widget is an empty rectangle on the first page.
-  CheckPageIndex(0);
-  PDFPage* page = static_cast<PDFCatalog*>(Parent())->Pages().GetPage(0);
+  // With an image the widget takes the info's page and rectangle and the image as its
+  // appearance; without one it is an empty rectangle on the first page.
+  const bool visible = info.Image && !info.Image->Empty();
+  const int32_t pageIndex = visible ? info.PageIndex : 0;
+  CheckPageIndex(pageIndex);
+  PDFPage* page = static_cast<PDFCatalog*>(Parent())->Pages().GetPage(pageIndex);
   PDFDocumentRepository* repository = DocumentRepository();
   if (!repository) throw PDFException(u"The form belongs to no document.");
+  PDFRectangle rect(0, 0, 0, 0);
+  if (visible) {
+    // Bottom below top, so that the appearance box the rectangle gives is not turned over.
+    const PDFRectangle r = page->FromUserSpace(info.Bounds);
+    rect = PDFRectangle(std::min(r.Left, r.Right), std::min(r.Bottom, r.Top),
+                        std::max(r.Left, r.Right), std::max(r.Bottom, r.Top));
+  }
   Ref<PDFWidgetAnnotation> widget = repository->CreateWidget(
-      *page, PDFRectangle(0, 0, 0, 0), PDFCustomAnnotation::kPrint | PDFCustomAnnotation::kLocked);
+      *page, rect, PDFCustomAnnotation::kPrint | PDFCustomAnnotation::kLocked);
+  if (const int32_t angle = (info.RotationAngle % 360 + 360) % 360; visible && angle != 0)
+    widget->AppearanceCharacteristics()->SetRotationAngle(angle);
   Ref<PDFInteractiveFormSignatureField> field =
       PDFInteractiveFormSignatureField::Create(*this, info, widget.get(), contentsLength);
   widget->SetModified(core::DateTimeNow());
+  if (visible) {
+    auto appearance =
+        std::make_unique<PDFImageSignatureAppearance>(pageIndex, rect, info.Image, info.FitMode);
+    appearance->Apply(widget.get());
+    field->Signature()->SetAppearance(std::move(appearance));
+  }
   SetNeedAppearances(false);
   return field;
 }

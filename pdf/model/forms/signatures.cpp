@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 
+#include "pdf/model/annotations/appearance_builders.h"
+#include "pdf/model/annotations/widget_annotation.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/forms/form_fields.h"
+#include "pdf/model/imaging/document_image.h"
 #include "pdf/model/security_options.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -15,6 +20,7 @@
 #include "pdf/objects/writer_helper.h"
 #include "platform/crypto/certificate.h"
 #include "platform/crypto/hash.h"
+#include "platform/graphics/image.h"
 
 namespace qv::pdf {
 
@@ -220,6 +226,54 @@ void PDFSignatureReference::Read(PDFObject& owner, PDFDictionary& dictionary,
   transformMethod_ = PDFCustomSignatureTransformMethod::Parse(owner, dictionary, catalogNumber);
 }
 
+// --- Image appearance ------------------------------------------------------------------------
+
+PDFImageSignatureAppearance::PDFImageSignatureAppearance(
+    int32_t pageIndex, const PDFRectangle& bounds,
+    std::shared_ptr<const platform::graphics::Image> image,
+    platform::graphics::ImageFitMode fitMode)
+    : PDFSignatureCustomAppearance(pageIndex, bounds),
+      image_(std::move(image)),
+      fitMode_(fitMode) {}
+
+PDFTransformationMatrix PDFImageSignatureAppearance::RotationMatrix(int32_t angle, float width,
+                                                                    float height) {
+  switch (angle) {
+    case 90:
+      return PDFTransformationMatrix(0, 1, -1, 0, width, 0);
+    case -90:
+    case 270:
+      return PDFTransformationMatrix(0, -1, 1, 0, 0, height);
+    case 180:
+    case -180:
+      return PDFTransformationMatrix(-1, 0, 0, -1, width, height);
+    default:
+      return PDFTransformationMatrix();
+  }
+}
+
+void PDFImageSignatureAppearance::Apply(PDFWidgetAnnotation* widget) {
+  if (!widget || !image_ || image_->Empty()) return;
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(widget->GetRepository());
+  if (!repository) return;
+  const PDFRectangle& rect = widget->Rect();
+  const float width = std::fabs(rect.Right - rect.Left);
+  const float height = std::fabs(rect.Top - rect.Bottom);
+  const int32_t angle = widget->AppearanceCharacteristics()->RotationAngle();
+  const bool quarter = angle == 90 || angle == 270 || angle == -90;
+  // The content box in the turned frame: width and height change places for a quarter turn.
+  const PDFRectangle content(0, 0, quarter ? height : width, quarter ? width : height);
+  Ref<PDFDocumentImage> image = repository->CreateImage(*image_);
+  if (!image) return;
+  if (image->Number() <= 0) repository->AddSlot(image.get());
+  PDFXForm* form = widget->CreateAppearanceForm(PDFAnnotationAppearanceState::asNormal);
+  if (!form) return;
+  PDFImageSignatureAppearanceBuilder builder(
+      image.get(), core::Size{image_->Width(), image_->Height()},
+      RotationMatrix(angle, width, height), content, fitMode_);
+  builder.CreateAppearance(*form);
+}
+
 // --- Signature -----------------------------------------------------------------------------
 
 PDFSignature::PDFSignature(PDFObject* parent) : PDFObject(parent) {}
@@ -325,6 +379,10 @@ std::string PDFSignature::ByteRangeText(int64_t contentsStart, int64_t contentsE
                                         int64_t fileSize) {
   return "[ 0 " + std::to_string(contentsStart) + " " + std::to_string(contentsEnd) + " " +
          std::to_string(fileSize - contentsEnd) + "]";
+}
+
+void PDFSignature::SetAppearance(std::unique_ptr<PDFSignatureCustomAppearance> appearance) {
+  appearance_ = std::move(appearance);
 }
 
 void PDFSignature::UpdateSignTime() {

@@ -11,16 +11,22 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
 
 namespace qv::platform::crypto {
 class X509Certificate;
 }
+namespace qv::platform::graphics {
+class Image;
+enum class ImageFitMode : uint8_t;
+}  // namespace qv::platform::graphics
 
 namespace qv::pdf {
 
 class PDFSignatureFieldLock;
+class PDFWidgetAnnotation;
 struct PDFSignatureFieldInfo;
 
 // One range of signed bytes.
@@ -164,6 +170,41 @@ class PDFSignatureReference {
   std::unique_ptr<PDFCustomSignatureTransformMethod> transformMethod_;
 };
 
+// How a new signature shows on its page: a rectangle in PDF page space.
+class PDFSignatureCustomAppearance {
+ public:
+  PDFSignatureCustomAppearance(int32_t pageIndex, const PDFRectangle& bounds)
+      : bounds_(bounds), pageIndex_(pageIndex) {}
+  virtual ~PDFSignatureCustomAppearance() = default;
+  const PDFRectangle& Bounds() const { return bounds_; }
+  int32_t PageIndex() const { return pageIndex_; }
+  // Gives the widget its appearance; nothing here.
+  virtual void Apply(PDFWidgetAnnotation* widget) { (void)widget; }
+
+ private:
+  PDFRectangle bounds_;
+  int32_t pageIndex_;
+};
+
+// An image fitted into the widget, turned with the widget's rotation.
+class PDFImageSignatureAppearance : public PDFSignatureCustomAppearance {
+ public:
+  PDFImageSignatureAppearance(int32_t pageIndex, const PDFRectangle& bounds,
+                              std::shared_ptr<const platform::graphics::Image> image,
+                              platform::graphics::ImageFitMode fitMode);
+  // The normal appearance: a form of the widget's size drawing the image; nothing for an
+  // empty image or no widget.
+  void Apply(PDFWidgetAnnotation* widget) override;
+  // The placement of the rotated content box (0, 0, w, h) in a form of the widget's size
+  // w x h: a quarter turn for 90 and -90, a half turn for 180, each moved back to the
+  // origin; the identity for other angles.
+  static PDFTransformationMatrix RotationMatrix(int32_t angle, float width, float height);
+
+ private:
+  std::shared_ptr<const platform::graphics::Image> image_;
+  platform::graphics::ImageFitMode fitMode_;
+};
+
 // A signature dictionary: one read from a file (kept and written back as the file has
 // it), or a new one made for signing on save.
 class PDFSignature : public PDFObject {
@@ -218,6 +259,9 @@ class PDFSignature : public PDFObject {
   const platform::crypto::X509Certificate* Certificate() const { return certificate_.get(); }
   // The reserved "Contents" bytes, brackets included; 0 for a read signature.
   int32_t ContentsLength() const { return contentsLength_; }
+  // The appearance of a new visible signature; null for an invisible one.
+  PDFSignatureCustomAppearance* Appearance() const { return appearance_.get(); }
+  void SetAppearance(std::unique_ptr<PDFSignatureCustomAppearance> appearance);
 
   // The new signature's dictionary with its two reserved gaps.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
@@ -247,6 +291,7 @@ class PDFSignature : public PDFObject {
   double signTime_ = 0;
   int32_t contentsLength_ = 0;
   int32_t catalogNumber_ = -1;
+  std::unique_ptr<PDFSignatureCustomAppearance> appearance_;
 };
 
 }  // namespace qv::pdf

@@ -10,7 +10,10 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/model/annotations/annotations.h"
+#include "pdf/model/annotations/widget_annotation.h"
 #include "pdf/model/catalog.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/document.h"
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/forms/signatures.h"
@@ -19,6 +22,8 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/crypto/certificate.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -385,6 +390,80 @@ TEST(SignatureTest, CertificateChecks) {
   if (encipherOnly.fromOpenssl)
     EXPECT_THROW(info.LoadCertificate(encipherOnly.pkcs12, u""),
                  platform::crypto::CertificateException);
+}
+
+TEST(SignatureTest, RotationMatricesBringTheTurnedBoxBack) {
+  const struct {
+    int32_t angle;
+    PDFTransformationMatrix m;
+  } cases[] = {{0, PDFTransformationMatrix()},
+               {90, PDFTransformationMatrix(0, 1, -1, 0, 100, 0)},
+               {-90, PDFTransformationMatrix(0, -1, 1, 0, 0, 40)},
+               {270, PDFTransformationMatrix(0, -1, 1, 0, 0, 40)},
+               {180, PDFTransformationMatrix(-1, 0, 0, -1, 100, 40)},
+               {45, PDFTransformationMatrix()}};
+  for (const auto& c : cases) {
+    const PDFTransformationMatrix m = PDFImageSignatureAppearance::RotationMatrix(c.angle, 100, 40);
+    EXPECT_EQ(m, c.m) << c.angle;
+  }
+}
+
+// A signature with an image sits on the given page in the given rectangle with the image
+// as its appearance, turned; the signed file validates and the image is drawn.
+TEST(SignatureTest, ImageAppearanceOnTheGivenPage) {
+  qv::test::TempDir dir;
+  PDFDocument document;
+  test::LoadBytes(document, OnePageFile());
+  EnableSigning(document, qv::test::MakeTestPkcs12("", "Visible", 1024), u"");
+  auto image = std::make_shared<platform::graphics::Image>();
+  image->SetBitmap(platform::imaging::Bitmap(8, 4, platform::imaging::MakeArgb(200, 0, 0)));
+  PDFSignatureFieldInfo& info = document.SignatureOptions().Signature;
+  info.Image = image;
+  info.PageIndex = 0;
+  info.Bounds = core::RectF{20, 10, 120, 50};  // from the top of the 100-unit page
+  info.RotationAngle = 90;
+  PDFInteractiveForm& form = document.Catalog()->Form();
+  Ref<PDFInteractiveFormSignatureField> field = form.AddSignatureField(info);
+  auto* widget = static_cast<PDFWidgetAnnotation*>(field->Widget());
+  EXPECT_TRUE(PDFRectangle::Equals(widget->Rect(), PDFRectangle(20, 50, 120, 90)))
+      << widget->Rect().Left << " " << widget->Rect().Bottom << " " << widget->Rect().Right << " "
+      << widget->Rect().Top;
+  EXPECT_TRUE(PDFRectangle::Equals(
+      widget->GetAppearanceForm(PDFAnnotationAppearanceState::asNormal)->BBox(),
+      PDFRectangle(0, 0, 100, 40)));
+  EXPECT_EQ(widget->AppearanceCharacteristics()->RotationAngle(), 90);
+  ASSERT_NE(field->Signature()->Appearance(), nullptr);
+  EXPECT_EQ(field->Signature()->Appearance()->PageIndex(), 0);
+  PDFXForm* appearance = widget->GetAppearanceForm(PDFAnnotationAppearanceState::asNormal);
+  ASSERT_NE(appearance, nullptr);
+  EXPECT_GT(appearance->Commands().Count(), 0);
+  form.Delete(field.get(), false);
+
+  const core::String target = dir.File(u"visible.pdf");
+  document.SaveToFile(target);
+  const std::string file = qv::test::ReadFile(target);
+  EXPECT_NE(file.find("/Subtype /Image"), std::string::npos);
+  if (!qv::test::FindProgram("pdfsig").empty()) {
+    std::string log;
+    qv::test::RunProgram({"pdfsig", core::U8(target)}, log);
+    EXPECT_NE(log.find("Signature is Valid."), std::string::npos) << log;
+  }
+  if (!qv::test::FindProgram("pdftoppm").empty()) {
+    // The page at 72 dpi: the rectangle's centre is red.
+    std::string log;
+    const std::string prefix = core::U8(dir.File(u"page"));
+    ASSERT_EQ(qv::test::RunProgram(
+                  {"pdftoppm", "-r", "72", "-singlefile", core::U8(target), prefix}, log),
+              0)
+        << log;
+    const std::string ppm = qv::test::ReadFile(core::U16(prefix + ".ppm"));
+    // "P6\n200 100\n255\n", then rows of RGB.
+    const size_t header = ppm.find("255\n") + 4;
+    const size_t at = header + (30 * 200 + 70) * 3;
+    ASSERT_LT(at + 2, ppm.size());
+    EXPECT_GT(static_cast<uint8_t>(ppm[at]), 150);
+    EXPECT_LT(static_cast<uint8_t>(ppm[at + 1]), 80);
+  }
 }
 
 }  // namespace
