@@ -347,7 +347,11 @@ void PDFDocumentRepository::UnregisterWidget(int32_t number, const PDFWidgetAnno
 Ref<PDFWidgetAnnotation> PDFDocumentRepository::CreateWidget(PDFPage& page,
                                                              const PDFRectangle& rect,
                                                              uint16_t flags) {
-  Ref<PDFWidgetAnnotation> widget = MakeRef<PDFWidgetAnnotation>(&page, rect, flags);
+  // Bottom below top: the appearance box a rectangle gives is then not turned over (a
+  // rectangle measured down from the top comes the other way round).
+  const PDFRectangle normal(std::min(rect.Left, rect.Right), std::min(rect.Bottom, rect.Top),
+                            std::max(rect.Left, rect.Right), std::max(rect.Bottom, rect.Top));
+  Ref<PDFWidgetAnnotation> widget = MakeRef<PDFWidgetAnnotation>(&page, normal, flags);
   if (PDFPageData* data = page.GetPageData()) {
     data->Annotations().push_back(widget);
     data->SetAnnotationsChanged();

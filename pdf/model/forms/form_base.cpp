@@ -917,13 +917,7 @@ Ref<PDFInteractiveFormSignatureField> PDFInteractiveForm::AddSignatureField(
   PDFPage* page = static_cast<PDFCatalog*>(Parent())->Pages().GetPage(pageIndex);
   PDFDocumentRepository* repository = DocumentRepository();
   if (!repository) throw PDFException(u"The form belongs to no document.");
-  PDFRectangle rect(0, 0, 0, 0);
-  if (visible) {
-    // Bottom below top, so that the appearance box the rectangle gives is not turned over.
-    const PDFRectangle r = page->FromUserSpace(info.Bounds);
-    rect = PDFRectangle(std::min(r.Left, r.Right), std::min(r.Bottom, r.Top),
-                        std::max(r.Left, r.Right), std::max(r.Bottom, r.Top));
-  }
+  const PDFRectangle rect = visible ? page->FromUserSpace(info.Bounds) : PDFRectangle(0, 0, 0, 0);
   Ref<PDFWidgetAnnotation> widget = repository->CreateWidget(
       *page, rect, PDFCustomAnnotation::kPrint | PDFCustomAnnotation::kLocked);
   if (const int32_t angle = (info.RotationAngle % 360 + 360) % 360; visible && angle != 0)

@@ -11,6 +11,7 @@
 
 #include "core/stream.h"
 #include "pdf/model/catalog.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/document.h"
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
@@ -291,7 +292,12 @@ TEST(FormBase, AddedTextAndSignatureFields) {
       run.form->AddTextField(u"added", PDFPageRect(0, core::RectF{10, 10, 110, 30}));
   text->SetEditValue(u"typed");
   EXPECT_EQ(added, 1);
-  EXPECT_EQ(FormRectOf(text->Widget()), (std::vector<float>{10, 190, 110, 170}));
+  EXPECT_EQ(FormRectOf(text->Widget()), (std::vector<float>{10, 170, 110, 190}));
+  // The typed text's appearance box is the widget's, not turned over (which viewers draw
+  // as nothing).
+  PDFXForm* typed = text->Widget()->GetAppearanceForm(PDFAnnotationAppearanceState::asNormal);
+  ASSERT_NE(typed, nullptr);
+  EXPECT_TRUE(PDFRectangle::Equals(typed->BBox(), PDFRectangle(0, 0, 100, 20)));
   PDFSignatureFieldInfo signing;
   signing.LoadCertificate(qv::test::MakeTestPkcs12("", "Form", 1024), u"");
   Ref<PDFInteractiveFormSignatureField> signature = run.form->AddSignatureField(signing);
