@@ -138,7 +138,10 @@ bool SpreadSheetODSFormulaParser::ReadCorner(int32_t& position, int32_t finish, 
   }
   if (!is(position, u'.')) return false;
   ++position;
-  if (is(position, u'$')) ++position;
+  if (is(position, u'$')) {
+    corner.ColumnAbsolute = true;
+    ++position;
+  }
   if (external) {
     // The link is made only once the reference is known to be well formed.
     SpreadSheetExternalLinks& links = SpreadSheet()->ExternalLinks();
@@ -154,6 +157,7 @@ bool SpreadSheetODSFormulaParser::ReadCorner(int32_t& position, int32_t finish, 
   core::String part;
   if (!ReadNamePart(position, finish, part)) return false;
   if (is(position, u'$')) {
+    corner.RowAbsolute = true;
     ++position;
     corner.Column = SpreadSheetColumnReferences::IndexByName(part, false);
     if (!ReadNamePart(position, finish, part)) return false;
@@ -192,10 +196,19 @@ SpreadSheetFormulaToken* SpreadSheetODSFormulaParser::CreateODSReference(
     }
     hasSecond = second.Row >= 0 && second.Column >= 0;
   }
-  if (!hasSecond)
-    return MakeReference(ODSAbsolute(first.Row), ODSAbsolute(first.Column), std::move(first.Link));
-  return MakeArea(ODSAbsolute(first.Row), ODSAbsolute(first.Column), ODSAbsolute(second.Row),
-                  ODSAbsolute(second.Column), std::move(first.Link), std::move(second.Link));
+  SpreadSheetReference row = CornerPart(first.Row, first.RowAbsolute);
+  SpreadSheetReference column = CornerPart(first.Column, first.ColumnAbsolute);
+  AdjustToAnchor(row, column);
+  if (!hasSecond) return MakeReference(row, column, std::move(first.Link));
+  SpreadSheetReference row2 = CornerPart(second.Row, second.RowAbsolute);
+  SpreadSheetReference column2 = CornerPart(second.Column, second.ColumnAbsolute);
+  AdjustToAnchor(row2, column2);
+  return MakeArea(row, column, row2, column2, std::move(first.Link), std::move(second.Link));
+}
+
+SpreadSheetReference SpreadSheetODSFormulaParser::CornerPart(int32_t index, bool isAbsolute) const {
+  if (!keepRelative_ || isAbsolute || index < 0) return ODSAbsolute(index);
+  return SpreadSheetReference(index, false);
 }
 
 std::vector<core::String> SpreadSheetODSFormulaParser::ExtractParams(core::StringView text) {
@@ -229,9 +242,19 @@ SpreadSheetODSFormulaHelper::SpreadSheetODSFormulaHelper(CustomSpreadSheet* spre
     : SpreadSheetCustomFormula(&spreadSheet->FormulaController()), spreadSheet_(spreadSheet) {}
 
 core::String SpreadSheetODSFormula::Convert(CustomSpreadSheet* spreadSheet, core::StringView text) {
+  return Convert(spreadSheet, text, -1, -1, -1, -1);
+}
+
+core::String SpreadSheetODSFormula::Convert(CustomSpreadSheet* spreadSheet, core::StringView text,
+                                            int32_t row, int32_t column, int32_t textRow,
+                                            int32_t textColumn) {
   if (!spreadSheet) return {};
   SpreadSheetODSFormulaParser parser(spreadSheet);
   SpreadSheetODSFormulaHelper helper(spreadSheet);
+  if (row >= 0 && column >= 0) {
+    helper.SetAnchor(row, column);
+    parser.SetKeepRelative(true);
+  }
   try {
     if (!parser.ParseFormula(text, &helper)) return {};
   } catch (...) {
@@ -239,6 +262,8 @@ core::String SpreadSheetODSFormula::Convert(CustomSpreadSheet* spreadSheet, core
   }
   if (parser.ErrorCode() != SpreadSheetFormulaParserErrorCode::pecNone || !helper.Tokens())
     return {};
+  if (row >= 0 && column >= 0 && textRow >= 0 && textColumn >= 0)
+    helper.SetAnchor(textRow, textColumn);
   return helper.AsText();
 }
 

@@ -32,6 +32,9 @@ class SpreadSheetODSFormulaParser : public SpreadSheetFormulaParser {
   // The text split at the commas outside quotes, apostrophes, parentheses and braces;
   // every piece, the last one included, untrimmed.
   static std::vector<core::String> ExtractParams(core::StringView text);
+  // References without "$" stay relative to the formula's anchor (conditions of rules over
+  // an area); by default every reference is read as absolute.
+  void SetKeepRelative(bool keep) { keepRelative_ = keep; }
 
  protected:
   // "of:=", "oooc:=" and "msoxl:=" (case-sensitive); any other text is no formula.
@@ -42,12 +45,15 @@ class SpreadSheetODSFormulaParser : public SpreadSheetFormulaParser {
   struct Corner {
     int32_t Row = -1;
     int32_t Column = -1;
+    bool RowAbsolute = false, ColumnAbsolute = false;
     std::unique_ptr<SpreadSheet3DReferenceCustomLink> Link;
   };
   SpreadSheetFormulaToken* CreateODSReference(SpreadSheetFormulaParserTokenList& stack);
   // One name part at the 1-based position of the source text; false after an error.
   bool ReadNamePart(int32_t& position, int32_t finish, core::String& part);
   bool ReadCorner(int32_t& position, int32_t finish, Corner& corner);
+  SpreadSheetReference CornerPart(int32_t index, bool isAbsolute) const;
+  bool keepRelative_ = false;
 };
 
 // A formula of the workbook that belongs to no cell.
@@ -64,6 +70,10 @@ class SpreadSheetODSFormula {
  public:
   // The engine's formula text of an OpenFormula text; empty when it does not parse.
   static core::String Convert(CustomSpreadSheet* spreadSheet, core::StringView text);
+  // The same, with relative references kept relative to the cell (row, column) and written
+  // relative to the cell (textRow, textColumn).
+  static core::String Convert(CustomSpreadSheet* spreadSheet, core::StringView text, int32_t row,
+                              int32_t column, int32_t textRow, int32_t textColumn);
 };
 
 }  // namespace qv::sheet

@@ -16,6 +16,7 @@
 #include "spreadsheet/formats/ods/ods_settings.h"
 #include "spreadsheet/formats/ods/ods_styles.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/hyperlinks.h"
@@ -155,6 +156,8 @@ struct ODSCellRecord {
   bool HasChildren = false;
   // Runs of rich text: 1-based starts and their fonts (none: the cell's own font).
   std::vector<std::pair<int32_t, SpreadSheetFontHandle*>> Runs;
+  // Comments, frames and shapes anchored at the cell.
+  std::vector<ods::Element> Drawings;
   bool HasContent() const { return ValueKind != Kind::None || !Formula.empty(); }
   bool MakesObject() const {
     return HasContent() || Style || ColumnsSpanned > 1 || RowsSpanned > 1;
@@ -185,7 +188,9 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
 
 struct SpreadSheetODSReader::Impl {
   explicit Impl(SpreadSheetODSReader& owner)
-      : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {}
+      : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {
+    styles.ReadEntry = [this](const core::String& name) { return ReadFile(name); };
+  }
 
   SpreadSheetODSReader& owner;
   std::unique_ptr<platform::storage::ZipArchiveReader> zip;
@@ -460,10 +465,23 @@ struct SpreadSheetODSReader::Impl {
   }
 
   struct TableState {
-    SpreadSheetTableView* Sheet;
+    SpreadSheetTableView* Sheet = nullptr;
     int32_t Row = 0;
     int32_t Column = 0;
+    // Containers at their "draw:z-index" places.
+    std::vector<SpreadSheetContainer*> ZOrder;
   };
+
+  void AddDrawing(TableState& table, const ods::Element& element, SpreadSheetCell* anchor) {
+    ods::DrawingContext context{owner, styles, *table.Sheet,
+                                [this](const core::String& name) { return ReadFile(name); }};
+    int32_t zIndex = -1;
+    SpreadSheetContainer* container = ods::ReadDrawing(context, element, anchor, zIndex);
+    if (!container || zIndex < 0) return;
+    if (table.ZOrder.size() <= static_cast<size_t>(zIndex))
+      table.ZOrder.resize(static_cast<size_t>(zIndex) + 1, nullptr);
+    table.ZOrder[static_cast<size_t>(zIndex)] = container;
+  }
 
   void ReadTable() {
     core::String name, styleName, printRanges;
@@ -471,7 +489,8 @@ struct SpreadSheetODSReader::Impl {
     const bool isProtected = Attr(kTableNs, "protected") && attribute == "true";
     if (Attr(kTableNs, "style-name")) styleName = core::U16(attribute);
     if (Attr(kTableNs, "print-ranges")) printRanges = core::U16(attribute);
-    TableState table{owner.AddTableView(name)};
+    TableState table;
+    table.Sheet = owner.AddTableView(name);
     SpreadSheetTableView* sheet = table.Sheet;
     if (const ods::TableStyle* style = styles.FindTableStyle(styleName)) style->ApplyTo(*sheet);
     columnStyles.clear();
@@ -480,6 +499,9 @@ struct SpreadSheetODSReader::Impl {
     ReadTableChildren(table);
     sheet->Columns().Groups().EndUpdate();
     sheet->Rows().Groups().EndUpdate();
+    int32_t index = 0;
+    for (SpreadSheetContainer* container : table.ZOrder)
+      if (container) container->SetIndex(index++);
     ImportPrintAreas(sheet, printRanges);
     if (isProtected) sheet->OptionsProtection().SetProtected(true);
   }
@@ -502,6 +524,15 @@ struct SpreadSheetODSReader::Impl {
       } else if (Is(kTableNs, "named-expressions")) {
         consumed = true;
         ReadNames(table.Sheet);
+      } else if (Is(kTableNs, "shapes")) {
+        consumed = true;
+        for (const ods::Element& shape : ods::ReadElement(*xml).Children)
+          if (!shape.IsText()) AddDrawing(table, shape, nullptr);
+      } else if (Is(ods::kCalcExtNs, "conditional-formats")) {
+        consumed = true;
+        for (const ods::Element& format : ods::ReadElement(*xml).Children)
+          if (format.Is(ods::kCalcExtNs, "conditional-format"))
+            ods::ReadConditionalFormat(owner, styles, *table.Sheet, format);
       }
     });
   }
@@ -632,18 +663,25 @@ struct SpreadSheetODSReader::Impl {
       }
     }
     // Empty cells in the style around them only move the position.
-    const bool makesCells = std::any_of(cells.begin(), cells.end(),
-                                        [](const ODSCellRecord& c) { return c.MakesObject(); });
+    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
+      return c.MakesObject() || !c.Drawings.empty();
+    });
     for (int64_t r = 0; makesCells && r < repeat; ++r) {
       int64_t c = 0;
       for (const ODSCellRecord& record : cells) {
-        if (!record.MakesObject()) {
+        if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
           c += record.Repeat;
           continue;
         }
-        for (int64_t k = 0; k < record.Repeat; ++k, ++c)
+        for (int64_t k = 0; k < record.Repeat; ++k, ++c) {
           MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
                    rowCellStyle);
+          // A cell's drawings once, at its first place.
+          if (r == 0 && k == 0)
+            for (const ods::Element& drawing : record.Drawings)
+              AddDrawing(table, drawing,
+                         sheet->CreateCell(static_cast<int32_t>(row), static_cast<int32_t>(c)));
+        }
       }
     }
   }
@@ -696,6 +734,12 @@ struct SpreadSheetODSReader::Impl {
     hyperlink.clear();
     int32_t paragraphs = 0;
     ForEachChild([&](bool& consumed) {
+      if (Is(kOfficeNs, "annotation") || Is(ods::kDrawNs, "frame") ||
+          Is(ods::kDrawNs, "custom-shape")) {
+        consumed = true;
+        record.Drawings.push_back(ods::ReadElement(*xml));
+        return;
+      }
       if (!Is(kTextNs, "p")) return;
       consumed = true;
       if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u"\r\n";

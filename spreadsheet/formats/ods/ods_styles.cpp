@@ -303,6 +303,13 @@ const TableStyle* StyleSet::FindTableStyle(const String& name) const {
   const auto it = tableStyles_.find(name);
   return it == tableStyles_.end() ? nullptr : &it->second;
 }
+bool StyleSet::ParagraphAlignment(const String& name, SpreadSheetDataAlignHorz& align) const {
+  const auto it = paragraphStyles_.find(name);
+  if (it == paragraphStyles_.end()) return false;
+  align = it->second;
+  return true;
+}
+
 const String* StyleSet::DataFormat(const String& name) const {
   const auto it = dataFormats_.find(name);
   return it == dataFormats_.end() ? nullptr : &it->second;
@@ -325,6 +332,14 @@ void StyleSet::ReadStyles(const Element& container) {
       ReadNumberStyle(child);
     else if (child.Is(kStyleNs, "page-layout"))
       ReadPageLayout(child);
+    else if (child.Is(kDrawNs, "gradient"))
+      drawing_.ReadGradient(child);
+    else if (child.Is(kDrawNs, "hatch"))
+      drawing_.ReadHatch(child);
+    else if (child.Is(kDrawNs, "fill-image") && ReadEntry)
+      drawing_.ReadImage(child, ReadEntry);
+    else if (child.Is(kDrawNs, "stroke-dash"))
+      drawing_.ReadStrokeDash(child);
   }
 }
 
@@ -370,6 +385,11 @@ void StyleSet::ReadStyle(const Element& style) {
     table.PageStyle = it == masterPages_.end() ? nullptr : &it->second;
     if (!table.PageStyle && !master.empty()) tableMasterNames_[name] = master;
   }
+
+  if (const Element* p = style.Child(kStyleNs, "graphic-properties"))
+    drawing_.ReadGraphic(name, *p);
+  if (const Element* p = style.Child(kStyleNs, "paragraph-properties"))
+    paragraphStyles_[name] = StringToAlignHorz(p->Attr(kFoNs, "text-align"));
 
   // The cell style: built only when the element gives it something.
   const Element* cell = style.Child(kStyleNs, "table-cell-properties");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/default_boolean.h"
 #include "core/strings.h"
+#include "spreadsheet/formats/ods/ods_drawings.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::platform::storage {
@@ -123,6 +125,11 @@ class StyleSet {
   void ReadStyles(const Element& container);
 
   SpreadSheetCellStyleHandle* CellStyle(const core::String& name) const;
+  const DrawingStyles& Drawing() const { return drawing_; }
+  // The horizontal alignment of a paragraph style; false when it is unknown.
+  bool ParagraphAlignment(const core::String& name, SpreadSheetDataAlignHorz& align) const;
+  // Reads package entries (fill images).
+  std::function<std::vector<uint8_t>(const core::String&)> ReadEntry;
   const TableItemStyle* ColumnStyle(const core::String& name) const;
   const TableItemStyle* RowStyle(const core::String& name) const;
   const TableStyle* FindTableStyle(const core::String& name) const;
@@ -145,6 +152,8 @@ class StyleSet {
   std::map<core::String, TableStyle> tableStyles_;
   std::map<core::String, PageLayout> pageLayouts_;
   std::map<core::String, MasterPage> masterPages_;
+  std::map<core::String, SpreadSheetDataAlignHorz> paragraphStyles_;
+  DrawingStyles drawing_;
   // Table styles name their master page; those read before the master pages are resolved
   // when the pages are.
   std::map<core::String, core::String> tableMasterNames_;
