@@ -576,6 +576,11 @@ struct SpreadSheetODSReader::Impl {
     table.Column += static_cast<int32_t>(count);
     if (cellStyle == owner.CellStyles().DefaultStyle()) cellStyle = nullptr;
     if (!cellStyle && (!style || style->IsDefault()) && !hidden) return;
+    // A plain run to the last column gives the sheet's default width, not 16,000 columns.
+    if (table.Column > kMaxColumnIndex && count > 256 && !cellStyle && !hidden) {
+      table.Sheet->Options().SetDefaultColumnWidth(style->Size);
+      return;
+    }
     if (cellStyle) {
       if (columnStyles.size() < static_cast<size_t>(table.Column))
         columnStyles.resize(static_cast<size_t>(table.Column), nullptr);

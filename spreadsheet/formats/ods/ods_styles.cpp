@@ -136,6 +136,13 @@ SpreadSheetCellBorderStyle ODSBorderKeyword(StringView text) {
   if (text == u"solid") return B::sscbsThin;
   if (text == u"double") return B::sscbsDouble;
   if (text == u"none") return B::sscbsNone;
+  // The other line styles of ODF and LibreOffice, which would otherwise lose the border.
+  if (text == u"double-thin") return B::sscbsDouble;
+  if (text == u"dash-dot" || text == u"dot-dash") return B::sscbsDashDot;
+  if (text == u"dash-dot-dot" || text == u"dot-dot-dash") return B::sscbsDashDotDot;
+  if (text == u"fine-dashed") return B::sscbsDashed;
+  if (text == u"groove" || text == u"ridge" || text == u"inset" || text == u"outset")
+    return B::sscbsThin;
   return B::sscbsDefault;
 }
 
@@ -507,6 +514,10 @@ String ODSQuotedText(const String& text) {
 }
 
 String ODSNumberPart(const Element& e) {
+  // Without a count of decimals the number shows as many as it needs: the general format
+  // (LibreOffice's own default style is written so).
+  if (!e.Has(kNumberNs, "decimal-places") && !e.Has(kNumberNs, "min-decimal-places"))
+    return e.Attr(kNumberNs, "grouping") == u"true" ? u"#,##0" : u"General";
   const int64_t decimals =
       std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "decimal-places")), 30);
   const int64_t digits =

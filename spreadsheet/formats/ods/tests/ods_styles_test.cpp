@@ -178,44 +178,55 @@ TEST(OdsStyles, NumberStylesBecomeFormatCodes) {
        "<number:hours number:style=\"long\"/><number:text>:</number:text><number:minutes/>"
        "<number:text>:</number:text><number:seconds number:style=\"long\"/></number:date-style>",
        "ddd mmmm hh:m:ss"},
-      {"<number:percentage-style><number:number number:min-integer-digits=\"1\"/>"
-       "<number:text>%</number:text></number:percentage-style>",
+      {"<number:percentage-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/><number:text>%</number:text></number:percentage-style>",
        "0%"},
+      // No count of decimals: as many as the number needs.
+      {"<number:number-style><number:number number:min-integer-digits=\"1\"/>"
+       "</number:number-style>",
+       "General"},
       {"<number:number-style><style:text-properties fo:color=\"#ff0000\"/><number:text>-"
-       "</number:text><number:number number:min-integer-digits=\"1\"/></number:number-style>",
+       "</number:text><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/></number:number-style>",
        "[Color3]-0"},
       // Conditions: positive, negative and zero sections in their places.
-      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"2\"/>"
        "<style:map style:condition=\"value()&gt;=0\" style:apply-style-name=\"P\"/>"
        "</number:number-style>",
        "0.0;00"},
-      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"2\"/>"
        "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"P\"/>"
        "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
        "</number:number-style>",
        "0.0;[Color3]-0.0;00"},
-      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"2\"/>"
        "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"P\"/>"
        "<style:map style:condition=\"value()=0\" style:apply-style-name=\"Z\"/>"
        "</number:number-style>",
        "0.0;00;\"zero\""},
-      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"2\"/>"
        "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
        "<style:map style:condition=\"value()=0\" style:apply-style-name=\"Z\"/>"
        "</number:number-style>",
        "00;[Color3]-0.0;\"zero\""},
-      {"<number:number-style><number:number number:min-integer-digits=\"2\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"2\"/>"
        "<style:map style:condition=\"value()&lt;=0\" style:apply-style-name=\"N\"/>"
        "</number:number-style>",
        "00;[Color3]-0.0;[Color3]-0.0"},
-      {"<number:number-style><number:number number:min-integer-digits=\"1\"/>"
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/>"
        "<style:map style:condition=\"value()&gt;5\" style:apply-style-name=\"P\"/>"
        "</number:number-style>",
        "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCodeOf(c.Xml, known), c.Code) << c.Xml;
   // A condition naming a style not read before it ends the load.
-  EXPECT_THROW(NumberCodeOf("<number:number-style><number:number "
+  EXPECT_THROW(NumberCodeOf("<number:number-style><number:number number:decimal-places=\"0\" "
                             "number:min-integer-digits=\"1\"/><style:map "
                             "style:condition=\"value()&gt;=0\" style:apply-style-name=\"X\"/>"
                             "</number:number-style>"),
