@@ -496,6 +496,15 @@ struct SpreadSheetODSReader::Impl {
     columnStyles.clear();
     sheet->Columns().Groups().BeginUpdate();
     sheet->Rows().Groups().BeginUpdate();
+    // Cells take the styles the file gives them; the model's own styling of new cells from
+    // their rows, columns and neighbours stays off while they are read.
+    struct ReadingCells {
+      CustomSpreadSheet* Book;
+      explicit ReadingCells(CustomSpreadSheet* book) : Book(book) {
+        Book->SetState(SpreadSheetState::sssReadingCells, true);
+      }
+      ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
+    } readingCells(owner.SpreadSheet());
     ReadTableChildren(table);
     sheet->Columns().Groups().EndUpdate();
     sheet->Rows().Groups().EndUpdate();
