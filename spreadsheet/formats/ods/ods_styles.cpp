@@ -410,12 +410,21 @@ void StyleSet::ReadStyle(const Element& style) {
   // Properties start from the parent's, as a style inherits what it does not set.
   std::unique_ptr<SpreadSheetCellStyleHandle> handle(parent ? parent->Clone()
                                                             : styles.DefaultStyle()->Clone());
-  if (format) handle->SetDataFormat(reader_.AddNumberFormat(*format, -1));
+  // The general format is the built-in one.
+  if (format)
+    handle->SetDataFormat(*format == u"General" ? reader_.AddNumberFormat(u"", 0)
+                                                : reader_.AddNumberFormat(*format, -1));
   if (cell) {
     if (const String* color = cell->Find(kFoNs, "background-color")) {
-      SpreadSheetBrushHandle* brush = handle->Brush()->Clone();
-      brush->BackgroundColor = StringToColor(*color);
-      brush->Style = SpreadSheetCellFillStyle::sscfsSolid;
+      // A transparent background is no fill: the default brush, so that such a style is
+      // the default style when nothing else differs.
+      SpreadSheetBrushHandle* brush = *color == u"transparent"
+                                          ? styles.Brushes().DefaultBrush()->Clone()
+                                          : handle->Brush()->Clone();
+      if (*color != u"transparent") {
+        brush->BackgroundColor = StringToColor(*color);
+        brush->Style = SpreadSheetCellFillStyle::sscfsSolid;
+      }
       handle->SetBrush(reader_.AddBrush(brush));
     }
     static constexpr std::string_view kSides[] = {"border-left", "border-top", "border-right",

@@ -95,13 +95,23 @@ TEST(OdsStyles, CellStylesGiveBordersAlignmentProtectionAndFonts) {
       CellStyle("hidden",
                 "<style:table-cell-properties style:cell-protect=\"hidden-and-protected\" "
                 "style:vertical-align=\"middle\"/>") +
+      // What LibreOffice writes for an unformatted cell.
+      "<number:number-style style:name=\"N0\"><number:number number:min-integer-digits=\"1\"/>"
+      "</number:number-style>" +
+      CellStyle(
+          "plain",
+          "<style:table-cell-properties fo:background-color=\"transparent\" "
+          "fo:wrap-option=\"no-wrap\" fo:border=\"none\" style:cell-protect=\"protected\" "
+          "style:vertical-align=\"bottom\"/><style:text-properties style:font-name=\"Calibri\" "
+          "fo:font-size=\"11pt\" fo:font-weight=\"normal\"/>",
+          " style:data-style-name=\"N0\"") +
       CellStyle("font",
                 "<style:text-properties fo:font-size=\"10.5pt\" fo:font-family=\"Arial\" "
                 "fo:font-style=\"italic\" style:text-underline-style=\"solid\" "
                 "fo:color=\"#0000ff\"/>");
   std::string row;
-  for (const char* name :
-       {"none", "thick", "medium", "left", "start", "open", "absent", "hidden", "font", "Child"})
+  for (const char* name : {"none", "thick", "medium", "left", "start", "open", "absent", "hidden",
+                           "font", "Child", "plain"})
     row += std::string("<table:table-cell table:style-name=\"") + name +
            "\" office:value-type=\"float\" office:value=\"1\"/>";
   CustomSpreadSheet book;
@@ -132,6 +142,10 @@ TEST(OdsStyles, CellStylesGiveBordersAlignmentProtectionAndFonts) {
   EXPECT_TRUE(HasStyle(font->Style, FontStyle::fsItalic));
   EXPECT_TRUE(HasStyle(font->Style, FontStyle::fsUnderline));
   EXPECT_FALSE(HasStyle(font->Style, FontStyle::fsBold));
+  // LibreOffice's plain cell: the default fill, the built-in general format.
+  EXPECT_EQ(style(10)->Brush(), book.CellStyles().DefaultStyle()->Brush());
+  EXPECT_EQ(style(10)->DataFormat(), book.CellStyles().DefaultStyle()->DataFormat());
+  EXPECT_EQ(style(10)->Font(), book.CellStyles().DefaultStyle()->Font());
   // A child with only a font keeps its parent's borders and fill.
   const SpreadSheetCellStyleHandle* child = style(9);
   EXPECT_TRUE(HasStyle(child->Font()->Style, FontStyle::fsBold));
