@@ -269,7 +269,9 @@ void PDFCustomViewer::Clear() {
     textSearch_->Reset();
     SetPageCount(0);
     RunHook(Hooks.RefreshNavigationPane);
-    document_->Clear();
+    // A document that holds nothing is not cleared again: making its empty repository
+    // anew costs more than the rest of opening a large file's first page.
+    if (!document_->IsEmpty() || !document_->FileName().empty()) document_->Clear();
   } catch (...) {
     isDocumentClearing_ = false;
     throw;
