@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/viewer/page_export.h"
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     clock.Advance(20);
   }
   viewer.RotateClockwise();
+  viewer.SetZoomFactor(10);
   pdf::PDFDocument& document = viewer.GetDocument();
   for (int32_t i = 0; i < std::min(2, document.Pages().Count()); ++i) {
     qv::platform::imaging::Bitmap bitmap;
@@ -55,7 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                          pdf::PDFRotationAngle::Plus90, bitmap);
     } catch (const qv::core::Exception&) {
     }
-    viewer.Renderer()->Draw(canvas, i, {0, 0, 64, 64});
+    // Drawn through the viewer's renderer only where the page bitmap stays small: the
+    // largest allowed (64 megapixels) takes seconds under the sanitizers.
+    float scale = 0;
+    const qv::core::Size fitted = pdf::PDFDocumentExport::FittedPageBitmap(
+        *document.Pages().GetPage(i), 0.1f * 96 / 72, pdf::PDFRotationAngle::Angle0, scale);
+    if (int64_t(fitted.Width) * fitted.Height <= (1 << 20))
+      viewer.Renderer()->Draw(canvas, i, {0, 0, 64, 64});
   }
   return 0;
 }
