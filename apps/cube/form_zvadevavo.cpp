@@ -1,14 +1,706 @@
-// The ZVadeVavo host window.
+// The ZVadeVavo host window: opening cubes, slice schemas, chart templates and workbooks by
+// their extension, saving the cube, the copy export, refresh, the read-only guard of the
+// cube's own open, the export of the slice into the window's spreadsheet, the pages and
+// the file explorer panel.
 #include "apps/cube/form_zvadevavo.h"
 
-#include "shell/empty_host_form.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "apps/cube/slice_grid_adapter.h"
+#include "apps/sheets/sheet_grid_adapter.h"
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "olap/cube/cube.h"
+#include "olap/export/csv_export.h"
+#include "olap/export/dbf_export.h"
+#include "olap/export/export_filter.h"
+#include "olap/export/html_export.h"
+#include "olap/export/ods_export.h"
+#include "olap/export/xls_export.h"
+#include "olap/export/xlsx_export.h"
+#include "olap/export/xml_export.h"
+#include "olap/file/cube_file_reader.h"
+#include "olap/slice/axis_container.h"
+#include "olap/slice/slice.h"
+#include "olap/slice/slice_chart.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/ui/message_dialog.h"
+#include "shell/file_explorer.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/model/formats_repository.h"
+#include "spreadsheet/model/workbook.h"
 
 namespace qv::apps::cube {
 
-FormZVadeVavo::FormZVadeVavo() : designer_(std::make_unique<ZVadeVavoFormDesigner>(this)) {
-  shell::WireEmptyHostForm(*this, *designer_, u"QV ZVadeVavo");
+namespace ui = platform::ui;
+using core::String;
+
+namespace {
+
+constexpr char16_t kCubeExt[] = u".mdc";
+constexpr char16_t kSchemaExt[] = u".mds";
+constexpr char16_t kChartExt[] = u".mdt";
+constexpr char16_t kWorkbookExt[] = u".xlsx";
+
+String ZvvErrorText(const std::exception& e) {
+  const auto* own = dynamic_cast<const core::Exception*>(&e);
+  return own ? own->Message() : core::U16(e.what());
 }
 
-FormZVadeVavo::~FormZVadeVavo() = default;
+String ZvvLowerExtension(const String& name) {
+  return core::AsciiLower(core::ExtractFileExt(name));
+}
+
+// The trimmed name when its extension is `ext` (ignoring case), else empty.
+String ZvvNameWithExt(const String& name, const char16_t* ext) {
+  const String trimmed = core::Trim(name);
+  return !trimmed.empty() && ZvvLowerExtension(trimmed) == ext ? trimmed : String();
+}
+
+// The status bar's number: whole numbers in full, else ten significant digits.
+String ZvvNumberText(double value) {
+  char text[40];
+  if (value == static_cast<double>(static_cast<int64_t>(value)) && value < 1e15 && value > -1e15)
+    std::snprintf(text, sizeof text, "%.0f", value);
+  else
+    std::snprintf(text, sizeof text, "%.10g", value);
+  return core::U16(text);
+}
+
+}  // namespace
+
+FormZVadeVavo::FormZVadeVavo()
+    : olCube_(std::make_unique<olap::Cube>()),
+      olSlice_(std::make_unique<olap::Slice>()),
+      olChart_(std::make_unique<olap::SliceChart>()),
+      gridAdapter_(std::make_unique<SliceGridAdapter>()),
+      qeSpreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
+  olap::EnsureCubeFileRegistered();
+  sheet::RegisterSpreadSheetFormats();
+  // FormCreate.
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  BuildWindow();
+  WireActions();
+  WireCube();
+  SetState(ui::WindowState::Maximized);
+  PanelFileExplorer.Hide();
+  designer_ = std::make_unique<ZVadeVavoFormDesigner>(this);
+  shell::BaseSourceFormData& data = designer_->FormData();
+  data.FormDefaultCaption = kCaption;
+  data.FormProcedureInit = [this] { Init(); };
+  data.FormProcedureSave = [this] { return ActionSaveExecute(); };
+  data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+  OnCloseQuery = [this] { return designer_->CheckDocumentClosing(); };
+  OnClose = [this](ui::CloseAction& action) {
+    designer_->DoFormAfterClose();
+    action = ui::CloseAction::Free;
+  };
+  qeSpreadSheet_->CreateNew();
+  BindSheet();
+  Init();
+  ActionChart3D.SetChecked(olChart_->Template().View3D);
+}
+
+FormZVadeVavo::~FormZVadeVavo() {
+  fileExplorer_.reset();
+  olCube_->BeforeOpen = nullptr;
+  olCube_->AfterOpen = nullptr;
+  olSliceGrid.View().OnSliceChanged = nullptr;
+  olSliceGrid.SetAdapter(nullptr);
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  exportFilters_.clear();
+  olChart_->SetSlice(nullptr);
+  gridAdapter_->SetSlice(nullptr);
+  olSlice_.reset();
+  olCube_.reset();
+  designer_.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormZVadeVavo::BuildWindow() {
+  TitleBar.SetParent(*this, ui::Align::Top);
+  TitleBar.SetHeight(24);
+  TitleLabel.SetParent(TitleBar, ui::Align::Client);
+  TitleLabel.SetCaptionText(u"ZVadeVavo");
+  ToolBar.SetParent(*this, ui::Align::Top);
+  ToolBar.SetHeight(34);
+  for (ui::Button& b : ToolButtons) b.SetParent(ToolBar, ui::Align::Left);
+  PanelFileExplorer.SetParent(*this, ui::Align::Left);
+  PanelFileExplorer.SetWidth(300);
+  PanelMain.SetParent(*this, ui::Align::Client);
+  PageControlMain.SetParent(PanelMain, ui::Align::Client);
+  PageControlMain.AddPage(TabSheetVadeVavo);
+  PageControlCube.SetParent(TabSheetVadeVavo, ui::Align::Client);
+  for (ui::Container* page : {&TabSheetCube, &TabSheetChart, &TabSheetData, &TabSheetExport})
+    PageControlCube.AddPage(*page);
+
+  // The cube page.
+  SliceGridToolBar.SetParent(TabSheetCube, ui::Align::Top);
+  SliceGridToolBar.SetHeight(30);
+  const std::pair<const char16_t*, std::function<void()>> gridButtons[] = {
+      {u"Open Cube", [this] { GridOpenCube(); }},
+      {u"Open Schema", [this] { GridOpenSchema(); }},
+      {u"Save Schema", [this] { GridSaveSchema(); }},
+      {u"Open Chart", [this] { GridOpenChart(); }},
+      {u"Save Chart", [this] { GridSaveChart(); }},
+      {u"Export to ...", [this] { ExportMenu.PopupAtCursor(); }}};
+  for (size_t i = 0; i < std::size(gridButtons); ++i) {
+    SliceGridButtons[i].SetParent(SliceGridToolBar, ui::Align::Left);
+    SliceGridButtons[i].SetCaption(gridButtons[i].first);
+    SliceGridButtons[i].SetWidth(100);
+    SliceGridButtons[i].OnClick = gridButtons[i].second;
+  }
+  SliceGridStatusBar.SetParent(TabSheetCube, ui::Align::Bottom);
+  LoadProgress.SetParent(SliceGridStatusBar, ui::Align::Right);
+  LoadProgress.SetWidth(160);
+  LoadProgress.SetRange(0, 100);
+  LoadProgress.Hide();
+  olSliceGrid.SetParent(TabSheetCube, ui::Align::Client);
+  olSliceGrid.SetAdapter(gridAdapter_.get());
+  ui::SliceGridView& view = olSliceGrid.View();
+  view.OnSliceChanged = [this] { SliceGridChanged(); };
+  view.OnSelectionChanged = [this] { UpdateStatus(); };
+  view.OnCellDoubleClick = [this](int32_t column, int32_t row) { ShowDetailRecords(column, row); };
+  view.OnContextMenu = [this](int, int) {
+    BuildGridPopupMenu();
+    GridPopupMenu->PopupAtCursor();
+  };
+
+  // The chart, data and export pages.
+  olChart.SetParent(TabSheetChart, ui::Align::Client);
+  DataPageLabel.SetParent(TabSheetData, ui::Align::Top);
+  DataPageLabel.SetCaptionText(u"The cube's records are not shown here yet.");
+  FormulaEdit.SetParent(TabSheetExport, ui::Align::Top);
+  FormulaEdit.SetHint(u"Formula Bar");
+  FormulaEdit.SetReadOnly(true);
+  qeSheetGrid.SetParent(TabSheetExport, ui::Align::Client);
+  qeSheetGrid.SetReadOnly(true);
+
+  // The export components, in the window's order; each registers itself, and the grid's
+  // export menu lists every registered filter.
+  exportFilters_.push_back(std::make_unique<olap::XMLExport>());
+  exportFilters_.push_back(std::make_unique<olap::ODSExport>());
+  exportFilters_.push_back(std::make_unique<olap::BIFFExport>());
+  exportFilters_.push_back(std::make_unique<olap::HTMLExport>());
+  exportFilters_.push_back(std::make_unique<olap::DBFExport>());
+  exportFilters_.push_back(std::make_unique<olap::CSVExport>());
+  exportFilters_.push_back(std::make_unique<olap::XLSXExport>());
+  olap::ExportFilterCollection& registered = olap::ExportFilters();
+  for (int32_t i = 0; i < registered.Count(); ++i) {
+    olap::CustomExportFilter* filter = registered.GetExportFilterItem(i);
+    ExportMenu.AddItem(filter->GetDescription(), [this, filter] {
+      // A filter made by another window may have gone since the menu was built.
+      olap::ExportFilterCollection& now = olap::ExportFilters();
+      for (int32_t j = 0; j < now.Count(); ++j)
+        if (now.GetExportFilterItem(j) == filter) GridExport(*filter);
+    });
+  }
+  PageControlMain.SetActivePage(TabSheetVadeVavo);
+  PageControlCube.SetActivePage(TabSheetCube);
+}
+
+void FormZVadeVavo::WireActions() {
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    const char16_t* command;
+    std::function<void()> run;
+  };
+  // In the order of ToolButtons.
+  const Entry entries[] = {
+      {ActionOpenFileDialog, u"Open", u"Open", [this] { ActionOpenFileDialogExecute(); }},
+      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save as...", u"SaveAs", [this] { ActionSaveAsExecute(); }},
+      {ActionExport, u"Export...", u"Export", [this] { ActionExportExecute(); }},
+      {ActionRefresh, u"Refresh", u"Refresh", [this] { ActionRefreshExecute(); }},
+      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionShowHideFileExplorerPanel, u"File Explorer", u"FileExplorer",
+       [this] { ActionShowHideFileExplorerPanelExecute(); }},
+      {ActionShowCubePage, u" Cube ", u"Cube", [this] { ActionShowCubePageExecute(); }},
+      {ActionShowChartPage, u" Chart ", u"Chart", [this] { ActionShowChartPageExecute(); }},
+      {ActionShowDataPage, u" Data ", u"Data", [this] { ActionShowDataPageExecute(); }},
+      {ActionShowExportPage, u" Export (table) ", u"ExportTable",
+       [this] { ActionShowExportPageExecute(); }},
+      {ActionExportCubeToTable, u"Export to table", u"ExportToTable",
+       [this] { ActionExportCubeToTableExecute(); }},
+      {ActionPreviewCube, u"Preview Cube", u"PreviewCube", {}},
+      {ActionPreviewCubeLand, u"Preview Cube (landscape)", u"PreviewCubeLand", {}},
+      {ActionPreviewChart, u"Preview Chart", u"PreviewChart", {}},
+      {ActionPreviewExport, u"Preview Export", u"PreviewExport", {}},
+      {ActionChart3D, u"3D", u"Chart3D", [this] {
+         ActionChart3D.SetChecked(!ActionChart3D.Checked());
+         ActionChart3DExecute();
+       }}};
+  static_assert(std::size(entries) == kActionCount);
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    const Entry& e = entries[i];
+    e.action.SetCaption(e.caption);
+    e.action.SetCommand(e.command);
+    e.action.OnExecute = e.run;
+    e.action.Bind(ToolButtons[i]);
+  }
+  // The report previews need the report objects and the report preview view, the export
+  // preview the spreadsheet's print preview: none is built yet, so they stay disabled.
+  for (ui::Action* a :
+       {&ActionPreviewCube, &ActionPreviewCubeLand, &ActionPreviewChart, &ActionPreviewExport})
+    a->SetEnabled(false);
+}
+
+void FormZVadeVavo::WireCube() {
+  olSlice_->SetCube(olCube_.get());
+  gridAdapter_->SetSlice(olSlice_.get());
+  olChart_->SetSlice(olSlice_.get());
+  // The grid's own open (not the host's load, which disables the grid first): in read-only
+  // mode, or when the user keeps the changed document, the current file opens instead.
+  olCube_->BeforeOpen = [this](olap::Cube& cube) {
+    if (!designer_ || !gridEnabled_) return;
+    if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing())
+      cube.SetCubeFile(designer_->FileName());
+  };
+  olCube_->AfterOpen = [this](olap::Cube& cube) {
+    if (designer_ && cube.Active()) designer_->DoFileAfterLoad(cube.CubeFile());
+  };
+  // A progress bar while the cube loads or the slice builds.
+  olCube_->OnProgressStart = [this](olap::Cube&, olap::ProgressType, int32_t) {
+    LoadProgress.SetPosition(0);
+    LoadProgress.Show();
+  };
+  olCube_->OnProgress = [this](olap::Cube&, olap::ProgressType, int32_t progress) {
+    LoadProgress.SetPosition(std::clamp(progress, 0, 100));
+  };
+  olCube_->OnProgressStop = [this](olap::Cube&, olap::ProgressType, int32_t) {
+    LoadProgress.Hide();
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// Initialising, pages and the modified flag
+
+void FormZVadeVavo::Init() {
+  designer_->LoadSettings();
+  OpenFile(designer_->FileName());
+  ApplyReadOnlyMode();
+  SetModifyToFalse();
+  PanelFileExplorer.Hide();
+  ActionManagerUpdate();
+}
+
+void FormZVadeVavo::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  ActionOpenFileDialog.SetEnabled(!readOnly);
+  ActionSave.SetEnabled(!readOnly);
+  ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
+}
+
+void FormZVadeVavo::SetModifyToFalse() {
+  designer_->SetModified(false);
+}
+
+void FormZVadeVavo::SliceGridChanged() {
+  if (designer_ && gridEnabled_) designer_->SetModified(true);
+  UpdateStatus();
+  RedrawChart();
+}
+
+void FormZVadeVavo::ShowPage(ui::Container& page, ui::Action& action) {
+  for (ui::Action* a :
+       {&ActionShowCubePage, &ActionShowChartPage, &ActionShowDataPage, &ActionShowExportPage})
+    a->SetChecked(a == &action);
+  PageControlMain.SetActivePage(TabSheetVadeVavo);
+  PageControlCube.SetActivePage(page);
+}
+
+void FormZVadeVavo::ActionShowCubePageExecute() {
+  ShowPage(TabSheetCube, ActionShowCubePage);
+}
+
+void FormZVadeVavo::ActionShowChartPageExecute() {
+  ShowPage(TabSheetChart, ActionShowChartPage);
+  olChart_->RefreshData();
+  RedrawChart();
+}
+
+void FormZVadeVavo::ActionShowDataPageExecute() {
+  ShowPage(TabSheetData, ActionShowDataPage);
+}
+
+void FormZVadeVavo::ActionShowExportPageExecute() {
+  ShowPage(TabSheetExport, ActionShowExportPage);
+}
+
+void FormZVadeVavo::ActionChart3DExecute() {
+  olChart_->Template().View3D = ActionChart3D.Checked();
+  olChart_->RefreshData();
+  RedrawChart();
+}
+
+void FormZVadeVavo::RedrawChart() {
+  const int width = olChart.Width() > 50 ? olChart.Width() : 800;
+  const int height = olChart.Height() > 50 ? olChart.Height() : 500;
+  platform::graphics::ImageCanvas canvas(width, height);
+  olChart_->Draw(canvas, core::Rect{0, 0, width, height});
+  olChart.SetPicture(canvas.ToBitmap());
+}
+
+void FormZVadeVavo::UpdateStatus() {
+  double sum = 0;
+  int64_t count = 0;
+  olSliceGrid.View().SelectionSum(sum, count);
+  SliceGridStatusBar.SetSimpleText(count > 0 ? u"Sum: " + ZvvNumberText(sum) + u"    Count: " +
+                                                   core::IntToStr(static_cast<int32_t>(count))
+                                             : String());
+}
+
+void FormZVadeVavo::ActionManagerUpdate() {
+  ActionShowHideFileExplorerPanel.SetChecked(PanelFileExplorer.Visible());
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void FormZVadeVavo::OpenFile(const String& name) {
+  if (name.empty()) return;
+  const String ext = ZvvLowerExtension(core::Trim(name));
+  if (ext == kCubeExt)
+    OpenCube(name);
+  else if (ext == kSchemaExt)
+    OpenSchema(name);
+  else if (ext == kChartExt)
+    OpenChart(name);
+  else if (ext == kWorkbookExt)
+    OpenWorkbook(name);
+  else
+    ui::ShowMessage(kExtensionNotSupported);
+}
+
+void FormZVadeVavo::RenewSpreadSheet() {
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  qeSpreadSheet_->CreateNew();
+  BindSheet();
+}
+
+void FormZVadeVavo::BindSheet() {
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  if (sheet::SpreadSheetTableView* table = qeSpreadSheet_->ActiveSheetAsTable()) {
+    sheetAdapter_ = std::make_unique<sheets::SheetGridAdapter>(*table);
+    qeSheetGrid.SetAdapter(sheetAdapter_.get());
+  }
+  qeSheetGrid.Invalidate();
+}
+
+void FormZVadeVavo::OpenCube(const String& fileName) {
+  const String name = ZvvNameWithExt(fileName, kCubeExt);
+  if (name.empty()) return;
+  ActionShowCubePageExecute();
+  gridEnabled_ = false;
+  olSliceGrid.SetEnabled(false);
+  olCube_->SetActive(false);
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  qeSpreadSheet_->ClearAll();
+  const bool loaded = olCube_->LoadFromFile(name);
+  // The window is usable again whether or not the load worked.
+  gridEnabled_ = true;
+  olSliceGrid.SetEnabled(true);
+  olSliceGrid.Invalidate();
+  olChart_->RefreshData();
+  RedrawChart();
+  RenewSpreadSheet();
+  UpdateStatus();
+  if (!loaded) {
+    const String reason = olCube_->CubeFileError();
+    ui::ShowMessage(reason.empty() ? u"The cube could not be loaded from \"" + name + u"\"."
+                                   : reason);
+    return;
+  }
+  olCube_->SetCubeFile(name);
+  designer_->DoFileAfterLoad(name);
+}
+
+void FormZVadeVavo::OpenSchema(const String& fileName) {
+  const String name = ZvvNameWithExt(fileName, kSchemaExt);
+  if (name.empty()) return;
+  ActionShowCubePageExecute();
+  try {
+    core::FileStream file(name, core::FileMode::OpenRead);
+    olSlice_->LoadSchema(file);
+  } catch (const std::exception& e) {
+    olSliceGrid.Invalidate();
+    ui::ShowMessage(ZvvErrorText(e));
+    return;
+  }
+  olSliceGrid.Invalidate();
+  designer_->SetModified(true);
+  RedrawChart();
+}
+
+void FormZVadeVavo::OpenChart(const String& fileName) {
+  const String name = ZvvNameWithExt(fileName, kChartExt);
+  if (name.empty()) return;
+  ActionShowChartPageExecute();
+  try {
+    olChart_->Template().LoadFromFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+  ActionChart3D.SetChecked(olChart_->Template().View3D);
+  olChart_->RefreshData();
+  RedrawChart();
+}
+
+void FormZVadeVavo::OpenWorkbook(const String& fileName) {
+  const String name = ZvvNameWithExt(fileName, kWorkbookExt);
+  if (name.empty()) return;
+  ActionShowExportPageExecute();
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  try {
+    qeSpreadSheet_->LoadFromFile(name);
+  } catch (const std::exception& e) {
+    qeSpreadSheet_->CreateNew();
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+  BindSheet();
+}
+
+void FormZVadeVavo::ActionOpenFileDialogExecute() {
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  OpenDialog.Filter =
+      u"All files (*.*)|*.*|Cube files (*.mdc)|*.mdc|Schema files (*.mds)|*.mds|Chart files "
+      u"(*.mdt)|*.mdt|Excel files (*.xlsx)|*.xlsx";
+  OpenDialog.FilterIndex = 2;
+  String name;
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenFile(name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving and exporting
+
+void FormZVadeVavo::PrepareSaveDialog() {
+  SaveDialog.DefaultExt = kCubeExt;
+  SaveDialog.Filter = u"Cube files (*.mdc)|*.mdc";
+  SaveDialog.FilterIndex = 1;
+  SaveDialog.FileName = u"Cube";
+}
+
+bool FormZVadeVavo::ActionSaveExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  if (!designer_->FileName().empty()) return SaveCube(designer_->FileName());
+  return ActionSaveAsExecute();
+}
+
+bool FormZVadeVavo::ActionSaveAsExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return false;
+  return SaveCube(name);
+}
+
+bool FormZVadeVavo::SaveCube(const String& name) {
+  try {
+    olCube_->SaveToFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ZvvErrorText(e));
+    return false;
+  }
+  designer_->DoFileAfterSave(name);
+  return true;
+}
+
+void FormZVadeVavo::ActionExportExecute() {
+  if (designer_->FileName().empty()) return;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
+  try {
+    olCube_->SaveToFile(name);  // a copy: the document keeps its name
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
+void FormZVadeVavo::ActionRefreshExecute() {
+  const int answer = ui::MessageDlg(kRefreshQuestion, ui::MsgDlgType::Confirmation,
+                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
+  if (answer == ui::ButtonModalResult(ui::MsgDlgBtn::Yes)) OpenCube(designer_->FileName());
+}
+
+void FormZVadeVavo::ActionUploadToServerExecute() {
+  if (ActionSaveExecute()) designer_->DoFileUploadToServer();
+}
+
+void FormZVadeVavo::ActionExportCubeToTableExecute() {
+  ActionShowExportPageExecute();
+  // A filter of this command only, outside the registry: no dialog, progress or opening,
+  // the workbook written into memory and read back by the spreadsheet's XLS reader.
+  olap::BIFFExport xls{olap::CustomExportFilter::NoRegister{}};
+  xls.ShowDialog = false;
+  xls.ShowProgress = false;
+  xls.OpenAfterExport = false;
+  core::MemoryStream stream;
+  xls.Stream = &stream;
+  qeSheetGrid.SetAdapter(nullptr);
+  sheetAdapter_.reset();
+  try {
+    olap::SliceGridExport(&xls, *olSlice_, gridAdapter_->Styles(), 96);
+    stream.SetPosition(0);
+    const sheet::SpreadSheetCustomFormat* format = nullptr;
+    if (!sheet::SpreadSheetFormatsRepository::Instance().Find(u"table.xls", format))
+      throw core::Exception(u"The spreadsheet cannot read XLS workbooks.");
+    qeSpreadSheet_->ClearAll();
+    qeSpreadSheet_->LoadFromStream(stream, format);
+  } catch (const std::exception& e) {
+    qeSpreadSheet_->CreateNew();
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+  BindSheet();
+}
+
+// ---------------------------------------------------------------------------------------
+// The slice grid's tool bar, context menu and detail records
+
+void FormZVadeVavo::GridOpenCube() {
+  OpenDialog.Filter = u"Cube files (*.mdc)|*.mdc";
+  OpenDialog.FilterIndex = 1;
+  String name;
+  if (!ui::ExecuteOpenDialog(OpenDialog, name)) return;
+  // The grid opens the cube itself; the cube's before-open guard may open the current
+  // file instead.
+  olCube_->LoadFromFile(name);
+  if (olCube_->Active()) olCube_->SetCubeFile(designer_->FileName());
+  olSliceGrid.Invalidate();
+  olChart_->RefreshData();
+  RedrawChart();
+}
+
+void FormZVadeVavo::GridOpenSchema() {
+  OpenDialog.Filter = u"Schema files (*.mds)|*.mds";
+  OpenDialog.FilterIndex = 1;
+  String name;
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenSchema(name);
+}
+
+void FormZVadeVavo::GridSaveSchema() {
+  ui::SaveDialogRequest dialog;
+  dialog.DefaultExt = kSchemaExt;
+  dialog.Filter = u"Schema files (*.mds)|*.mds";
+  dialog.FileName = u"Schema";
+  String name;
+  if (!ui::ExecuteSaveDialog(dialog, name)) return;
+  try {
+    core::MemoryStream stream;
+    olSlice_->SaveToStream(stream, olap::ItemsForStoreWithSlice{});
+    core::WriteFileAtomic(name, stream.Data());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
+void FormZVadeVavo::GridOpenChart() {
+  OpenDialog.Filter = u"Chart files (*.mdt)|*.mdt";
+  OpenDialog.FilterIndex = 1;
+  String name;
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenChart(name);
+}
+
+void FormZVadeVavo::GridSaveChart() {
+  ui::SaveDialogRequest dialog;
+  dialog.DefaultExt = kChartExt;
+  dialog.Filter = u"Chart files (*.mdt)|*.mdt";
+  dialog.FileName = u"Chart";
+  String name;
+  if (!ui::ExecuteSaveDialog(dialog, name)) return;
+  try {
+    olChart_->Template().SaveToFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
+void FormZVadeVavo::GridExport(olap::CustomExportFilter& filter) {
+  try {
+    olap::SliceGridExport(&filter, *olSlice_, gridAdapter_->Styles(), 96);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
+void FormZVadeVavo::BuildGridPopupMenu() {
+  GridPopupMenu = std::make_unique<ui::PopupMenu>();
+  GridPopupMenu->AddItem(u"Copy", [this] { olSliceGrid.CopyToClipboard(); });
+  const int32_t row = olSliceGrid.View().ActiveRow();
+  const int32_t column = olSliceGrid.View().ActiveColumn();
+  GridPopupMenu->AddItem(u"Show Detail Records",
+                         [this, column, row] { ShowDetailRecords(column, row); });
+  // Every level of an axis expanded or collapsed at once.
+  for (bool columns : {false, true}) {
+    olap::AxisContainer& axis = columns ? olSlice_->XAxisContainer() : olSlice_->YAxisContainer();
+    if (axis.LevelCount() <= 0) continue;
+    const String what = columns ? u"Columns" : u"Rows";
+    for (bool expand : {true, false})
+      GridPopupMenu->AddItem((expand ? u"Expand All " : u"Collapse All ") + what,
+                             [this, &axis, expand] {
+                               for (int32_t level = 0; level < axis.LevelCount(); ++level)
+                                 axis.SetExpandedLevel(level, expand);
+                               olSliceGrid.Invalidate();
+                               SliceGridChanged();
+                             });
+  }
+  GridPopupMenu->AddSeparator();
+  GridPopupMenu->AddItem(u"Export to table", [this] { ActionExportCubeToTableExecute(); });
+}
+
+void FormZVadeVavo::ShowDetailRecords(int32_t column, int32_t row) {
+  const int32_t count = olSlice_->GetDetailRecordsCount(column, row);
+  if (count <= 0) return;
+  // The cube records behind the cell, the first hundred by number.
+  String text = core::IntToStr(count) + u" records:";
+  for (int32_t i = 0; i < count && i < 100; ++i)
+    text += u" " + core::IntToStr(olSlice_->GetDetailRecords(column, row, i) + 1);
+  if (count > 100) text += u" ...";
+  ui::ShowMessage(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// The file explorer
+
+void FormZVadeVavo::ActionShowHideFileExplorerPanelExecute() {
+  PanelFileExplorer.SetVisible(!PanelFileExplorer.Visible());
+  CreateFileExplorer();
+  ActionManagerUpdate();
+}
+
+void FormZVadeVavo::CreateFileExplorer() {
+  if (fileExplorer_ || !PanelFileExplorer.Visible()) return;
+  fileExplorer_ = std::make_unique<shell::FileExplorerForm>();
+  fileExplorer_->SetBorderless(true);
+  fileExplorer_->EmbedIn(&PanelFileExplorer);
+  fileExplorer_->SetReadOnly(true);
+  fileExplorer_->SetFileExplorerStyle(shell::FileExplorerStyle::fesTopBottom);
+  fileExplorer_->FileExplorerDoOpenFileHandler = [this](const String& file) {
+    if (designer_->CheckDocumentClosing()) OpenFile(file);
+  };
+  fileExplorer_->AddFilterAllFiles();
+  fileExplorer_->AddFilterToComboBox(u"Cube Files (.mdc)", kCubeExt);
+  fileExplorer_->AddFilterToComboBox(u"Schema Files (.mds)", kSchemaExt);
+  fileExplorer_->AddFilterToComboBox(u"Chart Files (.mdt)", kChartExt);
+  fileExplorer_->AddFilterToComboBox(u"Excel Files (.xlsx)", kWorkbookExt);
+  fileExplorer_->Init();
+  fileExplorer_->ShowWindow();
+}
 
 }  // namespace qv::apps::cube

@@ -1,22 +1,168 @@
-// The ZVadeVavo host window. Its OLAP cube engine is not built yet, so the window is
-// empty; it follows the host-window pattern so that tabs, Launch and closing work.
+// The ZVadeVavo host window: one OLAP cube with one slice, shown by the slice grid with its
+// status bar, a chart page, a data page and an export page that receives the slice as a
+// table in a sheet grid; a tool bar of the host's actions, tab-less pages changed by those
+// actions and the openers, a file explorer panel, and the seven registered export filters.
 #pragma once
 
 #include <memory>
 
 #include "apps/cube/zvadevavo_designer.h"
+#include "platform/ui/action.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/views/sheet_grid_view.h"
+#include "platform/ui/views/slice_grid_view.h"
 #include "platform/ui/widget.h"
 
+namespace qv::olap {
+class Cube;
+class Slice;
+class SliceChart;
+class CustomExportFilter;
+}  // namespace qv::olap
+
+namespace qv::sheet {
+class CustomSpreadSheet;
+}
+
+namespace qv::shell {
+class FileExplorerForm;
+}
+
+namespace qv::apps::sheets {
+class SheetGridAdapter;
+}
+
 namespace qv::apps::cube {
+
+class SliceGridAdapter;
 
 class FormZVadeVavo : public platform::ui::Form {
  public:
   FormZVadeVavo();
   ~FormZVadeVavo() override;
   ZVadeVavoFormDesigner& Designer() const { return *designer_; }
+  olap::Cube& Cube() const { return *olCube_; }
+  olap::Slice& Slice() const { return *olSlice_; }
+  olap::SliceChart& Chart() const { return *olChart_; }
+  SliceGridAdapter& GridAdapter() const { return *gridAdapter_; }
+  sheet::CustomSpreadSheet& SpreadSheet() const { return *qeSpreadSheet_; }
+  // The export filters in the window's order: XML, ODS, XLS, HTML, DBF, CSV, XLSX.
+  const std::vector<std::unique_ptr<olap::CustomExportFilter>>& ExportFilters() const {
+    return exportFilters_;
+  }
+
+  static constexpr char16_t kCaption[] = u"QV ZVadeVavo";
+  static constexpr char16_t kExtensionNotSupported[] =
+      u"File can not be opened. File extension is not supported.";
+  static constexpr char16_t kErrorSaving[] = u"Error saving file. File is not saved.";
+  static constexpr char16_t kRefreshQuestion[] =
+      u"All changes will be discarded. Do you want to refresh or reload the file?";
+
+  // The window's controls, by the names of its resource.
+  platform::ui::Container TitleBar;
+  platform::ui::Label TitleLabel;
+  platform::ui::Container ToolBar;
+  platform::ui::Container PanelFileExplorer;
+  platform::ui::Container PanelMain;
+  platform::ui::PageControl PageControlMain;  // one sheet; its tabs are never shown
+  platform::ui::Container TabSheetVadeVavo;
+  platform::ui::PageControl PageControlCube;
+  platform::ui::Container TabSheetCube, TabSheetChart, TabSheetData, TabSheetExport;
+  // The cube page: the slice grid's tool bar (open a cube, schema and chart template open
+  // and save, export menu), the grid and its status bar (the selection's sum and count).
+  platform::ui::Container SliceGridToolBar;
+  platform::ui::Button SliceGridButtons[6];
+  platform::ui::SliceGridControl olSliceGrid;
+  platform::ui::StatusBar SliceGridStatusBar;
+  platform::ui::ProgressBar LoadProgress;
+  platform::ui::PopupMenu ExportMenu;
+  // The grid's context menu, made anew each time it opens.
+  std::unique_ptr<platform::ui::PopupMenu> GridPopupMenu;
+  // The chart page: the chart drawn through the platform's chart drawing.
+  platform::ui::ImageView olChart;
+  // The data page (the record grid is not built yet: the page says so).
+  platform::ui::Label DataPageLabel;
+  // The export page: the formula bar and the sheet grid over the table.
+  platform::ui::Edit FormulaEdit;
+  platform::ui::SheetGridView qeSheetGrid;
+  platform::ui::OpenDialogRequest OpenDialog;
+  platform::ui::SaveDialogRequest SaveDialog;
+
+  platform::ui::Action ActionOpenFileDialog, ActionSave, ActionSaveAs, ActionExport, ActionRefresh,
+      ActionUploadToServer, ActionShowHideFileExplorerPanel, ActionShowCubePage,
+      ActionShowChartPage, ActionShowDataPage, ActionShowExportPage, ActionExportCubeToTable,
+      ActionPreviewCube, ActionPreviewCubeLand, ActionPreviewChart, ActionPreviewExport,
+      ActionChart3D;
+  static constexpr int kActionCount = 17;
+  platform::ui::Button ToolButtons[kActionCount];  // one per action, in that order
+
+  // The window's handlers.
+  void Init();
+  void ActionOpenFileDialogExecute();
+  bool ActionSaveExecute();
+  bool ActionSaveAsExecute();
+  void ActionExportExecute();
+  void ActionRefreshExecute();
+  void ActionUploadToServerExecute();
+  void ActionShowHideFileExplorerPanelExecute();
+  void ActionManagerUpdate();
+  void ActionShowCubePageExecute();
+  void ActionShowChartPageExecute();
+  void ActionShowDataPageExecute();
+  void ActionShowExportPageExecute();
+  void ActionChart3DExecute();
+  void ActionExportCubeToTableExecute();
+  // The slice grid tool bar's commands.
+  void GridOpenCube();
+  void GridOpenSchema();
+  void GridSaveSchema();
+  void GridOpenChart();
+  void GridSaveChart();
+  // Runs a registered filter over the slice through the grid's export entry.
+  void GridExport(olap::CustomExportFilter& filter);
+
+  // Opens by the extension (ignoring case); another gets the message.
+  void OpenFile(const core::String& name);
+  void OpenCube(const core::String& name);
+  void OpenSchema(const core::String& name);
+  void OpenChart(const core::String& name);
+  void OpenWorkbook(const core::String& name);
+  bool SaveCube(const core::String& name);
+  void ApplyReadOnlyMode();
+  void SetModifyToFalse();
+  // The chart drawn again at the page's size.
+  void RedrawChart();
+  shell::FileExplorerForm* FileExplorer() const { return fileExplorer_.get(); }
 
  private:
+  void BuildWindow();
+  void WireActions();
+  void WireCube();
+  void PrepareSaveDialog();
+  void ShowPage(platform::ui::Container& page, platform::ui::Action& action);
+  void CreateFileExplorer();
+  void RenewSpreadSheet();
+  void BindSheet();
+  void SliceGridChanged();
+  void UpdateStatus();
+  void BuildGridPopupMenu();
+  void ShowDetailRecords(int32_t column, int32_t row);
+
   std::unique_ptr<ZVadeVavoFormDesigner> designer_;
+  std::unique_ptr<olap::Cube> olCube_;
+  std::unique_ptr<olap::Slice> olSlice_;
+  std::unique_ptr<olap::SliceChart> olChart_;
+  std::unique_ptr<SliceGridAdapter> gridAdapter_;
+  std::unique_ptr<sheet::CustomSpreadSheet> qeSpreadSheet_;
+  std::unique_ptr<sheets::SheetGridAdapter> sheetAdapter_;
+  std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
+  std::unique_ptr<shell::FileExplorerForm> fileExplorer_;
+  bool gridEnabled_ = true;
 };
 
 }  // namespace qv::apps::cube

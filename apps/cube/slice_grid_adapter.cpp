@@ -168,7 +168,7 @@ bool SliceGridAdapter::MoveField(bool columnAxis, int32_t level,
       from.DeleteSliceField(field);
       return true;
     case Area::Measures:
-      return slice_->MeasuresContainer().AddMeasure(field, u"", u"", olap::AgrFunc::af_Sum) >= 0;
+      return AddMeasure(field);
     case Area::Columns:
     case Area::Rows: {
       olap::AxisContainer& to =
@@ -179,6 +179,20 @@ bool SliceGridAdapter::MoveField(bool columnAxis, int32_t level,
     }
   }
   return false;
+}
+
+bool SliceGridAdapter::AddMeasure(olap::SliceField* field) {
+  if (!slice_ || !field) return false;
+  slice_->BeginUpdate();
+  const bool added =
+      slice_->MeasuresContainer().AddMeasure(field, u"", u"", olap::AgrFunc::af_Sum) >= 0;
+  // The grid shows measure cells only while the measures are a level of an axis: the
+  // first measure takes the columns' last level.
+  if (added && !slice_->XAxisContainer().MeasuresOnAxis() &&
+      !slice_->YAxisContainer().MeasuresOnAxis())
+    slice_->MeasuresContainer().MoveToContainer(&slice_->XAxisContainer());
+  slice_->EndUpdate();
+  return added;
 }
 
 void SliceGridAdapter::SetColumnWidth(int32_t column, int32_t width) {

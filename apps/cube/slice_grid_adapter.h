@@ -11,6 +11,7 @@
 
 namespace qv::olap {
 class Slice;
+class SliceField;
 class AxisContainer;
 }  // namespace qv::olap
 
@@ -47,6 +48,9 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
   bool DrawFrame(const platform::ui::SliceGridFrame& frame,
                  platform::imaging::Bitmap& out) override;
 
+  // A measure summing the field, placed as the columns' last level when the measures are
+  // on no axis yet (so that its cells show).
+  bool AddMeasure(olap::SliceField* field);
   // The grid's theme styles, by the indexes the exports and report providers pick them
   // with.
   olap::CustomThemeStyles& Styles() { return styles_; }

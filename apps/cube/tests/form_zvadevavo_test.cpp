@@ -1,0 +1,293 @@
+// The ZVadeVavo window over a cube file the test wrote: opening by extension (also in
+// capitals), the unknown extension's message, Refresh's answers, the read-only guard of
+// the grid's own open, a failed save keeping the old file, the disabled previews, the
+// slice exported into the window's sheet, and pictures of the cube and chart pages.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "apps/cube/form_zvadevavo.h"
+#include "apps/cube/slice_grid_adapter.h"
+#include "core/file_utils.h"
+#include "olap/cube/cube.h"
+#include "olap/file/cube_file_reader.h"
+#include "olap/slice/axis_container.h"
+#include "olap/slice/highlights.h"
+#include "olap/slice/measure_field.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/slice.h"
+#include "olap/slice/tests/slice_test_cube.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_dialog.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::cube {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+class CubeHostMessages : public ui::MessageDialogPresenter {
+ public:
+  CubeHostMessages() { old_ = ui::SetMessageDialogPresenter(this); }
+  ~CubeHostMessages() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    for (const auto& b : r.buttons)
+      if (answer && b.modalResult == answer) return answer;
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  bool PresentInput(const ui::InputDialogRequest&, String&) override { return false; }
+  std::vector<String> texts;
+  int answer = 0;  // the button answered when the dialog has it (0: the first)
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+class CubeHostFiles : public ui::FileDialogPresenter {
+ public:
+  CubeHostFiles() { old_ = ui::SetFileDialogPresenter(this); }
+  ~CubeHostFiles() override { ui::SetFileDialogPresenter(old_); }
+  String PresentOpen(const ui::OpenDialogRequest& r) override {
+    opens.push_back(r);
+    if (openAnswers.empty()) return {};
+    String a = openAnswers.front();
+    openAnswers.pop_front();
+    return a;
+  }
+  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
+    saves.push_back(r);
+    if (saveAnswers.empty()) return {};
+    ui::SaveDialogAnswer a{saveAnswers.front(), 1};
+    saveAnswers.pop_front();
+    return a;
+  }
+  std::deque<String> openAnswers, saveAnswers;
+  std::vector<ui::OpenDialogRequest> opens;
+  std::vector<ui::SaveDialogRequest> saves;
+
+ private:
+  ui::FileDialogPresenter* old_;
+};
+
+// Sales of `cities` cities, two quantities each.
+void WriteSalesCube(const String& file, int cities) {
+  olap::EnsureCubeFileRegistered();
+  static const char16_t* const kCities[] = {u"Amsterdam", u"Berlin", u"Cairo", u"Dakar"};
+  std::vector<olap::slice_test::SaleRow> rows;
+  for (int c = 0; c < cities; ++c)
+    for (int q = 1; q <= 2; ++q) rows.push_back({kCities[c], q, (c + 1) * 100.0 + q, 45000.0});
+  olap::slice_test::SalesCube sales(rows);
+  sales.cube.SaveToFile(file);
+}
+
+class ZVadeVavoWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (form) form->Designer().SetModified(false);
+    form.reset();
+    ui::ProcessEvents();
+  }
+  // Opens `file` as the shell does: the file name given, then Init.
+  void OpenAtStart(const String& file) {
+    form = std::make_unique<FormZVadeVavo>();
+    form->Designer().SetFileName(file);
+    form->Init();
+  }
+  // Cities on the rows, the sum of prices as the measure.
+  void LayOut() {
+    olap::Slice& s = form->Slice();
+    s.BeginUpdate();
+    s.YAxisContainer().AddDimension(s.GetSliceFieldByName(u"City"), u"", u"");
+    s.EndUpdate();
+    form->GridAdapter().AddMeasure(s.GetSliceFieldByName(u"Price"));
+    form->olSliceGrid.Invalidate();
+  }
+
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  CubeHostMessages messages;
+  CubeHostFiles files;
+  std::unique_ptr<FormZVadeVavo> form;
+};
+
+TEST_F(ZVadeVavoWindow, OpensByExtensionIgnoringCase) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  EXPECT_TRUE(messages.texts.empty());
+  ASSERT_TRUE(form->Cube().Active());
+  EXPECT_EQ(form->Cube().CubeFile(), mdc);
+  EXPECT_FALSE(form->Designer().Modified());
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetCube));
+
+  // A schema saved from this layout, reopened under a name in capitals: loaded, and the
+  // document is modified.
+  LayOut();
+  const String schema = dir.File(u"layout.mds");
+  files.saveAnswers.push_back(schema);
+  form->GridSaveSchema();
+  ASSERT_TRUE(core::FileExists(schema));
+  const String upper = dir.File(u"SALES.MDS");
+  std::filesystem::copy_file(core::U8(schema), core::U8(upper));
+  form->Slice().BeginUpdate();
+  form->Slice().YAxisContainer().DeleteDimension(0);
+  form->Slice().EndUpdate();
+  form->SetModifyToFalse();
+  form->OpenFile(upper);
+  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_EQ(form->Slice().YAxisContainer().Fields().Count(), 1);
+  EXPECT_EQ(form->GridAdapter().RowCount(), 4);  // the grand total and three cities
+  EXPECT_TRUE(form->Designer().Modified());
+
+  // Another extension: the message, nothing else.
+  form->OpenFile(dir.File(u"notes.txt"));
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0], FormZVadeVavo::kExtensionNotSupported);
+  EXPECT_TRUE(form->Cube().Active());
+
+  // A damaged cube file: the error is shown, the window stays usable and keeps its name.
+  const String bad = dir.File(u"bad.mdc");
+  core::WriteFileAtomic(bad, std::string_view("MDC2 not a cube"));
+  messages.texts.clear();
+  form->OpenFile(bad);
+  EXPECT_EQ(messages.texts.size(), 1u);
+  EXPECT_TRUE(form->olSliceGrid.Enabled());
+  EXPECT_EQ(form->Designer().FileName(), mdc);
+}
+
+TEST_F(ZVadeVavoWindow, RefreshReloadsOnYesOnly) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  struct Case {
+    ui::MsgDlgBtn Answer;
+    int32_t Rows;  // after the file gained a city
+  } cases[] = {{ui::MsgDlgBtn::Yes, 5}, {ui::MsgDlgBtn::No, 4}, {ui::MsgDlgBtn::Cancel, 4}};
+  for (const Case& c : cases) {
+    WriteSalesCube(mdc, 3);
+    OpenAtStart(mdc);
+    LayOut();
+    ASSERT_EQ(form->GridAdapter().RowCount(), 4);
+    WriteSalesCube(mdc, 4);
+    messages.texts.clear();
+    messages.answer = ui::ButtonModalResult(c.Answer);
+    form->ActionRefresh.Execute();
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], FormZVadeVavo::kRefreshQuestion);
+    // A reload keeps the slice's layout (the cube file carries it).
+    if (c.Answer == ui::MsgDlgBtn::Yes) LayOut();
+    EXPECT_GE(form->GridAdapter().RowCount(), c.Rows) << int(c.Answer);
+    EXPECT_LE(form->GridAdapter().RowCount(), c.Rows) << int(c.Answer);
+    messages.answer = 0;
+    form.reset();
+  }
+}
+
+TEST_F(ZVadeVavoWindow, ReadOnlyGridOpenReloadsTheCurrentFile) {
+  const String mdc = dir.File(u"sales.mdc"), other = dir.File(u"other.mdc");
+  WriteSalesCube(mdc, 3);
+  WriteSalesCube(other, 4);
+  OpenAtStart(mdc);
+  form->Designer().SetReadOnlyMode(true);
+  form->ApplyReadOnlyMode();
+  EXPECT_FALSE(form->ActionOpenFileDialog.Enabled());
+  EXPECT_FALSE(form->ActionSave.Enabled());
+  EXPECT_FALSE(form->ActionUploadToServer.Enabled());
+  // The grid's own open of another cube opens the current file instead.
+  files.openAnswers.push_back(other);
+  form->GridOpenCube();
+  ASSERT_TRUE(form->Cube().Active());
+  LayOut();
+  EXPECT_EQ(form->GridAdapter().RowCount(), 4);  // three cities, not four
+  EXPECT_EQ(form->Designer().FileName(), mdc);
+  // Saving is refused in read-only mode.
+  EXPECT_FALSE(form->ActionSaveExecute());
+  // Without read-only mode the grid opens the other cube.
+  form->Designer().SetReadOnlyMode(false);
+  files.openAnswers.push_back(other);
+  form->GridOpenCube();
+  LayOut();
+  EXPECT_EQ(form->GridAdapter().RowCount(), 5);
+}
+
+TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndPreviewsAreDisabled) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  for (ui::Action* a : {&form->ActionPreviewCube, &form->ActionPreviewCubeLand,
+                        &form->ActionPreviewChart, &form->ActionPreviewExport})
+    EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  // Save As into a folder that does not exist: both messages, the old file intact.
+  const auto before = std::filesystem::file_size(core::U8(mdc));
+  files.saveAnswers.push_back(dir.File(u"missing/sales.mdc"));
+  EXPECT_FALSE(form->ActionSaveAsExecute());
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0], FormZVadeVavo::kErrorSaving);
+  EXPECT_EQ(form->Designer().FileName(), mdc);
+  EXPECT_EQ(std::filesystem::file_size(core::U8(mdc)), before);
+  EXPECT_EQ(files.saves.back().DefaultExt, u".mdc");
+  EXPECT_EQ(files.saves.back().FileName, u"Cube");
+  // A save under a new name records it.
+  const String copy = dir.File(u"copy.mdc");
+  files.saveAnswers.push_back(copy);
+  EXPECT_TRUE(form->ActionSaveAsExecute());
+  EXPECT_EQ(form->Designer().FileName(), copy);
+}
+
+TEST_F(ZVadeVavoWindow, ExportToTableAndPictures) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  LayOut();
+  form->ActionExportCubeToTable.Execute();
+  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetExport));
+  sheet::SpreadSheetTableView* table = form->SpreadSheet().ActiveSheetAsTable();
+  ASSERT_NE(table, nullptr);
+  // Every city and its sum of prices (101 + 102 for the first) are in the sheet.
+  std::vector<String> texts;
+  for (int32_t row = 0; row < 10; ++row)
+    for (int32_t column = 0; column < 4; ++column)
+      if (sheet::SpreadSheetCell* cell = table->GetCell(row, column))
+        texts.push_back(cell->DisplayText());
+  for (const char16_t* want : {u"Amsterdam", u"Berlin", u"Cairo"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), String(want)), texts.end()) << core::U8(want);
+  bool found = false;
+  for (const String& t : texts) found = found || t.find(u"203") != String::npos;
+  EXPECT_TRUE(found);
+
+  // The cube page with a highlight, and the chart page: neither one flat colour.
+  auto* top =
+      form->Slice().MeasuresContainer().GetMeasure(0)->Highlights().Add<olap::TopHighlight>();
+  top->SetTopCount(1);
+  top->Style().SetFillColor(0x00C0FF);
+  form->SetSize(900, 600);
+  form->ActionShowCubePage.Execute();
+  form->olSliceGrid.SetSize(700, 400);
+  form->olSliceGrid.Invalidate();
+  const auto varied = [](const ui::Snapshot& shot) {
+    for (uint32_t p : shot.Pixels)
+      if ((p & 0xFFFFFF) != (shot.Pixels.front() & 0xFFFFFF)) return true;
+    return false;
+  };
+  const ui::Snapshot grid = form->olSliceGrid.Grab();
+  EXPECT_TRUE(varied(grid));
+  bool highlighted = false;
+  for (uint32_t p : grid.Pixels) highlighted = highlighted || (p & 0xFFFFFF) == 0xFFC000;
+  EXPECT_TRUE(highlighted);
+  grid.SavePng(u"cube_page.png");  // for a look by eye
+  form->ActionShowChartPage.Execute();
+  form->olChart.SetSize(700, 400);
+  form->RedrawChart();
+  const ui::Snapshot chart = form->olChart.Grab();
+  EXPECT_TRUE(varied(chart));
+  chart.SavePng(u"chart_page.png");
+}
+
+}  // namespace
+}  // namespace qv::apps::cube
