@@ -1,8 +1,8 @@
 // The slice grid view over a slice through the cube application's adapter: the first frame
 // (sizes read, visible headers and cells asked for) and page-by-page scrolling over slices
 // of 100,000 and 1,000,000 cells, a frame at 200 % zoom, a frame after expanding a
-// collapsed row level, and a field dragged to the rows (rebuild and frame). A short run
-// takes a tenth of every size.
+// collapsed row level, a field dragged to the rows (rebuild and frame), and a frame painted
+// by the slice's grid painter. A short run takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/ui/views/slice_grid_view.h"
 
 namespace {
@@ -95,6 +96,21 @@ void BM_FrameAt200Percent(benchmark::State& state) {
   g.view.SetZoom(100);
 }
 BENCHMARK(BM_FrameAt200Percent)->Unit(benchmark::kMicrosecond);
+
+// A screen of 1600 x 1000 pixels painted: headers, field buttons and every visible cell in
+// its style, at the middle of the slice.
+void BM_PaintedFrame(benchmark::State& state) {
+  GridSlice& g = Shared(1000000);
+  g.view.SetZoom(100);
+  g.view.SetTopRow(g.adapter.RowCount() / 2);
+  qv::platform::imaging::Bitmap picture;
+  for (auto _ : state) {
+    const qv::platform::ui::SliceGridFrame frame = g.view.BuildFrame();
+    benchmark::DoNotOptimize(g.adapter.DrawFrame(frame, picture));
+  }
+  state.counters["cells"] = static_cast<double>(g.view.BuildFrame().Data.size());
+}
+BENCHMARK(BM_PaintedFrame)->Unit(benchmark::kMillisecond);
 
 // The row level collapsed and expanded again (with a second row field under the cities),
 // then the frame.

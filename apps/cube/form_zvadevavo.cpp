@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "apps/cube/slice_dialogs.h"
 #include "apps/cube/slice_grid_adapter.h"
 #include "apps/sheets/sheet_grid_adapter.h"
 #include "core/exception.h"
@@ -23,8 +24,14 @@
 #include "olap/export/xml_export.h"
 #include "olap/file/cube_file_reader.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
+#include "olap/slice/cell_values.h"
+#include "olap/slice/measure_field.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/script_binding.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_chart.h"
+#include "olap/slice/slice_field.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/ui/message_dialog.h"
@@ -70,11 +77,17 @@ String ZvvNumberText(double value) {
   return core::U16(text);
 }
 
+// The slice runs its scripts (calculated measures, script filters) through the binding.
+std::unique_ptr<olap::Slice> ZvvScriptedSlice() {
+  olap::RegisterSliceScriptBinding();
+  return std::make_unique<olap::Slice>();
+}
+
 }  // namespace
 
 FormZVadeVavo::FormZVadeVavo()
     : olCube_(std::make_unique<olap::Cube>()),
-      olSlice_(std::make_unique<olap::Slice>()),
+      olSlice_(ZvvScriptedSlice()),
       olChart_(std::make_unique<olap::SliceChart>()),
       gridAdapter_(std::make_unique<SliceGridAdapter>()),
       qeSpreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
@@ -162,13 +175,32 @@ void FormZVadeVavo::BuildWindow() {
   LoadProgress.SetWidth(160);
   LoadProgress.SetRange(0, 100);
   LoadProgress.Hide();
+  FieldListPanel.SetParent(TabSheetCube, ui::Align::Left);
+  FieldListPanel.SetWidth(180);
+  FieldListCaption.SetParent(FieldListPanel, ui::Align::Top);
+  FieldListCaption.SetCaptionText(u"Fields");
+  const char16_t* const areas[] = {u"Rows", u"Columns", u"Filters", u"Measures"};
+  for (int area = 3; area >= 0; --area) {
+    ui::Button& b = FieldListButtons[area];
+    b.SetParent(FieldListPanel, ui::Align::Bottom);
+    b.SetCaption(String(u"To ") + areas[area]);
+    b.OnClick = [this, area] { AddListedField(FieldList.ItemIndex(), area); };
+  }
+  FieldList.SetParent(FieldListPanel, ui::Align::Client);
+  FieldList.OnDblClick = [this] { AddListedField(FieldList.ItemIndex(), 0); };
   olSliceGrid.SetParent(TabSheetCube, ui::Align::Client);
   olSliceGrid.SetAdapter(gridAdapter_.get());
   ui::SliceGridView& view = olSliceGrid.View();
   view.OnSliceChanged = [this] { SliceGridChanged(); };
   view.OnSelectionChanged = [this] { UpdateStatus(); };
   view.OnCellDoubleClick = [this](int32_t column, int32_t row) { ShowDetailRecords(column, row); };
-  view.OnContextMenu = [this](int, int) {
+  view.OnContextMenu = [this](int x, int y) {
+    const ui::SliceGridHitInfo hit = olSliceGrid.View().HitTest(x, y);
+    const bool onLevel =
+        hit.Kind == ui::SliceGridHit::FieldButton || hit.Kind == ui::SliceGridHit::SortMark ||
+        hit.Kind == ui::SliceGridHit::ColumnHeader || hit.Kind == ui::SliceGridHit::RowHeader;
+    contextColumnAxis_ = onLevel && hit.ColumnAxis;
+    contextLevel_ = onLevel ? hit.Level : -1;
     BuildGridPopupMenu();
     GridPopupMenu->PopupAtCursor();
   };
@@ -413,6 +445,7 @@ void FormZVadeVavo::OpenCube(const String& fileName) {
   gridEnabled_ = true;
   olSliceGrid.SetEnabled(true);
   olSliceGrid.Invalidate();
+  RefreshFieldList();
   olChart_->RefreshData();
   RedrawChart();
   RenewSpreadSheet();
@@ -440,6 +473,7 @@ void FormZVadeVavo::OpenSchema(const String& fileName) {
     return;
   }
   olSliceGrid.Invalidate();
+  RefreshFieldList();
   designer_->SetModified(true);
   RedrawChart();
 }
@@ -581,6 +615,7 @@ void FormZVadeVavo::GridOpenCube() {
   olCube_->LoadFromFile(name);
   if (olCube_->Active()) olCube_->SetCubeFile(designer_->FileName());
   olSliceGrid.Invalidate();
+  RefreshFieldList();
   olChart_->RefreshData();
   RedrawChart();
 }
@@ -661,7 +696,166 @@ void FormZVadeVavo::BuildGridPopupMenu() {
                              });
   }
   GridPopupMenu->AddSeparator();
+  GridPopupMenu->AddItem(u"Filter...", [this] { FilterContextField(); });
+  GridPopupMenu->AddItem(u"Top N...", [this] { TopNContextField(); });
+  GridPopupMenu->AddItem(u"Highlight...", [this] { HighlightActiveMeasure(); });
+  GridPopupMenu->AddItem(u"Calculated Measure...", [this] { AddCalculatedMeasure(); });
+  GridPopupMenu->AddItem(u"Measure Settings...", [this] { ActiveMeasureSettings(); });
+  GridPopupMenu->AddSeparator();
+  // The toggles name what they would do.
+  GridPopupMenu->AddItem(totalsShown_ ? u"Hide Totals" : u"Show Totals",
+                         [this] { ToggleTotals(); });
+  const bool tree = olSlice_->YAxisContainer().GetAxisType() == olap::AxisType::at_Tree;
+  GridPopupMenu->AddItem(tree ? u"Grid Layout" : u"Tree Layout", [this] { ToggleTreeLayout(); });
+  const bool byTotals =
+      olSlice_->YAxisContainer().DefaultTypeSort() == olap::TypeSortAxis::md_tsa_ByTotalValue;
+  GridPopupMenu->AddItem(byTotals ? u"Sort by Captions" : u"Sort by Totals",
+                         [this] { ToggleSortByTotals(); });
+  GridPopupMenu->AddSeparator();
   GridPopupMenu->AddItem(u"Export to table", [this] { ActionExportCubeToTableExecute(); });
+}
+
+namespace {
+
+// The axis field of the context: the level the menu opened on, else the rows' first
+// field, else the columns' first.
+olap::AxisField* ZvvContextField(SliceGridAdapter& adapter, olap::Slice& slice, bool columnAxis,
+                                 int32_t level) {
+  if (level >= 0)
+    if (olap::AxisField* f = adapter.LevelAxisField(columnAxis, level)) return f;
+  for (olap::AxisContainer* axis : {&slice.YAxisContainer(), &slice.XAxisContainer()})
+    if (axis->Fields().Count() > 0) return axis->Fields().GetItem(0);
+  return nullptr;
+}
+
+}  // namespace
+
+void FormZVadeVavo::FilterContextField() {
+  olap::AxisField* field =
+      ZvvContextField(*gridAdapter_, *olSlice_, contextColumnAxis_, contextLevel_);
+  if (!field || !field->GetSliceField()) return;
+  FormSliceFilter dialog(*field->GetSliceField());
+  if (!dialog.Execute()) return;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::TopNContextField() {
+  olap::AxisField* field =
+      ZvvContextField(*gridAdapter_, *olSlice_, contextColumnAxis_, contextLevel_);
+  if (!field || olSlice_->MeasuresContainer().Count() == 0) return;
+  FormTopN dialog(*olSlice_, *field);
+  if (!dialog.Execute()) return;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+namespace {
+
+olap::MeasureField* ZvvActiveMeasure(olap::Slice& slice, const ui::SliceGridView& view) {
+  olap::MeasuresContainer& measures = slice.MeasuresContainer();
+  if (measures.Count() == 0) return nullptr;
+  const olap::MeasureCell cell = slice.GetMeasureCell(view.ActiveColumn(), view.ActiveRow());
+  const int32_t index =
+      cell.MeasureIndex >= 0 && cell.MeasureIndex < measures.Count() ? cell.MeasureIndex : 0;
+  return measures.GetMeasure(index);
+}
+
+}  // namespace
+
+void FormZVadeVavo::HighlightActiveMeasure() {
+  olap::MeasureField* measure = ZvvActiveMeasure(*olSlice_, olSliceGrid.View());
+  if (!measure) return;
+  FormHighlight dialog(*measure);
+  if (!dialog.Execute()) return;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::AddCalculatedMeasure() {
+  FormCalculatedMeasure dialog(*olSlice_);
+  // An error keeps the dialog open with the error shown, until it succeeds or is left.
+  for (int tries = 0; tries < 100; ++tries) {
+    if (dialog.Execute()) break;
+    if (dialog.GetModalResult() != ui::ModalResult::OK || dialog.ErrorLabel.CaptionText().empty())
+      return;
+  }
+  if (dialog.AddedIndex() < 0) return;
+  if (!olSlice_->XAxisContainer().MeasuresOnAxis() && !olSlice_->YAxisContainer().MeasuresOnAxis())
+    olSlice_->MeasuresContainer().MoveToContainer(&olSlice_->XAxisContainer());
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::ActiveMeasureSettings() {
+  olap::MeasureField* measure = ZvvActiveMeasure(*olSlice_, olSliceGrid.View());
+  if (!measure) return;
+  FormMeasureSettings dialog(*measure);
+  if (!dialog.Execute()) return;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::ToggleTotals() {
+  totalsShown_ = !totalsShown_;
+  const olap::TotalPosition position =
+      totalsShown_ ? olap::TotalPosition::oltp_After : olap::TotalPosition::oltp_Hide;
+  olSlice_->BeginUpdate();
+  olSlice_->XAxisContainer().SetTotalPosition(position);
+  olSlice_->YAxisContainer().SetTotalPosition(position);
+  olSlice_->EndUpdate();
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::ToggleTreeLayout() {
+  olap::AxisContainer& rows = olSlice_->YAxisContainer();
+  rows.SetAxisType(rows.GetAxisType() == olap::AxisType::at_Tree ? olap::AxisType::at_Standard
+                                                                 : olap::AxisType::at_Tree);
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::ToggleSortByTotals() {
+  olap::AxisContainer& rows = olSlice_->YAxisContainer();
+  rows.SetDefaultTypeSort(rows.DefaultTypeSort() == olap::TypeSortAxis::md_tsa_ByTotalValue
+                              ? olap::TypeSortAxis::md_tsa_ByAxisValue
+                              : olap::TypeSortAxis::md_tsa_ByTotalValue);
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::RefreshFieldList() {
+  FieldList.Clear();
+  for (int32_t i = 0; i < olSlice_->SliceFieldCount(); ++i)
+    if (olap::SliceField* f = olSlice_->GetSliceField(i)) FieldList.AddItem(f->Caption());
+}
+
+bool FormZVadeVavo::AddListedField(int index, int area) {
+  if (index < 0 || index >= olSlice_->SliceFieldCount()) return false;
+  olap::SliceField* field = olSlice_->GetSliceField(index);
+  if (!field) return false;
+  bool added = false;
+  switch (area) {
+    case 0:
+      added = olSlice_->YAxisContainer().AddFieldToRegion(field, -1, u"", u"", false);
+      break;
+    case 1:
+      added = olSlice_->XAxisContainer().AddFieldToRegion(field, -1, u"", u"", false);
+      break;
+    case 2:
+      added = olSlice_->PageContainer().AddFieldToRegion(field, -1, u"", u"", false);
+      break;
+    case 3:
+      added = gridAdapter_->AddMeasure(field);
+      break;
+    default:
+      break;
+  }
+  if (!added) return false;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+  return true;
 }
 
 void FormZVadeVavo::ShowDetailRecords(int32_t column, int32_t row) {

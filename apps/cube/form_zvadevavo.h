@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/status_bar.h"
@@ -81,8 +82,30 @@ class FormZVadeVavo : public platform::ui::Form {
   platform::ui::StatusBar SliceGridStatusBar;
   platform::ui::ProgressBar LoadProgress;
   platform::ui::PopupMenu ExportMenu;
-  // The grid's context menu, made anew each time it opens.
+  // The grid's context menu, made anew each time it opens, for the field and cell under
+  // the point where it opened.
   std::unique_ptr<platform::ui::PopupMenu> GridPopupMenu;
+  // The field list: the slice's fields, put on the rows, the columns, the filters or the
+  // measures by its buttons (a double-click puts one on the rows).
+  platform::ui::Container FieldListPanel;
+  platform::ui::Label FieldListCaption;
+  platform::ui::ListBox FieldList;
+  platform::ui::Button FieldListButtons[4];  // Rows, Columns, Filters, Measures
+  // Puts the field of list row `index` into an area: 0 rows, 1 columns, 2 filters,
+  // 3 measures; false when nothing changed.
+  bool AddListedField(int index, int area);
+  void RefreshFieldList();
+  // The commands of the context menu: the dialogs over the field of the context (a field
+  // button or header under the point, else the rows' first field) and the measure of the
+  // active cell, the totals, the tree layout and the sort by totals.
+  void FilterContextField();
+  void TopNContextField();
+  void HighlightActiveMeasure();
+  void AddCalculatedMeasure();
+  void ActiveMeasureSettings();
+  void ToggleTotals();
+  void ToggleTreeLayout();
+  void ToggleSortByTotals();
   // The chart page: the chart drawn through the platform's chart drawing.
   platform::ui::ImageView olChart;
   // The data page (the record grid is not built yet: the page says so).
@@ -163,6 +186,10 @@ class FormZVadeVavo : public platform::ui::Form {
   std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
   std::unique_ptr<shell::FileExplorerForm> fileExplorer_;
   bool gridEnabled_ = true;
+  // The header level the context menu opened on (-1: none).
+  bool contextColumnAxis_ = false;
+  int32_t contextLevel_ = -1;
+  bool totalsShown_ = true;
 };
 
 }  // namespace qv::apps::cube

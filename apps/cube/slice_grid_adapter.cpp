@@ -181,6 +181,14 @@ bool SliceGridAdapter::MoveField(bool columnAxis, int32_t level,
   return false;
 }
 
+olap::AxisField* SliceGridAdapter::LevelAxisField(bool columnAxis, int32_t level) {
+  if (!slice_) return nullptr;
+  olap::AxisContainer& axis = columnAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  if (level < 0 || level >= axis.VisibleLevelCount()) return nullptr;
+  const olap::AxisLevelInfo info = axis.GetVisibleLevelInfo(level);
+  return info.IsMeasure ? nullptr : info.RegionField;
+}
+
 bool SliceGridAdapter::AddMeasure(olap::SliceField* field) {
   if (!slice_ || !field) return false;
   slice_->BeginUpdate();

@@ -13,6 +13,7 @@ namespace qv::olap {
 class Slice;
 class SliceField;
 class AxisContainer;
+class AxisField;
 }  // namespace qv::olap
 
 namespace qv::apps::cube {
@@ -48,6 +49,8 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
   bool DrawFrame(const platform::ui::SliceGridFrame& frame,
                  platform::imaging::Bitmap& out) override;
 
+  // The field of a header level (null for the measures level or none).
+  olap::AxisField* LevelAxisField(bool columnAxis, int32_t level);
   // A measure summing the field, placed as the columns' last level when the measures are
   // on no axis yet (so that its cells show).
   bool AddMeasure(olap::SliceField* field);
