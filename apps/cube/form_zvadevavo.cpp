@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "apps/cube/cube_grid_adapter.h"
 #include "apps/cube/slice_dialogs.h"
 #include "apps/cube/slice_grid_adapter.h"
 #include "apps/sheets/sheet_grid_adapter.h"
@@ -25,6 +26,7 @@
 #include "olap/file/cube_file_reader.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
+#include "olap/slice/axis_traversal.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
@@ -90,6 +92,7 @@ FormZVadeVavo::FormZVadeVavo()
       olSlice_(ZvvScriptedSlice()),
       olChart_(std::make_unique<olap::SliceChart>()),
       gridAdapter_(std::make_unique<SliceGridAdapter>()),
+      cubeGridAdapter_(std::make_unique<CubeGridAdapter>()),
       qeSpreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
   olap::EnsureCubeFileRegistered();
   sheet::RegisterSpreadSheetFormats();
@@ -124,6 +127,7 @@ FormZVadeVavo::~FormZVadeVavo() {
   olCube_->AfterOpen = nullptr;
   olSliceGrid.View().OnSliceChanged = nullptr;
   olSliceGrid.SetAdapter(nullptr);
+  olCubeGrid.SetAdapter(nullptr);
   qeSheetGrid.SetAdapter(nullptr);
   sheetAdapter_.reset();
   exportFilters_.clear();
@@ -144,7 +148,11 @@ void FormZVadeVavo::BuildWindow() {
   TitleLabel.SetCaptionText(u"ZVadeVavo");
   ToolBar.SetParent(*this, ui::Align::Top);
   ToolBar.SetHeight(34);
-  for (ui::Button& b : ToolButtons) b.SetParent(ToolBar, ui::Align::Left);
+  ToolBarPages.SetParent(*this, ui::Align::Top);
+  ToolBarPages.SetHeight(34);
+  // Open to File Explorer on the first row, the rest on the second.
+  for (int i = 0; i < kActionCount; ++i)
+    ToolButtons[i].SetParent(i < 7 ? ToolBar : ToolBarPages, ui::Align::Left);
   PanelFileExplorer.SetParent(*this, ui::Align::Left);
   PanelFileExplorer.SetWidth(300);
   PanelMain.SetParent(*this, ui::Align::Client);
@@ -207,8 +215,14 @@ void FormZVadeVavo::BuildWindow() {
 
   // The chart, data and export pages.
   olChart.SetParent(TabSheetChart, ui::Align::Client);
-  DataPageLabel.SetParent(TabSheetData, ui::Align::Top);
-  DataPageLabel.SetCaptionText(u"The cube's records are not shown here yet.");
+  DataToolBar.SetParent(TabSheetData, ui::Align::Top);
+  DataToolBar.SetHeight(30);
+  DataExportButton.SetParent(DataToolBar, ui::Align::Left);
+  DataExportButton.SetCaption(u"Export to ...");
+  DataExportButton.SetWidth(100);
+  DataExportButton.OnClick = [this] { DataExportMenu.PopupAtCursor(); };
+  olCubeGrid.SetParent(TabSheetData, ui::Align::Client);
+  olCubeGrid.SetAdapter(cubeGridAdapter_.get());
   FormulaEdit.SetParent(TabSheetExport, ui::Align::Top);
   FormulaEdit.SetHint(u"Formula Bar");
   FormulaEdit.SetReadOnly(true);
@@ -227,11 +241,18 @@ void FormZVadeVavo::BuildWindow() {
   olap::ExportFilterCollection& registered = olap::ExportFilters();
   for (int32_t i = 0; i < registered.Count(); ++i) {
     olap::CustomExportFilter* filter = registered.GetExportFilterItem(i);
-    ExportMenu.AddItem(filter->GetDescription(), [this, filter] {
-      // A filter made by another window may have gone since the menu was built.
+    // A filter made by another window may have gone since the menus were built.
+    const auto alive = [filter] {
       olap::ExportFilterCollection& now = olap::ExportFilters();
       for (int32_t j = 0; j < now.Count(); ++j)
-        if (now.GetExportFilterItem(j) == filter) GridExport(*filter);
+        if (now.GetExportFilterItem(j) == filter) return true;
+      return false;
+    };
+    ExportMenu.AddItem(filter->GetDescription(), [this, filter, alive] {
+      if (alive()) GridExport(*filter);
+    });
+    DataExportMenu.AddItem(filter->GetDescription(), [this, filter, alive] {
+      if (alive()) CubeGridExportTo(*filter);
     });
   }
   PageControlMain.SetActivePage(TabSheetVadeVavo);
@@ -339,7 +360,11 @@ void FormZVadeVavo::SetModifyToFalse() {
 void FormZVadeVavo::SliceGridChanged() {
   if (designer_ && gridEnabled_) designer_->SetModified(true);
   UpdateStatus();
-  RedrawChart();
+  if (PageControlCube.IsActivePage(TabSheetChart)) {
+    FollowSliceLayoutInChart();
+    olChart_->RefreshData();
+    RedrawChart();
+  }
 }
 
 void FormZVadeVavo::ShowPage(ui::Container& page, ui::Action& action) {
@@ -356,6 +381,7 @@ void FormZVadeVavo::ActionShowCubePageExecute() {
 
 void FormZVadeVavo::ActionShowChartPageExecute() {
   ShowPage(TabSheetChart, ActionShowChartPage);
+  FollowSliceLayoutInChart();
   olChart_->RefreshData();
   RedrawChart();
 }
@@ -372,6 +398,14 @@ void FormZVadeVavo::ActionChart3DExecute() {
   olChart_->Template().View3D = ActionChart3D.Checked();
   olChart_->RefreshData();
   RedrawChart();
+}
+
+void FormZVadeVavo::FollowSliceLayoutInChart() {
+  if (chartFromTemplate_) return;
+  // Series along the rows' fields, categories along the columns'.
+  olap::ChartParam& p = olChart_->Template().Param;
+  p.SeriesFieldCount = olSlice_->YAxisContainer().Fields().Count();
+  p.CategoriesFieldCount = olSlice_->XAxisContainer().Fields().Count();
 }
 
 void FormZVadeVavo::RedrawChart() {
@@ -446,6 +480,8 @@ void FormZVadeVavo::OpenCube(const String& fileName) {
   olSliceGrid.SetEnabled(true);
   olSliceGrid.Invalidate();
   RefreshFieldList();
+  cubeGridAdapter_->SetCube(olCube_.get());
+  olCubeGrid.Invalidate();
   olChart_->RefreshData();
   RedrawChart();
   RenewSpreadSheet();
@@ -483,7 +519,7 @@ void FormZVadeVavo::OpenChart(const String& fileName) {
   if (name.empty()) return;
   ActionShowChartPageExecute();
   try {
-    olChart_->Template().LoadFromFile(name);
+    if (olChart_->Template().LoadFromFile(name)) chartFromTemplate_ = true;
   } catch (const std::exception& e) {
     ui::ShowMessage(ZvvErrorText(e));
   }
@@ -616,6 +652,8 @@ void FormZVadeVavo::GridOpenCube() {
   if (olCube_->Active()) olCube_->SetCubeFile(designer_->FileName());
   olSliceGrid.Invalidate();
   RefreshFieldList();
+  cubeGridAdapter_->SetCube(olCube_.get());
+  olCubeGrid.Invalidate();
   olChart_->RefreshData();
   RedrawChart();
 }
@@ -674,6 +712,14 @@ void FormZVadeVavo::GridExport(olap::CustomExportFilter& filter) {
   }
 }
 
+void FormZVadeVavo::CubeGridExportTo(olap::CustomExportFilter& filter) {
+  try {
+    cubeGridAdapter_->Export(&filter);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
 void FormZVadeVavo::BuildGridPopupMenu() {
   GridPopupMenu = std::make_unique<ui::PopupMenu>();
   GridPopupMenu->AddItem(u"Copy", [this] { olSliceGrid.CopyToClipboard(); });
@@ -711,6 +757,12 @@ void FormZVadeVavo::BuildGridPopupMenu() {
       olSlice_->YAxisContainer().DefaultTypeSort() == olap::TypeSortAxis::md_tsa_ByTotalValue;
   GridPopupMenu->AddItem(byTotals ? u"Sort by Captions" : u"Sort by Totals",
                          [this] { ToggleSortByTotals(); });
+  GridPopupMenu->AddItem(u"Sort Rows by This Column", [this] { SortBySelected(true); });
+  GridPopupMenu->AddItem(u"Sort Columns by This Row", [this] { SortBySelected(false); });
+  if (contextLevel_ >= 0) {
+    GridPopupMenu->AddItem(u"Expand Level", [this] { ExpandContextLevel(true); });
+    GridPopupMenu->AddItem(u"Collapse Level", [this] { ExpandContextLevel(false); });
+  }
   GridPopupMenu->AddSeparator();
   GridPopupMenu->AddItem(u"Export to table", [this] { ActionExportCubeToTableExecute(); });
 }
@@ -821,6 +873,31 @@ void FormZVadeVavo::ToggleSortByTotals() {
   rows.SetDefaultTypeSort(rows.DefaultTypeSort() == olap::TypeSortAxis::md_tsa_ByTotalValue
                               ? olap::TypeSortAxis::md_tsa_ByAxisValue
                               : olap::TypeSortAxis::md_tsa_ByTotalValue);
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::SortBySelected(bool rows) {
+  const ui::SliceGridView& view = olSliceGrid.View();
+  const olap::MeasureCell cell = olSlice_->GetMeasureCell(view.ActiveColumn(), view.ActiveRow());
+  olSlice_->InternalSetSelectedVis(std::max(cell.MeasureIndex, 0), view.ActiveColumn(),
+                                   view.ActiveRow());
+  olap::AxisContainer& axis = rows ? olSlice_->YAxisContainer() : olSlice_->XAxisContainer();
+  axis.SetDefaultTypeSort(olap::TypeSortAxis::md_tsa_BySelected);
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+}
+
+void FormZVadeVavo::ExpandContextLevel(bool expand) {
+  olap::AxisContainer& axis =
+      contextColumnAxis_ ? olSlice_->XAxisContainer() : olSlice_->YAxisContainer();
+  if (contextLevel_ < 0 || contextLevel_ >= axis.VisibleLevelCount()) return;
+  const olap::AxisLevelInfo info = axis.GetVisibleLevelInfo(contextLevel_);
+  if (info.IsMeasure || info.Level < 0) return;
+  // The absolute level counts the measures level when it lies above.
+  int32_t level = info.Level;
+  if (axis.MeasuresOnAxis() && axis.MeasuresLevel() >= 0 && level >= axis.MeasuresLevel()) ++level;
+  axis.SetExpandedLevel(level, expand);
   olSliceGrid.Invalidate();
   SliceGridChanged();
 }

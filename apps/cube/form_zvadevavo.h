@@ -41,6 +41,7 @@ class SheetGridAdapter;
 namespace qv::apps::cube {
 
 class SliceGridAdapter;
+class CubeGridAdapter;
 
 class FormZVadeVavo : public platform::ui::Form {
  public:
@@ -67,7 +68,9 @@ class FormZVadeVavo : public platform::ui::Form {
   // The window's controls, by the names of its resource.
   platform::ui::Container TitleBar;
   platform::ui::Label TitleLabel;
+  // The host's actions in two rows: the file commands, then the pages, the previews and 3D.
   platform::ui::Container ToolBar;
+  platform::ui::Container ToolBarPages;
   platform::ui::Container PanelFileExplorer;
   platform::ui::Container PanelMain;
   platform::ui::PageControl PageControlMain;  // one sheet; its tabs are never shown
@@ -106,10 +109,21 @@ class FormZVadeVavo : public platform::ui::Form {
   void ToggleTotals();
   void ToggleTreeLayout();
   void ToggleSortByTotals();
+  // Sorts the rows by the active cell's column (or the columns by its row).
+  void SortBySelected(bool rows);
+  // Expands or collapses every node of the level the context menu opened on.
+  void ExpandContextLevel(bool expand);
   // The chart page: the chart drawn through the platform's chart drawing.
   platform::ui::ImageView olChart;
-  // The data page (the record grid is not built yet: the page says so).
-  platform::ui::Label DataPageLabel;
+  // The data page: the slice grid view in its record-grid mode over the cube's records,
+  // with its own export menu of the registered filters.
+  platform::ui::Container DataToolBar;
+  platform::ui::Button DataExportButton;
+  platform::ui::PopupMenu DataExportMenu;
+  platform::ui::SliceGridControl olCubeGrid;
+  CubeGridAdapter& RecordGridAdapter() const { return *cubeGridAdapter_; }
+  // Runs a registered filter over the cube's records as the record grid shows them.
+  void CubeGridExportTo(olap::CustomExportFilter& filter);
   // The export page: the formula bar and the sheet grid over the table.
   platform::ui::Edit FormulaEdit;
   platform::ui::SheetGridView qeSheetGrid;
@@ -181,6 +195,7 @@ class FormZVadeVavo : public platform::ui::Form {
   std::unique_ptr<olap::Slice> olSlice_;
   std::unique_ptr<olap::SliceChart> olChart_;
   std::unique_ptr<SliceGridAdapter> gridAdapter_;
+  std::unique_ptr<CubeGridAdapter> cubeGridAdapter_;
   std::unique_ptr<sheet::CustomSpreadSheet> qeSpreadSheet_;
   std::unique_ptr<sheets::SheetGridAdapter> sheetAdapter_;
   std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
@@ -190,6 +205,10 @@ class FormZVadeVavo : public platform::ui::Form {
   bool contextColumnAxis_ = false;
   int32_t contextLevel_ = -1;
   bool totalsShown_ = true;
+  // A chart template was opened: its data layout holds; otherwise the chart follows the
+  // slice's axes.
+  bool chartFromTemplate_ = false;
+  void FollowSliceLayoutInChart();
 };
 
 }  // namespace qv::apps::cube

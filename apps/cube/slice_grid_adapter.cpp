@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/slice_grid_painter.h"
@@ -191,9 +192,19 @@ olap::AxisField* SliceGridAdapter::LevelAxisField(bool columnAxis, int32_t level
 
 bool SliceGridAdapter::AddMeasure(olap::SliceField* field) {
   if (!slice_ || !field) return false;
+  // Named after its field (the header shows the name, scripts refer to it), kept unique.
+  olap::MeasuresContainer& measures = slice_->MeasuresContainer();
+  const core::String base = field->FieldName();
+  core::String name = base;
+  for (int32_t n = 2;; ++n) {
+    bool taken = false;
+    for (int32_t i = 0; i < measures.Count() && !taken; ++i)
+      taken = measures.GetMeasure(i)->Name() == name;
+    if (!taken) break;
+    name = base + core::IntToStr(n);
+  }
   slice_->BeginUpdate();
-  const bool added =
-      slice_->MeasuresContainer().AddMeasure(field, u"", u"", olap::AgrFunc::af_Sum) >= 0;
+  const bool added = measures.AddMeasure(field, name, u"", olap::AgrFunc::af_Sum) >= 0;
   // The grid shows measure cells only while the measures are a level of an axis: the
   // first measure takes the columns' last level.
   if (added && !slice_->XAxisContainer().MeasuresOnAxis() &&

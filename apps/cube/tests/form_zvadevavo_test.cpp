@@ -7,10 +7,13 @@
 #include <deque>
 #include <filesystem>
 
+#include "apps/cube/cube_grid_adapter.h"
 #include "apps/cube/form_zvadevavo.h"
 #include "apps/cube/slice_grid_adapter.h"
 #include "core/file_utils.h"
+#include "core/stream.h"
 #include "olap/cube/cube.h"
+#include "olap/export/export_filter.h"
 #include "olap/file/cube_file_reader.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/highlights.h"
@@ -159,6 +162,48 @@ TEST_F(ZVadeVavoWindow, OpensByExtensionIgnoringCase) {
   EXPECT_EQ(messages.texts.size(), 1u);
   EXPECT_TRUE(form->olSliceGrid.Enabled());
   EXPECT_EQ(form->Designer().FileName(), mdc);
+}
+
+TEST_F(ZVadeVavoWindow, DataPageShowsAndExportsTheRecords) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 2);
+  OpenAtStart(mdc);
+  form->ActionShowDataPage.Execute();
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetData));
+  CubeGridAdapter& records = form->RecordGridAdapter();
+  ASSERT_EQ(records.RowCount(), 4);  // two cities, two quantities each
+  ASSERT_GE(records.ColumnCount(), 3);
+  std::vector<String> captions;
+  records.ColumnHeaders(0, records.ColumnCount() - 1,
+                        [&](const ui::SliceGridHeaderCell& h) { captions.push_back(h.Text); });
+  EXPECT_EQ(captions[0], u"Town");
+  // The view asks for the records it shows; the first row is Amsterdam's first sale.
+  ui::SliceGridView& view = form->olCubeGrid.View();
+  view.SetViewSize(600, 300);
+  const ui::SliceGridFrame frame = view.BuildFrame();
+  ASSERT_FALSE(frame.Data.empty());
+  EXPECT_EQ(frame.Data[0].Text, u"Amsterdam");
+  view.SelectCell(0, 0);
+  view.UserKey(ui::SliceGridKey::Down, ui::SliceGridShift::Shift);
+  EXPECT_EQ(view.CopySelection().substr(0, 4), u"Town");
+  // The record grid's export writes its columns and rows.
+  olap::CustomExportFilter* csv = nullptr;
+  for (const auto& f : form->ExportFilters())
+    if (f->GetExportType() == u"csv") csv = f.get();
+  ASSERT_NE(csv, nullptr);
+  csv->ShowDialog = false;
+  csv->ShowProgress = false;
+  csv->FileName = dir.File(u"records.csv");
+  form->CubeGridExportTo(*csv);
+  std::string text;
+  ASSERT_TRUE(core::FileExists(csv->FileName));
+  {
+    core::FileStream in(csv->FileName, core::FileMode::OpenRead);
+    const std::vector<uint8_t> bytes = in.ReadToEnd();
+    text.assign(bytes.begin(), bytes.end());
+  }
+  EXPECT_NE(text.find("Amsterdam"), std::string::npos) << text;
+  EXPECT_NE(text.find("Berlin"), std::string::npos) << text;
 }
 
 TEST_F(ZVadeVavoWindow, RefreshReloadsOnYesOnly) {

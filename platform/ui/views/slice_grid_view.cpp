@@ -416,14 +416,27 @@ std::vector<SliceGridFieldButton> SliceGridView::FieldButtons() const {
                 band};
     buttons.push_back(std::move(b));
   }
-  // The column fields take the corner's bands above it, across its width.
-  for (int32_t level = 0; level < columnBands && rw > 0; ++level) {
+  // The column fields fill the corner's bands above the row fields', one per band from the
+  // top; when they outnumber the bands they share the first band side by side.
+  std::vector<SliceGridFieldButton> columns;
+  for (int32_t level = 0; level < static_cast<int32_t>(columnLevels_.size()); ++level) {
     SliceGridFieldButton b;
     if (!adapter_->LevelField(true, level, b)) continue;
     b.ColumnAxis = true;
     b.Level = level;
-    b.Bounds = {0, ColumnLevelTop(level), rw, ColumnLevelTop(level + 1) - ColumnLevelTop(level)};
-    buttons.push_back(std::move(b));
+    columns.push_back(std::move(b));
+  }
+  const int32_t count = static_cast<int32_t>(columns.size());
+  if (rw > 0 && columnBands > 0 && count > 0) {
+    const int width = rw / count;
+    for (int32_t i = 0; i < count; ++i) {
+      Rect& r = columns[static_cast<size_t>(i)].Bounds;
+      if (count <= columnBands)
+        r = {0, ColumnLevelTop(i), rw, ColumnLevelTop(i + 1) - ColumnLevelTop(i)};
+      else
+        r = {i * width, 0, i == count - 1 ? rw - i * width : width, ColumnLevelTop(1)};
+      buttons.push_back(std::move(columns[static_cast<size_t>(i)]));
+    }
   }
   return buttons;
 }
