@@ -194,6 +194,9 @@ void FormZVadeVavo::BuildWindow() {
     b.SetCaption(String(u"To ") + areas[area]);
     b.OnClick = [this, area] { AddListedField(FieldList.ItemIndex(), area); };
   }
+  FieldFilterButton.SetParent(FieldListPanel, ui::Align::Bottom);
+  FieldFilterButton.SetCaption(u"Filter...");
+  FieldFilterButton.OnClick = [this] { FilterListedField(FieldList.ItemIndex()); };
   FieldList.SetParent(FieldListPanel, ui::Align::Client);
   FieldList.OnDblClick = [this] { AddListedField(FieldList.ItemIndex(), 0); };
   olSliceGrid.SetParent(TabSheetCube, ui::Align::Client);
@@ -906,6 +909,17 @@ void FormZVadeVavo::RefreshFieldList() {
   FieldList.Clear();
   for (int32_t i = 0; i < olSlice_->SliceFieldCount(); ++i)
     if (olap::SliceField* f = olSlice_->GetSliceField(i)) FieldList.AddItem(f->Caption());
+}
+
+bool FormZVadeVavo::FilterListedField(int index) {
+  if (index < 0 || index >= olSlice_->SliceFieldCount()) return false;
+  olap::SliceField* field = olSlice_->GetSliceField(index);
+  if (!field) return false;
+  FormSliceFilter dialog(*field);
+  if (!dialog.Execute()) return false;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+  return true;
 }
 
 bool FormZVadeVavo::AddListedField(int index, int area) {

@@ -94,6 +94,9 @@ class FormZVadeVavo : public platform::ui::Form {
   platform::ui::Label FieldListCaption;
   platform::ui::ListBox FieldList;
   platform::ui::Button FieldListButtons[4];  // Rows, Columns, Filters, Measures
+  platform::ui::Button FieldFilterButton;    // the filter popup of the listed field
+  // The filter popup of the field of list row `index`; false when nothing changed.
+  bool FilterListedField(int index);
   // Puts the field of list row `index` into an area: 0 rows, 1 columns, 2 filters,
   // 3 measures; false when nothing changed.
   bool AddListedField(int index, int area);

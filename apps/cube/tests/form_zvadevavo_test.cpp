@@ -9,6 +9,7 @@
 
 #include "apps/cube/cube_grid_adapter.h"
 #include "apps/cube/form_zvadevavo.h"
+#include "apps/cube/slice_dialogs.h"
 #include "apps/cube/slice_grid_adapter.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -16,6 +17,7 @@
 #include "olap/export/export_filter.h"
 #include "olap/file/cube_file_reader.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/cell_values.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
@@ -204,6 +206,39 @@ TEST_F(ZVadeVavoWindow, DataPageShowsAndExportsTheRecords) {
   }
   EXPECT_NE(text.find("Amsterdam"), std::string::npos) << text;
   EXPECT_NE(text.find("Berlin"), std::string::npos) << text;
+}
+
+TEST_F(ZVadeVavoWindow, FieldListPutsFieldsInAreasAndFiltersAny) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  ASSERT_EQ(form->FieldList.Count(), form->Slice().SliceFieldCount());
+  const auto row = [this](const char16_t* caption) {
+    for (int i = 0; i < form->FieldList.Count(); ++i)
+      if (form->FieldList.Item(i) == caption) return i;
+    return -1;
+  };
+  // Double-click: the rows; the buttons: measures and filters.
+  form->FieldList.DoubleClickItem(row(u"Town"));
+  ASSERT_TRUE(form->AddListedField(row(u"Price"), 3));
+  ASSERT_TRUE(form->AddListedField(row(u"Qty"), 2));
+  EXPECT_EQ(form->Slice().YAxisContainer().Fields().Count(), 1);
+  EXPECT_EQ(form->Slice().PageContainer().Fields().Count(), 1);
+  EXPECT_TRUE(form->Designer().Modified());
+  const auto total = [this] {
+    double value = 0;
+    form->Slice().GetMeasureCell(0, 0).Value.TryAsDouble(value);
+    return value;
+  };
+  EXPECT_EQ(total(), 1209);  // 101 + 102 + 201 + 202 + 301 + 302
+  // The filter popup of the page field: quantity 1 unchecked leaves the second sales.
+  const SliceDialogPresenter old = SetSliceDialogPresenter([](ui::Form& d) {
+    static_cast<FormSliceFilter&>(d).Values.UserSetChecked(0, false);
+    return ui::ModalResult::OK;
+  });
+  EXPECT_TRUE(form->FilterListedField(row(u"Qty")));
+  SetSliceDialogPresenter(old);
+  EXPECT_EQ(total(), 606);
 }
 
 TEST_F(ZVadeVavoWindow, RefreshReloadsOnYesOnly) {
