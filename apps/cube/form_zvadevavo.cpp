@@ -405,10 +405,12 @@ void FormZVadeVavo::ActionChart3DExecute() {
 
 void FormZVadeVavo::FollowSliceLayoutInChart() {
   if (chartFromTemplate_) return;
-  // Series along the rows' fields, categories along the columns'.
+  // A group of bars per row, a series per column.
   olap::ChartParam& p = olChart_->Template().Param;
-  p.SeriesFieldCount = olSlice_->YAxisContainer().Fields().Count();
-  p.CategoriesFieldCount = olSlice_->XAxisContainer().Fields().Count();
+  p.CategoriesAxis = olap::AxisRegion::ar_RowAxis;
+  p.CategoriesFieldCount = olSlice_->YAxisContainer().Fields().Count();
+  p.SeriesAxis = olap::AxisRegion::ar_ColAxis;
+  p.SeriesFieldCount = olSlice_->XAxisContainer().Fields().Count();
 }
 
 void FormZVadeVavo::RedrawChart() {
@@ -514,6 +516,7 @@ void FormZVadeVavo::OpenSchema(const String& fileName) {
   olSliceGrid.Invalidate();
   RefreshFieldList();
   designer_->SetModified(true);
+  UpdateStatus();
   RedrawChart();
 }
 

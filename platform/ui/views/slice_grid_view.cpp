@@ -768,7 +768,9 @@ void PaintPlainFrame(QPainter& p, const SliceGridFrame& f, const QFont& font) {
       p.drawRect(r.adjusted(0, 0, -1, -1));
       if (!d) continue;
       p.setPen(Qt::black);
-      p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, ToQString(d->Text));
+      p.drawText(r.adjusted(3, 0, -3, 0),
+                 (d->HasNumber ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                 ToQString(d->Text));
     }
 }
 
