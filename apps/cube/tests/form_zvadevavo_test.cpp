@@ -17,6 +17,7 @@
 #include "olap/export/export_filter.h"
 #include "olap/file/cube_file_reader.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
@@ -239,6 +240,54 @@ TEST_F(ZVadeVavoWindow, FieldListPutsFieldsInAreasAndFiltersAny) {
   EXPECT_TRUE(form->FilterListedField(row(u"Qty")));
   SetSliceDialogPresenter(old);
   EXPECT_EQ(total(), 606);
+}
+
+TEST_F(ZVadeVavoWindow, ContextMenuLayoutCommands) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  LayOut();
+  olap::Slice& s = form->Slice();
+  s.YAxisContainer().AddDimension(s.GetSliceFieldByName(u"Qty"), u"", u"");
+  form->olSliceGrid.Invalidate();
+  // The grand total, three cities and their totals and two quantities under each.
+  const int32_t rows = form->GridAdapter().RowCount();
+  ASSERT_EQ(rows, 1 + 3 * 3);
+  const auto firstCity = [this] {
+    String text;
+    form->GridAdapter().RowHeaders(1, 1, [&](const ui::SliceGridHeaderCell& h) {
+      if (h.Level == 0) text = h.Text;
+    });
+    return text;
+  };
+  // Hide Totals: the cities' totals and the grand total go; Show Totals brings them back.
+  form->ToggleTotals();
+  EXPECT_LT(form->GridAdapter().RowCount(), rows);
+  form->ToggleTotals();
+  EXPECT_EQ(form->GridAdapter().RowCount(), rows);
+  // Tree layout and back.
+  form->ToggleTreeLayout();
+  EXPECT_EQ(s.YAxisContainer().GetAxisType(), olap::AxisType::at_Tree);
+  form->ToggleTreeLayout();
+  EXPECT_EQ(s.YAxisContainer().GetAxisType(), olap::AxisType::at_Standard);
+  // The city level collapsed from its header's menu: a row per city and the grand total.
+  form->olSliceGrid.View().SetViewSize(800, 600);
+  const ui::SliceGridView& view = form->olSliceGrid.View();
+  const int y = (view.RowTop(1) + view.RowTop(2)) / 2;
+  form->olSliceGrid.View().UserContextMenu(5, y);
+  form->ExpandContextLevel(false);
+  EXPECT_EQ(form->GridAdapter().RowCount(), 1 + 3);
+  form->ExpandContextLevel(true);
+  EXPECT_EQ(form->GridAdapter().RowCount(), rows);
+  // Sorted by totals, descending: Cairo (603) first.
+  s.YAxisContainer().Fields().GetItem(0)->SetSortDirection(olap::SortDirection::olsd_Desc);
+  form->ToggleSortByTotals();
+  EXPECT_EQ(s.YAxisContainer().DefaultTypeSort(), olap::TypeSortAxis::md_tsa_ByTotalValue);
+  EXPECT_EQ(firstCity(), u"Cairo");
+  form->ToggleSortByTotals();
+  EXPECT_EQ(firstCity(), u"Cairo");  // by caption, still descending
+  form->SortBySelected(true);
+  EXPECT_EQ(s.YAxisContainer().DefaultTypeSort(), olap::TypeSortAxis::md_tsa_BySelected);
 }
 
 TEST_F(ZVadeVavoWindow, RefreshReloadsOnYesOnly) {
