@@ -33,11 +33,12 @@ void SlgFill(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
   canvas.FillRect(r);
 }
 
-// The right and bottom edges of a cell, so that neighbours share one line.
+// The right and bottom edges of a cell, so that neighbours share one line; filled as
+// one-pixel rectangles, which costs far less than stroking lines.
 void SlgCellLines(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
-  canvas.SetPen({color});
-  canvas.Line(r.Right - 1, r.Top, r.Right - 1, r.Bottom);
-  canvas.Line(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1);
+  canvas.SetBrush({color, pg::BrushStyle::Solid});
+  canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+  canvas.FillRect({r.Left, r.Bottom - 1, r.Right - 1, r.Bottom});
 }
 
 void SlgBackground(pg::Canvas& canvas, const core::Rect& r, const CustomThemeStyle& style) {

@@ -78,10 +78,11 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    // The browser opens a shortcut's address, Project reads its plan and Sheets its
-    // workbook, so those files hold one.
+    // The browser opens a shortcut's address, Project reads its plan, Sheets its workbook
+    // and ZVadeVavo its cube (a damaged one is not recorded), so those files hold one.
     const String relative = String(u"home/") + o.file;
     const String path = o.code == 2   ? WriteWorkbook(relative)
+                        : o.code == 8 ? WriteCube(relative)
                         : o.code == 7 ? Write(relative, "[InternetShortcut]\r\nURL=about:blank\r\n")
                         : o.code == 6 ? Write(relative, kRoutingEmptyPlan)
                                       : Write(relative);

@@ -10,6 +10,8 @@
 
 #include "apps/qvoffice/applications.h"
 #include "core/file_utils.h"
+#include "olap/file/cube_file_reader.h"
+#include "olap/slice/tests/slice_test_cube.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
@@ -102,6 +104,14 @@ class ShellTest : public ::testing::Test {
     const std::vector<uint8_t>& data = bytes.Data();
     return dir.Write(relative,
                      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  }
+  // A cube file of two sales the ZVadeVavo window opens.
+  String WriteCube(StringView relative) {
+    olap::EnsureCubeFileRegistered();
+    olap::slice_test::SalesCube sales({{u"Oslo", 1, 10.0, 45000.0}, {u"Rome", 2, 20.0, 45000.0}});
+    const String path = dir.Write(relative, "");
+    sales.cube.SaveToFile(path);
+    return path;
   }
 };
 
