@@ -241,9 +241,20 @@ void FormZVadeVavo::BuildWindow() {
   exportFilters_.push_back(std::make_unique<olap::DBFExport>());
   exportFilters_.push_back(std::make_unique<olap::CSVExport>());
   exportFilters_.push_back(std::make_unique<olap::XLSXExport>());
+  // The registered filters in their order, one per format: another window's filter of a
+  // format this window has is left out, so a second window lists each format once.
   olap::ExportFilterCollection& registered = olap::ExportFilters();
+  std::vector<String> listed;
   for (int32_t i = 0; i < registered.Count(); ++i) {
     olap::CustomExportFilter* filter = registered.GetExportFilterItem(i);
+    const String kind = filter->ClassName();
+    const bool own = std::any_of(exportFilters_.begin(), exportFilters_.end(),
+                                 [filter](const auto& f) { return f.get() == filter; });
+    const bool ownOfKind = std::any_of(exportFilters_.begin(), exportFilters_.end(),
+                                       [&kind](const auto& f) { return f->ClassName() == kind; });
+    if ((!own && ownOfKind) || std::find(listed.begin(), listed.end(), kind) != listed.end())
+      continue;
+    listed.push_back(kind);
     // A filter made by another window may have gone since the menus were built.
     const auto alive = [filter] {
       olap::ExportFilterCollection& now = olap::ExportFilters();

@@ -351,6 +351,11 @@ TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndPreviewsAreDisabled) {
   for (ui::Action* a : {&form->ActionPreviewCube, &form->ActionPreviewCubeLand,
                         &form->ActionPreviewChart, &form->ActionPreviewExport})
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  // The export menus list the seven formats once, also beside a second window.
+  EXPECT_EQ(form->ExportMenu.Count(), 7);
+  FormZVadeVavo second;
+  EXPECT_EQ(second.ExportMenu.Count(), 7);
+  EXPECT_EQ(second.DataExportMenu.Count(), 7);
   // Save As into a folder that does not exist: both messages, the old file intact.
   const auto before = std::filesystem::file_size(core::U8(mdc));
   files.saveAnswers.push_back(dir.File(u"missing/sales.mdc"));
