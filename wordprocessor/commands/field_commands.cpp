@@ -173,8 +173,8 @@ std::vector<Field*> UpdateFieldsCommand::GetFieldsToUpdate() const {
   if (fields.Count() == 0) return {};
   const Selection& selection = *DocumentModel()->GetSelection();
   const int32_t start = std::min(selection.NormalizedStart(), story.DocumentEndLogPosition());
-  const int32_t length =
-      std::clamp(selection.Length(), 1, story.DocumentEndLogPosition() + 1 - start);
+  const int32_t length = std::clamp(selection.NormalizedEnd() - selection.NormalizedStart(), 1,
+                                    story.DocumentEndLogPosition() + 1 - start);
   const std::unique_ptr<RunInfo> runs = story.FindRunInfo(start, std::max(length, 1));
   const int32_t startRun = runs->NormalizedStart().RunIndex;
   const int32_t endRun = runs->NormalizedEnd().RunIndex;
@@ -189,7 +189,8 @@ std::vector<Field*> UpdateFieldsCommand::GetFieldsToUpdate() const {
     --last;
   Field* lastField = last >= 0 ? fields.GetItem(last)->GetTopLevelParent() : firstField;
   const int32_t from = firstField->Index();
-  const int32_t to = std::max(from, lastField->Index());
+  // A selection between two fields (F2 before F1) takes none.
+  const int32_t to = lastField->Index();
   std::vector<Field*> result;
   for (int32_t i = from; i <= to; ++i) {
     Field* field = fields.GetItem(i);

@@ -27,6 +27,10 @@ class FieldCommandsFixture : public ::testing::Test {
       : model(control.Model()), story(static_cast<PieceTable*>(model.MainPart())) {}
   Selection& Sel() { return *model.GetSelection(); }
   void Select(int32_t start, int32_t end) { Sel().SetInterval(start, end); }
+  String Text(int32_t start, int32_t end) {
+    return story->GetPlainText(DocumentModelPosition::FromLogPosition(story, start),
+                               DocumentModelPosition::FromLogPosition(story, end));
+  }
   // The code between the marks, and the result.
   static String CodeOf(const PieceTable& table, const Field& field) {
     const String text = field.Code().GetText(table);
@@ -206,6 +210,14 @@ TEST_F(FieldCommandsFixture, ShowAllFieldCodesIsOneUndoStep) {
   story->ToggleFieldCodesFromCommandOrApi(*second);
   ASSERT_FALSE(first->IsCodeView());
   ASSERT_TRUE(second->IsCodeView());
+  // The space between the two fields: Update Fields takes neither.
+  const int32_t between =
+      DocumentModelPosition::FromRunStart(story, first->LastRunIndex()).LogPosition + 1;
+  ASSERT_EQ(Text(between, between + 1), u" ");
+  Select(between, between + 1);
+  EXPECT_TRUE(UpdateFieldsCommand(&control).GetFieldsToUpdate().empty());
+  Select(between + 1, between);
+  EXPECT_TRUE(UpdateFieldsCommand(&control).GetFieldsToUpdate().empty());
   const int32_t steps = model.History()->Count();
   ShowAllFieldCodesCommand(&control).Execute();
   EXPECT_TRUE(first->IsCodeView());
