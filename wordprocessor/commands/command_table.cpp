@@ -20,6 +20,7 @@
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/table_cell_format_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_of_contents_commands.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/table_width_commands.h"
@@ -82,8 +83,9 @@ void PopulateCommandTable(CommandTable& table) {
   RegisterHeaderFooterCommands(table);
   RegisterHistoryViewCommands(table);
   RegisterChangeCaseCommands(table);
-  // Floating objects.
+  // Floating objects, tables of contents and captions.
   RegisterFloatingObjectCommands(table);
+  RegisterTableOfContentsCommands(table);
 }
 
 }  // namespace qv::wp

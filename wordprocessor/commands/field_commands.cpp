@@ -67,7 +67,11 @@ void InsertFieldCoreCommand::InsertTextCore() {
   const int32_t position = DocumentModel()->GetSelection()->End();
   story.InsertText(position, text, forceVisible);
   insertedField_ = story.CreateField(position, static_cast<int32_t>(text.size()), forceVisible);
-  if (insertedField_) UpdateFieldCommand(RichTextControl(), insertedField_).Execute();
+  if (insertedField_) UpdateInsertedField(*insertedField_);
+}
+
+void InsertFieldCoreCommand::UpdateInsertedField(Field& field) {
+  UpdateFieldCommand(RichTextControl(), &field).Execute();
 }
 
 void InsertHeaderFooterFieldCommandBase::UpdateUIState(ICommandUIState& state) {

@@ -54,6 +54,10 @@ class InsertFieldCoreCommand : public InsertTextCoreBaseCommand {
   // The field the last run created; null before.
   Field* InsertedField() const { return insertedField_; }
 
+ protected:
+  // The new field's update: Update Field over it.
+  virtual void UpdateInsertedField(Field& field);
+
  private:
   core::String fieldCode_;
   Field* insertedField_ = nullptr;
