@@ -21,6 +21,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
