@@ -37,8 +37,10 @@ class IRichTextList : public virtual IReadOnlyList<T> {
 };
 
 // The list behind a collection; a read-only collection offers only its read-only interface.
+// Its list interfaces are virtual bases, so a collection interface deriving from them
+// virtually is implemented by this class.
 template <typename T>
-class IUnknownList : public IRichTextList<T> {
+class IUnknownList : public virtual IRichTextList<T> {
  public:
   std::shared_ptr<T> GetItem(int32_t index) const override {
     CheckIndex(index, Count() - 1);

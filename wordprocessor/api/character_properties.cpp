@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"

@@ -228,19 +228,4 @@ class NativeApiFontPropertiesModifier : public FontPropertiesModifier {
   CharacterFormattingOptions resetOptions_;
 };
 
-// The factory and apply helpers of the formatting objects.
-class NativeProperties {
- public:
-  static std::shared_ptr<IRichTextCharacterProperties> GetNativeCharacterProperties(
-      NativeSubDocument* document, int32_t from, int32_t length);
-  // Only this interface's own range objects are applied; any other object is refused with
-  // "'%s' is not a valid value for '%s'" before anything changes.
-  static void ApplyRichTextCharacterProperties(
-      const std::shared_ptr<IRichTextCharacterProperties>& properties);
-  static std::shared_ptr<IRichTextCharacterPropertiesBase> GetNativeSimpleCharacterProperties(
-      CharacterProperties* properties);
-  static std::shared_ptr<IRichTextCharacterPropertiesBase> GetDefaultCharacterProperties(
-      CharacterProperties* properties);
-};
-
 }  // namespace qv::wp

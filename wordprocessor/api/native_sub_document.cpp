@@ -8,8 +8,10 @@
 #include "core/strings.h"
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
@@ -69,8 +71,8 @@ float NativeSubDocument::ModelUnitsToPointsF(float value) const {
   return pointsConverter_->FromUnits(value);
 }
 
-float NativeSubDocument::PointsToModelUnitsF(int32_t value) const {
-  return pointsConverter_->ToUnits(static_cast<float>(value));
+float NativeSubDocument::PointsToModelUnitsF(float value) const {
+  return pointsConverter_->ToUnits(value);
 }
 
 void NativeSubDocument::CheckValid(const NativeSubDocument* document) {
@@ -133,6 +135,44 @@ void NativeSubDocument::EndUpdateCharacters(
   CheckValid(this);
   try {
     NativeProperties::ApplyRichTextCharacterProperties(properties);
+  } catch (...) {
+    GetDocumentModel()->EndUpdate();
+    throw;
+  }
+  GetDocumentModel()->EndUpdate();
+}
+
+void NativeSubDocument::CalculateParagraphsRange(const NativeDocumentRange& range,
+                                                 int32_t& firstParagraphIndex,
+                                                 int32_t& lastParagraphIndex) const {
+  CheckDocumentRange(range);
+  const int32_t start = NormalizeLogPosition(range.NormalizedStart().LogPosition());
+  const int32_t end = NormalizeLogPosition(range.NormalizedEnd().LogPosition());
+  firstParagraphIndex = pieceTable_->FindParagraphIndex(start);
+  lastParagraphIndex = pieceTable_->FindParagraphIndex(end);
+  if (pieceTable_->Paragraphs().GetItem(lastParagraphIndex)->LogPosition() == end)
+    lastParagraphIndex = std::max(firstParagraphIndex, lastParagraphIndex - 1);
+}
+
+std::shared_ptr<IRichTextParagraphProperties> NativeSubDocument::BeginUpdateParagraphs(
+    const NativeDocumentRange& range) {
+  CheckValid(this);
+  int32_t first = 0;
+  int32_t last = 0;
+  CalculateParagraphsRange(range, first, last);
+  const int32_t from = pieceTable_->Paragraphs().GetItem(first)->LogPosition();
+  const auto* final = pieceTable_->Paragraphs().GetItem(last);
+  auto properties = NativeProperties::GetNativeParagraphProperties(
+      this, from, final->LogPosition() + final->Length() - from);
+  GetDocumentModel()->BeginUpdate();
+  return properties;
+}
+
+void NativeSubDocument::EndUpdateParagraphs(
+    const std::shared_ptr<IRichTextParagraphProperties>& properties) {
+  CheckValid(this);
+  try {
+    NativeProperties::ApplyRichTextParagraphProperties(properties);
   } catch (...) {
     GetDocumentModel()->EndUpdate();
     throw;

@@ -13,6 +13,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class IRichTextCharacterProperties;
+class IRichTextParagraphProperties;
 class NativeDocumentPosition;
 class NativeDocumentRange;
 class PieceTable;
@@ -41,7 +42,7 @@ class NativeSubDocument {
   NullableValue<float> ModelUnitsToUnits(const NullableValue<int32_t>& value) const;
   NullableValue<float> ModelUnitsToUnitsF(const NullableValue<float>& value) const;
   float ModelUnitsToPointsF(float value) const;
-  float PointsToModelUnitsF(int32_t value) const;
+  float PointsToModelUnitsF(float value) const;
 
   // "Error: this document is no longer valid" when called without a sub-document.
   static void CheckValid(const NativeSubDocument* document);
@@ -65,6 +66,16 @@ class NativeSubDocument {
   std::shared_ptr<IRichTextCharacterProperties> BeginUpdateCharacters(
       const NativeDocumentRange& range);
   void EndUpdateCharacters(const std::shared_ptr<IRichTextCharacterProperties>& properties);
+
+  // The first and last paragraph the range touches: an end at a paragraph's first character
+  // leaves that paragraph out unless it is also the first.
+  void CalculateParagraphsRange(const NativeDocumentRange& range, int32_t& firstParagraphIndex,
+                                int32_t& lastParagraphIndex) const;
+  // The paragraph formatting of the whole paragraphs the range touches, likewise applied by
+  // EndUpdateParagraphs as one undo step.
+  std::shared_ptr<IRichTextParagraphProperties> BeginUpdateParagraphs(
+      const NativeDocumentRange& range);
+  void EndUpdateParagraphs(const std::shared_ptr<IRichTextParagraphProperties>& properties);
 
  private:
   PieceTable* pieceTable_;

@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
