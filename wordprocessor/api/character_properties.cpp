@@ -4,11 +4,15 @@
 
 #include <cmath>
 
+#include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/native_sub_document.h"
+#include "wordprocessor/api/styles.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
 
@@ -212,6 +216,28 @@ void NativeCharacterProperties::Reset(RichTextCharacterPropertiesMask mask) {
 void NativeCharacterProperties::Apply() {
   NativeApiFontPropertiesModifier modifier(properties_.get(), resetOptions_);
   // The piece table refuses an empty range ("length", 0) before changing anything.
+  document_->GetPieceTable()->ApplyCharacterFormatting(From(), Length(), modifier);
+}
+
+std::shared_ptr<IRichTextCharacterStyle> NativeCharacterProperties::Style() const {
+  NativeDocument* main = document_->MainDocument();
+  if (!main) return nullptr;
+  const RunCharacterStyleModifier reader(-1, false);
+  int32_t index = -1;
+  if (!reader.ObtainRunsPropertyValue(*document_->GetPieceTable(), From(), index, Length()))
+    return nullptr;
+  CharacterStyleCollection& styles = document_->GetDocumentModel()->CharacterStyles();
+  if (index < 0 || index >= styles.Count()) return nullptr;
+  return main->CharacterStyles()->GetStyle(styles.GetItem(index));
+}
+
+void NativeCharacterProperties::SetStyle(const std::shared_ptr<IRichTextCharacterStyle>& value) {
+  NativeDocument* main = document_->MainDocument();
+  if (!main) RaiseArgumentExceptionObject(u"Style", value.get());
+  CharacterStyle* style = main->CharacterStyles()->GetInnerStyle(value);
+  const int32_t index = document_->GetDocumentModel()->CharacterStyles().IndexOf(style);
+  if (index < 0) RaiseArgumentExceptionText(u"Style", style->StyleName());
+  RunCharacterStyleModifier modifier(index, true);
   document_->GetPieceTable()->ApplyCharacterFormatting(From(), Length(), modifier);
 }
 

@@ -15,6 +15,7 @@
 
 namespace qv::wp {
 
+class IRichTextCharacterStyle;
 class NativeDocumentRange;
 class NativeSubDocument;
 
@@ -59,7 +60,16 @@ class IRichTextCharacterPropertiesBase {
 };
 
 // The form a caller gets for a range of text.
-class IRichTextCharacterProperties : public virtual IRichTextCharacterPropertiesBase {};
+class IRichTextCharacterProperties : public virtual IRichTextCharacterPropertiesBase {
+ public:
+  // The character style every run of the range has, read from the text now; null when they
+  // differ.
+  virtual std::shared_ptr<IRichTextCharacterStyle> Style() const = 0;
+  // At once, an undo step of its own: every run loses its own formatting and takes the
+  // style. A style not of this document's collection raises "'%s' is not a valid value for
+  // '%s'" before anything changes.
+  virtual void SetStyle(const std::shared_ptr<IRichTextCharacterStyle>& value) = 0;
+};
 
 // The getters and the conversions shared by the three classes.
 class NativeCharacterPropertiesBase : public virtual IRichTextCharacterPropertiesBase {
@@ -135,6 +145,8 @@ class NativeCharacterProperties : public NativeCharacterPropertiesBase,
   int32_t Length() const;
   void Reset() override;
   void Reset(RichTextCharacterPropertiesMask mask) override;
+  std::shared_ptr<IRichTextCharacterStyle> Style() const override;
+  void SetStyle(const std::shared_ptr<IRichTextCharacterStyle>& value) override;
   // The snapshot written into the range's runs, options reset by the caller cleared first,
   // in one history transaction.
   void Apply();

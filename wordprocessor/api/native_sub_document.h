@@ -14,6 +14,7 @@ namespace qv::wp {
 class DocumentModel;
 class IRichTextCharacterProperties;
 class IRichTextParagraphProperties;
+class NativeDocument;
 class NativeDocumentPosition;
 class NativeDocumentRange;
 class PieceTable;
@@ -26,6 +27,9 @@ class NativeSubDocument {
   virtual ~NativeSubDocument() = default;
 
   PieceTable* GetPieceTable() const { return pieceTable_; }
+  // The document of the whole text (itself for the main story); null until one is set.
+  NativeDocument* MainDocument() const { return mainDocument_; }
+  void SetMainDocument(NativeDocument* document) { mainDocument_ = document; }
   wp::DocumentModel* GetDocumentModel() const;
   RichTextDocumentUnit Unit() const { return unit_; }
   // Picks the converter again, as the main document does when the server's measurement
@@ -79,6 +83,7 @@ class NativeSubDocument {
 
  private:
   PieceTable* pieceTable_;
+  NativeDocument* mainDocument_ = nullptr;
   RichTextDocumentUnit unit_;
   const UnitConverter* converter_ = nullptr;
   const UnitConverter* pointsConverter_ = nullptr;
