@@ -13,10 +13,12 @@ class IRichTextCharacterPropertiesBase;
 class IRichTextParagraphProperties;
 class IRichTextParagraphPropertiesBase;
 class IRichTextTabInfo;
+class IRichTextTablePropertiesBase;
 class IRichTextTabInfoCollection;
 class NativeSubDocument;
 class ParagraphProperties;
 class TabFormattingInfo;
+class TableProperties;
 struct TabInfo;
 
 class NativeProperties {
@@ -42,6 +44,10 @@ class NativeProperties {
       NativeSubDocument* document, ParagraphProperties* properties);
   static std::shared_ptr<IRichTextParagraphPropertiesBase> GetDefaultParagraphProperties(
       NativeSubDocument* document, ParagraphProperties* properties);
+
+  // The document's default table properties, which cannot be reset.
+  static std::shared_ptr<IRichTextTablePropertiesBase> GetDefaultTableProperties(
+      NativeSubDocument* document, TableProperties* properties);
 
   // Tab stops: positions converted in the sub-document's unit; the model's default flag is
   // dropped one way and false the other.
