@@ -95,7 +95,10 @@ bool PDFViewerCustomDocumentState::TryPackDocumentContent() {
   return true;
 }
 
-PDFViewerCustomDocument::~PDFViewerCustomDocument() = default;
+PDFViewerCustomDocument::~PDFViewerCustomDocument() {
+  for (PDFDocumentCustomViewer* viewer : std::vector(secondaryViewers_))
+    viewer->DocumentDestroyed();
+}
 
 std::unique_ptr<PDFDocumentState> PDFViewerCustomDocument::CreateDocumentState() {
   return std::make_unique<PDFViewerCustomDocumentState>(*this, viewer_);

@@ -107,6 +107,13 @@ class PDFDocumentCustomViewer : public Preview, public IPDFDocumentListener {
 
   // Called by the document (through its clearing hook).
   virtual void DoDocumentClearing() {}
+  // Called by a document that a secondary viewer shows when it is destroyed: the viewer
+  // lets go of it without touching it again.
+  virtual void DocumentDestroyed() {
+    RecreateRenderer();
+    SetPageCount(0);
+    document_ = nullptr;
+  }
 
  protected:
   // Called by the final class's constructor: the renderer and the delay timer.

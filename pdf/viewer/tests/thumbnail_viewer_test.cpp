@@ -159,6 +159,25 @@ TEST(ThumbnailViewer, CaptionCellLayoutAndRenderFactor) {
   EXPECT_FLOAT_EQ(t.GetRenderFactor(0), float(turned.ImageBounds().Height()));
 }
 
+// A document destroyed before the thumbnails that show it leaves them empty and safe.
+TEST(ThumbnailViewer, OutlivingTheDocument) {
+  ManualTimerClock clock;
+  PDFDocumentPageThumbnailViewer thumbnails(clock.Factory());
+  thumbnails.SetClientSize({400, 400});
+  {
+    PDFCustomViewer control(clock.Factory());
+    const std::string bytes = UniformFixturePdf(6);
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    control.LoadFromStream(stream);
+    thumbnails.SetDocument(&control.ViewerDocument());
+    clock.Advance(10);
+    EXPECT_EQ(thumbnails.PageCount(), 6);
+  }
+  EXPECT_EQ(thumbnails.Document(), nullptr);
+  EXPECT_EQ(thumbnails.PageCount(), 0);
+  SettleRendering(clock, thumbnails);
+}
+
 TEST(ThumbnailViewer, OnlyThumbnailsInViewAreRendered) {
   ThumbnailBench bench(UniformFixturePdf(30, 612, 792));
   PDFDocumentPageThumbnailViewer& t = bench.Thumbnails;
