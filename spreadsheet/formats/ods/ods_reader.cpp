@@ -755,6 +755,8 @@ struct SpreadSheetODSReader::Impl {
         return;
       }
       if (!Is(kTextNs, "p")) return;
+      // The shown text of a cell whose value is known already is skipped unread.
+      if (record.ValueKind != Kind::None || stringValue) return;
       consumed = true;
       if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u"\r\n";
       ReadInline(text, record);
