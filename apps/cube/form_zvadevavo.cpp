@@ -199,6 +199,13 @@ void FormZVadeVavo::BuildWindow() {
   FieldFilterButton.OnClick = [this] { FilterListedField(FieldList.ItemIndex()); };
   FieldList.SetParent(FieldListPanel, ui::Align::Client);
   FieldList.OnDblClick = [this] { AddListedField(FieldList.ItemIndex(), 0); };
+  PageFieldsBar.SetParent(TabSheetCube, ui::Align::Top);
+  PageFieldsBar.SetHeight(26);
+  PageFieldsBar.SetPadding(2);
+  PageFieldsBar.SetSpacing(4);
+  PageFieldsCaption.SetParent(PageFieldsBar, ui::Align::Left);
+  PageFieldsCaption.SetWidth(50);
+  PageFieldsCaption.SetCaptionText(u"Filters:");
   olSliceGrid.SetParent(TabSheetCube, ui::Align::Client);
   olSliceGrid.SetAdapter(gridAdapter_.get());
   ui::SliceGridView& view = olSliceGrid.View();
@@ -374,6 +381,7 @@ void FormZVadeVavo::SetModifyToFalse() {
 void FormZVadeVavo::SliceGridChanged() {
   if (designer_ && gridEnabled_) designer_->SetModified(true);
   UpdateStatus();
+  RefreshPageFields();
   if (PageControlCube.IsActivePage(TabSheetChart)) {
     FollowSliceLayoutInChart();
     olChart_->RefreshData();
@@ -496,6 +504,7 @@ void FormZVadeVavo::OpenCube(const String& fileName) {
   olSliceGrid.SetEnabled(true);
   olSliceGrid.Invalidate();
   RefreshFieldList();
+  RefreshPageFields();
   cubeGridAdapter_->SetCube(olCube_.get());
   olCubeGrid.Invalidate();
   olChart_->RefreshData();
@@ -526,6 +535,7 @@ void FormZVadeVavo::OpenSchema(const String& fileName) {
   }
   olSliceGrid.Invalidate();
   RefreshFieldList();
+  RefreshPageFields();
   designer_->SetModified(true);
   UpdateStatus();
   RedrawChart();
@@ -669,6 +679,7 @@ void FormZVadeVavo::GridOpenCube() {
   if (olCube_->Active()) olCube_->SetCubeFile(designer_->FileName());
   olSliceGrid.Invalidate();
   RefreshFieldList();
+  RefreshPageFields();
   cubeGridAdapter_->SetCube(olCube_.get());
   olCubeGrid.Invalidate();
   olChart_->RefreshData();
@@ -917,6 +928,61 @@ void FormZVadeVavo::ExpandContextLevel(bool expand) {
   axis.SetExpandedLevel(level, expand);
   olSliceGrid.Invalidate();
   SliceGridChanged();
+}
+
+void FormZVadeVavo::RefreshPageFields() {
+  PageFieldButtons.clear();
+  olap::PageContainer& page = olSlice_->PageContainer();
+  for (int32_t i = 0; i < page.Fields().Count(); ++i) {
+    olap::AxisField* f = page.Fields().GetItem(i);
+    olap::SliceField* field = f ? f->GetSliceField() : nullptr;
+    if (!field) continue;
+    // A filtered field says so.
+    auto button = std::make_unique<ui::Button>(field->Caption() +
+                                               (field->UVFilterActive() ? u" (filtered)" : u""));
+    button->SetParent(PageFieldsBar, ui::Align::Left);
+    button->SetWidth(130);
+    button->OnClick = [this, i] {
+      PageFieldMenu = std::make_unique<ui::PopupMenu>();
+      const char16_t* const commands[] = {u"Filter...", u"To Rows", u"To Columns", u"Remove"};
+      for (int c = 0; c < 4; ++c)
+        PageFieldMenu->AddItem(commands[c], [this, i, c] { PageFieldCommand(i, c); });
+      PageFieldMenu->PopupAtCursor();
+    };
+    PageFieldButtons.push_back(std::move(button));
+  }
+}
+
+bool FormZVadeVavo::PageFieldCommand(int32_t index, int command) {
+  olap::PageContainer& page = olSlice_->PageContainer();
+  if (index < 0 || index >= page.Fields().Count()) return false;
+  olap::AxisField* f = page.Fields().GetItem(index);
+  olap::SliceField* field = f ? f->GetSliceField() : nullptr;
+  if (!field) return false;
+  bool changed = false;
+  switch (command) {
+    case 0: {
+      FormSliceFilter dialog(*field);
+      changed = dialog.Execute();
+      break;
+    }
+    case 1:
+      changed = olSlice_->YAxisContainer().AddFieldToRegion(field, -1, u"", u"", false);
+      break;
+    case 2:
+      changed = olSlice_->XAxisContainer().AddFieldToRegion(field, -1, u"", u"", false);
+      break;
+    case 3:
+      page.DeleteSliceField(field);
+      changed = true;
+      break;
+    default:
+      break;
+  }
+  if (!changed) return false;
+  olSliceGrid.Invalidate();
+  SliceGridChanged();
+  return true;
 }
 
 void FormZVadeVavo::RefreshFieldList() {

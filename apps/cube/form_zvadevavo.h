@@ -95,6 +95,16 @@ class FormZVadeVavo : public platform::ui::Form {
   platform::ui::ListBox FieldList;
   platform::ui::Button FieldListButtons[4];  // Rows, Columns, Filters, Measures
   platform::ui::Button FieldFilterButton;    // the filter popup of the listed field
+  // The filter (page) fields over the grid: a button per field opens its menu (filter,
+  // to the rows or columns, remove); a field button of the grid dropped here joins them.
+  platform::ui::Container PageFieldsBar;
+  platform::ui::Label PageFieldsCaption;
+  std::vector<std::unique_ptr<platform::ui::Button>> PageFieldButtons;
+  std::unique_ptr<platform::ui::PopupMenu> PageFieldMenu;
+  void RefreshPageFields();
+  // The commands of a filter field's menu: 0 filter, 1 to the rows, 2 to the columns,
+  // 3 remove; false when nothing changed.
+  bool PageFieldCommand(int32_t index, int command);
   // The filter popup of the field of list row `index`; false when nothing changed.
   bool FilterListedField(int index);
   // Puts the field of list row `index` into an area: 0 rows, 1 columns, 2 filters,

@@ -168,6 +168,8 @@ bool SliceGridAdapter::MoveField(bool columnAxis, int32_t level,
     case Area::Outside:
       from.DeleteSliceField(field);
       return true;
+    case Area::Filters:
+      return slice_->PageContainer().AddFieldToRegion(field, -1, u"", u"", false);
     case Area::Measures:
       return AddMeasure(field);
     case Area::Columns:

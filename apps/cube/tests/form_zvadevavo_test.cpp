@@ -240,6 +240,12 @@ TEST_F(ZVadeVavoWindow, FieldListPutsFieldsInAreasAndFiltersAny) {
   EXPECT_TRUE(form->FilterListedField(row(u"Qty")));
   SetSliceDialogPresenter(old);
   EXPECT_EQ(total(), 606);
+  // The filter field's button over the grid says it is filtered; its menu removes it.
+  ASSERT_EQ(form->PageFieldButtons.size(), 1u);
+  EXPECT_EQ(form->PageFieldButtons[0]->Caption(), u"Qty (filtered)");
+  EXPECT_TRUE(form->PageFieldCommand(0, 3));
+  EXPECT_TRUE(form->PageFieldButtons.empty());
+  EXPECT_EQ(form->Slice().PageContainer().Fields().Count(), 0);
 }
 
 TEST_F(ZVadeVavoWindow, ContextMenuLayoutCommands) {

@@ -492,6 +492,11 @@ TEST(SliceGridViewTest, FieldButtonsDragToColumnsMeasuresAndOut) {
   f.view.UserMouseDown(city.Bounds.Left + 3, city.Bounds.Top + 3, Shift::None);
   f.view.UserMouseUp(city.Bounds.Left + 5, city.Bounds.Top + 3);
   EXPECT_EQ(sliceChanges, changesBefore);
+  // Just above the view: the filter fields.
+  f.view.UserMouseDown(city.Bounds.Left + 3, city.Bounds.Top + 3, Shift::None);
+  f.view.UserMouseUp(city.Bounds.Left + 3, -5);
+  EXPECT_EQ(f.slice.PageContainer().Fields().Count(), 1);
+  EXPECT_EQ(f.slice.XAxisContainer().Fields().Count(), 0);
   f.slice.RebuildTrace = nullptr;
 }
 

@@ -24,6 +24,7 @@ namespace slice_grid_view_detail {
 constexpr int kEdgeGrip = 3;        // pixels either side of an edge that grab it
 constexpr int kFieldBand = 20;      // the corner's band for row fields without column levels
 constexpr int kFieldCorner = 100;   // the corner's width for column fields without row levels
+constexpr int kFilterBand = 40;     // how far above the view a drop reaches the filters
 constexpr int kSortMarkWidth = 12;  // the sort mark at a field button's right end
 constexpr int kExpandBox = 9;
 constexpr int kZoomStep = 10;
@@ -646,8 +647,11 @@ void SliceGridView::UserMouseUp(int x, int y) {
   int32_t position = -1;
   switch (hit.Kind) {
     case SliceGridHit::None:
-      // Inside the view but past the cells is no drop; outside it removes the field.
+      // Inside the view but past the cells is no drop; just above it goes to the filters,
+      // elsewhere outside it removes the field.
       if (x >= 0 && y >= 0 && x < width_ && y < height_) return;
+      if (x >= 0 && x < width_ && y < 0 && y >= -Scaled(slice_grid_view_detail::kFilterBand))
+        area = SliceGridDropArea::Filters;
       break;
     case SliceGridHit::FieldButton:
     case SliceGridHit::SortMark:

@@ -77,8 +77,9 @@ struct SliceGridCellData {
   double Number = 0;
 };
 
-// Where a field button is dropped.
-enum class SliceGridDropArea : uint8_t { Columns, Rows, Measures, Outside };
+// Where a field button is dropped: Filters is just above the view, where a host shows its
+// filter (page) fields.
+enum class SliceGridDropArea : uint8_t { Columns, Rows, Measures, Outside, Filters };
 
 struct SliceGridFrame;
 
@@ -246,7 +247,8 @@ class SliceGridView {
   void UserMouseDown(int x, int y, uint8_t shift);
   void UserMouseMove(int x, int y);
   // Ends a drag: a selection stays, a width is stored, a field button dropped over the
-  // column headers, the row headers, the cells or outside the view moves its field.
+  // column headers, the row headers, the cells, just above the view (the filters) or
+  // elsewhere outside it moves its field.
   void UserMouseUp(int x, int y);
   // A header toggles its node; a cell asks for its detail records (OnCellDoubleClick).
   void UserDoubleClick(int x, int y);
