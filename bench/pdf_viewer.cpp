@@ -36,10 +36,10 @@ struct TaskCounter {
     auto* async = dynamic_cast<PDFDocumentViewerAsyncRenderer*>(renderer);
     if (!async) return;
     PDFBackgroundService& service = async->Service();
-    auto complete = service.OnRenderingComplete;
+    auto complete = service.OnRenderingCompleteShared;
     auto cancel = service.OnRenderingCanceled;
-    service.OnRenderingComplete =
-        [this, complete](int32_t page, const platform::imaging::Bitmap& bitmap, float factor) {
+    service.OnRenderingCompleteShared =
+        [this, complete](int32_t page, const PDFSharedBitmap& bitmap, float factor) {
           ++Completed;
           complete(page, bitmap, factor);
         };

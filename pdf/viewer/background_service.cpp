@@ -40,6 +40,11 @@ PDFRenderPageTask::PDFRenderPageTask(PDFBackgroundService* service, int32_t page
 
 PDFRenderPageTask::~PDFRenderPageTask() = default;
 
+const platform::imaging::Bitmap& PDFRenderPageTask::Bitmap() const {
+  static const platform::imaging::Bitmap empty;
+  return bitmap_ ? *bitmap_ : empty;
+}
+
 TaskCompletedStatus PDFRenderPageTask::Run(const TaskCancelCallback& isCancelled) {
   TaskCompletedStatus status = TaskCompletedStatus::Fail;
   try {
@@ -50,7 +55,7 @@ TaskCompletedStatus PDFRenderPageTask::Run(const TaskCancelCallback& isCancelled
       if (!page_ || !RenderPage(image, isCancelled) || isCancelled()) {
         status = page_ ? TaskCompletedStatus::Cancelled : TaskCompletedStatus::Fail;
       } else {
-        bitmap_ = std::move(image);
+        bitmap_ = std::make_shared<const platform::imaging::Bitmap>(std::move(image));
         status = TaskCompletedStatus::Success;
       }
     }
@@ -193,7 +198,10 @@ void PDFBackgroundService::TaskFinished(PDFRenderPageTask* task, TaskCompletedSt
   std::erase(tasks_, task);
   // A task withdrawn from the list was cancelled, whatever its body answered.
   if (status == TaskCompletedStatus::Success && listed) {
-    if (OnRenderingComplete) OnRenderingComplete(task->PageIndex(), task->Bitmap(), task->Factor());
+    if (OnRenderingCompleteShared)
+      OnRenderingCompleteShared(task->PageIndex(), task->SharedBitmap(), task->Factor());
+    else if (OnRenderingComplete)
+      OnRenderingComplete(task->PageIndex(), task->Bitmap(), task->Factor());
   } else if (OnRenderingCanceled) {
     OnRenderingCanceled(task->PageIndex(), task->Factor());
   }

@@ -17,6 +17,9 @@
 
 namespace qv::pdf {
 
+// A finished page bitmap; immutable, so holders share it instead of copying it.
+using PDFSharedBitmap = std::shared_ptr<const platform::imaging::Bitmap>;
+
 class PDFBackgroundService;
 class PDFDocumentCustomViewer;
 class PDFPage;
@@ -38,7 +41,8 @@ class PDFRenderPageTask : public platform::threading::ITask {
   float Factor() const { return factor_; }
   PDFDocumentCustomViewer* Viewer() const { return viewer_; }
   // The result, valid once the task succeeded.
-  const platform::imaging::Bitmap& Bitmap() const { return bitmap_; }
+  const platform::imaging::Bitmap& Bitmap() const;
+  const PDFSharedBitmap& SharedBitmap() const { return bitmap_; }
   // How the body ended (Fail until it has).
   platform::threading::TaskCompletedStatus Status() const { return status_.load(); }
 
@@ -51,7 +55,7 @@ class PDFRenderPageTask : public platform::threading::ITask {
  private:
   PDFBackgroundService* service_;
   Ref<PDFPage> page_;
-  platform::imaging::Bitmap bitmap_;
+  PDFSharedBitmap bitmap_;
   int32_t pageIndex_;
   float factor_;
   PDFDocumentCustomViewer* viewer_;
@@ -118,6 +122,10 @@ class PDFBackgroundService {
   std::function<void(int32_t pageIndex, const platform::imaging::Bitmap& bitmap, float factor)>
       OnRenderingComplete;
   std::function<void(int32_t pageIndex, float factor)> OnRenderingCanceled;
+  // Raised instead of OnRenderingComplete when set: the bitmap itself, to keep without a
+  // copy.
+  std::function<void(int32_t pageIndex, const PDFSharedBitmap& bitmap, float factor)>
+      OnRenderingCompleteShared;
 
  private:
   friend class PDFRenderPageTask;

@@ -263,7 +263,8 @@ void PDFDocumentViewerCustomRenderer::ProcessPage(int32_t pageIndex, float facto
   } catch (const core::Exception&) {
     return;  // a page that cannot be drawn keeps its placeholder
   }
-  storage_.StoreBitmap(pageIndex, bitmap, factor);
+  storage_.StoreBitmap(
+      pageIndex, std::make_shared<const platform::imaging::Bitmap>(std::move(bitmap)), factor);
 }
 
 namespace {
@@ -320,8 +321,10 @@ void PDFDocumentViewerCustomRenderer::Clear() {
 
 PDFDocumentViewerAsyncRenderer::PDFDocumentViewerAsyncRenderer(PDFDocumentCustomViewer* viewer)
     : PDFDocumentViewerCustomRenderer(viewer), service_(std::make_unique<PDFBackgroundService>()) {
-  service_->OnRenderingComplete = [this](int32_t page, const platform::imaging::Bitmap& bitmap,
-                                         float factor) { RenderingComplete(page, bitmap, factor); };
+  service_->OnRenderingCompleteShared = [this](int32_t page, const PDFSharedBitmap& bitmap,
+                                               float factor) {
+    RenderingComplete(page, bitmap, factor);
+  };
   service_->OnRenderingCanceled = [this](int32_t page, float factor) {
     RenderingCanceled(page, factor);
   };
@@ -375,7 +378,7 @@ void PDFDocumentViewerAsyncRenderer::ProcessPage(int32_t pageIndex, float factor
 }
 
 void PDFDocumentViewerAsyncRenderer::RenderingComplete(int32_t pageIndex,
-                                                       const platform::imaging::Bitmap& bitmap,
+                                                       const PDFSharedBitmap& bitmap,
                                                        float factor) {
   Storage().StoreBitmap(pageIndex, bitmap, factor);
   if (PDFDocumentCustomViewerPage* page = Viewer().ViewerPage(pageIndex))
@@ -425,7 +428,8 @@ void PDFDocumentViewerDefaultRenderer::DrawPage(platform::graphics::Canvas& canv
     parameters->ScaleFactor = scale;
     PDFRenderPage(*page->DocumentPage(), *parameters);
     PackWhenIdle();
-    Storage().StoreBitmap(pageIndex, target.ToBitmap(), factor);
+    Storage().StoreBitmap(
+        pageIndex, std::make_shared<const platform::imaging::Bitmap>(target.ToBitmap()), factor);
   } catch (const core::Exception&) {
     // A page that cannot be drawn keeps its placeholder.
   }

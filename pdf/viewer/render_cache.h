@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "pdf/viewer/background_service.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics {
@@ -39,8 +40,6 @@ struct PDFDocumentViewerCachePageInfo {
   int32_t Index = 0;
   float Factor = 0;
 };
-
-using PDFSharedBitmap = std::shared_ptr<const platform::imaging::Bitmap>;
 
 // The bytes a cached bitmap counts: its 32-bit rows and the bitmap file's two headers, as
 // the bitmap's file image would be, without writing it.
@@ -188,7 +187,7 @@ class PDFDocumentViewerAsyncRenderer : public PDFDocumentViewerCustomRenderer {
   void CancelRendering(const std::vector<int32_t>& pageIndexes) override;
   void CancelUnwantedRendering() override;
   void ProcessPage(int32_t pageIndex, float factor) override;
-  void RenderingComplete(int32_t pageIndex, const platform::imaging::Bitmap& bitmap, float factor);
+  void RenderingComplete(int32_t pageIndex, const PDFSharedBitmap& bitmap, float factor);
   void RenderingCanceled(int32_t pageIndex, float factor);
   void DropActiveTask() {
     if (activeTaskCount_ > 0) --activeTaskCount_;
