@@ -174,6 +174,8 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
       "table:number-columns-repeated=\"16384\"/></table:table-row></table:table>";
   std::string deepNest;
   for (int i = 0; i < 100000; ++i) deepNest += "<text:span>";
+  // A content part that inflates more than a thousand times its size.
+  std::string bomb = std::string(32 << 20, ' ');
   struct Case {
     std::vector<uint8_t> Bytes;
     std::string Message;
@@ -191,6 +193,7 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
       {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>" +
                   deepNest + "</text:p></table:table-cell></table:table-row></table:table>"),
        ""},
+      {OdsPackage(bomb), ""},
   };
   for (const Case& c : cases) {
     CustomSpreadSheet book;
@@ -205,6 +208,37 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
     ASSERT_NE(kept, nullptr) << c.Message;
     EXPECT_EQ(kept->GetAsFloat(), 1);
   }
+}
+
+TEST(OdsReader, EntitiesAreNeverExpanded) {
+  // Nested entities of a document type would make ten billion characters; they stay unread.
+  std::string doctype = "<!DOCTYPE office:document-content [<!ENTITY e0 \"aaaaaaaaaa\">";
+  for (int i = 1; i <= 9; ++i) {
+    doctype += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) doctype += "&e" + std::to_string(i - 1) + ";";
+    doctype += "\">";
+  }
+  doctype += "]>";
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string content =
+      declaration + doctype +
+      OdsContent(
+          "<table:table table:name=\"T\"><table:table-row><table:table-cell "
+          "office:value-type=\"string\"><text:p>x&e9;</text:p></table:table-cell>"
+          "</table:table-row></table:table>")
+          .substr(declaration.size());
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter zip(out);
+  const auto add = [&zip](const char16_t* name, const std::string& text) {
+    zip.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  add(u"mimetype", kOdsMime);
+  add(u"styles.xml", "<office:document-styles/>");
+  add(u"content.xml", content);
+  zip.Close();
+  CustomSpreadSheet book;
+  if (OdsLoad(book, out.Data()).empty()) EXPECT_EQ(OdsText(book, 0, 0), "x");
 }
 
 TEST(OdsReader, TemplateAndDetectionByNameAndContent) {
