@@ -1,59 +1,23 @@
 // The document interface's enumerations that the model does not declare itself (the others,
-// such as the underline, alignment and paper kinds, are the model's own and shared). The
-// ordinals count from 0 in the order given; files and callers rely on them.
+// such as the underline, alignment and paper kinds, are the model's own and shared, two of
+// them named here). The ordinals count from 0 in the order given; callers rely on them.
 #pragma once
 
 #include <cstdint>
 
+#include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/tables/table_infos.h"
+
 namespace qv::wp {
 
-enum class RichTextTableBorderLineStyle : uint8_t {
-  Nil,
-  None,
-  Single,
-  Thick,
-  Double,
-  Dotted,
-  Dashed,
-  DotDash,
-  DotDotDash,
-  Triple,
-  ThinThickSmallGap,
-  ThickThinSmallGap,
-  ThinThickThinSmallGap,
-  ThinThickMediumGap,
-  ThickThinMediumGap,
-  ThinThickThinMediumGap,
-  ThinThickLargeGap,
-  ThickThinLargeGap,
-  ThinThickThinLargeGap,
-  Wave,
-  DoubleWave,
-  DashSmallGap,
-  DashDotStroked,
-  ThreeDEmboss,
-  ThreeDEngrave,
-  Outset,
-  Inset,
-};
+// The model's line styles: the interface's 27 are its first 27, with the same ordinals, and a
+// decorative style beyond them passes out as its model value.
+using RichTextTableBorderLineStyle = BorderLineStyle;
 
 enum class RichTextTableCellVerticalAlignment : uint8_t { Top, Center, Bottom };
 
-enum class RichTextConditionalTableStyleFormattingType : uint8_t {
-  BottomLeftCell,
-  BottomRightCell,
-  TopLeftCell,
-  TopRightCell,
-  EvenRowBanding,
-  OddRowBanding,
-  EvenColumnBanding,
-  OddColumnBanding,
-  LastColumn,
-  FirstColumn,
-  LastRow,
-  FirstRow,
-  WholeTable,
-};
+// The model keys its conditional styles by the same enumeration.
+using RichTextConditionalTableStyleFormattingType = ConditionalTableStyleFormattingType;
 
 enum class RichTextUsedTableCellFormattingOption : uint8_t {
   UsePreferredWidth,

@@ -280,31 +280,13 @@ std::unique_ptr<MergedCharacterProperties> NativeApiFontPropertiesModifier::GetR
 std::unique_ptr<MergedCharacterProperties> NativeApiFontPropertiesModifier::Merge(
     const std::unique_ptr<MergedCharacterProperties>& leftValue,
     const std::unique_ptr<MergedCharacterProperties>& rightValue) const {
-  using O = RichTextUsedCharacterFormattingOption;
-  auto result = std::make_unique<MergedCharacterProperties>(*leftValue);
-  const CharacterFormattingInfo& l = leftValue->Info();
-  const CharacterFormattingInfo& r = rightValue->Info();
-  const CharacterFormattingOptions right = rightValue->Options();
-  CharacterFormattingOptions& options = result->Options();
-  const auto keep = [&](O option, bool equal) {
-    options.SetValue(option, options.GetValue(option) && right.GetValue(option) && equal);
-  };
-  keep(O::UseFontName, l.FontName() == r.FontName());
-  keep(O::UseDoubleFontSize, l.DoubleFontSize() == r.DoubleFontSize());
-  keep(O::UseFontBold, l.FontBold() == r.FontBold());
-  keep(O::UseFontItalic, l.FontItalic() == r.FontItalic());
-  keep(O::UseFontStrikeoutType, l.FontStrikeoutType() == r.FontStrikeoutType());
-  keep(O::UseFontUnderlineType, l.FontUnderlineType() == r.FontUnderlineType());
-  keep(O::UseAllCaps, l.AllCaps() == r.AllCaps());
-  keep(O::UseForeColor, l.ForeColor() == r.ForeColor());
-  keep(O::UseBackColor, l.BackColor() == r.BackColor());
-  keep(O::UseUnderlineColor, l.UnderlineColor() == r.UnderlineColor());
-  keep(O::UseStrikeoutColor, l.StrikeoutColor() == r.StrikeoutColor());
-  keep(O::UseUnderlineWordsOnly, l.UnderlineWordsOnly() == r.UnderlineWordsOnly());
-  keep(O::UseStrikeoutWordsOnly, l.StrikeoutWordsOnly() == r.StrikeoutWordsOnly());
-  keep(O::UseScript, l.Script() == r.Script());
-  keep(O::UseHidden, l.Hidden() == r.Hidden());
-  // No-proof keeps the first value's bit.
+  // The font modifier's merge (a field stays where the left side sets it and both agree),
+  // and only where the right run sets the field too; no-proof keeps the first run's bit.
+  std::unique_ptr<MergedCharacterProperties> result =
+      FontPropertiesModifier::Merge(leftValue, rightValue);
+  result->Options().Value &= static_cast<uint16_t>(
+      rightValue->Options().Value |
+      CharacterFormattingOptions::Mask(RichTextUsedCharacterFormattingOption::UseNoProof));
   return result;
 }
 

@@ -301,36 +301,16 @@ NativeApiParagraphPropertiesModifier::GetParagraphPropertyValue(const Paragraph&
 std::unique_ptr<MergedParagraphProperties> NativeApiParagraphPropertiesModifier::Merge(
     const std::unique_ptr<MergedParagraphProperties>& leftValue,
     const std::unique_ptr<MergedParagraphProperties>& rightValue) const {
+  // The paragraph modifier's merge, and only where the right paragraph sets the field too;
+  // the border options keep the first paragraph's bits.
   using O = RichTextUsedParagraphFormattingOption;
-  auto result = std::make_unique<MergedParagraphProperties>(*leftValue);
-  const ParagraphFormattingInfo& l = leftValue->Info();
-  const ParagraphFormattingInfo& r = rightValue->Info();
-  const ParagraphFormattingOptions right = rightValue->Options();
-  ParagraphFormattingOptions& options = result->Options();
-  const auto keep = [&](O option, bool equal) {
-    options.SetValue(option, options.GetValue(option) && right.GetValue(option) && equal);
-  };
-  keep(O::UseLeftIndent, l.LeftIndent() == r.LeftIndent());
-  keep(O::UseRightIndent, l.RightIndent() == r.RightIndent());
-  keep(O::UseFirstLineIndent, l.FirstLineIndent() == r.FirstLineIndent() &&
-                                  l.FirstLineIndentType() == r.FirstLineIndentType());
-  keep(O::UseAlignment, l.Alignment() == r.Alignment());
-  keep(O::UseSpacingBefore, l.SpacingBefore() == r.SpacingBefore());
-  keep(O::UseSpacingAfter, l.SpacingAfter() == r.SpacingAfter());
-  keep(O::UseLineSpacing,
-       l.LineSpacing() == r.LineSpacing() && l.LineSpacingType() == r.LineSpacingType());
-  keep(O::UseSuppressHyphenation, l.SuppressHyphenation() == r.SuppressHyphenation());
-  keep(O::UseSuppressLineNumbers, l.SuppressLineNumbers() == r.SuppressLineNumbers());
-  keep(O::UseContextualSpacing, l.ContextualSpacing() == r.ContextualSpacing());
-  keep(O::UsePageBreakBefore, l.PageBreakBefore() == r.PageBreakBefore());
-  keep(O::UseBeforeAutoSpacing, l.BeforeAutoSpacing() == r.BeforeAutoSpacing());
-  keep(O::UseAfterAutoSpacing, l.AfterAutoSpacing() == r.AfterAutoSpacing());
-  keep(O::UseKeepWithNext, l.KeepWithNext() == r.KeepWithNext());
-  keep(O::UseKeepLinesTogether, l.KeepLinesTogether() == r.KeepLinesTogether());
-  keep(O::UseWidowOrphanControl, l.WidowOrphanControl() == r.WidowOrphanControl());
-  keep(O::UseOutlineLevel, l.OutlineLevel() == r.OutlineLevel());
-  keep(O::UseBackColor, l.BackColor() == r.BackColor());
-  // The border options keep the first paragraph's bits.
+  constexpr uint32_t kBorders = ParagraphFormattingOptions::Mask(O::UseLeftBorder) |
+                                ParagraphFormattingOptions::Mask(O::UseRightBorder) |
+                                ParagraphFormattingOptions::Mask(O::UseTopBorder) |
+                                ParagraphFormattingOptions::Mask(O::UseBottomBorder);
+  std::unique_ptr<MergedParagraphProperties> result =
+      ParagraphPropertiesModifier::Merge(leftValue, rightValue);
+  result->Options().Value &= rightValue->Options().Value | kBorders;
   return result;
 }
 

@@ -109,7 +109,7 @@ AlphaColor NativeStyleBorderBase::GetBorderColor() const {
   return border_->Color();
 }
 RichTextTableBorderLineStyle NativeStyleBorderBase::GetBorderStyle() const {
-  return static_cast<RichTextTableBorderLineStyle>(border_->Style());
+  return border_->Style();
 }
 int32_t NativeStyleBorderBase::GetBorderWidth() const {
   return border_->Width();
@@ -118,7 +118,7 @@ void NativeStyleBorderBase::SetBorderColor(AlphaColor value) {
   border_->SetColor(value);
 }
 void NativeStyleBorderBase::SetBorderStyle(RichTextTableBorderLineStyle value) {
-  border_->SetStyle(static_cast<BorderLineStyle>(value));
+  border_->SetStyle(value);
 }
 void NativeStyleBorderBase::SetBorderWidth(int32_t value) {
   border_->SetWidth(value);

@@ -59,7 +59,10 @@ TEST_F(ApiCharacterFixture, ARangeReadsOnlyTheOwnFormattingEveryRunShares) {
     OwnOf(i)->SetForeColor(0xFF112233u);
     OwnOf(i)->SetFontName(i == 1 ? core::String(u"Arial") : core::String(u"Cambria"));
   }
+  // Italic of the first run's own only: not shared.
+  OwnOf(0)->SetFontItalic(true);
   auto range = document.BeginUpdateCharacters(0, 16);
+  EXPECT_EQ(range->FontItalic(), NullableValue<bool>());
   EXPECT_TRUE(Run(0).FontBold());
   EXPECT_EQ(range->FontBold(), NullableValue<bool>());
   EXPECT_EQ(range->ForeColor(), NullableValue<AlphaColor>(0xFF112233u));
