@@ -12,6 +12,9 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/graphics_state.h"
 #include "pdf/model/imaging/document_image.h"
+#include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/objects/exceptions.h"
 
 namespace qv::pdf {
 namespace {
@@ -473,7 +476,7 @@ PDFTextParser::PDFTextParser(const core::RectF& pageCropBox, PDFRecognizedConten
 PDFTextParser::~PDFTextParser() = default;
 
 void PDFTextParser::AddBlock(const PDFStringData& data, PDFGraphicsState& state) {
-  if (data.GetCharCodes().empty()) return;
+  if (data.GetCharCodes().empty() || data.Advances.empty()) return;
   const auto* font = dynamic_cast<const PDFCustomFont*>(state.TextState().Font());
   const PDFFontData* fontData = nullptr;
   if (font) {
@@ -539,16 +542,57 @@ core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
   return builder.EndCurrentLineAndGetString();
 }
 
-core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
-                                                     PDFPageTextPosition end,
-                                                     const PDFTextLineList& lines) {
-  BiDiStringBuilder builder;
+void PDFRecognizedTextUtils::AppendRange(BiDiStringBuilder& builder, PDFPageTextPosition start,
+                                         PDFPageTextPosition end, const PDFTextLineList& lines) {
   for (const auto& line : lines) {
     bool contributed = false;
     for (const auto& part : line->WordPartList())
       contributed = AppendPart(builder, *part, start, end) || contributed;
     if (contributed && !line->WordPartList().empty() &&
         RangeGoesOn(*line->WordPartList().back(), end))
+      builder.AppendLine();
+  }
+}
+
+core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
+                                                     PDFPageTextPosition end,
+                                                     const PDFTextLineList& lines) {
+  BiDiStringBuilder builder;
+  AppendRange(builder, start, end, lines);
+  return builder.EndCurrentLineAndGetString();
+}
+
+namespace {
+
+// A whole-page range reaches from the first word to the end of the last.
+std::pair<PDFPageTextPosition, PDFPageTextPosition> RangeBounds(const PDFPageTextRange& range) {
+  if (range.WholePage)
+    return {PDFPageTextPosition::Create(0, 0),
+            PDFPageTextPosition::Create(std::numeric_limits<int32_t>::max(), -1)};
+  return {range.StartPosition, range.EndPosition};
+}
+
+}  // namespace
+
+core::String PDFRecognizedContent::Text() const {
+  const auto [start, end] = RangeBounds(PDFPageTextRange::Create(0));
+  return PDFRecognizedTextUtils::ConvertToString(start, end, textLines_);
+}
+
+core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
+                                           const PDFPageList& pages) {
+  BiDiStringBuilder builder;
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    const PDFPageTextRange& range = ranges[i];
+    if (range.PageIndex < 0 || range.PageIndex >= pages.Count())
+      throw PDFException(u"List index out of bounds (" + core::IntToStr(range.PageIndex) + u")");
+    Ref<PDFRecognizedContent> content =
+        pages.GetPage(range.PageIndex)
+            ->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+    const auto [start, end] = RangeBounds(range);
+    AppendRange(builder, start, end, content->TextLines());
+    if (i + 1 < ranges.size() && ranges[i + 1].PageIndex == range.PageIndex && !builder.Empty() &&
+        !builder.EndsWithNewLine())
       builder.AppendLine();
   }
   return builder.EndCurrentLineAndGetString();

@@ -22,6 +22,8 @@ namespace qv::pdf {
 class PDFCustomFont;
 class PDFDocumentImage;
 class PDFGraphicsState;
+class PDFPageList;
+class BiDiStringBuilder;
 
 enum class PDFRecognitionObject : uint8_t { rmAnnotations, rmImages, rmText, rmExcludeField };
 
@@ -286,6 +288,8 @@ class PDFRecognizedContent : public PDFReferencedObject {
   // Images in reverse drawing order.
   std::vector<std::shared_ptr<PDFImage>>& Images() { return images_; }
   PDFTextLineList& TextLines() { return textLines_; }
+  // The text of every line.
+  core::String Text() const;
   // The page was busy: nothing was recognized, and the content is not to be kept.
   bool Incomplete() const { return incomplete_; }
   void SetIncomplete(bool incomplete) { incomplete_ = incomplete; }
@@ -320,6 +324,18 @@ class PDFRecognizedTextUtils {
                                       const PDFTextLineList& lines);
   static core::String ConvertToString(PDFPageTextPosition start, PDFPageTextPosition end,
                                       const PDFTextLine& line);
+
+ protected:
+  static void AppendRange(BiDiStringBuilder& builder, PDFPageTextPosition start,
+                          PDFPageTextPosition end, const PDFTextLineList& lines);
+};
+
+class PDFTextUtils : public PDFRecognizedTextUtils {
+ public:
+  // The text of ranges on several pages, in array order; ranges on one page are parted by a
+  // line break. A page index outside the list raises PDFException. Busy pages are waited for.
+  static core::String ConvertToString(const PDFPageTextRanges& ranges, const PDFPageList& pages);
+  using PDFRecognizedTextUtils::ConvertToString;
 };
 
 }  // namespace qv::pdf
