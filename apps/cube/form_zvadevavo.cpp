@@ -937,9 +937,13 @@ void FormZVadeVavo::RefreshPageFields() {
     olap::AxisField* f = page.Fields().GetItem(i);
     olap::SliceField* field = f ? f->GetSliceField() : nullptr;
     if (!field) continue;
-    // A filtered field says so.
-    auto button = std::make_unique<ui::Button>(field->Caption() +
-                                               (field->UVFilterActive() ? u" (filtered)" : u""));
+    // A field that hides any of its values says so.
+    bool filtered = false;
+    if (field->UVFilterActive())
+      for (int32_t v = 0; v < field->UVCount() && !filtered; ++v)
+        filtered = !field->GetUVFilterOf(v);
+    auto button =
+        std::make_unique<ui::Button>(field->Caption() + (filtered ? u" (filtered)" : u""));
     button->SetParent(PageFieldsBar, ui::Align::Left);
     button->SetWidth(130);
     button->OnClick = [this, i] {

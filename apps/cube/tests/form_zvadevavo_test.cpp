@@ -223,6 +223,8 @@ TEST_F(ZVadeVavoWindow, FieldListPutsFieldsInAreasAndFiltersAny) {
   form->FieldList.DoubleClickItem(row(u"Town"));
   ASSERT_TRUE(form->AddListedField(row(u"Price"), 3));
   ASSERT_TRUE(form->AddListedField(row(u"Qty"), 2));
+  ASSERT_EQ(form->PageFieldButtons.size(), 1u);
+  EXPECT_EQ(form->PageFieldButtons[0]->Caption(), u"Qty");
   EXPECT_EQ(form->Slice().YAxisContainer().Fields().Count(), 1);
   EXPECT_EQ(form->Slice().PageContainer().Fields().Count(), 1);
   EXPECT_TRUE(form->Designer().Modified());
