@@ -24,6 +24,11 @@ bool CompositeHistoryItem::ChangeModified() const {
                      [](const auto& item) { return item->ChangeModified(); });
 }
 
+bool CompositeHistoryItem::Holds(const HistoryItem* item) const {
+  return item == this || std::any_of(items_.begin(), items_.end(),
+                                     [item](const auto& child) { return child->Holds(item); });
+}
+
 void CompositeHistoryItem::UndoCore() {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) (*it)->Undo();
 }
@@ -61,6 +66,19 @@ void DocumentHistory::AppendItem(std::unique_ptr<HistoryItem> item) {
   modifiedPrefix_.push_back(modifiedPrefix_.back() + (modifies ? 1 : 0));
 }
 
+bool DocumentHistory::Holds(const HistoryItem* item) const {
+  return (transaction_ && transaction_->Holds(item)) ||
+         (lastDisabledHistoryItem_ && lastDisabledHistoryItem_->Holds(item)) ||
+         std::any_of(items_.begin(), items_.end(),
+                     [item](const auto& own) { return own->Holds(item); });
+}
+
+void DocumentHistory::ForgetItem(const HistoryItem& freed) const {
+  if (documentModel_)
+    documentModel_->ForgetHistoryItems(
+        [&freed](const HistoryItem* item) { return freed.Holds(item); });
+}
+
 std::unique_ptr<HistoryItem> DocumentHistory::ExtractLastItem() {
   std::unique_ptr<HistoryItem> item = std::move(items_.back());
   items_.pop_back();
@@ -71,6 +89,7 @@ std::unique_ptr<HistoryItem> DocumentHistory::ExtractLastItem() {
 }
 
 HistoryItem* DocumentHistory::KeepLastDisabledItem(std::unique_ptr<HistoryItem> item) {
+  if (lastDisabledHistoryItem_) ForgetItem(*lastDisabledHistoryItem_);
   lastDisabledHistoryItem_ = std::move(item);
   return lastDisabledHistoryItem_.get();
 }
@@ -79,6 +98,11 @@ void DocumentHistory::CutOffHistory() {
   const auto keep = static_cast<size_t>(currentIndex_ + 1);
   if (items_.size() <= keep) return;
   OnCutOffHistory();
+  if (documentModel_)
+    documentModel_->ForgetHistoryItems([this, keep](const HistoryItem* item) {
+      return std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(keep), items_.end(),
+                         [item](const auto& own) { return own->Holds(item); });
+    });
   items_.resize(keep);
   modifiedPrefix_.resize(keep + 1);
   if (currentIndex_ < unmodifiedIndex_) unmodifiedIndex_ = -2;  // the saved state is gone
@@ -145,13 +169,14 @@ int32_t DocumentHistory::TransactionMark() const {
 namespace {
 // Undoes the items recorded after the mark, last first, dropping each; what undoing one
 // records is dropped too, as a plain undo drops it.
-template <typename Count, typename Extract>
-void UndoAndDropItems(int32_t mark, Count count, Extract extract) {
+template <typename Count, typename Extract, typename Forget>
+void UndoAndDropItems(int32_t mark, Count count, Extract extract, Forget forget) {
   while (count() > mark) {
     const int32_t last = count() - 1;
     std::unique_ptr<HistoryItem> item = extract();
     item->Undo();
-    while (count() > last) extract();
+    forget(*item);
+    while (count() > last) forget(*extract());
   }
 }
 }  // namespace
@@ -160,13 +185,16 @@ bool DocumentHistory::RollBackTransaction(int32_t mark) {
   if (transactionLevel_ == 0) return false;
   UndoAndDropItems(
       mark, [this] { return transaction_ ? transaction_->Count() : 0; },
-      [this] { return transaction_->ExtractItem(transaction_->Count() - 1); });
+      [this] { return transaction_->ExtractItem(transaction_->Count() - 1); },
+      [this](const HistoryItem& item) { ForgetItem(item); });
   return true;
 }
 
 void DocumentHistory::EnableHistory() {
   if (disableCount_ > 0) --disableCount_;
-  if (!IsHistoryDisabled()) lastDisabledHistoryItem_.reset();
+  if (IsHistoryDisabled() || !lastDisabledHistoryItem_) return;
+  ForgetItem(*lastDisabledHistoryItem_);
+  lastDisabledHistoryItem_.reset();
 }
 
 void DocumentHistory::Undo() {
@@ -294,6 +322,13 @@ void DocumentHistory::NotifyTextAppended(bool /*value*/) {
 
 void DocumentHistory::ClearCore(bool cutOffFirst) {
   if (cutOffFirst) CutOffHistory();
+  // The item that inserted the run typed last goes too: typing must not grow it.
+  if (documentModel_)
+    documentModel_->ForgetHistoryItems([this](const HistoryItem* item) {
+      return (transaction_ && transaction_->Holds(item)) ||
+             std::any_of(items_.begin(), items_.end(),
+                         [item](const auto& own) { return own->Holds(item); });
+    });
   transaction_.reset();
   items_.clear();
   modifiedPrefix_.assign(1, 0);
@@ -332,6 +367,12 @@ CompositeHistoryItem* EmptyHistory::BeginTransaction() {
   return DocumentHistory::BeginTransaction();
 }
 
+bool EmptyHistory::Holds(const HistoryItem* item) const {
+  return DocumentHistory::Holds(item) ||
+         std::any_of(keptItems_.begin(), keptItems_.end(),
+                     [item](const auto& kept) { return kept->Holds(item); });
+}
+
 bool EmptyHistory::HasChangesInCurrentTransaction() const {
   if (TransactionLevel() > 0) return transactionItemCount_ > 0;
   return DocumentHistory::HasChangesInCurrentTransaction();
@@ -350,7 +391,8 @@ bool EmptyHistory::RollBackTransaction(int32_t mark) {
         keptItems_.pop_back();
         if (transactionItemCount_ > 0) --transactionItemCount_;
         return item;
-      });
+      },
+      [this](const HistoryItem& item) { ForgetItem(item); });
   return true;
 }
 
@@ -388,7 +430,8 @@ bool DisabledHistory::RollBackTransaction(int32_t mark) {
       [this] {
         if (transactionCount_ > 0) --transactionCount_;
         return ExtractLastItem();
-      });
+      },
+      [this](const HistoryItem& item) { ForgetItem(item); });
   return true;
 }
 

@@ -33,6 +33,8 @@ class HistoryItem {
   // The first execution; the base redoes.
   virtual void Execute() { RedoCore(); }
   virtual bool NeedStoreSelection() const { return true; }
+  // Whether `item` is this item or one it owns.
+  virtual bool Holds(const HistoryItem* item) const { return item == this; }
 
   void Undo() { UndoCore(); }
   void Redo() { RedoCore(); }
@@ -61,6 +63,7 @@ class CompositeHistoryItem : public HistoryItem {
 
   // True when any child's is.
   bool ChangeModified() const override;
+  bool Holds(const HistoryItem* item) const override;
 
  protected:
   void UndoCore() override;
@@ -131,6 +134,8 @@ class DocumentHistory {
   HistoryItem* GetItem(int32_t index) const { return items_.at(static_cast<size_t>(index)).get(); }
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   int32_t GetNotificationId();
+  // Whether `item` is one of the items this history owns (stored, collected or kept).
+  virtual bool Holds(const HistoryItem* item) const;
 
   virtual bool CanUndo() const { return currentIndex_ >= 0; }
   virtual bool CanRedo() const { return Count() > 0 && currentIndex_ < Count() - 1; }
@@ -185,6 +190,8 @@ class DocumentHistory {
   void AppendItem(std::unique_ptr<HistoryItem> item);
   // The last item of the record taken out (the current index follows it back).
   std::unique_ptr<HistoryItem> ExtractLastItem();
+  // Before `freed` is freed: the model forgets every pointer it keeps to it or its children.
+  void ForgetItem(const HistoryItem& freed) const;
   void CutOffHistory();
   HistoryItem* KeepLastDisabledItem(std::unique_ptr<HistoryItem> item);
 
@@ -230,6 +237,7 @@ class EmptyHistory : public DocumentHistory {
   bool RecordsItemsAddedNow() const override { return TransactionLevel() > 0; }
   void ChangeAppliedWithoutItem() override { ++transactionItemCount_; }
   int32_t TransactionItemCount() const { return transactionItemCount_; }
+  bool Holds(const HistoryItem* item) const override;
 
  protected:
   std::unique_ptr<NotificationIdGenerator> CreateIdGenerator() override;

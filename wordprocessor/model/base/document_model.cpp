@@ -126,14 +126,22 @@ void CustomDocumentModel::UnsubscribeHistoryEvents() {
   history_->ModifiedChanged.Remove(modifiedChangedToken_);
 }
 
+void CustomDocumentModel::ForgetHistory() {
+  if (!history_) return;
+  DocumentHistory* history = history_.get();
+  ForgetHistoryItems([history](const HistoryItem* item) { return history->Holds(item); });
+}
+
 void CustomDocumentModel::DisposeHistory() {
   if (!history_) return;
+  ForgetHistory();
   UnsubscribeHistoryEvents();
   history_.reset();
 }
 
 void CustomDocumentModel::SwitchHistory(bool disposeHistory, bool normal) {
   if (disposeHistory) DisposeHistory();
+  ForgetHistory();
   history_.reset();
   if (normal) {
     history_ = CreateDocumentHistory();

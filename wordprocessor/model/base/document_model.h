@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,11 @@ class CustomDocumentModel : public DpiSupport,
   void Undo();
   void Redo();
   virtual void ResetMerging() {}
+  // The history is about to free the items for which `freed` is true: whatever keeps a
+  // pointer to one of them (the merging of typed text) forgets it.
+  virtual void ForgetHistoryItems(const std::function<bool(const HistoryItem*)>& freed) {
+    (void)freed;
+  }
   void ClearDocument();
   void SwitchToEmptyHistory(bool disposeHistory);
   void SwitchToNormalHistory(bool disposeHistory);
@@ -218,6 +224,8 @@ class CustomDocumentModel : public DpiSupport,
   virtual void ClearDocumentCore() { ClearDocumentContent(); }
   virtual std::unique_ptr<DocumentHistory> CreateDocumentHistory();
   virtual void DisposeHistory();
+  // Before the history is freed: its items are forgotten.
+  void ForgetHistory();
   virtual void SubscribeHistoryEvents();
   virtual void UnsubscribeHistoryEvents();
   virtual void OnHistoryOperationCompleted(void* sender, EventArgs& args) = 0;

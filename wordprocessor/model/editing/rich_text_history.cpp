@@ -42,6 +42,11 @@ bool RichTextCompositeHistoryItem::NeedStoreSelection() const {
   return false;
 }
 
+bool RichTextCompositeHistoryItem::Holds(const HistoryItem* item) const {
+  return CompositeHistoryItem::Holds(item) ||
+         (syntaxHighlightTransaction_ && syntaxHighlightTransaction_->Holds(item));
+}
+
 void RichTextCompositeHistoryItem::UndoCore() {
   const bool selections = NeedStoreSelection();
   if (selections && lastSelection_) lastSelection_->Undo();
@@ -87,9 +92,13 @@ std::unique_ptr<CompositeHistoryItem> RichTextDocumentHistory::CreateCompositeHi
 HistoryItem* RichTextDocumentHistory::CommitAsSingleItem(
     std::unique_ptr<CompositeHistoryItem> collector) {
   auto* composite = dynamic_cast<RichTextCompositeHistoryItem*>(collector.get());
-  if (composite && composite->SyntaxHighlightTransaction()) return nullptr;
+  if (composite && composite->SyntaxHighlightTransaction()) {
+    ForgetItem(*collector);
+    return nullptr;
+  }
   HistoryItem* item = collector->GetItem(0);
   if (dynamic_cast<TextRunAppendTextHistoryItem*>(item)) {
+    ForgetItem(*collector);
     collector.reset();
     NotifyTextAppended(true);
     // The text changed the document after the undone steps: redoing them would apply them

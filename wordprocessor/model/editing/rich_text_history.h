@@ -39,6 +39,7 @@ class RichTextCompositeHistoryItem : public CompositeHistoryItem {
 
   // True when a child needs it; false for no children.
   bool NeedStoreSelection() const override;
+  bool Holds(const HistoryItem* item) const override;
   RichTextSelectionHistoryItem* FirstSelection() const { return firstSelection_.get(); }
   RichTextSelectionHistoryItem* LastSelection() const { return lastSelection_.get(); }
   // Undone before the children and redone after them; a transaction that holds one keeps

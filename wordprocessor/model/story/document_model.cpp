@@ -963,6 +963,12 @@ void DocumentModel::SaveDocument(core::Stream& stream, RichTextDocumentFormat do
 
 namespace qv::wp {
 
+void DocumentModel::ForgetHistoryItems(const std::function<bool(const HistoryItem*)>& freed) {
+  SimpleDocumentModel::ForgetHistoryItems(freed);
+  if (lastInsertedFloatingObjectAnchorRunInfo_)
+    lastInsertedFloatingObjectAnchorRunInfo_->ForgetHistoryItem(freed);
+}
+
 LastInsertedFloatingObjectAnchorRunInfo& DocumentModel::GetLastInsertedFloatingObjectAnchorRunInfo(
     SimplePieceTable* pieceTable) {
   if (lastInsertedFloatingObjectAnchorRunInfo_->PieceTable() != pieceTable)

@@ -316,6 +316,7 @@ class DocumentModel : public SimpleDocumentModel,
 
   // The record of the floating-object anchor inserted last, reset to the story first when it
   // belonged to another one.
+  void ForgetHistoryItems(const std::function<bool(const HistoryItem*)>& freed) override;
   LastInsertedFloatingObjectAnchorRunInfo& GetLastInsertedFloatingObjectAnchorRunInfo(
       SimplePieceTable* pieceTable);
 

@@ -427,6 +427,13 @@ void SimpleDocumentModel::ResetMerging() {
   if (lastInsertedRunInfo_) lastInsertedRunInfo_->Reset(nullptr);
 }
 
+void SimpleDocumentModel::ForgetHistoryItems(const std::function<bool(const HistoryItem*)>& freed) {
+  if (lastInsertedRunInfo_) lastInsertedRunInfo_->ForgetHistoryItem(freed);
+  if (lastInsertedInlinePictureRunInfo_)
+    lastInsertedInlinePictureRunInfo_->ForgetHistoryItem(freed);
+  if (lastInsertedSeparatorRunInfo_) lastInsertedSeparatorRunInfo_->ForgetHistoryItem(freed);
+}
+
 bool SimpleDocumentModel::ValidateActivePieceTable() {
   const std::vector<CustomPieceTable*> pieceTables = GetPieceTables(false);
   return std::find(pieceTables.begin(), pieceTables.end(), GetActivePieceTableCore()) !=

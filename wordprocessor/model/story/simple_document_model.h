@@ -242,6 +242,7 @@ class SimpleDocumentModel : public CustomDocumentModel,
 
   // The last inserted run info reset to no story: the next typed text makes a new run.
   void ResetMerging() override;
+  void ForgetHistoryItems(const std::function<bool(const HistoryItem*)>& freed) override;
   // The active story is one of the referenced stories.
   bool ValidateActivePieceTable();
   // The model uses font substitution (no split by character set here).

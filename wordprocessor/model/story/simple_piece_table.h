@@ -57,6 +57,13 @@ class LastInsertedRunInfoBase {
   // The history item that inserted the run (not owned).
   HistoryItem* GetHistoryItem() const { return historyItem_; }
   void SetHistoryItem(HistoryItem* value) { historyItem_ = value; }
+  // When the history item is about to be freed: it is dropped and the info reset, so that
+  // nothing merges into it.
+  void ForgetHistoryItem(const std::function<bool(const HistoryItem*)>& freed) {
+    if (!historyItem_ || !freed(historyItem_)) return;
+    Reset(nullptr);
+    historyItem_ = nullptr;
+  }
   SimplePieceTable* PieceTable() const { return pieceTable_; }
   TextRunBase* Run() const { return run_; }
   void SetRun(TextRunBase* value) { run_ = value; }

@@ -56,8 +56,8 @@ struct StoryState {
 
 void PrintTo(const StoryState& state, std::ostream* out) {
   for (const RunState& r : state.Runs)
-    *out << "\n  run " << r.Kind->name() << " '" << core::Utf16ToUtf8(r.Text)
-         << "' p" << r.Paragraph << " @" << r.StartIndex << " len " << r.Length << " style "
+    *out << "\n  run " << r.Kind->name() << " '" << core::Utf16ToUtf8(r.Text) << "' p"
+         << r.Paragraph << " @" << r.StartIndex << " len " << r.Length << " style "
          << r.CharacterStyle << (r.Bold ? " bold" : "");
   for (const ParagraphState& p : state.Paragraphs)
     *out << "\n  paragraph runs " << p.FirstRun << "-" << p.LastRun << " at " << p.LogPosition
@@ -68,8 +68,8 @@ void PrintTo(const StoryState& state, std::ostream* out) {
 class IdRecorder : public IDocumentModelStructureChangedListener {
  public:
   std::vector<int32_t> ids;
-  void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t, int32_t, TableCell*, bool,
-                           int32_t, int32_t id) override {
+  void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t, int32_t, TableCell*, bool, int32_t,
+                           int32_t id) override {
     ids.push_back(id);
   }
   void OnParagraphRemoved(CustomPieceTable*, int32_t, int32_t, int32_t, int32_t id) override {
@@ -129,9 +129,8 @@ class RichTextHistoryFixture : public ::testing::Test {
     }
     for (int32_t i = 0; i < story->Paragraphs().Count(); ++i) {
       SimpleParagraph* p = story->Paragraphs().GetItem(i);
-      state.Paragraphs.push_back(
-          {p->FirstRunIndex(), p->LastRunIndex(), p->LogPosition(), p->Length(),
-           p->ParagraphStyleIndex()});
+      state.Paragraphs.push_back({p->FirstRunIndex(), p->LastRunIndex(), p->LogPosition(),
+                                  p->Length(), p->ParagraphStyleIndex()});
     }
     return state;
   }
@@ -181,7 +180,9 @@ TEST_F(RichTextHistoryFixture, UndoAndRedoGiveBackIdenticalRunsAndParagraphs) {
   const std::vector<std::function<void()>> edits{
       [&] { Type(u"hello world"); },
       [&] { story->InsertParagraph(5); },
-      [&] { static_cast<Paragraph*>(story->Paragraphs().GetItem(1))->SetParagraphStyleIndex(heading); },
+      [&] {
+        static_cast<Paragraph*>(story->Paragraphs().GetItem(1))->SetParagraphStyleIndex(heading);
+      },
       [&] {
         BoldModifier bold;
         story->ApplyCharacterFormatting(2, 6, bold);
@@ -280,7 +281,7 @@ TEST_F(RichTextHistoryFixture, StructureNotificationsReuseTheirIdsOnUndoAndRedo)
 TEST_F(RichTextHistoryFixture, TypingAfterASaveIsAStepOfItsOwn) {
   Type(u"ab");
   model->SetModified(false);  // saved
-  Type(u"cd");  // merging goes on after the save's step
+  Type(u"cd");                // merging goes on after the save's step
   EXPECT_TRUE(model->Modified());
   EXPECT_EQ(RunTexts(), (std::vector<String>{u"ab", u"cd", u""}));
   model->Undo();
@@ -290,6 +291,43 @@ TEST_F(RichTextHistoryFixture, TypingAfterASaveIsAStepOfItsOwn) {
   model->Redo();
   EXPECT_TRUE(model->Modified());
   EXPECT_EQ(RunTexts(), (std::vector<String>{u"ab", u"cd", u""}));
+}
+
+// Dropping the record frees the item that inserted the run typed last; the next character
+// must start a run of its own instead of growing that item.
+TEST_F(RichTextHistoryFixture, TypingAfterTheRecordIsDroppedStartsANewStep) {
+  struct Case {
+    const char* Name;
+    std::function<void(DocumentModel&)> Drop;
+    bool Undoable;
+  };
+  const Case cases[] = {
+      {"clear", [](DocumentModel& m) { m.History()->Clear(); }, true},
+      {"smart clear", [](DocumentModel& m) { m.History()->SmartClear(); }, true},
+      {"history replaced", [](DocumentModel& m) { m.SwitchToEmptyHistory(true); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<DocumentModel> m = DocumentModel::CreateNew();
+    auto* s = static_cast<PieceTable*>(m->MainPart());
+    InputPosition at(s);
+    auto type = [&](const String& text) {
+      for (char16_t ch : text) s->InsertText(at, String(1, ch));
+    };
+    auto texts = [&] {
+      String all;
+      for (int32_t i = 0; i < s->Runs().Count(); ++i) all += s->GetRunText(i) + u"|";
+      return all;
+    };
+    type(u"ab");
+    c.Drop(*m);
+    type(u"cd");
+    EXPECT_EQ(texts(), u"ab|cd||");
+    if (!c.Undoable) continue;
+    EXPECT_EQ(m->History()->Count(), 1);
+    m->Undo();
+    EXPECT_EQ(texts(), u"ab||");
+  }
 }
 
 // Random edits, undos and redos; after each undo or redo the story equals the one recorded
