@@ -2,6 +2,8 @@
 // platform allows it (the interpreter runs otherwise).
 #include "platform/text/regex.h"
 
+#include <algorithm>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -157,6 +159,76 @@ core::String RegexMatch::Group(int32_t group) const {
 
 core::String RegexMatch::Group(core::StringView name) const {
   return Group(GroupNumber(name));
+}
+
+core::String RegexMatch::Expand(core::StringView replacement) const {
+  return ExpandReplacement(
+      replacement, [this](int32_t group) { return Group(group); },
+      [this](core::StringView name) { return GroupNumber(name); });
+}
+
+int32_t Regex::GroupNumber(core::StringView name) const {
+  if (!names_) return -1;
+  const auto it = names_->find(name);
+  return it == names_->end() ? -1 : it->second;
+}
+
+namespace {
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// The number of the digits, saturated well above any group count.
+int32_t DigitsValue(core::StringView digits) {
+  int32_t value = 0;
+  for (const char16_t c : digits) value = std::min(value * 10 + (c - u'0'), 1000000);
+  return value;
+}
+
+}  // namespace
+
+core::String ExpandReplacement(core::StringView replacement,
+                               const std::function<core::String(int32_t)>& group,
+                               const std::function<int32_t(core::StringView)>& groupNumber) {
+  core::String result;
+  result.reserve(replacement.size());
+  size_t i = 0;
+  const size_t n = replacement.size();
+  while (i < n) {
+    const char16_t c = replacement[i];
+    if (c != u'$' || i + 1 == n) {
+      result += c;
+      ++i;
+      continue;
+    }
+    const char16_t next = replacement[i + 1];
+    if (next == u'$') {
+      result += u'$';
+      i += 2;
+    } else if (IsDigit(next)) {
+      size_t end = i + 1;
+      while (end < n && IsDigit(replacement[end])) ++end;
+      result += group(DigitsValue(replacement.substr(i + 1, end - i - 1)));
+      i = end;
+    } else if (next == u'{') {
+      const size_t close = replacement.find(u'}', i + 2);
+      if (close == core::StringView::npos || close == i + 2) {
+        result += c;
+        ++i;
+        continue;
+      }
+      const core::StringView name = replacement.substr(i + 2, close - i - 2);
+      const bool numeric = std::all_of(name.begin(), name.end(), IsDigit);
+      const int32_t number = numeric ? DigitsValue(name) : groupNumber(name);
+      if (number >= 0) result += group(number);
+      i = close + 1;
+    } else {
+      result += c;
+      ++i;
+    }
+  }
+  return result;
 }
 
 }  // namespace qv::platform::text

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -37,6 +38,14 @@ struct RegexLimits {
   uint32_t Depth = 0;
 };
 
+// A replacement with its group references filled in: "$n" and "${n}" give group n (all the
+// digits that follow count), "${name}" the named group, "$$" one dollar sign. A group the
+// pattern lacks or that did not take part gives nothing; any other "$" stays as it is.
+// `group` gives a group's text by number, `groupNumber` a name's number (-1 when unknown).
+core::String ExpandReplacement(core::StringView replacement,
+                               const std::function<core::String(int32_t)>& group,
+                               const std::function<int32_t(core::StringView)>& groupNumber);
+
 // One match: the whole match is group 0. Holds its own copy of the matched groups.
 class RegexMatch {
  public:
@@ -52,6 +61,8 @@ class RegexMatch {
   core::String Group(core::StringView name) const;
   // Offset in the subject and length; (-1, 0) when the group did not take part.
   std::pair<int32_t, int32_t> GroupInterval(int32_t group) const;
+  // The replacement with this match's groups in place of its references.
+  core::String Expand(core::StringView replacement) const;
 
  private:
   friend class Regex;
@@ -80,6 +91,8 @@ class Regex {
   // Whether the pattern matches somewhere in the text.
   bool IsMatch(core::StringView text) const { return Match(text).Success(); }
   const core::String& Pattern() const { return pattern_; }
+  // The number of the named group; -1 when the pattern has no such name.
+  int32_t GroupNumber(core::StringView name) const;
 
  private:
   struct Code;

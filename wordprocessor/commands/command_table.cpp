@@ -16,6 +16,7 @@
 #include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/search_commands.h"
 #include "wordprocessor/commands/section_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/table_cell_format_commands.h"
@@ -75,6 +76,8 @@ void PopulateCommandTable(CommandTable& table) {
   // Fields, contents, hyperlinks and bookmarks.
   RegisterFieldCommands(table);
   RegisterHyperlinkCommands(table);
+  // Find and replace.
+  RegisterSearchCommands(table);
   // The rest: view, history, insert, header and footer, zoom, columns, case, rulers.
   RegisterInsertCommands(table);
   RegisterKeyboardCommands(table);

@@ -1,5 +1,6 @@
 // Regular expressions: groups by number and name, the not-empty and caseless options,
-// anchored matches, bounded matching, code-unit positions, and patterns that do not compile.
+// anchored matches, replacement expansion, bounded matching, code-unit positions, and patterns that
+// do not compile.
 #include <gtest/gtest.h>
 
 #include "platform/text/regex.h"
@@ -29,6 +30,29 @@ TEST(RegexTest, GroupsByNumberAndName) {
 
   EXPECT_FALSE(regex.Match(u"HTTP://x").Success());  // case-sensitive
   EXPECT_FALSE(regex.IsMatch(u""));
+}
+
+TEST(RegexTest, ExpandFillsGroupReferences) {
+  const Regex regex(u"(?<word>[a-z]+)-(\\d+)(x)?");
+  const RegexMatch match = regex.Match(u"..abc-42..");
+  ASSERT_TRUE(match.Success());
+  EXPECT_EQ(regex.GroupNumber(u"word"), 1);
+  EXPECT_EQ(regex.GroupNumber(u"none"), -1);
+  const struct {
+    const char16_t* replacement;
+    const char16_t* expected;
+  } cases[] = {
+      {u"$2:$1", u"42:abc"},
+      {u"${word}/${2}", u"abc/42"},
+      {u"[$0]", u"[abc-42]"},
+      {u"$$1 costs $", u"$1 costs $"},
+      {u"$3|$9|$12|${none}", u"|||"},  // did not take part, missing, unknown name
+      {u"${} $x ${word", u"${} $x ${word"},
+      {u"$10", u""},  // every digit counts: group 10
+      {u"plain", u"plain"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(match.Expand(c.replacement), core::String(c.expected)) << core::U8(c.replacement);
 }
 
 TEST(RegexTest, NotEmptyRejectsEmptyMatchesAnywhere) {

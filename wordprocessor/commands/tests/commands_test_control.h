@@ -193,6 +193,21 @@ class CommandsTestControl : public IRichTextControl,
   }
   std::vector<core::String> OpenQuestions;
   bool ConfirmOpen = false;
+  // The find dialog's boxes: questions answered from Answers in order (No once they run
+  // out), information and error texts kept.
+  bool ShowConfirmation(const core::String& text) override {
+    Questions.push_back(text);
+    if (Answers.empty()) return false;
+    const bool answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  std::vector<core::String> Questions;
+  std::vector<bool> Answers;
+  void ShowInformation(const core::String& text) override { Informations.push_back(text); }
+  std::vector<core::String> Informations;
+  void ShowError(const core::String& text) override { Errors.push_back(text); }
+  std::vector<core::String> Errors;
   // The file calls: counted; saves answer SaveResult; a named load runs LoadFile (when set),
   // whose exception passes on.
   bool SaveDocument() override {

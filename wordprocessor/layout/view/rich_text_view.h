@@ -15,6 +15,7 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/base/command_id.h"
+#include "wordprocessor/model/editing/search_state.h"
 #include "wordprocessor/model/units/events.h"
 
 namespace qv::wp {
@@ -223,6 +224,9 @@ class InnerRichTextControl {
   // Raised for a click on a hyperlink before it is followed; a handler that sets Handled
   // takes the click.
   core::Event<void*, RichTextHyperlinkClickEventArgs&> OnHyperlinkClick;
+  // Raised by the search commands at the end of each step of a search; the find dialog's
+  // handler sets Continue to go on.
+  core::Event<void*, SearchCompleteEventArgs&> OnSearchComplete;
   // The file calls. Save and Save As answer whether the document was written (false when the
   // user cancelled or the write failed, which the control reports); Open lets the user choose
   // a file and loads it, reporting its own errors.
@@ -319,6 +323,11 @@ class IRichTextControl {
   // Asks the user, showing the target, whether a link to a file or a path is to be opened;
   // false opens nothing. A control without dialogs never opens one.
   virtual bool ConfirmOpenHyperlink(const core::String& /*target*/) { return false; }
+  // A question with Yes and No buttons; true for Yes. A control without dialogs answers No.
+  virtual bool ShowConfirmation(const core::String& /*text*/) { return false; }
+  // An information box and an error box, each with an OK button.
+  virtual void ShowInformation(const core::String& /*text*/) {}
+  virtual void ShowError(const core::String& /*text*/) {}
 };
 
 }  // namespace qv::wp

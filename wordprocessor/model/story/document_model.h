@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/editing/search_state.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/bookmarks.h"
@@ -136,6 +137,8 @@ class DocumentModel : public SimpleDocumentModel,
   DocumentModelDeferredChanges* DeferredChanges() const;
   CustomInternalAPI* InternalAPI() const { return internalApi_.get(); }
   wp::SearchContext* SearchContext() const { return searchContext_.get(); }
+  // What the find dialog asks for; the search commands read it when they run.
+  wp::SearchParameters& SearchParameters() { return searchParameters_; }
   // The history's modified flag.
   bool Modified() const;
   void SetModified(bool value);
@@ -703,6 +706,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<NumberingListCollection> numberingLists_;
   std::unique_ptr<CustomInternalAPI> internalApi_;
   std::unique_ptr<wp::SearchContext> searchContext_;
+  wp::SearchParameters searchParameters_;
   std::unique_ptr<LineNumberCommonRun> lineNumberRun_;
   bool suppressFieldsChangeNotification_ = false;
   core::String documentFileName_;
