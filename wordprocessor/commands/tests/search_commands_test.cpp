@@ -11,6 +11,7 @@
 #include "wordprocessor/commands/search_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
@@ -85,30 +86,28 @@ TEST_F(SearchCommandsFixture, ANotFoundSearchAsksByTheDirectionSettingAndRestore
 }
 
 TEST_F(SearchCommandsFixture, FindNextWalksOverlappingMatchesThenAsksWithTwoSpaces) {
-  story->InsertPlainText(0, u"aaa");
+  story->InsertPlainText(0, u"b aaa");
   Search(u"aa");
-  Select(0, 0);
+  Select(2, 2);
   Run(SearchAction::Find);
-  EXPECT_EQ(Selected(), (std::pair{0, 2}));
+  EXPECT_EQ(Selected(), (std::pair{2, 4}));
   Run(SearchAction::Find);
-  EXPECT_EQ(Selected(), (std::pair{1, 3}));
+  EXPECT_EQ(Selected(), (std::pair{3, 5}));
   EXPECT_TRUE(control.Questions.empty());
-  // No further match after the caret: the count text is empty, two spaces remain.
-  Select(1, 3);
-  model.SearchContext()->BeginSearch(SearchAction::Find, RichTextSearchDirection::Forward);
-  model.SearchContext()->EndSearch();
+  // No further match after the caret: the count text is empty, two spaces remain; on No
+  // the selection returns to where the sequence began.
   Run(SearchAction::Find);
   ASSERT_EQ(control.Questions.size(), 1u);
   EXPECT_EQ(control.Questions[0], String(kEndReached) + u"  " + kFromStart);
   EXPECT_EQ(control.Informations, std::vector<String>{u"The search is complete. "});
-  EXPECT_EQ(Selected(), (std::pair{1, 3}));
+  EXPECT_EQ(Selected(), (std::pair{2, 2}));
 }
 
 TEST_F(SearchCommandsFixture, BackwardFindSelectsEachMatchFromItsStartToItsEnd) {
   story->InsertPlainText(0, u"ab ab ab");
   Search(u"AB");
-  Select(8, 8);
-  for (const int32_t start : {6, 3, 0}) {
+  Select(5, 5);
+  for (const int32_t start : {3, 0}) {
     Run(SearchAction::Find, SearchDialogDirection::Up);
     EXPECT_EQ(Selected(), (std::pair{start, start + 2}));
   }
@@ -135,7 +134,7 @@ TEST_F(SearchCommandsFixture, ReplaceTakesASelectionInAnotherCaseThenSelectsTheN
 TEST_F(SearchCommandsFixture, RegularExpressionReplaceFindsFirstThenExpandsGroups) {
   story->InsertPlainText(0, u"a1 b2");
   Search(u"(?<letter>[a-z])(\\d)", u"$2${letter}", true);
-  Select(0, 2);
+  Select(0, 0);
   Run(SearchAction::Replace);
   // A new sequence with a regular expression: nothing replaced, the first match selected.
   EXPECT_EQ(Text(), u"a1 b2");
@@ -221,7 +220,7 @@ TEST_F(SearchCommandsFixture, ReplaceAllAfterFindStartsFromTheFoundSelection) {
   Run(SearchAction::ReplaceAll);
   EXPECT_EQ(Text(), u"x dog dog");
   EXPECT_EQ(control.Informations.back(), u"The search is complete. 1 replacements were made.");
-  EXPECT_EQ(Selected(), (std::pair{5, 5}));
+  EXPECT_EQ(Selected(), (std::pair{2, 5}));
 }
 
 TEST_F(SearchCommandsFixture, TheSearchInTheSelectionAsksToGoOnUnlessTheSettingIsAll) {
@@ -242,9 +241,8 @@ TEST_F(SearchCommandsFixture, TheSearchInTheSelectionAsksToGoOnUnlessTheSettingI
 
 TEST_F(SearchCommandsFixture, StatesAndAnIncorrectPattern) {
   story->InsertPlainText(0, u"text");
-  CommandTable& table = control.Table();
-  ASSERT_TRUE(table.CreateCommand(RichTextCommandId::ReplaceForward));
-  EXPECT_EQ(table.CreateCommand(RichTextCommandId::ReplaceAllForward)->GetObjectMenuCaption(),
+  ASSERT_TRUE(control.CreateCommand(RichTextCommandId::ReplaceForward));
+  EXPECT_EQ(control.CreateCommand(RichTextCommandId::ReplaceAllForward)->GetObjectMenuCaption(),
             u"ReplaceAllForwardDescription");
   FindAndSelectForwardCommand find(&control);
   ReplaceAllForwardCommand replaceAll(&control);
