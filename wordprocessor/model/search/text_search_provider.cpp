@@ -13,9 +13,14 @@ namespace qv::wp {
 
 namespace text_search_provider_impl {
 
-// Texts are read in windows of this many characters at least, so that a search near its
-// start position reads little of a long story.
-constexpr int32_t kWindow = 4096;
+// Texts are read in windows that start this small and double while they hold no match, so
+// that finding the next of many close matches reads little and a long gap costs linear
+// time.
+constexpr int32_t kWindow = 256;
+constexpr int32_t kMaxWindow = 1 << 20;
+// How much of the paragraph before the start a regular expression sees (for "^" and
+// look-behinds).
+constexpr int32_t kContext = 256;
 // Bounds on the work one regular-expression attempt may do on a pattern the user typed.
 constexpr platform::text::RegexLimits kRegexLimits{10'000'000, 100'000};
 
@@ -42,18 +47,11 @@ void FoldInPlace(core::String& text) {
   for (char16_t& c : text) c = platform::text::ToLowerChar(c);
 }
 
-// The start of the paragraph that holds the position: regular expressions see whole
-// paragraphs, so that "^" and look-behinds find the text before the start position.
+// The start of the paragraph that holds the position.
 int32_t ParagraphStart(PieceTable* pieceTable, int32_t logPosition) {
   const DocumentModelPosition position =
       DocumentModelPosition::FromLogPosition(pieceTable, logPosition);
   return pieceTable->Paragraphs().GetItem(position.ParagraphIndex)->LogPosition();
-}
-
-int32_t ParagraphEnd(PieceTable* pieceTable, int32_t logPosition) {
-  const DocumentModelPosition position =
-      DocumentModelPosition::FromLogPosition(pieceTable, logPosition);
-  return pieceTable->Paragraphs().GetItem(position.ParagraphIndex)->EndLogPosition() + 1;
 }
 
 std::unique_ptr<platform::text::Regex> Compile(const SearchParameters& params) {
@@ -201,7 +199,7 @@ bool TextSearchProvider::FindPlain(int32_t from, int32_t to, int32_t& start, int
   if (length == 0 || to - from < length) return false;
   const bool fold = !params_.CaseSensitive();
   if (fold) FoldInPlace(pattern);
-  const int32_t window = std::max(kWindow, 4 * length);
+  int32_t window = std::max(kWindow, 4 * length);
   if (forward_) {
     int32_t windowStart = from;
     while (true) {
@@ -216,6 +214,7 @@ bool TextSearchProvider::FindPlain(int32_t from, int32_t to, int32_t& start, int
       }
       if (windowEnd == to) return false;
       windowStart = windowEnd - length + 1;
+      window = std::min(window * 2, kMaxWindow);
     }
   }
   int32_t windowEnd = to;
@@ -231,6 +230,7 @@ bool TextSearchProvider::FindPlain(int32_t from, int32_t to, int32_t& start, int
     }
     if (windowStart == from) return false;
     windowEnd = windowStart + length - 1;
+    window = std::min(window * 2, kMaxWindow);
   }
 }
 
@@ -250,13 +250,13 @@ bool TextSearchProvider::FindRegex(int32_t from, int32_t to, int32_t& start, int
   };
   int32_t window = kWindow;
   if (forward_) {
-    const int32_t base = ParagraphStart(pieceTable_, from);
+    const int32_t base = std::max(ParagraphStart(pieceTable_, from), from - kContext);
     while (true) {
-      const int32_t windowEnd =
-          std::min(to, ParagraphEnd(pieceTable_, std::min(from + window, to)));
+      // A match that ends at the window's end (also "$" there) is tried again in a larger
+      // window.
+      const int32_t windowEnd = std::min(to, from + window);
       const core::String text = Text(base, windowEnd);
       const platform::text::RegexMatch match = regex->Match(text, from - base);
-      // A match that reaches the window's end might go on in the text after it.
       if (match.Success()) {
         const auto [offset, length] = match.GroupInterval(0);
         if (base + offset + length < windowEnd || windowEnd == to) {
@@ -271,7 +271,7 @@ bool TextSearchProvider::FindRegex(int32_t from, int32_t to, int32_t& start, int
   }
   while (true) {
     const int32_t windowStart = std::max(from, to - window);
-    const int32_t base = ParagraphStart(pieceTable_, windowStart);
+    const int32_t base = std::max(ParagraphStart(pieceTable_, windowStart), windowStart - kContext);
     const core::String text = Text(base, to);
     // The match that starts last, trying every start.
     platform::text::RegexMatch last;

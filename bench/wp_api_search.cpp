@@ -1,0 +1,126 @@
+// Find and replace at scale over a 100,000-paragraph document with one hit in each
+// paragraph: Replace All of the 100,000 plain hits and of the 100,000 regular-expression
+// hits (one undo step each, undone outside the timing), that Undo on its own, and Find Next
+// over 10,000 hits. The view has a caret but no pages: these are the model's costs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
+#include "wordprocessor/commands/search_commands.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace {
+
+using namespace qv::wp;
+using qv::core::String;
+
+// A control over a new document of `paragraphs` paragraphs "find cat 12 here".
+class SearchBenchControl : public IRichTextControl, public InnerRichTextControl {
+ public:
+  explicit SearchBenchControl(int32_t paragraphs) : model_(DocumentModel::CreateNew()) {
+    String text;
+    for (int32_t p = 0; p < paragraphs; ++p) {
+      if (p) text += u'\r';
+      text += u"find cat 12 here";
+    }
+    Story()->InsertPlainText(0, text);
+    model_->History()->Clear();
+    view_ = std::make_unique<qv::bench::CommandBenchView>(*model_);
+  }
+  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
+  void Search(const String& what, const String& with, bool regex) {
+    model_->SearchParameters().SetSearchString(what);
+    model_->SearchParameters().SetReplaceString(with);
+    model_->SearchParameters().SetUseRegularExpression(regex);
+    model_->SearchContext()->Clear();
+    model_->GetSelection()->SetInterval(0, 0);
+  }
+
+  RichTextView* ActiveView() const override { return view_.get(); }
+  qv::wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<SearchBenchControl*>(this);
+  }
+  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
+  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
+  void SetActiveViewType(RichTextViewType) override {}
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return true; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  bool Overtype() const override { return false; }
+  void SetOvertype(bool) override {}
+  bool CanUndo() const override { return model_->History()->CanUndo(); }
+  bool CanRedo() const override { return model_->History()->CanRedo(); }
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentModel> model_;
+  std::unique_ptr<qv::bench::CommandBenchView> view_;
+};
+
+void ReplaceAll(benchmark::State& state, const String& what, const String& with, bool regex) {
+  const int32_t hits = qv::bench::Scaled32(100000);
+  SearchBenchControl control(hits);
+  for (auto _ : state) {
+    control.Search(what, with, regex);
+    ReplaceAllForwardCommand(&control).Execute();
+    state.PauseTiming();
+    if (control.DocumentModel()->History()->Count() != 1) state.SkipWithError("not one undo step");
+    control.DocumentModel()->Undo();
+    control.DocumentModel()->History()->Clear();
+    state.ResumeTiming();
+  }
+  state.counters["hits"] = hits;
+  state.SetItemsProcessed(state.iterations() * hits);
+}
+
+void BM_ReplaceAllPlain(benchmark::State& state) {
+  ReplaceAll(state, u"cat", u"dog", false);
+}
+BENCHMARK(BM_ReplaceAllPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReplaceAllRegex(benchmark::State& state) {
+  ReplaceAll(state, u"c(a)t (\\d+)", u"$2 d$1g", true);
+}
+BENCHMARK(BM_ReplaceAllRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Undo of a 100,000-hit Replace All.
+void BM_UndoReplaceAll(benchmark::State& state) {
+  const int32_t hits = qv::bench::Scaled32(100000);
+  SearchBenchControl control(hits);
+  for (auto _ : state) {
+    state.PauseTiming();
+    control.Search(u"cat", u"dog", false);
+    ReplaceAllForwardCommand(&control).Execute();
+    state.ResumeTiming();
+    control.DocumentModel()->Undo();
+    state.PauseTiming();
+    control.DocumentModel()->History()->Clear();
+    state.ResumeTiming();
+  }
+  state.counters["hits"] = hits;
+  state.SetItemsProcessed(state.iterations() * hits);
+}
+BENCHMARK(BM_UndoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 Find Next commands, each selecting the next of 10,000 hits.
+void BM_FindNext(benchmark::State& state) {
+  const int32_t hits = qv::bench::Scaled32(10000);
+  SearchBenchControl control(hits);
+  for (auto _ : state) {
+    control.Search(u"cat", {}, false);
+    for (int32_t i = 0; i < hits; ++i) FindAndSelectForwardCommand(&control).Execute();
+  }
+  state.counters["hits"] = hits;
+  state.SetItemsProcessed(state.iterations() * hits);
+}
+BENCHMARK(BM_FindNext)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
