@@ -185,6 +185,37 @@ TEST_F(SearchCommandsFixture, ReplaceAllIsOneUndoStepAndAlwaysEnds) {
   }
 }
 
+TEST_F(SearchCommandsFixture, ReplaceAllHonoursWholeWordsAndCaseInBothDirections) {
+  const struct {
+    SearchDialogDirection direction;
+    bool wholeWord;
+    bool caseSensitive;
+    const char16_t* expected;
+  } cases[] = {
+      {SearchDialogDirection::Down, true, false, u"dog dog catalog aa"},
+      {SearchDialogDirection::Up, true, false, u"dog dog catalog aa"},
+      {SearchDialogDirection::Down, false, true, u"Cat dog dogalog aa"},
+      {SearchDialogDirection::Up, false, false, u"dog dog dogalog aa"},
+  };
+  for (const auto& c : cases) {
+    story->InsertPlainText(0, u"Cat cat catalog aa");
+    Search(u"cat", u"dog");
+    model.SearchParameters().SetFindWholeWord(c.wholeWord);
+    model.SearchParameters().SetCaseSensitive(c.caseSensitive);
+    const int32_t caret = c.direction == SearchDialogDirection::Up ? 18 : 0;
+    Select(caret, caret);
+    Run(SearchAction::ReplaceAll, c.direction);
+    EXPECT_EQ(Text(), c.expected) << c.wholeWord << c.caseSensitive;
+    story->ReplaceText(0, story->DocumentEndLogPosition(), u"");
+  }
+  // Backwards, a longer replacement is not searched again either.
+  story->InsertPlainText(0, u"aaa");
+  Search(u"a", u"aa");
+  Select(3, 3);
+  Run(SearchAction::ReplaceAll, SearchDialogDirection::Up);
+  EXPECT_EQ(Text(), u"aaaaaa");
+}
+
 TEST_F(SearchCommandsFixture, ReplaceAllUnderProtectionLeavesTheRangeThatMayNotBeEdited) {
   story->InsertPlainText(0, u"cat cat cat");
   for (const int32_t start : {0, 4}) {

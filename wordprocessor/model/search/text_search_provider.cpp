@@ -179,6 +179,7 @@ std::unique_ptr<RunInfo> TextSearchProvider::FindNextPosition() {
 }
 
 core::String TextSearchProvider::Text(int32_t from, int32_t to) const {
+  from = std::max(from, 0);
   if (to <= from) return {};
   return pieceTable_->GetFilteredPlainText(
       DocumentModelPosition::FromLogPosition(pieceTable_, from),
