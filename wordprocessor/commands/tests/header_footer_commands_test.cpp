@@ -8,6 +8,7 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/search_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/sections/section.h"
@@ -176,6 +177,29 @@ TEST_F(HeaderFooterFixture, ShowNextCreatesTheNextPagesStoryOnlyWhereItsSectionM
   ASSERT_TRUE(Header(1, RichTextHeaderFooterType::First));
   EXPECT_EQ(Active(), Header(1, RichTextHeaderFooterType::First)->PieceTable());
   EXPECT_EQ(control.Model().ActiveSection(), &S(1));
+}
+
+TEST_F(HeaderFooterFixture, ReplaceAllInAHeaderChangesOnlyTheHeader) {
+  story->InsertPlainText(0, u"cat ");
+  EditHeaderIn(0);
+  auto* header = static_cast<PieceTable*>(Active());
+  header->InsertPlainText(0, u"a cat, a cat");
+  Sel().SetInterval(8, 8);
+  control.Model().SearchParameters().SetSearchString(u"cat");
+  control.Model().SearchParameters().SetReplaceString(u"lion");
+  FindReplaceDialogAnswer answer(&control, SearchDialogDirection::All);
+  answer.Run(SearchAction::ReplaceAll);
+  EXPECT_EQ(header->GetPlainText(DocumentModelPosition::FromLogPosition(header, 0),
+                                 DocumentModelPosition::FromLogPosition(header, 14)),
+            u"a lion, a lion");
+  EXPECT_EQ(story->GetPlainText(DocumentModelPosition::FromLogPosition(story, 0),
+                                DocumentModelPosition::FromLogPosition(story, 4)),
+            u"cat ");
+  EXPECT_EQ(control.Informations,
+            std::vector<String>{u"The search is complete. 2 replacements were made."});
+  // The selection returns to its place, moved by the header's edit before it.
+  EXPECT_EQ(Active(), header);
+  EXPECT_EQ(Sel().Start(), 9);
 }
 
 }  // namespace

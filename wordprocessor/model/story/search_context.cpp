@@ -23,7 +23,9 @@ SearchLogicalAction LogicalActionOf(SearchAction action, RichTextSearchDirection
 SearchContext::SearchContext(PieceTable* pieceTable)
     : pieceTable_(pieceTable), searchInfo_(std::make_unique<SearchContextInfo>()) {}
 
-SearchContext::~SearchContext() { Unsubscribe(); }
+SearchContext::~SearchContext() {
+  Unsubscribe();
+}
 
 wp::DocumentModel* SearchContext::DocumentModel() const {
   return pieceTable_ ? pieceTable_->DocumentModel() : nullptr;
@@ -39,8 +41,11 @@ void SearchContext::BeginSearch(SearchAction action, RichTextSearchDirection dir
       const SimpleSelection* selection = DocumentModel() ? DocumentModel()->Selection() : nullptr;
       const int32_t start = selection ? selection->NormalizedStart() : 0;
       const int32_t end = selection ? selection->NormalizedEnd() : 0;
-      startPos_ = DocumentModelPosition::FromLogPosition(pieceTable_, start);
-      endPos_ = DocumentModelPosition::FromLogPosition(pieceTable_, end);
+      // The anchors lie in the story searched: the selection's (a header, a text box).
+      CustomPieceTable* story =
+          selection && selection->PieceTable() ? selection->PieceTable() : pieceTable_;
+      startPos_ = DocumentModelPosition::FromLogPosition(story, start);
+      endPos_ = DocumentModelPosition::FromLogPosition(story, end);
       startSelectionAnchor_ = std::make_unique<DocumentModelPositionAnchor>(startPos_);
       endSelectionAnchor_ = std::make_unique<DocumentModelPositionAnchor>(endPos_);
       logicalAction_ = logical;
@@ -182,8 +187,7 @@ void SearchContext::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIn
 }
 
 void SearchContext::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) {
-  ForEachAnchor(
-      [&](DocumentModelPositionAnchor& a) { a.OnFieldInserted(pieceTable, fieldIndex); });
+  ForEachAnchor([&](DocumentModelPositionAnchor& a) { a.OnFieldInserted(pieceTable, fieldIndex); });
 }
 
 }  // namespace qv::wp
