@@ -1,61 +1,99 @@
-// The viewer's text search and highlights as far as the control calls them: whether a
-// search runs, resetting it, and the highlighted ranges with their change notice.
+// The viewer's text search and highlights: a find step over the loaded document that
+// selects the match or reports the end of the search, all matches at once, and the
+// highlighted ranges the painter draws over the pages.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "core/default_boolean.h"
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
+#include "pdf/model/text/text_search.h"
 
 namespace qv::pdf {
 
+class PDFCustomViewer;
+
+// The painter's default highlight colour.
+constexpr uint32_t kPDFDefaultHighlightColor = 66051;
+
 class PDFViewerTextSearch {
  public:
+  explicit PDFViewerTextSearch(PDFCustomViewer& viewer);
+  ~PDFViewerTextSearch();
+
+  // With the options of the last search.
+  PDFDocumentTextSearchResult Find(core::StringView text);
+  // Remembers text and options, runs one step from the current page, selects a match and
+  // shows it, or reports the end of the search and clears the selection.
+  PDFDocumentTextSearchResult Find(core::StringView text,
+                                   const PDFDocumentTextSearchOptions& options);
+  // Every match of the document.
+  void Find(core::StringView text, const PDFDocumentTextSearchOptions& options,
+            PDFPageTextRanges& foundRanges);
   // True while a search runs (the control then refuses Clear and most input).
-  bool IsLocked() const { return locked_; }
-  void SetLocked(bool locked) { locked_ = locked; }
-  // Forgets the last search and its position.
-  void Reset() {
-    searchString_.clear();
-    ++resets_;
-  }
+  bool IsLocked() const { return lockCount_ > 0; }
+  // The next search starts anew.
+  void Reset();
   const core::String& SearchString() const { return searchString_; }
-  void SetSearchString(core::String text) { searchString_ = std::move(text); }
+  const PDFDocumentTextSearchOptions& Options() const { return options_; }
   int32_t ResetCount() const { return resets_; }
   std::function<void(int32_t pageIndex, int32_t percent)> OnSearchProgress;
 
+  // The options packed in one integer: case in the lowest byte, direction in the second,
+  // whole words in the third.
+  static int32_t PackOptions(const PDFDocumentTextSearchOptions& options);
+  static PDFDocumentTextSearchOptions UnpackOptions(int32_t packed);
+
  private:
+  PDFDocumentSequentialTextSearch& SearchInUse();
+  void SearchCompleted();
+
+  PDFCustomViewer& viewer_;
+  int32_t lockCount_ = 0;
+  PDFDocumentTextSearchOptions options_;
   core::String searchString_;
+  PDFDocumentContinuousTextSearch advancedTextSearch_;
+  PDFDocumentSequentialTextSearch textSearch_;
   int32_t resets_ = 0;
-  bool locked_ = false;
 };
 
-// Highlighted text ranges; a change raises OnChanged.
+struct PDFTextHighlight {
+  PDFPageTextRanges Ranges;
+  uint32_t BackColor = kPDFDefaultHighlightColor;
+  uint32_t FrameColor = kPDFDefaultHighlightColor;
+};
+
+// Highlighted text ranges, in the order added; every change raises OnChanged.
 class PDFViewerHighlights {
  public:
-  void Add(const PDFPageTextRange& range) {
-    ranges_.push_back(range);
-    Changed();
+  void Add(const PDFPageTextRange& range, uint32_t backColor = kPDFDefaultHighlightColor,
+           uint32_t frameColor = kPDFDefaultHighlightColor);
+  // One highlight of the ranges; nothing for no ranges or an invalid one.
+  void Add(const PDFPageTextRanges& ranges, uint32_t backColor = kPDFDefaultHighlightColor,
+           uint32_t frameColor = kPDFDefaultHighlightColor);
+  // Takes the range out of every highlight; highlights left empty stay.
+  void Remove(const PDFPageTextRange& range);
+  void Clear();
+  bool IsEmpty() const { return items_.empty(); }
+  const std::vector<PDFTextHighlight>& Items() const { return items_; }
+  core::DefaultBoolean Visible() const { return visible_; }
+  void SetVisible(core::DefaultBoolean visible);
+  // Drawn when set, or by default while the find panel shows.
+  bool IsShown(bool findPanelVisible) const {
+    return core::ResolveDefaultBoolean(visible_, findPanelVisible);
   }
-  void Clear() {
-    const bool had = !ranges_.empty();
-    ranges_.clear();
-    ++clears_;
-    if (had) Changed();
-  }
-  bool IsEmpty() const { return ranges_.empty(); }
-  const std::vector<PDFPageTextRange>& Ranges() const { return ranges_; }
-  int32_t ClearCount() const { return clears_; }
   std::function<void()> OnChanged;
 
  private:
   void Changed() {
     if (OnChanged) OnChanged();
   }
-  std::vector<PDFPageTextRange> ranges_;
-  int32_t clears_ = 0;
+  std::vector<PDFTextHighlight> items_;
+  core::DefaultBoolean visible_ = core::DefaultBoolean::bDefault;
 };
 
 }  // namespace qv::pdf

@@ -94,7 +94,7 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
   document_->OnLoaded = [this](PDFDocument&) { AfterLoad(); };
   document_->OnUnloaded = [this](PDFDocument&) { UnloadStep(); };
   document_->AddListener(this);
-  textSearch_ = std::make_unique<PDFViewerTextSearch>();
+  textSearch_ = std::make_unique<PDFViewerTextSearch>(*this);
   selectionController_ = std::make_unique<PDFViewerSelectionController>();
   history_ = std::make_unique<PDFViewerViewStateHistoryController>(*this);
   selection_ = std::make_unique<PDFViewerSelection>(*selectionController_);
@@ -113,7 +113,6 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
 PDFCustomViewer::~PDFCustomViewer() {
   document_->RemoveListener(this);
   SetDestroying();
-  textSearch_->SetLocked(false);
   try {
     Clear();
   } catch (...) {

@@ -56,6 +56,10 @@ struct PDFViewerHostHooks {
   std::function<void()> ShowFindPanel;
   std::function<void()> FocusFindPanel;
   std::function<void()> HideFindPanel;
+  // The find panel shows whether a search runs.
+  std::function<void()> RefreshFindPanel;
+  // An information message with an OK button, captioned with the application's title.
+  std::function<void(const core::String& text)> ShowMessage;
   std::function<void()> RefreshNavigationPane;
   std::function<void()> BeginLockedStatePainting;
   std::function<void()> EndLockedStatePainting;

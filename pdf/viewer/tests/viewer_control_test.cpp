@@ -216,7 +216,7 @@ TEST(ViewerControl, FindPanelModes) {
   LoadControl(viewer, UniformFixturePdf(2));
   viewer.ShowFindPanel();
   EXPECT_TRUE(viewer.IsFindPanelVisible());
-  viewer.Highlights().Add({});
+  viewer.Highlights().Add(PDFPageTextRange::Create(0));
   viewer.HideFindPanel();
   EXPECT_FALSE(viewer.IsFindPanelVisible());
   EXPECT_TRUE(viewer.Highlights().IsEmpty());

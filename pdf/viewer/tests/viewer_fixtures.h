@@ -49,6 +49,31 @@ inline std::string UniformFixturePdf(int pages, double width = 150, double heigh
   return ViewerFixturePdf(std::vector<FixturePageBox>(size_t(pages), {width, height, 0}));
 }
 
+// Pages of 200 × 200 with a line of Helvetica 10 units high for each string, 14 apart.
+inline std::string TextFixturePdf(const std::vector<std::vector<std::string>>& pages) {
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+  std::string kids;
+  for (const auto& lines : pages) {
+    std::string content;
+    int y = 180;
+    for (const std::string& line : lines) {
+      content += "BT /F1 10 Tf 10 " + std::to_string(y) + " Td (" + line + ") Tj ET\n";
+      y -= 14;
+    }
+    const size_t pageNumber = bodies.size() + 1;
+    kids += std::to_string(pageNumber) + " 0 R ";
+    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                     std::to_string(pageNumber + 1) +
+                     " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+    bodies.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                     "\nendstream");
+  }
+  bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  return BuildClassicPdf(bodies).Bytes;
+}
+
 inline void LoadFixture(PDFDocument& document, const std::string& bytes) {
   core::MemoryStream stream(bytes.data(), bytes.size());
   document.LoadFromStream(stream);

@@ -1,0 +1,111 @@
+// The viewer's find step: selecting a match, the two end-of-search messages, highlighting
+// every match, all matches at once; and the highlights' additions, removals and visibility.
+#include "pdf/viewer/text_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/viewer/selection.h"
+#include "pdf/viewer/tests/viewer_fixtures.h"
+#include "pdf/viewer/viewer_control.h"
+
+namespace qv::pdf {
+namespace {
+
+struct SearchViewer {
+  ManualTimerClock clock;
+  PDFCustomViewer viewer{clock.Factory()};
+  std::vector<std::string> messages;
+  int highlightChanges = 0;
+  explicit SearchViewer(const std::vector<std::vector<std::string>>& pages) {
+    viewer.SetClientSize({300, 300});
+    viewer.Hooks.ShowMessage = [this](const core::String& text) {
+      messages.push_back(core::U8(text));
+    };
+    const std::string bytes = test::TextFixturePdf(pages);
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    viewer.LoadFromStream(stream);
+    viewer.Highlights().OnChanged = [this] { ++highlightChanges; };
+  }
+  // The selected range's page, else "none".
+  std::string Selected() const {
+    const auto& range = viewer.SelectionController().Range();
+    return range ? std::to_string(range->PageIndex) : "none";
+  }
+};
+
+TEST(ViewerTextSearch, StepsSelectAndReportTheEnd) {
+  SearchViewer run({{"alpha"}, {"beta alpha"}, {"gamma"}});
+  PDFViewerTextSearch& search = run.viewer.TextSearch();
+  EXPECT_EQ(search.Find(u"absent", {}).Status, PDFDocumentTextSearchStatus::tssNotFound);
+  EXPECT_EQ(run.Selected(), "none");
+  std::vector<std::string> selected;
+  for (int i = 0; i < 3; ++i) {
+    search.Find(u"alpha");
+    selected.push_back(run.Selected());
+  }
+  EXPECT_EQ(selected, (std::vector<std::string>{"0", "1", "none"}));
+  EXPECT_EQ(run.messages, (std::vector<std::string>{
+                              "Finished searching the document. No matches were found.",
+                              "Finished searching the document. No more matches were found."}));
+  EXPECT_FALSE(search.IsLocked());
+  EXPECT_EQ(run.viewer.ViewStateHistory().CurrentViewState()->ChangeType,
+            PDFViewerViewStateChangeType::vsctSelecting);
+  PDFPageTextRanges all;
+  search.Find(u"ALPHA", {}, all);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].PageIndex, 1);
+  EXPECT_EQ(PDFViewerTextSearch::UnpackOptions(0x010100).WholeWords, true);
+  PDFDocumentTextSearchOptions options;
+  options.Direction = PDFDocumentTextSearchDirection::tsdBackward;
+  EXPECT_EQ(PDFViewerTextSearch::PackOptions(options), 0x100);
+}
+
+TEST(ViewerTextSearch, HighlightsEveryMatchOnce) {
+  SearchViewer run({{"a match"}, {"match match"}});
+  run.viewer.OptionsFindPanel().HighlightSearchResults = true;
+  PDFViewerTextSearch& search = run.viewer.TextSearch();
+  search.Find(u"match", {});
+  ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
+  EXPECT_EQ(run.viewer.Highlights().Items()[0].Ranges.size(), 3u);
+  EXPECT_EQ(run.Selected(), "0");
+  const int changes = run.highlightChanges;
+  search.Find(u"match");
+  search.Find(u"match");
+  EXPECT_EQ(run.Selected(), "1");
+  EXPECT_EQ(run.highlightChanges, changes);
+  search.Find(u"match");
+  EXPECT_EQ(run.messages.size(), 1u);  // the closing record
+}
+
+TEST(ViewerHighlights, AddRemoveAndVisibility) {
+  PDFViewerHighlights highlights;
+  int changes = 0;
+  highlights.OnChanged = [&] { ++changes; };
+  highlights.Add(PDFPageTextRanges{});
+  highlights.Add(PDFPageTextRange::Invalid());
+  EXPECT_TRUE(highlights.IsEmpty());
+  EXPECT_EQ(changes, 0);
+  const PDFPageTextRange a = PDFPageTextRange::Create(0, 1, 0, 1, 3);
+  const PDFPageTextRange b = PDFPageTextRange::Create(1);
+  highlights.Add(PDFPageTextRanges{a, b});
+  highlights.Add(a);
+  highlights.Remove(a);
+  EXPECT_EQ(changes, 3);
+  ASSERT_EQ(highlights.Items().size(), 2u);
+  EXPECT_EQ(highlights.Items()[0].Ranges.size(), 1u);
+  EXPECT_TRUE(highlights.Items()[1].Ranges.empty());  // kept without ranges
+  highlights.Remove(a);
+  EXPECT_EQ(changes, 3);
+  // By default shown with the find panel only.
+  EXPECT_FALSE(highlights.IsShown(false));
+  EXPECT_TRUE(highlights.IsShown(true));
+  highlights.SetVisible(core::DefaultBoolean::bTrue);
+  EXPECT_TRUE(highlights.IsShown(false));
+  EXPECT_EQ(changes, 4);
+}
+
+}  // namespace
+}  // namespace qv::pdf
