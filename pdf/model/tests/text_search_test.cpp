@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -291,6 +292,64 @@ TEST(TextUtils, TextOfRangesOverPages) {
   Ref<PDFRecognizedContent> content =
       pages.GetPage(1)->CreateRecognizedContent({PDFRecognitionObject::rmText});
   EXPECT_EQ(core::U8(content->Text()), "next page\r\n");
+}
+
+// A whole-word search over pages LibreOffice writes finds a word as often as it stands
+// alone in pdftotext's raw text; Arabic-Indic digits are found by ASCII ones.
+TEST(TextSearch, LibreOfficeWordsAsOftenAsPdftotextFindsThem) {
+  if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  qv::test::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 60; ++i)
+    text += "Paragraph " + std::to_string(i) +
+            " alpha beta, alpha gamma alphabet delta alpha. Beta alpha\n"
+            "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d alpha\n"
+            "\xd9\xa1\xd9\xa2\xd9\xa3 items and 123\n";
+  dir.Write(u"text.txt", text);
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                 core::U8(dir.Path()), core::U8(dir.File(u"text.txt"))},
+                log),
+            0)
+      << log;
+  const std::string pdf = core::U8(dir.File(u"text.pdf"));
+  ASSERT_EQ(
+      qv::test::RunProgram(
+          {"pdftotext", "-q", "-raw", "-enc", "UTF-8", pdf, core::U8(dir.File(u"raw.txt"))}, log),
+      0);
+  std::istringstream raw(qv::test::ReadFile(dir.File(u"raw.txt")));
+  std::map<std::string, size_t> alone;
+  for (std::string token; raw >> token;) {
+    // pdftotext wraps right-to-left words in embedding marks.
+    for (const char* mark : {"\xe2\x80\xab", "\xe2\x80\xac"})
+      for (size_t at; (at = token.find(mark)) != std::string::npos;) token.erase(at, 3);
+    ++alone[token];
+  }
+  PDFDocument document;
+  test::LoadBytes(document, qv::test::ReadFile(dir.File(u"text.pdf")));
+  ASSERT_GT(document.PageCount(), 1);
+  Options options;
+  options.WholeWords = true;
+  options.CaseSensitive = true;
+  const struct {
+    const char16_t* query;
+    std::string token;
+  } cases[] = {{u"alpha", "alpha"},
+               {u"Beta", "Beta"},
+               {u"\u05E2\u05D5\u05DC\u05DD", "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"},
+               {u"123", "123"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    PDFDocumentContinuousTextSearch search;
+    search.Find(&document, c.query, options, 0);
+    size_t expected = alone[c.token];
+    if (c.token == "123") expected += alone["\xd9\xa1\xd9\xa2\xd9\xa3"];
+    ASSERT_GT(expected, 0u);
+    EXPECT_EQ(search.FoundRanges().size(), expected);
+  }
 }
 
 }  // namespace
