@@ -137,18 +137,14 @@ void PDFViewerHighlights::Add(const PDFPageTextRanges& ranges, uint32_t backColo
   if (ranges.empty()) return;
   for (const PDFPageTextRange& range : ranges)
     if (!range.IsValid()) return;
-  items_.push_back({ranges, backColor, frameColor});
+  items_.push_back(std::make_unique<PDFTextHighlight>(backColor, frameColor,
+                                                      pages_ ? pages_() : nullptr, ranges));
   Changed();
 }
 
 void PDFViewerHighlights::Remove(const PDFPageTextRange& range) {
   bool removed = false;
-  for (PDFTextHighlight& item : items_) {
-    const auto from = std::remove_if(item.Ranges.begin(), item.Ranges.end(),
-                                     [&](const PDFPageTextRange& r) { return r.Same(range); });
-    removed = removed || from != item.Ranges.end();
-    item.Ranges.erase(from, item.Ranges.end());
-  }
+  for (const auto& item : items_) removed = item->RemoveRange(range) || removed;
   if (removed) Changed();
 }
 

@@ -12,13 +12,13 @@
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
 #include "pdf/model/text/text_search.h"
+#include "pdf/viewer/selection.h"
 
 namespace qv::pdf {
 
 class PDFCustomViewer;
 
-// The painter's default highlight colour.
-constexpr uint32_t kPDFDefaultHighlightColor = 66051;
+constexpr uint32_t kPDFDefaultHighlightColor = kPDFSelectionDefaultColor;
 
 class PDFViewerTextSearch {
  public:
@@ -61,15 +61,12 @@ class PDFViewerTextSearch {
   int32_t resets_ = 0;
 };
 
-struct PDFTextHighlight {
-  PDFPageTextRanges Ranges;
-  uint32_t BackColor = kPDFDefaultHighlightColor;
-  uint32_t FrameColor = kPDFDefaultHighlightColor;
-};
-
 // Highlighted text ranges, in the order added; every change raises OnChanged.
 class PDFViewerHighlights {
  public:
+  // `pages` gives the loaded document's pages, null when none is loaded.
+  explicit PDFViewerHighlights(std::function<const PDFPageList*()> pages = {})
+      : pages_(std::move(pages)) {}
   void Add(const PDFPageTextRange& range, uint32_t backColor = kPDFDefaultHighlightColor,
            uint32_t frameColor = kPDFDefaultHighlightColor);
   // One highlight of the ranges; nothing for no ranges or an invalid one.
@@ -79,7 +76,7 @@ class PDFViewerHighlights {
   void Remove(const PDFPageTextRange& range);
   void Clear();
   bool IsEmpty() const { return items_.empty(); }
-  const std::vector<PDFTextHighlight>& Items() const { return items_; }
+  const std::vector<std::unique_ptr<PDFTextHighlight>>& Items() const { return items_; }
   core::DefaultBoolean Visible() const { return visible_; }
   void SetVisible(core::DefaultBoolean visible);
   // Drawn when set, or by default while the find panel shows.
@@ -92,7 +89,8 @@ class PDFViewerHighlights {
   void Changed() {
     if (OnChanged) OnChanged();
   }
-  std::vector<PDFTextHighlight> items_;
+  std::function<const PDFPageList*()> pages_;
+  std::vector<std::unique_ptr<PDFTextHighlight>> items_;
   core::DefaultBoolean visible_ = core::DefaultBoolean::bDefault;
 };
 

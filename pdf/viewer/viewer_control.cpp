@@ -95,13 +95,18 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
   document_->OnUnloaded = [this](PDFDocument&) { UnloadStep(); };
   document_->AddListener(this);
   textSearch_ = std::make_unique<PDFViewerTextSearch>(*this);
-  selectionController_ = std::make_unique<PDFViewerSelectionController>();
+  selectionController_ =
+      std::make_unique<PDFViewerSelectionController>([this]() -> const PDFPageList* {
+        return IsDocumentLoaded() ? &GetDocument().Pages() : nullptr;
+      });
   history_ = std::make_unique<PDFViewerViewStateHistoryController>(*this);
   selection_ = std::make_unique<PDFViewerSelection>(*selectionController_);
   selectionController_->OnSelectionChanged = [this] {
     if (OnSelectionChanged) OnSelectionChanged(*this);
   };
-  highlights_ = std::make_unique<PDFViewerHighlights>();
+  highlights_ = std::make_unique<PDFViewerHighlights>([this]() -> const PDFPageList* {
+    return IsDocumentLoaded() ? &GetDocument().Pages() : nullptr;
+  });
   highlights_->OnChanged = [this] {
     if (!IsDestroying()) Invalidate();
   };

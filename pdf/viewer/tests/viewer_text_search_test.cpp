@@ -69,7 +69,7 @@ TEST(ViewerTextSearch, HighlightsEveryMatchOnce) {
   PDFViewerTextSearch& search = run.viewer.TextSearch();
   search.Find(u"match", {});
   ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
-  EXPECT_EQ(run.viewer.Highlights().Items()[0].Ranges.size(), 3u);
+  EXPECT_EQ(run.viewer.Highlights().Items()[0]->Ranges().size(), 3u);
   EXPECT_EQ(run.Selected(), "0");
   const int changes = run.highlightChanges;
   search.Find(u"match");
@@ -95,8 +95,8 @@ TEST(ViewerHighlights, AddRemoveAndVisibility) {
   highlights.Remove(a);
   EXPECT_EQ(changes, 3);
   ASSERT_EQ(highlights.Items().size(), 2u);
-  EXPECT_EQ(highlights.Items()[0].Ranges.size(), 1u);
-  EXPECT_TRUE(highlights.Items()[1].Ranges.empty());  // kept without ranges
+  EXPECT_EQ(highlights.Items()[0]->Ranges().size(), 1u);
+  EXPECT_TRUE(highlights.Items()[1]->Ranges().empty());  // kept without ranges
   highlights.Remove(a);
   EXPECT_EQ(changes, 3);
   // By default shown with the find panel only.
