@@ -4,9 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pdf/model/imaging/document_image.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/text/recognized_text.h"
+#include "pdf/viewer/image_renderer.h"
+#include "pdf/viewer/page_export.h"
+#include "platform/graphics/canvas_argb.h"
 
 namespace qv::pdf {
 
@@ -64,6 +68,65 @@ bool PDFImageSelection::SameAs(const PDFCustomSelection* other) const {
   const auto* image = dynamic_cast<const PDFImageSelection*>(other);
   return PDFCustomSelection::SameAs(other) && image && Near(image->imageBounds_, imageBounds_) &&
          image->pageIndex_ == pageIndex_ && Near(image->Bounds(), Bounds());
+}
+
+std::optional<platform::imaging::Bitmap> PDFImageSelection::Bitmap(const PDFPageList& pages) const {
+  if (pageIndex_ < 0 || pageIndex_ >= pages.Count()) return std::nullopt;
+  Ref<PDFRecognizedContent> content =
+      pages.GetPage(pageIndex_)
+          ->CreateRecognizedContent({PDFRecognitionObject::rmAnnotations,
+                                     PDFRecognitionObject::rmImages, PDFRecognitionObject::rmText},
+                                    true);
+  for (const auto& image : content->Images()) {
+    PDFDocumentImage* documentImage = image->DocumentImage();
+    if (documentImage && documentImage->GUID() == id_) return documentImage->GetAsBitmap();
+  }
+  return std::nullopt;
+}
+
+std::optional<platform::imaging::Bitmap> PDFImageSelection::RenderPicture(
+    const PDFPageList& pages) const {
+  const std::optional<platform::imaging::Bitmap> image = Bitmap(pages);
+  const core::RectF whole = Normalized(imageBounds_);
+  if (!image || image->Empty() || !(whole.Width() > 0)) return std::nullopt;
+  PDFPage& page = *pages.GetPage(pageIndex_);
+  // The image's own resolution, lowered so that the picture stays within the bitmap limits.
+  const core::RectF bounds = Normalized(Bounds());
+  double scale = double(image->Width()) / whole.Width();
+  scale *= std::min(
+      1.0, PDFDocumentExport::BitmapReduction(std::max(1.0, double(bounds.Width()) * scale),
+                                              std::max(1.0, double(bounds.Height()) * scale)));
+  // The area in device pixels of the upright page: x from the crop box's left, y down from
+  // its upper edge.
+  const core::RectF crop = page.GetCropBox();
+  const double left = std::min(crop.Left, crop.Right), upper = std::max(crop.Top, crop.Bottom);
+  const double pageWidth = std::fabs(crop.Right - crop.Left) * scale;
+  const double pageHeight = std::fabs(crop.Top - crop.Bottom) * scale;
+  const double x0 = std::clamp((bounds.Left - left) * scale, 0.0, pageWidth);
+  const double x1 = std::clamp((bounds.Right - left) * scale, 0.0, pageWidth);
+  const double y0 = std::clamp((upper - bounds.Bottom) * scale, 0.0, pageHeight);
+  const double y1 = std::clamp((upper - bounds.Top) * scale, 0.0, pageHeight);
+  const int32_t px = int32_t(std::lround(x0)), py = int32_t(std::lround(y0));
+  // Rounding may add a pixel to a side at the limit.
+  const int32_t width = std::min(int32_t(std::lround(x1)) - px, PDFDocumentExport::kMaxBitmapSide);
+  int32_t height = std::min(int32_t(std::lround(y1)) - py, PDFDocumentExport::kMaxBitmapSide);
+  if (width > 0 && int64_t(width) * height > PDFDocumentExport::kMaxBitmapPixels)
+    height = int32_t(PDFDocumentExport::kMaxBitmapPixels / width);
+  if (width <= 0 || height <= 0) return std::nullopt;
+  // Only the selected area is drawn: the page is placed so that the area's corner is at the
+  // bitmap's origin, without the page's own rotation (the caller turns the picture).
+  platform::graphics::ArgbImageCanvas canvas(width, height, 0xFFFFFFFF);
+  PDFRenderParameters parameters;
+  parameters.Canvas = &canvas;
+  parameters.Rect = {0, 0, width, height};
+  parameters.Position = {float(-px), float(-py)};
+  parameters.ScaleFactor = float(scale);
+  for (PDFRotationAngle angle : {PDFRotationAngle::Angle0, PDFRotationAngle::Plus90,
+                                 PDFRotationAngle::Minus90, PDFRotationAngle::Angle180})
+    if (page.CalculateRotationAngle(angle) == 0) parameters.Rotation = angle;
+  PDFImageRenderer renderer;
+  renderer.Render(page, parameters);
+  return canvas.ToBitmap();
 }
 
 // --- Text highlight and selection ------------------------------------------------------------

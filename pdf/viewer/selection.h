@@ -14,6 +14,7 @@
 #include "core/geometry.h"
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
 
@@ -54,6 +55,12 @@ class PDFImageSelection : public PDFCustomSelection {
   const core::String& ID() const { return id_; }
   int32_t PageIndex() const { return pageIndex_; }
   const core::RectF& ImageBounds() const { return imageBounds_; }
+  // The decoded picture of the page's recognized image with this ID; none when absent.
+  std::optional<platform::imaging::Bitmap> Bitmap(const PDFPageList& pages) const;
+  // The selected area drawn with the page's images only, at the image's own resolution,
+  // lowered to keep within 16384 pixels a side and 64 megapixels; none when the image is
+  // absent or the area is empty.
+  std::optional<platform::imaging::Bitmap> RenderPicture(const PDFPageList& pages) const;
 
  private:
   core::String id_;
