@@ -260,7 +260,40 @@ void PDFViewerSelectionController::SelectAll() {
 
 core::String PDFViewerSelectionController::AsText() {
   auto* text = dynamic_cast<PDFTextSelection*>(selection_.get());
-  return text ? text->Text() : core::String();
+  if (!text || (ContentExtractionAllowed && !ContentExtractionAllowed())) return {};
+  return text->Text();
+}
+
+std::optional<platform::imaging::Bitmap> PDFViewerSelectionController::AsBitmap() {
+  const auto* image = dynamic_cast<const PDFImageSelection*>(selection_.get());
+  const PDFPageList* pages = pages_ ? pages_() : nullptr;
+  if (!image || !pages || (ContentExtractionAllowed && !ContentExtractionAllowed()))
+    return std::nullopt;
+  std::optional<platform::imaging::Bitmap> picture = image->RenderPicture(*pages);
+  if (!picture) return picture;
+  const PDFRotationAngle view = ViewRotation ? ViewRotation() : PDFRotationAngle::Angle0;
+  // The picture is drawn upright; turn it clockwise as the view shows the page.
+  const int32_t turns = pages->GetPage(image->PageIndex())->CalculateRotationAngle(view) / 90;
+  for (int32_t i = 0; i < turns; ++i) {
+    const platform::imaging::Bitmap& from = *picture;
+    platform::imaging::Bitmap turned(from.Height(), from.Width());
+    for (int32_t y = 0; y < from.Height(); ++y)
+      for (int32_t x = 0; x < from.Width(); ++x)
+        turned.SetPixel(from.Height() - 1 - y, x, from.Pixel(x, y));
+    picture = std::move(turned);
+  }
+  return picture;
+}
+
+void PDFViewerSelectionController::CopyToClipboard() {
+  if (!selection_ || (ContentExtractionAllowed && !ContentExtractionAllowed())) return;
+  if (dynamic_cast<const PDFImageSelection*>(selection_.get())) {
+    if (std::optional<platform::imaging::Bitmap> picture = AsBitmap();
+        picture && SetClipboardBitmap)
+      SetClipboardBitmap(*picture);
+  } else if (dynamic_cast<const PDFTextSelection*>(selection_.get()) && SetClipboardText) {
+    SetClipboardText(AsText());
+  }
 }
 
 void PDFViewerSelectionController::Clear() {

@@ -14,6 +14,7 @@
 #include "core/geometry.h"
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
+#include "pdf/objects/types.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
@@ -139,11 +140,24 @@ class PDFViewerSelectionController {
   void SelectAll();
   // The selected text; empty without a text selection.
   core::String AsText();
+  // Replaces the selection unless the new one is the same as it (then it is dropped).
+  void SetSelection(std::unique_ptr<PDFCustomSelection> selection);
+  // The picture of an image selection as the view shows it (turned by the page's rotation
+  // within the view); none without an image selection or the right to extract content.
+  std::optional<platform::imaging::Bitmap> AsBitmap();
+  // An image selection as a picture, a text selection as text, through the host's
+  // clipboard; nothing without the right to extract content.
+  void CopyToClipboard();
+  // Set by the control: the document's right to extract content, the view's rotation and
+  // the host's clipboard.
+  std::function<bool()> ContentExtractionAllowed;
+  std::function<PDFRotationAngle()> ViewRotation;
+  std::function<void(const core::String& text)> SetClipboardText;
+  std::function<void(const platform::imaging::Bitmap& picture)> SetClipboardBitmap;
   void Clear();
   std::function<void()> OnSelectionChanged;
 
  private:
-  void SetSelection(std::unique_ptr<PDFCustomSelection> selection);
   std::function<const PDFPageList*()> pages_;
   std::unique_ptr<PDFCustomSelection> selection_;
 };

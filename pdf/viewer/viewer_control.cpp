@@ -101,6 +101,14 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
       });
   history_ = std::make_unique<PDFViewerViewStateHistoryController>(*this);
   selection_ = std::make_unique<PDFViewerSelection>(*selectionController_);
+  selectionController_->ContentExtractionAllowed = [this] { return CanCopy(); };
+  selectionController_->ViewRotation = [this] { return RotationAngle(); };
+  selectionController_->SetClipboardText = [this](const core::String& text) {
+    if (Hooks.SetClipboardText) Hooks.SetClipboardText(text);
+  };
+  selectionController_->SetClipboardBitmap = [this](const platform::imaging::Bitmap& picture) {
+    if (Hooks.SetClipboardBitmap) Hooks.SetClipboardBitmap(picture);
+  };
   selectionController_->OnSelectionChanged = [this] {
     if (OnSelectionChanged) OnSelectionChanged(*this);
   };

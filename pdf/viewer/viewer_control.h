@@ -13,6 +13,7 @@
 #include "core/strings.h"
 #include "pdf/model/navigation/destinations.h"
 #include "pdf/viewer/viewer_base.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
 
@@ -71,6 +72,9 @@ struct PDFViewerHostHooks {
   // Whether the printing system can build a report for the control.
   std::function<bool()> CanBuildPrintReport;
   std::function<void()> Print;
+  // The clipboard: its content replaced by a text or a picture.
+  std::function<void(const core::String& text)> SetClipboardText;
+  std::function<void(const platform::imaging::Bitmap& picture)> SetClipboardBitmap;
 };
 
 class PDFViewerPage : public PDFDocumentCustomViewerPage {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pdf/model/document.h"
 #include "pdf/model/imaging/document_image.h"
@@ -138,6 +140,59 @@ TEST(ImageSelection, NoPictureWithoutTheImage) {
   EXPECT_FALSE(other.RenderPicture(document.Pages()));
   const PDFImageSelection otherPage(0, 0, u"x", 3, {50, 100, 150, 150}, {});
   EXPECT_FALSE(otherPage.RenderPicture(document.Pages()));
+}
+
+TEST(ImageSelection, ControllerPictureTurnedCopiedAndGuarded) {
+  PDFDocument document;
+  test::LoadBytes(document, ImagePage(20, 10, "100 0 0 50 50 100", 90));
+  PDFViewerSelectionController controller(
+      [&]() -> const PDFPageList* { return &document.Pages(); });
+  bool allowed = true;
+  PDFRotationAngle view = PDFRotationAngle::Angle0;
+  std::vector<platform::imaging::Bitmap> pictures;
+  std::vector<core::String> texts;
+  controller.ContentExtractionAllowed = [&] { return allowed; };
+  controller.ViewRotation = [&] { return view; };
+  controller.SetClipboardBitmap = [&](const platform::imaging::Bitmap& b) {
+    pictures.push_back(b);
+  };
+  controller.SetClipboardText = [&](const core::String& t) { texts.push_back(t); };
+
+  EXPECT_FALSE(controller.AsBitmap());  // nothing selected
+  controller.SetSelection(std::make_unique<PDFImageSelection>(SelectImage(document)));
+  // The page turns 90 degrees clockwise: the top-left red quarter goes to the top right.
+  auto picture = controller.AsBitmap();
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->Width(), 10);
+  ASSERT_EQ(picture->Height(), 20);
+  EXPECT_EQ(picture->Pixel(8, 1), Red());
+  EXPECT_EQ(picture->Pixel(1, 18), White());
+  // A view turned back by the page's own rotation shows it upright.
+  for (PDFRotationAngle angle : {PDFRotationAngle::Plus90, PDFRotationAngle::Minus90})
+    if (document.Pages().GetPage(0)->CalculateRotationAngle(angle) == 0) view = angle;
+  picture = controller.AsBitmap();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 20);
+  EXPECT_EQ(picture->Pixel(1, 0), Red());
+  EXPECT_TRUE(controller.AsText().empty());  // not a text selection
+
+  controller.CopyToClipboard();
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0], *picture);
+  EXPECT_TRUE(texts.empty());
+
+  allowed = false;  // no right to extract content: nothing is given out
+  EXPECT_FALSE(controller.AsBitmap());
+  controller.CopyToClipboard();
+  controller.Select(PDFPageTextRange::Create(0));
+  EXPECT_TRUE(controller.AsText().empty());
+  controller.CopyToClipboard();
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(texts.empty());
+  allowed = true;
+  controller.CopyToClipboard();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(core::U8(texts[0]), "text\r\n");
 }
 
 }  // namespace
