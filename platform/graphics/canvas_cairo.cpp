@@ -697,17 +697,28 @@ void CanvasShapePath(cairo_t* cr, ShapeOutline shape, const core::RectF& r, doub
   }
 }
 
-// A premultiplied image surface of part of a bitmap (the caller destroys it).
+// Image surfaces of sources are kept to this many pixels a side (Cairo refuses more than
+// 32767 pixels and draws nothing from a source at that size).
+constexpr int32_t kCanvasMaxSurfaceSide = 32000;
+
+// A premultiplied image surface of part of a bitmap (the caller destroys it). A part wider
+// or taller than Cairo allows is sampled down to the limit: callers scale by the surface's
+// own size (cairo_image_surface_get_width and _height).
 cairo_surface_t* CanvasSurfaceOf(const imaging::Bitmap& bitmap, const core::Rect& s) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, s.Width()),
-                                                        std::max(1, s.Height()));
+  const int32_t width = std::clamp(s.Width(), 1, kCanvasMaxSurfaceSide);
+  const int32_t height = std::clamp(s.Height(), 1, kCanvasMaxSurfaceSide);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return surface;  // out of memory: an error surface, which draws nothing
   const int stride = cairo_image_surface_get_stride(surface);
-  for (int32_t y = 0; y < s.Height(); ++y) {
+  const int32_t rows = std::min(s.Height(), height), columns = std::min(s.Width(), width);
+  for (int32_t y = 0; y < rows; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int32_t x = 0; x < s.Width(); ++x) {
-      const uint32_t p = bitmap.Pixel(s.Left + x, s.Top + y);
+    const int32_t sy = s.Top + int32_t(int64_t(y) * s.Height() / rows);
+    for (int32_t x = 0; x < columns; ++x) {
+      const int32_t sx = s.Left + int32_t(int64_t(x) * s.Width() / columns);
+      const uint32_t p = bitmap.Pixel(sx, sy);
       const uint32_t a = p >> 24;
       if (a == 255 || a == 0) {
         row[x] = a == 0 ? 0 : p;
@@ -794,9 +805,12 @@ cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(*texture);
     cairo_pattern_set_extend(pattern, CanvasExtendOf(paint.Extend, CAIRO_EXTEND_REPEAT));
     cairo_pattern_set_filter(pattern, CanvasFilterOf(paint.Filter));
+    // The texture's pixels to the surface's (they differ when it was sampled down).
+    const double fx = double(cairo_image_surface_get_width(*texture)) / paint.Texture->Width();
+    const double fy = double(cairo_image_surface_get_height(*texture)) / paint.Texture->Height();
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, inverse.M11, inverse.M12, inverse.M21, inverse.M22, inverse.Dx,
-                      inverse.Dy);
+    cairo_matrix_init(&matrix, inverse.M11 * fx, inverse.M12 * fy, inverse.M21 * fx,
+                      inverse.M22 * fy, inverse.Dx * fx, inverse.Dy * fy);
     cairo_pattern_set_matrix(pattern, &matrix);
     cairo_set_source(cr, pattern);
     return pattern;
@@ -872,11 +886,13 @@ void CairoCanvas::DrawImage(const core::RectF& dest, const imaging::Bitmap& bitm
   cairo_save(cr);
   CanvasApplyTransform(cr, transform_);
   cairo_translate(cr, dest.Left, dest.Top);
-  cairo_scale(cr, dw / s.Width(), dh / s.Height());
+  const int32_t sw = std::max(1, cairo_image_surface_get_width(surface));
+  const int32_t sh = std::max(1, cairo_image_surface_get_height(surface));
+  cairo_scale(cr, dw / sw, dh / sh);
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_new_path(cr);
-  cairo_rectangle(cr, 0, 0, s.Width(), s.Height());
+  cairo_rectangle(cr, 0, 0, sw, sh);
   cairo_fill(cr);
   cairo_restore(cr);
   cairo_surface_destroy(surface);
@@ -984,11 +1000,13 @@ void CairoCanvas::DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& p
   if (!CanvasBeginPathCall(cr, m, antialias_)) return;
   cairo_surface_t* surface =
       CanvasSurfaceOf(bitmap, core::Rect{0, 0, bitmap.Width(), bitmap.Height()});
-  cairo_scale(cr, 1.0 / bitmap.Width(), 1.0 / bitmap.Height());
+  const int32_t sw = std::max(1, cairo_image_surface_get_width(surface));
+  const int32_t sh = std::max(1, cairo_image_surface_get_height(surface));
+  cairo_scale(cr, 1.0 / sw, 1.0 / sh);
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CanvasFilterOf(filter));
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_rectangle(cr, 0, 0, bitmap.Width(), bitmap.Height());
+  cairo_rectangle(cr, 0, 0, sw, sh);
   cairo_clip(cr);
   cairo_paint_with_alpha(cr, std::min(opacity, 1.0));
   cairo_restore(cr);

@@ -117,7 +117,7 @@ TEST(ImageSelection, DenseImagesStayWithinTheLimits) {
   } cases[] = {
       // 10,000 pixels over one unit: the page at that resolution would be 2,000,000 a side.
       {"only the area is drawn", 10000, "1 0 0 0.1 50 50", 10000, 1000},
-      {"a side beyond 16384 is lowered", 30000, "1 0 0 0.01 50 50", 16384, 164},
+      {"a side beyond 16384 is lowered", 40000, "1 0 0 0.01 50 50", 16384, 164},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

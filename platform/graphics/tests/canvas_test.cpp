@@ -1,6 +1,7 @@
 // The image canvas's pixel rules and the recording canvas's records.
 #include <gtest/gtest.h>
 
+#include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/color.h"
@@ -171,6 +172,31 @@ TEST(CanvasTest, SurfacesBeyondTheLimitAreRefused) {
   EXPECT_THROW(ImageCanvas(40000, 10), GraphicsException);
   EXPECT_THROW(ImageCanvas(20000, 20000), GraphicsException);
   EXPECT_THROW(ImageCanvas(-1, 10), GraphicsException);
+}
+
+TEST(CanvasTest, ImagesWiderThanASurfaceAreSampledDown) {
+  // 40,000 pixels a row, past the widest image surface: red on the left, blue on the right.
+  constexpr int32_t kWide = 40000;
+  imaging::Bitmap wide(kWide, 2, imaging::MakeArgb(255, 0, 0));
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = kWide / 2; x < kWide; ++x) wide.SetPixel(x, y, imaging::MakeArgb(0, 0, 255));
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    ArgbImageCanvas canvas(100, 10, 0xFFFFFFFF);
+    if (pass == 0) {
+      canvas.DrawImage(core::RectF{0, 0, 100, 10}, wide, core::Rect{0, 0, kWide, 2});
+    } else if (pass == 1) {
+      canvas.DrawImage(wide, AffineMatrix::Scaling(100, 10), ImageFilter::Nearest, 1);
+    } else {
+      Paint paint;
+      paint.Kind = PaintKind::Texture;
+      paint.Texture = &wide;
+      paint.TextureMatrix = AffineMatrix::Scaling(100.0 / kWide, 5);
+      canvas.FillShape(ShapeOutline::Rectangle, {0, 0, 100, 10}, 0, paint);
+    }
+    EXPECT_EQ(canvas.Pixel(25, 5), 0xFFFF0000u);
+    EXPECT_EQ(canvas.Pixel(75, 5), 0xFF0000FFu);
+  }
 }
 
 TEST(CanvasTest, RecordingGivesARereadableMetafile) {
