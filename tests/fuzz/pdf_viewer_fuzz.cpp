@@ -1,16 +1,19 @@
 // PDF viewer: the input is a PDF file loaded into the viewer control on a manual clock,
 // laid out at three zooms and scrolled, with its first pages rendered by size and by
-// factor.
+// factor and the pictures of their first images selected.
 #include <cstdint>
 #include <string>
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/model/imaging/document_image.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
+#include "pdf/model/text/recognized_text.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/viewer/page_export.h"
 #include "pdf/viewer/render_cache.h"
+#include "pdf/viewer/selection.h"
 #include "pdf/viewer/viewer_control.h"
 #include "platform/graphics/canvas_argb.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -64,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         *document.Pages().GetPage(i), 0.1f * 96 / 72, pdf::PDFRotationAngle::Angle0, scale);
     if (int64_t(fitted.Width) * fitted.Height <= (1 << 20))
       viewer.Renderer()->Draw(canvas, i, {0, 0, 64, 64});
+    // The picture of the page's first image, where it stays small at the image's own
+    // resolution.
+    try {
+      pdf::Ref<pdf::PDFRecognizedContent> content =
+          document.Pages().GetPage(i)->CreateRecognizedContent(
+              {pdf::PDFRecognitionObject::rmImages}, true);
+      if (content->Images().empty() || !content->Images().front()->DocumentImage()) continue;
+      const pdf::PDFImage& image = *content->Images().front();
+      const pdf::PDFImageSelection selection(0, 0, image.DocumentImage()->GUID(), i, image.Bounds(),
+                                             {});
+      const auto picture = selection.Bitmap(document.Pages());
+      const double width = image.Bounds().Right - image.Bounds().Left;
+      const double height = image.Bounds().Bottom - image.Bounds().Top;
+      if (!picture || !(width > 0)) continue;
+      const double s = picture->Width() / width;
+      if (width * s * height * s <= double(1 << 20)) selection.RenderPicture(document.Pages());
+    } catch (const qv::core::Exception&) {
+    }
   }
   return 0;
 }
