@@ -1,9 +1,12 @@
 // Primary layout in print layout: 25,000, 50,000 and 100,000 paragraphs laid out at once;
 // a one-character edit at paragraph 50,000 until the page showing it is final and until
-// layout is complete, beside a full layout; the final pass per page; the run token handed
-// from the background worker to this thread and back.
+// layout is complete, beside a full layout; a character typed near the end of about 300 pages
+// and laid out, with and without undoing it and laying out again; the final pass per page; the
+// run token handed from the background worker to this thread and back.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "bench/support/short_run.h"
@@ -14,6 +17,7 @@
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -99,6 +103,68 @@ void BM_EditAtParagraph50000(benchmark::State& state) {
   state.counters["pages"] = doc.layout->Pages.Count();
 }
 BENCHMARK(BM_EditAtParagraph50000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The layout follows the model's batches as the document server does: a batch that resets
+// all primary layout lays the story out from its start, one that resets primary layout from
+// a position restarts at the paragraph of its first change.
+struct FollowedLayout {
+  explicit FollowedLayout(LayoutBenchDocument& document) : doc(document) {
+    token = doc.model->OnEndDocumentUpdate.Add([this](void*, EventArgs& args) {
+      const DocumentModelDeferredChanges& changes =
+          *static_cast<DocumentUpdateCompleteEventArgs&>(args).DeferredChanges();
+      const DocumentModelChangeActions actions = changes.ChangeActions();
+      if (actions.Contains(DocumentModelChangeAction::ResetAllPrimaryLayout))
+        all = true;
+      else if (actions.Contains(DocumentModelChangeAction::ResetPrimaryLayout))
+        fromParagraph = std::min(fromParagraph, changes.ChangeStart().ParagraphIndex);
+    });
+  }
+  ~FollowedLayout() { doc.model->OnEndDocumentUpdate.Remove(token); }
+  void LayOut() {
+    if (all) {
+      doc.LayOutAll();
+    } else if (fromParagraph != INT32_MAX) {
+      DocumentModelPosition from =
+          DocumentModelPosition::FromParagraphStart(doc.story, fromParagraph);
+      doc.controller->ResetFrom(from, false);
+      DocumentFormatter formatter(*doc.controller);
+      formatter.Restart(from);
+      formatter.ChangeState(DocumentFormatterStateType::BeginParagraphFormatting);
+      formatter.FormatAll();
+    }
+    ++layouts;
+    if (all) ++fullLayouts;
+    all = false;
+    fromParagraph = INT32_MAX;
+  }
+  LayoutBenchDocument& doc;
+  uint64_t token = 0;
+  bool all = false;
+  int32_t fromParagraph = INT32_MAX;
+  int32_t layouts = 0;
+  int32_t fullLayouts = 0;
+};
+
+// A character typed into the tenth paragraph from the end of about 300 pages and laid out;
+// with the argument 1 the typing is then undone and the document laid out again.
+void BM_TypeNearTheEndAndUndo(benchmark::State& state) {
+  LayoutBenchDocument doc(qv::bench::Scaled32(5200));
+  doc.LayOutAll();
+  FollowedLayout layout(doc);
+  const bool undo = state.range(0) != 0;
+  const int32_t index = doc.story->Paragraphs().Count() - 10;
+  for (auto _ : state) {
+    doc.story->InsertText(doc.story->Paragraphs().GetItem(index)->LogPosition() + 1, u"x");
+    layout.LayOut();
+    if (!undo) continue;
+    doc.model->Undo();
+    layout.LayOut();
+  }
+  state.counters["pages"] = doc.layout->Pages.Count();
+  state.counters["full_layouts"] =
+      benchmark::Counter(layout.fullLayouts * 1.0 / std::max(layout.layouts, 1));
+}
+BENCHMARK(BM_TypeNearTheEndAndUndo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FinalPassPerPage(benchmark::State& state) {
   LayoutBenchDocument doc(qv::bench::Scaled32(5000));

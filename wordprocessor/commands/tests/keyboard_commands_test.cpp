@@ -86,6 +86,29 @@ TEST_F(KeyboardCommandsFixture, EnterOpensAHyperlinkOnlyInsideItsShownResult) {
   EXPECT_EQ(Count(), 1);
 }
 
+// Undone and redone typing is laid out again: the last page ends at the story's end each time.
+TEST_F(KeyboardCommandsFixture, UndoneAndRedoneTypingIsLaidOutAgain) {
+  Build(u"alpha beta");
+  Caret(10);
+  control.Model().ResetMerging();
+  InsertTextCommand type(&control);
+  type.SetText(u"xyz");
+  type.SetCommandSourceType(CommandSourceType::Keyboard);
+  type.Execute();
+  const auto lastPosition = [&] {
+    control.View().Print();
+    const PageCollection& pages = control.View().DocumentLayout().Pages;
+    return pages[pages.Count() - 1]->GetLastPosition(story).LogPosition;
+  };
+  EXPECT_EQ(lastPosition(), 13);
+  control.Model().Undo();
+  EXPECT_EQ(Text(), u"alpha beta");
+  EXPECT_EQ(lastPosition(), 10);
+  control.Model().Redo();
+  EXPECT_EQ(Text(), u"alpha betaxyz");
+  EXPECT_EQ(lastPosition(), 13);
+}
+
 TEST_F(KeyboardCommandsFixture, EnterInAFieldNestedInAHyperlinkSplitsTheParagraph) {
   Build(u"see the page 12 here");
   HyperlinkInfo info;
