@@ -146,7 +146,8 @@ struct FollowedLayout {
 };
 
 // A character typed into the tenth paragraph from the end of about 300 pages and laid out;
-// with the argument 1 the typing is then undone and the document laid out again.
+// with the argument 1 the typing is then undone and the document laid out again (the undo
+// step lays out from the paragraph it changed).
 void BM_TypeNearTheEndAndUndo(benchmark::State& state) {
   LayoutBenchDocument doc(qv::bench::Scaled32(5200));
   doc.LayOutAll();
@@ -156,9 +157,16 @@ void BM_TypeNearTheEndAndUndo(benchmark::State& state) {
   for (auto _ : state) {
     doc.story->InsertText(doc.story->Paragraphs().GetItem(index)->LogPosition() + 1, u"x");
     layout.LayOut();
-    if (!undo) continue;
-    doc.model->Undo();
+    if (undo) {
+      doc.model->Undo();
+      layout.LayOut();
+      continue;
+    }
+    // The same length each time: the character is deleted again outside the timing.
+    state.PauseTiming();
+    doc.story->DeleteContent(doc.story->Paragraphs().GetItem(index)->LogPosition() + 1, 1, false);
     layout.LayOut();
+    state.ResumeTiming();
   }
   state.counters["pages"] = doc.layout->Pages.Count();
   state.counters["full_layouts"] =

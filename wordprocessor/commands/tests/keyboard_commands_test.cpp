@@ -2,6 +2,7 @@
 // Shift+Tab walking cells, appending a row, changing the indent or inserting a tab.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "wordprocessor/commands/caret_position.h"
@@ -86,27 +87,46 @@ TEST_F(KeyboardCommandsFixture, EnterOpensAHyperlinkOnlyInsideItsShownResult) {
   EXPECT_EQ(Count(), 1);
 }
 
-// Undone and redone typing is laid out again: the last page ends at the story's end each time.
-TEST_F(KeyboardCommandsFixture, UndoneAndRedoneTypingIsLaidOutAgain) {
-  Build(u"alpha beta");
-  Caret(10);
-  control.Model().ResetMerging();
-  InsertTextCommand type(&control);
-  type.SetText(u"xyz");
-  type.SetCommandSourceType(CommandSourceType::Keyboard);
-  type.Execute();
+// Undone and redone typing and Enter are laid out again: the last page ends at the story's end
+// each time (a paragraph merged by the undo holds no boxes of its former tail).
+TEST_F(KeyboardCommandsFixture, UndoneAndRedoneEditsAreLaidOutAgain) {
   const auto lastPosition = [&] {
     control.View().Print();
     const PageCollection& pages = control.View().DocumentLayout().Pages;
     return pages[pages.Count() - 1]->GetLastPosition(story).LogPosition;
   };
-  EXPECT_EQ(lastPosition(), 13);
-  control.Model().Undo();
-  EXPECT_EQ(Text(), u"alpha beta");
-  EXPECT_EQ(lastPosition(), 10);
-  control.Model().Redo();
-  EXPECT_EQ(Text(), u"alpha betaxyz");
-  EXPECT_EQ(lastPosition(), 13);
+  const auto type = [&] {
+    InsertTextCommand command(&control);
+    command.SetText(u"xyz");
+    command.SetCommandSourceType(CommandSourceType::Keyboard);
+    command.Execute();
+  };
+  const auto enter = [&] { EnterKeyCommand(&control).Execute(); };
+  // Each edit on the document the previous one left (redone).
+  struct Case {
+    int32_t caret;
+    std::function<void()> edit;
+    int32_t end, editedEnd, paragraphs, editedParagraphs;
+  };
+  const Case cases[] = {
+      {10, type, 10, 13, 1, 1},  // "alpha beta" + "xyz"
+      {0, enter, 13, 14, 1, 2},  // an empty paragraph in front
+      {6, enter, 14, 15, 2, 3},  // "alpha" | " betaxyz": undo merges the second paragraph
+  };
+  Build(u"alpha beta");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caret);
+    Caret(c.caret);
+    control.Model().ResetMerging();
+    c.edit();
+    EXPECT_EQ(lastPosition(), c.editedEnd);
+    control.Model().Undo();
+    EXPECT_EQ(Count(), c.paragraphs);
+    EXPECT_EQ(lastPosition(), c.end);
+    control.Model().Redo();
+    EXPECT_EQ(Count(), c.editedParagraphs);
+    EXPECT_EQ(lastPosition(), c.editedEnd);
+  }
 }
 
 TEST_F(KeyboardCommandsFixture, EnterInAFieldNestedInAHyperlinkSplitsTheParagraph) {

@@ -1,6 +1,10 @@
 // The rich-edit history.
 #include "wordprocessor/model/editing/rich_text_history.h"
 
+#include <algorithm>
+#include <climits>
+#include <typeinfo>
+
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/story/document_model.h"
 
@@ -115,24 +119,100 @@ void RichTextDocumentHistory::SuppressSyntaxHighlight() {
     deferred->SetSuppressSyntaxHighlight(true);
 }
 
-void RichTextDocumentHistory::InvalidateLayoutAfterHistoryStep() {
-  // The items of a step move runs and paragraphs without reporting the runs they touch, so
-  // a paragraph's cached boxes could describe text it no longer holds (a merged paragraph
-  // keeps the boxes of its former tail): the whole layout is made anew.
-  if (auto* full = dynamic_cast<wp::DocumentModel*>(documentModel_))
+namespace {
+
+// The first run and paragraph a step's items touch, in the main story: every run before the
+// lower of the two (and every paragraph before the paragraph bound) stays as it was through
+// the whole step, in both directions. False for an item that cannot say (another story,
+// highlighting, fields, sections, tables, numbering, paragraph formatting and the rest).
+struct ChangedBounds {
+  int32_t Run = INT32_MAX;
+  int32_t Paragraph = INT32_MAX;
+};
+
+bool CollectChangedBounds(const HistoryItem& item, const CustomPieceTable* main,
+                          ChangedBounds& bounds) {
+  const std::type_info& type = typeid(item);
+  if (type == typeid(RichTextSelectionHistoryItem)) return true;
+  if (type == typeid(CompositeHistoryItem) || type == typeid(RichTextCompositeHistoryItem)) {
+    if (type == typeid(RichTextCompositeHistoryItem) &&
+        static_cast<const RichTextCompositeHistoryItem&>(item).SyntaxHighlightTransaction())
+      return false;
+    const auto& composite = static_cast<const CompositeHistoryItem&>(item);
+    for (int32_t i = 0; i < composite.Count(); ++i)
+      if (!CollectChangedBounds(*composite.GetItem(i), main, bounds)) return false;
+    return true;
+  }
+  if (item.PieceTable() != main) return false;
+  if (type == typeid(TextRunInsertedHistoryItem) || type == typeid(TextRunAppendTextHistoryItem) ||
+      type == typeid(ParagraphRunInsertedHistoryItem) || type == typeid(TextRunSplitHistoryItem) ||
+      type == typeid(TextRunsJoinedHistoryItem) ||
+      type == typeid(SimpleTextRunsDeletedHistoryItem) ||
+      type == typeid(TextRunsDeletedHistoryItem)) {
+    const int32_t run = static_cast<const TextRunBaseHistoryItem&>(item).RunIndex;
+    if (run < 0) return false;
+    bounds.Run = std::min(bounds.Run, run);
+    return true;
+  }
+  if (type == typeid(RunCharacterPropertiesChangedHistoryItem)) {
+    const int32_t run = static_cast<const RunCharacterPropertiesChangedHistoryItem&>(item).RunIndex;
+    if (run < 0) return false;
+    bounds.Run = std::min(bounds.Run, run);
+    return true;
+  }
+  if (type == typeid(ParagraphInsertedBaseHistoryItem) ||
+      type == typeid(ParagraphsDeletedHistoryItem) || type == typeid(MergeParagraphsHistoryItem)) {
+    const int32_t paragraph = static_cast<const ParagraphBaseHistoryItem&>(item).ParagraphIndex;
+    if (paragraph < 0) return false;
+    bounds.Paragraph = std::min(bounds.Paragraph, paragraph);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RichTextDocumentHistory::InvalidateLayoutAfterHistoryStep(const HistoryItem* step) {
+  // The items move runs and paragraphs without reporting all the runs they touch (a merged
+  // paragraph would keep the cached boxes of its former tail), so the layout is reset from
+  // the first run the step's items name to the story's end; a step whose items cannot say
+  // lays the whole document out anew.
+  auto* full = dynamic_cast<wp::DocumentModel*>(documentModel_);
+  if (!full) return;
+  CustomPieceTable* main = full->MainPart();
+  ChangedBounds bounds;
+  if (!step || full->GetActivePieceTableCore() != main ||
+      !CollectChangedBounds(*step, main, bounds)) {
     full->InvalidateDocumentLayout();
+    return;
+  }
+  const int32_t paragraphs = main->Paragraphs().Count();
+  const int32_t runs = main->Runs().Count();
+  if (paragraphs == 0 || runs == 0) {
+    full->InvalidateDocumentLayout();
+    return;
+  }
+  int32_t run = bounds.Run;
+  if (bounds.Paragraph != INT32_MAX)
+    run = std::min(run, main->Paragraphs()
+                            .GetItemBase(std::min(bounds.Paragraph, paragraphs - 1))
+                            ->FirstRunIndex());
+  if (run == INT32_MAX) return;
+  full->InvalidateDocumentLayoutFrom(std::min(run, runs - 1));
 }
 
 void RichTextDocumentHistory::UndoCore() {
   SuppressSyntaxHighlight();
+  const HistoryItem* step = CurrentIndex() >= 0 ? GetItem(CurrentIndex()) : nullptr;
   DocumentHistory::UndoCore();
-  InvalidateLayoutAfterHistoryStep();
+  InvalidateLayoutAfterHistoryStep(step);
 }
 
 void RichTextDocumentHistory::RedoCore() {
   SuppressSyntaxHighlight();
+  const HistoryItem* step = CurrentIndex() + 1 < Count() ? GetItem(CurrentIndex() + 1) : nullptr;
   DocumentHistory::RedoCore();
-  InvalidateLayoutAfterHistoryStep();
+  InvalidateLayoutAfterHistoryStep(step);
 }
 
 void RichTextDocumentHistory::AfterUndoCore() {

@@ -96,14 +96,15 @@ class RichTextDocumentHistory : public DocumentHistory {
   // (the history marked modified); a lone item that needs no selection is stored alone;
   // otherwise the composite with its selections.
   HistoryItem* CommitAsSingleItem(std::unique_ptr<CompositeHistoryItem> collector) override;
-  // Undo and redo lay the whole document out anew (on the full model).
+  // Undo and redo lay the document out anew from the first run the step touched (on the full
+  // model), or whole when its items cannot say.
   void UndoCore() override;
   void RedoCore() override;
   void AfterUndoCore() override;
 
  private:
   void SuppressSyntaxHighlight();
-  void InvalidateLayoutAfterHistoryStep();
+  void InvalidateLayoutAfterHistoryStep(const HistoryItem* step);
   SimpleDocumentModel* documentModel_;
 };
 

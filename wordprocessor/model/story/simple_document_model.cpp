@@ -187,6 +187,7 @@ void UnsafeDocumentModelEditor::MergeParagraphs(SimplePieceTable* pieceTable,
                                                 bool useFirstParagraphStyle,
                                                 CustomTableCell* cell) {
   auto item = std::make_unique<MergeParagraphsHistoryItem>(pieceTable);
+  item->ParagraphIndex = first->Index();
   item->StartParagraph = first;
   item->EndParagraph = second;
   item->UseFirstParagraphStyle = useFirstParagraphStyle;
