@@ -40,6 +40,19 @@ void DynamicItemList::IndexInsert(DynamicListItem* item) {
     chunks_.back().Items.push_back(item);
     return;
   }
+  // Past the last item (a load's usual order): appended, a full last chunk starting a new
+  // one instead of splitting, so filling in order leaves full chunks.
+  if (item->index_ > chunkLast_.back()) {
+    if (chunks_.back().Keys.size() >= kDynamicListChunkSize) {
+      chunks_.emplace_back();
+      chunkLast_.push_back(item->index_);
+    }
+    Chunk& last = chunks_.back();
+    last.Keys.push_back(item->index_);
+    last.Items.push_back(item);
+    chunkLast_.back() = item->index_;
+    return;
+  }
   size_t c, p;
   Locate(item->index_, c, p);
   if (c == chunks_.size()) {

@@ -138,6 +138,17 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
     }
   }
   const String text = cell.DisplayText();
+  // Unbroken text has a row per line break: its height needs no row texts.
+  if (height && !width && !wordBreak) {
+    int32_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u'\r' && text[i] != u'\n') continue;
+      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      ++lines;
+    }
+    *height = lines * rowHeight;
+    return;
+  }
   auto measure = [&](core::StringView s) { return platform::fonts::TextWidth(font, s); };
   const std::vector<String> rows = platform::text::BreakTextIntoRows(
       text, std::max(1, content.Right - content.Left), wordBreak, measure);
