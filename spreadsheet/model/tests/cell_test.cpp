@@ -286,6 +286,11 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   int32_t threeHeight = 0;
   SpreadSheetTextService::MeasureSize(*three, nullptr, &threeHeight, nullptr);
   EXPECT_EQ(threeHeight - 1, 3 * (oneHeight - 1));
+  SpreadSheetCell* unwrapped = Cell(u"D2");
+  unwrapped->SetAsString(u"a\r\nb\rc\n");  // no wrap: shown on one line
+  int32_t unwrappedHeight = 0;
+  SpreadSheetTextService::MeasureSize(*unwrapped, nullptr, &unwrappedHeight, nullptr);
+  EXPECT_EQ(unwrappedHeight, oneHeight);
   // A number is one line in its font, whatever its format shows.
   SpreadSheetCell* number = Cell(u"G1");
   number->SetAsFloat(1234.5);

@@ -55,6 +55,31 @@ TEST(WorksheetListTest, CountFirstLastAndEnumerationThatFreesItems) {
   EXPECT_NE(rows.Items(11), nullptr);
 }
 
+TEST(WorksheetListTest, InOrderAppendsThenInsertionsBetween) {
+  // Many full chunks made in order, then items put between them: every index is found
+  // from anywhere, and the links stay in order.
+  CustomSpreadSheet book;
+  SpreadSheetTableRows& rows = FirstWorksheet(book).Rows();
+  for (int32_t i = 0; i < 2000; ++i) rows.CreateRow(i * 2);
+  for (int32_t i = 0; i < 2000; i += 3) rows.CreateRow(i * 2 + 1);
+  std::vector<int32_t> probes;
+  for (int32_t i = 0; i < 4002; ++i) probes.push_back(i);
+  std::mt19937 rng(7);
+  std::shuffle(probes.begin(), probes.end(), rng);
+  for (int32_t i : probes) {
+    const bool made = i < 4000 && (i % 2 == 0 || (i / 2) % 3 == 0);
+    SpreadSheetTableRow* row = rows.Items(i);
+    ASSERT_EQ(row != nullptr, made) << i;
+    if (row) EXPECT_EQ(row->Index(), i);
+  }
+  int32_t previous = -1;
+  for (SpreadSheetTableRow* r = rows.First(); r; r = r->Next()) {
+    EXPECT_GT(r->Index(), previous);
+    previous = r->Index();
+  }
+  EXPECT_EQ(rows.ItemCount(), 2000u + 667u);
+}
+
 TEST(WorksheetListTest, PositionsDistancesAndIndexAtPoint) {
   CustomSpreadSheet book;
   SpreadSheetTableView& sheet = FirstWorksheet(book);
