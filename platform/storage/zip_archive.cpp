@@ -202,6 +202,17 @@ void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
 
 std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
   core::MemoryStream out;
+  // A declared size within the limits ExtractTo holds it to is reserved at once, so a large
+  // entry is not copied on every growth.
+  if (index >= 0 && static_cast<size_t>(index) < entries_.size()) {
+    const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+    const bool withinRatio =
+        entry.Size <= limits_.RatioFloor ||
+        entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio;
+    if (withinRatio &&
+        entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
+      out.Data().reserve(static_cast<size_t>(entry.Size));
+  }
   ExtractTo(index, out);
   return std::move(out.Data());
 }
