@@ -95,17 +95,21 @@ VisibleCharactersStopAtFieldsDocumentModelIterator::
 
 bool VisibleCharactersStopAtFieldsDocumentModelIterator::IsFieldBoundaryRun(
     const DocumentModelPosition& position) const {
-  const TextRunBase* run = PieceTable()->Runs().GetItem(position.RunIndex);
-  return dynamic_cast<const FieldCodeRunBase*>(run) || dynamic_cast<const FieldResultEndRun*>(run);
+  // The delimiter runs are exactly the field code marks and the result end mark; asking the
+  // run is far cheaper than casting it down the class tree at every character.
+  const TextRun* run = PieceTable()->Runs().GetItem(position.RunIndex)->AsTextRun();
+  return run && run->IsFieldDelimiterRun();
 }
 
 void VisibleCharactersStopAtFieldsDocumentModelIterator::StepForward(
     DocumentModelPosition& position) {
   if (IsFieldBoundaryRun(position)) return;
+  const int32_t checkedRun = position.RunIndex;
   while (true) {
     ++position.LogPosition;
     UpdateModelPosition(position);
-    if (IsFieldBoundaryRun(position)) {
+    // Still in the run checked on entry: not a boundary.
+    if (position.RunIndex != checkedRun && IsFieldBoundaryRun(position)) {
       --position.LogPosition;
       UpdateModelPosition(position);
       return;
@@ -116,10 +120,12 @@ void VisibleCharactersStopAtFieldsDocumentModelIterator::StepForward(
 
 void VisibleCharactersStopAtFieldsDocumentModelIterator::StepBack(DocumentModelPosition& position) {
   if (IsFieldBoundaryRun(position)) return;
+  const int32_t checkedRun = position.RunIndex;
   while (true) {
     --position.LogPosition;
     UpdateModelPosition(position);
-    if (IsFieldBoundaryRun(position)) {
+    // Still in the run checked on entry: not a boundary.
+    if (position.RunIndex != checkedRun && IsFieldBoundaryRun(position)) {
       ++position.LogPosition;
       UpdateModelPosition(position);
       return;
