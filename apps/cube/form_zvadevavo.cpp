@@ -281,14 +281,8 @@ void FormZVadeVavo::BuildWindow() {
 }
 
 void FormZVadeVavo::WireActions() {
-  struct Entry {
-    ui::Action& action;
-    const char16_t* caption;
-    const char16_t* command;
-    std::function<void()> run;
-  };
   // In the order of ToolButtons.
-  const Entry entries[] = {
+  const shell::HostActionEntry entries[] = {
       {ActionOpenFileDialog, u"Open", u"Open", [this] { ActionOpenFileDialogExecute(); }},
       {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
       {ActionSaveAs, u"Save as...", u"SaveAs", [this] { ActionSaveAsExecute(); }},
@@ -314,13 +308,8 @@ void FormZVadeVavo::WireActions() {
          ActionChart3DExecute();
        }}};
   static_assert(std::size(entries) == kActionCount);
-  for (size_t i = 0; i < std::size(entries); ++i) {
-    const Entry& e = entries[i];
-    e.action.SetCaption(e.caption);
-    e.action.SetCommand(e.command);
-    e.action.OnExecute = e.run;
-    e.action.Bind(ToolButtons[i]);
-  }
+  shell::WireHostActions(entries);
+  for (size_t i = 0; i < std::size(entries); ++i) entries[i].action.Bind(ToolButtons[i]);
   // The report previews need the report objects and the report preview view, the export
   // preview the spreadsheet's print preview: none is built yet, so they stay disabled.
   for (ui::Action* a :
@@ -686,50 +675,53 @@ void FormZVadeVavo::GridOpenCube() {
   RedrawChart();
 }
 
-void FormZVadeVavo::GridOpenSchema() {
-  OpenDialog.Filter = u"Schema files (*.mds)|*.mds";
+// Asks for a file of the grid's own kind and opens it.
+void FormZVadeVavo::GridOpenFile(const char16_t* filter,
+                                 void (FormZVadeVavo::*open)(const String&)) {
+  OpenDialog.Filter = filter;
   OpenDialog.FilterIndex = 1;
   String name;
-  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenSchema(name);
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) (this->*open)(name);
+}
+
+// Asks where to save a file of the grid's own kind and writes it there; a failed write says
+// so and why.
+void FormZVadeVavo::GridSaveFile(const char16_t* ext, const char16_t* filter,
+                                 const char16_t* defaultName,
+                                 const std::function<void(const String&)>& save) {
+  ui::SaveDialogRequest dialog;
+  dialog.DefaultExt = ext;
+  dialog.Filter = filter;
+  dialog.FileName = defaultName;
+  String name;
+  if (!ui::ExecuteSaveDialog(dialog, name)) return;
+  try {
+    save(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ZvvErrorText(e));
+  }
+}
+
+void FormZVadeVavo::GridOpenSchema() {
+  GridOpenFile(u"Schema files (*.mds)|*.mds", &FormZVadeVavo::OpenSchema);
 }
 
 void FormZVadeVavo::GridSaveSchema() {
-  ui::SaveDialogRequest dialog;
-  dialog.DefaultExt = kSchemaExt;
-  dialog.Filter = u"Schema files (*.mds)|*.mds";
-  dialog.FileName = u"Schema";
-  String name;
-  if (!ui::ExecuteSaveDialog(dialog, name)) return;
-  try {
+  GridSaveFile(kSchemaExt, u"Schema files (*.mds)|*.mds", u"Schema", [this](const String& name) {
     core::MemoryStream stream;
     olSlice_->SaveToStream(stream, olap::ItemsForStoreWithSlice{});
     core::WriteFileAtomic(name, stream.Data());
-  } catch (const std::exception& e) {
-    ui::ShowMessage(kErrorSaving);
-    ui::ShowMessage(ZvvErrorText(e));
-  }
+  });
 }
 
 void FormZVadeVavo::GridOpenChart() {
-  OpenDialog.Filter = u"Chart files (*.mdt)|*.mdt";
-  OpenDialog.FilterIndex = 1;
-  String name;
-  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenChart(name);
+  GridOpenFile(u"Chart files (*.mdt)|*.mdt", &FormZVadeVavo::OpenChart);
 }
 
 void FormZVadeVavo::GridSaveChart() {
-  ui::SaveDialogRequest dialog;
-  dialog.DefaultExt = kChartExt;
-  dialog.Filter = u"Chart files (*.mdt)|*.mdt";
-  dialog.FileName = u"Chart";
-  String name;
-  if (!ui::ExecuteSaveDialog(dialog, name)) return;
-  try {
-    olChart_->Template().SaveToFile(name);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(kErrorSaving);
-    ui::ShowMessage(ZvvErrorText(e));
-  }
+  GridSaveFile(kChartExt, u"Chart files (*.mdt)|*.mdt", u"Chart",
+               [this](const String& name) { olChart_->Template().SaveToFile(name); });
 }
 
 void FormZVadeVavo::GridExport(olap::CustomExportFilter& filter) {

@@ -4,6 +4,7 @@
 // actions and the openers, a file explorer panel, and the seven registered export filters.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "apps/cube/zvadevavo_designer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/views/sheet_grid_view.h"
 #include "platform/ui/views/slice_grid_view.h"
 #include "platform/ui/widget.h"
+#include "shell/host_window.h"
 
 namespace qv::olap {
 class Cube;
@@ -59,11 +61,9 @@ class FormZVadeVavo : public platform::ui::Form {
   }
 
   static constexpr char16_t kCaption[] = u"QV ZVadeVavo";
-  static constexpr char16_t kExtensionNotSupported[] =
-      u"File can not be opened. File extension is not supported.";
-  static constexpr char16_t kErrorSaving[] = u"Error saving file. File is not saved.";
-  static constexpr char16_t kRefreshQuestion[] =
-      u"All changes will be discarded. Do you want to refresh or reload the file?";
+  static constexpr auto& kExtensionNotSupported = shell::kHostExtensionNotSupported;
+  static constexpr auto& kErrorSaving = shell::kHostErrorSaving;
+  static constexpr auto& kRefreshQuestion = shell::kHostRefreshQuestion;
 
   // The window's controls, by the names of its resource.
   platform::ui::Container TitleBar;
@@ -173,6 +173,9 @@ class FormZVadeVavo : public platform::ui::Form {
   void GridSaveSchema();
   void GridOpenChart();
   void GridSaveChart();
+  void GridOpenFile(const char16_t* filter, void (FormZVadeVavo::*open)(const core::String&));
+  void GridSaveFile(const char16_t* ext, const char16_t* filter, const char16_t* defaultName,
+                    const std::function<void(const core::String&)>& save);
   // Runs a registered filter over the slice through the grid's export entry.
   void GridExport(olap::CustomExportFilter& filter);
 

@@ -114,13 +114,7 @@ void FormZRavaVodavi::BuildWindow() {
 }
 
 void FormZRavaVodavi::WireActions() {
-  struct Entry {
-    ui::Action& action;
-    const char16_t* caption;
-    const char16_t* command;
-    std::function<void()> run;
-  };
-  const Entry entries[] = {
+  const shell::HostActionEntry entries[] = {
       {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
       {ActionOpenFileDialog, u"Open", u"Open", [this] { ActionOpenFileDialogExecute(); }},
       {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
@@ -132,11 +126,7 @@ void FormZRavaVodavi::WireActions() {
       {ActionShowHideFileExplorerPanel, u"File Explorer", u"FileExplorer",
        [this] { ActionShowHideFileExplorerPanelExecute(); }},
   };
-  for (const Entry& e : entries) {
-    e.action.SetCaption(e.caption);
-    e.action.SetCommand(e.command);
-    e.action.OnExecute = e.run;
-  }
+  shell::WireHostActions(entries);
   ui::Action* viewer[] = {&ActionOpenFileDialog, &ActionRefresh, &ActionExport,
                           &ActionShowHideFileExplorerPanel};
   for (size_t i = 0; i < std::size(viewer); ++i) viewer[i]->Bind(ViewerButtons[i]);

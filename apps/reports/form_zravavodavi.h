@@ -13,6 +13,7 @@
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/widget.h"
+#include "shell/host_window.h"
 
 namespace qv::report {
 class Report;
@@ -38,11 +39,9 @@ class FormZRavaVodavi : public platform::ui::Form {
   ReportPreviewForm* PreviewWindow() const;
 
   static constexpr char16_t kCaption[] = u"QV ZRavaVodavi";
-  static constexpr char16_t kExtensionNotSupported[] =
-      u"File can not be opened. File extension is not supported.";
-  static constexpr char16_t kErrorSaving[] = u"Error saving file. File is not saved.";
-  static constexpr char16_t kRefreshQuestion[] =
-      u"All changes will be discarded. Do you want to refresh or reload the file?";
+  static constexpr auto& kExtensionNotSupported = shell::kHostExtensionNotSupported;
+  static constexpr auto& kErrorSaving = shell::kHostErrorSaving;
+  static constexpr auto& kRefreshQuestion = shell::kHostRefreshQuestion;
 
   // The window's controls, by the names of its resource.
   platform::ui::Container PanelMain;

@@ -4,7 +4,6 @@
 // slice exported into the window's sheet, and pictures of the cube and chart pages.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 
 #include "apps/cube/cube_grid_adapter.h"
@@ -26,6 +25,7 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_dialog.h"
+#include "shell/tests/host_dialogs.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -36,50 +36,8 @@ namespace {
 
 namespace ui = platform::ui;
 using core::String;
-
-class CubeHostMessages : public ui::MessageDialogPresenter {
- public:
-  CubeHostMessages() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~CubeHostMessages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    for (const auto& b : r.buttons)
-      if (answer && b.modalResult == answer) return answer;
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest&, String&) override { return false; }
-  std::vector<String> texts;
-  int answer = 0;  // the button answered when the dialog has it (0: the first)
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
-
-class CubeHostFiles : public ui::FileDialogPresenter {
- public:
-  CubeHostFiles() { old_ = ui::SetFileDialogPresenter(this); }
-  ~CubeHostFiles() override { ui::SetFileDialogPresenter(old_); }
-  String PresentOpen(const ui::OpenDialogRequest& r) override {
-    opens.push_back(r);
-    if (openAnswers.empty()) return {};
-    String a = openAnswers.front();
-    openAnswers.pop_front();
-    return a;
-  }
-  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
-    saves.push_back(r);
-    if (saveAnswers.empty()) return {};
-    ui::SaveDialogAnswer a{saveAnswers.front(), 1};
-    saveAnswers.pop_front();
-    return a;
-  }
-  std::deque<String> openAnswers, saveAnswers;
-  std::vector<ui::OpenDialogRequest> opens;
-  std::vector<ui::SaveDialogRequest> saves;
-
- private:
-  ui::FileDialogPresenter* old_;
-};
+using CubeHostMessages = shell::test::RecordedMessages;
+using CubeHostFiles = shell::test::RecordedFileDialogs;
 
 // Sales of `cities` cities, two quantities each.
 void WriteSalesCube(const String& file, int cities) {

@@ -28,6 +28,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/zipcode_view.h"
+#include "shell/tests/host_dialogs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,24 +38,7 @@ namespace {
 namespace ui = platform::ui;
 namespace rp = qv::report;
 using core::String;
-
-class DesignerMessages : public ui::MessageDialogPresenter {
- public:
-  DesignerMessages() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~DesignerMessages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    for (const auto& b : r.buttons)
-      if (answer && b.modalResult == answer) return answer;
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest&, String&) override { return false; }
-  std::vector<String> texts;
-  int answer = 0;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
+using DesignerMessages = shell::test::RecordedMessages;
 
 // Two text objects in a master band and a summary band below.
 void FillTemplate(rp::Report& report) {

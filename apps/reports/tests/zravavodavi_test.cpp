@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +29,7 @@
 #include "reports/model/views/hyperlink.h"
 #include "reports/model/views/memo_view.h"
 #include "shell/file_explorer.h"
+#include "shell/tests/host_dialogs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,54 +39,18 @@ namespace {
 namespace ui = platform::ui;
 namespace rp = qv::report;
 using core::String;
+using HostFiles = shell::test::RecordedFileDialogs;
 
-class HostMessages : public ui::MessageDialogPresenter {
+// Input boxes are answered with `password`.
+class HostMessages : public shell::test::RecordedMessages {
  public:
-  HostMessages() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~HostMessages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    for (const auto& b : r.buttons)
-      if (answer && b.modalResult == answer) return answer;
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
   bool PresentInput(const ui::InputDialogRequest& r, String& text) override {
     inputs.push_back(r.prompt);
     text = password;
     return true;
   }
-  std::vector<String> texts, inputs;
-  int answer = 0;   // the button answered when the dialog has it (0: the first)
+  std::vector<String> inputs;
   String password;  // the answer of input boxes
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
-
-class HostFiles : public ui::FileDialogPresenter {
- public:
-  HostFiles() { old_ = ui::SetFileDialogPresenter(this); }
-  ~HostFiles() override { ui::SetFileDialogPresenter(old_); }
-  String PresentOpen(const ui::OpenDialogRequest& r) override {
-    opens.push_back(r);
-    if (openAnswers.empty()) return {};
-    String a = openAnswers.front();
-    openAnswers.pop_front();
-    return a;
-  }
-  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
-    saves.push_back(r);
-    if (saveAnswers.empty()) return {};
-    ui::SaveDialogAnswer a{saveAnswers.front(), 1};
-    saveAnswers.pop_front();
-    return a;
-  }
-  std::deque<String> openAnswers, saveAnswers;
-  std::vector<ui::OpenDialogRequest> opens;
-  std::vector<ui::SaveDialogRequest> saves;
-
- private:
-  ui::FileDialogPresenter* old_;
 };
 
 class HostPrintDialog : public ui::CommonDialogPresenter {
