@@ -3,10 +3,14 @@
 // handler.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <span>
 
+#include "core/exception.h"
 #include "platform/ui/action.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
 
 namespace qv::shell {
 
@@ -31,6 +35,47 @@ inline void WireHostActions(std::span<const HostActionEntry> entries) {
     e.action.SetCommand(e.command);
     e.action.OnExecute = e.run;
   }
+}
+
+// The text of an error for the user: our own exceptions' message, else the library's.
+inline core::String HostErrorText(const std::exception& e) {
+  const auto* own = dynamic_cast<const core::Exception*>(&e);
+  return own ? own->Message() : core::U16(e.what());
+}
+
+// Writes the document to `name` by `write`; a failed write says that the file is not saved
+// and why, and gives false.
+inline bool HostSaveFile(const core::String& name,
+                         const std::function<void(const core::String&)>& write) {
+  try {
+    write(name);
+  } catch (const std::exception& e) {
+    platform::ui::ShowMessage(kHostErrorSaving);
+    platform::ui::ShowMessage(HostErrorText(e));
+    return false;
+  }
+  return true;
+}
+
+// Writes a copy of the document under the name the user picks in `dialog` (the document
+// keeps its own name); a failed write says why.
+inline void HostExportCopy(const platform::ui::SaveDialogRequest& dialog,
+                           const std::function<void(const core::String&)>& write) {
+  core::String name;
+  if (!platform::ui::ExecuteSaveDialog(dialog, name)) return;
+  try {
+    write(name);
+  } catch (const std::exception& e) {
+    platform::ui::ShowMessage(HostErrorText(e));
+  }
+}
+
+// Asks whether to discard the changes and load the file again: true when the user says yes.
+inline bool HostConfirmRefresh() {
+  namespace ui = platform::ui;
+  const int answer = ui::MessageDlg(kHostRefreshQuestion, ui::MsgDlgType::Confirmation,
+                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
+  return answer == ui::ButtonModalResult(ui::MsgDlgBtn::Yes);
 }
 
 }  // namespace qv::shell

@@ -54,11 +54,6 @@ constexpr char16_t kSchemaExt[] = u".mds";
 constexpr char16_t kChartExt[] = u".mdt";
 constexpr char16_t kWorkbookExt[] = u".xlsx";
 
-String ZvvErrorText(const std::exception& e) {
-  const auto* own = dynamic_cast<const core::Exception*>(&e);
-  return own ? own->Message() : core::U16(e.what());
-}
-
 String ZvvLowerExtension(const String& name) {
   return core::AsciiLower(core::ExtractFileExt(name));
 }
@@ -519,7 +514,7 @@ void FormZVadeVavo::OpenSchema(const String& fileName) {
     olSlice_->LoadSchema(file);
   } catch (const std::exception& e) {
     olSliceGrid.Invalidate();
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
     return;
   }
   olSliceGrid.Invalidate();
@@ -537,7 +532,7 @@ void FormZVadeVavo::OpenChart(const String& fileName) {
   try {
     if (olChart_->Template().LoadFromFile(name)) chartFromTemplate_ = true;
   } catch (const std::exception& e) {
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   ActionChart3D.SetChecked(olChart_->Template().View3D);
   olChart_->RefreshData();
@@ -554,7 +549,7 @@ void FormZVadeVavo::OpenWorkbook(const String& fileName) {
     qeSpreadSheet_->LoadFromFile(name);
   } catch (const std::exception& e) {
     qeSpreadSheet_->CreateNew();
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   BindSheet();
 }
@@ -594,13 +589,8 @@ bool FormZVadeVavo::ActionSaveAsExecute() {
 }
 
 bool FormZVadeVavo::SaveCube(const String& name) {
-  try {
-    olCube_->SaveToFile(name);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(kErrorSaving);
-    ui::ShowMessage(ZvvErrorText(e));
+  if (!shell::HostSaveFile(name, [this](const String& file) { olCube_->SaveToFile(file); }))
     return false;
-  }
   designer_->DoFileAfterSave(name);
   return true;
 }
@@ -608,19 +598,11 @@ bool FormZVadeVavo::SaveCube(const String& name) {
 void FormZVadeVavo::ActionExportExecute() {
   if (designer_->FileName().empty()) return;
   PrepareSaveDialog();
-  String name;
-  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
-  try {
-    olCube_->SaveToFile(name);  // a copy: the document keeps its name
-  } catch (const std::exception& e) {
-    ui::ShowMessage(ZvvErrorText(e));
-  }
+  shell::HostExportCopy(SaveDialog, [this](const String& name) { olCube_->SaveToFile(name); });
 }
 
 void FormZVadeVavo::ActionRefreshExecute() {
-  const int answer = ui::MessageDlg(kRefreshQuestion, ui::MsgDlgType::Confirmation,
-                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
-  if (answer == ui::ButtonModalResult(ui::MsgDlgBtn::Yes)) OpenCube(designer_->FileName());
+  if (shell::HostConfirmRefresh()) OpenCube(designer_->FileName());
 }
 
 void FormZVadeVavo::ActionUploadToServerExecute() {
@@ -649,7 +631,7 @@ void FormZVadeVavo::ActionExportCubeToTableExecute() {
     qeSpreadSheet_->LoadFromStream(stream, format);
   } catch (const std::exception& e) {
     qeSpreadSheet_->CreateNew();
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   BindSheet();
 }
@@ -694,13 +676,7 @@ void FormZVadeVavo::GridSaveFile(const char16_t* ext, const char16_t* filter,
   dialog.Filter = filter;
   dialog.FileName = defaultName;
   String name;
-  if (!ui::ExecuteSaveDialog(dialog, name)) return;
-  try {
-    save(name);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(kErrorSaving);
-    ui::ShowMessage(ZvvErrorText(e));
-  }
+  if (ui::ExecuteSaveDialog(dialog, name)) shell::HostSaveFile(name, save);
 }
 
 void FormZVadeVavo::GridOpenSchema() {
@@ -728,7 +704,7 @@ void FormZVadeVavo::GridExport(olap::CustomExportFilter& filter) {
   try {
     olap::SliceGridExport(&filter, *olSlice_, gridAdapter_->Styles(), 96);
   } catch (const std::exception& e) {
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
 }
 
@@ -736,7 +712,7 @@ void FormZVadeVavo::CubeGridExportTo(olap::CustomExportFilter& filter) {
   try {
     cubeGridAdapter_->Export(&filter);
   } catch (const std::exception& e) {
-    ui::ShowMessage(ZvvErrorText(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
 }
 

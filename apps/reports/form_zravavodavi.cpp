@@ -25,11 +25,6 @@ namespace {
 constexpr char16_t kTemplateExt[] = u".zrt";
 constexpr char16_t kPreparedExt[] = u".zrp";
 
-String ErrorMessageOf(const std::exception& e) {
-  const auto* ce = dynamic_cast<const core::Exception*>(&e);
-  return ce ? ce->Message() : core::U16(e.what());
-}
-
 String LowerExtension(const String& name) {
   return core::AsciiLower(core::ExtractFileExt(name));
 }
@@ -231,7 +226,7 @@ void FormZRavaVodavi::OpenInViewer(const String& fileName) {
       DockPreview(PanelPreparedReport);
     }
   } catch (const std::exception& e) {
-    ui::ShowMessage(ErrorMessageOf(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   designer_->DoFileAfterLoad(name);
 }
@@ -254,7 +249,7 @@ void FormZRavaVodavi::OpenInDesigner(const String& fileName) {
     else
       rpReport_->LoadFromFile(name, true);
   } catch (const std::exception& e) {
-    ui::ShowMessage(ErrorMessageOf(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   designer_->DoFileAfterLoad(name);
 }
@@ -312,7 +307,7 @@ void FormZRavaVodavi::ActionNewExecute() {
       rpReport_->SetFileName(String());
     }
   } catch (const std::exception& e) {
-    ui::ShowMessage(ErrorMessageOf(e));
+    ui::ShowMessage(shell::HostErrorText(e));
   }
   designer_->DoFileAfterLoad(String());
 }
@@ -371,13 +366,7 @@ bool FormZRavaVodavi::WriteReport(const String& name) {
 }
 
 bool FormZRavaVodavi::SaveReport(const String& name) {
-  try {
-    WriteReport(name);
-  } catch (const std::exception& e) {
-    ui::ShowMessage(kErrorSaving);
-    ui::ShowMessage(ErrorMessageOf(e));
-    return false;
-  }
+  if (!shell::HostSaveFile(name, [this](const String& file) { WriteReport(file); })) return false;
   designer_->DoFileAfterSave(name);
   if (!designer_->IsExternalFileNameStatic()) rpReport_->SetFileName(name);
   return true;
@@ -386,19 +375,11 @@ bool FormZRavaVodavi::SaveReport(const String& name) {
 void FormZRavaVodavi::ActionExportExecute() {
   if (designer_->FileName().empty()) return;
   PrepareSaveDialog();
-  String name;
-  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
-  try {
-    WriteReport(name);  // a copy: the document keeps its name
-  } catch (const std::exception& e) {
-    ui::ShowMessage(ErrorMessageOf(e));
-  }
+  shell::HostExportCopy(SaveDialog, [this](const String& name) { WriteReport(name); });
 }
 
 void FormZRavaVodavi::ActionRefreshExecute() {
-  const int answer = ui::MessageDlg(kRefreshQuestion, ui::MsgDlgType::Confirmation,
-                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
-  if (answer == ui::ButtonModalResult(ui::MsgDlgBtn::Yes)) OpenFile(designer_->FileName());
+  if (shell::HostConfirmRefresh()) OpenFile(designer_->FileName());
 }
 
 void FormZRavaVodavi::ActionUploadToServerExecute() {
