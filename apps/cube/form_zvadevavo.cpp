@@ -811,13 +811,20 @@ olap::MeasureField* ZvvActiveMeasure(olap::Slice& slice, const ui::SliceGridView
 
 }  // namespace
 
-void FormZVadeVavo::HighlightActiveMeasure() {
+// Runs `edit` (a dialog over the measure of the active cell) and shows the slice again
+// when it changed the measure.
+void FormZVadeVavo::EditActiveMeasure(const std::function<bool(olap::MeasureField&)>& edit) {
   olap::MeasureField* measure = ZvvActiveMeasure(*olSlice_, olSliceGrid.View());
-  if (!measure) return;
-  FormHighlight dialog(*measure);
-  if (!dialog.Execute()) return;
+  if (!measure || !edit(*measure)) return;
   olSliceGrid.Invalidate();
   SliceGridChanged();
+}
+
+void FormZVadeVavo::HighlightActiveMeasure() {
+  EditActiveMeasure([](olap::MeasureField& measure) {
+    FormHighlight dialog(measure);
+    return dialog.Execute();
+  });
 }
 
 void FormZVadeVavo::AddCalculatedMeasure() {
@@ -836,12 +843,10 @@ void FormZVadeVavo::AddCalculatedMeasure() {
 }
 
 void FormZVadeVavo::ActiveMeasureSettings() {
-  olap::MeasureField* measure = ZvvActiveMeasure(*olSlice_, olSliceGrid.View());
-  if (!measure) return;
-  FormMeasureSettings dialog(*measure);
-  if (!dialog.Execute()) return;
-  olSliceGrid.Invalidate();
-  SliceGridChanged();
+  EditActiveMeasure([](olap::MeasureField& measure) {
+    FormMeasureSettings dialog(measure);
+    return dialog.Execute();
+  });
 }
 
 void FormZVadeVavo::ToggleTotals() {

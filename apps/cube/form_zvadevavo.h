@@ -26,6 +26,7 @@ class Cube;
 class Slice;
 class SliceChart;
 class CustomExportFilter;
+class MeasureField;
 }  // namespace qv::olap
 
 namespace qv::sheet {
@@ -119,6 +120,7 @@ class FormZVadeVavo : public platform::ui::Form {
   void HighlightActiveMeasure();
   void AddCalculatedMeasure();
   void ActiveMeasureSettings();
+  void EditActiveMeasure(const std::function<bool(olap::MeasureField&)>& edit);
   void ToggleTotals();
   void ToggleTreeLayout();
   void ToggleSortByTotals();
