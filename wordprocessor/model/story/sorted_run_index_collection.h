@@ -16,10 +16,20 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
   explicit SortedRunIndexCollection(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
 
   CustomPieceTable* PieceTable() const { return pieceTable_; }
-  const std::vector<int32_t>& Indices() const { return indices_; }
-  int32_t Count() const { return static_cast<int32_t>(indices_.size()); }
-  int32_t GetItem(int32_t index) const { return indices_.at(static_cast<size_t>(index)); }
-  // At its sorted place; nothing when present.
+  const std::vector<int32_t>& Indices() const {
+    Normalize();
+    return indices_;
+  }
+  int32_t Count() const {
+    Normalize();
+    return static_cast<int32_t>(indices_.size());
+  }
+  int32_t GetItem(int32_t index) const {
+    Normalize();
+    return indices_.at(static_cast<size_t>(index));
+  }
+  // At its sorted place; nothing when present. Indexes added out of order (as an undo adds
+  // them, last run first) are gathered and sorted in once, at the next read or run change.
   void Add(int32_t runIndex);
 
   void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
@@ -34,9 +44,12 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
  private:
   // Adds `delta` to every index from position `from` on.
   void Shift(size_t from, int32_t delta);
+  // Sorts the gathered indexes into the list.
+  void Normalize() const;
 
   CustomPieceTable* pieceTable_;
-  std::vector<int32_t> indices_;
+  mutable std::vector<int32_t> indices_;
+  mutable std::vector<int32_t> added_;
 };
 
 }  // namespace qv::wp

@@ -545,6 +545,11 @@ TEST(StoryTest, SortedRunIndexCollectionFollowsRunChanges) {
   EXPECT_EQ(list.Indices(), (std::vector<int32_t>{3, 8}));
   list.OnRunJoined(nullptr, 0, 3, 1, 1);
   EXPECT_EQ(list.Indices(), (std::vector<int32_t>{3, 7}));
+  // Out of order and repeated, as an undo adds them, then a change before any read.
+  for (int32_t index : {9, 1, 7, 9, 2}) list.Add(index);
+  list.OnRunInserted(nullptr, 0, 8, 1, 0);
+  EXPECT_EQ(list.Indices(), (std::vector<int32_t>{1, 2, 3, 7, 10}));
+  EXPECT_EQ(list.Count(), 5);
 }
 
 TEST(StoryTest, ShowingHiddenTextSwapsEveryStorysFilterAndRelaysOutOnce) {
