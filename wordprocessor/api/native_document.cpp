@@ -10,8 +10,11 @@ namespace qv::wp {
 NativeDocument::NativeDocument(PieceTable* mainPieceTable, RichTextDocumentUnit unit)
     : NativeSubDocument(mainPieceTable, unit),
       characterStyles_(std::make_shared<NativeCharacterStyleCollection>(this)),
-      paragraphStyles_(std::make_shared<NativeParagraphStyleCollection>(this)) {
+      paragraphStyles_(std::make_shared<NativeParagraphStyleCollection>(this)),
+      tableStyles_(std::make_shared<NativeTableStyleCollection>(this)) {
   SetMainDocument(this);
+  defaultTableProperties_ = NativeProperties::GetDefaultTableProperties(
+      this, &GetDocumentModel()->GetDefaultTableProperties());
 }
 
 NativeDocument::~NativeDocument() = default;

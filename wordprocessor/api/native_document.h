@@ -12,6 +12,8 @@ class IRichTextCharacterPropertiesBase;
 class IRichTextParagraphPropertiesBase;
 class NativeCharacterStyleCollection;
 class NativeParagraphStyleCollection;
+class NativeTableStyleCollection;
+class IRichTextTablePropertiesBase;
 
 class NativeDocument : public NativeSubDocument {
  public:
@@ -25,13 +27,20 @@ class NativeDocument : public NativeSubDocument {
   const std::shared_ptr<NativeParagraphStyleCollection>& ParagraphStyles() const {
     return paragraphStyles_;
   }
+  const std::shared_ptr<NativeTableStyleCollection>& TableStyles() const { return tableStyles_; }
   // The document's defaults, which cannot be reset.
   std::shared_ptr<IRichTextCharacterPropertiesBase> DefaultCharacterProperties();
   std::shared_ptr<IRichTextParagraphPropertiesBase> DefaultParagraphProperties();
+  // Made once and kept.
+  const std::shared_ptr<IRichTextTablePropertiesBase>& DefaultTableProperties() const {
+    return defaultTableProperties_;
+  }
 
  private:
   std::shared_ptr<NativeCharacterStyleCollection> characterStyles_;
   std::shared_ptr<NativeParagraphStyleCollection> paragraphStyles_;
+  std::shared_ptr<NativeTableStyleCollection> tableStyles_;
+  std::shared_ptr<IRichTextTablePropertiesBase> defaultTableProperties_;
 };
 
 }  // namespace qv::wp

@@ -10,6 +10,8 @@
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
 
@@ -257,6 +259,117 @@ void NativeParagraphStyle::SetPrimary(bool value) {
 
 // Collections.
 
+// Table styles.
+
+NativeTableStyle::NativeTableStyle(NativeDocument* document, TableStyle* innerStyle)
+    : document_(document),
+      innerStyle_(innerStyle),
+      characterProperties_(
+          std::make_shared<NativeSimpleCharacterProperties>(&innerStyle->GetCharacterProperties())),
+      conditionalStyleProperties_(std::make_unique<NativeTableConditionalStyleProperties>(this)),
+      paragraphProperties_(std::make_shared<NativeStyleParagraphProperties>(
+          document, &innerStyle->GetParagraphProperties(), &innerStyle->Tabs())),
+      tableCellProperties_(std::make_shared<NativeStyleTableCellProperties>(
+          document, &innerStyle->GetTableCellProperties())),
+      tableProperties_(std::make_shared<NativeStyleTableProperties>(
+          document, &innerStyle->GetTableProperties())) {}
+
+std::shared_ptr<IRichTextTableConditionalStyleProperties>
+NativeTableStyle::ConditionalStyleProperties() const {
+  const std::shared_ptr<NativeTableStyle> self =
+      std::const_pointer_cast<NativeTableStyle>(shared_from_this());
+  return std::shared_ptr<IRichTextTableConditionalStyleProperties>(
+      self, conditionalStyleProperties_.get());
+}
+
+bool NativeTableStyle::IsDeleted() const {
+  return innerStyle_->Deleted();
+}
+
+core::String NativeTableStyle::Name() const {
+  return innerStyle_->StyleName();
+}
+
+std::shared_ptr<IRichTextTableStyle> NativeTableStyle::Parent() const {
+  return document_->TableStyles()->GetStyle(innerStyle_->Parent());
+}
+
+void NativeTableStyle::SetName(const core::String& value) {
+  innerStyle_->SetStyleName(value);
+}
+
+void NativeTableStyle::SetParent(const std::shared_ptr<IRichTextTableStyle>& value) {
+  innerStyle_->SetParent(value ? document_->TableStyles()->GetInnerStyle(value) : nullptr);
+}
+
+size_t NativeTableConditionalStyleProperties::Slot(
+    RichTextConditionalTableStyleFormattingType condition) {
+  const auto slot = static_cast<size_t>(condition);
+  if (slot >= static_cast<size_t>(kConditionCount))
+    RaiseArgumentException(u"Condition", static_cast<int32_t>(condition));
+  return slot;
+}
+
+std::shared_ptr<IRichTextTableConditionalStyle> NativeTableConditionalStyleProperties::Items(
+    RichTextConditionalTableStyleFormattingType condition) const {
+  return items_[Slot(condition)];
+}
+
+std::shared_ptr<IRichTextTableStyle> NativeTableConditionalStyleProperties::Owner() const {
+  return owner_->shared_from_this();
+}
+
+std::shared_ptr<IRichTextTableConditionalStyle>
+NativeTableConditionalStyleProperties::CreateConditionalStyle(
+    RichTextConditionalTableStyleFormattingType condition) {
+  std::shared_ptr<IRichTextTableConditionalStyle>& item = items_[Slot(condition)];
+  if (item) return item;
+  TableStyle* style = owner_->InnerStyle();
+  TableConditionalStyleProperties& regions = style->ConditionalStyleProperties();
+  const auto type = static_cast<ConditionalTableStyleFormattingType>(condition);
+  if (!regions.ContainsStyle(type))
+    regions.AddStyle(std::make_unique<TableConditionalStyle>(style, type));
+  item = std::make_shared<NativeTableConditionalStyle>(owner_->Document(), regions.GetItem(type));
+  return item;
+}
+
+NativeTableConditionalStyle::NativeTableConditionalStyle(NativeDocument* document,
+                                                         TableConditionalStyle* innerStyle)
+    : document_(document), innerStyle_(innerStyle) {}
+
+std::shared_ptr<IRichTextCharacterPropertiesBase>
+NativeTableConditionalStyle::CharacterProperties() {
+  if (!characterProperties_)
+    characterProperties_ =
+        std::make_shared<NativeSimpleCharacterProperties>(&innerStyle_->GetCharacterProperties());
+  return characterProperties_;
+}
+
+std::shared_ptr<IRichTextParagraphPropertiesBase>
+NativeTableConditionalStyle::ParagraphProperties() {
+  if (!paragraphProperties_)
+    paragraphProperties_ = std::make_shared<NativeStyleParagraphProperties>(
+        document_, &innerStyle_->GetParagraphProperties(), &innerStyle_->Tabs());
+  return paragraphProperties_;
+}
+
+std::shared_ptr<IRichTextTableCellPropertiesBase>
+NativeTableConditionalStyle::TableCellProperties() {
+  if (!tableCellProperties_)
+    tableCellProperties_ = std::make_shared<NativeStyleTableCellProperties>(
+        document_, &innerStyle_->GetTableCellProperties());
+  return tableCellProperties_;
+}
+
+std::shared_ptr<IRichTextTablePropertiesBase> NativeTableConditionalStyle::TableProperties() {
+  if (!tableProperties_)
+    tableProperties_ =
+        std::make_shared<NativeStyleTableProperties>(document_, &innerStyle_->GetTableProperties());
+  return tableProperties_;
+}
+
+// The collections.
+
 template <typename I, typename N, typename T>
 NativeStyleCollectionBase<I, N, T>::~NativeStyleCollectionBase() = default;
 
@@ -327,6 +440,7 @@ template class NativeStyleCollectionBase<IRichTextCharacterStyle, NativeCharacte
                                          CharacterStyle>;
 template class NativeStyleCollectionBase<IRichTextParagraphStyle, NativeParagraphStyle,
                                          ParagraphStyle>;
+template class NativeStyleCollectionBase<IRichTextTableStyle, NativeTableStyle, TableStyle>;
 
 StyleCollectionBase& NativeCharacterStyleCollection::GetInnerCollection() const {
   return document_->GetDocumentModel()->CharacterStyles();
@@ -342,6 +456,14 @@ StyleCollectionBase& NativeParagraphStyleCollection::GetInnerCollection() const 
 
 std::unique_ptr<ParagraphStyle> NativeParagraphStyleCollection::CreateInnerStyle() const {
   return std::make_unique<ParagraphStyle>(document_->GetDocumentModel(), core::String());
+}
+
+StyleCollectionBase& NativeTableStyleCollection::GetInnerCollection() const {
+  return document_->GetDocumentModel()->TableStyles();
+}
+
+std::unique_ptr<TableStyle> NativeTableStyleCollection::CreateInnerStyle() const {
+  return std::make_unique<TableStyle>(document_->GetDocumentModel(), core::String());
 }
 
 void NativeParagraphStyleCollection::ValidateStyleProperties(

@@ -1,4 +1,4 @@
-// The document's character and paragraph styles through the document interface: thin
+// The document's character, paragraph and table styles through the document interface: thin
 // wrappers over the model's styles (every write is a model change at once) and the
 // collections that hand them out. A new wrapper is made each time a style is handed out;
 // identity is that of the model style behind it.
@@ -12,14 +12,18 @@
 #include "wordprocessor/api/api_lists.h"
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/paragraph_properties.h"
+#include "wordprocessor/api/table_properties.h"
 
 namespace qv::wp {
 
 class CharacterStyle;
 class NativeDocument;
+class NativeTableStyle;
 class ParagraphStyle;
 class StyleBase;
 class StyleCollectionBase;
+class TableConditionalStyle;
+class TableStyle;
 
 class IRichTextParagraphStyle;
 
@@ -64,6 +68,46 @@ class IRichTextParagraphStyle : public IRichTextParagraphPropertiesWithTabs {
   virtual void SetPrimary(bool value) = 0;
 };
 
+class IRichTextTableConditionalStyle {
+ public:
+  virtual ~IRichTextTableConditionalStyle() = default;
+  virtual std::shared_ptr<IRichTextCharacterPropertiesBase> CharacterProperties() = 0;
+  virtual std::shared_ptr<IRichTextParagraphPropertiesBase> ParagraphProperties() = 0;
+  virtual std::shared_ptr<IRichTextTableCellPropertiesBase> TableCellProperties() = 0;
+  virtual std::shared_ptr<IRichTextTablePropertiesBase> TableProperties() = 0;
+};
+
+class IRichTextTableStyle;
+
+class IRichTextTableConditionalStyleProperties {
+ public:
+  virtual ~IRichTextTableConditionalStyleProperties() = default;
+  // Null until CreateConditionalStyle was called for the condition on this object.
+  virtual std::shared_ptr<IRichTextTableConditionalStyle> Items(
+      RichTextConditionalTableStyleFormattingType condition) const = 0;
+  virtual std::shared_ptr<IRichTextTableStyle> Owner() const = 0;
+  // The condition's object, made (with the model's region when the style has none) on the
+  // first call and the same object after.
+  virtual std::shared_ptr<IRichTextTableConditionalStyle> CreateConditionalStyle(
+      RichTextConditionalTableStyleFormattingType condition) = 0;
+};
+
+class IRichTextTableStyle {
+ public:
+  virtual ~IRichTextTableStyle() = default;
+  virtual std::shared_ptr<IRichTextCharacterPropertiesBase> CharacterProperties() const = 0;
+  virtual std::shared_ptr<IRichTextTableConditionalStyleProperties> ConditionalStyleProperties()
+      const = 0;
+  virtual bool IsDeleted() const = 0;
+  virtual core::String Name() const = 0;
+  virtual std::shared_ptr<IRichTextTableStyle> Parent() const = 0;
+  virtual std::shared_ptr<IRichTextParagraphPropertiesBase> ParagraphProperties() const = 0;
+  virtual std::shared_ptr<IRichTextTableCellPropertiesBase> TableCellProperties() const = 0;
+  virtual std::shared_ptr<IRichTextTablePropertiesBase> TableProperties() const = 0;
+  virtual void SetName(const core::String& value) = 0;
+  virtual void SetParent(const std::shared_ptr<IRichTextTableStyle>& value) = 0;
+};
+
 template <typename T>
 class IRichTextStyleCollection : public virtual IReadOnlyList<T> {
  public:
@@ -77,6 +121,7 @@ class IRichTextStyleCollection : public virtual IReadOnlyList<T> {
 
 using IRichTextCharacterStyleCollection = IRichTextStyleCollection<IRichTextCharacterStyle>;
 using IRichTextParagraphStyleCollection = IRichTextStyleCollection<IRichTextParagraphStyle>;
+using IRichTextTableStyleCollection = IRichTextStyleCollection<IRichTextTableStyle>;
 
 // Character styles: the character members work on the model style's own properties.
 class NativeCharacterStyle : public NativeSimpleCharacterProperties,
@@ -145,6 +190,87 @@ class NativeParagraphStyle : public IRichTextParagraphStyle {
   std::shared_ptr<IRichTextCharacterPropertiesBase> characterProperties_;
 };
 
+// One region of a table style; each property object is made on its first read and kept.
+class NativeTableConditionalStyle : public IRichTextTableConditionalStyle {
+ public:
+  NativeTableConditionalStyle(NativeDocument* document, TableConditionalStyle* innerStyle);
+  TableConditionalStyle* InnerStyle() const { return innerStyle_; }
+
+  std::shared_ptr<IRichTextCharacterPropertiesBase> CharacterProperties() override;
+  std::shared_ptr<IRichTextParagraphPropertiesBase> ParagraphProperties() override;
+  std::shared_ptr<IRichTextTableCellPropertiesBase> TableCellProperties() override;
+  std::shared_ptr<IRichTextTablePropertiesBase> TableProperties() override;
+
+ private:
+  NativeDocument* document_;
+  TableConditionalStyle* innerStyle_;
+  std::shared_ptr<IRichTextCharacterPropertiesBase> characterProperties_;
+  std::shared_ptr<IRichTextParagraphPropertiesBase> paragraphProperties_;
+  std::shared_ptr<IRichTextTableCellPropertiesBase> tableCellProperties_;
+  std::shared_ptr<IRichTextTablePropertiesBase> tableProperties_;
+};
+
+// The region objects handed out through one table style object, cached there only.
+class NativeTableConditionalStyleProperties : public IRichTextTableConditionalStyleProperties {
+ public:
+  static constexpr int32_t kConditionCount = 13;
+  explicit NativeTableConditionalStyleProperties(NativeTableStyle* owner) : owner_(owner) {}
+
+  std::shared_ptr<IRichTextTableConditionalStyle> Items(
+      RichTextConditionalTableStyleFormattingType condition) const override;
+  std::shared_ptr<IRichTextTableStyle> Owner() const override;
+  // The model's new region is added outside the history.
+  std::shared_ptr<IRichTextTableConditionalStyle> CreateConditionalStyle(
+      RichTextConditionalTableStyleFormattingType condition) override;
+
+ private:
+  // A condition outside the thirteen raises "'%s' is not a valid value for '%s'".
+  static size_t Slot(RichTextConditionalTableStyleFormattingType condition);
+
+  NativeTableStyle* owner_;
+  std::shared_ptr<IRichTextTableConditionalStyle> items_[kConditionCount];
+};
+
+// Table styles: the five property objects are made with the wrapper and kept; the owner
+// handed out by its conditional properties is this object itself.
+class NativeTableStyle : public IRichTextTableStyle,
+                         public std::enable_shared_from_this<NativeTableStyle> {
+ public:
+  NativeTableStyle(NativeDocument* document, TableStyle* innerStyle);
+  TableStyle* InnerStyle() const { return innerStyle_; }
+  NativeDocument* Document() const { return document_; }
+
+  std::shared_ptr<IRichTextCharacterPropertiesBase> CharacterProperties() const override {
+    return characterProperties_;
+  }
+  // Shares this object's ownership, so the owner it hands back outlives it.
+  std::shared_ptr<IRichTextTableConditionalStyleProperties> ConditionalStyleProperties()
+      const override;
+  bool IsDeleted() const override;
+  core::String Name() const override;
+  std::shared_ptr<IRichTextTableStyle> Parent() const override;
+  std::shared_ptr<IRichTextParagraphPropertiesBase> ParagraphProperties() const override {
+    return paragraphProperties_;
+  }
+  std::shared_ptr<IRichTextTableCellPropertiesBase> TableCellProperties() const override {
+    return tableCellProperties_;
+  }
+  std::shared_ptr<IRichTextTablePropertiesBase> TableProperties() const override {
+    return tableProperties_;
+  }
+  void SetName(const core::String& value) override;
+  void SetParent(const std::shared_ptr<IRichTextTableStyle>& value) override;
+
+ private:
+  NativeDocument* document_;
+  TableStyle* innerStyle_;
+  std::shared_ptr<IRichTextCharacterPropertiesBase> characterProperties_;
+  std::unique_ptr<NativeTableConditionalStyleProperties> conditionalStyleProperties_;
+  std::shared_ptr<IRichTextParagraphPropertiesBase> paragraphProperties_;
+  std::shared_ptr<IRichTextTableCellPropertiesBase> tableCellProperties_;
+  std::shared_ptr<IRichTextTablePropertiesBase> tableProperties_;
+};
+
 // A collection over one of the model's style collections. Styles made by CreateNew are kept
 // here until Add hands them to the model (so a new parent added through its child is
 // handed over once).
@@ -202,6 +328,16 @@ class NativeParagraphStyleCollection
   std::unique_ptr<ParagraphStyle> CreateInnerStyle() const override;
   void ValidateStyleProperties(
       const std::shared_ptr<IRichTextParagraphStyle>& style) const override;
+};
+
+class NativeTableStyleCollection
+    : public NativeStyleCollectionBase<IRichTextTableStyle, NativeTableStyle, TableStyle> {
+ public:
+  using NativeStyleCollectionBase::NativeStyleCollectionBase;
+
+ protected:
+  StyleCollectionBase& GetInnerCollection() const override;
+  std::unique_ptr<TableStyle> CreateInnerStyle() const override;
 };
 
 }  // namespace qv::wp

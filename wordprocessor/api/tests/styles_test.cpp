@@ -1,6 +1,7 @@
-// Character and paragraph styles through the interface: lookups, Delete and its one undo,
-// Add reviving parents, names, the circular-parent error, links checked before they change,
-// list indexes, undoable flag and index writes, and a range's character style.
+// Character, paragraph and table styles through the interface: lookups, Delete and its one
+// undo, Add reviving parents, names, the circular-parent error, links checked before they
+// change, list indexes, undoable flag and index writes, a range's character style, and a
+// table style's kept property objects and conditional styles cached per wrapper.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -204,6 +207,93 @@ TEST_F(ApiStylesFixture, ARangesStyleIsReadFromTheTextAndWrittenAtOnce) {
   // Runs of different styles read no style.
   EXPECT_EQ(document.BeginUpdateCharacters(0, 11)->Style(), nullptr);
   model->EndUpdate();
+}
+
+using Condition = RichTextConditionalTableStyleFormattingType;
+
+TEST_F(ApiStylesFixture, TableStylesKeepTheirPropertyObjectsAndDeleteInOneStep) {
+  auto& styles = *document.TableStyles();
+  EXPECT_EQ(document.TableStyles(), document.TableStyles());
+  ASSERT_NE(styles.GetStyleByName(u"Normal Table"), nullptr);
+  EXPECT_EQ(styles.GetStyleByName(u"normal table"), nullptr);
+  auto grid = styles.CreateNew();
+  grid->SetName(u"Grid");
+  auto banded = styles.CreateNew();
+  banded->SetName(u"Banded");
+  banded->SetParent(grid);
+  styles.Add(banded);  // the new parent is added with it
+  ASSERT_NE(styles.GetStyleByName(u"Grid"), nullptr);
+  EXPECT_EQ(styles.GetInnerStyle(banded->Parent()), styles.GetInnerStyle(grid));
+  EXPECT_THROW(grid->SetParent(banded), core::InvalidOperationException);
+
+  EXPECT_EQ(grid->TableProperties(), grid->TableProperties());
+  EXPECT_EQ(grid->ConditionalStyleProperties(), grid->ConditionalStyleProperties());
+  grid->TableProperties()->SetTableCellSpacing(30.0f);  // 0.1 inch in the document's unit
+  grid->TableCellProperties()->SetNoWrap(true);
+  grid->ParagraphProperties()->SetLeftIndent(150.0f);
+  grid->CharacterProperties()->SetFontBold(true);
+  auto again = styles.GetStyleByName(u"Grid");  // another wrapper reads the model style
+  EXPECT_EQ(again->TableProperties()->TableCellSpacing(), NullableValue<float>(30.0f));
+  EXPECT_EQ(again->TableCellProperties()->NoWrap(), NullableValue<bool>(true));
+  EXPECT_EQ(again->ParagraphProperties()->LeftIndent(), NullableValue<float>(150.0f));
+  EXPECT_EQ(again->CharacterProperties()->FontBold(), NullableValue<bool>(true));
+
+  model->History()->Clear();
+  styles.Delete(grid);
+  EXPECT_TRUE(grid->IsDeleted());
+  EXPECT_EQ(banded->Parent(), nullptr);
+  EXPECT_EQ(banded->TableProperties()->TableCellSpacing(), NullableValue<float>(30.0f));
+  EXPECT_EQ(model->History()->Count(), 1);
+  model->Undo();
+  EXPECT_FALSE(grid->IsDeleted());
+  EXPECT_EQ(styles.GetInnerStyle(banded->Parent()), styles.GetInnerStyle(grid));
+  EXPECT_EQ(banded->TableProperties()->TableCellSpacing(), NullableValue<float>());
+
+  EXPECT_EQ(document.DefaultTableProperties(), document.DefaultTableProperties());
+  EXPECT_THROW(document.DefaultTableProperties()->Reset(), core::InvalidOperationException);
+}
+
+TEST_F(ApiStylesFixture, ConditionalStylesAreCachedPerWrapper) {
+  auto& styles = *document.TableStyles();
+  auto grid = styles.CreateNew();
+  grid->SetName(u"Grid");
+  styles.Add(grid);
+  TableStyle* inner = styles.GetInnerStyle(grid);
+  auto conditions = grid->ConditionalStyleProperties();
+  for (int32_t c = 0; c < NativeTableConditionalStyleProperties::kConditionCount; ++c)
+    EXPECT_EQ(conditions->Items(static_cast<Condition>(c)), nullptr);
+  EXPECT_THROW(conditions->Items(static_cast<Condition>(13)), RichTextException);
+
+  auto firstRow = conditions->CreateConditionalStyle(Condition::FirstRow);
+  ASSERT_NE(firstRow, nullptr);
+  EXPECT_EQ(conditions->Items(Condition::FirstRow), firstRow);
+  EXPECT_EQ(conditions->CreateConditionalStyle(Condition::FirstRow), firstRow);
+  EXPECT_EQ(conditions->Items(Condition::LastRow), nullptr);
+  TableConditionalStyle* region =
+      inner->ConditionalStyleProperties().GetItem(ConditionalTableStyleFormattingType::FirstRow);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(firstRow->CharacterProperties(), firstRow->CharacterProperties());
+  EXPECT_EQ(firstRow->TableCellProperties(), firstRow->TableCellProperties());
+  firstRow->CharacterProperties()->SetFontItalic(true);
+  firstRow->TableCellProperties()->SetNoWrap(true);
+  EXPECT_TRUE(region->GetCharacterProperties().FontItalic());
+  EXPECT_TRUE(region->GetTableCellProperties().NoWrap());
+
+  // Another wrapper starts empty, then wraps the model's region already there.
+  auto other = styles.GetStyleByName(u"Grid")->ConditionalStyleProperties();
+  EXPECT_EQ(other->Items(Condition::FirstRow), nullptr);
+  auto wrapped = other->CreateConditionalStyle(Condition::FirstRow);
+  EXPECT_NE(wrapped, firstRow);
+  EXPECT_EQ(static_cast<NativeTableConditionalStyle&>(*wrapped).InnerStyle(), region);
+  EXPECT_EQ(wrapped->CharacterProperties()->FontItalic(), NullableValue<bool>(true));
+
+  // The owner is the style object itself, and stays reachable when only its conditions are
+  // held.
+  EXPECT_EQ(conditions->Owner(), grid);
+  IRichTextTableStyle* owner = grid.get();
+  grid.reset();
+  EXPECT_EQ(conditions->Owner().get(), owner);
+  EXPECT_EQ(conditions->Owner()->Name(), u"Grid");
 }
 
 }  // namespace
