@@ -175,6 +175,10 @@ TEST_F(ApiCharacterFixture, ARangeFollowsTextInsertedBeforeItUntilItIsHandedBack
   EXPECT_TRUE(Run(RunAt(15)).FontBold());
   EXPECT_TRUE(Run(RunAt(19)).FontBold());
   EXPECT_FALSE(Run(RunAt(14)).FontBold());
+  // The insertion was made inside the update: one undo takes back both.
+  model->Undo();
+  EXPECT_EQ(story->DocumentEndLogPosition(), 16);
+  for (int32_t i = 0; i < story->Runs().Count(); ++i) EXPECT_FALSE(Run(i).FontBold());
 }
 
 }  // namespace
