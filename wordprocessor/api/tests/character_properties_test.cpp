@@ -165,6 +165,23 @@ TEST_F(ApiCharacterFixture, AnEmptyRangeIsRefusedAndTheUpdateStillCloses) {
   EXPECT_THROW(NativeSubDocument::CheckValid(nullptr), core::InvalidOperationException);
 }
 
+TEST_F(ApiCharacterFixture, ASeparatorRunDoesNotEmptyARead) {
+  story->InsertSeparator(6);  // between "alpha " and "beta "
+  model->History()->Clear();
+  const int32_t separator = RunAt(6);
+  ASSERT_TRUE(Run(separator).IsSeparatorRun());
+  for (int32_t i = 0; i < story->Runs().Count(); ++i)
+    if (i != separator) OwnOf(i)->SetFontBold(true);
+  auto range = document.BeginUpdateCharacters(0, 17);
+  EXPECT_EQ(range->FontBold(), NullableValue<bool>(true));
+  EXPECT_EQ(document.BeginUpdateCharacters(6, 1)->FontBold(), NullableValue<bool>());
+  model->EndUpdate();
+  range->SetFontItalic(true);
+  document.EndUpdateCharacters(range);
+  EXPECT_TRUE(Run(RunAt(0)).FontItalic());
+  EXPECT_TRUE(Run(RunAt(16)).FontItalic());
+}
+
 TEST_F(ApiCharacterFixture, ARangeFollowsTextInsertedBeforeItUntilItIsHandedBack) {
   // "gamma", then text inserted at the start: the bold still lands on "gamma".
   auto range = document.BeginUpdateCharacters(11, 5);
