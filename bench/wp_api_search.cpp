@@ -22,9 +22,9 @@ using namespace qv::wp;
 using qv::core::String;
 
 // A control over a new document of `paragraphs` paragraphs "find cat 12 here".
-class SearchBenchControl : public IRichTextControl, public InnerRichTextControl {
+class SearchBenchControl : public qv::bench::CommandBenchControl<qv::bench::CommandBenchView> {
  public:
-  explicit SearchBenchControl(int32_t paragraphs) : model_(DocumentModel::CreateNew()) {
+  explicit SearchBenchControl(int32_t paragraphs) {
     String text;
     for (int32_t p = 0; p < paragraphs; ++p) {
       if (p) text += u'\r';
@@ -34,7 +34,6 @@ class SearchBenchControl : public IRichTextControl, public InnerRichTextControl 
     model_->History()->Clear();
     view_ = std::make_unique<qv::bench::CommandBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
   void Search(const String& what, const String& with, bool regex) {
     model_->SearchParameters().SetSearchString(what);
     model_->SearchParameters().SetReplaceString(with);
@@ -42,27 +41,6 @@ class SearchBenchControl : public IRichTextControl, public InnerRichTextControl 
     model_->SearchContext()->Clear();
     model_->GetSelection()->SetInterval(0, 0);
   }
-
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<SearchBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
-
- private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<qv::bench::CommandBenchView> view_;
 };
 
 void ReplaceAll(benchmark::State& state, const String& what, const String& with, bool regex) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
 #include "wordprocessor/commands/caret_placement_commands.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
@@ -109,9 +110,9 @@ class CaretBenchView : public RichTextView, public IRichTextScrollController {
   std::unique_ptr<qv::wp::CaretPosition> caret_;
 };
 
-class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
+class CaretBenchControl : public qv::bench::CommandBenchControl<CaretBenchView> {
  public:
-  CaretBenchControl() : model_(DocumentModel::CreateNew()) {
+  CaretBenchControl() {
     auto* story = static_cast<PieceTable*>(model_->MainPart());
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
     story->Runs().GetItem(0)->SetDoubleFontSize(10);
@@ -137,8 +138,6 @@ class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
     PopulateCommandTable(table_);
     RegisterDialogCommands(table_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
-  Selection& Sel() const { return *model_->GetSelection(); }
   void PlaceCaret(int32_t logPosition) {
     Sel().SetInterval(logPosition, logPosition);
     view_->SetValue(0);
@@ -147,19 +146,6 @@ class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
   const CommandTable& Table() const { return table_; }
   CaretBenchView& View() const { return *view_; }
 
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<CaretBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
   bool CanUndo() const override { return false; }
   bool CanRedo() const override { return false; }
   std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) override {
@@ -167,8 +153,6 @@ class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
   }
 
  private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<CaretBenchView> view_;
   CommandTable table_;
 };
 

@@ -35,9 +35,9 @@ using ClipboardBenchView = qv::bench::CommandBenchView;
 
 // A document of `paragraphs` paragraphs of about 100 characters, optionally followed by a
 // table of `rows` x 10 cells.
-class ClipboardBenchControl : public IRichTextControl, public InnerRichTextControl {
+class ClipboardBenchControl : public qv::bench::CommandBenchControl<ClipboardBenchView> {
  public:
-  ClipboardBenchControl(int32_t paragraphs, int32_t rows) : model_(DocumentModel::CreateNew()) {
+  ClipboardBenchControl(int32_t paragraphs, int32_t rows) {
     RegisterWordProcessorFormats();
     PieceTable& story = *Story();
     String line;
@@ -53,29 +53,11 @@ class ClipboardBenchControl : public IRichTextControl, public InnerRichTextContr
     model_->History()->Clear();
     view_ = std::make_unique<ClipboardBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
-  Selection& Sel() const { return *model_->GetSelection(); }
   Table* GetTable() const { return table_; }
   int32_t ParagraphStart(int32_t index) const {
     return Story()->Paragraphs().GetItem(index)->LogPosition();
   }
 
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<ClipboardBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
   bool SetClipboardContent(const qv::platform::ui::ClipboardContent& content) override {
     clipboard_ = content;
     return true;
@@ -86,8 +68,6 @@ class ClipboardBenchControl : public IRichTextControl, public InnerRichTextContr
   const qv::platform::ui::ClipboardContent& Clipboard() const { return clipboard_; }
 
  private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<ClipboardBenchView> view_;
   Table* table_ = nullptr;
   qv::platform::ui::ClipboardContent clipboard_;
 };

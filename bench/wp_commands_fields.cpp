@@ -24,9 +24,9 @@ using namespace qv::wp;
 using qv::core::String;
 
 // A control over a new document of `paragraphs` paragraphs "text code result".
-class FieldsBenchControl : public IRichTextControl, public InnerRichTextControl {
+class FieldsBenchControl : public qv::bench::CommandBenchControl<qv::bench::CommandBenchView> {
  public:
-  explicit FieldsBenchControl(int32_t paragraphs) : model_(DocumentModel::CreateNew()) {
+  explicit FieldsBenchControl(int32_t paragraphs) {
     String text;
     for (int32_t p = 0; p < paragraphs; ++p) {
       if (p) text += u'\r';
@@ -35,31 +35,9 @@ class FieldsBenchControl : public IRichTextControl, public InnerRichTextControl 
     Story()->InsertPlainText(0, text);
     view_ = std::make_unique<qv::bench::CommandBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
   int32_t ParagraphStart(int32_t index) const {
     return Story()->Paragraphs().GetItem(index)->LogPosition();
   }
-
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<FieldsBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
-
- private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<qv::bench::CommandBenchView> view_;
 };
 
 // Update Fields with the whole document selected: 5,000 IF fields, one in every tenth

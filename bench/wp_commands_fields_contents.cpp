@@ -26,9 +26,9 @@ using namespace qv::wp;
 using qv::core::String;
 
 // A control over a new document of `paragraphs` paragraphs "some body text".
-class ContentsBenchControl : public IRichTextControl, public InnerRichTextControl {
+class ContentsBenchControl : public qv::bench::CommandBenchControl<qv::bench::CommandBenchView> {
  public:
-  explicit ContentsBenchControl(int32_t paragraphs) : model_(DocumentModel::CreateNew()) {
+  explicit ContentsBenchControl(int32_t paragraphs) {
     String text;
     for (int32_t p = 0; p < paragraphs; ++p) {
       if (p) text += u'\r';
@@ -38,32 +38,10 @@ class ContentsBenchControl : public IRichTextControl, public InnerRichTextContro
     view_ = std::make_unique<qv::bench::CommandBenchView>(*model_);
   }
   ~ContentsBenchControl() override { qv::platform::threading::RemoveUiThreadWork(model_.get()); }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
   Paragraph& ParagraphAt(int32_t index) const {
     return *static_cast<Paragraph*>(Story()->Paragraphs().GetItem(index));
   }
   void Caret(int32_t at) { model_->GetSelection()->SetInterval(at, at); }
-
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<ContentsBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
-
- private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<qv::bench::CommandBenchView> view_;
 };
 
 // 500 Insert Text Box commands, one in every tenth paragraph, from the document's end; each

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/support/short_run.h"
+#include "bench/support/wp_command_bench_view.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -38,9 +39,9 @@ class FormattingBenchView : public RichTextView {
   std::unique_ptr<qv::wp::DocumentLayout> layout_;
 };
 
-class FormattingBenchControl : public IRichTextControl, public InnerRichTextControl {
+class FormattingBenchControl : public qv::bench::CommandBenchControl<FormattingBenchView> {
  public:
-  FormattingBenchControl() : model_(DocumentModel::CreateNew()) {
+  FormattingBenchControl() {
     PieceTable& story = *Story();
     const int32_t paragraphs = qv::bench::Scaled32(100000);
     String text;
@@ -64,29 +65,6 @@ class FormattingBenchControl : public IRichTextControl, public InnerRichTextCont
     model_->History()->Clear();
     view_ = std::make_unique<FormattingBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
-  Selection& Sel() const { return *model_->GetSelection(); }
-
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<FormattingBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
-
- private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<FormattingBenchView> view_;
 };
 
 FormattingBenchControl& Control() {

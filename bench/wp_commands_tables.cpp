@@ -38,11 +38,10 @@ using TablesBenchView = qv::bench::CommandBenchView;
 
 // A paragraph, then the table of `rows` rows and kBenchColumns columns with a word in each
 // cell.
-class TablesBenchControl : public IRichTextControl,
-                           public InnerRichTextControl,
+class TablesBenchControl : public qv::bench::CommandBenchControl<TablesBenchView>,
                            public ITableSelectionControl {
  public:
-  TablesBenchControl() : model_(DocumentModel::CreateNew()) {
+  TablesBenchControl() {
     PieceTable& story = *Story();
     story.InsertPlainText(0, u"before\r");
     const int32_t rows = qv::bench::Scaled32(1000);
@@ -54,9 +53,7 @@ class TablesBenchControl : public IRichTextControl,
     model_->History()->Clear();
     view_ = std::make_unique<TablesBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
   Table& GetTable() const { return *table_; }
-  Selection& Sel() const { return *model_->GetSelection(); }
   TableCell* Cell(int32_t row, int32_t column) const {
     return table_->Rows().Items(row)->Cells().Items(column);
   }
@@ -80,27 +77,9 @@ class TablesBenchControl : public IRichTextControl,
   void SelectTableRows(TableRowCollection& rows, int32_t start, int32_t end) override {
     RichTextTableSelectionControl(this).SelectTableRows(rows, start, end);
   }
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<TablesBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
 
  private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
   Table* table_ = nullptr;
-  std::unique_ptr<TablesBenchView> view_;
 };
 
 TablesBenchControl& Control() {

@@ -36,9 +36,9 @@ using TypingBenchView = qv::bench::CommandBenchView;
 
 // Paragraphs "text code result", a field over "code result" in every twentieth and a 2 x 2
 // table before every hundredth; the last paragraph starts a list of its own.
-class TypingBenchControl : public IRichTextControl, public InnerRichTextControl {
+class TypingBenchControl : public qv::bench::CommandBenchControl<TypingBenchView> {
  public:
-  TypingBenchControl() : model_(DocumentModel::CreateNew()) {
+  TypingBenchControl() {
     PieceTable& story = *Story();
     const int32_t paragraphs = qv::bench::Scaled32(100000);
     String text;
@@ -59,8 +59,6 @@ class TypingBenchControl : public IRichTextControl, public InnerRichTextControl 
     model_->History()->Clear();
     view_ = std::make_unique<TypingBenchView>(*model_);
   }
-  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
-  Selection& Sel() const { return *model_->GetSelection(); }
   // The start of the paragraph at the fraction of the story (0 to 1).
   int32_t ParagraphStartAt(double fraction) const {
     const int32_t count = Story()->Paragraphs().Count();
@@ -68,27 +66,6 @@ class TypingBenchControl : public IRichTextControl, public InnerRichTextControl 
     return Story()->Paragraphs().GetItem(index)->LogPosition();
   }
   void PlaceCaret(int32_t position) { Sel().SetInterval(position, position); }
-
-  RichTextView* ActiveView() const override { return view_.get(); }
-  qv::wp::InnerRichTextControl* InnerControl() const override {
-    return const_cast<TypingBenchControl*>(this);
-  }
-  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
-  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
-  void SetActiveViewType(RichTextViewType) override {}
-  RichTextControlOptionsBase* Options() const override { return nullptr; }
-  bool IsEditable() const override { return true; }
-  bool Modified() const override { return false; }
-  void SetModified(bool) override {}
-  bool Overtype() const override { return false; }
-  void SetOvertype(bool) override {}
-  bool CanUndo() const override { return model_->History()->CanUndo(); }
-  bool CanRedo() const override { return model_->History()->CanRedo(); }
-  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId) override { return nullptr; }
-
- private:
-  std::unique_ptr<qv::wp::DocumentModel> model_;
-  std::unique_ptr<TypingBenchView> view_;
 };
 
 TypingBenchControl& Control() {
