@@ -243,7 +243,7 @@ void PDFViewerSelectionController::Select(const PDFPageTextRange& range) {
 }
 
 void PDFViewerSelectionController::Select(const PDFPageTextRanges& ranges) {
-  if (ranges.empty()) return;
+  if (ranges.empty() || (TextAllowed && !TextAllowed())) return;
   for (const PDFPageTextRange& range : ranges)
     if (!range.IsValid()) return;
   SetSelection(std::make_unique<PDFTextSelection>(
@@ -294,6 +294,32 @@ void PDFViewerSelectionController::CopyToClipboard() {
   } else if (dynamic_cast<const PDFTextSelection*>(selection_.get()) && SetClipboardText) {
     SetClipboardText(AsText());
   }
+}
+
+PDFPageTextRanges PDFViewerSelectionController::RangesBetween(const PDFTextPosition& anchor,
+                                                              const PDFTextPosition& position) {
+  PDFPageTextRanges ranges;
+  if (!position.IsValid() || !anchor.IsValid()) return ranges;
+  const auto before = [](const PDFTextPosition& a, const PDFTextPosition& b) {
+    if (a.PageIndex != b.PageIndex) return a.PageIndex < b.PageIndex;
+    if (a.Position.WordIndex != b.Position.WordIndex)
+      return a.Position.WordIndex < b.Position.WordIndex;
+    return a.Position.Offset < b.Position.Offset;
+  };
+  const PDFTextPosition& first = before(position, anchor) ? position : anchor;
+  const PDFTextPosition& last = before(position, anchor) ? anchor : position;
+  if (first.PageIndex == last.PageIndex) {
+    ranges.push_back(PDFPageTextRange::Create(first.PageIndex, first.Position, last.Position));
+    return ranges;
+  }
+  // Word 0 at offset 0 stands for the start of a page, word 0 at offset -1 for its end.
+  ranges.push_back(PDFPageTextRange::Create(first.PageIndex, first.Position,
+                                            PDFPageTextPosition::Create(0, -1)));
+  for (int32_t page = first.PageIndex + 1; page < last.PageIndex; ++page)
+    ranges.push_back(PDFPageTextRange::Create(page));
+  ranges.push_back(
+      PDFPageTextRange::Create(last.PageIndex, PDFPageTextPosition::Create(0, 0), last.Position));
+  return ranges;
 }
 
 void PDFViewerSelectionController::Clear() {

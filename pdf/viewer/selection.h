@@ -128,6 +128,12 @@ class PDFViewerSelectionController {
  public:
   // `pages` gives the loaded document's pages, null when none is loaded.
   explicit PDFViewerSelectionController(std::function<const PDFPageList*()> pages = {});
+  // Whether text may be selected (the Text selection option); allowed when unset.
+  std::function<bool()> TextAllowed;
+  // The ranges from the anchor to a position: one on a page; over pages, the first page
+  // from its position to the end, whole pages between, the last from its start.
+  static PDFPageTextRanges RangesBetween(const PDFTextPosition& anchor,
+                                         const PDFTextPosition& position);
   ~PDFViewerSelectionController();
   bool IsEmpty() const { return !selection_; }
   // The first selected range, when text is selected.
@@ -138,7 +144,7 @@ class PDFViewerSelectionController {
   void Select(const PDFPageTextRanges& ranges);
   // Every page as a whole-page range.
   void SelectAll();
-  // The selected text; empty without a text selection.
+  // The selected text; empty without a text selection or when copying is not allowed.
   core::String AsText();
   // Replaces the selection unless the new one is the same as it (then it is dropped).
   void SetSelection(std::unique_ptr<PDFCustomSelection> selection);
@@ -168,6 +174,9 @@ class PDFViewerSelection {
   bool IsEmpty() const { return controller_.IsEmpty(); }
   void Clear() { controller_.Clear(); }
   core::String AsText() { return controller_.AsText(); }
+  void CopyToClipboard() { controller_.CopyToClipboard(); }
+  void SelectText(const PDFPageTextRange& range) { controller_.Select(range); }
+  void SelectAll() { controller_.SelectAll(); }
 
  private:
   PDFViewerSelectionController& controller_;

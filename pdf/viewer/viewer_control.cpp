@@ -100,6 +100,7 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
         return IsDocumentLoaded() ? &GetDocument().Pages() : nullptr;
       });
   history_ = std::make_unique<PDFViewerViewStateHistoryController>(*this);
+  selectionController_->TextAllowed = [this] { return optionsSelection_.Text; };
   selection_ = std::make_unique<PDFViewerSelection>(*selectionController_);
   selectionController_->ContentExtractionAllowed = [this] { return CanCopy(); };
   selectionController_->ViewRotation = [this] { return RotationAngle(); };

@@ -129,6 +129,59 @@ TEST(ViewerSelection, ControllerSelectsAndClears) {
   EXPECT_EQ(controller.AsText(), u"");
 }
 
+TEST(ViewerSelection, RangesFromAnchorToPosition) {
+  const auto text = [](const PDFPageTextRanges& ranges) {
+    std::string out;
+    for (const PDFPageTextRange& r : ranges)
+      out += std::to_string(r.PageIndex) + (r.WholePage ? "all" : "") + ":" +
+             std::to_string(r.StartPosition.WordIndex) + "." +
+             std::to_string(r.StartPosition.Offset) + "-" +
+             std::to_string(r.EndPosition.WordIndex) + "." + std::to_string(r.EndPosition.Offset) +
+             " ";
+    return out;
+  };
+  const struct {
+    const char* name;
+    PDFTextPosition anchor, position;
+    const char* ranges;
+  } cases[] = {
+      {"on one page", PDFTextPosition::Create(1, 2, 1), PDFTextPosition::Create(1, 4, 3),
+       "1:2.1-4.3 "},
+      {"backward on one page", PDFTextPosition::Create(1, 4, 3), PDFTextPosition::Create(1, 4, 1),
+       "1:4.1-4.3 "},
+      {"from page 2 to 4", PDFTextPosition::Create(1, 5, 2), PDFTextPosition::Create(3, 2, 1),
+       "1:5.2-0.-1 2all:0.0-0.0 3:0.0-2.1 "},
+      {"backward over pages", PDFTextPosition::Create(3, 2, 1), PDFTextPosition::Create(2, 7, 0),
+       "2:7.0-0.-1 3:0.0-2.1 "},
+      {"no position", PDFTextPosition::Create(1, 2, 1), PDFTextPosition::Invalid(), ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text(PDFViewerSelectionController::RangesBetween(c.anchor, c.position)), c.ranges)
+        << c.name;
+}
+
+TEST(ViewerSelection, TextOptionCopyRightAndClipboard) {
+  TextPages run;
+  const PDFPageList* pages = run.Pages();
+  PDFViewerSelectionController controller([&] { return pages; });
+  bool textAllowed = false, canCopy = true;
+  std::vector<std::string> clipboard;
+  controller.TextAllowed = [&] { return textAllowed; };
+  controller.ContentExtractionAllowed = [&] { return canCopy; };
+  controller.SetClipboardText = [&](const core::String& text) {
+    clipboard.push_back(core::U8(text));
+  };
+  controller.SelectAll();  // text selection is off
+  EXPECT_TRUE(controller.IsEmpty());
+  textAllowed = true;
+  controller.Select(PDFPageTextRange::Create(1));
+  controller.CopyToClipboard();
+  canCopy = false;  // the document forbids extraction
+  EXPECT_EQ(controller.AsText(), u"");
+  controller.CopyToClipboard();
+  EXPECT_EQ(clipboard, (std::vector<std::string>{"four\r\n"}));
+}
+
 // Every page of a LibreOffice file selected reads as pdftotext reads it, up to white space
 // and the hyphens that end lines.
 TEST(ViewerSelection, SelectAllReadsAsPdftotext) {
