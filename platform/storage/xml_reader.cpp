@@ -443,7 +443,7 @@ std::string_view XmlReader::FindNamespace(std::string_view prefix, bool& found) 
   }
   const std::string_view uri = SearchNamespace(prefix, found);
   NamespaceCacheEntry& entry = namespaceCache_[namespaceCacheNext_];
-  namespaceCacheNext_ ^= 1;
+  namespaceCacheNext_ = (namespaceCacheNext_ + 1) % kNamespaceCacheSize;
   entry = {prefix, uri, bindingsVersion_, found};
   return uri;
 }

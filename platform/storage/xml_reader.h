@@ -200,7 +200,10 @@ class XmlReader {
   std::vector<OpenElement> open_;
   std::vector<Binding> bindings_;
   uint32_t bindingsVersion_ = 1;
-  mutable NamespaceCacheEntry namespaceCache_[2];
+  // Room for the prefixes one element and its attributes use in turn (an OpenDocument
+  // cell names four), replaced in rotation.
+  static constexpr uint8_t kNamespaceCacheSize = 8;
+  mutable NamespaceCacheEntry namespaceCache_[kNamespaceCacheSize];
   mutable uint8_t namespaceCacheNext_ = 0;
 };
 

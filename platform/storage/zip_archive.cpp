@@ -162,7 +162,10 @@ int32_t ZipArchiveReader::Find(StringView name) const {
   return -1;
 }
 
-void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
+// Inflates the entry within the bounds: `buffer(want)` gives room for up to `want` more
+// bytes, `commit(data, read)` takes the bytes read into it.
+template <typename Buffer, typename Commit>
+void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) {
   if (index < 0 || static_cast<size_t>(index) >= entries_.size())
     throw core::ArgumentOutOfRangeException(u"index");
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
@@ -176,12 +179,12 @@ void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
   if (!file)
     ThrowZip(u"entry \"" + entry.Name + u"\" cannot be opened: " +
              core::U16(zip_strerror(impl_->Archive)));
-  std::vector<uint8_t> buffer(kZipChunk);
   uint64_t total = 0;
   for (;;) {
     // Never more than one byte past the declared size: that byte proves the size a lie.
-    const uint64_t want = std::min<uint64_t>(buffer.size(), entry.Size + 1 - total);
-    const zip_int64_t read = zip_fread(file, buffer.data(), want);
+    const uint64_t want = std::min<uint64_t>(kZipChunk, entry.Size + 1 - total);
+    uint8_t* data = buffer(static_cast<size_t>(want));
+    const zip_int64_t read = zip_fread(file, data, want);
     if (read < 0) {
       const String message = core::U16(zip_file_strerror(file));
       zip_fclose(file);
@@ -193,17 +196,27 @@ void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
       zip_fclose(file);
       ThrowZip(u"entry \"" + entry.Name + u"\" holds more than its declared size");
     }
-    target.WriteBuffer(buffer.data(), read);
+    commit(data, static_cast<size_t>(read));
   }
   zip_fclose(file);
   if (total != entry.Size) ThrowZip(u"entry \"" + entry.Name + u"\" is shorter than declared");
   extracted_ += total;
 }
 
+void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
+  std::vector<uint8_t> chunk(kZipChunk);
+  Inflate(
+      index, [&chunk](size_t) { return chunk.data(); },
+      [&target](const uint8_t* data, size_t read) {
+        target.WriteBuffer(data, static_cast<int64_t>(read));
+      });
+}
+
 std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
-  core::MemoryStream out;
-  // A declared size within the limits ExtractTo holds it to is reserved at once, so a large
-  // entry is not copied on every growth.
+  std::vector<uint8_t> out;
+  // A declared size within the limits Inflate holds it to is reserved at once, with a byte
+  // more for a reader that ends the bytes with a terminator, so a large entry is copied
+  // neither as it grows nor after.
   if (index >= 0 && static_cast<size_t>(index) < entries_.size()) {
     const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
     const bool withinRatio =
@@ -211,10 +224,19 @@ std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
         entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio;
     if (withinRatio &&
         entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
-      out.Data().reserve(static_cast<size_t>(entry.Size));
+      out.reserve(static_cast<size_t>(entry.Size) + 1);
   }
-  ExtractTo(index, out);
-  return std::move(out.Data());
+  // Inflated straight into the result; what a read leaves unused is cut off again.
+  size_t used = 0;
+  Inflate(
+      index,
+      [&](size_t want) {
+        out.resize(used + want);
+        return out.data() + used;
+      },
+      [&](const uint8_t*, size_t read) { used += read; });
+  out.resize(used);
+  return out;
 }
 
 // Writer.

@@ -61,6 +61,9 @@ class ZipArchiveReader {
   void ExtractTo(int32_t index, core::Stream& target);
 
  private:
+  template <typename Buffer, typename Commit>
+  void Inflate(int32_t index, Buffer&& buffer, Commit&& commit);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::vector<ZipEntryInfo> entries_;

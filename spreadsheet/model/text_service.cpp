@@ -7,6 +7,7 @@
 #include "platform/text/line_break.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -107,12 +108,42 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
 
 namespace {
 
-// A number typed into the cell (no formula): on one line whatever its format shows, so its
-// height needs neither the text nor the display type.
+// A number typed into the cell, or a formula's number shown as its value: on one line
+// whatever its format shows, so its height needs neither the text nor the display type.
 bool IsPlainNumberCell(const SpreadSheetCell& cell) {
   using T = SpreadSheetCellDataType;
-  const T t = cell.DataType();
-  return t == T::cdtFloat || t == T::cdtInteger || t == T::cdtCurrency || t == T::cdtDateTime;
+  const auto isNumber = [](T t) {
+    return t == T::cdtFloat || t == T::cdtInteger || t == T::cdtCurrency || t == T::cdtDateTime;
+  };
+  if (isNumber(cell.DataType())) return true;
+  SpreadSheetFormula* formula = cell.GetAsFormula();
+  if (!formula || cell.ActualShowFormula() || formula->ActualErrorCode() != FormulaError::ecNone)
+    return false;
+  return isNumber(DataTypeOfVariant(formula->ActualValue()));
+}
+
+// The height of a line of the font. The last font measured is kept: a sheet's cells mostly
+// share one, and the measure after a load asks for it once per cell.
+int32_t FontRowHeight(const SpreadSheetFontHandle& font) {
+  thread_local struct {
+    bool Valid = false;
+    String Name;
+    int32_t Size = 0;
+    FontStyles Style = 0;
+    int32_t Height = 0;
+  } last;
+  if (last.Valid && last.Size == font.Size && last.Style == font.Style && last.Name == font.Name)
+    return last.Height;
+  platform::fonts::FontMetrics metrics;
+  if (!platform::fonts::GetFontMetrics(TextServiceFont(font), metrics))
+    metrics.Ascent = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{font.Size} * 96 / 72, 0, int64_t{1} << 20));
+  last.Valid = true;
+  last.Name = font.Name;
+  last.Size = font.Size;
+  last.Style = font.Style;
+  last.Height = std::max(1, metrics.Height());
+  return last.Height;
 }
 
 }  // namespace
@@ -121,12 +152,7 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
                                            int32_t* height, int32_t* width, bool merged,
                                            const core::Rect& content) {
   const bool wordBreak = cell.IsMultiline() && !(merged && height && !width);
-  const platform::fonts::FontDescription font = TextServiceFont(*style->Font());
-  platform::fonts::FontMetrics metrics;
-  if (!platform::fonts::GetFontMetrics(font, metrics))
-    metrics.Ascent = static_cast<int32_t>(
-        std::clamp<int64_t>(int64_t{style->Font()->Size} * 96 / 72, 0, int64_t{1} << 20));
-  const int32_t rowHeight = std::max(1, metrics.Height());
+  const int32_t rowHeight = FontRowHeight(*style->Font());
   const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
   // A number's text is one line unless its format writes a line break: its height needs no
   // text (the measure after a load runs over every cell).
@@ -149,6 +175,7 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
     *height = lines * rowHeight;
     return;
   }
+  const platform::fonts::FontDescription font = TextServiceFont(*style->Font());
   auto measure = [&](core::StringView s) { return platform::fonts::TextWidth(font, s); };
   const std::vector<String> rows = platform::text::BreakTextIntoRows(
       text, std::max(1, content.Right - content.Left), wordBreak, measure);

@@ -58,6 +58,11 @@ int64_t ODSCount(std::string_view text, int64_t limit) {
 }
 
 bool ODSDouble(std::string_view text, double& value) {
+  // Plain decimal text, as values are written, is read in place; the forms only strtod
+  // takes (a sign '+', leading blanks, hexadecimal) and values out of range go through it.
+  const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc() && stop == text.data() + text.size() && !text.empty())
+    return std::isfinite(value);
   std::string s(text);
   char* end = nullptr;
   value = std::strtod(s.c_str(), &end);
