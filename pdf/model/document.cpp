@@ -14,6 +14,7 @@
 #include "pdf/model/forms/form.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
+#include "pdf/model/text/text_search.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"
@@ -95,7 +96,41 @@ void PDFDocument::ProcessChanges() {
 }
 
 PDFDocument::~PDFDocument() {
+  onSearchProgress_ = nullptr;
+  textSearch_ = nullptr;
   form_ = nullptr;
+}
+
+PDFDocumentTextSearchResult PDFDocument::FindText(core::StringView text) {
+  return FindText(text, PDFDocumentTextSearchOptions::Default());
+}
+
+PDFDocumentTextSearchResult PDFDocument::FindText(core::StringView text,
+                                                  const PDFDocumentTextSearchOptions& options) {
+  return FindText(text, options, 0);
+}
+
+PDFDocumentTextSearchResult PDFDocument::FindText(core::StringView text,
+                                                  const PDFDocumentTextSearchOptions& options,
+                                                  int32_t pageIndex) {
+  if (!textSearch_) {
+    textSearch_ = std::make_unique<PDFDocumentSequentialTextSearch>();
+    textSearch_->OnProgress = onSearchProgress_;
+  }
+  return textSearch_->Find(this, text, options, pageIndex);
+}
+
+void PDFDocument::FindText(core::StringView text, const PDFDocumentTextSearchOptions& options,
+                           PDFPageTextRanges& foundRanges) {
+  PDFDocumentContinuousTextSearch search;
+  search.OnProgress = onSearchProgress_;
+  search.Find(this, text, options, 0);
+  foundRanges = search.FoundRanges();
+}
+
+void PDFDocument::SetOnSearchProgress(PDFDocumentTextSearchProgressEvent handler) {
+  onSearchProgress_ = std::move(handler);
+  if (textSearch_) textSearch_->OnProgress = onSearchProgress_;
 }
 
 PDFDocumentParser& PDFDocument::Parser() const {
@@ -214,6 +249,7 @@ void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
 
 void PDFDocument::Clear() {
   DoClearing();
+  if (textSearch_) textSearch_->Clear();
   id_ = {};
   encryptionDictionaryNumber_ = kNotSetValue;
   rootObjectNumber_ = kNotSetValue;

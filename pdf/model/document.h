@@ -26,9 +26,19 @@ class PDFForm;
 class PDFDocumentInformation;
 class PDFDocumentState;
 class PDFDocumentParser;
+class PDFDocumentSequentialTextSearch;
 class PDFPageList;
 class PDFDocumentRepository;
 struct PDFScannedObject;
+struct PDFDocumentTextSearchOptions;
+struct PDFDocumentTextSearchResult;
+struct PDFPageTextRange;
+using PDFPageTextRanges = std::vector<PDFPageTextRange>;
+class PDFDocument;
+
+// (sender, page index, percent of the pages searched)
+using PDFDocumentTextSearchProgressEvent =
+    std::function<void(PDFDocument* sender, int32_t pageIndex, int32_t percent)>;
 
 // Told of each set of changes of a document (the viewer registers itself).
 class IPDFDocumentListener {
@@ -108,6 +118,22 @@ class PDFDocument {
   // Told of a save's progress.
   std::function<void(PDFDocument&, int32_t)> OnSaveProgress;
 
+  // The next match from the position the document's own search keeps (a new query or new
+  // case or whole-word options start over at the page); from page 0 when none is given,
+  // with the default options when none are given.
+  PDFDocumentTextSearchResult FindText(core::StringView text);
+  PDFDocumentTextSearchResult FindText(core::StringView text,
+                                       const PDFDocumentTextSearchOptions& options);
+  PDFDocumentTextSearchResult FindText(core::StringView text,
+                                       const PDFDocumentTextSearchOptions& options,
+                                       int32_t pageIndex);
+  // Every match of the document, by a search of its own from page 0.
+  void FindText(core::StringView text, const PDFDocumentTextSearchOptions& options,
+                PDFPageTextRanges& foundRanges);
+  // Told of every search's progress; an AbortException from it ends the search.
+  const PDFDocumentTextSearchProgressEvent& OnSearchProgress() const { return onSearchProgress_; }
+  void SetOnSearchProgress(PDFDocumentTextSearchProgressEvent handler);
+
   // Asked for a password when the empty one does not open the file.
   PDFGetPasswordEvent OnGetPassword;
   // After a load; after the document was cleared (every load clears first); after each
@@ -159,6 +185,9 @@ class PDFDocument {
   void ReadDocument(bool rebuilt);
   PDFDictionary* FindRebuiltCatalog(const std::vector<PDFScannedObject>& streamCatalogs);
 
+  // The document's own search, made on first use and let go before the pages it read.
+  std::unique_ptr<PDFDocumentSequentialTextSearch> textSearch_;
+  PDFDocumentTextSearchProgressEvent onSearchProgress_;
   Ref<PDFDocumentRepository> repository_;
   // Freed before the repository, with which its pages are registered.
   mutable Ref<PDFCatalog> modelCatalog_;

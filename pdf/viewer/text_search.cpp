@@ -47,6 +47,14 @@ void PDFViewerTextSearch::Reset() {
   ++resets_;
 }
 
+void PDFViewerTextSearch::FindPanelOptionsChanged(const PDFViewerOptionsFindPanel& old) {
+  const PDFViewerOptionsFindPanel& options = viewer_.OptionsFindPanel();
+  if (!options.HighlightSearchResults) return;
+  if (!old.HighlightSearchResults || options.SearchString != old.SearchString ||
+      options.CaseSensitive != old.CaseSensitive || options.WholeWords != old.WholeWords)
+    Reset();
+}
+
 void PDFViewerTextSearch::SearchCompleted() {
   if (!advancedTextSearch_.Completed() || !viewer_.OptionsFindPanel().HighlightSearchResults)
     return;

@@ -17,6 +17,7 @@
 namespace qv::pdf {
 
 class PDFCustomViewer;
+struct PDFViewerOptionsFindPanel;
 
 constexpr uint32_t kPDFDefaultHighlightColor = kPDFSelectionDefaultColor;
 
@@ -38,6 +39,10 @@ class PDFViewerTextSearch {
   bool IsLocked() const { return lockCount_ > 0; }
   // The next search starts anew.
   void Reset();
+  // The find panel's options were replaced (they were `old`): a search whose matches are
+  // highlighted starts anew when the highlighting was switched on or the search string,
+  // case or whole-word option changed.
+  void FindPanelOptionsChanged(const PDFViewerOptionsFindPanel& old);
   const core::String& SearchString() const { return searchString_; }
   const PDFDocumentTextSearchOptions& Options() const { return options_; }
   int32_t ResetCount() const { return resets_; }

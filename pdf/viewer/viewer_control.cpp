@@ -93,6 +93,9 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
   };
   document_->OnLoaded = [this](PDFDocument&) { AfterLoad(); };
   document_->OnUnloaded = [this](PDFDocument&) { UnloadStep(); };
+  document_->SetOnSearchProgress([this](PDFDocument* sender, int32_t page, int32_t percent) {
+    if (onSearchProgress_) onSearchProgress_(*sender, page, percent);
+  });
   document_->AddListener(this);
   textSearch_ = std::make_unique<PDFViewerTextSearch>(*this);
   selectionController_ =
@@ -479,6 +482,12 @@ void PDFCustomViewer::SetPageLayout(PDFViewerPageLayout layout) {
 }
 
 // ---- Find panel, permissions, hand tool ---------------------------------------------
+
+void PDFCustomViewer::SetOptionsFindPanel(const PDFViewerOptionsFindPanel& options) {
+  const PDFViewerOptionsFindPanel old = optionsFindPanel_;
+  optionsFindPanel_ = options;
+  textSearch_->FindPanelOptionsChanged(old);
+}
 
 bool PDFCustomViewer::IsFindPanelVisible() const {
   if (OnGetFindPanelVisibility)

@@ -140,7 +140,10 @@ class PDFCustomViewer : public PDFDocumentCustomViewer, public IPDFInteractivity
   void SetOptionsSelection(const PDFViewerOptionsSelection& options);
   const PDFViewerOptionsForm& OptionsForm() const { return optionsForm_; }
   void SetOptionsForm(const PDFViewerOptionsForm& options) { optionsForm_ = options; }
-  PDFViewerOptionsFindPanel& OptionsFindPanel() { return optionsFindPanel_; }
+  const PDFViewerOptionsFindPanel& OptionsFindPanel() const { return optionsFindPanel_; }
+  // While matches are highlighted, a new search string, case or whole-word option, and
+  // switching the highlighting on, make the next search collect the matches anew.
+  void SetOptionsFindPanel(const PDFViewerOptionsFindPanel& options);
   PDFViewerPageLayout PageLayout() const { return pageLayout_; }
   void SetPageLayout(PDFViewerPageLayout layout);
   bool HighlightCurrentPage() const { return highlightCurrentPage_; }

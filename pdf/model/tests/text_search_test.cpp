@@ -232,6 +232,38 @@ TEST(TextSearch, ProgressAndAbort) {
   EXPECT_EQ(Describe(search.Find(&run.document, u"two", {}, 0)), "1:1-1/3");
 }
 
+// The document's own search keeps its position between calls and starts over when the
+// document is cleared; the all-matches form runs a search of its own.
+TEST(TextSearch, DocumentFindText) {
+  Searched run({{"alpha beta"}, {"beta"}, {"alpha"}});
+  PDFDocument& document = run.document;
+  std::vector<std::string> steps;
+  for (int i = 0; i < 3; ++i) steps.push_back(Describe(document.FindText(u"alpha")));
+  EXPECT_EQ(steps, (std::vector<std::string>{"0:1-1/5", "2:1-1/5", "finished"}));
+  Options options;
+  options.WholeWords = true;
+  EXPECT_EQ(Describe(document.FindText(u"beta", options, 1)), "1:1-1/4");
+  EXPECT_EQ(Describe(document.FindText(u"beta", options)), "0:2-2/4");  // kept position
+  std::vector<int32_t> percents;
+  document.SetOnSearchProgress([&](PDFDocument* sender, int32_t, int32_t percent) {
+    EXPECT_EQ(sender, &document);
+    percents.push_back(percent);
+  });
+  PDFPageTextRanges all;
+  document.FindText(u"BETA", {}, all);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].PageIndex, 1);
+  EXPECT_FALSE(percents.empty());
+  // The own search reports through the same event from now on.
+  percents.clear();
+  EXPECT_EQ(Describe(document.FindText(u"alpha", {}, 1)), "2:1-1/5");
+  EXPECT_EQ(percents, (std::vector<int32_t>{33}));
+  document.Clear();
+  EXPECT_EQ(Describe(document.FindText(u"alpha")), "not found");
+  test::LoadBytes(document, PagesFile({{"gamma"}, {"alpha"}}));
+  EXPECT_EQ(Describe(document.FindText(u"alpha")), "1:1-1/5");
+}
+
 // Holds page 1 (as the renderer does) while a search of another thread reaches it.
 class HoldingInterpreter : public PDFCustomCommandInterpreter {
  public:

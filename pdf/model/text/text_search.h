@@ -9,12 +9,11 @@
 
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
+#include "pdf/model/document.h"
 #include "pdf/model/text/recognized_text.h"
 #include "pdf/objects/referenced_object.h"
 
 namespace qv::pdf {
-
-class PDFDocument;
 
 enum class PDFDocumentTextSearchDirection : uint8_t { tsdForward, tsdBackward };
 enum class PDFDocumentTextSearchStatus : uint8_t { tssFound, tssNotFound, tssFinished };
@@ -30,10 +29,6 @@ struct PDFDocumentTextSearchResult {
   PDFPageTextRange Range;
   PDFDocumentTextSearchStatus Status = PDFDocumentTextSearchStatus::tssNotFound;
 };
-
-// (sender, page index, percent of the pages searched)
-using PDFDocumentTextSearchProgressEvent =
-    std::function<void(PDFDocument* sender, int32_t pageIndex, int32_t percent)>;
 
 class PDFDocumentSequentialTextSearch {
  public:

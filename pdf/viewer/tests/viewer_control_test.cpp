@@ -195,13 +195,16 @@ TEST(ViewerControl, FindPanelModes) {
   viewer.ShowFindPanel();  // nothing loaded
   EXPECT_FALSE(viewer.IsFindPanelVisible());
 
-  viewer.OptionsFindPanel().DisplayMode = PDFViewerFindPanelDisplayMode::fpdmNever;
+  PDFViewerOptionsFindPanel panel;
+  panel.DisplayMode = PDFViewerFindPanelDisplayMode::fpdmNever;
+  viewer.SetOptionsFindPanel(panel);
   LoadControl(viewer, UniformFixturePdf(2));
   viewer.ShowFindPanel();
   EXPECT_FALSE(viewer.IsFindPanelVisible());
   EXPECT_EQ(shown, 0);
 
-  viewer.OptionsFindPanel().DisplayMode = PDFViewerFindPanelDisplayMode::fpdmAlways;
+  panel.DisplayMode = PDFViewerFindPanelDisplayMode::fpdmAlways;
+  viewer.SetOptionsFindPanel(panel);
   LoadControl(viewer, UniformFixturePdf(2));
   EXPECT_TRUE(viewer.IsFindPanelVisible());
   viewer.HideFindPanel();  // kept while a document is loaded
@@ -211,8 +214,9 @@ TEST(ViewerControl, FindPanelModes) {
   viewer.Clear();  // clearing hides it unless the mode is "never"
   EXPECT_FALSE(viewer.IsFindPanelVisible());
 
-  viewer.OptionsFindPanel().DisplayMode = PDFViewerFindPanelDisplayMode::fpdmManual;
-  viewer.OptionsFindPanel().ClearSearchStringOnClose = true;
+  panel.DisplayMode = PDFViewerFindPanelDisplayMode::fpdmManual;
+  panel.ClearSearchStringOnClose = true;
+  viewer.SetOptionsFindPanel(panel);
   LoadControl(viewer, UniformFixturePdf(2));
   viewer.ShowFindPanel();
   EXPECT_TRUE(viewer.IsFindPanelVisible());

@@ -65,7 +65,9 @@ TEST(ViewerTextSearch, StepsSelectAndReportTheEnd) {
 
 TEST(ViewerTextSearch, HighlightsEveryMatchOnce) {
   SearchViewer run({{"a match"}, {"match match"}});
-  run.viewer.OptionsFindPanel().HighlightSearchResults = true;
+  PDFViewerOptionsFindPanel panel;
+  panel.HighlightSearchResults = true;
+  run.viewer.SetOptionsFindPanel(panel);
   PDFViewerTextSearch& search = run.viewer.TextSearch();
   search.Find(u"match", {});
   ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
@@ -78,6 +80,60 @@ TEST(ViewerTextSearch, HighlightsEveryMatchOnce) {
   EXPECT_EQ(run.highlightChanges, changes);
   search.Find(u"match");
   EXPECT_EQ(run.messages.size(), 1u);  // the closing record
+}
+
+// While matches are highlighted, a change of what the panel searches for, or switching the
+// highlighting on, makes the next search collect (and highlight) the matches anew.
+TEST(ViewerTextSearch, FindPanelChangesResetTheSearch) {
+  SearchViewer run({{"a match"}, {"match"}});
+  using Panel = PDFViewerOptionsFindPanel;
+  const struct {
+    const char* name;
+    bool highlighting;
+    void (*change)(Panel&);
+    bool resets;
+  } cases[] = {
+      {"search string", true, [](Panel& p) { p.SearchString = u"other"; }, true},
+      {"case", true, [](Panel& p) { p.CaseSensitive = true; }, true},
+      {"whole words", true, [](Panel& p) { p.WholeWords = true; }, true},
+      {"highlighting switched on", false, [](Panel& p) { p.HighlightSearchResults = true; }, true},
+      {"highlighting switched off", true, [](Panel& p) { p.HighlightSearchResults = false; },
+       false},
+      {"display mode", true,
+       [](Panel& p) { p.DisplayMode = PDFViewerFindPanelDisplayMode::fpdmAlways; }, false},
+      {"clearing on close", true, [](Panel& p) { p.ClearSearchStringOnClose = true; }, false},
+      {"search string, not highlighting", false, [](Panel& p) { p.SearchString = u"x"; }, false},
+      {"nothing", true, [](Panel&) {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel panel;
+    panel.SearchString = u"match";
+    panel.HighlightSearchResults = c.highlighting;
+    run.viewer.SetOptionsFindPanel(panel);
+    const int resets = run.viewer.TextSearch().ResetCount();
+    c.change(panel);
+    run.viewer.SetOptionsFindPanel(panel);
+    EXPECT_EQ(run.viewer.TextSearch().ResetCount() - resets, c.resets ? 1 : 0);
+  }
+
+  // Highlights cleared (as closing the panel does) come back once the highlighting is
+  // switched off and on again.
+  Panel panel;
+  panel.HighlightSearchResults = true;
+  run.viewer.SetOptionsFindPanel(panel);
+  run.viewer.TextSearch().Find(u"match", {});
+  ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
+  run.viewer.Highlights().Clear();
+  run.viewer.TextSearch().Find(u"match");
+  EXPECT_TRUE(run.viewer.Highlights().IsEmpty());  // stepping through the kept matches
+  panel.HighlightSearchResults = false;
+  run.viewer.SetOptionsFindPanel(panel);
+  panel.HighlightSearchResults = true;
+  run.viewer.SetOptionsFindPanel(panel);
+  run.viewer.TextSearch().Find(u"match");
+  ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
+  EXPECT_EQ(run.viewer.Highlights().Items()[0]->Ranges().size(), 2u);
 }
 
 TEST(ViewerHighlights, AddRemoveAndVisibility) {
