@@ -1,23 +1,92 @@
-// The main document's collections and defaults.
+// The main document's collections and defaults, its rebuild and the sub-documents it hands
+// out.
 #include "wordprocessor/api/native_document.h"
+
+#include <algorithm>
 
 #include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/styles.h"
+#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
 
 namespace qv::wp {
 
 NativeDocument::NativeDocument(PieceTable* mainPieceTable, RichTextDocumentUnit unit)
-    : NativeSubDocument(mainPieceTable, unit),
+    : NativeDocument(mainPieceTable, nullptr, unit) {}
+
+NativeDocument::NativeDocument(PieceTable* mainPieceTable, InnerRichTextDocumentServer* server)
+    : NativeDocument(mainPieceTable, server,
+                     server ? server->MeasurementUnit() : RichTextDocumentUnit::Document) {}
+
+NativeDocument::NativeDocument(PieceTable* mainPieceTable, InnerRichTextDocumentServer* server,
+                               RichTextDocumentUnit unit)
+    : NativeSubDocument(mainPieceTable, server, unit, DeferredStart{}),
       characterStyles_(std::make_shared<NativeCharacterStyleCollection>(this)),
       paragraphStyles_(std::make_shared<NativeParagraphStyleCollection>(this)),
       tableStyles_(std::make_shared<NativeTableStyleCollection>(this)) {
   SetMainDocument(this);
   defaultTableProperties_ = NativeProperties::GetDefaultTableProperties(
       this, &GetDocumentModel()->GetDefaultTableProperties());
+  Start();
 }
 
-NativeDocument::~NativeDocument() = default;
+NativeDocument::~NativeDocument() {
+  Stop();
+}
+
+std::shared_ptr<IRichTextDocument> NativeDocument::AsRichTextDocument(
+    const std::shared_ptr<NativeDocument>& document) {
+  if (!document) return nullptr;
+  return std::shared_ptr<IRichTextDocument>(document, &document->serverLink_);
+}
+
+NativeDocument* NativeDocument::FromRichTextDocument(const IRichTextDocument* document) {
+  const auto* link = dynamic_cast<const ServerLink*>(document);
+  return link ? link->Owner() : nullptr;
+}
+
+CustomDocumentModel* NativeDocument::ServerLink::GetDocumentModel() const {
+  return owner_->GetDocumentModel();
+}
+
+std::shared_ptr<NativeSubDocument> NativeDocument::CreateSubDocument(PieceTable* pieceTable) {
+  CheckValid(this);
+  auto document = std::make_shared<NativeSubDocument>(pieceTable, Server());
+  document->SetMainDocument(this);
+  // Dropping the expired entries on the way keeps the list as long as the live ones.
+  std::erase_if(subDocuments_, [](const auto& entry) { return entry.expired(); });
+  subDocuments_.push_back(document);
+  return document;
+}
+
+void NativeDocument::Rebuild() {
+  Finalize();
+  DestroyObjects();
+  CreateObjects();
+  Initialize();
+}
+
+void NativeDocument::UnitsChanged() {
+  if (Server()) UpdateUnitConverter(Server()->MeasurementUnit());
+}
+
+void NativeDocument::FinalizeCore() {
+  // The stories of the other sub-documents belong to this content: they end with it.
+  for (const auto& entry : subDocuments_)
+    if (auto document = entry.lock()) document->Finalize();
+  subDocuments_.clear();
+}
+
+void NativeDocument::SubscribeEventsCore() {
+  if (auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI()))
+    documentReplacedToken_ = api->OnDocumentReplaced.Add([this](void*, EventArgs&) { Rebuild(); });
+}
+
+void NativeDocument::UnsubscribeEventsCore() {
+  if (auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI()))
+    api->OnDocumentReplaced.Remove(documentReplacedToken_);
+}
 
 std::shared_ptr<IRichTextCharacterPropertiesBase> NativeDocument::DefaultCharacterProperties() {
   return NativeProperties::GetDefaultCharacterProperties(

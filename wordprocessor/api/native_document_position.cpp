@@ -1,25 +1,23 @@
-// Positions registered with their story's structure listeners for as long as they live.
+// Positions whose anchors are registered through their sub-document for as long as they live.
 #include "wordprocessor/api/native_document_position.h"
 
 #include <cstdlib>
 
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/model/story/document_intervals.h"
-#include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {
 
 NativeDocumentPosition::NativeDocumentPosition(NativeSubDocument* document,
                                                const DocumentModelPosition& position)
     : document_(document),
-      story_(dynamic_cast<SimplePieceTable*>(position.PieceTable)),
       position_(position),
       anchor_(std::make_unique<DocumentModelPositionAnchor>(position_)) {
-  if (story_) story_->AddStructureChangedDependent(anchor_.get());
+  if (document_) document_->RegisterAnchor(anchor_.get());
 }
 
 NativeDocumentPosition::~NativeDocumentPosition() {
-  if (story_) story_->RemoveStructureChangedDependent(anchor_.get());
+  if (document_) document_->UnregisterAnchor(anchor_.get());
 }
 
 NativeDocumentRange::NativeDocumentRange(NativeSubDocument* document,

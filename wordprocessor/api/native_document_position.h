@@ -1,5 +1,6 @@
-// Live positions and ranges of the document interface: a position keeps an anchor with its
-// story, so it follows the text inserted and deleted before it; a range is two positions.
+// Live positions and ranges of the document interface: a position registers an anchor
+// through its sub-document, so it follows the text inserted and deleted before it; a range
+// is two positions.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,6 @@ namespace qv::wp {
 
 class DocumentModelPositionAnchor;
 class NativeSubDocument;
-class SimplePieceTable;
 
 class NativeDocumentPosition {
  public:
@@ -27,7 +27,6 @@ class NativeDocumentPosition {
 
  private:
   NativeSubDocument* document_;
-  SimplePieceTable* story_;
   DocumentModelPosition position_;
   std::unique_ptr<DocumentModelPositionAnchor> anchor_;
 };

@@ -1,5 +1,5 @@
-// Unit conversions through the model's converters: the one of the current unit and the one
-// fixed to points.
+// The sub-document's life cycle and anchors, and the unit conversions through the model's
+// converters: the one of the current unit and the one fixed to points.
 #include "wordprocessor/api/native_sub_document.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -19,11 +20,86 @@
 
 namespace qv::wp {
 
-NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, RichTextDocumentUnit unit)
-    : pieceTable_(pieceTable), unit_(unit) {
-  CustomInternalAPI* api = GetDocumentModel()->InternalAPI();
+NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, InnerRichTextDocumentServer* server,
+                                     RichTextDocumentUnit unit, DeferredStart)
+    : pieceTable_(pieceTable), server_(server), unit_(unit) {
+  CustomInternalAPI* api = GetInternalAPI();
   pointsConverter_ = api->UnitConverters(RichTextDocumentUnit::Point);
   UpdateUnitConverter(unit);
+}
+
+NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, RichTextDocumentUnit unit)
+    : NativeSubDocument(pieceTable, nullptr, unit, DeferredStart{}) {
+  Start();
+}
+
+NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, InnerRichTextDocumentServer* server)
+    : NativeSubDocument(pieceTable, server,
+                        server ? server->MeasurementUnit() : RichTextDocumentUnit::Document,
+                        DeferredStart{}) {
+  Start();
+}
+
+NativeSubDocument::~NativeSubDocument() {
+  Stop();
+}
+
+void NativeSubDocument::Start() {
+  CreateObjects();
+  Initialize();
+}
+
+void NativeSubDocument::Stop() {
+  Finalize();
+  DestroyObjects();
+}
+
+void NativeSubDocument::Initialize() {
+  isValid_ = true;
+  InitializeCore();
+  SubscribeInternalAPIEvents();
+}
+
+void NativeSubDocument::Finalize() {
+  UnsubscribeInternalAPIEvents();
+  FinalizeCore();
+  if (isValid_ && !IsModelDestroying())
+    for (DocumentModelPositionAnchor* anchor : anchors_) GetInternalAPI()->UnregisterAnchor(anchor);
+  anchors_.clear();
+  isValid_ = false;
+}
+
+void NativeSubDocument::SubscribeInternalAPIEvents() {
+  if (isValid_) SubscribeEventsCore();
+}
+
+void NativeSubDocument::UnsubscribeInternalAPIEvents() {
+  if (isValid_) UnsubscribeEventsCore();
+}
+
+bool NativeSubDocument::IsModelDestroying() const {
+  return GetDocumentModel()->IsDestroying();
+}
+
+void NativeSubDocument::RegisterAnchor(DocumentModelPositionAnchor* anchor) {
+  if (IsModelDestroying()) return;
+  if (!isValid_) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseInvalidDocument));
+  GetInternalAPI()->RegisterAnchor(anchor);
+  anchors_.insert(anchor);
+}
+
+void NativeSubDocument::UnregisterAnchor(DocumentModelPositionAnchor* anchor) {
+  if (!isValid_ || IsModelDestroying()) return;
+  GetInternalAPI()->UnregisterAnchor(anchor);
+  anchors_.erase(anchor);
+}
+
+void NativeSubDocument::UnitsChanged() {
+  if (server_) UpdateUnitConverter(server_->MeasurementUnit());
+}
+
+CustomInternalAPI* NativeSubDocument::GetInternalAPI() const {
+  return GetDocumentModel()->InternalAPI();
 }
 
 wp::DocumentModel* NativeSubDocument::GetDocumentModel() const {
@@ -76,7 +152,8 @@ float NativeSubDocument::PointsToModelUnitsF(float value) const {
 }
 
 void NativeSubDocument::CheckValid(const NativeSubDocument* document) {
-  if (!document) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseInvalidDocument));
+  if (!document || !document->isValid_)
+    RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseInvalidDocument));
 }
 
 void NativeSubDocument::CheckDocumentPosition(const NativeDocumentPosition& position) const {

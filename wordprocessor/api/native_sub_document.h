@@ -1,10 +1,12 @@
 // The document interface's view of one story (the main text, a header, a footer or a text
-// box): the story and its model, and the conversions between the interface's lengths, in
-// the server's measurement unit, and the model's twips.
+// box): the story, its model and document server, the sub-document's life cycle and
+// validity, the anchors of its live positions, and the conversions between the interface's
+// lengths, in the server's measurement unit, and the model's twips.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "wordprocessor/api/nullable_value.h"
 #include "wordprocessor/model/units/ui_units.h"
@@ -12,6 +14,9 @@
 namespace qv::wp {
 
 class DocumentModel;
+class DocumentModelPositionAnchor;
+class InnerRichTextDocumentServer;
+class CustomInternalAPI;
 class IRichTextCharacterProperties;
 class IRichTextParagraphProperties;
 class NativeDocument;
@@ -20,13 +25,47 @@ class NativeDocumentRange;
 class PieceTable;
 class UnitConverter;
 
+// Life cycle: created (objects made) -> valid (initialized, subscribed) -> finalized
+// (unsubscribed, emptied, invalid) -> destroyed (objects dropped). A class that overrides the
+// hooks below makes its own constructor call Start() last and its destructor call Stop()
+// first, so that its hooks run while it is whole; a constructor of this class used directly
+// starts the sub-document itself. Finalize may run more than once.
 class NativeSubDocument {
  public:
-  // The converter follows `unit` until UpdateUnitConverter picks another.
+  // Valid from its creation. The converter follows `unit` until the units change.
   NativeSubDocument(PieceTable* pieceTable, RichTextDocumentUnit unit);
-  virtual ~NativeSubDocument() = default;
+  // In the server's measurement unit (Document without a server); the server is not owned.
+  NativeSubDocument(PieceTable* pieceTable, InnerRichTextDocumentServer* server);
+  virtual ~NativeSubDocument();
+  NativeSubDocument(const NativeSubDocument&) = delete;
+  NativeSubDocument& operator=(const NativeSubDocument&) = delete;
+
+  // Sets the validity flag, fills the collections and subscribes to the model's events.
+  void Initialize();
+  // Unsubscribes (only while valid, so never twice), empties the collections, takes the
+  // anchors of its live positions out of the model's list (they stop moving) and clears the
+  // flag.
+  void Finalize();
+  // True between Initialize and Finalize.
+  bool IsValid() const { return isValid_; }
+
+  // A position's anchor, moved from now on with every structural edit of the story; ignored
+  // while the model is being destroyed. After Finalize it raises "Error: this document is no
+  // longer valid": the unregistration would be ignored then, leaving a freed anchor in the
+  // model's list for the next edit to reach.
+  void RegisterAnchor(DocumentModelPositionAnchor* anchor);
+  // Ignored after Finalize (which took the anchor out already) and while the model is being
+  // destroyed, so tearing the server and the interface's objects down in any order never
+  // reaches a freed anchor list.
+  void UnregisterAnchor(DocumentModelPositionAnchor* anchor);
+  // The server's measurement unit changed: picks the converter again.
+  virtual void UnitsChanged();
 
   PieceTable* GetPieceTable() const { return pieceTable_; }
+  InnerRichTextDocumentServer* Server() const { return server_; }
+  InnerRichTextDocumentServer* DocumentServer() const { return server_; }
+  // The model's internal interface, through which anchors, converters and events pass.
+  CustomInternalAPI* GetInternalAPI() const;
   // The document of the whole text (itself for the main story); null until one is set.
   NativeDocument* MainDocument() const { return mainDocument_; }
   void SetMainDocument(NativeDocument* document) { mainDocument_ = document; }
@@ -48,7 +87,8 @@ class NativeSubDocument {
   float ModelUnitsToPointsF(float value) const;
   float PointsToModelUnitsF(float value) const;
 
-  // "Error: this document is no longer valid" when called without a sub-document.
+  // "Error: this document is no longer valid" when called without a sub-document or with
+  // one that is finalized (also by the replacement of the document's content).
   static void CheckValid(const NativeSubDocument* document);
   // "Error: specified document position or range belongs to other document or subdocument"
   // for a position or range of another story.
@@ -81,9 +121,38 @@ class NativeSubDocument {
       const NativeDocumentRange& range);
   void EndUpdateParagraphs(const std::shared_ptr<IRichTextParagraphProperties>& properties);
 
+ protected:
+  struct DeferredStart {};
+  // For subclasses: nothing is made until Start.
+  NativeSubDocument(PieceTable* pieceTable, InnerRichTextDocumentServer* server,
+                    RichTextDocumentUnit unit, DeferredStart);
+  // CreateObjects, then Initialize.
+  void Start();
+  // Finalize, then DestroyObjects.
+  void Stop();
+
+  // Building and dropping the collections and sub-objects.
+  virtual void CreateObjects() {}
+  virtual void DestroyObjects() {}
+  // Filling the collections from the model, after the flag is set; emptying them and
+  // invalidating their items, before it is cleared.
+  virtual void InitializeCore() {}
+  virtual void FinalizeCore() {}
+  // Adding and removing the handlers of the internal interface's and the model's events.
+  virtual void SubscribeEventsCore() {}
+  virtual void UnsubscribeEventsCore() {}
+  void SubscribeInternalAPIEvents();
+  void UnsubscribeInternalAPIEvents();
+
  private:
+  bool IsModelDestroying() const;
+
   PieceTable* pieceTable_;
+  InnerRichTextDocumentServer* server_ = nullptr;
   NativeDocument* mainDocument_ = nullptr;
+  bool isValid_ = false;
+  // The anchors registered through this sub-document and not yet unregistered.
+  std::unordered_set<DocumentModelPositionAnchor*> anchors_;
   RichTextDocumentUnit unit_;
   const UnitConverter* converter_ = nullptr;
   const UnitConverter* pointsConverter_ = nullptr;
