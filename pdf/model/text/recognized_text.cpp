@@ -562,20 +562,17 @@ core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
   return builder.EndCurrentLineAndGetString();
 }
 
-namespace {
-
-// A whole-page range reaches from the first word to the end of the last.
-std::pair<PDFPageTextPosition, PDFPageTextPosition> RangeBounds(const PDFPageTextRange& range) {
-  if (range.WholePage)
-    return {PDFPageTextPosition::Create(0, 0),
-            PDFPageTextPosition::Create(std::numeric_limits<int32_t>::max(), -1)};
-  return {range.StartPosition, range.EndPosition};
+std::pair<PDFPageTextPosition, PDFPageTextPosition> PDFRecognizedTextUtils::RangeBounds(
+    const PDFPageTextRange& range) {
+  const PDFPageTextPosition pageEnd =
+      PDFPageTextPosition::Create(std::numeric_limits<int32_t>::max(), -1);
+  if (range.WholePage) return {PDFPageTextPosition::Create(0, 0), pageEnd};
+  const bool endsWithPage = range.EndPosition.WordIndex == 0 && range.EndPosition.Offset == -1;
+  return {range.StartPosition, endsWithPage ? pageEnd : range.EndPosition};
 }
 
-}  // namespace
-
 core::String PDFRecognizedContent::Text() const {
-  const auto [start, end] = RangeBounds(PDFPageTextRange::Create(0));
+  const auto [start, end] = PDFRecognizedTextUtils::RangeBounds(PDFPageTextRange::Create(0));
   return PDFRecognizedTextUtils::ConvertToString(start, end, textLines_);
 }
 
@@ -591,8 +588,9 @@ core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
             ->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
     const auto [start, end] = RangeBounds(range);
     AppendRange(builder, start, end, content->TextLines());
-    if (i + 1 < ranges.size() && ranges[i + 1].PageIndex == range.PageIndex && !builder.Empty() &&
-        !builder.EndsWithNewLine())
+    // The next range starts on a line of its own, also on another page (a range that ends
+    // within its page's last line would run into the next page's text).
+    if (i + 1 < ranges.size() && !builder.Empty() && !builder.EndsWithNewLine())
       builder.AppendLine();
   }
   return builder.EndCurrentLineAndGetString();

@@ -324,6 +324,10 @@ class PDFRecognizedTextUtils {
                                       const PDFTextLineList& lines);
   static core::String ConvertToString(PDFPageTextPosition start, PDFPageTextPosition end,
                                       const PDFTextLine& line);
+  // The positions a range reaches from and to: a whole page, or an end at word 0 offset -1,
+  // reaches to the end of the page's last word.
+  static std::pair<PDFPageTextPosition, PDFPageTextPosition> RangeBounds(
+      const PDFPageTextRange& range);
 
  protected:
   static void AppendRange(BiDiStringBuilder& builder, PDFPageTextPosition start,
@@ -332,8 +336,9 @@ class PDFRecognizedTextUtils {
 
 class PDFTextUtils : public PDFRecognizedTextUtils {
  public:
-  // The text of ranges on several pages, in array order; ranges on one page are parted by a
-  // line break. A page index outside the list raises PDFException. Busy pages are waited for.
+  // The text of ranges on several pages, in array order, each range after the first
+  // beginning on a new line. A page index outside the list raises PDFException. Busy pages are
+  // waited for.
   static core::String ConvertToString(const PDFPageTextRanges& ranges, const PDFPageList& pages);
   using PDFRecognizedTextUtils::ConvertToString;
 };

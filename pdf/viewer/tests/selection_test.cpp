@@ -88,9 +88,9 @@ TEST(ViewerSelection, SameAsRulesAndTextComputedOnce) {
   EXPECT_FALSE(ab.SameAs(&ba));
   EXPECT_FALSE(highlight.SameAs(&ab));
   EXPECT_FALSE(ab.SameAs(&highlight));
-  // No break between pages after a range that ends within its page.
-  EXPECT_EQ(core::U8(ab.Text()), "onefour\r\n");
-  EXPECT_EQ(core::U8(ab.Text()), "onefour\r\n");
+  // A range that ends within its page does not run into the next page's text.
+  EXPECT_EQ(core::U8(ab.Text()), "one\r\nfour\r\n");
+  EXPECT_EQ(core::U8(ab.Text()), "one\r\nfour\r\n");
   EXPECT_EQ(ab.ConversionCount(), 1);
 }
 
