@@ -10,6 +10,7 @@
 #include "pdf/model/text/recognized_text.h"
 #include "pdf/viewer/image_renderer.h"
 #include "pdf/viewer/page_export.h"
+#include "pdf/viewer/viewer_control.h"
 #include "platform/graphics/canvas_argb.h"
 
 namespace qv::pdf {
@@ -149,13 +150,13 @@ const std::vector<core::RectF>* PDFTextHighlight::Rects(int32_t pageIndex) {
     if (range.PageIndex != pageIndex) continue;
     const bool wholePage =
         range.WholePage || (range.StartPosition.WordIndex == 0 && range.EndPosition.WordIndex == 0);
+    const auto [start, end] = PDFRecognizedTextUtils::RangeBounds(range);
     for (const auto& line : content->TextLines()) {
       if (wholePage) {
         rects.push_back(line->Bounds().GetBounds());
         continue;
       }
-      for (const PDFOrientedRect& rect :
-           line->GetHighlightRects(range.StartPosition, range.EndPosition, false))
+      for (const PDFOrientedRect& rect : line->GetHighlightRects(start, end, false))
         if (rect.Width > 0) rects.push_back(rect.GetBounds());
     }
   }
@@ -235,7 +236,8 @@ void PDFViewerSelectionController::SetSelection(std::unique_ptr<PDFCustomSelecti
   if (!selection && !selection_) return;
   if (selection && selection->SameAs(selection_.get())) return;
   selection_ = std::move(selection);
-  if (OnSelectionChanged) OnSelectionChanged();
+  if (viewer_ && !viewer_->IsDestroying()) viewer_->InvalidatePages();
+  Notify();
 }
 
 void PDFViewerSelectionController::Select(const PDFPageTextRange& range) {
@@ -323,6 +325,9 @@ PDFPageTextRanges PDFViewerSelectionController::RangesBetween(const PDFTextPosit
 }
 
 void PDFViewerSelectionController::Clear() {
+  SetCaret(PDFDocumentCaret{});
+  text_ = TextSelector{};
+  image_ = ImageSelector{};
   SetSelection(nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The marks the viewer shows on its pages: selected text, a selected image and highlighted
 // text ranges, with their page areas, hit tests and comparisons; the click counter used
-// while selecting; and the selection controller as far as the control and the search use
-// it (what is selected, selecting ranges or every page, the selected text).
+// while selecting; and the selection controller: selecting by pointer, rectangle and range,
+// the text caret and its moves, the selected text and picture and copying them.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@
 #include "core/geometry.h"
 #include "core/strings.h"
 #include "pdf/fonts/text_state.h"
+#include "pdf/objects/geometry.h"
 #include "pdf/objects/types.h"
+#include "pdf/viewer/viewer_input.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
@@ -124,17 +126,73 @@ class PDFViewerClickController {
   int64_t lastClickTime_ = 0;
 };
 
+// Where a caret move goes; 0 to 3 turn with the view.
+enum class PDFCaretDirection : uint8_t {
+  CharacterBack,
+  LineDown,
+  CharacterForward,
+  LineUp,
+  NextWord,
+  PreviousWord,
+  LineStart,
+  LineEnd,
+  DocumentStart,
+  DocumentEnd
+};
+
+// What lies under a client point: the page under it (the nearest page off the pages) and
+// the point in its page space.
+struct PDFViewerHitTestResult {
+  PDFPagePoint Position;
+  core::Point ClientPoint;
+  bool AtPage = false;
+  bool AtBackground = false;
+  bool AtText = false;
+  bool AtImage = false;
+  bool AtSelection = false;
+  // Over a link or a form field.
+  bool AtInteractive = false;
+};
+
+// How the caret is drawn: its top point, height and angle in page space.
+struct PDFDocumentCaretViewData {
+  core::PointF TopPoint;
+  float Height = 0;
+  float Angle = 0;
+  bool Same(const PDFDocumentCaretViewData& other) const {
+    return TopPoint.X == other.TopPoint.X && TopPoint.Y == other.TopPoint.Y &&
+           Height == other.Height && Angle == other.Angle;
+  }
+};
+
+struct PDFDocumentCaret {
+  PDFTextPosition Position;
+  // The place the caret keeps when it moves between lines.
+  core::PointF StartCoordinates;
+  PDFDocumentCaretViewData ViewData;
+  bool IsValid() const { return Position.IsValid() && ViewData.Height > 0; }
+  bool Same(const PDFDocumentCaret& other) const {
+    return Position.Same(other.Position) && StartCoordinates.X == other.StartCoordinates.X &&
+           StartCoordinates.Y == other.StartCoordinates.Y && ViewData.Same(other.ViewData);
+  }
+};
+
+class PDFCustomViewer;
+
 class PDFViewerSelectionController {
  public:
   // `pages` gives the loaded document's pages, null when none is loaded.
   explicit PDFViewerSelectionController(std::function<const PDFPageList*()> pages = {});
+  ~PDFViewerSelectionController();
+  // The control the gestures work in: its pages, their content and transforms, the hand
+  // tool and the host's double-click interval and clock.
+  void SetViewer(PDFCustomViewer* viewer) { viewer_ = viewer; }
   // Whether text may be selected (the Text selection option); allowed when unset.
   std::function<bool()> TextAllowed;
   // The ranges from the anchor to a position: one on a page; over pages, the first page
   // from its position to the end, whole pages between, the last from its start.
   static PDFPageTextRanges RangesBetween(const PDFTextPosition& anchor,
                                          const PDFTextPosition& position);
-  ~PDFViewerSelectionController();
   bool IsEmpty() const { return !selection_; }
   // The first selected range, when text is selected.
   std::optional<PDFPageTextRange> Range() const;
@@ -144,6 +202,10 @@ class PDFViewerSelectionController {
   void Select(const PDFPageTextRanges& ranges);
   // Every page as a whole-page range.
   void SelectAll();
+  // What lies in a rectangle of client pixels: the text of every page it meets, else the
+  // last recognized image of the first page where one meets it.
+  void Select(const core::Rect& clientRect, bool makeVisible);
+  void SelectText(const PDFPageTextRange& range, bool makeVisible);
   // The selected text; empty without a text selection or when copying is not allowed.
   core::String AsText();
   // Replaces the selection unless the new one is the same as it (then it is dropped).
@@ -163,9 +225,73 @@ class PDFViewerSelectionController {
   void Clear();
   std::function<void()> OnSelectionChanged;
 
+  // Pointer and key entry, in client pixels.
+  void MouseDown(PDFViewerMouseButton button, PDFViewerShiftState shift, int32_t x, int32_t y);
+  void MouseMove(PDFViewerShiftState shift, int32_t x, int32_t y);
+  void MouseUp(PDFViewerShiftState shift, int32_t x, int32_t y);
+  // Moves the caret, or with Shift extends the selection; false for keys it does not use.
+  bool KeyDown(PDFViewerKey key, PDFViewerShiftState shift);
+  PDFViewerHitTestResult HitTest(core::Point clientPoint);
+  // The page point lies inside the selection.
+  bool Contains(const PDFPagePoint& point) const;
+  // Scrolls the selection into view through OnMakeRectVisible.
+  void MakeSelectionVisible();
+  // No selection, no caret, no gesture; nothing is notified.
+  void Reset();
+  const PDFDocumentCaret& Caret() const { return caret_; }
+  // Places the caret at a text position (invalid when no word part holds it).
+  void SetCaretPosition(const PDFTextPosition& position);
+  void MoveCaret(PDFCaretDirection direction);
+  void ExtendSelection(PDFCaretDirection direction);
+  std::function<void(int32_t pageIndex, const core::RectF& rect)> OnMakeRectVisible;
+
  private:
+  struct TextSelector {
+    bool InProgress = false;
+    int32_t StartPageIndex = -1;
+    core::PointF StartPoint;
+    PDFTextPosition StartTextPosition;
+  };
+  struct ImageSelector {
+    bool InProgress = false;
+    PDFPageRect ImageBounds;
+    core::String ImageID;
+    PDFPagePoint StartPosition;
+  };
+
+  const PDFPageList* Pages() const { return pages_ ? pages_() : nullptr; }
+  void Notify();
+  void SetSelectionAndRepaint(std::unique_ptr<PDFCustomSelection> selection);
+  void StartSelection(const PDFViewerHitTestResult& hit);
+  void StartOrExtend(bool shift, const PDFViewerHitTestResult& hit);
+  bool StartText(const PDFPagePoint& point);
+  void UpdateText(const PDFViewerHitTestResult& hit);
+  void StartImage(const PDFPagePoint& point);
+  bool UpdateImage(const PDFViewerHitTestResult& hit);
+  void UpdateSelection(const PDFViewerHitTestResult& hit);
+  void SelectWord(const PDFPagePoint& point);
+  void SelectLine(const PDFPagePoint& point);
+  void SelectPage(const PDFPagePoint& point);
+  void SetCaret(const PDFDocumentCaret& caret);
+  PDFDocumentCaret PlaceCaret(const PDFTextPosition& position) const;
+  // The target of a move from the position; invalid when there is none.
+  PDFTextPosition CaretTarget(const PDFTextPosition& from, PDFCaretDirection direction,
+                              core::PointF startCoordinates);
+  PDFCaretDirection TurnWithView(PDFCaretDirection direction) const;
+  void MakeCaretVisible();
+  // A range end as a position of a word (page start and end stand for the first and last).
+  PDFTextPosition RealPosition(int32_t pageIndex, PDFPageTextPosition position, bool end);
+
   std::function<const PDFPageList*()> pages_;
   std::unique_ptr<PDFCustomSelection> selection_;
+  PDFCustomViewer* viewer_ = nullptr;
+  std::unique_ptr<PDFViewerClickController> clicks_;
+  PDFDocumentCaret caret_;
+  TextSelector text_;
+  ImageSelector image_;
+  PDFPagePoint startSelectionPosition_;
+  bool leftButtonDown_ = false;
+  bool lastHitAtBackground_ = false;
 };
 
 class PDFViewerSelection {
@@ -175,8 +301,14 @@ class PDFViewerSelection {
   void Clear() { controller_.Clear(); }
   core::String AsText() { return controller_.AsText(); }
   void CopyToClipboard() { controller_.CopyToClipboard(); }
-  void SelectText(const PDFPageTextRange& range) { controller_.Select(range); }
+  void Select(const core::Rect& clientRect, bool makeVisible) {
+    controller_.Select(clientRect, makeVisible);
+  }
+  void SelectText(const PDFPageTextRange& range, bool makeVisible = false) {
+    controller_.SelectText(range, makeVisible);
+  }
   void SelectAll() { controller_.SelectAll(); }
+  std::optional<platform::imaging::Bitmap> AsBitmap() { return controller_.AsBitmap(); }
 
  private:
   PDFViewerSelectionController& controller_;

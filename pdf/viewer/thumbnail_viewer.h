@@ -11,31 +11,10 @@
 #include "core/strings.h"
 #include "pdf/viewer/render_cache.h"
 #include "pdf/viewer/viewer_base.h"
+#include "pdf/viewer/viewer_input.h"
 #include "platform/fonts/font_description.h"
 
 namespace qv::pdf {
-
-struct PDFViewerShiftState {
-  bool Shift = false;
-  bool Ctrl = false;
-};
-
-enum class PDFViewerKey : uint8_t {
-  Enter,
-  NumpadAdd,
-  NumpadSubtract,
-  Escape,
-  Home,
-  End,
-  Left,
-  Right,
-  Up,
-  Down,
-  A,
-  Other
-};
-
-enum class PDFViewerMouseButton : uint8_t { Left, Right, Middle };
 
 class PDFDocumentPageThumbnailViewer : public PDFDocumentCustomViewer {
  public:

@@ -104,6 +104,10 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
       });
   history_ = std::make_unique<PDFViewerViewStateHistoryController>(*this);
   selectionController_->TextAllowed = [this] { return optionsSelection_.Text; };
+  selectionController_->SetViewer(this);
+  selectionController_->OnMakeRectVisible = [this](int32_t pageIndex, const core::RectF& rect) {
+    MakeRectVisible(pageIndex, rect);
+  };
   selection_ = std::make_unique<PDFViewerSelection>(*selectionController_);
   selectionController_->ContentExtractionAllowed = [this] { return CanCopy(); };
   selectionController_->ViewRotation = [this] { return RotationAngle(); };
@@ -519,6 +523,30 @@ void PDFCustomViewer::HideFindPanel() {
   RunHook(Hooks.HideFindPanel);
   if (optionsFindPanel_.ClearSearchStringOnClose) highlights_->Clear();
   if (OnHideFindPanel) OnHideFindPanel(*this);
+}
+
+void PDFCustomViewer::MakeRectVisible(int32_t pageIndex, const core::RectF& rect) {
+  PDFDocumentCustomViewerPage* page = ViewerPage(pageIndex);
+  if (!page || !page->DocumentPage()) return;
+  const core::RectF r = page->ToViewerRect(rect);
+  const core::Rect target{int32_t(std::floor(std::min(r.Left, r.Right))),
+                          int32_t(std::floor(std::min(r.Top, r.Bottom))),
+                          int32_t(std::ceil(std::max(r.Left, r.Right))),
+                          int32_t(std::ceil(std::max(r.Top, r.Bottom)))};
+  if (IsRectFullyVisible(target)) return;
+  const core::Rect area = ClientBounds();
+  // The least scroll that brings the rectangle in; its top-left corner wins when it is
+  // larger than the view.
+  const auto shift = [](int32_t low, int32_t high, int32_t areaLow, int32_t areaHigh) {
+    if (low < areaLow) return low - areaLow;
+    if (high > areaHigh) return std::min(high - areaHigh, low - areaLow);
+    return 0;
+  };
+  const core::Point scroll = ScrollPosition();
+  SetScrollPosition({scroll.X + shift(target.Left, target.Right, area.Left, area.Right),
+                     scroll.Y + shift(target.Top, target.Bottom, area.Top, area.Bottom)});
+  SetSelPageIndex(pageIndex);
+  StoreViewState(PDFViewerViewStateChangeType::vsctSelecting);
 }
 
 bool PDFCustomViewer::CanCopy() const {

@@ -72,6 +72,10 @@ struct PDFViewerHostHooks {
   // Whether the printing system can build a report for the control.
   std::function<bool()> CanBuildPrintReport;
   std::function<void()> Print;
+  // The double-click interval in milliseconds (read once) and a clock in milliseconds (a
+  // day number times 86,400,000 plus the milliseconds since midnight) for counting clicks.
+  std::function<int32_t()> DoubleClickTime;
+  std::function<int64_t()> Clock;
   // The clipboard: its content replaced by a text or a picture.
   std::function<void(const core::String& text)> SetClipboardText;
   std::function<void(const platform::imaging::Bitmap& picture)> SetClipboardBitmap;
@@ -167,6 +171,9 @@ class PDFCustomViewer : public PDFDocumentCustomViewer, public IPDFInteractivity
   void ClearViewStateHistory();
   PDFViewerViewStateHistoryController& ViewStateHistory() const { return *history_; }
   void StoreViewState(PDFViewerViewStateChangeType type);
+  // Scrolls a page rectangle (page space) into view unless it is entirely visible, makes
+  // its page current and records a selecting view state.
+  void MakeRectVisible(int32_t pageIndex, const core::RectF& rect);
 
   // The interactivity: whether to go on with opening or saving an attachment or with
   // following a URI, and doing so through the host.
