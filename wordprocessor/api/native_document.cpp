@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/styles.h"
 #include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -71,7 +72,34 @@ void NativeDocument::UnitsChanged() {
   if (Server()) UpdateUnitConverter(Server()->MeasurementUnit());
 }
 
+const std::shared_ptr<NativeSectionCollection>& NativeDocument::Sections() const {
+  CheckValid(this);
+  return sections_;
+}
+
+void NativeDocument::CreateObjects() {
+  sections_ = std::make_shared<NativeSectionCollection>();
+}
+
+void NativeDocument::DestroyObjects() {
+  sections_.reset();
+}
+
+void NativeDocument::InitializeCore() {
+  const CustomSectionCollection& sections = *GetDocumentModel()->Sections();
+  for (int32_t i = 0; i < sections.Count(); ++i)
+    sections_->Add(std::make_shared<NativeSection>(this, static_cast<Section*>(sections.Items(i))));
+}
+
 void NativeDocument::FinalizeCore() {
+  if (sections_) {
+    for (int32_t i = 0; i < sections_->Count(); ++i) {
+      auto section = std::static_pointer_cast<NativeSection>(sections_->GetItem(i));
+      section->CloseOpenUpdates();
+      section->SetIsValid(false);
+    }
+    sections_->Clear();
+  }
   // The stories of the other sub-documents belong to this content: they end with it.
   for (const auto& entry : subDocuments_)
     if (auto document = entry.lock()) document->Finalize();
@@ -79,13 +107,34 @@ void NativeDocument::FinalizeCore() {
 }
 
 void NativeDocument::SubscribeEventsCore() {
-  if (auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI()))
-    documentReplacedToken_ = api->OnDocumentReplaced.Add([this](void*, EventArgs&) { Rebuild(); });
+  auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
+  if (!api) return;
+  documentReplacedToken_ = api->OnDocumentReplaced.Add([this](void*, EventArgs&) { Rebuild(); });
+  sectionInsertedToken_ = api->OnSectionInsertedEvent.Add([this](void*, SectionEventArgs& args) {
+    const CustomSectionCollection& sections = *GetDocumentModel()->Sections();
+    const int32_t index = args.SectionIndex();
+    if (index < 0 || index >= sections.Count()) return;
+    auto section =
+        std::make_shared<NativeSection>(this, static_cast<Section*>(sections.Items(index)));
+    if (index >= sections_->Count())
+      sections_->Add(std::move(section));
+    else
+      sections_->Insert(index, std::move(section));
+  });
+  sectionRemovedToken_ = api->OnSectionRemovedEvent.Add([this](void*, SectionEventArgs& args) {
+    const int32_t index = args.SectionIndex();
+    if (index < 0 || index >= sections_->Count()) return;
+    std::static_pointer_cast<NativeSection>(sections_->GetItem(index))->SetIsValid(false);
+    sections_->Delete(index);
+  });
 }
 
 void NativeDocument::UnsubscribeEventsCore() {
-  if (auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI()))
-    api->OnDocumentReplaced.Remove(documentReplacedToken_);
+  auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
+  if (!api) return;
+  api->OnDocumentReplaced.Remove(documentReplacedToken_);
+  api->OnSectionInsertedEvent.Remove(sectionInsertedToken_);
+  api->OnSectionRemovedEvent.Remove(sectionRemovedToken_);
 }
 
 std::shared_ptr<IRichTextCharacterPropertiesBase> NativeDocument::DefaultCharacterProperties() {

@@ -17,6 +17,7 @@ class IRichTextCharacterPropertiesBase;
 class IRichTextParagraphPropertiesBase;
 class NativeCharacterStyleCollection;
 class NativeParagraphStyleCollection;
+class NativeSectionCollection;
 class NativeTableStyleCollection;
 class IRichTextTablePropertiesBase;
 
@@ -39,6 +40,8 @@ class NativeDocument : public NativeSubDocument {
   // collections. The replacement of the document's content runs it.
   void Rebuild();
   void UnitsChanged() override;
+  // One section object per model section, in order; a new collection after a rebuild.
+  const std::shared_ptr<NativeSectionCollection>& Sections() const;
 
   // The same collection objects every time.
   const std::shared_ptr<NativeCharacterStyleCollection>& CharacterStyles() const {
@@ -57,6 +60,9 @@ class NativeDocument : public NativeSubDocument {
   }
 
  protected:
+  void CreateObjects() override;
+  void DestroyObjects() override;
+  void InitializeCore() override;
   void FinalizeCore() override;
   void SubscribeEventsCore() override;
   void UnsubscribeEventsCore() override;
@@ -81,6 +87,9 @@ class NativeDocument : public NativeSubDocument {
   ServerLink serverLink_{this};
   std::vector<std::weak_ptr<NativeSubDocument>> subDocuments_;
   uint64_t documentReplacedToken_ = 0;
+  uint64_t sectionInsertedToken_ = 0;
+  uint64_t sectionRemovedToken_ = 0;
+  std::shared_ptr<NativeSectionCollection> sections_;
   std::shared_ptr<NativeCharacterStyleCollection> characterStyles_;
   std::shared_ptr<NativeParagraphStyleCollection> paragraphStyles_;
   std::shared_ptr<NativeTableStyleCollection> tableStyles_;
