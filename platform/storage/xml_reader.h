@@ -98,6 +98,17 @@ class XmlReader {
                         std::string_view& value) const;
   bool GetAttributeUtf8(StringView localName, std::string_view namespaceUri,
                         std::string_view& value) const;
+  // The element's attributes by place, in document order (namespace declarations too), for
+  // a reader that takes many of them in one pass: the local name, the namespace URI (empty:
+  // none) and the value in UTF-8, valid until the next move. 0 attributes off an element.
+  size_t AttributeCount() const { return OnElement() ? attributes_.size() : 0; }
+  void AttributeUtf8(size_t index, std::string_view& localName, std::string_view& namespaceUri,
+                     std::string_view& value) const {
+    const Attribute& attribute = attributes_[index];
+    localName = attribute.Local;
+    namespaceUri = attribute.Uri;
+    value = attribute.Value;
+  }
   // The namespace URI bound to the prefix in scope (the default namespace for an empty
   // prefix); empty when unbound.
   String LookupNamespace(StringView prefix) const;

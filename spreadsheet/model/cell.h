@@ -9,6 +9,7 @@
 #include "core/variant.h"
 #include "spreadsheet/formulas/sheet_data.h"
 #include "spreadsheet/model/dynamic_list.h"
+#include "spreadsheet/model/item_pool.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -47,7 +48,8 @@ struct SpreadSheetCellDisplayValue {
 
 class SpreadSheetCell final : public DynamicListItem,
                               public ISpreadSheetCellStyleOwner,
-                              public ISpreadSheetCellData {
+                              public ISpreadSheetCellData,
+                              public PooledItem<SpreadSheetCell> {
  public:
   SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column);
   ~SpreadSheetCell() override;

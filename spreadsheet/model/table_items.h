@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "spreadsheet/model/dynamic_list.h"
+#include "spreadsheet/model/item_pool.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -103,7 +104,8 @@ class SpreadSheetTableRowCells final : public DynamicItemList {
   SpreadSheetTableRow* row_;
 };
 
-class SpreadSheetTableRow final : public SpreadSheetTableItem {
+class SpreadSheetTableRow final : public SpreadSheetTableItem,
+                                  public PooledItem<SpreadSheetTableRow> {
  public:
   using SpreadSheetTableItem::SpreadSheetTableItem;
   ~SpreadSheetTableRow() override;

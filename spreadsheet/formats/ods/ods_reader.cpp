@@ -1,8 +1,10 @@
 #include "spreadsheet/formats/ods/ods_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -705,27 +707,91 @@ struct SpreadSheetODSReader::Impl {
     }
   }
 
+  // The attributes of a cell element, taken in one pass over them (the first of a name
+  // counts, as a lookup by name finds it).
+  enum class CellAttribute : uint8_t {
+    ColumnsRepeated,
+    ColumnsSpanned,
+    RowsSpanned,
+    MatrixColumns,
+    MatrixRows,
+    Formula,
+    StyleName,
+    ValueType,
+    Value,
+    DateValue,
+    TimeValue,
+    BooleanValue,
+    StringValue,
+    Count
+  };
+  std::array<std::string_view, static_cast<size_t>(CellAttribute::Count)> cellAttributes;
+  uint32_t cellAttributesFound = 0;
+  void GatherCellAttributes() {
+    static constexpr std::pair<std::string_view, CellAttribute> kTable[] = {
+        {"number-columns-repeated", CellAttribute::ColumnsRepeated},
+        {"number-columns-spanned", CellAttribute::ColumnsSpanned},
+        {"number-rows-spanned", CellAttribute::RowsSpanned},
+        {"number-matrix-columns-spanned", CellAttribute::MatrixColumns},
+        {"number-matrix-rows-spanned", CellAttribute::MatrixRows},
+        {"formula", CellAttribute::Formula},
+        {"style-name", CellAttribute::StyleName}};
+    static constexpr std::pair<std::string_view, CellAttribute> kOffice[] = {
+        {"value-type", CellAttribute::ValueType},
+        {"value", CellAttribute::Value},
+        {"date-value", CellAttribute::DateValue},
+        {"time-value", CellAttribute::TimeValue},
+        {"boolean-value", CellAttribute::BooleanValue},
+        {"string-value", CellAttribute::StringValue}};
+    cellAttributesFound = 0;
+    const size_t count = xml->AttributeCount();
+    for (size_t i = 0; i < count; ++i) {
+      std::string_view local, uri, value;
+      xml->AttributeUtf8(i, local, uri, value);
+      std::span<const std::pair<std::string_view, CellAttribute>> names;
+      if (uri == kTableNs)
+        names = kTable;
+      else if (uri == kOfficeNs)
+        names = kOffice;
+      for (const auto& [name, which] : names) {
+        if (local != name) continue;
+        const uint32_t bit = 1u << static_cast<size_t>(which);
+        if (!(cellAttributesFound & bit)) {
+          cellAttributesFound |= bit;
+          cellAttributes[static_cast<size_t>(which)] = value;
+        }
+        break;
+      }
+    }
+  }
+
   ODSCellRecord ReadCell(int64_t columnsLeft) {
     ODSCellRecord record;
-    if (Attr(kTableNs, "number-columns-repeated"))
+    GatherCellAttributes();
+    const auto has = [this](CellAttribute which) {
+      const size_t i = static_cast<size_t>(which);
+      attribute = cellAttributes[i];
+      return (cellAttributesFound & (1u << i)) != 0;
+    };
+    if (has(CellAttribute::ColumnsRepeated))
       record.Repeat = ODSCount(attribute, std::max<int64_t>(columnsLeft, 1));
-    if (Attr(kTableNs, "number-columns-spanned"))
+    if (has(CellAttribute::ColumnsSpanned))
       record.ColumnsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
-    if (Attr(kTableNs, "number-rows-spanned"))
+    if (has(CellAttribute::RowsSpanned))
       record.RowsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (Attr(kTableNs, "number-matrix-columns-spanned"))
+    if (has(CellAttribute::MatrixColumns))
       record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
-    if (Attr(kTableNs, "number-matrix-rows-spanned"))
+    if (has(CellAttribute::MatrixRows))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (Attr(kTableNs, "formula")) record.Formula = core::U16(attribute);
-    if (Attr(kTableNs, "style-name")) record.Style = FindCellStyle(attribute);
+    if (has(CellAttribute::Formula)) record.Formula = core::U16(attribute);
+    if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = !xml->IsEmptyElement();
     std::string type;
-    if (Attr(kOfficeNs, "value-type")) type = std::string(attribute);
+    if (has(CellAttribute::ValueType)) type = std::string(attribute);
     using Kind = ODSCellRecord::Kind;
     if (type == "float" || type == "percentage" || type == "currency") {
       // A value that is no number counts as 0.
-      if (!Attr(kOfficeNs, "value") || !ODSDouble(attribute, record.Number)) record.Number = 0;
+      if (!has(CellAttribute::Value) || !ODSDouble(attribute, record.Number)) record.Number = 0;
       record.ValueKind = Kind::Number;
       if (type == "currency") {
         record.Number = std::round(record.Number * 10000);
@@ -733,19 +799,19 @@ struct SpreadSheetODSReader::Impl {
         if (record.ValueKind == Kind::Number) record.Number /= 10000;
       }
     } else if (type == "date") {
-      if (Attr(kOfficeNs, "date-value") && ODSDateValue(attribute, record.Number))
+      if (has(CellAttribute::DateValue) && ODSDateValue(attribute, record.Number))
         record.ValueKind = Kind::DateTime;
     } else if (type == "time") {
-      if (Attr(kOfficeNs, "time-value") && ODSDurationValue(attribute, record.Number))
+      if (has(CellAttribute::TimeValue) && ODSDurationValue(attribute, record.Number))
         record.ValueKind = Kind::DateTime;
     } else if (type == "boolean") {
-      if (Attr(kOfficeNs, "boolean-value")) {
+      if (has(CellAttribute::BooleanValue)) {
         record.Boolean = attribute == "true" || attribute == "1";
         record.ValueKind = Kind::Boolean;
       }
     }
     bool stringValue = false;
-    if (type == "string" && Attr(kOfficeNs, "string-value")) {
+    if (type == "string" && has(CellAttribute::StringValue)) {
       record.Text = core::U16(attribute);
       stringValue = true;
     }

@@ -1,0 +1,127 @@
+#include "spreadsheet/model/item_pool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ITEM_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ITEM_POOL_ASAN 1
+#endif
+#endif
+#ifdef QV_ITEM_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// Free slots are poisoned, so a use after free is caught as with the general heap.
+#define QV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define QV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define QV_POISON(p, n) ((void)(p), (void)(n))
+#define QV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace qv::sheet {
+
+namespace {
+
+// Blocks are aligned to their size, so a slot's block is found by masking its address.
+constexpr size_t kBlockSize = size_t{1} << 18;
+
+}  // namespace
+
+struct ItemPool::Block {
+  ItemPool* Pool;
+  Block* Prev = nullptr;
+  Block* Next = nullptr;
+  void* FreeList = nullptr;  // freed slots, linked through their first bytes
+  size_t Live = 0;           // slots in use
+  size_t Made = 0;           // slots handed out from the block's end so far
+  bool Open = false;         // in the pool's list of blocks with room
+};
+
+namespace {
+
+constexpr size_t kHeaderSize = (sizeof(ItemPool::Block) + 63) / 64 * 64;
+
+}  // namespace
+
+ItemPool::ItemPool(size_t slotSize, size_t alignment)
+    : slotSize_((std::max(slotSize, sizeof(void*)) + alignment - 1) / alignment * alignment),
+      slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {}
+
+ItemPool::Block* ItemPool::NewBlock() {
+  void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+  if (!memory) throw std::bad_alloc();
+  auto* block = new (memory) Block{this};
+  QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
+  return block;
+}
+
+void ItemPool::Link(Block* block) {
+  block->Prev = nullptr;
+  block->Next = open_;
+  if (open_) open_->Prev = block;
+  open_ = block;
+  block->Open = true;
+}
+
+void ItemPool::Unlink(Block* block) {
+  if (block->Prev)
+    block->Prev->Next = block->Next;
+  else
+    open_ = block->Next;
+  if (block->Next) block->Next->Prev = block->Prev;
+  block->Prev = block->Next = nullptr;
+  block->Open = false;
+}
+
+void* ItemPool::Allocate() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Block* block = open_;
+  if (!block) {
+    block = spare_ ? spare_ : NewBlock();
+    spare_ = nullptr;
+    Link(block);
+  }
+  void* slot;
+  if (block->FreeList) {
+    slot = block->FreeList;
+    QV_UNPOISON(slot, slotSize_);
+    block->FreeList = *static_cast<void**>(slot);
+  } else {
+    slot = reinterpret_cast<char*>(block) + kHeaderSize + block->Made++ * slotSize_;
+    QV_UNPOISON(slot, slotSize_);
+  }
+  ++block->Live;
+  if (!block->FreeList && block->Made == slotsPerBlock_) Unlink(block);
+  return slot;
+}
+
+void ItemPool::Free(void* slot) {
+  auto* block =
+      reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(slot) & ~uintptr_t{kBlockSize - 1});
+  block->Pool->Release(slot, block);
+}
+
+void ItemPool::Release(void* slot, Block* block) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *static_cast<void**>(slot) = block->FreeList;
+  block->FreeList = slot;
+  QV_POISON(slot, slotSize_);
+  --block->Live;
+  if (!block->Open) Link(block);
+  if (block->Live > 0) return;
+  Unlink(block);
+  if (!spare_) {
+    block->FreeList = nullptr;
+    block->Made = 0;
+    spare_ = block;
+    return;
+  }
+  QV_UNPOISON(reinterpret_cast<char*>(block) + kHeaderSize, kBlockSize - kHeaderSize);
+  block->~Block();
+  std::free(block);
+}
+
+}  // namespace qv::sheet

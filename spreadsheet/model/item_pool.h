@@ -1,0 +1,63 @@
+// Slots of one size in large blocks, for the items a sheet holds by the million (rows and
+// cells): made and freed without the general heap's search and per-object header, and laid
+// out in the order they are made, so walks over them read memory in order. A block goes
+// back to the heap once every slot in it is free (one empty block is kept for the next).
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <new>
+
+namespace qv::sheet {
+
+class ItemPool {
+ public:
+  ItemPool(size_t slotSize, size_t alignment);
+  ItemPool(const ItemPool&) = delete;
+  ItemPool& operator=(const ItemPool&) = delete;
+
+  size_t SlotSize() const { return slotSize_; }
+  void* Allocate();
+  // A slot of any pool, found by its address.
+  static void Free(void* slot);
+
+  struct Block;
+
+ private:
+  Block* NewBlock();
+  void Link(Block* block);
+  void Unlink(Block* block);
+  void Release(void* slot, Block* block);
+
+  const size_t slotSize_;
+  const size_t slotsPerBlock_;
+  std::mutex mutex_;
+  Block* open_ = nullptr;   // blocks with a free slot, the one to fill first at the head
+  Block* spare_ = nullptr;  // an empty block kept back
+};
+
+// Gives a final class its allocation from a pool of its own size.
+template <typename T>
+class PooledItem {
+ public:
+  static void* operator new(size_t size) {
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    return size == sizeof(T) ? Pool().Allocate() : ::operator new(size);
+  }
+  static void operator delete(void* p, size_t size) {
+    if (!p) return;
+    if (size == sizeof(T))
+      ItemPool::Free(p);
+    else
+      ::operator delete(p);
+  }
+
+ private:
+  static ItemPool& Pool() {
+    // Never destroyed: items may outlive static destruction order.
+    static ItemPool* pool = new ItemPool(sizeof(T), alignof(T));
+    return *pool;
+  }
+};
+
+}  // namespace qv::sheet
