@@ -56,13 +56,25 @@ Regex::Regex(core::StringView pattern, std::initializer_list<RegexOption> option
     : pattern_(pattern), code_(std::make_unique<Code>()) {
   uint32_t compileOptions = 0;
   for (const RegexOption option : options) {
+    options_ |= static_cast<uint32_t>(option);
     if (option == RegexOption::NotEmpty) matchOptions_ |= PCRE2_NOTEMPTY;
     if (option == RegexOption::Caseless) compileOptions |= PCRE2_CASELESS;
+    if (option == RegexOption::Multiline) {
+      compileOptions |= PCRE2_MULTILINE;
+      crlfNewlines_ = true;
+    }
   }
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
+  pcre2_compile_context_16* compileContext = nullptr;
+  if (crlfNewlines_) {
+    compileContext = pcre2_compile_context_create(nullptr);
+    if (!compileContext) throw std::bad_alloc();
+    pcre2_set_newline(compileContext, PCRE2_NEWLINE_ANYCRLF);
+  }
   code_->code = pcre2_compile(RegexCodeUnits(pattern), pattern.size(), compileOptions, &errorCode,
-                              &errorOffset, nullptr);
+                              &errorOffset, compileContext);
+  pcre2_compile_context_free(compileContext);
   if (!code_->code)
     throw RegexException(u"The regular expression \"" + pattern_ + u"\" is not valid: " +
                          RegexErrorText(errorCode) + u" at offset " +
@@ -95,6 +107,29 @@ Regex::~Regex() = default;
 
 RegexMatch Regex::Match(core::StringView text, int32_t start) const {
   return MatchWith(text, start, 0);
+}
+
+RegexMatch Regex::Match(core::StringView text, int32_t start, int32_t length) const {
+  if (start < 0 || length < 0 || static_cast<size_t>(start) > text.size()) return RegexMatch();
+  const size_t limit =
+      std::min(text.size(), static_cast<size_t>(start) + static_cast<size_t>(length));
+  return MatchWith(text.substr(0, limit), start, 0);
+}
+
+RegexMatch Regex::NextMatch(core::StringView text, const RegexMatch& previous) const {
+  if (!previous.Success()) return RegexMatch();
+  const auto [from, length] = previous.GroupInterval(0);
+  if (length > 0) return MatchWith(text, from + length, 0);
+  if (static_cast<size_t>(from) >= text.size()) return RegexMatch();
+  // An empty match: a non-empty one at the same place, else the search goes one unit on
+  // (past a CR LF pair as one line end when lines end there).
+  RegexMatch here = MatchWith(text, from, PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED);
+  if (here.Success()) return here;
+  int32_t next = from + 1;
+  if (crlfNewlines_ && text[static_cast<size_t>(from)] == u'\r' &&
+      static_cast<size_t>(next) < text.size() && text[static_cast<size_t>(next)] == u'\n')
+    ++next;
+  return MatchWith(text, next, 0);
 }
 
 RegexMatch Regex::MatchAt(core::StringView text, int32_t start) const {

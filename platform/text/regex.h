@@ -26,6 +26,9 @@ enum class RegexOption : uint8_t {
   NotEmpty = 1,
   // Letters match their other case.
   Caseless = 2,
+  // "^" and "$" also match at the start and end of every line; a line ends at a carriage
+  // return (the paragraph mark), a line feed or both.
+  Multiline = 4,
 };
 
 // Bounds on the work one match may do, for patterns run on text the user typed: a match
@@ -85,12 +88,20 @@ class Regex {
 
   // The first match at or after `start`; an unsuccessful match when there is none.
   RegexMatch Match(core::StringView text, int32_t start = 0) const;
+  // The first match at or after `start` within the first `start + length` units: the text
+  // before `start` is seen by look-behind and anchors, the text after the limit is not.
+  RegexMatch Match(core::StringView text, int32_t start, int32_t length) const;
+  // The match after `previous`, made on the same text: from its end, or for an empty one a
+  // non-empty match at the same place, else from one unit on.
+  RegexMatch NextMatch(core::StringView text, const RegexMatch& previous) const;
   // The match that begins exactly at `start`, tried there only (a text that does not match
   // at its start costs one attempt, not one per position).
   RegexMatch MatchAt(core::StringView text, int32_t start = 0) const;
   // Whether the pattern matches somewhere in the text.
   bool IsMatch(core::StringView text) const { return Match(text).Success(); }
   const core::String& Pattern() const { return pattern_; }
+  // The options it was compiled with, as the bits of their values.
+  uint32_t Options() const { return options_; }
   // The number of the named group; -1 when the pattern has no such name.
   int32_t GroupNumber(core::StringView name) const;
 
@@ -100,6 +111,8 @@ class Regex {
 
   core::String pattern_;
   uint32_t matchOptions_ = 0;
+  bool crlfNewlines_ = false;
+  uint32_t options_ = 0;
   std::unique_ptr<Code> code_;
   std::shared_ptr<const std::map<core::String, int32_t, std::less<>>> names_;
 };

@@ -152,25 +152,10 @@ int32_t ReplaceCoreCommand::Replace(int32_t position, int32_t length) {
   wp::SearchContext& context = *DocumentModel()->SearchContext();
   PieceTable& story = *ActivePieceTable();
   core::String text = params.ReplaceString();
-  if (params.UseRegularExpression() && context.MatchInfo()) {
-    const BufferedRegexSearchResult& match = *context.MatchInfo();
-    const int32_t base = match.Offset().LogPosition;
-    // The names of the groups come from the pattern; it compiled when the match was made.
-    const std::unique_ptr<platform::text::Regex> regex(
-        match.Regex().Options != 0
-            ? new platform::text::Regex(match.Regex().Pattern,
-                                        {platform::text::RegexOption::Caseless})
-            : new platform::text::Regex(match.Regex().Pattern));
-    text = platform::text::ExpandReplacement(
-        text,
-        [&](int32_t group) -> core::String {
-          if (group < 0 || group >= static_cast<int32_t>(match.Match().size())) return {};
-          const auto [offset, groupLength] = match.Match()[static_cast<size_t>(group)];
-          if (offset < 0) return {};
-          return TextOf(story, base + offset, base + offset + groupLength);
-        },
-        [&](core::StringView name) { return regex->GroupNumber(name); });
-  }
+  // The match's own groups (read from the visible text it was made on) fill in the
+  // references.
+  if (params.UseRegularExpression() && context.MatchInfo())
+    text = context.MatchInfo()->Expand(text);
   story.ReplaceText(position, length, text);
   context.SetReplaceCount(context.ReplaceCount() + 1);
   return static_cast<int32_t>(text.size());

@@ -1,294 +1,428 @@
-// The step-wise text search of a story for the find and replace commands.
+// The search passes of the find and replace commands and the provider that runs them.
 #include "wordprocessor/model/search/text_search_provider.h"
 
 #include <algorithm>
 
-#include "platform/text/case_mapping.h"
-#include "platform/text/character_classes.h"
-#include "platform/text/regex.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
-namespace text_search_provider_impl {
+// The states' common behaviour.
 
-// Texts are read in windows that start this small and double while they hold no match, so
-// that finding the next of many close matches reads little and a long gap costs linear
-// time.
-constexpr int32_t kWindow = 256;
-constexpr int32_t kMaxWindow = 1 << 20;
-// How much of the paragraph before the start a regular expression sees (for "^" and
-// look-behinds).
-constexpr int32_t kContext = 256;
-// Bounds on the work one regular-expression attempt may do on a pattern the user typed.
-constexpr platform::text::RegexLimits kRegexLimits{10'000'000, 100'000};
-
-SearchScope ScopeOf(SearchState state) {
-  switch (state) {
-    case SearchState::FindInSelection:
-      return SearchScope::SelectedText;
-    case SearchState::FindAfterSelection:
-    case SearchState::FindAfterCaret:
-      return SearchScope::BelowSelectedText;
-    case SearchState::FindBeforeSelection:
-    case SearchState::FindBeforeCaret:
-      return SearchScope::AboveSelectedText;
-    default:
-      return SearchScope::None;
-  }
+int32_t TextSearchStateBase::D0() const {
+  return Provider().StoryStart();
+}
+int32_t TextSearchStateBase::DE() const {
+  return Provider().StoryEnd();
+}
+int32_t TextSearchStateBase::SS() const {
+  return Provider().SelectionStart();
+}
+int32_t TextSearchStateBase::SE() const {
+  return Provider().SelectionEnd();
+}
+int32_t TextSearchStateBase::K() const {
+  return Provider().Overlap();
+}
+bool TextSearchStateBase::IsNew() const {
+  return Provider().IsNewInterval();
 }
 
-bool IsWordCharacter(char16_t c) {
-  return c == u'_' || platform::text::IsLetterOrDigit(c);
+bool TextSearchStateBase::CanSearch(int32_t position) const {
+  return Provider().IsNewInterval() || IsPositionInRange(position);
 }
 
-void FoldInPlace(core::String& text) {
-  for (char16_t& c : text) c = platform::text::ToLowerChar(c);
+std::unique_ptr<SearchResult> TextSearchStateBase::FindInInterval(int32_t position) {
+  return searchProvider_->FindCore(IntervalStart(position), IntervalEnd(position));
 }
 
-// The start of the paragraph that holds the position.
-int32_t ParagraphStart(PieceTable* pieceTable, int32_t logPosition) {
-  const DocumentModelPosition position =
-      DocumentModelPosition::FromLogPosition(pieceTable, logPosition);
-  return pieceTable->Paragraphs().GetItem(position.ParagraphIndex)->LogPosition();
+std::unique_ptr<SearchResult> TextSearchStateBase::FindNext(int32_t startPosition) {
+  if (GetShouldSearch() && CanSearch(startPosition)) return FindInInterval(startPosition);
+  return std::make_unique<SearchResult>();
 }
 
-std::unique_ptr<platform::text::Regex> Compile(const SearchParameters& params) {
-  using platform::text::Regex;
-  try {
-    if (params.CaseSensitive())
-      return std::unique_ptr<Regex>(new Regex(params.SearchString(), {}, kRegexLimits));
-    return std::unique_ptr<Regex>(
-        new Regex(params.SearchString(), {platform::text::RegexOption::Caseless}, kRegexLimits));
-  } catch (const platform::text::RegexException& e) {
-    throw IncorrectRegularExpressionException(e.Message());
-  }
+SearchScope FindStartState::GetSearchScope() const {
+  RaiseInternalError();
 }
 
-}  // namespace text_search_provider_impl
+std::unique_ptr<SearchResult> FindStartState::FindNext(int32_t startPosition) {
+  TextSearchProvider* provider = searchProvider_;
+  provider->ChangeState(provider->Parameters().FindInSelection() ? SearchState::FindInSelection
+                                                                 : SearchState::FindAfterCaret);
+  return provider->State()->FindNext(startPosition);
+}
 
-using namespace text_search_provider_impl;
+SearchState FindStartState::GetNextStateType() const {
+  RaiseInternalError();
+}
+
+int32_t FindStartState::IntervalStart(int32_t) const {
+  RaiseInternalError();
+}
+
+int32_t FindStartState::IntervalEnd(int32_t) const {
+  RaiseInternalError();
+}
+
+SearchScope FindFinishState::GetSearchScope() const {
+  RaiseInternalError();
+}
+
+int32_t FindFinishState::IntervalStart(int32_t) const {
+  RaiseInternalError();
+}
+
+int32_t FindFinishState::IntervalEnd(int32_t) const {
+  RaiseInternalError();
+}
+
+// The passes; p is the position the search continues from.
+
+bool FindInSelectionForwardState::GetShouldSearch() const {
+  return SS() < SE();
+}
+bool FindInSelectionForwardState::IsPositionInRange(int32_t p) const {
+  return p < SE();
+}
+int32_t FindInSelectionForwardState::IntervalStart(int32_t p) const {
+  return IsNew() ? SS() : p;
+}
+int32_t FindInSelectionForwardState::IntervalEnd(int32_t) const {
+  return SE();
+}
+
+bool FindAfterSelectionForwardState::GetShouldSearch() const {
+  return SE() < DE();
+}
+bool FindAfterSelectionForwardState::IsPositionInRange(int32_t p) const {
+  return p <= DE();
+}
+SearchState FindAfterSelectionForwardState::GetNextStateType() const {
+  return SS() == D0() ? SearchState::FindFinish : SearchState::FindBeforeSelection;
+}
+int32_t FindAfterSelectionForwardState::IntervalStart(int32_t p) const {
+  return IsNew() ? std::max(D0(), SE() - K()) : p;
+}
+int32_t FindAfterSelectionForwardState::IntervalEnd(int32_t) const {
+  return DE();
+}
+
+bool FindBeforeSelectionForwardState::GetShouldSearch() const {
+  return D0() < SS();
+}
+bool FindBeforeSelectionForwardState::IsPositionInRange(int32_t p) const {
+  return p < SS();
+}
+int32_t FindBeforeSelectionForwardState::IntervalStart(int32_t p) const {
+  return IsNew() ? D0() : p;
+}
+int32_t FindBeforeSelectionForwardState::IntervalEnd(int32_t) const {
+  return std::min(SS() + K(), DE());
+}
+
+bool FindAfterCaretForwardState::GetShouldSearch() const {
+  return SE() < DE();
+}
+bool FindAfterCaretForwardState::IsPositionInRange(int32_t p) const {
+  return p < DE();
+}
+SearchState FindAfterCaretForwardState::GetNextStateType() const {
+  return SE() == D0() ? SearchState::FindFinish : SearchState::FindBeforeCaret;
+}
+int32_t FindAfterCaretForwardState::IntervalStart(int32_t p) const {
+  return IsNew() ? SE() : p;
+}
+int32_t FindAfterCaretForwardState::IntervalEnd(int32_t) const {
+  return DE();
+}
+
+bool FindBeforeCaretForwardState::GetShouldSearch() const {
+  return D0() < SE();
+}
+bool FindBeforeCaretForwardState::IsPositionInRange(int32_t p) const {
+  return p < SE();
+}
+int32_t FindBeforeCaretForwardState::IntervalStart(int32_t p) const {
+  return IsNew() ? D0() : p;
+}
+int32_t FindBeforeCaretForwardState::IntervalEnd(int32_t) const {
+  return std::min(SE() + K(), DE());
+}
+
+bool FindInSelectionBackwardState::GetShouldSearch() const {
+  return SS() < SE();
+}
+bool FindInSelectionBackwardState::IsPositionInRange(int32_t p) const {
+  return SS() < p;
+}
+int32_t FindInSelectionBackwardState::IntervalStart(int32_t) const {
+  return SS();
+}
+int32_t FindInSelectionBackwardState::IntervalEnd(int32_t p) const {
+  return IsNew() ? SE() : p;
+}
+
+bool FindAfterSelectionBackwardState::GetShouldSearch() const {
+  return D0() < SS();
+}
+bool FindAfterSelectionBackwardState::IsPositionInRange(int32_t p) const {
+  return p >= D0();
+}
+SearchState FindAfterSelectionBackwardState::GetNextStateType() const {
+  return SE() == DE() ? SearchState::FindFinish : SearchState::FindBeforeSelection;
+}
+int32_t FindAfterSelectionBackwardState::IntervalStart(int32_t) const {
+  return D0();
+}
+int32_t FindAfterSelectionBackwardState::IntervalEnd(int32_t p) const {
+  return IsNew() ? std::min(SS() + K(), DE()) : p;
+}
+
+bool FindBeforeSelectionBackwardState::GetShouldSearch() const {
+  return SE() < DE();
+}
+bool FindBeforeSelectionBackwardState::IsPositionInRange(int32_t p) const {
+  return p >= SE();
+}
+int32_t FindBeforeSelectionBackwardState::IntervalStart(int32_t) const {
+  return std::max(D0(), SE() - K());
+}
+int32_t FindBeforeSelectionBackwardState::IntervalEnd(int32_t p) const {
+  return IsNew() ? DE() : p;
+}
+
+bool FindAfterCaretBackwardState::GetShouldSearch() const {
+  return D0() < SS();
+}
+bool FindAfterCaretBackwardState::IsPositionInRange(int32_t p) const {
+  return p >= D0();
+}
+SearchState FindAfterCaretBackwardState::GetNextStateType() const {
+  return SS() == DE() ? SearchState::FindFinish : SearchState::FindBeforeCaret;
+}
+int32_t FindAfterCaretBackwardState::IntervalStart(int32_t) const {
+  return D0();
+}
+int32_t FindAfterCaretBackwardState::IntervalEnd(int32_t p) const {
+  return IsNew() ? SS() : p;
+}
+
+bool FindBeforeCaretBackwardState::GetShouldSearch() const {
+  return SS() < DE();
+}
+bool FindBeforeCaretBackwardState::IsPositionInRange(int32_t p) const {
+  return p >= SS();
+}
+int32_t FindBeforeCaretBackwardState::IntervalStart(int32_t) const {
+  return std::max(SS() - K(), D0());
+}
+int32_t FindBeforeCaretBackwardState::IntervalEnd(int32_t p) const {
+  return IsNew() ? DE() : p;
+}
+
+// The provider.
 
 std::unique_ptr<TextSearchProvider> TextSearchProvider::CreateForwardProvider(
     PieceTable* pieceTable, const SearchParameters& params, SearchContext& context) {
-  return std::unique_ptr<TextSearchProvider>(
-      new TextSearchProvider(pieceTable, params, context, true));
+  return std::make_unique<TextSearchForwardProvider>(pieceTable, context, params);
 }
 
 std::unique_ptr<TextSearchProvider> TextSearchProvider::CreateBackwardProvider(
     PieceTable* pieceTable, const SearchParameters& params, SearchContext& context) {
-  return std::unique_ptr<TextSearchProvider>(
-      new TextSearchProvider(pieceTable, params, context, false));
+  return std::make_unique<TextSearchBackwardProvider>(pieceTable, context, params);
 }
 
-TextSearchProvider::TextSearchProvider(PieceTable* pieceTable, const SearchParameters& params,
-                                       SearchContext& context, bool forward)
-    : pieceTable_(pieceTable), params_(params), context_(context), forward_(forward) {}
+TextSearchProvider::TextSearchProvider(PieceTable* pieceTable, SearchContext& context,
+                                       const SearchParameters& parameters)
+    : pieceTable_(pieceTable), parameters_(parameters), context_(context) {}
 
-TextSearchProvider::Interval TextSearchProvider::IntervalOf(SearchState state) const {
-  const int32_t storyEnd = pieceTable_->DocumentEndLogPosition();
-  const int32_t start = std::clamp(context_.StartSelection(), 0, storyEnd);
-  const int32_t end = std::clamp(context_.EndSelection(), start, storyEnd);
-  switch (state) {
-    case SearchState::FindInSelection:
-      return {start, end};
-    case SearchState::FindAfterSelection:
-      return {end, storyEnd};
-    case SearchState::FindBeforeSelection:
-      return {0, start};
-    case SearchState::FindAfterCaret:
-      return {forward_ ? end : start, storyEnd};
-    case SearchState::FindBeforeCaret:
-      return {0, forward_ ? end : start};
-    default:
-      return {0, 0};
-  }
+TextSearchProvider::~TextSearchProvider() = default;
+
+void TextSearchProvider::Replace(std::unique_ptr<TextSearchStateBase> state) {
+  replacedState_ = std::move(state_);
+  state_ = std::move(state);
 }
 
-SearchState TextSearchProvider::FirstState() const {
-  if (params_.FindInSelection() && context_.StartSelection() != context_.EndSelection())
-    return SearchState::FindInSelection;
-  return forward_ ? SearchState::FindAfterCaret : SearchState::FindBeforeCaret;
+void TextSearchProvider::ChangeState(SearchState type) {
+  SetState(type);
+  context_.SetSearchState(type);
 }
 
-SearchState TextSearchProvider::NextState(SearchState state) const {
-  switch (state) {
-    case SearchState::FindInSelection:
-      return forward_ ? SearchState::FindAfterSelection : SearchState::FindBeforeSelection;
-    case SearchState::FindAfterSelection:
-      return forward_ ? SearchState::FindBeforeSelection : SearchState::FindFinish;
-    case SearchState::FindBeforeSelection:
-      return forward_ ? SearchState::FindFinish : SearchState::FindAfterSelection;
-    case SearchState::FindAfterCaret:
-      return forward_ ? SearchState::FindBeforeCaret : SearchState::FindFinish;
-    case SearchState::FindBeforeCaret:
-      return forward_ ? SearchState::FindFinish : SearchState::FindAfterCaret;
-    default:
-      return SearchState::FindFinish;
-  }
+int32_t TextSearchProvider::StoryEnd() const {
+  return pieceTable_->DocumentEndLogPosition();
 }
 
-void TextSearchProvider::EnterState(SearchState state) {
-  // A step over no text would only ask the user a question with nothing to search.
-  while (state != SearchState::FindFinish) {
-    const Interval interval = IntervalOf(state);
-    if (interval.Start < interval.End) break;
-    state = NextState(state);
-  }
-  context_.SetSearchState(state);
-  context_.SetStartOfIntervalSearch(true);
+int32_t TextSearchProvider::SelectionStart() const {
+  return std::clamp(context_.StartSelection(), 0, StoryEnd());
+}
+
+int32_t TextSearchProvider::SelectionEnd() const {
+  return std::clamp(context_.EndSelection(), SelectionStart(), StoryEnd());
+}
+
+int32_t TextSearchProvider::Overlap() const {
+  if (parameters_.UseRegularExpression()) return 0;
+  return std::max(0, static_cast<int32_t>(parameters_.SearchString().size()) - 1);
+}
+
+bool TextSearchProvider::IsNewInterval() const {
+  return context_.StartOfIntervalSearch();
+}
+
+std::unique_ptr<SearchStrategy> TextSearchProvider::CreateSearchStrategy() {
+  return parameters_.UseRegularExpression() ? CreateRegexSearchStrategy()
+                                            : CreateStringSearchStrategy();
+}
+
+std::unique_ptr<SearchResult> TextSearchProvider::FindCore(int32_t start, int32_t end) {
+  const std::unique_ptr<SearchStrategy> strategy = CreateSearchStrategy();
+  return strategy->Match(parameters_.SearchString(), parameters_.SearchOptions(), start, end);
 }
 
 std::unique_ptr<RunInfo> TextSearchProvider::FindNextPosition() {
   if (context_.SearchState() == SearchState::FindFinish) return nullptr;
-  if (context_.SearchState() == SearchState::FindStart) {
-    context_.SetSearchScope(ScopeOf(FirstState()));
-    EnterState(FirstState());
-    if (context_.SearchState() == SearchState::FindFinish) return nullptr;
+  // A bad expression is reported at once, also by a pass over no text.
+  if (parameters_.UseRegularExpression() && !parameters_.SearchString().empty()) {
+    const std::unique_ptr<SearchStrategy> strategy = CreateRegexSearchStrategy();
+    static_cast<TextSearchByRegexStrategy&>(*strategy).CheckPattern(parameters_.SearchString(),
+                                                                    parameters_.SearchOptions());
   }
-  const SearchState state = context_.SearchState();
-  const Interval interval = IntervalOf(state);
-  if (context_.StartOfIntervalSearch())
-    context_.SetStartAt(forward_ ? interval.Start : interval.End);
-  const int32_t from = forward_ ? std::max(context_.StartAt(), interval.Start) : interval.Start;
-  const int32_t to = forward_ ? interval.End : std::min(context_.StartAt(), interval.End);
-  context_.SetSearchScope(ScopeOf(state));
-  int32_t start = 0;
-  int32_t end = 0;
-  const bool regex = params_.UseRegularExpression();
-  const bool found =
-      from <= to && (regex ? FindRegex(from, to, start, end) : FindPlain(from, to, start, end));
-  if (!found) {
-    EnterState(NextState(state));
-    return nullptr;
+  const std::unique_ptr<SearchResult> result = state_->FindNext(context_.StartAt());
+  std::unique_ptr<RunInfo> found;
+  if (result->Success()) {
+    context_.SetStartOfIntervalSearch(false);
+    // The match goes into the context first: the next start after a replacement counts
+    // this match's expansion of the replacement.
+    auto* regex = dynamic_cast<RegexSearchResult*>(result.get());
+    context_.SetMatchInfo(regex ? regex->TakeMatchInfo() : nullptr);
+    found = result->TakeValue();
+    context_.SetStartAt(CalculateNextStartPosition(*found));
+    context_.SetMatchCount(context_.MatchCount() + 1);
+  } else {
+    context_.SetStartOfIntervalSearch(true);
+    context_.SetSearchState(state_->GetNextStateType());
   }
-  context_.SetStartOfIntervalSearch(false);
-  // A plain search goes on one character past the match's start (overlapping matches are
-  // found), a regular expression after the match (one character on for an empty one).
-  if (forward_)
-    context_.SetStartAt(regex && end > start ? end : start + 1);
-  else
-    context_.SetStartAt(regex && end > start ? start : end - 1);
-  context_.SetMatchCount(context_.MatchCount() + 1);
-  if (!regex) context_.SetMatchInfo(nullptr);
-  auto result = std::make_unique<RunInfo>(pieceTable_);
-  result->Start = DocumentModelPosition::FromLogPosition(pieceTable_, start);
-  result->End = DocumentModelPosition::FromLogPosition(pieceTable_, end);
-  return result;
+  context_.SetSearchScope(state_->GetSearchScope());
+  return found;
 }
 
-core::String TextSearchProvider::Text(int32_t from, int32_t to) const {
-  from = std::max(from, 0);
-  if (to <= from) return {};
-  return pieceTable_->GetFilteredPlainText(
-      DocumentModelPosition::FromLogPosition(pieceTable_, from),
-      DocumentModelPosition::FromLogPosition(pieceTable_, to), [](int32_t) { return true; });
+int32_t TextSearchProvider::ReplacementLength(const RunInfo& runInfo) const {
+  int32_t length = static_cast<int32_t>(parameters_.ReplaceString().size());
+  if (parameters_.UseRegularExpression() && context_.MatchInfo())
+    length = static_cast<int32_t>(context_.MatchInfo()->Expand(parameters_.ReplaceString()).size());
+  if (length == 0 && runInfo.Start.LogPosition == runInfo.End.LogPosition) length = 1;
+  return length;
 }
 
-bool TextSearchProvider::IsWholeWord(int32_t start, int32_t end) const {
-  if (!params_.FindWholeWord()) return true;
-  const core::String before = Text(start - 1, start);
-  const core::String after = Text(end, std::min(end + 1, pieceTable_->DocumentEndLogPosition()));
-  return (before.empty() || !IsWordCharacter(before[0])) &&
-         (after.empty() || !IsWordCharacter(after[0]));
+int32_t TextSearchProvider::NextVisiblePosition(int32_t position) const {
+  const int32_t next = position + 1;
+  if (next > StoryEnd()) return next;
+  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(pieceTable_, next);
+  const VisibleTextFilterBase* filter = pieceTable_->VisibleTextFilter();
+  if (!filter || filter->IsRunVisible(at.RunIndex)) return next;
+  return filter->GetVisibleLogPosition(at);
 }
 
-bool TextSearchProvider::FindPlain(int32_t from, int32_t to, int32_t& start, int32_t& end) const {
-  core::String pattern = params_.SearchString();
-  const int32_t length = static_cast<int32_t>(pattern.size());
-  if (length == 0 || to - from < length) return false;
-  const bool fold = !params_.CaseSensitive();
-  if (fold) FoldInPlace(pattern);
-  int32_t window = std::max(kWindow, 4 * length);
-  if (forward_) {
-    int32_t windowStart = from;
-    while (true) {
-      const int32_t windowEnd = std::min(to, windowStart + window);
-      core::String text = Text(windowStart, windowEnd);
-      if (fold) FoldInPlace(text);
-      for (size_t at = text.find(pattern); at != core::String::npos;
-           at = text.find(pattern, at + 1)) {
-        start = windowStart + static_cast<int32_t>(at);
-        end = start + length;
-        if (IsWholeWord(start, end)) return true;
-      }
-      if (windowEnd == to) return false;
-      windowStart = windowEnd - length + 1;
-      window = std::min(window * 2, kMaxWindow);
-    }
-  }
-  int32_t windowEnd = to;
-  while (true) {
-    const int32_t windowStart = std::max(from, windowEnd - window);
-    core::String text = Text(windowStart, windowEnd);
-    if (fold) FoldInPlace(text);
-    for (size_t at = text.rfind(pattern); at != core::String::npos;
-         at = at == 0 ? core::String::npos : text.rfind(pattern, at - 1)) {
-      start = windowStart + static_cast<int32_t>(at);
-      end = start + length;
-      if (IsWholeWord(start, end)) return true;
-    }
-    if (windowStart == from) return false;
-    windowEnd = windowStart + length - 1;
-    window = std::min(window * 2, kMaxWindow);
-  }
+int32_t TextSearchProvider::PreviousVisiblePosition(int32_t position) const {
+  const int32_t previous = position - 1;
+  if (previous < StoryStart()) return position;
+  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(pieceTable_, previous);
+  const VisibleTextFilterBase* filter = pieceTable_->VisibleTextFilter();
+  if (!filter || filter->IsRunVisible(at.RunIndex)) return previous;
+  return filter->GetPrevVisibleLogPosition(previous, false);
 }
 
-bool TextSearchProvider::FindRegex(int32_t from, int32_t to, int32_t& start, int32_t& end) {
-  const std::unique_ptr<platform::text::Regex> regex = Compile(params_);
-  const auto accept = [&](const platform::text::RegexMatch& match, int32_t base) {
-    const auto [offset, length] = match.GroupInterval(0);
-    start = base + offset;
-    end = start + length;
-    BufferedRegexSearchResult::Groups groups;
-    for (int32_t i = 0; i < match.GroupCount(); ++i) groups.push_back(match.GroupInterval(i));
-    auto info = std::make_unique<BufferedRegexSearchResult>(
-        BufferedRegexSearchResult::Expression{regex->Pattern(), params_.CaseSensitive() ? 0u : 2u},
-        DocumentModelPosition::FromLogPosition(pieceTable_, base), std::move(groups));
-    info->SetAbsolutePosition(start);
-    context_.SetMatchInfo(std::move(info));
-  };
-  int32_t window = kWindow;
-  if (forward_) {
-    const int32_t base = std::max(ParagraphStart(pieceTable_, from), from - kContext);
-    while (true) {
-      // A match that ends at the window's end (also "$" there) is tried again in a larger
-      // window.
-      const int32_t windowEnd = std::min(to, from + window);
-      const core::String text = Text(base, windowEnd);
-      const platform::text::RegexMatch match = regex->Match(text, from - base);
-      if (match.Success()) {
-        const auto [offset, length] = match.GroupInterval(0);
-        if (base + offset + length < windowEnd || windowEnd == to) {
-          accept(match, base);
-          return true;
-        }
-      } else if (windowEnd == to) {
-        return false;
-      }
-      window *= 2;
-    }
+// Forward.
+
+TextSearchForwardProvider::TextSearchForwardProvider(PieceTable* pieceTable, SearchContext& context,
+                                                     const SearchParameters& parameters)
+    : TextSearchProvider(pieceTable, context, parameters) {
+  SetState(context.SearchState());
+}
+
+void TextSearchForwardProvider::SetState(SearchState type) {
+  switch (type) {
+    case SearchState::FindStart:
+      return Replace(std::make_unique<FindStartState>(this));
+    case SearchState::FindInSelection:
+      return Replace(std::make_unique<FindInSelectionForwardState>(this));
+    case SearchState::FindAfterSelection:
+      return Replace(std::make_unique<FindAfterSelectionForwardState>(this));
+    case SearchState::FindBeforeSelection:
+      return Replace(std::make_unique<FindBeforeSelectionForwardState>(this));
+    case SearchState::FindAfterCaret:
+      return Replace(std::make_unique<FindAfterCaretForwardState>(this));
+    case SearchState::FindBeforeCaret:
+      return Replace(std::make_unique<FindBeforeCaretForwardState>(this));
+    case SearchState::FindFinish:
+      return Replace(std::make_unique<FindFinishState>(this));
   }
-  while (true) {
-    const int32_t windowStart = std::max(from, to - window);
-    const int32_t base = std::max(ParagraphStart(pieceTable_, windowStart), windowStart - kContext);
-    const core::String text = Text(base, to);
-    // The match that starts last, trying every start.
-    platform::text::RegexMatch last;
-    for (int32_t at = windowStart - base; at <= static_cast<int32_t>(text.size());) {
-      platform::text::RegexMatch match = regex->Match(text, at);
-      if (!match.Success()) break;
-      at = match.GroupInterval(0).first + 1;
-      last = std::move(match);
-    }
-    if (last.Success()) {
-      accept(last, base);
-      return true;
-    }
-    if (windowStart == from) return false;
-    window *= 2;
+  RaiseInternalError();
+}
+
+int32_t TextSearchForwardProvider::CalculateNextStartPosition(const RunInfo& runInfo) {
+  const int32_t start = runInfo.Start.LogPosition;
+  const int32_t end = runInfo.End.LogPosition;
+  if (Context().Action() != SearchAction::Find) return start + ReplacementLength(runInfo);
+  if (Parameters().UseRegularExpression()) return start < end ? end : NextVisiblePosition(end);
+  return NextVisiblePosition(start);
+}
+
+std::unique_ptr<SearchStrategy> TextSearchForwardProvider::CreateStringSearchStrategy() {
+  return std::make_unique<TextSearchByStringForwardStrategy>(GetPieceTable());
+}
+
+std::unique_ptr<SearchStrategy> TextSearchForwardProvider::CreateRegexSearchStrategy() {
+  return std::make_unique<TextSearchByRegexForwardStrategy>(GetPieceTable());
+}
+
+// Backward.
+
+TextSearchBackwardProvider::TextSearchBackwardProvider(PieceTable* pieceTable,
+                                                       SearchContext& context,
+                                                       const SearchParameters& parameters)
+    : TextSearchProvider(pieceTable, context, parameters) {
+  SetState(context.SearchState());
+}
+
+void TextSearchBackwardProvider::SetState(SearchState type) {
+  switch (type) {
+    case SearchState::FindStart:
+      return Replace(std::make_unique<FindStartState>(this));
+    case SearchState::FindInSelection:
+      return Replace(std::make_unique<FindInSelectionBackwardState>(this));
+    case SearchState::FindAfterSelection:
+      return Replace(std::make_unique<FindAfterSelectionBackwardState>(this));
+    case SearchState::FindBeforeSelection:
+      return Replace(std::make_unique<FindBeforeSelectionBackwardState>(this));
+    case SearchState::FindAfterCaret:
+      return Replace(std::make_unique<FindAfterCaretBackwardState>(this));
+    case SearchState::FindBeforeCaret:
+      return Replace(std::make_unique<FindBeforeCaretBackwardState>(this));
+    case SearchState::FindFinish:
+      return Replace(std::make_unique<FindFinishState>(this));
   }
+  RaiseInternalError();
+}
+
+int32_t TextSearchBackwardProvider::CalculateNextStartPosition(const RunInfo& runInfo) {
+  const int32_t start = runInfo.Start.LogPosition;
+  const int32_t end = runInfo.End.LogPosition;
+  if (Context().Action() != SearchAction::Find) return PreviousVisiblePosition(start);
+  if (Parameters().UseRegularExpression())
+    return start < end ? start : PreviousVisiblePosition(start);
+  return PreviousVisiblePosition(end);
+}
+
+std::unique_ptr<SearchStrategy> TextSearchBackwardProvider::CreateStringSearchStrategy() {
+  return std::make_unique<TextSearchByStringBackwardStrategy>(GetPieceTable());
+}
+
+std::unique_ptr<SearchStrategy> TextSearchBackwardProvider::CreateRegexSearchStrategy() {
+  return std::make_unique<TextSearchByRegexBackwardStrategy>(GetPieceTable());
 }
 
 }  // namespace qv::wp

@@ -115,6 +115,36 @@ void SearchContext::SetMatchInfo(std::unique_ptr<BufferedRegexSearchResult> valu
   if (value.get() != matchInfo_.get()) matchInfo_ = std::move(value);
 }
 
+std::shared_ptr<const platform::text::Regex> SearchContext::GetRegex(
+    const core::String& pattern, std::initializer_list<platform::text::RegexOption> options) {
+  // Bounds on the work one attempt may do on a pattern the user typed.
+  constexpr platform::text::RegexLimits kLimits{10'000'000, 100'000};
+  constexpr size_t kKept = 4;
+  uint32_t bits = 0;
+  for (const platform::text::RegexOption option : options) bits |= static_cast<uint32_t>(option);
+  for (const CompiledRegex& kept : regexes_)
+    if (kept.Options == bits && kept.Pattern == pattern) return kept.Regex;
+  auto regex = std::make_shared<const platform::text::Regex>(pattern, options, kLimits);
+  if (regexes_.size() == kKept) regexes_.erase(regexes_.begin());
+  regexes_.push_back(CompiledRegex{pattern, bits, regex});
+  return regex;
+}
+
+BufferedRegexSearchResult::BufferedRegexSearchResult(
+    std::shared_ptr<const platform::text::Regex> compiled, const DocumentModelPosition& offset,
+    platform::text::RegexMatch engineMatch)
+    : compiled_(std::move(compiled)), engineMatch_(std::move(engineMatch)), offset_(offset) {
+  regex_.Pattern = compiled_->Pattern();
+  regex_.Options = compiled_->Options();
+  for (int32_t i = 0; i < engineMatch_.GroupCount(); ++i)
+    match_.push_back(engineMatch_.GroupInterval(i));
+}
+
+core::String BufferedRegexSearchResult::Expand(core::StringView replacement) const {
+  if (!engineMatch_.Success()) return core::String(replacement);
+  return engineMatch_.Expand(replacement);
+}
+
 template <typename F>
 void SearchContext::ForEachAnchor(F notify) {
   if (startSelectionAnchor_) notify(*startSelectionAnchor_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/text/regex.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/editing/search_state.h"
 #include "wordprocessor/model/story/structure_changed_listener.h"
@@ -23,9 +24,10 @@ class DocumentModelPositionAnchor;
 class PieceTable;
 
 // One regular-expression match in a buffered stretch of text: the expression (pattern and
-// options), the match's groups as offset and length relative to the buffer, where the
-// buffer starts in the document, and the match's document position (-1 until the
-// buffered search fills it in).
+// options, and the compiled expression when the buffered search made the match), the
+// match's groups as offset and length relative to the buffer, the engine's match over the
+// buffer, where the buffer starts in the document, and the match's position counted from
+// the search's start (-1 until a search over several matches fills it in).
 class BufferedRegexSearchResult {
  public:
   struct Expression {
@@ -38,9 +40,21 @@ class BufferedRegexSearchResult {
 
   BufferedRegexSearchResult(Expression regex, const DocumentModelPosition& offset, Groups match)
       : regex_(std::move(regex)), match_(std::move(match)), offset_(offset) {}
+  BufferedRegexSearchResult(std::shared_ptr<const platform::text::Regex> compiled,
+                            const DocumentModelPosition& offset,
+                            platform::text::RegexMatch engineMatch);
 
   const Expression& Regex() const { return regex_; }
   const Groups& Match() const { return match_; }
+  // Null for a match not made by the buffered search.
+  const std::shared_ptr<const platform::text::Regex>& CompiledRegex() const { return compiled_; }
+  const platform::text::RegexMatch& EngineMatch() const { return engineMatch_; }
+  // Index and length of the whole match in the buffer.
+  int32_t Index() const { return match_.empty() ? -1 : match_[0].first; }
+  int32_t Length() const { return match_.empty() ? 0 : match_[0].second; }
+  // The replacement with the match's groups in place of its references ("$n", "${name}",
+  // "$$"); as it is for a match without the engine's.
+  core::String Expand(core::StringView replacement) const;
   const DocumentModelPosition& Offset() const { return offset_; }
   int32_t AbsolutePosition() const { return absolutePosition_; }
   void SetAbsolutePosition(int32_t value) { absolutePosition_ = value; }
@@ -48,6 +62,8 @@ class BufferedRegexSearchResult {
  private:
   Expression regex_;
   Groups match_;
+  std::shared_ptr<const platform::text::Regex> compiled_;
+  platform::text::RegexMatch engineMatch_;
   DocumentModelPosition offset_;
   int32_t absolutePosition_ = -1;
 };
@@ -103,6 +119,11 @@ class SearchContext : public IDocumentModelStructureChangedListener {
   DocumentModelPositionAnchor* EndSelectionAnchor() const { return endSelectionAnchor_.get(); }
   BufferedRegexSearchResult* MatchInfo() const { return matchInfo_.get(); }
   void SetMatchInfo(std::unique_ptr<BufferedRegexSearchResult> value);
+  // The pattern compiled with the options, kept while the same pattern and options are
+  // asked for, so that a run of searches compiles once. Raises
+  // platform::text::RegexException for a pattern that does not compile.
+  std::shared_ptr<const platform::text::Regex> GetRegex(
+      const core::String& pattern, std::initializer_list<platform::text::RegexOption> options);
 
   // Every paragraph, run and field notification moves the two anchors.
   void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
@@ -141,6 +162,13 @@ class SearchContext : public IDocumentModelStructureChangedListener {
   PieceTable* pieceTable_;
   std::unique_ptr<SearchContextInfo> searchInfo_;
   std::unique_ptr<BufferedRegexSearchResult> matchInfo_;
+  struct CompiledRegex {
+    core::String Pattern;
+    uint32_t Options = 0;
+    std::shared_ptr<const platform::text::Regex> Regex;
+  };
+  // The last expressions compiled, newest last (the two directions compile differently).
+  std::vector<CompiledRegex> regexes_;
   DocumentModelPosition startPos_;
   DocumentModelPosition endPos_;
   std::unique_ptr<DocumentModelPositionAnchor> startSelectionAnchor_;
