@@ -1,7 +1,10 @@
 // Regular expressions: groups by number and name, the not-empty and caseless options,
-// anchored matches, replacement expansion, bounded matching, code-unit positions, and patterns that
-// do not compile.
+// anchored matches, multi-line matching, limited subjects, next matches, replacement expansion,
+// bounded matching, code-unit positions, and patterns that do not compile.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "platform/text/regex.h"
 
@@ -73,6 +76,27 @@ TEST(RegexTest, CaselessAndAnchoredMatches) {
   EXPECT_FALSE(regex.MatchAt(u"see www.example").Success());
   EXPECT_EQ(regex.MatchAt(u"see www.example", 4).Group(0), u"www.example");
   EXPECT_FALSE(Regex(u"www").IsMatch(u"WWW"));
+}
+
+TEST(RegexTest, LinesLimitsAndNextMatches) {
+  // Multi-line: a carriage return ends a line; without the option only the text's ends
+  // anchor.
+  const Regex lines(u"^b.$", {RegexOption::Multiline});
+  EXPECT_EQ(lines.Match(u"a\rbc\rd").GroupInterval(0), (std::pair{2, 2}));
+  EXPECT_FALSE(Regex(u"^b.$").Match(u"a\rbc\rd").Success());
+  // A limited subject: the text before the start is seen by look-behind, the text after
+  // the limit is not seen at all.
+  const Regex behind(u"(?<=a)b+");
+  EXPECT_EQ(behind.Match(u"abbbx", 1, 2).GroupInterval(0), (std::pair{1, 2}));
+  EXPECT_FALSE(Regex(u"b+x").Match(u"abbbx", 1, 3).Success());
+  // The next match: after a match its end, after an empty one a non-empty match at the
+  // same place, else one unit on.
+  const Regex any(u"a*");
+  const core::String text = u"baa";
+  std::vector<std::pair<int32_t, int32_t>> found;
+  for (RegexMatch m = any.Match(text); m.Success(); m = any.NextMatch(text, m))
+    found.push_back(m.GroupInterval(0));
+  EXPECT_EQ(found, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 2}, {3, 0}}));
 }
 
 TEST(RegexTest, ABoundReachedIsNoMatchOnlyWhereBoundsWereAsked) {

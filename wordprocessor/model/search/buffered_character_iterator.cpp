@@ -1,6 +1,7 @@
 // The buffered readers of a story's visible text.
 #include "wordprocessor/model/search/buffered_character_iterator.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/text/case_mapping.h"
@@ -148,6 +149,36 @@ DocumentModelPosition BufferedDocumentCharacterIterator::MovePositionBackward(
     end -= runLength;
   }
   RaiseInternalError();
+}
+
+int32_t BufferedDocumentCharacterIterator::PreviousVisibleCharacter(SimplePieceTable* story,
+                                                                    int32_t logPosition) {
+  if (logPosition <= 0) return -1;
+  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(story, logPosition - 1);
+  if (RunVisible(*story, at.RunIndex)) return logPosition - 1;
+  int32_t start = at.RunStartLogPosition;
+  for (int32_t run = at.RunIndex - 1; run >= 0; --run) {
+    const int32_t length = RunLength(*story, run);
+    start -= length;
+    if (length > 0 && RunVisible(*story, run)) return start + length - 1;
+  }
+  return -1;
+}
+
+int32_t BufferedDocumentCharacterIterator::NextVisibleCharacter(SimplePieceTable* story,
+                                                                int32_t logPosition) {
+  const int32_t storyEnd = story->DocumentEndLogPosition();
+  if (logPosition >= storyEnd) return storyEnd;
+  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(story, logPosition);
+  if (RunVisible(*story, at.RunIndex)) return logPosition;
+  int32_t start = at.RunStartLogPosition + RunLength(*story, at.RunIndex);
+  const int32_t runCount = story->Runs().Count();
+  for (int32_t run = at.RunIndex + 1; run < runCount; ++run) {
+    const int32_t length = RunLength(*story, run);
+    if (length > 0 && RunVisible(*story, run)) return std::min(start, storyEnd);
+    start += length;
+  }
+  return storyEnd;
 }
 
 // Forward.

@@ -61,6 +61,10 @@ class BufferedDocumentCharacterIterator {
                                                    int32_t count);
   static DocumentModelPosition MovePositionBackward(const DocumentModelPosition& position,
                                                     int32_t count);
+  // The log position of the nearest visible character before the log position (-1 when
+  // there is none), and of the nearest at or after it (the story's end when none).
+  static int32_t PreviousVisibleCharacter(SimplePieceTable* story, int32_t logPosition);
+  static int32_t NextVisibleCharacter(SimplePieceTable* story, int32_t logPosition);
 
  protected:
   virtual void PopulateBuffer(int32_t minLength) = 0;

@@ -5,7 +5,6 @@
 
 #include "wordprocessor/model/search/buffered_character_iterator.h"
 #include "wordprocessor/model/story/piece_table.h"
-#include "wordprocessor/model/story/visible_text_filter.h"
 
 namespace qv::wp {
 
@@ -42,17 +41,18 @@ void BufferedRegexSearchBase::Initialize(int32_t /*start*/, int32_t /*end*/,
 void BufferedRegexSearchBase::CalculateSearchInterval(int32_t start, int32_t end) {
   searchInfo_ = 0;
   const int32_t storyEnd = pieceTable_->DocumentEndLogPosition();
-  const VisibleTextFilterBase* filter = pieceTable_->VisibleTextFilter();
+  // One visible character on each side: the character before the interval, and the one
+  // at or after its end.
   if (start > 0) {
-    startPosition_ =
-        std::max(0, filter ? filter->GetPrevVisibleLogPosition(start, false) : start - 1);
+    startPosition_ = std::max(
+        0, BufferedDocumentCharacterIterator::PreviousVisibleCharacter(pieceTable_, start));
     searchInfo_ |= 1u << static_cast<unsigned>(RegexSearchInfo::StartExtended);
   } else {
     startPosition_ = start;
   }
   if (end < storyEnd) {
-    endPosition_ =
-        std::min(storyEnd, filter ? filter->GetNextVisibleLogPosition(end, false) : end + 1);
+    endPosition_ = std::min(
+        storyEnd, BufferedDocumentCharacterIterator::NextVisibleCharacter(pieceTable_, end) + 1);
     searchInfo_ |= 1u << static_cast<unsigned>(RegexSearchInfo::EndExtended);
   } else {
     endPosition_ = end;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "wordprocessor/model/search/buffered_character_iterator.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
-#include "wordprocessor/model/story/visible_text_filter.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -320,19 +320,16 @@ int32_t TextSearchProvider::ReplacementLength(const RunInfo& runInfo) const {
 int32_t TextSearchProvider::NextVisiblePosition(int32_t position) const {
   const int32_t next = position + 1;
   if (next > StoryEnd()) return next;
-  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(pieceTable_, next);
-  const VisibleTextFilterBase* filter = pieceTable_->VisibleTextFilter();
-  if (!filter || filter->IsRunVisible(at.RunIndex)) return next;
-  return filter->GetVisibleLogPosition(at);
+  return BufferedDocumentCharacterIterator::NextVisibleCharacter(pieceTable_, next);
 }
 
+// The nearest visible character before the position, so that a search ending there leaves
+// out the match's last visible character even when hidden text follows it.
 int32_t TextSearchProvider::PreviousVisiblePosition(int32_t position) const {
-  const int32_t previous = position - 1;
-  if (previous < StoryStart()) return position;
-  const DocumentModelPosition at = DocumentModelPosition::FromLogPosition(pieceTable_, previous);
-  const VisibleTextFilterBase* filter = pieceTable_->VisibleTextFilter();
-  if (!filter || filter->IsRunVisible(at.RunIndex)) return previous;
-  return filter->GetPrevVisibleLogPosition(previous, false);
+  if (position - 1 < StoryStart()) return position;
+  const int32_t previous =
+      BufferedDocumentCharacterIterator::PreviousVisibleCharacter(pieceTable_, position);
+  return previous < 0 ? StoryStart() : previous;
 }
 
 // Forward.
