@@ -149,6 +149,7 @@ void PDFViewerSelectionController::Select(const core::Rect& clientRect, bool mak
         PDFBaseTextUtils::AddRange(range, ranges);
     }
   }
+  const bool hadSelection = selection_ != nullptr;
   Reset();
   Select(ranges);
   if (!dynamic_cast<PDFTextSelection*>(selection_.get())) {
@@ -168,6 +169,7 @@ void PDFViewerSelectionController::Select(const core::Rect& clientRect, bool mak
       if (selection_) break;
     }
   }
+  if (hadSelection && !selection_) Notify();
   if (makeVisible) MakeSelectionVisible();
 }
 
@@ -242,6 +244,7 @@ void PDFViewerSelectionController::MouseDown(PDFViewerMouseButton button, PDFVie
   lastHitAtBackground_ = hit.AtBackground;
   if (button != PDFViewerMouseButton::Left || !hit.AtPage || hit.AtInteractive) {
     if (!hit.AtSelection) Reset();
+    lastHitAtBackground_ = false;
     return;
   }
   leftButtonDown_ = true;
@@ -275,6 +278,7 @@ void PDFViewerSelectionController::MouseDown(PDFViewerMouseButton button, PDFVie
 void PDFViewerSelectionController::MouseMove(PDFViewerShiftState, int32_t x, int32_t y) {
   if (!leftButtonDown_) return;
   const PDFViewerHitTestResult hit = HitTest({x, y});
+  lastHitAtBackground_ = hit.AtBackground;
   if ((clicks_ && clicks_->ClickCount() < 2) || hit.AtImage || image_.InProgress)
     UpdateSelection(hit);
 }
@@ -283,6 +287,7 @@ void PDFViewerSelectionController::MouseUp(PDFViewerShiftState shift, int32_t x,
   if (!leftButtonDown_) return;
   leftButtonDown_ = false;
   const PDFViewerHitTestResult hit = HitTest({x, y});
+  lastHitAtBackground_ = hit.AtBackground;
   const PDFPagePoint& press = startSelectionPosition_;
   if (press.IsValid() && press.PageIndex == hit.Position.PageIndex &&
       std::abs(press.Point.X - hit.Position.Point.X) <= 3 &&

@@ -33,10 +33,11 @@ struct Control {
   ManualTimerClock clock;
   PDFCustomViewer viewer{clock.Factory()};
   int64_t now = 1000;
-  std::vector<std::string> changes;
+  int32_t notified = 0;
 
   explicit Control(const std::string& bytes) {
     viewer.SetClientSize({400, 400});
+    viewer.OnSelectionChanged = [this](PDFCustomViewer&) { ++notified; };
     viewer.Hooks.Clock = [this] { return now; };
     viewer.Hooks.DoubleClickTime = [] { return 500; };
     core::MemoryStream stream(bytes.data(), bytes.size());
@@ -179,6 +180,11 @@ TEST(SelectionController, TheHandToolAndTheTextOption) {
   hand.Drag(hand.At(0, 1, 1), hand.At(0, 3, 2));
   hand.Click(hand.At(0, 2, 1), 2);
   EXPECT_EQ(hand.Selected(), "none");
+  EXPECT_EQ(hand.notified, 0);
+  hand.viewer.SetHandTool(false);
+  hand.Drag(hand.At(0, 1, 1), hand.At(0, 3, 2));
+  EXPECT_EQ(hand.Selected(), "0:1.1-3.2");
+  EXPECT_GT(hand.notified, 0);
 
   Control text;
   const core::Point from = text.At(0, 1, 1), to = text.At(0, 3, 2);
@@ -229,6 +235,13 @@ TEST(SelectionController, CaretMoves) {
         << row.from.Position.Offset << " key " << int(row.key) << (row.ctrl ? " ctrl" : "");
   }
   EXPECT_FALSE(c.Selector().KeyDown(K::Enter, {}));
+  // In a view turned clockwise, Right goes down the page's lines and Up forward along them.
+  c.viewer.SetRotationAngle(PDFRotationAngle::Plus90);
+  c.Selector().SetCaretPosition(PDFTextPosition::Create(0, 1, 1));
+  c.Selector().KeyDown(K::Right, {});
+  EXPECT_EQ(c.Selector().Caret().Position.Position.WordIndex, 4);
+  c.Selector().KeyDown(K::Up, {});
+  EXPECT_EQ(c.CaretAt(), "0:4.2");
 }
 
 TEST(SelectionController, LinesKeepTheCaretsPlaceAndShiftExtends) {
