@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
+#include "platform/threading/parallel_visit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -297,6 +299,65 @@ TEST(TextSearch, BusyPageIsWaitedFor) {
   searcher.join();
   EXPECT_EQ(found, "1:1-1/4");
   EXPECT_EQ(text, "beta\r\n");
+}
+
+// Pages recognized ahead on the workers give the search the same matches, in both
+// directions and both modes, as recognizing each page in turn; nothing of that work
+// outlives the call (the document goes right after it).
+TEST(TextSearch, PagesAheadOnWorkersFindTheSameMatches) {
+  std::vector<std::vector<std::string>> pages;
+  for (int i = 0; i < 30; ++i) {
+    if (i % 7 == 3) {
+      pages.push_back({});
+      continue;
+    }
+    pages.push_back({"page " + std::to_string(i) + " word", i % 5 == 0 ? "rare word" : "word"});
+  }
+  const auto run = [&] {
+    auto searched = std::make_unique<Searched>(pages);
+    std::vector<std::string> results;
+    for (const auto direction : {PDFDocumentTextSearchDirection::tsdForward, kBackward}) {
+      Options options;
+      options.Direction = direction;
+      PDFDocumentContinuousTextSearch all;
+      for (const std::string& step : Steps(all, searched->document, u"word", options, 11, 3))
+        results.push_back(step);
+      results.push_back(std::to_string(all.FoundRanges().size()));
+      PDFDocumentSequentialTextSearch rare;
+      for (const std::string& step : Steps(rare, searched->document, u"rare", options, 12, 9))
+        results.push_back(step);
+    }
+    Options caseSensitive;
+    caseSensitive.CaseSensitive = true;
+    PDFDocumentContinuousTextSearch upper;
+    upper.Find(&searched->document, u"WORD", caseSensitive, 0);
+    results.push_back(std::to_string(upper.FoundRanges().size()));
+    return results;
+  };
+  platform::threading::SetMultithreadingAllowed(false);
+  const std::vector<std::string> inTurn = run();
+  platform::threading::SetMultithreadingAllowed(true);
+  EXPECT_EQ(run(), inTurn);
+  EXPECT_EQ(inTurn[3], "52");        // every word
+  EXPECT_EQ(inTurn[4], "15:4-4/4");  // the first rare word after the start
+  EXPECT_EQ(inTurn.back(), "0");
+
+  // A page the renderer holds is waited for by the worker that recognizes it ahead.
+  Searched held(pages);
+  std::vector<std::string> found;
+  std::thread searcher;
+  HoldingInterpreter interpreter;
+  interpreter.whileHeld = [&] {
+    searcher = std::thread([&] {
+      PDFDocumentSequentialTextSearch rare;
+      found = Steps(rare, held.document, u"rare", {}, 12, 9);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  PDFExportParameters parameters;
+  interpreter.Export(*held.document.Pages().GetPage(20), parameters);
+  searcher.join();
+  EXPECT_EQ(found, std::vector<std::string>(inTurn.begin() + 4, inTurn.begin() + 13));
 }
 
 TEST(TextUtils, TextOfRangesOverPages) {

@@ -1,7 +1,10 @@
 #include "pdf/model/text/text_search.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <deque>
 
 #include "core/exception.h"
 #include "pdf/fonts/bidi.h"
@@ -9,6 +12,8 @@
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "platform/text/case_mapping.h"
+#include "platform/threading/parallel_visit.h"
+#include "platform/threading/task_group.h"
 
 namespace qv::pdf {
 
@@ -40,7 +45,133 @@ char16_t ArabicDigitReplacement(char16_t c) {
   return c >= 0x0660 && c <= 0x0669 ? char16_t(u'0' + (c - 0x0660)) : c;
 }
 
+// How many pages ahead of the position are recognized on workers.
+constexpr int32_t kPagesAhead = 16;
+
+// The text of `count` page words from `wordIndex` as one line: word parts in reading
+// order, a space after each word, Arabic-Indic digits read as ASCII ones, trailing white
+// space dropped.
+core::String WordsText(const PDFTextWordList& pageWords, int32_t wordIndex, int32_t count) {
+  BiDiStringBuilder builder;
+  for (int32_t i = wordIndex; i < wordIndex + count; ++i) {
+    const PDFTextWordPartList& parts = pageWords[static_cast<size_t>(i)]->WordPartList();
+    for (const auto& part : parts) {
+      for (const PDFTextCharacter& character : part->Characters()) {
+        core::String text = character.Text;
+        for (char16_t& c : text) c = ArabicDigitReplacement(c);
+        builder.Append(text);
+      }
+      if (part->WordEnded()) builder.Append(u" ");
+    }
+  }
+  core::String line = builder.EndCurrentLineAndGetString();
+  while (!line.empty() && line.back() <= u' ') line.pop_back();
+  return line;
+}
+
+core::String Normalized(core::StringView text, bool caseSensitive) {
+  return caseSensitive ? core::String(text) : platform::text::ToUpper(text);
+}
+
+// Stands for a page word that splits into no words.
+constexpr core::StringView kNoWord(u"\0", 1);
+
+// The split and normalised first word of the page word at `index`.
+core::String FirstWordKey(const PDFTextWordList& pageWords, int32_t index, bool caseSensitive) {
+  const std::vector<core::String> words =
+      PDFDocumentSequentialTextSearch::SplitWords(WordsText(pageWords, index, 1));
+  return words.empty() ? core::String(kNoWord) : Normalized(words[0], caseSensitive);
+}
+
 }  // namespace
+
+// Pages recognized on the workers ahead of the search position, in the order asked for.
+struct PDFDocumentSequentialTextSearch::RecognitionAhead {
+  struct Slot {
+    std::atomic<bool> cancelled{false};
+    // Written by the task before its group ends; null when it was cancelled or failed.
+    Ref<PDFRecognizedContent> content;
+    // The one-word keys of the page's words, when asked for.
+    std::vector<core::String> keys;
+  };
+  struct Entry {
+    int32_t pageIndex = 0;
+    std::shared_ptr<Slot> slot = std::make_shared<Slot>();
+    std::unique_ptr<platform::threading::TaskGroup> group =
+        std::make_unique<platform::threading::TaskGroup>();
+    // A task not yet started returns at once; one running is waited for.
+    ~Entry() {
+      slot->cancelled = true;
+      group = nullptr;
+    }
+  };
+  std::deque<std::unique_ptr<Entry>> entries;
+
+  // The page's content (and its one-word keys when they were asked for) when it was
+  // recognized ahead, waiting for a worker still at it; null when it was not asked for or
+  // its recognition failed.
+  Ref<PDFRecognizedContent> Take(int32_t pageIndex, std::vector<core::String>& keys) {
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const auto& e) { return e->pageIndex == pageIndex; });
+    if (it == entries.end()) return nullptr;
+    (*it)->group->Wait();
+    Ref<PDFRecognizedContent> content = std::move((*it)->slot->content);
+    keys = std::move((*it)->slot->keys);
+    entries.erase(it);
+    return content;
+  }
+
+  // Keeps the pages after `from` in the direction of `step` asked for (up to kPagesAhead,
+  // wrapping around the document, none past `last`) and lets go of the others. With
+  // `keys` the workers also make the pages' one-word keys.
+  void Schedule(PDFDocument& document, int32_t from, int32_t step, int32_t last, bool keys,
+                bool caseSensitive) {
+    const int32_t count = document.PageCount();
+    std::array<int32_t, kPagesAhead> window{};
+    int32_t ahead = 0;
+    for (int32_t k = 1; k <= std::min(kPagesAhead, count - 1); ++k) {
+      window[size_t(ahead++)] = ((from + step * k) % count + count) % count;
+      if (window[size_t(ahead - 1)] == last) break;
+    }
+    const auto asked = [&](int32_t page) {
+      return std::any_of(entries.begin(), entries.end(),
+                         [&](const auto& e) { return e->pageIndex == page; });
+    };
+    std::erase_if(entries, [&](const auto& e) {
+      return std::find(window.begin(), window.begin() + ahead, e->pageIndex) ==
+             window.begin() + ahead;
+    });
+    for (int32_t k = 0; k < ahead; ++k) {
+      const int32_t pageIndex = window[size_t(k)];
+      if (asked(pageIndex)) continue;
+      PDFPage* page = document.Pages().GetPage(pageIndex);
+      auto entry = std::make_unique<Entry>();
+      entry->pageIndex = pageIndex;
+      entry->group->Add([page, slot = entry->slot, keys, caseSensitive] {
+        if (slot->cancelled) return;
+        try {
+          Ref<PDFRecognizedContent> content =
+              page->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+          if (keys) {
+            const PDFTextWordList& words = content->TextLines().WordList();
+            slot->keys.reserve(words.size());
+            for (size_t i = 0; i < words.size() && !slot->cancelled; ++i)
+              slot->keys.push_back(FirstWordKey(words, static_cast<int32_t>(i), caseSensitive));
+            if (slot->keys.size() != words.size()) slot->keys.clear();
+          }
+          slot->content = std::move(content);
+        } catch (...) {
+          // The search recognizes the page itself and sees the error there.
+        }
+      });
+      entry->group->Run();
+      entries.push_back(std::move(entry));
+    }
+  }
+
+  // Cancels what has not started and waits for what runs.
+  void Clear() { entries.clear(); }
+};
 
 std::vector<core::String> PDFDocumentSequentialTextSearch::SplitWords(core::StringView text) {
   core::String s(text);
@@ -69,9 +200,11 @@ std::vector<core::String> PDFDocumentSequentialTextSearch::SplitWords(core::Stri
   return words;
 }
 
-PDFDocumentSequentialTextSearch::PDFDocumentSequentialTextSearch() = default;
+PDFDocumentSequentialTextSearch::PDFDocumentSequentialTextSearch()
+    : ahead_(std::make_unique<RecognitionAhead>()) {}
 
 PDFDocumentSequentialTextSearch::~PDFDocumentSequentialTextSearch() {
+  ahead_->Clear();
   ReleasePage();
 }
 
@@ -80,6 +213,7 @@ void PDFDocumentSequentialTextSearch::Clear() {
   processedCount_ = 0;
   searchString_.clear();
   searchWords_.clear();
+  ahead_->Clear();
   ReleasePage();
   Reset();
 }
@@ -131,16 +265,24 @@ void PDFDocumentSequentialTextSearch::ReportProgress() {
   }
 }
 
-void PDFDocumentSequentialTextSearch::LoadPage(int32_t pageIndex) {
+void PDFDocumentSequentialTextSearch::LoadPage(int32_t pageIndex, int32_t step) {
   ReleasePage();
   if (!document_ || pageIndex < 0 || pageIndex >= document_->PageCount()) return;
+  content_ = ahead_->Take(pageIndex, singleWordKeys_);
   // Waits for a page the renderer holds: a busy page must not read as one without words.
-  content_ = document_->Pages().GetPage(pageIndex)->CreateRecognizedContent(
-      {PDFRecognitionObject::rmText}, true);
+  if (!content_)
+    content_ = document_->Pages().GetPage(pageIndex)->CreateRecognizedContent(
+        {PDFRecognitionObject::rmText}, true);
+  // A search that went past a page goes on through the pages: the next ones are
+  // recognized meanwhile. One that stays on its page asks for nothing ahead.
+  if (++pagesLoaded_ > 1 && platform::threading::MultithreadingAllowed())
+    ahead_->Schedule(*document_, pageIndex, step, startPageIndex_, searchWords_.size() == 1,
+                     options_.CaseSensitive);
   recognizedContentPageIndex_ = pageIndex;
   pageWords_ = &content_->TextLines().WordList();
-  singleWordKeys_.assign(pageWords_->size(), {});
-  singleWordKnown_.assign(pageWords_->size(), false);
+  const bool keysMade = singleWordKeys_.size() == pageWords_->size();
+  if (!keysMade) singleWordKeys_.assign(pageWords_->size(), {});
+  singleWordKnown_.assign(pageWords_->size(), keysMade);
 }
 
 void PDFDocumentSequentialTextSearch::ReleasePage() {
@@ -172,7 +314,7 @@ void PDFDocumentSequentialTextSearch::MoveNext() {
     ReleasePage();
     pageIndex_ = pageIndex_ + 1 >= count ? 0 : pageIndex_ + 1;
     wordIndex_ = 0;
-    LoadPage(pageIndex_);
+    LoadPage(pageIndex_, 1);
   } else {
     if (wordIndex_ > 0) {
       --wordIndex_;
@@ -181,41 +323,26 @@ void PDFDocumentSequentialTextSearch::MoveNext() {
     PageProcessed();
     ReleasePage();
     pageIndex_ = pageIndex_ - 1 < 0 ? count - 1 : pageIndex_ - 1;
-    LoadPage(pageIndex_);
+    LoadPage(pageIndex_, -1);
     wordIndex_ = pageWords_ ? static_cast<int32_t>(pageWords_->size()) - 1 : -1;
   }
 }
 
 core::String PDFDocumentSequentialTextSearch::PageText(int32_t wordIndex, int32_t count) const {
-  BiDiStringBuilder builder;
-  for (int32_t i = wordIndex; i < wordIndex + count; ++i) {
-    const PDFTextWordPartList& parts = (*pageWords_)[static_cast<size_t>(i)]->WordPartList();
-    for (const auto& part : parts) {
-      for (const PDFTextCharacter& character : part->Characters()) {
-        core::String text = character.Text;
-        for (char16_t& c : text) c = ArabicDigitReplacement(c);
-        builder.Append(text);
-      }
-      if (part->WordEnded()) builder.Append(u" ");
-    }
-  }
-  core::String line = builder.EndCurrentLineAndGetString();
-  while (!line.empty() && line.back() <= u' ') line.pop_back();
-  return line;
+  return WordsText(*pageWords_, wordIndex, count);
 }
 
 core::String PDFDocumentSequentialTextSearch::Normalize(core::StringView text) const {
-  return options_.CaseSensitive ? core::String(text) : platform::text::ToUpper(text);
+  return Normalized(text, options_.CaseSensitive);
 }
 
 const core::String* PDFDocumentSequentialTextSearch::SingleWordKey(int32_t index) {
   const auto i = static_cast<size_t>(index);
   if (!singleWordKnown_[i]) {
-    std::vector<core::String> words = SplitWords(PageText(index, 1));
+    singleWordKeys_[i] = FirstWordKey(*pageWords_, index, options_.CaseSensitive);
     singleWordKnown_[i] = true;
-    singleWordKeys_[i] = words.empty() ? core::String(1, u'\0') : Normalize(words[0]);
   }
-  return singleWordKeys_[i] == core::StringView(u"\0", 1) ? nullptr : &singleWordKeys_[i];
+  return singleWordKeys_[i] == kNoWord ? nullptr : &singleWordKeys_[i];
 }
 
 bool PDFDocumentSequentialTextSearch::TestAt(int32_t wordIndex) {
@@ -301,6 +428,12 @@ void PDFDocumentSequentialTextSearch::DoFind() {
 PDFDocumentTextSearchResult PDFDocumentSequentialTextSearch::Find(
     PDFDocument* document, core::StringView text, const PDFDocumentTextSearchOptions& options,
     int32_t pageIndex) {
+  pagesLoaded_ = 0;
+  // Nothing recognized ahead outlives the call: the document may change before the next.
+  struct AheadCleared {
+    RecognitionAhead& ahead;
+    ~AheadCleared() { ahead.Clear(); }
+  } aheadCleared{*ahead_};
   if (document != document_) {
     ReleasePage();
     document_ = document;
@@ -328,7 +461,8 @@ PDFDocumentTextSearchResult PDFDocumentSequentialTextSearch::Find(
     lastSearchResult_ = {};
     pageIndex_ = pageIndex < 0 || pageIndex >= count ? 0 : pageIndex;
     wordIndex_ = -1;
-    LoadPage(pageIndex_);
+    startPageIndex_ = pageIndex_;
+    LoadPage(pageIndex_, 1);
     ResetProcessedPages();
     processedCount_ = 0;
     while (pageWords_ && pageWords_->empty()) {
@@ -344,7 +478,7 @@ PDFDocumentTextSearchResult PDFDocumentSequentialTextSearch::Find(
         return result;
       }
       pageIndex_ = next;
-      LoadPage(pageIndex_);
+      LoadPage(pageIndex_, 1);
     }
     Reset();
     hasResults_ = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/strings.h"
@@ -39,6 +40,9 @@ class PDFDocumentSequentialTextSearch {
 
   // The next match of `text` from the kept position; a new query or new case or whole-word
   // options start over at page `pageIndex`. A page busy in another thread is waited for.
+  // Once the search has gone past a page, the pages ahead of it are recognized on worker
+  // threads, each under its page lock, while it tests the current one; none of that work
+  // outlives the call.
   PDFDocumentTextSearchResult Find(PDFDocument* document, core::StringView text,
                                    const PDFDocumentTextSearchOptions& options, int32_t pageIndex);
   // Forgets the query and position and releases the held page (the document is cleared).
@@ -77,8 +81,11 @@ class PDFDocumentSequentialTextSearch {
   PDFDocumentTextSearchResult lastSearchResult_;
 
  private:
+  struct RecognitionAhead;
+
   void MoveNext();
-  void LoadPage(int32_t pageIndex);
+  // Loads the page; `step` (+1 or -1) is the way the search goes on from it.
+  void LoadPage(int32_t pageIndex, int32_t step);
   void ReleasePage();
   void PageProcessed();
   bool TestAt(int32_t wordIndex);
@@ -94,6 +101,9 @@ class PDFDocumentSequentialTextSearch {
   int32_t startWordIndex_ = -1;
   int32_t recognizedContentPageIndex_ = -1;
   Ref<PDFRecognizedContent> content_;
+  std::unique_ptr<RecognitionAhead> ahead_;
+  // Pages loaded since the current Find began.
+  int32_t pagesLoaded_ = 0;
   const PDFTextWordList* pageWords_ = nullptr;
   std::vector<core::String> singleWordKeys_;
   std::vector<bool> singleWordKnown_;
