@@ -1,13 +1,17 @@
 // Find and replace at scale over a 100,000-paragraph document with one hit in each
 // paragraph: Replace All of the 100,000 plain hits and of the 100,000 regular-expression
-// hits (one undo step each, undone outside the timing), that Undo on its own, and Find Next
-// over 10,000 hits. The view has a caret but no pages: these are the model's costs.
+// hits (one undo step each, undone outside the timing), that Undo on its own, Find Next
+// over 10,000 hits, and 10,000 edits under 10,000 live positions of the document interface.
+// The view has a caret but no pages: these are the model's costs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench/support/short_run.h"
 #include "bench/support/wp_command_bench_view.h"
+#include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/commands/search_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -100,5 +104,36 @@ void BM_FindNext(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * hits);
 }
 BENCHMARK(BM_FindNext)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 one-character insertions spread over the document while 10,000 interface positions,
+// one every tenth paragraph, follow every edit before them.
+void BM_EditsUnderLivePositions(benchmark::State& state) {
+  const int32_t paragraphs = qv::bench::Scaled32(100000);
+  const int32_t count = paragraphs / 10;
+  SearchBenchControl control(paragraphs);
+  PieceTable* story = control.Story();
+  NativeDocument document(story, RichTextDocumentUnit::Document);
+  std::vector<std::unique_ptr<NativeDocumentPosition>> positions;
+  positions.reserve(static_cast<size_t>(count));
+  // Paragraph p starts at 17 * p before the edits.
+  for (int32_t i = 0; i < count; ++i)
+    positions.push_back(std::make_unique<NativeDocumentPosition>(
+        &document, DocumentModelPosition::FromLogPosition(story, 17 * (10 * i + 5))));
+  // After k rounds position i has moved by k * i: only the edits of lower i lie before it.
+  int32_t rounds = 0;
+  for (auto _ : state) {
+    ++rounds;
+    // Each edit lands just after a position, so it moves every later one.
+    for (int32_t i = 0; i < count; ++i)
+      story->InsertPlainText(17 * (10 * i + 5) + rounds * i + 1, u"x");
+    state.PauseTiming();
+    if (positions.back()->LogPosition() != 17 * (10 * (count - 1) + 5) + rounds * (count - 1))
+      state.SkipWithError("a position lost its place");
+    state.ResumeTiming();
+  }
+  state.counters["positions"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_EditsUnderLivePositions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
