@@ -82,8 +82,9 @@ bool NativeSubDocument::IsModelDestroying() const {
 }
 
 void NativeSubDocument::RegisterAnchor(DocumentModelPositionAnchor* anchor) {
-  if (IsModelDestroying()) return;
+  // The flag first: a finalized sub-document may have outlived its model.
   if (!isValid_) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseInvalidDocument));
+  if (IsModelDestroying()) return;
   GetInternalAPI()->RegisterAnchor(anchor);
   anchors_.insert(anchor);
 }
@@ -112,6 +113,7 @@ void NativeSubDocument::UpdateUnitConverter(RichTextDocumentUnit unit) {
 }
 
 int32_t NativeSubDocument::UnitsToModelUnits(float value) const {
+  CheckValid(this);
   // The default rounding mode rounds halves to the even neighbour.
   const float twips = std::nearbyint(converter_->ToUnits(value));
   if (!(std::fabs(twips) < 2147483520.0f))
@@ -120,14 +122,17 @@ int32_t NativeSubDocument::UnitsToModelUnits(float value) const {
 }
 
 float NativeSubDocument::UnitsToModelUnitsF(float value) const {
+  CheckValid(this);
   return converter_->ToUnits(value);
 }
 
 float NativeSubDocument::ModelUnitsToUnits(int32_t value) const {
+  CheckValid(this);
   return converter_->FromUnits(static_cast<float>(value));
 }
 
 float NativeSubDocument::ModelUnitsToUnitsF(float value) const {
+  CheckValid(this);
   return converter_->FromUnits(value);
 }
 
@@ -144,10 +149,12 @@ NullableValue<float> NativeSubDocument::ModelUnitsToUnitsF(
 }
 
 float NativeSubDocument::ModelUnitsToPointsF(float value) const {
+  CheckValid(this);
   return pointsConverter_->FromUnits(value);
 }
 
 float NativeSubDocument::PointsToModelUnitsF(float value) const {
+  CheckValid(this);
   return pointsConverter_->ToUnits(value);
 }
 

@@ -75,8 +75,9 @@ class NativeSubDocument {
   // unit changes; the model does not change.
   void UpdateUnitConverter(RichTextDocumentUnit unit);
 
-  // Twips rounded to the nearest integer, halves to the even neighbour; a length beyond the
-  // model's range raises "'%s' is not a valid value for '%s'".
+  // The conversions use the model's converters, so they check the sub-document's validity
+  // first. Twips rounded to the nearest integer, halves to the even neighbour; a length
+  // beyond the model's range raises "'%s' is not a valid value for '%s'".
   int32_t UnitsToModelUnits(float value) const;
   float UnitsToModelUnitsF(float value) const;
   float ModelUnitsToUnits(int32_t value) const;

@@ -109,6 +109,10 @@ TEST_F(ApiSubDocumentFixture, TheServerHoldsTheNativeDocumentAndFinalizesItFirst
   // out of every list.
   EXPECT_FALSE(document->IsValid());
   position.reset();
+  // Nothing reaches the freed model: the conversions and new positions are refused.
+  EXPECT_EQ(InvalidOperationText([&] { document->ModelUnitsToUnits(1440); }), kNoLongerValid);
+  EXPECT_EQ(InvalidOperationText([&] { NativeDocumentPosition made(document.get(), {}); }),
+            kNoLongerValid);
 }
 
 TEST_F(ApiSubDocumentFixture, PositionsFollowEditsUntilFinalizeAndCannotBeMadeAfterIt) {
