@@ -78,14 +78,17 @@ const std::shared_ptr<NativeSectionCollection>& NativeDocument::Sections() const
 }
 
 void NativeDocument::CreateObjects() {
+  NativeSubDocument::CreateObjects();
   sections_ = std::make_shared<NativeSectionCollection>();
 }
 
 void NativeDocument::DestroyObjects() {
   sections_.reset();
+  NativeSubDocument::DestroyObjects();
 }
 
 void NativeDocument::InitializeCore() {
+  NativeSubDocument::InitializeCore();
   const CustomSectionCollection& sections = *GetDocumentModel()->Sections();
   for (int32_t i = 0; i < sections.Count(); ++i)
     sections_->Add(std::make_shared<NativeSection>(this, static_cast<Section*>(sections.Items(i))));
