@@ -1,6 +1,8 @@
 // Text search and text of a 3,500-page text PDF that LibreOffice writes: the text of every
 // page as one selection (beside pdftotext of the same file), continuous searches for a
-// word on every page and for a word only on the last page, and 100 find-next steps.
+// word on every page and for a word only on the last page (also with every page
+// recognized on the searching thread, beside the pages recognized ahead on the workers),
+// and 100 find-next steps.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/text/text_search.h"
+#include "platform/threading/parallel_visit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,6 +86,29 @@ void BM_ContinuousSearchForAWordOnTheLastPage(benchmark::State& state) {
   ContinuousSearch(state, word.c_str());
 }
 BENCHMARK(BM_ContinuousSearchForAWordOnTheLastPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// No recognition ahead on the workers.
+struct OnThisThreadOnly {
+  OnThisThreadOnly() { platform::threading::SetMultithreadingAllowed(false); }
+  ~OnThisThreadOnly() { platform::threading::SetMultithreadingAllowed(true); }
+};
+
+void BM_ContinuousSearchForAWordOnEveryPageOnThisThreadOnly(benchmark::State& state) {
+  OnThisThreadOnly single;
+  ContinuousSearch(state, u"fox");
+}
+BENCHMARK(BM_ContinuousSearchForAWordOnEveryPageOnThisThreadOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_ContinuousSearchForAWordOnTheLastPageOnThisThreadOnly(benchmark::State& state) {
+  OnThisThreadOnly single;
+  const std::u16string word = core::IntToStr(BenchPages());
+  ContinuousSearch(state, word.c_str());
+}
+BENCHMARK(BM_ContinuousSearchForAWordOnTheLastPageOnThisThreadOnly)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_HundredFindNextSteps(benchmark::State& state) {
   LoadedDocument loaded;

@@ -1,7 +1,8 @@
 // PDF text search: the input's first line holds queries parted by "|", the rest is the
 // content of both pages of a document (Helvetica and a font of Arabic-Indic digits). Each
-// query is searched both ways by the sequential and the continuous search; the matches,
-// rectangles over the lines and the whole pages are converted to text.
+// query is searched both ways by the sequential and the continuous search and the
+// document's own FindText; the matches, rectangles over the lines and the whole pages are
+// converted to text.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           pdf::PDFDocumentContinuousTextSearch continuous;
           for (int step = 0; step < 4; ++step) continuous.Find(&document, text, options, 0);
           continuous.FoundRanges();
+          (void)document.FindText(text, options, 1);
+          pdf::PDFPageTextRanges all;
+          document.FindText(text, options, all);
         }
     }
     (void)pdf::PDFTextUtils::ConvertToString(ranges, document.Pages());

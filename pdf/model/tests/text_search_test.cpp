@@ -302,8 +302,8 @@ TEST(TextSearch, BusyPageIsWaitedFor) {
 }
 
 // Pages recognized ahead on the workers give the search the same matches, in both
-// directions and both modes, as recognizing each page in turn; nothing of that work
-// outlives the call (the document goes right after it).
+// directions and both modes, and ranges over pages the same text, as recognizing each
+// page in turn; nothing of that work outlives the call (the document goes right after it).
 TEST(TextSearch, PagesAheadOnWorkersFindTheSameMatches) {
   std::vector<std::vector<std::string>> pages;
   for (int i = 0; i < 30; ++i) {
@@ -332,6 +332,12 @@ TEST(TextSearch, PagesAheadOnWorkersFindTheSameMatches) {
     PDFDocumentContinuousTextSearch upper;
     upper.Find(&searched->document, u"WORD", caseSensitive, 0);
     results.push_back(std::to_string(upper.FoundRanges().size()));
+    // The text of every page, two ranges of one page among them, then of page 9 again.
+    PDFPageTextRanges ranges;
+    for (int32_t i = 0; i < 30; ++i) ranges.push_back(PDFPageTextRange::Create(i));
+    ranges.insert(ranges.begin() + 5, PDFPageTextRange::Create(4, 1, 0, 2, 2));
+    ranges.push_back(PDFPageTextRange::Create(9, 1, 0, 3, 2));
+    results.push_back(core::U8(PDFTextUtils::ConvertToString(ranges, searched->document.Pages())));
     return results;
   };
   platform::threading::SetMultithreadingAllowed(false);
@@ -340,7 +346,10 @@ TEST(TextSearch, PagesAheadOnWorkersFindTheSameMatches) {
   EXPECT_EQ(run(), inTurn);
   EXPECT_EQ(inTurn[3], "52");        // every word
   EXPECT_EQ(inTurn[4], "15:4-4/4");  // the first rare word after the start
-  EXPECT_EQ(inTurn.back(), "0");
+  EXPECT_EQ(inTurn[inTurn.size() - 2], "0");
+  EXPECT_NE(inTurn.back().find("page 29 word"), std::string::npos);
+  EXPECT_NE(inTurn.back().find("page 4 word\r\nword\r\npage 4\r\npage 5 word"), std::string::npos)
+      << inTurn.back();
 
   // A page the renderer holds is waited for by the worker that recognizes it ahead.
   Searched held(pages);

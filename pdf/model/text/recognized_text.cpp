@@ -14,6 +14,7 @@
 #include "pdf/model/imaging/document_image.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
+#include "pdf/model/text/recognition_ahead.h"
 #include "pdf/objects/exceptions.h"
 
 namespace qv::pdf {
@@ -579,13 +580,31 @@ core::String PDFRecognizedContent::Text() const {
 core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
                                            const PDFPageList& pages) {
   BiDiStringBuilder builder;
+  // The pages of the next ranges are recognized on the workers meanwhile.
+  constexpr size_t kPagesAhead = 16;
+  PDFRecognitionAhead ahead;
+  std::vector<int32_t> window;
+  Ref<PDFRecognizedContent> content;
+  int32_t contentPageIndex = -1;
   for (size_t i = 0; i < ranges.size(); ++i) {
     const PDFPageTextRange& range = ranges[i];
     if (range.PageIndex < 0 || range.PageIndex >= pages.Count())
       throw PDFException(u"List index out of bounds (" + core::IntToStr(range.PageIndex) + u")");
-    Ref<PDFRecognizedContent> content =
-        pages.GetPage(range.PageIndex)
-            ->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+    if (range.PageIndex != contentPageIndex) {
+      content = ahead.Take(range.PageIndex);
+      window.clear();
+      for (size_t next = i + 1; next < ranges.size() && window.size() < kPagesAhead; ++next) {
+        const int32_t page = ranges[next].PageIndex;
+        if (page != range.PageIndex &&
+            std::find(window.begin(), window.end(), page) == window.end())
+          window.push_back(page);
+      }
+      ahead.Schedule(pages, window);
+      if (!content)
+        content = pages.GetPage(range.PageIndex)
+                      ->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+      contentPageIndex = range.PageIndex;
+    }
     const auto [start, end] = RangeBounds(range);
     AppendRange(builder, start, end, content->TextLines());
     // The next range starts on a line of its own, also on another page (a range that ends

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <deque>
 
 #include "core/exception.h"
 #include "pdf/fonts/bidi.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
+#include "pdf/model/text/recognition_ahead.h"
 #include "platform/text/case_mapping.h"
-#include "platform/threading/parallel_visit.h"
-#include "platform/threading/task_group.h"
 
 namespace qv::pdf {
 
@@ -85,94 +82,6 @@ core::String FirstWordKey(const PDFTextWordList& pageWords, int32_t index, bool 
 
 }  // namespace
 
-// Pages recognized on the workers ahead of the search position, in the order asked for.
-struct PDFDocumentSequentialTextSearch::RecognitionAhead {
-  struct Slot {
-    std::atomic<bool> cancelled{false};
-    // Written by the task before its group ends; null when it was cancelled or failed.
-    Ref<PDFRecognizedContent> content;
-    // The one-word keys of the page's words, when asked for.
-    std::vector<core::String> keys;
-  };
-  struct Entry {
-    int32_t pageIndex = 0;
-    std::shared_ptr<Slot> slot = std::make_shared<Slot>();
-    std::unique_ptr<platform::threading::TaskGroup> group =
-        std::make_unique<platform::threading::TaskGroup>();
-    // A task not yet started returns at once; one running is waited for.
-    ~Entry() {
-      slot->cancelled = true;
-      group = nullptr;
-    }
-  };
-  std::deque<std::unique_ptr<Entry>> entries;
-
-  // The page's content (and its one-word keys when they were asked for) when it was
-  // recognized ahead, waiting for a worker still at it; null when it was not asked for or
-  // its recognition failed.
-  Ref<PDFRecognizedContent> Take(int32_t pageIndex, std::vector<core::String>& keys) {
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const auto& e) { return e->pageIndex == pageIndex; });
-    if (it == entries.end()) return nullptr;
-    (*it)->group->Wait();
-    Ref<PDFRecognizedContent> content = std::move((*it)->slot->content);
-    keys = std::move((*it)->slot->keys);
-    entries.erase(it);
-    return content;
-  }
-
-  // Keeps the pages after `from` in the direction of `step` asked for (up to kPagesAhead,
-  // wrapping around the document, none past `last`) and lets go of the others. With
-  // `keys` the workers also make the pages' one-word keys.
-  void Schedule(PDFDocument& document, int32_t from, int32_t step, int32_t last, bool keys,
-                bool caseSensitive) {
-    const int32_t count = document.PageCount();
-    std::array<int32_t, kPagesAhead> window{};
-    int32_t ahead = 0;
-    for (int32_t k = 1; k <= std::min(kPagesAhead, count - 1); ++k) {
-      window[size_t(ahead++)] = ((from + step * k) % count + count) % count;
-      if (window[size_t(ahead - 1)] == last) break;
-    }
-    const auto asked = [&](int32_t page) {
-      return std::any_of(entries.begin(), entries.end(),
-                         [&](const auto& e) { return e->pageIndex == page; });
-    };
-    std::erase_if(entries, [&](const auto& e) {
-      return std::find(window.begin(), window.begin() + ahead, e->pageIndex) ==
-             window.begin() + ahead;
-    });
-    for (int32_t k = 0; k < ahead; ++k) {
-      const int32_t pageIndex = window[size_t(k)];
-      if (asked(pageIndex)) continue;
-      PDFPage* page = document.Pages().GetPage(pageIndex);
-      auto entry = std::make_unique<Entry>();
-      entry->pageIndex = pageIndex;
-      entry->group->Add([page, slot = entry->slot, keys, caseSensitive] {
-        if (slot->cancelled) return;
-        try {
-          Ref<PDFRecognizedContent> content =
-              page->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
-          if (keys) {
-            const PDFTextWordList& words = content->TextLines().WordList();
-            slot->keys.reserve(words.size());
-            for (size_t i = 0; i < words.size() && !slot->cancelled; ++i)
-              slot->keys.push_back(FirstWordKey(words, static_cast<int32_t>(i), caseSensitive));
-            if (slot->keys.size() != words.size()) slot->keys.clear();
-          }
-          slot->content = std::move(content);
-        } catch (...) {
-          // The search recognizes the page itself and sees the error there.
-        }
-      });
-      entry->group->Run();
-      entries.push_back(std::move(entry));
-    }
-  }
-
-  // Cancels what has not started and waits for what runs.
-  void Clear() { entries.clear(); }
-};
-
 std::vector<core::String> PDFDocumentSequentialTextSearch::SplitWords(core::StringView text) {
   core::String s(text);
   for (char16_t& c : s)
@@ -201,7 +110,7 @@ std::vector<core::String> PDFDocumentSequentialTextSearch::SplitWords(core::Stri
 }
 
 PDFDocumentSequentialTextSearch::PDFDocumentSequentialTextSearch()
-    : ahead_(std::make_unique<RecognitionAhead>()) {}
+    : ahead_(std::make_unique<PDFRecognitionAhead>()) {}
 
 PDFDocumentSequentialTextSearch::~PDFDocumentSequentialTextSearch() {
   ahead_->Clear();
@@ -268,21 +177,44 @@ void PDFDocumentSequentialTextSearch::ReportProgress() {
 void PDFDocumentSequentialTextSearch::LoadPage(int32_t pageIndex, int32_t step) {
   ReleasePage();
   if (!document_ || pageIndex < 0 || pageIndex >= document_->PageCount()) return;
-  content_ = ahead_->Take(pageIndex, singleWordKeys_);
+  content_ = ahead_->Take(pageIndex, &singleWordKeys_);
   // Waits for a page the renderer holds: a busy page must not read as one without words.
   if (!content_)
     content_ = document_->Pages().GetPage(pageIndex)->CreateRecognizedContent(
         {PDFRecognitionObject::rmText}, true);
   // A search that went past a page goes on through the pages: the next ones are
   // recognized meanwhile. One that stays on its page asks for nothing ahead.
-  if (++pagesLoaded_ > 1 && platform::threading::MultithreadingAllowed())
-    ahead_->Schedule(*document_, pageIndex, step, startPageIndex_, searchWords_.size() == 1,
-                     options_.CaseSensitive);
+  if (++pagesLoaded_ > 1) ScheduleAhead(pageIndex, step);
   recognizedContentPageIndex_ = pageIndex;
   pageWords_ = &content_->TextLines().WordList();
   const bool keysMade = singleWordKeys_.size() == pageWords_->size();
   if (!keysMade) singleWordKeys_.assign(pageWords_->size(), {});
   singleWordKnown_.assign(pageWords_->size(), keysMade);
+}
+
+void PDFDocumentSequentialTextSearch::ScheduleAhead(int32_t from, int32_t step) {
+  // The pages after `from` in the search's direction, wrapping around the document, up to
+  // the end of the pass.
+  const int32_t count = document_->PageCount();
+  std::array<int32_t, kPagesAhead> window{};
+  size_t ahead = 0;
+  for (int32_t k = 1; k <= std::min(kPagesAhead, count - 1); ++k) {
+    window[ahead++] = ((from + step * k) % count + count) % count;
+    if (window[ahead - 1] == startPageIndex_) break;
+  }
+  // The one-word keys depend on the case option alone, which a search keeps.
+  PDFRecognitionAhead::Extra keys;
+  if (searchWords_.size() == 1)
+    keys = [caseSensitive = options_.CaseSensitive](PDFRecognizedContent& content,
+                                                    const std::function<bool()>& cancelled) {
+      const PDFTextWordList& words = content.TextLines().WordList();
+      std::vector<core::String> made;
+      made.reserve(words.size());
+      for (size_t i = 0; i < words.size() && !cancelled(); ++i)
+        made.push_back(FirstWordKey(words, static_cast<int32_t>(i), caseSensitive));
+      return made;
+    };
+  ahead_->Schedule(document_->Pages(), std::span(window.data(), ahead), keys);
 }
 
 void PDFDocumentSequentialTextSearch::ReleasePage() {
@@ -431,7 +363,7 @@ PDFDocumentTextSearchResult PDFDocumentSequentialTextSearch::Find(
   pagesLoaded_ = 0;
   // Nothing recognized ahead outlives the call: the document may change before the next.
   struct AheadCleared {
-    RecognitionAhead& ahead;
+    PDFRecognitionAhead& ahead;
     ~AheadCleared() { ahead.Clear(); }
   } aheadCleared{*ahead_};
   if (document != document_) {

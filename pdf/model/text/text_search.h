@@ -31,6 +31,8 @@ struct PDFDocumentTextSearchResult {
   PDFDocumentTextSearchStatus Status = PDFDocumentTextSearchStatus::tssNotFound;
 };
 
+class PDFRecognitionAhead;
+
 class PDFDocumentSequentialTextSearch {
  public:
   PDFDocumentSequentialTextSearch();
@@ -81,11 +83,11 @@ class PDFDocumentSequentialTextSearch {
   PDFDocumentTextSearchResult lastSearchResult_;
 
  private:
-  struct RecognitionAhead;
-
   void MoveNext();
   // Loads the page; `step` (+1 or -1) is the way the search goes on from it.
   void LoadPage(int32_t pageIndex, int32_t step);
+  // Asks the workers for the pages after `from` in the direction of `step`.
+  void ScheduleAhead(int32_t from, int32_t step);
   void ReleasePage();
   void PageProcessed();
   bool TestAt(int32_t wordIndex);
@@ -101,7 +103,7 @@ class PDFDocumentSequentialTextSearch {
   int32_t startWordIndex_ = -1;
   int32_t recognizedContentPageIndex_ = -1;
   Ref<PDFRecognizedContent> content_;
-  std::unique_ptr<RecognitionAhead> ahead_;
+  std::unique_ptr<PDFRecognitionAhead> ahead_;
   // Pages loaded since the current Find began.
   int32_t pagesLoaded_ = 0;
   const PDFTextWordList* pageWords_ = nullptr;
