@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/styles.h"
 #include "wordprocessor/formats/server/document_server.h"
+#include "wordprocessor/model/numbering/default_numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 
@@ -25,7 +27,9 @@ NativeDocument::NativeDocument(PieceTable* mainPieceTable, InnerRichTextDocument
     : NativeSubDocument(mainPieceTable, server, unit, DeferredStart{}),
       characterStyles_(std::make_shared<NativeCharacterStyleCollection>(this)),
       paragraphStyles_(std::make_shared<NativeParagraphStyleCollection>(this)),
-      tableStyles_(std::make_shared<NativeTableStyleCollection>(this)) {
+      tableStyles_(std::make_shared<NativeTableStyleCollection>(this)),
+      numberingLists_(std::make_shared<NativeNumberingListCollection>(this)),
+      abstractNumberingLists_(std::make_shared<NativeAbstractNumberingListCollection>(this)) {
   SetMainDocument(this);
   defaultTableProperties_ = NativeProperties::GetDefaultTableProperties(
       this, &GetDocumentModel()->GetDefaultTableProperties());
@@ -107,6 +111,7 @@ void NativeDocument::FinalizeCore() {
   for (const auto& entry : subDocuments_)
     if (auto document = entry.lock()) document->Finalize();
   subDocuments_.clear();
+  InvalidateNumberingLists();
 }
 
 void NativeDocument::SubscribeEventsCore() {
@@ -148,6 +153,18 @@ std::shared_ptr<IRichTextCharacterPropertiesBase> NativeDocument::DefaultCharact
 std::shared_ptr<IRichTextParagraphPropertiesBase> NativeDocument::DefaultParagraphProperties() {
   return NativeProperties::GetDefaultParagraphProperties(
       this, &GetDocumentModel()->DefaultParagraphProperties());
+}
+
+void NativeDocument::InvalidateNumberingLists() {
+  numberingLists_->Invalidate();
+  abstractNumberingLists_->Invalidate();
+}
+
+wp::DocumentModel* NativeDocument::DocumentModelTemplate() {
+  if (Server()) return Server()->DocumentModelTemplate();
+  if (!ownTemplateDocument_)
+    ownTemplateDocument_ = DefaultNumberingListHelper::CreateTemplateDocument(*GetDocumentModel());
+  return ownTemplateDocument_.get();
 }
 
 }  // namespace qv::wp

@@ -14,6 +14,8 @@
 namespace qv::wp {
 
 class IRichTextCharacterPropertiesBase;
+class NativeAbstractNumberingListCollection;
+class NativeNumberingListCollection;
 class IRichTextParagraphPropertiesBase;
 class NativeCharacterStyleCollection;
 class NativeParagraphStyleCollection;
@@ -59,6 +61,20 @@ class NativeDocument : public NativeSubDocument {
     return defaultTableProperties_;
   }
 
+  // The numbering lists and abstract lists, made with the document and kept.
+  const std::shared_ptr<NativeNumberingListCollection>& NumberingLists() const {
+    return numberingLists_;
+  }
+  const std::shared_ptr<NativeAbstractNumberingListCollection>& AbstractNumberingLists() const {
+    return abstractNumberingLists_;
+  }
+  // Both list collections forget the objects they made; for the document's detachment from
+  // the model.
+  void InvalidateNumberingLists();
+  // The server's template document, which new lists are copied from; without a server, one
+  // this document makes on first use the same way and keeps.
+  wp::DocumentModel* DocumentModelTemplate();
+
  protected:
   void CreateObjects() override;
   void DestroyObjects() override;
@@ -94,6 +110,9 @@ class NativeDocument : public NativeSubDocument {
   std::shared_ptr<NativeParagraphStyleCollection> paragraphStyles_;
   std::shared_ptr<NativeTableStyleCollection> tableStyles_;
   std::shared_ptr<IRichTextTablePropertiesBase> defaultTableProperties_;
+  std::shared_ptr<NativeNumberingListCollection> numberingLists_;
+  std::shared_ptr<NativeAbstractNumberingListCollection> abstractNumberingLists_;
+  std::unique_ptr<wp::DocumentModel> ownTemplateDocument_;
 };
 
 }  // namespace qv::wp

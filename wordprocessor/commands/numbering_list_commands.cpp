@@ -221,22 +221,9 @@ const AbstractNumberingListCollection& InsertMultiLevelListCommand::TemplateList
   if (auto* provider = dynamic_cast<IRichTextTemplateDocumentProvider*>(RichTextControl()))
     if (wp::DocumentModel* model = provider->DocumentModelTemplate())
       return model->AbstractNumberingLists();
-  if (!ownTemplate_) {
-    // The document server's template document, made the same way.
-    wp::DocumentModel& document = *DocumentModel();
-    std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
-    model->BeginSetContent();
-    try {
-      DefaultNumberingListHelper::InsertNumberingLists(
-          model.get(), *document.GetUnitConverter(),
-          document.GetDocumentSettings().DefaultTabWidth());
-    } catch (...) {
-      model->EndSetContent(DocumentModelChangeType::None, false);
-      throw;
-    }
-    model->EndSetContent(DocumentModelChangeType::None, false);
-    ownTemplate_ = std::move(model);
-  }
+  // The document server's template document, made the same way.
+  if (!ownTemplate_)
+    ownTemplate_ = DefaultNumberingListHelper::CreateTemplateDocument(*DocumentModel());
   return ownTemplate_->AbstractNumberingLists();
 }
 

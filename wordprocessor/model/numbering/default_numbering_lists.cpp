@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -118,6 +119,21 @@ void DefaultNumberingListHelper::InsertDefaultMultilevelNumberingList(
     list->SetLevel(i, std::move(level));
   }
   AddList(documentModel, std::move(list));
+}
+
+std::unique_ptr<DocumentModel> DefaultNumberingListHelper::CreateTemplateDocument(
+    const DocumentModel& source) {
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  model->BeginSetContent();
+  try {
+    InsertNumberingLists(model.get(), *source.GetUnitConverter(),
+                         source.GetDocumentSettings().DefaultTabWidth());
+  } catch (...) {
+    model->EndSetContent(DocumentModelChangeType::None, false);
+    throw;
+  }
+  model->EndSetContent(DocumentModelChangeType::None, false);
+  return model;
 }
 
 }  // namespace qv::wp

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace qv::wp {
 
@@ -11,6 +12,9 @@ class IDocumentModelUnitConverter;
 
 class DefaultNumberingListHelper {
  public:
+  // A new document holding only the three lists, made in set-content mode (no history) with
+  // the source's unit converter and default tab width: the template new lists copy.
+  static std::unique_ptr<DocumentModel> CreateTemplateDocument(const DocumentModel& source);
   // The numbered, the bulleted and the multilevel list, in that order, each added undoably.
   static void InsertNumberingLists(DocumentModel* documentModel,
                                    const IDocumentModelUnitConverter& unitConverter,

@@ -150,13 +150,13 @@ int32_t NumberingListIndexCalculator::CreateNewList(AbstractNumberingList& sourc
 
 // NumberingListHelper
 
-RichTextNumberingType NumberingListHelper::GetListType(const AbstractNumberingList& list) {
+RichTextNumberingType NumberingListHelper::GetListType(const NumberingListBaseImpl& list) {
   const ListLevelCollection& levels = list.Levels();
   if (levels.Count() > 0 && levels.GetItem(0)->BulletLevel()) return RichTextNumberingType::Bullet;
   return IsHybridList(list) ? RichTextNumberingType::Simple : RichTextNumberingType::MultiLevel;
 }
 
-bool NumberingListHelper::IsHybridList(const AbstractNumberingList& list) {
+bool NumberingListHelper::IsHybridList(const NumberingListBaseImpl& list) {
   const ListLevelCollection& levels = list.Levels();
   for (int32_t i = 0; i < levels.Count(); ++i)
     if (levels.GetItem(i)->GetListLevelProperties().TemplateCode() != 0) return true;
@@ -190,7 +190,7 @@ namespace numbering_counters {
 // Each level's values edited inside an initialisation bracket (no history), closed also
 // when the edit fails.
 template <typename Edit>
-void EditLevels(AbstractNumberingList& list, Edit edit) {
+void EditLevels(NumberingListBaseImpl& list, Edit edit) {
   const ListLevelCollection& levels = list.Levels();
   for (int32_t i = 0; i < levels.Count(); ++i) {
     ListLevelProperties& properties = levels.GetItem(i)->GetListLevelProperties();
@@ -207,26 +207,26 @@ void EditLevels(AbstractNumberingList& list, Edit edit) {
 
 }  // namespace numbering_counters
 
-void NumberingListHelper::SetHybridListType(AbstractNumberingList& list) {
+void NumberingListHelper::SetHybridListType(NumberingListBaseImpl& list) {
   DocumentModel* model = list.DocumentModel();
   numbering_counters::EditLevels(list, [model](ListLevelProperties& properties) {
     if (properties.TemplateCode() == 0) properties.SetTemplateCode(GenerateNewTemplateCode(model));
   });
 }
 
-void NumberingListHelper::SetSimpleListType(AbstractNumberingList& list) {
+void NumberingListHelper::SetSimpleListType(NumberingListBaseImpl& list) {
   numbering_counters::EditLevels(list, [](ListLevelProperties& properties) {
     if (properties.TemplateCode() != 0) properties.SetTemplateCode(0);
   });
 }
 
-void NumberingListHelper::SetListLevelsFormat(AbstractNumberingList& list,
+void NumberingListHelper::SetListLevelsFormat(NumberingListBaseImpl& list,
                                               RichTextNumberingFormat format) {
   numbering_counters::EditLevels(
       list, [format](ListLevelProperties& properties) { properties.SetFormat(format); });
 }
 
-void NumberingListHelper::SetListType(AbstractNumberingList& list, RichTextNumberingType listType) {
+void NumberingListHelper::SetListType(NumberingListBaseImpl& list, RichTextNumberingType listType) {
   using T = RichTextNumberingType;
   const T current = GetListType(list);
   if (listType == T::MultiLevel && current != T::MultiLevel)

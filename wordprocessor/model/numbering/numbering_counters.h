@@ -17,6 +17,7 @@ class AbstractListLevel;
 class AbstractNumberingList;
 class AbstractNumberingListCollection;
 class DocumentModel;
+class NumberingListBaseImpl;
 class Paragraph;
 
 enum class RichTextNumberingType : uint8_t { MultiLevel, Simple, Bullet };
@@ -85,20 +86,21 @@ class NumberingListIndexCalculator {
 
 class NumberingListHelper {
  public:
-  // Bullet when level 0 is a bullet level, else Simple for a hybrid list, else MultiLevel.
-  static RichTextNumberingType GetListType(const AbstractNumberingList& list);
+  // Bullet when level 0 is a bullet level, else Simple for a hybrid list, else MultiLevel;
+  // a numbering list's levels are mostly its abstract list's, seen through it.
+  static RichTextNumberingType GetListType(const NumberingListBaseImpl& list);
   // Some level has a template code.
-  static bool IsHybridList(const AbstractNumberingList& list);
+  static bool IsHybridList(const NumberingListBaseImpl& list);
   static RichTextNumberingType GetLevelType(const AbstractNumberingList& list, int32_t levelIndex);
   // A bullet level, or a display format without placeholders (any length).
   static bool IsBulletLikeLevel(AbstractListLevel& level);
   // From 256 up, used by no list level value of the document.
   static int32_t GenerateNewTemplateCode(DocumentModel* documentModel);
   // Template codes and formats changed without history so the list has the type.
-  static void SetListType(AbstractNumberingList& list, RichTextNumberingType listType);
-  static void SetHybridListType(AbstractNumberingList& list);
-  static void SetSimpleListType(AbstractNumberingList& list);
-  static void SetListLevelsFormat(AbstractNumberingList& list, RichTextNumberingFormat format);
+  static void SetListType(NumberingListBaseImpl& list, RichTextNumberingType listType);
+  static void SetHybridListType(NumberingListBaseImpl& list);
+  static void SetSimpleListType(NumberingListBaseImpl& list);
+  static void SetListLevelsFormat(NumberingListBaseImpl& list, RichTextNumberingFormat format);
   // The first list of the type; the argument error for "type" when there is none.
   static int32_t GetAbstractListIndexByType(const AbstractNumberingListCollection& lists,
                                             RichTextNumberingType listType);

@@ -51,6 +51,8 @@ class NumberingListBaseImpl {
   // The list's own levels.
   const ListLevelCollection& OwnLevels() const { return levels_; }
   virtual void SetLevel(int32_t levelIndex, std::unique_ptr<AbstractListLevel> level);
+  // Appends to the own levels, outside the history.
+  void AddLevel(std::unique_ptr<AbstractListLevel> level) { levels_.Add(std::move(level)); }
 
   // The source's id (drawn for it when it has none), then its own levels.
   virtual void CopyFrom(NumberingListBaseImpl& source);
