@@ -152,11 +152,11 @@ void NativeOverrideListLevel::SetOverrideStart(bool value) {
 
 std::shared_ptr<IRichTextListLevel> NativeReadOnlyListLevelCollection::GetItem(
     int32_t index) const {
-  return std::make_shared<NativeListLevel>(document_, list_->Levels().GetItem(index));
+  return std::make_shared<NativeListLevel>(document_, list_()->Levels().GetItem(index));
 }
 
 int32_t NativeReadOnlyListLevelCollection::Count() const {
-  return list_->Levels().Count();
+  return list_()->Levels().Count();
 }
 
 std::shared_ptr<IRichTextOverrideListLevel> NativeOverrideListLevelCollection::GetItem(
@@ -205,7 +205,7 @@ int32_t NativeAbstractNumberingListBase::Id() const {
 std::shared_ptr<IReadOnlyListLevelCollection> NativeAbstractNumberingListBase::Levels() const {
   if (!levels_)
     levels_ =
-        std::make_shared<NativeReadOnlyListLevelCollection>(document_, GetModelAbstractList());
+        std::make_shared<NativeReadOnlyListLevelCollection>(document_, ModelAbstractListFinder());
   return levels_;
 }
 
@@ -237,6 +237,11 @@ wp::AbstractNumberingList* NativeNumberingList::GetModelAbstractList() const {
   return innerNumberingList_->GetAbstractNumberingList();
 }
 
+std::function<NumberingListBaseImpl*()> NativeNumberingList::ModelAbstractListFinder() const {
+  NumberingList* list = innerNumberingList_;
+  return [list]() -> NumberingListBaseImpl* { return list->GetAbstractNumberingList(); };
+}
+
 NumberingListBaseImpl* NativeNumberingList::TypedList() const {
   return innerNumberingList_;
 }
@@ -262,6 +267,25 @@ std::shared_ptr<IRichTextListLevelCollection> NativeNumberingList::OverrideLevel
 
 wp::AbstractNumberingList* NativeAbstractNumberingList::GetModelAbstractList() const {
   return Document()->GetDocumentModel()->AbstractNumberingLists().GetItem(innerListIndex_);
+}
+
+std::function<NumberingListBaseImpl*()> NativeAbstractNumberingList::ModelAbstractListFinder()
+    const {
+  NativeDocument* document = Document();
+  const int32_t index = innerListIndex_;
+  return [document, index]() -> NumberingListBaseImpl* {
+    return document->GetDocumentModel()->AbstractNumberingLists().GetItem(index);
+  };
+}
+
+std::function<NumberingListBaseImpl*()>
+NativeTemplateAbstractNumberingList::ModelAbstractListFinder() const {
+  NativeDocument* document = Document();
+  const RichTextNumberingType type = type_;
+  return [document, type]() -> NumberingListBaseImpl* {
+    return NumberingListHelper::GetAbstractListByType(
+        document->DocumentModelTemplate()->AbstractNumberingLists(), type);
+  };
 }
 
 wp::AbstractNumberingList* NativeTemplateAbstractNumberingList::GetModelAbstractList() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -193,17 +194,19 @@ class NativeOverrideListLevel : public NativeListLevel, public virtual IRichText
   void SetOverrideStart(bool value) override;
 };
 
-// The levels of an abstract list, a new object per read.
+// The levels of an abstract list, a new object per read. The list is found again on every
+// use, as its owner finds it (an abstract list by its index, a template by its type).
 class NativeReadOnlyListLevelCollection : public IReadOnlyListLevelCollection {
  public:
-  NativeReadOnlyListLevelCollection(NativeDocument* document, NumberingListBaseImpl* list)
-      : document_(document), list_(list) {}
+  NativeReadOnlyListLevelCollection(NativeDocument* document,
+                                    std::function<NumberingListBaseImpl*()> list)
+      : document_(document), list_(std::move(list)) {}
   std::shared_ptr<IRichTextListLevel> GetItem(int32_t index) const override;
   int32_t Count() const override;
 
  private:
   NativeDocument* document_;
-  NumberingListBaseImpl* list_;
+  std::function<NumberingListBaseImpl*()> list_;
 };
 
 // The numbering list's own levels. Appending is a plain change of the model list, outside
@@ -236,6 +239,8 @@ class NativeAbstractNumberingListBase : public virtual IRichTextNumberingListBas
   NativeDocument* Document() const { return document_; }
   // The model abstract list whose levels the object shows.
   virtual wp::AbstractNumberingList* GetModelAbstractList() const = 0;
+  // How the level collection finds that list on each use.
+  virtual std::function<NumberingListBaseImpl*()> ModelAbstractListFinder() const = 0;
 
   int32_t Id() const override;
   // Made on the first read and kept.
@@ -265,6 +270,7 @@ class NativeNumberingList : public NativeAbstractNumberingListBase,
 
   NumberingList* InnerNumberingList() const { return innerNumberingList_; }
   wp::AbstractNumberingList* GetModelAbstractList() const override;
+  std::function<NumberingListBaseImpl*()> ModelAbstractListFinder() const override;
 
   std::shared_ptr<IRichTextAbstractNumberingList> AbstractNumberingList() const override;
   int32_t AbstractNumberingListIndex() const override;
@@ -287,6 +293,7 @@ class NativeAbstractNumberingList : public NativeAbstractNumberingListBase,
       : NativeAbstractNumberingListBase(document), innerListIndex_(listIndex) {}
   // Looked up by index on every use.
   wp::AbstractNumberingList* GetModelAbstractList() const override;
+  std::function<NumberingListBaseImpl*()> ModelAbstractListFinder() const override;
   int32_t Index() const override { return innerListIndex_; }
 
  private:
@@ -302,6 +309,7 @@ class NativeTemplateAbstractNumberingList : public NativeAbstractNumberingListBa
       : NativeAbstractNumberingListBase(document), type_(type) {}
   // The argument error for "type" when the template document has no list of the type.
   wp::AbstractNumberingList* GetModelAbstractList() const override;
+  std::function<NumberingListBaseImpl*()> ModelAbstractListFinder() const override;
   std::shared_ptr<IRichTextAbstractNumberingList> CreateNew() override;
 
  private:

@@ -346,12 +346,15 @@ TEST(ApiNumberingListsServerTest, TheServersTemplateAndFreshObjectsAfterTheConte
     const int32_t abstractIndex = document->AbstractNumberingLists()->Add()->Index();
     auto list = lists.Add(abstractIndex);
     auto abstractList = document->AbstractNumberingLists()->GetItem(abstractIndex);
+    auto levels = abstractList->Levels();
     // The replaced content's lists are gone with it: no object of theirs is handed out.
     server->CreateNewDocument();
     auto lists2 = document->NumberingLists();
     EXPECT_EQ(lists2.get(), &lists);  // the collections stay
     const int32_t fresh = document->AbstractNumberingLists()->Add()->Index();
     EXPECT_NE(document->AbstractNumberingLists()->GetItem(fresh), abstractList);
+    // A kept level collection finds its list again: the one now at its index.
+    EXPECT_EQ(levels->GetItem(0)->Start(), 1);
     auto newList = lists.Add(fresh);
     EXPECT_NE(newList, list);
     EXPECT_EQ(dynamic_cast<NativeNumberingList&>(*newList).InnerNumberingList(),
