@@ -1,22 +1,113 @@
-// The PDF host window. Its PDF viewer engine is not built yet, so the window is
-// empty; it follows the host-window pattern so that tabs, Launch and closing work.
+// The PDF host window: a ribbon with the Home tab (groups File, Find, Tools, Navigation
+// and Zoom), a backstage with the recent files and the settings, the PDF viewer view with
+// its navigation pane, and a status bar with the page label and the zoom track bar.
 #pragma once
 
 #include <memory>
 
 #include "apps/pdf/pdf_designer.h"
+#include "platform/ui/action.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/gallery_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/views/pdf_viewer_view.h"
 #include "platform/ui/widget.h"
 
+namespace qv::pdf {
+class PDFCustomViewer;
+}
+
 namespace qv::apps::pdf {
+
+class PdfViewerAdapter;
 
 class FormPDF : public platform::ui::Form {
  public:
   FormPDF();
   ~FormPDF() override;
   PdfFormDesigner& Designer() const { return *designer_; }
+  PdfViewerAdapter& Adapter() const { return *adapter_; }
+  qv::pdf::PDFCustomViewer& Viewer() const;
+
+  // The window's controls.
+  platform::ui::PageControl Views;  // the work area, or the backstage
+  platform::ui::Container WorkPage;
+  platform::ui::Container BackstagePage;
+  platform::ui::Ribbon Ribbon;
+  platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  platform::ui::Button BarButtonUser;
+  platform::ui::Button ButtonOpen, ButtonClose, ButtonSave, ButtonSaveAs, ButtonExport,
+      ButtonUpload, ButtonPrint, ButtonFind, ButtonSelectTool, ButtonHandTool, ButtonSelectAll,
+      ButtonFirstPage, ButtonPreviousPage, ButtonNextPage, ButtonLastPage, ButtonPreviousView,
+      ButtonNextView, ButtonRotateView, ButtonZoomIn, ButtonZoomOut, ButtonZoomMenu;
+  platform::ui::PopupMenu RotateMenu;
+  platform::ui::PopupMenu ZoomMenu;
+  platform::ui::PdfViewerView ViewerView;
+  platform::ui::StatusBar StatusBar;
+  platform::ui::Button ZoomButton;  // the zoom in per cent; opens the zoom menu
+  platform::ui::TrackBar ZoomTrackBar;
+
+  platform::ui::BackstageView RibbonBackstageView;
+  platform::ui::Label LabelRecentFiles;
+  platform::ui::Gallery RecentFiles;
+  std::unique_ptr<platform::ui::GalleryView> RecentFilesView;
+  platform::ui::Container SettingsPanel;
+  platform::ui::Label LabelSettingsHeader, LabelLanguage;
+  platform::ui::ComboBox ComboBoxLanguage;
+  platform::ui::Button ButtonSaveSettings;
+
+  platform::ui::Action ActionOpen, ActionClose, ActionSave, ActionSaveAs, ActionExport,
+      ActionUpload, ActionPrint, ActionFind, ActionSelectTool, ActionHandTool, ActionSelectAll,
+      ActionFirstPage, ActionPreviousPage, ActionNextPage, ActionLastPage, ActionPreviousView,
+      ActionNextView, ActionRotateView, ActionZoomIn, ActionZoomOut, ActionZoomMenu;
+
+  // The handlers, as the window's commands call them.
+  void Init();
+  void LoadLanguage();
+  // Loads a path into the viewer (nothing for an empty one); false when it failed, after
+  // the translated message and the error's own.
+  bool LoadFile(const core::String& path);
+  bool SaveCurrent();
+  // Writes the document to the path; false after the messages when it failed.
+  bool SaveToPath(const core::String& path);
+  void ActionOpenExecute();
+  void ActionCloseExecute();
+  bool ActionSaveAsExecute();
+  void ActionUploadExecute();
+  void ActionExportExecute();
+  void RecentFileClick(const core::String& path);
+  void ShowBackstage(bool show);
+  // Prints through the print dialog's choice: all, the current page, a range, the
+  // thumbnails' selected pages; false when nothing was printed.
+  bool Print();
+  // Prints the pages (0-based) to the printer or file of the request.
+  bool PrintPages(const std::vector<int32_t>& pages, const core::String& printer,
+                  const core::String& outputFile, int32_t copies);
+
+  // The page label's and the zoom button's texts.
+  core::String PageLabelText() const;
+  void UpdatePageLabel();
+  void UpdateZoom();
+  void UpdateActions();
 
  private:
+  void BuildRibbon();
+  void BuildBackstage();
+  void WireActions();
+  void ApplyTexts();
+  void ApplyReadOnlyMode();
+  platform::ui::SaveDialogRequest PdfSaveDialog() const;
+
   std::unique_ptr<PdfFormDesigner> designer_;
+  std::unique_ptr<PdfViewerAdapter> adapter_;
+  core::String pageCaption_ = u"Page";
+  bool loading_ = false;
 };
 
 }  // namespace qv::apps::pdf
