@@ -13,7 +13,7 @@
 #include "core/stream.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
-#include "pdf/viewer/page_export.h"
+#include "pdf/render/graphics_device.h"
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
 #include "platform/graphics/canvas.h"
@@ -31,8 +31,6 @@ using core::String;
 
 namespace {
 constexpr int kThumbnailSize = 200;
-// Pages go to the printer as pictures at this zoom (192 dots per inch).
-constexpr double kPrintZoom = 2.0;
 
 String ErrorText(const std::exception& e) {
   const auto* ce = dynamic_cast<const core::Exception*>(&e);
@@ -580,13 +578,17 @@ bool FormPDF::PrintPages(const std::vector<int32_t>& pages, const String& printe
       // The page as the file turns it, at its own size.
       const core::PointF size = page->Size();
       job.BeginPage(size.X * 25.4 / 72, size.Y * 25.4 / 72);
-      platform::imaging::Bitmap bitmap;
-      qv::pdf::PDFDocumentExport::ExportToBitmapByZoomFactor(
-          document, index, kPrintZoom, qv::pdf::PDFRotationAngle::Angle0, bitmap);
+      // Drawn as vectors onto the page canvas; the device's print mode shows only the
+      // annotations flagged for printing.
       const int32_t dpi = platform::printing::PrintJob::kDpi;
-      job.PageCanvas().StretchBitmap(
-          {0, 0, int32_t(std::lround(size.X * dpi / 72)), int32_t(std::lround(size.Y * dpi / 72))},
-          bitmap);
+      qv::pdf::PDFRenderParameters parameters;
+      parameters.Canvas = &job.PageCanvas();
+      parameters.Rect = {0, 0, int32_t(std::lround(size.X * dpi / 72)),
+                         int32_t(std::lround(size.Y * dpi / 72))};
+      parameters.ScaleFactor = float(dpi) / 72;
+      qv::pdf::PDFGraphicsDevice device;
+      device.SetPrinting(true);
+      device.Render(*page, parameters);
       job.EndPage();
     }
     job.EndDoc();

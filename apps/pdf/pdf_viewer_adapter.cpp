@@ -155,7 +155,14 @@ void PdfViewerAdapter::WireHooks() {
   h.ShowMessage = [this](const String& text) {
     ui::MessageBox(text, MessageCaption, ui::MsgDlgType::Information, {ui::MsgDlgBtn::OK});
   };
-  h.RefreshNavigationPane = [this] { view_.NavigationChanged(); };
+  h.RefreshNavigationPane = [this] {
+    // The thumbnails follow the document's pages (a load or a clear changes their count).
+    if (thumbnails_) {
+      const int32_t pages = viewer_->IsDocumentLoaded() ? viewer_->GetDocument().PageCount() : 0;
+      if (thumbnails_->PageCount() != pages) thumbnails_->RecreatePages(true);
+    }
+    view_.NavigationChanged();
+  };
   h.OpenUri = [this](const String& uri) { OpenUriSafely(uri); };
   h.OpenAttachment = [this](qp::PDFFileAttachment& a) { OpenAttachmentSafely(a); };
   h.SaveAttachment = [this](qp::PDFFileAttachment& a) { SaveAttachmentSafely(a); };
