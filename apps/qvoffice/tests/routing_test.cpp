@@ -6,6 +6,7 @@
 #include "calendar/storage/scheduler_storage.h"
 #include "core/text_file.h"
 #include "shell/base_settings.h"
+#include "tests/support/pdf_test_files.h"
 
 namespace qv::apps::test {
 namespace {
@@ -14,6 +15,14 @@ namespace {
 constexpr char kRoutingEmptyPlan[] = "<Project xmlns=\"http://schemas.microsoft.com/project\"/>";
 
 using core::StringView;
+
+// The PDF viewer records only a file it could read.
+std::string RoutingOnePagePdf() {
+  return pdf::test::BuildClassicPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"})
+      .Bytes;
+}
 
 TEST_F(ShellTest, TheApplicationTableAndItsDialogFilters) {
   Start();
@@ -78,13 +87,15 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    // The browser opens a shortcut's address, Project reads its plan, Sheets its workbook
-    // and ZVadeVavo its cube (a damaged one is not recorded), so those files hold one.
+    // The browser opens a shortcut's address, Project reads its plan, Sheets its workbook,
+    // the PDF viewer its document and ZVadeVavo its cube (a damaged one is not recorded), so those
+    // files hold one.
     const String relative = String(u"home/") + o.file;
     const String path = o.code == 2   ? WriteWorkbook(relative)
                         : o.code == 8 ? WriteCube(relative)
                         : o.code == 7 ? Write(relative, "[InternetShortcut]\r\nURL=about:blank\r\n")
                         : o.code == 6 ? Write(relative, kRoutingEmptyPlan)
+                        : o.code == 3 ? Write(relative, RoutingOnePagePdf())
                                       : Write(relative);
     // The Calendar opens only calendar documents: a damaged one leaves an untitled document.
     if (o.code == 5) cal::SchedulerStorage().SaveToFile(path);
@@ -237,7 +248,7 @@ TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndAddsNoTab) {
   bool sawModal = false;
   platform::ui::PostToUiThread([&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      sawModal = modal->windowTitle() == QStringLiteral("QV PDF");
+      sawModal = modal->windowTitle() == QStringLiteral("QV PDF VIEWER");
       modal->close();
     }
   });
