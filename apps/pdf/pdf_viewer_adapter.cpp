@@ -525,23 +525,24 @@ bool PdfViewerAdapter::CommandChecked(ui::PdfViewerCommand command) {
 ui::PdfViewerFindResult PdfViewerAdapter::Find(const ui::PdfViewerFindRequest& request) {
   if (!viewer_->IsDocumentLoaded() || viewer_->TextSearch().IsLocked())
     return ui::PdfViewerFindResult::NotFound;
-  qp::PDFViewerOptionsFindPanel& panel = viewer_->OptionsFindPanel();
+  qp::PDFViewerOptionsFindPanel panel = viewer_->OptionsFindPanel();
   qp::PDFDocumentTextSearchOptions options;
   options.CaseSensitive = request.CaseSensitive;
   options.WholeWords = request.WholeWords;
   options.Direction = request.Backward ? qp::PDFDocumentTextSearchDirection::tsdBackward
                                        : qp::PDFDocumentTextSearchDirection::tsdForward;
-  // A change of the text or of an option starts the search anew.
+  // A change of the text or of an option starts the search anew (the control resets it).
   if (request.Text != panel.SearchString || request.CaseSensitive != panel.CaseSensitive ||
       request.WholeWords != panel.WholeWords ||
       request.HighlightAll != panel.HighlightSearchResults) {
+    panel.SearchString = request.Text;
+    panel.CaseSensitive = request.CaseSensitive;
+    panel.WholeWords = request.WholeWords;
+    panel.HighlightSearchResults = request.HighlightAll;
+    viewer_->SetOptionsFindPanel(panel);
     viewer_->TextSearch().Reset();
     viewer_->Highlights().Clear();
   }
-  panel.SearchString = request.Text;
-  panel.CaseSensitive = request.CaseSensitive;
-  panel.WholeWords = request.WholeWords;
-  panel.HighlightSearchResults = request.HighlightAll;
   cancelRequested_ = false;
   qp::PDFDocumentTextSearchResult result;
   // The control's own end message is the view's status instead of a box.
