@@ -9,7 +9,9 @@
 
 #include "pdf/viewer/selection.h"
 #include "pdf/viewer/tests/viewer_fixtures.h"
+#include "pdf/viewer/view_state_history.h"
 #include "pdf/viewer/viewer_control.h"
+#include "platform/threading/ui_thread.h"
 
 namespace qv::pdf {
 namespace {
@@ -134,6 +136,35 @@ TEST(ViewerTextSearch, FindPanelChangesResetTheSearch) {
   run.viewer.TextSearch().Find(u"match");
   ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
   EXPECT_EQ(run.viewer.Highlights().Items()[0]->Ranges().size(), 2u);
+}
+
+// While the renderer draws pages in the background, searches (whose workers recognize
+// the pages ahead) find what a search of the document alone finds.
+TEST(ViewerTextSearch, SearchWhileTheRendererDrawsFindsTheSameMatches) {
+  std::vector<std::vector<std::string>> pages;
+  for (int i = 0; i < 24; ++i)
+    pages.push_back({"line " + std::to_string(i) + " word", "word and words", "last line"});
+  PDFDocument alone;
+  test::LoadFixture(alone, test::TextFixturePdf(pages));
+  PDFDocumentTextSearchOptions whole;
+  whole.WholeWords = true;
+  PDFPageTextRanges expected;
+  alone.FindText(u"word", whole, expected);
+  ASSERT_EQ(expected.size(), 48u);
+
+  SearchViewer run(pages);
+  ASSERT_TRUE(run.viewer.RenderContentInBackground());
+  for (int step = 0; step < 6; ++step) {
+    run.viewer.SetScrollPosition({0, run.viewer.ScrollPosition().Y + 700});
+    run.clock.Advance(10);
+    platform::threading::PumpUiThread();
+    PDFPageTextRanges found;
+    run.viewer.TextSearch().Find(u"word", whole, found);
+    ASSERT_EQ(found.size(), expected.size()) << step;
+    for (size_t i = 0; i < found.size(); ++i)
+      EXPECT_TRUE(found[i].Same(expected[i])) << step << " " << i;
+  }
+  test::SettleRendering(run.clock, run.viewer);
 }
 
 TEST(ViewerHighlights, AddRemoveAndVisibility) {
