@@ -50,6 +50,13 @@ ItemPool::ItemPool(size_t slotSize, size_t alignment)
     : slotSize_((std::max(slotSize, sizeof(void*)) + alignment - 1) / alignment * alignment),
       slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {}
 
+ItemPool::~ItemPool() {
+  if (!spare_) return;
+  QV_UNPOISON(reinterpret_cast<char*>(spare_) + kHeaderSize, kBlockSize - kHeaderSize);
+  spare_->~Block();
+  std::free(spare_);
+}
+
 ItemPool::Block* ItemPool::NewBlock() {
   void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
   if (!memory) throw std::bad_alloc();

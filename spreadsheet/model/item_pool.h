@@ -13,6 +13,8 @@ namespace qv::sheet {
 class ItemPool {
  public:
   ItemPool(size_t slotSize, size_t alignment);
+  // Gives back the spare block; the slots still in use must be freed first.
+  ~ItemPool();
   ItemPool(const ItemPool&) = delete;
   ItemPool& operator=(const ItemPool&) = delete;
 

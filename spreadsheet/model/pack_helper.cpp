@@ -39,6 +39,11 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
   view.Rows().ForEach(
       [&](DynamicListItem* raw) {
         auto* row = static_cast<SpreadSheetTableRow*>(raw);
+        // Most rows of a large sheet hold no cells: nothing of theirs to walk.
+        if (!row->HasCells()) {
+          if (PackableItem(*row)) delete row;
+          return;
+        }
         const bool rowDefault = row->HasDefaultStyle();
         row->EnumCells([&](SpreadSheetCell* cell) {
           const int32_t c = cell->ColumnIndex();

@@ -786,8 +786,10 @@ struct SpreadSheetODSReader::Impl {
     if (has(CellAttribute::Formula)) record.Formula = core::U16(attribute);
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = !xml->IsEmptyElement();
-    std::string type;
-    if (has(CellAttribute::ValueType)) type = std::string(attribute);
+    // A view of the element's attributes: what the children need of it is taken first.
+    std::string_view type;
+    if (has(CellAttribute::ValueType)) type = attribute;
+    const bool textType = type == "string" || type.empty();
     using Kind = ODSCellRecord::Kind;
     if (type == "float" || type == "percentage" || type == "currency") {
       // A value that is no number counts as 0.
@@ -833,7 +835,7 @@ struct SpreadSheetODSReader::Impl {
       ReadInline(text, record);
       if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
     });
-    if (record.ValueKind == Kind::None && (type == "string" || type.empty() || paragraphs > 0)) {
+    if (record.ValueKind == Kind::None && (textType || paragraphs > 0)) {
       if (!stringValue) {
         record.Text = std::move(text);
         record.Hyperlink = std::move(hyperlink);
