@@ -1,11 +1,13 @@
 // The ZIP reader (libzip) and writer (zlib).
 #include "platform/storage/zip_archive.h"
 
+#include <sys/mman.h>
 #include <zip.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 
 #include "core/stream.h"
@@ -16,6 +18,21 @@ namespace {
 
 constexpr uint32_t kZip32Max = 0xFFFFFFFF;
 constexpr size_t kZipChunk = 64 * 1024;
+
+// A large buffer about to be filled asks for huge pages where the system gives them on
+// request: a 70 MB part otherwise costs some 17,000 page faults as it is written.
+void AdviseHugePages(void* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  if (size < 4 * kHugePage) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
 
 [[noreturn]] void ThrowZip(const String& message) {
   throw ZipArchiveError(u"Invalid ZIP archive: " + message);
@@ -223,8 +240,10 @@ std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
         entry.Size <= limits_.RatioFloor ||
         entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio;
     if (withinRatio &&
-        entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
+        entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize)) {
       out.reserve(static_cast<size_t>(entry.Size) + 1);
+      AdviseHugePages(out.data(), out.capacity());
+    }
   }
   // Inflated straight into the result; what a read leaves unused is cut off again.
   size_t used = 0;

@@ -1,5 +1,7 @@
 #include "spreadsheet/model/item_pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +27,10 @@ namespace qv::sheet {
 
 namespace {
 
-// Blocks are aligned to their size, so a slot's block is found by masking its address.
-constexpr size_t kBlockSize = size_t{1} << 18;
+// Blocks are aligned to their size, so a slot's block is found by masking its address; a
+// block is one huge page where the system gives them on request, so the million rows of a
+// sheet are not a page fault each 50.
+constexpr size_t kBlockSize = size_t{2} << 20;
 
 }  // namespace
 
@@ -60,6 +64,9 @@ ItemPool::~ItemPool() {
 ItemPool::Block* ItemPool::NewBlock() {
   void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
   if (!memory) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(memory, kBlockSize, MADV_HUGEPAGE);
+#endif
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
   return block;

@@ -83,8 +83,14 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
   const int32_t row = cell.RowIndex(), column = cell.ColumnIndex();
   Area merged;
   const bool isMerged = view->MergedCells().Contains(row, column, &merged);
-  int32_t areaWidth, areaHeight;
-  if (isMerged) {
+  // The area matters to a width and to wrapped text alone: a height of unwrapped text is
+  // its lines' (the measure after a load asks it of every cell).
+  const bool needsArea = width || cell.IsMultiline();
+  int32_t areaWidth = 0, areaHeight = 0;
+  if (!needsArea) {
+    if (isMerged && (merged.Bottom > merged.Top || merged.Left != column || merged.Top != row))
+      return;
+  } else if (isMerged) {
     if ((height && merged.Bottom > merged.Top) || (width && merged.Right > merged.Left) ||
         merged.Left != column || merged.Top != row)
       return;

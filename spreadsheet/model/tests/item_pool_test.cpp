@@ -16,7 +16,7 @@ namespace {
 TEST(ItemPoolTest, SlotsOverManyBlocksStayDistinctAndIntact) {
   ItemPool pool(40, 8);
   EXPECT_EQ(pool.SlotSize(), 40u);
-  constexpr int kCount = 20000;  // several blocks' worth
+  constexpr int kCount = 150000;  // several blocks' worth
   std::vector<void*> slots;
   const auto fill = [](void* slot, int value) {
     for (int k = 0; k < 10; ++k) std::memcpy(static_cast<char*>(slot) + 4 * k, &value, 4);
