@@ -1024,8 +1024,9 @@ void CairoCanvas::EndGroup(const GroupComposite& composite) {
   for (; state_->SaveDepth > state_->Groups.back(); --state_->SaveDepth) cairo_restore(cr);
   state_->Groups.pop_back();
   cairo_pattern_t* group = cairo_pop_group(cr);
+  // The group and the mask are placed in canvas units, through the matrix at rest (a
+  // scale on a PDF canvas of finer units), as the group was drawn.
   cairo_save(cr);
-  cairo_identity_matrix(cr);
   cairo_set_source(cr, group);
   cairo_set_operator(cr, composite.Operator == GroupOperator::Multiply ? CAIRO_OPERATOR_MULTIPLY
                          : composite.Operator == GroupOperator::Darken ? CAIRO_OPERATOR_DARKEN
@@ -1121,8 +1122,11 @@ void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const Canva
               py = static_cast<int>(qy - baseY * phases);
     placed[py * phases + px].push_back({glyph.Index, baseX, baseY});
   }
+  // Positions are in canvas units: they are shown through the context's matrix at rest,
+  // which maps the units to the surface (a scale on a PDF canvas of finer units).
+  cairo_matrix_t rest;
+  cairo_get_matrix(cr, &rest);
   cairo_save(cr);
-  cairo_identity_matrix(cr);
   cairo_new_path(cr);
   cairo_matrix_t fontMatrix;
   cairo_matrix_init(&fontMatrix, m.M11, m.M12, m.M21, m.M22, 0, 0);
@@ -1138,7 +1142,7 @@ void CairoCanvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const Canva
   CanvasApplyTransform(cr, transform_);
   cairo_surface_t* texture = nullptr;
   cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
-  cairo_identity_matrix(cr);
+  cairo_set_matrix(cr, &rest);
   for (int phase = 0; phase < phases * phases; ++phase) {
     if (placed[phase].empty()) continue;
     cairo_set_font_face(cr, static_cast<cairo_font_face_t*>(

@@ -38,12 +38,17 @@ struct PrintPage {
   std::vector<PrintAnnotation> Annotations;
 };
 
-// Pages with a blue bar near the bottom-left corner and a red square near the top-right
-// one, so a turn or a mirror shows; annotations are 30-unit squares filled by their
-// appearance. With `outline`, bookmarks A (page 2) and B (page 5).
+// Pages with a blue bar near the bottom-left corner, a red square near the top-right one
+// (so a turn or a mirror shows), a line of text and a line of half-transparent text;
+// annotations are 30-unit squares filled by their appearance. With `outline`, bookmarks
+// A (page 2) and B (page 5).
 std::string PrintFixture(const std::vector<PrintPage>& pages, bool outline = false) {
-  std::vector<std::string> bodies = {"", ""};
-  const std::string content = "0 0 1 rg 10 10 60 20 re f 1 0 0 rg 160 60 30 30 re f";
+  std::vector<std::string> bodies = {
+      "", "", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      "<< /Type /ExtGState /ca 0.5 >>"};
+  const std::string content =
+      "0 0 1 rg 10 10 60 20 re f 1 0 0 rg 160 60 30 30 re f 0 g BT /F1 14 Tf 20 70 Td (Printed "
+      "text) Tj ET q /G1 gs BT /F1 12 Tf 20 45 Td (Half shown) Tj ET Q";
   std::vector<int> pageObjects;
   for (const PrintPage& page : pages) {
     const int number = int(bodies.size()) + 1;
@@ -63,10 +68,12 @@ std::string PrintFixture(const std::vector<PrintPage>& pages, bool outline = fal
                        " /AP << /N " + std::to_string(form) + " 0 R >> >>");
       annots += std::to_string(bodies.size()) + " 0 R ";
     }
-    bodies[size_t(number - 1)] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " +
-                                 std::to_string(page.Width) + " " + std::to_string(page.Height) +
-                                 "] /Rotate " + std::to_string(page.Rotate) + " /Contents " +
-                                 std::to_string(number + 1) + " 0 R /Annots [" + annots + "] >>";
+    bodies[size_t(number - 1)] =
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(page.Width) + " " +
+        std::to_string(page.Height) + "] /Rotate " + std::to_string(page.Rotate) + " /Contents " +
+        std::to_string(number + 1) +
+        " 0 R /Resources << /Font << /F1 3 0 R >> /ExtGState << /G1 4 0 R >> >> /Annots [" +
+        annots + "] >>";
   }
   std::string catalog = "<< /Type /Catalog /Pages 2 0 R";
   if (outline) {
@@ -121,20 +128,30 @@ Bitmap Rendered(PDFPage& page) {
   return bitmap;
 }
 
-// The share of pixels whose colours differ by more than a rounding.
+// Of the 4 × 4 pixel blocks inked in either bitmap, the share whose mean colours differ by
+// more than edges drawn a little differently make (1 when the sizes differ).
 double Difference(const Bitmap& a, const Bitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return 1;
-  int64_t differ = 0;
-  for (int32_t y = 0; y < a.Height(); ++y)
-    for (int32_t x = 0; x < a.Width(); ++x) {
-      const uint32_t p = a.Pixel(x, y), q = b.Pixel(x, y);
-      for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 64) {
-          ++differ;
-          break;
-        }
+  constexpr int32_t kBlock = 4;
+  int64_t inked = 0, differ = 0;
+  for (int32_t by = 0; by + kBlock <= a.Height(); by += kBlock)
+    for (int32_t bx = 0; bx + kBlock <= a.Width(); bx += kBlock) {
+      bool ink = false, different = false;
+      for (int shift = 0; shift < 24; shift += 8) {
+        int sumA = 0, sumB = 0;
+        for (int32_t y = by; y < by + kBlock; ++y)
+          for (int32_t x = bx; x < bx + kBlock; ++x) {
+            sumA += int((a.Pixel(x, y) >> shift) & 0xFF);
+            sumB += int((b.Pixel(x, y) >> shift) & 0xFF);
+          }
+        const int meanA = sumA / (kBlock * kBlock), meanB = sumB / (kBlock * kBlock);
+        ink = ink || meanA < 224 || meanB < 224;
+        different = different || std::abs(meanA - meanB) > 48;
+      }
+      inked += ink;
+      differ += different;
     }
-  return double(differ) / (double(a.Width()) * a.Height());
+  return inked ? double(differ) / double(inked) : 0;
 }
 
 TEST(ViewerPrinting, ChoicesOfPages) {
@@ -209,7 +226,7 @@ TEST(ViewerPrinting, PagesTwoToFourToAFile) {
     PDFPage& sheet = *printed.Pages().GetPage(i);
     EXPECT_NEAR(sheet.Size().X, original.Size().X, 0.5) << i;
     EXPECT_NEAR(sheet.Size().Y, original.Size().Y, 0.5) << i;
-    EXPECT_LT(Difference(Rendered(sheet), Rendered(original)), 0.01) << i;
+    EXPECT_LT(Difference(Rendered(sheet), Rendered(original)), 0.02) << i;
   }
 
   const std::string pdfinfo = qv::test::FindProgram("pdfinfo");
@@ -239,7 +256,7 @@ TEST(ViewerPrinting, TurnedPagesPrintAsShownAndOnlyPrintableAnnotations) {
     EXPECT_NEAR(sheet.Size().X, 100, 0.5) << i;
     EXPECT_NEAR(sheet.Size().Y, 200, 0.5) << i;
     EXPECT_LT(Difference(Rendered(sheet), Rendered(*bench.Viewer.GetDocument().Pages().GetPage(i))),
-              0.01)
+              0.02)
         << i;
   }
   // Page 3 keeps the annotation flagged Print (magenta) and loses the hidden one and the
