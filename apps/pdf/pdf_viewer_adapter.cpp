@@ -260,6 +260,19 @@ std::vector<ui::PdfViewerMark> PdfViewerAdapter::Marks() {
   if (auto* selection =
           dynamic_cast<qp::PDFTextHighlight*>(viewer_->SelectionController().Selection()))
     add(*selection, ui::PdfViewerMarkKind::Selection);
+  // The caret: a line from its top point down its height, at its angle, in page space.
+  const qp::PDFDocumentCaret& caret = viewer_->SelectionController().Caret();
+  if (caret.IsValid() && caret.Position.PageIndex >= first && caret.Position.PageIndex <= last)
+    if (qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(caret.Position.PageIndex)) {
+      const core::PointF top = caret.ViewData.TopPoint;
+      const double angle = caret.ViewData.Angle * 3.14159265358979 / 180;
+      const core::PointF bottom{float(top.X + caret.ViewData.Height * std::sin(angle)),
+                                float(top.Y - caret.ViewData.Height * std::cos(angle))};
+      const core::PointF a = page->ToViewerPoint(top), b = page->ToViewerPoint(bottom);
+      core::Rect r = PixelRect({a.X, a.Y, b.X, b.Y});
+      if (r.Width() < 2) r.Right = r.Left + 2;
+      marks.push_back({r, 0x000000, ui::PdfViewerMarkKind::Caret});
+    }
   return marks;
 }
 
@@ -295,41 +308,6 @@ ui::PdfViewerCursor PdfViewerAdapter::CursorAt(ui::PdfViewerArea area, core::Poi
              : ui::PdfViewerCursor::Arrow;
 }
 
-void PdfViewerAdapter::SelectBetween(core::Point anchor, core::Point position) {
-  qp::PDFViewerDocumentState* state = viewer_->ViewerDocumentState();
-  if (!state) return;
-  const auto textAt = [&](core::Point content) {
-    const core::Point scroll = viewer_->ScrollPosition();
-    const core::Point client{content.X - scroll.X, content.Y - scroll.Y};
-    qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(viewer_->PageAtPoint(client));
-    if (!page) return qp::PDFTextPosition::Invalid();
-    return state->FindStartTextPosition(
-        {page->Index(), page->ToDocumentPoint({float(client.X), float(client.Y)})});
-  };
-  qp::PDFTextPosition from = textAt(anchor), to = textAt(position);
-  if (!from.IsValid() || !to.IsValid()) return;
-  // Across pages each page gives its part: the anchor's to its end, whole pages between,
-  // the last from its start.
-  if (from.PageIndex > to.PageIndex ||
-      (from.PageIndex == to.PageIndex && (from.Position.WordIndex > to.Position.WordIndex ||
-                                          (from.Position.WordIndex == to.Position.WordIndex &&
-                                           from.Position.Offset > to.Position.Offset))))
-    std::swap(from, to);
-  if (from.PageIndex == to.PageIndex) {
-    viewer_->SelectionController().Select(
-        qp::PDFPageTextRange::Create(from.PageIndex, from.Position, to.Position));
-    return;
-  }
-  qp::PDFPageTextRanges ranges;
-  ranges.push_back(qp::PDFPageTextRange::Create(from.PageIndex, from.Position,
-                                                qp::PDFPageTextPosition::Create(1 << 30, 0)));
-  for (int32_t p = from.PageIndex + 1; p < to.PageIndex; ++p)
-    ranges.push_back(qp::PDFPageTextRange::Create(p));
-  ranges.push_back(qp::PDFPageTextRange::Create(to.PageIndex, qp::PDFPageTextPosition::Create(1, 0),
-                                                to.Position));
-  viewer_->SelectionController().Select(ranges);
-}
-
 void PdfViewerAdapter::Mouse(ui::PdfViewerArea area, const ui::PdfViewerMouseEvent& e) {
   if (area == ui::PdfViewerArea::Thumbnails) {
     if (e.Kind != ui::PdfViewerMouseKind::Down) return;
@@ -344,42 +322,46 @@ void PdfViewerAdapter::Mouse(ui::PdfViewerArea area, const ui::PdfViewerMouseEve
     view_.Invalidate(ui::PdfViewerArea::Thumbnails);
     return;
   }
-  if (!viewer_->IsDocumentLoaded() || e.Button != ui::MouseButton::Left) return;
+  if (!viewer_->IsDocumentLoaded()) return;
+  // The selection controller takes the pointer in client pixels: clicks by their count
+  // (word, line, page), drags over pages, Shift clicks, image selection.
+  qp::PDFViewerSelectionController& selection = viewer_->SelectionController();
+  const core::Point scroll = viewer_->ScrollPosition();
+  const core::Point client{e.Position.X - scroll.X, e.Position.Y - scroll.Y};
   switch (e.Kind) {
     case ui::PdfViewerMouseKind::Down:
+    case ui::PdfViewerMouseKind::DoubleClick:
+      if (e.Button != ui::MouseButton::Left) return;
       pressed_ = true;
       dragged_ = false;
       pressPoint_ = e.Position;
-      pressScroll_ = viewer_->ScrollPosition();
+      pressScroll_ = scroll;
+      selection.MouseDown(qp::PDFViewerMouseButton::Left, ShiftOf(e), client.X, client.Y);
       break;
     case ui::PdfViewerMouseKind::Move:
-      if (!pressed_) return;
-      if (!dragged_ && std::abs(e.Position.X - pressPoint_.X) < kDragThreshold &&
+      if (pressed_ && !dragged_ && std::abs(e.Position.X - pressPoint_.X) < kDragThreshold &&
           std::abs(e.Position.Y - pressPoint_.Y) < kDragThreshold)
         return;
-      dragged_ = true;
-      if (viewer_->HandTool()) {
+      if (pressed_) dragged_ = true;
+      if (pressed_ && viewer_->HandTool()) {
         // The content under the pointer follows it (the positions are in content pixels
         // of the scroll at the press).
-        const core::Point delta{
-            e.Position.X - viewer_->ScrollPosition().X + pressScroll_.X - pressPoint_.X,
-            e.Position.Y - viewer_->ScrollPosition().Y + pressScroll_.Y - pressPoint_.Y};
+        const core::Point delta{e.Position.X - scroll.X + pressScroll_.X - pressPoint_.X,
+                                e.Position.Y - scroll.Y + pressScroll_.Y - pressPoint_.Y};
         viewer_->SetScrollPosition({pressScroll_.X - delta.X, pressScroll_.Y - delta.Y});
       } else {
-        SelectBetween(pressPoint_, e.Position);
+        selection.MouseMove(ShiftOf(e), client.X, client.Y);
       }
-      view_.Invalidate();
       break;
     case ui::PdfViewerMouseKind::Up: {
+      if (e.Button != ui::MouseButton::Left) return;
       const bool click = pressed_ && !dragged_;
       pressed_ = false;
-      if (!click) break;
+      selection.MouseUp(ShiftOf(e), client.X, client.Y);
       String uri;
-      if (LinkAt(e.Position, &uri)) {
+      if (click && LinkAt(e.Position, &uri)) {
         // The link's own operation: a destination shows its page, a URI goes through
         // the control's hyperlink event to the opener hook.
-        const core::Point scroll = viewer_->ScrollPosition();
-        const core::Point client{e.Position.X - scroll.X, e.Position.Y - scroll.Y};
         qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(viewer_->PageAtPoint(client));
         const core::PointF point = page->ToDocumentPoint({float(client.X), float(client.Y)});
         for (const auto& annotation : page->DocumentPage()->GetPageData()->Annotations()) {
@@ -388,15 +370,11 @@ void PdfViewerAdapter::Mouse(ui::PdfViewerArea area, const ui::PdfViewerMouseEve
           link->InteractiveOperation().Execute(*viewer_, viewer_->PageCount());
           break;
         }
-      } else if (!viewer_->HandTool()) {
-        viewer_->SelectionController().Clear();
       }
-      view_.Invalidate();
       break;
     }
-    case ui::PdfViewerMouseKind::DoubleClick:
-      break;
   }
+  view_.Invalidate();
 }
 
 bool PdfViewerAdapter::Key(ui::PdfViewerArea area, ui::PdfViewerKey key, bool shift) {
@@ -416,6 +394,18 @@ bool PdfViewerAdapter::Key(ui::PdfViewerArea area, ui::PdfViewerKey key, bool sh
     return false;
   }
   if (!viewer_->IsDocumentLoaded()) return false;
+  // The arrows move the caret (Shift extends the selection) while there is one.
+  static const std::pair<ui::PdfViewerKey, qp::PDFViewerKey> kCaretKeys[] = {
+      {ui::PdfViewerKey::Left, qp::PDFViewerKey::Left},
+      {ui::PdfViewerKey::Right, qp::PDFViewerKey::Right},
+      {ui::PdfViewerKey::Up, qp::PDFViewerKey::Up},
+      {ui::PdfViewerKey::Down, qp::PDFViewerKey::Down}};
+  for (const auto& [k, pk] : kCaretKeys)
+    if (k == key && viewer_->SelectionController().Caret().IsValid() &&
+        viewer_->SelectionController().KeyDown(pk, {shift, false})) {
+      view_.Invalidate();
+      return true;
+    }
   switch (key) {
     case ui::PdfViewerKey::PageUp:
       viewer_->GoToPrevPage();

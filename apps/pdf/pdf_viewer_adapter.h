@@ -88,7 +88,6 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
   void OpenUriSafely(const core::String& uri);
   void OpenAttachmentSafely(qv::pdf::PDFFileAttachment& attachment);
   void SaveAttachmentSafely(qv::pdf::PDFFileAttachment& attachment);
-  void SelectBetween(core::Point anchor, core::Point position);
 
   platform::ui::PdfViewerView& view_;
   std::unique_ptr<Host> pagesHost_;

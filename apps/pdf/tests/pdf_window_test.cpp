@@ -22,6 +22,7 @@
 #include "platform/ui/shell_open.h"
 #include "shell/base_settings.h"
 #include "tests/support/pdf_test_files.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::pdf {
@@ -372,9 +373,62 @@ TEST_F(PdfWindow, RotatedPagesMarkTheDocumentModifiedUntilSaved) {
             90);
   EXPECT_EQ(reread.Pages().GetPage(0)->CalculateRotationAngle(qv::pdf::PDFRotationAngle::Angle0),
             0);
+  // A real reader agrees.
+  if (!test::FindProgram("qpdf").empty()) {
+    std::string log;
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", core::U8(path)}, log), 0) << log;
+  }
   // Loading again starts unchanged.
   ASSERT_TRUE(form->LoadFile(path));
   EXPECT_FALSE(D().Modified());
+}
+
+TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
+  if (test::FindProgram("qpdf").empty()) GTEST_SKIP() << "qpdf is not installed";
+  const String plain = Fixture(2, u"plain.pdf");
+  const String locked = dir.File(u"locked.pdf");
+  std::string log;
+  ASSERT_EQ(test::RunProgram({"qpdf", "--encrypt", "secret", "owner", "128", "--use-aes=y", "--",
+                              core::U8(plain), core::U8(locked)},
+                             log),
+            0)
+      << log;
+  dialogs.passwords = {u"wrong", u"secret"};
+  ASSERT_TRUE(form->LoadFile(locked));
+  EXPECT_EQ(dialogs.inputs.size(), 2u);
+  EXPECT_TRUE(dialogs.inputs[0].password);
+  EXPECT_EQ(V().PageCount(), 2);
+  // Three wrong answers: the load fails with the translated message and the error's own.
+  dialogs.inputs.clear();
+  dialogs.requests.clear();
+  dialogs.passwords = {u"a", u"b", u"c", u"secret"};
+  EXPECT_FALSE(form->LoadFile(locked));
+  EXPECT_EQ(dialogs.inputs.size(), 3u);
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[1].message, u"The password you supplied is not correct.");
+  EXPECT_FALSE(V().IsDocumentLoaded());
+}
+
+TEST_F(PdfWindow, ADragOverTheTextSelectsItForCopying) {
+  ASSERT_TRUE(form->LoadFile(Fixture(2)));
+  String copied;
+  V().Hooks.SetClipboardText = [&](const String& text) { copied = text; };
+  // "Page 1 fox" is drawn at (20, 150) in 12-point Helvetica on the 200-point page.
+  qv::pdf::PDFDocumentCustomViewerPage* page = V().ViewerPage(0);
+  ASSERT_NE(page, nullptr);
+  const core::PointF from = page->ToViewerPoint({21, 154}), to = page->ToViewerPoint({90, 154});
+  ui::PdfViewerView& view = form->ViewerView;
+  view.UserMouse(ui::PdfViewerArea::Pages, ui::PdfViewerMouseKind::Down, int(from.X), int(from.Y));
+  view.UserMouse(ui::PdfViewerArea::Pages, ui::PdfViewerMouseKind::Move, int(to.X), int(to.Y));
+  view.UserMouse(ui::PdfViewerArea::Pages, ui::PdfViewerMouseKind::Up, int(to.X), int(to.Y));
+  view.UserShortcut(ui::PdfViewerView::Shortcut::Copy);
+  EXPECT_NE(copied.find(u"Page 1"), String::npos) << core::U8(copied);
+  // The selection is painted over the page.
+  EXPECT_FALSE(form->Adapter().Marks().empty());
+  // Ctrl+A takes every page.
+  view.UserShortcut(ui::PdfViewerView::Shortcut::SelectAll);
+  view.UserShortcut(ui::PdfViewerView::Shortcut::Copy);
+  EXPECT_NE(copied.find(u"Page 2 fox"), String::npos) << core::U8(copied);
 }
 
 TEST_F(PdfWindow, PrintingARangeToAFileGivesThosePages) {
@@ -393,6 +447,11 @@ TEST_F(PdfWindow, PrintingARangeToAFileGivesThosePages) {
   qv::pdf::PDFDocument printed;
   printed.LoadFromFile(out);
   EXPECT_EQ(printed.PageCount(), 3);
+  if (!test::FindProgram("pdfinfo").empty()) {
+    std::string info;
+    ASSERT_EQ(test::RunProgram({"pdfinfo", core::U8(out)}, info), 0) << info;
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  }
   // Cancelling the dialog prints nothing.
   files.print = nullptr;
   EXPECT_FALSE(form->Print());
