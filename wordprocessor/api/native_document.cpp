@@ -112,9 +112,11 @@ void NativeDocument::FinalizeCore() {
     if (auto document = entry.lock()) document->Finalize();
   subDocuments_.clear();
   InvalidateNumberingLists();
+  NativeSubDocument::FinalizeCore();
 }
 
 void NativeDocument::SubscribeEventsCore() {
+  NativeSubDocument::SubscribeEventsCore();
   auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
   if (!api) return;
   documentReplacedToken_ = api->OnDocumentReplaced.Add([this](void*, EventArgs&) { Rebuild(); });
@@ -138,6 +140,7 @@ void NativeDocument::SubscribeEventsCore() {
 }
 
 void NativeDocument::UnsubscribeEventsCore() {
+  NativeSubDocument::UnsubscribeEventsCore();
   auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
   if (!api) return;
   api->OnDocumentReplaced.Remove(documentReplacedToken_);

@@ -9,6 +9,7 @@
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
@@ -174,6 +175,12 @@ void NativeSubDocument::CheckDocumentRange(const NativeDocumentRange& range) con
 
 int32_t NativeSubDocument::NormalizeLogPosition(int32_t logPosition) const {
   return std::clamp(logPosition, 0, pieceTable_->DocumentEndLogPosition());
+}
+
+std::unique_ptr<NativeDocumentPosition> NativeSubDocument::EndPosition() {
+  return std::make_unique<NativeDocumentPosition>(
+      this,
+      DocumentModelPosition::FromParagraphEnd(pieceTable_, pieceTable_->Paragraphs().Count() - 1));
 }
 
 void NativeSubDocument::BeginUpdate() {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "wordprocessor/api/nullable_value.h"
 #include "wordprocessor/model/units/ui_units.h"
@@ -22,6 +24,7 @@ class IRichTextParagraphProperties;
 class NativeDocument;
 class NativeDocumentPosition;
 class NativeDocumentRange;
+class NativeParagraphCollection;
 class PieceTable;
 class UnitConverter;
 
@@ -97,6 +100,8 @@ class NativeSubDocument {
   void CheckDocumentRange(const NativeDocumentRange& range) const;
   // Clamped to 0 .. the story's end log position.
   int32_t NormalizeLogPosition(int32_t logPosition) const;
+  // A new position just after the story's last paragraph mark.
+  std::unique_ptr<NativeDocumentPosition> EndPosition();
   // The model's update: changes between a matching pair are one undo step.
   void BeginUpdate();
   void EndUpdate();
@@ -122,6 +127,12 @@ class NativeSubDocument {
       const NativeDocumentRange& range);
   void EndUpdateParagraphs(const std::shared_ptr<IRichTextParagraphProperties>& properties);
 
+  // One paragraph object per model paragraph of the story, in model order, kept so by the
+  // story's paragraph insertions, removals and merges; the same collection until a rebuild.
+  const std::shared_ptr<NativeParagraphCollection>& Paragraphs() const { return paragraphs_; }
+  // The paragraphs the range touches, as a new collection.
+  std::shared_ptr<NativeParagraphCollection> Paragraphs(const NativeDocumentRange& range);
+
  protected:
   struct DeferredStart {};
   // For subclasses: nothing is made until Start.
@@ -132,16 +143,18 @@ class NativeSubDocument {
   // Finalize, then DestroyObjects.
   void Stop();
 
-  // Building and dropping the collections and sub-objects.
-  virtual void CreateObjects() {}
-  virtual void DestroyObjects() {}
+  // Building and dropping the collections and sub-objects (here the paragraph collection).
+  // An override calls these first.
+  virtual void CreateObjects();
+  virtual void DestroyObjects();
   // Filling the collections from the model, after the flag is set; emptying them and
   // invalidating their items, before it is cleared.
-  virtual void InitializeCore() {}
-  virtual void FinalizeCore() {}
-  // Adding and removing the handlers of the internal interface's and the model's events.
-  virtual void SubscribeEventsCore() {}
-  virtual void UnsubscribeEventsCore() {}
+  virtual void InitializeCore();
+  virtual void FinalizeCore();
+  // Adding and removing the handlers of the internal interface's and the model's events
+  // (here the story's paragraph notifications).
+  virtual void SubscribeEventsCore();
+  virtual void UnsubscribeEventsCore();
   void SubscribeInternalAPIEvents();
   void UnsubscribeInternalAPIEvents();
 
@@ -157,6 +170,9 @@ class NativeSubDocument {
   RichTextDocumentUnit unit_;
   const UnitConverter* converter_ = nullptr;
   const UnitConverter* pointsConverter_ = nullptr;
+  std::shared_ptr<NativeParagraphCollection> paragraphs_;
+  // Each removes one subscription.
+  std::vector<std::function<void()>> paragraphSubscriptions_;
 };
 
 }  // namespace qv::wp

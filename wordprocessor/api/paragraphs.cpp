@@ -1,0 +1,590 @@
+// Paragraph objects over the model's paragraphs, the balanced list that holds them, the
+// collections' lookups and inserts, and the sub-document's bookkeeping that keeps one
+// object per model paragraph in model order.
+#include "wordprocessor/api/paragraphs.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/exception.h"
+#include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/api/native_sub_document.h"
+#include "wordprocessor/api/paragraph_properties.h"
+#include "wordprocessor/api/styles.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/resource_strings.h"
+
+namespace qv::wp {
+
+// An implicit treap: each node keeps the size of its subtree, so the node at an index is
+// found from the root and an insert or removal splits and joins O(log n) nodes. The
+// priorities come from a fixed-seed generator, so the shape is the same on every run.
+class NativeParagraphSequence {
+ public:
+  using Item = std::shared_ptr<NativeParagraph>;
+
+  int32_t Count() const { return SizeOf(root_); }
+
+  const Item& At(int32_t index) const {
+    const Node* node = root_.get();
+    for (;;) {
+      const int32_t left = SizeOf(node->left);
+      if (index < left) {
+        node = node->left.get();
+      } else if (index == left) {
+        return node->item;
+      } else {
+        index -= left + 1;
+        node = node->right.get();
+      }
+    }
+  }
+
+  void Insert(int32_t index, Item item) {
+    auto node = std::make_unique<Node>();
+    node->item = std::move(item);
+    node->priority = NextPriority();
+    NodePtr left;
+    NodePtr right;
+    Split(std::move(root_), index, left, right);
+    root_ = Join(Join(std::move(left), std::move(node)), std::move(right));
+  }
+
+  Item Erase(int32_t index) {
+    NodePtr left;
+    NodePtr rest;
+    NodePtr middle;
+    NodePtr right;
+    Split(std::move(root_), index, left, rest);
+    Split(std::move(rest), 1, middle, right);
+    root_ = Join(std::move(left), std::move(right));
+    return std::move(middle->item);
+  }
+
+  // In order, without recursion.
+  void ForEach(const std::function<void(const Item&)>& visit) const {
+    std::vector<const Node*> path;
+    const Node* node = root_.get();
+    while (node || !path.empty()) {
+      while (node) {
+        path.push_back(node);
+        node = node->left.get();
+      }
+      node = path.back();
+      path.pop_back();
+      visit(node->item);
+      node = node->right.get();
+    }
+  }
+
+  void Clear() { root_.reset(); }
+
+ private:
+  struct Node;
+  using NodePtr = std::unique_ptr<Node>;
+  struct Node {
+    Item item;
+    uint32_t priority = 0;
+    int32_t size = 1;
+    NodePtr left;
+    NodePtr right;
+  };
+
+  static int32_t SizeOf(const NodePtr& node) { return node ? node->size : 0; }
+  static void Resize(Node& node) { node.size = 1 + SizeOf(node.left) + SizeOf(node.right); }
+
+  // The first `count` items go to `left`, the rest to `right`.
+  static void Split(NodePtr node, int32_t count, NodePtr& left, NodePtr& right) {
+    if (!node) {
+      left.reset();
+      right.reset();
+      return;
+    }
+    if (count <= SizeOf(node->left)) {
+      NodePtr head;
+      Split(std::move(node->left), count, head, node->left);
+      Resize(*node);
+      left = std::move(head);
+      right = std::move(node);
+    } else {
+      NodePtr tail;
+      Split(std::move(node->right), count - SizeOf(node->left) - 1, node->right, tail);
+      Resize(*node);
+      left = std::move(node);
+      right = std::move(tail);
+    }
+  }
+
+  // Every item of `left` before every item of `right`.
+  static NodePtr Join(NodePtr left, NodePtr right) {
+    if (!left) return right;
+    if (!right) return left;
+    if (left->priority > right->priority) {
+      left->right = Join(std::move(left->right), std::move(right));
+      Resize(*left);
+      return left;
+    }
+    right->left = Join(std::move(left), std::move(right->left));
+    Resize(*right);
+    return right;
+  }
+
+  uint32_t NextPriority() {
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+    return seed_;
+  }
+
+  NodePtr root_;
+  uint32_t seed_ = 2463534242u;
+};
+
+namespace {
+
+// One line of multiple spacing is 12 points.
+constexpr float kParagraphPointsPerLine = 12.0f;
+
+[[noreturn]] void RaiseDeletedParagraph() {
+  RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedParagraphError));
+}
+
+}  // namespace
+
+// The paragraph.
+
+void NativeParagraph::CheckValid() const {
+  if (!isValid_) RaiseDeletedParagraph();
+}
+
+Paragraph& NativeParagraph::Inner() const {
+  CheckValid();
+  return *innerParagraph_;
+}
+
+CustomInternalAPI* NativeParagraph::InternalAPI() const {
+  return document_->GetDocumentModel()->InternalAPI();
+}
+
+RichTextParagraphAlignment NativeParagraph::Alignment() const {
+  return Inner().Alignment();
+}
+AlphaColor NativeParagraph::BackColor() const {
+  return Inner().BackColor();
+}
+bool NativeParagraph::ContextualSpacing() const {
+  return Inner().ContextualSpacing();
+}
+float NativeParagraph::FirstLineIndent() const {
+  return document_->ModelUnitsToUnits(Inner().FirstLineIndent());
+}
+RichTextParagraphFirstLineIndent NativeParagraph::FirstLineIndentType() const {
+  return Inner().FirstLineIndentType();
+}
+int32_t NativeParagraph::Index() const {
+  return Inner().Index();
+}
+bool NativeParagraph::IsInList() const {
+  return Inner().IsInList();
+}
+bool NativeParagraph::KeepLinesTogether() const {
+  return Inner().KeepLinesTogether();
+}
+float NativeParagraph::LeftIndent() const {
+  return document_->ModelUnitsToUnits(Inner().LeftIndent());
+}
+float NativeParagraph::LineSpacing() const {
+  const Paragraph& paragraph = Inner();
+  float value = paragraph.LineSpacing();
+  // A multiple is a count of 12-point lines.
+  if (paragraph.LineSpacingType() == RichTextParagraphLineSpacing::Multiple)
+    value = document_->PointsToModelUnitsF(value * kParagraphPointsPerLine);
+  return document_->ModelUnitsToUnitsF(value);
+}
+float NativeParagraph::LineSpacingMultiplier() const {
+  return Inner().LineSpacing();
+}
+RichTextParagraphLineSpacing NativeParagraph::LineSpacingRule() const {
+  return Inner().LineSpacingType();
+}
+int32_t NativeParagraph::ListIndex() const {
+  return Inner().GetNumberingListIndex();
+}
+int32_t NativeParagraph::ListLevel() const {
+  return Inner().GetListLevelIndex();
+}
+int32_t NativeParagraph::OutlineLevel() const {
+  return Inner().OutlineLevel();
+}
+bool NativeParagraph::PageBreakBefore() const {
+  return Inner().PageBreakBefore();
+}
+float NativeParagraph::RightIndent() const {
+  return document_->ModelUnitsToUnits(Inner().RightIndent());
+}
+float NativeParagraph::SpacingAfter() const {
+  return document_->ModelUnitsToUnits(Inner().SpacingAfter());
+}
+float NativeParagraph::SpacingBefore() const {
+  return document_->ModelUnitsToUnits(Inner().SpacingBefore());
+}
+bool NativeParagraph::SuppressHyphenation() const {
+  return Inner().SuppressHyphenation();
+}
+bool NativeParagraph::SuppressLineNumbers() const {
+  return Inner().SuppressLineNumbers();
+}
+
+std::shared_ptr<NativeDocumentRange> NativeParagraph::Range() const {
+  Paragraph& paragraph = Inner();
+  CustomPieceTable* story = document_->GetPieceTable();
+  const int32_t index = paragraph.Index();
+  return std::make_shared<NativeDocumentRange>(
+      document_, DocumentModelPosition::FromParagraphStart(story, index),
+      DocumentModelPosition::FromParagraphEnd(story, index));
+}
+
+std::shared_ptr<IRichTextParagraphStyle> NativeParagraph::Style() const {
+  Paragraph& paragraph = Inner();
+  NativeDocument* main = document_->MainDocument();
+  if (!main) return nullptr;
+  return main->ParagraphStyles()->GetStyle(paragraph.GetParagraphStyle());
+}
+
+// Writes: nothing when the paragraph already shows the value (through its style too), else
+// the own value, which the model records as one undo step.
+
+#define QV_WP_API_PARAGRAPH_VALUE_SETTER(Name, Type)           \
+  void NativeParagraph::Set##Name(Type value) {                \
+    Paragraph& paragraph = Inner();                            \
+    if (paragraph.Name() != value) paragraph.Set##Name(value); \
+  }
+QV_WP_API_PARAGRAPH_VALUE_SETTER(Alignment, RichTextParagraphAlignment)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(BackColor, AlphaColor)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(ContextualSpacing, bool)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(FirstLineIndentType, RichTextParagraphFirstLineIndent)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(KeepLinesTogether, bool)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(OutlineLevel, int32_t)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(PageBreakBefore, bool)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(SuppressHyphenation, bool)
+QV_WP_API_PARAGRAPH_VALUE_SETTER(SuppressLineNumbers, bool)
+#undef QV_WP_API_PARAGRAPH_VALUE_SETTER
+
+void NativeParagraph::SetLength(float value, float current, void (Paragraph::*setter)(int32_t)) {
+  if (value == current) return;
+  (innerParagraph_->*setter)(document_->UnitsToModelUnits(value));
+}
+
+void NativeParagraph::SetFirstLineIndent(float value) {
+  SetLength(value, FirstLineIndent(), &Paragraph::SetFirstLineIndent);
+}
+void NativeParagraph::SetLeftIndent(float value) {
+  SetLength(value, LeftIndent(), &Paragraph::SetLeftIndent);
+}
+void NativeParagraph::SetRightIndent(float value) {
+  SetLength(value, RightIndent(), &Paragraph::SetRightIndent);
+}
+void NativeParagraph::SetSpacingAfter(float value) {
+  SetLength(value, SpacingAfter(), &Paragraph::SetSpacingAfter);
+}
+void NativeParagraph::SetSpacingBefore(float value) {
+  SetLength(value, SpacingBefore(), &Paragraph::SetSpacingBefore);
+}
+
+void NativeParagraph::SetLineSpacingRule(RichTextParagraphLineSpacing value) {
+  Paragraph& paragraph = Inner();
+  if (paragraph.LineSpacingType() != value) paragraph.SetLineSpacingType(value);
+}
+
+void NativeParagraph::SetLineSpacing(float value) {
+  if (value == LineSpacing()) return;
+  // Twips as a fraction, not rounded: a multiplier keeps its precision.
+  float spacing = document_->UnitsToModelUnitsF(value);
+  if (innerParagraph_->LineSpacingType() == RichTextParagraphLineSpacing::Multiple)
+    spacing = document_->ModelUnitsToPointsF(spacing) / kParagraphPointsPerLine;
+  innerParagraph_->SetLineSpacing(spacing);
+}
+
+void NativeParagraph::SetLineSpacingMultiplier(float value) {
+  Paragraph& paragraph = Inner();
+  if (paragraph.LineSpacing() == value) return;
+  if (paragraph.LineSpacingType() != RichTextParagraphLineSpacing::Multiple)
+    paragraph.SetLineSpacingType(RichTextParagraphLineSpacing::Multiple);
+  paragraph.SetLineSpacing(value);
+}
+
+void NativeParagraph::SetListIndex(int32_t value) {
+  Paragraph& paragraph = Inner();
+  DocumentModel* model = paragraph.DocumentModel();
+  // -1 follows the style, -2 switches numbering off; anything else must name a list.
+  if (value < -2 || value >= model->NumberingLists().Count())
+    RaiseArgumentException(u"ListIndex", value);
+  auto* story = static_cast<PieceTable*>(document_->GetPieceTable());
+  model->BeginUpdate();
+  try {
+    if (paragraph.IsInList()) story->RemoveNumberingFromParagraph(&paragraph);
+    if (value != paragraph.GetOwnNumberingListIndex())
+      story->AddParagraphToList(paragraph.Index(), value, paragraph.GetListLevelIndex());
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+void NativeParagraph::SetListLevel(int32_t value) {
+  Paragraph& paragraph = Inner();
+  DocumentModel* model = paragraph.DocumentModel();
+  model->BeginUpdate();
+  try {
+    static_cast<PieceTable*>(document_->GetPieceTable())
+        ->ApplyListLevelIndexToParagraph(paragraph, value);
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+}
+
+void NativeParagraph::SetStyle(const std::shared_ptr<IRichTextParagraphStyle>& value) {
+  Paragraph& paragraph = Inner();
+  NativeDocument* main = document_->MainDocument();
+  if (!main) RaiseArgumentExceptionObject(u"Style", value.get());
+  ParagraphStyle* style = main->ParagraphStyles()->GetInnerStyle(value);
+  DocumentModel* model = paragraph.DocumentModel();
+  const int32_t index = model->ParagraphStyles().IndexOf(style);
+  if (index < 0) RaiseArgumentExceptionText(u"Style", style->StyleName());
+  if (index == paragraph.ParagraphStyleIndex()) return;
+  model->BeginUpdate();
+  try {
+    paragraph.SetParagraphStyleIndex(index);
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+std::shared_ptr<IRichTextTabInfoCollection> NativeParagraph::BeginUpdateTabs(bool onlyOwnTabs) {
+  const Paragraph& paragraph = Inner();
+  const std::unique_ptr<TabFormattingInfo> tabs =
+      onlyOwnTabs ? paragraph.GetOwnTabs() : paragraph.GetTabs();
+  return NativeProperties::CreateTabInfoCollection(*document_, *tabs);
+}
+
+void NativeParagraph::EndUpdateTabs(const std::shared_ptr<IRichTextTabInfoCollection>& tabs) {
+  Paragraph& paragraph = Inner();
+  if (!tabs) return;
+  const std::unique_ptr<TabFormattingInfo> model =
+      NativeProperties::CreateModelTabInfoCollection(*document_, *tabs);
+  paragraph.SetOwnTabs(*model);
+}
+
+void NativeParagraph::Reset() {
+  Inner().GetParagraphProperties().ResetAllUse();
+}
+
+bool NativeParagraph::Equals(const IRichTextParagraph* other) const {
+  if (!other) return false;
+  const auto* native = dynamic_cast<const NativeParagraph*>(other);
+  if (!native) throw core::InvalidCastException(u"Invalid class typecast");
+  return ParagraphIndex() == native->ParagraphIndex();
+}
+
+// The read-only collection.
+
+NativeReadOnlyParagraphCollection::NativeReadOnlyParagraphCollection()
+    : items_(std::make_unique<NativeParagraphSequence>()) {}
+
+NativeReadOnlyParagraphCollection::~NativeReadOnlyParagraphCollection() = default;
+
+std::shared_ptr<IRichTextParagraph> NativeReadOnlyParagraphCollection::GetItem(
+    int32_t index) const {
+  return Item(index);
+}
+
+int32_t NativeReadOnlyParagraphCollection::Count() const {
+  return items_->Count();
+}
+
+const std::shared_ptr<NativeParagraph>& NativeReadOnlyParagraphCollection::Item(
+    int32_t index) const {
+  if (index < 0 || index >= Count())
+    throw core::ArgumentOutOfRangeException(u"Index " + core::IntToStr(index) +
+                                            u" is outside the list");
+  return items_->At(index);
+}
+
+int32_t NativeReadOnlyParagraphCollection::Add(std::shared_ptr<NativeParagraph> paragraph) {
+  items_->Insert(Count(), std::move(paragraph));
+  return Count() - 1;
+}
+
+void NativeReadOnlyParagraphCollection::Insert(int32_t index,
+                                               std::shared_ptr<NativeParagraph> paragraph) {
+  if (index < 0 || index > Count())
+    throw core::ArgumentOutOfRangeException(u"Index " + core::IntToStr(index) +
+                                            u" is outside the list");
+  items_->Insert(index, std::move(paragraph));
+}
+
+std::shared_ptr<NativeParagraph> NativeReadOnlyParagraphCollection::Delete(int32_t index) {
+  Item(index);
+  return items_->Erase(index);
+}
+
+void NativeReadOnlyParagraphCollection::InvalidateAndClear() {
+  items_->ForEach([](const std::shared_ptr<NativeParagraph>& item) { item->SetIsValid(false); });
+  items_->Clear();
+}
+
+std::shared_ptr<NativeReadOnlyParagraphCollection> NativeReadOnlyParagraphCollection::CreateNew()
+    const {
+  return std::make_shared<NativeReadOnlyParagraphCollection>();
+}
+
+std::shared_ptr<IRichTextParagraph> NativeReadOnlyParagraphCollection::Get(
+    const NativeDocumentPosition& position) const {
+  std::shared_ptr<IRichTextParagraph> found;
+  // A snapshot may hold paragraphs removed since: they have no index any more.
+  items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
+    if (!found && item->IsValid() && item->Index() == position.ParagraphIndex()) found = item;
+  });
+  return found;
+}
+
+std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeReadOnlyParagraphCollection::Get(
+    const NativeDocumentRange& range) const {
+  std::shared_ptr<NativeReadOnlyParagraphCollection> result = CreateNew();
+  items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
+    if (!item->IsValid()) return;
+    if (range.Contains(item->Range()->Start())) result->Add(item);
+  });
+  return result;
+}
+
+// The sub-document's collection.
+
+std::shared_ptr<NativeReadOnlyParagraphCollection> NativeParagraphCollection::CreateNew() const {
+  return std::make_shared<NativeParagraphCollection>(document_);
+}
+
+std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Get(
+    const NativeDocumentPosition& position) const {
+  NativeSubDocument::CheckValid(document_);
+  document_->CheckDocumentPosition(position);
+  const int32_t index = document_->GetPieceTable()->FindParagraphIndex(
+      document_->NormalizeLogPosition(position.LogPosition()));
+  if (index < 0) return nullptr;
+  return GetItem(index);
+}
+
+std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeParagraphCollection::Get(
+    const NativeDocumentRange& range) const {
+  NativeSubDocument::CheckValid(document_);
+  int32_t first = 0;
+  int32_t last = 0;
+  document_->CalculateParagraphsRange(range, first, last);
+  auto result = std::make_shared<NativeParagraphCollection>(document_);
+  for (int32_t i = first; i <= last; ++i) result->Add(Item(i));
+  return result;
+}
+
+std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Insert(
+    const NativeDocumentPosition& position) {
+  return Insert(position, RichTextInsertOptions::MatchDestinationFormatting);
+}
+
+std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Insert(
+    const NativeDocumentPosition& position, RichTextInsertOptions insertOptions) {
+  NativeSubDocument::CheckValid(document_);
+  document_->CheckDocumentPosition(position);
+  const int32_t paragraphIndex = position.ParagraphIndex();
+  const int32_t logPosition = document_->NormalizeLogPosition(position.LogPosition());
+  PieceTable* story = document_->GetPieceTable();
+  story->InsertParagraph(logPosition);
+  auto& next = *static_cast<Paragraph*>(story->Paragraphs().GetItem(paragraphIndex + 1));
+  if (next.IsInList() && insertOptions == RichTextInsertOptions::KeepSourceFormatting)
+    story->RemoveNumberingFromParagraph(&next);
+  // The story's own collection has the new paragraph's object already; a snapshot does not.
+  return document_->Paragraphs()->GetItem(paragraphIndex + 1);
+}
+
+std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Append() {
+  NativeSubDocument::CheckValid(document_);
+  const std::unique_ptr<NativeDocumentPosition> end = document_->EndPosition();
+  return Insert(*end, RichTextInsertOptions::MatchDestinationFormatting);
+}
+
+// The sub-document's bookkeeping.
+
+std::shared_ptr<NativeParagraphCollection> NativeSubDocument::Paragraphs(
+    const NativeDocumentRange& range) {
+  return std::static_pointer_cast<NativeParagraphCollection>(
+      std::dynamic_pointer_cast<NativeReadOnlyParagraphCollection>(paragraphs_->Get(range)));
+}
+
+void NativeSubDocument::CreateObjects() {
+  paragraphs_ = std::make_shared<NativeParagraphCollection>(this);
+}
+
+void NativeSubDocument::DestroyObjects() {
+  paragraphs_.reset();
+}
+
+void NativeSubDocument::InitializeCore() {
+  if (!paragraphs_) return;
+  const int32_t count = pieceTable_->Paragraphs().Count();
+  for (int32_t i = 0; i < count; ++i)
+    paragraphs_->Add(std::make_shared<NativeParagraph>(
+        this, static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(i))));
+}
+
+void NativeSubDocument::FinalizeCore() {
+  // Paragraph objects held elsewhere must not reach the model or this object any more.
+  if (paragraphs_) paragraphs_->InvalidateAndClear();
+}
+
+void NativeSubDocument::SubscribeEventsCore() {
+  auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
+  if (!api || !paragraphs_) return;
+  auto inserted = api->OnParagraphInsertedEvent.Add([this](void*, ParagraphEventArgs& args) {
+    if (args.PieceTable() != pieceTable_) return;
+    const int32_t index = args.ParagraphIndex();
+    auto paragraph = std::make_shared<NativeParagraph>(
+        this, static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(index)));
+    if (index >= paragraphs_->Count())
+      paragraphs_->Add(std::move(paragraph));
+    else
+      paragraphs_->Insert(index, std::move(paragraph));
+  });
+  const auto removed = [this](void*, ParagraphEventArgs& args) {
+    if (args.PieceTable() != pieceTable_) return;
+    const int32_t index = args.ParagraphIndex();
+    if (index < 0 || index >= paragraphs_->Count()) return;
+    paragraphs_->Delete(index)->SetIsValid(false);
+  };
+  auto removedToken = api->OnParagraphRemovedEvent.Add(removed);
+  auto mergedToken = api->OnParagraphMergedEvent.Add(removed);
+  paragraphSubscriptions_.push_back([api, inserted, removedToken, mergedToken] {
+    api->OnParagraphInsertedEvent.Remove(inserted);
+    api->OnParagraphRemovedEvent.Remove(removedToken);
+    api->OnParagraphMergedEvent.Remove(mergedToken);
+  });
+}
+
+void NativeSubDocument::UnsubscribeEventsCore() {
+  for (auto& remove : paragraphSubscriptions_) remove();
+  paragraphSubscriptions_.clear();
+}
+
+}  // namespace qv::wp
