@@ -398,6 +398,27 @@ TEST(TextSearchTest, RegexWindowFindsWhatTheExpressionFindsOverTheWholeText) {
           << "round " << round << ", \"" << core::U8(pattern) << "\" in \""
           << core::U8(visible.Text) << "\"";
     }
+    // Backward, for expressions whose matches cannot overlap: the match nearest the end of
+    // each interval, one after another.
+    for (const char16_t* pattern : {u"ab", u"a[bc]", u"1_"}) {
+      const auto regex = std::make_shared<const Regex>(pattern);
+      std::vector<std::pair<int32_t, int32_t>> found;
+      int32_t to = s.End();
+      while (true) {
+        BufferedRegexSearchBackward search(s.story, 5, regex);
+        const std::unique_ptr<BufferedRegexSearchResult> r = search.Match(0, to);
+        if (!r) break;
+        const DocumentModelPosition start =
+            BufferedDocumentCharacterIterator::MovePositionForward(r->Offset(), r->Index());
+        const int32_t index = visible.IndexOf(start.LogPosition);
+        ASSERT_GE(index, 0);
+        found.emplace(found.begin(), index, r->Length());
+        to = start.LogPosition;
+      }
+      ASSERT_EQ(found, WholeTextMatches(*regex, visible.Text))
+          << "backward, round " << round << ", \"" << core::U8(pattern) << "\" in \""
+          << core::U8(visible.Text) << "\"";
+    }
   }
 }
 
