@@ -149,12 +149,22 @@ void BufferedRegexSearchForward::FillBuffer(BufferedDocumentCharacterIterator& i
   currentInputPosition_ = iterator.GetCurrentPosition();
   if (buffer_.empty()) bufferStartPosition_ = currentInputPosition_;
   const int32_t count = std::min(need, iterator.BufferLength());
+  // Characters are taken a run at a time: within a visible run the input position moves
+  // with the log position; at the run's end it goes on to the next visible character.
   int32_t taken = 0;
   while (taken < count && CanReadInput()) {
-    buffer_ += iterator.GetCharacters(taken);
-    currentInputPosition_ =
-        BufferedDocumentCharacterIterator::MovePositionForward(currentInputPosition_, 1);
-    ++taken;
+    DocumentModelPosition& at = currentInputPosition_;
+    const int32_t inRun = pieceTable_->Runs().GetItem(at.RunIndex)->Length() - at.RunOffset();
+    const int32_t take =
+        std::max(1, std::min({count - taken, inRun, endPosition_ - at.LogPosition}));
+    for (int32_t i = 0; i < take; ++i) buffer_ += iterator.GetCharacters(taken + i);
+    taken += take;
+    if (take < inRun) {
+      at.LogPosition += take;
+    } else {
+      at.LogPosition += inRun - 1;
+      at = BufferedDocumentCharacterIterator::MovePositionForward(at, 1);
+    }
   }
   if (taken > 0) iterator.ShiftBuffer(taken);
 }
@@ -226,11 +236,25 @@ void BufferedRegexSearchBackward::FillBuffer(BufferedDocumentCharacterIterator& 
   // first; they go into the window in document order.
   core::String taken(static_cast<size_t>(count), u'\0');
   int32_t at = count;
+  // A run at a time, as forward: the characters of the input position's run before it,
+  // then on to the previous visible character.
   while (at > 0 && CanReadInput()) {
-    taken[static_cast<size_t>(at - 1)] = iterator.GetCharacters(count - at);
-    --at;
-    currentInputPosition_ =
-        BufferedDocumentCharacterIterator::MovePositionBackward(currentInputPosition_, 1);
+    DocumentModelPosition& position = currentInputPosition_;
+    const bool inVisibleRun = position.RunOffset() > 0 && pieceTable_->VisibleTextFilter() &&
+                              pieceTable_->VisibleTextFilter()->IsRunVisible(position.RunIndex);
+    if (!inVisibleRun) {
+      taken[static_cast<size_t>(at - 1)] = iterator.GetCharacters(count - at);
+      --at;
+      position = BufferedDocumentCharacterIterator::MovePositionBackward(position, 1);
+      continue;
+    }
+    const int32_t take =
+        std::min({at, position.RunOffset(), position.LogPosition - startPosition_});
+    for (int32_t i = 0; i < take; ++i) {
+      taken[static_cast<size_t>(at - 1)] = iterator.GetCharacters(count - at);
+      --at;
+    }
+    position.LogPosition -= take;
   }
   const int32_t read = count - at;
   if (read == 0) return;
