@@ -73,7 +73,13 @@ void BufferedDocumentCharacterIterator::AppendBuffer(int32_t minLength) {
 
 void BufferedDocumentCharacterIterator::ShiftBuffer(int32_t delta) {
   offset_ += delta;
-  SetCurrentPosition(GetPosition(GetCurrentPosition(), delta));
+  DocumentModelPosition position = GetCurrentPosition();
+  if (position.RunIndex != knownVisibleRun_ || !MoveInsideRun(position, delta)) {
+    position = GetPosition(position, delta);
+    // Every move ends in a visible run.
+    knownVisibleRun_ = position.RunIndex;
+  }
+  SetCurrentPosition(position);
 }
 
 void BufferedDocumentCharacterIterator::CorrectStartPosition() {
@@ -199,6 +205,13 @@ void BufferedDocumentCharacterIteratorForward::PopulateBuffer(int32_t minLength)
   }
 }
 
+bool BufferedDocumentCharacterIteratorForward::MoveInsideRun(DocumentModelPosition& position,
+                                                             int32_t delta) const {
+  if (delta >= RunLength(*PieceTable(), position.RunIndex) - position.RunOffset()) return false;
+  position.LogPosition += delta;
+  return true;
+}
+
 void BufferedDocumentCharacterIteratorForward::FlushBuffer() {
   buffer_.erase(0, static_cast<size_t>(offset_));
   offset_ = 0;
@@ -234,6 +247,13 @@ void BufferedDocumentCharacterIteratorBackward::PopulateBuffer(int32_t minLength
   front += read;
   buffer_.insert(0, front);
   startPosition_ = AtRun(story, run, logPosition, logPosition);
+}
+
+bool BufferedDocumentCharacterIteratorBackward::MoveInsideRun(DocumentModelPosition& position,
+                                                              int32_t delta) const {
+  if (delta > position.RunOffset()) return false;
+  position.LogPosition -= delta;
+  return true;
 }
 
 void BufferedDocumentCharacterIteratorBackward::FlushBuffer() {

@@ -77,11 +77,17 @@ class BufferedDocumentCharacterIterator {
   bool IsRunVisible(int32_t runIndex) const;
   // The run's text: U+000D for a paragraph mark.
   core::String GetRunText(int32_t runIndex, int32_t from, int32_t length) const;
+  // A move of `delta` characters that stays inside the position's run, known visible;
+  // false when the move leaves it.
+  virtual bool MoveInsideRun(DocumentModelPosition& position, int32_t delta) const = 0;
 
   int32_t offset_ = 0;
   core::String buffer_;
   DocumentModelPosition startPosition_;
   DocumentModelPosition endPosition_;
+  // A run the current position stood in after a move, hence visible (-1: none yet): short
+  // moves inside it need not ask the filter again.
+  int32_t knownVisibleRun_ = -1;
 };
 
 class BufferedDocumentCharacterIteratorForward : public BufferedDocumentCharacterIterator {
@@ -105,6 +111,7 @@ class BufferedDocumentCharacterIteratorForward : public BufferedDocumentCharacte
   DocumentModelPosition CharacterPosition(int32_t offset) const override {
     return GetPosition(offset);
   }
+  bool MoveInsideRun(DocumentModelPosition& position, int32_t delta) const override;
 };
 
 class BufferedDocumentCharacterIteratorBackward : public BufferedDocumentCharacterIterator {
@@ -129,6 +136,7 @@ class BufferedDocumentCharacterIteratorBackward : public BufferedDocumentCharact
   DocumentModelPosition CharacterPosition(int32_t offset) const override {
     return GetPosition(offset + 1);
   }
+  bool MoveInsideRun(DocumentModelPosition& position, int32_t delta) const override;
 };
 
 }  // namespace qv::wp
