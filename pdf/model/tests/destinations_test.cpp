@@ -13,7 +13,10 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
 #include "pdf/model/tests/peer_files.h"
+#include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "pdf/objects/objects.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 namespace {
