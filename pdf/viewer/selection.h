@@ -277,6 +277,9 @@ class PDFViewerSelectionController {
   // The target of a move from the position; invalid when there is none.
   PDFTextPosition CaretTarget(const PDFTextPosition& from, PDFCaretDirection direction,
                               core::PointF startCoordinates);
+  // Puts the caret at its target in the direction, if there is one; a step up or down keeps
+  // the point the vertical moves started from.
+  void StepCaret(PDFCaretDirection direction);
   PDFCaretDirection TurnWithView(PDFCaretDirection direction) const;
   void MakeCaretVisible();
   // A range end as a position of a word (page start and end stand for the first and last).

@@ -664,6 +664,16 @@ PDFTextPosition PDFViewerSelectionController::RealPosition(int32_t pageIndex,
               : PDFTextPosition{};
 }
 
+void PDFViewerSelectionController::StepCaret(PDFCaretDirection direction) {
+  const PDFTextPosition target = CaretTarget(caret_.Position, direction, caret_.StartCoordinates);
+  if (!target.IsValid()) return;
+  const bool vertical =
+      direction == PDFCaretDirection::LineDown || direction == PDFCaretDirection::LineUp;
+  PDFDocumentCaret caret = PlaceCaret(target);
+  caret.StartCoordinates = vertical ? caret_.StartCoordinates : caret.ViewData.TopPoint;
+  if (caret.IsValid()) SetCaret(caret);
+}
+
 void PDFViewerSelectionController::MoveCaret(PDFCaretDirection direction) {
   direction = TurnWithView(direction);
   if (auto* text = dynamic_cast<PDFTextSelection*>(selection_.get());
@@ -686,14 +696,7 @@ void PDFViewerSelectionController::MoveCaret(PDFCaretDirection direction) {
     }
   }
   if (!caret_.IsValid()) return;
-  const PDFTextPosition target = CaretTarget(caret_.Position, direction, caret_.StartCoordinates);
-  if (target.IsValid()) {
-    const bool vertical =
-        direction == PDFCaretDirection::LineDown || direction == PDFCaretDirection::LineUp;
-    PDFDocumentCaret caret = PlaceCaret(target);
-    caret.StartCoordinates = vertical ? caret_.StartCoordinates : caret.ViewData.TopPoint;
-    if (caret.IsValid()) SetCaret(caret);
-  }
+  StepCaret(direction);
   SetSelection(nullptr);
 }
 
@@ -701,14 +704,7 @@ void PDFViewerSelectionController::ExtendSelection(PDFCaretDirection direction) 
   direction = TurnWithView(direction);
   if (!caret_.IsValid()) return;
   if (!selection_ || !text_.StartTextPosition.IsValid()) text_.StartTextPosition = caret_.Position;
-  const PDFTextPosition target = CaretTarget(caret_.Position, direction, caret_.StartCoordinates);
-  if (target.IsValid()) {
-    const bool vertical =
-        direction == PDFCaretDirection::LineDown || direction == PDFCaretDirection::LineUp;
-    PDFDocumentCaret caret = PlaceCaret(target);
-    caret.StartCoordinates = vertical ? caret_.StartCoordinates : caret.ViewData.TopPoint;
-    if (caret.IsValid()) SetCaret(caret);
-  }
+  StepCaret(direction);
   if (!caret_.IsValid()) return;
   const PDFPageTextRanges ranges = RangesBetween(text_.StartTextPosition, caret_.Position);
   if (ranges.empty() ||
