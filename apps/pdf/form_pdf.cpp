@@ -2,7 +2,7 @@
 // commands over the viewer control, the page label and zoom, and printing.
 #include "apps/pdf/form_pdf.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -11,12 +11,9 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "pdf/model/page.h"
-#include "pdf/model/page_tree.h"
-#include "pdf/render/graphics_device.h"
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
-#include "platform/graphics/canvas.h"
+#include "pdf/viewer/viewer_printing.h"
 #include "platform/printing/print_job.h"
 #include "platform/text/case_mapping.h"
 #include "platform/ui/common_dialogs.h"
@@ -526,9 +523,8 @@ void FormPDF::UpdateActions() {
 
 bool FormPDF::Print() {
   qv::pdf::PDFCustomViewer& viewer = Viewer();
-  if (!viewer.IsDocumentLoaded() || !viewer.CanPrint()) return false;
+  if (!qv::pdf::PDFViewerReportLink(viewer).CanPrint()) return false;
   const int32_t count = viewer.PageCount();
-  const std::vector<int32_t> selected = adapter_->Thumbnails().GetSelectedPageNumbers();
   ui::PrintDialogRequest request;
   request.MinPage = 1;
   request.MaxPage = count;
@@ -539,65 +535,55 @@ bool FormPDF::Print() {
   request.AllowSelection = true;
   request.AllowPrintToFile = true;
   if (!ui::ExecutePrintDialog(request)) return false;
-  std::vector<int32_t> pages;
+  qv::pdf::PDFViewerPrintPages pages;
   switch (request.Range) {
     case ui::PrintRange::AllPages:
-      for (int32_t i = 0; i < count; ++i) pages.push_back(i);
+      pages.Range = qv::pdf::PDFViewerPrintRange::prAll;
       break;
     case ui::PrintRange::PageNums:
-      for (int32_t n = std::max(1, request.FromPage); n <= std::min(count, request.ToPage); ++n)
-        pages.push_back(n - 1);
+      pages.Range = qv::pdf::PDFViewerPrintRange::prPageRange;
+      pages.FromPage = request.FromPage;
+      pages.ToPage = request.ToPage;
       break;
     case ui::PrintRange::Selection:
-      if (selected.empty()) pages.push_back(viewer.CurrentPageIndex());
-      for (int32_t n : selected) pages.push_back(n - 1);
+      pages.Thumbnails = &adapter_->Thumbnails();
+      pages.Range = pages.Thumbnails->GetSelectedPageNumbers().empty()
+                        ? qv::pdf::PDFViewerPrintRange::prCurrentPage
+                        : qv::pdf::PDFViewerPrintRange::prSelectedPages;
       break;
   }
-  if (pages.empty()) return false;
   return PrintPages(pages, request.PrinterName, request.PrintToFile ? request.FileName : String(),
                     request.Copies);
 }
 
-bool FormPDF::PrintPages(const std::vector<int32_t>& pages, const String& printer,
+bool FormPDF::PrintPages(const qv::pdf::PDFViewerPrintPages& pages, const String& printer,
                          const String& outputFile, int32_t copies) {
-  qv::pdf::PDFCustomViewer& viewer = Viewer();
-  qv::pdf::PDFDocument& document = viewer.GetDocument();
+  qv::pdf::PDFViewerReportLink link(Viewer());
   platform::printing::PrintJob job;
   job.Options().Printer = printer;
   job.Options().Title = core::ExtractFileName(designer_->FileName());
   job.Options().Copies = std::max(1, copies);
   job.OutputFile = outputFile;
+  // The progress bar repaints and takes Cancel while the pages are drawn.
+  int percent = 0;
+  adapter_->TakeCancelRequest();
+  link.CancelCallback = [&] {
+    ViewerView.ShowProgress(percent);
+    return adapter_->TakeCancelRequest();
+  };
+  link.OnProgress = [&](int32_t done, int32_t total) { percent = done * 100 / total; };
+  qv::pdf::PDFViewerPrintResult result;
   try {
-    if (!job.BeginDoc()) {
-      ui::ShowMessage(u"There is no printer to print to.");
-      return false;
-    }
-    for (int32_t index : pages) {
-      qv::pdf::PDFPage* page = document.Pages().GetPage(index);
-      if (!page) continue;
-      // The page as the file turns it, at its own size.
-      const core::PointF size = page->Size();
-      job.BeginPage(size.X * 25.4 / 72, size.Y * 25.4 / 72);
-      // Drawn as vectors onto the page canvas; the device's print mode shows only the
-      // annotations flagged for printing.
-      const int32_t dpi = platform::printing::PrintJob::kDpi;
-      qv::pdf::PDFRenderParameters parameters;
-      parameters.Canvas = &job.PageCanvas();
-      parameters.Rect = {0, 0, int32_t(std::lround(size.X * dpi / 72)),
-                         int32_t(std::lround(size.Y * dpi / 72))};
-      parameters.ScaleFactor = float(dpi) / 72;
-      qv::pdf::PDFGraphicsDevice device;
-      device.SetPrinting(true);
-      device.Render(*page, parameters);
-      job.EndPage();
-    }
-    job.EndDoc();
+    result = link.Print(job, pages);
   } catch (const std::exception& e) {
-    job.Abort();
+    ViewerView.HideProgress();
     ui::ShowMessage(ErrorText(e));
     return false;
   }
-  return true;
+  ViewerView.HideProgress();
+  if (result == qv::pdf::PDFViewerPrintResult::prNoPrinter)
+    ui::ShowMessage(u"There is no printer to print to.");
+  return result == qv::pdf::PDFViewerPrintResult::prPrinted;
 }
 
 }  // namespace qv::apps::pdf

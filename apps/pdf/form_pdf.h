@@ -21,7 +21,8 @@
 
 namespace qv::pdf {
 class PDFCustomViewer;
-}
+struct PDFViewerPrintPages;
+}  // namespace qv::pdf
 
 namespace qv::apps::pdf {
 
@@ -86,8 +87,9 @@ class FormPDF : public platform::ui::Form {
   // Prints through the print dialog's choice: all, the current page, a range, the
   // thumbnails' selected pages; false when nothing was printed.
   bool Print();
-  // Prints the pages (0-based) to the printer or file of the request.
-  bool PrintPages(const std::vector<int32_t>& pages, const core::String& printer,
+  // Prints the chosen pages to the printer or file of the request, with the view's
+  // progress bar and its Cancel; false when nothing was printed.
+  bool PrintPages(const qv::pdf::PDFViewerPrintPages& pages, const core::String& printer,
                   const core::String& outputFile, int32_t copies);
 
   // The page label's and the zoom button's texts.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pdf/viewer/preview.h"
@@ -48,6 +49,8 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
   std::function<void()> OnPrint;
   // The folder attachments are opened from (made on first use, private to the user).
   const core::String& AttachmentFolder();
+  // Whether Cancel was pressed on the progress bar since the last call, which clears it.
+  bool TakeCancelRequest() { return std::exchange(cancelRequested_, false); }
 
   // The view's source.
   core::Size ContentSize(platform::ui::PdfViewerArea area) override;
