@@ -20,6 +20,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
+#include "platform/ui/timer.h"
 #include "shell/base_settings.h"
 #include "tests/support/pdf_test_files.h"
 #include "tests/support/run_program.h"
@@ -462,6 +463,69 @@ TEST_F(PdfWindow, ConnectorOpensTheWindowWithTheViewer) {
   ASSERT_NE(connector.Window(), nullptr);
   EXPECT_FALSE(connector.Window()->Viewer().IsDocumentLoaded());
   EXPECT_EQ(connector.Window()->Adapter().Thumbnails().Size(), 200);
+}
+
+// The dialog's choices as pages printed: "Selection" takes the thumbnails' selected pages,
+// or else the current page alone.
+TEST_F(PdfWindow, PrintDialogChoicesGiveTheirPages) {
+  ASSERT_TRUE(form->LoadFile(Fixture(5)));
+  qv::pdf::PDFDocumentPageThumbnailViewer& thumbs = form->Adapter().Thumbnails();
+  thumbs.SetClientSize({200, 2000});
+  thumbs.CalculateLayout();
+  const auto click = [&](int index, bool ctrl) {
+    const core::Rect cell = thumbs.Page(index)->Bounds();
+    thumbs.MouseDown(qv::pdf::PDFViewerMouseButton::Left, {false, ctrl},
+                     {cell.Left + 5, cell.Top + 5});
+  };
+  struct Case {
+    ui::PrintRange range;
+    std::vector<int> thumbnails;  // clicked, the later ones with Ctrl
+    int32_t pages;
+  };
+  const Case cases[] = {
+      {ui::PrintRange::AllPages, {}, 5},
+      {ui::PrintRange::Selection, {}, 1},
+      {ui::PrintRange::Selection, {1, 3, 4}, 3},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < c.thumbnails.size(); ++i) click(c.thumbnails[i], i > 0);
+    const String out = dir.File(u"choice.pdf");
+    files.print = [&](ui::PrintDialogRequest& r) {
+      r.Range = c.range;
+      r.PrintToFile = true;
+      r.FileName = out;
+    };
+    ASSERT_TRUE(form->Print()) << int(c.range);
+    qv::pdf::PDFDocument printed;
+    printed.LoadFromFile(out);
+    EXPECT_EQ(printed.PageCount(), c.pages) << int(c.range);
+    EXPECT_FALSE(form->ViewerView.ProgressVisible());
+  }
+}
+
+TEST_F(PdfWindow, CancelOnTheProgressBarStopsPrinting) {
+  ASSERT_TRUE(form->LoadFile(Fixture(5)));
+  const String out = dir.File(u"cancelled.pdf");
+  files.print = [&](ui::PrintDialogRequest& r) {
+    r.PrintToFile = true;
+    r.FileName = out;
+  };
+  // Cancel is pressed once the bar shows, at the first events it lets through.
+  ui::Timer press;
+  press.SetInterval(0);
+  press.OnTimer = [&] {
+    press.SetEnabled(false);
+    form->ViewerView.UserCancel();
+  };
+  press.SetEnabled(true);
+  EXPECT_FALSE(form->Print());
+  EXPECT_FALSE(press.Enabled());
+  EXPECT_FALSE(std::filesystem::exists(core::U8(out)));
+  EXPECT_FALSE(form->ViewerView.ProgressVisible());
+  EXPECT_TRUE(dialogs.requests.empty());
+  // The next print is not cancelled by the last one's press.
+  EXPECT_TRUE(form->Print());
+  EXPECT_TRUE(std::filesystem::exists(core::U8(out)));
 }
 
 }  // namespace
