@@ -276,21 +276,24 @@ std::vector<ui::PdfViewerMark> PdfViewerAdapter::Marks() {
   return marks;
 }
 
-bool PdfViewerAdapter::LinkAt(core::Point content, String* uri) {
-  if (!viewer_->IsDocumentLoaded()) return false;
+qp::PDFLinkAnnotation* PdfViewerAdapter::LinkAnnotationAt(core::Point content) {
+  if (!viewer_->IsDocumentLoaded()) return nullptr;
   const core::Point scroll = viewer_->ScrollPosition();
   const core::Point client{content.X - scroll.X, content.Y - scroll.Y};
-  const int32_t index = viewer_->PageAtPoint(client);
-  qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(index);
-  if (!page || !page->DocumentPage()) return false;
+  qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(viewer_->PageAtPoint(client));
+  if (!page || !page->DocumentPage()) return nullptr;
   const core::PointF point = page->ToDocumentPoint({float(client.X), float(client.Y)});
   for (const auto& annotation : page->DocumentPage()->GetPageData()->Annotations()) {
     auto* link = dynamic_cast<qp::PDFLinkAnnotation*>(annotation.get());
-    if (!link || !RectFContains(link->Bounds(), point)) continue;
-    if (uri) *uri = link->Hint();
-    return true;
+    if (link && RectFContains(link->Bounds(), point)) return link;
   }
-  return false;
+  return nullptr;
+}
+
+bool PdfViewerAdapter::LinkAt(core::Point content, String* uri) {
+  qp::PDFLinkAnnotation* link = LinkAnnotationAt(content);
+  if (link && uri) *uri = link->Hint();
+  return link != nullptr;
 }
 
 ui::PdfViewerCursor PdfViewerAdapter::CursorAt(ui::PdfViewerArea area, core::Point position) {
@@ -358,19 +361,11 @@ void PdfViewerAdapter::Mouse(ui::PdfViewerArea area, const ui::PdfViewerMouseEve
       const bool click = pressed_ && !dragged_;
       pressed_ = false;
       selection.MouseUp(ShiftOf(e), client.X, client.Y);
-      String uri;
-      if (click && LinkAt(e.Position, &uri)) {
-        // The link's own operation: a destination shows its page, a URI goes through
-        // the control's hyperlink event to the opener hook.
-        qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(viewer_->PageAtPoint(client));
-        const core::PointF point = page->ToDocumentPoint({float(client.X), float(client.Y)});
-        for (const auto& annotation : page->DocumentPage()->GetPageData()->Annotations()) {
-          auto* link = dynamic_cast<qp::PDFLinkAnnotation*>(annotation.get());
-          if (!link || !RectFContains(link->Bounds(), point)) continue;
-          link->InteractiveOperation().Execute(*viewer_, viewer_->PageCount());
-          break;
-        }
-      }
+      // The link's own operation: a destination shows its page, a URI goes through the
+      // control's hyperlink event to the opener hook. The link is looked up at the scroll
+      // the release left.
+      if (qp::PDFLinkAnnotation* link = click ? LinkAnnotationAt(e.Position) : nullptr)
+        link->InteractiveOperation().Execute(*viewer_, viewer_->PageCount());
       break;
     }
   }

@@ -16,6 +16,7 @@ namespace qv::pdf {
 class PDFCustomViewer;
 class PDFDocumentPageThumbnailViewer;
 class PDFFileAttachment;
+class PDFLinkAnnotation;
 }  // namespace qv::pdf
 
 namespace qv::apps::pdf {
@@ -88,6 +89,8 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
   class Host;
   void WireHooks();
   qv::pdf::PDFFileAttachment* AttachmentAt(int index);
+  // The link annotation under a content point of the page area, or null.
+  qv::pdf::PDFLinkAnnotation* LinkAnnotationAt(core::Point content);
   void OpenUriSafely(const core::String& uri);
   void OpenAttachmentSafely(qv::pdf::PDFFileAttachment& attachment);
   void SaveAttachmentSafely(qv::pdf::PDFFileAttachment& attachment);
