@@ -10,6 +10,7 @@ namespace qv::sheet {
 namespace {
 // Chunks split above this size, so an insertion moves at most this many pointers.
 constexpr size_t kDynamicListChunkSize = 512;
+constexpr size_t kDynamicListFirstChunkRoom = 4;
 }  // namespace
 
 DynamicListItem::~DynamicListItem() {
@@ -36,16 +37,22 @@ void DynamicItemList::IndexInsert(DynamicListItem* item) {
   if (chunks_.empty()) {
     chunks_.emplace_back();
     chunkLast_.push_back(item->index_);
+    // A little room, so a row of a few cells grows its index once or twice, not each time.
+    chunks_.back().Keys.reserve(kDynamicListFirstChunkRoom);
+    chunks_.back().Items.reserve(kDynamicListFirstChunkRoom);
     chunks_.back().Keys.push_back(item->index_);
     chunks_.back().Items.push_back(item);
     return;
   }
   // Past the last item (a load's usual order): appended, a full last chunk starting a new
-  // one instead of splitting, so filling in order leaves full chunks.
+  // one instead of splitting, so filling in order leaves full chunks; the new one is made
+  // full size at once, as the filling goes on.
   if (item->index_ > chunkLast_.back()) {
     if (chunks_.back().Keys.size() >= kDynamicListChunkSize) {
       chunks_.emplace_back();
       chunkLast_.push_back(item->index_);
+      chunks_.back().Keys.reserve(kDynamicListChunkSize);
+      chunks_.back().Items.reserve(kDynamicListChunkSize);
     }
     Chunk& last = chunks_.back();
     last.Keys.push_back(item->index_);

@@ -137,8 +137,9 @@ class SpreadSheetTableRow final : public SpreadSheetTableItem,
   void DoApplyBestFit() override;
 
  private:
-  std::unique_ptr<SpreadSheetTableRowCells> cells_;
+  // The flag first: it takes the item's last padding byte, keeping the row 8 bytes smaller.
   bool bestFitIsDirty_ = false;
+  std::unique_ptr<SpreadSheetTableRowCells> cells_;
 };
 
 class SpreadSheetTableColumn final : public SpreadSheetTableItem {
