@@ -6,7 +6,10 @@
 #include <type_traits>
 
 #include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
@@ -98,6 +101,67 @@ class NativeSectionLineNumbering : public IRichTextSectionLineNumbering {
   SectionLineNumbering& Inner() const {
     state_->Check();
     return state_->InnerSection()->LineNumbering();
+  }
+
+  std::shared_ptr<NativeSectionState> state_;
+};
+
+// The section's paragraphs over the document's collection, read at each call so that a
+// rebuilt document's collection serves.
+class NativeSectionParagraphCollection : public IRichTextReadOnlyParagraphCollection {
+ public:
+  explicit NativeSectionParagraphCollection(std::shared_ptr<NativeSectionState> state)
+      : state_(std::move(state)) {}
+
+  // An index outside the section raises, as a list index does.
+  std::shared_ptr<IRichTextParagraph> GetItem(int32_t index) const override {
+    const int32_t count = Count();
+    if (index < 0 || index >= count)
+      throw core::ArgumentOutOfRangeException(u"Index " + core::IntToStr(index) +
+                                              u" is outside the list");
+    return Document().GetItem(state_->InnerSection()->FirstParagraphIndex() + index);
+  }
+  int32_t Count() const override {
+    state_->Check();
+    const Section& section = *state_->InnerSection();
+    return section.LastParagraphIndex() - section.FirstParagraphIndex() + 1;
+  }
+  // Nothing for a position in another section.
+  std::shared_ptr<IRichTextParagraph> Get(const NativeDocumentPosition& position) const override {
+    state_->Check();
+    const Section& section = *state_->InnerSection();
+    const int32_t index = position.ParagraphIndex();
+    if (index < section.FirstParagraphIndex() || index > section.LastParagraphIndex())
+      return nullptr;
+    return Document().Get(position);
+  }
+  // Every paragraph of the document, in any section, that lies wholly inside the range.
+  std::shared_ptr<IRichTextReadOnlyParagraphCollection> Get(
+      const NativeDocumentRange& range) const override {
+    state_->Check();
+    NativeDocument& document = *state_->Document();
+    document.CheckDocumentRange(range);
+    const int32_t start = range.NormalizedStart().LogPosition();
+    const int32_t end = range.NormalizedEnd().LogPosition();
+    auto result = std::make_shared<NativeReadOnlyParagraphCollection>();
+    PieceTable& story = *document.GetPieceTable();
+    const NativeParagraphCollection& paragraphs = Document();
+    const int32_t count = story.Paragraphs().Count();
+    for (int32_t i = story.FindParagraphIndex(document.NormalizeLogPosition(start)); i < count;
+         ++i) {
+      const auto* paragraph = story.Paragraphs().GetItem(i);
+      if (paragraph->LogPosition() > end) break;
+      if (paragraph->LogPosition() >= start &&
+          paragraph->LogPosition() + paragraph->Length() <= end)
+        result->Add(paragraphs.Item(i));
+    }
+    return result;
+  }
+
+ private:
+  const NativeParagraphCollection& Document() const {
+    state_->Check();
+    return *state_->Document()->Paragraphs();
   }
 
   std::shared_ptr<NativeSectionState> state_;
@@ -400,6 +464,7 @@ NativeSection::NativeSection(NativeDocument* document, Section* innerSection)
   columns_ = std::make_shared<NativeSectionColumns>(state_, page_);
   lineNumbering_ = std::make_shared<NativeSectionLineNumbering>(state_);
   pageNumbering_ = std::make_shared<NativeSectionPageNumbering>(state_);
+  paragraphs_ = std::make_shared<NativeSectionParagraphCollection>(state_);
 }
 
 void NativeSection::SetIsValid(bool value) {
@@ -455,6 +520,11 @@ std::shared_ptr<IRichTextSectionPage> NativeSection::Page() const {
 std::shared_ptr<IRichTextSectionPageNumbering> NativeSection::PageNumbering() const {
   state_->Check();
   return pageNumbering_;
+}
+
+std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeSection::Paragraphs() const {
+  state_->Check();
+  return paragraphs_;
 }
 
 RichTextSectionStartType NativeSection::StartType() const {

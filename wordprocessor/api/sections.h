@@ -13,6 +13,7 @@
 
 namespace qv::wp {
 
+class IRichTextReadOnlyParagraphCollection;
 class NativeDocument;
 class NativeSubDocument;
 
@@ -117,6 +118,8 @@ class IRichTextSection {
   virtual int32_t OtherPagePaperSource() const = 0;
   virtual std::shared_ptr<IRichTextSectionPage> Page() const = 0;
   virtual std::shared_ptr<IRichTextSectionPageNumbering> PageNumbering() const = 0;
+  // The document's paragraphs from the section's first to its last.
+  virtual std::shared_ptr<IRichTextReadOnlyParagraphCollection> Paragraphs() const = 0;
   virtual RichTextSectionStartType StartType() const = 0;
   // Each write is its own undo step.
   virtual void SetDifferentFirstPage(bool value) = 0;
@@ -320,6 +323,7 @@ class NativeSection : public IRichTextSection {
   int32_t OtherPagePaperSource() const override;
   std::shared_ptr<IRichTextSectionPage> Page() const override;
   std::shared_ptr<IRichTextSectionPageNumbering> PageNumbering() const override;
+  std::shared_ptr<IRichTextReadOnlyParagraphCollection> Paragraphs() const override;
   RichTextSectionStartType StartType() const override;
   void SetDifferentFirstPage(bool value) override;
   void SetFirstPagePaperSource(int32_t value) override;
@@ -367,6 +371,7 @@ class NativeSection : public IRichTextSection {
   std::shared_ptr<IRichTextSectionColumns> columns_;
   std::shared_ptr<IRichTextSectionLineNumbering> lineNumbering_;
   std::shared_ptr<NativeSectionPageNumbering> pageNumbering_;
+  std::shared_ptr<IRichTextReadOnlyParagraphCollection> paragraphs_;
 };
 
 // The document's sections in order, one object per model section.

@@ -11,7 +11,9 @@
 #include "core/exception.h"
 #include "core/strings.h"
 #include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_sub_document.h"
+#include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -297,6 +299,35 @@ TEST_F(ApiSectionFixture, ARemovedSectionRefusesEveryCallAndItsOpenBatchCloses) 
   EXPECT_EQ(SectionErrorText([&] { page->SetLandscape(true); }), kDeletedSection);
   EXPECT_EQ(SectionErrorText([&] { first->LinkFooterToNext(); }), kDeletedSection);
   EXPECT_EQ(SectionErrorText([&] { first->GetPageNumbering()->Start(); }), kDeletedSection);
+}
+
+TEST_F(ApiSectionFixture, ASectionListsItsOwnParagraphsAndRangesCrossSections) {
+  // "ab" | "c" in the second section, then two more paragraphs there.
+  story->InsertPlainText(story->DocumentEndLogPosition(), u"\rde\rf");
+  SplitAfterAb();
+  auto first = S(0)->Paragraphs();
+  auto second = S(1)->Paragraphs();
+  ASSERT_EQ(first->Count(), 1);
+  ASSERT_EQ(second->Count(), 3);
+  EXPECT_EQ(second->GetItem(0)->ParagraphIndex(), 1);
+  EXPECT_EQ(second->GetItem(2)->ParagraphIndex(), 3);
+  for (int32_t index : {-1, 3})
+    EXPECT_NE(SectionErrorText([&] { second->GetItem(index); }), "no error") << index;
+  auto At = [&](int32_t log) {
+    return std::make_unique<NativeDocumentPosition>(
+        document.get(), DocumentModelPosition::FromLogPosition(story, log));
+  };
+  EXPECT_EQ(first->Get(*At(4)), nullptr);
+  ASSERT_NE(second->Get(*At(4)), nullptr);
+  EXPECT_EQ(second->Get(*At(4))->ParagraphIndex(), 1);
+  // "ab|c\rde\rf": from 0 to just after "de"'s mark holds the first three paragraphs
+  // wholly, whichever section's collection is asked.
+  NativeDocumentRange range(document.get(), DocumentModelPosition::FromLogPosition(story, 0),
+                            DocumentModelPosition::FromLogPosition(story, 8));
+  auto inside = first->Get(range);
+  ASSERT_EQ(inside->Count(), 3);
+  EXPECT_EQ(inside->GetItem(2)->ParagraphIndex(), 2);
+  EXPECT_EQ(second->Get(range)->Count(), 3);
 }
 
 TEST_F(ApiSectionFixture, TheListFollowsTheModelAndARebuild) {
