@@ -11,20 +11,18 @@
 
 namespace qv::pdf {
 
-namespace {
-
-struct Slot {
+// Shared by a page's entry and its task (outside an anonymous namespace: the entry, a
+// member of a named class, holds it).
+struct RecognitionAheadSlot {
   std::atomic<bool> cancelled{false};
   // Written by the task before its group ends; null when it was cancelled or failed.
   Ref<PDFRecognizedContent> content;
   std::vector<core::String> extra;
 };
 
-}  // namespace
-
 struct PDFRecognitionAhead::Entry {
   int32_t pageIndex = 0;
-  std::shared_ptr<Slot> slot = std::make_shared<Slot>();
+  std::shared_ptr<RecognitionAheadSlot> slot = std::make_shared<RecognitionAheadSlot>();
   std::unique_ptr<platform::threading::TaskGroup> group =
       std::make_unique<platform::threading::TaskGroup>();
   // A task not yet started returns at once; one running is waited for.
