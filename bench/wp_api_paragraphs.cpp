@@ -1,8 +1,8 @@
 // Paragraphs of a large document through the document interface: every paragraph object of
-// 10,000 and 100,000 paragraphs reached by index (alone and with a formatting read), and
-// 10,000 paragraphs inserted at the start through the interface's collection beside the
-// same inserts made in the model with no interface document, which keeps no paragraph
-// objects (each run undone outside the timing).
+// 10,000 and 100,000 paragraphs reached by index (alone and with a formatting read, beside
+// the model's own paragraphs by index), and 10,000 paragraphs inserted at the start through
+// the interface's collection beside the same inserts made in the model with no interface
+// document, which keeps no paragraph objects (each run undone outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,6 +63,18 @@ BENCHMARK(BM_EnumerateParagraphs)
     ->Args({100000, 0})
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The model's own paragraphs by index, for comparison.
+void BM_EnumerateModelParagraphs(benchmark::State& state) {
+  ParagraphsDocument doc(static_cast<int32_t>(state.range(0)), false);
+  for (auto _ : state) {
+    const int32_t count = doc.story->Paragraphs().Count();
+    for (int32_t i = 0; i < count; ++i)
+      benchmark::DoNotOptimize(doc.story->Paragraphs().GetItem(i));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EnumerateModelParagraphs)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 10,000 Insert at the start of the document, through the interface (1) or the model (0).
 void BM_InsertAtTheStart(benchmark::State& state) {

@@ -20,6 +20,7 @@ class DocumentModelPositionAnchor;
 class InnerRichTextDocumentServer;
 class CustomInternalAPI;
 class IRichTextCharacterProperties;
+class IRichTextParagraph;
 class IRichTextParagraphProperties;
 class NativeDocument;
 class NativeDocumentPosition;
@@ -132,6 +133,11 @@ class NativeSubDocument {
   const std::shared_ptr<NativeParagraphCollection>& Paragraphs() const { return paragraphs_; }
   // The paragraphs the range touches, as a new collection.
   std::shared_ptr<NativeParagraphCollection> Paragraphs(const NativeDocumentRange& range);
+  // The collection's list operations.
+  void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                          int32_t numberingListIndex, int32_t levelIndex);
+  void RemoveNumberingFromParagraph(const std::shared_ptr<IRichTextParagraph>& paragraph);
+  void RemoveNumberingFromParagraphs(const NativeDocumentRange& range);
 
  protected:
   struct DeferredStart {};

@@ -13,6 +13,7 @@
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/native_sub_document.h"
+#include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/paragraph_properties.h"
 #include "wordprocessor/api/styles.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -525,12 +526,116 @@ std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Append() {
   return Insert(*end, RichTextInsertOptions::MatchDestinationFormatting);
 }
 
+// Lists.
+
+namespace {
+
+constexpr char16_t kListNotInDocument[] =
+    u"Cannot use a numbering List. The numbering list must be added to "
+    u"Document.NumberingLists collection";
+
+// The paragraph object behind an interface reference of this interface; null and foreign
+// objects are refused.
+NativeParagraph& NativeParagraphOf(const std::shared_ptr<IRichTextParagraph>& paragraph) {
+  auto* native = dynamic_cast<NativeParagraph*>(paragraph.get());
+  if (!native) RaiseArgumentExceptionObject(u"Paragraph", paragraph.get());
+  return *native;
+}
+
+}  // namespace
+
+void NativeParagraphCollection::AddParagraphsToList(
+    const NativeDocumentRange& range, const std::shared_ptr<IRichTextNumberingList>& list,
+    int32_t levelIndex) {
+  NativeSubDocument::CheckValid(document_);
+  document_->CheckDocumentRange(range);
+  const auto* native = dynamic_cast<const NativeNumberingList*>(list.get());
+  if (!native) RaiseArgumentExceptionObject(u"AList", list.get());
+  DocumentModel* model = document_->GetDocumentModel();
+  const int32_t listIndex = model->NumberingLists().IndexOf(native->InnerNumberingList());
+  if (listIndex < 0) RaiseInvalidOperation(kListNotInDocument);
+  // A level the list lacks would be stored and then name no level of it.
+  if (levelIndex < 0 || levelIndex >= native->InnerNumberingList()->Levels().Count())
+    RaiseArgumentException(u"ALevelIndex", levelIndex);
+  PieceTable* story = document_->GetPieceTable();
+  model->BeginUpdate();
+  try {
+    const auto paragraphs = Get(range);
+    for (int32_t i = 0; i < paragraphs->Count(); ++i) {
+      Paragraph& paragraph = *NativeParagraphOf(paragraphs->GetItem(i)).InnerParagraph();
+      if (paragraph.IsInList()) story->RemoveNumberingFromParagraph(&paragraph);
+      story->AddNumberingListToParagraph(paragraph, listIndex, levelIndex);
+    }
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+void NativeParagraphCollection::AddParagraphToList(
+    const std::shared_ptr<IRichTextParagraph>& paragraph,
+    const std::shared_ptr<IRichTextNumberingList>& list, int32_t levelIndex) {
+  AddParagraphsToList(*NativeParagraphOf(paragraph).Range(), list, levelIndex);
+}
+
+void NativeParagraphCollection::AddParagraphToList(
+    const std::shared_ptr<IRichTextParagraph>& paragraph, int32_t numberingListIndex,
+    int32_t levelIndex) {
+  NativeSubDocument::CheckValid(document_);
+  NativeDocument* main = document_->MainDocument();
+  if (!main) RaiseArgumentException(u"NumberingListIndex", numberingListIndex);
+  AddParagraphToList(paragraph, main->NumberingLists()->GetItem(numberingListIndex), levelIndex);
+}
+
+void NativeParagraphCollection::RemoveNumberingFromParagraphs(const NativeDocumentRange& range) {
+  NativeSubDocument::CheckValid(document_);
+  document_->CheckDocumentRange(range);
+  DocumentModel* model = document_->GetDocumentModel();
+  PieceTable* story = document_->GetPieceTable();
+  model->BeginUpdate();
+  try {
+    const auto paragraphs = Get(range);
+    for (int32_t i = 0; i < paragraphs->Count(); ++i) {
+      Paragraph& paragraph = *NativeParagraphOf(paragraphs->GetItem(i)).InnerParagraph();
+      if (paragraph.IsInList()) story->RemoveNumberingFromParagraph(&paragraph);
+    }
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+void NativeParagraphCollection::RemoveNumberingFromParagraph(
+    const std::shared_ptr<IRichTextParagraph>& paragraph) {
+  RemoveNumberingFromParagraphs(*NativeParagraphOf(paragraph).Range());
+}
+
 // The sub-document's bookkeeping.
 
 std::shared_ptr<NativeParagraphCollection> NativeSubDocument::Paragraphs(
     const NativeDocumentRange& range) {
+  CheckValid(this);
   return std::static_pointer_cast<NativeParagraphCollection>(
       std::dynamic_pointer_cast<NativeReadOnlyParagraphCollection>(paragraphs_->Get(range)));
+}
+
+void NativeSubDocument::AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                                           int32_t numberingListIndex, int32_t levelIndex) {
+  CheckValid(this);
+  paragraphs_->AddParagraphToList(paragraph, numberingListIndex, levelIndex);
+}
+
+void NativeSubDocument::RemoveNumberingFromParagraph(
+    const std::shared_ptr<IRichTextParagraph>& paragraph) {
+  CheckValid(this);
+  paragraphs_->RemoveNumberingFromParagraph(paragraph);
+}
+
+void NativeSubDocument::RemoveNumberingFromParagraphs(const NativeDocumentRange& range) {
+  CheckValid(this);
+  paragraphs_->RemoveNumberingFromParagraphs(range);
 }
 
 void NativeSubDocument::CreateObjects() {

@@ -15,6 +15,7 @@
 namespace qv::wp {
 
 class CustomInternalAPI;
+class IRichTextNumberingList;
 class IRichTextParagraphStyle;
 class IRichTextTabInfoCollection;
 class NativeDocumentPosition;
@@ -93,12 +94,25 @@ class IRichTextReadOnlyParagraphCollection : public virtual IReadOnlyList<IRichT
 
 class IRichTextParagraphCollection : public virtual IRichTextReadOnlyParagraphCollection {
  public:
+  // The paragraphs of the range join the list at the level, as one undo step.
+  virtual void AddParagraphsToList(const NativeDocumentRange& range,
+                                   const std::shared_ptr<IRichTextNumberingList>& list,
+                                   int32_t levelIndex) = 0;
+  virtual void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                                  const std::shared_ptr<IRichTextNumberingList>& list,
+                                  int32_t levelIndex) = 0;
+  virtual void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                                  int32_t numberingListIndex, int32_t levelIndex) = 0;
   // A new paragraph after the last one.
   virtual std::shared_ptr<IRichTextParagraph> Append() = 0;
   // A paragraph mark at the position; the paragraph after it is returned.
   virtual std::shared_ptr<IRichTextParagraph> Insert(const NativeDocumentPosition& position) = 0;
   virtual std::shared_ptr<IRichTextParagraph> Insert(const NativeDocumentPosition& position,
                                                      RichTextInsertOptions insertOptions) = 0;
+  // The paragraphs in a list leave it, as one undo step.
+  virtual void RemoveNumberingFromParagraph(
+      const std::shared_ptr<IRichTextParagraph>& paragraph) = 0;
+  virtual void RemoveNumberingFromParagraphs(const NativeDocumentRange& range) = 0;
 };
 
 // Bound to its model paragraph until the sub-document learns of that paragraph's removal.
@@ -231,12 +245,28 @@ class NativeParagraphCollection : public NativeReadOnlyParagraphCollection,
   // paragraph out unless it is also the first.
   std::shared_ptr<IRichTextReadOnlyParagraphCollection> Get(
       const NativeDocumentRange& range) const override;
+  // A list object that is not in the document's numbering lists raises "Cannot use a
+  // numbering List. The numbering list must be added to Document.NumberingLists collection"
+  // before any paragraph changes; null and foreign objects, and a level the list does not
+  // have, raise "'%s' is not a valid value for '%s'".
+  void AddParagraphsToList(const NativeDocumentRange& range,
+                           const std::shared_ptr<IRichTextNumberingList>& list,
+                           int32_t levelIndex) override;
+  // Over the paragraph's range, which holds this paragraph alone.
+  void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                          const std::shared_ptr<IRichTextNumberingList>& list,
+                          int32_t levelIndex) override;
+  // The list at that index of the document's numbering lists.
+  void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                          int32_t numberingListIndex, int32_t levelIndex) override;
   std::shared_ptr<IRichTextParagraph> Append() override;
   // The story inserts the mark; with KeepSourceFormatting the paragraph after it then leaves
   // its list (a separate undo step).
   std::shared_ptr<IRichTextParagraph> Insert(const NativeDocumentPosition& position) override;
   std::shared_ptr<IRichTextParagraph> Insert(const NativeDocumentPosition& position,
                                              RichTextInsertOptions insertOptions) override;
+  void RemoveNumberingFromParagraph(const std::shared_ptr<IRichTextParagraph>& paragraph) override;
+  void RemoveNumberingFromParagraphs(const NativeDocumentRange& range) override;
 
   NativeSubDocument* Document() const { return document_; }
 

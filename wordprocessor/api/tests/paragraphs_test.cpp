@@ -10,6 +10,7 @@
 #include "core/exception.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/paragraph_properties.h"
 #include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/api/styles.h"
@@ -302,6 +303,61 @@ TEST_F(ApiParagraphsFixture, InsertOptionsAndAppend) {
   EXPECT_EQ(last->Index(), count);
   EXPECT_EQ(Paragraphs().Count(), count + 1);
   ExpectInStep(__LINE__);
+}
+
+TEST_F(ApiParagraphsFixture, ListOperations) {
+  auto& lists = *document.NumberingLists();
+  auto list = lists.Add(document.AbstractNumberingLists()->Add()->Index());
+  // "one" and "two": the range ends at the empty paragraph's first character.
+  const int32_t before = Steps();
+  Paragraphs().AddParagraphsToList(*Range(1, 8), list, 1);
+  EXPECT_EQ(Steps(), before + 1);
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Item(i)->IsInList(), i < 2);
+    if (i < 2) EXPECT_EQ(Item(i)->ListLevel(), 1);
+  }
+  // One paragraph alone, by the list's index; then out again, each one step.
+  Paragraphs().AddParagraphToList(Item(3), list->Index(), 0);
+  EXPECT_TRUE(Item(3)->IsInList());
+  EXPECT_FALSE(Item(2)->IsInList());
+  Paragraphs().RemoveNumberingFromParagraph(Item(3));
+  EXPECT_FALSE(Item(3)->IsInList());
+  Paragraphs().RemoveNumberingFromParagraphs(*Range(0, 15));
+  EXPECT_FALSE(Item(0)->IsInList());
+  EXPECT_FALSE(Item(1)->IsInList());
+  model->Undo();
+  EXPECT_TRUE(Item(0)->IsInList());
+  EXPECT_TRUE(Item(1)->IsInList());
+  EXPECT_FALSE(Item(3)->IsInList());
+
+  // A list the document does not have: one whose creation was undone, one of another
+  // document; refused before any paragraph changes.
+  auto undone = lists.Add(0);
+  model->Undo();
+  auto other = DocumentModel::CreateNew();
+  NativeDocument otherDocument(static_cast<PieceTable*>(other->MainPart()),
+                               RichTextDocumentUnit::Inch);
+  auto foreign =
+      otherDocument.NumberingLists()->Add(otherDocument.AbstractNumberingLists()->Add()->Index());
+  const int32_t steps = Steps();
+  for (const auto& absent : {undone, foreign}) {
+    try {
+      Paragraphs().AddParagraphToList(Item(3), absent, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const core::InvalidOperationException& e) {
+      EXPECT_EQ(e.Message(),
+                u"Cannot use a numbering List. The numbering list must be added to "
+                u"Document.NumberingLists collection");
+    }
+  }
+  EXPECT_THROW(Paragraphs().AddParagraphsToList(*Range(9, 10), nullptr, 0), core::Exception);
+  // A level the list does not have.
+  for (const int32_t level : {-1, 9})
+    EXPECT_THROW(Paragraphs().AddParagraphToList(Item(3), list, level), core::Exception);
+  EXPECT_FALSE(Item(3)->IsInList());
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_FALSE(model->IsUpdateLocked());
 }
 
 TEST_F(ApiParagraphsFixture, TabStopsAndReset) {
