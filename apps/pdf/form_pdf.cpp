@@ -523,7 +523,8 @@ void FormPDF::UpdateActions() {
 
 bool FormPDF::Print() {
   qv::pdf::PDFCustomViewer& viewer = Viewer();
-  if (!qv::pdf::PDFViewerReportLink(viewer).CanPrint()) return false;
+  // The control's check: the host prints, and the loaded document allows it.
+  if (!viewer.CanPrint()) return false;
   const int32_t count = viewer.PageCount();
   ui::PrintDialogRequest request;
   request.MinPage = 1;
