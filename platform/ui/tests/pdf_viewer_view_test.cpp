@@ -2,9 +2,14 @@
 // menu, marks painting, progress with Cancel and the navigation pane.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <algorithm>
 
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/pdf_viewer_view.h"
 
 namespace qv::platform::ui {
@@ -213,6 +218,42 @@ TEST_F(PdfViewerViewTest, ProgressCancelReachesTheSourceAndInputWaitsMeanwhile) 
   EXPECT_FALSE(view.ProgressVisible());
   view.UserCancel();  // nothing runs
   EXPECT_EQ(source.cancels, 1);
+}
+
+// While the bar shows, a click elsewhere in the application (a window's Close button) is
+// dropped, while the bar's own Cancel is taken; after the work, clicks arrive again.
+TEST_F(PdfViewerViewTest, WhileWorkRunsOnlyTheProgressRowTakesClicks) {
+  QPushButton elsewhere;
+  elsewhere.resize(80, 30);
+  int clicks = 0;
+  QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
+  QPushButton* cancel = nullptr;
+  for (QPushButton* b : NativeWidget(view)->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Cancel")) cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  cancel->resize(80, 30);
+  const auto click = [](QWidget& w) {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QApplication::sendEvent(&w, &release);
+  };
+  click(elsewhere);
+  EXPECT_EQ(clicks, 1);
+  view.ShowProgress(10);
+  click(elsewhere);
+  QCloseEvent close;
+  QApplication::sendEvent(&elsewhere, &close);
+  EXPECT_FALSE(close.isAccepted());
+  click(*cancel);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(source.cancels, 1);
+  view.HideProgress();
+  click(elsewhere);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(PdfViewerViewTest, ScrollAnimationEndsAtItsTargetOrWhereTheUserStoppedIt) {

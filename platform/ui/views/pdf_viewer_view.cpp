@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -281,8 +282,50 @@ class PdfViewerViewWidget : public QWidget {
   QTimer* animation;
 };
 
+namespace {
+// While work runs on the UI thread and lets events through for its progress bar, user
+// input reaches only the progress row (its Cancel): a click, key, shortcut or window close
+// elsewhere in the application is dropped, so nothing closes or changes the document
+// under the work.
+class BusyInputGate : public QObject {
+ public:
+  explicit BusyInputGate(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Shortcut:
+        return true;
+      case QEvent::ShortcutOverride:
+        // Taken as the widget's own key, which then does not reach it.
+        event->accept();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::Close:
+        break;
+      default:
+        return false;
+    }
+    // Events reach widgets through their windows; only the widgets' own are judged.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !open_ || widget == open_ || open_->isAncestorOf(widget)) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> open_;
+};
+}  // namespace
+
 struct PdfViewerView::Ui {
   PdfViewerViewWidget* widget = nullptr;
+  std::unique_ptr<BusyInputGate> gate;
 };
 
 PdfViewerView::PdfViewerView() : Widget(nullptr), ui_(std::make_unique<Ui>()) {
@@ -667,6 +710,8 @@ void PdfViewerView::ShowProgress(int percent) {
   w->progress->setValue(std::clamp(percent, 0, 100));
   w->progressRow->show();
   busy_ = true;
+  if (!ui_->gate && QApplication::instance())
+    ui_->gate = std::make_unique<BusyInputGate>(w->progressRow);
   // The work runs on this thread: the bar repaints and Cancel can be pressed between
   // its steps, while the view ignores other input.
   const int64_t now = pdf_viewer_view_detail::MonotonicMs();
@@ -678,6 +723,7 @@ void PdfViewerView::ShowProgress(int percent) {
 
 void PdfViewerView::HideProgress() {
   ui_->widget->progressRow->hide();
+  ui_->gate.reset();
   busy_ = false;
 }
 
