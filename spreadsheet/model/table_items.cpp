@@ -264,11 +264,12 @@ bool SpreadSheetTableRow::HasNonEmptyCells(int32_t first, int32_t last) {
 
 int32_t SpreadSheetTableRow::CalculateBestFit() {
   int32_t result = Owner().DefaultSize();
-  EnumCells([&](SpreadSheetCell* cell) {
+  // The row's cells in order, straight along their links (measuring frees none).
+  for (SpreadSheetCell* cell = FirstCell(); cell; cell = cell->Next()) {
     int32_t height = 0;
     SpreadSheetTextService::MeasureSize(*cell, nullptr, &height, nullptr);
     result = std::max(result, height);
-  });
+  }
   return result;
 }
 
