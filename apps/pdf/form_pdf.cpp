@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/model/navigation/outlines.h"
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
 #include "pdf/viewer/viewer_printing.h"
@@ -232,6 +233,7 @@ void FormPDF::WireActions() {
     UpdateZoom();
   };
   adapter_->OnPrint = [this] { Print(); };
+  adapter_->OnPrintOutline = [this](int32_t id, bool sections) { PrintOutline(id, sections); };
 
   qv::pdf::PDFCustomViewer& viewer = Viewer();
   viewer.OnSelectedPageChanged = [this](qv::pdf::PDFCustomViewer&, int32_t) {
@@ -553,6 +555,27 @@ bool FormPDF::Print() {
                         : qv::pdf::PDFViewerPrintRange::prSelectedPages;
       break;
   }
+  return PrintPages(pages, request.PrinterName, request.PrintToFile ? request.FileName : String(),
+                    request.Copies);
+}
+
+bool FormPDF::PrintOutline(int32_t outlineId, bool sections) {
+  qv::pdf::PDFCustomViewer& viewer = Viewer();
+  if (!viewer.IsDocumentLoaded() || !viewer.CanPrint()) return false;
+  qv::pdf::PDFDocumentOutlineList outlines;
+  outlines.Populate(viewer.GetDocument().Catalog());
+  qv::pdf::PDFViewerPrintPages pages;
+  pages.Range = qv::pdf::PDFViewerPrintRange::prBookmarks;
+  pages.Outlines = &outlines;
+  pages.OutlineIDs = {outlineId};
+  pages.WithSections = sections;
+  ui::PrintDialogRequest request;
+  request.MinPage = 1;
+  request.MaxPage = viewer.PageCount();
+  request.Range = ui::PrintRange::Selection;
+  request.AllowSelection = true;
+  request.AllowPrintToFile = true;
+  if (!ui::ExecutePrintDialog(request)) return false;
   return PrintPages(pages, request.PrinterName, request.PrintToFile ? request.FileName : String(),
                     request.Copies);
 }

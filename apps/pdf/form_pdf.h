@@ -87,6 +87,9 @@ class FormPDF : public platform::ui::Form {
   // Prints through the print dialog's choice: all, the current page, a range, the
   // thumbnails' selected pages; false when nothing was printed.
   bool Print();
+  // Prints the pages of a bookmark (its row ID in the document's outline list), or its
+  // sections, after the print dialog's printer and copies.
+  bool PrintOutline(int32_t outlineId, bool sections);
   // Prints the chosen pages to the printer or file of the request, with the view's
   // progress bar and its Cancel; false when nothing was printed.
   bool PrintPages(const qv::pdf::PDFViewerPrintPages& pages, const core::String& printer,

@@ -601,6 +601,26 @@ void PdfViewerAdapter::OutlineClick(const std::vector<int>& path) {
     b->GetOperation().Execute(*viewer_, viewer_->PageCount());
 }
 
+void PdfViewerAdapter::PrintOutline(const std::vector<int>& path, bool sections) {
+  if (!viewer_->IsDocumentLoaded() || !viewer_->CanPrint() || !OnPrintOutline) return;
+  // The outline's rows are numbered depth first; the path picks a child at each level.
+  qp::PDFDocumentOutlineList list;
+  list.Populate(viewer_->GetDocument().Catalog());
+  int32_t parent = 0, id = 0;
+  for (int index : path) {
+    id = 0;
+    int seen = 0;
+    for (const qp::PDFDocumentOutlineItem& item : list.Items())
+      if (item.ParentID == parent && seen++ == index) {
+        id = item.ID;
+        break;
+      }
+    if (id == 0) return;
+    parent = id;
+  }
+  OnPrintOutline(id, sections);
+}
+
 qp::PDFFileAttachment* PdfViewerAdapter::AttachmentAt(int index) {
   if (!viewer_->IsDocumentLoaded()) return nullptr;
   qp::PDFFileAttachmentList& list = viewer_->GetDocument().Catalog()->FileAttachments();

@@ -46,8 +46,10 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
 
   // The caption of the questions and messages (the application's title).
   core::String MessageCaption = u"QV PDF";
-  // Printing, as the host does it (the view's Print command).
+  // Printing, as the host does it (the view's Print command), and printing a bookmark's
+  // pages or sections (its row ID in the document's outline list).
   std::function<void()> OnPrint;
+  std::function<void(int32_t outlineId, bool sections)> OnPrintOutline;
   // The folder attachments are opened from (made on first use, private to the user).
   const core::String& AttachmentFolder();
   // Whether Cancel was pressed on the progress bar since the last call, which clears it.
@@ -77,6 +79,7 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
   void CancelWork() override;
   std::vector<platform::ui::PdfViewerOutlineItem> Outline() override;
   void OutlineClick(const std::vector<int>& path) override;
+  void PrintOutline(const std::vector<int>& path, bool sections) override;
   std::vector<platform::ui::PdfViewerAttachmentItem> Attachments() override;
   void OpenAttachment(int index) override;
   void SaveAttachment(int index) override;

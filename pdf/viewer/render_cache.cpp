@@ -243,6 +243,9 @@ void PDFDocumentViewerCustomRenderer::ProcessQueue() {
     return;
   }
   const PDFRenderTaskInfo request = queue_.front();
+  // While rendering is held back (a zoom settling, a scroll animation) the request waits
+  // for a later tick: dropped, it would not come back while the same pages stay in view.
+  if (!PDFDocumentViewerCustomRenderer::CanRenderPage(request)) return;
   queue_.pop_front();
   if (CanRenderPage(request)) {
     ProcessPage(request.PageIndex, request.Factor);

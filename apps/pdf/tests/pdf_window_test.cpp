@@ -453,6 +453,17 @@ TEST_F(PdfWindow, PrintingARangeToAFileGivesThosePages) {
     ASSERT_EQ(test::RunProgram({"pdfinfo", core::U8(out)}, info), 0) << info;
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   }
+  // A bookmark's pages: the third page alone, or its section up to the end.
+  for (const auto& [sections, count] : {std::pair{false, 1}, std::pair{true, 3}}) {
+    files.print = [&](ui::PrintDialogRequest& r) {
+      r.PrintToFile = true;
+      r.FileName = out;
+    };
+    form->ViewerView.PrintOutline({0}, sections);
+    qv::pdf::PDFDocument bookmarked;
+    bookmarked.LoadFromFile(out);
+    EXPECT_EQ(bookmarked.PageCount(), count) << sections;
+  }
   // Cancelling the dialog prints nothing.
   files.print = nullptr;
   EXPECT_FALSE(form->Print());

@@ -83,6 +83,26 @@ TEST(RenderCache, ScrollingRestoringAndZooming) {
   EXPECT_EQ(renderer.Service().TaskCount(), 0);
 }
 
+TEST(RenderCache, RequestsHeldBackByTheRenderDelayWaitForIt) {
+  // A renderer made while a zoom's delay runs (the document was replaced meanwhile) is
+  // not stopped: its ticks during the delay must keep the pages it was asked for.
+  ManualTimerClock clock;
+  FixtureViewer viewer(clock.Factory(), true);
+  viewer.Load(UniformFixturePdf(3));
+  SettleRendering(clock, viewer);
+  viewer.DelayRendering();
+  viewer.RecreateRenderer();
+  viewer.UpdateRenderQueue(true);
+  ASSERT_TRUE(viewer.IsRenderDelayActive());
+  ASSERT_FALSE(viewer.Renderer()->Queue().empty());
+  const size_t queued = viewer.Renderer()->Queue().size();
+  clock.Advance(30);
+  EXPECT_EQ(viewer.Renderer()->Queue().size(), queued);
+  SettleRendering(clock, viewer);
+  for (int32_t page = 0; page < 3; ++page)
+    EXPECT_TRUE(viewer.Renderer()->Storage().HasValidBitmap(page, 1)) << page;
+}
+
 TEST(RenderCache, TheThumbnailCacheTrimsToThreeQuarters) {
   PDFDocumentViewerCacheStorage::Cache cache(100);
   EXPECT_EQ(cache.Limit(), 104857600);

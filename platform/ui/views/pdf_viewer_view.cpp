@@ -239,13 +239,17 @@ class PdfViewerViewWidget : public QWidget {
     connect(findEdit, &QLineEdit::returnPressed, this, [owner] { owner->FindNext(); });
     connect(findClose, &QPushButton::clicked, this, [owner] { owner->HideFindPanel(); });
     connect(cancel, &QPushButton::clicked, this, [owner] { owner->UserCancel(); });
-    connect(bookmarks, &QTreeWidget::itemClicked, this, [owner](QTreeWidgetItem* item, int) {
-      std::vector<int> path;
-      for (QTreeWidgetItem* i = item; i; i = i->parent())
-        path.insert(path.begin(), i->parent() ? i->parent()->indexOfChild(i)
-                                              : i->treeWidget()->indexOfTopLevelItem(i));
-      owner->ClickOutline(path);
-    });
+    connect(bookmarks, &QTreeWidget::itemClicked, this,
+            [owner](QTreeWidgetItem* item, int) { owner->ClickOutline(OutlinePath(item)); });
+    bookmarks->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bookmarks, &QTreeWidget::customContextMenuRequested, this,
+            [this, owner](const QPoint& at) {
+              QTreeWidgetItem* item = bookmarks->itemAt(at);
+              if (!item) return;
+              owner->menuOutlinePath_ = OutlinePath(item);
+              const QPoint global = bookmarks->viewport()->mapToGlobal(at);
+              owner->BookmarksMenu().Popup(global.x(), global.y());
+            });
     connect(openAttachment, &QPushButton::clicked, this,
             [this, owner] { owner->OpenAttachment(attachments->currentRow()); });
     connect(saveAttachment, &QPushButton::clicked, this,
@@ -255,6 +259,14 @@ class PdfViewerViewWidget : public QWidget {
     animation = new QTimer(this);
     animation->setInterval(pdf_viewer_view_detail::kAnimationInterval);
     connect(animation, &QTimer::timeout, this, [owner] { owner->AnimationTick(); });
+  }
+  // An item's path of child indexes from the top.
+  static std::vector<int> OutlinePath(QTreeWidgetItem* item) {
+    std::vector<int> path;
+    for (QTreeWidgetItem* i = item; i; i = i->parent())
+      path.insert(path.begin(), i->parent() ? i->parent()->indexOfChild(i)
+                                            : i->treeWidget()->indexOfTopLevelItem(i));
+    return path;
   }
   void Detach() {
     pages->Detach();
@@ -617,6 +629,20 @@ void PdfViewerView::UpdateMenus() {
         i,
         source_ && source_->CommandEnabled(i == 0 ? PdfViewerCommand::RotatePagesClockwise
                                                   : PdfViewerCommand::RotatePagesCounterclockwise));
+}
+
+PopupMenu& PdfViewerView::BookmarksMenu() {
+  if (!bookmarksMenu_) {
+    bookmarksMenu_ = std::make_unique<PopupMenu>();
+    bookmarksMenu_->AddItem(u"Print Pages", [this] { PrintOutline(menuOutlinePath_, false); });
+    bookmarksMenu_->AddItem(u"Print Sections", [this] { PrintOutline(menuOutlinePath_, true); });
+  }
+  return *bookmarksMenu_;
+}
+
+void PdfViewerView::PrintOutline(const std::vector<int>& path, bool sections) {
+  if (!source_ || busy_ || path.empty()) return;
+  source_->PrintOutline(path, sections);
 }
 
 PopupMenu& PdfViewerView::PagesMenu() {

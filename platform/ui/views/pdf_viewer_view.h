@@ -142,6 +142,12 @@ class PdfViewerSource {
   virtual std::vector<PdfViewerOutlineItem> Outline() { return {}; }
   // The bookmark the user clicked, by its path of child indexes.
   virtual void OutlineClick(const std::vector<int>& path) { (void)path; }
+  // Prints the pages of the bookmark (and of its first children), or with `sections` also
+  // the pages up to the next bookmark.
+  virtual void PrintOutline(const std::vector<int>& path, bool sections) {
+    (void)path;
+    (void)sections;
+  }
   virtual std::vector<PdfViewerAttachmentItem> Attachments() { return {}; }
   virtual void OpenAttachment(int index) { (void)index; }
   virtual void SaveAttachment(int index) { (void)index; }
@@ -230,6 +236,9 @@ class PdfViewerView : public Widget {
   const std::vector<PdfViewerOutlineItem>& OutlineItems() const { return outline_; }
   const std::vector<PdfViewerAttachmentItem>& AttachmentItems() const { return attachments_; }
   void ClickOutline(const std::vector<int>& path);
+  // The bookmarks' context menu: print the pages or the sections of the chosen bookmark.
+  PopupMenu& BookmarksMenu();
+  void PrintOutline(const std::vector<int>& path, bool sections);
   void OpenAttachment(int index);
   void SaveAttachment(int index);
 
@@ -256,6 +265,8 @@ class PdfViewerView : public Widget {
   int64_t lastEventPump_ = 0;
   std::unique_ptr<PopupMenu> pagesMenu_;
   std::unique_ptr<PopupMenu> thumbnailsMenu_;
+  std::unique_ptr<PopupMenu> bookmarksMenu_;
+  std::vector<int> menuOutlinePath_;
   struct Ui;
   std::unique_ptr<Ui> ui_;
 };
