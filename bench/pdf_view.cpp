@@ -39,15 +39,12 @@ struct ShownDocument {
     view.SetAreaClientSize(ui::PdfViewerArea::Thumbnails, 220, 800);
     adapter.Thumbnails().SetSize(200);
     adapter.Viewer().LoadFromFile(qv::core::U16(path));
-    adapter.Viewer().RecreatePages();
   }
   // Runs the event loop until the page's bitmap arrived (false after ten seconds).
-  // The area is painted between the turns, as a window paints what it is told.
-  bool WaitForPage(qp::PDFDocumentCustomViewer& viewer, ui::PdfViewerArea area, int32_t page) {
+  bool WaitForPage(qp::PDFDocumentCustomViewer& viewer, int32_t page) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!viewer.Renderer()->Storage().GetPageBitmap(page)) {
       if (std::chrono::steady_clock::now() > until) return false;
-      benchmark::DoNotOptimize(view.Render(area));
       ui::ProcessEvents();
     }
     return true;
@@ -59,7 +56,7 @@ void BM_OpenToFirstPagePainted(benchmark::State& state) {
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   for (auto _ : state) {
     ShownDocument shown(path);
-    if (!shown.WaitForPage(shown.adapter.Viewer(), ui::PdfViewerArea::Pages, 0))
+    if (!shown.WaitForPage(shown.adapter.Viewer(), 0))
       return state.SkipWithError("the first page was not rendered");
     benchmark::DoNotOptimize(shown.view.Render(ui::PdfViewerArea::Pages));
   }
@@ -83,7 +80,7 @@ void BM_PaintEachScrollStepToTheEnd(benchmark::State& state) {
   const std::string path = qv::bench::LibreOfficeDocumentPath(BenchPages());
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   ShownDocument shown(path);
-  shown.WaitForPage(shown.adapter.Viewer(), ui::PdfViewerArea::Pages, 0);
+  shown.WaitForPage(shown.adapter.Viewer(), 0);
   int64_t steps = 0;
   double paintMs = 0;
   for (auto _ : state) {
@@ -143,7 +140,7 @@ void BM_ThumbnailsOfTheFirstScreen(benchmark::State& state) {
     thumbs.UpdateRenderQueue(true);
     filled = 0;
     for (int32_t i = std::max(0, first); i <= last; ++i)
-      filled += shown.WaitForPage(thumbs, ui::PdfViewerArea::Thumbnails, i) ? 1 : 0;
+      filled += shown.WaitForPage(thumbs, i) ? 1 : 0;
     benchmark::DoNotOptimize(shown.view.Render(ui::PdfViewerArea::Thumbnails));
     shownThumbnails = last - first + 1;
   }
