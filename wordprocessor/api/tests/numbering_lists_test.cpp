@@ -327,6 +327,8 @@ TEST_F(ApiNumberingListsFixture, NilForeignAndOtherDocumentsArguments) {
   EXPECT_EQ(reference->ParagraphStyle()->Name(), u"List Heading");
   EXPECT_EQ(MessageOf<RichTextException>([&] { reference->SetParagraphStyle(nullptr); }),
             "'nil' is not a valid value for 'ParagraphStyle'");
+  EXPECT_EQ(MessageOf<RichTextException>([&] { reference->SetParagraphStyle(style); }),
+            "'List Heading' is not a valid value for 'ParagraphStyle'");
   auto otherStyle = other.ParagraphStyles()->CreateNew();
   other.ParagraphStyles()->Add(otherStyle);
   EXPECT_THROW(level->SetParagraphStyle(otherStyle), RichTextException);

@@ -240,12 +240,25 @@ TEST_F(ApiParagraphsFixture, StyleWritesAndRefusals) {
                                RichTextDocumentUnit::Inch);
   auto pending = document.ParagraphStyles()->CreateNew();
   pending->SetName(u"Pending");
-  const std::shared_ptr<IRichTextParagraphStyle> refused[] = {
-      nullptr, otherDocument.ParagraphStyles()->GetItem(0), pending};
+  const struct {
+    std::shared_ptr<IRichTextParagraphStyle> style;
+    const char16_t* message;
+  } refused[] = {
+      {nullptr, u"'nil' is not a valid value for 'Style'"},
+      {otherDocument.ParagraphStyles()->GetItem(0),
+       u"'qv::wp::NativeParagraphStyle' is not a valid value for 'Style'"},
+      {pending, u"'Pending' is not a valid value for 'Style'"},
+  };
   const int32_t steps = Steps();
-  for (const auto& style : refused) {
-    EXPECT_THROW(p->SetStyle(style), core::Exception);
+  for (const auto& c : refused) {
+    try {
+      p->SetStyle(c.style);
+      ADD_FAILURE() << "no error";
+    } catch (const core::Exception& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
     EXPECT_EQ(p->Style()->Name(), u"Heading");
+    EXPECT_FALSE(model->IsUpdateLocked());
   }
   EXPECT_EQ(Steps(), steps);
 }

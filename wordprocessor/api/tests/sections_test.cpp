@@ -282,6 +282,7 @@ TEST_F(ApiSectionFixture, ARemovedSectionRefusesEveryCallAndItsOpenBatchCloses) 
   auto margins = first->Margins();
   auto page = first->Page();
   first->BeginUpdateHeader();
+  first->BeginUpdateFooter();
   // Deleting the section mark after "ab" joins the text to the second section; the first
   // one leaves the model.
   story->DeleteContent(2, 1, false);
@@ -289,10 +290,13 @@ TEST_F(ApiSectionFixture, ARemovedSectionRefusesEveryCallAndItsOpenBatchCloses) 
   EXPECT_FALSE(first->IsValid());
   EXPECT_EQ(S(0), second);
   EXPECT_TRUE(second->IsValid());
-  // The header batch stays open until its end closes it and raises.
+  // Each batch stays open until its end closes it and raises.
+  EXPECT_TRUE(model->IsUpdateLocked());
+  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
   EXPECT_TRUE(model->IsUpdateLocked());
   EXPECT_EQ(SectionErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
   EXPECT_FALSE(model->IsUpdateLocked());
+  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
   EXPECT_EQ(SectionErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
   EXPECT_EQ(SectionErrorText([&] { first->StartType(); }), kDeletedSection);
   EXPECT_EQ(SectionErrorText([&] { margins->Left(); }), kDeletedSection);
