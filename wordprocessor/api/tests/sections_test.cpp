@@ -15,6 +15,7 @@
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/api/sections.h"
+#include "wordprocessor/api/tests/api_test_support.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -23,15 +24,6 @@ namespace qv::wp {
 namespace {
 
 using HF = RichTextHeaderFooterType;
-
-std::string SectionErrorText(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const core::Exception& e) {
-    return core::U8(e.Message());
-  }
-  return "no error";
-}
 
 constexpr const char* kDeletedSection = "Error: using deleted section";
 
@@ -92,8 +84,7 @@ TEST_F(ApiSectionFixture, WidthAndHeightNameTheUprightSheet) {
   EXPECT_EQ(ModelPage().Width(), 15840);
   EXPECT_EQ(page->PaperKind(), RichTextPaperKind::Custom);
   // The model names the side the value lands on: the width of a landscape page.
-  EXPECT_EQ(SectionErrorText([&] { page->SetHeight(0.0f); }),
-            "'0' is not a valid value for 'Width'");
+  EXPECT_EQ(ErrorText([&] { page->SetHeight(0.0f); }), "'0' is not a valid value for 'Width'");
 }
 
 TEST_F(ApiSectionFixture, APaperKindTakesItsSheetInTheCurrentOrientationInOneStep) {
@@ -140,9 +131,8 @@ TEST_F(ApiSectionFixture, MarginsAndLineNumberingConvertAndRefuseNegativeValues)
   EXPECT_FLOAT_EQ(margins->Left(), 25.4f);
   margins->SetLeft(25.4f);
   EXPECT_EQ(Steps(), 1);
-  EXPECT_EQ(SectionErrorText([&] { margins->SetLeft(-1.0f); }),
-            "'-57' is not a valid value for 'Left'");
-  EXPECT_EQ(SectionErrorText([&] { S(0)->Margins()->SetHeaderOffset(-0.1f); }),
+  EXPECT_EQ(ErrorText([&] { margins->SetLeft(-1.0f); }), "'-57' is not a valid value for 'Left'");
+  EXPECT_EQ(ErrorText([&] { S(0)->Margins()->SetHeaderOffset(-0.1f); }),
             "'-144' is not a valid value for 'HeaderOffset'");
   EXPECT_FLOAT_EQ(margins->Left(), 25.4f);
   margins->SetTop(-10.0f);
@@ -155,9 +145,8 @@ TEST_F(ApiSectionFixture, MarginsAndLineNumberingConvertAndRefuseNegativeValues)
   EXPECT_EQ(S(0)->InnerSection()->LineNumbering().Distance(), 720);
   EXPECT_EQ(lines->CountBy(), 5);
   EXPECT_EQ(lines->Start(), 3);
-  EXPECT_EQ(SectionErrorText([&] { lines->SetCountBy(-1); }),
-            "'-1' is not a valid value for 'Step'");
-  EXPECT_EQ(SectionErrorText([&] { lines->SetStart(-2); }),
+  EXPECT_EQ(ErrorText([&] { lines->SetCountBy(-1); }), "'-1' is not a valid value for 'Step'");
+  EXPECT_EQ(ErrorText([&] { lines->SetStart(-2); }),
             "'-2' is not a valid value for 'StartingLineNumber'");
 }
 
@@ -292,17 +281,17 @@ TEST_F(ApiSectionFixture, ARemovedSectionRefusesEveryCallAndItsOpenBatchCloses) 
   EXPECT_TRUE(second->IsValid());
   // Each batch stays open until its end closes it and raises.
   EXPECT_TRUE(model->IsUpdateLocked());
-  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
   EXPECT_TRUE(model->IsUpdateLocked());
-  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
   EXPECT_FALSE(model->IsUpdateLocked());
-  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { first->StartType(); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { margins->Left(); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { page->SetLandscape(true); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { first->LinkFooterToNext(); }), kDeletedSection);
-  EXPECT_EQ(SectionErrorText([&] { first->GetPageNumbering()->Start(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->EndUpdateFooter(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->EndUpdateHeader(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->StartType(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { margins->Left(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { page->SetLandscape(true); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->LinkFooterToNext(); }), kDeletedSection);
+  EXPECT_EQ(ErrorText([&] { first->GetPageNumbering()->Start(); }), kDeletedSection);
 }
 
 TEST_F(ApiSectionFixture, ASectionListsItsOwnParagraphsAndRangesCrossSections) {
@@ -316,7 +305,7 @@ TEST_F(ApiSectionFixture, ASectionListsItsOwnParagraphsAndRangesCrossSections) {
   EXPECT_EQ(second->GetItem(0)->ParagraphIndex(), 1);
   EXPECT_EQ(second->GetItem(2)->ParagraphIndex(), 3);
   for (int32_t index : {-1, 3})
-    EXPECT_NE(SectionErrorText([&] { second->GetItem(index); }), "no error") << index;
+    EXPECT_NE(ErrorText([&] { second->GetItem(index); }), "no error") << index;
   auto At = [&](int32_t log) {
     return std::make_unique<NativeDocumentPosition>(
         document.get(), DocumentModelPosition::FromLogPosition(story, log));

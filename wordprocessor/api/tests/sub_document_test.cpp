@@ -12,6 +12,7 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
+#include "wordprocessor/api/tests/api_test_support.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
@@ -42,15 +43,6 @@ class HookRecordingSubDocument : public NativeSubDocument {
  private:
   std::vector<std::string>& calls_;
 };
-
-std::string InvalidOperationText(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const core::Exception& e) {
-    return core::U8(e.Message());
-  }
-  return "no error";
-}
 
 constexpr const char* kNoLongerValid = "Error: this document is no longer valid";
 
@@ -84,9 +76,8 @@ TEST(ApiSubDocumentLifeCycleTest, HooksRunInOrderAndFinalizeTwiceUnsubscribesOnc
     document.Finalize();
     document.Finalize();
     EXPECT_FALSE(document.IsValid());
-    EXPECT_EQ(InvalidOperationText([&] { document.BeginUpdate(); }), kNoLongerValid);
-    EXPECT_EQ(InvalidOperationText([&] { NativeSubDocument::CheckValid(nullptr); }),
-              kNoLongerValid);
+    EXPECT_EQ(ErrorText([&] { document.BeginUpdate(); }), kNoLongerValid);
+    EXPECT_EQ(ErrorText([&] { NativeSubDocument::CheckValid(nullptr); }), kNoLongerValid);
     document.Initialize();
     EXPECT_TRUE(document.IsValid());
   }
@@ -110,9 +101,8 @@ TEST_F(ApiSubDocumentFixture, TheServerHoldsTheNativeDocumentAndFinalizesItFirst
   EXPECT_FALSE(document->IsValid());
   position.reset();
   // Nothing reaches the freed model: the conversions and new positions are refused.
-  EXPECT_EQ(InvalidOperationText([&] { document->ModelUnitsToUnits(1440); }), kNoLongerValid);
-  EXPECT_EQ(InvalidOperationText([&] { NativeDocumentPosition made(document.get(), {}); }),
-            kNoLongerValid);
+  EXPECT_EQ(ErrorText([&] { document->ModelUnitsToUnits(1440); }), kNoLongerValid);
+  EXPECT_EQ(ErrorText([&] { NativeDocumentPosition made(document.get(), {}); }), kNoLongerValid);
 }
 
 TEST_F(ApiSubDocumentFixture, PositionsFollowEditsUntilFinalizeAndCannotBeMadeAfterIt) {
@@ -129,8 +119,7 @@ TEST_F(ApiSubDocumentFixture, PositionsFollowEditsUntilFinalizeAndCannotBeMadeAf
   lateGone.reset();
   story->InsertPlainText(0, u"zz");
   EXPECT_EQ(position.LogPosition(), 3);
-  EXPECT_EQ(InvalidOperationText([&] { NativeDocumentPosition made(document.get(), At(0)); }),
-            kNoLongerValid);
+  EXPECT_EQ(ErrorText([&] { NativeDocumentPosition made(document.get(), At(0)); }), kNoLongerValid);
   EXPECT_TRUE(dynamic_cast<InternalAPI*>(model->InternalAPI())->Anchors().empty());
 }
 
@@ -141,7 +130,7 @@ TEST_F(ApiSubDocumentFixture, ReplacedContentRebuildsTheMainDocumentAndEndsTheOt
   server->CreateNewDocument();
   EXPECT_TRUE(document->IsValid());
   EXPECT_FALSE(other->IsValid());
-  EXPECT_EQ(InvalidOperationText([&] { other->BeginUpdate(); }), kNoLongerValid);
+  EXPECT_EQ(ErrorText([&] { other->BeginUpdate(); }), kNoLongerValid);
   // The rebuilt document works over the new content.
   NativeDocumentPosition position(document.get(), At(0));
   story->InsertPlainText(0, u"new");
@@ -216,7 +205,7 @@ TEST_F(ApiSubDocumentFixture, TheServerMakesOptionsAndMergesWithThem) {
   // Options of another kind are refused before the target is touched.
   auto third = NativeRichTextDocumentServer::Create();
   third->SetText(u"third");
-  EXPECT_EQ(InvalidOperationText([&] {
+  EXPECT_EQ(ErrorText([&] {
               server->MailMerge(std::make_shared<OtherMailMergeOptions>(), third->Document());
             }),
             "Mail merge needs options, and this document server makes none");

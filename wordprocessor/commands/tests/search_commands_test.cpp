@@ -217,8 +217,10 @@ TEST_F(SearchCommandsFixture, ReplaceAllHonoursWholeWordsAndCaseInBothDirections
 }
 
 TEST_F(SearchCommandsFixture, ReplaceAllUnderProtectionLeavesTheRangeThatMayNotBeEdited) {
-  story->InsertPlainText(0, u"cat cat cat");
-  for (const int32_t start : {0, 4}) {
+  // Only the first and third matches may be edited: a match left unchanged is passed over,
+  // in the middle and at the end.
+  story->InsertPlainText(0, u"cat cat cat cat");
+  for (const int32_t start : {0, 8}) {
     auto permission = std::make_unique<RangePermission>(story, start, start + 3);
     permission->SetGroup(u"Everyone");
     story->AddRangePermissionCore(std::move(permission));
@@ -228,7 +230,7 @@ TEST_F(SearchCommandsFixture, ReplaceAllUnderProtectionLeavesTheRangeThatMayNotB
   Search(u"cat", u"dog");
   Select(0, 0);
   Run(SearchAction::ReplaceAll);
-  EXPECT_EQ(Text(), u"dog dog cat");
+  EXPECT_EQ(Text(), u"dog cat dog cat");
   EXPECT_EQ(control.Informations,
             std::vector<String>{u"The search is complete. 2 replacements were made."});
 }
