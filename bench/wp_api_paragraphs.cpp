@@ -2,7 +2,7 @@
 // 10,000 and 100,000 paragraphs reached by index (alone and with a formatting read, beside
 // the model's own paragraphs by index), and 10,000 paragraphs inserted at the start through
 // the interface's collection beside the same inserts made in the model with no interface
-// document, which keeps no paragraph objects (each run undone outside the timing).
+// document, which keeps no paragraph objects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -76,7 +76,8 @@ void BM_EnumerateModelParagraphs(benchmark::State& state) {
 }
 BENCHMARK(BM_EnumerateModelParagraphs)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// 10,000 Insert at the start of the document, through the interface (1) or the model (0).
+// 10,000 Insert at the start of the document, through the interface (1) or the model (0);
+// one run over a fresh document.
 void BM_InsertAtTheStart(benchmark::State& state) {
   const bool withInterface = state.range(1) != 0;
   ParagraphsDocument doc(static_cast<int32_t>(state.range(0)), withInterface);
@@ -90,10 +91,6 @@ void BM_InsertAtTheStart(benchmark::State& state) {
     } else {
       for (int32_t i = 0; i < kInserts; ++i) doc.story->InsertParagraph(0);
     }
-    state.PauseTiming();
-    for (int32_t i = 0; i < kInserts; ++i) doc.model->Undo();
-    doc.model->History()->Clear();
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
@@ -103,6 +100,6 @@ BENCHMARK(BM_InsertAtTheStart)
     ->Args({100000, 1})
     ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(1);
 
 }  // namespace

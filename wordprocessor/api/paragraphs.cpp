@@ -27,128 +27,140 @@
 
 namespace qv::wp {
 
-// An implicit treap: each node keeps the size of its subtree, so the node at an index is
-// found from the root and an insert or removal splits and joins O(log n) nodes. The
-// priorities come from a fixed-seed generator, so the shape is the same on every run.
+// A counted B-tree: leaves hold up to 64 objects, branches up to 32 children, and each node
+// keeps the number of objects below it, so the object at an index is found in a few steps
+// from the root and an insert or removal touches one node per level (O(log n)). The leaf
+// found last is remembered, so reading the objects in order costs no descent.
 class NativeParagraphSequence {
  public:
   using Item = std::shared_ptr<NativeParagraph>;
 
-  int32_t Count() const { return SizeOf(root_); }
+  int32_t Count() const { return root_ ? root_->count : 0; }
 
   const Item& At(int32_t index) const {
-    const Node* node = root_.get();
-    for (;;) {
-      const int32_t left = SizeOf(node->left);
-      if (index < left) {
-        node = node->left.get();
-      } else if (index == left) {
-        return node->item;
-      } else {
-        index -= left + 1;
-        node = node->right.get();
+    if (!lastLeaf_ || index < lastLeafStart_ || index >= lastLeafStart_ + lastLeaf_->count) {
+      const Node* node = root_.get();
+      int32_t start = 0;
+      while (!node->leaf) {
+        size_t i = 0;
+        while (index - start >= node->children[i]->count) start += node->children[i++]->count;
+        node = node->children[i].get();
       }
+      lastLeaf_ = node;
+      lastLeafStart_ = start;
     }
+    return lastLeaf_->items[static_cast<size_t>(index - lastLeafStart_)];
   }
 
   void Insert(int32_t index, Item item) {
-    auto node = std::make_unique<Node>();
-    node->item = std::move(item);
-    node->priority = NextPriority();
-    NodePtr left;
-    NodePtr right;
-    Split(std::move(root_), index, left, right);
-    root_ = Join(Join(std::move(left), std::move(node)), std::move(right));
+    lastLeaf_ = nullptr;
+    if (!root_) {
+      root_ = std::make_unique<Node>();
+      root_->leaf = true;
+    }
+    if (NodePtr sibling = InsertInto(*root_, index, std::move(item))) {
+      auto root = std::make_unique<Node>();
+      root->count = root_->count + sibling->count;
+      root->children.push_back(std::move(root_));
+      root->children.push_back(std::move(sibling));
+      root_ = std::move(root);
+    }
   }
 
   Item Erase(int32_t index) {
-    NodePtr left;
-    NodePtr rest;
-    NodePtr middle;
-    NodePtr right;
-    Split(std::move(root_), index, left, rest);
-    Split(std::move(rest), 1, middle, right);
-    root_ = Join(std::move(left), std::move(right));
-    return std::move(middle->item);
-  }
-
-  // In order, without recursion.
-  void ForEach(const std::function<void(const Item&)>& visit) const {
-    std::vector<const Node*> path;
-    const Node* node = root_.get();
-    while (node || !path.empty()) {
-      while (node) {
-        path.push_back(node);
-        node = node->left.get();
-      }
-      node = path.back();
-      path.pop_back();
-      visit(node->item);
-      node = node->right.get();
+    lastLeaf_ = nullptr;
+    Item item = EraseFrom(*root_, index);
+    while (!root_->leaf && root_->children.size() == 1) {
+      NodePtr child = std::move(root_->children.front());
+      root_ = std::move(child);
     }
+    if (root_->count == 0) root_.reset();
+    return item;
   }
 
-  void Clear() { root_.reset(); }
+  void ForEach(const std::function<void(const Item&)>& visit) const {
+    if (root_) Visit(*root_, visit);
+  }
+
+  void Clear() {
+    lastLeaf_ = nullptr;
+    root_.reset();
+  }
 
  private:
+  static constexpr size_t kLeafCapacity = 64;
+  static constexpr size_t kBranchCapacity = 32;
+
   struct Node;
   using NodePtr = std::unique_ptr<Node>;
   struct Node {
-    Item item;
-    uint32_t priority = 0;
-    int32_t size = 1;
-    NodePtr left;
-    NodePtr right;
+    bool leaf = false;
+    int32_t count = 0;
+    std::vector<Item> items;
+    std::vector<NodePtr> children;
   };
 
-  static int32_t SizeOf(const NodePtr& node) { return node ? node->size : 0; }
-  static void Resize(Node& node) { node.size = 1 + SizeOf(node.left) + SizeOf(node.right); }
-
-  // The first `count` items go to `left`, the rest to `right`.
-  static void Split(NodePtr node, int32_t count, NodePtr& left, NodePtr& right) {
-    if (!node) {
-      left.reset();
-      right.reset();
-      return;
+  // The right half when the node outgrew its capacity, else null.
+  static NodePtr InsertInto(Node& node, int32_t index, Item item) {
+    ++node.count;
+    if (node.leaf) {
+      node.items.insert(node.items.begin() + index, std::move(item));
+      if (node.items.size() <= kLeafCapacity) return nullptr;
+      auto right = std::make_unique<Node>();
+      right->leaf = true;
+      const auto half = node.items.begin() + static_cast<std::ptrdiff_t>(node.items.size() / 2);
+      right->items.assign(std::make_move_iterator(half), std::make_move_iterator(node.items.end()));
+      node.items.erase(half, node.items.end());
+      right->count = static_cast<int32_t>(right->items.size());
+      node.count -= right->count;
+      return right;
     }
-    if (count <= SizeOf(node->left)) {
-      NodePtr head;
-      Split(std::move(node->left), count, head, node->left);
-      Resize(*node);
-      left = std::move(head);
-      right = std::move(node);
-    } else {
-      NodePtr tail;
-      Split(std::move(node->right), count - SizeOf(node->left) - 1, node->right, tail);
-      Resize(*node);
-      left = std::move(node);
-      right = std::move(tail);
-    }
-  }
-
-  // Every item of `left` before every item of `right`.
-  static NodePtr Join(NodePtr left, NodePtr right) {
-    if (!left) return right;
-    if (!right) return left;
-    if (left->priority > right->priority) {
-      left->right = Join(std::move(left->right), std::move(right));
-      Resize(*left);
-      return left;
-    }
-    right->left = Join(std::move(left), std::move(right->left));
-    Resize(*right);
+    // An index at a child's end goes to that child, so the last child takes appends.
+    size_t i = 0;
+    while (i + 1 < node.children.size() && index > node.children[i]->count)
+      index -= node.children[i++]->count;
+    NodePtr sibling = InsertInto(*node.children[i], index, std::move(item));
+    if (!sibling) return nullptr;
+    node.children.insert(node.children.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                         std::move(sibling));
+    if (node.children.size() <= kBranchCapacity) return nullptr;
+    auto right = std::make_unique<Node>();
+    const auto half = node.children.begin() + static_cast<std::ptrdiff_t>(node.children.size() / 2);
+    right->children.assign(std::make_move_iterator(half),
+                           std::make_move_iterator(node.children.end()));
+    node.children.erase(half, node.children.end());
+    for (const NodePtr& child : right->children) right->count += child->count;
+    node.count -= right->count;
     return right;
   }
 
-  uint32_t NextPriority() {
-    seed_ ^= seed_ << 13;
-    seed_ ^= seed_ >> 17;
-    seed_ ^= seed_ << 5;
-    return seed_;
+  // Nodes left empty go; others are not merged, so the height never grows on removals.
+  static Item EraseFrom(Node& node, int32_t index) {
+    --node.count;
+    if (node.leaf) {
+      Item item = std::move(node.items[static_cast<size_t>(index)]);
+      node.items.erase(node.items.begin() + index);
+      return item;
+    }
+    size_t i = 0;
+    while (index >= node.children[i]->count) index -= node.children[i++]->count;
+    Item item = EraseFrom(*node.children[i], index);
+    if (node.children[i]->count == 0)
+      node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
+    return item;
+  }
+
+  static void Visit(const Node& node, const std::function<void(const Item&)>& visit) {
+    if (node.leaf) {
+      for (const Item& item : node.items) visit(item);
+      return;
+    }
+    for (const NodePtr& child : node.children) Visit(*child, visit);
   }
 
   NodePtr root_;
-  uint32_t seed_ = 2463534242u;
+  mutable const Node* lastLeaf_ = nullptr;
+  mutable int32_t lastLeafStart_ = 0;
 };
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/exception.h"
 #include "wordprocessor/api/native_document.h"
@@ -100,6 +101,39 @@ TEST_F(ApiParagraphsFixture, OneObjectPerModelParagraphThroughEditsAndUndo) {
   model->InternalAPI()->SetText(u"a\rb\rc\rd\re");
   ExpectInStep(__LINE__);
   EXPECT_FALSE(dynamic_cast<NativeParagraph&>(*first).IsValid());
+}
+
+TEST_F(ApiParagraphsFixture, TheListKeepsOrderUnderManyInsertsAndRemovals) {
+  // Enough objects for leaves and branches to split and empty, against a plain vector.
+  NativeReadOnlyParagraphCollection list;
+  std::vector<std::shared_ptr<NativeParagraph>> expected;
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % bound);
+  };
+  for (int32_t step = 0; step < 6000; ++step) {
+    const bool remove = !expected.empty() && (step >= 4000 ? next(4) != 0 : next(3) == 0);
+    if (remove) {
+      const int32_t index = next(static_cast<uint32_t>(expected.size()));
+      EXPECT_EQ(list.Delete(index), expected[static_cast<size_t>(index)]);
+      expected.erase(expected.begin() + index);
+    } else {
+      const int32_t index = next(static_cast<uint32_t>(expected.size() + 1));
+      auto item = std::make_shared<NativeParagraph>(&document, &P(0));
+      list.Insert(index, item);
+      expected.insert(expected.begin() + index, item);
+    }
+    if (step % 500 != 0) continue;
+    ASSERT_EQ(list.Count(), static_cast<int32_t>(expected.size()));
+    for (int32_t i = 0; i < list.Count(); ++i)
+      ASSERT_EQ(list.Item(i), expected[static_cast<size_t>(i)]) << step << " " << i;
+  }
+  EXPECT_THROW(list.Item(list.Count()), core::ArgumentOutOfRangeException);
+  EXPECT_THROW(list.Insert(list.Count() + 1, nullptr), core::ArgumentOutOfRangeException);
+  list.InvalidateAndClear();
+  EXPECT_EQ(list.Count(), 0);
+  for (const auto& item : expected) EXPECT_FALSE(item->IsValid());
 }
 
 TEST_F(ApiParagraphsFixture, ADeletedParagraphRaisesFromEveryMember) {
