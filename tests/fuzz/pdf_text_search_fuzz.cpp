@@ -2,7 +2,9 @@
 // content of both pages of a document (Helvetica and a font of Arabic-Indic digits). Each
 // query is searched both ways by the sequential and the continuous search and the
 // document's own FindText; the matches, rectangles over the lines and the whole pages are
-// converted to text.
+// converted to text. The document is loaded in the viewer control, whose selection is then
+// made by clicks, drags and a rectangle at points from the input's last bytes and moved by
+// every caret key, with the text of each selection.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "pdf/model/page_tree.h"
 #include "pdf/model/text/text_search.h"
 #include "pdf/objects/stream_filters.h"
+#include "pdf/viewer/viewer_control.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/pdf_viewer_selection_fuzz_support.h"
 
 namespace {
 
@@ -50,13 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string queries = newline == std::string::npos ? input : input.substr(0, newline);
   const std::string content =
       newline == std::string::npos ? std::string() : input.substr(newline + 1);
-  pdf::PDFDocument document;
+  static pdf::ManualTimerClock clock;
+  pdf::PDFCustomViewer viewer(clock.Factory());
+  viewer.SetRenderContentInBackground(false);
+  viewer.SetClientSize({320, 240});
   try {
-    qv::core::MemoryStream stream(PagesFile(content).data(), PagesFile(content).size());
-    document.LoadFromStream(stream);
+    const std::string file = PagesFile(content);
+    qv::core::MemoryStream stream(file.data(), file.size());
+    viewer.LoadFromStream(stream);
   } catch (const qv::core::Exception&) {
     return 0;
   }
+  if (!viewer.IsDocumentLoaded()) return 0;
+  pdf::PDFDocument& document = viewer.GetDocument();
   std::vector<qv::core::String> texts;
   size_t from = 0;
   while (from <= queries.size() && texts.size() < 4) {
@@ -106,5 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)recognized->Text();
   } catch (const qv::core::Exception&) {
   }
+  viewer.SetZoomFactor(50);
+  qv::fuzz::SelectInPdfViewer(viewer, data, size, clock);
   return 0;
 }

@@ -19,58 +19,12 @@
 #include "pdf/viewer/viewer_control.h"
 #include "platform/graphics/canvas_argb.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/pdf_viewer_selection_fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::pdf::SetMaxDecodedStreamSize(16 << 20);
   return 0;
 }
-
-namespace {
-
-// Gestures at points from the input's last 16 bytes, then every caret move from the caret
-// they leave, or from the first word.
-void Select(qv::pdf::PDFCustomViewer& viewer, const uint8_t* data, size_t size,
-            qv::pdf::ManualTimerClock& clock) {
-  namespace pdf = qv::pdf;
-  pdf::PDFViewerSelectionController& selection = viewer.SelectionController();
-  int64_t now = 0;
-  viewer.Hooks.Clock = [&] { return now; };
-  const auto point = [&](size_t i) {
-    const qv::core::Size client = viewer.ClientSize();
-    const uint8_t x = size > i ? data[size - 1 - i] : 0, y = size > i + 1 ? data[size - 2 - i] : 0;
-    return qv::core::Point{x * (client.Width + 40) / 255 - 20, y * (client.Height + 40) / 255 - 20};
-  };
-  try {
-    for (size_t i = 0; i < 16; i += 4) {
-      const qv::core::Point a = point(i), b = point(i + 2);
-      const pdf::PDFViewerShiftState shift{(a.X & 1) != 0, false};
-      selection.MouseDown(pdf::PDFViewerMouseButton::Left, shift, a.X, a.Y);
-      selection.MouseMove(shift, (a.X + b.X) / 2, (a.Y + b.Y) / 2);
-      selection.MouseMove(shift, b.X, b.Y);
-      selection.MouseUp(shift, b.X, b.Y);
-      now += (a.Y & 1) ? 100 : 1000;  // some presses count as double clicks
-      selection.MouseDown(pdf::PDFViewerMouseButton::Left, {}, b.X, b.Y);
-      selection.MouseUp({}, b.X, b.Y);
-    }
-    selection.Select(qv::core::Rect{point(0).X, point(0).Y, point(2).X, point(2).Y}, true);
-    selection.AsText();
-    clock.Advance(20);
-    if (!selection.Caret().IsValid())
-      selection.SetCaretPosition(pdf::PDFTextPosition::Create(0, 1, 0));
-    for (pdf::PDFViewerKey key :
-         {pdf::PDFViewerKey::Left, pdf::PDFViewerKey::Right, pdf::PDFViewerKey::Up,
-          pdf::PDFViewerKey::Down, pdf::PDFViewerKey::Home, pdf::PDFViewerKey::End})
-      for (int32_t modifiers = 0; modifiers < 4; ++modifiers)
-        for (int32_t repeat = 0; repeat < 3; ++repeat)
-          selection.KeyDown(key, {(modifiers & 1) != 0, (modifiers & 2) != 0});
-    selection.AsText();
-    selection.MakeSelectionVisible();
-    selection.Clear();
-  } catch (const qv::core::Exception&) {
-  }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace pdf = qv::pdf;
@@ -97,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   viewer.RotateClockwise();
   viewer.SetZoomFactor(10);
   pdf::PDFDocument& document = viewer.GetDocument();
-  Select(viewer, data, size, clock);
+  qv::fuzz::SelectInPdfViewer(viewer, data, size, clock);
   for (int32_t i = 0; i < std::min(2, document.Pages().Count()); ++i) {
     qv::platform::imaging::Bitmap bitmap;
     try {
