@@ -529,10 +529,17 @@ void PDFCustomViewer::MakeRectVisible(int32_t pageIndex, const core::RectF& rect
   PDFDocumentCustomViewerPage* page = ViewerPage(pageIndex);
   if (!page || !page->DocumentPage()) return;
   const core::RectF r = page->ToViewerRect(rect);
-  const core::Rect target{int32_t(std::floor(std::min(r.Left, r.Right))),
-                          int32_t(std::floor(std::min(r.Top, r.Bottom))),
-                          int32_t(std::ceil(std::max(r.Left, r.Right))),
-                          int32_t(std::ceil(std::max(r.Top, r.Bottom)))};
+  // Only the part on the page is brought in (a glyph of a huge size reaches far past it,
+  // beyond the range of client coordinates); a coordinate that is not a number gives the
+  // page's top-left corner.
+  const core::Rect bounds = page->Bounds();
+  const auto onPage = [](float v, int32_t low, int32_t high) {
+    return !(v >= float(low)) ? low : v > float(high) ? high : int32_t(v);
+  };
+  const core::Rect target{onPage(std::floor(std::min(r.Left, r.Right)), bounds.Left, bounds.Right),
+                          onPage(std::floor(std::min(r.Top, r.Bottom)), bounds.Top, bounds.Bottom),
+                          onPage(std::ceil(std::max(r.Left, r.Right)), bounds.Left, bounds.Right),
+                          onPage(std::ceil(std::max(r.Top, r.Bottom)), bounds.Top, bounds.Bottom)};
   if (IsRectFullyVisible(target)) return;
   const core::Rect area = ClientBounds();
   // The least scroll that brings the rectangle in; its top-left corner wins when it is

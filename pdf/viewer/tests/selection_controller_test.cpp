@@ -3,6 +3,7 @@
 // caret moves of every key and scrolling a selection into view.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -308,6 +309,16 @@ TEST(SelectionController, RectangleSelectionAndMakingItVisible) {
   const core::Point scroll = c.viewer.ScrollPosition();
   c.viewer.Selection().SelectText(PDFPageTextRange::Create(3, 1, 0, 1, 5), true);
   EXPECT_EQ(c.viewer.ScrollPosition(), scroll);
+
+  // A rectangle reaching far past its page (a glyph of a huge font size) brings in the page
+  // from its top; one of coordinates that are not numbers then moves nothing.
+  c.viewer.MakeRectVisible(1, {-1e30f, -1e30f, 1e30f, 1e30f});
+  EXPECT_EQ(c.viewer.Page(1)->Bounds().Top, 0);
+  EXPECT_EQ(c.viewer.CurrentPageIndex(), 1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const core::Point atPageOne = c.viewer.ScrollPosition();
+  c.viewer.MakeRectVisible(1, {nan, nan, nan, nan});
+  EXPECT_EQ(c.viewer.ScrollPosition(), atPageOne);
 }
 
 // A 200 × 200 page with a 4 × 4 grey image over (50, 50)-(150, 150) and no text.
