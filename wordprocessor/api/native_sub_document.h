@@ -10,8 +10,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/strings.h"
 #include "wordprocessor/api/nullable_value.h"
 #include "wordprocessor/model/units/ui_units.h"
+
+namespace qv::platform::text {
+class Regex;
+}
 
 namespace qv::wp {
 
@@ -22,12 +27,17 @@ class CustomInternalAPI;
 class IRichTextCharacterProperties;
 class IRichTextParagraph;
 class IRichTextParagraphProperties;
+class IRichTextRangePermissionCollection;
+class IRichTextRegexSearchResult;
+class IRichTextSearchResult;
 class NativeDocument;
 class NativeDocumentPosition;
 class NativeDocumentRange;
 class NativeParagraphCollection;
 class PieceTable;
 class UnitConverter;
+struct SearchOptions;
+enum class RichTextSearchDirection : uint8_t;
 
 // Life cycle: created (objects made) -> valid (initialized, subscribed) -> finalized
 // (unsubscribed, emptied, invalid) -> destroyed (objects dropped). A class that overrides the
@@ -106,6 +116,37 @@ class NativeSubDocument {
   // The model's update: changes between a matching pair are one undo step.
   void BeginUpdate();
   void EndUpdate();
+
+  // The story's range permissions as a detached copy (one object per permission, in model
+  // order): nothing changes until the collection is handed back, when every permission of
+  // the story goes (last to first) and each object with a user or a group adds one, in one
+  // update; without a collection all go. Cancelling changes nothing.
+  std::shared_ptr<IRichTextRangePermissionCollection> BeginUpdateRangePermissions();
+  void EndUpdateRangePermissions(
+      const std::shared_ptr<IRichTextRangePermissionCollection>& permissions);
+  void CancelUpdateRangePermissions(const std::shared_ptr<IRichTextRangePermissionCollection>&) {}
+
+  // Text search; without a range the whole story. Replace answers the change of the
+  // story's length and never replaces the final paragraph mark; ReplaceAll answers the
+  // number of replacements, made as one undo step.
+  int32_t Replace(const NativeDocumentRange& range, const core::String& text);
+  std::shared_ptr<IRichTextSearchResult> StartSearch(
+      const core::String& textToFind, SearchOptions options, RichTextSearchDirection direction,
+      std::shared_ptr<NativeDocumentRange> range = nullptr);
+  std::shared_ptr<IRichTextRegexSearchResult> StartSearch(
+      std::shared_ptr<const platform::text::Regex> regex,
+      std::shared_ptr<NativeDocumentRange> range = nullptr);
+  std::vector<std::shared_ptr<NativeDocumentRange>> FindAll(
+      const core::String& textToFind, SearchOptions options,
+      std::shared_ptr<NativeDocumentRange> range = nullptr);
+  std::vector<std::shared_ptr<NativeDocumentRange>> FindAll(
+      std::shared_ptr<const platform::text::Regex> regex,
+      std::shared_ptr<NativeDocumentRange> range = nullptr);
+  int32_t ReplaceAll(const core::String& textToFind, const core::String& replaceWith,
+                     SearchOptions options, std::shared_ptr<NativeDocumentRange> range = nullptr);
+  int32_t ReplaceAll(std::shared_ptr<const platform::text::Regex> regex,
+                     const core::String& replaceWith,
+                     std::shared_ptr<NativeDocumentRange> range = nullptr);
 
   // A range's character formatting to read and change; the changes reach the text, as one
   // undo step, when the object is handed back to EndUpdateCharacters, which closes the
