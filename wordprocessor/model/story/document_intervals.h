@@ -39,6 +39,8 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
   ~DocumentModelPositionAnchor() override;
 
   DocumentModelPosition GetPosition() const { return position_; }
+  // The position itself, as it moves.
+  const DocumentModelPosition& Position() const { return position_; }
   // Whether the last handled notification moved the position.
   bool PositionChanged() const { return positionChanged_; }
   // Ids for which an insertion at the position does not move it; null when none.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/event.h"
@@ -38,6 +39,7 @@ class HyperlinkInfoEventArgs;
 class OpenXmlDocumentExporterOptions;
 class OpenXmlDocumentImporterOptions;
 class PlainTextDocumentExporterOptions;
+class PositionAnchorOrder;
 class PlainTextDocumentImporterOptions;
 class RtfDocumentExporterOptions;
 class RtfDocumentImporterOptions;
@@ -272,14 +274,18 @@ class InternalAPI : public CustomInternalAPI,
   core::Event<void*, HyperlinkInfoEventArgs&> OnHyperlinkInfoDeleted;
 
   DocumentModel* GetDocumentModel() const { return documentModel_; }
-  const std::vector<DocumentModelPositionAnchor*>& Anchors() const { return anchors_; }
+  // Every registered anchor, story by story in position order.
+  std::vector<DocumentModelPositionAnchor*> Anchors() const;
 
-  void OnBeginSetContent() override { anchors_.clear(); }
+  void OnBeginSetContent() override;
+  // An anchor is kept with the other anchors of its position's story, in position order
+  // (a binary search finds its place); registering it again changes nothing.
   void RegisterAnchor(DocumentModelPositionAnchor* anchor) override;
   void UnregisterAnchor(DocumentModelPositionAnchor* anchor) override;
 
-  // Each paragraph and run change goes to every registered anchor; paragraph and field
-  // changes are then raised as events.
+  // Each paragraph and run change goes to the registered anchors of its story that lie at
+  // or after its point (the others would not move); paragraph and field changes are then
+  // raised as events.
   void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
                            int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
                            bool isParagraphMerged, int32_t actualParagraphIndex,
@@ -326,9 +332,12 @@ class InternalAPI : public CustomInternalAPI,
   // new empty document.
   void FailLoad(const std::exception& e);
   void CloseOpenSetContent();
+  // The registered anchors of the story; null when it has none.
+  PositionAnchorOrder* AnchorsOf(const CustomPieceTable* pieceTable) const;
 
   DocumentModel* documentModel_;
-  std::vector<DocumentModelPositionAnchor*> anchors_;
+  // The registered anchors by their story.
+  std::unordered_map<const CustomPieceTable*, std::unique_ptr<PositionAnchorOrder>> anchors_;
   std::optional<core::String> cachedPlainText_;
   std::optional<core::String> cachedRtf_;
   std::optional<core::String> cachedHtml_;

@@ -20,6 +20,7 @@
 #include "wordprocessor/model/story/document_model_exporter.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/position_anchor_order.h"
 #include "wordprocessor/model/units/chunked_string_builder.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/progress_indication_service.h"
