@@ -74,6 +74,9 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
   void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
+  // Moves the positions of a story's registered anchors that lie wholly after a run change
+  // itself, all alike.
+  friend class PositionAnchorOrder;
   bool Handles(const CustomPieceTable* pieceTable) const {
     return pieceTable == position_.PieceTable;
   }

@@ -14,7 +14,7 @@ bool PositionAnchorOrder::Less(const Entry& x, const Entry& y) {
 }
 
 bool PositionAnchorOrder::Add(DocumentModelPositionAnchor* anchor) {
-  const Entry entry{anchor, &anchor->Position()};
+  const Entry entry{anchor, &anchor->position_};
   auto it = std::lower_bound(entries_.begin(), entries_.end(), entry, Less);
   for (auto same = it; same != entries_.end() && !Less(entry, *same); ++same)
     if (same->Anchor == anchor) return false;
@@ -30,7 +30,7 @@ bool PositionAnchorOrder::Add(DocumentModelPositionAnchor* anchor) {
 }
 
 bool PositionAnchorOrder::Remove(DocumentModelPositionAnchor* anchor) {
-  const Entry entry{anchor, &anchor->Position()};
+  const Entry entry{anchor, &anchor->position_};
   for (auto it = std::lower_bound(entries_.begin(), entries_.end(), entry, Less);
        it != entries_.end() && !Less(entry, *it); ++it)
     if (it->Anchor == anchor) {
@@ -42,7 +42,7 @@ bool PositionAnchorOrder::Remove(DocumentModelPositionAnchor* anchor) {
 }
 
 bool PositionAnchorOrder::Contains(const DocumentModelPositionAnchor* anchor) const {
-  const Entry entry{const_cast<DocumentModelPositionAnchor*>(anchor), &anchor->Position()};
+  const Entry entry{const_cast<DocumentModelPositionAnchor*>(anchor), &anchor->position_};
   for (auto it = std::lower_bound(entries_.begin(), entries_.end(), entry, Less);
        it != entries_.end() && !Less(entry, *it); ++it)
     if (it->Anchor == anchor) return true;
@@ -88,7 +88,10 @@ void PositionAnchorOrder::NotifyFrom(size_t first, Notify notify) {
     notify(*entries_[i].Anchor);
     if (i > 0) sorted &= CheckPair(i);
   }
-  if (sorted) return;
+  if (!sorted) Mend(first, groupEnd);
+}
+
+void PositionAnchorOrder::Mend(size_t first, size_t groupEnd) {
   // The anchors of the first run parted out of order (an insertion some of them do not
   // follow): they are sorted among themselves. Positions out of step with the story are
   // sorted whole.
@@ -99,6 +102,20 @@ void PositionAnchorOrder::NotifyFrom(size_t first, Notify notify) {
   std::sort(entries_.begin(), entries_.end(), Less);
   paragraphsRise_ = true;
   CheckOrder(0);
+}
+
+template <typename Rule, typename Shift>
+void PositionAnchorOrder::MoveRuns(int32_t runIndex, Rule rule, Shift shift) {
+  const size_t first = FirstInRunFrom(runIndex);
+  if (first >= entries_.size()) return;
+  const size_t groupEnd = FirstInRunFrom(runIndex + 1);
+  for (size_t i = first; i < groupEnd; ++i) rule(*entries_[i].Anchor);
+  for (size_t i = groupEnd; i < entries_.size(); ++i) shift(*entries_[i].Position);
+  // A move alike keeps the later entries' order among themselves.
+  bool sorted = true;
+  const size_t last = std::min(groupEnd, entries_.size() - 1);
+  for (size_t i = std::max<size_t>(first, 1); i <= last; ++i) sorted &= CheckPair(i);
+  if (!sorted) Mend(first, groupEnd);
 }
 
 // A paragraph change moves anchors by their paragraph index as well as by their run, so it
@@ -134,51 +151,79 @@ void PositionAnchorOrder::OnParagraphMerged(CustomPieceTable* pieceTable, int32_
   });
 }
 
+// The run handlers: the later anchors move as their rules move a position in a later run.
+
 void PositionAnchorOrder::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                         int32_t newRunIndex, int32_t length, int32_t id) {
-  NotifyFrom(FirstInRunFrom(newRunIndex), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length,
-                                                 id);
-  });
+  MoveRuns(
+      newRunIndex,
+      [&](DocumentModelPositionAnchor& a) {
+        a.DocumentModelPositionAnchor::OnRunInserted(pieceTable, paragraphIndex, newRunIndex,
+                                                     length, id);
+      },
+      [&](DocumentModelPosition& p) {
+        ++p.RunIndex;
+        p.RunStartLogPosition += length;
+        p.LogPosition += length;
+      });
 }
 
 void PositionAnchorOrder::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                        int32_t runIndex, int32_t length, int32_t id) {
-  NotifyFrom(FirstInRunFrom(runIndex), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
-  });
+  MoveRuns(
+      runIndex,
+      [&](DocumentModelPositionAnchor& a) {
+        a.DocumentModelPositionAnchor::OnRunRemoved(pieceTable, paragraphIndex, runIndex, length,
+                                                    id);
+      },
+      [&](DocumentModelPosition& p) {
+        --p.RunIndex;
+        p.RunStartLogPosition -= length;
+        p.LogPosition -= length;
+      });
 }
 
 void PositionAnchorOrder::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                      int32_t runIndex, int32_t splitOffset) {
-  NotifyFrom(FirstInRunFrom(runIndex), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
-  });
+  MoveRuns(
+      runIndex,
+      [&](DocumentModelPositionAnchor& a) {
+        a.DocumentModelPositionAnchor::OnRunSplit(pieceTable, paragraphIndex, runIndex,
+                                                  splitOffset);
+      },
+      [](DocumentModelPosition& p) { ++p.RunIndex; });
 }
 
 void PositionAnchorOrder::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                       int32_t joinedRunIndex, int32_t splitOffset,
                                       int32_t tailRunLength) {
-  NotifyFrom(FirstInRunFrom(joinedRunIndex + 1), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex,
-                                               splitOffset, tailRunLength);
-  });
+  MoveRuns(
+      joinedRunIndex + 1,
+      [&](DocumentModelPositionAnchor& a) {
+        a.DocumentModelPositionAnchor::OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex,
+                                                   splitOffset, tailRunLength);
+      },
+      [](DocumentModelPosition& p) { --p.RunIndex; });
 }
 
+// Only the runs after the merged one move, all alike.
 void PositionAnchorOrder::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                       int32_t runIndex, int32_t deltaRunLength) {
-  NotifyFrom(FirstInRunFrom(runIndex + 1), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunMerged(pieceTable, paragraphIndex, runIndex,
-                                               deltaRunLength);
-  });
+  MoveRuns(
+      runIndex + 1,
+      [&](DocumentModelPositionAnchor& a) {
+        a.DocumentModelPositionAnchor::OnRunMerged(pieceTable, paragraphIndex, runIndex,
+                                                   deltaRunLength);
+      },
+      [&](DocumentModelPosition& p) {
+        p.LogPosition += deltaRunLength;
+        p.RunStartLogPosition += deltaRunLength;
+      });
 }
 
 void PositionAnchorOrder::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                         int32_t runIndex, int32_t deltaRunLength) {
-  NotifyFrom(FirstInRunFrom(runIndex + 1), [&](DocumentModelPositionAnchor& a) {
-    a.DocumentModelPositionAnchor::OnRunUnmerged(pieceTable, paragraphIndex, runIndex,
-                                                 deltaRunLength);
-  });
+  OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
 }
 
 }  // namespace qv::wp

@@ -3,8 +3,8 @@
 // after its point instead of every anchor: a run change from the first anchor in that run
 // or a later one, a paragraph change from the first anchor in that paragraph. Each reached
 // anchor moves by its own rules, so the positions are those of handing every change to
-// every anchor. The anchors' positions are read in place by their owners, so every moved
-// position is written at once.
+// every anchor (the flag of a moved position is not kept for registered anchors). The
+// positions are read in place by their owners, so every moved position is written at once.
 #pragma once
 
 #include <cstddef>
@@ -60,7 +60,7 @@ class PositionAnchorOrder : public IDocumentModelStructureChangedListener {
  private:
   struct Entry {
     DocumentModelPositionAnchor* Anchor;
-    const DocumentModelPosition* Position;
+    DocumentModelPosition* Position;
   };
   static bool Less(const Entry& x, const Entry& y);
   // The first entry whose run index is at least `runIndex`.
@@ -73,6 +73,14 @@ class PositionAnchorOrder : public IDocumentModelStructureChangedListener {
   // move alike.
   template <typename Notify>
   void NotifyFrom(size_t first, Notify notify);
+  // A run change: the anchors in the run `runIndex` hear it by their own rules, and every
+  // later one moves by `shift` (what those rules do to a position in a later run) without
+  // its anchor being reached; only the places around the run's anchors can fall out of order.
+  template <typename Rule, typename Shift>
+  void MoveRuns(int32_t runIndex, Rule rule, Shift shift);
+  // Sorts the entries from `first` to `groupEnd` when they parted; the whole order when
+  // that is not enough.
+  void Mend(size_t first, size_t groupEnd);
   // Whether the entries from `from` on are in order; clears paragraphsRise_ when their
   // paragraph indexes fall somewhere.
   bool CheckOrder(size_t from);
