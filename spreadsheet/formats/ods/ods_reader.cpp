@@ -477,7 +477,30 @@ struct SpreadSheetODSReader::Impl {
     int32_t Column = 0;
     // Containers at their "draw:z-index" places.
     std::vector<SpreadSheetContainer*> ZOrder;
+    // Rows of a set height and nothing else, not made yet: such a run to the last row
+    // becomes the sheet's default height rather than a million row objects.
+    int32_t PlainStart = 0, PlainCount = 0, PlainSize = 0;
+    const ods::TableItemStyle* PlainStyle = nullptr;
+    // Some row read so far has the sheet's default height.
+    bool DefaultHeightUsed = false;
   };
+
+  void MakePlainRows(TableState& table, bool tableEnd) {
+    if (table.PlainCount == 0) return;
+    const int32_t first = table.PlainStart, end = first + table.PlainCount;
+    table.PlainCount = 0;
+    SpreadSheetTableRows& rows = table.Sheet->Rows();
+    if (tableEnd && end > kMaxRowIndex) {
+      // The default gives these rows their height; no row before has the default, so
+      // none changes.
+      if (table.PlainSize == rows.DefaultSize()) return;
+      if (!table.DefaultHeightUsed) {
+        table.Sheet->Options().SetDefaultRowHeight(table.PlainSize);
+        if (table.Sheet->Options().DefaultRowHeight() == table.PlainSize) return;
+      }
+    }
+    for (int32_t r = first; r < end; ++r) table.PlainStyle->ApplyTo(*rows.CreateRow(r));
+  }
 
   void AddDrawing(TableState& table, const ods::Element& element, SpreadSheetCell* anchor) {
     ods::DrawingContext context{owner, styles, *table.Sheet,
@@ -513,6 +536,7 @@ struct SpreadSheetODSReader::Impl {
       ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
     } readingCells(owner.SpreadSheet());
     ReadTableChildren(table);
+    MakePlainRows(table, true);
     sheet->Columns().Groups().EndUpdate();
     sheet->Rows().Groups().EndUpdate();
     int32_t index = 0;
@@ -674,7 +698,26 @@ struct SpreadSheetODSReader::Impl {
       if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
     }
     if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
-    if (hidden || rowCellStyle || (rowStyle && !rowStyle->IsDefault())) {
+    // Empty cells in the style around them only move the position.
+    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
+      return c.MakesObject() || !c.Drawings.empty();
+    });
+    const bool sized = rowStyle && !rowStyle->IsDefault();
+    if (sized && !hidden && !rowCellStyle && !makesCells) {
+      if (table.PlainCount > 0 &&
+          (table.PlainSize != rowStyle->Size || table.PlainStart + table.PlainCount != row))
+        MakePlainRows(table, false);
+      if (table.PlainCount == 0) {
+        table.PlainStart = row;
+        table.PlainSize = rowStyle->Size;
+        table.PlainStyle = rowStyle;
+      }
+      table.PlainCount += static_cast<int32_t>(repeat);
+      return;
+    }
+    MakePlainRows(table, false);
+    if (!sized) table.DefaultHeightUsed = true;
+    if (hidden || rowCellStyle || sized) {
       SpreadSheetTableRows& rows = sheet->Rows();
       for (int64_t r = 0; r < repeat; ++r) {
         SpreadSheetTableRow* item = rows.CreateRow(static_cast<int32_t>(row + r));
@@ -683,10 +726,6 @@ struct SpreadSheetODSReader::Impl {
         if (rowCellStyle) item->Style().SetHandle(rowCellStyle);
       }
     }
-    // Empty cells in the style around them only move the position.
-    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
-      return c.MakesObject() || !c.Drawings.empty();
-    });
     for (int64_t r = 0; makesCells && r < repeat; ++r) {
       int64_t c = 0;
       for (const ODSCellRecord& record : cells) {

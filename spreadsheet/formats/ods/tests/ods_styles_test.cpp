@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/stream.h"
 #include "core/strings.h"
@@ -12,6 +13,7 @@
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/ods/ods_styles.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/outline_groups.h"
@@ -312,6 +314,70 @@ TEST(OdsStyles, ColumnsRowsAndStyledRuns) {
   EXPECT_EQ(sheet->GetCell(5, 0), nullptr);
   for (int32_t c = 0; c < 50; ++c) ASSERT_NE(sheet->GetCell(6, c), nullptr) << c;
   EXPECT_EQ(sheet->GetCell(6, 50), nullptr);
+}
+
+// LibreOffice ends a sheet with its empty rows to the last one, in the row style of the
+// rows above, sometimes as two elements.
+TEST(OdsStyles, EmptyRowsToTheLastRowKeepTheirHeight) {
+  const std::string automatic =
+      "<style:style style:name=\"ro1\" style:family=\"table-row\">"
+      "<style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
+      "<style:style style:name=\"ro2\" style:family=\"table-row\">"
+      "<style:table-row-properties style:row-height=\"0.5in\" "
+      "style:use-optimal-row-height=\"true\"/></style:style>";
+  const std::string value = "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+  const std::string empty = "<table:table-cell table:number-columns-repeated=\"10\"/>";
+  const auto row = [](const std::string& style, int32_t repeat, const std::string& cells) {
+    return "<table:table-row table:style-name=\"" + style + "\" table:number-rows-repeated=\"" +
+           std::to_string(repeat) + "\">" + cells + "</table:table-row>";
+  };
+  const int32_t rows = kMaxRowIndex + 1;
+  struct Case {
+    const char* Name;
+    std::string Body;
+    int32_t First, Last, Height;  // the run's rows and their height
+    int32_t Other, OtherHeight;   // a row outside the run
+  } cases[] = {
+      // Rows of the run's height above: the sheet's default becomes that height.
+      {"sized above", row("ro1", 2, value) + row("ro1", rows - 3, empty) + row("ro1", 1, empty), 2,
+       kMaxRowIndex, 48, 0, 48},
+      // A row above has the default height: it keeps it, the run keeps its own.
+      {"default above", row("ro2", 1, value) + row("ro1", rows - 1, empty), 1, kMaxRowIndex, 48, 0,
+       20},
+      // A run that stops before the last row.
+      {"short run", row("ro1", 5, empty) + row("ro2", 1, value), 0, 4, 48, 5, 20},
+  };
+  RegisterSpreadSheetFormats();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CustomSpreadSheet book;
+    LoadStyledOds(book,
+                  StyledOdsPackage("", automatic,
+                                   "<table:table table:name=\"S\">" + c.Body + "</table:table>"));
+    // Saved as XLSX and read back, the sheet's default keeps the run's height (the row
+    // objects of the second case are an older path, slow here under the sanitizers).
+    CustomSpreadSheet copy;
+    std::vector<CustomSpreadSheet*> books{&book};
+    if (c.First != 1) {
+      core::MemoryStream xlsx;
+      book.SaveToStream(xlsx, &SpreadSheetXLSXFormat::Instance());
+      core::MemoryStream in(xlsx.Data().data(), xlsx.Data().size());
+      copy.LoadFromStream(in, &SpreadSheetXLSXFormat::Instance());
+      books.push_back(&copy);
+    }
+    for (CustomSpreadSheet* b : books) {
+      SpreadSheetTableRows& items = StyledSheet(*b)->Rows();
+      for (int32_t r : {c.First, c.Last}) {
+        EXPECT_EQ(items.GetItemSize(r), c.Height) << r;
+        EXPECT_TRUE(items.IsItemVisible(r)) << r;
+        SpreadSheetTableRow* item = items.Items(r);
+        EXPECT_TRUE(!item || item->HasDefaultStyle()) << r;
+      }
+      EXPECT_EQ(items.GetItemSize(c.Other), c.OtherHeight);
+      // Only a run that the sheet's default can stand for is left without row objects.
+      EXPECT_EQ(items.Items(c.Last) == nullptr, c.Last == kMaxRowIndex && c.First != 1);
+    }
+  }
 }
 
 TEST(OdsStyles, RichRunsGroupsPrintRangesAndProtection) {
