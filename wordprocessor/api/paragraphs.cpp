@@ -465,12 +465,19 @@ std::shared_ptr<NativeReadOnlyParagraphCollection> NativeReadOnlyParagraphCollec
   return std::make_shared<NativeReadOnlyParagraphCollection>();
 }
 
+void NativeReadOnlyParagraphCollection::ForEachValid(
+    const std::function<void(const std::shared_ptr<NativeParagraph>&)>& visit) const {
+  // A snapshot may hold paragraphs removed since: they have no index any more.
+  items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
+    if (item->IsValid()) visit(item);
+  });
+}
+
 std::shared_ptr<IRichTextParagraph> NativeReadOnlyParagraphCollection::Get(
     const NativeDocumentPosition& position) const {
   std::shared_ptr<IRichTextParagraph> found;
-  // A snapshot may hold paragraphs removed since: they have no index any more.
-  items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
-    if (!found && item->IsValid() && item->Index() == position.ParagraphIndex()) found = item;
+  ForEachValid([&](const std::shared_ptr<NativeParagraph>& item) {
+    if (!found && item->Index() == position.ParagraphIndex()) found = item;
   });
   return found;
 }
@@ -478,14 +485,17 @@ std::shared_ptr<IRichTextParagraph> NativeReadOnlyParagraphCollection::Get(
 std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeReadOnlyParagraphCollection::Get(
     const NativeDocumentRange& range) const {
   std::shared_ptr<NativeReadOnlyParagraphCollection> result = CreateNew();
-  items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
-    if (!item->IsValid()) return;
+  ForEachValid([&](const std::shared_ptr<NativeParagraph>& item) {
     if (range.Contains(item->Range()->Start())) result->Add(item);
   });
   return result;
 }
 
 // The sub-document's collection.
+
+bool NativeParagraphCollection::IsStoryCollection() const {
+  return document_->Paragraphs().get() == this;
+}
 
 std::shared_ptr<NativeReadOnlyParagraphCollection> NativeParagraphCollection::CreateNew() const {
   return std::make_shared<NativeParagraphCollection>(document_);
@@ -498,7 +508,13 @@ std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Get(
   const int32_t index = document_->GetPieceTable()->FindParagraphIndex(
       document_->NormalizeLogPosition(position.LogPosition()));
   if (index < 0) return nullptr;
-  return GetItem(index);
+  if (IsStoryCollection()) return GetItem(index);
+  // A snapshot holds only some paragraphs, at indexes of its own.
+  std::shared_ptr<IRichTextParagraph> found;
+  ForEachValid([&](const std::shared_ptr<NativeParagraph>& item) {
+    if (!found && item->Index() == index) found = item;
+  });
+  return found;
 }
 
 std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeParagraphCollection::Get(
@@ -508,7 +524,14 @@ std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeParagraphCollection:
   int32_t last = 0;
   document_->CalculateParagraphsRange(range, first, last);
   auto result = std::make_shared<NativeParagraphCollection>(document_);
-  for (int32_t i = first; i <= last; ++i) result->Add(Item(i));
+  if (IsStoryCollection()) {
+    for (int32_t i = first; i <= last; ++i) result->Add(Item(i));
+  } else {
+    ForEachValid([&](const std::shared_ptr<NativeParagraph>& item) {
+      const int32_t index = item->Index();
+      if (index >= first && index <= last) result->Add(item);
+    });
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "wordprocessor/api/api_lists.h"
@@ -226,6 +227,9 @@ class NativeReadOnlyParagraphCollection : public virtual IRichTextReadOnlyParagr
  protected:
   // A new, empty list of the same class, for the range lookup.
   virtual std::shared_ptr<NativeReadOnlyParagraphCollection> CreateNew() const;
+  // The objects whose paragraphs are still in the story, in order.
+  void ForEachValid(
+      const std::function<void(const std::shared_ptr<NativeParagraph>&)>& visit) const;
 
  private:
   std::unique_ptr<NativeParagraphSequence> items_;
@@ -239,10 +243,11 @@ class NativeParagraphCollection : public NativeReadOnlyParagraphCollection,
   explicit NativeParagraphCollection(NativeSubDocument* document) : document_(document) {}
 
   using NativeReadOnlyParagraphCollection::Insert;
-  // The paragraph holding the position (the last one after the story's end).
+  // The paragraph holding the position (the last one after the story's end); a snapshot
+  // gives it only when it holds that paragraph.
   std::shared_ptr<IRichTextParagraph> Get(const NativeDocumentPosition& position) const override;
-  // The paragraphs the range touches: an end at a paragraph's first character leaves that
-  // paragraph out unless it is also the first.
+  // The paragraphs the range touches (a snapshot's among its own): an end at a paragraph's
+  // first character leaves that paragraph out unless it is also the first.
   std::shared_ptr<IRichTextReadOnlyParagraphCollection> Get(
       const NativeDocumentRange& range) const override;
   // A list object that is not in the document's numbering lists raises "Cannot use a
@@ -274,6 +279,9 @@ class NativeParagraphCollection : public NativeReadOnlyParagraphCollection,
   std::shared_ptr<NativeReadOnlyParagraphCollection> CreateNew() const override;
 
  private:
+  // The sub-document's own collection, as against a snapshot a lookup returned.
+  bool IsStoryCollection() const;
+
   NativeSubDocument* document_;
 };
 

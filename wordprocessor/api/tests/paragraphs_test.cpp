@@ -318,6 +318,15 @@ TEST_F(ApiParagraphsFixture, RangesAndLookups) {
   auto all = Paragraphs().Get(*Range(0, 15));
   EXPECT_EQ(all->Get(*At(9)), Item(3));
   EXPECT_EQ(all->Get(*Range(4, 9))->Count(), 2);
+  // A snapshot of the story's collection looks among its own paragraphs.
+  auto later =
+      std::dynamic_pointer_cast<NativeParagraphCollection>(Paragraphs().Get(*Range(4, 15)));
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->Get(*At(5)), Item(1));
+  EXPECT_EQ(later->Get(*At(0)), nullptr);
+  auto tail = later->Get(*Range(0, 9));
+  ASSERT_EQ(tail->Count(), 2);
+  EXPECT_EQ(tail->GetItem(0), Item(1));
   // A position or range of another story is refused.
   auto other = DocumentModel::CreateNew();
   NativeDocument otherDocument(static_cast<PieceTable*>(other->MainPart()),
