@@ -120,19 +120,24 @@ class PDFNumericObject : public PDFValue {
   double value_;
 };
 
+// An integer kept in 64 bits, so offsets and lengths past 2 GB (a signature's "ByteRange")
+// read and write back exactly. Value gives it in 32 bits, its low bits when it does not fit
+// (what readers of 32-bit values have always seen); Int64Value and AsDouble give it whole.
 class PDFInteger : public PDFNumericObject {
  public:
-  explicit PDFInteger(int32_t value) : PDFNumericObject(value), intValue_(value) {}
-  int32_t Value() const { return intValue_; }
-  void SetValue(int32_t value) {
+  explicit PDFInteger(int64_t value)
+      : PDFNumericObject(static_cast<double>(value)), intValue_(value) {}
+  int32_t Value() const { return static_cast<int32_t>(intValue_); }
+  int64_t Int64Value() const { return intValue_; }
+  void SetValue(int64_t value) {
     intValue_ = value;
-    value_ = value;
+    value_ = static_cast<double>(value);
   }
   PDFBaseType ObjectType() const override { return PDFBaseType::Integer; }
   void Write(PDFWriter& writer) override;
 
  private:
-  int32_t intValue_;
+  int64_t intValue_;
 };
 
 class PDFDouble : public PDFNumericObject {

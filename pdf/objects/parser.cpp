@@ -141,7 +141,10 @@ int32_t PDFBaseParser::ReadInteger() {
     return kNotSetValue;
   ScannedNumber number;
   ScanNumber(number);
-  return number.Kind == ScannedNumber::kInteger ? number.Integer : kNotSetValue;
+  if (number.Kind != ScannedNumber::kInteger || number.Integer < INT32_MIN ||
+      number.Integer > INT32_MAX)
+    return kNotSetValue;
+  return static_cast<int32_t>(number.Integer);
 }
 
 Ref<PDFComment> PDFBaseParser::ReadComment() {
@@ -218,18 +221,19 @@ bool PDFBaseParser::ScanNumber(ScannedNumber& number) {
       return false;
     }
   }
-  // The integer part wraps around in 32 bits, as long digit runs do.
-  uint32_t value = 0;
+  // The integer part, exact in 64 bits; a run of more than 18 digits wraps around there
+  // (its low 32 bits stay what a 32-bit reading gives).
+  uint64_t value = 0;
   while (!AtEnd() && PDFUtils::IsDigit(current_)) {
-    value = value * 10u + static_cast<uint32_t>(current_ - '0');
+    value = value * 10u + static_cast<uint64_t>(current_ - '0');
     ReadNext();
   }
   if (AtEnd() || !PDFUtils::IsPeriod(current_))
-    return number.SetInteger(static_cast<int32_t>(negative ? 0u - value : value));
+    return number.SetInteger(static_cast<int64_t>(negative ? 0u - value : value));
 
   // The real part, in single precision throughout.
   const float sign = negative ? -1.0f : 1.0f;
-  float x = static_cast<float>(static_cast<int32_t>(value));
+  float x = static_cast<float>(static_cast<int64_t>(value));
   if (ReadNext()) {
     float fraction = 0;
     float m = 10;
@@ -504,7 +508,8 @@ Ref<PDFBase> PDFStructureParser::ReadNumericObject() {
   if (second.Kind == ScannedNumber::kInteger && SkipWhiteSpaceAndComments() && Current() == 'R') {
     const bool more = ReadNext();
     if (!more || !IsRegularChar() || Current() == '<' || Current() == '>')
-      return MakeRef<PDFReference>(first.Integer, second.Integer);
+      return MakeRef<PDFReference>(static_cast<int32_t>(first.Integer),
+                                   static_cast<int32_t>(second.Integer));
   }
   SetPosition(secondStart);
   return MakeNumber(first);

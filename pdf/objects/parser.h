@@ -52,7 +52,8 @@ class PDFBaseParser : public PDFReferencedObject {
   void SetPosition(int64_t position);
   void SetData(std::span<const uint8_t> data);
   void SetOwnedData(PDFBytesArray data);
-  // One number at the position: its value when it is an integer, else kNotSetValue.
+  // One number at the position: its value when it is an integer that fits in 32 bits, else
+  // kNotSetValue.
   int32_t ReadInteger();
 
   uint8_t Current() const { return current_; }
@@ -87,9 +88,9 @@ class PDFBaseParser : public PDFReferencedObject {
   struct ScannedNumber {
     enum KindType : uint8_t { kNone, kInteger, kReal };
     KindType Kind = kNone;
-    int32_t Integer = 0;
+    int64_t Integer = 0;
     double Real = 0;
-    bool SetInteger(int32_t value) {
+    bool SetInteger(int64_t value) {
       Kind = kInteger;
       Integer = value;
       return true;

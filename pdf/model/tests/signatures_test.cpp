@@ -77,6 +77,8 @@ TEST(SignatureTest, ByteRangesAndChangesAsRead) {
       {"/ByteRange [0 -1 200 50]", {}, 0, 0, 0},
       {"/ByteRange [0 100]", {}, 0, 0, 0},
       {"/ByteRange [0 10 (x) 5]", {}, 0, 0, 0},
+      // Offsets of a file past 2 GB.
+      {"/ByteRange [0 3000000000 3000000100 10]", {{0, 3000000000}, {3000000100, 10}}, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);

@@ -23,7 +23,7 @@ std::string Describe(const PDFBase* value) {
   if (!value) return "-";
   switch (value->ObjectType()) {
     case PDFBaseType::Integer:
-      return "i:" + std::to_string(static_cast<const PDFInteger*>(value)->Value());
+      return "i:" + std::to_string(static_cast<const PDFInteger*>(value)->Int64Value());
     case PDFBaseType::Double: {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "d:%g", static_cast<const PDFDouble*>(value)->Value());
@@ -93,7 +93,12 @@ TEST(Lexer, ValuesReadByTheBaseParser) {
       {"1.0E", "abort"},
       {"1E5", "i:1"},
       {"0.1234567", "d:0.123457"},
-      {"4294967298", "i:2"},  // digit runs wrap around in 32 bits
+      // Integers past 32 bits are exact (a signature's offsets in files past 2 GB).
+      {"4294967298", "i:4294967298"},
+      {"[0 3000000000 3000000100 10]", "[i:0 i:3000000000 i:3000000100 i:10]"},
+      {"-3000000000", "i:-3000000000"},
+      {"9223372036854775807", "i:9223372036854775807"},
+      {"3000000000.5", "d:3e+09"},
       {"+", "abort"},
       {"(a (nested) pair)", "s:a (nested) pair"},
       {"(escaped \\) paren)", "s:escaped ) paren"},
@@ -126,6 +131,24 @@ TEST(Lexer, ValuesReadByTheBaseParser) {
   for (const auto& c : cases) {
     PDFStructureParser parser(nullptr);
     EXPECT_EQ(ReadWith(parser, c.input), c.expected) << c.input;
+  }
+}
+
+TEST(Lexer, ReadIntegerGivesOnlyIntegersThatFitIn32Bits) {
+  const struct {
+    const char* input;
+    int32_t expected;
+  } cases[] = {
+      {"12 0", 12},
+      {"-2147483648", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"2147483648", kNotSetValue},
+      {"3000000000", kNotSetValue},
+      {"1.5", kNotSetValue},
+  };
+  for (const auto& c : cases) {
+    PDFBaseParser parser(Bytes(c.input), 0);
+    EXPECT_EQ(parser.ReadInteger(), c.expected) << c.input;
   }
 }
 

@@ -43,6 +43,7 @@ TEST(TokenWriter, BytesEachClassWrites) {
       {"false", MakeRef<PDFBoolean>(false), "false"},
       {"null", MakeRef<PDFNull>(), "null"},
       {"integer", MakeRef<PDFInteger>(-42), "-42"},
+      {"integer past 32 bits", MakeRef<PDFInteger>(int64_t{-3000000000}), "-3000000000"},
       {"real 1", MakeRef<PDFDouble>(1.0), "1"},
       {"real 0.5", MakeRef<PDFNumericObject>(0.5), "0.5"},
       {"real rounded", MakeRef<PDFDouble>(1.23456789), "1.234568"},
