@@ -1,7 +1,8 @@
 // Find and replace at scale over a 100,000-paragraph document with one hit in each
 // paragraph: Replace All of the 100,000 plain hits and of the 100,000 regular-expression
 // hits (one undo step each, undone outside the timing), that Undo on its own, Find Next
-// over 10,000 hits, and 10,000 edits under 10,000 live positions of the document interface.
+// over 10,000 hits, 10,000 edits under 10,000 live positions of the document interface, and
+// the interface's FindAll and ReplaceAll of the 100,000 hits.
 // The view has a caret but no pages: these are the model's costs.
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,10 @@
 
 #include "bench/support/short_run.h"
 #include "bench/support/wp_command_bench_view.h"
+#include "platform/text/regex.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_search_results.h"
 #include "wordprocessor/commands/search_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -135,5 +138,51 @@ void BM_EditsUnderLivePositions(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_EditsUnderLivePositions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The document interface's FindAll and ReplaceAll (one undo step, undone outside the
+// timing) over the same 100,000 hits, plain and regular expression.
+void ApiSearch(benchmark::State& state, bool regex, bool replace) {
+  const int32_t hits = qv::bench::Scaled32(100000);
+  SearchBenchControl control(hits);
+  NativeDocument document(control.Story(), RichTextDocumentUnit::Document);
+  const auto expression = std::make_shared<qv::platform::text::Regex>(u"c(a)t (\\d+)");
+  for (auto _ : state) {
+    size_t found = 0;
+    if (replace)
+      found = static_cast<size_t>(regex ? document.ReplaceAll(expression, u"$2 d$1g")
+                                        : document.ReplaceAll(u"cat", u"dog", SearchOptions{}));
+    else
+      found = regex ? document.FindAll(expression).size()
+                    : document.FindAll(u"cat", SearchOptions{}).size();
+    state.PauseTiming();
+    if (found != static_cast<size_t>(hits)) state.SkipWithError("hits lost");
+    if (replace) {
+      if (control.DocumentModel()->History()->Count() != 1)
+        state.SkipWithError("not one undo step");
+      control.DocumentModel()->Undo();
+      control.DocumentModel()->History()->Clear();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["hits"] = hits;
+  state.SetItemsProcessed(state.iterations() * hits);
+}
+
+void BM_ApiFindAllPlain(benchmark::State& state) {
+  ApiSearch(state, false, false);
+}
+BENCHMARK(BM_ApiFindAllPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ApiFindAllRegex(benchmark::State& state) {
+  ApiSearch(state, true, false);
+}
+BENCHMARK(BM_ApiFindAllRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ApiReplaceAllPlain(benchmark::State& state) {
+  ApiSearch(state, false, true);
+}
+BENCHMARK(BM_ApiReplaceAllPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ApiReplaceAllRegex(benchmark::State& state) {
+  ApiSearch(state, true, true);
+}
+BENCHMARK(BM_ApiReplaceAllRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
