@@ -32,7 +32,7 @@ PDFWriteObjectList::PDFWriteObjectList() {
 }
 
 int32_t PDFWriteObjectList::Add(PDFObject* item) {
-  items_.push_back(item);
+  items_.emplace_back(item);
   set_.insert(item);
   return static_cast<int32_t>(items_.size() - 1);
 }

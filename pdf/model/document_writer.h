@@ -31,10 +31,13 @@ class PDFWriteObjectList {
   bool Contains(const PDFObject* item) const { return set_.contains(item); }
   void Clear();
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  PDFObject* Items(int32_t index) const { return items_[static_cast<size_t>(index)]; }
+  PDFObject* Items(int32_t index) const { return items_[static_cast<size_t>(index)].get(); }
 
  private:
-  std::vector<PDFObject*> items_;
+  // Each listed object is kept until the list is cleared: writing an earlier object may
+  // drop the model's last reference to one it had registered (a deleted page that a
+  // destination still names), which must not be freed before it is written.
+  std::vector<Ref<PDFObject>> items_;
   std::unordered_set<const PDFObject*> set_;
 };
 
