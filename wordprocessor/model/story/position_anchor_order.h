@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/structure_changed_listener.h"
@@ -93,7 +93,9 @@ class PositionAnchorOrder : public IDocumentModelStructureChangedListener {
     return !Less(entry, previous);
   }
 
-  std::vector<Entry> entries_;
+  // A deque: ranges and positions let go in the order they were made (or its reverse)
+  // leave from an end, without moving the rest.
+  std::deque<Entry> entries_;
   // Whether the paragraph indexes rise with the order. A position can keep a paragraph
   // index out of step with its run (one that stayed through a removed paragraph mark): then
   // paragraph changes reach every anchor until a pass over all of them finds the order again.
