@@ -398,17 +398,22 @@ bool FormPDF::LoadFile(const String& path) {
   return true;
 }
 
-bool FormPDF::SaveToPath(const String& path) {
-  shell::LanguageLoader& l = designer_->GetLanguageLoader();
+bool FormPDF::WriteDocument(const String& path, bool resetModified) {
   try {
-    Viewer().GetDocument().SaveToFile(path, false, true);
+    Viewer().GetDocument().SaveToFile(path, false, resetModified);
   } catch (const std::exception& e) {
+    shell::LanguageLoader& l = designer_->GetLanguageLoader();
     const String ok[] = {l.GetText(u"TXT_OK")};
     l.MessageDlgLang(l.GetText(u"MESSAGE_ERROR_SAVING_FILE"), ui::MsgDlgType::Information, ok,
                      {ui::MsgDlgBtn::OK});
     ui::ShowMessage(ErrorText(e));
     return false;
   }
+  return true;
+}
+
+bool FormPDF::SaveToPath(const String& path) {
+  if (!WriteDocument(path, true)) return false;
   designer_->DoFileAfterSave(path);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   return true;
@@ -456,16 +461,8 @@ void FormPDF::ActionExportExecute() {
   if (designer_->FileName().empty() || !Viewer().IsDocumentLoaded()) return;
   String path;
   if (!ui::ExecuteSaveDialog(PdfSaveDialog(), path)) return;
-  shell::LanguageLoader& l = designer_->GetLanguageLoader();
-  try {
-    // A copy: the document's modified state and the bookkeeping stay.
-    Viewer().GetDocument().SaveToFile(path, false, false);
-  } catch (const std::exception& e) {
-    const String ok[] = {l.GetText(u"TXT_OK")};
-    l.MessageDlgLang(l.GetText(u"MESSAGE_ERROR_SAVING_FILE"), ui::MsgDlgType::Information, ok,
-                     {ui::MsgDlgBtn::OK});
-    ui::ShowMessage(ErrorText(e));
-  }
+  // A copy: the document's modified state and the bookkeeping stay.
+  WriteDocument(path, false);
 }
 
 void FormPDF::RecentFileClick(const String& path) {

@@ -76,6 +76,9 @@ class FormPDF : public platform::ui::Form {
   bool LoadFile(const core::String& path);
   bool SaveCurrent();
   // Writes the document to the path; false after the messages when it failed.
+  // Writes the document (the old file kept until the new one is complete); a failure is
+  // shown and gives false.
+  bool WriteDocument(const core::String& path, bool resetModified);
   bool SaveToPath(const core::String& path);
   void ActionOpenExecute();
   void ActionCloseExecute();
