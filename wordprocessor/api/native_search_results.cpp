@@ -33,17 +33,6 @@ int32_t SearchStoryEnd(const NativeSubDocument* document) {
 
 }  // namespace
 
-std::shared_ptr<NativeDocumentRange> CreateStoryRange(NativeSubDocument* document, int32_t start,
-                                                      int32_t end) {
-  PieceTable* story = document->GetPieceTable();
-  return std::make_shared<NativeDocumentRange>(document, SearchStoryPosition(story, start),
-                                               SearchStoryPosition(story, end));
-}
-
-std::shared_ptr<NativeDocumentRange> WholeStoryRange(NativeSubDocument* document) {
-  return CreateStoryRange(document, 0, SearchStoryEnd(document) + 1);
-}
-
 // Plain text.
 
 NativeSearchResultBase::NativeSearchResultBase(NativeSubDocument* document,
@@ -66,7 +55,8 @@ void NativeSearchResultBase::Reset() {
 
 std::shared_ptr<NativeDocumentRange> NativeSearchResultBase::CreateRangeFromRunInfo(
     const RunInfo& runInfo) {
-  return CreateStoryRange(document_, runInfo.Start.LogPosition, runInfo.End.LogPosition);
+  return document_->CreateRange(runInfo.Start.LogPosition,
+                                runInfo.End.LogPosition - runInfo.Start.LogPosition);
 }
 
 bool NativeSearchResultBase::FindNext() {
@@ -181,7 +171,7 @@ core::String NativeGroup::GetValue() const {
 }
 
 std::shared_ptr<NativeDocumentRange> NativeGroup::GetRange() {
-  if (!range_) range_ = CreateStoryRange(match_->Document, position_, position_ + length_);
+  if (!range_) range_ = match_->Document->CreateRange(position_, length_);
   return range_;
 }
 
@@ -229,7 +219,7 @@ core::String NativeMatch::GetValue() const {
 }
 
 std::shared_ptr<NativeDocumentRange> NativeMatch::GetRange() {
-  if (!range_) range_ = CreateStoryRange(data_->Document, logPosition_, logPosition_ + GetLength());
+  if (!range_) range_ = data_->Document->CreateRange(logPosition_, GetLength());
   return range_;
 }
 
@@ -307,7 +297,7 @@ std::shared_ptr<IRichTextSearchResult> NativeSubDocument::StartSearch(
     const core::String& textToFind, SearchOptions options, RichTextSearchDirection direction,
     std::shared_ptr<NativeDocumentRange> range) {
   CheckValid(this);
-  if (!range) range = WholeStoryRange(this);
+  if (!range) range = Range();
   CheckDocumentRange(*range);
   if (direction == RichTextSearchDirection::Backward)
     return CreateNativeSearchResultBackward(this, textToFind, options, std::move(range));
@@ -318,7 +308,7 @@ std::shared_ptr<IRichTextRegexSearchResult> NativeSubDocument::StartSearch(
     std::shared_ptr<const platform::text::Regex> regex,
     std::shared_ptr<NativeDocumentRange> range) {
   CheckValid(this);
-  if (!range) range = WholeStoryRange(this);
+  if (!range) range = Range();
   CheckDocumentRange(*range);
   return std::make_shared<NativeRegexSearchResult>(
       this, GetDocumentModel()->SearchOptions().RegExResultMaxGuaranteedLength(), std::move(range),

@@ -226,11 +226,4 @@ class NativeRegexSearchResult : public IRichTextRegexSearchResult {
   int32_t nextStart_ = -1;
 };
 
-// A new range of the story from `start` to `end` (log positions clamped to the story, the
-// end may lie past the final paragraph mark).
-std::shared_ptr<NativeDocumentRange> CreateStoryRange(NativeSubDocument* document, int32_t start,
-                                                      int32_t end);
-// The story from its start to past its final paragraph mark.
-std::shared_ptr<NativeDocumentRange> WholeStoryRange(NativeSubDocument* document);
-
 }  // namespace qv::wp

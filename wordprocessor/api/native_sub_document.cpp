@@ -177,12 +177,6 @@ int32_t NativeSubDocument::NormalizeLogPosition(int32_t logPosition) const {
   return std::clamp(logPosition, 0, pieceTable_->DocumentEndLogPosition());
 }
 
-std::unique_ptr<NativeDocumentPosition> NativeSubDocument::EndPosition() {
-  return std::make_unique<NativeDocumentPosition>(
-      this,
-      DocumentModelPosition::FromParagraphEnd(pieceTable_, pieceTable_->Paragraphs().Count() - 1));
-}
-
 void NativeSubDocument::BeginUpdate() {
   CheckValid(this);
   GetDocumentModel()->BeginUpdate();

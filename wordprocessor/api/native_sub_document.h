@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/api/api_enumerations.h"
 #include "wordprocessor/api/nullable_value.h"
+#include "wordprocessor/model/units/typed_values.h"
 #include "wordprocessor/model/units/ui_units.h"
 
 namespace qv::platform::text {
@@ -30,12 +32,16 @@ class IRichTextParagraphProperties;
 class IRichTextRangePermissionCollection;
 class IRichTextRegexSearchResult;
 class IRichTextSearchResult;
+class IRichTextTableCell;
+class IRichTextTableStyle;
 class NativeDocument;
 class NativeDocumentPosition;
 class NativeDocumentRange;
 class NativeParagraphCollection;
 class PieceTable;
+class TableCellStyle;
 class UnitConverter;
+class WidthUnit;
 struct SearchOptions;
 enum class RichTextSearchDirection : uint8_t;
 
@@ -44,7 +50,7 @@ enum class RichTextSearchDirection : uint8_t;
 // hooks below makes its own constructor call Start() last and its destructor call Stop()
 // first, so that its hooks run while it is whole; a constructor of this class used directly
 // starts the sub-document itself. Finalize may run more than once.
-class NativeSubDocument {
+class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument> {
  public:
   // Valid from its creation. The converter follows `unit` until the units change.
   NativeSubDocument(PieceTable* pieceTable, RichTextDocumentUnit unit);
@@ -62,6 +68,9 @@ class NativeSubDocument {
   void Finalize();
   // True between Initialize and Finalize.
   bool IsValid() const { return isValid_; }
+  // Finalize, DestroyObjects, CreateObjects and Initialize: valid again, with new
+  // collections; objects handed out before keep their old, detached collections.
+  void Reinitialize();
 
   // A position's anchor, moved from now on with every structural edit of the story; ignored
   // while the model is being destroyed. After Finalize it raises "Error: this document is no
@@ -85,6 +94,9 @@ class NativeSubDocument {
   void SetMainDocument(NativeDocument* document) { mainDocument_ = document; }
   wp::DocumentModel* GetDocumentModel() const;
   RichTextDocumentUnit Unit() const { return unit_; }
+  // Stores the unit in the server, which makes its native document pick its converter
+  // again; other sub-documents keep theirs. Without a server only this one changes.
+  void SetUnit(RichTextDocumentUnit unit);
   // Picks the converter again, as the main document does when the server's measurement
   // unit changes; the model does not change.
   void UpdateUnitConverter(RichTextDocumentUnit unit);
@@ -111,8 +123,49 @@ class NativeSubDocument {
   void CheckDocumentRange(const NativeDocumentRange& range) const;
   // Clamped to 0 .. the story's end log position.
   int32_t NormalizeLogPosition(int32_t logPosition) const;
-  // A new position just after the story's last paragraph mark.
-  std::unique_ptr<NativeDocumentPosition> EndPosition();
+
+  // The story's extent: [0, Length) with the final paragraph mark, as a new range each
+  // call; its character count; a new position just after the final mark.
+  std::shared_ptr<NativeDocumentRange> Range();
+  int32_t Length() const;
+  std::shared_ptr<NativeDocumentPosition> EndPosition();
+  // A position at `start` as given; its paragraph and run are those of the story's end
+  // when it lies past it. A negative start raises the argument error.
+  std::shared_ptr<NativeDocumentPosition> CreatePosition(int32_t start);
+  // From `start` to `start` + `length`, in that order (a negative length gives a range whose
+  // end lies before its start); an empty range is two positions.
+  std::shared_ptr<NativeDocumentRange> CreateRange(int32_t start, int32_t length);
+  std::shared_ptr<NativeDocumentRange> CreateRange(const NativeDocumentPosition& start,
+                                                   int32_t length);
+  // Deletes the range's text up to the final paragraph mark, which always stays.
+  void Delete(const NativeDocumentRange& range);
+  // Selects the whole story, final mark included, as one selection.
+  void SelectAll();
+  // The paragraph object of the position's paragraph; null when there is none.
+  std::shared_ptr<IRichTextParagraph> GetParagraph(const NativeDocumentPosition& position);
+  RichTextSubDocumentType GetSubDocumentType() const;
+
+  // The document's page background colour and whether background shapes are shown.
+  AlphaColor PageBackColor() const;
+  void SetPageBackColor(AlphaColor value);
+  bool DisplayBackgroundShape() const;
+  void SetDisplayBackgroundShape(bool value);
+
+  // Table widths in the interface's unit: a fixed width converts, any other kind reads 0
+  // (GetWidthUnitFixedValue) or its raw value (GetWidthValue). Setting a fixed value makes
+  // the width fixed; SetWidthValue keeps the kind and stores a non-fixed value rounded.
+  float GetWidthUnitFixedValue(const WidthUnit& width) const;
+  void SetWidthUnitFixedValue(WidthUnit& width, float value) const;
+  float GetWidthValue(const WidthUnit& width) const;
+  void SetWidthValue(WidthUnit& width, float value) const;
+  // Table cells carry no style of their own here.
+  std::shared_ptr<IRichTextTableStyle> GetTableCellStyle(
+      const std::shared_ptr<IRichTextTableCell>&) const {
+    return nullptr;
+  }
+  TableCellStyle* GetInnerTableCellStyle(const std::shared_ptr<IRichTextTableStyle>&) const {
+    return nullptr;
+  }
   // The model's update: changes between a matching pair are one undo step.
   void BeginUpdate();
   void EndUpdate();
@@ -173,7 +226,7 @@ class NativeSubDocument {
   // story's paragraph insertions, removals and merges; the same collection until a rebuild.
   const std::shared_ptr<NativeParagraphCollection>& Paragraphs() const { return paragraphs_; }
   // The paragraphs the range touches, as a new collection.
-  std::shared_ptr<NativeParagraphCollection> Paragraphs(const NativeDocumentRange& range);
+  std::shared_ptr<NativeParagraphCollection> GetParagraphs(const NativeDocumentRange& range);
   // The collection's list operations.
   void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
                           int32_t numberingListIndex, int32_t levelIndex);

@@ -557,7 +557,7 @@ std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Insert(
 
 std::shared_ptr<IRichTextParagraph> NativeParagraphCollection::Append() {
   NativeSubDocument::CheckValid(document_);
-  const std::unique_ptr<NativeDocumentPosition> end = document_->EndPosition();
+  const std::shared_ptr<NativeDocumentPosition> end = document_->EndPosition();
   return Insert(*end, RichTextInsertOptions::MatchDestinationFormatting);
 }
 
@@ -649,7 +649,7 @@ void NativeParagraphCollection::RemoveNumberingFromParagraph(
 
 // The sub-document's bookkeeping.
 
-std::shared_ptr<NativeParagraphCollection> NativeSubDocument::Paragraphs(
+std::shared_ptr<NativeParagraphCollection> NativeSubDocument::GetParagraphs(
     const NativeDocumentRange& range) {
   CheckValid(this);
   return std::static_pointer_cast<NativeParagraphCollection>(

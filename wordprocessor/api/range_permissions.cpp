@@ -47,7 +47,7 @@ NativeSubDocument::BeginUpdateRangePermissions() {
     const int32_t start = permission->Start();
     const int32_t end = permission->End() - start >= 1 ? permission->End() : start;
     std::shared_ptr<IRichTextRangePermission> item =
-        collection->CreateRangePermission(CreateStoryRange(this, start, end));
+        collection->CreateRangePermission(CreateRange(start, end - start));
     item->SetUserName(permission->UserName());
     item->SetGroup(permission->Group());
     collection->Add(std::move(item));

@@ -72,15 +72,15 @@ TEST_F(ApiRangePermissionFixture, TheCollectionIsADetachedCopyUntilHandedBack) {
   EXPECT_EQ(Of(*permissions->GetItem(1)), before[1]);
 
   permissions->GetItem(0)->SetUserName(u"bob");
-  auto range = CreateStoryRange(document.get(), 14, 18);
+  auto range = document->CreateRange(14, 4);
   auto added = permissions->CreateRangePermission(range);
   EXPECT_EQ(added->Range(), range);
   EXPECT_EQ(permissions->Count(), 2);  // created, not added
   added->SetGroup(u"everyone");
-  auto unnamed = permissions->CreateRangePermission(CreateStoryRange(document.get(), 4, 7));
+  auto unnamed = permissions->CreateRangePermission(document->CreateRange(4, 3));
   permissions->Add(unnamed);  // no user, no group: dropped
   permissions->Add(added);
-  auto neverAdded = permissions->CreateRangePermission(CreateStoryRange(document.get(), 4, 7));
+  auto neverAdded = permissions->CreateRangePermission(document->CreateRange(4, 3));
   neverAdded->SetUserName(u"eve");
   EXPECT_EQ(Model(), before);  // nothing reached the story yet
   document->CancelUpdateRangePermissions(permissions);

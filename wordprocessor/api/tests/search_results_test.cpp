@@ -76,7 +76,7 @@ TEST_F(ApiSearchFixture, ReplaceAllNeverMatchesTextItsOwnReplacementMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::U8(core::String(c.text)) + " " + core::U8(core::String(c.find)));
-    document->Replace(*WholeStoryRange(document.get()), c.text);
+    document->Replace(*document->Range(), c.text);
     model->History()->Clear();
     EXPECT_EQ(document->ReplaceAll(c.find, c.with, SearchOptions{}), c.count);
     EXPECT_EQ(Text(), c.result);
@@ -94,7 +94,7 @@ TEST_F(ApiSearchFixture, PlainSearchFindsOverlappingMatchesBothWaysWithoutWrappi
   EXPECT_EQ(Spans(document->FindAll(u"aa", SearchOptions{})),
             (std::vector<Span>{{0, 2}, {1, 2}, {2, 2}}));
 
-  auto range = CreateStoryRange(document.get(), 5, 11);
+  auto range = document->CreateRange(5, 6);
   auto forward =
       document->StartSearch(u"abc", SearchOptions{}, RichTextSearchDirection::Forward, range);
   forward->Replace(u"zz");  // before any match: nothing
@@ -138,10 +138,10 @@ TEST_F(ApiSearchFixture, AnEmptyFindTextRaisesPatternOnTheFirstFindNext) {
 
 TEST_F(ApiSearchFixture, ReplaceOfTheWholeRangeKeepsTheFinalMarkAndAnswersTheLengthChange) {
   SetText(u"abcdef");
-  EXPECT_EQ(document->Replace(*WholeStoryRange(document.get()), u"xy"), -4);
+  EXPECT_EQ(document->Replace(*document->Range(), u"xy"), -4);
   EXPECT_EQ(Text(), "xy");
   EXPECT_EQ(story->Paragraphs().Count(), 1);
-  EXPECT_EQ(document->Replace(*CreateStoryRange(document.get(), 1, 1), u"123"), 3);
+  EXPECT_EQ(document->Replace(*document->CreateRange(1, 0), u"123"), 3);
   EXPECT_EQ(Text(), "x123y");
 }
 
@@ -170,7 +170,7 @@ TEST_F(ApiSearchFixture, RegexMatchesCountGroupsUpToTheHighestThatTookPart) {
   EXPECT_EQ(search->GetMatch(), last);  // kept
 
   auto empty =
-      document->StartSearch(std::make_shared<Regex>(u"x"), CreateStoryRange(document.get(), 3, 3));
+      document->StartSearch(std::make_shared<Regex>(u"x"), document->CreateRange(3, 0));
   EXPECT_FALSE(empty->FindNext());
   EXPECT_EQ(empty->GetCurrentResult(), nullptr);
 }
@@ -183,7 +183,7 @@ TEST_F(ApiSearchFixture, EmptyRegexMatchesMoveOnSoFindAllAndReplaceAllEnd) {
   EXPECT_EQ(Text(), "-a--c");
   EXPECT_EQ(model->History()->Count(), 1);
 
-  document->Replace(*WholeStoryRange(document.get()), u"a1b22");
+  document->Replace(*document->Range(), u"a1b22");
   EXPECT_EQ(document->ReplaceAll(std::make_shared<Regex>(u"(\\d+)"), u"<$1$1>"), 2);
   EXPECT_EQ(Text(), "a<11>b<2222>");
 }
