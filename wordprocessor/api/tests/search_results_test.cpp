@@ -169,8 +169,7 @@ TEST_F(ApiSearchFixture, RegexMatchesCountGroupsUpToTheHighestThatTookPart) {
   EXPECT_FALSE(search->FindNext());
   EXPECT_EQ(search->GetMatch(), last);  // kept
 
-  auto empty =
-      document->StartSearch(std::make_shared<Regex>(u"x"), document->CreateRange(3, 0));
+  auto empty = document->StartSearch(std::make_shared<Regex>(u"x"), document->CreateRange(3, 0));
   EXPECT_FALSE(empty->FindNext());
   EXPECT_EQ(empty->GetCurrentResult(), nullptr);
 }
