@@ -39,17 +39,18 @@ int32_t PageViewInfoGenerator::PageWidth(int32_t pageIndex) const {
 
 void PageViewInfoGenerator::ResetPages(PageGenerationStrategyType strategy) {
   strategy_ = strategy;
+  rows_.clear();
   LayOutRows();
 }
 
 void PageViewInfoGenerator::SetVisibleWidth(int32_t value) {
   if (value == visibleWidth_) return;
   visibleWidth_ = value;
+  rows_.clear();
   LayOutRows();
 }
 
 void PageViewInfoGenerator::LayOutRows() {
-  rows_.clear();
   rowFirstPages_.clear();
   offsets_.assign(1, 0);
   const int32_t count = pages_.Count();

@@ -65,6 +65,9 @@ class PageViewInfoGenerator {
 
   // The pages changed (or the strategy): the prefix sums are rebuilt, the rows dropped.
   void ResetPages(PageGenerationStrategyType strategy);
+  // Pages were added after the last one or the last page grew (a layout running in the
+  // background): the prefix sums are rebuilt, the shown rows stay until GeneratePages.
+  void UpdatePageSums() { LayOutRows(); }
   // The rows the view shows (with the anchor strategy, the top invisible height follows the
   // anchor first).
   void GeneratePages();

@@ -1,0 +1,260 @@
+// The editor's views over a document server's model, without a screen: hit tests and caret
+// bounds on a small document and after an edit; the zoom keeping a point in place; the
+// scroll range growing while the worker lays a long document out; the end-of-document
+// command waiting for the layout and showing the last page; a frame near the end of 1,000
+// pages showing only its own pages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace qv::wp {
+namespace {
+
+using L = DocumentLayoutDetailsLevel;
+
+// A control that only hosts the view: the commands find the model and the view through it.
+class ViewHostControl : public IRichTextControl, public InnerRichTextControl {
+ public:
+  ViewHostControl(wp::DocumentModel& model, RichTextViewBase& view) : model_(model), view_(view) {
+    PopulateCommandTable(table_);
+    view.SetControl(this);
+  }
+  RichTextView* ActiveView() const override { return &view_; }
+  wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<ViewHostControl*>(this);
+  }
+  wp::DocumentModel* DocumentModel() const override { return &model_; }
+  RichTextViewType ActiveViewType() const override { return view_.Type(); }
+  void SetActiveViewType(RichTextViewType) override {}
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return true; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  bool Overtype() const override { return false; }
+  void SetOvertype(bool) override {}
+  bool CanUndo() const override { return model_.History()->CanUndo(); }
+  bool CanRedo() const override { return model_.History()->CanRedo(); }
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) override {
+    return table_.CreateCommand(id, this);
+  }
+
+ private:
+  wp::DocumentModel& model_;
+  RichTextViewBase& view_;
+  CommandTable table_;
+};
+
+class RichTextViewsFixture : public ::testing::Test {
+ protected:
+  RichTextViewsFixture()
+      : server(InternalRichTextDocumentServer::Create()),
+        model(*server->GetDocumentModel()),
+        story(static_cast<PieceTable*>(model.MainPart())) {
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  }
+  // Pages of 3 by 2 inches with half-inch margins; the paragraphs' texts.
+  void Write(int32_t paragraphs, const core::String& text) {
+    Section& section = *static_cast<Section*>(model.Sections()->Items(0));
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
+                     &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
+    core::String all;
+    for (int32_t p = 0; p < paragraphs; ++p) all += (p ? u"\r" : u"") + text;
+    story->InsertPlainText(0, all);
+  }
+  void MakeView() {
+    view = std::make_unique<PrintLayoutView>(model);
+    control = std::make_unique<ViewHostControl>(model, *view);
+    view->SetBounds(800, 600);
+    view->Start();
+  }
+  void Select(int32_t position) {
+    model.GetSelection()->SetInterval(position, position);
+    view->CaretPosition()->Invalidate();
+  }
+  // The log position of the character at the view's point; -1 for none.
+  int32_t HitLogPosition(core::Point point) {
+    RichTextHitTestRequest request;
+    request.PieceTable = story;
+    request.PhysicalPoint = point;
+    request.DetailsLevel = L::Character;
+    const auto hit = view->HitTest(request);
+    if (!hit || !hit->IsValid(L::Character)) return -1;
+    return hit->Character->GetFirstPosition(story).LogPosition;
+  }
+  int32_t PrintedPageCount() {
+    BrickDocumentPrinter printer(model);
+    printer.Format();
+    return printer.GetDocumentLayout()->Pages.Count();
+  }
+
+  std::shared_ptr<InternalRichTextDocumentServer> server;
+  wp::DocumentModel& model;
+  PieceTable* story;
+  std::unique_ptr<PrintLayoutView> view;
+  std::unique_ptr<ViewHostControl> control;
+};
+
+TEST_F(RichTextViewsFixture, HitTestsFindTheCharacterUnderTheCaretBoundsBeforeAndAfterAnEdit) {
+  Write(2, u"Hello world");
+  MakeView();
+  const auto pages = view->FormatVisiblePages();
+  ASSERT_EQ(pages.size(), 1u);
+  // The page is centred in the view's width, at the view's scale (300 layout units an inch).
+  EXPECT_NEAR(view->ScaleFactor(), 96.0 / 300.0, 1e-6);
+  EXPECT_EQ(pages[0]->Bounds.Width(), 288);  // 3 inches
+  EXPECT_EQ(pages[0]->Bounds.Left, (800 - pages[0]->Bounds.Width()) / 2);
+  core::Rect previous;
+  for (int32_t position : {0, 1, 6, 10, 12, 18}) {
+    SCOPED_TRACE(position);
+    Select(position);
+    const core::Rect caret = view->GetCaretBounds();
+    ASSERT_GT(caret.Height(), 0);
+    // The character right of the caret is the one at its position.
+    EXPECT_EQ(HitLogPosition({caret.Left + 1, (caret.Top + caret.Bottom) / 2}), position);
+    if (position == 12) EXPECT_GT(caret.Top, previous.Top);  // the second paragraph
+    previous = caret;
+  }
+  // Text typed before the caret moves it right; the view's layout follows the edit.
+  Select(6);
+  const core::Rect before = view->GetCaretBounds();
+  story->InsertText(0, u"abc");
+  Select(9);
+  const core::Rect after = view->GetCaretBounds();
+  EXPECT_EQ(after.Top, before.Top);
+  EXPECT_GT(after.Left, before.Left);
+  EXPECT_EQ(HitLogPosition({after.Left + 1, (after.Top + after.Bottom) / 2}), 9);
+  // Outside every page nothing is hit strictly.
+  RichTextHitTestRequest strict;
+  strict.PieceTable = story;
+  strict.PhysicalPoint = {2, 2};
+  strict.DetailsLevel = L::Character;
+  strict.Accuracy = 1;
+  EXPECT_EQ(view->HitTest(strict), nullptr);
+}
+
+TEST_F(RichTextViewsFixture, TheZoomKeepsThePointUnderTheMouseOnTheSameCharacter) {
+  // Pages wider and taller than the view at every zoom tried, so it can scroll both ways.
+  Write(30, u"The quick brown fox");
+  MakeView();
+  view->SetBounds(200, 300);
+  view->FormatVisiblePages();
+  Select(24);
+  const core::Rect caret = view->GetCaretBounds();
+  const core::Point point{caret.Left + 1, (caret.Top + caret.Bottom) / 2};
+  for (float zoom : {2.0f, 5.0f, 1.5f, 1.0f}) {
+    SCOPED_TRACE(zoom);
+    view->SetZoomFactor(zoom, point);
+    view->FormatVisiblePages();
+    EXPECT_EQ(view->ZoomFactor(), zoom);
+    EXPECT_EQ(HitLogPosition(point), 24);
+  }
+  view->SetZoomFactor(40.0f);
+  EXPECT_EQ(view->ZoomFactor(), 5.0f);
+  view->SetZoomFactor(0.01f);
+  EXPECT_EQ(view->ZoomFactor(), 0.1f);
+}
+
+TEST_F(RichTextViewsFixture, TheScrollRangeGrowsWhileTheWorkerLaysTheDocumentOut) {
+  Write(1200, u"Some words to fill a row");
+  MakeView();
+  {
+    // The first page is there at once, long before the layout ends.
+    RichTextViewLayoutHold hold(*view);
+    const auto pages = view->FormatVisiblePages();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0]->Page()->PageIndex, 0);
+    EXPECT_TRUE(pages[0]->Page()->SecondaryFormattingComplete);
+    EXPECT_FALSE(view->LayoutComplete());
+  }
+  int64_t last = 0;
+  int32_t growths = 0;
+  while (!view->LayoutComplete()) {
+    view->UpdateVerticalScrollBar();
+    const int64_t maximum = view->VerticalScroll().Maximum();
+    EXPECT_GE(maximum, last);
+    if (maximum > last) ++growths;
+    last = maximum;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GT(growths, 1);
+  view->UpdateVerticalScrollBar();
+  const int32_t pages = view->PageCount();
+  EXPECT_EQ(pages, PrintedPageCount());
+  EXPECT_EQ(view->DocumentSize().Height, view->GetPageDocumentBounds(pages - 1).Bottom + 20);
+  EXPECT_EQ(view->VerticalScroll().Maximum(), view->DocumentSize().Height - 600);
+}
+
+TEST_F(RichTextViewsFixture, EndOfDocumentWaitsForTheLayoutThenShowsTheLastPage) {
+  Write(1200, u"Some words to fill a row");
+  MakeView();
+  RichTextViewLayoutHold hold(*view);
+  view->FormatVisiblePages();
+  ASSERT_FALSE(view->LayoutComplete());
+  EndOfDocumentCommand(control.get()).Execute();
+  EXPECT_TRUE(view->LayoutComplete());
+  const PageCollection& pages = view->DocumentLayout().Pages;
+  const Page* last = pages.Last();
+  CaretPosition& caret = *view->CaretPosition();
+  ASSERT_TRUE(caret.Update(L::Row));
+  EXPECT_EQ(caret.LayoutPosition().Page, last);
+  // The last page is shown, its caret inside the view.
+  ASSERT_NE(view->LookupPageViewInfoByPage(last), nullptr);
+  const core::Rect bounds = view->GetCaretBounds();
+  EXPECT_GE(bounds.Top, 0);
+  EXPECT_LE(bounds.Bottom, 600);
+}
+
+TEST_F(RichTextViewsFixture, AFrameNearTheEndOfAThousandPagesShowsOnlyItsOwnPages) {
+  // One short paragraph a page: each is as tall as the page's text area.
+  Section& section = *static_cast<Section*>(model.Sections()->Items(0));
+  Write(1000, u"x");
+  section.Page().SetHeight(1440 + 20);
+  MakeView();
+  RichTextViewLayoutHold hold(*view);
+  view->EnsureFormattingCompleteForPreferredPage(999);
+  ASSERT_TRUE(view->LayoutComplete());
+  ASSERT_EQ(view->PageCount(), 1000);
+  // One page a row, each under 600 pixels tall.
+  view->SetBounds(400, 600);
+  const core::Rect page990 = view->GetPageDocumentBounds(990);
+  ASSERT_LT(page990.Height(), 600);
+  view->VerticalScroll().SetValue(page990.Top + 10);
+  view->OnVerticalScroll();
+  const auto shown = view->FormatVisiblePages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front()->Page()->PageIndex, 990);
+  EXPECT_EQ(shown.front()->Bounds.Top, -10);
+  EXPECT_EQ(view->PageViewInfoGenerator()->PageRows().size(), shown.size());
+  // Every page shown meets the view, consecutive; the pages around them do not.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i]->Page()->PageIndex, 990 + static_cast<int32_t>(i));
+    EXPECT_LT(shown[i]->Bounds.Top, 600);
+    EXPECT_GT(shown[i]->Bounds.Bottom, 0);
+  }
+  const int32_t after = shown.back()->Page()->PageIndex + 1;
+  ASSERT_LT(after, 1000);
+  EXPECT_GE(view->GetPageDocumentBounds(after).Top - view->VerticalScroll().Value(), 600);
+}
+
+}  // namespace
+}  // namespace qv::wp
