@@ -16,6 +16,9 @@
 #include "wordprocessor/model/units/typed_values.h"
 #include "wordprocessor/model/units/ui_units.h"
 
+namespace qv::core {
+class Stream;
+}
 namespace qv::platform::text {
 class Regex;
 }
@@ -26,6 +29,13 @@ class DocumentModel;
 class DocumentModelPositionAnchor;
 class InnerRichTextDocumentServer;
 class CustomInternalAPI;
+class CopySelectionManager;
+class DocumentContentInserter;
+class IRichTextNumberingList;
+class SelectionRangeCollection;
+struct RichTextTextFragmentOptions;
+enum class RichTextDocumentFormat : uint8_t;
+enum class RichTextInsertOptions : uint8_t;
 class IRichTextCharacterProperties;
 class IRichTextParagraph;
 class IRichTextParagraphProperties;
@@ -179,6 +189,108 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
       const std::shared_ptr<IRichTextRangePermissionCollection>& permissions);
   void CancelUpdateRangePermissions(const std::shared_ptr<IRichTextRangePermissionCollection>&) {}
 
+  // Content insertion. Each answers the range of what was inserted (an empty range at the
+  // clamped position when nothing was), raises the other-document error for a position of
+  // another story before anything is read or changed, and is one undo step. Text: CR, LF and
+  // CR LF end paragraphs, later lines taking the first line's formatting; AppendText starts
+  // a run of its own. Single-line text goes in as given. RTF text and documents are read into
+  // an intermediate model first (matching the destination's formatting unless asked to keep
+  // the source's); appended content becomes a paragraph of its own after the last one, the
+  // final paragraph taking its formatting. A file's format Undefined is taken from its
+  // extension (plain text when none fits); its source URI is the file name.
+  std::shared_ptr<NativeDocumentRange> InsertContentCore(const NativeDocumentPosition& position,
+                                                         DocumentContentInserter& inserter);
+  std::shared_ptr<NativeDocumentRange> InsertText(const NativeDocumentPosition& position,
+                                                  const core::String& text);
+  std::shared_ptr<NativeDocumentRange> AppendText(const core::String& text);
+  std::shared_ptr<NativeDocumentRange> InsertSingleLineText(const NativeDocumentPosition& position,
+                                                            const core::String& text);
+  std::shared_ptr<NativeDocumentRange> AppendSingleLineText(const core::String& text);
+  std::shared_ptr<NativeDocumentRange> InsertRtfText(const NativeDocumentPosition& position,
+                                                     const core::String& rtfText);
+  std::shared_ptr<NativeDocumentRange> InsertRtfText(const NativeDocumentPosition& position,
+                                                     const core::String& rtfText,
+                                                     RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> AppendRtfText(const core::String& rtfText);
+  std::shared_ptr<NativeDocumentRange> AppendRtfText(const core::String& rtfText,
+                                                     RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(const core::String& fileName,
+                                                             RichTextDocumentFormat format);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(const core::String& fileName,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(const core::String& fileName,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri,
+                                                             RichTextInsertOptions insertOptions);
+  // The stream is read from its current position.
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(core::Stream& stream,
+                                                             RichTextDocumentFormat format);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(core::Stream& stream,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(core::Stream& stream,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(
+      const NativeDocumentRange& sourceRange);
+  std::shared_ptr<NativeDocumentRange> AppendDocumentContent(const NativeDocumentRange& sourceRange,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             const core::String& fileName,
+                                                             RichTextDocumentFormat format);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             const core::String& fileName,
+                                                             RichTextDocumentFormat format,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             const core::String& fileName,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             const core::String& fileName,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             core::Stream& stream,
+                                                             RichTextDocumentFormat format);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             core::Stream& stream,
+                                                             RichTextDocumentFormat format,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             core::Stream& stream,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             core::Stream& stream,
+                                                             RichTextDocumentFormat format,
+                                                             const core::String& sourceUri,
+                                                             RichTextInsertOptions insertOptions);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(
+      const NativeDocumentPosition& position, const NativeDocumentRange& sourceRange);
+  std::shared_ptr<NativeDocumentRange> InsertDocumentContent(const NativeDocumentPosition& position,
+                                                             const NativeDocumentRange& sourceRange,
+                                                             RichTextInsertOptions insertOptions);
+
+  // Exports of a range through a temporary copy of it: empty for a range that selects
+  // nothing. The final paragraph mark is selected when the range reaches past it, but RTF
+  // never carries it. A failed plain-text or RTF export gives the empty text.
+  core::String GetText(const NativeDocumentRange& range);
+  core::String GetText(const NativeDocumentRange& range,
+                       const RichTextTextFragmentOptions& options);
+  core::String GetRtfText(const NativeDocumentRange& range);
+  std::vector<uint8_t> GetOpenXmlBytes(const NativeDocumentRange& range);
+  // The range as the exports and copies select it (start clamped, end at most one past the
+  // final mark); null when it selects nothing.
+  std::unique_ptr<SelectionRangeCollection> CreateSelectionRanges(
+      const NativeDocumentRange& range) const;
+  // The copy manager of the exports: the last paragraph fixed, whole field results copied,
+  // the default properties always.
+  std::unique_ptr<CopySelectionManager> CreateCopySelectionManager() const;
+
   // Text search; without a range the whole story. Replace answers the change of the
   // story's length and never replaces the final paragraph mark; ReplaceAll answers the
   // number of replacements, made as one undo step.
@@ -230,6 +342,10 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   // The collection's list operations.
   void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
                           int32_t numberingListIndex, int32_t levelIndex);
+  void AddParagraphToList(const std::shared_ptr<IRichTextParagraph>& paragraph,
+                          const std::shared_ptr<IRichTextNumberingList>& list, int32_t levelIndex);
+  void AddParagraphsToList(const NativeDocumentRange& range,
+                           const std::shared_ptr<IRichTextNumberingList>& list, int32_t levelIndex);
   void RemoveNumberingFromParagraph(const std::shared_ptr<IRichTextParagraph>& paragraph);
   void RemoveNumberingFromParagraphs(const NativeDocumentRange& range);
 
