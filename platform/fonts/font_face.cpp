@@ -288,6 +288,7 @@ std::shared_ptr<const FontFace> FontFace::Open(const FontFaceLocation& location)
   std::shared_ptr<FontFace> face(new FontFace());
   const bool ok = face->Init(blob, location.Index);
   hb_blob_destroy(blob);
+  face->file_ = location.File;
   return ok ? face : nullptr;
 }
 
@@ -306,6 +307,7 @@ std::shared_ptr<const FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, 
 
 bool FontFace::Init(void* blob, int32_t index) {
   if (index < 0 || static_cast<unsigned>(index) >= hb_face_count(AsBlob(blob))) return false;
+  index_ = index;
   hb_face_t* face = hb_face_create(AsBlob(blob), static_cast<unsigned>(index));
   face_ = face;
   glyphCount_ = hb_face_get_glyph_count(face);

@@ -78,6 +78,10 @@ class FontFace {
   bool HasTable(uint32_t tag) const;
   uint32_t UnitsPerEm() const { return unitsPerEm_; }
   uint32_t GlyphCount() const { return glyphCount_; }
+  // The file and face index the face was opened from (for drawing its outlines); an empty
+  // file for a face made from bytes.
+  const std::string& File() const { return file_; }
+  int32_t Index() const { return index_; }
   // The Basic Multilingual Plane characters the face maps, as sorted disjoint ranges.
   const std::vector<CharacterRange>& CharacterRanges() const { return ranges_; }
   // Every character of CharacterRanges with its nominal glyph, in range order; built on
@@ -113,6 +117,8 @@ class FontFace {
   mutable std::map<int32_t, void*> fonts_;  // hb_font_t by em size
   uint32_t unitsPerEm_ = 0;
   uint32_t glyphCount_ = 0;
+  std::string file_;
+  int32_t index_ = 0;
   std::vector<CharacterRange> ranges_;
   mutable std::once_flag glyphMapOnce_;
   mutable std::vector<std::pair<char16_t, uint16_t>> characterGlyphs_;

@@ -11,6 +11,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "platform/fonts/font_face.h"
 #include "platform/fonts/private_fonts.h"
 
 namespace qv::platform::graphics {
@@ -235,6 +236,11 @@ std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::Shared(const std::stri
         return !e.Font && e.File == file && e.Index == index;
       },
       [&] { return FromFile(file, index); }, std::move(entry));
+}
+
+std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::Shared(const fonts::FontFace& face) {
+  if (face.File().empty()) return nullptr;
+  return Shared(face.File(), face.Index());
 }
 
 GlyphOutlineFace::~GlyphOutlineFace() {

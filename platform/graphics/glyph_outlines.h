@@ -13,8 +13,9 @@
 typedef struct _cairo cairo_t;
 
 namespace qv::platform::fonts {
+class FontFace;
 class PrivateFont;
-}
+}  // namespace qv::platform::fonts
 
 namespace qv::platform::graphics {
 
@@ -32,6 +33,9 @@ class GlyphOutlineFace {
   static std::shared_ptr<const GlyphOutlineFace> Shared(
       const std::shared_ptr<const fonts::PrivateFont>& font);
   static std::shared_ptr<const GlyphOutlineFace> Shared(const std::string& file, int32_t index);
+  // The outlines of a layout face, shared as above; null for a face made from bytes or one
+  // FreeType cannot open.
+  static std::shared_ptr<const GlyphOutlineFace> Shared(const fonts::FontFace& face);
   ~GlyphOutlineFace();
   GlyphOutlineFace(const GlyphOutlineFace&) = delete;
   GlyphOutlineFace& operator=(const GlyphOutlineFace&) = delete;

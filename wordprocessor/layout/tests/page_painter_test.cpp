@@ -1,0 +1,368 @@
+// The page painter against a canvas that records its calls (what each box kind draws, in
+// paint order, and where glyphs land at each zoom), and against a real anti-aliased canvas
+// (ink only inside the layout's boxes).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_argb.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/painting/document_layout_painter.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/font_info.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
+#include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tests/picture_fixtures.h"
+
+namespace qv::wp {
+namespace {
+
+namespace g = platform::graphics;
+
+// One drawing call: its kind, colour, device box and, for glyphs, their device origins.
+struct PaintCall {
+  std::string Kind;
+  uint32_t Argb = 0;
+  core::RectF Box;
+  std::vector<double> GlyphX;
+};
+
+class PaintRecordingCanvas : public g::Canvas {
+ public:
+  std::vector<PaintCall> Calls;
+
+  void FillPath(const g::CanvasPath& path, g::FillRule, const g::Paint& paint) override {
+    Calls.push_back({"fill", paint.Argb, path.Bounds(), {}});
+  }
+  void StrokePath(const g::CanvasPath& path, const g::LineStyle&, const g::Paint& paint) override {
+    Calls.push_back({"stroke", paint.Argb, path.Bounds(), {}});
+  }
+  void DrawGlyphs(const g::GlyphOutlineFace&, std::span<const g::CanvasGlyph> glyphs,
+                  const g::AffineMatrix& m, const g::Paint& paint, bool) override {
+    PaintCall call{"glyphs", paint.Argb, {}, {}};
+    for (const g::CanvasGlyph& glyph : glyphs)
+      call.GlyphX.push_back(m.M11 * glyph.X + m.M21 * glyph.Y + m.Dx);
+    const core::PointF origin = m.Map(0, 0);
+    call.Box = {origin.X, origin.Y, origin.X, origin.Y};
+    Calls.push_back(std::move(call));
+  }
+  void DrawImage(const platform::imaging::Bitmap&, const g::AffineMatrix& m, g::ImageFilter,
+                 double) override {
+    const core::PointF a = m.Map(0, 0);
+    const core::PointF b = m.Map(1, 1);
+    Calls.push_back({"image", 0, {a.X, a.Y, b.X, b.Y}, {}});
+  }
+  void LineTo(int32_t, int32_t) override {}
+  void FillRect(const core::Rect&) override {}
+  void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
+  void RoundRect(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+  void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+  void Polygon(std::span<const core::Point>) override {}
+  void Polyline(std::span<const core::Point>) override {}
+  void SaveClip() override {}
+  void RestoreClip() override {}
+  void IntersectClipRect(const core::Rect&) override {}
+  void BeginPath() override {}
+  void EndPath() override {}
+  void SelectClipPath() override {}
+  void TextOut(int32_t, int32_t, core::StringView) override {}
+  core::Size TextExtent(core::StringView) override { return {}; }
+  void XorRect(const core::Rect&, uint32_t) override {}
+  void PaintMask(const g::MaskBitmap&, int32_t, int32_t, uint32_t) override {}
+
+  // The index of the first call of the kind and colour from `from` on; Calls.size() if none.
+  size_t Find(const std::string& kind, uint32_t argb, size_t from = 0) const {
+    for (size_t i = from; i < Calls.size(); ++i)
+      if (Calls[i].Kind == kind && Calls[i].Argb == argb) return i;
+    return Calls.size();
+  }
+  size_t Count(const std::string& kind, uint32_t argb) const {
+    return static_cast<size_t>(std::count_if(Calls.begin(), Calls.end(), [&](const PaintCall& c) {
+      return c.Kind == kind && c.Argb == argb;
+    }));
+  }
+};
+
+constexpr uint32_t kYellow = 0xFFFFFF00;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kPurple = 0xFF800080;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kOrange = 0xFFFF8000;
+
+// A page of each kind of box: shaded, underlined (in blue), struck (red text) and hidden
+// words, a tab and a picture in the first paragraph, a table cell shaded green, and a
+// header.
+class PainterTestPage {
+ public:
+  explicit PainterTestPage(bool withTable = true) {
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    story->InsertPlainText(0, u"shaded under struck hidden\tend\rlast");
+    Apply<RunBackColorModifier>(0, 6, kYellow);
+    Apply<RunFontUnderlineTypeModifier>(7, 5, RichTextUnderlineType::Single);
+    Apply<RunUnderlineColorModifier>(7, 5, kBlue);
+    Apply<RunFontStrikeoutTypeModifier>(13, 6, RichTextStrikeoutType::Single);
+    Apply<RunForeColorModifier>(13, 6, kRed);
+    // An explicit black parts the hidden word into a run of its own.
+    Apply<RunForeColorModifier>(20, 6, kBlack);
+    int32_t at = 0;
+    for (int32_t i = 0; i < story->Runs().Count(); ++i) {
+      if (at == 20) static_cast<TextRunBase*>(story->Runs().GetItem(i))->SetHidden(true);
+      at += story->Runs().GetItem(i)->Length();
+    }
+    std::unique_ptr<OfficeImage> image =
+        OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 40, 30, 1));
+    picture = test::CreateImage(*model->GetImageCache(), image);
+    story->InsertInlinePicture(story->Paragraphs().GetItem(1)->LogPosition(), *picture);
+    if (withTable) {
+      Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 1, 1);
+      TableCell* cell = table->Rows().First()->Cells().First();
+      cell->SetBackgroundColor(kGreen);
+      // A double line below the cell, a single one at its left, in orange.
+      auto& borders = cell->Properties().Borders();
+      borders.BottomBorder().SetStyle(BorderLineStyle::Double);
+      borders.BottomBorder().SetWidth(30);
+      borders.BottomBorder().SetColor(kOrange);
+      borders.LeftBorder().SetStyle(BorderLineStyle::Single);
+      borders.LeftBorder().SetWidth(15);
+      borders.LeftBorder().SetColor(kOrange);
+      story->InsertText(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(),
+                        u"cell");
+    }
+    // The layout lays hidden text out only while the document shows it.
+    model->FormattingMarkVisibilityOptions().SetShowHiddenText(true);
+    Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+    section.Headers().Add(RichTextHeaderFooterType::Odd);
+    auto* header = static_cast<PieceTable*>(
+        section.Headers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable());
+    header->InsertPlainText(0, u"margin");
+    Apply<RunForeColorModifier>(0, 6, kPurple, header);
+    printer = std::make_unique<BrickDocumentPrinter>(*model);
+    printer->Format();
+    layout = printer->GetDocumentLayout();
+    page = layout->Pages[0];
+  }
+
+  template <typename Modifier, typename Value>
+  void Apply(int32_t start, int32_t length, Value value, PieceTable* part = nullptr) {
+    Modifier modifier(value);
+    (part ? part : story)->ApplyCharacterFormatting(start, length, modifier);
+  }
+
+  // The main area's rows (table cell rows included), in order.
+  std::vector<Row*> MainRows() const {
+    std::vector<Row*> rows;
+    for (Column* column : page->Areas()[0]->Columns())
+      for (Row* row : column->Rows()) rows.push_back(row);
+    return rows;
+  }
+  // The text box whose text is `text`.
+  TextBox* FindTextBox(const core::String& text) const {
+    for (Row* row : MainRows())
+      for (Box* box : row->Boxes())
+        if (auto* t = dynamic_cast<TextBox*>(box); t && t->GetText(story) == text) return t;
+    return nullptr;
+  }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story = nullptr;
+  std::unique_ptr<OfficeImageReference> picture;
+  std::unique_ptr<BrickDocumentPrinter> printer;
+  DocumentLayout* layout = nullptr;
+  Page* page = nullptr;
+};
+
+TEST(PagePainterTest, EachBoxKindIsPaintedInPaintOrder) {
+  PainterTestPage fixture;
+  DocumentLayoutPainter painter(*fixture.layout);
+  PaintRecordingCanvas canvas;
+  const double scale = painter.ScaleFor(1, 96);
+  painter.PaintPage(*fixture.page, canvas, {scale, 10, 20, {}});
+  const std::vector<PaintCall>& calls = canvas.Calls;
+  ASSERT_FALSE(calls.empty());
+  const size_t end = calls.size();
+
+  // The paper first, over the page's bounds.
+  EXPECT_EQ(calls[0].Kind, "fill");
+  EXPECT_EQ(calls[0].Argb, kWhite);
+  EXPECT_NEAR(calls[0].Box.Left, 10 + fixture.page->Bounds.Left * scale, 1);
+  EXPECT_NEAR(calls[0].Box.Right, 10 + fixture.page->Bounds.Right * scale, 1);
+  // The header's purple text before the main text.
+  const size_t header = canvas.Find("glyphs", kPurple);
+  const size_t firstBlack = canvas.Find("glyphs", kBlack);
+  ASSERT_LT(header, end);
+  EXPECT_LT(header, firstBlack);
+  // The shading behind its word, the word's glyphs, then the blue underline and, after
+  // the red struck word, the red strikeout over it.
+  const size_t shading = canvas.Find("fill", kYellow);
+  ASSERT_LT(shading, end);
+  EXPECT_LT(shading, firstBlack);
+  const size_t underline = canvas.Find("fill", kBlue);
+  const size_t struckText = canvas.Find("glyphs", kRed);
+  const size_t strikeout = canvas.Find("fill", kRed);
+  ASSERT_LT(strikeout, end);
+  EXPECT_LT(firstBlack, underline);
+  EXPECT_LT(struckText, underline);
+  EXPECT_LT(underline, strikeout);
+  // The underline spans its word, under the base line.
+  TextBox* under = fixture.FindTextBox(u"under");
+  ASSERT_TRUE(under);
+  EXPECT_NEAR(calls[underline].Box.Left, 10 + under->Bounds.Left * scale, 1);
+  EXPECT_NEAR(calls[underline].Box.Right, 10 + under->Bounds.Right * scale, 1);
+  EXPECT_GT(calls[underline].Box.Top, calls[struckText].Box.Top);
+  // The cell's shading under its text; the borders over it: the double one as two strips.
+  const size_t cellShading = canvas.Find("fill", kGreen);
+  ASSERT_LT(cellShading, end);
+  size_t cellText = end;
+  for (size_t i = cellShading; i < end; ++i)
+    if (calls[i].Kind == "glyphs" && calls[i].GlyphX.size() == 4) {
+      cellText = i;
+      break;
+    }
+  ASSERT_LT(cellText, end);
+  EXPECT_LT(cellShading, cellText);
+  EXPECT_LT(canvas.Find("fill", kOrange, cellText), end);
+  EXPECT_EQ(canvas.Find("fill", kOrange), canvas.Find("fill", kOrange, cellText));
+  EXPECT_GE(canvas.Count("fill", kOrange), 3u);
+  // The picture once, over its box.
+  ASSERT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const PaintCall& c) { return c.Kind == "image"; }),
+            1);
+  // Without marks and with hidden text shown: one glyph call per text box of the main area.
+  size_t textBoxes = 0;
+  for (Row* row : fixture.MainRows())
+    for (Box* box : row->Boxes())
+      if (dynamic_cast<TextBox*>(box)) ++textBoxes;
+  EXPECT_EQ(canvas.Count("glyphs", kBlack) + canvas.Count("glyphs", kRed), textBoxes);
+}
+
+TEST(PagePainterTest, OptionsShowMarksHideHiddenTextAndOverlayTheSelection) {
+  PainterTestPage fixture(false);
+  DocumentLayoutPainter painter(*fixture.layout);
+  const double scale = painter.ScaleFor(1, 96);
+  const auto paint = [&] {
+    auto canvas = std::make_unique<PaintRecordingCanvas>();
+    painter.PaintPage(*fixture.page, *canvas, {scale, 0, 0, {}});
+    return canvas;
+  };
+  const auto plain = paint();
+  const size_t plainGlyphs = plain->Count("glyphs", kBlack);
+
+  painter.Options().ShowFormattingMarks = true;
+  const auto marked = paint();
+  // Spaces, the tab, the paragraph marks: glyphs of their own colour, none in plain.
+  size_t markGlyphs = 0;
+  for (const PaintCall& call : marked->Calls)
+    if (call.Kind == "glyphs" && call.Argb != kBlack && call.Argb != kRed && call.Argb != kPurple)
+      ++markGlyphs;
+  EXPECT_GE(markGlyphs, 5u);
+  EXPECT_EQ(marked->Count("glyphs", kBlack), plainGlyphs);
+
+  painter.Options().ShowFormattingMarks = false;
+  painter.Options().ShowHiddenText = false;
+  const auto hidden = paint();
+  EXPECT_EQ(hidden->Count("glyphs", kBlack), plainGlyphs - 1);
+
+  painter.Options().Selection = {fixture.FindTextBox(u"under")->Bounds};
+  const auto selected = paint();
+  ASSERT_FALSE(selected->Calls.empty());
+  EXPECT_EQ(selected->Calls.back().Argb, painter.Options().SelectionArgb);
+}
+
+TEST(PagePainterTest, GlyphsLandAtTheSummedAdvancesAtEveryZoom) {
+  PainterTestPage fixture(false);
+  DocumentLayoutPainter painter(*fixture.layout);
+  TextBox* box = fixture.FindTextBox(u"struck");
+  ASSERT_TRUE(box);
+  const FontInfo& font = box->GetFontInfo(fixture.story);
+  auto* measurer = dynamic_cast<GdiBoxMeasurer*>(fixture.layout->Measurer());
+  const TextViewInfo& info = measurer->GetTextViewInfo(u"struck", font);
+  for (const double zoom : {0.1, 0.37, 1.0, 2.5, 5.0}) {
+    SCOPED_TRACE(zoom);
+    PaintRecordingCanvas canvas;
+    const double scale = painter.ScaleFor(zoom, 96);
+    painter.PaintPage(*fixture.page, canvas, {scale, 3.5, 0, {}});
+    const size_t at = canvas.Find("glyphs", kRed);
+    ASSERT_LT(at, canvas.Calls.size());
+    const std::vector<double>& xs = canvas.Calls[at].GlyphX;
+    ASSERT_EQ(xs.size(), 6u);
+    // Each glyph at the sum of the advances before it, scaled, with no rounding between:
+    // the run's last glyph stays where the layout put it however far the zoom goes.
+    int64_t pen = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+      EXPECT_NEAR(xs[i], 3.5 + (box->Bounds.Left + pen) * scale, 1e-6);
+      pen += info.CharacterWidths[i];
+    }
+    EXPECT_EQ(pen, box->Bounds.Width());
+  }
+}
+
+TEST(PagePainterTest, InkStaysInsideTheLayoutsBoxes) {
+  PainterTestPage fixture(false);
+  DocumentLayoutPainter painter(*fixture.layout);
+  for (const double zoom : {0.5, 1.0, 1.5}) {
+    SCOPED_TRACE(zoom);
+    const double scale = painter.ScaleFor(zoom, 96);
+    const core::Rect& bounds = fixture.page->Bounds;
+    const int32_t width = static_cast<int32_t>(std::ceil(bounds.Width() * scale));
+    const int32_t height = static_cast<int32_t>(std::ceil(bounds.Height() * scale));
+    g::ArgbImageCanvas canvas(width, height, kWhite);
+    painter.PaintPage(*fixture.page, canvas, {scale, 0, 0, {}});
+    // Rows of every area (the header's too), grown by the pixel anti-aliasing may touch.
+    std::vector<core::Rect> allowed;
+    std::vector<core::Rect> textRows;
+    const auto addArea = [&](PageArea* area) {
+      if (!area) return;
+      for (Column* column : area->Columns())
+        for (Row* row : column->Rows()) {
+          const core::Rect r = row->Bounds;
+          const core::Rect device{static_cast<int32_t>(std::floor(r.Left * scale)) - 2,
+                                  static_cast<int32_t>(std::floor(r.Top * scale)) - 2,
+                                  static_cast<int32_t>(std::ceil(r.Right * scale)) + 2,
+                                  static_cast<int32_t>(std::ceil(r.Bottom * scale)) + 2};
+          allowed.push_back(device);
+          textRows.push_back(device);
+        }
+    };
+    addArea(fixture.page->Header());
+    addArea(fixture.page->Areas()[0]);
+    ASSERT_GE(textRows.size(), 3u);
+    std::vector<int32_t> inkInRow(textRows.size(), 0);
+    int32_t strays = 0;
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) {
+        if (canvas.Pixel(x, y) == kWhite) continue;
+        bool inside = false;
+        for (size_t i = 0; i < allowed.size(); ++i)
+          if (x >= allowed[i].Left && x < allowed[i].Right && y >= allowed[i].Top &&
+              y < allowed[i].Bottom) {
+            inside = true;
+            ++inkInRow[i];
+          }
+        if (!inside) ++strays;
+      }
+    EXPECT_EQ(strays, 0);
+    for (size_t i = 0; i < textRows.size(); ++i) EXPECT_GT(inkInRow[i], 0) << "row " << i;
+  }
+}
+
+}  // namespace
+}  // namespace qv::wp
