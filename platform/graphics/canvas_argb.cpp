@@ -48,4 +48,14 @@ imaging::Bitmap ArgbImageCanvas::ToBitmap() {
   return out;
 }
 
+const uint8_t* ArgbImageCanvas::PremultipliedBits() {
+  auto* surface = static_cast<cairo_surface_t*>(CairoSurface());
+  cairo_surface_flush(surface);
+  return cairo_image_surface_get_data(surface);
+}
+
+int32_t ArgbImageCanvas::Stride() const {
+  return cairo_image_surface_get_stride(static_cast<cairo_surface_t*>(CairoSurface()));
+}
+
 }  // namespace qv::platform::graphics

@@ -24,6 +24,11 @@ class ArgbImageCanvas : public CairoCanvas {
   void Clear(uint32_t argb);
   // The surface's pixels, straight alpha.
   imaging::Bitmap ToBitmap();
+  // The surface's own pixels, for showing them without a copy: premultiplied 0xAARRGGBB
+  // words in native byte order (a QImage's ARGB32_Premultiplied), Stride() bytes a row.
+  // Drawing is flushed to them first.
+  const uint8_t* PremultipliedBits();
+  int32_t Stride() const;
 
  private:
   int32_t width_;

@@ -235,6 +235,14 @@ class KeyPreviewListener : public QObject {
 
 }  // namespace
 
+uint16_t VirtualKeyOfQt(int qtKey) {
+  return VirtualKeyOf(qtKey);
+}
+
+uint32_t ShiftBitsOfQt(int modifiers, int buttons) {
+  return ShiftOf(Qt::KeyboardModifiers(modifiers), Qt::MouseButtons(buttons));
+}
+
 void SetInputHandler(Widget& widget, std::function<void(InputEvent&)> handler) {
   QWidget* w = NativeWidget(widget);
   if (!w) return;

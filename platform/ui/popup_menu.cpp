@@ -68,6 +68,17 @@ void PopupMenu::SetItemEnabled(int index, bool enabled) {
     impl_->actions[static_cast<size_t>(index)]->setEnabled(enabled);
 }
 
+bool PopupMenu::ItemChecked(int index) const {
+  return index >= 0 && index < Count() && impl_->actions[static_cast<size_t>(index)]->isChecked();
+}
+
+void PopupMenu::SetItemChecked(int index, bool checked) {
+  if (index < 0 || index >= Count()) return;
+  QAction* a = impl_->actions[static_cast<size_t>(index)];
+  a->setCheckable(checked || a->isCheckable());
+  a->setChecked(checked);
+}
+
 void PopupMenu::SetItemImage(int index, const ImageList* images, int imageIndex) {
   if (index >= 0 && index < Count())
     impl_->actions[static_cast<size_t>(index)]->setIcon(IconOf(images, imageIndex));

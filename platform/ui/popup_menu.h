@@ -27,6 +27,9 @@ class PopupMenu {
   void SetItemCaption(int index, StringView caption);
   bool ItemEnabled(int index) const;
   void SetItemEnabled(int index, bool enabled);
+  // A checked item shows a check mark.
+  bool ItemChecked(int index) const;
+  void SetItemChecked(int index, bool checked);
   void SetItemImage(int index, const ImageList* images, int imageIndex);
   // The small picture of a freedesktop icon name (none where no theme has it).
   void SetItemIconName(int index, StringView iconName);

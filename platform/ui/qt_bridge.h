@@ -28,6 +28,11 @@ inline constexpr char kShortcutScopeProperty[] = "qvShortcutScope";
 // The toolkit widget behind a Widget (null when it is gone).
 QWidget* NativeWidget(const Widget& w);
 
+// A Qt key's Windows virtual-key code (0 for none), and the ShiftBits (input_events.h) of
+// Qt's keyboard modifiers and mouse buttons.
+uint16_t VirtualKeyOfQt(int qtKey);
+uint32_t ShiftBitsOfQt(int modifiers, int buttons);
+
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);
 

@@ -166,8 +166,8 @@ enum class RichTextRulerElement : uint8_t {
   TableRowSeparator
 };
 
-// Index is the tab's, column's or separator's index in the model; From and To are page
-// pixels along the ruler.
+// Index is the tab's or separator's index in the model, and for a column edge twice the
+// column's index, plus one for its end; From and To are page pixels along the ruler.
 struct RichTextRulerDrag {
   RichTextRulerElement Element = RichTextRulerElement::LeftIndent;
   int32_t Index = 0;
@@ -324,6 +324,10 @@ class RichTextEditorView : public Widget {
   // Sets the zoom (clamped to 10..500), keeping the document point under the client point
   // (the client's centre when null) where it is.
   void SetZoom(int32_t percent, const core::Point* client = nullptr);
+  // The document point of a client point, and the client point of a document point (a
+  // desk narrower than the client is centred in it).
+  core::Point ToDocument(core::Point client) const;
+  core::Point ToClient(core::Point document) const;
   // The client area (the desk without the rulers and scroll bars).
   core::Size ClientSize() const { return client_; }
   // Sets the client size as the window would (tests and headless use).
@@ -358,18 +362,27 @@ class RichTextEditorView : public Widget {
   void UserComposition(core::StringView preedit);
   void UserCommit(core::StringView text);
   void UserFocus(bool focused);
-  // A drag on a ruler from one position to another (client pixels of the ruler along it);
-  // the element is the one under `from`.
-  void UserHorizontalRulerDrag(int32_t from, int32_t to);
-  void UserVerticalRulerDrag(int32_t from, int32_t to);
+  // A drag on a ruler from one point to another (pixels of the ruler, whose x runs with the
+  // client's on the horizontal one and whose y with the client's on the vertical one); the
+  // element is the one under `from`; a click is a drag that does not move.
+  void UserRulerDrag(bool horizontal, core::Point from, core::Point to);
+  // A click on the box at the rulers' corner: the next tab kind.
+  void UserTabKindClick();
+  // A drag from outside or from the view over it, at a client point, and its drop.
+  RichTextDropAction UserDragOver(core::Point client, const std::vector<RichTextMimeItem>& data,
+                                  uint32_t shift = 0, bool fromThisView = false);
+  void UserDragLeave();
+  bool UserDrop(core::Point client, const std::vector<RichTextMimeItem>& data, uint32_t shift = 0,
+                bool fromThisView = false);
   // The context menu at a client point (refilled from the adapter); shows it unless told
   // not to.
   PopupMenu& ContextMenu(core::Point client, bool show = true);
 
  private:
   struct Impl;
-  friend struct Impl;
-  friend class RichTextEditorWidget;
+  friend class RichTextEditorArea;
+  friend class RichTextRulerBar;
+  friend class RichTextCornerBox;
   RichTextEditorAdapter* adapter_ = nullptr;
   core::Point scroll_;
   core::Size client_;
