@@ -640,6 +640,7 @@ class RichTextEditorArea : public QAbstractScrollArea {
  public:
   explicit RichTextEditorArea(RichTextEditorView* owner) : owner_(owner) {
     setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAcceptDrops(true);
     viewport()->setMouseTracking(true);
@@ -688,12 +689,17 @@ class RichTextEditorArea : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* e) override {
     if (!owner_) return;
     const QPoint at = e->position().toPoint();
-    int delta = e->angleDelta().y();
     uint32_t shift = ShiftBitsOfQt(int(e->modifiers()), int(e->buttons()));
-    if (!delta && e->angleDelta().x()) {
-      delta = e->angleDelta().x();
+    // A touchpad's pixels, else the wheel's eighths of a degree.
+    const bool pixels = !e->pixelDelta().isNull() && !(shift & ShiftBits::Ctrl);
+    const QPoint turn = pixels ? e->pixelDelta() : e->angleDelta();
+    int delta = turn.y();
+    if (!delta && turn.x()) {
+      delta = turn.x();
       shift |= ShiftBits::Shift;
     }
+    if (pixels)
+      delta = delta * 120 / (std::max(1, QApplication::wheelScrollLines()) * rted::kLineStep);
     if (delta) owner_->UserWheel(delta, at.x(), at.y(), shift);
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -937,7 +943,12 @@ RichTextEditorView::RichTextEditorView() : Widget(nullptr), impl_(std::make_uniq
   SetNative(impl_->widget);
   QObject::connect(impl_->widget->blink, &QTimer::timeout, impl_->widget, [this] {
     caretOn_ = !caretOn_;
-    impl_->UpdateArea();
+    // Only the caret's pixels change: the tiles under it are blitted again from the cache.
+    const core::Rect caret = adapter_ ? adapter_->CaretBounds() : core::Rect{};
+    if (caret.Height() <= 0 || !preedit_.empty()) return impl_->UpdateArea();
+    const core::Point at = ToClient({caret.Left, caret.Top});
+    impl_->widget->area->viewport()->update(at.X - 1, at.Y - 1, std::max(1, caret.Width()) + 2,
+                                            caret.Height() + 2);
   });
   QObject::connect(impl_->widget->autoScroll, &QTimer::timeout, impl_->widget, [this] {
     // A drag held outside the client scrolls towards the pointer and extends to it.
