@@ -1,0 +1,861 @@
+// The editor control: key table, mouse states, context menu and the least dialogs.
+#include "apps/docs/rich_text_control.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/exception.h"
+#include "platform/ui/input_events.h"
+#include "wordprocessor/commands/caret_placement_commands.h"
+#include "wordprocessor/commands/character_formatting_commands.h"
+#include "wordprocessor/commands/clipboard_commands.h"
+#include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/enhanced_selection_manager.h"
+#include "wordprocessor/commands/file_commands.h"
+#include "wordprocessor/commands/history_view_commands.h"
+#include "wordprocessor/commands/hyperlink_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/keyboard_commands.h"
+#include "wordprocessor/commands/search_commands.h"
+#include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/selection_extension_commands.h"
+#include "wordprocessor/commands/table_element_accessors.h"
+#include "wordprocessor/commands/table_selection_commands.h"
+#include "wordprocessor/commands/table_width_commands.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::apps::docs {
+
+using wp::RichTextCommandId;
+namespace Bits = platform::ui::ShiftBits;
+
+namespace {
+
+template <typename T>
+std::unique_ptr<wp::Command> MakeKeyCommand(wp::IRichTextControl* control) {
+  return std::make_unique<T>(control);
+}
+
+// Windows virtual-key codes.
+namespace Vk {
+constexpr uint16_t Back = 0x08, Tab = 0x09, Return = 0x0D, Space = 0x20, Prior = 0x21, Next = 0x22,
+                   End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28,
+                   Insert = 0x2D, Delete = 0x2E, F3 = 0x72, Plus = 0xBB, Comma = 0xBC,
+                   Period = 0xBE, OpenBracket = 0xDB, CloseBracket = 0xDD;
+constexpr uint16_t Letter(char c) {
+  return static_cast<uint16_t>(c);
+}
+}  // namespace Vk
+
+constexpr uint32_t kShift = Bits::Shift, kCtrl = Bits::Ctrl, kAlt = Bits::Alt;
+constexpr uint32_t kModifierMask = Bits::Shift | Bits::Ctrl | Bits::Alt;
+
+// By class: the commands the command table has no entry for; by id: the rest.
+#define QV_KEY_CLASS(key, shift, Class) \
+  { key, shift, RichTextCommandId::None, &MakeKeyCommand<Class> }
+#define QV_KEY_ID(key, shift, IdValue) \
+  { key, shift, RichTextCommandId::IdValue, nullptr }
+
+const std::vector<RichTextKeyBinding> kDefaultKeyTable = {
+    // Caret movement; Shift extends the selection by the same unit.
+    QV_KEY_CLASS(Vk::Left, 0, wp::PreviousCharacterCommand),
+    QV_KEY_CLASS(Vk::Right, 0, wp::NextCharacterCommand),
+    QV_KEY_CLASS(Vk::Left, kShift, wp::ExtendPreviousCharacterCommand),
+    QV_KEY_CLASS(Vk::Right, kShift, wp::ExtendNextCharacterCommand),
+    QV_KEY_CLASS(Vk::Left, kCtrl, wp::PreviousWordCommand),
+    QV_KEY_CLASS(Vk::Right, kCtrl, wp::NextWordCommand),
+    QV_KEY_CLASS(Vk::Left, kCtrl | kShift, wp::ExtendPreviousWordCommand),
+    QV_KEY_CLASS(Vk::Right, kCtrl | kShift, wp::ExtendNextWordCommand),
+    QV_KEY_CLASS(Vk::Up, 0, wp::PreviousLineCommand),
+    QV_KEY_CLASS(Vk::Down, 0, wp::NextLineCommand),
+    QV_KEY_CLASS(Vk::Up, kShift, wp::ExtendPreviousLineCommand),
+    QV_KEY_CLASS(Vk::Down, kShift, wp::ExtendNextLineCommand),
+    QV_KEY_CLASS(Vk::Up, kCtrl, wp::PreviousParagraphCommand),
+    QV_KEY_CLASS(Vk::Down, kCtrl, wp::NextParagraphCommand),
+    QV_KEY_CLASS(Vk::Up, kCtrl | kShift, wp::ExtendPreviousParagraphCommand),
+    QV_KEY_CLASS(Vk::Down, kCtrl | kShift, wp::ExtendNextParagraphCommand),
+    QV_KEY_CLASS(Vk::Home, 0, wp::StartOfLineCommand),
+    QV_KEY_CLASS(Vk::End, 0, wp::EndOfLineCommand),
+    QV_KEY_CLASS(Vk::Home, kShift, wp::ExtendStartOfLineCommand),
+    QV_KEY_CLASS(Vk::End, kShift, wp::ExtendEndOfLineCommand),
+    QV_KEY_ID(Vk::Home, kCtrl, StartOfDocument),
+    QV_KEY_ID(Vk::End, kCtrl, EndOfDocument),
+    QV_KEY_ID(Vk::Home, kCtrl | kShift, ExtendStartOfDocument),
+    QV_KEY_ID(Vk::End, kCtrl | kShift, ExtendEndOfDocument),
+    QV_KEY_CLASS(Vk::Prior, 0, wp::PreviousScreenCommand),
+    QV_KEY_CLASS(Vk::Next, 0, wp::NextScreenCommand),
+    QV_KEY_CLASS(Vk::Prior, kShift, wp::ExtendPreviousScreenCommand),
+    QV_KEY_CLASS(Vk::Next, kShift, wp::ExtendNextScreenCommand),
+    QV_KEY_CLASS(Vk::Prior, kCtrl, wp::PreviousPageCommand),
+    QV_KEY_CLASS(Vk::Next, kCtrl, wp::NextPageCommand),
+    QV_KEY_CLASS(Vk::Prior, kCtrl | kShift, wp::ExtendPreviousPageCommand),
+    QV_KEY_CLASS(Vk::Next, kCtrl | kShift, wp::ExtendNextPageCommand),
+    QV_KEY_ID(Vk::Letter('A'), kCtrl, SelectAll),
+    // The single keys and their commands.
+    QV_KEY_CLASS(Vk::Return, 0, wp::EnterKeyCommand),
+    QV_KEY_ID(Vk::Return, kShift, InsertLineBreak),
+    QV_KEY_ID(Vk::Return, kCtrl, InsertPageBreak),
+    QV_KEY_ID(Vk::Return, kCtrl | kShift, InsertColumnBreak),
+    QV_KEY_CLASS(Vk::Tab, 0, wp::TabKeyCommand),
+    QV_KEY_CLASS(Vk::Tab, kShift, wp::ShiftTabKeyCommand),
+    QV_KEY_CLASS(Vk::Insert, 0, wp::ToggleOvertypeCommand),
+    QV_KEY_ID(Vk::Space, kCtrl | kShift, InsertNonBreakingSpace),
+    QV_KEY_ID(Vk::Letter('C'), kCtrl | kAlt, InsertCopyrightSymbol),
+    QV_KEY_ID(Vk::Letter('R'), kCtrl | kAlt, InsertRegisteredTrademarkSymbol),
+    QV_KEY_ID(Vk::Letter('T'), kCtrl | kAlt, InsertTrademarkSymbol),
+    QV_KEY_ID(Vk::Period, kCtrl | kAlt, InsertEllipsis),
+    // Deleting.
+    QV_KEY_ID(Vk::Delete, 0, Delete),
+    QV_KEY_ID(Vk::Back, 0, BackSpaceKey),
+    QV_KEY_ID(Vk::Back, kShift, BackSpaceKey),
+    QV_KEY_ID(Vk::Delete, kCtrl, DeleteWord),
+    QV_KEY_ID(Vk::Back, kCtrl, DeleteWordBack),
+    // The clipboard.
+    QV_KEY_ID(Vk::Letter('C'), kCtrl, CopySelection),
+    QV_KEY_ID(Vk::Insert, kCtrl, CopySelection),
+    QV_KEY_ID(Vk::Letter('V'), kCtrl, PasteSelection),
+    QV_KEY_ID(Vk::Insert, kShift, PasteSelection),
+    QV_KEY_ID(Vk::Letter('X'), kCtrl, CutSelection),
+    QV_KEY_ID(Vk::Delete, kShift, CutSelection),
+    // History.
+    QV_KEY_CLASS(Vk::Letter('Z'), kCtrl, wp::UndoCommand),
+    QV_KEY_CLASS(Vk::Back, kAlt, wp::UndoCommand),
+    QV_KEY_ID(Vk::Letter('Y'), kCtrl, Redo),
+    // Character formatting.
+    QV_KEY_CLASS(Vk::Letter('B'), kCtrl, wp::ToggleFontBoldCommand),
+    QV_KEY_ID(Vk::Letter('I'), kCtrl, ToggleFontItalic),
+    QV_KEY_ID(Vk::Letter('U'), kCtrl, ToggleFontUnderline),
+    QV_KEY_ID(Vk::Letter('D'), kCtrl | kShift, ToggleFontDoubleUnderline),
+    QV_KEY_ID(Vk::Plus, kCtrl, ToggleFontSubscript),
+    QV_KEY_ID(Vk::Plus, kCtrl | kShift, ToggleFontSuperscript),
+    QV_KEY_ID(Vk::Period, kCtrl | kShift, IncreaseFontSize),
+    QV_KEY_ID(Vk::Comma, kCtrl | kShift, DecreaseFontSize),
+    QV_KEY_ID(Vk::CloseBracket, kCtrl, IncrementFontSize),
+    QV_KEY_ID(Vk::OpenBracket, kCtrl, DecrementFontSize),
+    QV_KEY_ID(Vk::Letter('D'), kCtrl, ShowFontForm),
+    // Paragraph formatting.
+    QV_KEY_ID(Vk::Letter('L'), kCtrl, ToggleParagraphAlignmentLeft),
+    QV_KEY_ID(Vk::Letter('E'), kCtrl, ToggleParagraphAlignmentCenter),
+    QV_KEY_ID(Vk::Letter('R'), kCtrl, ToggleParagraphAlignmentRight),
+    QV_KEY_ID(Vk::Letter('J'), kCtrl, ToggleParagraphAlignmentJustify),
+    QV_KEY_ID(Vk::Letter('1'), kCtrl, SetSingleParagraphSpacing),
+    QV_KEY_ID(Vk::Letter('2'), kCtrl, SetDoubleParagraphSpacing),
+    QV_KEY_ID(Vk::Letter('5'), kCtrl, SetSesquialteralParagraphSpacing),
+    QV_KEY_ID(Vk::Letter('M'), kCtrl, IncreaseIndent),
+    QV_KEY_ID(Vk::Letter('M'), kCtrl | kShift, DecreaseIndent),
+    QV_KEY_ID(Vk::Letter('8'), kCtrl | kShift, ToggleShowWhitespace),
+    // Links, searching and files.
+    QV_KEY_ID(Vk::Letter('K'), kCtrl, ShowHyperlinkForm),
+    QV_KEY_CLASS(Vk::F3, 0, wp::FindAndSelectForwardCommand),
+    QV_KEY_CLASS(Vk::F3, kShift, wp::FindAndSelectBackwardCommand),
+    QV_KEY_CLASS(Vk::Letter('N'), kCtrl, wp::CreateEmptyDocumentCommand),
+    QV_KEY_CLASS(Vk::Letter('O'), kCtrl, wp::LoadDocumentCommand),
+    QV_KEY_CLASS(Vk::Letter('S'), kCtrl, wp::SaveDocumentCommand),
+};
+
+#undef QV_KEY_CLASS
+#undef QV_KEY_ID
+
+using Level = wp::DocumentLayoutDetailsLevel;
+
+// The pixels a press must move before it becomes a drag, and the size of a floating object's
+// corner handles.
+constexpr int32_t kDragThreshold = 4;
+constexpr int32_t kHandleSize = 8;
+
+// The modifier flags the hyperlink options compare (Shift, Ctrl, Alt).
+uint16_t HyperlinkModifiers(uint32_t shift) {
+  uint16_t flags = 0;
+  if (shift & Bits::Shift) flags |= 0x2000;
+  if (shift & Bits::Ctrl) flags |= 0x4000;
+  if (shift & Bits::Alt) flags |= 0x8000;
+  return flags;
+}
+
+// A corner resize: after the move of the top-left corner the object takes its new size, in
+// the same undo step.
+class FloatingObjectResizeModifier : public wp::FloatingObjectLayoutModifier {
+ public:
+  FloatingObjectResizeModifier(wp::IRichTextControl* control, int32_t runIndex,
+                               wp::FloatingObjectAnchorRun* run, core::Size size)
+      : FloatingObjectLayoutModifier(control, runIndex, run), size_(size) {}
+
+ protected:
+  void CommitCore(core::Point physicalPoint) override {
+    FloatingObjectLayoutModifier::CommitCore(physicalPoint);
+    Run()->SetActualSize(size_);
+  }
+
+ private:
+  core::Size size_;
+};
+
+// A run of the model's update, ended also when the step throws.
+struct ModelUpdateScope {
+  explicit ModelUpdateScope(wp::DocumentModel& model) : model(model) { model.BeginUpdate(); }
+  ~ModelUpdateScope() { model.EndUpdate(); }
+  wp::DocumentModel& model;
+};
+
+}  // namespace
+
+const std::vector<RichTextKeyBinding>& DefaultRichTextKeyTable() {
+  return kDefaultKeyTable;
+}
+
+RichTextControl::RichTextControl(wp::DocumentModel& model, ViewFactory viewFactory)
+    : model_(model), viewFactory_(std::move(viewFactory)), keyTable_(&kDefaultKeyTable) {
+  wp::PopulateCommandTable(table_);
+  wp::RegisterDialogCommands(table_);
+  view_ = viewFactory_(viewType_, model_);
+}
+
+RichTextControl::~RichTextControl() {
+  // The drag commands refer to the view.
+  dragCommand_.reset();
+  resizedColumn_.reset();
+  view_.reset();
+}
+
+void RichTextControl::SetKeyTable(const std::vector<RichTextKeyBinding>* table) {
+  keyTable_ = table ? table : &kDefaultKeyTable;
+}
+
+void RichTextControl::SetActiveViewType(wp::RichTextViewType value) {
+  if (value == viewType_ && view_) return;
+  EndMouseState();
+  viewType_ = value;
+  view_.reset();
+  view_ = viewFactory_(viewType_, model_);
+  if (OnChanged) OnChanged();
+}
+
+void RichTextControl::EndUpdate() {
+  if (updateLevel_ > 0) --updateLevel_;
+  if (updateLevel_ == 0 && OnChanged) OnChanged();
+}
+
+void RichTextControl::RedrawSelection() {
+  if (updateLevel_ == 0 && OnChanged) OnChanged();
+}
+
+bool RichTextControl::CanUndo() const {
+  return model_.History()->CanUndo();
+}
+
+bool RichTextControl::CanRedo() const {
+  return model_.History()->CanRedo();
+}
+
+std::unique_ptr<wp::RichTextCommand> RichTextControl::CreateCommand(wp::RichTextCommandId id) {
+  return table_.CreateCommand(id, this);
+}
+
+void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType source) {
+  command.SetCommandSourceType(source);
+  try {
+    command.Execute();
+  } catch (const core::Exception& error) {
+    // A command that cannot do what was asked says so; the document stays as the model's
+    // update left it.
+    ShowError(core::U16(error.what()));
+  }
+  if (updateLevel_ == 0 && OnChanged) OnChanged();
+}
+
+bool RichTextControl::KeyDown(uint16_t key, uint32_t shift) {
+  if (!view_) return false;
+  shift &= kModifierMask;
+  for (const RichTextKeyBinding& binding : *keyTable_) {
+    if (binding.Key != key || binding.Shift != shift) continue;
+    std::unique_ptr<wp::Command> command =
+        binding.Create ? binding.Create(this)
+                       : std::unique_ptr<wp::Command>(CreateCommand(binding.Id));
+    // A key bound to an id without a command does nothing.
+    if (command) RunCommand(*command, wp::CommandSourceType::Keyboard);
+    return true;
+  }
+  return false;
+}
+
+bool RichTextControl::KeyPress(char16_t ch) {
+  // Control characters come as keys (Enter, Tab, Backspace).
+  if (ch < 0x20 || ch == 0x7F) return false;
+  CommitText(core::String(1, ch));
+  return true;
+}
+
+void RichTextControl::CommitText(const core::String& text) {
+  if (text.empty() || !view_) return;
+  if (overtype_) {
+    wp::OvertypeTextCommand command(this);
+    command.SetText(text);
+    RunCommand(command, wp::CommandSourceType::Keyboard);
+  } else {
+    wp::InsertTextCommand command(this);
+    command.SetText(text);
+    RunCommand(command, wp::CommandSourceType::Keyboard);
+  }
+}
+
+std::unique_ptr<wp::RichTextHitTestResultCore> RichTextControl::HitTestAt(core::Point point,
+                                                                          bool strict) const {
+  if (!view_) return nullptr;
+  wp::RichTextHitTestRequest request;
+  request.PieceTable = model_.GetActivePieceTableCore();
+  request.PhysicalPoint = point;
+  request.DetailsLevel = Level::Character;
+  request.Accuracy = strict ? view_->DefaultHitTestPageAccuracy() : 0;
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = view_->HitTest(request);
+  if (hit) hit->PhysicalPoint = point;
+  return hit;
+}
+
+bool RichTextControl::InsideSelection(int32_t logPosition) const {
+  const wp::Selection& selection = *model_.GetSelection();
+  for (int32_t i = 0; i < selection.Items().Count(); ++i) {
+    const wp::SelectionItem& item = *selection.Items().Items(i);
+    if (item.Length() > 0 && logPosition >= item.NormalizedStart() &&
+        logPosition < item.NormalizedEnd())
+      return true;
+  }
+  return false;
+}
+
+void RichTextControl::EndMouseState() {
+  mouseState_ = RichTextMouseState::None;
+  dragCommand_.reset();
+  floatingRun_ = nullptr;
+  floatingRunIndex_ = -1;
+  floatingCorner_ = -1;
+  resizedRow_ = nullptr;
+  resizedColumn_.reset();
+}
+
+void RichTextControl::MouseDown(const RichTextMouseEvent& event) {
+  EndMouseState();
+  if (!view_) return;
+  pressPoint_ = event.Point;
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(event.Point, false);
+  if (!hit || !hit->IsValid(Level::Page)) return;
+  pressLogicalOffset_ = {event.Point.X - hit->LogicalPoint.X, event.Point.Y - hit->LogicalPoint.Y};
+  if (event.Button == platform::ui::MouseButton::Right) {
+    // The context menu works on the selection; a click outside it first places the caret.
+    if (hit->IsValid(Level::Character) &&
+        InsideSelection(hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition))
+      return;
+    wp::PlaceCaretToPhysicalPointCommand place(this);
+    place.PhysicalPoint = event.Point;
+    RunCommand(place, wp::CommandSourceType::Mouse);
+    return;
+  }
+  if (event.Button != platform::ui::MouseButton::Left) return;
+  if (event.ClickCount <= 1) {
+    if (BeginTableBorderDrag(event, *hit)) return;
+    if (BeginFloatingObjectDrag(event, *hit)) return;
+    if ((event.Shift & Bits::Ctrl) && ClickHyperlink(event, *hit)) return;
+  }
+  BeginTextSelection(event, *hit);
+}
+
+bool RichTextControl::BeginTableBorderDrag(const RichTextMouseEvent& event,
+                                           const wp::RichTextHitTestResultCore& hit) {
+  if (event.Shift & kModifierMask) return false;
+  auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
+  if (!story) return false;
+  wp::EnhancedSelectionManager manager(story);
+  if (wp::TableRowViewInfoBase* row = manager.CalculateTableRowToResize(hit)) {
+    if (manager.ShouldResizeTableRow(this, hit, row) && row->TopAnchor()) {
+      resizedRow_ = row->Row();
+      resizedRowTop_ = row->TopAnchor()->VerticalPosition();
+      mouseState_ = RichTextMouseState::ResizingTableRow;
+      return true;
+    }
+  }
+  std::unique_ptr<wp::VirtualTableColumn> column =
+      manager.CalculateTableCellsToResizeHorizontally(hit);
+  if (column && manager.ShouldResizeTableCellsHorizontally(this, hit, column.get())) {
+    resizedColumn_ = std::move(column);
+    mouseState_ = RichTextMouseState::ResizingTableColumn;
+    return true;
+  }
+  return false;
+}
+
+int32_t RichTextControl::HandleAt(const wp::RichTextHitTestResultCore& hit, core::Point point,
+                                  core::Rect* physicalBounds) const {
+  wp::FloatingObjectBox* box = hit.FloatingObjectBox;
+  if (!box) return -1;
+  wp::Page* page = hit.FloatingObjectBoxPage ? hit.FloatingObjectBoxPage : hit.Page;
+  wp::PageViewInfo* info = page ? view_->LookupPageViewInfoByPage(page) : nullptr;
+  if (!info) return -1;
+  const core::Rect bounds = view_->CreatePhysicalRectangle(*info, box->ActualSizeBounds());
+  if (physicalBounds) *physicalBounds = bounds;
+  // The handles lie inside the corners, where the hit test still finds the object.
+  const bool left = point.X < bounds.Left + kHandleSize;
+  const bool right = point.X >= bounds.Right - kHandleSize;
+  const bool top = point.Y < bounds.Top + kHandleSize;
+  const bool bottom = point.Y >= bounds.Bottom - kHandleSize;
+  if (top && left) return 0;
+  if (top && right) return 1;
+  if (bottom && right) return 2;
+  if (bottom && left) return 3;
+  return -1;
+}
+
+bool RichTextControl::BeginFloatingObjectDrag(const RichTextMouseEvent& event,
+                                              const wp::RichTextHitTestResultCore& hit) {
+  wp::FloatingObjectBox* box = hit.FloatingObjectBox;
+  auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
+  if (!box || !story || !wp::EnhancedSelectionManager(story).ShouldSelectFloatingObject(hit))
+    return false;
+  wp::FloatingObjectAnchorRun* run = box->GetFloatingObjectRun();
+  if (!run) return false;
+  const int32_t logPosition = story->GetRunLogPosition(run);
+  // A press selects the object (its anchor run).
+  {
+    ModelUpdateScope update(model_);
+    model_.GetSelection()->SetInterval(logPosition, logPosition + 1);
+  }
+  RedrawSelection();
+  if (!IsEditable()) return true;
+  floatingRun_ = run;
+  floatingRunIndex_ = story->CalculateRunIndex(run, -1);
+  floatingCorner_ = HandleAt(hit, event.Point, &floatingBounds_);
+  floatingLogicalBounds_ = box->ActualSizeBounds();
+  mouseState_ = floatingCorner_ >= 0 ? RichTextMouseState::ResizingFloatingObject
+                                     : RichTextMouseState::MovingFloatingObject;
+  return true;
+}
+
+bool RichTextControl::ClickHyperlink(const RichTextMouseEvent& event,
+                                     const wp::RichTextHitTestResultCore& hit) {
+  auto* story = dynamic_cast<wp::PieceTable*>(hit.GetPieceTable());
+  if (!story || !hit.IsValid(Level::Character)) return false;
+  wp::Field* field = story->GetHyperlinkField(hit.Character->StartPos().RunIndex);
+  if (!field) return false;
+  bool followed = false;
+  try {
+    followed = wp::HandleHyperlinkClick(this, *field, true, HyperlinkModifiers(event.Shift));
+  } catch (const core::Exception& error) {
+    ShowError(core::U16(error.what()));
+    return true;
+  }
+  if (followed && OnChanged) OnChanged();
+  return followed;
+}
+
+void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
+                                         const wp::RichTextHitTestResultCore& hit) {
+  auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
+  if (!story) return;
+  const wp::EnhancedSelectionManager manager(story);
+  const bool inRowZone = manager.ShouldSelectEntireRow(hit);
+  const bool shift = (event.Shift & Bits::Shift) != 0;
+  wp::Box* box = hit.IsValid(Level::Box) ? hit.Box.Get() : nullptr;
+
+  if (event.ClickCount >= 3 && inRowZone) {
+    // A triple click left of the text selects the whole document.
+    wp::SelectAllCommand all(this);
+    RunCommand(all, wp::CommandSourceType::Mouse);
+    return;
+  }
+  if (event.ClickCount >= 2) {
+    // A double click selects the word (in the row zone, the paragraph), a triple click the
+    // paragraph; dragging on extends by that unit.
+    std::unique_ptr<wp::ExtendSelectionByRangesCommand> command;
+    if (event.ClickCount == 2 && !inRowZone) {
+      command = std::make_unique<wp::ExtendSelectionByWordsCommand>(this);
+      mouseState_ = RichTextMouseState::SelectingWords;
+    } else {
+      command = std::make_unique<wp::ExtendSelectionByParagraphsCommand>(this);
+      mouseState_ = RichTextMouseState::SelectingParagraphs;
+    }
+    wp::PlaceCaretToPhysicalPointCommand place(this);
+    place.PhysicalPoint = event.Point;
+    RunCommand(place, wp::CommandSourceType::Mouse);
+    if (inRowZone) {
+      // The point lies left of the text: the row's first box stands for it.
+      std::unique_ptr<wp::RichTextHitTestResultCore> again = HitTestAt(event.Point, false);
+      box = again && again->IsValid(Level::Row) && !again->Row->Boxes().Empty()
+                ? again->Row->Boxes().First()
+                : box;
+    }
+    command->SetInitialBox(box);
+    command->PhysicalPoint = event.Point;
+    RunCommand(*command, wp::CommandSourceType::Mouse);
+    dragCommand_ = std::move(command);
+    return;
+  }
+  if (inRowZone) {
+    // The zone left of a text row selects the row; a drag extends by rows.
+    if (shift) {
+      wp::ExtendSelectionToPhysicalPointCommand extend(this);
+      extend.PhysicalPoint = event.Point;
+      RunCommand(extend, wp::CommandSourceType::Mouse);
+    } else {
+      wp::SelectLineCommand line(this);
+      line.PhysicalPoint = event.Point;
+      RunCommand(line, wp::CommandSourceType::Mouse);
+    }
+    auto lines = std::make_unique<wp::ExtendSelectionByLinesCommand>(this);
+    if (hit.IsValid(Level::Row) && !hit.Row->Boxes().Empty())
+      lines->SetInitialBox(hit.Row->Boxes().First());
+    dragCommand_ = std::move(lines);
+    mouseState_ = RichTextMouseState::SelectingLines;
+    return;
+  }
+  if (!shift && hit.IsValid(Level::Character) &&
+      InsideSelection(hit.Character->GetFirstPosition(hit.GetPieceTable()).LogPosition)) {
+    mouseState_ = RichTextMouseState::DragTextWait;
+    return;
+  }
+  if (shift) {
+    wp::ExtendSelectionToPhysicalPointCommand extend(this);
+    extend.PhysicalPoint = event.Point;
+    RunCommand(extend, wp::CommandSourceType::Mouse);
+  } else {
+    wp::PlaceCaretToPhysicalPointCommand place(this);
+    place.PhysicalPoint = event.Point;
+    RunCommand(place, wp::CommandSourceType::Mouse);
+  }
+  dragCommand_ = std::make_unique<wp::ExtendSelectionToPhysicalPointCommand>(this);
+  mouseState_ = RichTextMouseState::SelectingCharacters;
+}
+
+void RichTextControl::MouseMove(const RichTextMouseEvent& event) {
+  switch (mouseState_) {
+    case RichTextMouseState::SelectingCharacters:
+    case RichTextMouseState::SelectingWords:
+    case RichTextMouseState::SelectingParagraphs:
+    case RichTextMouseState::SelectingLines:
+      if (dragCommand_) {
+        dragCommand_->PhysicalPoint = event.Point;
+        RunCommand(*dragCommand_, wp::CommandSourceType::Mouse);
+      }
+      break;
+    case RichTextMouseState::DragTextWait:
+      if (std::abs(event.Point.X - pressPoint_.X) > kDragThreshold ||
+          std::abs(event.Point.Y - pressPoint_.Y) > kDragThreshold)
+        mouseState_ = RichTextMouseState::DraggingText;
+      break;
+    default:
+      break;
+  }
+}
+
+void RichTextControl::MouseUp(const RichTextMouseEvent& event) {
+  const RichTextMouseState state = mouseState_;
+  switch (state) {
+    case RichTextMouseState::DragTextWait: {
+      // A press in the selection that did not drag places the caret.
+      EndMouseState();
+      wp::PlaceCaretToPhysicalPointCommand place(this);
+      place.PhysicalPoint = event.Point;
+      RunCommand(place, wp::CommandSourceType::Mouse);
+      return;
+    }
+    case RichTextMouseState::DraggingText:
+      DropText(event);
+      break;
+    case RichTextMouseState::MovingFloatingObject:
+    case RichTextMouseState::ResizingFloatingObject:
+      FinishFloatingObjectDrag(event);
+      break;
+    case RichTextMouseState::ResizingTableRow:
+    case RichTextMouseState::ResizingTableColumn:
+      FinishTableBorderDrag(event);
+      break;
+    default:
+      break;
+  }
+  EndMouseState();
+}
+
+void RichTextControl::DropText(const RichTextMouseEvent& event) {
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(event.Point, false);
+  if (!hit || !hit->IsValid(Level::Character) ||
+      hit->GetPieceTable() != model_.GetActivePieceTableCore())
+    return;
+  const int32_t logPosition = hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition;
+  wp::DocumentModelPosition target =
+      wp::DocumentModelPosition::FromLogPosition(hit->GetPieceTable(), logPosition);
+  // Ctrl copies; the command refuses a drop inside the selection or at its ends.
+  if (event.Shift & Bits::Ctrl) {
+    wp::DragCopyContentCommand copy(this, target);
+    RunCommand(copy, wp::CommandSourceType::Mouse);
+  } else {
+    wp::DragMoveContentCommand move(this, target);
+    RunCommand(move, wp::CommandSourceType::Mouse);
+  }
+}
+
+bool RichTextControl::DropData(core::Point point, const platform::ui::ClipboardContent& data) {
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(point, false);
+  if (!hit || !hit->IsValid(Level::Character) ||
+      hit->GetPieceTable() != model_.GetActivePieceTableCore())
+    return false;
+  const int32_t logPosition = hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition;
+  wp::DocumentModelPosition target =
+      wp::DocumentModelPosition::FromLogPosition(hit->GetPieceTable(), logPosition);
+  wp::DragCopyExternalContentCommand paste(this, data, target);
+  if (!paste.CanExecute()) return false;
+  RunCommand(paste, wp::CommandSourceType::Mouse);
+  return true;
+}
+
+void RichTextControl::FinishFloatingObjectDrag(const RichTextMouseEvent& event) {
+  if (!floatingRun_) return;
+  const double scale = view_->ScaleFactor() > 0 ? view_->ScaleFactor() : 1.0;
+  const int32_t dx = static_cast<int32_t>((event.Point.X - pressPoint_.X) / scale);
+  const int32_t dy = static_cast<int32_t>((event.Point.Y - pressPoint_.Y) / scale);
+  if (dx == 0 && dy == 0) return;
+  core::Rect bounds = floatingLogicalBounds_;
+  if (mouseState_ == RichTextMouseState::MovingFloatingObject) {
+    bounds = {bounds.Left + dx, bounds.Top + dy, bounds.Right + dx, bounds.Bottom + dy};
+  } else {
+    // The corner follows the mouse; the opposite corner stays, and the object keeps at least
+    // one handle's size.
+    const int32_t minimum = static_cast<int32_t>(kHandleSize / scale) + 1;
+    if (floatingCorner_ == 0 || floatingCorner_ == 3)
+      bounds.Left = std::min(bounds.Left + dx, bounds.Right - minimum);
+    else
+      bounds.Right = std::max(bounds.Right + dx, bounds.Left + minimum);
+    if (floatingCorner_ == 0 || floatingCorner_ == 1)
+      bounds.Top = std::min(bounds.Top + dy, bounds.Bottom - minimum);
+    else
+      bounds.Bottom = std::max(bounds.Bottom + dy, bounds.Top + minimum);
+  }
+  const core::Point physicalTopLeft{
+      pressLogicalOffset_.X + static_cast<int32_t>(bounds.Left * scale),
+      pressLogicalOffset_.Y + static_cast<int32_t>(bounds.Top * scale)};
+  const wp::DocumentModelUnitToLayoutUnitConverter& converter =
+      *model_.ToDocumentLayoutUnitConverter();
+  std::unique_ptr<wp::FloatingObjectLayoutModifier> modifier;
+  if (mouseState_ == RichTextMouseState::ResizingFloatingObject)
+    modifier = std::make_unique<FloatingObjectResizeModifier>(
+        this, floatingRunIndex_, floatingRun_,
+        core::Size{converter.ToModelUnits(bounds.Width()),
+                   converter.ToModelUnits(bounds.Height())});
+  else
+    modifier =
+        std::make_unique<wp::FloatingObjectLayoutModifier>(this, floatingRunIndex_, floatingRun_);
+  modifier->SetOldTopLeftCorner({floatingLogicalBounds_.Left, floatingLogicalBounds_.Top});
+  modifier->SetCurrentTopLeftCorner({bounds.Left, bounds.Top});
+  modifier->SetMinAffectedRunIndex(floatingRunIndex_);
+  try {
+    modifier->Commit(physicalTopLeft);
+  } catch (const core::Exception& error) {
+    ShowError(core::U16(error.what()));
+    return;
+  }
+  // The object stays selected at its (possibly new) anchor.
+  if (auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore())) {
+    const int32_t logPosition = story->GetRunLogPosition(floatingRun_);
+    ModelUpdateScope update(model_);
+    model_.GetSelection()->SetInterval(logPosition, logPosition + 1);
+  }
+  RedrawSelection();
+}
+
+void RichTextControl::FinishTableBorderDrag(const RichTextMouseEvent& event) {
+  const double scale = view_->ScaleFactor() > 0 ? view_->ScaleFactor() : 1.0;
+  const core::Point logical{static_cast<int32_t>((event.Point.X - pressLogicalOffset_.X) / scale),
+                            static_cast<int32_t>((event.Point.Y - pressLogicalOffset_.Y) / scale)};
+  if (mouseState_ == RichTextMouseState::ResizingTableRow && resizedRow_) {
+    // The bottom never goes above the row's top.
+    const int32_t height = std::max(logical.Y - resizedRowTop_, 0);
+    const int32_t value = model_.ToDocumentLayoutUnitConverter()->ToModelUnits(height);
+    wp::ChangeTableRowHeightCommand command(this, std::max(value, 1), resizedRow_);
+    RunCommand(command, wp::CommandSourceType::Mouse);
+  } else if (mouseState_ == RichTextMouseState::ResizingTableColumn && resizedColumn_) {
+    wp::ChangeTableVirtualColumnRightCommand command(this, logical.X, resizedColumn_.get());
+    RunCommand(command, wp::CommandSourceType::Mouse);
+  }
+}
+
+platform::ui::CursorShape RichTextControl::CursorAt(core::Point point, uint32_t shift) {
+  using platform::ui::CursorShape;
+  switch (mouseState_) {
+    case RichTextMouseState::DraggingText:
+      return CursorShape::Arrow;
+    case RichTextMouseState::MovingFloatingObject:
+    case RichTextMouseState::ResizingFloatingObject:
+      return CursorShape::SizeAll;
+    case RichTextMouseState::ResizingTableRow:
+    case RichTextMouseState::ResizingTableColumn:
+      return CursorShape::Cross;
+    case RichTextMouseState::SelectingLines:
+      return CursorShape::Arrow;
+    case RichTextMouseState::None:
+      break;
+    default:
+      return CursorShape::IBeam;
+  }
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(point, false);
+  if (!hit || !hit->IsValid(Level::Page)) return CursorShape::Arrow;
+  auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
+  if (!story) return CursorShape::Arrow;
+  // The order of the press's decisions.
+  const wp::EnhancedSelectionManager manager(story);
+  if (wp::TableRowViewInfoBase* row = manager.CalculateTableRowToResize(*hit))
+    if (manager.ShouldResizeTableRow(this, *hit, row)) return CursorShape::Cross;
+  if (auto column = manager.CalculateTableCellsToResizeHorizontally(*hit))
+    if (manager.ShouldResizeTableCellsHorizontally(this, *hit, column.get()))
+      return CursorShape::Cross;
+  if (hit->FloatingObjectBox && manager.ShouldSelectFloatingObject(*hit))
+    return CursorShape::SizeAll;
+  if (manager.ShouldSelectEntireRow(*hit)) return CursorShape::Arrow;
+  if (!hit->IsValid(Level::Character)) return CursorShape::IBeam;
+  auto* hitStory = dynamic_cast<wp::PieceTable*>(hit->GetPieceTable());
+  if ((shift & Bits::Ctrl) && hitStory &&
+      hitStory->GetHyperlinkField(hit->Character->StartPos().RunIndex))
+    return CursorShape::Hand;
+  if (InsideSelection(hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition))
+    return CursorShape::Arrow;
+  return CursorShape::IBeam;
+}
+
+core::String RichTextControl::ToolTipAt(core::Point point) {
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(point, true);
+  if (!hit || !hit->IsValid(Level::Character)) return {};
+  auto* story = dynamic_cast<wp::PieceTable*>(hit->GetPieceTable());
+  wp::Field* field =
+      story ? story->GetHyperlinkField(hit->Character->StartPos().RunIndex) : nullptr;
+  if (!field) return {};
+  const core::String text = wp::GetHyperlinkToolTip(story->GetHyperlinkInfo(*field));
+  const core::String hint =
+      u"Ctrl+" + wp::GetResString(u"sqeRichTextToolTipFooter_ClickToFollowHyperlink");
+  return text.empty() ? hint : text + u"\n" + hint;
+}
+
+std::vector<RichTextMenuItem> RichTextControl::ContextMenuItems() {
+  struct Entry {
+    RichTextCommandId Id;
+    bool BeginGroup;
+  };
+  // Items whose commands hide themselves where they do not apply (a hyperlink, a table, a
+  // floating object) drop out of the menu.
+  static const Entry kEntries[] = {
+      {RichTextCommandId::CutSelection, false},
+      {RichTextCommandId::CopySelection, false},
+      {RichTextCommandId::PasteSelection, false},
+      {RichTextCommandId::EditHyperlink, true},
+      {RichTextCommandId::OpenHyperlink, false},
+      {RichTextCommandId::RemoveHyperlink, false},
+      {RichTextCommandId::InsertTableRowAbove, true},
+      {RichTextCommandId::InsertTableRowBelow, false},
+      {RichTextCommandId::InsertTableColumnToTheLeft, false},
+      {RichTextCommandId::InsertTableColumnToTheRight, false},
+      {RichTextCommandId::DeleteTableRowsMenuItem, false},
+      {RichTextCommandId::DeleteTableColumnsMenuItem, false},
+      {RichTextCommandId::MergeTableCells, false},
+      {RichTextCommandId::ShowSplitTableCellsFormMenuItem, false},
+      {RichTextCommandId::ShowTablePropertiesFormMenuItem, false},
+      {RichTextCommandId::FloatingObjectBringForwardPlaceholder, true},
+      {RichTextCommandId::FloatingObjectSendBackwardPlaceholder, false},
+      {RichTextCommandId::ShowFloatingObjectLayoutOptionsForm, false},
+      {RichTextCommandId::ShowFontForm, true},
+      {RichTextCommandId::ShowParagraphForm, false},
+      {RichTextCommandId::ShowHyperlinkForm, true},
+      {RichTextCommandId::CreateBookmark, false},
+  };
+  std::vector<RichTextMenuItem> items;
+  bool pendingGroup = false;
+  for (const Entry& entry : kEntries) {
+    pendingGroup = pendingGroup || entry.BeginGroup;
+    std::unique_ptr<wp::RichTextCommand> command = CreateCommand(entry.Id);
+    if (!command) continue;
+    std::shared_ptr<wp::ICommandUIState> state = command->CreateDefaultCommandUIState();
+    try {
+      command->UpdateUIState(*state);
+    } catch (const core::Exception&) {
+      continue;
+    }
+    if (!state->Visible()) continue;
+    RichTextMenuItem item;
+    item.Id = entry.Id;
+    item.Caption = command->GetObjectMenuCaption();
+    item.Enabled = state->Enabled();
+    item.Checked = state->Checked();
+    item.BeginGroup = pendingGroup && !items.empty();
+    pendingGroup = false;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+bool RichTextControl::ExecuteCommand(wp::RichTextCommandId id) {
+  std::unique_ptr<wp::RichTextCommand> command = CreateCommand(id);
+  if (!command || !command->CanExecute()) return false;
+  RunCommand(*command, wp::CommandSourceType::Menu);
+  return true;
+}
+
+// The dialogs: least forms that the user cancels.
+
+void RichTextControl::ShowForm(wp::RichTextForm form, const std::function<void()>&) {
+  FormsShown.push_back(form);
+}
+
+bool RichTextControl::ShowImageImportForm(wp::ImageImportSource&) {
+  return false;
+}
+
+void RichTextControl::ShowMessage(const core::String& text) {
+  MessagesShown.push_back(text);
+}
+
+void RichTextControl::ShowHyperlinkForm(const wp::HyperlinkInfo&, const wp::RunInfo&,
+                                        const core::String&, const wp::HyperlinkFormCallback&) {
+  FormsShown.push_back(wp::RichTextForm::Hyperlink);
+}
+
+void RichTextControl::ShowInsertMergeFieldForm() {}
+
+bool RichTextControl::ConfirmOpenHyperlink(const core::String& target) {
+  MessagesShown.push_back(target);
+  return false;
+}
+
+bool RichTextControl::ShowConfirmation(const core::String& text) {
+  MessagesShown.push_back(text);
+  return false;
+}
+
+void RichTextControl::ShowInformation(const core::String& text) {
+  MessagesShown.push_back(text);
+}
+
+void RichTextControl::ShowError(const core::String& text) {
+  MessagesShown.push_back(text);
+}
+
+void RichTextControl::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState&,
+                                    const std::function<void()>&) {
+  ValueFormsShown.push_back(form);
+}
+
+void RichTextControl::SelectTableColumns(wp::TableRowCollection& rows, int32_t startColumnIndex,
+                                         int32_t endColumnIndex) {
+  wp::RichTextTableSelectionControl(this).SelectTableColumns(rows, startColumnIndex,
+                                                             endColumnIndex);
+}
+
+void RichTextControl::SelectTableRows(wp::TableRowCollection& rows, int32_t startRowIndex,
+                                      int32_t endRowIndex) {
+  wp::RichTextTableSelectionControl(this).SelectTableRows(rows, startRowIndex, endRowIndex);
+}
+
+}  // namespace qv::apps::docs
