@@ -22,6 +22,9 @@ class Stream;
 namespace qv::platform::text {
 class Regex;
 }
+namespace qv::platform::graphics {
+class Graphic;
+}
 
 namespace qv::wp {
 
@@ -48,6 +51,19 @@ class NativeDocument;
 class NativeDocumentPosition;
 class NativeDocumentRange;
 class NativeParagraphCollection;
+class NativeFieldCollection;
+class NativeBookmarkCollection;
+class NativeHyperlinkCollection;
+class NativeTableCollection;
+class NativeShapeCollection;
+class NativeDocumentImageCollection;
+class IRichTextTable;
+class IRichTextShape;
+class IRichTextDocumentImage;
+class IRichTextReadOnlyShapeCollection;
+class IRichTextReadOnlyDocumentImageCollection;
+enum class RichTextInsertOptions : uint8_t;
+enum class RichTextAutoFitBehaviorType : uint8_t;
 class PieceTable;
 class TableCellStyle;
 class UnitConverter;
@@ -349,6 +365,39 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   void RemoveNumberingFromParagraph(const std::shared_ptr<IRichTextParagraph>& paragraph);
   void RemoveNumberingFromParagraphs(const NativeDocumentRange& range);
 
+  // The story's other collections, made with the paragraphs and rebuilt with them. Fields,
+  // bookmarks, hyperlinks and tables are mirrors like the paragraphs (hyperlinks in the
+  // order they were made); shapes and images are walks of the story.
+  const std::shared_ptr<NativeFieldCollection>& Fields() const { return fields_; }
+  const std::shared_ptr<NativeBookmarkCollection>& Bookmarks() const { return bookmarks_; }
+  const std::shared_ptr<NativeHyperlinkCollection>& Hyperlinks() const { return hyperlinks_; }
+  const std::shared_ptr<NativeTableCollection>& Tables() const { return tables_; }
+  const std::shared_ptr<NativeShapeCollection>& Shapes() const { return shapes_; }
+  const std::shared_ptr<NativeDocumentImageCollection>& Images() const { return images_; }
+
+  // A paragraph mark at the position (clamped to the story); the paragraph after it, which
+  // with KeepSourceFormatting leaves its numbering list. Without options the paragraph
+  // keeps its list; AppendParagraph inserts at the end.
+  std::shared_ptr<IRichTextParagraph> InsertParagraph(const NativeDocumentPosition& position);
+  std::shared_ptr<IRichTextParagraph> InsertParagraph(const NativeDocumentPosition& position,
+                                                      RichTextInsertOptions insertOptions);
+  std::shared_ptr<IRichTextParagraph> AppendParagraph();
+  // Through the image, shape and table collections, after the validity and story checks.
+  std::shared_ptr<IRichTextDocumentImage> InsertImage(const NativeDocumentPosition& position,
+                                                      const platform::graphics::Graphic* image);
+  std::shared_ptr<IRichTextDocumentImage> AppendImage(const platform::graphics::Graphic* image);
+  virtual std::shared_ptr<IRichTextShape> InsertPicture(const NativeDocumentPosition& position,
+                                                        const platform::graphics::Graphic* image);
+  virtual std::shared_ptr<IRichTextShape> InsertTextBox(const NativeDocumentPosition& position);
+  std::shared_ptr<IRichTextTable> InsertTable(const NativeDocumentPosition& position,
+                                              int32_t rowCount, int32_t columnCount,
+                                              RichTextAutoFitBehaviorType autoFitBehavior,
+                                              int32_t fixedColumnWidths);
+  std::shared_ptr<IRichTextReadOnlyDocumentImageCollection> GetImages(
+      std::shared_ptr<NativeDocumentRange> range);
+  std::shared_ptr<IRichTextReadOnlyShapeCollection> GetShapes(
+      std::shared_ptr<NativeDocumentRange> range);
+
  protected:
   struct DeferredStart {};
   // For subclasses: nothing is made until Start.
@@ -359,7 +408,7 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   // Finalize, then DestroyObjects.
   void Stop();
 
-  // Building and dropping the collections and sub-objects (here the paragraph collection).
+  // Building and dropping the collections and sub-objects (here the story's collections).
   // An override calls these first.
   virtual void CreateObjects();
   virtual void DestroyObjects();
@@ -368,7 +417,7 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   virtual void InitializeCore();
   virtual void FinalizeCore();
   // Adding and removing the handlers of the internal interface's and the model's events
-  // (here the story's paragraph notifications).
+  // (here the story's paragraph, field, hyperlink, bookmark and table notifications).
   virtual void SubscribeEventsCore();
   virtual void UnsubscribeEventsCore();
   void SubscribeInternalAPIEvents();
@@ -387,6 +436,12 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   const UnitConverter* converter_ = nullptr;
   const UnitConverter* pointsConverter_ = nullptr;
   std::shared_ptr<NativeParagraphCollection> paragraphs_;
+  std::shared_ptr<NativeFieldCollection> fields_;
+  std::shared_ptr<NativeHyperlinkCollection> hyperlinks_;
+  std::shared_ptr<NativeTableCollection> tables_;
+  std::shared_ptr<NativeBookmarkCollection> bookmarks_;
+  std::shared_ptr<NativeShapeCollection> shapes_;
+  std::shared_ptr<NativeDocumentImageCollection> images_;
   // Each removes one subscription.
   std::vector<std::function<void()>> paragraphSubscriptions_;
 };

@@ -1,6 +1,5 @@
-// Paragraph objects over the model's paragraphs, the balanced list that holds them, the
-// collections' lookups and inserts, and the sub-document's bookkeeping that keeps one
-// object per model paragraph in model order.
+// Paragraph objects over the model's paragraphs, the slots that hold them, the collections'
+// lookups, inserts and list operations, and the sub-document's paragraph operations.
 #include "wordprocessor/api/paragraphs.h"
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "wordprocessor/api/mirror_sequence.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
@@ -27,141 +27,8 @@
 
 namespace qv::wp {
 
-// A counted B-tree: leaves hold up to 64 objects, branches up to 32 children, and each node
-// keeps the number of objects below it, so the object at an index is found in a few steps
-// from the root and an insert or removal touches one node per level (O(log n)). The leaf
-// found last is remembered, so reading the objects in order costs no descent.
-class NativeParagraphSequence {
- public:
-  using Item = std::shared_ptr<NativeParagraph>;
-
-  int32_t Count() const { return root_ ? root_->count : 0; }
-
-  const Item& At(int32_t index) const {
-    if (!lastLeaf_ || index < lastLeafStart_ || index >= lastLeafStart_ + lastLeaf_->count) {
-      const Node* node = root_.get();
-      int32_t start = 0;
-      while (!node->leaf) {
-        size_t i = 0;
-        while (index - start >= node->children[i]->count) start += node->children[i++]->count;
-        node = node->children[i].get();
-      }
-      lastLeaf_ = node;
-      lastLeafStart_ = start;
-    }
-    return lastLeaf_->items[static_cast<size_t>(index - lastLeafStart_)];
-  }
-
-  void Insert(int32_t index, Item item) {
-    lastLeaf_ = nullptr;
-    if (!root_) {
-      root_ = std::make_unique<Node>();
-      root_->leaf = true;
-    }
-    if (NodePtr sibling = InsertInto(*root_, index, std::move(item))) {
-      auto root = std::make_unique<Node>();
-      root->count = root_->count + sibling->count;
-      root->children.push_back(std::move(root_));
-      root->children.push_back(std::move(sibling));
-      root_ = std::move(root);
-    }
-  }
-
-  Item Erase(int32_t index) {
-    lastLeaf_ = nullptr;
-    Item item = EraseFrom(*root_, index);
-    while (!root_->leaf && root_->children.size() == 1) {
-      NodePtr child = std::move(root_->children.front());
-      root_ = std::move(child);
-    }
-    if (root_->count == 0) root_.reset();
-    return item;
-  }
-
-  void ForEach(const std::function<void(const Item&)>& visit) const {
-    if (root_) Visit(*root_, visit);
-  }
-
-  void Clear() {
-    lastLeaf_ = nullptr;
-    root_.reset();
-  }
-
- private:
-  static constexpr size_t kLeafCapacity = 64;
-  static constexpr size_t kBranchCapacity = 32;
-
-  struct Node;
-  using NodePtr = std::unique_ptr<Node>;
-  struct Node {
-    bool leaf = false;
-    int32_t count = 0;
-    std::vector<Item> items;
-    std::vector<NodePtr> children;
-  };
-
-  // The right half when the node outgrew its capacity, else null.
-  static NodePtr InsertInto(Node& node, int32_t index, Item item) {
-    ++node.count;
-    if (node.leaf) {
-      node.items.insert(node.items.begin() + index, std::move(item));
-      if (node.items.size() <= kLeafCapacity) return nullptr;
-      auto right = std::make_unique<Node>();
-      right->leaf = true;
-      const auto half = node.items.begin() + static_cast<std::ptrdiff_t>(node.items.size() / 2);
-      right->items.assign(std::make_move_iterator(half), std::make_move_iterator(node.items.end()));
-      node.items.erase(half, node.items.end());
-      right->count = static_cast<int32_t>(right->items.size());
-      node.count -= right->count;
-      return right;
-    }
-    // An index at a child's end goes to that child, so the last child takes appends.
-    size_t i = 0;
-    while (i + 1 < node.children.size() && index > node.children[i]->count)
-      index -= node.children[i++]->count;
-    NodePtr sibling = InsertInto(*node.children[i], index, std::move(item));
-    if (!sibling) return nullptr;
-    node.children.insert(node.children.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                         std::move(sibling));
-    if (node.children.size() <= kBranchCapacity) return nullptr;
-    auto right = std::make_unique<Node>();
-    const auto half = node.children.begin() + static_cast<std::ptrdiff_t>(node.children.size() / 2);
-    right->children.assign(std::make_move_iterator(half),
-                           std::make_move_iterator(node.children.end()));
-    node.children.erase(half, node.children.end());
-    for (const NodePtr& child : right->children) right->count += child->count;
-    node.count -= right->count;
-    return right;
-  }
-
-  // Nodes left empty go; others are not merged, so the height never grows on removals.
-  static Item EraseFrom(Node& node, int32_t index) {
-    --node.count;
-    if (node.leaf) {
-      Item item = std::move(node.items[static_cast<size_t>(index)]);
-      node.items.erase(node.items.begin() + index);
-      return item;
-    }
-    size_t i = 0;
-    while (index >= node.children[i]->count) index -= node.children[i++]->count;
-    Item item = EraseFrom(*node.children[i], index);
-    if (node.children[i]->count == 0)
-      node.children.erase(node.children.begin() + static_cast<std::ptrdiff_t>(i));
-    return item;
-  }
-
-  static void Visit(const Node& node, const std::function<void(const Item&)>& visit) {
-    if (node.leaf) {
-      for (const Item& item : node.items) visit(item);
-      return;
-    }
-    for (const NodePtr& child : node.children) Visit(*child, visit);
-  }
-
-  NodePtr root_;
-  mutable const Node* lastLeaf_ = nullptr;
-  mutable int32_t lastLeafStart_ = 0;
-};
+// The slots of a paragraph list (see mirror_sequence.h).
+class NativeParagraphSequence : public MirrorSequence<std::shared_ptr<NativeParagraph>> {};
 
 namespace {
 
@@ -431,10 +298,26 @@ int32_t NativeReadOnlyParagraphCollection::Count() const {
 
 const std::shared_ptr<NativeParagraph>& NativeReadOnlyParagraphCollection::Item(
     int32_t index) const {
-  if (index < 0 || index >= Count())
-    throw core::ArgumentOutOfRangeException(u"Index " + core::IntToStr(index) +
-                                            u" is outside the list");
-  return items_->At(index);
+  NativeParagraphSequence::CheckIndex(index, Count() - 1);
+  std::shared_ptr<NativeParagraph>& slot = items_->At(index);
+  if (!slot) {
+    slot = MakeItem(index);
+    ++made_;
+  }
+  return slot;
+}
+
+std::shared_ptr<NativeParagraph> NativeReadOnlyParagraphCollection::MakeItem(int32_t) const {
+  return nullptr;
+}
+
+void NativeReadOnlyParagraphCollection::FillSlots(int32_t count) {
+  items_->Fill(count);
+  made_ = 0;
+}
+
+void NativeReadOnlyParagraphCollection::InsertSlot(int32_t index) {
+  items_->Insert(index < 0 || index > Count() ? Count() : index, nullptr);
 }
 
 int32_t NativeReadOnlyParagraphCollection::Add(std::shared_ptr<NativeParagraph> paragraph) {
@@ -451,13 +334,16 @@ void NativeReadOnlyParagraphCollection::Insert(int32_t index,
 }
 
 std::shared_ptr<NativeParagraph> NativeReadOnlyParagraphCollection::Delete(int32_t index) {
-  Item(index);
+  NativeParagraphSequence::CheckIndex(index, Count() - 1);
   return items_->Erase(index);
 }
 
 void NativeReadOnlyParagraphCollection::InvalidateAndClear() {
-  items_->ForEach([](const std::shared_ptr<NativeParagraph>& item) { item->SetIsValid(false); });
+  items_->ForEach([](const std::shared_ptr<NativeParagraph>& item) {
+    if (item) item->SetIsValid(false);
+  });
   items_->Clear();
+  made_ = 0;
 }
 
 std::shared_ptr<NativeReadOnlyParagraphCollection> NativeReadOnlyParagraphCollection::CreateNew()
@@ -469,7 +355,7 @@ void NativeReadOnlyParagraphCollection::ForEachValid(
     const std::function<void(const std::shared_ptr<NativeParagraph>&)>& visit) const {
   // A snapshot may hold paragraphs removed since: they have no index any more.
   items_->ForEach([&](const std::shared_ptr<NativeParagraph>& item) {
-    if (item->IsValid()) visit(item);
+    if (item && item->IsValid()) visit(item);
   });
 }
 
@@ -495,6 +381,12 @@ std::shared_ptr<IRichTextReadOnlyParagraphCollection> NativeReadOnlyParagraphCol
 
 bool NativeParagraphCollection::IsStoryCollection() const {
   return document_->Paragraphs().get() == this;
+}
+
+std::shared_ptr<NativeParagraph> NativeParagraphCollection::MakeItem(int32_t index) const {
+  if (!IsStoryCollection()) return nullptr;
+  return std::make_shared<NativeParagraph>(
+      document_, static_cast<Paragraph*>(document_->GetPieceTable()->Paragraphs().GetItem(index)));
 }
 
 std::shared_ptr<NativeReadOnlyParagraphCollection> NativeParagraphCollection::CreateNew() const {
@@ -671,60 +563,6 @@ void NativeSubDocument::RemoveNumberingFromParagraph(
 void NativeSubDocument::RemoveNumberingFromParagraphs(const NativeDocumentRange& range) {
   CheckValid(this);
   paragraphs_->RemoveNumberingFromParagraphs(range);
-}
-
-void NativeSubDocument::CreateObjects() {
-  paragraphs_ = std::make_shared<NativeParagraphCollection>(this);
-}
-
-void NativeSubDocument::DestroyObjects() {
-  paragraphs_.reset();
-}
-
-void NativeSubDocument::InitializeCore() {
-  if (!paragraphs_) return;
-  const int32_t count = pieceTable_->Paragraphs().Count();
-  for (int32_t i = 0; i < count; ++i)
-    paragraphs_->Add(std::make_shared<NativeParagraph>(
-        this, static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(i))));
-}
-
-void NativeSubDocument::FinalizeCore() {
-  // Paragraph objects held elsewhere must not reach the model or this object any more.
-  if (paragraphs_) paragraphs_->InvalidateAndClear();
-}
-
-void NativeSubDocument::SubscribeEventsCore() {
-  auto* api = dynamic_cast<InternalAPI*>(GetInternalAPI());
-  if (!api || !paragraphs_) return;
-  auto inserted = api->OnParagraphInsertedEvent.Add([this](void*, ParagraphEventArgs& args) {
-    if (args.PieceTable() != pieceTable_) return;
-    const int32_t index = args.ParagraphIndex();
-    auto paragraph = std::make_shared<NativeParagraph>(
-        this, static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(index)));
-    if (index >= paragraphs_->Count())
-      paragraphs_->Add(std::move(paragraph));
-    else
-      paragraphs_->Insert(index, std::move(paragraph));
-  });
-  const auto removed = [this](void*, ParagraphEventArgs& args) {
-    if (args.PieceTable() != pieceTable_) return;
-    const int32_t index = args.ParagraphIndex();
-    if (index < 0 || index >= paragraphs_->Count()) return;
-    paragraphs_->Delete(index)->SetIsValid(false);
-  };
-  auto removedToken = api->OnParagraphRemovedEvent.Add(removed);
-  auto mergedToken = api->OnParagraphMergedEvent.Add(removed);
-  paragraphSubscriptions_.push_back([api, inserted, removedToken, mergedToken] {
-    api->OnParagraphInsertedEvent.Remove(inserted);
-    api->OnParagraphRemovedEvent.Remove(removedToken);
-    api->OnParagraphMergedEvent.Remove(mergedToken);
-  });
-}
-
-void NativeSubDocument::UnsubscribeEventsCore() {
-  for (auto& remove : paragraphSubscriptions_) remove();
-  paragraphSubscriptions_.clear();
 }
 
 }  // namespace qv::wp

@@ -223,8 +223,17 @@ class NativeReadOnlyParagraphCollection : public virtual IRichTextReadOnlyParagr
   std::shared_ptr<NativeParagraph> Delete(int32_t index);
   // Every object marked invalid, then the list emptied.
   void InvalidateAndClear();
+  // Empty slots, whose objects MakeItem makes when they are first read: `count` of them in
+  // place of the content, or one at an index (appended when the index is not below Count).
+  void FillSlots(int32_t count);
+  void InsertSlot(int32_t index);
+  // The number of objects made for empty slots since the last FillSlots or
+  // InvalidateAndClear.
+  int32_t MadeCount() const { return made_; }
 
  protected:
+  // The object of an empty slot; none here (a snapshot has no empty slots).
+  virtual std::shared_ptr<NativeParagraph> MakeItem(int32_t index) const;
   // A new, empty list of the same class, for the range lookup.
   virtual std::shared_ptr<NativeReadOnlyParagraphCollection> CreateNew() const;
   // The objects whose paragraphs are still in the story, in order.
@@ -233,6 +242,7 @@ class NativeReadOnlyParagraphCollection : public virtual IRichTextReadOnlyParagr
 
  private:
   std::unique_ptr<NativeParagraphSequence> items_;
+  mutable int32_t made_ = 0;
 };
 
 // The paragraphs of one sub-document: its own collection follows the story; range lookups
@@ -277,6 +287,8 @@ class NativeParagraphCollection : public NativeReadOnlyParagraphCollection,
 
  protected:
   std::shared_ptr<NativeReadOnlyParagraphCollection> CreateNew() const override;
+  // The story's own collection makes the object of model paragraph `index`.
+  std::shared_ptr<NativeParagraph> MakeItem(int32_t index) const override;
 
  private:
   // The sub-document's own collection, as against a snapshot a lookup returned.
