@@ -14,6 +14,7 @@
 #include "wordprocessor/api/native_fields.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/native_images.h"
+#include "wordprocessor/api/native_selections.h"
 #include "wordprocessor/api/native_shapes.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/paragraphs.h"
@@ -24,6 +25,7 @@
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
@@ -302,6 +304,59 @@ TEST_F(ApiMirrorsFixture, ShapesAndImagesAreEmptyWalksAndParagraphsInsertThrough
   document.Finalize();
   EXPECT_EQ(ErrorText([&] { document.InsertParagraph(elsewhere); }),
             "Error: this document is no longer valid");
+}
+
+TEST_F(ApiMirrorsFixture, SelectionsJoinRefuseOverlapsAndKeepACaret) {
+  NativeSelectionCollection selections(&document);
+  Selection& selection = *model->GetSelection();
+  const auto span = [&](int32_t start, int32_t end) {
+    return std::shared_ptr<NativeDocumentRange>(Range(start, end));
+  };
+  const auto items = [&] {
+    std::vector<std::pair<int32_t, int32_t>> result;
+    for (int32_t i = 0; i < selections.Count(); ++i)
+      result.emplace_back(Start(selections.GetItem(i)), selections.GetItem(i)->Length());
+    return result;
+  };
+  using Items = std::vector<std::pair<int32_t, int32_t>>;
+  // A caret after the typed text.
+  ASSERT_EQ(items(), (Items{{19, 0}}));
+  EXPECT_EQ(ErrorText([&] { selections.Delete(0); }), "Cannot remove caret.");
+
+  // The caret gives way; touching ranges join; an empty one drops.
+  selections.Add({span(3, 6), span(0, 3), span(9, 9)});
+  EXPECT_EQ(items(), (Items{{0, 6}}));
+  EXPECT_EQ(ErrorText([&] {
+              selections.Add({span(8, 10), span(9, 12)});
+            }),
+            "Specified selections intersect.");
+  EXPECT_EQ(ErrorText([&] { selections.Add(span(5, 8)); }),
+            "Current selection and the specified selection intersect.");
+  EXPECT_EQ(ErrorText([&] { selections.Add(std::vector<std::shared_ptr<NativeDocumentRange>>{}); }),
+            "Cannot add an empty collection.");
+  EXPECT_EQ(items(), (Items{{0, 6}}));
+  EXPECT_EQ(selections.Add(span(8, 11)), 1);
+  EXPECT_EQ(items(), (Items{{0, 6}, {8, 3}}));
+
+  // Cut out of the middle of a forward item: two items around it.
+  selections.Unselect(span(2, 4));
+  EXPECT_EQ(selection.ItemCount(), 3);
+  EXPECT_EQ(ErrorText([&] { selections.Unselect(span(2, 2)); }), "Range cannot be empty.");
+  selections.Delete(0);
+  EXPECT_EQ(selections.Count(), 2);
+  EXPECT_EQ(ErrorText([&] { selections.Delete(2); }),
+            "Index was out of range. Must be non-negative and less than the size of the "
+            "selection collection.");
+  selections.Clear();
+  EXPECT_EQ(selections.Count(), 1);
+  EXPECT_EQ(selections.GetItem(0)->Length(), 0);
+
+  // Ranges into table cells wait for the table rules; nothing changes.
+  story->InsertTable(0, 2, 2);
+  const int32_t before = selections.Count();
+  EXPECT_THROW(selections.Add(span(0, story->Paragraphs().GetItem(2)->LogPosition())),
+               core::NotImplementedException);
+  EXPECT_EQ(selections.Count(), before);
 }
 
 }  // namespace
