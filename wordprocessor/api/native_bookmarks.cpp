@@ -137,8 +137,8 @@ void NativeBookmarkCollection::SubscribeEvents() {
 void NativeBookmarkCollection::UnsubscribeEvents() {
   if (!subscribed_) return;
   subscribed_ = false;
-  // The story goes before the sub-document when the model is destroyed first.
-  if (document_->GetDocumentModel()->IsDestroying()) return;
+  // A story that went took its events along.
+  if (!document_->IsStoryAlive()) return;
   BookmarkCollection& bookmarks = document_->GetPieceTable()->Bookmarks();
   bookmarks.OnInserted.Remove(insertedToken_);
   bookmarks.OnRemoved.Remove(removedToken_);

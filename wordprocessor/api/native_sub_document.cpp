@@ -23,7 +23,7 @@ namespace qv::wp {
 
 NativeSubDocument::NativeSubDocument(PieceTable* pieceTable, InnerRichTextDocumentServer* server,
                                      RichTextDocumentUnit unit, DeferredStart)
-    : pieceTable_(pieceTable), server_(server), unit_(unit) {
+    : pieceTable_(pieceTable), model_(pieceTable->DocumentModel()), server_(server), unit_(unit) {
   CustomInternalAPI* api = GetInternalAPI();
   pointsConverter_ = api->UnitConverters(RichTextDocumentUnit::Point);
   UpdateUnitConverter(unit);
@@ -104,8 +104,12 @@ CustomInternalAPI* NativeSubDocument::GetInternalAPI() const {
   return GetDocumentModel()->InternalAPI();
 }
 
-wp::DocumentModel* NativeSubDocument::GetDocumentModel() const {
-  return pieceTable_->DocumentModel();
+bool NativeSubDocument::IsStoryAlive() const {
+  if (model_->IsDestroying()) return false;
+  // Compared by address only: the story may be freed.
+  for (CustomPieceTable* story : model_->GetPieceTables(true))
+    if (story == pieceTable_) return true;
+  return false;
 }
 
 void NativeSubDocument::UpdateUnitConverter(RichTextDocumentUnit unit) {

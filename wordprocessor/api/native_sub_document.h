@@ -118,7 +118,10 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   // The document of the whole text (itself for the main story); null until one is set.
   NativeDocument* MainDocument() const { return mainDocument_; }
   void SetMainDocument(NativeDocument* document) { mainDocument_ = document; }
-  wp::DocumentModel* GetDocumentModel() const;
+  wp::DocumentModel* GetDocumentModel() const { return model_; }
+  // The story is still one of the model's: a header's story goes with replaced content
+  // before its sub-document is finalized, and nothing may reach it then.
+  bool IsStoryAlive() const;
   RichTextDocumentUnit Unit() const { return unit_; }
   // Stores the unit in the server, which makes its native document pick its converter
   // again; other sub-documents keep theirs. Without a server only this one changes.
@@ -427,6 +430,8 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
   bool IsModelDestroying() const;
 
   PieceTable* pieceTable_;
+  // Kept apart from the story, which may go first.
+  wp::DocumentModel* model_;
   InnerRichTextDocumentServer* server_ = nullptr;
   NativeDocument* mainDocument_ = nullptr;
   bool isValid_ = false;

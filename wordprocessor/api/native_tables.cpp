@@ -102,7 +102,7 @@ void NativeTableCollection::SubscribeEvents() {
 void NativeTableCollection::UnsubscribeEvents() {
   if (!subscribed_) return;
   subscribed_ = false;
-  if (document_->GetDocumentModel()->IsDestroying()) return;
+  if (!document_->IsStoryAlive()) return;
   document_->GetPieceTable()->Tables().CollectionChanged.Remove(token_);
 }
 

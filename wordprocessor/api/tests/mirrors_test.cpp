@@ -18,6 +18,7 @@
 #include "wordprocessor/api/native_shapes.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/paragraphs.h"
+#include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/tests/api_test_support.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
@@ -357,6 +358,23 @@ TEST_F(ApiMirrorsFixture, SelectionsJoinRefuseOverlapsAndKeepACaret) {
   EXPECT_THROW(selections.Add(span(0, story->Paragraphs().GetItem(2)->LogPosition())),
                core::NotImplementedException);
   EXPECT_EQ(selections.Count(), before);
+}
+
+TEST_F(ApiMirrorsFixture, AHeadersMirrorsEndWithTheReplacedContent) {
+  auto section = document.Sections()->GetItem(0);
+  section->LinkHeaderToPrevious();
+  std::shared_ptr<NativeSubDocument> header = section->BeginUpdateHeader();
+  header->GetPieceTable()->InsertPlainText(0, u"head");
+  header->GetPieceTable()->CreateBookmark(0, 2, u"top");
+  header->GetPieceTable()->InsertTable(0, 1, 1);
+  section->EndUpdateHeader();
+  ASSERT_EQ(header->Bookmarks()->Count(), 1);
+  auto bookmark = header->Bookmarks()->GetItem(0);
+  // The header's story goes with the old content; its sub-document ends without reaching it.
+  model->InternalAPI()->SetText(u"new");
+  EXPECT_FALSE(header->IsValid());
+  EXPECT_EQ(ErrorText([&] { bookmark->Name(); }), "Error: using deleted bookmark");
+  header.reset();
 }
 
 }  // namespace
