@@ -2,7 +2,9 @@
 // 10,000 and 100,000 paragraphs reached by index (alone and with a formatting read, beside
 // the model's own paragraphs by index), and 10,000 paragraphs inserted at the start through
 // the interface's collection beside the same inserts made in the model with no interface
-// document, which keeps no paragraph objects.
+// document, which keeps no paragraph objects; the rebuild of the interface document's
+// mirrors over 100,000 paragraphs (the replacement of the content runs it), which makes
+// empty slots and no objects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -101,5 +103,13 @@ BENCHMARK(BM_InsertAtTheStart)
     ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Rebuild of the mirrors: every collection filled with empty slots.
+void BM_RebuildMirrors(benchmark::State& state) {
+  ParagraphsDocument doc(static_cast<int32_t>(state.range(0)), true);
+  for (auto _ : state) doc.document->Rebuild();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RebuildMirrors)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
