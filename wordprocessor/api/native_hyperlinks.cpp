@@ -1,6 +1,8 @@
 // Hyperlink objects over the model's hyperlink fields and the sub-document's mirror of them.
 #include "wordprocessor/api/native_hyperlinks.h"
 
+#include <algorithm>
+
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_fields.h"
 #include "wordprocessor/api/native_sub_document.h"
@@ -125,11 +127,12 @@ void NativeHyperlinkCollection::Populate() {
   InvalidateAndClear();
   const HyperlinkInfoCollection& infos = document_->GetPieceTable()->HyperlinkInfos();
   for (const int32_t key : infos.Keys())
-    if (infos.IsHyperlink(key)) slots_.Insert(Count(), Slot{key, nullptr});
+    if (infos.IsHyperlink(key)) HyperlinkInserted(key);
 }
 
 void NativeHyperlinkCollection::HyperlinkInserted(int32_t fieldIndex) {
   slots_.Insert(Count(), Slot{fieldIndex, nullptr});
+  maxFieldIndex_ = std::max(maxFieldIndex_, fieldIndex);
 }
 
 void NativeHyperlinkCollection::HyperlinkDeleted(int32_t fieldIndex) {
@@ -140,6 +143,9 @@ void NativeHyperlinkCollection::HyperlinkDeleted(int32_t fieldIndex) {
 }
 
 void NativeHyperlinkCollection::FieldInserted(int32_t fieldIndex) {
+  // Fields appended after every hyperlink (a load) move none of them.
+  if (fieldIndex > maxFieldIndex_) return;
+  ++maxFieldIndex_;
   for (int32_t i = 0; i < Count(); ++i)
     if (Slot& slot = slots_.At(i); slot.fieldIndex >= fieldIndex) ++slot.fieldIndex;
 }
@@ -147,6 +153,8 @@ void NativeHyperlinkCollection::FieldInserted(int32_t fieldIndex) {
 void NativeHyperlinkCollection::FieldRemoved(int32_t fieldIndex) {
   // A hyperlink whose field went without its own event goes with it.
   HyperlinkDeleted(fieldIndex);
+  if (fieldIndex > maxFieldIndex_) return;
+  --maxFieldIndex_;
   for (int32_t i = 0; i < Count(); ++i)
     if (Slot& slot = slots_.At(i); slot.fieldIndex > fieldIndex) --slot.fieldIndex;
 }
@@ -157,6 +165,7 @@ void NativeHyperlinkCollection::InvalidateAndClear() {
   });
   slots_.Clear();
   made_ = 0;
+  maxFieldIndex_ = -1;
 }
 
 }  // namespace qv::wp

@@ -113,6 +113,8 @@ class NativeHyperlinkCollection : public IRichTextHyperlinkCollection {
   NativeSubDocument* document_;
   mutable MirrorSequence<Slot> slots_;
   mutable int32_t made_ = 0;
+  // At least the highest field index of a slot (removals of slots leave it).
+  int32_t maxFieldIndex_ = -1;
 };
 
 }  // namespace qv::wp
