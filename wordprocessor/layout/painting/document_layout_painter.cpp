@@ -111,11 +111,15 @@ struct DocumentLayoutPainter::Caches {
     }
     PictureBytes += BytesOf(entry);
     Pictures.push_front(std::move(entry));
+    Trim();
+    return &Pictures.front().Pixels;
+  }
+  // Drops the least recently drawn copies beyond the bound; the newest always stays.
+  void Trim() {
     while (PictureBytes > PictureLimit && Pictures.size() > 1) {
       PictureBytes -= BytesOf(Pictures.back());
       Pictures.pop_back();
     }
-    return &Pictures.front().Pixels;
   }
   static size_t BytesOf(const ScaledPicture& picture) {
     return static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height) * 4;
@@ -397,9 +401,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   }
   bool IsRowVisible(SimpleRow& row) override {
     if (PainterRectEmpty(placement_.Clip)) return true;
-    const int32_t slack = row.Bounds.Height() / 2;
-    const core::Rect device = DeviceRect({row.Bounds.Left - slack, row.Bounds.Top - slack,
-                                          row.Bounds.Right + slack, row.Bounds.Bottom + slack});
+    // A pixel more on each side for the smoothed edges of its ink.
+    core::Rect device = DeviceRect(row.Bounds);
+    device = {device.Left - 1, device.Top - 1, device.Right + 1, device.Bottom + 1};
     return PainterRectsMeet(device, placement_.Clip);
   }
 
@@ -710,6 +714,7 @@ size_t DocumentLayoutPainter::PictureCacheBytes() const {
 
 void DocumentLayoutPainter::SetPictureCacheLimit(size_t bytes) {
   caches_->PictureLimit = bytes;
+  caches_->Trim();
 }
 
 }  // namespace qv::wp
