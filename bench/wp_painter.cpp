@@ -32,7 +32,7 @@ struct PainterBenchDocument {
     const int32_t paragraphs = qv::bench::Scaled32(100000);
     for (int32_t p = 0; p < paragraphs; ++p) {
       if (p) text += u'\r';
-      for (int32_t w = 0; w < 12; ++w) {
+      for (int32_t w = 0; w < 6; ++w) {
         if (w) text += u' ';
         text += kWords[(p * 3 + w) % 10];
       }

@@ -358,6 +358,13 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const bool horizontal = (border.BorderType() & (kBorderTop | kBorderBottom)) != 0;
     if (horizontal ? bounds.Right <= bounds.Left : bounds.Bottom <= bounds.Top) return;
     const uint32_t argb = Argb(info->Color());
+    if (const std::vector<double> dashes = BorderDashes(info->Style()); !dashes.empty()) {
+      if (horizontal)
+        DashedDevice(bounds.Left, bounds.Right, bounds.Top, width, argb, dashes);
+      else
+        DashedVertical(bounds.Left, bounds.Top, bounds.Bottom, width, argb, dashes);
+      return;
+    }
     const std::vector<float>& parts = TableBorderCalculator::GetDrawingCompoundArray(info);
     // The lines of a compound style lie across the border: even boundaries start a line.
     const std::vector<float> single{0, 1};
@@ -392,6 +399,15 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
           return;
       }
     if (const uint32_t fill = OpaqueArgb(area.Color)) FillBox(area.Bounds, fill);
+  }
+  // A text box's text stays inside the box.
+  void ExportFloatingObjectText(FloatingObjectBox& box) override {
+    const core::Rect& content =
+        PainterRectEmpty(box.ContentBounds) ? box.Bounds : box.ContentBounds;
+    canvas_.SaveClip();
+    canvas_.IntersectClipRect(DeviceRect(content));
+    WalkingDocumentLayoutExporter::ExportFloatingObjectText(box);
+    canvas_.RestoreClip();
   }
   void ExportHiddenTextUnderlineBox(SimpleRow& row, HiddenTextUnderlineBox& box) override {
     if (!options_.ShowFormattingMarks || !options_.ShowHiddenText) return;
@@ -455,6 +471,40 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     for (double& dash : pattern) dash *= width;
     style.Dashes = std::move(pattern);
     canvas_.StrokePath(path, style, SolidPaint(argb));
+  }
+
+  // A vertical line of dashes, as DashedDevice draws horizontal ones.
+  void DashedVertical(double x, double top, double bottom, double thickness, uint32_t argb,
+                      std::vector<double> pattern) {
+    if (!argb || bottom <= top) return;
+    const double width = std::max(1.0, std::round(thickness * placement_.Scale));
+    const double centre = std::round(X(x)) + width / 2;
+    g::CanvasPath path;
+    path.MoveTo(centre, Y(top));
+    path.LineTo(centre, Y(bottom));
+    g::LineStyle style;
+    style.Width = width;
+    for (double& dash : pattern) dash *= width;
+    style.Dashes = std::move(pattern);
+    canvas_.StrokePath(path, style, SolidPaint(argb));
+  }
+  // The dash pattern of a dashed border style, in multiples of its width; empty for the
+  // styles drawn as solid lines.
+  static std::vector<double> BorderDashes(BorderLineStyle style) {
+    switch (style) {
+      case BorderLineStyle::Dotted:
+        return {1, 1};
+      case BorderLineStyle::Dashed:
+        return {4, 2};
+      case BorderLineStyle::DashSmallGap:
+        return {4, 1};
+      case BorderLineStyle::DotDash:
+        return {4, 2, 1, 2};
+      case BorderLineStyle::DotDotDash:
+        return {4, 2, 1, 2, 1, 2};
+      default:
+        return {};
+    }
   }
 
   uint32_t Argb(AlphaColor color) const {

@@ -18,6 +18,10 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/font_info.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/shape_formatting.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -76,7 +80,13 @@ class PaintRecordingCanvas : public g::Canvas {
   void Polyline(std::span<const core::Point>) override {}
   void SaveClip() override {}
   void RestoreClip() override {}
-  void IntersectClipRect(const core::Rect&) override {}
+  void IntersectClipRect(const core::Rect& r) override {
+    Calls.push_back({"clip",
+                     0,
+                     {static_cast<float>(r.Left), static_cast<float>(r.Top),
+                      static_cast<float>(r.Right), static_cast<float>(r.Bottom)},
+                     {}});
+  }
   void BeginPath() override {}
   void EndPath() override {}
   void SelectClipPath() override {}
@@ -106,13 +116,20 @@ constexpr uint32_t kPurple = 0xFF800080;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kOrange = 0xFFFF8000;
+constexpr uint32_t kTeal = 0xFF008080;
+
+template <typename Modifier, typename Value>
+void Apply(PieceTable* part, int32_t start, int32_t length, Value value) {
+  Modifier modifier(value);
+  part->ApplyCharacterFormatting(start, length, modifier);
+}
 
 // A page of each kind of box: shaded, underlined (in blue), struck (red text) and hidden
 // words, a tab and a picture in the first paragraph, a table cell shaded green, and a
 // header.
 class PainterTestPage {
  public:
-  explicit PainterTestPage(bool withTable = true) {
+  explicit PainterTestPage(bool withTable = true, bool numbered = false) {
     model = DocumentModel::CreateNew();
     story = static_cast<PieceTable*>(model->MainPart());
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
@@ -151,6 +168,10 @@ class PainterTestPage {
     // The layout lays hidden text out only while the document shows it.
     model->FormattingMarkVisibilityOptions().SetShowHiddenText(true);
     Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+    if (numbered) {
+      section.LineNumbering().SetStep(1);
+      section.LineNumbering().SetStartingLineNumber(1);
+    }
     section.Headers().Add(RichTextHeaderFooterType::Odd);
     auto* header = static_cast<PieceTable*>(
         section.Headers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable());
@@ -164,8 +185,7 @@ class PainterTestPage {
 
   template <typename Modifier, typename Value>
   void Apply(int32_t start, int32_t length, Value value, PieceTable* part = nullptr) {
-    Modifier modifier(value);
-    (part ? part : story)->ApplyCharacterFormatting(start, length, modifier);
+    ::qv::wp::Apply<Modifier>(part ? part : story, start, length, value);
   }
 
   // The main area's rows (table cell rows included), in order.
@@ -192,7 +212,7 @@ class PainterTestPage {
 };
 
 TEST(PagePainterTest, EachBoxKindIsPaintedInPaintOrder) {
-  PainterTestPage fixture;
+  PainterTestPage fixture(true, true);
   DocumentLayoutPainter painter(*fixture.layout);
   PaintRecordingCanvas canvas;
   const double scale = painter.ScaleFor(1, 96);
@@ -247,12 +267,72 @@ TEST(PagePainterTest, EachBoxKindIsPaintedInPaintOrder) {
   ASSERT_EQ(std::count_if(calls.begin(), calls.end(),
                           [](const PaintCall& c) { return c.Kind == "image"; }),
             1);
-  // Without marks and with hidden text shown: one glyph call per text box of the main area.
+  // Without marks and with hidden text shown: one glyph call per text box of the main area,
+  // then the line numbers in the margin, one per row outside the table.
+  PageArea& area = *fixture.page->Areas()[0];
+  const double textLeft = 10 + area.Columns()[0]->Bounds.Left * scale - 0.5;
   size_t textBoxes = 0;
   for (Row* row : fixture.MainRows())
     for (Box* box : row->Boxes())
       if (dynamic_cast<TextBox*>(box)) ++textBoxes;
-  EXPECT_EQ(canvas.Count("glyphs", kBlack) + canvas.Count("glyphs", kRed), textBoxes);
+  size_t inText = 0;
+  size_t lastInText = 0;
+  std::vector<size_t> numbers;
+  for (size_t i = header + 1; i < end; ++i) {
+    if (calls[i].Kind != "glyphs") continue;
+    if (calls[i].Box.Left >= textLeft) {
+      ++inText;
+      lastInText = i;
+    } else {
+      numbers.push_back(i);
+    }
+  }
+  EXPECT_EQ(inText, textBoxes);
+  ASSERT_EQ(numbers.size(), static_cast<size_t>(area.LineNumbers().Count()));
+  ASSERT_GE(numbers.size(), 2u);
+  EXPECT_GT(numbers.front(), lastInText);
+}
+
+TEST(PagePainterTest, ATextBoxIsFilledAndOutlinedAndItsTextKeptInside) {
+  PainterTestPage fixture(false);
+  DocumentModel& model = *fixture.model;
+  FloatingObjectAnchorRun* anchor = fixture.story->InsertFloatingObjectAnchor(0);
+  FloatingObjectProperties& properties = anchor->GetFloatingObjectProperties();
+  properties.SetActualSize({1440, 360});
+  properties.SetTextWrapType(DrawingObjectTextWrapType::Square);
+  properties.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Page);
+  properties.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Page);
+  anchor->GetShape().SetFillColor(kOrange);
+  anchor->GetShape().SetOutlineColor(kTeal);
+  anchor->GetShape().SetOutlineWidth(20);
+  TextBoxContentType* content = TextBoxContentType::Create(&model);
+  anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, content));
+  content->GetPieceTable()->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  content->GetPieceTable()->InsertPlainText(0, u"boxed");
+  Apply<RunForeColorModifier>(static_cast<PieceTable*>(content->GetPieceTable()), 0, 5, kGreen);
+  BrickDocumentPrinter printer(model);
+  printer.Format();
+  Page& page = *printer.GetDocumentLayout()->Pages[0];
+  ASSERT_TRUE(page.InnerFloatingObjects() && !page.InnerFloatingObjects()->Empty());
+  const FloatingObjectBox& box = *page.InnerFloatingObjects()->First();
+  DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+  PaintRecordingCanvas canvas;
+  const double scale = painter.ScaleFor(1, 96);
+  painter.PaintPage(page, canvas, {scale, 0, 0, {}});
+  // The fill, the outline over it, then the text inside a clip to the box's content.
+  const size_t fill = canvas.Find("fill", kOrange);
+  const size_t outline = canvas.Find("fill", kTeal);
+  const size_t text = canvas.Find("glyphs", kGreen);
+  ASSERT_LT(text, canvas.Calls.size());
+  EXPECT_LT(fill, outline);
+  EXPECT_LT(outline, text);
+  size_t clip = text;
+  while (clip > 0 && canvas.Calls[clip].Kind != "clip") --clip;
+  ASSERT_EQ(canvas.Calls[clip].Kind, "clip");
+  const core::Rect& inside = box.ContentBounds;
+  EXPECT_NEAR(canvas.Calls[clip].Box.Left, inside.Left * scale, 1);
+  EXPECT_NEAR(canvas.Calls[clip].Box.Bottom, inside.Bottom * scale, 1);
+  EXPECT_NEAR(canvas.Calls[fill].Box.Left, box.Bounds.Left * scale, 1);
 }
 
 TEST(PagePainterTest, OptionsShowMarksHideHiddenTextAndOverlayTheSelection) {

@@ -21,6 +21,10 @@ void ExportOwnLayout(IOwnedDocumentLayout* owned, WalkingDocumentLayoutExporter&
 
 void WalkingDocumentLayoutExporter::ExportFloatingObjectWithText(FloatingObjectBox& box) {
   ExportFloatingObjectBox(box);
+  if (box.DocumentLayout()) ExportFloatingObjectText(box);
+}
+
+void WalkingDocumentLayoutExporter::ExportFloatingObjectText(FloatingObjectBox& box) {
   ExportOwnLayout(box.DocumentLayout(), *this);
 }
 

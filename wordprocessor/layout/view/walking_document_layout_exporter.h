@@ -59,6 +59,8 @@ class WalkingDocumentLayoutExporter : public IDocumentLayoutExporter {
   virtual void ExportHiddenTextUnderlineBox(SimpleRow&, HiddenTextUnderlineBox&) {}
   // Whether the row is walked at all (a painter skips rows outside its clip).
   virtual bool IsRowVisible(SimpleRow&) { return true; }
+  // The text of a text box's own layout, after its box (a painter clips it to the box).
+  virtual void ExportFloatingObjectText(FloatingObjectBox& box);
 
  private:
   void ExportFloatingObjectWithText(FloatingObjectBox& box);
