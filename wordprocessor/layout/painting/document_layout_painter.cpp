@@ -9,6 +9,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "platform/fonts/font_face.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/glyph_outlines.h"
 #include "platform/graphics/image.h"
@@ -71,7 +72,14 @@ g::Paint SolidPaint(uint32_t argb) {
 // What the painter keeps between pages: outline faces by font, pictures scaled to a size
 // (least recently used first out).
 struct DocumentLayoutPainter::Caches {
-  std::unordered_map<const FontInfo*, std::shared_ptr<const g::GlyphOutlineFace>> Faces;
+  // A font's outlines and the styles it asks for that its face lacks (drawn synthetically:
+  // bold by stroking the outlines, italic by slanting them).
+  struct FaceEntry {
+    std::shared_ptr<const g::GlyphOutlineFace> Face;
+    bool SyntheticBold = false;
+    bool SyntheticItalic = false;
+  };
+  std::unordered_map<const FontInfo*, FaceEntry> Faces;
   struct ScaledPicture {
     const g::Image* Image = nullptr;
     int32_t Width = 0;
@@ -82,14 +90,21 @@ struct DocumentLayoutPainter::Caches {
   size_t PictureBytes = 0;
   size_t PictureLimit = size_t{64} << 20;
 
-  const g::GlyphOutlineFace* FaceOf(const FontInfo& font) {
+  const FaceEntry& FaceOf(const FontInfo& font) {
     auto found = Faces.find(&font);
     if (found == Faces.end()) {
-      std::shared_ptr<const g::GlyphOutlineFace> face;
-      if (font.Face()) face = g::GlyphOutlineFace::Shared(*font.Face());
-      found = Faces.emplace(&font, std::move(face)).first;
+      FaceEntry entry;
+      if (const std::shared_ptr<const platform::fonts::FontFace>& face = font.Face()) {
+        entry.Face = g::GlyphOutlineFace::Shared(*face);
+        // The face's own style: bits 0 (bold) and 1 (italic) of the head table's macStyle.
+        const std::vector<uint8_t> head = face->GetTable(0x68656164);
+        const int style = head.size() >= 46 ? (head[44] << 8) | head[45] : 0;
+        entry.SyntheticBold = font.Bold() && !(style & 1);
+        entry.SyntheticItalic = font.Italic() && !(style & 2);
+      }
+      found = Faces.emplace(&font, std::move(entry)).first;
     }
-    return found->second.get();
+    return found->second;
   }
 
   // The picture's pixels at the size, scaled once and kept; null when they do not decode.
@@ -587,8 +602,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   void DrawString(core::StringView text, const FontInfo& font, double x, double baseline,
                   uint32_t argb) {
     if (text.empty() || !argb || font.EmSize() <= 0) return;
-    const g::GlyphOutlineFace* face = caches_.FaceOf(font);
-    if (!face) return;
+    const DocumentLayoutPainter::Caches::FaceEntry& face = caches_.FaceOf(font);
+    if (!face.Face) return;
     const TextViewInfo* info =
         measurer_ ? measurer_->TextViewInfoCache().TryGetTextViewInfo(text, &font) : nullptr;
     TextViewInfo fresh;
@@ -607,9 +622,15 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     }
     if (glyphs_.empty()) return;
     const double size = em * placement_.Scale;
-    const g::AffineMatrix toDevice =
+    g::AffineMatrix toDevice =
         g::AffineMatrix::Translation(X(x), Y(baseline)).After(g::AffineMatrix::Scaling(size, size));
-    canvas_.DrawGlyphs(*face, glyphs_, toDevice, SolidPaint(argb), false);
+    if (face.SyntheticItalic) {
+      // A slant of about 12 degrees about the base line (glyph space y grows downwards).
+      g::AffineMatrix slant;
+      slant.M21 = -0.21;
+      toDevice = toDevice.After(slant);
+    }
+    canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, SolidPaint(argb), face.SyntheticBold);
   }
 
   void PaintLeftMark(Box& box, char16_t mark) {

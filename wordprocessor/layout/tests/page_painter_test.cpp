@@ -368,6 +368,50 @@ TEST(PagePainterTest, OptionsShowMarksHideHiddenTextAndOverlayTheSelection) {
   EXPECT_EQ(selected->Calls.back().Argb, painter.Options().SelectionArgb);
 }
 
+TEST(PagePainterTest, BookmarkBracketsOpenInwardsAndFieldShadingFollowsItsOption) {
+  PainterTestPage fixture(false);
+  Row& row = *fixture.MainRows()[0];
+  const core::Rect word = fixture.FindTextBox(u"struck")->Bounds;
+  auto* start = new BookmarkStartBox();
+  start->HorizontalPosition = word.Left;
+  start->Color = kTeal;
+  auto* end = new BookmarkEndBox();
+  end->HorizontalPosition = word.Right;
+  end->Color = kTeal;
+  row.BookmarkBoxes().Add(start);
+  row.BookmarkBoxes().Add(end);
+  row.FieldHighlightAreas().Add(HighlightArea::Create(kOrange, word));
+  DocumentLayoutPainter painter(*fixture.layout);
+  const double scale = painter.ScaleFor(2, 96);
+  const auto paint = [&] {
+    auto canvas = std::make_unique<PaintRecordingCanvas>();
+    painter.PaintPage(*fixture.page, *canvas, {scale, 0, 0, {}});
+    return canvas;
+  };
+  const auto shown = paint();
+  // The field's shading under the row's text; the brackets over it, each a stem and two
+  // arms reaching into the marked text.
+  const size_t shading = shown->Find("fill", kOrange);
+  ASSERT_LT(shading, shown->Calls.size());
+  EXPECT_LT(shading, shown->Find("glyphs", kRed));
+  std::vector<PaintCall> brackets;
+  for (const PaintCall& call : shown->Calls)
+    if (call.Kind == "fill" && call.Argb == kTeal) brackets.push_back(call);
+  ASSERT_EQ(brackets.size(), 6u);
+  const double left = word.Left * scale;
+  const double right = word.Right * scale;
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_NEAR(brackets[i].Box.Left, left, 1);
+    EXPECT_GT(brackets[i].Box.Right, left + 1);
+    EXPECT_NEAR(brackets[3 + i].Box.Right, right + 1, 1);
+    EXPECT_LT(brackets[3 + i].Box.Left, right - 1);
+  }
+  EXPECT_NEAR(brackets[0].Box.Top, row.Bounds.Top * scale, 1);
+  EXPECT_NEAR(brackets[0].Box.Bottom, row.Bounds.Bottom * scale, 1);
+  painter.Options().ShowFieldShading = false;
+  EXPECT_EQ(paint()->Count("fill", kOrange), 0u);
+}
+
 TEST(PagePainterTest, GlyphsLandAtTheSummedAdvancesAtEveryZoom) {
   PainterTestPage fixture(false);
   DocumentLayoutPainter painter(*fixture.layout);
