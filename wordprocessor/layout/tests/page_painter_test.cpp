@@ -11,6 +11,8 @@
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_argb.h"
+#include "platform/graphics/canvas_emf.h"
+#include "platform/graphics/metafile_emf.h"
 #include "platform/imaging/bitmap.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
@@ -150,6 +152,13 @@ class PainterTestPage {
         OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 40, 30, 1));
     picture = test::CreateImage(*model->GetImageCache(), image);
     story->InsertInlinePicture(story->Paragraphs().GetItem(1)->LogPosition(), *picture);
+    // A metafile of one filled rectangle at the end of the last paragraph.
+    g::EmfCanvas recorder(40, 30, u"");
+    recorder.SetBrush({0x00A000, g::BrushStyle::Solid});
+    recorder.FillRect({0, 0, 40, 30});
+    std::unique_ptr<OfficeImage> emf = OfficeImage::CreateImage(recorder.Finish().Write());
+    metafile = test::CreateImage(*model->GetImageCache(), emf);
+    story->InsertInlinePicture(story->Paragraphs().GetItem(1)->EndLogPosition(), *metafile);
     if (withTable) {
       Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 1, 1);
       TableCell* cell = table->Rows().First()->Cells().First();
@@ -206,6 +215,7 @@ class PainterTestPage {
   std::unique_ptr<DocumentModel> model;
   PieceTable* story = nullptr;
   std::unique_ptr<OfficeImageReference> picture;
+  std::unique_ptr<OfficeImageReference> metafile;
   std::unique_ptr<BrickDocumentPrinter> printer;
   DocumentLayout* layout = nullptr;
   Page* page = nullptr;
@@ -487,6 +497,24 @@ TEST(PagePainterTest, InkStaysInsideTheLayoutsBoxes) {
       }
     EXPECT_EQ(strays, 0);
     for (size_t i = 0; i < textRows.size(); ++i) EXPECT_GT(inkInRow[i], 0) << "row " << i;
+    // The raster picture and the metafile each cover their box.
+    int32_t pictures = 0;
+    for (Row* row : fixture.MainRows())
+      for (Box* box : row->Boxes()) {
+        if (!box->IsInlinePicture()) continue;
+        ++pictures;
+        const core::Rect& r = box->Bounds;
+        int32_t inked = 0;
+        int32_t all = 0;
+        for (int32_t y = static_cast<int32_t>(std::ceil(r.Top * scale));
+             y < static_cast<int32_t>(r.Bottom * scale); ++y)
+          for (int32_t x = static_cast<int32_t>(std::ceil(r.Left * scale));
+               x < static_cast<int32_t>(r.Right * scale); ++x, ++all)
+            if (pixels.Pixel(x, y) != kWhite) ++inked;
+        EXPECT_GT(all, 0);
+        EXPECT_GE(inked, all * 9 / 10);
+      }
+    EXPECT_EQ(pictures, 2);
   }
 }
 
