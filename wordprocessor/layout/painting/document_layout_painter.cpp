@@ -253,14 +253,43 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     PaintPicture(run ? run->Image() : nullptr, box.Bounds);
   }
 
+  // The shape's fill, its picture and its outline, turned about the shape's centre by its
+  // rotation (60,000ths of a degree, clockwise).
   void ExportFloatingObjectBox(FloatingObjectBox& box) override {
     FloatingObjectAnchorRun* run = box.GetFloatingObjectRun();
     if (!run) return;
     const Shape& shape = run->GetShape();
-    if (const uint32_t fill = OpaqueArgb(shape.FillColor())) FillBox(box.Bounds, fill);
+    const double degrees = std::fmod(shape.Rotation() / 60000.0, 360.0);
+    const bool turned = degrees != 0;
+    const core::Rect& b = box.Bounds;
+    const double cx = X((b.Left + b.Right) / 2.0);
+    const double cy = Y((b.Top + b.Bottom) / 2.0);
+    const g::AffineMatrix turn = g::AffineMatrix::Translation(cx, cy)
+                                     .After(g::AffineMatrix::Rotation(degrees))
+                                     .After(g::AffineMatrix::Translation(-cx, -cy));
+    const auto outlineOf = [&](const core::Rect& r) {
+      g::CanvasPath path;
+      const double xs[4] = {X(r.Left), X(r.Right), X(r.Right), X(r.Left)};
+      const double ys[4] = {Y(r.Top), Y(r.Top), Y(r.Bottom), Y(r.Bottom)};
+      for (int i = 0; i < 4; ++i) {
+        const core::PointF p = turn.Map(xs[i], ys[i]);
+        if (i == 0)
+          path.MoveTo(p.X, p.Y);
+        else
+          path.LineTo(p.X, p.Y);
+      }
+      path.Close();
+      return path;
+    };
+    if (const uint32_t fill = OpaqueArgb(shape.FillColor())) {
+      if (turned)
+        canvas_.FillPath(outlineOf(b), g::FillRule::NonZero, SolidPaint(fill));
+      else
+        FillBox(b, fill);
+    }
     if (PictureFloatingObjectContent* picture = run->PictureContent())
-      PaintPicture(picture->Image(),
-                   PainterRectEmpty(box.ContentBounds) ? box.Bounds : box.ContentBounds);
+      PaintPicture(picture->Image(), PainterRectEmpty(box.ContentBounds) ? b : box.ContentBounds,
+                   turned ? &turn : nullptr);
     const uint32_t outline = OpaqueArgb(shape.OutlineColor());
     if (outline && shape.OutlineWidth() > 0) {
       int32_t width = shape.OutlineWidth();
@@ -268,7 +297,18 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
               layout_.DocumentModel() ? layout_.DocumentModel()->ToDocumentLayoutUnitConverter()
                                       : nullptr)
         width = converter->ToLayoutUnits(width);
-      StrokeBox(box.Bounds, std::max(1, width), outline);
+      width = std::max(1, width);
+      if (turned) {
+        // The line inside the shape's edge, as the upright one.
+        g::LineStyle style;
+        style.Width = std::max(1.0, width * placement_.Scale);
+        const int32_t half = width / 2;
+        canvas_.StrokePath(
+            outlineOf({b.Left + half, b.Top + half, b.Right - half, b.Bottom - half}), style,
+            SolidPaint(outline));
+      } else {
+        StrokeBox(b, width, outline);
+      }
     }
   }
 
@@ -716,11 +756,13 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
 
   // ---- Pictures --------------------------------------------------------------------------
 
-  void PaintPicture(const OfficeImageReference* reference, const core::Rect& bounds) {
+  // The picture over its bounds, turned by `turn` (device to device) when given.
+  void PaintPicture(const OfficeImageReference* reference, const core::Rect& bounds,
+                    const g::AffineMatrix* turn = nullptr) {
     if (PainterRectEmpty(bounds)) return;
     const g::Image* image = reference ? reference->GetImage() : nullptr;
     const core::Rect device = DeviceRect(bounds);
-    if (PainterRectEmpty(device) || !canvas_.RectVisible(device)) return;
+    if (PainterRectEmpty(device) || (!turn && !canvas_.RectVisible(device))) return;
     if (image && image->GetMetafile()) {
       canvas_.SaveClip();
       g::PlayMetafile(canvas_, *image->GetMetafile(), device);
@@ -736,10 +778,12 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       FillBox(bounds, kPlaceholderArgb);
       return;
     }
-    const g::AffineMatrix placement =
+    g::AffineMatrix placement =
         g::AffineMatrix::Translation(device.Left, device.Top)
             .After(g::AffineMatrix::Scaling(device.Width(), device.Height()));
-    canvas_.DrawImage(*pixels, placement, g::ImageFilter::Nearest, 1);
+    if (turn) placement = turn->After(placement);
+    canvas_.DrawImage(*pixels, placement, turn ? g::ImageFilter::Bilinear : g::ImageFilter::Nearest,
+                      1);
   }
 
   DocumentLayout& layout_;

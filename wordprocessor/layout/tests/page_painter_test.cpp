@@ -343,6 +343,24 @@ TEST(PagePainterTest, ATextBoxIsFilledAndOutlinedAndItsTextKeptInside) {
   EXPECT_NEAR(canvas.Calls[clip].Box.Left, inside.Left * scale, 1);
   EXPECT_NEAR(canvas.Calls[clip].Box.Bottom, inside.Bottom * scale, 1);
   EXPECT_NEAR(canvas.Calls[fill].Box.Left, box.Bounds.Left * scale, 1);
+
+  // Turned a quarter: the fill and the outline turn about the shape's centre.
+  anchor->GetShape().SetRotation(90 * 60000);
+  BrickDocumentPrinter turnedPrinter(model);
+  turnedPrinter.Format();
+  Page& turnedPage = *turnedPrinter.GetDocumentLayout()->Pages[0];
+  const core::Rect& b = turnedPage.InnerFloatingObjects()->First()->Bounds;
+  DocumentLayoutPainter turnedPainter(*turnedPrinter.GetDocumentLayout());
+  PaintRecordingCanvas turned;
+  turnedPainter.PaintPage(turnedPage, turned, {scale, 0, 0, {}});
+  const size_t turnedFill = turned.Find("fill", kOrange);
+  ASSERT_LT(turnedFill, turned.Calls.size());
+  const core::RectF f = turned.Calls[turnedFill].Box;
+  EXPECT_NEAR(f.Right - f.Left, b.Height() * scale, 1);
+  EXPECT_NEAR(f.Bottom - f.Top, b.Width() * scale, 1);
+  EXPECT_NEAR((f.Left + f.Right) / 2, (b.Left + b.Right) / 2.0 * scale, 1);
+  EXPECT_LT(turnedFill, turned.Find("stroke", kTeal));
+  EXPECT_LT(turned.Find("stroke", kTeal), turned.Calls.size());
 }
 
 TEST(PagePainterTest, OptionsShowMarksHideHiddenTextAndOverlayTheSelection) {
