@@ -801,6 +801,14 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
 
 }  // namespace
 
+PagePaintPlacement PagePaintPlacement::ForTile(const Page& page, double scale,
+                                               const core::Rect& tile) {
+  return {scale,
+          -page.Bounds.Left * scale - tile.Left,
+          -page.Bounds.Top * scale - tile.Top,
+          {0, 0, tile.Right - tile.Left, tile.Bottom - tile.Top}};
+}
+
 DocumentLayoutPainter::DocumentLayoutPainter(DocumentLayout& layout)
     : layout_(layout), caches_(std::make_unique<Caches>()) {}
 

@@ -46,6 +46,9 @@ struct PagePaintPlacement {
   double OriginX = 0;
   double OriginY = 0;
   core::Rect Clip;
+  // A tile of the page at the scale: `tile` in pixels from the page's top-left corner, drawn
+  // with that corner at the canvas's (0, 0) and clipped to the tile's size.
+  static PagePaintPlacement ForTile(const Page& page, double scale, const core::Rect& tile);
 };
 
 // Paints the pages of one layout. Keeps, between pages, the outline faces of the layout's

@@ -547,10 +547,18 @@ TEST(PagePainterTest, ATileWalksOnlyTheRowsItMeets) {
                         static_cast<int32_t>(fixture.page->Bounds.Right * scale),
                         static_cast<int32_t>(row.Bottom * scale) - 2};
   PaintRecordingCanvas canvas;
-  painter.PaintPage(*fixture.page, canvas, {scale, 0, 0, tile});
+  painter.PaintPage(*fixture.page, canvas, PagePaintPlacement::ForTile(*fixture.page, scale, tile));
   EXPECT_EQ(canvas.Count("glyphs", kPurple), 1u);
   EXPECT_EQ(canvas.Count("glyphs", kBlack), 0u);
   EXPECT_EQ(canvas.Count("image", 0), 0u);
+  // The tile's own pixels: the clip at the canvas's corner, the header's glyphs moved up
+  // by the tile's top.
+  ASSERT_EQ(canvas.Calls[0].Kind, "clip");
+  EXPECT_EQ(canvas.Calls[0].Box.Right, static_cast<float>(tile.Right - tile.Left));
+  EXPECT_EQ(canvas.Calls[0].Box.Bottom, static_cast<float>(tile.Bottom - tile.Top));
+  const PaintCall& header = canvas.Calls[canvas.Find("glyphs", kPurple)];
+  EXPECT_LT(header.Box.Top, static_cast<float>(tile.Bottom - tile.Top));
+  EXPECT_GT(header.Box.Top, 0);
 }
 
 TEST(PagePainterTest, APictureIsScaledOncePerZoomWithinTheBound) {
