@@ -28,6 +28,7 @@
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
@@ -745,6 +746,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     FillDevice(from, row.Bottom - pen, from + arm + pen, row.Bottom, argb);
   }
 
+  // A dashed line across the page under the header (over the footer) and a tab on it
+  // holding the area's caption ("Header", "First Page Footer", ...).
   void PaintHeaderFooterFrame(HeaderFooterPageAreaBase& area, bool header) {
     if (!page_) return;
     const core::Rect& content =
@@ -752,6 +755,21 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const double y = header ? content.Bottom : content.Top;
     DashedDevice(page_->Bounds.Left, page_->Bounds.Right, y, 1 / placement_.Scale, kFrameArgb,
                  {4, 3});
+    auto* story = dynamic_cast<SectionHeaderFooterBase*>(area.ContentType());
+    if (!story || !measurer_ || area.Columns().Empty() || area.Columns()[0]->Rows().Empty() ||
+        area.Columns()[0]->Rows()[0]->Boxes().Empty())
+      return;
+    const core::String caption = story->GetCaption();
+    const FontInfo& font = area.Columns()[0]->Rows()[0]->Boxes()[0]->GetFontInfo(pieceTable_);
+    const int32_t width = measurer_->CreateTextViewInfo(caption, font).Size.Width;
+    const int32_t pad = std::max(1, font.SpaceWidth() / 2);
+    const int32_t height = font.LineSpacing();
+    const int32_t top = header ? static_cast<int32_t>(y) : static_cast<int32_t>(y) - height;
+    const core::Rect tab{content.Left, top, content.Left + width + 2 * pad, top + height};
+    FillBox(tab, options_.PaperArgb >> 24 ? options_.PaperArgb : 0xFFFFFFFF);
+    StrokeBox(tab, std::max(1, static_cast<int32_t>(std::lround(1 / placement_.Scale))),
+              kFrameArgb);
+    DrawString(caption, font, tab.Left + pad, tab.Top + font.AscentAndFree(), kMarkArgb);
   }
 
   // ---- Pictures --------------------------------------------------------------------------

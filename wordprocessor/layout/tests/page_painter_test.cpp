@@ -390,6 +390,27 @@ TEST(PagePainterTest, OptionsShowMarksHideHiddenTextAndOverlayTheSelection) {
   const auto hidden = paint();
   EXPECT_EQ(hidden->Count("glyphs", kBlack), plainGlyphs - 1);
 
+  // The header's frame: a dashed line across the page and a tab with its caption.
+  painter.Options().ShowHiddenText = true;
+  painter.Options().ShowHeaderFooterFrames = true;
+  const auto framed = paint();
+  const auto glyphCalls = [](const PaintRecordingCanvas& canvas) {
+    std::vector<size_t> sizes;
+    for (const PaintCall& call : canvas.Calls)
+      if (call.Kind == "glyphs") sizes.push_back(call.GlyphX.size());
+    return sizes;
+  };
+  std::vector<size_t> before = glyphCalls(*plain);
+  std::vector<size_t> after = glyphCalls(*framed);
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), 6u),
+            std::count(before.begin(), before.end(), 6u) + 1);  // "Header"
+  const double pageWidth = fixture.page->Bounds.Width() * scale;
+  EXPECT_TRUE(std::any_of(framed->Calls.begin(), framed->Calls.end(), [&](const PaintCall& c) {
+    return c.Kind == "stroke" && c.Box.Right - c.Box.Left > pageWidth - 2;
+  }));
+  painter.Options().ShowHeaderFooterFrames = false;
+
   painter.Options().Selection = {fixture.FindTextBox(u"under")->Bounds};
   const auto selected = paint();
   ASSERT_FALSE(selected->Calls.empty());
