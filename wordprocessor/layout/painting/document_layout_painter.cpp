@@ -319,7 +319,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     Box* anchor = AnchorBox(line.StartAnchorIndex);
     if (!anchor || !ShowsRun(*anchor)) return;
     const RichTextUnderlineType type = anchor->GetFontUnderlineType(pieceTable_);
-    if (type == RichTextUnderlineType::None) return;
+    // A kind outside the enumeration (a damaged file) draws no line rather than failing the page.
+    if (type == RichTextUnderlineType::None || static_cast<int32_t>(type) >= kUnderlineTypeCount)
+      return;
     const Underline* pattern = DefaultUnderlineRepository().GetPatternLineByType(type);
     PaintPatternLine(*pattern, line,
                      anchor->GetActualUnderlineColor(pieceTable_, DefaultTextColors(), backColor_));
