@@ -76,13 +76,21 @@ struct DocumentLayoutPainter::Caches {
   // A font's outlines and the styles it asks for that its face lacks (drawn synthetically:
   // bold by stroking the outlines, italic by slanting them).
   struct FaceEntry {
+    // The font's face, held so that a font made later at a freed font's address is told
+    // apart by its face.
+    std::shared_ptr<const platform::fonts::FontFace> Source;
     std::shared_ptr<const g::GlyphOutlineFace> Face;
+    bool Bold = false;
+    bool Italic = false;
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
   };
   std::unordered_map<const FontInfo*, FaceEntry> Faces;
+  // A picture by its image and the CRC-32 of its bytes (a changed or another picture at a
+  // freed one's address differs in it), at a device size.
   struct ScaledPicture {
     const g::Image* Image = nullptr;
+    int32_t Crc = 0;
     int32_t Width = 0;
     int32_t Height = 0;
     platform::imaging::Bitmap Pixels;
@@ -93,8 +101,17 @@ struct DocumentLayoutPainter::Caches {
 
   const FaceEntry& FaceOf(const FontInfo& font) {
     auto found = Faces.find(&font);
+    if (found != Faces.end() &&
+        (found->second.Source != font.Face() || found->second.Bold != font.Bold() ||
+         found->second.Italic != font.Italic())) {
+      Faces.erase(found);
+      found = Faces.end();
+    }
     if (found == Faces.end()) {
       FaceEntry entry;
+      entry.Source = font.Face();
+      entry.Bold = font.Bold();
+      entry.Italic = font.Italic();
       if (const std::shared_ptr<const platform::fonts::FontFace>& face = font.Face()) {
         entry.Face = g::GlyphOutlineFace::Shared(*face);
         // The face's own style: bits 0 (bold) and 1 (italic) of the head table's macStyle.
@@ -109,14 +126,14 @@ struct DocumentLayoutPainter::Caches {
   }
 
   // The picture's pixels at the size, scaled once and kept; null when they do not decode.
-  const platform::imaging::Bitmap* ScaledPixels(const g::Image& image, int32_t width,
+  const platform::imaging::Bitmap* ScaledPixels(const g::Image& image, int32_t crc, int32_t width,
                                                 int32_t height) {
     for (auto it = Pictures.begin(); it != Pictures.end(); ++it)
-      if (it->Image == &image && it->Width == width && it->Height == height) {
+      if (it->Image == &image && it->Crc == crc && it->Width == width && it->Height == height) {
         Pictures.splice(Pictures.begin(), Pictures, it);
         return &Pictures.front().Pixels;
       }
-    ScaledPicture entry{&image, width, height, {}};
+    ScaledPicture entry{&image, crc, width, height, {}};
     try {
       const platform::imaging::Bitmap& source = image.Pixels();
       entry.Pixels = source.Width() == width && source.Height() == height
@@ -780,7 +797,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   void PaintPicture(const OfficeImageReference* reference, const core::Rect& bounds,
                     const g::AffineMatrix* turn = nullptr) {
     if (PainterRectEmpty(bounds)) return;
-    const g::Image* image = reference ? reference->GetImage() : nullptr;
+    OfficeImage* image = reference ? reference->GetImage() : nullptr;
     const core::Rect device = DeviceRect(bounds);
     if (PainterRectEmpty(device) || (!turn && !canvas_.RectVisible(device))) return;
     if (image && image->GetMetafile()) {
@@ -792,7 +809,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const platform::imaging::Bitmap* pixels =
         image && !image->Empty() &&
                 static_cast<int64_t>(device.Width()) * device.Height() <= kMaxPicturePixels
-            ? caches_.ScaledPixels(*image, device.Width(), device.Height())
+            ? caches_.ScaledPixels(*image, image->CalculateCrc32(), device.Width(), device.Height())
             : nullptr;
     if (!pixels) {
       FillBox(bounds, kPlaceholderArgb);

@@ -595,6 +595,12 @@ TEST(PagePainterTest, APictureIsScaledOncePerZoomWithinTheBound) {
   EXPECT_GT(one, 0u);
   paintAt(1);
   EXPECT_EQ(painter.PictureCacheBytes(), one);
+  // Other pixels in the same picture: scaled afresh, not the copy of the old ones.
+  fixture.picture->GetImage()->SetBitmap(test::Picture(40, 30, 9));
+  paintAt(1);
+  EXPECT_EQ(painter.PictureCacheBytes(), 2 * one);
+  painter.ClearPictureCache();
+  paintAt(1);
   paintAt(2);
   EXPECT_NEAR(static_cast<double>(painter.PictureCacheBytes()), 5.0 * one, one * 0.5);
   // Under a bound smaller than two copies only the newest one stays.
