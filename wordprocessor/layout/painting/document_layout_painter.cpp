@@ -637,7 +637,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
 
   // The box's run is shown (hidden text only when the options show it).
   bool ShowsRun(const Box& box) const {
-    if (options_.ShowHiddenText) return true;
+    // A list number has no run of its own to ask.
+    if (options_.ShowHiddenText || dynamic_cast<const NumberingListBox*>(&box)) return true;
     const auto* run = dynamic_cast<const TextRunBase*>(box.GetRun(pieceTable_));
     return !run || !run->Hidden();
   }

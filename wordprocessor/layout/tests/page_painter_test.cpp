@@ -25,6 +25,8 @@
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -459,6 +461,38 @@ TEST(PagePainterTest, BookmarkBracketsOpenInwardsAndFieldShadingFollowsItsOption
   EXPECT_NEAR(brackets[0].Box.Bottom, row.Bounds.Bottom * scale, 1);
   painter.Options().ShowFieldShading = false;
   EXPECT_EQ(paint()->Count("fill", kOrange), 0u);
+}
+
+TEST(PagePainterTest, AListNumberComesBeforeItsTextAndItsLinesFollowTheirOwnBoxes) {
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  auto* story = static_cast<PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  story->InsertPlainText(0, u"plain under");
+  Apply<RunFontUnderlineTypeModifier>(story, 6, 5, RichTextUnderlineType::Single);
+  Apply<RunUnderlineColorModifier>(story, 6, 5, kBlue);
+  model->AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(model.get()));
+  model->NumberingLists().Add(std::make_unique<NumberingList>(model.get(), 9, 0));
+  story->AddParagraphToList(0, 0, 0);
+  BrickDocumentPrinter printer(*model);
+  printer.Format();
+  Page& page = *printer.GetDocumentLayout()->Pages[0];
+  Row& row = *page.Areas()[0]->Columns()[0]->Rows()[0];
+  ASSERT_TRUE(row.GetNumberingListBox());
+  DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+  painter.Options().ShowHiddenText = false;
+  const double scale = painter.ScaleFor(1, 96);
+  PaintRecordingCanvas canvas;
+  painter.PaintPage(page, canvas, {scale, 0, 0, {}});
+  // The number's glyphs first, left of the text; the underline under "under" alone (its
+  // anchor counts the number as the row's first box).
+  const size_t number = canvas.Find("glyphs", kBlack);
+  ASSERT_LT(number, canvas.Calls.size());
+  EXPECT_NEAR(canvas.Calls[number].Box.Left, row.GetNumberingListBox()->Bounds.Left * scale, 1);
+  const size_t line = canvas.Find("fill", kBlue);
+  ASSERT_LT(line, canvas.Calls.size());
+  const Box& under = *row.Boxes()[2];
+  EXPECT_NEAR(canvas.Calls[line].Box.Left, under.Bounds.Left * scale, 1);
+  EXPECT_NEAR(canvas.Calls[line].Box.Right, under.Bounds.Right * scale, 1);
 }
 
 TEST(PagePainterTest, GlyphsLandAtTheSummedAdvancesAtEveryZoom) {
