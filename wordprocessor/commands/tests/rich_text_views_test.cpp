@@ -81,8 +81,15 @@ class RichTextViewsFixture : public ::testing::Test {
     for (int32_t p = 0; p < paragraphs; ++p) all += (p ? u"\r" : u"") + text;
     story->InsertPlainText(0, all);
   }
-  void MakeView() {
-    view = std::make_unique<PrintLayoutView>(model);
+  void MakeView(RichTextViewType type = RichTextViewType::PrintLayout) {
+    control.reset();
+    view.reset();
+    if (type == RichTextViewType::PrintLayout)
+      view = std::make_unique<PrintLayoutView>(model);
+    else if (type == RichTextViewType::Draft)
+      view = std::make_unique<DraftView>(model);
+    else
+      view = std::make_unique<SimpleView>(model);
     control = std::make_unique<ViewHostControl>(model, *view);
     view->SetBounds(800, 600);
     view->Start();
@@ -110,7 +117,7 @@ class RichTextViewsFixture : public ::testing::Test {
   std::shared_ptr<InternalRichTextDocumentServer> server;
   wp::DocumentModel& model;
   PieceTable* story;
-  std::unique_ptr<PrintLayoutView> view;
+  std::unique_ptr<RichTextViewBase> view;
   std::unique_ptr<ViewHostControl> control;
 };
 
@@ -254,6 +261,58 @@ TEST_F(RichTextViewsFixture, AFrameNearTheEndOfAThousandPagesShowsOnlyItsOwnPage
   const int32_t after = shown.back()->Page()->PageIndex + 1;
   ASSERT_LT(after, 1000);
   EXPECT_GE(view->GetPageDocumentBounds(after).Top - view->VerticalScroll().Value(), 600);
+}
+
+TEST_F(RichTextViewsFixture, DraftAndSimpleViewsShowTheTextInBandsWithoutPageGeometry) {
+  // A header the print layout would show; text areas of 2 by 1 inches (600 by 300 units).
+  Write(40, u"Some words to fill a row");
+  struct Case {
+    RichTextViewType Type;
+    int32_t ViewWidth;
+    int32_t TextWidth;  // layout units
+  } cases[] = {
+      {RichTextViewType::Draft, 400, 600},
+      {RichTextViewType::Simple, 400, 400 * 300 / 96 - 60},
+      {RichTextViewType::Simple, 200, 200 * 300 / 96 - 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type) * 1000 + c.ViewWidth);
+    MakeView(c.Type);
+    view->SetBounds(c.ViewWidth, 600);
+    RichTextViewLayoutHold hold(*view);
+    view->EnsureFormattingComplete();
+    const PageCollection& pages = view->DocumentLayout().Pages;
+    ASSERT_GT(pages.Count(), 1);
+    for (const Page* page : pages) {
+      EXPECT_EQ(page->Header(), nullptr);
+      EXPECT_EQ(page->Bounds.Width(), c.TextWidth + 60);
+      EXPECT_LE(page->Bounds.Height(), 300 + 60);
+      EXPECT_EQ(page->ClientBounds.Left, 30);
+    }
+    // The last band ends with its text.
+    const Page& last = *pages.Last();
+    const Column& column = *last.Areas().Last()->Columns().Last();
+    EXPECT_EQ(last.Bounds.Bottom, column.Rows().Last()->Bounds.Bottom + 30);
+    // One band a row of the generator, one after the other.
+    EXPECT_EQ(view->PageViewInfoGenerator()->RowCount(), pages.Count());
+    EXPECT_EQ(view->VerticalScroll().Maximum() + 600, view->DocumentSize().Height);
+    view->FormatVisiblePages();
+    for (int32_t position : {0, 30, 77}) {
+      Select(position);
+      const core::Rect caret = view->GetCaretBounds();
+      ASSERT_GT(caret.Height(), 0);
+      EXPECT_EQ(HitLogPosition({caret.Left + 1, (caret.Top + caret.Bottom) / 2}), position);
+    }
+  }
+  // A narrower simple view wraps into more rows.
+  story->InsertText(0, u"A paragraph long enough to wrap at four inches and more so at two. ");
+  MakeView(RichTextViewType::Simple);
+  view->SetBounds(400, 600);
+  view->EnsureFormattingComplete();
+  const int64_t wide = view->DocumentSize().Height;
+  view->SetBounds(200, 600);
+  view->EnsureFormattingComplete();
+  EXPECT_GT(view->DocumentSize().Height, wide);
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ void PageViewInfoGenerator::SetVisibleWidth(int32_t value) {
   LayOutRows();
 }
 
+void PageViewInfoGenerator::SetOnePagePerRow(bool value) {
+  if (value == onePagePerRow_) return;
+  onePagePerRow_ = value;
+  rows_.clear();
+  LayOutRows();
+}
+
 void PageViewInfoGenerator::LayOutRows() {
   rowFirstPages_.clear();
   offsets_.assign(1, 0);
@@ -59,7 +66,7 @@ void PageViewInfoGenerator::LayOutRows() {
     int32_t width = PageWidth(first);
     int32_t height = PageHeight(first);
     int32_t next = first + 1;
-    while (next < count && visibleWidth_ > 0 &&
+    while (next < count && visibleWidth_ > 0 && !onePagePerRow_ &&
            width + pageGap_ + PageWidth(next) <= visibleWidth_) {
       width += pageGap_ + PageWidth(next);
       height = std::max(height, PageHeight(next));

@@ -61,6 +61,10 @@ class PageViewInfoGenerator {
   int32_t LeftInvisibleWidth() const { return leftInvisibleWidth_; }
   void SetLeftInvisibleWidth(int32_t value) { leftInvisibleWidth_ = value; }
   FirstPageOffsetAnchor& Anchor() { return anchor_; }
+  // Views that show pages as one column of text bands put one page in each row, whatever
+  // the width; the rows are laid out again.
+  bool OnePagePerRow() const { return onePagePerRow_; }
+  void SetOnePagePerRow(bool value);
   PageGenerationStrategyType Strategy() const { return strategy_; }
 
   // The pages changed (or the strategy): the prefix sums are rebuilt, the rows dropped.
@@ -120,6 +124,7 @@ class PageViewInfoGenerator {
   int32_t visibleHeight_ = 0;
   int32_t visibleWidth_ = 0;
   int32_t leftInvisibleWidth_ = 0;
+  bool onePagePerRow_ = false;
   FirstPageOffsetAnchor anchor_;
   PageGenerationStrategyType strategy_ = PageGenerationStrategyType::RunningHeight;
   std::vector<std::unique_ptr<PageViewInfoRow>> rows_;

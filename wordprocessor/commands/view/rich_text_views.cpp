@@ -6,6 +6,7 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/caret_visibility_commands.h"
+#include "wordprocessor/commands/view/non_print_view_controllers.h"
 #include "wordprocessor/formats/server/document_changes_handler.h"
 #include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/layout/background/background_formatter.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr float kMinViewZoom = 0.1f;
 constexpr float kMaxViewZoom = 5.0f;
 constexpr int32_t kPrintLayoutPageGap = 20;
+// The bands of the draft and simple views follow each other; their text is padded by a
+// tenth of an inch (layout units are 1/300 inch).
+constexpr int32_t kNonPrintViewPageGap = 0;
+constexpr int32_t kNonPrintViewPadding = 30;
 
 }  // namespace
 
@@ -77,7 +82,8 @@ RichTextViewBase::~RichTextViewBase() {
   layout_.reset();
 }
 
-void RichTextViewBase::Initialize() {
+void RichTextViewBase::Initialize(bool onePagePerRow) {
+  onePagePerRow_ = onePagePerRow;
   measurerProvider_ =
       std::make_shared<ExplicitBoxMeasurerProvider>(std::make_unique<GdiBoxMeasurer>(&model_));
   layout_ = std::make_unique<wp::DocumentLayout>(&model_, measurerProvider_);
@@ -87,6 +93,7 @@ void RichTextViewBase::Initialize() {
   formatter_ = std::make_unique<BackgroundFormatter>(*controller_, padding);
   scale_ = ComputeScale();
   generator_ = std::make_unique<wp::PageViewInfoGenerator>(layout_->Pages, scale_, pageGap_);
+  generator_->SetOnePagePerRow(onePagePerRow_);
   vertical_ = std::make_unique<RichTextViewScrollController>(*this, true);
   horizontal_ = std::make_unique<RichTextViewScrollController>(*this, false);
   selectionLayout_ = std::make_unique<wp::SelectionLayout>();
@@ -164,6 +171,19 @@ wp::PageViewInfoGenerator* RichTextViewBase::PageViewInfoGenerator() const {
   return generator_.get();
 }
 
+void RichTextViewBase::ResetLayout() {
+  RichTextViewLayoutHold hold(*this);
+  auto& story = *static_cast<PieceTable*>(model_.MainPart());
+  const DocumentModelPosition from = DocumentModelPosition::Create(&story);
+  const DocumentModelPosition to =
+      DocumentModelPosition::FromLogPosition(&story, story.DocumentEndLogPosition());
+  ResetPages(generator_->Strategy());
+  controller_->Reset(false);
+  formatter_->UpdateSecondaryPositions(from, to);
+  formatter_->NotifyDocumentChanged(from, to, LayoutResetKind::AllPrimaryLayout);
+  GeneratePages();
+}
+
 void RichTextViewBase::UpdateVerticalScrollBar() {
   RichTextViewLayoutHold hold(*this);
   SyncPages();
@@ -195,8 +215,10 @@ void RichTextViewBase::GeneratePages() {
 
 void RichTextViewBase::SetBounds(int32_t width, int32_t height) {
   RichTextViewLayoutHold hold(*this);
+  const bool widthChanged = std::max(0, width) != width_;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
+  if (widthChanged) OnScaleOrWidthChanged();
   generator_->SetVisibleWidth(width_);
   generator_->SetVisibleHeight(height_);
   vertical_->SetValue(vertical_->Value());
@@ -221,6 +243,7 @@ void RichTextViewBase::RecreateGenerator() {
   const int32_t left = generator_->LeftInvisibleWidth();
   const auto strategy = generator_->Strategy();
   auto fresh = std::make_unique<wp::PageViewInfoGenerator>(layout_->Pages, scale_, pageGap_);
+  fresh->SetOnePagePerRow(onePagePerRow_);
   fresh->SetVisibleWidth(width_);
   fresh->SetVisibleHeight(height_);
   fresh->ResetPages(strategy);
@@ -240,6 +263,7 @@ void RichTextViewBase::SetZoomFactor(float value) {
   if (zoom == zoomFactor_) return;
   zoomFactor_ = zoom;
   scale_ = ComputeScale();
+  OnScaleOrWidthChanged();
   RecreateGenerator();
 }
 
@@ -274,6 +298,7 @@ void RichTextViewBase::SetScreenDpi(double value) {
   if (value <= 0 || value == dpi_) return;
   dpi_ = value;
   scale_ = ComputeScale();
+  OnScaleOrWidthChanged();
   RecreateGenerator();
 }
 
@@ -468,6 +493,12 @@ core::Rect RichTextViewBase::GetCaretBounds() {
   return CreatePhysicalRectangle(*caret_->PageViewInfo(), caret_->CalculateCaretBounds());
 }
 
+void RichTextViewBase::EnsureFormattingComplete() {
+  RichTextViewLayoutHold hold(*this);
+  formatter_->WaitForPrimaryLayoutComplete();
+  SyncPages();
+}
+
 int32_t RichTextViewBase::PageCount() {
   RichTextViewLayoutHold hold(*this);
   return layout_->Pages.Count();
@@ -513,6 +544,51 @@ PrintLayoutView::~PrintLayoutView() = default;
 std::unique_ptr<DocumentFormattingController> PrintLayoutView::CreateFormattingController(
     wp::DocumentLayout& layout, PieceTable& mainStory) {
   return std::make_unique<PrintLayoutViewDocumentFormattingController>(layout, mainStory);
+}
+
+// Draft.
+
+DraftView::DraftView(wp::DocumentModel& model) : RichTextViewBase(model, kNonPrintViewPageGap) {
+  Initialize(true);
+}
+
+DraftView::~DraftView() = default;
+
+std::unique_ptr<DocumentFormattingController> DraftView::CreateFormattingController(
+    wp::DocumentLayout& layout, PieceTable& mainStory) {
+  return std::make_unique<NonPrintViewDocumentFormattingController>(layout, mainStory, 0,
+                                                                    kNonPrintViewPadding);
+}
+
+// Simple.
+
+SimpleView::SimpleView(wp::DocumentModel& model) : RichTextViewBase(model, kNonPrintViewPageGap) {
+  Initialize(true);
+}
+
+SimpleView::~SimpleView() = default;
+
+int32_t SimpleView::TextWidth() const {
+  const int32_t width = Bounds().Width();
+  if (width <= 0) return 0;
+  return std::max(1, static_cast<int32_t>(width / ScaleFactor()) - 2 * kNonPrintViewPadding);
+}
+
+std::unique_ptr<DocumentFormattingController> SimpleView::CreateFormattingController(
+    wp::DocumentLayout& layout, PieceTable& mainStory) {
+  laidOutTextWidth_ = TextWidth();
+  return std::make_unique<NonPrintViewDocumentFormattingController>(
+      layout, mainStory, laidOutTextWidth_, kNonPrintViewPadding);
+}
+
+void SimpleView::OnScaleOrWidthChanged() {
+  const int32_t width = TextWidth();
+  if (width == laidOutTextWidth_) return;
+  laidOutTextWidth_ = width;
+  auto* pages = dynamic_cast<NonPrintViewPageController*>(&FormattingController().PageController());
+  if (!pages) return;
+  pages->SetTextWidth(width);
+  ResetLayout();
 }
 
 }  // namespace qv::wp

@@ -102,7 +102,7 @@ class RichTextViewBase : public RichTextView {
                                     const core::Rect& physical) const override;
   core::Rect Bounds() const override { return {0, 0, width_, height_}; }
   // The view's size in pixels; the pages are placed again.
-  void SetBounds(int32_t width, int32_t height);
+  virtual void SetBounds(int32_t width, int32_t height);
   double ScaleFactor() const override { return scale_; }
   // Inside a hold, brought up to the pages laid out so far.
   wp::PageViewInfoGenerator* PageViewInfoGenerator() const override;
@@ -133,6 +133,8 @@ class RichTextViewBase : public RichTextView {
   std::vector<PageViewInfo*> FormatVisiblePages();
   // The caret rectangle in the view's pixels; empty when the caret's page is not shown.
   core::Rect GetCaretBounds();
+  // The whole document laid out (on this thread, the worker held).
+  void EnsureFormattingComplete();
   // Pages laid out so far, and whether the layout reached the document's end.
   int32_t PageCount();
   bool LayoutComplete() const;
@@ -149,7 +151,13 @@ class RichTextViewBase : public RichTextView {
   // Made once by the derived view's constructor, which calls Initialize.
   virtual std::unique_ptr<DocumentFormattingController> CreateFormattingController(
       wp::DocumentLayout& layout, PieceTable& mainStory) = 0;
-  void Initialize();
+  // With one page in each row of the generator (the draft and simple views' bands).
+  void Initialize(bool onePagePerRow = false);
+  DocumentFormattingController& FormattingController() const { return *controller_; }
+  // After the zoom, the screen resolution or the view's width changed.
+  virtual void OnScaleOrWidthChanged() {}
+  // Lays the whole document out again (the page geometry changed); the worker starts over.
+  void ResetLayout();
   // The layout units per pixel at the view's scale.
   double ComputeScale() const;
   // The generator again at the view's scale, its top on the document point it showed.
@@ -178,6 +186,7 @@ class RichTextViewBase : public RichTextView {
   std::unique_ptr<wp::CaretPosition> caret_;
   std::unique_ptr<wp::SelectionLayout> selectionLayout_;
   int32_t pageGap_;
+  bool onePagePerRow_ = false;
   float zoomFactor_ = 1.0f;
   double dpi_ = 96.0;
   double scale_ = 1.0;
@@ -223,6 +232,42 @@ class PrintLayoutView : public RichTextViewBase {
  protected:
   std::unique_ptr<DocumentFormattingController> CreateFormattingController(
       wp::DocumentLayout& layout, PieceTable& mainStory) override;
+};
+
+// The text as bands of the sections' text width, without margins, headers or footers; each
+// band is as tall as the section's text area at most and ends with its content.
+class DraftView : public RichTextViewBase {
+ public:
+  explicit DraftView(wp::DocumentModel& model);
+  ~DraftView() override;
+  RichTextViewType Type() const override { return RichTextViewType::Draft; }
+  bool ShowVerticalRulerByDefault() const override { return false; }
+
+ protected:
+  std::unique_ptr<DocumentFormattingController> CreateFormattingController(
+      wp::DocumentLayout& layout, PieceTable& mainStory) override;
+};
+
+// The text wrapped at the view's width (less a padding), without page geometry; a new width
+// or zoom lays the document out again.
+class SimpleView : public RichTextViewBase {
+ public:
+  explicit SimpleView(wp::DocumentModel& model);
+  ~SimpleView() override;
+  RichTextViewType Type() const override { return RichTextViewType::Simple; }
+  bool ShowHorizontalRulerByDefault() const override { return false; }
+  bool ShowVerticalRulerByDefault() const override { return false; }
+  // The width of the text in layout units: the view's width less the padding on both sides
+  // (the sections' text width until the view has a width).
+  int32_t TextWidth() const;
+
+ protected:
+  std::unique_ptr<DocumentFormattingController> CreateFormattingController(
+      wp::DocumentLayout& layout, PieceTable& mainStory) override;
+  void OnScaleOrWidthChanged() override;
+
+ private:
+  int32_t laidOutTextWidth_ = 0;
 };
 
 }  // namespace qv::wp

@@ -1,0 +1,82 @@
+// The draft and simple views' controllers.
+#include "wordprocessor/commands/view/non_print_view_controllers.h"
+
+#include <algorithm>
+
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+
+namespace qv::wp {
+
+int32_t NonPrintViewPageBoundsCalculator::TextWidth(const Section& section) const {
+  if (textWidth_ > 0) return textWidth_;
+  const core::Rect client = PageBoundsCalculator::CalculatePageClientBounds(section);
+  return std::max(1, client.Width());
+}
+
+int32_t NonPrintViewPageBoundsCalculator::TextHeight(const Section& section) const {
+  const core::Rect client = PageBoundsCalculator::CalculatePageClientBounds(section);
+  return std::max(1, client.Height());
+}
+
+core::Rect NonPrintViewPageBoundsCalculator::CalculatePageBounds(const Section& section) const {
+  return {0, 0, TextWidth(section) + 2 * padding_, TextHeight(section) + 2 * padding_};
+}
+
+core::Rect NonPrintViewPageBoundsCalculator::CalculatePageClientBounds(
+    const Section& section) const {
+  return {padding_, padding_, padding_ + TextWidth(section), padding_ + TextHeight(section)};
+}
+
+std::unique_ptr<PageBoundsCalculator> NonPrintViewPageController::CreatePageBoundsCalculator() {
+  DocumentModel* model = GetDocumentModel();
+  return std::make_unique<NonPrintViewPageBoundsCalculator>(
+      model ? model->ToDocumentLayoutUnitConverter() : nullptr, textWidth_, padding_);
+}
+
+void NonPrintViewPageController::FinalizePagePrimaryFormatting(Page& page, bool documentEnded) {
+  NonPrintViewPageControllerBase::FinalizePagePrimaryFormatting(page, documentEnded);
+  // The page ends where the lowest of its columns' content does.
+  int32_t bottom = page.ClientBounds.Top;
+  for (const PageArea* area : page.Areas())
+    for (const Column* column : area->Columns())
+      bottom = std::max(bottom, GetColumnBottom(*column));
+  bottom = std::min(bottom, page.ClientBounds.Bottom);
+  page.ClientBounds.Bottom = bottom;
+  page.Bounds.Bottom = bottom + padding_;
+}
+
+NonPrintViewDocumentFormattingController::NonPrintViewDocumentFormattingController(
+    DocumentLayout& documentLayout, PieceTable& pieceTable, int32_t textWidth, int32_t padding)
+    : DocumentFormattingController(documentLayout, pieceTable),
+      textWidth_(textWidth),
+      padding_(padding) {
+  Initialize();
+}
+
+std::unique_ptr<wp::PageController>
+NonPrintViewDocumentFormattingController::CreatePageController() {
+  return std::make_unique<NonPrintViewPageController>(GetDocumentLayout(), textWidth_, padding_);
+}
+
+std::unique_ptr<wp::PageAreaController>
+NonPrintViewDocumentFormattingController::CreatePageAreaController() {
+  return std::make_unique<PrintLayoutViewPageAreaController>(PageController());
+}
+
+std::unique_ptr<CustomColumnController>
+NonPrintViewDocumentFormattingController::CreateColumnController() {
+  return std::make_unique<PrintLayoutViewColumnController>(PageAreaController());
+}
+
+std::unique_ptr<wp::RowsController>
+NonPrintViewDocumentFormattingController::CreateRowController() {
+  return std::make_unique<wp::RowsController>(GetPieceTable(), ColumnController(), Measurer());
+}
+
+}  // namespace qv::wp
