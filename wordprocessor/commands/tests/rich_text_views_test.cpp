@@ -238,11 +238,19 @@ TEST_F(RichTextViewsFixture, AFrameNearTheEndOfAThousandPagesShowsOnlyItsOwnPage
   section.Page().SetHeight(1440 + 20);
   MakeView();
   RichTextViewLayoutHold hold(*view);
+  // One page a row, each under 600 pixels tall.
+  view->SetBounds(400, 600);
+  view->FormatVisiblePages();
+  const int32_t rowHeight = view->GetPageDocumentBounds(0).Height() + 20;
+  ASSERT_LT(rowHeight, 600);
+  // A jump to row 300 lays out the pages up to it only.
+  view->EnsureLayoutReaches(300LL * rowHeight);
+  EXPECT_FALSE(view->LayoutComplete());
+  EXPECT_GE(view->PageCount(), 301);
+  EXPECT_LT(view->PageCount(), 320);
   view->EnsureFormattingCompleteForPreferredPage(999);
   ASSERT_TRUE(view->LayoutComplete());
   ASSERT_EQ(view->PageCount(), 1000);
-  // One page a row, each under 600 pixels tall.
-  view->SetBounds(400, 600);
   const core::Rect page990 = view->GetPageDocumentBounds(990);
   ASSERT_LT(page990.Height(), 600);
   view->VerticalScroll().SetValue(page990.Top + 10);

@@ -462,17 +462,21 @@ void RichTextViewBase::EnsureFormattingCompleteForLogPosition(int32_t logPositio
   SyncPages();
 }
 
-std::vector<PageViewInfo*> RichTextViewBase::FormatVisiblePages() {
+void RichTextViewBase::EnsureLayoutReaches(int64_t documentY) {
   RichTextViewLayoutHold hold(*this);
   SyncPages();
-  // Primary layout on this thread until the pages reach the view's bottom (or the end).
-  const int64_t bottom = generator_->TopInvisibleHeight() + height_;
-  while (!formatter_->PrimaryLayoutComplete() && generator_->TotalHeight() <= bottom) {
+  while (!formatter_->PrimaryLayoutComplete() && generator_->TotalHeight() <= documentY) {
+    // One more page each time: the one after the last laid out so far.
     const int32_t before = layout_->Pages.Count();
     formatter_->WaitForPrimaryLayoutReachesPreferredPage(before);
     SyncPages();
     if (layout_->Pages.Count() == before && !formatter_->PrimaryLayoutComplete()) break;
   }
+}
+
+std::vector<PageViewInfo*> RichTextViewBase::FormatVisiblePages() {
+  RichTextViewLayoutHold hold(*this);
+  EnsureLayoutReaches(generator_->TopInvisibleHeight() + height_);
   generator_->GeneratePages();
   if (caret_) caret_->Invalidate();
   std::vector<PageViewInfo*> shown;

@@ -131,6 +131,9 @@ class RichTextViewBase : public RichTextView {
   // What a host shows. The pages covering the view, laid out (a jump past the laid-out
   // pages waits for the pages up to the view's bottom only) and finished for painting.
   std::vector<PageViewInfo*> FormatVisiblePages();
+  // A jump to a pixel row of the whole document: primary layout on this thread until the
+  // pages reach it (or the document ends), and no further.
+  void EnsureLayoutReaches(int64_t documentY);
   // The caret rectangle in the view's pixels; empty when the caret's page is not shown.
   core::Rect GetCaretBounds();
   // The whole document laid out (on this thread, the worker held).
