@@ -57,7 +57,7 @@ void RichTextViewScrollController::ScrollByTopInvisibleHeightDelta(int64_t delta
 int64_t RichTextViewScrollController::Maximum() const {
   const wp::PageViewInfoGenerator& generator = *view_.generator_;
   if (vertical_) return std::max<int64_t>(0, generator.TotalHeight() - generator.VisibleHeight());
-  const int64_t pages = std::lround(view_.MaxPageWidth() * view_.scale_);
+  const int64_t pages = std::lround(view_.maxPageWidth_ * view_.scale_);
   return std::max<int64_t>(0, pages - generator.VisibleWidth());
 }
 
@@ -72,7 +72,12 @@ RichTextViewBase::RichTextViewBase(wp::DocumentModel& model, int32_t pageGap)
 
 RichTextViewBase::~RichTextViewBase() {
   for (auto& unsubscribe : modelSubscriptions_) unsubscribe();
-  UnsubscribePageFormattingComplete();
+  if (formatter_) {
+    // Between two units of work the worker raises no page event.
+    formatter_->SuspendWorkThread();
+    UnsubscribePageFormattingComplete();
+    formatter_->ResumeWorkThread();
+  }
   if (modelBatchHeld_ && formatter_) formatter_->EndDocumentUpdate();
   caret_.reset();
   generator_.reset();
@@ -152,6 +157,10 @@ void RichTextViewBase::SyncPages() {
       if (index >= count || pages.Items(index) != info->Page()) replaced = true;
     }
   }
+  // The widest page, for the horizontal scroll range (read without the hold).
+  int32_t widest = 0;
+  for (const Page* page : pages) widest = std::max(widest, page->Bounds.Width());
+  maxPageWidth_ = widest;
   syncedPageCount_ = count;
   syncedLastPage_ = last;
   syncedLastPageHeight_ = lastHeight;
@@ -224,12 +233,6 @@ void RichTextViewBase::SetBounds(int32_t width, int32_t height) {
   vertical_->SetValue(vertical_->Value());
   horizontal_->SetValue(horizontal_->Value());
   GeneratePages();
-}
-
-int32_t RichTextViewBase::MaxPageWidth() const {
-  int32_t width = 0;
-  for (const Page* page : layout_->Pages) width = std::max(width, page->Bounds.Width());
-  return width;
 }
 
 void RichTextViewBase::RecreateGenerator() {
@@ -508,7 +511,8 @@ int32_t RichTextViewBase::PageCount() {
   return layout_->Pages.Count();
 }
 
-bool RichTextViewBase::LayoutComplete() const {
+bool RichTextViewBase::LayoutComplete() {
+  RichTextViewLayoutHold hold(*this);
   return formatter_->PrimaryLayoutComplete();
 }
 
@@ -532,7 +536,7 @@ core::Rect RichTextViewBase::GetPageDocumentBounds(int32_t pageIndex) {
 core::Size RichTextViewBase::DocumentSize() {
   RichTextViewLayoutHold hold(*this);
   SyncPages();
-  const int32_t pages = static_cast<int32_t>(std::lround(MaxPageWidth() * scale_));
+  const int32_t pages = static_cast<int32_t>(std::lround(maxPageWidth_ * scale_));
   return {std::max(width_, pages), static_cast<int32_t>(generator_->TotalHeight())};
 }
 

@@ -140,7 +140,7 @@ class RichTextViewBase : public RichTextView {
   void EnsureFormattingComplete();
   // Pages laid out so far, and whether the layout reached the document's end.
   int32_t PageCount();
-  bool LayoutComplete() const;
+  bool LayoutComplete();
   // The page's rectangle in pixels of the whole document (all rows from the top, not
   // scrolled); empty for no such page.
   core::Rect GetPageDocumentBounds(int32_t pageIndex);
@@ -174,7 +174,6 @@ class RichTextViewBase : public RichTextView {
   // Under the hold: the page sums follow pages added or dropped by the worker.
   void SyncPages();
   void ResetCaret();
-  int32_t MaxPageWidth() const;
 
   wp::DocumentModel& model_;
   std::thread::id viewThread_;
@@ -204,6 +203,7 @@ class RichTextViewBase : public RichTextView {
   const Page* syncedLastPage_ = nullptr;
   int32_t syncedLastPageHeight_ = 0;
   bool resyncPages_ = false;
+  std::atomic<int32_t> maxPageWidth_{0};
   std::atomic<bool> pagesChanged_{false};
   std::atomic<bool> selectionChanged_{false};
   uint64_t pageFormattingToken_ = 0;
