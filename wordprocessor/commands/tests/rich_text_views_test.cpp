@@ -150,6 +150,15 @@ TEST_F(RichTextViewsFixture, HitTestsFindTheCharacterUnderTheCaretBoundsBeforeAn
   EXPECT_EQ(after.Top, before.Top);
   EXPECT_GT(after.Left, before.Left);
   EXPECT_EQ(HitLogPosition({after.Left + 1, (after.Top + after.Bottom) / 2}), 9);
+  // Asked inside a batch that removes text, the caret is kept in view once the batch's
+  // layout reset is done, not over the rows of the removed text.
+  model.BeginUpdate();
+  story->DeleteContent(0, 9, false);
+  Select(3);
+  view->EnsureCaretVisible(false);
+  model.EndUpdate();
+  const core::Rect kept = view->GetCaretBounds();
+  EXPECT_EQ(HitLogPosition({kept.Left + 1, (kept.Top + kept.Bottom) / 2}), 3);
   // Outside every page nothing is hit strictly.
   RichTextHitTestRequest strict;
   strict.PieceTable = story;

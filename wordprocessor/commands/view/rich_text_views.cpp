@@ -356,6 +356,12 @@ std::unique_ptr<RichTextHitTestResultCore> RichTextViewBase::HitTest(
 
 void RichTextViewBase::EnsureCaretVisible(bool checkCaretVisibility) {
   if (!control_ || !caret_) return;
+  if (modelBatchHeld_) {
+    // The layout still shows the text before the batch: the caret is placed after it.
+    caretVisibilityPending_ = true;
+    caretVisibilityCheck_ = caretVisibilityCheck_ && checkCaretVisibility;
+    return;
+  }
   RichTextViewLayoutHold hold(*this);
   EnsureCaretVisibleVerticallyCommand vertical(control_);
   if (!checkCaretVisibility) vertical.SetRelativeCaretPosition(0.5f);
@@ -427,9 +433,17 @@ void RichTextViewBase::OnEndModelUpdate(DocumentModelDeferredChanges& changes) {
     handler.NotifyDocumentChanged(*story, changes, false, reset);
   } catch (...) {
     releaseBatch();
+    caretVisibilityPending_ = false;
+    caretVisibilityCheck_ = true;
     throw;
   }
   releaseBatch();
+  if (release && caretVisibilityPending_) {
+    const bool check = caretVisibilityCheck_;
+    caretVisibilityPending_ = false;
+    caretVisibilityCheck_ = true;
+    EnsureCaretVisible(check);
+  }
 }
 
 void RichTextViewBase::EnsureFormattingCompleteForSelection() {

@@ -85,7 +85,8 @@ class RichTextViewBase : public RichTextView {
   wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
   wp::SelectionLayout* SelectionLayout() const override { return selectionLayout_.get(); }
   PageViewInfo* LookupPageViewInfoByPage(const Page* page) override;
-  // Runs the caret visibility commands for the control.
+  // Runs the caret visibility commands for the control; asked inside a model batch (an undo
+  // step, say), after the batch has reset the layout.
   void EnsureCaretVisible(bool checkCaretVisibility = true) override;
   float ZoomFactor() const override { return zoomFactor_; }
   // Kept within 10 % .. 500 %; the pages are placed again at the new scale, the top of the
@@ -197,6 +198,9 @@ class RichTextViewBase : public RichTextView {
   int32_t holdLevel_ = 0;
   bool started_ = false;
   bool modelBatchHeld_ = false;
+  // An EnsureCaretVisible asked inside a model batch, and whether any asker skipped the check.
+  bool caretVisibilityPending_ = false;
+  bool caretVisibilityCheck_ = true;
   // The pages the generator's sums were made of: their count, and the last page with its
   // height (a draft or simple page grows as its content is laid out).
   int32_t syncedPageCount_ = 0;
