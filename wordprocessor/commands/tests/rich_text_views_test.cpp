@@ -94,7 +94,9 @@ class RichTextViewsFixture : public ::testing::Test {
     view->SetBounds(800, 600);
     view->Start();
   }
+  // The model is read as the worker lays it out: under the hold.
   void Select(int32_t position) {
+    RichTextViewLayoutHold hold(*view);
     model.GetSelection()->SetInterval(position, position);
     view->CaretPosition()->Invalidate();
   }
