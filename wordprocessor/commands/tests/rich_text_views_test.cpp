@@ -240,6 +240,21 @@ TEST_F(RichTextViewsFixture, EndOfDocumentWaitsForTheLayoutThenShowsTheLastPage)
   const core::Rect bounds = view->GetCaretBounds();
   EXPECT_GE(bounds.Top, 0);
   EXPECT_LE(bounds.Bottom, 600);
+  // An edit at the start lays everything out again: the pages shown are dropped, and the
+  // view shows the new ones where it was.
+  const int32_t end = story->DocumentEndLogPosition();
+  story->DeleteContent(0, 25 * 100, false);
+  Select(end - 2500);
+  const auto shown = view->FormatVisiblePages();
+  ASSERT_FALSE(shown.empty());
+  for (const PageViewInfo* info : shown)
+    EXPECT_EQ(pages.Items(info->Page()->PageIndex), info->Page());
+  EndOfDocumentCommand(control.get()).Execute();
+  EXPECT_TRUE(view->LayoutComplete());
+  EXPECT_EQ(pages.Count(), PrintedPageCount());
+  const core::Rect moved = view->GetCaretBounds();
+  EXPECT_GE(moved.Top, 0);
+  EXPECT_LE(moved.Bottom, 600);
 }
 
 TEST_F(RichTextViewsFixture, AFrameNearTheEndOfAThousandPagesShowsOnlyItsOwnPages) {

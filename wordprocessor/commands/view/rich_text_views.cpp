@@ -494,6 +494,9 @@ void RichTextViewBase::EnsureLayoutReaches(int64_t documentY) {
 std::vector<PageViewInfo*> RichTextViewBase::FormatVisiblePages() {
   RichTextViewLayoutHold hold(*this);
   EnsureLayoutReaches(generator_->TopInvisibleHeight() + height_);
+  // A document that got shorter does not leave the view scrolled past its end.
+  vertical_->SetValue(vertical_->Value());
+  horizontal_->SetValue(horizontal_->Value());
   generator_->GeneratePages();
   if (caret_) caret_->Invalidate();
   std::vector<PageViewInfo*> shown;
