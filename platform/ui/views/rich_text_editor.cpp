@@ -599,9 +599,15 @@ struct RichTextEditorView::Impl {
     if (caret.Height() > 0) self->ScrollIntoView(caret);
   }
 
+  // The menu from the keyboard: at the caret, else at the selection's end.
   void ContextMenuAtCaret() {
-    core::Rect caret = self->adapter_ ? self->adapter_->CaretBounds() : core::Rect{};
-    self->ContextMenu(self->ToClient({caret.Left, caret.Bottom}));
+    if (!self->adapter_) return;
+    core::Rect at = self->adapter_->CaretBounds();
+    if (at.Height() <= 0) {
+      const std::vector<core::Rect> selection = self->adapter_->SelectionRects();
+      if (!selection.empty()) at = selection.back();
+    }
+    self->ContextMenu(self->ToClient({at.Left, at.Bottom}));
   }
 
   void FillMenu(PopupMenu& target, const std::vector<RichTextMenuItem>& items) {
@@ -1220,7 +1226,8 @@ void RichTextEditorView::UserMouse(RichTextMouseKind kind, int32_t x, int32_t y,
     else
       QToolTip::showText(QCursor::pos(), ToQString(hint), m.widget->area->viewport());
   }
-  m.UpdateArea();
+  // A press shows the caret again; what the mouse changes the adapter reports itself.
+  if (kind == RichTextMouseKind::Down || kind == RichTextMouseKind::DoubleClick) m.UpdateArea();
 }
 
 void RichTextEditorView::UserKey(uint16_t key, uint32_t shift, core::StringView text) {

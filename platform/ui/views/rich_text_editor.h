@@ -296,7 +296,8 @@ class RichTextEditorView : public Widget {
 
   // ---- what the adapter tells the view ----
   // Pages were laid out or moved (the count, bounds or desk size changed): the scroll
-  // range is read anew; tiles of pages whose size changed are dropped.
+  // range is read anew; tiles of pages whose size changed are dropped. A page whose content
+  // changed at its old size is the adapter's to invalidate.
   void LayoutChanged();
   // A page's content changed: its tiles over the rectangle (page pixels; the whole page
   // when empty) are painted again, the others kept.
