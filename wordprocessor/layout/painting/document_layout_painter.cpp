@@ -26,11 +26,13 @@
 #include "wordprocessor/model/base/font_info.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_border_calculator.h"
 
@@ -211,9 +213,34 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     backColor_ = 0;
     if (TableCellViewInfo* cell = row.GetCellViewInfo())
       if (cell->Cell()) backColor_ = cell->Cell()->GetActualBackgroundColor();
+    if (IsRowVisible(row)) PaintParagraphShading(row);
     WalkingDocumentLayoutExporter::ExportRow(row);
     row_ = outer;
     backColor_ = outerBack;
+  }
+
+  // The paragraph's shading behind the row: between the paragraph's indents (the first
+  // row's own indent taken back), without the spacing above the first row and below the last.
+  void PaintParagraphShading(Row& row) {
+    const auto* paragraph = dynamic_cast<const SimpleParagraph*>(row.Paragraph());
+    if (!paragraph) return;
+    const uint32_t fill = OpaqueArgb(paragraph->BackColor());
+    if (!fill) return;
+    backColor_ = paragraph->BackColor();
+    core::Rect area = row.Bounds;
+    if (row.IsFirstParagraphRow()) {
+      area.Top += row.SpacingBefore;
+      const DocumentModelUnitToLayoutUnitConverter* converter =
+          layout_.DocumentModel() ? layout_.DocumentModel()->ToDocumentLayoutUnitConverter()
+                                  : nullptr;
+      const int32_t indent = converter ? converter->ToLayoutUnits(paragraph->FirstLineIndent()) : 0;
+      if (paragraph->FirstLineIndentType() == RichTextParagraphFirstLineIndent::Indented)
+        area.Left -= indent;
+      else if (paragraph->FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging)
+        area.Left += indent;
+    }
+    if (row.LastParagraphRow()) area.Bottom = row.Bounds.Top + row.LastParagraphRowOriginalHeight;
+    FillBox(area, fill);
   }
 
   // ---- Text ------------------------------------------------------------------------------

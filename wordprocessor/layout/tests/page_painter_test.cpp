@@ -495,6 +495,37 @@ TEST(PagePainterTest, AListNumberComesBeforeItsTextAndItsLinesFollowTheirOwnBoxe
   EXPECT_NEAR(canvas.Calls[line].Box.Right, under.Bounds.Right * scale, 1);
 }
 
+TEST(PagePainterTest, AShadedParagraphTurnsItsAutomaticTextLight) {
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  auto* story = static_cast<PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  story->InsertPlainText(0, u"plain\rshaded text");
+  constexpr uint32_t kNavy = 0xFF000080;
+  story->Paragraphs().GetItem(1)->SetBackColor(kNavy);
+  story->Paragraphs().GetItem(1)->SetFirstLineIndentType(
+      RichTextParagraphFirstLineIndent::Indented);
+  story->Paragraphs().GetItem(1)->SetFirstLineIndent(720);
+  BrickDocumentPrinter printer(*model);
+  printer.Format();
+  Page& page = *printer.GetDocumentLayout()->Pages[0];
+  const RowCollection& rows = page.Areas()[0]->Columns()[0]->Rows();
+  ASSERT_EQ(rows.Count(), 2);
+  DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+  const double scale = painter.ScaleFor(1, 96);
+  PaintRecordingCanvas canvas;
+  painter.PaintPage(page, canvas, {scale, 0, 0, {}});
+  // The plain paragraph's automatic text is black; the navy one behind the second row, its
+  // left edge at the paragraph's indent, not the first line's; the text on it white.
+  const size_t shading = canvas.Find("fill", kNavy);
+  const size_t light = canvas.Find("glyphs", kWhite);
+  ASSERT_LT(light, canvas.Calls.size());
+  EXPECT_LT(canvas.Find("glyphs", kBlack), shading);
+  EXPECT_LT(shading, light);
+  EXPECT_NEAR(canvas.Calls[shading].Box.Left, rows[0]->Bounds.Left * scale, 1);
+  EXPECT_LT(canvas.Calls[shading].Box.Left, rows[1]->Bounds.Left * scale - 10);
+  EXPECT_NEAR(canvas.Calls[shading].Box.Right, rows[1]->Bounds.Right * scale, 1);
+}
+
 TEST(PagePainterTest, GlyphsLandAtTheSummedAdvancesAtEveryZoom) {
   PainterTestPage fixture(false);
   DocumentLayoutPainter painter(*fixture.layout);
