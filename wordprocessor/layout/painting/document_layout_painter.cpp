@@ -42,17 +42,17 @@ namespace g = platform::graphics;
 
 namespace {
 
-constexpr uint32_t kBlackArgb = 0xFF000000;
-constexpr uint32_t kMarkArgb = 0xFF3C5A8C;         // formatting marks and break labels
-constexpr uint32_t kFrameArgb = 0xFF8C8C8C;        // header and footer frames
-constexpr uint32_t kBracketArgb = 0xFF7F7F7F;      // bookmarks without a colour of their own
-constexpr uint32_t kErrorArgb = 0xFFE0201C;        // spelling errors
-constexpr uint32_t kPlaceholderArgb = 0xFFC8C8C8;  // pictures that do not decode
+constexpr uint32_t kPainterBlack = 0xFF000000;
+constexpr uint32_t kPainterMarkArgb = 0xFF3C5A8C;         // formatting marks and break labels
+constexpr uint32_t kPainterFrameArgb = 0xFF8C8C8C;        // header and footer frames
+constexpr uint32_t kPainterBracketArgb = 0xFF7F7F7F;      // bookmarks without a colour of their own
+constexpr uint32_t kPainterErrorArgb = 0xFFE0201C;        // spelling errors
+constexpr uint32_t kPainterPlaceholderArgb = 0xFFC8C8C8;  // pictures that do not decode
 // A picture scaled larger than this is shown as its placeholder.
-constexpr int64_t kMaxPicturePixels = 100'000'000;
+constexpr int64_t kPainterMaxPicturePixels = 100'000'000;
 
 // An opaque colour of a model colour; 0 for the automatic colour and for no colour.
-uint32_t OpaqueArgb(AlphaColor color) {
+uint32_t PainterOpaqueArgb(AlphaColor color) {
   if (color == 0 || color == 0x00FFFFFF) return 0;
   return (color >> 24) == 0 ? color | 0xFF000000 : color;
 }
@@ -64,7 +64,7 @@ bool PainterRectsMeet(const core::Rect& a, const core::Rect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-g::Paint SolidPaint(uint32_t argb) {
+g::Paint PainterSolidPaint(uint32_t argb) {
   g::Paint paint;
   paint.Argb = argb;
   return paint;
@@ -224,7 +224,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   void PaintParagraphShading(Row& row) {
     const auto* paragraph = dynamic_cast<const SimpleParagraph*>(row.Paragraph());
     if (!paragraph) return;
-    const uint32_t fill = OpaqueArgb(paragraph->BackColor());
+    const uint32_t fill = PainterOpaqueArgb(paragraph->BackColor());
     if (!fill) return;
     backColor_ = paragraph->BackColor();
     core::Rect area = row.Bounds;
@@ -264,7 +264,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const FontInfo& font = box.GetFontInfo(pieceTable_);
     DrawString(box.GetText(pieceTable_), font, box.Bounds.Left,
                box.Bounds.Top + font.AscentAndFree(),
-               OpaqueArgb(box.GetActualForeColor(pieceTable_, DefaultTextColors(), 0)));
+               PainterOpaqueArgb(box.GetActualForeColor(pieceTable_, DefaultTextColors(), 0)));
   }
 
   // ---- Marks and breaks ------------------------------------------------------------------
@@ -326,16 +326,16 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       path.Close();
       return path;
     };
-    if (const uint32_t fill = OpaqueArgb(shape.FillColor())) {
+    if (const uint32_t fill = PainterOpaqueArgb(shape.FillColor())) {
       if (turned)
-        canvas_.FillPath(outlineOf(b), g::FillRule::NonZero, SolidPaint(fill));
+        canvas_.FillPath(outlineOf(b), g::FillRule::NonZero, PainterSolidPaint(fill));
       else
         FillBox(b, fill);
     }
     if (PictureFloatingObjectContent* picture = run->PictureContent())
       PaintPicture(picture->Image(), PainterRectEmpty(box.ContentBounds) ? b : box.ContentBounds,
                    turned ? &turn : nullptr);
-    const uint32_t outline = OpaqueArgb(shape.OutlineColor());
+    const uint32_t outline = PainterOpaqueArgb(shape.OutlineColor());
     if (outline && shape.OutlineWidth() > 0) {
       int32_t width = shape.OutlineWidth();
       if (const DocumentModelUnitToLayoutUnitConverter* converter =
@@ -350,7 +350,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
         const int32_t half = width / 2;
         canvas_.StrokePath(
             outlineOf({b.Left + half, b.Top + half, b.Right - half, b.Bottom - half}), style,
-            SolidPaint(outline));
+            PainterSolidPaint(outline));
       } else {
         StrokeBox(b, width, outline);
       }
@@ -384,7 +384,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
                                ? row_->Bounds.Bottom
                                : box.UnderlineBounds.Bottom;
     const double height = std::max(2.0, 2.0 / placement_.Scale * 1.5);
-    Wave(box.ClipBounds.Left, box.ClipBounds.Right, bottom - height, bottom, kErrorArgb, 1);
+    Wave(box.ClipBounds.Left, box.ClipBounds.Right, bottom - height, bottom, kPainterErrorArgb, 1);
   }
 
   void DrawUnderline(const UnderlineSingle&, const RectF& b, AlphaColor c) override { Solid(b, c); }
@@ -447,7 +447,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
 
   void ExportTableCell(TableCellViewInfo& cell) override {
     if (!cell.Cell()) return;
-    if (const uint32_t fill = OpaqueArgb(cell.Cell()->GetActualBackgroundColor()))
+    if (const uint32_t fill = PainterOpaqueArgb(cell.Cell()->GetActualBackgroundColor()))
       FillBox(cell.GetBackgroundBounds(), fill);
   }
   // The border's line runs along `bounds` (a horizontal or a vertical line); its drawn
@@ -500,7 +500,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
         if (!fields.empty() && &area >= fields.data() && &area < fields.data() + fields.size())
           return;
       }
-    if (const uint32_t fill = OpaqueArgb(area.Color)) FillBox(area.Bounds, fill);
+    if (const uint32_t fill = PainterOpaqueArgb(area.Color)) FillBox(area.Bounds, fill);
   }
   // A text box's text stays inside the box.
   void ExportFloatingObjectText(FloatingObjectBox& box) override {
@@ -515,7 +515,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     if (!options_.ShowFormattingMarks || !options_.ShowHiddenText) return;
     const double y = row.Bounds.Top + row.BaseLineOffset + box.BottomOffset;
     const double thick = 1 / placement_.Scale;
-    DashedDevice(box.Start, box.End, y, thick, kMarkArgb, {1, 2});
+    DashedDevice(box.Start, box.End, y, thick, kPainterMarkArgb, {1, 2});
   }
   bool IsRowVisible(SimpleRow& row) override {
     if (PainterRectEmpty(placement_.Clip)) return true;
@@ -548,7 +548,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     if (b <= t) b = t + 1;
     g::CanvasPath path;
     path.AddRectangle(l, t, r - l, b - t);
-    canvas_.FillPath(path, g::FillRule::NonZero, SolidPaint(argb));
+    canvas_.FillPath(path, g::FillRule::NonZero, PainterSolidPaint(argb));
   }
   void FillBox(const core::Rect& r, uint32_t argb) {
     FillDevice(r.Left, r.Top, r.Right, r.Bottom, argb);
@@ -572,7 +572,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     style.Width = width;
     for (double& dash : pattern) dash *= width;
     style.Dashes = std::move(pattern);
-    canvas_.StrokePath(path, style, SolidPaint(argb));
+    canvas_.StrokePath(path, style, PainterSolidPaint(argb));
   }
 
   // A vertical line of dashes, as DashedDevice draws horizontal ones.
@@ -588,7 +588,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     style.Width = width;
     for (double& dash : pattern) dash *= width;
     style.Dashes = std::move(pattern);
-    canvas_.StrokePath(path, style, SolidPaint(argb));
+    canvas_.StrokePath(path, style, PainterSolidPaint(argb));
   }
   // The dash pattern of a dashed border style, in multiples of its width; empty for the
   // styles drawn as solid lines.
@@ -610,13 +610,13 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   }
 
   uint32_t Argb(AlphaColor color) const {
-    const uint32_t argb = OpaqueArgb(color);
-    return argb ? argb : kBlackArgb;
+    const uint32_t argb = PainterOpaqueArgb(color);
+    return argb ? argb : kPainterBlack;
   }
   uint32_t ForeArgb(const Box& box) const {
     return Argb(box.GetActualForeColor(pieceTable_, DefaultTextColors(), backColor_));
   }
-  uint32_t MarkArgb(const Box&) const { return kMarkArgb; }
+  uint32_t MarkArgb(const Box&) const { return kPainterMarkArgb; }
 
   // ---- Pattern lines ---------------------------------------------------------------------
 
@@ -657,7 +657,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     g::LineStyle style;
     style.Width = pen;
     style.Join = g::LineJoin::Round;
-    canvas_.StrokePath(path, style, SolidPaint(argb));
+    canvas_.StrokePath(path, style, PainterSolidPaint(argb));
   }
 
   // ---- Text ------------------------------------------------------------------------------
@@ -718,7 +718,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       slant.M21 = -0.21;
       toDevice = toDevice.After(slant);
     }
-    canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, SolidPaint(argb), face.SyntheticBold);
+    canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb), face.SyntheticBold);
   }
 
   void PaintLeftMark(Box& box, char16_t mark) {
@@ -726,7 +726,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const FontInfo& font = box.GetFontInfo(pieceTable_);
     const char16_t text[1] = {mark};
     DrawString(core::StringView(text, 1), font, box.Bounds.Left,
-               box.Bounds.Top + font.AscentAndFree(), kMarkArgb);
+               box.Bounds.Top + font.AscentAndFree(), kPainterMarkArgb);
   }
   void PaintCenteredMark(Box& box, char16_t mark) {
     const FontInfo& font = box.GetFontInfo(pieceTable_);
@@ -734,7 +734,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const core::StringView view(text, 1);
     const int32_t width = measurer_ ? measurer_->CreateTextViewInfo(view, font).Size.Width : 0;
     DrawString(view, font, box.Bounds.Left + (box.Bounds.Width() - width) / 2.0,
-               box.Bounds.Top + font.AscentAndFree(), kMarkArgb);
+               box.Bounds.Top + font.AscentAndFree(), kPainterMarkArgb);
   }
   void PaintTabLeader(TabSpaceBox& box) {
     if (!ShowsRun(box)) return;
@@ -770,19 +770,19 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const FontInfo& font = box.GetFontInfo(pieceTable_);
     const double middle = box.Bounds.Top + font.AscentAndFree() - font.Ascent() / 3.0;
     const double right = std::max(box.Bounds.Right, row_->Bounds.Right);
-    DashedDevice(box.Bounds.Left, right, middle, 1 / placement_.Scale, kMarkArgb, {2, 2});
+    DashedDevice(box.Bounds.Left, right, middle, 1 / placement_.Scale, kPainterMarkArgb, {2, 2});
     if (!measurer_) return;
     const int32_t width = measurer_->CreateTextViewInfo(label, font).Size.Width;
     const double x = box.Bounds.Left + (right - box.Bounds.Left - width) / 2;
     if (x <= box.Bounds.Left) return;
     FillDevice(x - font.SpaceWidth(), middle - font.Ascent() / 2.0, x + width + font.SpaceWidth(),
                middle + font.Ascent() / 2.0, options_.PaperArgb >> 24 ? options_.PaperArgb : 0);
-    DrawString(label, font, x, box.Bounds.Top + font.AscentAndFree(), kMarkArgb);
+    DrawString(label, font, x, box.Bounds.Top + font.AscentAndFree(), kPainterMarkArgb);
   }
 
   void PaintBracket(VisitableDocumentIntervalBox& box, bool start) {
     if (!row_) return;
-    const uint32_t argb = box.Color ? Argb(box.Color) : kBracketArgb;
+    const uint32_t argb = box.Color ? Argb(box.Color) : kPainterBracketArgb;
     const core::Rect& row = row_->Bounds;
     const double x = box.HorizontalPosition;
     const double pen = 1 / placement_.Scale;
@@ -800,8 +800,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const core::Rect& content =
         PainterRectEmpty(area.ContentBounds) ? area.Bounds : area.ContentBounds;
     const double y = header ? content.Bottom : content.Top;
-    DashedDevice(page_->Bounds.Left, page_->Bounds.Right, y, 1 / placement_.Scale, kFrameArgb,
-                 {4, 3});
+    DashedDevice(page_->Bounds.Left, page_->Bounds.Right, y, 1 / placement_.Scale,
+                 kPainterFrameArgb, {4, 3});
     auto* story = dynamic_cast<SectionHeaderFooterBase*>(area.ContentType());
     if (!story || !measurer_ || area.Columns().Empty() || area.Columns()[0]->Rows().Empty() ||
         area.Columns()[0]->Rows()[0]->Boxes().Empty())
@@ -815,8 +815,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const core::Rect tab{content.Left, top, content.Left + width + 2 * pad, top + height};
     FillBox(tab, options_.PaperArgb >> 24 ? options_.PaperArgb : 0xFFFFFFFF);
     StrokeBox(tab, std::max(1, static_cast<int32_t>(std::lround(1 / placement_.Scale))),
-              kFrameArgb);
-    DrawString(caption, font, tab.Left + pad, tab.Top + font.AscentAndFree(), kMarkArgb);
+              kPainterFrameArgb);
+    DrawString(caption, font, tab.Left + pad, tab.Top + font.AscentAndFree(), kPainterMarkArgb);
   }
 
   // ---- Pictures --------------------------------------------------------------------------
@@ -836,11 +836,11 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     }
     const platform::imaging::Bitmap* pixels =
         image && !image->Empty() &&
-                static_cast<int64_t>(device.Width()) * device.Height() <= kMaxPicturePixels
+                static_cast<int64_t>(device.Width()) * device.Height() <= kPainterMaxPicturePixels
             ? caches_.ScaledPixels(*image, image->CalculateCrc32(), device.Width(), device.Height())
             : nullptr;
     if (!pixels) {
-      FillBox(bounds, kPlaceholderArgb);
+      FillBox(bounds, kPainterPlaceholderArgb);
       return;
     }
     g::AffineMatrix placement =
