@@ -1,6 +1,7 @@
 // The page painter over a laid-out document of 100,000 paragraphs (about 1,000 pages of
 // print layout): pages painted per second onto an anti-aliased image canvas at 100 % on a
-// 96-dpi screen and at 300 dpi (printing), page after page through the document.
+// 96-dpi screen and at 300 dpi (printing), and on the screen with formatting marks, page
+// after page through the document.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,10 +53,11 @@ PainterBenchDocument& Document() {
   return document;
 }
 
-// range(0): device pixels per inch at 100 %.
+// range(0): device pixels per inch at 100 %; range(1): formatting marks shown.
 void BM_PaintPages(benchmark::State& state) {
   PainterBenchDocument& doc = Document();
   DocumentLayoutPainter painter(*doc.layout);
+  painter.Options().ShowFormattingMarks = state.range(1) != 0;
   const double scale = painter.ScaleFor(1, static_cast<double>(state.range(0)));
   const qv::core::Rect& bounds = doc.layout->Pages[0]->Bounds;
   qv::platform::graphics::ArgbImageCanvas canvas(
@@ -74,6 +76,11 @@ void BM_PaintPages(benchmark::State& state) {
   state.counters["pages/s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintPages)->ArgName("dpi")->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintPages)
+    ->ArgNames({"dpi", "marks"})
+    ->Args({96, 0})
+    ->Args({300, 0})
+    ->Args({96, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

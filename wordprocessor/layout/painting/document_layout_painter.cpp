@@ -86,6 +86,9 @@ struct DocumentLayoutPainter::Caches {
     bool Italic = false;
     bool SyntheticBold = false;
     bool SyntheticItalic = false;
+    // Strings the layout did not measure (marks, labels, text of other layouts), measured
+    // here once.
+    std::unordered_map<core::String, TextViewInfo> Measured;
   };
   std::unordered_map<const FontInfo*, FaceEntry> Faces;
   // A picture by its image and the CRC-32 of its bytes (a changed or another picture at a
@@ -101,7 +104,7 @@ struct DocumentLayoutPainter::Caches {
   size_t PictureBytes = 0;
   size_t PictureLimit = size_t{64} << 20;
 
-  const FaceEntry& FaceOf(const FontInfo& font) {
+  FaceEntry& FaceOf(const FontInfo& font) {
     auto found = Faces.find(&font);
     if (found != Faces.end() &&
         (found->second.Source != font.Face() || found->second.Bold != font.Bold() ||
@@ -685,21 +688,34 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
                box.Bounds.Top + box.CalcAscentAndFree(pieceTable_), ForeArgb(box));
   }
 
+  // The string's measurement: the layout's, else one made here and kept with the font.
+  const TextViewInfo* Measure(core::StringView text, const FontInfo& font,
+                              DocumentLayoutPainter::Caches::FaceEntry& face) {
+    if (!measurer_) return nullptr;
+    if (const TextViewInfo* cached = measurer_->TextViewInfoCache().TryGetTextViewInfo(text, &font))
+      return cached;
+    const core::String key(text);
+    auto found = face.Measured.find(key);
+    if (found == face.Measured.end()) {
+      if (face.Measured.size() >= 4096) face.Measured.clear();
+      found = face.Measured.emplace(key, measurer_->CreateTextViewInfo(text, font)).first;
+    }
+    return &found->second;
+  }
+  int32_t MeasureWidth(core::StringView text, const FontInfo& font) {
+    const TextViewInfo* info = Measure(text, font, caches_.FaceOf(font));
+    return info ? info->Size.Width : 0;
+  }
+
   // The string as the layout measured it in the font, its left end at x on the base line
   // (layout units).
   void DrawString(core::StringView text, const FontInfo& font, double x, double baseline,
                   uint32_t argb) {
     if (text.empty() || !argb || font.EmSize() <= 0) return;
-    const DocumentLayoutPainter::Caches::FaceEntry& face = caches_.FaceOf(font);
+    DocumentLayoutPainter::Caches::FaceEntry& face = caches_.FaceOf(font);
     if (!face.Face) return;
-    const TextViewInfo* info =
-        measurer_ ? measurer_->TextViewInfoCache().TryGetTextViewInfo(text, &font) : nullptr;
-    TextViewInfo fresh;
-    if (!info) {
-      if (!measurer_) return;
-      fresh = measurer_->CreateTextViewInfo(text, font);
-      info = &fresh;
-    }
+    const TextViewInfo* info = Measure(text, font, face);
+    if (!info) return;
     const double em = font.EmSize();
     glyphs_.clear();
     int64_t pen = 0;
@@ -732,7 +748,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const FontInfo& font = box.GetFontInfo(pieceTable_);
     const char16_t text[1] = {mark};
     const core::StringView view(text, 1);
-    const int32_t width = measurer_ ? measurer_->CreateTextViewInfo(view, font).Size.Width : 0;
+    const int32_t width = MeasureWidth(view, font);
     DrawString(view, font, box.Bounds.Left + (box.Bounds.Width() - width) / 2.0,
                box.Bounds.Top + font.AscentAndFree(), kPainterMarkArgb);
   }
@@ -772,7 +788,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     const double right = std::max(box.Bounds.Right, row_->Bounds.Right);
     DashedDevice(box.Bounds.Left, right, middle, 1 / placement_.Scale, kPainterMarkArgb, {2, 2});
     if (!measurer_) return;
-    const int32_t width = measurer_->CreateTextViewInfo(label, font).Size.Width;
+    const int32_t width = MeasureWidth(label, font);
     const double x = box.Bounds.Left + (right - box.Bounds.Left - width) / 2;
     if (x <= box.Bounds.Left) return;
     FillDevice(x - font.SpaceWidth(), middle - font.Ascent() / 2.0, x + width + font.SpaceWidth(),
@@ -808,7 +824,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       return;
     const core::String caption = story->GetCaption();
     const FontInfo& font = area.Columns()[0]->Rows()[0]->Boxes()[0]->GetFontInfo(pieceTable_);
-    const int32_t width = measurer_->CreateTextViewInfo(caption, font).Size.Width;
+    const int32_t width = MeasureWidth(caption, font);
     const int32_t pad = std::max(1, font.SpaceWidth() / 2);
     const int32_t height = font.LineSpacing();
     const int32_t top = header ? static_cast<int32_t>(y) : static_cast<int32_t>(y) - height;
