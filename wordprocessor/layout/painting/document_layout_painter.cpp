@@ -11,8 +11,10 @@
 
 #include "platform/fonts/font_face.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/glyph_outlines.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_play.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/scaler.h"
@@ -140,10 +142,17 @@ struct DocumentLayoutPainter::Caches {
       }
     ScaledPicture entry{&image, crc, width, height, {}};
     try {
-      const platform::imaging::Bitmap& source = image.Pixels();
-      entry.Pixels = source.Width() == width && source.Height() == height
-                         ? source
-                         : platform::imaging::Scale(source, width, height);
+      if (const g::Metafile* metafile = image.GetMetafile()) {
+        // A metafile played once onto a transparent surface of the size.
+        g::ArgbImageCanvas surface(width, height);
+        g::PlayMetafile(surface, *metafile, {0, 0, width, height});
+        entry.Pixels = surface.ToBitmap();
+      } else {
+        const platform::imaging::Bitmap& source = image.Pixels();
+        entry.Pixels = source.Width() == width && source.Height() == height
+                           ? source
+                           : platform::imaging::Scale(source, width, height);
+      }
     } catch (const core::Exception&) {
       return nullptr;
     }
@@ -844,7 +853,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     OfficeImage* image = reference ? reference->GetImage() : nullptr;
     const core::Rect device = DeviceRect(bounds);
     if (PainterRectEmpty(device) || (!turn && !canvas_.RectVisible(device))) return;
-    if (image && image->GetMetafile()) {
+    // Upright metafiles are played as drawings (sharp in print and PDF); turned ones are
+    // drawn from their pixels.
+    if (image && image->GetMetafile() && !turn) {
       canvas_.SaveClip();
       g::PlayMetafile(canvas_, *image->GetMetafile(), device);
       canvas_.RestoreClip();

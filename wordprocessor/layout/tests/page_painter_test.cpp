@@ -526,6 +526,38 @@ TEST(PagePainterTest, AShadedParagraphTurnsItsAutomaticTextLight) {
   EXPECT_NEAR(canvas.Calls[shading].Box.Right, rows[1]->Bounds.Right * scale, 1);
 }
 
+TEST(PagePainterTest, AFloatingMetafilePlaysUprightAndTurnsFromItsPixels) {
+  PainterTestPage fixture(false);
+  FloatingObjectAnchorRun* anchor = fixture.story->InsertFloatingObjectAnchor(0);
+  FloatingObjectProperties& properties = anchor->GetFloatingObjectProperties();
+  properties.SetActualSize({1440, 720});
+  properties.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Page);
+  properties.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Page);
+  anchor->SetContent(std::make_unique<PictureFloatingObjectContent>(anchor, *fixture.metafile));
+  // The inline raster picture is always an image; the floating metafile only when turned.
+  for (const int32_t degrees : {0, 90}) {
+    SCOPED_TRACE(degrees);
+    anchor->GetShape().SetRotation(degrees * 60000);
+    BrickDocumentPrinter printer(*fixture.model);
+    printer.Format();
+    Page& page = *printer.GetDocumentLayout()->Pages[0];
+    ASSERT_TRUE(page.InnerFloatingObjects() || page.InnerForegroundFloatingObjects());
+    DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+    PaintRecordingCanvas canvas;
+    painter.PaintPage(page, canvas, {painter.ScaleFor(1, 96), 0, 0, {}});
+    std::vector<PaintCall> images;
+    for (const PaintCall& call : canvas.Calls)
+      if (call.Kind == "image") images.push_back(call);
+    ASSERT_EQ(images.size(), degrees ? 2u : 1u);
+    if (degrees) {
+      // A quarter turn clockwise: the picture's top-left corner lands top right.
+      const PaintCall& turned = images[0].Box.Left > images[0].Box.Right ? images[0] : images[1];
+      EXPECT_GT(turned.Box.Left, turned.Box.Right);
+      EXPECT_LT(turned.Box.Top, turned.Box.Bottom);
+    }
+  }
+}
+
 TEST(PagePainterTest, GlyphsLandAtTheSummedAdvancesAtEveryZoom) {
   PainterTestPage fixture(false);
   DocumentLayoutPainter painter(*fixture.layout);
