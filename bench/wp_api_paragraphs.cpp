@@ -4,7 +4,7 @@
 // the interface's collection beside the same inserts made in the model with no interface
 // document, which keeps no paragraph objects; the rebuild of the interface document's
 // mirrors over 100,000 paragraphs (the replacement of the content runs it), which makes
-// empty slots and no objects.
+// empty slots and no objects, beside the same rebuild followed by making every object.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -104,12 +104,23 @@ BENCHMARK(BM_InsertAtTheStart)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Rebuild of the mirrors: every collection filled with empty slots.
+// Rebuild of the mirrors: every collection filled with empty slots; with "read", every
+// paragraph object then made, as a rebuild that made them all would.
 void BM_RebuildMirrors(benchmark::State& state) {
   ParagraphsDocument doc(static_cast<int32_t>(state.range(0)), true);
-  for (auto _ : state) doc.document->Rebuild();
+  const bool read = state.range(1) != 0;
+  for (auto _ : state) {
+    doc.document->Rebuild();
+    if (!read) continue;
+    NativeParagraphCollection& paragraphs = *doc.document->Paragraphs();
+    for (int32_t i = 0; i < paragraphs.Count(); ++i) benchmark::DoNotOptimize(paragraphs.Item(i));
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RebuildMirrors)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildMirrors)
+    ->ArgNames({"paragraphs", "read"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
