@@ -151,10 +151,12 @@ void RichTextViewBase::SyncPages() {
   // Pages the sums were made of that are gone or replaced: the rows showing them go too.
   bool replaced = resyncPages_ || count < syncedPageCount_ ||
                   (syncedPageCount_ > 0 && pages.Items(syncedPageCount_ - 1) != syncedLastPage_);
+  // The shown rows may hold pages the worker freed: their pointers are compared, never read.
   for (const auto& row : generator_->PageRows()) {
-    for (const auto& info : row->Pages()) {
-      const int32_t index = info->Page()->PageIndex;
-      if (index >= count || pages.Items(index) != info->Page()) replaced = true;
+    const auto& infos = row->Pages();
+    for (size_t i = 0; i < infos.size() && !replaced; ++i) {
+      const int32_t index = row->FirstPageIndex + static_cast<int32_t>(i);
+      if (index >= count || pages.Items(index) != infos[i]->Page()) replaced = true;
     }
   }
   // The widest page, for the horizontal scroll range (read without the hold).
@@ -497,16 +499,26 @@ std::vector<PageViewInfo*> RichTextViewBase::FormatVisiblePages() {
   // A document that got shorter does not leave the view scrolled past its end.
   vertical_->SetValue(vertical_->Value());
   horizontal_->SetValue(horizontal_->Value());
+  // The pages the view shows, by index: finishing one may lay out (and replace) others.
+  generator_->GeneratePages();
+  std::vector<int32_t> indices;
+  for (const auto& row : generator_->PageRows())
+    for (size_t i = 0; i < row->Pages().size(); ++i)
+      indices.push_back(row->FirstPageIndex + static_cast<int32_t>(i));
+  for (int32_t index : indices) {
+    if (index >= layout_->Pages.Count()) break;
+    if (!layout_->Pages.Items(index)->PrimaryFormattingComplete)
+      formatter_->WaitForPagePrimaryLayoutComplete(*layout_->Pages.Items(index));
+    if (index >= layout_->Pages.Count()) break;
+    Page& page = *layout_->Pages.Items(index);
+    if (!page.SecondaryFormattingComplete) formatter_->PerformPageSecondaryFormatting(page);
+  }
+  SyncPages();
   generator_->GeneratePages();
   if (caret_) caret_->Invalidate();
   std::vector<PageViewInfo*> shown;
   for (const auto& row : generator_->PageRows())
     for (const auto& info : row->Pages()) shown.push_back(info.get());
-  for (PageViewInfo* info : shown) {
-    Page* page = info->Page();
-    if (!page->PrimaryFormattingComplete) formatter_->WaitForPagePrimaryLayoutComplete(*page);
-    if (!page->SecondaryFormattingComplete) formatter_->PerformPageSecondaryFormatting(*page);
-  }
   return shown;
 }
 
