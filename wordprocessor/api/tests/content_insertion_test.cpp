@@ -188,6 +188,21 @@ TEST_F(ApiContentInsertionFixture, AFailedImportPassesOutAndLeavesTheDocumentAsI
   EXPECT_EQ(target.Paragraphs(), std::vector<std::string>{"zab"});
 }
 
+TEST_F(ApiContentInsertionFixture, WithoutAnImportServiceAStreamRaisesTheInternalError) {
+  target.SetText(u"ab");
+  const auto service = target.model->GetService<DocumentImportManagerService>();
+  target.model->RemoveService<DocumentImportManagerService>();
+  const std::string rtf = "{\\rtf1 x}";
+  core::MemoryStream stream(rtf.data(), rtf.size());
+  EXPECT_EQ(ErrorText([&] {
+              target.document->AppendDocumentContent(stream, RichTextDocumentFormat::Rtf);
+            }),
+            "An internal error occurred");
+  EXPECT_EQ(target.Paragraphs(), std::vector<std::string>{"ab"});
+  EXPECT_FALSE(target.model->IsUpdateLocked());
+  target.model->AddService<DocumentImportManagerService>(service);
+}
+
 TEST_F(ApiContentInsertionFixture, APositionOfAnotherDocumentRaisesBeforeAnythingIsRead) {
   target.SetText(u"ab");
   InsertionTestDocument other;
