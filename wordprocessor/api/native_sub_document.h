@@ -39,7 +39,9 @@ class SelectionRangeCollection;
 struct RichTextTextFragmentOptions;
 enum class RichTextDocumentFormat : uint8_t;
 enum class RichTextInsertOptions : uint8_t;
+class IRichTextBookmark;
 class IRichTextCharacterProperties;
+class IRichTextHyperlink;
 class IRichTextParagraph;
 class IRichTextParagraphProperties;
 class IRichTextRangePermissionCollection;
@@ -302,6 +304,18 @@ class NativeSubDocument : public std::enable_shared_from_this<NativeSubDocument>
                        const RichTextTextFragmentOptions& options);
   core::String GetRtfText(const NativeDocumentRange& range);
   std::vector<uint8_t> GetOpenXmlBytes(const NativeDocumentRange& range);
+  // Bookmarks and hyperlinks through the story's collections. A range of another story, or
+  // a bookmark of one, raises the other-document error before anything changes; selecting a
+  // bookmark makes its range the model's one selection, in one update.
+  std::shared_ptr<IRichTextBookmark> CreateBookmark(int32_t start, int32_t length,
+                                                    const core::String& name);
+  std::shared_ptr<IRichTextBookmark> CreateBookmark(const NativeDocumentRange& range,
+                                                    const core::String& name);
+  void SelectBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark);
+  void RemoveBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark);
+  std::shared_ptr<IRichTextHyperlink> CreateHyperlink(int32_t start, int32_t length);
+  std::shared_ptr<IRichTextHyperlink> CreateHyperlink(const NativeDocumentRange& range);
+  void RemoveHyperlink(const std::shared_ptr<IRichTextHyperlink>& hyperlink);
   // The range as the exports and copies select it (start clamped, end at most one past the
   // final mark); null when it selects nothing.
   std::unique_ptr<SelectionRangeCollection> CreateSelectionRanges(

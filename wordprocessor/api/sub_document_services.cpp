@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "wordprocessor/api/native_bookmarks.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -76,6 +81,64 @@ std::vector<uint8_t> NativeSubDocument::GetOpenXmlBytes(const NativeDocumentRang
   const std::unique_ptr<SelectionRangeCollection> ranges = CreateSelectionRanges(range);
   if (!ranges) return {};
   return CreateCopySelectionManager()->GetOpenXmlBytes(pieceTable_, *ranges, nullptr);
+}
+
+// Bookmarks and hyperlinks. A range's stretch is taken from its normalized start, so a range
+// made end first covers the same text as one made start first.
+
+std::shared_ptr<IRichTextBookmark> NativeSubDocument::CreateBookmark(int32_t start, int32_t length,
+                                                                     const core::String& name) {
+  CheckValid(this);
+  return bookmarks_->Create(*CreatePosition(start), length, name);
+}
+
+std::shared_ptr<IRichTextBookmark> NativeSubDocument::CreateBookmark(
+    const NativeDocumentRange& range, const core::String& name) {
+  CheckValid(this);
+  CheckDocumentRange(range);
+  return bookmarks_->Create(range.NormalizedStart(), range.Length(), name);
+}
+
+void NativeSubDocument::SelectBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark) {
+  CheckValid(this);
+  if (!bookmark) RaiseArgumentExceptionObject(u"bookmark", nullptr);
+  const std::shared_ptr<NativeDocumentRange> range = bookmark->Range();
+  CheckDocumentRange(*range);
+  DocumentModel* model = GetDocumentModel();
+  model->BeginUpdate();
+  try {
+    Selection* selection = model->GetSelection();
+    selection->ClearMultiSelection();
+    selection->SetStart(range->NormalizedStart().LogPosition());
+    selection->SetEnd(range->NormalizedEnd().LogPosition());
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+void NativeSubDocument::RemoveBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark) {
+  CheckValid(this);
+  bookmarks_->Remove(bookmark);
+}
+
+std::shared_ptr<IRichTextHyperlink> NativeSubDocument::CreateHyperlink(int32_t start,
+                                                                       int32_t length) {
+  CheckValid(this);
+  return hyperlinks_->Create(*CreatePosition(start), length);
+}
+
+std::shared_ptr<IRichTextHyperlink> NativeSubDocument::CreateHyperlink(
+    const NativeDocumentRange& range) {
+  CheckValid(this);
+  CheckDocumentRange(range);
+  return hyperlinks_->Create(range.NormalizedStart(), range.Length());
+}
+
+void NativeSubDocument::RemoveHyperlink(const std::shared_ptr<IRichTextHyperlink>& hyperlink) {
+  CheckValid(this);
+  hyperlinks_->Remove(hyperlink);
 }
 
 // Lists.

@@ -12,9 +12,11 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/api/native_bookmarks.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
+#include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/tests/api_test_support.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -22,6 +24,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
 
 namespace qv::wp {
 namespace {
@@ -301,6 +304,40 @@ TEST_F(ApiContentInsertionFixture, ExportsOfAWholeOrAnEmptyRange) {
   core::MemoryStream stream(bytes);
   copy.document->InsertDocumentContent(*copy.At(0), stream, RichTextDocumentFormat::OpenXml);
   EXPECT_EQ(copy.Paragraphs(), (std::vector<std::string>{"first", "second", ""}));
+}
+
+TEST_F(ApiContentInsertionFixture, BookmarksAndHyperlinksGoThroughTheStorysCollections) {
+  target.SetText(u"one two three");
+  NativeSubDocument& document = *target.document;
+  document.CreateBookmark(0, 3, u"first");
+  // A range made end first covers the same text.
+  const auto reversed = std::make_shared<NativeDocumentRange>(
+      &document, DocumentModelPosition::FromLogPosition(target.story, 7),
+      DocumentModelPosition::FromLogPosition(target.story, 4));
+  const auto second = document.CreateBookmark(*reversed, u"second");
+  EXPECT_EQ(SpanOf(second->Range()), Span(4, 3));
+  document.SelectBookmark(second);
+  EXPECT_EQ(target.model->GetSelection()->NormalizedStart(), 4);
+  EXPECT_EQ(target.model->GetSelection()->NormalizedEnd(), 7);
+  document.RemoveBookmark(document.Bookmarks()->GetItem(0));
+  ASSERT_EQ(document.Bookmarks()->Count(), 1);
+  EXPECT_EQ(document.Bookmarks()->GetItem(0)->Name(), u"second");
+
+  const auto link = document.CreateHyperlink(*document.CreateRange(8, 5));
+  ASSERT_TRUE(link);
+  EXPECT_EQ(document.Hyperlinks()->Count(), 1);
+  document.RemoveHyperlink(link);
+  EXPECT_EQ(document.Hyperlinks()->Count(), 0);
+  EXPECT_EQ(target.Paragraphs(), std::vector<std::string>{"one two three"});
+
+  InsertionTestDocument other;
+  other.SetText(u"elsewhere");
+  const auto foreign = other.document->CreateBookmark(0, 4, u"foreign");
+  EXPECT_EQ(ErrorText([&] { document.SelectBookmark(foreign); }), kOtherDocument);
+  EXPECT_EQ(ErrorText([&] { document.CreateBookmark(*other.Whole(), u"x"); }), kOtherDocument);
+  EXPECT_EQ(ErrorText([&] { document.CreateHyperlink(*other.Whole()); }), kOtherDocument);
+  EXPECT_EQ(document.Bookmarks()->Count(), 1);
+  EXPECT_EQ(other.document->Bookmarks()->Count(), 1);
 }
 
 TEST_F(ApiContentInsertionFixture, ABeginUpdateCharactersThatRaisesLeavesNoBatchOpen) {
