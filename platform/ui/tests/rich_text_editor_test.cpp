@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <algorithm>
 #include <set>
 
@@ -244,6 +245,23 @@ TEST(RichTextEditorTest, SelectionAndCompositionAreDrawnOverTheTilesWithoutPaint
   EXPECT_EQ(f.adapter.commits.size(), 1u);
 }
 
+TEST(RichTextEditorTest, CaretBlinksAtTheFlashTimeWhileFocusedAndShowsAgainOnInput) {
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(100);
+  EditorFixture f(3);
+  const core::Point caret = f.view.ToClient({f.adapter.caret.Left, f.adapter.caret.Top + 5});
+  EXPECT_NE(Rgb(f.view.Render().Pixel(caret.X, caret.Y)), 0u) << "no caret without the focus";
+  f.view.UserFocus(true);
+  EXPECT_EQ(Rgb(f.view.Render().Pixel(caret.X, caret.Y)), 0u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.view.CaretShown(); }, 1000));
+  EXPECT_NE(Rgb(f.view.Render().Pixel(caret.X, caret.Y)), 0u);
+  f.view.UserKey('A', 0, u"a");
+  EXPECT_TRUE(f.view.CaretShown()) << "typing shows the caret at once";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.view.CaretShown(); }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.view.CaretShown(); }, 1000));
+  QApplication::setCursorFlashTime(flash);
+}
+
 TEST(RichTextEditorTest, ChangedPagesRepaintOnlyTheirTilesAndTheCacheStaysInItsBound) {
   EditorFixture f(40);
   f.view.Render();
@@ -434,6 +452,19 @@ TEST(RichTextEditorTest, RulerDragsReachTheAdapterAsTheElementUnderThePress) {
   f.adapter.rulerDrags.clear();
   f.view.UserRulerDrag(true, {page.X + 40, 10}, {page.X + 60, 10});
   EXPECT_TRUE(f.adapter.rulerDrags.empty());
+
+  // The ruler as shown: white between the margins, grey margins, the desk's grey beside
+  // the page.
+  f.view.SetSize(900, 700);
+  f.view.Show();
+  QApplication::processEvents();
+  const core::Point shown =
+      f.view.ToClient({f.adapter.PageBounds(0).Left, f.adapter.PageBounds(0).Top});
+  const Snapshot grab = f.view.Grab();
+  const int rulerLeft = 22;  // the vertical ruler's width
+  EXPECT_EQ(grab.Pixel(rulerLeft + shown.X + 261, 5) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(grab.Pixel(rulerLeft + shown.X + 40, 5) & 0xFFFFFF, 0xB8B8B8u);
+  EXPECT_EQ(grab.Pixel(rulerLeft + shown.X - 5, 5) & 0xFFFFFF, 0xE8E8E8u);
 }
 
 TEST(RichTextEditorTest, ContextMenuAndDropsGoBackToTheAdapter) {

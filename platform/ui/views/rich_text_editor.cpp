@@ -1146,7 +1146,10 @@ void RichTextEditorView::SetClientSize(int32_t width, int32_t height) {
 imaging::Bitmap RichTextEditorView::Render() {
   if (client_.Width <= 0 || client_.Height <= 0) return {};
   imaging::Bitmap image(client_.Width, client_.Height);
-  QImage target(image.Bits(), image.Width(), image.Height(), image.Stride(), QImage::Format_ARGB32);
+  // Every pixel of the frame is opaque, where premultiplied and straight colours agree; the
+  // premultiplied format takes the tiles without converting them.
+  QImage target(image.Bits(), image.Width(), image.Height(), image.Stride(),
+                QImage::Format_ARGB32_Premultiplied);
   QPainter p(&target);
   impl_->PaintClient(p);
   return image;
