@@ -17,6 +17,8 @@ NativeDocumentPosition::NativeDocumentPosition(NativeSubDocument* document,
       documentReference_(document ? document->weak_from_this().lock() : nullptr),
       position_(position),
       anchor_(std::make_unique<DocumentModelPositionAnchor>(position_)) {
+  // Read only through the anchor, so edits move it in bulk with its neighbours.
+  anchor_->SetReadsInPlace(false);
   if (document_) document_->RegisterAnchor(anchor_.get());
 }
 
@@ -25,7 +27,7 @@ NativeDocumentPosition::~NativeDocumentPosition() {
 }
 
 const DocumentModelPosition& NativeDocumentPosition::Position() const {
-  return position_;
+  return anchor_->Position();
 }
 
 bool NativeDocumentPosition::Equals(const NativeDocumentPosition* other) const {

@@ -101,6 +101,25 @@ TEST_F(ApiExtentFixture, HeldPositionsFollowInsertionsBeforeAndAtThem) {
   }
 }
 
+TEST_F(ApiExtentFixture, ManyHeldPositionsMoveTogetherAndKeepUnreadMovesThroughARebuild) {
+  story->InsertPlainText(0, core::String(600, u'x'));
+  std::vector<std::shared_ptr<NativeDocumentPosition>> held;
+  for (int32_t i = 0; i < 600; i += 2) held.push_back(document->CreatePosition(i));
+  for (int round = 0; round < 3; ++round) story->InsertPlainText(0, u"ab");
+  story->InsertPlainText(307, u"cd");
+  story->DeleteContent(1, 1, false);
+  for (size_t i = 0; i < held.size(); ++i) {
+    const int32_t made = static_cast<int32_t>(2 * i);
+    ASSERT_EQ(held[i]->LogPosition(), made + 6 - 1 + (made + 6 >= 307 ? 2 : 0)) << made;
+  }
+  // Moves not yet read are kept when the positions stop following the story.
+  story->InsertPlainText(0, u"e");
+  document->Reinitialize();
+  story->InsertPlainText(0, u"f");
+  EXPECT_EQ(held.front()->LogPosition(), 6);
+  EXPECT_EQ(held.back()->LogPosition(), 598 + 8);
+}
+
 TEST_F(ApiExtentFixture, RangesKeepTheirPositionsAsGivenAndNormalizeThemselves) {
   struct Case {
     int32_t start;

@@ -27,6 +27,15 @@ class SimplePieceTable;
 // Sorted history notification ids.
 using NotificationIdList = std::vector<int32_t>;
 
+// The sums of the shifts handed to one part of a story's registered anchors that are still
+// to be added to their positions, as wrapping counters.
+struct AnchorShift {
+  uint32_t RunIndex = 0;
+  uint32_t RunStartLogPosition = 0;
+  uint32_t LogPosition = 0;
+  uint32_t ParagraphIndex = 0;
+};
+
 // Keeps one position up to date in place; the caller owns the position, which must outlive
 // the anchor. Listens only to the position's own story.
 class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListener {
@@ -38,9 +47,18 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
   DocumentModelPositionAnchor& operator=(const DocumentModelPositionAnchor&) = delete;
   ~DocumentModelPositionAnchor() override;
 
-  DocumentModelPosition GetPosition() const { return position_; }
+  DocumentModelPosition GetPosition() const { return Position(); }
   // The position itself, as it moves.
-  const DocumentModelPosition& Position() const { return position_; }
+  const DocumentModelPosition& Position() const {
+    Settle();
+    return position_;
+  }
+  // Whether the owner reads the position in place (the default), so that a registered
+  // anchor's position is moved with every change at once. An owner that reads it only
+  // through Position() lets a story's anchor order move later positions in bulk, adding
+  // the shift to each one when it is read.
+  bool ReadsInPlace() const { return readsInPlace_; }
+  void SetReadsInPlace(bool value) { readsInPlace_ = value; }
   // Whether the last handled notification moved the position.
   bool PositionChanged() const { return positionChanged_; }
   // Ids for which an insertion at the position does not move it; null when none.
@@ -83,8 +101,29 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
   // No list, id 0 or an id not in the list.
   bool MayMove(int32_t id) const;
   void AddNotChangeId(int32_t id);
+  // Adds what the bound shift gained since the last reading.
+  void Settle() const {
+    if (!shift_) return;
+    const AnchorShift& total = *shift_;
+    position_.RunIndex += static_cast<int32_t>(total.RunIndex - applied_.RunIndex);
+    position_.RunStartLogPosition +=
+        static_cast<int32_t>(total.RunStartLogPosition - applied_.RunStartLogPosition);
+    position_.LogPosition += static_cast<int32_t>(total.LogPosition - applied_.LogPosition);
+    position_.ParagraphIndex +=
+        static_cast<int32_t>(total.ParagraphIndex - applied_.ParagraphIndex);
+    applied_ = total;
+  }
+  // Settles, then follows `shift` (none: the position no longer moves in bulk).
+  void BindShift(std::shared_ptr<const AnchorShift> shift) {
+    Settle();
+    shift_ = std::move(shift);
+    if (shift_) applied_ = *shift_;
+  }
 
   bool positionChanged_ = false;
+  bool readsInPlace_ = true;
+  std::shared_ptr<const AnchorShift> shift_;
+  mutable AnchorShift applied_;
   DocumentModelPosition& position_;
   NotificationIdList* notChangeIds_;
   std::unique_ptr<NotificationIdList> ownedIds_;

@@ -96,8 +96,11 @@ struct Pair {
   std::unique_ptr<DocumentModelPositionAnchor> TwinAnchor;
 };
 
+// A position read in place is current after every change; one read through its anchor
+// only when read.
 void ExpectSame(const Pair& pair, size_t index) {
-  const DocumentModelPosition& a = pair.Registered;
+  const DocumentModelPosition& a =
+      pair.RegisteredAnchor->ReadsInPlace() ? pair.Registered : pair.RegisteredAnchor->Position();
   const DocumentModelPosition& b = pair.Twin;
   ASSERT_EQ(a.LogPosition, b.LogPosition) << "position " << index;
   ASSERT_EQ(a.RunIndex, b.RunIndex) << "position " << index;
@@ -125,6 +128,8 @@ TEST(AnchorOrderRandomTest, RegisteredPositionsMoveAsPositionsHearingEveryChange
     pair->Registered = DocumentModelPosition::FromLogPosition(story, at);
     pair->Twin = pair->Registered;
     pair->RegisteredAnchor = std::make_unique<DocumentModelPositionAnchor>(pair->Registered);
+    // Every other one is read through its anchor, so its moves may wait in its block.
+    pair->RegisteredAnchor->SetReadsInPlace(pairs.size() % 2 == 0);
     pair->TwinAnchor = std::make_unique<DocumentModelPositionAnchor>(pair->Twin);
     api->RegisterAnchor(pair->RegisteredAnchor.get());
     model.Twins.push_back(pair->TwinAnchor.get());
@@ -173,10 +178,13 @@ TEST(AnchorOrderRandomTest, RegisteredPositionsMoveAsPositionsHearingEveryChange
       if (model.History()->CanRedo()) model.Redo();
       typedAt = -1;
     }
-    for (size_t i = 0; i < pairs.size(); ++i) ExpectSame(*pairs[i], i);
+    // Those read through their anchors are read now and then, so moves pile up unread.
+    for (size_t i = 0; i < pairs.size(); ++i)
+      if (pairs[i]->RegisteredAnchor->ReadsInPlace() || step % 16 == 0) ExpectSame(*pairs[i], i);
     if (HasFatalFailure()) break;
     mostPairs = std::max(mostPairs, pairs.size());
   }
+  for (size_t i = 0; i < pairs.size(); ++i) ExpectSame(*pairs[i], i);
   EXPECT_GT(mostPairs, 200u);
   // Dropping every position leaves the interface without one.
   while (!pairs.empty()) dropPair(pairs.size() - 1);
