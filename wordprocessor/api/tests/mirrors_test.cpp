@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/exception.h"
+#include "wordprocessor/api/mirror_sequence.h"
 #include "wordprocessor/api/native_bookmarks.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
@@ -375,6 +377,38 @@ TEST_F(ApiMirrorsFixture, AHeadersMirrorsEndWithTheReplacedContent) {
   EXPECT_FALSE(header->IsValid());
   EXPECT_EQ(ErrorText([&] { bookmark->Name(); }), "Error: using deleted bookmark");
   header.reset();
+}
+
+TEST(ApiMirrorSequenceTest, AFilledSequenceKeepsOrderUnderInsertsAndRemovals) {
+  // Filled bottom-up over several levels, then edited at random against a plain vector.
+  for (const int32_t filled : {0, 1, 47, 48, 49, 5000}) {
+    MirrorSequence<int32_t> sequence;
+    sequence.Fill(filled);
+    std::vector<int32_t> expected(static_cast<size_t>(filled), 0);
+    uint32_t seed = 777u + static_cast<uint32_t>(filled);
+    const auto next = [&seed](uint32_t bound) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int32_t>((seed >> 8) % bound);
+    };
+    for (int32_t step = 0; step < 4000; ++step) {
+      if (!expected.empty() && next(2) == 0) {
+        const int32_t index = next(static_cast<uint32_t>(expected.size()));
+        ASSERT_EQ(sequence.Erase(index), expected[static_cast<size_t>(index)]);
+        expected.erase(expected.begin() + index);
+      } else {
+        const int32_t index = next(static_cast<uint32_t>(expected.size() + 1));
+        sequence.Insert(index, step + 1);
+        expected.insert(expected.begin() + index, step + 1);
+      }
+      if (step % 400 != 0) continue;
+      ASSERT_EQ(sequence.Count(), static_cast<int32_t>(expected.size()));
+      std::vector<int32_t> walked;
+      sequence.ForEach([&](const int32_t& item) { walked.push_back(item); });
+      ASSERT_EQ(walked, expected) << filled << " " << step;
+      for (int32_t i = 0; i < sequence.Count(); i += 7)
+        ASSERT_EQ(sequence.At(i), expected[static_cast<size_t>(i)]);
+    }
+  }
 }
 
 }  // namespace
