@@ -22,6 +22,7 @@
 #include "wordprocessor/commands/table_element_accessors.h"
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_width_commands.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -218,7 +219,15 @@ RichTextControl::RichTextControl(wp::DocumentModel& model, ViewFactory viewFacto
     : model_(model), viewFactory_(std::move(viewFactory)), keyTable_(&kDefaultKeyTable) {
   wp::PopulateCommandTable(table_);
   wp::RegisterDialogCommands(table_);
+  MakeView();
+}
+
+void RichTextControl::MakeView() {
+  view_.reset();
   view_ = viewFactory_(viewType_, model_);
+  // The editor's views run their caret commands for the control.
+  if (auto* editorView = dynamic_cast<wp::RichTextViewBase*>(view_.get()))
+    editorView->SetControl(this);
 }
 
 RichTextControl::~RichTextControl() {
@@ -236,8 +245,7 @@ void RichTextControl::SetActiveViewType(wp::RichTextViewType value) {
   if (value == viewType_ && view_) return;
   EndMouseState();
   viewType_ = value;
-  view_.reset();
-  view_ = viewFactory_(viewType_, model_);
+  MakeView();
   if (OnChanged) OnChanged();
 }
 
@@ -266,7 +274,7 @@ void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType sou
   command.SetCommandSourceType(source);
   try {
     command.Execute();
-  } catch (const core::Exception& error) {
+  } catch (const std::exception& error) {
     // A command that cannot do what was asked says so; the document stays as the model's
     // update left it.
     ShowError(core::U16(error.what()));
@@ -685,46 +693,55 @@ void RichTextControl::FinishTableBorderDrag(const RichTextMouseEvent& event) {
   }
 }
 
-platform::ui::CursorShape RichTextControl::CursorAt(core::Point point, uint32_t shift) {
-  using platform::ui::CursorShape;
+platform::ui::RichTextCursor RichTextControl::CursorAt(core::Point point, uint32_t shift) {
+  using platform::ui::RichTextCursor;
+  // The corners' diagonals: top-left and bottom-right, top-right and bottom-left.
+  auto corner = [](int32_t index) {
+    return index == 0 || index == 2 ? RichTextCursor::SizeDiagonal
+                                    : RichTextCursor::SizeAntiDiagonal;
+  };
   switch (mouseState_) {
     case RichTextMouseState::DraggingText:
-      return CursorShape::Arrow;
+      return (shift & Bits::Ctrl) ? RichTextCursor::Copy : RichTextCursor::Move;
     case RichTextMouseState::MovingFloatingObject:
+      return RichTextCursor::SizeAll;
     case RichTextMouseState::ResizingFloatingObject:
-      return CursorShape::SizeAll;
+      return corner(floatingCorner_);
     case RichTextMouseState::ResizingTableRow:
+      return RichTextCursor::SizeVertical;
     case RichTextMouseState::ResizingTableColumn:
-      return CursorShape::Cross;
+      return RichTextCursor::SizeHorizontal;
     case RichTextMouseState::SelectingLines:
-      return CursorShape::Arrow;
+      return RichTextCursor::SelectLine;
     case RichTextMouseState::None:
       break;
     default:
-      return CursorShape::IBeam;
+      return RichTextCursor::IBeam;
   }
   std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(point, false);
-  if (!hit || !hit->IsValid(Level::Page)) return CursorShape::Arrow;
+  if (!hit || !hit->IsValid(Level::Page)) return RichTextCursor::Arrow;
   auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
-  if (!story) return CursorShape::Arrow;
+  if (!story) return RichTextCursor::Arrow;
   // The order of the press's decisions.
   const wp::EnhancedSelectionManager manager(story);
   if (wp::TableRowViewInfoBase* row = manager.CalculateTableRowToResize(*hit))
-    if (manager.ShouldResizeTableRow(this, *hit, row)) return CursorShape::Cross;
+    if (manager.ShouldResizeTableRow(this, *hit, row)) return RichTextCursor::SizeVertical;
   if (auto column = manager.CalculateTableCellsToResizeHorizontally(*hit))
     if (manager.ShouldResizeTableCellsHorizontally(this, *hit, column.get()))
-      return CursorShape::Cross;
-  if (hit->FloatingObjectBox && manager.ShouldSelectFloatingObject(*hit))
-    return CursorShape::SizeAll;
-  if (manager.ShouldSelectEntireRow(*hit)) return CursorShape::Arrow;
-  if (!hit->IsValid(Level::Character)) return CursorShape::IBeam;
+      return RichTextCursor::SizeHorizontal;
+  if (hit->FloatingObjectBox && manager.ShouldSelectFloatingObject(*hit)) {
+    const int32_t handle = IsEditable() ? HandleAt(*hit, point, nullptr) : -1;
+    return handle >= 0 ? corner(handle) : RichTextCursor::SizeAll;
+  }
+  if (manager.ShouldSelectEntireRow(*hit)) return RichTextCursor::SelectLine;
+  if (!hit->IsValid(Level::Character)) return RichTextCursor::IBeam;
   auto* hitStory = dynamic_cast<wp::PieceTable*>(hit->GetPieceTable());
   if ((shift & Bits::Ctrl) && hitStory &&
       hitStory->GetHyperlinkField(hit->Character->StartPos().RunIndex))
-    return CursorShape::Hand;
+    return RichTextCursor::Hand;
   if (InsideSelection(hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition))
-    return CursorShape::Arrow;
-  return CursorShape::IBeam;
+    return RichTextCursor::Arrow;
+  return RichTextCursor::IBeam;
 }
 
 core::String RichTextControl::ToolTipAt(core::Point point) {

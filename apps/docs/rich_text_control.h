@@ -12,7 +12,7 @@
 #include "core/geometry.h"
 #include "core/strings.h"
 #include "platform/ui/clipboard.h"
-#include "platform/ui/cursors.h"
+#include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
@@ -118,7 +118,7 @@ class RichTextControl : public wp::IRichTextControl,
   bool DropData(core::Point point, const platform::ui::ClipboardContent& data);
   RichTextMouseState MouseState() const { return mouseState_; }
   // The cursor over the point while no button is held (or the state's while one is).
-  platform::ui::CursorShape CursorAt(core::Point point, uint32_t shift);
+  platform::ui::RichTextCursor CursorAt(core::Point point, uint32_t shift);
   // The tooltip of the hyperlink under the point: its tooltip text, else its address with the
   // hint to follow it by Ctrl+click; empty elsewhere.
   core::String ToolTipAt(core::Point point);
@@ -206,6 +206,7 @@ class RichTextControl : public wp::IRichTextControl,
   int32_t HandleAt(const wp::RichTextHitTestResultCore& hit, core::Point point,
                    core::Rect* physicalBounds) const;
   void EndMouseState();
+  void MakeView();
 
   wp::DocumentModel& model_;
   ViewFactory viewFactory_;

@@ -249,10 +249,11 @@ TEST_F(RichTextControlFixture, MouseGesturesSelectByTheirUnits) {
   Click(At(13), kShift);
   EXPECT_EQ(Sel().Start(), 2);
   EXPECT_EQ(Sel().End(), 13);
-  // The cursors: a beam over text, an arrow over the selection and in the row zone.
-  EXPECT_EQ(control.CursorAt(At(22), 0), platform::ui::CursorShape::IBeam);
-  EXPECT_EQ(control.CursorAt(At(5), 0), platform::ui::CursorShape::Arrow);
-  EXPECT_EQ(control.CursorAt(LeftOfRow(20), 0), platform::ui::CursorShape::Arrow);
+  // The cursors: a beam over text, an arrow over the selection, the line arrow in the row
+  // zone.
+  EXPECT_EQ(control.CursorAt(At(22), 0), platform::ui::RichTextCursor::IBeam);
+  EXPECT_EQ(control.CursorAt(At(5), 0), platform::ui::RichTextCursor::Arrow);
+  EXPECT_EQ(control.CursorAt(LeftOfRow(20), 0), platform::ui::RichTextCursor::SelectLine);
 }
 
 TEST_F(RichTextControlFixture, ATextDragMovesItAsOneUndoStep) {
@@ -299,7 +300,7 @@ TEST_F(RichTextControlFixture, AFloatingPictureIsMovedAndSizedByItsCorner) {
 
   // The bottom-right handle, dragged 150 layout units right and 75 down (scale 1).
   const core::Point corner = physical(box.Right - 2, box.Bottom - 2);
-  EXPECT_EQ(control.CursorAt(corner, 0), platform::ui::CursorShape::SizeAll);
+  EXPECT_EQ(control.CursorAt(corner, 0), platform::ui::RichTextCursor::SizeDiagonal);
   Press(corner);
   EXPECT_EQ(control.MouseState(), RichTextMouseState::ResizingFloatingObject);
   EXPECT_EQ(Sel().Length(), 1);
@@ -312,6 +313,7 @@ TEST_F(RichTextControlFixture, AFloatingPictureIsMovedAndSizedByItsCorner) {
   View().Print();
   const core::Rect moved = PictureBox()->ActualSizeBounds();
   const core::Point body = physical((moved.Left + moved.Right) / 2, (moved.Top + moved.Bottom) / 2);
+  EXPECT_EQ(control.CursorAt(body, 0), platform::ui::RichTextCursor::SizeAll);
   Press(body);
   EXPECT_EQ(control.MouseState(), RichTextMouseState::MovingFloatingObject);
   Release({body.X + 60, body.Y + 30});
@@ -383,8 +385,8 @@ TEST_F(RichTextControlFixture, AHyperlinkShowsItsTooltipAndFollowsOnCtrlClick) {
   }
   EXPECT_NE(tip.find(u"https://example.org/"), core::String::npos);
   EXPECT_NE(tip.find(u"Ctrl+"), core::String::npos);
-  EXPECT_EQ(control.CursorAt(At(on), kCtrl), platform::ui::CursorShape::Hand);
-  EXPECT_EQ(control.CursorAt(At(on), 0), platform::ui::CursorShape::IBeam);
+  EXPECT_EQ(control.CursorAt(At(on), kCtrl), platform::ui::RichTextCursor::Hand);
+  EXPECT_EQ(control.CursorAt(At(on), 0), platform::ui::RichTextCursor::IBeam);
   EXPECT_EQ(control.ToolTipAt(At(0)), u"");
 }
 

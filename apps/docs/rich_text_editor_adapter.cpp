@@ -1,0 +1,541 @@
+// The editor widget's adapter over the control, its view and the page painter.
+#include "apps/docs/rich_text_editor_adapter.h"
+
+#include <algorithm>
+
+#include "apps/docs/rich_text_control.h"
+#include "platform/graphics/canvas_argb.h"
+#include "platform/threading/ui_thread.h"
+#include "platform/ui/input_events.h"
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/painting/document_layout_painter.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::apps::docs {
+
+namespace {
+
+using Level = wp::DocumentLayoutDetailsLevel;
+
+bool EmptyRect(const core::Rect& rect) {
+  return rect.Width() <= 0 || rect.Height() <= 0;
+}
+
+// The rows of a page, in order: those of its areas' columns.
+template <typename F>
+void ForEachPageRow(wp::Page& page, F&& visit) {
+  for (wp::PageArea* area : page.Areas())
+    for (wp::Column* column : area->Columns())
+      for (wp::Row* row : column->Rows()) visit(*row);
+}
+
+// The selection rectangle of one row between two log positions of the story (the end
+// excluded), in logical units of the page; empty when the row holds none of them.
+core::Rect RowSelection(wp::DocumentLayout& layout, wp::PieceTable* story, wp::Row& row,
+                        int32_t start, int32_t end) {
+  const int32_t first = row.GetFirstPosition(story).LogPosition;
+  const int32_t last = row.GetLastPosition(story).LogPosition;
+  if (end <= first || start > last) return {};
+  core::Rect rect = row.Bounds;
+  auto characterLeft = [&](int32_t logPosition, bool right) -> int32_t {
+    wp::DocumentLayoutPosition position(&layout, story, logPosition);
+    if (!position.Update(layout.Pages, Level::Character) || !position.Character)
+      return right ? rect.Right : rect.Left;
+    return right ? position.Character->Bounds.Right : position.Character->Bounds.Left;
+  };
+  if (start > first) rect.Left = characterLeft(start, false);
+  if (end <= last) rect.Right = characterLeft(end - 1, true);
+  return rect;
+}
+
+}  // namespace
+
+RichTextEditorViewAdapter::RichTextEditorViewAdapter(RichTextControl& control,
+                                                     platform::ui::RichTextEditorView& widget)
+    : control_(control), widget_(widget) {
+  control_.OnChanged = [this] { Refresh(); };
+  AttachView();
+  // A batch whose actions reset the layout changed what the pages show (a selection alone
+  // only redraws).
+  wp::DocumentModel& model = *control_.DocumentModel();
+  endUpdateToken_ = model.OnEndDocumentUpdate.Add([this](void*, wp::EventArgs& args) {
+    using Action = wp::DocumentModelChangeAction;
+    const wp::DocumentModelChangeActions actions =
+        static_cast<wp::DocumentUpdateCompleteEventArgs&>(args).DeferredChanges()->ChangeActions();
+    for (Action action :
+         {Action::ResetPrimaryLayout, Action::ResetAllPrimaryLayout, Action::ResetSecondaryLayout})
+      if (actions.Contains(action)) contentChanged_ = true;
+  });
+  widget_.SetAdapter(this);
+}
+
+RichTextEditorViewAdapter::~RichTextEditorViewAdapter() {
+  widget_.SetAdapter(nullptr);
+  control_.OnChanged = nullptr;
+  control_.DocumentModel()->OnEndDocumentUpdate.Remove(endUpdateToken_);
+  if (wp::RichTextViewBase* view = View()) view->LayoutProgressed = nullptr;
+  platform::threading::RemoveUiThreadWork(this);
+}
+
+void RichTextEditorViewAdapter::AttachView() {
+  wp::RichTextViewBase* view = View();
+  if (view == attachedView_) return;
+  attachedView_ = view;
+  shownPages_.clear();
+  if (!view) return;
+  view->LayoutProgressed = [this] {
+    platform::threading::PostToUiThread(this, [this] { OnLayoutProgressed(); });
+  };
+  // The background layout starts once its progress has somewhere to go.
+  view->Start();
+}
+
+wp::RichTextViewBase* RichTextEditorViewAdapter::View() const {
+  return dynamic_cast<wp::RichTextViewBase*>(control_.ActiveView());
+}
+
+core::Point RichTextEditorViewAdapter::ViewOrigin() const {
+  wp::RichTextViewBase* view = View();
+  if (!view) return {};
+  return {static_cast<int32_t>(view->HorizontalScroll().Value()),
+          static_cast<int32_t>(view->VerticalScroll().Value())};
+}
+
+core::Point RichTextEditorViewAdapter::ToView(core::Point document) const {
+  const core::Point origin = ViewOrigin();
+  return {document.X - origin.X, document.Y - origin.Y};
+}
+
+void RichTextEditorViewAdapter::OnLayoutProgressed() {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    view->UpdateVerticalScrollBar();
+    // Pages the worker laid out again after an edit are painted anew.
+    InvalidateReplacedPages();
+  }
+  widget_.LayoutChanged();
+}
+
+bool RichTextEditorViewAdapter::InvalidateReplacedPages() {
+  wp::RichTextViewBase* view = View();
+  const wp::PageCollection& pages = view->DocumentLayout().Pages;
+  const int32_t count = pages.Count();
+  bool replaced = false;
+  shownPages_.resize(static_cast<size_t>(count), nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    const wp::Page* page = pages.Items(i);
+    if (shownPages_[static_cast<size_t>(i)] == page) continue;
+    shownPages_[static_cast<size_t>(i)] = page;
+    widget_.InvalidatePage(i);
+    replaced = true;
+  }
+  return replaced;
+}
+
+void RichTextEditorViewAdapter::Refresh() {
+  if (View() != attachedView_) {
+    AttachView();
+    widget_.InvalidateAllPages();
+  }
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  const bool content = contentChanged_;
+  contentChanged_ = false;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    view->UpdateVerticalScrollBar();
+    InvalidateReplacedPages();
+    if (content) {
+      // Edited in place: the pages from the selection's start to its end (the caret's).
+      wp::DocumentModel& model = *control_.DocumentModel();
+      wp::CustomPieceTable* story = model.GetActivePieceTableCore();
+      const wp::Selection& selection = *model.GetSelection();
+      const wp::PageCollection& pages = view->DocumentLayout().Pages;
+      int32_t first = -1, last = -1;
+      for (int32_t logPosition : {selection.NormalizedStart(), selection.NormalizedEnd()}) {
+        wp::DocumentLayoutPosition position(&view->DocumentLayout(), story, logPosition);
+        if (!position.Update(pages, Level::Page, true) || !position.Page) continue;
+        const int32_t index = position.Page->PageIndex;
+        first = first < 0 ? index : std::min(first, index);
+        last = std::max(last, index);
+      }
+      if (first < 0) widget_.InvalidateAllPages();
+      for (int32_t i = std::max(first, 0); i <= last; ++i) widget_.InvalidatePage(i);
+    }
+  }
+  widget_.LayoutChanged();
+  widget_.SelectionChanged();
+  const core::Rect caret = CaretBounds();
+  if (!EmptyRect(caret)) widget_.ScrollIntoView(caret);
+}
+
+core::Size RichTextEditorViewAdapter::DocumentSize() {
+  wp::RichTextViewBase* view = View();
+  if (!view) return {};
+  wp::RichTextViewLayoutHold hold(*view);
+  return view->DocumentSize();
+}
+
+int32_t RichTextEditorViewAdapter::PageCount() {
+  wp::RichTextViewBase* view = View();
+  if (!view) return 0;
+  wp::RichTextViewLayoutHold hold(*view);
+  return view->PageCount();
+}
+
+core::Rect RichTextEditorViewAdapter::PageBounds(int32_t page) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return {};
+  wp::RichTextViewLayoutHold hold(*view);
+  return view->GetPageDocumentBounds(page);
+}
+
+bool RichTextEditorViewAdapter::LayoutComplete() {
+  wp::RichTextViewBase* view = View();
+  return !view || view->LayoutComplete();
+}
+
+void RichTextEditorViewAdapter::EnsureLayout(const core::Rect& documentRect) {
+  VisibleRectChanged(documentRect);
+}
+
+void RichTextEditorViewAdapter::SetZoom(int32_t percent) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    view->SetZoomFactor(static_cast<float>(std::clamp(percent, 10, 500)) / 100.0f);
+  }
+  // The painter's pictures were scaled for the old zoom.
+  if (painter_) painter_->ClearPictureCache();
+}
+
+void RichTextEditorViewAdapter::VisibleRectChanged(const core::Rect& documentRect) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  visible_ = documentRect;
+  wp::RichTextViewLayoutHold hold(*view);
+  view->SetBounds(documentRect.Width(), documentRect.Height());
+  view->HorizontalScroll().SetValue(documentRect.Left);
+  view->VerticalScroll().SetValue(documentRect.Top);
+  view->OnVerticalScroll();
+  // Lays out the pages in view (waiting only for those) and finishes them for painting.
+  view->FormatVisiblePages();
+}
+
+void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
+                                          platform::graphics::ArgbImageCanvas& canvas) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  wp::RichTextViewLayoutHold hold(*view);
+  wp::DocumentLayout& layout = view->DocumentLayout();
+  if (page < 0 || page >= layout.Pages.Count()) return;
+  wp::Page* target = layout.Pages.Items(page);
+  view->EnsurePageSecondaryFormattingComplete(target);
+  if (!painter_ || painterLayout_ != &layout) {
+    painter_ = std::make_unique<wp::DocumentLayoutPainter>(layout);
+    painterLayout_ = &layout;
+  }
+  wp::PagePaintPlacement placement;
+  placement.Scale = view->ScaleFactor();
+  placement.OriginX = -tile.Left;
+  placement.OriginY = -tile.Top;
+  placement.Clip = {0, 0, canvas.Width(), canvas.Height()};
+  painter_->PaintPage(*target, canvas, placement);
+}
+
+core::Rect RichTextEditorViewAdapter::CaretBounds() {
+  wp::RichTextViewBase* view = View();
+  if (!view || control_.DocumentModel()->GetSelection()->Length() != 0) return {};
+  wp::RichTextViewLayoutHold hold(*view);
+  const core::Rect caret = view->GetCaretBounds();
+  if (EmptyRect(caret)) return {};
+  const core::Point origin = ViewOrigin();
+  return {caret.Left + origin.X, caret.Top + origin.Y, caret.Right + origin.X,
+          caret.Bottom + origin.Y};
+}
+
+std::vector<core::Rect> RichTextEditorViewAdapter::SelectionRects() {
+  std::vector<core::Rect> rects;
+  wp::RichTextViewBase* view = View();
+  if (!view) return rects;
+  wp::DocumentModel& model = *control_.DocumentModel();
+  auto* story = dynamic_cast<wp::PieceTable*>(model.GetActivePieceTableCore());
+  const wp::Selection& selection = *model.GetSelection();
+  if (!story || selection.Length() == 0) return rects;
+  wp::RichTextViewLayoutHold hold(*view);
+  const core::Point origin = ViewOrigin();
+  wp::DocumentLayout& layout = view->DocumentLayout();
+  for (wp::PageViewInfo* info : view->FormatVisiblePages()) {
+    wp::Page& page = *info->Page();
+    for (int32_t i = 0; i < selection.Items().Count(); ++i) {
+      const wp::SelectionItem& item = *selection.Items().Items(i);
+      if (item.Length() == 0) continue;
+      ForEachPageRow(page, [&](wp::Row& row) {
+        const core::Rect logical =
+            RowSelection(layout, story, row, item.NormalizedStart(), item.NormalizedEnd());
+        if (EmptyRect(logical)) return;
+        const core::Rect physical = view->CreatePhysicalRectangle(*info, logical);
+        rects.push_back({physical.Left + origin.X, physical.Top + origin.Y,
+                         physical.Right + origin.X, physical.Bottom + origin.Y});
+      });
+    }
+  }
+  return rects;
+}
+
+platform::ui::RichTextCursor RichTextEditorViewAdapter::CursorAt(core::Point position,
+                                                                 uint32_t shift) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return platform::ui::RichTextCursor::Arrow;
+  wp::RichTextViewLayoutHold hold(*view);
+  return control_.CursorAt(ToView(position), shift);
+}
+
+core::String RichTextEditorViewAdapter::HintAt(core::Point position) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return {};
+  wp::RichTextViewLayoutHold hold(*view);
+  return control_.ToolTipAt(ToView(position));
+}
+
+bool RichTextEditorViewAdapter::KeyDown(const platform::ui::RichTextKeyEvent& event) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return false;
+  bool used = false;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    used = control_.KeyDown(event.Key, event.Shift);
+  }
+  return used;
+}
+
+void RichTextEditorViewAdapter::TypeText(core::StringView text) {
+  wp::RichTextViewBase* view = View();
+  if (!view || text.empty()) return;
+  // Control characters come as keys.
+  core::String typed;
+  for (char16_t ch : text)
+    if (ch >= 0x20 && ch != 0x7F) typed.push_back(ch);
+  wp::RichTextViewLayoutHold hold(*view);
+  control_.CommitText(typed);
+}
+
+void RichTextEditorViewAdapter::CommitComposition(core::StringView text) {
+  wp::RichTextViewBase* view = View();
+  if (!view || text.empty()) return;
+  wp::RichTextViewLayoutHold hold(*view);
+  control_.CommitText(core::String(text));
+}
+
+void RichTextEditorViewAdapter::Mouse(const platform::ui::RichTextMouseEvent& event) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  wp::RichTextViewLayoutHold hold(*view);
+  const RichTextMouseEvent converted{ToView(event.Position), event.Button, event.Shift,
+                                     event.ClickCount};
+  switch (event.Kind) {
+    case platform::ui::RichTextMouseKind::Down:
+    case platform::ui::RichTextMouseKind::DoubleClick:
+      control_.MouseDown(converted);
+      break;
+    case platform::ui::RichTextMouseKind::Move:
+      control_.MouseMove(converted);
+      break;
+    case platform::ui::RichTextMouseKind::Up:
+      control_.MouseUp(converted);
+      break;
+  }
+}
+
+namespace {
+
+platform::ui::ClipboardContent DroppedContent(const platform::ui::RichTextDropEvent& event) {
+  platform::ui::ClipboardContent content;
+  for (const platform::ui::RichTextMimeItem& item : event.Data)
+    content.SetMimeData(core::U8(item.MimeType),
+                        std::vector<uint8_t>(item.Data.begin(), item.Data.end()));
+  return content;
+}
+
+bool OffersDocumentData(const platform::ui::RichTextDropEvent& event) {
+  for (const platform::ui::RichTextMimeItem& item : event.Data)
+    if (item.MimeType.rfind(u"text/", 0) == 0 || item.MimeType.rfind(u"image/", 0) == 0 ||
+        item.MimeType == u"application/rtf")
+      return true;
+  return false;
+}
+
+}  // namespace
+
+platform::ui::RichTextDropAction RichTextEditorViewAdapter::DragOver(
+    const platform::ui::RichTextDropEvent& event) {
+  if (!View() || !control_.IsEditable() || !OffersDocumentData(event))
+    return platform::ui::RichTextDropAction::None;
+  return platform::ui::RichTextDropAction::Copy;
+}
+
+bool RichTextEditorViewAdapter::Drop(const platform::ui::RichTextDropEvent& event,
+                                     platform::ui::RichTextDropAction action) {
+  wp::RichTextViewBase* view = View();
+  if (!view || action == platform::ui::RichTextDropAction::None) return false;
+  wp::RichTextViewLayoutHold hold(*view);
+  return control_.DropData(ToView(event.Position), DroppedContent(event));
+}
+
+std::vector<platform::ui::RichTextMenuItem> RichTextEditorViewAdapter::ContextMenu(
+    core::Point position) {
+  std::vector<platform::ui::RichTextMenuItem> menu;
+  wp::RichTextViewBase* view = View();
+  if (!view) return menu;
+  wp::RichTextViewLayoutHold hold(*view);
+  // A right click outside the selection places the caret first.
+  control_.MouseDown({ToView(position), platform::ui::MouseButton::Right, 0, 1});
+  for (const RichTextMenuItem& item : control_.ContextMenuItems()) {
+    if (item.BeginGroup) {
+      platform::ui::RichTextMenuItem separator;
+      separator.Separator = true;
+      menu.push_back(std::move(separator));
+    }
+    platform::ui::RichTextMenuItem entry;
+    entry.Caption = item.Caption;
+    entry.Id = static_cast<int32_t>(item.Id);
+    entry.Enabled = item.Enabled;
+    entry.Checked = item.Checked;
+    menu.push_back(std::move(entry));
+  }
+  return menu;
+}
+
+void RichTextEditorViewAdapter::ContextMenuCommand(int32_t id) {
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  wp::RichTextViewLayoutHold hold(*view);
+  control_.ExecuteCommand(static_cast<wp::RichTextCommandId>(id));
+}
+
+namespace {
+
+// The paragraph holding the selection's start, and its first line's offset from its left
+// indent (negative when hanging), in model units.
+const wp::SimpleParagraph* CaretParagraph(wp::DocumentModel& model) {
+  auto* story = dynamic_cast<wp::PieceTable*>(model.GetActivePieceTableCore());
+  if (!story) return nullptr;
+  const int32_t index =
+      wp::DocumentModelPosition::FromLogPosition(story, model.GetSelection()->NormalizedStart())
+          .ParagraphIndex;
+  return story->Paragraphs().GetItem(index);
+}
+
+int32_t FirstLineOffset(const wp::SimpleParagraph& paragraph) {
+  switch (paragraph.FirstLineIndentType()) {
+    case wp::RichTextParagraphFirstLineIndent::Indented:
+      return paragraph.FirstLineIndent();
+    case wp::RichTextParagraphFirstLineIndent::Hanging:
+      return -paragraph.FirstLineIndent();
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
+  platform::ui::RichTextRulerModel model;
+  wp::RichTextViewBase* view = View();
+  if (!view) return model;
+  wp::RichTextViewLayoutHold hold(*view);
+  wp::CaretPosition* caret = view->CaretPosition();
+  if (!caret || !caret->Update(Level::Page) || !caret->LayoutPosition().Page) return model;
+  const wp::Page& page = *caret->LayoutPosition().Page;
+  // The page's size and its text area's edges at the view's scale.
+  const double scale = view->ScaleFactor();
+  auto px = [scale](int32_t units) { return static_cast<int32_t>(units * scale + 0.5); };
+  model.PageIndex = page.PageIndex;
+  model.PageWidth = px(page.Bounds.Width());
+  model.PageHeight = px(page.Bounds.Height());
+  model.LeftMargin = px(page.ClientBounds.Left - page.Bounds.Left);
+  model.RightMargin = px(page.ClientBounds.Right - page.Bounds.Left);
+  model.TopMargin = px(page.ClientBounds.Top - page.Bounds.Top);
+  model.BottomMargin = px(page.ClientBounds.Bottom - page.Bounds.Top);
+  model.Columns.push_back({model.LeftMargin, model.RightMargin});
+  model.LeftIndent = model.FirstLineIndent = model.LeftMargin;
+  model.RightIndent = model.RightMargin;
+  wp::DocumentModel& document = *control_.DocumentModel();
+  if (const wp::SimpleParagraph* paragraph = CaretParagraph(document)) {
+    const wp::DocumentModelUnitToLayoutUnitConverter& converter =
+        *document.ToDocumentLayoutUnitConverter();
+    model.LeftIndent = model.LeftMargin + px(converter.ToLayoutUnits(paragraph->LeftIndent()));
+    model.FirstLineIndent =
+        model.LeftIndent + px(converter.ToLayoutUnits(FirstLineOffset(*paragraph)));
+    model.RightIndent = model.RightMargin - px(converter.ToLayoutUnits(paragraph->RightIndent()));
+  }
+  model.UnitPixels = 96.0 / 2.54 * view->ZoomFactor();
+  return model;
+}
+
+void RichTextEditorViewAdapter::RulerDragged(const platform::ui::RichTextRulerDrag& drag) {
+  using Element = platform::ui::RichTextRulerElement;
+  wp::RichTextViewBase* view = View();
+  if (!view) return;
+  const platform::ui::RichTextRulerModel ruler = Rulers();
+  wp::DocumentModel& document = *control_.DocumentModel();
+  const wp::SimpleParagraph* paragraph = CaretParagraph(document);
+  if (!paragraph) return;
+  const wp::DocumentModelUnitToLayoutUnitConverter& converter =
+      *document.ToDocumentLayoutUnitConverter();
+  const double scale = view->ScaleFactor() > 0 ? view->ScaleFactor() : 1.0;
+  // Page pixels along the ruler from an edge, in model units.
+  auto model = [&](int32_t pixels) {
+    return converter.ToModelUnits(
+        static_cast<int32_t>(pixels / scale + (pixels >= 0 ? 0.5 : -0.5)));
+  };
+  const int32_t left = paragraph->LeftIndent();
+  const int32_t firstLine = FirstLineOffset(*paragraph);
+  wp::RichTextViewLayoutHold hold(*view);
+  switch (drag.Element) {
+    case Element::LeftIndent: {
+      wp::ChangeParagraphLeftIndentCommand command(&control_,
+                                                   std::max(model(drag.To - ruler.LeftMargin), 0));
+      command.Execute();
+      break;
+    }
+    case Element::HangingIndent: {
+      const int32_t newLeft = std::max(model(drag.To - ruler.LeftMargin), 0);
+      wp::ChangeParagraphLeftIndentCommand(&control_, newLeft).Execute();
+      wp::ChangeParagraphFirstLineIndentCommand(&control_, left + firstLine - newLeft).Execute();
+      break;
+    }
+    case Element::FirstLineIndent: {
+      wp::ChangeParagraphFirstLineIndentCommand command(&control_,
+                                                        model(drag.To - ruler.LeftMargin) - left);
+      command.Execute();
+      break;
+    }
+    case Element::RightIndent: {
+      wp::ChangeParagraphRightIndentCommand command(
+          &control_, std::max(model(ruler.RightMargin - drag.To), 0));
+      command.Execute();
+      break;
+    }
+    default:
+      return;
+  }
+  Refresh();
+  widget_.RulersChanged();
+}
+
+}  // namespace qv::apps::docs

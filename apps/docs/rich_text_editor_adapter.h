@@ -1,0 +1,93 @@
+// What the editor widget asks of the word processor: the pages and their tiles from the
+// control's view and the page painter, the caret and selection, and the user's input handed
+// to the control, converting the widget's document pixels to the view's pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/views/rich_text_editor.h"
+
+namespace qv::wp {
+class DocumentLayoutPainter;
+class Page;
+class RichTextViewBase;
+}  // namespace qv::wp
+
+namespace qv::apps::docs {
+
+class RichTextControl;
+
+// Binds one control to one widget (neither owned). The control's view must be one of the
+// editor's views (print layout, draft, simple). The adapter installs itself as the widget's
+// adapter and as the control's change observer, and starts the view's background layout,
+// whose progress reaches the widget on the user-interface thread.
+class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
+ public:
+  RichTextEditorViewAdapter(RichTextControl& control, platform::ui::RichTextEditorView& widget);
+  ~RichTextEditorViewAdapter() override;
+  RichTextEditorViewAdapter(const RichTextEditorViewAdapter&) = delete;
+  RichTextEditorViewAdapter& operator=(const RichTextEditorViewAdapter&) = delete;
+
+  // The control's view (null when it is no editor view).
+  wp::RichTextViewBase* View() const;
+  // After a change of the document or the selection: the pages that changed are painted
+  // again, the overlay redrawn and the caret kept in view.
+  void Refresh();
+  // The view's worker laid out more pages: the scroll range grows.
+  void OnLayoutProgressed();
+
+  // platform::ui::RichTextEditorAdapter.
+  core::Size DocumentSize() override;
+  int32_t PageCount() override;
+  core::Rect PageBounds(int32_t page) override;
+  bool LayoutComplete() override;
+  void EnsureLayout(const core::Rect& documentRect) override;
+  void SetZoom(int32_t percent) override;
+  void VisibleRectChanged(const core::Rect& documentRect) override;
+  void PaintTile(int32_t page, const core::Rect& tile,
+                 platform::graphics::ArgbImageCanvas& canvas) override;
+  core::Rect CaretBounds() override;
+  std::vector<core::Rect> SelectionRects() override;
+  platform::ui::RichTextCursor CursorAt(core::Point position, uint32_t shift) override;
+  core::String HintAt(core::Point position) override;
+  bool KeyDown(const platform::ui::RichTextKeyEvent& event) override;
+  void TypeText(core::StringView text) override;
+  void Mouse(const platform::ui::RichTextMouseEvent& event) override;
+  void CommitComposition(core::StringView text) override;
+  platform::ui::RichTextDropAction DragOver(const platform::ui::RichTextDropEvent& event) override;
+  bool Drop(const platform::ui::RichTextDropEvent& event,
+            platform::ui::RichTextDropAction action) override;
+  std::vector<platform::ui::RichTextMenuItem> ContextMenu(core::Point position) override;
+  void ContextMenuCommand(int32_t id) override;
+  // The caret page's margins and text column, and the indents of the caret's paragraph.
+  platform::ui::RichTextRulerModel Rulers() override;
+  // The paragraph indents dragged on the ruler run their indent commands (one undo step
+  // each; the hanging indent moves the left indent keeping the first line where it was).
+  void RulerDragged(const platform::ui::RichTextRulerDrag& drag) override;
+
+ private:
+  // The view's pixels of a document point, and the document point of the view's (0, 0).
+  core::Point ToView(core::Point document) const;
+  core::Point ViewOrigin() const;
+  // Inside a hold: the pages whose layout object is not the one shown last are painted
+  // again; true when there were any.
+  bool InvalidateReplacedPages();
+  // Follows a new view of the control (another view type): its progress reaches the widget.
+  void AttachView();
+
+  RichTextControl& control_;
+  platform::ui::RichTextEditorView& widget_;
+  std::unique_ptr<wp::DocumentLayoutPainter> painter_;
+  const void* painterLayout_ = nullptr;
+  wp::RichTextViewBase* attachedView_ = nullptr;
+  // The pages last shown, to repaint only those that changed.
+  std::vector<const wp::Page*> shownPages_;
+  // Set by a model batch that changed what the pages show.
+  bool contentChanged_ = false;
+  uint64_t endUpdateToken_ = 0;
+  core::Rect visible_;
+};
+
+}  // namespace qv::apps::docs

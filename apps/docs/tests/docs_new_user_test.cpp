@@ -1,0 +1,199 @@
+// The editor tried as a new user would, in a window on an X display: a DOCX that LibreOffice
+// writes from a flat OpenDocument text is opened through a document server and shown (its
+// picture is not one flat colour); typing a word, Ctrl+B and Ctrl+Z; a double click on a word
+// and Delete; the document saved as DOCX and converted to text by LibreOffice holds the typed
+// word and not the deleted one. The test runs itself again on a virtual display (xvfb-run);
+// it is skipped where xvfb-run or soffice is missing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <set>
+
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "platform/ui/widget.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace qv::apps::docs {
+namespace {
+
+constexpr const char* kDocsNewUserChildVariable = "QV_DOCS_NEW_USER_CHILD";
+
+// A flat OpenDocument text of two paragraphs.
+constexpr const char* kFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p>Quarterly report of the northern office</text:p>
+  <text:p>Please remove obsolete figures before sending.</text:p>
+ </office:text></office:body>
+</office:document>
+)";
+
+void SpinDocsEventLoop(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs soffice headless with a profile in the folder; true when it ended well.
+bool RunSoffice(const test::TempDir& folder, const QStringList& arguments) {
+  QProcess soffice;
+  QStringList all = {"--headless", "-env:UserInstallation=file://" +
+                                       QString::fromStdString(core::U8(folder.File(u"profile")))};
+  all += arguments;
+  soffice.start("soffice", all);
+  if (!soffice.waitForStarted(10000)) return false;
+  while (soffice.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    soffice.waitForFinished(50);
+  }
+  return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
+}
+
+// The story's text with each paragraph mark as one '\r', so that indexes are positions.
+core::String StoryText(wp::PieceTable& story) {
+  core::String text = story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, 0),
+                                         wp::DocumentModelPosition::FromDocumentEnd(&story));
+  for (size_t at = text.find(u"\r\n"); at != core::String::npos; at = text.find(u"\r\n", at))
+    text.erase(at + 1, 1);
+  return text;
+}
+
+TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
+  if (!std::getenv(kDocsNewUserChildVariable)) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty())
+      GTEST_SKIP() << "xvfb-run or soffice is not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kDocsNewUserChildVariable, "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    // The X client library keeps its own allocations for the process's life.
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun,
+                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
+                 "--gtest_filter=DocsNewUserTest.*"});
+    ASSERT_TRUE(child.waitForFinished(600000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return;
+  }
+  wp::RegisterWordProcessorFormats();
+  test::TempDir folder;
+  const core::String flat = folder.Write(u"report.fodt", kFlatOdt);
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                                  QString::fromStdString(core::U8(folder.Path())),
+                                  QString::fromStdString(core::U8(flat))}));
+  const core::String docx = folder.File(u"report.docx");
+
+  // The document server reads the DOCX; the window shows it through the control's view.
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server =
+      wp::InternalRichTextDocumentServer::Create();
+  server->InnerServer()->LoadDocument(docx, wp::RichTextDocumentFormat::OpenXml);
+  wp::DocumentModel& model = *server->GetDocumentModel();
+  auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
+  ASSERT_NE(StoryText(story).find(u"obsolete"), core::String::npos);
+
+  RichTextControl control(model, [](wp::RichTextViewType, wp::DocumentModel& m) {
+    auto view = std::make_unique<wp::PrintLayoutView>(m);
+    return std::unique_ptr<wp::RichTextView>(std::move(view));
+  });
+  platform::ui::Form window;
+  window.SetCaption(u"Docs");
+  window.SetClientSize(1000, 800);
+  platform::ui::RichTextEditorView editor;
+  editor.SetParent(window, platform::ui::Align::Client);
+  RichTextEditorViewAdapter adapter(control, editor);
+  window.ShowWindow();
+  SpinDocsEventLoop(1500);
+
+  // The page is shown: the picture has several colours, and is kept for a look.
+  const platform::ui::Snapshot shot = editor.Grab();
+  ASSERT_GT(shot.Width, 100);
+  std::set<uint32_t> colours;
+  for (uint32_t pixel : shot.Pixels) {
+    colours.insert(pixel & 0xFFFFFF);
+    if (colours.size() > 8) break;
+  }
+  EXPECT_GT(colours.size(), 2u) << "one flat colour";
+  if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT")) shot.SavePng(core::U16(keep));
+
+  // A word typed at the start, made bold, and the bold undone.
+  namespace Bits = platform::ui::ShiftBits;
+  editor.UserKey(0x24, Bits::Ctrl);
+  for (char16_t ch : core::String(u"Hello "))
+    editor.UserKey(ch == u' ' ? 0x20 : static_cast<uint16_t>(ch & ~0x20),
+                   (ch >= u'A' && ch <= u'Z') ? Bits::Shift : 0, core::String(1, ch));
+  SpinDocsEventLoop(100);
+  EXPECT_EQ(StoryText(story).rfind(u"Hello Quarterly", 0), 0u) << core::U8(StoryText(story));
+  model.GetSelection()->SetInterval(0, 5);
+  editor.UserKey('B', Bits::Ctrl);
+  const int32_t helloRun = wp::DocumentModelPosition::FromLogPosition(&story, 2).RunIndex;
+  EXPECT_TRUE(story.Runs().GetItem(helloRun)->FontBold());
+  editor.UserKey('Z', Bits::Ctrl);
+  SpinDocsEventLoop(100);
+  EXPECT_FALSE(story.Runs()
+                   .GetItem(wp::DocumentModelPosition::FromLogPosition(&story, 2).RunIndex)
+                   ->FontBold());
+
+  // A double click on "obsolete " selects it; Delete removes it.
+  const int32_t word = static_cast<int32_t>(StoryText(story).find(u"obsolete"));
+  auto* view = adapter.View();
+  ASSERT_NE(view, nullptr);
+  core::Point client;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    wp::DocumentLayoutPosition position(&view->DocumentLayout(), &story, word + 2);
+    ASSERT_TRUE(
+        position.Update(view->DocumentLayout().Pages, wp::DocumentLayoutDetailsLevel::Character));
+    wp::PageViewInfo* info = view->LookupPageViewInfoByPage(position.Page);
+    ASSERT_NE(info, nullptr);
+    const core::Rect physical = view->CreatePhysicalRectangle(*info, position.Character->Bounds);
+    client = {(physical.Left + physical.Right) / 2, (physical.Top + physical.Bottom) / 2};
+  }
+  using platform::ui::RichTextMouseKind;
+  editor.UserMouse(RichTextMouseKind::Down, client.X, client.Y);
+  editor.UserMouse(RichTextMouseKind::Up, client.X, client.Y);
+  editor.UserMouse(RichTextMouseKind::DoubleClick, client.X, client.Y);
+  editor.UserMouse(RichTextMouseKind::Up, client.X, client.Y);
+  EXPECT_EQ(model.GetSelection()->NormalizedStart(), word);
+  editor.UserKey(0x2E, 0);
+  SpinDocsEventLoop(100);
+  EXPECT_EQ(StoryText(story).find(u"obsolete"), core::String::npos);
+  EXPECT_NE(StoryText(story).find(u"Please remove figures"), core::String::npos)
+      << core::U8(StoryText(story));
+
+  // Saved as DOCX: LibreOffice's text of it has the typed word and not the deleted one.
+  const core::String saved = folder.File(u"saved.docx");
+  server->InnerServer()->SaveDocument(saved, wp::RichTextDocumentFormat::OpenXml);
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "txt:Text", "--outdir",
+                                  QString::fromStdString(core::U8(folder.Path())),
+                                  QString::fromStdString(core::U8(saved))}));
+  const std::string text = test::ReadFile(folder.File(u"saved.txt"));
+  EXPECT_NE(text.find("Hello Quarterly"), std::string::npos) << text;
+  EXPECT_EQ(text.find("obsolete"), std::string::npos) << text;
+  EXPECT_NE(text.find("Please remove figures"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qv::apps::docs

@@ -1,0 +1,160 @@
+// The editor widget over the control and its print-layout view on the offscreen platform:
+// a typed key repaints only its page, selecting repaints no tile, Ctrl+End waits for the
+// layout and shows the last page, and the widget's context menu comes from the control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <memory>
+#include <set>
+
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace Bits = platform::ui::ShiftBits;
+
+// Forty paragraphs of two lines each: a few pages.
+std::unique_ptr<wp::DocumentModel> AdapterTestModel(int32_t paragraphs) {
+  auto model = wp::DocumentModel::CreateNew();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  core::String text;
+  for (int32_t p = 0; p < paragraphs; ++p) {
+    if (p) text += u'\r';
+    text += u"paragraph " + core::U16(std::to_string(p)) +
+            u" of the editor adapter test with enough words to fill a line";
+  }
+  story->InsertPlainText(0, text);
+  return model;
+}
+
+class EditorAdapterFixture : public ::testing::Test {
+ protected:
+  explicit EditorAdapterFixture(int32_t paragraphs = 120)
+      : model(AdapterTestModel(paragraphs)),
+        control(*model,
+                [](wp::RichTextViewType, wp::DocumentModel& m) {
+                  auto view = std::make_unique<wp::PrintLayoutView>(m);
+                  return std::unique_ptr<wp::RichTextView>(std::move(view));
+                }),
+        adapter(control, widget) {
+    wp::RegisterWordProcessorFormats();
+    widget.SetClientSize(900, 700);
+    Settle();
+  }
+  // The user-interface thread's work, then a frame.
+  void Settle() {
+    QElapsedTimer timer;
+    timer.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < 100);
+    widget.Render();
+  }
+  std::set<int32_t> PaintedPages() const {
+    return {widget.PaintedTilePages().begin(), widget.PaintedTilePages().end()};
+  }
+  wp::Selection& Sel() { return *model->GetSelection(); }
+
+  std::unique_ptr<wp::DocumentModel> model;
+  RichTextControl control;
+  platform::ui::RichTextEditorView widget;
+  RichTextEditorViewAdapter adapter;
+};
+
+TEST_F(EditorAdapterFixture, TypingRepaintsItsPageAndSelectingRepaintsNoTile) {
+  ASSERT_GT(adapter.PageCount(), 0);
+  EXPECT_GT(widget.TilesPainted(), 0);
+  widget.UserKey(0x24, Bits::Ctrl);
+  Settle();
+  widget.ResetTileStatistics();
+  widget.UserKey('X', Bits::Shift, u"X");
+  Settle();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  EXPECT_EQ(story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, 0),
+                                wp::DocumentModelPosition::FromLogPosition(story, 10)),
+            u"Xparagraph");
+  EXPECT_EQ(PaintedPages(), std::set<int32_t>{0});
+  EXPECT_FALSE(adapter.CaretBounds().Width() == 0 && adapter.CaretBounds().Height() == 0);
+
+  // Shift+End selects the line: an overlay, no tile painted again.
+  widget.ResetTileStatistics();
+  widget.UserKey(0x23, Bits::Shift);
+  Settle();
+  EXPECT_GT(Sel().Length(), 10);
+  EXPECT_FALSE(adapter.SelectionRects().empty());
+  EXPECT_EQ(widget.TilesPainted(), 0) << testing::PrintToString(PaintedPages());
+  EXPECT_EQ(adapter.CaretBounds().Height(), 0);
+
+  // The widget's context menu is the control's: Cut enabled over the selection.
+  const core::Rect selected = adapter.SelectionRects().front();
+  bool cut = false;
+  for (const platform::ui::RichTextMenuItem& item :
+       adapter.ContextMenu({selected.Left + 2, selected.Top + 2}))
+    if (item.Id == static_cast<int32_t>(wp::RichTextCommandId::CutSelection)) cut = item.Enabled;
+  EXPECT_TRUE(cut);
+}
+
+TEST_F(EditorAdapterFixture, CtrlEndShowsTheLastPage) {
+  widget.UserKey(0x23, Bits::Ctrl);
+  Settle();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  EXPECT_EQ(Sel().Start(), story->DocumentEndLogPosition());
+  const int32_t last = adapter.PageCount() - 1;
+  ASSERT_GT(last, 0);
+  const core::Rect page = adapter.PageBounds(last);
+  const core::Point scroll = widget.ScrollPosition();
+  // The caret's page is in view.
+  EXPECT_LT(scroll.Y, page.Bottom);
+  EXPECT_GT(scroll.Y + widget.ClientSize().Height, page.Top);
+  EXPECT_TRUE(PaintedPages().count(last));
+}
+
+TEST_F(EditorAdapterFixture, CompositionStaysOutUntilCommittedAndTheRulerMovesTheIndent) {
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  const int32_t length = story->DocumentEndLogPosition();
+  const int32_t steps = model->History()->Count();
+  widget.UserKey(0x24, Bits::Ctrl);
+  widget.UserComposition(u"ni");
+  Settle();
+  EXPECT_EQ(story->DocumentEndLogPosition(), length);
+  widget.UserCommit(u"\u65E5\u672C");
+  Settle();
+  EXPECT_EQ(story->DocumentEndLogPosition(), length + 2);
+  EXPECT_EQ(model->History()->Count(), steps + 1);
+
+  // The left indent's box dragged half an inch (48 pixels at 100 %) to the right.
+  const platform::ui::RichTextRulerModel before = adapter.Rulers();
+  EXPECT_EQ(before.LeftIndent, before.LeftMargin);
+  EXPECT_GT(before.RightMargin, before.LeftMargin);
+  platform::ui::RichTextRulerDrag drag;
+  drag.Element = platform::ui::RichTextRulerElement::LeftIndent;
+  drag.From = before.LeftIndent;
+  drag.To = before.LeftIndent + 48;
+  adapter.RulerDragged(drag);
+  EXPECT_NEAR(story->Paragraphs().GetItem(0)->LeftIndent(), 720, 15);
+  EXPECT_NEAR(adapter.Rulers().LeftIndent, before.LeftIndent + 48, 1);
+  // The first line alone, back to the margin: a hanging first line.
+  drag.Element = platform::ui::RichTextRulerElement::FirstLineIndent;
+  drag.From = before.LeftIndent + 48;
+  drag.To = before.LeftMargin;
+  adapter.RulerDragged(drag);
+  EXPECT_EQ(story->Paragraphs().GetItem(0)->FirstLineIndentType(),
+            wp::RichTextParagraphFirstLineIndent::Hanging);
+  EXPECT_NEAR(adapter.Rulers().FirstLineIndent, before.LeftMargin, 1);
+}
+
+}  // namespace
+}  // namespace qv::apps::docs

@@ -1,0 +1,224 @@
+// The editor's view over a 100,000-paragraph document of about 1,000 pages, on Qt's
+// offscreen platform: the widget, the control with its print-layout view laying the
+// document out in the background, and the page painter. The first page painted after the
+// document is handed to the view; a frame scrolling page by page and jumping with the thumb
+// over all pages; Ctrl+End to the last page; a repaint of the screen at 200 %; a typed key
+// until its tile is painted again, at the end and in the middle.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "bench/support/short_run.h"
+#include "platform/ui/application.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace {
+
+namespace ui = qv::platform::ui;
+namespace wp = qv::wp;
+using qv::apps::docs::RichTextControl;
+using qv::apps::docs::RichTextEditorViewAdapter;
+
+int32_t BenchParagraphs() {
+  return qv::bench::Scaled32(100000);
+}
+
+// A paragraph is one line of about sixty characters: about a hundred to a page.
+std::unique_ptr<wp::DocumentModel> MakeViewBenchModel(int32_t paragraphs) {
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  // Six-point single-spaced lines with no space between the paragraphs: the paragraphs made
+  // by the insert take the first one's formatting.
+  story->Runs().GetItem(0)->SetDoubleFontSize(12);
+  wp::SimpleParagraph& first = *story->Paragraphs().GetItem(0);
+  first.SetSpacingBefore(0);
+  first.SetSpacingAfter(0);
+  first.SetLineSpacingType(wp::RichTextParagraphLineSpacing::Single);
+  static const char16_t* const kWords[] = {u"pages", u"of",   u"the",  u"editor", u"drawn",
+                                           u"on",    u"grey", u"desk", u"with",   u"shadows"};
+  qv::core::String text;
+  text.reserve(static_cast<size_t>(paragraphs) * 64);
+  for (int32_t p = 0; p < paragraphs; ++p) {
+    if (p) text += u'\r';
+    for (int32_t w = 0; w < 10; ++w) {
+      if (w) text += u' ';
+      text += kWords[(p * 7 + w) % 10];
+    }
+  }
+  story->InsertPlainText(0, text);
+  return model;
+}
+
+// The widget over the control over the model, its client 1000 by 800 pixels.
+struct ShownViewDocument {
+  explicit ShownViewDocument(wp::DocumentModel& model)
+      : control(
+            model,
+            [](wp::RichTextViewType, wp::DocumentModel& m) -> std::unique_ptr<wp::RichTextView> {
+              auto view = std::make_unique<wp::PrintLayoutView>(m);
+              view->SetBounds(1000, 800);
+              return view;
+            }),
+        adapter(control, widget) {
+    widget.SetClientSize(1000, 800);
+  }
+  // A frame: the queued work of the user-interface thread, then the client as painted.
+  int64_t Frame() {
+    ui::ProcessEvents();
+    const int64_t before = widget.TilesPainted();
+    benchmark::DoNotOptimize(widget.Render());
+    return widget.TilesPainted() - before;
+  }
+  // Waits until the layout reached the document's end.
+  void WaitForLayout() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!adapter.LayoutComplete() && std::chrono::steady_clock::now() < until) {
+      ui::ProcessEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ui::ProcessEvents();
+    widget.LayoutChanged();
+  }
+
+  RichTextControl control;
+  ui::RichTextEditorView widget;
+  RichTextEditorViewAdapter adapter;
+};
+
+void BM_FirstPagePaintedAfterLoad(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model = MakeViewBenchModel(BenchParagraphs());
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    ShownViewDocument shown(*model);
+    tiles = shown.Frame();
+    state.PauseTiming();
+    shown.WaitForLayout();
+    state.ResumeTiming();
+  }
+  state.counters["tiles"] = static_cast<double>(tiles);
+}
+BENCHMARK(BM_FirstPagePaintedAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One laid-out document shared by the frame benchmarks.
+ShownViewDocument& LaidOutDocument() {
+  static std::unique_ptr<wp::DocumentModel> model = MakeViewBenchModel(BenchParagraphs());
+  static ShownViewDocument shown(*model);
+  static bool laidOut = (shown.WaitForLayout(), true);
+  (void)laidOut;
+  shown.widget.SetZoom(100);
+  return shown;
+}
+
+void BM_ScrollPageByPage(benchmark::State& state) {
+  ShownViewDocument& shown = LaidOutDocument();
+  const int32_t pages = shown.adapter.PageCount();
+  int32_t page = 0;
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    const qv::core::Rect bounds = shown.adapter.PageBounds(page);
+    shown.widget.SetScrollPosition({0, bounds.Top});
+    tiles += shown.Frame();
+    page = (page + 1) % pages;
+  }
+  state.counters["pages"] = pages;
+  state.counters["tiles/frame"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScrollPageByPage)->Unit(benchmark::kMillisecond);
+
+void BM_DragTheThumbOverAllPages(benchmark::State& state) {
+  ShownViewDocument& shown = LaidOutDocument();
+  // Fifty thumb positions from the top to the bottom, each a frame.
+  constexpr int32_t kSteps = 50;
+  int32_t step = 0;
+  for (auto _ : state) {
+    const int32_t extent = shown.widget.ScrollExtent().Y;
+    shown.widget.SetScrollPosition(
+        {0, static_cast<int32_t>(static_cast<int64_t>(extent) * step / (kSteps - 1))});
+    shown.Frame();
+    step = (step + 1) % kSteps;
+  }
+}
+BENCHMARK(BM_DragTheThumbOverAllPages)->Unit(benchmark::kMillisecond);
+
+void BM_CtrlEnd(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model = MakeViewBenchModel(BenchParagraphs());
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A fresh view: the layout has not reached the end yet.
+    auto shown = std::make_unique<ShownViewDocument>(*model);
+    shown->Frame();
+    state.ResumeTiming();
+    shown->widget.UserKey(0x23, ui::ShiftBits::Ctrl);
+    shown->Frame();
+    state.PauseTiming();
+    shown.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CtrlEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RepaintAt200Percent(benchmark::State& state) {
+  ShownViewDocument& shown = LaidOutDocument();
+  shown.widget.SetZoom(200);
+  shown.widget.SetScrollPosition({0, shown.adapter.PageBounds(shown.adapter.PageCount() / 2).Top});
+  shown.Frame();
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    shown.widget.InvalidateAllPages();
+    tiles += shown.Frame();
+  }
+  state.counters["tiles/frame"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+  shown.widget.SetZoom(100);
+}
+BENCHMARK(BM_RepaintAt200Percent)->Unit(benchmark::kMillisecond);
+
+// A key typed until its page's tile is painted again: at the document's end (Arg 0) and in
+// its middle (Arg 1).
+void BM_TypingLatency(benchmark::State& state) {
+  ShownViewDocument& shown = LaidOutDocument();
+  wp::DocumentModel& model = *shown.control.DocumentModel();
+  auto* story = static_cast<wp::PieceTable*>(model.MainPart());
+  const int32_t at =
+      state.range(0) == 0 ? story->DocumentEndLogPosition() : story->DocumentEndLogPosition() / 2;
+  model.GetSelection()->SetInterval(at, at);
+  shown.control.KeyDown(0x25, 0);  // the caret placed and shown (one step left)
+  shown.control.KeyDown(0x27, 0);
+  shown.Frame();
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    shown.widget.UserKey(0x41, 0, u"a");
+    tiles += shown.Frame();
+  }
+  state.counters["tiles/key"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TypingLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ui::Application app(argc, argv);
+  wp::RegisterWordProcessorFormats();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
