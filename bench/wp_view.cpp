@@ -60,6 +60,8 @@ std::unique_ptr<wp::DocumentModel> MakeViewBenchModel(int32_t paragraphs) {
     }
   }
   story->InsertPlainText(0, text);
+  // As after loading a file: the caret at the start.
+  model->GetSelection()->SetInterval(0, 0);
   return model;
 }
 

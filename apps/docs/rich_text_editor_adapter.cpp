@@ -66,6 +66,10 @@ RichTextEditorViewAdapter::RichTextEditorViewAdapter(RichTextControl& control,
     : control_(control), widget_(widget) {
   control_.OnChanged = [this] { Refresh(); };
   AttachView();
+  if (wp::RichTextViewBase* view = View()) {
+    wp::RichTextViewLayoutHold hold(*view);
+    SyncLayoutCache();
+  }
   // A batch whose actions reset the layout changed what the pages show (a selection alone
   // only redraws).
   wp::DocumentModel& model = *control_.DocumentModel();
@@ -94,8 +98,13 @@ void RichTextEditorViewAdapter::AttachView() {
   attachedView_ = view;
   shownPages_.clear();
   if (!view) return;
+  // One report waits at a time: the worker completes pages faster than the widget reads them.
   view->LayoutProgressed = [this] {
-    platform::threading::PostToUiThread(this, [this] { OnLayoutProgressed(); });
+    if (progressPosted_.exchange(true)) return;
+    platform::threading::PostToUiThread(this, [this] {
+      progressPosted_ = false;
+      OnLayoutProgressed();
+    });
   };
   // The background layout starts once its progress has somewhere to go.
   view->Start();
@@ -123,6 +132,7 @@ void RichTextEditorViewAdapter::OnLayoutProgressed() {
   {
     wp::RichTextViewLayoutHold hold(*view);
     view->UpdateVerticalScrollBar();
+    SyncLayoutCache();
     // Pages the worker laid out again after an edit are painted anew.
     InvalidateReplacedPages();
   }
@@ -148,6 +158,7 @@ bool RichTextEditorViewAdapter::InvalidateReplacedPages() {
 void RichTextEditorViewAdapter::Refresh() {
   if (View() != attachedView_) {
     AttachView();
+    pageBounds_.clear();
     widget_.InvalidateAllPages();
   }
   wp::RichTextViewBase* view = View();
@@ -157,6 +168,7 @@ void RichTextEditorViewAdapter::Refresh() {
   {
     wp::RichTextViewLayoutHold hold(*view);
     view->UpdateVerticalScrollBar();
+    SyncLayoutCache();
     InvalidateReplacedPages();
     if (content) {
       // Edited in place: the pages from the selection's start to its end (the caret's).
@@ -182,25 +194,31 @@ void RichTextEditorViewAdapter::Refresh() {
   if (!EmptyRect(caret)) widget_.ScrollIntoView(caret);
 }
 
-core::Size RichTextEditorViewAdapter::DocumentSize() {
+void RichTextEditorViewAdapter::SyncLayoutCache() {
   wp::RichTextViewBase* view = View();
-  if (!view) return {};
-  wp::RichTextViewLayoutHold hold(*view);
-  return view->DocumentSize();
+  if (!view) {
+    pageBounds_.clear();
+    documentSize_ = {};
+    return;
+  }
+  const int32_t count = view->PageCount();
+  pageBounds_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    pageBounds_[static_cast<size_t>(i)] = view->GetPageDocumentBounds(i);
+  documentSize_ = view->DocumentSize();
+}
+
+core::Size RichTextEditorViewAdapter::DocumentSize() {
+  return documentSize_;
 }
 
 int32_t RichTextEditorViewAdapter::PageCount() {
-  wp::RichTextViewBase* view = View();
-  if (!view) return 0;
-  wp::RichTextViewLayoutHold hold(*view);
-  return view->PageCount();
+  return static_cast<int32_t>(pageBounds_.size());
 }
 
 core::Rect RichTextEditorViewAdapter::PageBounds(int32_t page) {
-  wp::RichTextViewBase* view = View();
-  if (!view) return {};
-  wp::RichTextViewLayoutHold hold(*view);
-  return view->GetPageDocumentBounds(page);
+  if (page < 0 || page >= PageCount()) return {};
+  return pageBounds_[static_cast<size_t>(page)];
 }
 
 bool RichTextEditorViewAdapter::LayoutComplete() {
@@ -218,6 +236,7 @@ void RichTextEditorViewAdapter::SetZoom(int32_t percent) {
   {
     wp::RichTextViewLayoutHold hold(*view);
     view->SetZoomFactor(static_cast<float>(std::clamp(percent, 10, 500)) / 100.0f);
+    SyncLayoutCache();
   }
   // The painter's pictures were scaled for the old zoom.
   if (painter_) painter_->ClearPictureCache();
@@ -234,6 +253,7 @@ void RichTextEditorViewAdapter::VisibleRectChanged(const core::Rect& documentRec
   view->OnVerticalScroll();
   // Lays out the pages in view (waiting only for those) and finishes them for painting.
   view->FormatVisiblePages();
+  if (view->PageCount() != PageCount()) SyncLayoutCache();
 }
 
 void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
@@ -458,9 +478,12 @@ platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
   wp::RichTextViewBase* view = View();
   if (!view) return model;
   wp::RichTextViewLayoutHold hold(*view);
-  wp::CaretPosition* caret = view->CaretPosition();
-  if (!caret || !caret->Update(Level::Page) || !caret->LayoutPosition().Page) return model;
-  const wp::Page& page = *caret->LayoutPosition().Page;
+  // The caret's page as laid out so far: the rulers never wait for the layout.
+  wp::DocumentModel& document = *control_.DocumentModel();
+  wp::DocumentLayoutPosition caret(&view->DocumentLayout(), document.GetActivePieceTableCore(),
+                                   document.GetSelection()->End());
+  if (!caret.Update(view->DocumentLayout().Pages, Level::Page) || !caret.Page) return model;
+  const wp::Page& page = *caret.Page;
   // The page's size and its text area's edges at the view's scale.
   const double scale = view->ScaleFactor();
   auto px = [scale](int32_t units) { return static_cast<int32_t>(units * scale + 0.5); };
@@ -474,7 +497,6 @@ platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
   model.Columns.push_back({model.LeftMargin, model.RightMargin});
   model.LeftIndent = model.FirstLineIndent = model.LeftMargin;
   model.RightIndent = model.RightMargin;
-  wp::DocumentModel& document = *control_.DocumentModel();
   if (const wp::SimpleParagraph* paragraph = CaretParagraph(document)) {
     const wp::DocumentModelUnitToLayoutUnitConverter& converter =
         *document.ToDocumentLayoutUnitConverter();

@@ -3,6 +3,7 @@
 // to the control, converting the widget's document pixels to the view's pixels.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // The view's pixels of a document point, and the document point of the view's (0, 0).
   core::Point ToView(core::Point document) const;
   core::Point ViewOrigin() const;
+  // Inside a hold: the desk's size and the pages' rectangles, read once for all the
+  // widget's questions until the layout or the zoom changes.
+  void SyncLayoutCache();
   // Inside a hold: the pages whose layout object is not the one shown last are painted
   // again; true when there were any.
   bool InvalidateReplacedPages();
@@ -84,6 +88,10 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   wp::RichTextViewBase* attachedView_ = nullptr;
   // The pages last shown, to repaint only those that changed.
   std::vector<const wp::Page*> shownPages_;
+  std::vector<core::Rect> pageBounds_;
+  core::Size documentSize_;
+  // A progress report of the worker waits on the user-interface thread.
+  std::atomic<bool> progressPosted_{false};
   // Set by a model batch that changed what the pages show.
   bool contentChanged_ = false;
   uint64_t endUpdateToken_ = 0;

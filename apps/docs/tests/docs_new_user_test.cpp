@@ -156,6 +156,10 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
                    .GetItem(wp::DocumentModelPosition::FromLogPosition(&story, 2).RunIndex)
                    ->FontBold());
 
+  // No command failed on the way (a failure is reported, not thrown).
+  EXPECT_TRUE(control.MessagesShown.empty())
+      << core::U8(control.MessagesShown.empty() ? core::String() : control.MessagesShown[0]);
+
   // A double click on "obsolete " selects it; Delete removes it.
   const int32_t word = static_cast<int32_t>(StoryText(story).find(u"obsolete"));
   auto* view = adapter.View();
