@@ -7,12 +7,22 @@
 #include <memory>
 #include <vector>
 
+#include "core/strings.h"
 #include "wordprocessor/model/base/document_container.h"
+#include "wordprocessor/model/units/utils_types.h"
 
 #include "wordprocessor/api/native_sub_document.h"
 
+namespace qv::core {
+class Stream;
+}
+
 namespace qv::wp {
 
+class DocumentVariableCollection;
+class IRichTextControl;
+class IRichTextMailMergeOptions;
+class NativeSection;
 class IRichTextCharacterPropertiesBase;
 class NativeAbstractNumberingListCollection;
 class NativeNumberingListCollection;
@@ -75,6 +85,85 @@ class NativeDocument : public NativeSubDocument {
   // this document makes on first use the same way and keeps.
   wp::DocumentModel* DocumentModelTemplate();
 
+  // The story being edited: this document for the main story; for a header, a footer, a
+  // text box or a note a new sub-document over it on every call.
+  std::shared_ptr<NativeSubDocument> ActiveSubDocument();
+  // The caret (the end of the selection) and the selection, as new objects of the story
+  // being edited. Setting them checks the story first; the caret goes no further than the
+  // story's last paragraph mark, and any multi-selection is dropped.
+  std::unique_ptr<NativeDocumentPosition> CaretPosition();
+  void SetCaretPosition(const NativeDocumentPosition& position);
+  std::unique_ptr<NativeDocumentRange> Selection();
+  void SetSelection(const NativeDocumentRange& range);
+  // In one update: the start clamped to the selection's story and the end to just past it.
+  void SetSelectionCore(int32_t start, int32_t end, bool forceUpdateTableSelection);
+
+  // A section break at the position: the section that ends at it. AppendSection breaks at
+  // the end and answers the last section.
+  std::shared_ptr<NativeSection> InsertSection(const NativeDocumentPosition& position);
+  std::shared_ptr<NativeSection> AppendSection();
+  // The section of a position of the main story, or the section that owns a header or
+  // footer. Without a position: the section of the header or footer being edited, else the
+  // caret's section in the main story, and none in a text box or a note.
+  std::shared_ptr<NativeSection> GetSection(const NativeDocumentPosition* position = nullptr);
+
+  // The whole document's content. The Doc format has no reader or writer: its accessors
+  // raise "File format is not supported" and change nothing. Setting a content replaces the
+  // document, which rebuilds this object's collections.
+  std::vector<uint8_t> DocBytes();
+  std::vector<uint8_t> OpenXmlBytes();
+  core::String RtfText();
+  core::String Text();
+  void SetDocBytes(const std::vector<uint8_t>& value);
+  void SetOpenXmlBytes(const std::vector<uint8_t>& value);
+  void SetRtfText(const core::String& value);
+  void SetText(const core::String& value);
+
+  void CreateNewDocument();
+  // With format Undefined the format comes from the file name's extension (plain text when
+  // none fits). The source URI is the file name unless given. Import errors pass on.
+  void LoadDocument(const core::String& fileName, RichTextDocumentFormat format);
+  void LoadDocument(const core::String& fileName, RichTextDocumentFormat format,
+                    const core::String& sourceUri);
+  void LoadDocument(core::Stream& stream, RichTextDocumentFormat format);
+  void LoadDocument(core::Stream& stream, RichTextDocumentFormat format,
+                    const core::String& sourceUri);
+  // In the format given (never one guessed from the name). A file is replaced only once the
+  // whole export has succeeded, so a failed save keeps the previous file.
+  void SaveDocument(const core::String& fileName, RichTextDocumentFormat format);
+  void SaveDocument(core::Stream& stream, RichTextDocumentFormat format);
+
+  // The clipboard and the active story need the control that owns the document's server;
+  // without one these calls do nothing. Copy and Cut of a range work in any case, Cut as
+  // one undo step that deletes the range (never the final mark) after copying it.
+  void Copy();
+  void Copy(const NativeDocumentRange& range);
+  void Cut();
+  void Cut(const NativeDocumentRange& range);
+  void Paste();
+  void Paste(RichTextDocumentFormat format);
+  void ChangeActiveDocument(const NativeSubDocument& document);
+
+  bool IsEmpty() const;
+  bool IsDocumentProtected() const;
+  // Protection with the password's hashes; Unprotect needs no password (the interface acts
+  // with the owner's rights).
+  void Protect(const core::String& password);
+  void Unprotect();
+  // The password the package writer encrypts with; empty for none.
+  void SetEncryptionPassword(const core::String& password);
+  bool HasEncryptionPassword() const;
+  DocumentVariableCollection& DocumentVariables() const;
+
+  // Forwarded to the server (nothing without one).
+  std::shared_ptr<IRichTextMailMergeOptions> CreateMailMergeOptions();
+  void MailMerge(const core::String& fileName, RichTextDocumentFormat format);
+  void MailMerge(core::Stream& stream, RichTextDocumentFormat format);
+  void MailMerge(const std::shared_ptr<IRichTextMailMergeOptions>& options,
+                 const core::String& fileName, RichTextDocumentFormat format);
+  void MailMerge(const std::shared_ptr<IRichTextMailMergeOptions>& options, core::Stream& stream,
+                 RichTextDocumentFormat format);
+
  protected:
   void CreateObjects() override;
   void DestroyObjects() override;
@@ -100,11 +189,32 @@ class NativeDocument : public NativeSubDocument {
   NativeDocument(PieceTable* mainPieceTable, InnerRichTextDocumentServer* server,
                  RichTextDocumentUnit unit);
 
+  // This document as a sub-document, not owning it.
+  std::shared_ptr<NativeSubDocument> Self();
+  // The control that owns the server; null without one.
+  IRichTextControl* OwningControl() const;
+  // The story being edited, as a sub-document kept until the story changes, for the caret
+  // and the selection to refer to.
+  NativeSubDocument* HeldActiveSubDocument();
+  void LoadDocumentCore(core::Stream& stream, RichTextDocumentFormat format,
+                        const core::String& sourceUri);
+  // Runs a replacement of the content with the section notifications held; when no rebuild
+  // followed (the replacement failed before it), the section list is brought back in step.
+  template <typename Action>
+  void ReplaceContent(Action replace);
+  void PopulateSections();
+
   ServerLink serverLink_{this};
   std::vector<std::weak_ptr<NativeSubDocument>> subDocuments_;
   uint64_t documentReplacedToken_ = 0;
   uint64_t sectionInsertedToken_ = 0;
   uint64_t sectionRemovedToken_ = 0;
+  uint64_t documentClearedToken_ = 0;
+  // Above zero while a whole-content setter runs: the section notifications are ignored.
+  int32_t sectionEventsHeld_ = 0;
+  // Counts the rebuilds, so a setter sees whether one followed.
+  uint64_t rebuilds_ = 0;
+  std::shared_ptr<NativeSubDocument> heldActiveSubDocument_;
   std::shared_ptr<NativeSectionCollection> sections_;
   std::shared_ptr<NativeCharacterStyleCollection> characterStyles_;
   std::shared_ptr<NativeParagraphStyleCollection> paragraphStyles_;
