@@ -1,15 +1,18 @@
-// The document interface's main document at scale, over a 100,000-paragraph DOCX of mixed
-// formatting with one "cat" in each paragraph: LoadDocument of the file (the format found by
-// its extension), beside LibreOffice converting the same file to text in the same run (with
-// QV_BENCH_PEERS=1; the ratio is its time to ours); the document's re-initialisation alone
-// over the loaded content; FindAll and ReplaceAll of the 100,000 hits (one undo step) and
-// that undo.
+// The document interface's main document at scale, over a 100,000-paragraph
+// DOCX of mixed formatting with one "cat" in each paragraph: LoadDocument of
+// the file (the format found by its extension), beside LibreOffice converting
+// the same file to text in the same run (with QV_BENCH_PEERS=1; the ratio is
+// its time to ours); the document's re-initialisation alone over the loaded
+// content; GetText and GetRtfText of the whole range; FindAll and ReplaceAll of
+// the 100,000 hits (one undo step) and that undo; 10,000 InsertText calls, each
+// at one of 10,000 held positions, which every insertion before them moves.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
@@ -19,6 +22,7 @@
 #include "tests/support/run_program.h"
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/api/native_search_results.h"
 #include "wordprocessor/api/paragraphs.h"
@@ -45,8 +49,8 @@ int32_t Paragraphs() {
   return qv::bench::Scaled32(100'000);
 }
 
-// Written once by our DOCX writer into a folder of its own: paragraphs of three runs, plain,
-// bold and italic, the second holding the paragraph's "cat".
+// Written once by our DOCX writer into a folder of its own: paragraphs of three
+// runs, plain, bold and italic, the second holding the paragraph's "cat".
 const std::string& DocumentFile() {
   static const std::string path = [] {
     RegisterFormatsOnce();
@@ -65,7 +69,8 @@ const std::string& DocumentFile() {
               u"and ends in italics.";
     }
     story->InsertPlainText(0, text);
-    // Each paragraph's "has a cat in bold" in bold and its last 20 characters in italics.
+    // Each paragraph's "has a cat in bold" in bold and its last 20 characters
+    // in italics.
     int32_t start = 0;
     for (int32_t i = 0; i < paragraphs; ++i) {
       const auto digits = static_cast<int32_t>(qv::core::IntToStr(i).size());
@@ -107,8 +112,8 @@ void BM_ApiLoadDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ApiLoadDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// LibreOffice converting the same file to text; its first start (which makes its profile) is
-// not timed.
+// LibreOffice converting the same file to text; its first start (which makes
+// its profile) is not timed.
 void BM_LibreOfficeDocxToText(benchmark::State& state) {
   const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
   if (soffice.empty()) return;
@@ -145,8 +150,8 @@ struct LoadedDocument {
   std::shared_ptr<NativeDocument> document = server->NativeInnerServer()->GetNativeDocument();
 };
 
-// What a replaced content costs the interface alone: the collections dropped and made again
-// over the 100,000 paragraphs.
+// What a replaced content costs the interface alone: the collections dropped
+// and made again over the 100,000 paragraphs.
 void BM_ApiReinitialize(benchmark::State& state) {
   LoadedDocument loaded;
   for (auto _ : state) loaded.document->Rebuild();
@@ -154,6 +159,24 @@ void BM_ApiReinitialize(benchmark::State& state) {
   state.counters["paragraphs"] = Paragraphs();
 }
 BENCHMARK(BM_ApiReinitialize)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ApiGetText(benchmark::State& state) {
+  LoadedDocument loaded;
+  size_t length = 0;
+  for (auto _ : state) length = loaded.document->GetText(*loaded.document->Range()).size();
+  if (length < static_cast<size_t>(Paragraphs()) * 60) state.SkipWithError("text lost");
+  state.counters["chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ApiGetText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ApiGetRtfText(benchmark::State& state) {
+  LoadedDocument loaded;
+  size_t length = 0;
+  for (auto _ : state) length = loaded.document->GetRtfText(*loaded.document->Range()).size();
+  if (length < static_cast<size_t>(Paragraphs()) * 60) state.SkipWithError("text lost");
+  state.counters["chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_ApiGetRtfText)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApiFindAll(benchmark::State& state) {
   LoadedDocument loaded;
@@ -196,5 +219,36 @@ void BM_ApiUndoReplaceAll(benchmark::State& state) {
   ApiReplaceAll(state, true);
 }
 BENCHMARK(BM_ApiUndoReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 positions, one at the start of every tenth paragraph; each InsertText
+// of "x" goes in at one of them, so it moves that position and every later one.
+// The positions are made again (outside the timing) over a fresh load for every
+// round.
+void BM_ApiInsertTextUnderHeldPositions(benchmark::State& state) {
+  const int32_t count = Paragraphs() / 10;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadedDocument loaded;
+    NativeDocument& document = *loaded.document;
+    std::vector<std::shared_ptr<NativeDocumentPosition>> positions;
+    positions.reserve(static_cast<size_t>(count));
+    const auto* story = static_cast<PieceTable*>(loaded.server->GetDocumentModel()->MainPart());
+    for (int32_t i = 0; i < count; ++i)
+      positions.push_back(
+          document.CreatePosition(story->Paragraphs().GetItem(10 * i)->LogPosition()));
+    const int32_t lastBefore = positions.back()->LogPosition();
+    state.ResumeTiming();
+    for (int32_t i = 0; i < count; ++i) document.InsertText(*positions[i], u"x");
+    state.PauseTiming();
+    // Each insertion moved its own position and all after it: the last moved by
+    // every one.
+    if (positions.back()->LogPosition() != lastBefore + count)
+      state.SkipWithError("a position lost its place");
+    state.ResumeTiming();
+  }
+  state.counters["positions"] = count;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ApiInsertTextUnderHeldPositions)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
