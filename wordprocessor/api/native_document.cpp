@@ -9,6 +9,7 @@
 #include "core/stream.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
+#include "wordprocessor/api/native_selections.h"
 #include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/styles.h"
@@ -102,6 +103,7 @@ void NativeDocument::CreateObjects() {
 
 void NativeDocument::DestroyObjects() {
   sections_.reset();
+  selections_.reset();
   NativeSubDocument::DestroyObjects();
 }
 
@@ -207,7 +209,9 @@ std::shared_ptr<NativeSubDocument> NativeDocument::ActiveSubDocument() {
 }
 
 std::shared_ptr<NativeSubDocument> NativeDocument::Self() {
-  // Not owning: whoever made the document keeps it alive.
+  // Sharing the owner's count when the document is held by a shared pointer (as its server
+  // holds it); otherwise not owning, and whoever made the document keeps it alive.
+  if (std::shared_ptr<NativeSubDocument> self = weak_from_this().lock()) return self;
   return std::shared_ptr<NativeSubDocument>(std::shared_ptr<void>(), this);
 }
 
@@ -282,6 +286,12 @@ void NativeDocument::SetSelectionCore(int32_t start, int32_t end, bool forceUpda
     throw;
   }
   model.EndUpdate();
+}
+
+const std::shared_ptr<NativeSelectionCollection>& NativeDocument::Selections() {
+  CheckValid(this);
+  if (!selections_) selections_ = std::make_shared<NativeSelectionCollection>(this);
+  return selections_;
 }
 
 // Sections.

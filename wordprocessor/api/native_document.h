@@ -23,6 +23,7 @@ class DocumentVariableCollection;
 class IRichTextControl;
 class IRichTextMailMergeOptions;
 class NativeSection;
+class NativeSelectionCollection;
 class IRichTextCharacterPropertiesBase;
 class NativeAbstractNumberingListCollection;
 class NativeNumberingListCollection;
@@ -97,6 +98,8 @@ class NativeDocument : public NativeSubDocument {
   void SetSelection(const NativeDocumentRange& range);
   // In one update: the start clamped to the selection's story and the end to just past it.
   void SetSelectionCore(int32_t start, int32_t end, bool forceUpdateTableSelection);
+  // The multi-selection, made on the first read and kept until a rebuild.
+  const std::shared_ptr<NativeSelectionCollection>& Selections();
 
   // A section break at the position: the section that ends at it. AppendSection breaks at
   // the end and answers the last section.
@@ -215,6 +218,7 @@ class NativeDocument : public NativeSubDocument {
   // Counts the rebuilds, so a setter sees whether one followed.
   uint64_t rebuilds_ = 0;
   std::shared_ptr<NativeSubDocument> heldActiveSubDocument_;
+  std::shared_ptr<NativeSelectionCollection> selections_;
   std::shared_ptr<NativeSectionCollection> sections_;
   std::shared_ptr<NativeCharacterStyleCollection> characterStyles_;
   std::shared_ptr<NativeParagraphStyleCollection> paragraphStyles_;

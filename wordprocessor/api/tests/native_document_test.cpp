@@ -16,6 +16,7 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
+#include "wordprocessor/api/native_selections.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/api/sections.h"
@@ -154,6 +155,14 @@ TEST_F(ApiNativeDocumentFixture, CaretAndSelectionFollowTheStoryBeingEdited) {
   EXPECT_EQ(selection->End().LogPosition(), 5);
   EXPECT_EQ(selection->Start().Document(), document.get());
   EXPECT_EQ(document->CaretPosition()->LogPosition(), 2);
+  // The multi-selection is one object until the content is replaced; setting the selection
+  // drops its other items.
+  auto selections = document->Selections();
+  EXPECT_EQ(document->Selections(), selections);
+  selections->Add(document->CreateRange(0, 1));
+  ASSERT_EQ(selections->Count(), 2);
+  document->SetSelection(*document->CreateRange(3, 2));
+  EXPECT_EQ(selections->Count(), 1);
 
   // While a footer is edited, the caret is a position of the footer's story and main-story
   // positions are refused.
@@ -185,8 +194,10 @@ TEST_F(ApiNativeDocumentFixture, EachReadOfAnActiveHeaderGivesANewSubDocument) {
   EXPECT_EQ(first->GetPieceTable(), headerStory);
   EXPECT_EQ(second->GetPieceTable(), headerStory);
   // Replacing the content ends them with the old stories.
+  auto selections = document->Selections();
   document->SetText(u"new");
   EXPECT_FALSE(first->IsValid());
+  EXPECT_NE(document->Selections(), selections);
   EXPECT_EQ(document->ActiveSubDocument().get(), document.get());
 }
 
