@@ -143,9 +143,11 @@ BENCHMARK(BM_LibreOfficeDocxToText)->Unit(benchmark::kMillisecond)->Iterations(1
 // A server whose document holds the loaded file.
 struct LoadedDocument {
   LoadedDocument() {
-    document->LoadDocument(qv::core::U16(DocumentFile()), F::OpenXml);
+    document->LoadDocument(qv::core::U16(file), F::OpenXml);
     server->GetDocumentModel()->History()->Clear();
   }
+  // First, so the formats are registered before the server is made.
+  const std::string& file = DocumentFile();
   std::shared_ptr<NativeRichTextDocumentServer> server = NativeRichTextDocumentServer::Create();
   std::shared_ptr<NativeDocument> document = server->NativeInnerServer()->GetNativeDocument();
 };
