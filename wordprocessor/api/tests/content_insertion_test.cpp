@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/api/native_bookmarks.h"
 #include "wordprocessor/api/native_document.h"
@@ -338,6 +339,38 @@ TEST_F(ApiContentInsertionFixture, BookmarksAndHyperlinksGoThroughTheStorysColle
   EXPECT_EQ(ErrorText([&] { document.CreateHyperlink(*other.Whole()); }), kOtherDocument);
   EXPECT_EQ(document.Bookmarks()->Count(), 1);
   EXPECT_EQ(other.document->Bookmarks()->Count(), 1);
+}
+
+TEST_F(ApiContentInsertionFixture, LibreOfficeReadsTheRtfAndDocxOfARangeWithItsWordsOnly) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  target.SetText(u"Left out here\rExported first paragraph\rExported second\rLeft out too");
+  target.document->InsertRtfText(*target.At(14), u"{\\rtf1\\ansi {\\b Bold} }");
+  const int32_t from = 14;
+  const int32_t to = static_cast<int32_t>(target.story->Paragraphs().GetItem(3)->LogPosition());
+  const auto range = target.document->CreateRange(from, to - from);
+  test::TempDir dir;
+  const std::vector<uint8_t> docx = target.document->GetOpenXmlBytes(*range);
+  const core::String files[] = {
+      dir.Write(u"part.rtf", core::U8(target.document->GetRtfText(*range))),
+      dir.Write(u"part.docx",
+                std::string_view(reinterpret_cast<const char*>(docx.data()), docx.size()))};
+  for (const core::String& file : files) {
+    std::string output;
+    ASSERT_EQ(
+        test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                          "--headless", "--convert-to", "txt:Text (encoded):UTF8,LF", "--outdir",
+                          core::U8(dir.File(u"out")), core::U8(file)},
+                         output),
+        0)
+        << output;
+    const core::String name = file.substr(file.rfind(u'/') + 1);
+    const std::string text =
+        test::ReadFile(dir.File(u"out/" + name.substr(0, name.rfind(u'.')) + u".txt"));
+    SCOPED_TRACE(core::U8(name) + ": " + text);
+    EXPECT_NE(text.find("Bold Exported first paragraph\nExported second"), std::string::npos);
+    EXPECT_EQ(text.find("Left out"), std::string::npos);
+  }
 }
 
 TEST_F(ApiContentInsertionFixture, ABeginUpdateCharactersThatRaisesLeavesNoBatchOpen) {
