@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/strings.h"
 #include "platform/graphics/canvas_cairo.h"
 
 namespace qv::core {
@@ -29,6 +31,14 @@ class PdfCanvas : public CairoCanvas {
   // Raises GraphicsException when writing failed.
   void Finish();
   int32_t PageCount() const { return pages_; }
+  // DrawGlyphs that also keeps the text the glyphs show, so a reader can search and copy
+  // it: `text` in UTF-16 and, for each glyph, the index in it of its cluster's first unit
+  // (ascending; glyphs of one cluster share it). Units before the first glyph's belong to
+  // its cluster. Glyphs of another paint than a solid colour, or clusters out of order,
+  // are drawn as DrawGlyphs draws them.
+  void DrawGlyphText(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                     const AffineMatrix& glyphToUser, const Paint& paint, bool bold,
+                     core::StringView text, std::span<const uint32_t> clusters);
 
  private:
   int32_t pages_ = 1;

@@ -12,6 +12,7 @@
 #include "platform/fonts/font_face.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_argb.h"
+#include "platform/graphics/canvas_pdf.h"
 #include "platform/graphics/glyph_outlines.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/metafile.h"
@@ -191,7 +192,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
         placement_(placement),
         options_(options),
         caches_(caches),
-        measurer_(dynamic_cast<GdiBoxMeasurer*>(layout.Measurer())) {}
+        measurer_(dynamic_cast<GdiBoxMeasurer*>(layout.Measurer())),
+        pdf_(dynamic_cast<g::PdfCanvas*>(&canvas)) {}
 
   void Paint(Page& page) {
     page_ = &page;
@@ -727,10 +729,14 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     if (!info) return;
     const double em = font.EmSize();
     glyphs_.clear();
+    clusters_.clear();
     int64_t pen = 0;
-    const size_t n = std::min(info->Glyphs.size(), info->CharacterWidths.size());
+    const size_t n = std::min({info->Glyphs.size(), info->CharacterWidths.size(), text.size()});
     for (size_t i = 0; i < n; ++i) {
-      if (info->Glyphs[i] != 0) glyphs_.push_back({info->Glyphs[i], pen / em, 0});
+      if (info->Glyphs[i] != 0) {
+        glyphs_.push_back({info->Glyphs[i], pen / em, 0});
+        clusters_.push_back(static_cast<uint32_t>(i));
+      }
       pen += info->CharacterWidths[i];
     }
     if (glyphs_.empty()) return;
@@ -743,7 +749,13 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       slant.M21 = -0.21;
       toDevice = toDevice.After(slant);
     }
-    canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb), face.SyntheticBold);
+    // A PDF keeps the text under its glyphs, so the page can be searched and copied.
+    if (pdf_)
+      pdf_->DrawGlyphText(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb),
+                          face.SyntheticBold, text, clusters_);
+    else
+      canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb),
+                         face.SyntheticBold);
   }
 
   void PaintLeftMark(Box& box, char16_t mark) {
@@ -888,7 +900,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   CustomPieceTable* pieceTable_ = nullptr;
   Row* row_ = nullptr;
   AlphaColor backColor_ = 0;
+  g::PdfCanvas* pdf_ = nullptr;
   std::vector<g::CanvasGlyph> glyphs_;
+  std::vector<uint32_t> clusters_;
 };
 
 }  // namespace

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/stream.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/canvas_emf.h"
+#include "platform/graphics/canvas_pdf.h"
 #include "platform/graphics/metafile_emf.h"
 #include "platform/imaging/bitmap.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
@@ -706,6 +710,30 @@ TEST(PagePainterTest, APictureIsScaledOncePerZoomWithinTheBound) {
   EXPECT_EQ(painter.PictureCacheBytes(), one);
   painter.ClearPictureCache();
   EXPECT_EQ(painter.PictureCacheBytes(), 0u);
+}
+
+TEST(PagePainterTest, APagePaintedOntoThePdfCanvasReadsBackInAPdfReader) {
+  if (::qv::test::FindProgram("pdftotext").empty() || ::qv::test::FindProgram("qpdf").empty())
+    GTEST_SKIP() << "pdftotext or qpdf is not installed";
+  PainterTestPage fixture;
+  DocumentLayoutPainter painter(*fixture.layout);
+  const core::Rect& bounds = fixture.page->Bounds;
+  const double scale = painter.ScaleFor(1, 72);
+  core::MemoryStream out;
+  {
+    g::PdfCanvas pdf(out, bounds.Width() * scale, bounds.Height() * scale);
+    painter.PaintPage(*fixture.page, pdf, {scale, 0, 0, {}});
+    pdf.Finish();
+  }
+  ::qv::test::TempDir dir;
+  const core::String file = dir.Write(
+      u"page.pdf",
+      std::string_view(reinterpret_cast<const char*>(out.Data().data()), out.Data().size()));
+  std::string output;
+  EXPECT_EQ(::qv::test::RunProgram({"qpdf", "--check", core::U8(file)}, output), 0) << output;
+  ASSERT_EQ(::qv::test::RunProgram({"pdftotext", "-layout", core::U8(file), "-"}, output), 0);
+  for (const char* word : {"margin", "shaded", "under", "struck", "cell", "last"})
+    EXPECT_NE(output.find(word), std::string::npos) << word << " in:\n" << output;
 }
 
 }  // namespace
