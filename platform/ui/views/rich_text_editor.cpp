@@ -357,6 +357,7 @@ struct RichTextEditorView::Impl {
     }
     EvictTiles();
     PaintOverlay(p, shift);
+    PaintRulerFeedback(p);
   }
 
   void PaintOverlay(QPainter& p, core::Point shift) {
@@ -529,7 +530,7 @@ struct RichTextEditorView::Impl {
     triangle(rulers.RightIndent, false, 12);
     for (const RichTextRulerTab& t : rulers.Tabs)
       PaintTabMark(p, t.Kind, RulerToClient(true, t.Position), thick - 5);
-    if (const int at = RulerDragPosition(); at >= 0) {
+    if (const int at = RulerDragPosition(true); at >= 0) {
       QPen dotted(Qt::black);
       dotted.setStyle(Qt::DotLine);
       p.setPen(dotted);
@@ -537,8 +538,17 @@ struct RichTextEditorView::Impl {
     }
   }
 
+  // While a ruler drag runs, a dotted line across the pages where the element would go.
+  void PaintRulerFeedback(QPainter& p) {
+    QPen dotted(Qt::black);
+    dotted.setStyle(Qt::DotLine);
+    p.setPen(dotted);
+    if (const int x = RulerDragPosition(true); x >= 0) p.drawLine(x, 0, x, self->client_.Height);
+    if (const int y = RulerDragPosition(false); y >= 0) p.drawLine(0, y, self->client_.Width, y);
+  }
+
   void RulerFeedbackChanged();
-  int RulerDragPosition() const;
+  int RulerDragPosition(bool horizontal) const;
 
   // The element of the ruler under a point of it, with its index and page position.
   bool RulerHit(bool horizontal, core::Point at, RichTextRulerDrag& drag) const {
@@ -908,6 +918,7 @@ class RichTextEditorWidget : public QWidget {
 void RichTextEditorView::Impl::RulerFeedbackChanged() {
   widget->horizontal->update();
   widget->vertical->update();
+  widget->area->viewport()->update();
 }
 
 void RichTextEditorView::Impl::RestartBlink() {
@@ -938,8 +949,9 @@ void RichTextEditorView::Impl::ApplyCursor() {
   if (widget) widget->area->viewport()->setCursor(rted::ShapeOf(self->cursor_));
 }
 
-int RichTextEditorView::Impl::RulerDragPosition() const {
-  return widget ? widget->horizontal->DragPosition() : -1;
+int RichTextEditorView::Impl::RulerDragPosition(bool horizontal) const {
+  if (!widget) return -1;
+  return (horizontal ? widget->horizontal : widget->vertical)->DragPosition();
 }
 
 // ---- the view ----
