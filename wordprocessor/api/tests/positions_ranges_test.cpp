@@ -102,22 +102,29 @@ TEST_F(ApiExtentFixture, HeldPositionsFollowInsertionsBeforeAndAtThem) {
 }
 
 TEST_F(ApiExtentFixture, ManyHeldPositionsMoveTogetherAndKeepUnreadMovesThroughARebuild) {
-  story->InsertPlainText(0, core::String(600, u'x'));
+  // 300 paragraphs "abcd" before the fixture's text, one held position inside each, so
+  // every edit leaves most of them in later runs.
+  core::String text;
+  for (int i = 0; i < 300; ++i) text += u"abcd\r";
+  story->InsertPlainText(0, text);
   std::vector<std::shared_ptr<NativeDocumentPosition>> held;
-  for (int32_t i = 0; i < 600; i += 2) held.push_back(document->CreatePosition(i));
+  for (int32_t i = 0; i < 300; ++i) held.push_back(document->CreatePosition(5 * i + 2));
   for (int round = 0; round < 3; ++round) story->InsertPlainText(0, u"ab");
-  story->InsertPlainText(307, u"cd");
+  story->InsertPlainText(6 + 5 * 150 + 2, u"cd");
   story->DeleteContent(1, 1, false);
-  for (size_t i = 0; i < held.size(); ++i) {
-    const int32_t made = static_cast<int32_t>(2 * i);
-    ASSERT_EQ(held[i]->LogPosition(), made + 6 - 1 + (made + 6 >= 307 ? 2 : 0)) << made;
-  }
+  for (int32_t i = 0; i < 300; ++i)
+    ASSERT_EQ(held[i]->LogPosition(), 5 * i + 7 + (i >= 150) * 2) << i;
   // Moves not yet read are kept when the positions stop following the story.
   story->InsertPlainText(0, u"e");
   document->Reinitialize();
   story->InsertPlainText(0, u"f");
-  EXPECT_EQ(held.front()->LogPosition(), 6);
-  EXPECT_EQ(held.back()->LogPosition(), 598 + 8);
+  EXPECT_EQ(held.front()->LogPosition(), 8);
+  EXPECT_EQ(held.back()->LogPosition(), 5 * 299 + 10);
+  // Likewise when the document's content is replaced.
+  held.assign(1, document->CreatePosition(1000));
+  story->InsertPlainText(0, u"gh");
+  server->CreateNewDocument();
+  EXPECT_EQ(held.front()->LogPosition(), 1002);
 }
 
 TEST_F(ApiExtentFixture, RangesKeepTheirPositionsAsGivenAndNormalizeThemselves) {
