@@ -67,15 +67,7 @@ std::unique_ptr<wp::DocumentModel> MakeViewBenchModel(int32_t paragraphs) {
 
 // The widget over the control over the model, its client 1000 by 800 pixels.
 struct ShownViewDocument {
-  explicit ShownViewDocument(wp::DocumentModel& model)
-      : control(
-            model,
-            [](wp::RichTextViewType, wp::DocumentModel& m) -> std::unique_ptr<wp::RichTextView> {
-              auto view = std::make_unique<wp::PrintLayoutView>(m);
-              view->SetBounds(1000, 800);
-              return view;
-            }),
-        adapter(control, widget) {
+  explicit ShownViewDocument(wp::DocumentModel& model) : control(model), adapter(control, widget) {
     widget.SetClientSize(1000, 800);
   }
   // A frame: the queued work of the user-interface thread, then the client as painted.

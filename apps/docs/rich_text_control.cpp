@@ -222,9 +222,25 @@ RichTextControl::RichTextControl(wp::DocumentModel& model, ViewFactory viewFacto
   MakeView();
 }
 
+RichTextControl::RichTextControl(wp::DocumentModel& model)
+    : RichTextControl(model, &RichTextControl::CreateEditorView) {}
+
+std::unique_ptr<wp::RichTextView> RichTextControl::CreateEditorView(wp::RichTextViewType type,
+                                                                    wp::DocumentModel& model) {
+  switch (type) {
+    case wp::RichTextViewType::Draft:
+      return std::make_unique<wp::DraftView>(model);
+    case wp::RichTextViewType::Simple:
+      return std::make_unique<wp::SimpleView>(model);
+    default:
+      return std::make_unique<wp::PrintLayoutView>(model);
+  }
+}
+
 void RichTextControl::MakeView() {
   view_.reset();
   view_ = viewFactory_(viewType_, model_);
+  ++viewGeneration_;
   // The editor's views run their caret commands for the control.
   if (auto* editorView = dynamic_cast<wp::RichTextViewBase*>(view_.get()))
     editorView->SetControl(this);

@@ -96,6 +96,13 @@ class RichTextControl : public wp::IRichTextControl,
   using ViewFactory =
       std::function<std::unique_ptr<wp::RichTextView>(wp::RichTextViewType, wp::DocumentModel&)>;
   RichTextControl(wp::DocumentModel& model, ViewFactory viewFactory);
+  // Over the editor's own views: print layout, draft and simple.
+  explicit RichTextControl(wp::DocumentModel& model);
+  // The editor's view of the type over the model (its background layout not started).
+  static std::unique_ptr<wp::RichTextView> CreateEditorView(wp::RichTextViewType type,
+                                                            wp::DocumentModel& model);
+  // Counts the views made, so that a host sees a new one even at the old one's address.
+  uint32_t ViewGeneration() const { return viewGeneration_; }
   ~RichTextControl() override;
   RichTextControl(const RichTextControl&) = delete;
   RichTextControl& operator=(const RichTextControl&) = delete;
@@ -220,6 +227,7 @@ class RichTextControl : public wp::IRichTextControl,
   bool modified_ = false;
   bool overtype_ = false;
   int32_t updateLevel_ = 0;
+  uint32_t viewGeneration_ = 0;
 
   // The mouse state and what it keeps between the press and the release.
   RichTextMouseState mouseState_ = RichTextMouseState::None;

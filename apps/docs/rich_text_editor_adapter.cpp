@@ -94,9 +94,9 @@ RichTextEditorViewAdapter::~RichTextEditorViewAdapter() {
 
 void RichTextEditorViewAdapter::AttachView() {
   wp::RichTextViewBase* view = View();
-  if (view == attachedView_) return;
-  attachedView_ = view;
+  attachedGeneration_ = control_.ViewGeneration();
   shownPages_.clear();
+  pageBounds_.clear();
   if (!view) return;
   // One report waits at a time: the worker completes pages faster than the widget reads them.
   view->LayoutProgressed = [this] {
@@ -156,9 +156,11 @@ bool RichTextEditorViewAdapter::InvalidateReplacedPages() {
 }
 
 void RichTextEditorViewAdapter::Refresh() {
-  if (View() != attachedView_) {
+  if (control_.ViewGeneration() != attachedGeneration_) {
+    // Another view type: sized and scrolled as the widget shows the desk, painted anew.
     AttachView();
-    pageBounds_.clear();
+    painter_.reset();
+    if (visible_.Width() > 0) VisibleRectChanged(visible_);
     widget_.InvalidateAllPages();
   }
   wp::RichTextViewBase* view = View();

@@ -85,7 +85,7 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   platform::ui::RichTextEditorView& widget_;
   std::unique_ptr<wp::DocumentLayoutPainter> painter_;
   const void* painterLayout_ = nullptr;
-  wp::RichTextViewBase* attachedView_ = nullptr;
+  uint32_t attachedGeneration_ = 0;
   // The pages last shown, to repaint only those that changed.
   std::vector<const wp::Page*> shownPages_;
   std::vector<core::Rect> pageBounds_;

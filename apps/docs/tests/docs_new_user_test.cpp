@@ -114,10 +114,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
   ASSERT_NE(StoryText(story).find(u"obsolete"), core::String::npos);
 
-  RichTextControl control(model, [](wp::RichTextViewType, wp::DocumentModel& m) {
-    auto view = std::make_unique<wp::PrintLayoutView>(m);
-    return std::unique_ptr<wp::RichTextView>(std::move(view));
-  });
+  RichTextControl control(model);
   platform::ui::Form window;
   window.SetCaption(u"Docs");
   window.SetClientSize(1000, 800);

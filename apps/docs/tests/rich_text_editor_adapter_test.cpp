@@ -44,13 +44,7 @@ std::unique_ptr<wp::DocumentModel> AdapterTestModel(int32_t paragraphs) {
 class EditorAdapterFixture : public ::testing::Test {
  protected:
   explicit EditorAdapterFixture(int32_t paragraphs = 120)
-      : model(AdapterTestModel(paragraphs)),
-        control(*model,
-                [](wp::RichTextViewType, wp::DocumentModel& m) {
-                  auto view = std::make_unique<wp::PrintLayoutView>(m);
-                  return std::unique_ptr<wp::RichTextView>(std::move(view));
-                }),
-        adapter(control, widget) {
+      : model(AdapterTestModel(paragraphs)), control(*model), adapter(control, widget) {
     wp::RegisterWordProcessorFormats();
     widget.SetClientSize(900, 700);
     Settle();
@@ -120,6 +114,31 @@ TEST_F(EditorAdapterFixture, CtrlEndShowsTheLastPage) {
   EXPECT_LT(scroll.Y, page.Bottom);
   EXPECT_GT(scroll.Y + widget.ClientSize().Height, page.Top);
   EXPECT_TRUE(PaintedPages().count(last));
+}
+
+TEST_F(EditorAdapterFixture, SwitchingToTheDraftViewShowsItsBands) {
+  const core::Rect printed = adapter.PageBounds(0);
+  const uint32_t generation = control.ViewGeneration();
+  EXPECT_TRUE(control.ExecuteCommand(wp::RichTextCommandId::SwitchToDraftView));
+  Settle();
+  EXPECT_EQ(control.ActiveViewType(), wp::RichTextViewType::Draft);
+  EXPECT_NE(control.ViewGeneration(), generation);
+  ASSERT_NE(adapter.View(), nullptr);
+  ASSERT_GT(adapter.PageCount(), 0);
+  // A band is the text's width, without the page's margins.
+  EXPECT_LT(adapter.PageBounds(0).Width(), printed.Width());
+  widget.ResetTileStatistics();
+  widget.InvalidateAllPages();
+  widget.Render();
+  EXPECT_GT(widget.TilesPainted(), 0);
+  // Typing goes on in the new view.
+  widget.UserKey(0x24, Bits::Ctrl);
+  widget.UserKey('Q', Bits::Shift, u"Q");
+  Settle();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  EXPECT_EQ(story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, 0),
+                                wp::DocumentModelPosition::FromLogPosition(story, 1)),
+            u"Q");
 }
 
 TEST_F(EditorAdapterFixture, CompositionStaysOutUntilCommittedAndTheRulerMovesTheIndent) {
