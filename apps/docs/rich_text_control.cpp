@@ -6,6 +6,8 @@
 
 #include "core/exception.h"
 #include "platform/ui/input_events.h"
+#include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/commands/caret_placement_commands.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/clipboard_commands.h"
@@ -251,6 +253,27 @@ RichTextControl::~RichTextControl() {
   dragCommand_.reset();
   resizedColumn_.reset();
   view_.reset();
+  apiDocument_.reset();
+}
+
+void RichTextControl::ActivateHyperlink(wp::Field* field) {
+  if (!field) return;
+  try {
+    wp::HandleHyperlinkClick(this, *field, false, 0);
+  } catch (const std::exception& error) {
+    ShowError(core::U16(error.what()));
+  }
+}
+
+std::shared_ptr<wp::IRichTextHyperlink> RichTextControl::FindHyperlink(wp::PieceTable* story,
+                                                                       int32_t fieldIndex) const {
+  auto* main = static_cast<wp::PieceTable*>(model_.MainPart());
+  if (story != main) return nullptr;
+  if (!apiDocument_)
+    apiDocument_ = std::make_unique<wp::NativeDocument>(main, wp::RichTextDocumentUnit::Document);
+  std::shared_ptr<wp::IRichTextHyperlink> hyperlink;
+  if (!apiDocument_->Hyperlinks()->FindHyperlink(fieldIndex, hyperlink)) return nullptr;
+  return hyperlink;
 }
 
 void RichTextControl::SetKeyTable(const std::vector<RichTextKeyBinding>* table) {
@@ -472,7 +495,7 @@ bool RichTextControl::ClickHyperlink(const RichTextMouseEvent& event,
   bool followed = false;
   try {
     followed = wp::HandleHyperlinkClick(this, *field, true, HyperlinkModifiers(event.Shift));
-  } catch (const core::Exception& error) {
+  } catch (const std::exception& error) {
     ShowError(core::U16(error.what()));
     return true;
   }
@@ -680,7 +703,7 @@ void RichTextControl::FinishFloatingObjectDrag(const RichTextMouseEvent& event) 
   modifier->SetMinAffectedRunIndex(floatingRunIndex_);
   try {
     modifier->Commit(physicalTopLeft);
-  } catch (const core::Exception& error) {
+  } catch (const std::exception& error) {
     ShowError(core::U16(error.what()));
     return;
   }

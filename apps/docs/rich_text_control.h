@@ -22,6 +22,7 @@
 
 namespace qv::wp {
 class FloatingObjectAnchorRun;
+class NativeDocument;
 class PlaceCaretToPhysicalPointCommand;
 class TableRow;
 class VirtualTableColumn;
@@ -192,6 +193,13 @@ class RichTextControl : public wp::IRichTextControl,
   bool CanUndo() const override;
   bool CanRedo() const override;
   std::unique_ptr<wp::RichTextCommand> CreateCommand(wp::RichTextCommandId id) override;
+  // A click on a hyperlink without the modifier test (Enter on a link): the hyperlink-click
+  // event, then the link is followed.
+  void ActivateHyperlink(wp::Field* field) override;
+  // The document interface's object of a hyperlink of the main story (over a document
+  // interface the control makes on first use); none in other stories.
+  std::shared_ptr<wp::IRichTextHyperlink> FindHyperlink(wp::PieceTable* story,
+                                                        int32_t fieldIndex) const override;
 
  private:
   // Hit-tests the point in the active story down to characters (strict: on a page).
@@ -228,6 +236,7 @@ class RichTextControl : public wp::IRichTextControl,
   bool overtype_ = false;
   int32_t updateLevel_ = 0;
   uint32_t viewGeneration_ = 0;
+  mutable std::unique_ptr<wp::NativeDocument> apiDocument_;
 
   // The mouse state and what it keeps between the press and the release.
   RichTextMouseState mouseState_ = RichTextMouseState::None;

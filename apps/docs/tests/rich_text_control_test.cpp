@@ -11,6 +11,7 @@
 
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/shell_open.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/boxes/boxes.h"
@@ -388,6 +389,28 @@ TEST_F(RichTextControlFixture, AHyperlinkShowsItsTooltipAndFollowsOnCtrlClick) {
   EXPECT_EQ(control.CursorAt(At(on), kCtrl), platform::ui::RichTextCursor::Hand);
   EXPECT_EQ(control.CursorAt(At(on), 0), platform::ui::RichTextCursor::IBeam);
   EXPECT_EQ(control.ToolTipAt(At(0)), u"");
+
+  // A click follows it only with Ctrl; the host's click handler hears it first.
+  std::vector<core::String> opened;
+  platform::ui::ShellOpener previous =
+      platform::ui::SetShellOpener([&](const core::String& target) {
+        opened.push_back(target);
+        return true;
+      });
+  int32_t clicks = 0;
+  const uint64_t token =
+      control.OnHyperlinkClick.Add([&](void*, wp::RichTextHyperlinkClickEventArgs&) { ++clicks; });
+  Click(At(on));
+  EXPECT_TRUE(opened.empty());
+  Click(At(on), kCtrl);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], u"https://example.org/");
+  EXPECT_GE(clicks, 1);
+  // Enter on the link follows it too.
+  control.KeyDown(kReturn, 0);
+  EXPECT_EQ(opened.size(), 2u);
+  control.OnHyperlinkClick.Remove(token);
+  platform::ui::SetShellOpener(std::move(previous));
 }
 
 }  // namespace
