@@ -146,9 +146,12 @@ TEST_F(RichTextViewsFixture, HitTestsFindTheCharacterUnderTheCaretBoundsBeforeAn
   // Text typed before the caret moves it right; the view's layout follows the edit.
   Select(6);
   const core::Rect before = view->GetCaretBounds();
+  EXPECT_EQ(view->TakeFirstChangedPageIndex(), 0);  // the first layout
+  EXPECT_EQ(view->TakeFirstChangedPageIndex(), -1);
   story->InsertText(0, u"abc");
   Select(9);
   const core::Rect after = view->GetCaretBounds();
+  EXPECT_EQ(view->TakeFirstChangedPageIndex(), 0);  // laid out again from the edit
   EXPECT_EQ(after.Top, before.Top);
   EXPECT_GT(after.Left, before.Left);
   EXPECT_EQ(HitLogPosition({after.Left + 1, (after.Top + after.Bottom) / 2}), 9);
@@ -295,6 +298,13 @@ TEST_F(RichTextViewsFixture, AFrameNearTheEndOfAThousandPagesShowsOnlyItsOwnPage
   const int32_t after = shown.back()->Page()->PageIndex + 1;
   ASSERT_LT(after, 1000);
   EXPECT_GE(view->GetPageDocumentBounds(after).Top - view->VerticalScroll().Value(), 600);
+  // Typing on page 995 lays out again from there only: the tiles before it stay.
+  view->TakeFirstChangedPageIndex();
+  story->InsertText(995 * 2, u"y");
+  view->FormatVisiblePages();
+  const int32_t changed = view->TakeFirstChangedPageIndex();
+  EXPECT_GE(changed, 990);
+  EXPECT_LE(changed, 995);
 }
 
 TEST_F(RichTextViewsFixture, DraftAndSimpleViewsShowTheTextInBandsWithoutPageGeometry) {

@@ -399,10 +399,19 @@ void RichTextViewBase::OnActivePieceTableChanged() {
 void RichTextViewBase::SubscribePageFormattingComplete() {
   if (pageFormattingSubscribed_ || !formatter_) return;
   pageFormattingSubscribed_ = true;
-  pageFormattingToken_ = formatter_->PageFormattingComplete.Add([this](Page*, bool) {
+  pageFormattingToken_ = formatter_->PageFormattingComplete.Add([this](Page* page, bool) {
+    // Raised by whoever holds the layout: the page is read under the token.
+    const int32_t index = page ? page->PageIndex : 0;
+    int32_t first = firstChangedPage_.load();
+    while ((first < 0 || index < first) && !firstChangedPage_.compare_exchange_weak(first, index)) {
+    }
     pagesChanged_ = true;
     if (LayoutProgressed) LayoutProgressed();
   });
+}
+
+int32_t RichTextViewBase::TakeFirstChangedPageIndex() {
+  return firstChangedPage_.exchange(-1);
 }
 
 void RichTextViewBase::UnsubscribePageFormattingComplete() {

@@ -149,6 +149,9 @@ class RichTextViewBase : public RichTextView {
   core::Size DocumentSize();
   // Whether the selection changed since the host last asked (its overlay repaints).
   bool TakeSelectionChanged() { return selectionChanged_.exchange(false); }
+  // The lowest index of a page laid out (again) since the host last asked, whose tiles it
+  // repaints with those of the pages after it; -1 when none was. Any thread.
+  int32_t TakeFirstChangedPageIndex();
 
  protected:
   RichTextViewBase(wp::DocumentModel& model, int32_t pageGap);
@@ -210,6 +213,7 @@ class RichTextViewBase : public RichTextView {
   std::atomic<int32_t> maxPageWidth_{0};
   std::atomic<bool> pagesChanged_{false};
   std::atomic<bool> selectionChanged_{false};
+  std::atomic<int32_t> firstChangedPage_{-1};
   uint64_t pageFormattingToken_ = 0;
   bool pageFormattingSubscribed_ = false;
   std::vector<std::function<void()>> modelSubscriptions_;
