@@ -23,6 +23,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -330,7 +331,8 @@ TEST_F(RichTextViewsFixture, DraftAndSimpleViewsShowTheTextInBandsWithoutPageGeo
     for (const Page* page : pages) {
       EXPECT_EQ(page->Header(), nullptr);
       EXPECT_EQ(page->Bounds.Width(), c.TextWidth + 60);
-      EXPECT_LE(page->Bounds.Height(), 300 + 60);
+      // The text height and padding, and at most a part of a row past it.
+      EXPECT_LE(page->Bounds.Height(), 300 + 60 + 20);
       EXPECT_EQ(page->ClientBounds.Left, 30);
     }
     // The last band ends with its text.
@@ -357,6 +359,30 @@ TEST_F(RichTextViewsFixture, DraftAndSimpleViewsShowTheTextInBandsWithoutPageGeo
   view->SetBounds(200, 600);
   view->EnsureFormattingComplete();
   EXPECT_GT(view->DocumentSize().Height, wide);
+}
+
+TEST_F(RichTextViewsFixture, TheSimpleViewKeepsATableWholeWhereTheDraftViewBreaksIt) {
+  // 12 rows of about a fifth of an inch: more than twice the 1-inch text area.
+  Write(3, u"Text");
+  Table* table = story->InsertTable(0, 12, 2);
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    RichTextViewType Type;
+    bool Whole;
+  } cases[] = {{RichTextViewType::Draft, false}, {RichTextViewType::Simple, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    MakeView(c.Type);
+    view->EnsureFormattingComplete();
+    RichTextViewLayoutHold hold(*view);
+    const Page& first = *view->DocumentLayout().Pages.First();
+    if (c.Whole) {
+      EXPECT_GT(first.Bounds.Height(), 2 * 300);
+    } else {
+      EXPECT_LE(first.Bounds.Height(), 300 + 60 + 20);
+      EXPECT_GT(view->DocumentLayout().Pages.Count(), 1);
+    }
+  }
 }
 
 }  // namespace

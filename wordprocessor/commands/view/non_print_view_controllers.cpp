@@ -2,7 +2,9 @@
 #include "wordprocessor/commands/view/non_print_view_controllers.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
@@ -46,16 +48,50 @@ void NonPrintViewPageController::FinalizePagePrimaryFormatting(Page& page, bool 
   for (const PageArea* area : page.Areas())
     for (const Column* column : area->Columns())
       bottom = std::max(bottom, GetColumnBottom(*column));
-  bottom = std::min(bottom, page.ClientBounds.Bottom);
+  // (A simple view's table may reach past the band: the band takes it whole.)
   page.ClientBounds.Bottom = bottom;
   page.Bounds.Bottom = bottom + padding_;
 }
 
+std::unique_ptr<TableViewInfoManager> SimpleViewTablesController::CreateTableViewInfoManager(
+    TableViewInfoManager* parentTableViewInfoManager) {
+  return std::make_unique<SimpleViewTableViewInfoManager>(parentTableViewInfoManager,
+                                                          GetPageController(), GetRowsController());
+}
+
+CanFitCurrentRowToColumnResult SimpleViewTablesController::CanFitRowToColumn(
+    int32_t lastTextRowBottom, const Column& column) {
+  if (IsInsideTable()) return CanFitCurrentRowToColumnResult::RowFitted;
+  RowsController& rows = GetRowsController();
+  if (const Row* row = rows.CurrentRow()) {
+    core::Rect below = column.Bounds;
+    below.Top = row->Bounds.Top;
+    below.Bottom = INT32_MAX;
+    if (!rows.GetFloatingObjectsLayout().GetAllObjectsInRectangle(below).empty())
+      return CanFitCurrentRowToColumnResult::RowFitted;
+  }
+  return TablesController::CanFitRowToColumn(lastTextRowBottom, column);
+}
+
+std::unique_ptr<HorizontalCellBordersInfoList>
+SimpleViewTableViewInfoManager::CloneAnchorCellBorders(const TableCellVerticalAnchor*) const {
+  return nullptr;
+}
+
+SimpleViewRowsController::SimpleViewRowsController(PieceTable& pieceTable,
+                                                   CustomColumnController& columnController,
+                                                   GdiBoxMeasurer& measurer)
+    : RowsController(pieceTable, columnController, measurer) {
+  SetTablesController(std::make_unique<SimpleViewTablesController>(*this));
+}
+
 NonPrintViewDocumentFormattingController::NonPrintViewDocumentFormattingController(
-    DocumentLayout& documentLayout, PieceTable& pieceTable, int32_t textWidth, int32_t padding)
+    DocumentLayout& documentLayout, PieceTable& pieceTable, int32_t textWidth, int32_t padding,
+    bool simpleView)
     : DocumentFormattingController(documentLayout, pieceTable),
       textWidth_(textWidth),
-      padding_(padding) {
+      padding_(padding),
+      simpleView_(simpleView) {
   Initialize();
 }
 
@@ -76,6 +112,9 @@ NonPrintViewDocumentFormattingController::CreateColumnController() {
 
 std::unique_ptr<wp::RowsController>
 NonPrintViewDocumentFormattingController::CreateRowController() {
+  if (simpleView_)
+    return std::make_unique<SimpleViewRowsController>(GetPieceTable(), ColumnController(),
+                                                      Measurer());
   return std::make_unique<wp::RowsController>(GetPieceTable(), ColumnController(), Measurer());
 }
 

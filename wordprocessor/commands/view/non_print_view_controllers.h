@@ -9,6 +9,9 @@
 
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/pages/non_print_view_page_controller.h"
+#include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tables/table_view_info_manager.h"
+#include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/sections/section_bounds_calculators.h"
 
 namespace qv::wp {
@@ -48,10 +51,39 @@ class NonPrintViewPageController : public NonPrintViewPageControllerBase {
   int32_t padding_;
 };
 
+// The simple view keeps a table whole in one band: inside a table, and wherever floating
+// objects lie below the current row's top, every row fits.
+class SimpleViewTablesController : public TablesController {
+ public:
+  using TablesController::TablesController;
+  bool SimpleView() const override { return true; }
+  std::unique_ptr<TableViewInfoManager> CreateTableViewInfoManager(
+      TableViewInfoManager* parentTableViewInfoManager) override;
+  CanFitCurrentRowToColumnResult CanFitRowToColumn(int32_t lastTextRowBottom,
+                                                   const Column& column) override;
+};
+
+// Its tables never overflow a column, and no anchor cell's borders are carried over.
+class SimpleViewTableViewInfoManager : public TableViewInfoManager {
+ public:
+  using TableViewInfoManager::TableViewInfoManager;
+  void FixColumnOverflow() override {}
+  std::unique_ptr<HorizontalCellBordersInfoList> CloneAnchorCellBorders(
+      const TableCellVerticalAnchor* anchor) const override;
+};
+
+class SimpleViewRowsController : public RowsController {
+ public:
+  SimpleViewRowsController(PieceTable& pieceTable, CustomColumnController& columnController,
+                           GdiBoxMeasurer& measurer);
+};
+
 class NonPrintViewDocumentFormattingController : public DocumentFormattingController {
  public:
+  // The simple view's rows go through its own rows and tables controllers.
   NonPrintViewDocumentFormattingController(DocumentLayout& documentLayout, PieceTable& pieceTable,
-                                           int32_t textWidth, int32_t padding);
+                                           int32_t textWidth, int32_t padding,
+                                           bool simpleView = false);
 
  protected:
   std::unique_ptr<wp::PageController> CreatePageController() override;
@@ -62,6 +94,7 @@ class NonPrintViewDocumentFormattingController : public DocumentFormattingContro
  private:
   int32_t textWidth_;
   int32_t padding_;
+  bool simpleView_;
 };
 
 }  // namespace qv::wp

@@ -624,7 +624,7 @@ std::unique_ptr<DocumentFormattingController> SimpleView::CreateFormattingContro
     wp::DocumentLayout& layout, PieceTable& mainStory) {
   laidOutTextWidth_ = TextWidth();
   return std::make_unique<NonPrintViewDocumentFormattingController>(
-      layout, mainStory, laidOutTextWidth_, kNonPrintViewPadding);
+      layout, mainStory, laidOutTextWidth_, kNonPrintViewPadding, true);
 }
 
 void SimpleView::OnScaleOrWidthChanged() {

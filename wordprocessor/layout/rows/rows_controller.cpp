@@ -59,6 +59,10 @@ TextArea CurrentHorizontalPositionController::GetTextAreaForTable() const {
 
 // Rows.
 
+void RowsController::SetTablesController(std::unique_ptr<wp::TablesController> controller) {
+  tablesController_ = std::move(controller);
+}
+
 RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& columnController,
                                GdiBoxMeasurer& measurer)
     : pieceTable_(pieceTable),

@@ -240,6 +240,8 @@ class RowsController {
 
  protected:
   virtual std::unique_ptr<LineSpacingCalculatorBase> CreateLineSpacingCalculator();
+  // A view's rows controller puts in a tables controller of its own, from its constructor.
+  void SetTablesController(std::unique_ptr<wp::TablesController> controller);
 
  private:
   Page* LastPage() const;
