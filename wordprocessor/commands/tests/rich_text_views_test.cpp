@@ -385,5 +385,32 @@ TEST_F(RichTextViewsFixture, TheSimpleViewKeepsATableWholeWhereTheDraftViewBreak
   }
 }
 
+TEST_F(RichTextViewsFixture, LineNumbersRestartingOnEachPageRunOnAcrossTheSimpleViewsBands) {
+  Write(40, u"Some words to fill a row");
+  Section& section = *static_cast<Section*>(model.Sections()->Items(0));
+  section.LineNumbering().SetStep(1);
+  section.LineNumbering().SetDistance(100);
+  section.LineNumbering().SetNumberingRestartType(RichTextLineNumberingRestart::NewPage);
+  struct Case {
+    RichTextViewType Type;
+    bool RunsOn;
+  } cases[] = {{RichTextViewType::Draft, false}, {RichTextViewType::Simple, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    MakeView(c.Type);
+    view->EnsureFormattingComplete();
+    RichTextViewLayoutHold hold(*view);
+    const PageCollection& pages = view->DocumentLayout().Pages;
+    ASSERT_GT(pages.Count(), 1);
+    const LineNumberBoxCollection& numbers = pages.Items(1)->Areas().First()->LineNumbers();
+    ASSERT_GT(numbers.Count(), 0);
+    const core::String first = numbers.First()->GetText(story);
+    if (c.RunsOn)
+      EXPECT_NE(first, u"1");
+    else
+      EXPECT_EQ(first, u"1");
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp

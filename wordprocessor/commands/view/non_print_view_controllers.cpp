@@ -85,6 +85,14 @@ SimpleViewRowsController::SimpleViewRowsController(PieceTable& pieceTable,
   SetTablesController(std::make_unique<SimpleViewTablesController>(*this));
 }
 
+RichTextLineNumberingRestart SimpleViewRowsController::GetEffectiveLineNumberingRestartType(
+    const Section& section) const {
+  const RichTextLineNumberingRestart restart =
+      RowsController::GetEffectiveLineNumberingRestartType(section);
+  return restart == RichTextLineNumberingRestart::NewPage ? RichTextLineNumberingRestart::NewSection
+                                                          : restart;
+}
+
 NonPrintViewDocumentFormattingController::NonPrintViewDocumentFormattingController(
     DocumentLayout& documentLayout, PieceTable& pieceTable, int32_t textWidth, int32_t padding,
     bool simpleView)

@@ -76,6 +76,9 @@ class SimpleViewRowsController : public RowsController {
  public:
   SimpleViewRowsController(PieceTable& pieceTable, CustomColumnController& columnController,
                            GdiBoxMeasurer& measurer);
+  // Its bands are no pages: numbers restarting on each page restart on each section.
+  RichTextLineNumberingRestart GetEffectiveLineNumberingRestartType(
+      const Section& section) const override;
 };
 
 class NonPrintViewDocumentFormattingController : public DocumentFormattingController {

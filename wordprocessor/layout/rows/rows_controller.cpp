@@ -59,6 +59,11 @@ TextArea CurrentHorizontalPositionController::GetTextAreaForTable() const {
 
 // Rows.
 
+RichTextLineNumberingRestart RowsController::GetEffectiveLineNumberingRestartType(
+    const Section& section) const {
+  return section.LineNumbering().NumberingRestartType();
+}
+
 void RowsController::SetTablesController(std::unique_ptr<wp::TablesController> controller) {
   tablesController_ = std::move(controller);
 }
@@ -155,7 +160,7 @@ void RowsController::ApplySectionStart(Section& section, int32_t currentColumnsC
                           currentColumnsCount != std::max(1, section.Columns().ColumnCount());
   if ((newPage || newColumns) && currentColumn_ && currentRow_) EnforceNextRowToStartFromNewPage();
   const SectionLineNumbering& numbering = section.LineNumbering();
-  if (numbering.NumberingRestartType() != RichTextLineNumberingRestart::Continuous ||
+  if (GetEffectiveLineNumberingRestartType(section) != RichTextLineNumberingRestart::Continuous ||
       !currentRow_) {
     initialLineNumber_ = std::max(1, numbering.StartingLineNumber());
     lineNumber_ = initialLineNumber_;
@@ -881,7 +886,7 @@ void RowsController::ClearInvalidatedContent(Column& column, FormatterPosition p
 
 void RowsController::OnPageFormattingComplete(Section& section, Page& page) {
   if (SuppressLineNumberingRecalculationForLastPage) return;
-  if (section.LineNumbering().NumberingRestartType() == RichTextLineNumberingRestart::NewPage) {
+  if (GetEffectiveLineNumberingRestartType(section) == RichTextLineNumberingRestart::NewPage) {
     initialLineNumber_ = std::max(1, section.LineNumbering().StartingLineNumber());
     lineNumber_ = initialLineNumber_;
     AssignCurrentRowLineNumber();

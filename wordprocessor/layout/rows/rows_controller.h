@@ -18,6 +18,8 @@
 
 namespace qv::wp {
 
+enum class RichTextLineNumberingRestart : uint8_t;
+
 class CustomColumnController;
 class CurrentHorizontalPositionController;
 class FloatingObjectAnchorBox;
@@ -242,6 +244,9 @@ class RowsController {
   virtual std::unique_ptr<LineSpacingCalculatorBase> CreateLineSpacingCalculator();
   // A view's rows controller puts in a tables controller of its own, from its constructor.
   void SetTablesController(std::unique_ptr<wp::TablesController> controller);
+  // When the section's line numbers start again (a view without pages may read it its way).
+  virtual RichTextLineNumberingRestart GetEffectiveLineNumberingRestartType(
+      const Section& section) const;
 
  private:
   Page* LastPage() const;
