@@ -12,6 +12,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
 namespace {
@@ -490,6 +491,29 @@ TEST(RichTextEditorTest, ContextMenuAndDropsGoBackToTheAdapter) {
   EXPECT_EQ(f.adapter.drops[0].Action, RichTextDropAction::Move);
   EXPECT_EQ(f.adapter.drops[0].At, f.view.ToDocument({50, 60}));
   EXPECT_EQ(f.adapter.drops[0].Data, "word");
+}
+
+// The view outlives its toolkit widget when a parent holding it is destroyed first: what the
+// adapter still tells it, and its own end, touch nothing gone.
+TEST(RichTextEditorTest, AViewWhoseWidgetWentWithItsParentStaysSafe) {
+  EditorFixture f(5);
+  {
+    Container parent;
+    f.view.SetParent(parent, Align::Client);
+  }
+  f.adapter.laidOut = 3;
+  f.view.LayoutChanged();
+  f.view.InvalidatePage(0);
+  f.view.SelectionChanged();
+  f.view.RulersChanged();
+  f.view.SetScrollPosition({0, 500});
+  f.view.UserFocus(true);
+  f.view.UserKey('A', 0, u"a");
+  f.view.UserMouse(RichTextMouseKind::Down, 10, 10);
+  f.view.SetRulersVisible(false);
+  EXPECT_EQ(f.view.ContextMenu({10, 10}, true).Count(), 3);
+  EXPECT_EQ(f.view.StartDrag({{u"text/plain", "x"}}, true), RichTextDropAction::None);
+  EXPECT_FALSE(f.view.Render().Empty());
 }
 
 }  // namespace

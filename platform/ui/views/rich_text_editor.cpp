@@ -172,7 +172,8 @@ struct RichTextEditorView::Impl {
   explicit Impl(RichTextEditorView* view) : self(view) {}
 
   RichTextEditorView* self;
-  RichTextEditorWidget* widget = nullptr;
+  // Null once the toolkit widget is gone (a parent that held it was destroyed first).
+  QPointer<RichTextEditorWidget> widget;
   std::vector<core::Rect> pages;
   core::Size desk;
   std::map<rted::TileKey, rted::TileEntry> tiles;
@@ -916,6 +917,7 @@ class RichTextEditorWidget : public QWidget {
 // ---- the view state's calls on the widgets ----
 
 void RichTextEditorView::Impl::RulerFeedbackChanged() {
+  if (!widget) return;
   widget->horizontal->update();
   widget->vertical->update();
   widget->area->viewport()->update();
@@ -958,8 +960,8 @@ int RichTextEditorView::Impl::RulerDragPosition(bool horizontal) const {
 
 RichTextEditorView::RichTextEditorView() : Widget(nullptr), impl_(std::make_unique<Impl>(this)) {
   impl_->widget = new RichTextEditorWidget(this);
-  SetNative(impl_->widget);
-  QObject::connect(impl_->widget->blink, &QTimer::timeout, impl_->widget, [this] {
+  SetNative(impl_->widget.data());
+  QObject::connect(impl_->widget->blink, &QTimer::timeout, impl_->widget.data(), [this] {
     caretOn_ = !caretOn_;
     // Only the caret's pixels change: the tiles under it are blitted again from the cache.
     const core::Rect caret = adapter_ ? adapter_->CaretBounds() : core::Rect{};
@@ -968,7 +970,7 @@ RichTextEditorView::RichTextEditorView() : Widget(nullptr), impl_(std::make_uniq
     impl_->widget->area->viewport()->update(at.X - 1, at.Y - 1, std::max(1, caret.Width()) + 2,
                                             caret.Height() + 2);
   });
-  QObject::connect(impl_->widget->autoScroll, &QTimer::timeout, impl_->widget, [this] {
+  QObject::connect(impl_->widget->autoScroll, &QTimer::timeout, impl_->widget.data(), [this] {
     // A drag held outside the client scrolls towards the pointer and extends to it.
     if (!impl_->pressed) return impl_->widget->autoScroll->stop();
     const core::Point c = impl_->lastClient;
@@ -1068,6 +1070,7 @@ void RichTextEditorView::SetBusy(bool busy) {
 
 RichTextDropAction RichTextEditorView::StartDrag(const std::vector<RichTextMimeItem>& data,
                                                  bool allowMove) {
+  if (!impl_->widget) return RichTextDropAction::None;
   auto* mime = new QMimeData;
   for (const RichTextMimeItem& item : data)
     mime->setData(ToQString(item.MimeType),
