@@ -102,9 +102,12 @@ std::shared_ptr<IRichTextReadOnlyFieldCollection> NativeFieldCollection::Get(
   std::shared_ptr<NativeFieldCollection> found(new NativeFieldCollection(document_, DetachedTag{}));
   const FieldCollectionBase& fields = document_->GetPieceTable()->Fields();
   const std::shared_ptr<NativeFieldCollection>& mirror = document_->Fields();
+  // The story keeps its fields ordered by last run: the first one ending after the range
+  // ends the walk.
   for (int32_t i = 0; i < fields.Count(); ++i) {
     Field* field = fields.GetItem(i);
-    if (field->FirstRunIndex() < firstRun || field->LastRunIndex() > lastRun) continue;
+    if (field->LastRunIndex() > lastRun) break;
+    if (field->FirstRunIndex() < firstRun) continue;
     found->Add(std::make_shared<NativeField>(document_, field, mirror->Item(i)));
   }
   return found;
