@@ -149,7 +149,11 @@ TEST_F(RichTextViewsFixture, HitTestsFindTheCharacterUnderTheCaretBoundsBeforeAn
   const core::Rect before = view->GetCaretBounds();
   EXPECT_EQ(view->TakeFirstChangedPageIndex(), 0);  // the first layout
   EXPECT_EQ(view->TakeFirstChangedPageIndex(), -1);
-  story->InsertText(0, u"abc");
+  {
+    // The worker may still be finishing the pages: the model is changed with it held.
+    RichTextViewLayoutHold hold(*view);
+    story->InsertText(0, u"abc");
+  }
   Select(9);
   const core::Rect after = view->GetCaretBounds();
   EXPECT_EQ(view->TakeFirstChangedPageIndex(), 0);  // laid out again from the edit
