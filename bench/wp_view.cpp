@@ -139,13 +139,18 @@ void BM_DragTheThumbOverAllPages(benchmark::State& state) {
   // Fifty thumb positions from the top to the bottom, each a frame.
   constexpr int32_t kSteps = 50;
   int32_t step = 0;
+  int64_t tiles = 0;
   for (auto _ : state) {
+    // Each pass over the document starts with no tile kept, so that every jump paints.
+    if (step == 0) shown.widget.InvalidateAllPages();
     const int32_t extent = shown.widget.ScrollExtent().Y;
     shown.widget.SetScrollPosition(
         {0, static_cast<int32_t>(static_cast<int64_t>(extent) * step / (kSteps - 1))});
-    shown.Frame();
+    tiles += shown.Frame();
     step = (step + 1) % kSteps;
   }
+  state.counters["tiles/frame"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragTheThumbOverAllPages)->Unit(benchmark::kMillisecond);
 
