@@ -192,7 +192,8 @@ std::shared_ptr<ICommandUIState> ShowNumberingListFormCommand::CreateFormState()
       story.FindParagraphIndex(DocumentModel()->GetSelection()->NormalizedStart())));
   if (paragraph.IsInList()) {
     if (AbstractNumberingList* list = paragraph.GetAbstractNumberingList()) {
-      state->List = std::make_unique<AbstractNumberingList>(DocumentModel());
+      state->ListDocument = wp::DocumentModel::CreateNew();
+      state->List = std::make_unique<AbstractNumberingList>(state->ListDocument.get());
       state->List->CopyFrom(*list);
     }
     state->LevelIndex = paragraph.GetListLevelIndex();

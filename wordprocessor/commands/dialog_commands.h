@@ -159,12 +159,14 @@ class ShowSymbolFormCommand : public ShowValueFormCommandBase {
   std::unique_ptr<RichTextCommand> CreateFormCommand() override;
 };
 
-// What the bullets-and-numbering form hands back: the list (of the document's model, owned
-// here) and how the paragraphs take their levels.
+// What the bullets-and-numbering form hands back: the list and how the paragraphs take
+// their levels. The list lives in a document of its own (owned here), so that the form edits
+// it without touching the document's history; applying it copies it into the document.
 class NumberingListFormUIState : public DefaultCommandUIState {
  public:
   NumberingListFormUIState();
   ~NumberingListFormUIState() override;
+  std::unique_ptr<wp::DocumentModel> ListDocument;
   std::unique_ptr<AbstractNumberingList> List;
   InsertListMode Mode;
   int32_t LevelIndex = 0;
