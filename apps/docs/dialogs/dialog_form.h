@@ -1,0 +1,53 @@
+// The window the editor's dialogs share: controls placed in code, OK and Cancel at the
+// bottom right, and OK closing the window only when the dialog's check finds nothing (its
+// message is shown instead).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/widget.h"
+
+namespace qv::apps::docs {
+
+class DialogForm : public platform::ui::Form {
+ public:
+  explicit DialogForm(core::StringView caption);
+  ~DialogForm() override;
+
+  // A control of the window at the place given (owned by the window).
+  template <typename T, typename... Args>
+  T& Add(int x, int y, int width, int height, Args&&... args) {
+    auto control = std::make_unique<T>(std::forward<Args>(args)...);
+    T& result = *control;
+    control->SetParentWidget(this);
+    control->SetBounds({x, y, width, height});
+    controls_.push_back(std::move(control));
+    return result;
+  }
+  // A label to the left of a control at the same height.
+  platform::ui::Label& AddLabel(int x, int y, int width, core::StringView text);
+  // OK and Cancel below everything else; the window is then sized to its controls.
+  void AddButtons();
+  const std::vector<std::unique_ptr<platform::ui::Widget>>& Controls() const { return controls_; }
+  platform::ui::Button* OkButton() const { return ok_; }
+  platform::ui::Button* CancelButton() const { return cancel_; }
+
+  // Reads the controls into the dialog's logic and returns the message that keeps the
+  // window open (empty: OK closes it).
+  std::function<core::String()> OnOk;
+  // Shows the refusal; a message box by default, replaced by tests.
+  std::function<void(const core::String&)> ShowRefusal;
+  // Presses OK as the user does: true when the window would close.
+  bool PressOk();
+
+ private:
+  std::vector<std::unique_ptr<platform::ui::Widget>> controls_;
+  platform::ui::Button* ok_ = nullptr;
+  platform::ui::Button* cancel_ = nullptr;
+};
+
+}  // namespace qv::apps::docs

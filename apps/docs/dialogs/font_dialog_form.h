@@ -1,0 +1,36 @@
+// The Font dialog's window over its logic: the font and size, the styles and effects, and a
+// preview of the sample in the chosen formatting.
+#pragma once
+
+#include <vector>
+
+#include "apps/docs/dialogs/dialog_form.h"
+#include "apps/docs/dialogs/font_dialog.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/input_controls.h"
+
+namespace qv::apps::docs {
+
+class FontDialogForm : public DialogForm {
+ public:
+  // `families`: the installed font families the box lists; `sample`: the selection's text.
+  FontDialogForm(FontDialog& dialog, const std::vector<core::String>& families,
+                 const core::String& sample);
+
+  platform::ui::ComboBox& FontBox() const { return *font_; }
+  platform::ui::Edit& SizeEdit() const { return *size_; }
+  platform::ui::CheckBox& BoldBox() const { return *bold_; }
+  platform::ui::Label& Preview() const { return *preview_; }
+  // Shows the logic's preview formatting on the sample.
+  void UpdatePreview();
+
+ private:
+  FontDialog& dialog_;
+  core::String sample_;
+  platform::ui::ComboBox* font_;
+  platform::ui::Edit* size_;
+  platform::ui::CheckBox* bold_;
+  platform::ui::Label* preview_;
+};
+
+}  // namespace qv::apps::docs

@@ -1,0 +1,157 @@
+// The dialogs' windows drawn offscreen at their default size: every control inside the
+// window, the preview not one flat colour, and OK refusing bad input with its message. The
+// pictures are kept beside the test's output for a look by eye.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/numbering_dialog_form.h"
+#include "apps/docs/dialogs/paragraph_dialog_form.h"
+#include "apps/docs/dialogs/tabs_dialog_form.h"
+#include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+constexpr float kUnitsPerInch = 300;
+
+// Every control lies wholly inside the window.
+void ExpectNothingClipped(const DialogForm& form) {
+  for (const auto& control : form.Controls()) {
+    const ui::Rect r = control->BoundsIn(form);
+    EXPECT_GE(r.Left, 0) << core::Utf16ToUtf8(control->CaptionText());
+    EXPECT_GE(r.Top, 0) << core::Utf16ToUtf8(control->CaptionText());
+    EXPECT_LE(r.Left + r.Width, form.ClientWidth()) << core::Utf16ToUtf8(control->CaptionText());
+    EXPECT_LE(r.Top + r.Height, form.ClientHeight()) << core::Utf16ToUtf8(control->CaptionText());
+  }
+}
+
+// The number of colours the picture shows inside the rectangle.
+size_t Colours(const ui::Snapshot& shot, const ui::Rect& r) {
+  std::set<uint32_t> colours;
+  for (int y = std::max(0, r.Top); y < std::min(shot.Height, r.Top + r.Height); ++y)
+    for (int x = std::max(0, r.Left); x < std::min(shot.Width, r.Left + r.Width); ++x)
+      colours.insert(shot.Pixel(x, y));
+  return colours.size();
+}
+
+wp::MergedCharacterProperties SharedFont() {
+  wp::CharacterFormattingInfo info;
+  info.CopyFrom(*wp::CharacterFormattingInfo::CreateDefaultItem());
+  info.SetFontName(u"Liberation Serif");
+  info.SetDoubleFontSize(32);
+  info.SetFontBold(true);
+  return wp::MergedCharacterProperties(info, wp::CharacterFormattingOptions::AllOptions());
+}
+
+TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
+  const wp::MergedCharacterProperties shown = SharedFont();
+  FontDialog dialog(shown);
+  FontDialogForm form(dialog, {u"DejaVu Sans", u"Liberation Sans", u"Liberation Serif"},
+                      u"Quick brown fox");
+  EXPECT_EQ(form.FontBox().ItemCaption(form.FontBox().ItemIndex()), u"Liberation Serif");
+  EXPECT_EQ(form.SizeEdit().Text(), u"16");
+  EXPECT_TRUE(form.BoldBox().Checked());
+  EXPECT_EQ(form.Preview().Text(), u"Quick brown fox");
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"font_dialog.png");
+  ExpectNothingClipped(form);
+  EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
+
+  // A click changes the logic; a bad size keeps the window open with its message.
+  form.BoldBox().Click();
+  EXPECT_EQ(dialog.Bold(), false);
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.SizeEdit().SetText(u"5000");
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, u"The number must be between 1 and 1638.");
+  form.SizeEdit().SetText(u"20");
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(form.GetModalResult(), ui::ModalResult::OK);
+}
+
+TEST(DialogFormsTest, ParagraphWindowShowsItsControlsAndPreview) {
+  wp::ParagraphFormattingInfo info;
+  info.SetAlignment(wp::RichTextParagraphAlignment::Center);
+  info.SetLeftIndent(150);
+  wp::ParagraphFormattingOptions options = wp::ParagraphFormattingOptions::AllOptions();
+  // The paragraphs differ in their right indent.
+  options.SetValue(wp::RichTextUsedParagraphFormattingOption::UseRightIndent, false);
+  const wp::MergedParagraphProperties shown(info, options);
+  ParagraphDialog dialog(shown, kUnitsPerInch);
+  ParagraphDialogForm form(dialog, kUnitsPerInch);
+  EXPECT_EQ(form.AlignmentBox().ItemCaption(form.AlignmentBox().ItemIndex()), u"Centered");
+  EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::LeftIndent).Text(), u"0.5\"");
+  EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::RightIndent).Text(), u"");
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"paragraph_dialog.png");
+  ExpectNothingClipped(form);
+  EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
+
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.BoxEdit(ParagraphDialog::Box::LeftIndent).SetText(u"30");
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, u"The measurement must be between -22\" and 22\".");
+  form.BoxEdit(ParagraphDialog::Box::LeftIndent).SetText(u"1");
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_TRUE(dialog.Changed());
+}
+
+TEST(DialogFormsTest, TabsWindowSetsAndClearsStops) {
+  wp::TabFormattingInfo shown;
+  shown.Add(wp::TabInfo::Create(300));
+  TabsDialog dialog(shown, 150, kUnitsPerInch);
+  TabsDialogForm form(dialog);
+  EXPECT_EQ(form.StopList().Count(), 1);
+  EXPECT_EQ(form.PositionEdit().Text(), u"1\"");
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"tabs_dialog.png");
+  ExpectNothingClipped(form);
+
+  form.PositionEdit().SetText(u"2.5");
+  form.SetButton().Click();
+  EXPECT_EQ(form.StopList().Count(), 2);
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.PositionEdit().SetText(u"nowhere");
+  form.SetButton().Click();
+  EXPECT_EQ(refused, u"This is not a valid tab stop.");
+  EXPECT_FALSE(form.PressOk());
+  form.ClearAllButton().Click();
+  EXPECT_EQ(form.StopList().Count(), 0);
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_TRUE(dialog.Changed());
+}
+
+TEST(DialogFormsTest, NumberingWindowShowsTheGallery) {
+  wp::NumberingListFormUIState state;
+  NumberingDialog dialog(state);
+  NumberingDialogForm form(dialog);
+  EXPECT_TRUE(form.PageButton(NumberingDialog::Page::Bulleted).Checked());
+  EXPECT_EQ(form.GalleryList().Count(),
+            static_cast<int>(NumberingDialog::Gallery(NumberingDialog::Page::Bulleted).size()));
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, u"Choose a list format.");
+
+  form.PageButton(NumberingDialog::Page::Numbered).Click();
+  form.GalleryList().SetItemIndex(2);
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"numbering_dialog.png");
+  ExpectNothingClipped(form);
+  EXPECT_GT(Colours(shot, form.GalleryList().BoundsIn(form)), 2u);
+  form.StartEdit().SetText(u"3");
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(dialog.CurrentPage(), NumberingDialog::Page::Numbered);
+  EXPECT_EQ(dialog.Selected(), 2);
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
