@@ -101,21 +101,7 @@ std::shared_ptr<IRichTextBookmark> NativeSubDocument::CreateBookmark(
 
 void NativeSubDocument::SelectBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark) {
   CheckValid(this);
-  if (!bookmark) RaiseArgumentExceptionObject(u"bookmark", nullptr);
-  const std::shared_ptr<NativeDocumentRange> range = bookmark->Range();
-  CheckDocumentRange(*range);
-  DocumentModel* model = GetDocumentModel();
-  model->BeginUpdate();
-  try {
-    Selection* selection = model->GetSelection();
-    selection->ClearMultiSelection();
-    selection->SetStart(range->NormalizedStart().LogPosition());
-    selection->SetEnd(range->NormalizedEnd().LogPosition());
-  } catch (...) {
-    model->EndUpdate();
-    throw;
-  }
-  model->EndUpdate();
+  bookmarks_->Select(bookmark);
 }
 
 void NativeSubDocument::RemoveBookmark(const std::shared_ptr<IRichTextBookmark>& bookmark) {
