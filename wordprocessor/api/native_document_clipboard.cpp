@@ -1,6 +1,5 @@
 // The native document's clipboard and active-story calls, which run the commands of the
-// control that owns the document's server. Kept out of the unity batches: the commands'
-// headers and the mail-merge headers each declare a SymbolProperties of their own.
+// control that owns the document's server.
 #include <algorithm>
 
 #include "wordprocessor/api/native_document.h"

@@ -1,7 +1,7 @@
 // The editing models of the column and page-setup dialogs, whose every value may be empty
 // (the selected sections disagree), the column presets they offer, the distribution that
 // keeps columns inside the page width, and the parameter records editing commands hand to
-// their dialogs.
+// their dialogs (the symbol, table and cell records live with their commands).
 #pragma once
 
 #include <cstdint>
@@ -205,46 +205,6 @@ class PageSetupInfo : public CloneableOf<PageSetupInfo> {
   // A document-wide setting.
   std::optional<bool> DifferentOddAndEvenPages;
   void CopyFrom(const Cloneable& source) override;
-};
-
-struct SymbolProperties {
-  SymbolProperties() = default;
-  SymbolProperties(char16_t unicodeChar, String fontName)
-      : UnicodeChar(unicodeChar), FontName(std::move(fontName)) {}
-  char16_t UnicodeChar = u' ';
-  String FontName;
-  void SetFontName(const String& value) { FontName = value; }
-  bool operator==(const SymbolProperties&) const = default;
-};
-
-struct CreateTableParameters {
-  int32_t RowCount = 0;
-  int32_t ColumnCount = 0;
-};
-
-struct SplitTableCellsParameters {
-  SplitTableCellsParameters(int32_t columnsCount, int32_t rowsCount, bool mergeCellsBeforeSplit,
-                            int32_t rowCountAfterMerge)
-      : RowsCount(rowsCount),
-        ColumnsCount(columnsCount),
-        MergeCellsBeforeSplit(mergeCellsBeforeSplit),
-        RowCountAfterMerge(rowCountAfterMerge) {}
-  bool IsSelectedCellsSquare = false;
-  int32_t RowsCount;
-  int32_t ColumnsCount;
-  bool MergeCellsBeforeSplit;
-  int32_t RowCountAfterMerge;
-};
-
-enum class TableCellOperation : uint8_t {
-  ShiftToTheHorizontally,
-  ShiftToTheVertically,
-  RowOperation,
-  ColumnOperation,
-};
-
-struct TableCellsParameters {
-  TableCellOperation CellOperation = TableCellOperation::ShiftToTheHorizontally;
 };
 
 // One of the two runs, not owned.
