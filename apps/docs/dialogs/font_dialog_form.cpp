@@ -22,16 +22,27 @@ constexpr UnderlineItem kUnderlines[] = {
 
 }  // namespace
 
-FontDialogForm::FontDialogForm(FontDialog& dialog, const std::vector<core::String>& families,
-                               const core::String& sample)
+int32_t FontDialogForm::ToButtonColor(std::optional<wp::AlphaColor> color) {
+  if (!color) return ui::ColorButton::kBlank;
+  if (*color == 0) return ui::ColorButton::kAutomatic;
+  // ARGB to the platform's 0x00BBGGRR.
+  return static_cast<int32_t>(((*color >> 16) & 0xFF) | (*color & 0xFF00) |
+                              ((*color & 0xFF) << 16));
+}
+
+wp::AlphaColor FontDialogForm::FromButtonColor(int32_t color) {
+  if (color < 0) return 0;
+  const uint32_t bgr = static_cast<uint32_t>(color);
+  return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
     : DialogForm(u"Font"), dialog_(dialog), sample_(sample) {
   AddLabel(12, 12, 80, u"Font:");
-  font_ = &Add<ui::ComboBox>(96, 12, 210, 26);
-  font_->AddItem(u"", u"");
-  for (const core::String& family : families) font_->AddItem(family, family);
-  font_->SetItemIndex(std::max(0, font_->IndexOfCode(dialog.FontName())));
+  font_ = &Add<ui::FontNameBox>(96, 12, 210, 26);
+  font_->SetText(dialog.FontName());
   font_->OnChange = [this] {
-    if (font_->ItemIndex() > 0) dialog_.SetFontName(font_->ItemCode(font_->ItemIndex()));
+    dialog_.SetFontName(font_->Text());
     UpdatePreview();
   };
   AddLabel(316, 12, 40, u"Size:");
@@ -100,13 +111,34 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const std::vector<core::Strin
   check(96, 180, u"&All caps", dialog.AllCaps(), [this](bool v) { dialog_.SetAllCaps(v); });
   check(260, 180, u"&Hidden", dialog.Hidden(), [this](bool v) { dialog_.SetHidden(v); });
 
-  AddLabel(12, 216, 80, u"Preview");
-  ui::Container& frame = Add<ui::Container>(12, 240, 420, 72);
+  auto color = [this](int x, int y, int labelWidth, core::StringView caption,
+                      core::StringView automatic, std::optional<wp::AlphaColor> value,
+                      std::function<void(wp::AlphaColor)> set) -> ui::ColorButton& {
+    AddLabel(x, y, labelWidth, caption);
+    ui::ColorButton& button = Add<ui::ColorButton>(x + labelWidth + 4, y, 140, 26);
+    button.SetAutomaticCaption(automatic);
+    button.SetColor(ToButtonColor(value));
+    button.OnChange = [this, &button, set] {
+      if (button.Color() != ui::ColorButton::kBlank) set(FromButtonColor(button.Color()));
+      UpdatePreview();
+    };
+    return button;
+  };
+  foreColor_ = &color(12, 216, 80, u"Font color:", u"Automatic", dialog.ForeColor(),
+                      [this](wp::AlphaColor c) { dialog_.SetForeColor(c); });
+  color(248, 216, 104, u"Underline color:", u"Automatic", dialog.UnderlineColor(),
+        [this](wp::AlphaColor c) { dialog_.SetUnderlineColor(c); });
+  color(12, 252, 80, u"Highlight:", u"No Color", dialog.BackColor(),
+        [this](wp::AlphaColor c) { dialog_.SetBackColor(c); });
+
+  AddLabel(12, 292, 80, u"Preview");
+  ui::Container& frame = Add<ui::Container>(12, 316, 484, 72);
+  previewFrame_ = &frame;
   frame.SetBorder(true);
   frame.SetColor(0xFFFFFF);
-  preview_ = &Add<ui::Label>(0, 0, 416, 68);
+  preview_ = &Add<ui::Label>(0, 0, 480, 68);
   preview_->SetParentWidget(&frame);
-  preview_->SetBounds({2, 2, 416, 68});
+  preview_->SetBounds({2, 2, 480, 68});
   preview_->SetAlignment(ui::TextAlign::Center);
   OnOk = [this] {
     dialog_.SetSizeText(size_->Text());
@@ -129,6 +161,9 @@ void FontDialogForm::UpdatePreview() {
   font.StrikeOut = info.FontStrikeoutType() != RichTextStrikeoutType::None;
   font.Color = info.ForeColor() & 0xFFFFFF;
   preview_->SetFont(font);
+  // A highlight behind the sample; the panel's white without one.
+  const wp::AlphaColor back = info.BackColor();
+  previewFrame_->SetColor(back == 0 ? 0xFFFFFF : static_cast<int32_t>(back & 0xFFFFFF));
   core::String text = dialog_.PreviewText(sample_);
   if (info.AllCaps())
     for (char16_t& c : text)

@@ -7,27 +7,33 @@
 #include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/dialogs/font_dialog.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/input_controls.h"
 
 namespace qv::apps::docs {
 
 class FontDialogForm : public DialogForm {
  public:
-  // `families`: the installed font families the box lists; `sample`: the selection's text.
-  FontDialogForm(FontDialog& dialog, const std::vector<core::String>& families,
-                 const core::String& sample);
+  // `sample`: the selection's text.
+  FontDialogForm(FontDialog& dialog, const core::String& sample);
 
-  platform::ui::ComboBox& FontBox() const { return *font_; }
+  platform::ui::FontNameBox& FontBox() const { return *font_; }
+  platform::ui::ColorButton& ForeColorButton() const { return *foreColor_; }
   platform::ui::Edit& SizeEdit() const { return *size_; }
   platform::ui::CheckBox& BoldBox() const { return *bold_; }
   platform::ui::Label& Preview() const { return *preview_; }
   // Shows the logic's preview formatting on the sample.
   void UpdatePreview();
+  // The model's colour (0 automatic, none mixed) as the colour button shows it, and back.
+  static int32_t ToButtonColor(std::optional<wp::AlphaColor> color);
+  static wp::AlphaColor FromButtonColor(int32_t color);
 
  private:
   FontDialog& dialog_;
   core::String sample_;
-  platform::ui::ComboBox* font_;
+  platform::ui::FontNameBox* font_;
+  platform::ui::ColorButton* foreColor_;
+  platform::ui::Container* previewFrame_;
   platform::ui::Edit* size_;
   platform::ui::CheckBox* bold_;
   platform::ui::Label* preview_;

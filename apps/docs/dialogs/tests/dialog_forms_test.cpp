@@ -51,9 +51,9 @@ wp::MergedCharacterProperties SharedFont() {
 TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
   const wp::MergedCharacterProperties shown = SharedFont();
   FontDialog dialog(shown);
-  FontDialogForm form(dialog, {u"DejaVu Sans", u"Liberation Sans", u"Liberation Serif"},
-                      u"Quick brown fox");
-  EXPECT_EQ(form.FontBox().ItemCaption(form.FontBox().ItemIndex()), u"Liberation Serif");
+  FontDialogForm form(dialog, u"Quick brown fox");
+  EXPECT_EQ(form.FontBox().Text(), u"Liberation Serif");
+  EXPECT_EQ(form.ForeColorButton().Color(), ui::ColorButton::kAutomatic);
   EXPECT_EQ(form.SizeEdit().Text(), u"16");
   EXPECT_TRUE(form.BoldBox().Checked());
   EXPECT_EQ(form.Preview().Text(), u"Quick brown fox");
@@ -65,6 +65,10 @@ TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
   // A click changes the logic; a bad size keeps the window open with its message.
   form.BoldBox().Click();
   EXPECT_EQ(dialog.Bold(), false);
+  // Red in the palette's 0x00BBGGRR is ARGB red in the document.
+  form.ForeColorButton().Pick(0x0000FF);
+  EXPECT_EQ(dialog.ForeColor(), 0xFFFF0000u);
+  EXPECT_EQ(FontDialogForm::ToButtonColor(0xFF123456u), 0x563412);
   core::String refused;
   form.ShowRefusal = [&](const core::String& message) { refused = message; };
   form.SizeEdit().SetText(u"5000");
