@@ -14,6 +14,7 @@ std::vector<DocumentModelPositionAnchor*> InternalAPI::Anchors() const {
 }
 
 void InternalAPI::OnBeginSetContent() {
+  ++runsStamp_;
   anchors_.clear();
 }
 
@@ -42,6 +43,7 @@ void InternalAPI::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sect
                                       int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
                                       bool isParagraphMerged, int32_t actualParagraphIndex,
                                       int32_t id) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
                                  isParagraphMerged, actualParagraphIndex, id);
@@ -53,6 +55,7 @@ void InternalAPI::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sect
 
 void InternalAPI::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                      int32_t paragraphIndex, int32_t runIndex, int32_t id) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   if (!OnParagraphRemovedEvent.Empty()) {
@@ -63,6 +66,7 @@ void InternalAPI::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t secti
 
 void InternalAPI::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                     int32_t paragraphIndex, int32_t runIndex, int32_t id) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   if (!OnParagraphMergedEvent.Empty()) {
@@ -73,36 +77,42 @@ void InternalAPI::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectio
 
 void InternalAPI::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                 int32_t newRunIndex, int32_t length, int32_t id) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
 }
 
 void InternalAPI::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                int32_t runIndex, int32_t length, int32_t id) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
 }
 
 void InternalAPI::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                              int32_t splitOffset) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
 }
 
 void InternalAPI::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                               int32_t joinedRunIndex, int32_t splitOffset, int32_t tailRunLength) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
 }
 
 void InternalAPI::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                               int32_t runIndex, int32_t deltaRunLength) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
 }
 
 void InternalAPI::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
                                 int32_t runIndex, int32_t deltaRunLength) {
+  ++runsStamp_;
   if (auto* anchors = AnchorsOf(pieceTable))
     anchors->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
 }

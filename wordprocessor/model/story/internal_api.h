@@ -274,6 +274,10 @@ class InternalAPI : public CustomInternalAPI,
   core::Event<void*, HyperlinkInfoEventArgs&> OnHyperlinkInfoDeleted;
 
   DocumentModel* GetDocumentModel() const { return documentModel_; }
+  // Changes whenever a paragraph or run of any story is inserted, removed, split, joined or
+  // merged, or new content is set: a cache of run indexes made at one value holds while the
+  // value stays.
+  uint64_t RunsStamp() const { return runsStamp_; }
   // Every registered anchor, story by story in position order.
   std::vector<DocumentModelPositionAnchor*> Anchors() const;
 
@@ -336,6 +340,7 @@ class InternalAPI : public CustomInternalAPI,
   PositionAnchorOrder* AnchorsOf(const CustomPieceTable* pieceTable) const;
 
   DocumentModel* documentModel_;
+  uint64_t runsStamp_ = 0;
   // The registered anchors by their story.
   std::unordered_map<const CustomPieceTable*, std::unique_ptr<PositionAnchorOrder>> anchors_;
   std::optional<core::String> cachedPlainText_;
