@@ -341,6 +341,58 @@ int FontNameBox::Count() const {
   return c ? c->count() : 0;
 }
 
+// ---- ComboEdit ----
+
+ComboEdit::ComboEdit() : Widget(new QComboBox()) {
+  QComboBox* c = ComboOf(*this);
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setMaxCount(64);
+  QObject::connect(c, &QComboBox::currentTextChanged, c, [this](const QString&) {
+    if (!programmatic_ && OnChange) {
+      auto handler = OnChange;
+      handler();
+    }
+  });
+}
+
+ComboEdit::~ComboEdit() = default;
+
+void ComboEdit::SetItems(const std::vector<String>& items) {
+  QComboBox* c = ComboOf(*this);
+  if (!c) return;
+  programmatic_ = true;
+  const QString text = c->currentText();
+  c->clear();
+  for (const String& item : items) c->addItem(ToQString(item));
+  c->setCurrentIndex(-1);
+  c->setEditText(text);
+  programmatic_ = false;
+}
+
+int ComboEdit::Count() const {
+  QComboBox* c = ComboOf(*this);
+  return c ? c->count() : 0;
+}
+
+String ComboEdit::Item(int index) const {
+  QComboBox* c = ComboOf(*this);
+  return c && index >= 0 && index < c->count() ? FromQString(c->itemText(index)) : String();
+}
+
+String ComboEdit::Text() const {
+  QComboBox* c = ComboOf(*this);
+  return c ? FromQString(c->currentText()) : String();
+}
+
+void ComboEdit::SetText(StringView text) {
+  QComboBox* c = ComboOf(*this);
+  if (!c) return;
+  programmatic_ = true;
+  c->setEditText(ToQString(text));
+  programmatic_ = false;
+}
+
 // ---- PaintBox ----
 
 PaintBox::PaintBox() : Widget(nullptr) {

@@ -97,6 +97,28 @@ class FontNameBox : public Widget {
   bool programmatic_ = false;
 };
 
+// An edit box with a list of entries to pick from (a dialog's last entries); the text may
+// be any.
+class ComboEdit : public Widget {
+ public:
+  ComboEdit();
+  ~ComboEdit() override;
+
+  // The entries of the list, in order; the text is kept.
+  void SetItems(const std::vector<String>& items);
+  int Count() const;
+  String Item(int index) const;
+  String Text() const;
+  // Shows a text (not raising OnChange).
+  void SetText(StringView text);
+
+  // The user picked an entry or edited the text.
+  std::function<void()> OnChange;
+
+ private:
+  bool programmatic_ = false;
+};
+
 // A box painted by its owner through a canvas (a dialog's preview): OnPaint draws on a
 // white surface of the box's size each time the box is painted.
 class PaintBox : public Widget {
