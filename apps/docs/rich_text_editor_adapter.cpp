@@ -2,6 +2,9 @@
 #include "apps/docs/rich_text_editor_adapter.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "apps/docs/rich_text_control.h"
 #include "platform/graphics/canvas_argb.h"
@@ -9,12 +12,14 @@
 #include "platform/ui/input_events.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -473,6 +478,63 @@ int32_t FirstLineOffset(const wp::SimpleParagraph& paragraph) {
   }
 }
 
+// The selection's own stops (none deleted), in ascending position: what the ruler shows and
+// what a tab drag's index refers to.
+std::vector<wp::TabInfo> SelectionTabs(wp::IRichTextControl& control) {
+  std::vector<wp::TabInfo> stops;
+  if (std::unique_ptr<wp::TabFormattingInfo> tabs =
+          wp::ChangeParagraphTabsCommand(&control).GetSelectionTabs()) {
+    for (const wp::TabInfo& stop : tabs->List())
+      if (!stop.Deleted && !stop.IsDefault) stops.push_back(stop);
+  }
+  return stops;
+}
+
+platform::ui::RichTextTabKind RulerTabKind(wp::RichTextTabAlignmentType alignment) {
+  using Kind = platform::ui::RichTextTabKind;
+  switch (alignment) {
+    case wp::RichTextTabAlignmentType::Center:
+      return Kind::Center;
+    case wp::RichTextTabAlignmentType::Right:
+      return Kind::Right;
+    case wp::RichTextTabAlignmentType::Decimal:
+      return Kind::Decimal;
+    default:
+      return Kind::Left;
+  }
+}
+
+// The stop alignment of a ruler tab kind; none for a bar, which the model has no stop for.
+std::optional<wp::RichTextTabAlignmentType> TabAlignment(platform::ui::RichTextTabKind kind) {
+  using Kind = platform::ui::RichTextTabKind;
+  switch (kind) {
+    case Kind::Left:
+      return wp::RichTextTabAlignmentType::Left;
+    case Kind::Center:
+      return wp::RichTextTabAlignmentType::Center;
+    case Kind::Right:
+      return wp::RichTextTabAlignmentType::Right;
+    case Kind::Decimal:
+      return wp::RichTextTabAlignmentType::Decimal;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The selected paragraphs' stops replaced by `stops` as one undo step.
+void SetSelectionTabs(wp::IRichTextControl& control, const std::vector<wp::TabInfo>& stops) {
+  wp::ChangeParagraphTabsCommand command(&control);
+  std::shared_ptr<wp::ICommandUIState> state = command.CreateDefaultCommandUIState();
+  command.UpdateUIState(*state);
+  if (!state->Enabled()) return;
+  auto* value = wp::AsValueBasedState<wp::TabFormattingInfo*>(*state);
+  if (!value) return;
+  auto tabs = std::make_unique<wp::TabFormattingInfo>();
+  for (const wp::TabInfo& stop : stops) tabs->Add(stop);
+  value->SetValue(tabs.release());
+  command.ForceExecute(*state);
+}
+
 }  // namespace
 
 platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
@@ -506,6 +568,10 @@ platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
     model.FirstLineIndent =
         model.LeftIndent + px(converter.ToLayoutUnits(FirstLineOffset(*paragraph)));
     model.RightIndent = model.RightMargin - px(converter.ToLayoutUnits(paragraph->RightIndent()));
+    // Stops are measured from the text area's left edge.
+    for (const wp::TabInfo& stop : SelectionTabs(control_))
+      model.Tabs.push_back({model.LeftMargin + px(converter.ToLayoutUnits(stop.Position)),
+                            RulerTabKind(stop.Alignment)});
   }
   model.UnitPixels = 96.0 / 2.54 * view->ZoomFactor();
   return model;
@@ -553,6 +619,36 @@ void RichTextEditorViewAdapter::RulerDragged(const platform::ui::RichTextRulerDr
       wp::ChangeParagraphRightIndentCommand command(
           &control_, std::max(model(ruler.RightMargin - drag.To), 0));
       command.Execute();
+      break;
+    }
+    case Element::Tab:
+    case Element::RemoveTab: {
+      std::vector<wp::TabInfo> stops = SelectionTabs(control_);
+      if (drag.Index < 0 || drag.Index >= static_cast<int32_t>(stops.size())) return;
+      const auto at = stops.begin() + drag.Index;
+      if (drag.Element == Element::RemoveTab) {
+        stops.erase(at);
+      } else {
+        const int32_t position = model(drag.To - ruler.LeftMargin);
+        if (position < 0 || position == at->Position) return;
+        wp::TabInfo moved = *at;
+        moved.Position = position;
+        stops.erase(at);
+        // A stop moved onto another replaces it.
+        std::erase_if(stops, [&](const wp::TabInfo& s) { return s.Position == position; });
+        stops.push_back(moved);
+      }
+      SetSelectionTabs(control_, stops);
+      break;
+    }
+    case Element::NewTab: {
+      const std::optional<wp::RichTextTabAlignmentType> alignment = TabAlignment(drag.TabKind);
+      const int32_t position = model(drag.To - ruler.LeftMargin);
+      if (!alignment || position < 0) return;
+      std::vector<wp::TabInfo> stops = SelectionTabs(control_);
+      std::erase_if(stops, [&](const wp::TabInfo& s) { return s.Position == position; });
+      stops.push_back(wp::TabInfo::Create(position, *alignment));
+      SetSelectionTabs(control_, stops);
       break;
     }
     default:

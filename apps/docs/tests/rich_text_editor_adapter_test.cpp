@@ -15,6 +15,7 @@
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -173,6 +174,94 @@ TEST_F(EditorAdapterFixture, CompositionStaysOutUntilCommittedAndTheRulerMovesTh
   EXPECT_EQ(story->Paragraphs().GetItem(0)->FirstLineIndentType(),
             wp::RichTextParagraphFirstLineIndent::Hanging);
   EXPECT_NEAR(adapter.Rulers().FirstLineIndent, before.LeftMargin, 1);
+}
+
+// Tab drags on the ruler, each from a paragraph with stops at 1 and 2 inches: the stops
+// (twips, alignment) of the caret's paragraph after it, as one undo step, and the ruler
+// showing them again. 96 pixels are an inch at 100 %.
+TEST_F(EditorAdapterFixture, RulerTabDragsChangeTheCaretParagraphsStops) {
+  using Element = platform::ui::RichTextRulerElement;
+  using Kind = platform::ui::RichTextTabKind;
+  using Align = wp::RichTextTabAlignmentType;
+  struct Stop {
+    int32_t Position;
+    Align Alignment;
+  };
+  struct Case {
+    const char* Name;
+    Element Dragged;
+    int32_t Index;
+    int32_t ToInches4;  // the drop, in quarters of an inch from the text's left edge
+    Kind TabKind;
+    std::vector<Stop> After;
+  };
+  const std::vector<Case> cases = {
+      {"move the first",
+       Element::Tab,
+       0,
+       6,
+       Kind::Left,
+       {{2160, Align::Right}, {2880, Align::Left}}},
+      {"move onto the second", Element::Tab, 0, 8, Kind::Left, {{2880, Align::Right}}},
+      {"remove the second", Element::RemoveTab, 1, 0, Kind::Left, {{1440, Align::Right}}},
+      {"add a centred stop",
+       Element::NewTab,
+       0,
+       12,
+       Kind::Center,
+       {{1440, Align::Right}, {2880, Align::Left}, {4320, Align::Center}}},
+      {"a bar adds nothing",
+       Element::NewTab,
+       0,
+       12,
+       Kind::Bar,
+       {{1440, Align::Right}, {2880, Align::Left}}},
+      {"an index past the stops",
+       Element::Tab,
+       5,
+       6,
+       Kind::Left,
+       {{1440, Align::Right}, {2880, Align::Left}}},
+  };
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  widget.UserKey(0x24, Bits::Ctrl);
+  Settle();
+  {
+    auto tabs = std::make_unique<wp::TabFormattingInfo>();
+    tabs->Add(wp::TabInfo::Create(1440, Align::Right));
+    tabs->Add(wp::TabInfo::Create(2880, Align::Left));
+    story->Paragraphs().GetItem(0)->SetOwnTabs(*tabs);
+  }
+  const platform::ui::RichTextRulerModel before = adapter.Rulers();
+  ASSERT_EQ(before.Tabs.size(), 2u);
+  EXPECT_NEAR(before.Tabs[0].Position, before.LeftMargin + 96, 1);
+  EXPECT_EQ(before.Tabs[0].Kind, Kind::Right);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    platform::ui::RichTextRulerDrag drag;
+    drag.Element = c.Dragged;
+    drag.Index = c.Index;
+    drag.To = before.LeftMargin + c.ToInches4 * 24;
+    drag.TabKind = c.TabKind;
+    adapter.RulerDragged(drag);
+    std::vector<Stop> after;
+    const std::unique_ptr<wp::TabFormattingInfo> tabs = story->Paragraphs().GetItem(0)->GetTabs();
+    for (const wp::TabInfo& stop : tabs->List())
+      if (!stop.Deleted) after.push_back({stop.Position, stop.Alignment});
+    ASSERT_EQ(after.size(), c.After.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+      EXPECT_NEAR(after[i].Position, c.After[i].Position, 8);
+      EXPECT_EQ(after[i].Alignment, c.After[i].Alignment);
+    }
+    EXPECT_EQ(adapter.Rulers().Tabs.size(), c.After.size());
+    // One undo brings both stops back.
+    const bool changed = c.After.size() != 2 || c.After[0].Position != 1440;
+    if (changed) model->History()->Undo();
+    const platform::ui::RichTextRulerModel undone = adapter.Rulers();
+    ASSERT_EQ(undone.Tabs.size(), 2u);
+    EXPECT_EQ(undone.Tabs[0].Position, before.Tabs[0].Position);
+    EXPECT_EQ(undone.Tabs[1].Position, before.Tabs[1].Position);
+  }
 }
 
 }  // namespace
