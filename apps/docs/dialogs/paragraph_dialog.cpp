@@ -1,5 +1,6 @@
 #include "apps/docs/dialogs/paragraph_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/docs/dialogs/dialog_units.h"
@@ -272,6 +273,76 @@ wp::ParagraphFormattingInfo ParagraphDialog::PreviewFormatting() const {
     }
   }
   return info;
+}
+
+std::vector<ParagraphPreviewBar> ParagraphDialog::PreviewBars(int32_t width) const {
+  const wp::ParagraphFormattingInfo info = PreviewFormatting();
+  std::vector<ParagraphPreviewBar> bars;
+  // A tenth of an inch of the document is a pixel and a half of the preview, so that its
+  // 4.5 inches of text fill about the box's width.
+  const double pixelsPerUnit = (width - 24) / (4.5 * unitsPerInch_);
+  const int32_t margin = 12;
+  const int32_t textLeft = margin;
+  const int32_t textRight = width - margin;
+  auto px = [&](double units) { return static_cast<int32_t>(units * pixelsPerUnit); };
+  int32_t y = 6;
+  const int32_t barHeight = 3;
+  auto neighbour = [&](int lines) {
+    for (int i = 0; i < lines; ++i) {
+      const int32_t right = i + 1 == lines ? textLeft + (textRight - textLeft) * 2 / 3 : textRight;
+      bars.push_back({{textLeft, y, right, y + barHeight}, false});
+      y += barHeight + 3;
+    }
+  };
+  neighbour(3);
+  // Line pitch from the line spacing: single leaves 3 pixels between bars.
+  int32_t gap = 3;
+  switch (info.LineSpacingType()) {
+    case wp::RichTextParagraphLineSpacing::Sesquialteral:
+      gap = 5;
+      break;
+    case wp::RichTextParagraphLineSpacing::Double:
+      gap = 8;
+      break;
+    case wp::RichTextParagraphLineSpacing::Multiple:
+      gap = std::clamp(static_cast<int32_t>(info.LineSpacing() * 6) - 3, 1, 12);
+      break;
+    case wp::RichTextParagraphLineSpacing::Exactly:
+    case wp::RichTextParagraphLineSpacing::AtLeast:
+      gap = std::clamp(px(info.LineSpacing()) - barHeight, 1, 12);
+      break;
+    default:
+      break;
+  }
+  y += std::clamp(px(info.SpacingBefore()), 0, 16);
+  const int32_t left =
+      textLeft + std::clamp(px(info.LeftIndent()), -margin, (textRight - textLeft) / 2);
+  const int32_t right =
+      textRight - std::clamp(px(info.RightIndent()), -margin, (textRight - textLeft) / 2);
+  int32_t first = 0;
+  if (info.FirstLineIndentType() == wp::RichTextParagraphFirstLineIndent::Indented)
+    first = px(info.FirstLineIndent());
+  if (info.FirstLineIndentType() == wp::RichTextParagraphFirstLineIndent::Hanging)
+    first = -px(info.FirstLineIndent());
+  constexpr int kLines = 4;
+  constexpr double kFill[kLines] = {0.94, 0.98, 0.9, 0.55};
+  for (int i = 0; i < kLines; ++i) {
+    int32_t lineLeft = left + (i == 0 ? std::max(0, first) : std::max(0, -first));
+    lineLeft = std::clamp(lineLeft, 0, right - 8);
+    const int32_t room = right - lineLeft;
+    const bool last = i + 1 == kLines;
+    int32_t length = static_cast<int32_t>(room * kFill[i]);
+    if (info.Alignment() == wp::RichTextParagraphAlignment::Justify && !last) length = room;
+    int32_t x = lineLeft;
+    if (info.Alignment() == wp::RichTextParagraphAlignment::Right) x = right - length;
+    if (info.Alignment() == wp::RichTextParagraphAlignment::Center)
+      x = lineLeft + (room - length) / 2;
+    bars.push_back({{x, y, x + std::max(1, length), y + barHeight}, true});
+    y += barHeight + gap;
+  }
+  y += std::clamp(px(info.SpacingAfter()), 0, 16) + 3 - gap;
+  neighbour(3);
+  return bars;
 }
 
 bool ParagraphDialog::Accept(wp::MergedParagraphProperties& result, core::String& message) const {

@@ -5,12 +5,20 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "apps/docs/dialogs/dialog_field.h"
+#include "core/geometry.h"
 #include "core/strings.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 
 namespace qv::apps::docs {
+
+// A line of the preview: a bar of the paragraph's text, or of its grey neighbours'.
+struct ParagraphPreviewBar {
+  core::Rect Bounds;
+  bool Current = false;
+};
 
 class ParagraphDialog {
  public:
@@ -63,6 +71,9 @@ class ParagraphDialog {
   // The shown values with the changes (mixed and invalid ones at the defaults), for the
   // preview.
   wp::ParagraphFormattingInfo PreviewFormatting() const;
+  // The preview's lines in a box of the width: three of the paragraph before, the
+  // paragraph's four as indented, aligned and spaced, three of the paragraph after.
+  std::vector<ParagraphPreviewBar> PreviewBars(int32_t width) const;
   // OK: false with the message for invalid input; else only the changed fields are set.
   bool Accept(wp::MergedParagraphProperties& result, core::String& message) const;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/canvas.h"
+
 namespace qv::apps::docs {
 
 namespace ui = platform::ui;
@@ -22,17 +24,10 @@ void FillBox(ui::ComboBox& box, std::initializer_list<const char16_t*> captions,
   box.SetItemIndex(value ? static_cast<int>(*value) + 1 : 0);
 }
 
-constexpr const char16_t* kPreviewText =
-    u"Sample text of the paragraph as it will look, sample text of the paragraph.";
-constexpr const char16_t* kPreviousText =
-    u"Previous paragraph previous paragraph previous paragraph.";
-constexpr const char16_t* kFollowingText =
-    u"Following paragraph following paragraph following paragraph.";
-
 }  // namespace
 
-ParagraphDialogForm::ParagraphDialogForm(ParagraphDialog& dialog, float unitsPerInch)
-    : DialogForm(u"Paragraph"), dialog_(dialog), unitsPerInch_(unitsPerInch) {
+ParagraphDialogForm::ParagraphDialogForm(ParagraphDialog& dialog)
+    : DialogForm(u"Paragraph"), dialog_(dialog) {
   AddLabel(12, 12, 84, u"Alignment:");
   alignment_ = &Add<ui::ComboBox>(100, 12, 120, 26);
   FillBox(*alignment_, {u"Left", u"Right", u"Centered", u"Justified"}, dialog.Alignment());
@@ -120,18 +115,13 @@ ParagraphDialogForm::ParagraphDialogForm(ParagraphDialog& dialog, float unitsPer
   }
   const int y = 240 + 4 * 28;
   AddLabel(12, y + 4, 80, u"Preview");
-  previewFrame_ = &Add<ui::Container>(12, y + 28, 428, 96);
-  previewFrame_->SetBorder(true);
-  previewFrame_->SetColor(0xFFFFFF);
-  for (int i = 0; i < 2; ++i) {
-    ui::Label& neighbour = Add<ui::Label>(0, 0, 10, 10, i == 0 ? kPreviousText : kFollowingText);
-    neighbour.SetParentWidget(previewFrame_);
-    neighbour.SetBounds({6, i == 0 ? 4 : 76, 416, 16});
-    neighbour.SetTextColor(0xA0A0A0);
-  }
-  preview_ = &Add<ui::Label>(0, 0, 10, 10, kPreviewText);
-  preview_->SetParentWidget(previewFrame_);
-  preview_->SetWordWrap(true);
+  preview_ = &Add<ui::PaintBox>(12, y + 28, 428, 96);
+  preview_->OnPaint = [this](platform::graphics::Canvas& canvas, int width, int) {
+    for (const ParagraphPreviewBar& bar : dialog_.PreviewBars(width)) {
+      canvas.GetBrush().Color = bar.Current ? 0x404040 : 0xC0C0C0;
+      canvas.FillRect(bar.Bounds);
+    }
+  };
 
   ui::Button& tabs = Add<ui::Button>(12, y + 136, 88, 28, u"&Tabs...");
   tabs.OnClick = [this] {
@@ -152,24 +142,7 @@ void ParagraphDialogForm::ReadBoxes() {
 
 void ParagraphDialogForm::UpdatePreview() {
   ReadBoxes();
-  const wp::ParagraphFormattingInfo info = dialog_.PreviewFormatting();
-  // The indents at a tenth of their size, so that an inch takes about ten pixels.
-  const int scale = std::max(1, static_cast<int>(unitsPerInch_ / 10));
-  const int left = std::clamp(info.LeftIndent() / scale, 0, 150);
-  const int right = std::clamp(info.RightIndent() / scale, 0, 150);
-  const int before = std::clamp(info.SpacingBefore() / std::max(1, scale / 2), 0, 12);
-  preview_->SetBounds({6 + left, 24 + before, std::max(40, 416 - left - right), 48 - before});
-  switch (info.Alignment()) {
-    case RichTextParagraphAlignment::Center:
-      preview_->SetAlignment(ui::TextAlign::Center);
-      break;
-    case RichTextParagraphAlignment::Right:
-      preview_->SetAlignment(ui::TextAlign::Right);
-      break;
-    default:
-      preview_->SetAlignment(ui::TextAlign::Left);
-      break;
-  }
+  preview_->Invalidate();
 }
 
 }  // namespace qv::apps::docs

@@ -6,19 +6,20 @@
 #include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/input_controls.h"
 
 namespace qv::apps::docs {
 
 class ParagraphDialogForm : public DialogForm {
  public:
-  ParagraphDialogForm(ParagraphDialog& dialog, float unitsPerInch);
+  explicit ParagraphDialogForm(ParagraphDialog& dialog);
 
   platform::ui::ComboBox& AlignmentBox() const { return *alignment_; }
   platform::ui::Edit& BoxEdit(ParagraphDialog::Box box) const {
     return *edits_[static_cast<int>(box)];
   }
-  platform::ui::Label& Preview() const { return *preview_; }
+  platform::ui::PaintBox& Preview() const { return *preview_; }
   // Reads the boxes into the logic and shows its formatting in the preview.
   void UpdatePreview();
   // Opens the Tabs dialog (set by the host; the button is hidden without it).
@@ -28,13 +29,11 @@ class ParagraphDialogForm : public DialogForm {
   void ReadBoxes();
 
   ParagraphDialog& dialog_;
-  float unitsPerInch_;
   platform::ui::ComboBox* alignment_;
   platform::ui::Edit* edits_[6] = {};
   platform::ui::ComboBox* special_;
   platform::ui::ComboBox* spacing_;
-  platform::ui::Label* preview_;
-  platform::ui::Container* previewFrame_;
+  platform::ui::PaintBox* preview_;
 };
 
 }  // namespace qv::apps::docs

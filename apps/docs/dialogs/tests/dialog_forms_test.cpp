@@ -88,7 +88,7 @@ TEST(DialogFormsTest, ParagraphWindowShowsItsControlsAndPreview) {
   options.SetValue(wp::RichTextUsedParagraphFormattingOption::UseRightIndent, false);
   const wp::MergedParagraphProperties shown(info, options);
   ParagraphDialog dialog(shown, kUnitsPerInch);
-  ParagraphDialogForm form(dialog, kUnitsPerInch);
+  ParagraphDialogForm form(dialog);
   EXPECT_EQ(form.AlignmentBox().ItemCaption(form.AlignmentBox().ItemIndex()), u"Centered");
   EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::LeftIndent).Text(), u"0.5\"");
   EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::RightIndent).Text(), u"");
@@ -96,6 +96,7 @@ TEST(DialogFormsTest, ParagraphWindowShowsItsControlsAndPreview) {
   shot.SavePng(u"paragraph_dialog.png");
   ExpectNothingClipped(form);
   EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
+  EXPECT_GT(Colours(form.Preview().Render(), {0, 0, 428, 96}), 2u);
 
   core::String refused;
   form.ShowRefusal = [&](const core::String& message) { refused = message; };

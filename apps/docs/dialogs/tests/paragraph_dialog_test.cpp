@@ -186,5 +186,29 @@ TEST_F(ParagraphDialogTest, RefusesBadInputWithItsMessage) {
   }
 }
 
+// The preview's lines follow the indent and the alignment.
+TEST(ParagraphPreviewTest, BarsFollowIndentAndAlignment) {
+  const auto firstLine = [](RichTextParagraphAlignment alignment, int32_t leftIndent) {
+    wp::ParagraphFormattingInfo info;
+    info.SetAlignment(alignment);
+    info.SetLeftIndent(leftIndent);
+    const ParagraphDialog dialog(
+        wp::MergedParagraphProperties(info, wp::ParagraphFormattingOptions::AllOptions()), 300);
+    const std::vector<ParagraphPreviewBar> bars = dialog.PreviewBars(400);
+    EXPECT_EQ(bars.size(), 10u);
+    EXPECT_FALSE(bars[0].Current);
+    return bars[3].Bounds;
+  };
+  const core::Rect left = firstLine(RichTextParagraphAlignment::Left, 0);
+  const core::Rect indented = firstLine(RichTextParagraphAlignment::Left, 300);
+  const core::Rect right = firstLine(RichTextParagraphAlignment::Right, 0);
+  const core::Rect centred = firstLine(RichTextParagraphAlignment::Center, 0);
+  EXPECT_EQ(left.Left, 12);
+  EXPECT_GT(indented.Left, left.Left + 60);
+  EXPECT_EQ(right.Right, 388);
+  EXPECT_GT(centred.Left, left.Left);
+  EXPECT_LT(centred.Right, right.Right);
+}
+
 }  // namespace
 }  // namespace qv::apps::docs
