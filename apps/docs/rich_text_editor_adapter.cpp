@@ -12,6 +12,7 @@
 #include "platform/ui/input_events.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/ruler_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/boxes/boxes.h"
@@ -20,6 +21,8 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties_snapshot.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -535,6 +538,58 @@ void SetSelectionTabs(wp::IRichTextControl& control, const std::vector<wp::TabIn
   command.ForceExecute(*state);
 }
 
+// The text columns of the section at the selection's end, from the text area's left edge in
+// model units: equal columns share the text width less the gaps.
+std::vector<std::pair<int32_t, int32_t>> SectionColumnSpans(wp::DocumentModel& document) {
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  wp::Section* section = document.GetActiveSectionBySelectionEnd();
+  if (!section) return spans;
+  const wp::SectionProperties p(section);
+  const int32_t textWidth = p.PageWidth() - p.LeftMargin() - p.RightMargin();
+  int32_t start = 0;
+  if (p.EqualWidthColumns() || p.ColumnInfos().empty()) {
+    const int32_t n = std::max(p.ColumnCount(), 1);
+    const int32_t width = (textWidth - p.Space() * (n - 1)) / n;
+    if (width <= 0) return spans;
+    for (int32_t i = 0; i < n; ++i, start += width + p.Space())
+      spans.emplace_back(start, start + width);
+  } else {
+    for (const wp::ColumnInfo& column : p.ColumnInfos()) {
+      spans.emplace_back(start, start + column.Width);
+      start += column.Width + column.Space;
+    }
+  }
+  return spans;
+}
+
+// A column edge, a margin or the section's height dragged by `offset` model units (positive
+// moves it left or up), as one undo step.
+template <typename Command>
+void DragSection(wp::IRichTextControl& control, wp::DocumentModel& document, int32_t offset,
+                 int32_t columnIndex) {
+  wp::Section* section = document.GetActiveSectionBySelectionEnd();
+  if (!section || offset == 0) return;
+  wp::SectionProperties properties(section);
+  Command(&control, offset, columnIndex, &properties).Execute();
+}
+
+// A start (left) or end (right) edge of column `index`, moved by `offset`.
+void DragColumnEdge(wp::IRichTextControl& control, wp::DocumentModel& document, int32_t index,
+                    bool end, int32_t offset) {
+  wp::Section* section = document.GetActiveSectionBySelectionEnd();
+  if (!section) return;
+  const bool equal =
+      section->Columns().EqualWidthColumns() || section->Columns().GetColumns().empty();
+  if (end && equal)
+    DragSection<wp::ChangeWidthEqualWidthColumnsByRightCommand>(control, document, offset, index);
+  else if (end)
+    DragSection<wp::ChangeColumnWidthCommand>(control, document, offset, index);
+  else if (equal)
+    DragSection<wp::ChangeWidthEqualWidthColumnsByLeftCommand>(control, document, offset, index);
+  else
+    DragSection<wp::ChangeColumnSizeByLeftCommand>(control, document, offset, index);
+}
+
 }  // namespace
 
 platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
@@ -558,7 +613,14 @@ platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
   model.RightMargin = px(page.ClientBounds.Right - page.Bounds.Left);
   model.TopMargin = px(page.ClientBounds.Top - page.Bounds.Top);
   model.BottomMargin = px(page.ClientBounds.Bottom - page.Bounds.Top);
-  model.Columns.push_back({model.LeftMargin, model.RightMargin});
+  {
+    const wp::DocumentModelUnitToLayoutUnitConverter& converter =
+        *document.ToDocumentLayoutUnitConverter();
+    for (const auto& [start, end] : SectionColumnSpans(document))
+      model.Columns.push_back({model.LeftMargin + px(converter.ToLayoutUnits(start)),
+                               model.LeftMargin + px(converter.ToLayoutUnits(end))});
+    if (model.Columns.empty()) model.Columns.push_back({model.LeftMargin, model.RightMargin});
+  }
   model.LeftIndent = model.FirstLineIndent = model.LeftMargin;
   model.RightIndent = model.RightMargin;
   if (const wp::SimpleParagraph* paragraph = CaretParagraph(document)) {
@@ -582,6 +644,8 @@ void RichTextEditorViewAdapter::RulerDragged(const platform::ui::RichTextRulerDr
   wp::RichTextViewBase* view = View();
   if (!view) return;
   const platform::ui::RichTextRulerModel ruler = Rulers();
+  // No page laid out at the caret yet: the drag's positions have nothing to refer to.
+  if (ruler.Columns.empty()) return;
   wp::DocumentModel& document = *control_.DocumentModel();
   const wp::SimpleParagraph* paragraph = CaretParagraph(document);
   if (!paragraph) return;
@@ -641,6 +705,27 @@ void RichTextEditorViewAdapter::RulerDragged(const platform::ui::RichTextRulerDr
       SetSelectionTabs(control_, stops);
       break;
     }
+    // The section's edges: a drag right or down is a negative offset to the commands.
+    case Element::LeftMargin:
+      DragColumnEdge(control_, document, 0, false, -model(drag.To - drag.From));
+      break;
+    case Element::RightMargin:
+      DragColumnEdge(control_, document, static_cast<int32_t>(ruler.Columns.size()) - 1, true,
+                     -model(drag.To - drag.From));
+      break;
+    case Element::Column:
+      if (drag.Index < 0 || drag.Index / 2 >= static_cast<int32_t>(ruler.Columns.size())) return;
+      DragColumnEdge(control_, document, drag.Index / 2, drag.Index % 2 == 1,
+                     -model(drag.To - drag.From));
+      break;
+    case Element::TopMargin:
+      DragSection<wp::ChangeSectionHeightByTopCommand>(control_, document,
+                                                       -model(drag.To - drag.From), 0);
+      break;
+    case Element::BottomMargin:
+      DragSection<wp::ChangeSectionHeightByBottomCommand>(control_, document,
+                                                          -model(drag.To - drag.From), 0);
+      break;
     case Element::NewTab: {
       const std::optional<wp::RichTextTabAlignmentType> alignment = TabAlignment(drag.TabKind);
       const int32_t position = model(drag.To - ruler.LeftMargin);

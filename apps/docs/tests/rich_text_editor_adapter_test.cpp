@@ -16,6 +16,7 @@
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -261,6 +262,74 @@ TEST_F(EditorAdapterFixture, RulerTabDragsChangeTheCaretParagraphsStops) {
     ASSERT_EQ(undone.Tabs.size(), 2u);
     EXPECT_EQ(undone.Tabs[0].Position, before.Tabs[0].Position);
     EXPECT_EQ(undone.Tabs[1].Position, before.Tabs[1].Position);
+  }
+}
+
+// Margin and column drags on the rulers, each from two equal columns 0.5 inch apart: the
+// section's margins and gap after it (twips), one undo step each. 24 pixels are a quarter
+// inch (360 twips) at 100 %.
+TEST_F(EditorAdapterFixture, RulerMarginAndColumnDragsChangeTheSection) {
+  using Element = platform::ui::RichTextRulerElement;
+  struct Sizes {
+    int32_t Left, Right, Top, Bottom, Space;
+  };
+  struct Case {
+    const char* Name;
+    Element Dragged;
+    int32_t Index;
+    int32_t Pixels;                           // along the ruler, right or down
+    int32_t Left, Right, Top, Bottom, Space;  // the change in twips
+  };
+  const std::vector<Case> cases = {
+      {"left margin right", Element::LeftMargin, 0, 24, 360, 0, 0, 0, 0},
+      {"right margin left", Element::RightMargin, 0, -24, 0, 360, 0, 0, 0},
+      {"top margin down", Element::TopMargin, 0, 24, 0, 0, 360, 0, 0},
+      {"bottom margin up", Element::BottomMargin, 0, -24, 0, 0, 0, 360, 0},
+      {"first column's end left", Element::Column, 1, -24, 0, 0, 0, 0, 360},
+      {"second column's start right", Element::Column, 2, 24, 0, 0, 0, 0, 360},
+      {"a gap closed entirely", Element::Column, 1, 48, 0, 0, 0, 0, 0},
+      {"no column there", Element::Column, 9, 24, 0, 0, 0, 0, 0},
+  };
+  wp::Section* section = model->GetActiveSectionBySelectionEnd();
+  ASSERT_NE(section, nullptr);
+  section->Columns().SetColumnCount(2);
+  section->Columns().SetEqualWidthColumns(true);
+  section->Columns().SetSpace(720);
+  Settle();
+  auto sizes = [&] {
+    return Sizes{section->Margins().Left(), section->Margins().Right(), section->Margins().Top(),
+                 section->Margins().Bottom(), section->Columns().Space()};
+  };
+  const Sizes before = sizes();
+  const platform::ui::RichTextRulerModel ruler = adapter.Rulers();
+  ASSERT_EQ(ruler.Columns.size(), 2u);
+  EXPECT_EQ(ruler.Columns[0].Start, ruler.LeftMargin);
+  EXPECT_NEAR(ruler.Columns[1].Start - ruler.Columns[0].End, 48, 1);
+  EXPECT_NEAR(ruler.Columns[1].End, ruler.RightMargin, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    platform::ui::RichTextRulerDrag drag;
+    drag.Element = c.Dragged;
+    drag.Index = c.Index;
+    drag.From = 200;
+    drag.To = 200 + c.Pixels;
+    adapter.RulerDragged(drag);
+    Settle();
+    const Sizes after = sizes();
+    EXPECT_NEAR(after.Left, before.Left + c.Left, 8);
+    EXPECT_NEAR(after.Right, before.Right + c.Right, 8);
+    EXPECT_NEAR(after.Top, before.Top + c.Top, 8);
+    EXPECT_NEAR(after.Bottom, before.Bottom + c.Bottom, 8);
+    EXPECT_NEAR(after.Space, before.Space + c.Space, 8);
+    const bool changed = c.Left || c.Right || c.Top || c.Bottom || c.Space;
+    if (changed) model->History()->Undo();
+    Settle();
+    const Sizes undone = sizes();
+    EXPECT_EQ(undone.Left, before.Left);
+    EXPECT_EQ(undone.Right, before.Right);
+    EXPECT_EQ(undone.Top, before.Top);
+    EXPECT_EQ(undone.Bottom, before.Bottom);
+    EXPECT_EQ(undone.Space, before.Space);
   }
 }
 
