@@ -393,6 +393,25 @@ void ComboEdit::SetText(StringView text) {
   programmatic_ = false;
 }
 
+// ---- PasswordEdit ----
+
+PasswordEdit::PasswordEdit() : Widget(new QLineEdit()) {
+  auto* e = static_cast<QLineEdit*>(NativeWidget(*this));
+  e->setEchoMode(QLineEdit::Password);
+  e->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+PasswordEdit::~PasswordEdit() = default;
+
+String PasswordEdit::Text() const {
+  auto* e = static_cast<QLineEdit*>(NativeWidget(*this));
+  return e ? FromQString(e->text()) : String();
+}
+
+void PasswordEdit::SetText(StringView text) {
+  if (auto* e = static_cast<QLineEdit*>(NativeWidget(*this))) e->setText(ToQString(text));
+}
+
 // ---- PaintBox ----
 
 PaintBox::PaintBox() : Widget(nullptr) {

@@ -119,6 +119,19 @@ class ComboEdit : public Widget {
   bool programmatic_ = false;
 };
 
+// A one-line box for a password: what is typed shows as dots and is not copied out.
+class PasswordEdit : public Widget {
+ public:
+  PasswordEdit();
+  ~PasswordEdit() override;
+
+  String Text() const;
+  void SetText(StringView text);
+  // The caption is not the text, so that nothing reads a password out as a caption.
+  String CaptionText() const override { return {}; }
+  void SetCaptionText(StringView) override {}
+};
+
 // A box painted by its owner through a canvas (a dialog's preview): OnPaint draws on a
 // white surface of the box's size each time the box is painted.
 class PaintBox : public Widget {
