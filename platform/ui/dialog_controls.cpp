@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
@@ -117,6 +118,10 @@ class PaintBoxWidget : public QWidget {
     const QImage image(canvas.PremultipliedBits(), canvas.Width(), canvas.Height(), canvas.Stride(),
                        QImage::Format_ARGB32_Premultiplied);
     p.drawImage(0, 0, image);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton)
+      owner_->ClickAt(int(event->position().x()), int(event->position().y()));
   }
 
  private:

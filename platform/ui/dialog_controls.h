@@ -145,6 +145,12 @@ class PaintBox : public Widget {
   Snapshot Render() const;
 
   std::function<void(graphics::Canvas& canvas, int width, int height)> OnPaint;
+  // The left button pressed in the box, in its coordinates (a pick in a preview grid).
+  std::function<void(int x, int y)> OnClick;
+  // Raises OnClick as a press of the user's does.
+  void ClickAt(int x, int y) {
+    if (OnClick) OnClick(x, y);
+  }
 };
 
 }  // namespace qv::platform::ui
