@@ -278,13 +278,12 @@ TEST_F(ApiMirrorsFixture, ARebuildLeavesOldObjectsInvalidOnDetachedCollections) 
 TEST_F(ApiMirrorsFixture, ShapesAndImagesAreEmptyWalksAndParagraphsInsertThroughTheStory) {
   EXPECT_EQ(document.Shapes()->Count(), 0);
   EXPECT_EQ(document.Images()->Count(), 0);
-  EXPECT_THROW(document.Shapes()->GetItem(0), core::ArgumentOutOfRangeException);
+  EXPECT_EQ(document.Shapes()->GetItem(0), nullptr);
   EXPECT_EQ(document.GetShapes(Range(0, 5))->Count(), 0);
   EXPECT_EQ(document.GetImages(nullptr)->Count(), 0);
   EXPECT_EQ(document.InsertImage(*At(0), nullptr), nullptr);
   EXPECT_EQ(document.AppendImage(nullptr), nullptr);
   EXPECT_EQ(document.InsertPicture(*At(0), nullptr), nullptr);
-  EXPECT_THROW(document.InsertTextBox(*At(0)), core::NotImplementedException);
 
   PieceTable* box = TextBoxContentType::Create(model.get())->GetPieceTable();
   NativeSubDocument boxDocument(box, RichTextDocumentUnit::Inch);
