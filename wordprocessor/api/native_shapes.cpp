@@ -17,6 +17,7 @@
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -326,59 +327,79 @@ void NativeShape::SetTextWrapping(RichTextTextWrappingType value) {
 
 NativeShapeCollection::NativeShapeCollection(NativeSubDocument* document,
                                              std::shared_ptr<NativeDocumentRange> range)
-    : document_(document), range_(std::move(range)) {}
+    : document_(document),
+      range_(std::move(range)),
+      indexes_(std::make_shared<AnchorRunIndexes>()) {}
 
 NativeShapeCollection::~NativeShapeCollection() = default;
 
-std::vector<int32_t> NativeShapeCollection::BelongingRuns() const {
+const std::vector<int32_t>& NativeShapeCollection::AnchorRuns() const {
   NativeSubDocument::CheckValid(document_);
-  std::vector<int32_t> result;
   PieceTable* story = document_->GetPieceTable();
+  auto* api = dynamic_cast<InternalAPI*>(document_->GetInternalAPI());
+  const uint64_t version = api ? api->RunsStamp() : 0;
+  AnchorRunIndexes& indexes = *indexes_;
+  if (api && indexes.built && indexes.version == version) return indexes.runs;
+  indexes.runs.clear();
   const TextRunCollection& runs = story->Runs();
-  int32_t from = 0;
-  int32_t to = runs.Count();
-  int32_t fromLog = 0;
-  int32_t toLog = 0;
-  if (range_) {
-    fromLog = range_->NormalizedStart().LogPosition();
-    toLog = range_->NormalizedEnd().LogPosition();
-    from = range_->NormalizedStart().Position().RunIndex;
-    to = std::min(to, range_->NormalizedEnd().Position().RunIndex + 1);
-  }
-  for (int32_t i = std::max(0, from); i < to; ++i) {
-    if (!runs.GetItem(i)->AsFloatingObjectAnchorRun()) continue;
-    if (range_) {
-      const int32_t at = DocumentModelPosition::FromRunStart(story, i).LogPosition;
-      if (at < fromLog || at >= toLog) continue;
-    }
-    result.push_back(i);
-  }
-  return result;
+  for (int32_t i = 0; i < runs.Count(); ++i)
+    if (runs.GetItem(i)->AsFloatingObjectAnchorRun()) indexes.runs.push_back(i);
+  indexes.built = true;
+  indexes.version = version;
+  return indexes.runs;
+}
+
+std::pair<size_t, size_t> NativeShapeCollection::BelongingRuns() const {
+  const std::vector<int32_t>& anchors = AnchorRuns();
+  if (!range_) return {0, anchors.size()};
+  // An anchor is one run of one character: it starts inside the range exactly when its
+  // run lies from the start's run up to the end's, and its log position is inside.
+  const NativeDocumentPosition& start = range_->NormalizedStart();
+  const NativeDocumentPosition& end = range_->NormalizedEnd();
+  CustomPieceTable* story = document_->GetPieceTable();
+  const int32_t fromLog = start.LogPosition();
+  const int32_t toLog = end.LogPosition();
+  auto first = std::lower_bound(anchors.begin(), anchors.end(), start.Position().RunIndex);
+  auto last = std::upper_bound(first, anchors.end(), end.Position().RunIndex);
+  while (first != last && DocumentModelPosition::FromRunStart(story, *first).LogPosition < fromLog)
+    ++first;
+  while (last != first &&
+         DocumentModelPosition::FromRunStart(story, *(last - 1)).LogPosition >= toLog)
+    --last;
+  return {static_cast<size_t>(first - anchors.begin()),
+          static_cast<size_t>(last - anchors.begin())};
 }
 
 std::shared_ptr<IRichTextShape> NativeShapeCollection::GetItem(int32_t index) const {
-  const std::vector<int32_t> runs = BelongingRuns();
-  if (index < 0 || index >= static_cast<int32_t>(runs.size())) return nullptr;
-  return std::make_shared<NativeShape>(document_, runs[static_cast<size_t>(index)]);
+  const auto [from, to] = BelongingRuns();
+  if (index < 0 || static_cast<size_t>(index) >= to - from) return nullptr;
+  return std::make_shared<NativeShape>(document_,
+                                       indexes_->runs[from + static_cast<size_t>(index)]);
 }
 
 std::shared_ptr<IRichTextShape> NativeShapeCollection::GetItem(const core::String& name) const {
   const TextRunCollection& runs = document_->GetPieceTable()->Runs();
-  for (const int32_t i : BelongingRuns())
-    if (runs.GetItem(i)->AsFloatingObjectAnchorRun()->Name() == name)
-      return std::make_shared<NativeShape>(document_, i);
+  const auto [from, to] = BelongingRuns();
+  for (size_t i = from; i < to; ++i) {
+    const int32_t run = indexes_->runs[i];
+    if (runs.GetItem(run)->AsFloatingObjectAnchorRun()->Name() == name)
+      return std::make_shared<NativeShape>(document_, run);
+  }
   return nullptr;
 }
 
 int32_t NativeShapeCollection::Count() const {
-  return static_cast<int32_t>(BelongingRuns().size());
+  const auto [from, to] = BelongingRuns();
+  return static_cast<int32_t>(to - from);
 }
 
 std::shared_ptr<IRichTextReadOnlyShapeCollection> NativeShapeCollection::Get(
     std::shared_ptr<NativeDocumentRange> range) const {
   NativeSubDocument::CheckValid(document_);
   if (range) document_->CheckDocumentRange(*range);
-  return std::make_shared<NativeShapeCollection>(document_, std::move(range));
+  auto result = std::make_shared<NativeShapeCollection>(document_, std::move(range));
+  result->indexes_ = indexes_;
+  return result;
 }
 
 FloatingObjectAnchorRun* NativeShapeCollection::InsertAnchor(const NativeDocumentPosition& position,

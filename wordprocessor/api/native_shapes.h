@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -260,6 +261,14 @@ class NativeShape : public IRichTextShape {
   std::unique_ptr<NativeTextBox> textBox_;
 };
 
+// The run indexes of a story's anchor runs, in story order, with the story's runs version
+// they were found at.
+struct AnchorRunIndexes {
+  bool built = false;
+  uint64_t version = 0;
+  std::vector<int32_t> runs;
+};
+
 class NativeShapeCollection : public IRichTextShapeCollection {
  public:
   // Without a range, the whole story.
@@ -279,12 +288,16 @@ class NativeShapeCollection : public IRichTextShapeCollection {
                                                 const platform::graphics::Graphic* image) override;
 
  private:
-  // The run indexes of the shapes that belong, in story order.
-  std::vector<int32_t> BelongingRuns() const;
+  // The story's anchor runs, found again when the story's runs changed since.
+  const std::vector<int32_t>& AnchorRuns() const;
+  // The stretch of AnchorRuns() that belongs (all of it without a range).
+  std::pair<size_t, size_t> BelongingRuns() const;
   FloatingObjectAnchorRun* InsertAnchor(const NativeDocumentPosition& position, int32_t& runIndex);
 
   NativeSubDocument* document_;
   std::shared_ptr<NativeDocumentRange> range_;
+  // Shared with the collections Get makes.
+  std::shared_ptr<AnchorRunIndexes> indexes_;
 };
 
 }  // namespace qv::wp

@@ -13,6 +13,7 @@
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_shapes.h"
 #include "wordprocessor/api/tests/api_test_support.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -134,6 +135,29 @@ TEST_F(ApiShapesFixture, QueriesSelectByTheAnchorsStartAndMakeNewObjects) {
   EXPECT_EQ(Shapes().GetItem(-1), nullptr);
 }
 
+TEST_F(ApiShapesFixture, QueriesFollowEditsUndoAndRedo) {
+  std::shared_ptr<IRichTextReadOnlyShapeCollection> tail = Shapes().Get(document.CreateRange(4, 9));
+  EXPECT_EQ(Shapes().Count(), 0);
+  TextBoxAt(8);
+  EXPECT_EQ(Shapes().Count(), 1);
+  EXPECT_EQ(tail->Count(), 1);
+  // Text before the anchor moves it but keeps it inside the range.
+  document.InsertText(*document.CreatePosition(5), u"xy");
+  EXPECT_EQ(Shapes().GetItem(0)->GetRange()->NormalizedStart().LogPosition(), 10);
+  EXPECT_EQ(tail->Count(), 1);
+  std::shared_ptr<IRichTextShape> first = TextBoxAt(0);
+  first->SetName(u"First");
+  EXPECT_EQ(Shapes().Count(), 2);
+  EXPECT_EQ(core::U8(Shapes().GetItem(0)->GetName()), "First");
+  // The text box was one undo step; the name is no history item.
+  model->History()->Undo();
+  EXPECT_EQ(Shapes().Count(), 1);
+  EXPECT_EQ(Shapes().GetItem(u"First"), nullptr);
+  EXPECT_EQ(Shapes().GetItem(0)->GetRange()->NormalizedStart().LogPosition(), 10);
+  model->History()->Redo();
+  EXPECT_EQ(Shapes().Count(), 2);
+}
+
 TEST_F(ApiShapesFixture, PropertiesConvertBetweenModelAndInterfaceUnits) {
   std::shared_ptr<IRichTextShape> shape = TextBoxAt(0);
   FloatingObjectProperties& stored = Run(shape).GetFloatingObjectProperties();
@@ -211,6 +235,7 @@ TEST_F(ApiShapesFixture, AShapeWhoseAnchorWentRaisesTheInternalError) {
   std::shared_ptr<IRichTextShape> shape = TextBoxAt(4);
   shape->SetName(u"Box");
   IRichTextTextBox* textBox = shape->GetTextBox();
+  EXPECT_EQ(Shapes().Count(), 1);
   // The range collapses onto the text that followed the anchor, a plain text run.
   document.Delete(*document.CreateRange(4, 1));
   EXPECT_EQ(Shapes().Count(), 0);
