@@ -6,8 +6,11 @@
 #include <set>
 
 #include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/insert_table_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
+#include "apps/docs/dialogs/split_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_cells_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -156,6 +159,54 @@ TEST(DialogFormsTest, NumberingWindowShowsTheGallery) {
   EXPECT_TRUE(form.PressOk());
   EXPECT_EQ(dialog.CurrentPage(), NumberingDialog::Page::Numbered);
   EXPECT_EQ(dialog.Selected(), 2);
+}
+
+TEST(DialogFormsTest, TableWindowsShowTheirCountsAndRefuseBadOnes) {
+  wp::CreateTableParameters size;
+  InsertTableDialog insert(size);
+  InsertTableDialogForm insertForm(insert, size);
+  EXPECT_EQ(insertForm.ColumnsEdit().Text(), u"5");
+  EXPECT_EQ(insertForm.RowsEdit().Text(), u"2");
+  insertForm.Grab().SavePng(u"insert_table_dialog.png");
+  ExpectNothingClipped(insertForm);
+  core::String refused;
+  insertForm.ShowRefusal = [&](const core::String& message) { refused = message; };
+  insertForm.RowsEdit().SetText(u"0");
+  EXPECT_FALSE(insertForm.PressOk());
+  EXPECT_EQ(refused, u"The number of rows must be between 1 and 32767.");
+  EXPECT_EQ(size.RowCount, 2);
+  insertForm.RowsEdit().SetText(u"3");
+  EXPECT_TRUE(insertForm.PressOk());
+  EXPECT_EQ(size.RowCount, 3);
+  EXPECT_EQ(size.ColumnCount, 5);
+
+  TableCellsDialog cells(TableCellsDialog::Kind::Delete,
+                         wp::TableCellOperation::ShiftToTheHorizontally);
+  TableCellsDialogForm cellsForm(cells);
+  EXPECT_EQ(cellsForm.Operations().Item(2), u"Delete entire row");
+  EXPECT_EQ(cellsForm.Operations().ItemIndex(), 0);
+  cellsForm.Grab().SavePng(u"delete_cells_dialog.png");
+  ExpectNothingClipped(cellsForm);
+  cellsForm.Operations().Click(3);
+  EXPECT_EQ(cells.Operation(), wp::TableCellOperation::ColumnOperation);
+  EXPECT_TRUE(cellsForm.PressOk());
+
+  // One cell: no merging offered.
+  wp::SplitTableCellsParameters parameters;
+  parameters.IsSelectedCellsSquare = false;
+  SplitCellsDialog split(parameters);
+  SplitCellsDialogForm splitForm(split, parameters);
+  EXPECT_EQ(splitForm.ColumnsEdit().Text(), u"2");
+  EXPECT_FALSE(splitForm.MergeBox().Enabled());
+  splitForm.Grab().SavePng(u"split_cells_dialog.png");
+  ExpectNothingClipped(splitForm);
+  splitForm.ShowRefusal = [&](const core::String& message) { refused = message; };
+  splitForm.ColumnsEdit().SetText(u"64");
+  EXPECT_FALSE(splitForm.PressOk());
+  EXPECT_EQ(refused, u"The number of columns must be between 1 and 63.");
+  splitForm.ColumnsEdit().SetText(u"3");
+  EXPECT_TRUE(splitForm.PressOk());
+  EXPECT_EQ(parameters.ColumnsCount, 3);
 }
 
 }  // namespace
