@@ -5,6 +5,7 @@
 
 #include "core/strings.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::apps::docs {
 

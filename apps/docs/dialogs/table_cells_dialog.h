@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "wordprocessor/commands/table_structure_commands.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::apps::docs {
 
