@@ -1,7 +1,8 @@
-// A document built through the interface with a field, bookmarks, hyperlinks and an inline
-// picture, saved as DOCX: xmllint counts in the package's main part the bookmark starts, the
-// field begin marks (hyperlinks are written as HYPERLINK fields) and the inline drawing as
-// made, and LibreOffice converts the file to text with our words. Each peer is skipped when
+// A document built through the interface with a field, bookmarks, hyperlinks, an inline
+// picture, a floating picture and a text box, saved as DOCX: xmllint counts in the package's
+// main part the bookmark starts, the field begin marks (hyperlinks are written as HYPERLINK
+// fields), the inline and the anchored drawings as made, and LibreOffice converts the file to
+// text with our words and the text box's. Each peer is skipped when
 // it is not installed.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "wordprocessor/api/native_fields.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/native_images.h"
+#include "wordprocessor/api/native_shapes.h"
 #include "wordprocessor/formats/server/format_registration.h"
 
 namespace qv::wp {
@@ -67,6 +69,16 @@ class ApiObjectsPeerFixture : public ::testing::Test {
     platform::graphics::GraphicBitmap graphic;
     graphic.SetSize(8, 6);
     ASSERT_NE(document->Images()->Append(&graphic), nullptr);
+    document->AppendText(u" Floating ");
+    ASSERT_NE(
+        document->Shapes()->InsertPicture(*document->CreatePosition(Find(u"Floating")), &graphic),
+        nullptr);
+    std::shared_ptr<IRichTextShape> box =
+        document->Shapes()->InsertTextBox(*document->CreatePosition(Find(u"Intro")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetTextBox(), nullptr);
+    std::shared_ptr<NativeSubDocument> inner = box->GetTextBox()->GetDocument();
+    inner->InsertText(*inner->CreatePosition(0), u"Boxed words inside");
   }
 
   // The number of elements of the namespace and local name (with the condition) in the main
@@ -110,7 +122,7 @@ TEST_F(ApiObjectsPeerFixture, XmllintCountsTheObjectsAsMade) {
        {Case{kMain, "bookmarkStart", "", "2"}, Case{kMain, "fldChar", fldCharType, "3"},
         Case{kMain, "instrText", " and contains(., 'HYPERLINK')", "2"},
         Case{kMain, "instrText", " and contains(., 'DATE')", "1"},
-        Case{kDrawing, "inline", "", "1"}, Case{kDrawing, "anchor", "", "0"}}) {
+        Case{kDrawing, "inline", "", "1"}, Case{kDrawing, "anchor", "", "2"}}) {
     SCOPED_TRACE(c.name + c.condition);
     EXPECT_EQ(Count(xmllint, c.ns, c.name, c.condition), c.count);
   }
@@ -133,6 +145,17 @@ TEST_F(ApiObjectsPeerFixture, LibreOfficeReadsOurDocxWithOurWords) {
   EXPECT_NE(text.find("Intro words before the links and a picture here"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Dated"), std::string::npos) << text;
+  // Plain text leaves drawings out, so the text box's words are read from LibreOffice's flat
+  // OpenDocument form of the same file.
+  ASSERT_EQ(
+      qv::test::RunProgram(
+          {soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")), "--headless",
+           "--convert-to", "fodt", "--outdir", core::U8(dir.File(u"out")), core::U8(docx)},
+          output),
+      0)
+      << output;
+  const std::string flat = qv::test::ReadFile(dir.File(u"out/objects.fodt"));
+  EXPECT_NE(flat.find("Boxed words inside"), std::string::npos);
 }
 
 }  // namespace
