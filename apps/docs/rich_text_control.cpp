@@ -898,9 +898,15 @@ void RichTextControl::ShowError(const core::String& text) {
   MessagesShown.push_back(text);
 }
 
-void RichTextControl::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState&,
-                                    const std::function<void()>&) {
+void RichTextControl::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state,
+                                    const std::function<void()>& accepted) {
   ValueFormsShown.push_back(form);
+  if (dialogs_ && dialogs_->ShowValueForm(form, state)) accepted();
+}
+
+RichTextControlDialogs& RichTextControl::EnableDialogs() {
+  if (!dialogs_) dialogs_ = std::make_unique<RichTextControlDialogs>(model_);
+  return *dialogs_;
 }
 
 void RichTextControl::SelectTableColumns(wp::TableRowCollection& rows, int32_t startColumnIndex,

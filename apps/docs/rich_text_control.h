@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/docs/rich_text_control_dialogs.h"
 #include "core/geometry.h"
 #include "core/strings.h"
 #include "platform/ui/clipboard.h"
@@ -86,9 +87,10 @@ struct RichTextMenuItem {
 
 // The control over a document model it does not own. The view of the active view type is
 // made by the factory the host gives (the print-layout, draft and simple views in the
-// application, a view over a fixed layout in tests); the control owns it. The dialogs are
-// least forms that the user cancels: no form calls `accepted`, questions answer No and the
-// picture dialog chooses nothing.
+// application, a view over a fixed layout in tests); the control owns it. The value forms
+// open the control's dialogs once the host enables them; without them, and for the other
+// forms, the user cancels: no form calls `accepted`, questions answer No and the picture
+// dialog chooses nothing.
 class RichTextControl : public wp::IRichTextControl,
                         public wp::InnerRichTextControl,
                         public wp::IRichTextValueFormHost,
@@ -170,6 +172,10 @@ class RichTextControl : public wp::IRichTextControl,
   void ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state,
                      const std::function<void()>& accepted) override;
   std::vector<wp::RichTextValueForm> ValueFormsShown;
+  // The dialogs the value forms open (made on the first call; the host calls it once it
+  // shows windows); null before.
+  RichTextControlDialogs& EnableDialogs();
+  RichTextControlDialogs* Dialogs() const { return dialogs_.get(); }
 
   // wp::ITableSelectionControl.
   void SelectTableColumns(wp::TableRowCollection& rows, int32_t startColumnIndex,
@@ -226,6 +232,7 @@ class RichTextControl : public wp::IRichTextControl,
   wp::DocumentModel& model_;
   ViewFactory viewFactory_;
   std::unique_ptr<wp::RichTextView> view_;
+  std::unique_ptr<RichTextControlDialogs> dialogs_;
   wp::CommandTable table_;
   const std::vector<RichTextKeyBinding>* keyTable_;
   wp::RichTextViewType viewType_ = wp::RichTextViewType::PrintLayout;
