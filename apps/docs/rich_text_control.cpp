@@ -861,8 +861,9 @@ bool RichTextControl::ExecuteCommand(wp::RichTextCommandId id) {
 
 // The dialogs: least forms that the user cancels.
 
-void RichTextControl::ShowForm(wp::RichTextForm form, const std::function<void()>&) {
+void RichTextControl::ShowForm(wp::RichTextForm form, const std::function<void()>& accepted) {
   FormsShown.push_back(form);
+  if (dialogs_ && dialogs_->ShowForm(form, *this) && accepted) accepted();
 }
 
 bool RichTextControl::ShowImageImportForm(wp::ImageImportSource&) {

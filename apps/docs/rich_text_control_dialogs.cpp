@@ -1,5 +1,6 @@
 #include "apps/docs/rich_text_control_dialogs.h"
 
+#include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
@@ -7,6 +8,7 @@
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -66,6 +68,15 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
     default:
       return false;
   }
+}
+
+bool RichTextControlDialogs::ShowForm(wp::RichTextForm form, wp::IRichTextControl& control) {
+  if (form != wp::RichTextForm::Bookmark) return false;
+  BookmarkDialog dialog(control);
+  BookmarkDialogForm window(dialog, [&control](const core::String& question) {
+    return control.ShowConfirmation(question);
+  });
+  return RunModal(window);
 }
 
 }  // namespace qv::apps::docs

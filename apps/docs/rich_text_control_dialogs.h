@@ -11,6 +11,8 @@
 namespace qv::wp {
 class DocumentModel;
 class ICommandUIState;
+class IRichTextControl;
+enum class RichTextForm : uint8_t;
 enum class RichTextValueForm : uint8_t;
 }  // namespace qv::wp
 
@@ -31,7 +33,10 @@ class RichTextControlDialogs {
   // Opens the form's dialog over the state; true when the command is to apply the state.
   // Forms without a dialog here answer false.
   bool ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state);
-  // The forms opened, in order.
+  // Opens a form that acts through the control's commands (the Bookmark dialog); false for
+  // the forms without a dialog here.
+  bool ShowForm(wp::RichTextForm form, wp::IRichTextControl& control);
+  // The value forms opened, in order.
   std::vector<wp::RichTextValueForm> Opened;
 
  private:

@@ -6,12 +6,15 @@
 
 #include <memory>
 
+#include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -122,6 +125,58 @@ TEST_F(ControlDialogsTest, ParagraphWindowAppliesTheAlignmentOrNothingOnCancel) 
     EXPECT_EQ(P(0).Alignment(), expected);
     EXPECT_EQ(P(1).Alignment(), expected);
     EXPECT_EQ(UndoSteps(), ok ? 1 : 0);
+  }
+}
+
+// The Bookmark window through its command: drawn at its default size with every control
+// inside; an empty name refused in the window; Add over the selection closes it; Cancel
+// (Close) adds nothing.
+TEST_F(ControlDialogsTest, BookmarkWindowAddsOverTheSelectionOrRefusesTheName) {
+  model->GetSelection()->SetInterval(4, 7);
+  struct Case {
+    const char16_t* name;
+    bool add;
+    const char16_t* refusal;
+    size_t bookmarks;
+  };
+  const Case cases[] = {
+      {u"", true, BookmarkDialog::kEmptyName, 0},
+      {u"draft", false, u"", 0},
+      {u" second ", true, u"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::Utf16ToUtf8(c.name));
+    core::String refusal;
+    dialogs->RunModal = [&](DialogForm& window) {
+      auto& bookmark = dynamic_cast<BookmarkDialogForm&>(window);
+      const platform::ui::Snapshot shot = window.Grab();
+      shot.SavePng(u"bookmark_dialog.png");
+      for (const auto& control : window.Controls()) {
+        if (!control->Visible()) continue;
+        const platform::ui::Rect r = control->BoundsIn(window);
+        EXPECT_GE(r.Left, 0);
+        EXPECT_GE(r.Top, 0);
+        EXPECT_LE(r.Left + r.Width, window.ClientWidth());
+        EXPECT_LE(r.Top + r.Height, window.ClientHeight());
+      }
+      window.ShowRefusal = [&](const core::String& m) { refusal = m; };
+      bookmark.NameEdit().SetText(c.name);
+      if (!c.add) return false;
+      bookmark.AddButton().OnClick();
+      return window.GetModalResult() == platform::ui::ModalResult::OK;
+    };
+    wp::ShowBookmarkFormCommand(&control).Execute();
+    EXPECT_EQ(refusal, c.refusal);
+    const wp::BookmarkList bookmarks = model->GetBookmarks(true);
+    ASSERT_EQ(bookmarks.size(), c.bookmarks);
+    if (c.bookmarks) {
+      EXPECT_EQ(bookmarks[0]->Name(), u"second");
+      EXPECT_EQ(bookmarks[0]->Start(), 4);
+      EXPECT_EQ(bookmarks[0]->End(), 7);
+      EXPECT_EQ(UndoSteps(), 1);
+    } else {
+      EXPECT_EQ(UndoSteps(), 0);
+    }
   }
 }
 
