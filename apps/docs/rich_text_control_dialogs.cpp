@@ -37,7 +37,7 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
       wp::MergedCharacterProperties* value = StateValue<wp::MergedCharacterProperties>(state);
       if (!value) return false;
       FontDialog dialog(*value);
-      FontDialogForm window(dialog, FontFamilies, core::String());
+      FontDialogForm window(dialog, core::String());
       if (!RunModal(window) || !dialog.Changed()) return false;
       return dialog.Accept(*value, message);
     }

@@ -27,8 +27,6 @@ class RichTextControlDialogs {
   // Shows the window modally and says whether it closed by OK. Tests replace it to work the
   // window's controls and press OK or Cancel as the user does.
   std::function<bool(DialogForm&)> RunModal;
-  // The families the Font dialog lists.
-  std::vector<core::String> FontFamilies;
 
   // Opens the form's dialog over the state; true when the command is to apply the state.
   // Forms without a dialog here answer false.
