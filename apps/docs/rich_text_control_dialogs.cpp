@@ -1,5 +1,8 @@
 #include "apps/docs/rich_text_control_dialogs.h"
 
+#include <memory>
+#include <type_traits>
+
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
@@ -15,6 +18,16 @@
 namespace qv::apps::docs {
 
 namespace {
+
+// The paragraph window over the dialog (it reads the units from the dialog when its
+// constructor takes no units).
+template <typename Form>
+std::unique_ptr<Form> MakeParagraphWindow(ParagraphDialog& dialog, float unitsPerInch) {
+  if constexpr (std::is_constructible_v<Form, ParagraphDialog&, float>)
+    return std::make_unique<Form>(dialog, unitsPerInch);
+  else
+    return std::make_unique<Form>(dialog);
+}
 
 template <typename T>
 T* StateValue(wp::ICommandUIState& state) {
@@ -45,8 +58,9 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
       wp::MergedParagraphProperties* value = StateValue<wp::MergedParagraphProperties>(state);
       if (!value) return false;
       ParagraphDialog dialog(*value, unitsPerInch);
-      ParagraphDialogForm window(dialog, unitsPerInch);
-      if (!RunModal(window) || !dialog.Changed()) return false;
+      const std::unique_ptr<ParagraphDialogForm> window =
+          MakeParagraphWindow<ParagraphDialogForm>(dialog, unitsPerInch);
+      if (!RunModal(*window) || !dialog.Changed()) return false;
       return dialog.Accept(*value, message);
     }
     case wp::RichTextValueForm::Tabs: {
