@@ -13,11 +13,14 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/ruler_commands.h"
+#include "wordprocessor/commands/table_element_accessors.h"
+#include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
@@ -590,6 +593,53 @@ void DragColumnEdge(wp::IRichTextControl& control, wp::DocumentModel& document, 
     DragSection<wp::ChangeColumnSizeByLeftCommand>(control, document, offset, index);
 }
 
+// The laid-out part of the innermost table holding the caret, on the caret's page; null
+// outside a table or before that page is laid out.
+wp::TableViewInfo* CaretTable(wp::RichTextViewBase& view, wp::DocumentModel& document) {
+  wp::DocumentLayoutPosition caret(&view.DocumentLayout(), document.GetActivePieceTableCore(),
+                                   document.GetSelection()->End());
+  if (!caret.Update(view.DocumentLayout().Pages, Level::TableCell) || !caret.TableCell)
+    return nullptr;
+  return caret.TableCell->GetTableViewInfo();
+}
+
+// The grid boundaries of the table right of its left edge: the borders a column separator
+// drag moves, in layout units.
+std::vector<int32_t> TableBorders(const wp::TableViewInfo& table) {
+  std::vector<int32_t> borders;
+  const wp::VerticalBorderPositions* positions = table.GetVerticalBorderPositions();
+  if (!positions) return borders;
+  for (size_t k = 1; k < positions->AlignedPosition().size(); ++k)
+    borders.push_back(table.GetAlignedPosition(static_cast<int32_t>(k)));
+  return borders;
+}
+
+// Every row's element whose right border lies on grid boundary `boundary`, rows without a
+// border there left out.
+std::unique_ptr<wp::VirtualTableColumn> ColumnAtBoundary(wp::TableViewInfo& info,
+                                                         int32_t boundary) {
+  auto column = std::make_unique<wp::VirtualTableColumn>();
+  wp::Table& table = *info.GetTable();
+  for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+    wp::TableRow& row = *table.Rows().Items(r);
+    int32_t end = row.GridBefore();
+    if (end == boundary && end > 0) {
+      column->Elements().push_back(std::make_unique<wp::TableRowBeforeAccessor>(&row));
+      continue;
+    }
+    for (int32_t c = 0; c < row.Cells().Count(); ++c) {
+      end += row.Cells().Items(c)->ColumnSpan();
+      if (end == boundary) {
+        column->Elements().push_back(std::make_unique<wp::TableCellAccessor>(row.Cells().Items(c)));
+        break;
+      }
+      if (end > boundary) break;
+    }
+  }
+  column->SetTableViewInfo(&info);
+  return column;
+}
+
 }  // namespace
 
 platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
@@ -620,6 +670,14 @@ platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
       model.Columns.push_back({model.LeftMargin + px(converter.ToLayoutUnits(start)),
                                model.LeftMargin + px(converter.ToLayoutUnits(end))});
     if (model.Columns.empty()) model.Columns.push_back({model.LeftMargin, model.RightMargin});
+  }
+  // The caret's table: its column borders and its rows' bottoms on this page.
+  if (const wp::TableViewInfo* table = CaretTable(*view, document)) {
+    for (int32_t border : TableBorders(*table))
+      model.TableColumnSeparators.push_back(px(border - page.Bounds.Left));
+    for (int32_t r = 0; r < table->Rows().Count(); ++r)
+      model.TableRowSeparators.push_back(
+          px(table->Rows()[r]->GetBounds().Bottom - page.Bounds.Top));
   }
   model.LeftIndent = model.FirstLineIndent = model.LeftMargin;
   model.RightIndent = model.RightMargin;
@@ -734,6 +792,40 @@ void RichTextEditorViewAdapter::RulerDragged(const platform::ui::RichTextRulerDr
       std::erase_if(stops, [&](const wp::TabInfo& s) { return s.Position == position; });
       stops.push_back(wp::TabInfo::Create(position, *alignment));
       SetSelectionTabs(control_, stops);
+      break;
+    }
+    // A table border moved by the drag's distance; a row's bottom sets its minimum height.
+    case Element::TableColumnSeparator: {
+      wp::TableViewInfo* table = CaretTable(*view, document);
+      if (!table) return;
+      const std::vector<int32_t> borders = TableBorders(*table);
+      if (drag.Index < 0 || drag.Index >= static_cast<int32_t>(borders.size())) return;
+      const int32_t delta =
+          static_cast<int32_t>((drag.To - drag.From) / scale + (drag.To >= drag.From ? 0.5 : -0.5));
+      if (delta == 0) return;
+      std::unique_ptr<wp::VirtualTableColumn> column = ColumnAtBoundary(*table, drag.Index + 1);
+      if (column->Elements().empty()) return;
+      // A border stays a pixel clear of its neighbours: a drag past one stops there.
+      const int32_t gap = std::max(static_cast<int32_t>(1 / scale + 0.5), 1);
+      const int32_t leftLimit =
+          (drag.Index > 0 ? borders[drag.Index - 1] : table->GetAlignedPosition(0)) + gap;
+      int32_t value = std::max(borders[drag.Index] + delta, leftLimit);
+      if (drag.Index + 1 < static_cast<int32_t>(borders.size()))
+        value = std::min(value, borders[drag.Index + 1] - gap);
+      if (value == borders[drag.Index]) return;
+      wp::ChangeTableVirtualColumnRightCommand(&control_, value, column.get()).Execute();
+      break;
+    }
+    case Element::TableRowSeparator: {
+      wp::TableViewInfo* table = CaretTable(*view, document);
+      if (!table || drag.Index < 0 || drag.Index >= table->Rows().Count()) return;
+      const wp::TableRowViewInfoBase& rowInfo = *table->Rows()[drag.Index];
+      const int32_t height =
+          rowInfo.GetBounds().Height() +
+          static_cast<int32_t>((drag.To - drag.From) / scale + (drag.To >= drag.From ? 0.5 : -0.5));
+      wp::TableRow* row = rowInfo.Row();
+      if (!row || height <= 0 || drag.To == drag.From) return;
+      wp::ChangeTableRowHeightCommand(&control_, converter.ToModelUnits(height), row).Execute();
       break;
     }
     default:

@@ -16,12 +16,14 @@
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -330,6 +332,88 @@ TEST_F(EditorAdapterFixture, RulerMarginAndColumnDragsChangeTheSection) {
     EXPECT_EQ(undone.Top, before.Top);
     EXPECT_EQ(undone.Bottom, before.Bottom);
     EXPECT_EQ(undone.Space, before.Space);
+  }
+}
+
+// Separator drags on the rulers over a three-by-three table of one-inch columns holding the
+// caret: the
+// separators after it, each column width drag keeping its neighbour's right border and each
+// row drag giving the row a minimum height, one undo step each.
+TEST_F(EditorAdapterFixture, RulerTableSeparatorDragsResizeTheCaretTable) {
+  using Element = platform::ui::RichTextRulerElement;
+  constexpr int32_t kNext = 1000;     // to a pixel before the next separator
+  constexpr int32_t kPushed = -1000;  // right of where it was
+  struct Case {
+    const char* Name;
+    Element Dragged;
+    int32_t Index;
+    int32_t Pixels;                    // along the ruler, right or down
+    std::vector<int32_t> ColumnMoves;  // each column separator's move in pixels
+    std::vector<int32_t> RowMoves;     // each row separator's
+  };
+  const std::vector<Case> cases = {
+      {"first border right", Element::TableColumnSeparator, 0, 6, {6, 0, 0}, {0, 0, 0}},
+      {"middle border left", Element::TableColumnSeparator, 1, -6, {0, -6, 0}, {0, 0, 0}},
+      {"right edge right", Element::TableColumnSeparator, 2, 24, {0, 0, 24}, {0, 0, 0}},
+      // Past the next border: it stops a pixel before it; the narrowed cell keeps room for its
+      // empty paragraph, pushing the borders after it right.
+      {"past the next border",
+       Element::TableColumnSeparator,
+       0,
+       400,
+       {kNext, kPushed, kPushed},
+       {0, 0, 0}},
+      {"first row taller", Element::TableRowSeparator, 0, 24, {0, 0, 0}, {24, 24, 24}},
+      {"last row taller", Element::TableRowSeparator, 2, 12, {0, 0, 0}, {0, 0, 12}},
+      {"no separator there", Element::TableColumnSeparator, 7, 24, {0, 0, 0}, {0, 0, 0}},
+      {"no row there", Element::TableRowSeparator, -1, 24, {0, 0, 0}, {0, 0, 0}},
+  };
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  wp::Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 3, 3, 1440);
+  ASSERT_NE(table, nullptr);
+  const int32_t inCell = story->Paragraphs().GetItem(table->StartParagraphIndex())->LogPosition();
+  Sel().SetStart(inCell);
+  Sel().SetEnd(inCell);
+  model->History()->Clear();
+  Settle();
+  const platform::ui::RichTextRulerModel before = adapter.Rulers();
+  ASSERT_EQ(before.TableColumnSeparators.size(), 3u);
+  ASSERT_EQ(before.TableRowSeparators.size(), 3u);
+  EXPECT_LT(before.TableColumnSeparators[0], before.TableColumnSeparators[1]);
+  EXPECT_GT(before.TableRowSeparators[0], before.TopMargin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    platform::ui::RichTextRulerDrag drag;
+    drag.Element = c.Dragged;
+    drag.Index = c.Index;
+    drag.From = 200;
+    drag.To = 200 + c.Pixels;
+    adapter.RulerDragged(drag);
+    Settle();
+    const platform::ui::RichTextRulerModel after = adapter.Rulers();
+    ASSERT_EQ(after.TableColumnSeparators.size(), 3u);
+    ASSERT_EQ(after.TableRowSeparators.size(), 3u);
+    bool changed = false;
+    for (size_t i = 0; i < 3; ++i) {
+      const int32_t expected = c.ColumnMoves[i] == kNext
+                                   ? before.TableColumnSeparators[i + 1] - 1
+                                   : before.TableColumnSeparators[i] + c.ColumnMoves[i];
+      if (c.ColumnMoves[i] == kPushed)
+        EXPECT_GE(after.TableColumnSeparators[i], before.TableColumnSeparators[i]);
+      else
+        EXPECT_NEAR(after.TableColumnSeparators[i], expected, 2);
+      EXPECT_NEAR(after.TableRowSeparators[i], before.TableRowSeparators[i] + c.RowMoves[i], 2);
+      changed = changed || c.ColumnMoves[i] || c.RowMoves[i];
+    }
+    if (c.Dragged == Element::TableRowSeparator && changed)
+      EXPECT_EQ(table->Rows().Items(c.Index)->Height().Type(), wp::HeightUnitType::Minimum);
+    EXPECT_EQ(model->History()->Count(), changed ? 1 : 0);
+    if (changed) model->History()->Undo();
+    model->History()->Clear();
+    Settle();
+    const platform::ui::RichTextRulerModel undone = adapter.Rulers();
+    EXPECT_EQ(undone.TableColumnSeparators, before.TableColumnSeparators);
+    EXPECT_EQ(undone.TableRowSeparators, before.TableRowSeparators);
   }
 }
 
