@@ -2,9 +2,11 @@
 // platform/ui and of the views built on it. Engines and the shell never include this.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 #include "core/strings.h"
+#include "platform/ui/input_events.h"
 #include "platform/ui/message_window.h"
 
 class QWidget;
@@ -32,6 +34,18 @@ QWidget* NativeWidget(const Widget& w);
 // Qt's keyboard modifiers and mouse buttons.
 uint16_t VirtualKeyOfQt(int qtKey);
 uint32_t ShiftBitsOfQt(int modifiers, int buttons);
+
+// A 0xRRGGBB colour with its alpha.
+inline QColor RgbColor(uint32_t c, int alpha = 255) {
+  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), alpha);
+}
+
+// The mouse button of a Qt button; any other is the left one.
+inline MouseButton MouseButtonOfQt(Qt::MouseButton b) {
+  return b == Qt::RightButton    ? MouseButton::Right
+         : b == Qt::MiddleButton ? MouseButton::Middle
+                                 : MouseButton::Left;
+}
 
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);

@@ -38,16 +38,6 @@ constexpr uint32_t kAreaBackground = 0xABABAB;
 constexpr int kAnimationSteps = 8;
 constexpr int kAnimationInterval = 15;
 
-QColor RgbColor(uint32_t c, int alpha = 255) {
-  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), alpha);
-}
-
-MouseButton ButtonOfQt(Qt::MouseButton b) {
-  return b == Qt::RightButton    ? MouseButton::Right
-         : b == Qt::MiddleButton ? MouseButton::Middle
-                                 : MouseButton::Left;
-}
-
 int64_t MonotonicMs() {
   static QElapsedTimer clock = [] {
     QElapsedTimer t;
@@ -92,8 +82,7 @@ class PdfViewerAreaWidget : public QAbstractScrollArea {
     if (!owner_) return;
     const imaging::Bitmap image = owner_->Render(area_);
     if (image.Empty()) {
-      p.fillRect(viewport()->rect(),
-                 pdf_viewer_view_detail::RgbColor(pdf_viewer_view_detail::kAreaBackground));
+      p.fillRect(viewport()->rect(), RgbColor(pdf_viewer_view_detail::kAreaBackground));
       return;
     }
     p.drawImage(
@@ -153,7 +142,7 @@ class PdfViewerAreaWidget : public QAbstractScrollArea {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
     if (kind == PdfViewerMouseKind::Down) setFocus();
-    owner_->UserMouse(area_, kind, p.x(), p.y(), pdf_viewer_view_detail::ButtonOfQt(e->button()),
+    owner_->UserMouse(area_, kind, p.x(), p.y(), MouseButtonOfQt(e->button()),
                       e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
     static const Qt::CursorShape kShapes[] = {Qt::ArrowCursor, Qt::PointingHandCursor,
                                               Qt::IBeamCursor, Qt::OpenHandCursor};

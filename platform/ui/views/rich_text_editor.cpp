@@ -48,16 +48,6 @@ constexpr int kZoomStep = 10;
 constexpr int kRulerTearOff = 24;
 constexpr int kAutoScrollInterval = 30;
 
-QColor RgbColor(uint32_t c, int alpha = 255) {
-  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF), alpha);
-}
-
-MouseButton ButtonOfQt(Qt::MouseButton b) {
-  return b == Qt::RightButton    ? MouseButton::Right
-         : b == Qt::MiddleButton ? MouseButton::Middle
-                                 : MouseButton::Left;
-}
-
 Qt::CursorShape ShapeOf(RichTextCursor c) {
   switch (c) {
     case RichTextCursor::Arrow:
@@ -330,7 +320,7 @@ struct RichTextEditorView::Impl {
   // ---- painting ----
   void PaintClient(QPainter& p) {
     const core::Size client = self->client_;
-    p.fillRect(0, 0, client.Width, client.Height, rted::RgbColor(rted::kDeskColor));
+    p.fillRect(0, 0, client.Width, client.Height, RgbColor(rted::kDeskColor));
     RichTextEditorAdapter* a = self->adapter_;
     if (!a || client.Width <= 0 || client.Height <= 0) return;
     ++frame;
@@ -341,7 +331,7 @@ struct RichTextEditorView::Impl {
       const core::Rect& b = pages[i];
       if (!rted::Intersects(b, visible) || b.Width() <= 0 || b.Height() <= 0) continue;
       p.fillRect(b.Left + shift.X + rted::kShadowOffset, b.Top + shift.Y + rted::kShadowOffset,
-                 b.Width(), b.Height(), rted::RgbColor(rted::kShadowColor));
+                 b.Width(), b.Height(), RgbColor(rted::kShadowColor));
       const int32_t r0 = std::max(0, (visible.Top - b.Top) / kTileSide);
       const int32_t r1 = (std::min(visible.Bottom, b.Bottom) - 1 - b.Top) / kTileSide;
       const int32_t c0 = std::max(0, (visible.Left - b.Left) / kTileSide);
@@ -392,9 +382,9 @@ struct RichTextEditorView::Impl {
         caret.Bottom - std::max(1, (caret.Height() - metrics.height()) / 2) - metrics.descent();
     p.fillRect(caret.Left, caret.Top, width + 2, caret.Height(), Qt::white);
     p.setFont(font);
-    p.setPen(rted::RgbColor(style.Color));
+    p.setPen(RgbColor(style.Color));
     p.drawText(caret.Left + 1, baseline, text);
-    QPen underline(rted::RgbColor(style.Color));
+    QPen underline(RgbColor(style.Color));
     underline.setStyle(Qt::DotLine);
     p.setPen(underline);
     p.drawLine(caret.Left, caret.Bottom - 1, caret.Left + width + 1, caret.Bottom - 1);
@@ -441,7 +431,7 @@ struct RichTextEditorView::Impl {
   }
 
   void PaintRuler(QPainter& p, bool horizontal, int width, int height) {
-    p.fillRect(0, 0, width, height, rted::RgbColor(0xE8E8E8));
+    p.fillRect(0, 0, width, height, RgbColor(0xE8E8E8));
     if (!self->adapter_ || size_t(rulers.PageIndex) >= pages.size() ||
         !(horizontal ? rulers.HorizontalVisible : rulers.VerticalVisible))
       return;
@@ -456,14 +446,14 @@ struct RichTextEditorView::Impl {
       else
         p.fillRect(4, a, thick - 8, b - a, color);
     };
-    const QColor grey = rted::RgbColor(0xB8B8B8);
+    const QColor grey = RgbColor(0xB8B8B8);
     span(0, length, grey);
     span(start, end, Qt::white);
     if (horizontal)
       for (size_t i = 1; i < rulers.Columns.size(); ++i)
         span(rulers.Columns[i - 1].End, rulers.Columns[i].Start, grey);
     // Ticks from the start margin both ways: a number each unit, marks between.
-    p.setPen(rted::RgbColor(0x404040));
+    p.setPen(RgbColor(0x404040));
     QFont small = QApplication::font();
     small.setPixelSize(9);
     p.setFont(small);
@@ -494,7 +484,7 @@ struct RichTextEditorView::Impl {
         }
       }
     }
-    const QColor marker = rted::RgbColor(0x606060);
+    const QColor marker = RgbColor(0x606060);
     auto block = [&](int32_t pos) {
       const int c = RulerToClient(horizontal, pos);
       if (horizontal)
@@ -519,14 +509,14 @@ struct RichTextEditorView::Impl {
         path.lineTo(c - 4, top + 5);
       }
       path.closeSubpath();
-      p.fillPath(path, rted::RgbColor(0xD0D0D0));
-      p.setPen(rted::RgbColor(0x404040));
+      p.fillPath(path, RgbColor(0xD0D0D0));
+      p.setPen(RgbColor(0x404040));
       p.drawPath(path);
     };
     triangle(rulers.FirstLineIndent, true, 0);
     triangle(rulers.LeftIndent, false, 12);
     const int lc = RulerToClient(true, rulers.LeftIndent);
-    p.fillRect(lc - 4, 18, 9, 4, rted::RgbColor(0xD0D0D0));
+    p.fillRect(lc - 4, 18, 9, 4, RgbColor(0xD0D0D0));
     p.drawRect(lc - 4, 18, 8, 3);
     triangle(rulers.RightIndent, false, 12);
     for (const RichTextRulerTab& t : rulers.Tabs)
@@ -793,7 +783,7 @@ class RichTextEditorArea : public QAbstractScrollArea {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
     if (kind == RichTextMouseKind::Down) setFocus();
-    owner_->UserMouse(kind, p.x(), p.y(), rted::ButtonOfQt(e->button()),
+    owner_->UserMouse(kind, p.x(), p.y(), MouseButtonOfQt(e->button()),
                       ShiftBitsOfQt(int(e->modifiers()), int(e->buttons())));
   }
   void Scrolled() {
@@ -862,8 +852,8 @@ class RichTextCornerBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), rted::RgbColor(0xE8E8E8));
-    p.setPen(rted::RgbColor(0x808080));
+    p.fillRect(rect(), RgbColor(0xE8E8E8));
+    p.setPen(RgbColor(0x808080));
     p.drawRect(rect().adjusted(2, 2, -3, -3));
     if (owner_)
       owner_->impl_->PaintTabMark(p, owner_->RulerTabKind(), width() / 2, height() / 2 + 3);
