@@ -20,6 +20,13 @@ ui::Label& DialogForm::AddLabel(int x, int y, int width, core::StringView text) 
   return Add<ui::Label>(x, y + 4, width, 18, text);
 }
 
+ui::Edit& DialogForm::AddLabelledEdit(int y, core::StringView label, core::StringView text) {
+  AddLabel(12, y + 4, 150, label);
+  ui::Edit& edit = Add<ui::Edit>(170, y, 80, 26);
+  edit.SetText(text);
+  return edit;
+}
+
 void DialogForm::AddButtons() {
   int right = 0;
   int bottom = 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -12,6 +13,19 @@
 #include "platform/ui/widget.h"
 
 namespace qv::apps::docs {
+
+// A control placed in code on the window, at the place given; the list owns it.
+template <typename T, typename... Args>
+T& AddPlacedControl(platform::ui::Widget& window,
+                    std::vector<std::unique_ptr<platform::ui::Widget>>& controls, int x, int y,
+                    int width, int height, Args&&... args) {
+  auto control = std::make_unique<T>(std::forward<Args>(args)...);
+  T& result = *control;
+  control->SetParentWidget(&window);
+  control->SetBounds({x, y, width, height});
+  controls.push_back(std::move(control));
+  return result;
+}
 
 class DialogForm : public platform::ui::Form {
  public:
@@ -21,15 +35,12 @@ class DialogForm : public platform::ui::Form {
   // A control of the window at the place given (owned by the window).
   template <typename T, typename... Args>
   T& Add(int x, int y, int width, int height, Args&&... args) {
-    auto control = std::make_unique<T>(std::forward<Args>(args)...);
-    T& result = *control;
-    control->SetParentWidget(this);
-    control->SetBounds({x, y, width, height});
-    controls_.push_back(std::move(control));
-    return result;
+    return AddPlacedControl<T>(*this, controls_, x, y, width, height, std::forward<Args>(args)...);
   }
   // A label to the left of a control at the same height.
   platform::ui::Label& AddLabel(int x, int y, int width, core::StringView text);
+  // A labelled edit box of a count or a short value, in the row starting at the height given.
+  platform::ui::Edit& AddLabelledEdit(int y, core::StringView label, core::StringView text);
   // OK and Cancel below everything else; the window is then sized to its controls.
   void AddButtons();
   const std::vector<std::unique_ptr<platform::ui::Widget>>& Controls() const { return controls_; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/dialogs/find_replace_dialog.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
@@ -40,12 +41,7 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
  private:
   template <typename T, typename... Args>
   T& Add(int x, int y, int width, int height, Args&&... args) {
-    auto control = std::make_unique<T>(std::forward<Args>(args)...);
-    T& result = *control;
-    control->SetParentWidget(this);
-    control->SetBounds({x, y, width, height});
-    controls_.push_back(std::move(control));
-    return result;
+    return AddPlacedControl<T>(*this, controls_, x, y, width, height, std::forward<Args>(args)...);
   }
   void SetPage(FindReplaceDialog::Page page);
   void Read();

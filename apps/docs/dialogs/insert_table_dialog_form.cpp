@@ -9,12 +9,8 @@ namespace ui = platform::ui;
 InsertTableDialogForm::InsertTableDialogForm(InsertTableDialog& dialog,
                                              wp::CreateTableParameters& size)
     : DialogForm(u"Insert Table") {
-  AddLabel(12, 12, 150, u"Number of columns:");
-  columns_ = &Add<ui::Edit>(170, 8, 80, 26);
-  columns_->SetText(dialog.ColumnsText());
-  AddLabel(12, 46, 150, u"Number of rows:");
-  rows_ = &Add<ui::Edit>(170, 42, 80, 26);
-  rows_->SetText(dialog.RowsText());
+  columns_ = &AddLabelledEdit(8, u"Number of columns:", dialog.ColumnsText());
+  rows_ = &AddLabelledEdit(42, u"Number of rows:", dialog.RowsText());
   OnOk = [this, &dialog, &size] {
     dialog.SetColumnsText(columns_->Text());
     dialog.SetRowsText(rows_->Text());
