@@ -1,6 +1,7 @@
 // The document's multi-selection in the document interface: the ranges the model's
-// selection holds at once. Ranges that meet table cells other than one cell are not accepted
-// yet; everything is checked before the selection changes.
+// selection holds at once. A range may lie in one table cell, cover whole cells of one
+// row, or cover text together with whole rows; every check runs before the selection
+// changes, so a refused call leaves it as it was.
 #pragma once
 
 #include <cstdint>
@@ -28,24 +29,28 @@ class IRichTextSelectionCollection {
   virtual void Unselect(const std::shared_ptr<NativeDocumentRange>& range) = 0;
 };
 
+// Works on the model's selection of the story being edited; holds nothing of its own but
+// the document, which owns it.
 class NativeSelectionCollection : public IRichTextSelectionCollection {
  public:
   explicit NativeSelectionCollection(NativeDocument* document) : document_(document) {}
 
-  // Items of the main story; an item of another story raises core::NotImplementedException.
+  // A range of the story being edited; core::ArgumentOutOfRangeException outside.
   std::shared_ptr<NativeDocumentRange> GetItem(int32_t index) const override;
   int32_t Count() const override;
-  // "Cannot add an empty collection." for none; "Specified selections intersect." and
-  // "Current selection and the specified selection intersect." for overlaps; a range whose
-  // ends lie in different table cells (or one in a cell) raises
-  // core::NotImplementedException.
+  // Ranges are sorted, clipped to the story, joined where they touch, split at table rows
+  // and grouped into blocks of rows, then checked: "Cannot add an empty collection.",
+  // "Specified selections intersect.", "Current selection and the specified selection
+  // intersect." and the table rules' messages. A lone caret is replaced.
   int32_t Add(const std::shared_ptr<NativeDocumentRange>& range) override;
   void Add(const std::vector<std::shared_ptr<NativeDocumentRange>>& ranges) override;
   // "An internal error occurred" without items.
   void Clear() override;
-  // "Index was out of range. ..." outside; "Cannot remove caret." for a lone caret.
+  // "Index was out of range. ..." outside; "Cannot remove caret." for a lone caret; the
+  // items that remain must still pass the table rules.
   void Delete(int32_t index) override;
-  // "Range cannot be empty." for an empty range; nothing for a lone caret.
+  // "Range cannot be empty." for an empty range; nothing for a lone caret. Each item keeps
+  // its direction; what remains must pass the table rules.
   void Unselect(const std::shared_ptr<NativeDocumentRange>& range) override;
 
  private:

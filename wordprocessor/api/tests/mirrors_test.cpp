@@ -353,12 +353,11 @@ TEST_F(ApiMirrorsFixture, SelectionsJoinRefuseOverlapsAndKeepACaret) {
   EXPECT_EQ(selections.Count(), 1);
   EXPECT_EQ(selections.GetItem(0)->Length(), 0);
 
-  // Ranges into table cells wait for the table rules; nothing changes.
+  // A table's whole first row is one item in place of the caret.
   story->InsertTable(0, 2, 2);
-  const int32_t before = selections.Count();
-  EXPECT_THROW(selections.Add(span(0, story->Paragraphs().GetItem(2)->LogPosition())),
-               core::NotImplementedException);
-  EXPECT_EQ(selections.Count(), before);
+  const int32_t secondRow = story->Paragraphs().GetItem(2)->LogPosition();
+  selections.Add(span(0, secondRow));
+  EXPECT_EQ(items(), (Items{{0, secondRow}}));
 }
 
 TEST_F(ApiMirrorsFixture, AHeadersMirrorsEndWithTheReplacedContent) {
