@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/table_cell_format_commands.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -56,6 +57,8 @@ struct TablePropertiesTargets {
   Table* table = nullptr;
   std::vector<TableRow*> rows;
   std::vector<TableCell*> cells;
+  // Per cell: the sides on the block's outline (TableCellBorderSide bits).
+  std::vector<uint8_t> outerSides;
   std::unordered_set<int32_t> startColumns;
 };
 
@@ -63,6 +66,8 @@ TablePropertiesTargets GatherTablePropertiesTargets(const SelectedCellsCollectio
   TablePropertiesTargets targets;
   if (!selected || !selected->IsNotEmpty()) return targets;
   targets.table = selected->FirstSelectedCell()->GetTable();
+  const int32_t topRow = selected->GetTopRowIndex();
+  const int32_t bottomRow = selected->GetBottomRowIndex();
   for (int32_t r = 0; r < selected->RowsCount(); ++r) {
     const SelectedCellsIntervalInRow& interval = *selected->GetItem(r);
     targets.rows.push_back(interval.Row());
@@ -70,6 +75,12 @@ TablePropertiesTargets GatherTablePropertiesTargets(const SelectedCellsCollectio
          ++c) {
       TableCell* cell = interval.Row()->Cells().Items(c);
       targets.cells.push_back(cell);
+      uint8_t outer = 0;
+      if (r == topRow) outer |= kTableCellBorderTop;
+      if (r == bottomRow) outer |= kTableCellBorderBottom;
+      if (c == interval.NormalizedStartCellIndex()) outer |= kTableCellBorderLeft;
+      if (c == interval.NormalizedEndCellIndex()) outer |= kTableCellBorderRight;
+      targets.outerSides.push_back(outer);
       targets.startColumns.insert(
           TableCellVerticalBorderCalculator::GetStartColumnIndex(*cell, false));
     }
@@ -88,6 +99,102 @@ void ForEachTableCellInColumns(const TablePropertiesTargets& targets, Visit visi
       TableCell& cell = *row.Cells().Items(c);
       if (targets.startColumns.count(column)) visit(cell);
       column += cell.ColumnSpan();
+    }
+  }
+}
+
+bool IsNoTableBorder(const BorderInfo& border) {
+  return border.Style() == BorderLineStyle::None || border.Style() == BorderLineStyle::Nil;
+}
+
+bool SameTableBorderLine(const BorderInfo& a, const BorderInfo& b) {
+  return a.Style() == b.Style() && a.Width() == b.Width() && a.Color() == b.Color();
+}
+
+// The setting the cells' borders in effect make, and the line they share: none when no side
+// has a line; every side when all show one line; a box when the outline shows one line and
+// the inner sides none. Empty for any other mix.
+TablePropertiesBorders GatherTablePropertiesBorders(const TablePropertiesTargets& targets,
+                                                    const BorderInfo& current) {
+  TablePropertiesBorders result;
+  const BorderInfo* line = nullptr;
+  bool allNone = true;
+  bool allLine = true;
+  bool box = true;
+  for (size_t i = 0; i < targets.cells.size(); ++i) {
+    const TableCell& cell = *targets.cells[i];
+    const std::pair<uint8_t, const BorderInfo*> sides[] = {
+        {kTableCellBorderTop, &cell.GetActualTopCellBorder()},
+        {kTableCellBorderBottom, &cell.GetActualBottomCellBorder()},
+        {kTableCellBorderLeft, &cell.GetActualLeftCellBorder()},
+        {kTableCellBorderRight, &cell.GetActualRightCellBorder()}};
+    for (const auto& [side, border] : sides) {
+      const bool outer = (targets.outerSides[i] & side) != 0;
+      if (IsNoTableBorder(*border)) {
+        allLine = false;
+        if (outer) box = false;
+        continue;
+      }
+      allNone = false;
+      if (!outer) box = false;
+      if (!line) line = border;
+      if (!SameTableBorderLine(*line, *border)) allLine = box = false;
+    }
+  }
+  const BorderInfo& shown = line ? *line : current;
+  result.Style = IsNoTableBorder(shown) ? BorderLineStyle::Single : shown.Style();
+  result.Width = shown.Width();
+  result.Color = shown.Color();
+  if (allNone)
+    result.Setting = TablePropertiesBorderSetting::None;
+  else if (allLine)
+    result.Setting = TablePropertiesBorderSetting::All;
+  else if (box)
+    result.Setting = TablePropertiesBorderSetting::Box;
+  return result;
+}
+
+// One border update: style, width and colour.
+void WriteTablePropertiesBorder(BorderBase& border, const BorderInfo& info) {
+  border.BeginUpdate();
+  try {
+    border.SetStyle(info.Style());
+    border.SetWidth(info.Width());
+    border.SetColor(info.Color());
+  } catch (...) {
+    border.CancelUpdate();
+    throw;
+  }
+  border.EndUpdate();
+}
+
+// Every cell of the table and the table's own borders: a box draws the table's outline only.
+void WriteWholeTableBorders(Table& table, const TablePropertiesBorders& borders) {
+  const BorderInfo line(borders.Style, borders.Color, borders.Width);
+  const TablePropertiesBorderSetting setting = *borders.Setting;
+  auto pick = [&](bool outer) -> const BorderInfo& {
+    if (setting == TablePropertiesBorderSetting::All ||
+        (setting == TablePropertiesBorderSetting::Box && outer))
+      return line;
+    return EmptyBorderInfo();
+  };
+  TableBorders& own = table.GetTableProperties().Borders();
+  WriteTablePropertiesBorder(own.TopBorder(), pick(true));
+  WriteTablePropertiesBorder(own.BottomBorder(), pick(true));
+  WriteTablePropertiesBorder(own.LeftBorder(), pick(true));
+  WriteTablePropertiesBorder(own.RightBorder(), pick(true));
+  WriteTablePropertiesBorder(own.InsideHorizontalBorder(), pick(false));
+  WriteTablePropertiesBorder(own.InsideVerticalBorder(), pick(false));
+  const TableRowCollection& rows = table.Rows();
+  for (int32_t r = 0; r < rows.Count(); ++r) {
+    const TableRow& row = *rows.Items(r);
+    const int32_t count = row.Cells().Count();
+    for (int32_t c = 0; c < count; ++c) {
+      TableCellBorders& cell = row.Cells().Items(c)->Properties().Borders();
+      WriteTablePropertiesBorder(cell.TopBorder(), pick(r == 0));
+      WriteTablePropertiesBorder(cell.BottomBorder(), pick(r + 1 == rows.Count()));
+      WriteTablePropertiesBorder(cell.LeftBorder(), pick(c == 0));
+      WriteTablePropertiesBorder(cell.RightBorder(), pick(c + 1 == count));
     }
   }
 }
@@ -115,7 +222,32 @@ void ChangeTablePropertiesCommand::ForceExecute(ICommandUIState& state) {
   auto* parameters = dynamic_cast<CommandUIState*>(&state);
   if (!parameters) return;
   Parameters = parameters->Value();
+  HistoryTransaction transaction(DocumentModel()->History());
   RichTextSelectionCommand::ForceExecute(state);
+  if (Parameters.Borders && Parameters.Borders->Setting && !Parameters.Borders->WholeTable &&
+      DocumentModel()->GetSelection()->IsWholeSelectionInOneTable())
+    ApplyBlockBorders(*Parameters.Borders);
+}
+
+// None takes every side of the block off; a box takes them off and draws the outline; all
+// draws every side. The border commands also change the neighbours' shared borders.
+void ChangeTablePropertiesCommand::ApplyBlockBorders(const TablePropertiesBorders& borders) {
+  const BorderInfo line(borders.Style, borders.Color, borders.Width);
+  if (*borders.Setting != TablePropertiesBorderSetting::All) {
+    ToggleTableCellsAllBordersCommand clear(RichTextControl());
+    DefaultCommandUIState takeOff;
+    takeOff.SetChecked(true);
+    clear.ForceExecute(takeOff);
+  }
+  if (*borders.Setting == TablePropertiesBorderSetting::None) return;
+  std::unique_ptr<ToggleTableCellsBordersCommandBase> draw;
+  if (*borders.Setting == TablePropertiesBorderSetting::Box)
+    draw = std::make_unique<ToggleTableCellsOutsideBorderCommand>(RichTextControl());
+  else
+    draw = std::make_unique<ToggleTableCellsAllBordersCommand>(RichTextControl());
+  draw->SetNewBorder(&line);
+  DefaultCommandUIState putOn;
+  draw->ForceExecute(putOn);
 }
 
 TablePropertiesFormParameters ChangeTablePropertiesCommand::GatherParameters(
@@ -150,6 +282,11 @@ TablePropertiesFormParameters ChangeTablePropertiesCommand::GatherParameters(
   }
   parameters.CellPreferredWidth = cellWidth.Result();
   parameters.CellVerticalAlignment = alignment.Result();
+  SharedTablePropertyValue<AlphaColor> shading;
+  for (const TableCell* cell : targets.cells) shading.Offer(cell->GetActualBackgroundColor());
+  parameters.CellShading = shading.Result();
+  parameters.Borders = GatherTablePropertiesBorders(
+      targets, command.DocumentModel()->TableBorderInfoRepository().CurrentItem());
   SharedTablePropertyValue<TablePropertiesWidth> columnWidth;
   ForEachTableCellInColumns(
       targets, [&](TableCell& cell) { columnWidth.Offer(WidthOf(cell.GetPreferredWidth())); });
@@ -187,7 +324,14 @@ void ChangeTablePropertiesCommand::PerformModifyModel() {
     if (p.CellPreferredWidth)
       WriteTablePropertiesWidth(cell->Properties().PreferredWidth(), *p.CellPreferredWidth);
     if (p.CellVerticalAlignment) cell->SetVerticalAlignment(*p.CellVerticalAlignment);
+    if (p.CellShading) {
+      // A solid pattern would show the pattern colour instead of the fill.
+      if (cell->Shading() == ShadingPattern::Solid) cell->SetShading(ShadingPattern::Clear);
+      cell->SetBackgroundColor(*p.CellShading);
+    }
   }
+  if (p.Borders && p.Borders->Setting && p.Borders->WholeTable)
+    WriteWholeTableBorders(table, *p.Borders);
 }
 
 // The forms.

@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
+#include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/width_units.h"
 
 namespace qv::wp {
@@ -31,6 +32,23 @@ struct TablePropertiesHeight {
   bool operator==(const TablePropertiesHeight&) const = default;
 };
 
+// Which lines the borders put on: none, a box round the cells, or every side.
+enum class TablePropertiesBorderSetting : uint8_t { None, Box, All };
+
+// The borders of the selected cells or of the whole table, and the line they are drawn with.
+struct TablePropertiesBorders {
+  // Empty: the cells' lines make no one setting (shown only; a write needs one).
+  std::optional<TablePropertiesBorderSetting> Setting;
+  BorderLineStyle Style = BorderLineStyle::Single;
+  // Model units.
+  int32_t Width = 0;
+  AlphaColor Color = 0;
+  // Every cell of the table and the table's own borders, else the selected block with its
+  // neighbours' shared borders.
+  bool WholeTable = false;
+  bool operator==(const TablePropertiesBorders&) const = default;
+};
+
 // The values the dialog shows and edits. A value the selected rows (columns, cells) do not
 // share starts empty; an empty value is left as it is, a set one goes on every row (column,
 // cell) of the selection.
@@ -49,10 +67,16 @@ struct TablePropertiesFormParameters {
   // The selected cells.
   std::optional<TablePropertiesWidth> CellPreferredWidth;
   std::optional<wp::VerticalAlignment> CellVerticalAlignment;
+  // The selected cells' borders; shown with the line the cells share (the document's current
+  // table border when they share none).
+  std::optional<TablePropertiesBorders> Borders;
+  // The selected cells' fill colour (0: none).
+  std::optional<AlphaColor> CellShading;
 };
 
-// Writes the set values over the selection's table; one model update. Enabled when the
-// whole selection lies in one table that may be changed.
+// Writes the set values over the selection's table as one undo step (the borders of the
+// selected block through the cell border commands). Enabled when the whole selection lies in
+// one table that may be changed.
 class ChangeTablePropertiesCommand : public RichTextSelectionCommand {
  public:
   using RichTextSelectionCommand::RichTextSelectionCommand;
@@ -79,6 +103,9 @@ class ChangeTablePropertiesCommand : public RichTextSelectionCommand {
 
   // The values of the selection as the dialog first shows them; all empty outside a table.
   static TablePropertiesFormParameters GatherParameters(RichTextCommand& command);
+
+ private:
+  void ApplyBlockBorders(const TablePropertiesBorders& borders);
 };
 
 // The form over the selection's values; accepting writes them back in one undo step.
