@@ -773,6 +773,23 @@ void PieceTable::JoinTables(Table* topTable, Table* bottomTable) {
   command.Execute();
 }
 
+Table* JoinTableWithPrevious(wp::PieceTable& pieceTable, Table* table) {
+  const int32_t first = table->StartParagraphIndex();
+  if (first <= 0) return table;
+  const auto* previous = static_cast<const Paragraph*>(pieceTable.Paragraphs().GetItem(first - 1));
+  // The paragraph may lie in tables nested in the one at the table's level.
+  for (auto* cell = static_cast<TableCell*>(previous->GetCellCore()); cell;
+       cell = cell->GetTable()->ParentCell()) {
+    Table* candidate = cell->GetTable();
+    if (candidate->NestedLevel() < table->NestedLevel()) break;
+    if (candidate->NestedLevel() > table->NestedLevel()) continue;
+    if (candidate == table || candidate->ParentCell() != table->ParentCell()) break;
+    pieceTable.JoinTables(candidate, table);
+    return candidate;
+  }
+  return table;
+}
+
 Table* PieceTable::CreateTableCore(TableCell* parentCell) {
   PieceTableCreateEmptyTableCommand command(this, parentCell);
   command.Execute();

@@ -327,4 +327,9 @@ class PieceTableJoinTablesCommand : public PieceTableJoinSeveralTablesCommand {
       : PieceTableJoinSeveralTablesCommand(pieceTable, {topTable, bottomTable}) {}
 };
 
+// The story's table joined into the one it directly follows: when the paragraph before its
+// first one lies in a cell of a table of the same level (and the same parent cell), that
+// table takes its rows as one undo step and is answered; otherwise the table itself.
+Table* JoinTableWithPrevious(wp::PieceTable& pieceTable, Table* table);
+
 }  // namespace qv::wp
