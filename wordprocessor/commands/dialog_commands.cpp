@@ -5,6 +5,7 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/section_form_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
@@ -217,6 +218,7 @@ void RegisterDialogCommands(CommandTable& table) {
   RegisterTableCellMergeFormCommands(table);
   RegisterTableCellsFormCommands(table);
   RegisterTablePropertiesFormCommands(table);
+  RegisterSectionFormCommands(table);
 }
 
 }  // namespace qv::wp

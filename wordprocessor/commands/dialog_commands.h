@@ -66,7 +66,10 @@ enum class RichTextValueForm : uint8_t {
   SplitTableCells,
   InsertTableCells,
   DeleteTableCells,
-  TableProperties
+  TableProperties,
+  PageSetup,
+  Columns,
+  LineNumbering,
 };
 
 // A control whose forms edit values shows them over the value-carrying state of the command
