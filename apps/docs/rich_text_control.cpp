@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/message_dialog.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/commands/caret_placement_commands.h"
@@ -19,6 +20,7 @@
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/search_commands.h"
+#include "wordprocessor/commands/section_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/selection_extension_commands.h"
 #include "wordprocessor/commands/table_element_accessors.h"
@@ -160,6 +162,8 @@ const std::vector<RichTextKeyBinding> kDefaultKeyTable = {
     QV_KEY_ID(Vk::Letter('8'), kCtrl | kShift, ToggleShowWhitespace),
     // Links, searching and files.
     QV_KEY_ID(Vk::Letter('K'), kCtrl, ShowHyperlinkForm),
+    QV_KEY_CLASS(Vk::Letter('F'), kCtrl, wp::FindCommand),
+    QV_KEY_CLASS(Vk::Letter('H'), kCtrl, wp::ReplaceCommand),
     QV_KEY_CLASS(Vk::F3, 0, wp::FindAndSelectForwardCommand),
     QV_KEY_CLASS(Vk::F3, kShift, wp::FindAndSelectBackwardCommand),
     QV_KEY_CLASS(Vk::Letter('N'), kCtrl, wp::CreateEmptyDocumentCommand),
@@ -217,10 +221,18 @@ const std::vector<RichTextKeyBinding>& DefaultRichTextKeyTable() {
   return kDefaultKeyTable;
 }
 
+void PopulateRichTextControlCommands(wp::CommandTable& table) {
+  wp::PopulateCommandTable(table);
+  wp::RegisterSearchCommands(table);
+  wp::RegisterDialogCommands(table);
+  table.RegisterCommand<wp::SetPortraitPageOrientationCommand>();
+  table.RegisterCommand<wp::SetLandscapePageOrientationCommand>();
+  table.RegisterCommand<wp::ChangeSectionPaperKindCommand>();
+}
+
 RichTextControl::RichTextControl(wp::DocumentModel& model, ViewFactory viewFactory)
     : model_(model), viewFactory_(std::move(viewFactory)), keyTable_(&kDefaultKeyTable) {
-  wp::PopulateCommandTable(table_);
-  wp::RegisterDialogCommands(table_);
+  PopulateRichTextControlCommands(table_);
   MakeView();
 }
 
@@ -326,6 +338,15 @@ bool RichTextControl::KeyDown(uint16_t key, uint32_t shift) {
   shift &= kModifierMask;
   for (const RichTextKeyBinding& binding : *keyTable_) {
     if (binding.Key != key || binding.Shift != shift) continue;
+    // With the dialogs, searching again goes through the Find and Replace settings, which
+    // answer the search's questions.
+    const bool findForward = binding.Create == &MakeKeyCommand<wp::FindAndSelectForwardCommand>;
+    if (dialogs_ &&
+        (findForward || binding.Create == &MakeKeyCommand<wp::FindAndSelectBackwardCommand>)) {
+      dialogs_->FindAgain(!findForward, *this);
+      if (OnChanged) OnChanged();
+      return true;
+    }
     std::unique_ptr<wp::Command> command =
         binding.Create ? binding.Create(this)
                        : std::unique_ptr<wp::Command>(CreateCommand(binding.Id));
@@ -859,7 +880,7 @@ bool RichTextControl::ExecuteCommand(wp::RichTextCommandId id) {
   return true;
 }
 
-// The dialogs: least forms that the user cancels.
+// The dialogs, once the host enables them; else the user cancels.
 
 void RichTextControl::ShowForm(wp::RichTextForm form, const std::function<void()>& accepted) {
   FormsShown.push_back(form);
@@ -872,37 +893,56 @@ bool RichTextControl::ShowImageImportForm(wp::ImageImportSource&) {
 
 void RichTextControl::ShowMessage(const core::String& text) {
   MessagesShown.push_back(text);
+  if (dialogs_) platform::ui::ShowMessage(text);
 }
 
-void RichTextControl::ShowHyperlinkForm(const wp::HyperlinkInfo&, const wp::RunInfo&,
-                                        const core::String&, const wp::HyperlinkFormCallback&) {
+void RichTextControl::ShowHyperlinkForm(const wp::HyperlinkInfo& info, const wp::RunInfo& range,
+                                        const core::String& title,
+                                        const wp::HyperlinkFormCallback& callback) {
   FormsShown.push_back(wp::RichTextForm::Hyperlink);
+  if (dialogs_) dialogs_->ShowHyperlinkForm(info, range, title, callback, *this);
 }
 
 void RichTextControl::ShowInsertMergeFieldForm() {}
 
 bool RichTextControl::ConfirmOpenHyperlink(const core::String& target) {
   MessagesShown.push_back(target);
-  return false;
+  return dialogs_ &&
+         platform::ui::MessageDlg(target, platform::ui::MsgDlgType::Confirmation,
+                                  {platform::ui::MsgDlgBtn::Yes, platform::ui::MsgDlgBtn::No}) ==
+             platform::ui::ModalResult::Yes;
 }
 
 bool RichTextControl::ShowConfirmation(const core::String& text) {
   MessagesShown.push_back(text);
-  return false;
+  return dialogs_ &&
+         platform::ui::MessageDlg(text, platform::ui::MsgDlgType::Confirmation,
+                                  {platform::ui::MsgDlgBtn::Yes, platform::ui::MsgDlgBtn::No}) ==
+             platform::ui::ModalResult::Yes;
 }
 
 void RichTextControl::ShowInformation(const core::String& text) {
   MessagesShown.push_back(text);
+  if (dialogs_)
+    platform::ui::MessageDlg(text, platform::ui::MsgDlgType::Information,
+                             {platform::ui::MsgDlgBtn::OK});
 }
 
 void RichTextControl::ShowError(const core::String& text) {
   MessagesShown.push_back(text);
+  if (dialogs_)
+    platform::ui::MessageDlg(text, platform::ui::MsgDlgType::Error, {platform::ui::MsgDlgBtn::OK});
 }
 
 void RichTextControl::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state,
                                     const std::function<void()>& accepted) {
   ValueFormsShown.push_back(form);
   if (dialogs_ && dialogs_->ShowValueForm(form, state)) accepted();
+}
+
+void RichTextControl::ShowDocumentForm(wp::RichTextDocumentForm form) {
+  DocumentFormsShown.push_back(form);
+  if (dialogs_) dialogs_->ShowDocumentForm(form, *this);
 }
 
 RichTextControlDialogs& RichTextControl::EnableDialogs() {

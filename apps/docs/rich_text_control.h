@@ -17,6 +17,7 @@
 #include "platform/ui/widget.h"
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_selection_history_items.h"
@@ -44,6 +45,10 @@ struct RichTextKeyBinding {
 // The default key table: navigation (with Shift extending), editing, clipboard, formatting,
 // history and the keys the command families name.
 const std::vector<RichTextKeyBinding>& DefaultRichTextKeyTable();
+
+// The control's command table: the engine's batches, then what the control's user-interface
+// layer adds (the replace commands, the dialog commands, page orientation and paper kind).
+void PopulateRichTextControlCommands(wp::CommandTable& table);
 
 // What a mouse press started; each state has its cursor.
 enum class RichTextMouseState : uint8_t {
@@ -87,13 +92,14 @@ struct RichTextMenuItem {
 
 // The control over a document model it does not own. The view of the active view type is
 // made by the factory the host gives (the print-layout, draft and simple views in the
-// application, a view over a fixed layout in tests); the control owns it. The value forms
-// open the control's dialogs once the host enables them; without them, and for the other
-// forms, the user cancels: no form calls `accepted`, questions answer No and the picture
-// dialog chooses nothing.
+// application, a view over a fixed layout in tests); the control owns it. The forms open the
+// control's dialogs and the messages and questions show message boxes once the host enables
+// the dialogs; without them, and for the forms without a dialog, the user cancels: no form
+// calls `accepted`, questions answer No and the picture dialog chooses nothing.
 class RichTextControl : public wp::IRichTextControl,
                         public wp::InnerRichTextControl,
                         public wp::IRichTextValueFormHost,
+                        public wp::IRichTextDocumentFormHost,
                         public wp::ITableSelectionControl {
  public:
   using ViewFactory =
@@ -172,8 +178,13 @@ class RichTextControl : public wp::IRichTextControl,
   void ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state,
                      const std::function<void()>& accepted) override;
   std::vector<wp::RichTextValueForm> ValueFormsShown;
-  // The dialogs the value forms open (made on the first call; the host calls it once it
-  // shows windows); null before.
+
+  // wp::IRichTextDocumentFormHost.
+  void ShowDocumentForm(wp::RichTextDocumentForm form) override;
+  std::vector<wp::RichTextDocumentForm> DocumentFormsShown;
+
+  // The dialogs the forms open (made on the first call; the host calls it once it shows
+  // windows); null before.
   RichTextControlDialogs& EnableDialogs();
   RichTextControlDialogs* Dialogs() const { return dialogs_.get(); }
 

@@ -1,18 +1,35 @@
 #include "apps/docs/rich_text_control_dialogs.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
+#include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/hyperlink_dialog_form.h"
+#include "apps/docs/dialogs/insert_table_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
+#include "apps/docs/dialogs/password_dialog_form.h"
+#include "apps/docs/dialogs/range_permissions_dialog_form.h"
+#include "apps/docs/dialogs/split_cells_dialog_form.h"
+#include "apps/docs/dialogs/symbol_dialog_form.h"
+#include "apps/docs/dialogs/table_cells_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/document_form_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::apps::docs {
@@ -35,11 +52,35 @@ T* StateValue(wp::ICommandUIState& state) {
   return valued ? valued->Value() : nullptr;
 }
 
+// A form over a plain value of the state: the window edits a copy, which goes back into the
+// state only when the window closed by OK.
+template <typename T, typename Open>
+bool EditStateCopy(wp::ICommandUIState& state, Open&& open) {
+  auto* valued = wp::AsValueBasedState<T>(state);
+  if (!valued) return false;
+  T value = valued->Value();
+  if (!open(value)) return false;
+  valued->SetValue(value);
+  return true;
+}
+
+// The text of the range in the active story; empty for an empty range.
+core::String RangeText(wp::DocumentModel& model, const wp::RunInfo& range) {
+  auto* story = static_cast<wp::PieceTable*>(model.GetSelection()->PieceTable());
+  const int32_t start = range.NormalizedStart().LogPosition;
+  const int32_t end = range.NormalizedEnd().LogPosition;
+  if (!story || end <= start) return {};
+  return story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, start),
+                             wp::DocumentModelPosition::FromLogPosition(story, end));
+}
+
 }  // namespace
 
 RichTextControlDialogs::RichTextControlDialogs(wp::DocumentModel& model) : model_(model) {
   RunModal = [](DialogForm& form) { return form.ShowModal() == platform::ui::ModalResult::OK; };
 }
+
+RichTextControlDialogs::~RichTextControlDialogs() = default;
 
 bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state) {
   Opened.push_back(form);
@@ -79,6 +120,42 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
       if (!RunModal(window) || !dialog.Changed()) return false;
       return dialog.Accept(*list, model_, message);
     }
+    case wp::RichTextValueForm::Symbol: {
+      auto* symbol = dynamic_cast<wp::InsertSymbolCommandUIState*>(&state);
+      if (!symbol) return false;
+      SymbolDialog dialog(symbol->Value);
+      wp::SymbolProperties chosen = symbol->Value;
+      SymbolDialogForm window(dialog, chosen);
+      if (!RunModal(window)) return false;
+      symbol->Value = chosen;
+      return true;
+    }
+    // The table forms insert, split or delete on OK even when nothing was changed.
+    case wp::RichTextValueForm::InsertTable:
+      return EditStateCopy<wp::CreateTableParameters>(state, [&](wp::CreateTableParameters& size) {
+        InsertTableDialog dialog(size);
+        InsertTableDialogForm window(dialog, size);
+        return RunModal(window);
+      });
+    case wp::RichTextValueForm::InsertTableCells:
+    case wp::RichTextValueForm::DeleteTableCells:
+      return EditStateCopy<wp::TableCellOperation>(state, [&](wp::TableCellOperation& operation) {
+        TableCellsDialog dialog(form == wp::RichTextValueForm::InsertTableCells
+                                    ? TableCellsDialog::Kind::Insert
+                                    : TableCellsDialog::Kind::Delete,
+                                operation);
+        TableCellsDialogForm window(dialog);
+        if (!RunModal(window)) return false;
+        dialog.Accept(operation);
+        return true;
+      });
+    case wp::RichTextValueForm::SplitTableCells:
+      return EditStateCopy<wp::SplitTableCellsParameters>(
+          state, [&](wp::SplitTableCellsParameters& parameters) {
+            SplitCellsDialog dialog(parameters);
+            SplitCellsDialogForm window(dialog, parameters);
+            return RunModal(window);
+          });
     default:
       return false;
   }
@@ -91,6 +168,75 @@ bool RichTextControlDialogs::ShowForm(wp::RichTextForm form, wp::IRichTextContro
     return control.ShowConfirmation(question);
   });
   return RunModal(window);
+}
+
+void RichTextControlDialogs::ShowHyperlinkForm(const wp::HyperlinkInfo& info,
+                                               const wp::RunInfo& range, const core::String& title,
+                                               const HyperlinkCallback& callback,
+                                               wp::IRichTextControl& control) {
+  wp::DocumentModel& model = *control.InnerControl()->DocumentModel();
+  std::vector<core::String> names;
+  for (wp::Bookmark* bookmark : model.GetBookmarks(true)) names.push_back(bookmark->Name());
+  std::sort(names.begin(), names.end());
+  HyperlinkDialog dialog(info, RangeText(model, range), std::move(names));
+  wp::HyperlinkInfo chosen;
+  chosen.CopyFrom(info);
+  wp::TextToDisplaySource source = wp::TextToDisplaySource::ExistingText;
+  core::String text;
+  HyperlinkDialogForm window(dialog, title, chosen, source, text);
+  if (!RunModal(window) || !callback) return;
+  callback(chosen, source, text, range);
+}
+
+FindReplaceDialog& RichTextControlDialogs::FindReplaceLogic(wp::IRichTextControl& control) {
+  if (!find_) find_ = std::make_unique<FindReplaceDialog>(control);
+  return *find_;
+}
+
+void RichTextControlDialogs::ShowDocumentForm(wp::RichTextDocumentForm form,
+                                              wp::IRichTextControl& control) {
+  using Form = wp::RichTextDocumentForm;
+  switch (form) {
+    case Form::Find:
+    case Form::Replace: {
+      FindReplaceDialog& logic = FindReplaceLogic(control);
+      if (!findWindow_) findWindow_ = std::make_unique<FindReplaceDialogForm>(logic);
+      findWindow_->ShowPage(
+          form == Form::Find ? FindReplaceDialog::Page::Find : FindReplaceDialog::Page::Replace,
+          Owner);
+      return;
+    }
+    case Form::ProtectDocument: {
+      ProtectDocumentDialog dialog(model_);
+      PasswordDialogForm window(dialog);
+      RunModal(window);
+      return;
+    }
+    case Form::UnprotectDocument: {
+      UnprotectDocumentDialog dialog(model_);
+      PasswordDialogForm window(dialog);
+      RunModal(window);
+      return;
+    }
+    case Form::EncryptDocument: {
+      EncryptDocumentDialog dialog(model_);
+      PasswordDialogForm window(dialog);
+      RunModal(window);
+      return;
+    }
+    case Form::RangeEditingPermissions: {
+      RangePermissionsDialog dialog(model_);
+      RangePermissionsDialogForm window(dialog);
+      RunModal(window);
+      return;
+    }
+  }
+}
+
+void RichTextControlDialogs::FindAgain(bool backward, wp::IRichTextControl& control) {
+  core::String message;
+  if (!FindReplaceLogic(control).FindAgain(backward, message))
+    ShowDocumentForm(wp::RichTextDocumentForm::Find, control);
 }
 
 }  // namespace qv::apps::docs

@@ -76,6 +76,8 @@ RichTextEditorViewAdapter::RichTextEditorViewAdapter(RichTextControl& control,
                                                      platform::ui::RichTextEditorView& widget)
     : control_(control), widget_(widget) {
   control_.OnChanged = [this] { Refresh(); };
+  // The control's forms and messages now open windows over the editor.
+  control_.EnableDialogs();
   AttachView();
   if (wp::RichTextViewBase* view = View()) {
     wp::RichTextViewLayoutHold hold(*view);

@@ -22,8 +22,9 @@ class RichTextControl;
 
 // Binds one control to one widget (neither owned). The control's view must be one of the
 // editor's views (print layout, draft, simple). The adapter installs itself as the widget's
-// adapter and as the control's change observer, and starts the view's background layout,
-// whose progress reaches the widget on the user-interface thread.
+// adapter and as the control's change observer, enables the control's dialogs, and starts
+// the view's background layout, whose progress reaches the widget on the user-interface
+// thread.
 class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
  public:
   RichTextEditorViewAdapter(RichTextControl& control, platform::ui::RichTextEditorView& widget);

@@ -29,6 +29,7 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
   platform::ui::ComboEdit& SearchBox() const { return *search_; }
   platform::ui::ComboEdit& ReplaceBox() const { return *replace_; }
   platform::ui::CheckBox& MatchCaseBox() const { return *matchCase_; }
+  platform::ui::CheckBox& RegexBox() const { return *regex_; }
   platform::ui::ComboBox& DirectionBox() const { return *direction_; }
   platform::ui::Button& FindNextButton() const { return *findNext_; }
   platform::ui::Button& ReplaceButton() const { return *replaceOne_; }

@@ -1,5 +1,6 @@
-// The control's dialogs opened by the value forms' commands over a selection of two
-// paragraphs: the window's controls worked as the user does, then OK or Cancel.
+// The control's dialogs opened by the forms' commands and keys over a selection of two
+// paragraphs: the window's controls worked as the user does, then OK or Cancel; the
+// messages and questions answered by the test's message boxes.
 #include "apps/docs/rich_text_control_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +8,70 @@
 #include <memory>
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
+#include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/hyperlink_dialog_form.h"
+#include "apps/docs/dialogs/insert_table_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
+#include "apps/docs/dialogs/password_dialog_form.h"
+#include "apps/docs/dialogs/range_permissions_dialog_form.h"
+#include "apps/docs/dialogs/split_cells_dialog_form.h"
+#include "apps/docs/dialogs/symbol_dialog_form.h"
+#include "apps/docs/dialogs/table_cells_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/message_dialog.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/commands/hyperlink_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_structure_commands.h"
+#include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::apps::docs {
 namespace {
 
 using wp::RichTextParagraphAlignment;
 
+// Message boxes recorded and answered with the button chosen (else the first one).
+class ControlDialogsMessages : public platform::ui::MessageDialogPresenter {
+ public:
+  ControlDialogsMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~ControlDialogsMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    for (const auto& b : r.buttons)
+      if (answer && b.modalResult == answer) return answer;
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<core::String> texts;
+  int answer = 0;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
 class ControlDialogsTest : public ::testing::Test {
  protected:
-  ControlDialogsTest() : model(wp::DocumentModel::CreateNew()), control(*model) {
+  ControlDialogsTest()
+      : model(wp::DocumentModel::CreateNew()),
+        control(*model, [](wp::RichTextViewType, wp::DocumentModel& m) {
+          return std::make_unique<wp::CommandsTestView>(m);
+        }) {
     story = static_cast<wp::PieceTable*>(model->MainPart());
     story->InsertPlainText(0, u"abc\rdef");
     // "abc" bold, "def" plain: the selection's bold is mixed; both 12 pt.
@@ -49,7 +92,13 @@ class ControlDialogsTest : public ::testing::Test {
     return *static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(index));
   }
   int32_t UndoSteps() { return model->History()->Count(); }
+  void LayOut() { static_cast<wp::CommandsTestView&>(*control.ActiveView()).Print(); }
+  core::String Text() {
+    return story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, 0),
+                               wp::DocumentModelPosition::FromDocumentEnd(story));
+  }
 
+  ControlDialogsMessages messages;
   std::unique_ptr<wp::DocumentModel> model;
   RichTextControl control;
   wp::PieceTable* story = nullptr;
@@ -178,6 +227,322 @@ TEST_F(ControlDialogsTest, BookmarkWindowAddsOverTheSelectionOrRefusesTheName) {
       EXPECT_EQ(UndoSteps(), 0);
     }
   }
+}
+
+// The user-interface layer's entries are in the control's table; the commands that keys and
+// menus make from the class have none.
+TEST_F(ControlDialogsTest, ControlTableHoldsTheDialogReplaceAndPageCommands) {
+  using Id = wp::RichTextCommandId;
+  for (Id id :
+       {Id::ReplaceForward, Id::ReplaceAllForward, Id::ShowFontForm, Id::ShowParagraphForm,
+        Id::ShowSymbolForm, Id::ShowNumberingListForm, Id::SetPortraitPageOrientation,
+        Id::SetLandscapePageOrientation, Id::ChangeSectionPaperKind, Id::ShowInsertTableCellsForm,
+        Id::ShowDeleteTableCellsForm, Id::ShowSplitTableCellsForm, Id::ShowTablePropertiesForm}) {
+    SCOPED_TRACE(static_cast<int>(id));
+    const std::unique_ptr<wp::RichTextCommand> command = control.CreateCommand(id);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->CommandId(), id);
+  }
+  // The table style form, registered last, answers the edit style form's id.
+  EXPECT_NE(dynamic_cast<wp::ShowTableStyleFormCommand*>(
+                control.CreateCommand(Id::ShowEditStyleForm).get()),
+            nullptr);
+  for (Id id : {Id::Find, Id::Replace, Id::ProtectDocument, Id::UnprotectDocument,
+                Id::EncryptDocument, Id::ShowRangeEditingPermissionsForm, Id::Undo,
+                Id::ToggleFontBold, Id::ShowPasteSpecialForm})
+    EXPECT_EQ(control.CreateCommand(id), nullptr) << static_cast<int>(id);
+}
+
+// Symbol and the table forms open their windows through their commands: OK inserts, splits
+// or changes the cells as one undo step; Cancel and a refused count change nothing.
+TEST_F(ControlDialogsTest, SymbolAndTableWindowsApplyTheirChoiceAsOneStep) {
+  model->GetSelection()->SetInterval(0, 0);
+  wp::Table* table = story->InsertTable(4, 2, 2);  // before "def"
+  model->History()->Clear();
+  auto selectFirstCell = [&] {
+    wp::TableCell* cell = table->Rows().Items(0)->Cells().Items(0);
+    model->GetSelection()->ManuallySetTableSelectionStructureAndChangeSelection(cell, cell);
+  };
+  auto cells = [&](int32_t row) { return table->Rows().Items(row)->Cells().Count(); };
+  struct Case {
+    const char* name;
+    std::function<void()> run;              // selects and executes the command
+    std::function<bool(DialogForm&)> work;  // works the window; true: OK closed it
+    std::function<bool()> applied;          // the change is in the document
+    bool changes;
+  };
+  const Case cases[] = {
+      {"symbol picked and inserted", [&] { wp::ShowSymbolFormCommand(&control).Execute(); },
+       [](DialogForm& w) {
+         auto& symbol = dynamic_cast<SymbolDialogForm&>(w);
+         symbol.CodeEdit().SetText(u"00A9");
+         return w.PressOk();
+       },
+       [&] { return Text().rfind(u"\u00A9abc", 0) == 0; }, true},
+      {"symbol cancelled", [&] { wp::ShowSymbolFormCommand(&control).Execute(); },
+       [](DialogForm&) { return false; }, [&] { return Text().rfind(u"abc", 0) == 0; }, false},
+      {"table of 1 x 3 inserted",
+       [&] {
+         model->GetSelection()->SetInterval(0, 0);
+         wp::InsertTableCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         auto& insert = dynamic_cast<InsertTableDialogForm&>(w);
+         EXPECT_EQ(insert.RowsEdit().Text(), u"2");
+         insert.RowsEdit().SetText(u"1");
+         insert.ColumnsEdit().SetText(u"3");
+         return w.PressOk();
+       },
+       [&] { return story->Tables().Count() == 2; }, true},
+      {"table of 0 rows refused",
+       [&] {
+         model->GetSelection()->SetInterval(0, 0);
+         wp::InsertTableCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         dynamic_cast<InsertTableDialogForm&>(w).RowsEdit().SetText(u"0");
+         return w.PressOk();
+       },
+       [&] { return story->Tables().Count() == 1; }, false},
+      {"cells inserted with the column",
+       [&] {
+         selectFirstCell();
+         wp::ShowInsertTableCellsFormCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         auto& operations = dynamic_cast<TableCellsDialogForm&>(w).Operations();
+         operations.SetItemIndex(3);  // the entire column
+         operations.OnClick();
+         return w.PressOk();
+       },
+       [&] { return cells(0) == 3 && cells(1) == 3; }, true},
+      {"cells deleted with the row",
+       [&] {
+         selectFirstCell();
+         wp::ShowDeleteTableCellsFormCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         auto& operations = dynamic_cast<TableCellsDialogForm&>(w).Operations();
+         operations.SetItemIndex(2);  // the entire row
+         operations.OnClick();
+         return w.PressOk();
+       },
+       [&] { return table->Rows().Count() == 1; }, true},
+      {"cell split in three",
+       [&] {
+         selectFirstCell();
+         wp::ShowSplitTableCellsFormCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         dynamic_cast<SplitCellsDialogForm&>(w).ColumnsEdit().SetText(u"3");
+         return w.PressOk();
+       },
+       [&] { return cells(0) == 4 && cells(1) == 2; }, true},
+      {"split cancelled",
+       [&] {
+         selectFirstCell();
+         wp::ShowSplitTableCellsFormCommand(&control).Execute();
+       },
+       [](DialogForm& w) {
+         dynamic_cast<SplitCellsDialogForm&>(w).ColumnsEdit().SetText(u"3");
+         return false;
+       },
+       [&] { return cells(0) == 2; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::String refusal;
+    dialogs->RunModal = [&](DialogForm& window) {
+      window.ShowRefusal = [&](const core::String& m) { refusal = m; };
+      return c.work(window);
+    };
+    c.run();
+    EXPECT_TRUE(c.applied());
+    EXPECT_EQ(UndoSteps(), c.changes ? 1 : 0);
+    if (c.changes) {
+      model->History()->Undo();
+      EXPECT_EQ(story->Tables().Count(), 1);
+      EXPECT_EQ(table->Rows().Count(), 2);
+      EXPECT_EQ(cells(0), 2);
+      EXPECT_EQ(cells(1), 2);
+      EXPECT_EQ(Text().rfind(u"abc", 0), 0u);
+      model->History()->Clear();
+    } else {
+      EXPECT_EQ(refusal.empty(), std::string(c.name).find("refused") == std::string::npos);
+    }
+  }
+}
+
+// Ctrl+K over "def": a new link made with the address typed, shown again when edited; a link
+// going nowhere refused in the window; Cancel makes none.
+TEST_F(ControlDialogsTest, HyperlinkWindowMakesAndEditsTheLink) {
+  auto links = [&] { return story->Fields().Count(); };
+  auto run = [&](const std::function<bool(HyperlinkDialogForm&)>& work) {
+    core::String refusal;
+    dialogs->RunModal = [&](DialogForm& window) {
+      window.ShowRefusal = [&](const core::String& m) { refusal = m; };
+      return work(dynamic_cast<HyperlinkDialogForm&>(window));
+    };
+    model->GetSelection()->SetInterval(4, 7);
+    control.KeyDown('K', platform::ui::ShiftBits::Ctrl);
+    return refusal;
+  };
+  EXPECT_EQ(run([](HyperlinkDialogForm& w) {
+              EXPECT_EQ(w.DisplayTextEdit().Text(), u"def");
+              return w.PressOk();
+            }),
+            HyperlinkDialog::kNoTarget);
+  EXPECT_EQ(run([](HyperlinkDialogForm& w) {
+              w.AddressEdit().SetText(u"https://example.org");
+              return false;
+            }),
+            u"");
+  EXPECT_EQ(links(), 0);
+  EXPECT_EQ(UndoSteps(), 0);
+  EXPECT_EQ(run([](HyperlinkDialogForm& w) {
+              w.AddressEdit().SetText(u" https://example.org ");
+              w.ToolTipEdit().SetText(u"Example");
+              return w.PressOk();
+            }),
+            u"");
+  ASSERT_EQ(links(), 1);
+  EXPECT_EQ(UndoSteps(), 1);
+  wp::Field& field = *static_cast<wp::Field*>(story->Fields().GetItem(0));
+  EXPECT_EQ(story->GetHyperlinkInfo(field).NavigateUri(), u"https://example.org");
+  EXPECT_EQ(story->GetHyperlinkInfo(field).ToolTip(), u"Example");
+  // Editing: the window shows the link; a new address replaces it in one more step.
+  EXPECT_EQ(run([](HyperlinkDialogForm& w) {
+              EXPECT_EQ(w.AddressEdit().Text(), u"https://example.org");
+              EXPECT_EQ(w.ToolTipEdit().Text(), u"Example");
+              EXPECT_EQ(w.DisplayTextEdit().Text(), u"def");
+              w.AddressEdit().SetText(u"https://example.com");
+              return w.PressOk();
+            }),
+            u"");
+  EXPECT_EQ(links(), 1);
+  EXPECT_EQ(story->GetHyperlinkInfo(field).NavigateUri(), u"https://example.com");
+  EXPECT_EQ(UndoSteps(), 2);
+}
+
+// Protect, Unprotect and Encrypt ask for the password (twice where it is set); Range Editing
+// Permissions gives a group the selection in one undo step.
+TEST_F(ControlDialogsTest, ProtectionEncryptionAndPermissionWindowsApplyTheirOk) {
+  auto run = [&](wp::RichTextCommand&& command,
+                 const std::function<bool(DialogForm&)>& work) -> core::String {
+    core::String refusal;
+    dialogs->RunModal = [&](DialogForm& window) {
+      window.ShowRefusal = [&](const core::String& m) { refusal = m; };
+      return work(window);
+    };
+    wp::DefaultCommandUIState state;
+    command.UpdateUIState(state);
+    if (!state.Enabled()) return u"disabled";
+    command.Execute();
+    return refusal;
+  };
+  auto passwords = [](const char16_t* password, const char16_t* confirmation) {
+    return [=](DialogForm& window) {
+      auto& form = dynamic_cast<PasswordDialogForm&>(window);
+      form.PasswordBox().SetText(password);
+      if (form.ConfirmationBox()) form.ConfirmationBox()->SetText(confirmation);
+      return window.PressOk();
+    };
+  };
+  EXPECT_EQ(run(wp::UnprotectDocumentCommand(&control), passwords(u"", u"")), u"disabled");
+  EXPECT_EQ(run(wp::ProtectDocumentCommand(&control), passwords(u"secret", u"secrte")),
+            kPasswordsDiffer);
+  EXPECT_FALSE(model->IsDocumentProtectionEnabled());
+  EXPECT_EQ(run(wp::ProtectDocumentCommand(&control), passwords(u"secret", u"secret")), u"");
+  EXPECT_TRUE(model->IsDocumentProtectionEnabled());
+  EXPECT_EQ(run(wp::ProtectDocumentCommand(&control), passwords(u"", u"")), u"disabled");
+  EXPECT_EQ(run(wp::ShowRangeEditingPermissionsFormCommand(&control), passwords(u"", u"")),
+            u"disabled");
+  EXPECT_EQ(run(wp::UnprotectDocumentCommand(&control), passwords(u"wrong", u"")), kWrongPassword);
+  EXPECT_TRUE(model->IsDocumentProtectionEnabled());
+  EXPECT_EQ(run(wp::UnprotectDocumentCommand(&control), passwords(u"secret", u"")), u"");
+  EXPECT_FALSE(model->IsDocumentProtectionEnabled());
+
+  EXPECT_EQ(run(wp::EncryptDocumentCommand(&control), passwords(u"open", u"open")), u"");
+  EXPECT_EQ(model->EncryptionProperties().Password(), u"open");
+  EXPECT_TRUE(model->EncryptionProperties().IsEncrypted());
+
+  model->History()->Clear();
+  model->GetSelection()->SetInterval(4, 7);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    EXPECT_EQ(run(wp::ShowRangeEditingPermissionsFormCommand(&control),
+                  [ok](DialogForm& window) {
+                    auto& form = dynamic_cast<RangePermissionsDialogForm&>(window);
+                    form.EntryBoxes()[0]->Click();  // Everyone
+                    return ok && window.PressOk();
+                  }),
+              u"");
+    EXPECT_EQ(story->RangePermissions().Count(), ok ? 1 : 0);
+    EXPECT_EQ(UndoSteps(), ok ? 1 : 0);
+  }
+}
+
+// Ctrl+F and Ctrl+H open the one modeless window on their page; its buttons search through
+// the commands, whose questions and final messages come as message boxes; F3 and Shift+F3
+// search again without it; Replace All is one undo step.
+TEST_F(ControlDialogsTest, FindAndReplaceWindowOpensByKeysAndSearchesAgainByF3) {
+  namespace Bits = platform::ui::ShiftBits;
+  story->InsertPlainText(story->DocumentEndLogPosition(), u" aaa");  // "abc\rdef aaa"
+  LayOut();
+  model->History()->Clear();
+  model->GetSelection()->SetInterval(0, 0);
+  // F3 before any search opens the Find page.
+  control.KeyDown(0x72, 0);
+  FindReplaceDialogForm* window = dialogs->FindReplaceWindow();
+  ASSERT_NE(window, nullptr);
+  // Typed as the user does: the window hears of each change.
+  auto type = [](platform::ui::ComboEdit& box, const char16_t* text) {
+    box.SetText(text);
+    if (box.OnChange) box.OnChange();
+  };
+  EXPECT_TRUE(window->Visible());
+  EXPECT_FALSE(window->ReplaceBox().Visible());
+
+  // "aa" over "aaa": the first match, then the one a character on.
+  type(window->SearchBox(), u"aa");
+  window->FindNextButton().Click();
+  control.KeyDown(0x72, 0);
+  EXPECT_EQ(model->GetSelection()->NormalizedStart(), 9);
+  EXPECT_EQ(model->GetSelection()->NormalizedEnd(), 11);
+  // Backwards from the end: the last match before the caret.
+  model->GetSelection()->SetInterval(11, 11);
+  control.KeyDown(0x72, Bits::Shift);
+  EXPECT_EQ(model->GetSelection()->NormalizedStart(), 9);
+  EXPECT_EQ(model->GetSelection()->NormalizedEnd(), 11);
+
+  // Ctrl+H shows the same window on the Replace page; an empty replacement removes each "a".
+  model->GetSelection()->SetInterval(0, 0);
+  control.KeyDown('H', Bits::Ctrl);
+  EXPECT_EQ(dialogs->FindReplaceWindow(), window);
+  EXPECT_TRUE(window->ReplaceBox().Visible());
+  type(window->SearchBox(), u"a");
+  type(window->ReplaceBox(), u"");
+  messages.texts.clear();
+  window->ReplaceAllButton().Click();
+  EXPECT_EQ(Text(), u"bc\r\ndef ") << core::U8(Text());
+  ASSERT_FALSE(messages.texts.empty());
+  EXPECT_EQ(messages.texts.back(), u"The search is complete. 4 replacements were made.");
+  EXPECT_EQ(UndoSteps(), 1);
+  model->History()->Undo();
+  EXPECT_EQ(Text(), u"abc\r\ndef aaa");
+
+  // A bad pattern is reported by the command, and nothing changes.
+  control.KeyDown('F', Bits::Ctrl);
+  EXPECT_FALSE(window->ReplaceBox().Visible());
+  type(window->SearchBox(), u"(a");
+  window->RegexBox().Click();
+  messages.texts.clear();
+  window->FindNextButton().Click();
+  ASSERT_FALSE(messages.texts.empty());
+  EXPECT_NE(messages.texts.back().find(u"\"(a\" is not valid"), core::String::npos)
+      << core::U8(messages.texts.back());
+  EXPECT_EQ(Text(), u"abc\r\ndef aaa");
+  window->Close();
 }
 
 }  // namespace

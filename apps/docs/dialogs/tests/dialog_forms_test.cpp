@@ -6,6 +6,7 @@
 #include <set>
 
 #include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
@@ -207,6 +208,41 @@ TEST(DialogFormsTest, TableWindowsShowTheirCountsAndRefuseBadOnes) {
   splitForm.ColumnsEdit().SetText(u"3");
   EXPECT_TRUE(splitForm.PressOk());
   EXPECT_EQ(parameters.ColumnsCount, 3);
+}
+
+TEST(DialogFormsTest, HyperlinkWindowShowsTheLinkAndRefusesAnUnknownBookmark) {
+  wp::HyperlinkInfo info;
+  info.SetNavigateUri(u"https://example.org/report");
+  info.SetToolTip(u"The report");
+  info.SetTarget(u"_blank");
+  HyperlinkDialog dialog(info, u"annual report", {u"Intro", u"Summary"});
+  wp::HyperlinkInfo chosen;
+  chosen.CopyFrom(info);
+  wp::TextToDisplaySource source = wp::TextToDisplaySource::ExistingText;
+  core::String text;
+  HyperlinkDialogForm form(dialog, u"Edit Hyperlink", chosen, source, text);
+  EXPECT_EQ(form.DisplayTextEdit().Text(), u"annual report");
+  EXPECT_EQ(form.AddressEdit().Text(), u"https://example.org/report");
+  EXPECT_EQ(form.ToolTipEdit().Text(), u"The report");
+  EXPECT_EQ(form.TargetBox().Text(), u"_blank");
+  ASSERT_EQ(form.BookmarkBox().Count(), 2);
+  EXPECT_EQ(form.BookmarkBox().Item(1), u"Summary");
+  form.Grab().SavePng(u"hyperlink_dialog.png");
+  ExpectNothingClipped(form);
+
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.AddressEdit().SetText(u"");
+  form.BookmarkBox().SetText(u"Outro");
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, HyperlinkDialog::kUnknownBookmark);
+  form.BookmarkBox().SetText(u"Summary");
+  form.DisplayTextEdit().SetText(u"the summary");
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(chosen.Anchor(), u"Summary");
+  EXPECT_EQ(chosen.NavigateUri(), u"");
+  EXPECT_EQ(source, wp::TextToDisplaySource::NewText);
+  EXPECT_EQ(text, u"the summary");
 }
 
 }  // namespace
