@@ -2,22 +2,33 @@
 // writes from a flat OpenDocument text is opened through a document server and shown (its
 // picture is not one flat colour); typing a word, Ctrl+B and Ctrl+Z; a double click on a word
 // and Delete; the document saved as DOCX and converted to text by LibreOffice holds the typed
-// word and not the deleted one. The test runs itself again on a virtual display (xvfb-run);
-// it is skipped where xvfb-run or soffice is missing.
+// word and not the deleted one. Then the dialogs, each worked on screen while its modal loop
+// runs: a word made bold 16 pt Liberation Serif through Font (Ctrl+D), its paragraph centred
+// through Paragraph (the context menu), a table of 2 rows and 3 columns through Insert Table
+// and a word replaced through Find and Replace (Ctrl+H); LibreOffice's flat OpenDocument form
+// of the saved DOCX shows each (xmllint). The test runs itself again on a virtual display
+// (xvfb-run); it is skipped where xvfb-run, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdlib>
 #include <set>
 
+#include "apps/docs/dialogs/find_replace_dialog_form.h"
+#include "apps/docs/dialogs/font_dialog_form.h"
+#include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
@@ -30,17 +41,29 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::apps::docs {
 namespace {
 
 constexpr const char* kDocsNewUserChildVariable = "QV_DOCS_NEW_USER_CHILD";
 
-// A flat OpenDocument text of two paragraphs.
+// A flat OpenDocument text of two paragraphs in Liberation Sans.
 constexpr const char* kFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
  office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
+  </style:default-style>
+ </office:styles>
  <office:body><office:text>
   <text:p>Quarterly report of the northern office</text:p>
   <text:p>Please remove obsolete figures before sending.</text:p>
@@ -69,6 +92,30 @@ bool RunSoffice(const test::TempDir& folder, const QStringList& arguments) {
   return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
 }
 
+// The message boxes of the search answered with their first button and recorded.
+class DocsMessageBoxes : public platform::ui::MessageDialogPresenter {
+ public:
+  DocsMessageBoxes() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~DocsMessageBoxes() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<core::String> texts;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+// What xmllint answers for the XPath expression over the file (its output, trimmed).
+std::string XPath(const core::String& file, const std::string& expression) {
+  QProcess xmllint;
+  xmllint.start("xmllint", {"--xpath", QString::fromStdString(expression),
+                            QString::fromStdString(core::U8(file))});
+  if (!xmllint.waitForFinished(60000)) return "xmllint did not finish";
+  return xmllint.readAllStandardOutput().trimmed().toStdString();
+}
+
 // The story's text with each paragraph mark as one '\r', so that indexes are positions.
 core::String StoryText(wp::PieceTable& story) {
   core::String text = story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, 0),
@@ -81,8 +128,9 @@ core::String StoryText(wp::PieceTable& story) {
 TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   if (!std::getenv(kDocsNewUserChildVariable)) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty())
-      GTEST_SKIP() << "xvfb-run or soffice is not installed";
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty() ||
+        QStandardPaths::findExecutable("xmllint").isEmpty())
+      GTEST_SKIP() << "xvfb-run, soffice or xmllint is not installed";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kDocsNewUserChildVariable, "1");
@@ -161,17 +209,19 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   const int32_t word = static_cast<int32_t>(StoryText(story).find(u"obsolete"));
   auto* view = adapter.View();
   ASSERT_NE(view, nullptr);
-  core::Point client;
-  {
+  // The widget's point at the middle of the character at the position.
+  auto pointAt = [&](int32_t logPosition) {
     wp::RichTextViewLayoutHold hold(*view);
-    wp::DocumentLayoutPosition position(&view->DocumentLayout(), &story, word + 2);
-    ASSERT_TRUE(
+    wp::DocumentLayoutPosition position(&view->DocumentLayout(), &story, logPosition);
+    EXPECT_TRUE(
         position.Update(view->DocumentLayout().Pages, wp::DocumentLayoutDetailsLevel::Character));
     wp::PageViewInfo* info = view->LookupPageViewInfoByPage(position.Page);
-    ASSERT_NE(info, nullptr);
+    EXPECT_NE(info, nullptr);
+    if (!info || !position.Character) return core::Point{};
     const core::Rect physical = view->CreatePhysicalRectangle(*info, position.Character->Bounds);
-    client = {(physical.Left + physical.Right) / 2, (physical.Top + physical.Bottom) / 2};
-  }
+    return core::Point{(physical.Left + physical.Right) / 2, (physical.Top + physical.Bottom) / 2};
+  };
+  const core::Point client = pointAt(word + 2);
   using platform::ui::RichTextMouseKind;
   editor.UserMouse(RichTextMouseKind::Down, client.X, client.Y);
   editor.UserMouse(RichTextMouseKind::Up, client.X, client.Y);
@@ -194,6 +244,117 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   EXPECT_NE(text.find("Hello Quarterly"), std::string::npos) << text;
   EXPECT_EQ(text.find("obsolete"), std::string::npos) << text;
   EXPECT_NE(text.find("Please remove figures"), std::string::npos) << text;
+
+  // The dialogs, each worked on screen while its modal loop runs.
+  DocsMessageBoxes boxes;
+  RichTextControlDialogs& dialogs = *control.Dialogs();
+  const char* keep = std::getenv("QV_DOCS_SCREENSHOT");
+  auto workOnScreen = [&](const char* picture, std::function<void(DialogForm&)> work) {
+    dialogs.RunModal = [&, picture, work](DialogForm& form) {
+      QTimer::singleShot(300, [&, picture, work] {
+        if (keep) form.Grab().SavePng(core::U16(std::string(keep) + "." + picture + ".png"));
+        work(form);
+        // A refused OK would keep the window open: the test fails instead of waiting.
+        if (form.GetModalResult() != platform::ui::ModalResult::OK) {
+          ADD_FAILURE() << picture << " did not close by OK";
+          form.SetModalResult(platform::ui::ModalResult::Cancel);
+        }
+      });
+      return form.ShowModal() == platform::ui::ModalResult::OK;
+    };
+  };
+
+  // "Quarterly" made bold 16 pt Liberation Serif through Font (Ctrl+D).
+  const int32_t quarterly = static_cast<int32_t>(StoryText(story).find(u"Quarterly"));
+  model.GetSelection()->SetInterval(quarterly, quarterly + 9);
+  workOnScreen("font", [](DialogForm& form) {
+    auto& font = dynamic_cast<FontDialogForm&>(form);
+    font.FontBox().SetText(u"Liberation Serif");
+    if (font.FontBox().OnChange) font.FontBox().OnChange();
+    font.SizeEdit().SetText(u"16");
+    font.BoldBox().Click();
+    form.PressOk();
+  });
+  editor.UserKey('D', Bits::Ctrl);
+  SpinDocsEventLoop(100);
+
+  // Its paragraph centred through Paragraph, chosen in the context menu.
+  model.GetSelection()->SetInterval(quarterly + 2, quarterly + 2);
+  bool offered = false;
+  for (const platform::ui::RichTextMenuItem& item : adapter.ContextMenu(pointAt(quarterly + 2)))
+    offered |=
+        item.Id == static_cast<int32_t>(wp::RichTextCommandId::ShowParagraphForm) && item.Enabled;
+  EXPECT_TRUE(offered);
+  workOnScreen("paragraph", [](DialogForm& form) {
+    auto& paragraph = dynamic_cast<ParagraphDialogForm&>(form);
+    paragraph.AlignmentBox().SetItemIndex(3);  // Centered
+    paragraph.AlignmentBox().OnChange();
+    form.PressOk();
+  });
+  adapter.ContextMenuCommand(static_cast<int32_t>(wp::RichTextCommandId::ShowParagraphForm));
+  SpinDocsEventLoop(100);
+
+  // A table of 2 rows and 3 columns before the second paragraph.
+  const int32_t please = static_cast<int32_t>(StoryText(story).find(u"Please"));
+  model.GetSelection()->SetInterval(please, please);
+  workOnScreen("insert_table", [](DialogForm& form) {
+    auto& table = dynamic_cast<InsertTableDialogForm&>(form);
+    table.RowsEdit().SetText(u"2");
+    table.ColumnsEdit().SetText(u"3");
+    form.PressOk();
+  });
+  EXPECT_TRUE(control.ExecuteCommand(wp::RichTextCommandId::InsertTable));
+  SpinDocsEventLoop(100);
+  EXPECT_EQ(story.Tables().Count(), 1);
+
+  // "northern" replaced through Find and Replace (Ctrl+H), modeless beside the editor.
+  model.GetSelection()->SetInterval(0, 0);
+  editor.UserKey('H', Bits::Ctrl);
+  SpinDocsEventLoop(300);
+  FindReplaceDialogForm* find = dialogs.FindReplaceWindow();
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->Visible());
+  if (keep) find->Grab().SavePng(core::U16(std::string(keep) + ".replace.png"));
+  auto type = [](platform::ui::ComboEdit& box, const char16_t* text) {
+    box.SetText(text);
+    if (box.OnChange) box.OnChange();
+  };
+  type(find->SearchBox(), u"northern");
+  type(find->ReplaceBox(), u"southern");
+  find->ReplaceAllButton().Click();
+  SpinDocsEventLoop(100);
+  ASSERT_FALSE(boxes.texts.empty());
+  EXPECT_EQ(boxes.texts.back(), u"The search is complete. 1 replacements were made.");
+  find->Close();
+  if (keep) editor.Grab().SavePng(core::U16(std::string(keep) + ".dialogs.png"));
+
+  // Saved again: LibreOffice's flat OpenDocument form of it shows each change.
+  server->InnerServer()->SaveDocument(saved, wp::RichTextDocumentFormat::OpenXml);
+  ASSERT_TRUE(RunSoffice(
+      folder, {"--convert-to", "fodt", "--outdir", QString::fromStdString(core::U8(folder.Path())),
+               QString::fromStdString(core::U8(saved))}));
+  const core::String fodt = folder.File(u"saved.fodt");
+  // The automatic style of the span holding "Quarterly", and of its paragraph.
+  const std::string span =
+      "//*[local-name()='span'][contains(.,'Quarterly')]/@*[local-name()='style-name']";
+  const std::string paragraph =
+      "//*[local-name()='p'][contains(.,'Quarterly')]/@*[local-name()='style-name']";
+  auto styleProperty = [&](const std::string& nameOf, const char* properties,
+                           const char* attribute) {
+    return XPath(fodt, "string(//*[local-name()='style'][@*[local-name()='name']=string(" + nameOf +
+                           ")]/*[local-name()='" + properties + "']/@*[local-name()='" + attribute +
+                           "'])");
+  };
+  if (keep) QFile::copy(QString::fromStdString(core::U8(fodt)), QString(keep) + ".fodt");
+  EXPECT_EQ(styleProperty(span, "text-properties", "font-weight"), "bold");
+  EXPECT_EQ(styleProperty(span, "text-properties", "font-size"), "16pt");
+  EXPECT_EQ(styleProperty(span, "text-properties", "font-name"), "Liberation Serif");
+  EXPECT_EQ(styleProperty(paragraph, "paragraph-properties", "text-align"), "center");
+  EXPECT_EQ(XPath(fodt, "count(//*[local-name()='table-row'])"), "2");
+  EXPECT_EQ(XPath(fodt, "count((//*[local-name()='table-row'])[1]/*[local-name()='table-cell'])"),
+            "3");
+  EXPECT_EQ(XPath(fodt, "count(//*[local-name()='p'][contains(.,'southern office')])"), "1");
+  EXPECT_EQ(XPath(fodt, "count(//*[local-name()='p'][contains(.,'northern')])"), "0");
 }
 
 }  // namespace
