@@ -6,6 +6,8 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_sub_document.h"
+#include "wordprocessor/api/native_table_borders.h"
+#include "wordprocessor/api/native_table_rows.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/styles.h"
 #include "wordprocessor/api/table_properties.h"
@@ -48,12 +50,14 @@ std::shared_ptr<NativeTable> NativeTable::Lock(const std::weak_ptr<NativeTable>&
 
 std::shared_ptr<IRichTextTableBorders> NativeTable::Borders() {
   Validate();
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  if (!borders_) borders_ = std::make_shared<NativeTableBorders>(weak_from_this());
+  return borders_;
 }
 
 std::shared_ptr<IRichTextTableRowCollection> NativeTable::Rows() {
   Validate();
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  if (!rows_) rows_ = std::make_shared<NativeTableRowCollection>(weak_from_this());
+  return rows_;
 }
 
 std::shared_ptr<IRichTextTableRow> NativeTable::FirstRow() {
