@@ -12,6 +12,7 @@
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -243,6 +244,81 @@ TEST(DialogFormsTest, HyperlinkWindowShowsTheLinkAndRefusesAnUnknownBookmark) {
   EXPECT_EQ(chosen.NavigateUri(), u"");
   EXPECT_EQ(source, wp::TextToDisplaySource::NewText);
   EXPECT_EQ(text, u"the summary");
+}
+
+TEST(DialogFormsTest, TablePropertiesWindowShowsEachPageAndTheBordersPreview) {
+  using Page = TablePropertiesDialogForm::Page;
+  using Width = TablePropertiesDialog::Width;
+  wp::TablePropertiesFormParameters shown;
+  shown.TablePreferredWidth = wp::TablePropertiesWidth{wp::WidthUnitType::ModelUnits, 900};
+  shown.TableAlignment = wp::RichTextTableRowAlignment::Center;
+  shown.TableIndent = 0;
+  shown.RowHeight = wp::TablePropertiesHeight{wp::HeightUnitType::Exact, 150};
+  shown.RowCantSplit = false;
+  shown.RowHeader = false;
+  shown.CellVerticalAlignment = wp::VerticalAlignment::Center;
+  shown.Borders = wp::TablePropertiesBorders{wp::TablePropertiesBorderSetting::All,
+                                             wp::BorderLineStyle::Double, 6, 0xFF0000FFu, false};
+  shown.CellShading = 0xFFFFFF00u;
+  TablePropertiesDialog dialog(shown, kUnitsPerInch);
+  TablePropertiesDialogForm form(dialog);
+  EXPECT_TRUE(form.PageButton(Page::Table).Checked());
+  EXPECT_TRUE(form.WidthBox(Width::Table).Checked());
+  EXPECT_EQ(form.WidthEdit(Width::Table).Text(), u"3\"");
+  EXPECT_EQ(form.AlignmentBox().ItemCaption(form.AlignmentBox().ItemIndex()), u"Center");
+  // The columns' widths differ: blank.
+  EXPECT_FALSE(form.WidthBox(Width::Column).Checked());
+  EXPECT_EQ(form.WidthEdit(Width::Column).Text(), u"");
+  EXPECT_TRUE(form.AlignmentBox().Visible());
+  EXPECT_FALSE(form.HeightEdit().Visible());
+  form.Grab().SavePng(u"table_properties_dialog.png");
+  ExpectNothingClipped(form);
+
+  const struct {
+    Page page;
+    const char* png;
+  } pages[] = {{Page::Row, "table_properties_row.png"},
+               {Page::Column, "table_properties_column.png"},
+               {Page::Cell, "table_properties_cell.png"},
+               {Page::Borders, "table_properties_borders.png"}};
+  for (const auto& p : pages) {
+    form.PageButton(p.page).Click();
+    EXPECT_EQ(form.CurrentPage(), p.page);
+    EXPECT_FALSE(form.AlignmentBox().Visible());
+    form.Grab().SavePng(core::Utf8ToUtf16(p.png));
+  }
+  EXPECT_TRUE(form.HeightBox().Checked());
+  EXPECT_EQ(form.HeightEdit().Text(), u"0.5\"");
+  EXPECT_EQ(form.HeightRuleBox().ItemIndex(), 1);
+  EXPECT_TRUE(form.AllowBreakBox().Checked());
+  EXPECT_EQ(form.CellAlignmentBox().ItemCaption(form.CellAlignmentBox().ItemIndex()), u"Center");
+  EXPECT_EQ(form.SettingGroup().ItemIndex(), 2);
+  EXPECT_EQ(form.StyleBox().ItemCaption(form.StyleBox().ItemIndex()), u"Double");
+  EXPECT_EQ(form.LineWidthBox().ItemCaption(form.LineWidthBox().ItemIndex()), u"1 1/2 pt");
+  EXPECT_EQ(form.LineColorButton().Color(), 0xFF0000);
+  const ui::Snapshot shot = form.Grab();
+  EXPECT_TRUE(form.Preview().Visible());
+  EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
+  EXPECT_GT(Colours(form.Preview().Render(), {0, 0, 108, 108}), 2u);
+
+  // The controls reach the logic.
+  form.SettingGroup().Click(1);
+  EXPECT_EQ(dialog.BorderSetting(), wp::TablePropertiesBorderSetting::Box);
+  form.ShadingButton().Pick(0x0000FF);
+  EXPECT_EQ(dialog.Shading(), 0xFFFF0000u);
+  form.WidthBox(Width::Cell).Click();
+  EXPECT_EQ(form.WidthEdit(Width::Cell).Text(), u"1\"");
+  form.MeasureBox(Width::Cell).SetItemIndex(1);
+  if (form.MeasureBox(Width::Cell).OnChange) form.MeasureBox(Width::Cell).OnChange();
+  EXPECT_EQ(form.WidthEdit(Width::Cell).Text(), u"100%");
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.HeightEdit().SetText(u"tall");
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, u"This is not a valid measurement.");
+  form.HeightEdit().SetText(u"1");
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_TRUE(dialog.Changed());
 }
 
 }  // namespace
