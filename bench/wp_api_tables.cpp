@@ -1,15 +1,20 @@
 // Tables through the document interface: a 100 x 100 table added, the range query and the
-// cell lookup in a document of 1,000 tables, and the mirror rebuilt over 10,000 tables.
+// cell lookup in a document of 1,000 tables, the mirror rebuilt over 10,000 tables, and the
+// multi-selection's row ranges beside 10,000 selected items.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_selections.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace {
@@ -82,5 +87,95 @@ void BM_PopulateTables(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTables);
 }
 BENCHMARK(BM_PopulateTables)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The multi-selection beside many items: 1,000 row ranges of a 1,000-row table added in one
+// call while 10,000 text items are selected, then half of the table's rows unselected.
+namespace {
+
+struct SelectionsBenchDocument {
+  SelectionsBenchDocument()
+      : items(qv::bench::Scaled32(10000)),
+        rows(qv::bench::Scaled32(1000)),
+        model(qv::wp::DocumentModel::CreateNew()) {
+    story = static_cast<qv::wp::PieceTable*>(model->MainPart());
+    qv::core::String text;
+    for (int32_t i = 0; i < items; ++i) text += i > 0 ? u"\rpara text" : u"para text";
+    story->InsertPlainText(0, text);
+    table = story->InsertTable(story->DocumentEndLogPosition(), rows, 3);
+    model->History()->Clear();
+    document = std::make_unique<qv::wp::NativeDocument>(story, qv::wp::RichTextDocumentUnit::Point);
+  }
+  std::shared_ptr<qv::wp::NativeDocumentRange> Span(int32_t start, int32_t end) {
+    return std::make_shared<qv::wp::NativeDocumentRange>(
+        document.get(), qv::wp::DocumentModelPosition::FromLogPosition(story, start),
+        qv::wp::DocumentModelPosition::FromLogPosition(story, end));
+  }
+  int32_t RowStart(int32_t row) const {
+    return story->Paragraphs()
+        .GetItem(table->Rows().Items(row)->StartParagraphIndex())
+        ->LogPosition();
+  }
+  int32_t TableEnd() const {
+    const auto* last = story->Paragraphs().GetItem(table->EndParagraphIndex());
+    return last->LogPosition() + last->Length();
+  }
+  // A caret, then the first four characters of every text paragraph.
+  void SelectTextItems() {
+    model->GetSelection()->SetInterval(0, 0);
+    model->GetSelection()->ClearMultiSelection();
+    std::vector<std::shared_ptr<qv::wp::NativeDocumentRange>> spans;
+    for (int32_t i = 0; i < items; ++i) {
+      const int32_t start = story->Paragraphs().GetItem(i)->LogPosition();
+      spans.push_back(Span(start, start + 4));
+    }
+    document->Selections()->Add(spans);
+  }
+  std::vector<std::shared_ptr<qv::wp::NativeDocumentRange>> RowRanges() {
+    std::vector<std::shared_ptr<qv::wp::NativeDocumentRange>> spans;
+    for (int32_t row = 0; row < rows; ++row)
+      spans.push_back(Span(RowStart(row), row + 1 < rows ? RowStart(row + 1) : TableEnd()));
+    return spans;
+  }
+
+  int32_t items;
+  int32_t rows;
+  std::unique_ptr<qv::wp::DocumentModel> model;
+  qv::wp::PieceTable* story = nullptr;
+  qv::wp::Table* table = nullptr;
+  std::unique_ptr<qv::wp::NativeDocument> document;
+};
+
+void BM_SelectionsAddRowRanges(benchmark::State& state) {
+  SelectionsBenchDocument doc;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.SelectTextItems();
+    auto spans = doc.RowRanges();
+    state.ResumeTiming();
+    doc.document->Selections()->Add(spans);
+    benchmark::DoNotOptimize(doc.document->Selections()->Count());
+  }
+  state.counters["items"] = doc.document->Selections()->Count();
+  state.SetItemsProcessed(state.iterations() * doc.rows);
+}
+BENCHMARK(BM_SelectionsAddRowRanges)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SelectionsUnselectHalfTheRows(benchmark::State& state) {
+  SelectionsBenchDocument doc;
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.SelectTextItems();
+    doc.document->Selections()->Add(doc.RowRanges());
+    auto half = doc.Span(doc.RowStart(0), doc.RowStart(doc.rows / 2));
+    state.ResumeTiming();
+    doc.document->Selections()->Unselect(half);
+    benchmark::DoNotOptimize(doc.document->Selections()->Count());
+  }
+  state.counters["items"] = doc.document->Selections()->Count();
+  state.SetItemsProcessed(state.iterations() * doc.rows / 2);
+}
+BENCHMARK(BM_SelectionsUnselectHalfTheRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
