@@ -3,6 +3,7 @@
 // Delete and Unselect checking what remains, items keeping their direction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "wordprocessor/api/native_selections.h"
 #include "wordprocessor/api/tests/api_test_support.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
@@ -275,6 +277,27 @@ TEST_F(ApiSelectionsFixture, DeleteUnselectAndClearKeepACaretAndTheDirections) {
   }
   AddAfterCaret({{1, 3}});
   EXPECT_EQ(ErrorText([&] { selections.Unselect(Span(2, 2)); }), "Range cannot be empty.");
+
+  // Each call ends one model update that reports the selection's change; a refused one
+  // none.
+  int32_t reports = 0;
+  model->OnEndDocumentUpdate.Add([&](void*, EventArgs& args) {
+    const auto& changes = *static_cast<DocumentUpdateCompleteEventArgs&>(args).DeferredChanges();
+    if (changes.ChangeActions().Contains(DocumentModelChangeAction::RaiseSelectionChanged))
+      ++reports;
+  });
+  const auto reportsOf = [&](const std::function<void()>& call) {
+    reports = 0;
+    ErrorText(call);
+    return reports;
+  };
+  AddAfterCaret({{1, 2}});
+  EXPECT_EQ(reportsOf([&] { selections.Add(Span(3, 4)); }), 1);
+  EXPECT_EQ(reportsOf([&] { selections.Add(Span(3, 5)); }), 0);
+  EXPECT_EQ(reportsOf([&] { selections.Unselect(Span(1, 2)); }), 1);
+  EXPECT_EQ(reportsOf([&] { selections.Add(Span(6, 7)); }), 1);
+  EXPECT_EQ(reportsOf([&] { selections.Delete(0); }), 1);
+  EXPECT_EQ(reportsOf([&] { selections.Clear(); }), 1);
 
   // Normalised reads; Clear leaves the first item's start.
   AddAfterCaret({{9, 7}, {4, 1}});
