@@ -2,11 +2,11 @@
 // borders handed out, merging, walks and the table's own batch.
 #include "wordprocessor/api/native_table.h"
 
-#include "core/exception.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/native_table_borders.h"
+#include "wordprocessor/api/native_table_cells.h"
 #include "wordprocessor/api/native_table_rows.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/styles.h"
@@ -61,20 +61,15 @@ std::shared_ptr<IRichTextTableRowCollection> NativeTable::Rows() {
 }
 
 std::shared_ptr<IRichTextTableRow> NativeTable::FirstRow() {
-  Validate();
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  return Rows()->First();
 }
 
 std::shared_ptr<IRichTextTableRow> NativeTable::LastRow() {
-  Validate();
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  return Rows()->Last();
 }
 
 std::shared_ptr<IRichTextTableCell> NativeTable::GetItem(int32_t row, int32_t column) {
-  Validate();
-  (void)row;
-  (void)column;
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  return Rows()->GetItem(row)->Cells()->GetItem(column);
 }
 
 std::shared_ptr<IRichTextTableCell> NativeTable::Cell(int32_t row, int32_t column) {
@@ -86,8 +81,16 @@ int32_t NativeTable::NestingLevel() const {
 }
 
 std::shared_ptr<IRichTextTableCell> NativeTable::ParentCell() {
-  Validate();
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  const TableCell* parent = CheckedModelTable().ParentCell();
+  if (!parent) return nullptr;
+  // The mirror's entry i is the object of model table i.
+  const std::shared_ptr<NativeTableCollection>& tables = document_->Tables();
+  const Table* parentTable = parent->GetTable();
+  const int32_t index = parentTable->Index();
+  if (!tables || index < 0 || index >= tables->Count()) return nullptr;
+  const std::shared_ptr<NativeTable>& owner = tables->MirrorItem(index);
+  if (owner->ModelTable() != parentTable) return nullptr;
+  return owner->GetItem(parent->RowIndex(), parent->IndexInRow());
 }
 
 std::shared_ptr<NativeDocumentRange> NativeTable::Range() const {
@@ -244,24 +247,49 @@ void NativeTable::Reset(RichTextTablePropertiesMask mask) {
 
 // Merging and walks.
 
+namespace {
+// The model cell behind a cell object of this interface, after the cell's checks.
+TableCell* MergeArgumentCell(const std::shared_ptr<IRichTextTableCell>& cell, StringView name) {
+  const auto* native = dynamic_cast<const NativeTableCell*>(cell.get());
+  if (!native) RaiseArgumentExceptionObject(name, cell.get());
+  return native->ModelCell();
+}
+}  // namespace
+
 void NativeTable::MergeCells(const std::shared_ptr<IRichTextTableCell>& mergeFrom,
                              const std::shared_ptr<IRichTextTableCell>& mergeTo) {
   Validate();
-  (void)mergeFrom;
-  (void)mergeTo;
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  TableCell* from = MergeArgumentCell(mergeFrom, u"AMergeFrom");
+  TableCell* to = MergeArgumentCell(mergeTo, u"AMergeTo");
+  PieceTable* story = document_->GetPieceTable();
+  // Raises the internal error for cells of two tables before anything changes.
+  std::unique_ptr<SelectedCellsCollection> selected =
+      TableSelectionCalculator(story).CalculateSelectedCells(from, to);
+  DocumentModel* model = document_->GetDocumentModel();
+  model->BeginUpdate();
+  try {
+    story->MergeCells(selected.get());
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
 }
 
 void NativeTable::ForEachCell(const RichTextTableCellProcessorDelegate& cellProcessor) {
-  Validate();
-  (void)cellProcessor;
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  const std::shared_ptr<IRichTextTableRowCollection> rows = Rows();
+  const int32_t rowCount = rows->Count();
+  for (int32_t i = 0; i < rowCount; ++i) {
+    const std::shared_ptr<IRichTextTableCellCollection> cells = rows->GetItem(i)->Cells();
+    const int32_t cellCount = cells->Count();
+    for (int32_t j = 0; j < cellCount; ++j) cellProcessor(cells->GetItem(j), i, j);
+  }
 }
 
 void NativeTable::ForEachRow(const RichTextTableRowProcessorDelegate& rowProcessor) {
-  Validate();
-  (void)rowProcessor;
-  throw core::NotImplementedException(u"Table rows and cells are not available yet");
+  const std::shared_ptr<IRichTextTableRowCollection> rows = Rows();
+  const int32_t rowCount = rows->Count();
+  for (int32_t i = 0; i < rowCount; ++i) rowProcessor(rows->GetItem(i), i);
 }
 
 // The batch.

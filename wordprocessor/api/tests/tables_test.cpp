@@ -14,6 +14,8 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_table.h"
+#include "wordprocessor/api/native_table_cells.h"
+#include "wordprocessor/api/native_table_rows.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/styles.h"
 #include "wordprocessor/api/tests/api_test_support.h"
@@ -381,6 +383,82 @@ TEST_F(ApiTablesFixture, TheOutermostEndOfARemovedTablesBatchClosesTheModelsUpda
     // The deletion stayed.
     EXPECT_EQ(tables().Count(), 0);
   }
+}
+
+TEST_F(ApiTablesFixture, CellsAndRowsAreFetchedByIndexAndWalkedInOrder) {
+  auto table = Add(0, 2, 3);
+  EXPECT_EQ(table->Cell(1, 2), table->GetItem(1, 2));
+  EXPECT_EQ(table->FirstRow()->Index(), 0);
+  EXPECT_EQ(table->LastRow()->Index(), 1);
+  for (const auto& [row, column] : {std::pair{2, 0}, std::pair{0, 3}, std::pair{-1, 0}}) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+    EXPECT_THROW(table->GetItem(row, column), core::ArgumentOutOfRangeException);
+  }
+  std::string visits;
+  table->ForEachCell([&](const std::shared_ptr<IRichTextTableCell>& cell, int32_t r, int32_t c) {
+    EXPECT_EQ(cell, table->GetItem(r, c));
+    visits += std::to_string(r) + std::to_string(c) + ' ';
+  });
+  EXPECT_EQ(visits, "00 01 02 10 11 12 ");
+  visits.clear();
+  table->ForEachRow([&](const std::shared_ptr<IRichTextTableRow>& row, int32_t r) {
+    EXPECT_EQ(row->Index(), r);
+    visits += std::to_string(r);
+  });
+  EXPECT_EQ(visits, "01");
+  // The counts are read once: a processor that deletes a row makes the next fetch raise.
+  EXPECT_THROW(table->ForEachRow([&](const std::shared_ptr<IRichTextTableRow>&, int32_t r) {
+    if (r == 0) table->Rows()->Delete(1);
+  }),
+               core::ArgumentOutOfRangeException);
+  EXPECT_EQ(table->Rows()->Count(), 1);
+}
+
+TEST_F(ApiTablesFixture, MergeCellsMergesTheRectangleIntoItsTopLeftCellAsOneUndoStep) {
+  auto table = Add(0, 3, 3);
+  Table& inner = ModelOf(table);
+  model->History()->Clear();
+  // From the lower right to the upper left: the same rectangle.
+  table->MergeCells(table->GetItem(1, 1), table->GetItem(0, 0));
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(SketchTable(inner), (std::vector<std::string>{"|RR|o|", "|CC|o|", "|o|o|o|"}));
+  model->Undo();
+  EXPECT_EQ(SketchTable(inner), (std::vector<std::string>{"|o|o|o|", "|o|o|o|", "|o|o|o|"}));
+  auto gone = table->GetItem(2, 2);
+  table->MergeCells(table->GetItem(2, 0), gone);
+  EXPECT_EQ(SketchTable(inner), (std::vector<std::string>{"|o|o|o|", "|o|o|o|", "|ooo|"}));
+
+  // Cells of two tables: the internal error before anything changes.
+  auto other = Add(ParagraphStart(story->Paragraphs().Count() - 1), 1, 2);
+  const int32_t steps = Steps();
+  EXPECT_THROW(table->MergeCells(table->GetItem(0, 0), other->GetItem(0, 1)), core::Exception);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_FALSE(model->IsUpdateLocked());
+  EXPECT_EQ(SketchTable(ModelOf(other)), (std::vector<std::string>{"|o|o|"}));
+  // A cell that is gone raises its own error.
+  EXPECT_EQ(ErrorText([&] { table->MergeCells(table->GetItem(0, 0), gone); }),
+            "Error: using deleted table cell");
+}
+
+TEST_F(ApiTablesFixture, ParentCellAndGetTableCellAnswerTheInnermostCellOfTheMirror) {
+  auto outer = Add(ParagraphStart(1), 2, 3);
+  EXPECT_EQ(outer->ParentCell(), nullptr);
+  const TableCell& host = *ModelOf(outer).Rows().Items(1)->Cells().Items(2);
+  auto nested = Add(ParagraphStart(host.StartParagraphIndex()), 1, 2);
+  EXPECT_EQ(nested->ParentCell(), outer->GetItem(1, 2));
+
+  const int32_t inNested = ParagraphStart(ModelOf(nested).StartParagraphIndex()) + 0;
+  EXPECT_EQ(tables().GetTableCell(*At(inNested)), nested->GetItem(0, 0));
+  const int32_t inOuter = ParagraphStart(ModelOf(outer).StartParagraphIndex());
+  EXPECT_EQ(tables().GetTableCell(*At(inOuter)), outer->GetItem(0, 0));
+  EXPECT_EQ(tables().GetTableCell(*At(0)), nullptr);
+  EXPECT_EQ(tables().GetTableCell(*document.EndPosition()), nullptr);
+  // From a range query's collection: the mirror's cell, not one of its own objects.
+  auto found = tables().Get(*document.Range());
+  ASSERT_EQ(found->Count(), 2);
+  EXPECT_EQ(found->GetTableCell(*At(inNested)), nested->GetItem(0, 0));
+  // A detached table's parent cell is the mirror's too.
+  EXPECT_EQ(found->GetItem(1)->ParentCell(), outer->GetItem(1, 2));
 }
 
 }  // namespace
