@@ -16,12 +16,14 @@
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/symbol_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -72,6 +74,19 @@ core::String RangeText(wp::DocumentModel& model, const wp::RunInfo& range) {
   if (!story || end <= start) return {};
   return story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, start),
                              wp::DocumentModelPosition::FromLogPosition(story, end));
+}
+
+// The Table Properties window: OK with a change leaves only the changed values in the state.
+bool ShowTablePropertiesWindow(wp::ICommandUIState& state, float unitsPerInch,
+                               const std::function<bool(DialogForm&)>& runModal) {
+  return EditStateCopy<wp::TablePropertiesFormParameters>(
+      state, [&](wp::TablePropertiesFormParameters& parameters) {
+        TablePropertiesDialog dialog(parameters, unitsPerInch);
+        TablePropertiesDialogForm window(dialog);
+        core::String message;
+        if (!runModal(window) || !dialog.Changed()) return false;
+        return dialog.Accept(parameters, message);
+      });
 }
 
 }  // namespace
@@ -156,6 +171,8 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
             SplitCellsDialogForm window(dialog, parameters);
             return RunModal(window);
           });
+    case wp::RichTextValueForm::TableProperties:
+      return ShowTablePropertiesWindow(state, unitsPerInch, RunModal);
     default:
       return false;
   }

@@ -18,6 +18,7 @@
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/symbol_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
@@ -27,6 +28,7 @@
 #include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
+#include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -255,6 +257,57 @@ TEST_F(ControlDialogsTest, ControlTableHoldsTheDialogReplaceAndPageCommands) {
 
 // Symbol and the table forms open their windows through their commands: OK inserts, splits
 // or changes the cells as one undo step; Cancel and a refused count change nothing.
+TEST_F(ControlDialogsTest, TablePropertiesWindowAppliesItsPagesAsOneStep) {
+  model->GetSelection()->SetInterval(0, 0);
+  wp::Table* table = story->InsertTable(4, 2, 2);  // before "def"
+  model->History()->Clear();
+  wp::TableCell* cell = table->Rows().Items(0)->Cells().Items(0);
+  auto applied = [&] {
+    return table->TableAlignment() == wp::RichTextTableRowAlignment::Center &&
+           cell->GetActualBackgroundColor() == 0xFFFFFF00u &&
+           cell->GetActualTopCellBorder().Style() == wp::BorderLineStyle::Single;
+  };
+  using Page = TablePropertiesDialogForm::Page;
+  auto centreAndShade = [](TablePropertiesDialogForm& form) {
+    form.AlignmentBox().SetItemIndex(2);
+    form.AlignmentBox().OnChange();
+    form.PageButton(Page::Borders).Click();
+    form.SettingGroup().Click(2);
+    form.ShadingButton().Pick(0x00FFFF);  // yellow
+  };
+  const struct {
+    const char* name;
+    std::function<bool(TablePropertiesDialogForm&)> work;
+    bool changes;
+  } cases[] = {
+      {"cancelled", [&](TablePropertiesDialogForm& f) { return centreAndShade(f), false; }, false},
+      {"unchanged OK", [](TablePropertiesDialogForm& f) { return f.PressOk(); }, false},
+      {"bad width refused",
+       [&](TablePropertiesDialogForm& f) {
+         centreAndShade(f);
+         f.WidthBox(TablePropertiesDialog::Width::Table).Click();
+         f.WidthEdit(TablePropertiesDialog::Width::Table).SetText(u"wide");
+         return f.PressOk();
+       },
+       false},
+      {"centred, all borders, yellow",
+       [&](TablePropertiesDialogForm& f) { return centreAndShade(f), f.PressOk(); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->GetSelection()->ManuallySetTableSelectionStructureAndChangeSelection(cell, cell);
+    dialogs->RunModal = [&](DialogForm& w) {
+      return c.work(dynamic_cast<TablePropertiesDialogForm&>(w));
+    };
+    wp::ShowTablePropertiesFormCommand(&control).Execute();
+    EXPECT_EQ(applied(), c.changes);
+    EXPECT_EQ(UndoSteps(), c.changes ? 1 : 0);
+  }
+  EXPECT_EQ(messages.texts, std::vector<core::String>{u"This is not a valid measurement."});
+  model->Undo();
+  EXPECT_FALSE(applied());
+}
+
 TEST_F(ControlDialogsTest, SymbolAndTableWindowsApplyTheirChoiceAsOneStep) {
   model->GetSelection()->SetInterval(0, 0);
   wp::Table* table = story->InsertTable(4, 2, 2);  // before "def"
