@@ -5,11 +5,14 @@
 #include <type_traits>
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
+#include "apps/docs/dialogs/columns_dialog_form.h"
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/line_numbering_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
+#include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/dialogs/password_dialog_form.h"
 #include "apps/docs/dialogs/range_permissions_dialog_form.h"
@@ -22,6 +25,7 @@
 #include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
+#include "wordprocessor/commands/section_form_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
@@ -87,6 +91,41 @@ bool ShowTablePropertiesWindow(wp::ICommandUIState& state, float unitsPerInch,
         if (!runModal(window) || !dialog.Changed()) return false;
         return dialog.Accept(parameters, message);
       });
+}
+
+// Page Setup, Columns and Line Numbers: OK with a change leaves the dialog's result in the
+// state for the section command.
+bool ShowSectionValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state,
+                          float unitsPerInch, const std::function<bool(DialogForm&)>& runModal) {
+  core::String message;
+  switch (form) {
+    case wp::RichTextValueForm::PageSetup: {
+      auto* setup = dynamic_cast<wp::PageSetupFormUIState*>(&state);
+      if (!setup || !setup->Value()) return false;
+      PageSetupDialog dialog(*setup->Value(), unitsPerInch);
+      PageSetupDialogForm window(dialog, setup->InitialPage);
+      if (!runModal(window) || !dialog.Changed()) return false;
+      return dialog.Accept(*setup->Value(), message);
+    }
+    case wp::RichTextValueForm::Columns: {
+      auto* columns = dynamic_cast<wp::ColumnsFormUIState*>(&state);
+      if (!columns || !columns->Value()) return false;
+      ColumnsDialog dialog(*columns->Value(), columns->LineBetween, unitsPerInch);
+      ColumnsDialogForm window(dialog);
+      if (!runModal(window) || !dialog.Changed()) return false;
+      return dialog.Accept(*columns->Value(), columns->LineBetween, message);
+    }
+    case wp::RichTextValueForm::LineNumbering: {
+      wp::LineNumberingInfo* numbering = StateValue<wp::LineNumberingInfo>(state);
+      if (!numbering) return false;
+      LineNumberingDialog dialog(*numbering, unitsPerInch);
+      LineNumberingDialogForm window(dialog);
+      if (!runModal(window) || !dialog.Changed()) return false;
+      return dialog.Accept(*numbering, message);
+    }
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -173,6 +212,10 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
           });
     case wp::RichTextValueForm::TableProperties:
       return ShowTablePropertiesWindow(state, unitsPerInch, RunModal);
+    case wp::RichTextValueForm::PageSetup:
+    case wp::RichTextValueForm::Columns:
+    case wp::RichTextValueForm::LineNumbering:
+      return ShowSectionValueForm(form, state, unitsPerInch, RunModal);
     default:
       return false;
   }

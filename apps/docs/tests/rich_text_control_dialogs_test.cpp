@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
+#include "apps/docs/dialogs/columns_dialog_form.h"
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/line_numbering_dialog_form.h"
+#include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/dialogs/password_dialog_form.h"
 #include "apps/docs/dialogs/range_permissions_dialog_form.h"
@@ -27,6 +30,7 @@
 #include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/section_form_commands.h"
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
@@ -36,6 +40,7 @@
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -596,6 +601,49 @@ TEST_F(ControlDialogsTest, FindAndReplaceWindowOpensByKeysAndSearchesAgainByF3) 
       << core::U8(messages.texts.back());
   EXPECT_EQ(Text(), u"abc\r\ndef aaa");
   window->Close();
+}
+
+// Page Setup, Columns and Line Numbers open from their form commands over the section and
+// apply what their windows changed as one undo step each; Cancel changes nothing.
+TEST_F(ControlDialogsTest, SectionWindowsApplyTheirChangeAsOneStep) {
+  LayOut();
+  const auto& section = *static_cast<wp::Section*>(model->Sections()->Items(0));
+  const int32_t width = section.Page().Width();
+  const int32_t height = section.Page().Height();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    dialogs->RunModal = [&](DialogForm& window) {
+      dynamic_cast<PageSetupDialogForm&>(window).OrientationGroup().Click(1);
+      return ok && window.PressOk();
+    };
+    wp::ShowPageSetupFormCommand(&control).Execute();
+    EXPECT_EQ(section.Page().Landscape(), ok);
+    EXPECT_EQ(section.Page().Height(), ok ? width : height);
+    EXPECT_EQ(UndoSteps(), ok ? 1 : 0);
+  }
+  dialogs->RunModal = [&](DialogForm& window) {
+    auto& columns = dynamic_cast<ColumnsDialogForm&>(window);
+    columns.PresetGroup().Click(1);
+    columns.LineBetweenBox().Click();
+    return window.PressOk();
+  };
+  wp::ShowColumnsSetupFormCommand(&control).Execute();
+  EXPECT_EQ(section.Columns().ColumnCount(), 2);
+  EXPECT_TRUE(section.Columns().DrawVerticalSeparator());
+  EXPECT_EQ(UndoSteps(), 2);
+  dialogs->RunModal = [&](DialogForm& window) {
+    dynamic_cast<LineNumberingDialogForm&>(window).AddBox().Click();
+    return window.PressOk();
+  };
+  wp::ShowLineNumberingFormCommand(&control).Execute();
+  EXPECT_EQ(section.LineNumbering().Step(), 1);
+  EXPECT_EQ(UndoSteps(), 3);
+  EXPECT_EQ(dialogs->Opened.back(), wp::RichTextValueForm::LineNumbering);
+  model->History()->Undo();
+  model->History()->Undo();
+  EXPECT_EQ(section.Columns().ColumnCount(), 1);
+  EXPECT_FALSE(section.Columns().DrawVerticalSeparator());
+  EXPECT_EQ(section.LineNumbering().Step(), 0);
 }
 
 }  // namespace
