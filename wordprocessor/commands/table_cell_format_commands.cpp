@@ -55,9 +55,6 @@ void ChangeTableCellsCommandBase::PerformModifyModel() {
   SyncTableInsideBorders();
 }
 
-namespace {
-
-// One border update: style, width and colour.
 void WriteTableCellsBorder(BorderBase& border, const BorderInfo& info) {
   border.BeginUpdate();
   try {
@@ -70,8 +67,6 @@ void WriteTableCellsBorder(BorderBase& border, const BorderInfo& info) {
   }
   border.EndUpdate();
 }
-
-}  // namespace
 
 void ChangeTableCellsCommandBase::SyncTableInsideBorders() {
   const SelectedTableStructureBase* structure = DocumentModel()->GetSelection()->SelectedCells();

@@ -77,6 +77,10 @@ class ChangeTableCellsCommandBase : public RichTextSelectionCommand {
   ICommandUIState* executeState_ = nullptr;
 };
 
+// Writes one border's style, width and colour as one update; a refused value leaves the
+// border as it was.
+void WriteTableCellsBorder(BorderBase& border, const BorderInfo& info);
+
 // The borders in effect on one cell's sides, each resolved when first asked for.
 class TableCellActualBorders {
  public:

@@ -154,20 +154,6 @@ TablePropertiesBorders GatherTablePropertiesBorders(const TablePropertiesTargets
   return result;
 }
 
-// One border update: style, width and colour.
-void WriteTablePropertiesBorder(BorderBase& border, const BorderInfo& info) {
-  border.BeginUpdate();
-  try {
-    border.SetStyle(info.Style());
-    border.SetWidth(info.Width());
-    border.SetColor(info.Color());
-  } catch (...) {
-    border.CancelUpdate();
-    throw;
-  }
-  border.EndUpdate();
-}
-
 // Every cell of the table and the table's own borders: a box draws the table's outline only.
 void WriteWholeTableBorders(Table& table, const TablePropertiesBorders& borders) {
   const BorderInfo line(borders.Style, borders.Color, borders.Width);
@@ -179,22 +165,22 @@ void WriteWholeTableBorders(Table& table, const TablePropertiesBorders& borders)
     return EmptyBorderInfo();
   };
   TableBorders& own = table.GetTableProperties().Borders();
-  WriteTablePropertiesBorder(own.TopBorder(), pick(true));
-  WriteTablePropertiesBorder(own.BottomBorder(), pick(true));
-  WriteTablePropertiesBorder(own.LeftBorder(), pick(true));
-  WriteTablePropertiesBorder(own.RightBorder(), pick(true));
-  WriteTablePropertiesBorder(own.InsideHorizontalBorder(), pick(false));
-  WriteTablePropertiesBorder(own.InsideVerticalBorder(), pick(false));
+  WriteTableCellsBorder(own.TopBorder(), pick(true));
+  WriteTableCellsBorder(own.BottomBorder(), pick(true));
+  WriteTableCellsBorder(own.LeftBorder(), pick(true));
+  WriteTableCellsBorder(own.RightBorder(), pick(true));
+  WriteTableCellsBorder(own.InsideHorizontalBorder(), pick(false));
+  WriteTableCellsBorder(own.InsideVerticalBorder(), pick(false));
   const TableRowCollection& rows = table.Rows();
   for (int32_t r = 0; r < rows.Count(); ++r) {
     const TableRow& row = *rows.Items(r);
     const int32_t count = row.Cells().Count();
     for (int32_t c = 0; c < count; ++c) {
       TableCellBorders& cell = row.Cells().Items(c)->Properties().Borders();
-      WriteTablePropertiesBorder(cell.TopBorder(), pick(r == 0));
-      WriteTablePropertiesBorder(cell.BottomBorder(), pick(r + 1 == rows.Count()));
-      WriteTablePropertiesBorder(cell.LeftBorder(), pick(c == 0));
-      WriteTablePropertiesBorder(cell.RightBorder(), pick(c + 1 == count));
+      WriteTableCellsBorder(cell.TopBorder(), pick(r == 0));
+      WriteTableCellsBorder(cell.BottomBorder(), pick(r + 1 == rows.Count()));
+      WriteTableCellsBorder(cell.LeftBorder(), pick(c == 0));
+      WriteTableCellsBorder(cell.RightBorder(), pick(c + 1 == count));
     }
   }
 }
