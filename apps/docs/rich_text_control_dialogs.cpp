@@ -10,6 +10,7 @@
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/layout_options_dialog_form.h"
 #include "apps/docs/dialogs/line_numbering_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/page_setup_dialog_form.h"
@@ -128,6 +129,15 @@ bool ShowSectionValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state
   }
 }
 
+// The Layout Options window over the selected floating object; its OK sets the object.
+bool RunLayoutOptionsDialog(const std::function<bool(DialogForm&)>& runModal,
+                            wp::IRichTextControl& control, float unitsPerInch) {
+  LayoutOptionsDialog dialog(control, unitsPerInch);
+  if (!dialog.HasObject()) return false;
+  LayoutOptionsDialogForm window(dialog);
+  return runModal(window);
+}
+
 }  // namespace
 
 RichTextControlDialogs::RichTextControlDialogs(wp::DocumentModel& model) : model_(model) {
@@ -222,6 +232,9 @@ bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::IComm
 }
 
 bool RichTextControlDialogs::ShowForm(wp::RichTextForm form, wp::IRichTextControl& control) {
+  const float unitsPerInch = model_.GetUnitConverter()->InchesToModelUnitsF(1);
+  if (form == wp::RichTextForm::FloatingObjectLayout)
+    return RunLayoutOptionsDialog(RunModal, control, unitsPerInch);
   if (form != wp::RichTextForm::Bookmark) return false;
   BookmarkDialog dialog(control);
   BookmarkDialogForm window(dialog, [&control](const core::String& question) {

@@ -3,6 +3,7 @@
 
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/floating_object_form_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/section_form_commands.h"
@@ -219,6 +220,7 @@ void RegisterDialogCommands(CommandTable& table) {
   RegisterTableCellsFormCommands(table);
   RegisterTablePropertiesFormCommands(table);
   RegisterSectionFormCommands(table);
+  RegisterFloatingObjectFormCommands(table);
 }
 
 }  // namespace qv::wp
