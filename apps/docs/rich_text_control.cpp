@@ -887,8 +887,8 @@ void RichTextControl::ShowForm(wp::RichTextForm form, const std::function<void()
   if (dialogs_ && dialogs_->ShowForm(form, *this) && accepted) accepted();
 }
 
-bool RichTextControl::ShowImageImportForm(wp::ImageImportSource&) {
-  return false;
+bool RichTextControl::ShowImageImportForm(wp::ImageImportSource& source) {
+  return dialogs_ && dialogs_->ShowImageImportForm(source, *this);
 }
 
 void RichTextControl::ShowMessage(const core::String& text) {

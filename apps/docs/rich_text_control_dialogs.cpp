@@ -6,6 +6,7 @@
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/columns_dialog_form.h"
+#include "apps/docs/dialogs/edit_style_dialog_form.h"
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
@@ -16,6 +17,7 @@
 #include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/dialogs/password_dialog_form.h"
+#include "apps/docs/dialogs/picture_dialog.h"
 #include "apps/docs/dialogs/range_permissions_dialog_form.h"
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/symbol_dialog_form.h"
@@ -138,6 +140,16 @@ bool RunLayoutOptionsDialog(const std::function<bool(DialogForm&)>& runModal,
   return runModal(window);
 }
 
+// The Edit Style window over the selection's style (its table's with `tableStyle`); its OK
+// sets the style, and its Font and Paragraph windows run as the dialogs' other windows do.
+bool RunEditStyleDialog(const std::function<bool(DialogForm&)>& runModal,
+                        wp::IRichTextControl& control, bool tableStyle, float unitsPerInch) {
+  EditStyleDialog dialog(control, tableStyle, unitsPerInch);
+  EditStyleDialogForm window(dialog);
+  window.RunModal = runModal;
+  return runModal(window);
+}
+
 }  // namespace
 
 RichTextControlDialogs::RichTextControlDialogs(wp::DocumentModel& model) : model_(model) {
@@ -235,6 +247,9 @@ bool RichTextControlDialogs::ShowForm(wp::RichTextForm form, wp::IRichTextContro
   const float unitsPerInch = model_.GetUnitConverter()->InchesToModelUnitsF(1);
   if (form == wp::RichTextForm::FloatingObjectLayout)
     return RunLayoutOptionsDialog(RunModal, control, unitsPerInch);
+  if (form == wp::RichTextForm::EditStyle || form == wp::RichTextForm::TableStyle)
+    return RunEditStyleDialog(RunModal, control, form == wp::RichTextForm::TableStyle,
+                              unitsPerInch);
   if (form != wp::RichTextForm::Bookmark) return false;
   BookmarkDialog dialog(control);
   BookmarkDialogForm window(dialog, [&control](const core::String& question) {
@@ -310,6 +325,15 @@ void RichTextControlDialogs::FindAgain(bool backward, wp::IRichTextControl& cont
   core::String message;
   if (!FindReplaceLogic(control).FindAgain(backward, message))
     ShowDocumentForm(wp::RichTextDocumentForm::Find, control);
+}
+
+bool RichTextControlDialogs::ShowImageImportForm(wp::ImageImportSource& source,
+                                                 wp::IRichTextControl& control) {
+  if (!picture_) picture_ = std::make_unique<PictureDialog>(model_);
+  core::String message;
+  if (picture_->Show(source, message)) return true;
+  if (!message.empty()) control.ShowError(message);
+  return false;
 }
 
 }  // namespace qv::apps::docs

@@ -20,6 +20,7 @@ class DocumentModel;
 class HyperlinkInfo;
 class ICommandUIState;
 class IRichTextControl;
+struct ImageImportSource;
 class RunInfo;
 enum class RichTextDocumentForm : uint8_t;
 enum class RichTextForm : uint8_t;
@@ -30,6 +31,7 @@ enum class TextToDisplaySource : uint8_t;
 namespace qv::apps::docs {
 
 class DialogForm;
+class PictureDialog;
 class FindReplaceDialog;
 class FindReplaceDialogForm;
 
@@ -70,6 +72,9 @@ class RichTextControlDialogs {
   FindReplaceDialogForm* FindReplaceWindow() const { return findWindow_.get(); }
   FindReplaceDialog* FindReplace() const { return find_.get(); }
 
+  // The picture file dialog; a file no picture format takes is reported through the control.
+  // The importers the source refers to live as long as this object.
+  bool ShowImageImportForm(wp::ImageImportSource& source, wp::IRichTextControl& control);
   // The value forms opened, in order.
   std::vector<wp::RichTextValueForm> Opened;
 
@@ -79,6 +84,7 @@ class RichTextControlDialogs {
   wp::DocumentModel& model_;
   std::unique_ptr<FindReplaceDialog> find_;
   std::unique_ptr<FindReplaceDialogForm> findWindow_;
+  std::unique_ptr<PictureDialog> picture_;
 };
 
 }  // namespace qv::apps::docs
