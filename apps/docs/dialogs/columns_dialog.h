@@ -5,6 +5,7 @@
 // the columns only when the user changed them, and the line only when it was changed.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 

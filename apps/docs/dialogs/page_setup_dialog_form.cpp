@@ -75,9 +75,10 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
     if (sectionStart_->ItemIndex() > 0)
       dialog_.SetSectionStart(kSectionStarts[sectionStart_->ItemIndex() - 1]);
   };
-  oddEven_ = &Add<ui::CheckBox>(12, 326, 328, 24, u"Different &odd and even");
+  AddLabel(12, 326, 200, u"Headers and footers:");
+  oddEven_ = &Add<ui::CheckBox>(24, 352, 316, 24, u"Different &odd and even");
   oddEven_->OnClick = [this] { dialog_.SetDifferentOddAndEvenPages(oddEven_->Checked()); };
-  firstPage_ = &Add<ui::CheckBox>(12, 354, 328, 24, u"Different &first page");
+  firstPage_ = &Add<ui::CheckBox>(24, 380, 316, 24, u"Different &first page");
   firstPage_->OnClick = [this] { dialog_.SetDifferentFirstPage(firstPage_->Checked()); };
 
   AddLabel(360, 8, 200, u"Preview");

@@ -9,6 +9,7 @@
 #include "apps/docs/dialogs/line_numbering_dialog.h"
 #include "apps/docs/dialogs/page_setup_dialog.h"
 #include "apps/docs/dialogs/tests/dialog_test_fixture.h"
+#include "wordprocessor/commands/header_footer_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/section_form_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
@@ -174,6 +175,32 @@ TEST_F(SectionDialogsTest, PageSetupAppliesOneChangeAsOneStep) {
     EXPECT_FALSE(control.Model().GetDocumentSettings().DifferentOddAndEvenPages());
     control.Model().History()->Clear();
   }
+}
+
+// In a header the dialog shows and changes the header's section: "This section" by default.
+TEST_F(SectionDialogsTest, PageSetupInAHeaderChangesItsSection) {
+  TwoSections();
+  S(1).Margins().SetLeft(Inches(2));
+  Ready();
+  Select(5, 5);
+  wp::EditPageHeaderCommand(&control).Execute();
+  control.View().Print();
+  ASSERT_NE(control.Model().GetActivePieceTableCore(), control.Model().MainPart());
+  control.Model().History()->Clear();
+  const Page first = PageOf(0);
+  Answer([&](wp::ICommandUIState& state) {
+    wp::PageSetupInfo& info = *wp::AsValueBasedState<wp::PageSetupInfo*>(state)->Value();
+    PageSetupDialog dialog(info, UnitsPerInch());
+    EXPECT_EQ(dialog.Text(Box::LeftMargin), u"2\"");
+    EXPECT_EQ(dialog.ApplyType(), SectionPropertiesApplyType::CurrentSection);
+    dialog.SetText(Box::RightMargin, u"2");
+    core::String message;
+    return dialog.Accept(info, message);
+  });
+  wp::ShowPageSetupFormCommand(&control).Execute();
+  EXPECT_EQ(S(1).Margins().Right(), Inches(2));
+  EXPECT_EQ(PageOf(0), first);
+  EXPECT_EQ(UndoSteps(), 1);
 }
 
 TEST_F(SectionDialogsTest, PageSetupRefusesBadInputAndCancelChangesNothing) {
