@@ -4,6 +4,7 @@
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/native_table.h"
 #include "wordprocessor/api/native_table_cells.h"
+#include "wordprocessor/api/native_table_rows.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_borders.h"
@@ -115,13 +116,21 @@ BorderBase& NativeTableBorder::GetBorder() const {
 
 NativeTableCellBorder::NativeTableCellBorder(NativeSubDocument* document,
                                              std::weak_ptr<NativeTableCell> cell,
+                                             std::weak_ptr<NativeTableRow> row,
+                                             std::weak_ptr<NativeTable> table,
                                              NativeTableBorderSide side)
-    : NativeTableBorderBase(document), cell_(std::move(cell)), side_(side) {}
+    : NativeTableBorderBase(document),
+      cell_(std::move(cell)),
+      row_(std::move(row)),
+      table_(std::move(table)),
+      side_(side) {}
 
 std::shared_ptr<NativeTableCell> NativeTableCellBorder::OwnerCell() const {
   std::shared_ptr<NativeTableCell> cell = cell_.lock();
-  if (!cell) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedTableCellError));
-  return cell;
+  if (cell) return cell;
+  // The checks of the owners still there come first, as the cell's own check runs them.
+  NativeTableRow::Lock(row_, table_)->Check();
+  RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedTableCellError));
 }
 
 void NativeTableCellBorder::CheckOwner() const {
@@ -191,10 +200,13 @@ std::shared_ptr<IRichTextTableBorder> NativeTableBorders::CreateTop() {
 }
 
 NativeTableCellBorders::NativeTableCellBorders(const std::shared_ptr<NativeTableCell>& cell)
-    : NativeTableCellBordersBase((cell->Check(), cell->Document())), cell_(cell) {}
+    : NativeTableCellBordersBase((cell->Check(), cell->Document())),
+      cell_(cell),
+      row_(cell->WeakRow()),
+      table_(cell->WeakTable()) {}
 
 std::shared_ptr<IRichTextTableCellBorder> NativeTableCellBorders::Make(NativeTableBorderSide side) {
-  return std::make_shared<NativeTableCellBorder>(document_, cell_, side);
+  return std::make_shared<NativeTableCellBorder>(document_, cell_, row_, table_, side);
 }
 
 std::shared_ptr<IRichTextTableCellBorder> NativeTableCellBorders::CreateBottom() {

@@ -14,6 +14,7 @@ class BorderBase;
 class BorderInfo;
 class NativeTable;
 class NativeTableCell;
+class NativeTableRow;
 
 // One side of a table's or a cell's borders over the effective border it reads and the own
 // border it writes. Thickness crosses in points whatever the sub-document's unit.
@@ -73,10 +74,12 @@ class NativeTableBorder : public NativeTableBorderBase {
 };
 
 // A side of a cell object's borders; every read and write runs the cell's check. Holds the
-// cell weakly and raises "Error: using deleted table cell" once it is gone.
+// cell weakly, and its row and table objects: once the cell is gone the first removed owner
+// raises its error ("Error: using deleted table", "... table row", "... table cell").
 class NativeTableCellBorder : public NativeTableBorderBase, public IRichTextTableCellBorder {
  public:
   NativeTableCellBorder(NativeSubDocument* document, std::weak_ptr<NativeTableCell> cell,
+                        std::weak_ptr<NativeTableRow> row, std::weak_ptr<NativeTable> table,
                         NativeTableBorderSide side);
 
  protected:
@@ -88,6 +91,8 @@ class NativeTableCellBorder : public NativeTableBorderBase, public IRichTextTabl
   std::shared_ptr<NativeTableCell> OwnerCell() const;
 
   std::weak_ptr<NativeTableCell> cell_;
+  std::weak_ptr<NativeTableRow> row_;
+  std::weak_ptr<NativeTable> table_;
   NativeTableBorderSide side_;
 };
 
@@ -126,7 +131,11 @@ class NativeTableCellBorders : public NativeTableCellBordersBase {
  private:
   std::shared_ptr<IRichTextTableCellBorder> Make(NativeTableBorderSide side);
 
+  // The sides are made on first read, when the cell object may be gone already: they take
+  // its owners from here.
   std::weak_ptr<NativeTableCell> cell_;
+  std::weak_ptr<NativeTableRow> row_;
+  std::weak_ptr<NativeTable> table_;
 };
 
 }  // namespace qv::wp

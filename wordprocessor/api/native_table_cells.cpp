@@ -54,19 +54,23 @@ IInnerRichTextDocumentServerOwner* CellCommandsOwner(const NativeSubDocument* do
   return document->Server() ? document->Server()->Owner() : nullptr;
 }
 
+// The table object of a row object, to tell a removed table from a removed row later.
+std::weak_ptr<NativeTable> TableOfRow(const std::weak_ptr<NativeTableRow>& row) {
+  const std::shared_ptr<NativeTableRow> locked = row.lock();
+  return locked ? locked->WeakTable() : std::weak_ptr<NativeTable>();
+}
+
 }  // namespace
 
 // Cell objects.
 
 NativeTableCell::NativeTableCell(std::weak_ptr<NativeTableRow> row, int32_t columnIndex)
-    : row_(std::move(row)), columnIndex_(columnIndex) {}
+    : row_(std::move(row)), table_(TableOfRow(row_)), columnIndex_(columnIndex) {}
 
 NativeTableCell::~NativeTableCell() = default;
 
 std::shared_ptr<NativeTableRow> NativeTableCell::OwnerRow() const {
-  std::shared_ptr<NativeTableRow> row = row_.lock();
-  if (!row) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedTableRowError));
-  return row;
+  return NativeTableRow::Lock(row_, table_);
 }
 
 NativeSubDocument* NativeTableCell::Document() const {
@@ -281,14 +285,12 @@ void NativeTableCell::Delete() {
 // The collection.
 
 NativeTableCellCollection::NativeTableCellCollection(std::weak_ptr<NativeTableRow> row)
-    : row_(std::move(row)) {}
+    : row_(std::move(row)), table_(TableOfRow(row_)) {}
 
 NativeTableCellCollection::~NativeTableCellCollection() = default;
 
 std::shared_ptr<NativeTableRow> NativeTableCellCollection::OwnerRow() const {
-  std::shared_ptr<NativeTableRow> row = row_.lock();
-  if (!row) RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedTableRowError));
-  return row;
+  return NativeTableRow::Lock(row_, table_);
 }
 
 TableRow& NativeTableCellCollection::ModelRow() const {

@@ -19,6 +19,7 @@ class IRichTextTableRow;
 class IRichTextTableStyle;
 class NativeDocumentRange;
 class NativeSubDocument;
+class NativeTable;
 class NativeTableRow;
 class TableCell;
 class TableRow;
@@ -93,9 +94,10 @@ class IRichTextTableCellCollection : public virtual IReadOnlyList<IRichTextTable
   virtual std::shared_ptr<IRichTextTableCell> InsertAfter(int32_t columnIndex) = 0;
 };
 
-// Stands for cell `columnIndex` of its row object, which it holds weakly: once that row
-// object is gone every check raises "Error: using deleted table row". Invalid for good once
-// a check finds its index past the row's cells.
+// Stands for cell `columnIndex` of its row object, which it holds weakly, as it does the row's
+// table object: once the row object is gone every check raises "Error: using deleted table"
+// when the table went too, else "Error: using deleted table row". Invalid for good once a
+// check finds its index past the row's cells.
 class NativeTableCell : public IRichTextTableCell,
                         public std::enable_shared_from_this<NativeTableCell> {
  public:
@@ -146,13 +148,16 @@ class NativeTableCell : public IRichTextTableCell,
   void Check() const;
   // The model cell at the index, after the check.
   TableCell* ModelCell() const;
-  // The row object; "Error: using deleted table row" once it is gone.
+  // The row object; once it is gone the table's or the row's error (NativeTableRow::Lock).
   std::shared_ptr<NativeTableRow> OwnerRow() const;
   NativeSubDocument* Document() const;
   bool IsValid() const { return isValid_; }
+  const std::weak_ptr<NativeTableRow>& WeakRow() const { return row_; }
+  const std::weak_ptr<NativeTable>& WeakTable() const { return table_; }
 
  private:
   std::weak_ptr<NativeTableRow> row_;
+  std::weak_ptr<NativeTable> table_;
   int32_t columnIndex_;
   std::shared_ptr<IRichTextTableCellBorders> borders_;
   mutable bool isValid_ = true;
@@ -184,6 +189,7 @@ class NativeTableCellCollection : public IRichTextTableCellCollection {
   TableRow& ModelRow() const;
 
   std::weak_ptr<NativeTableRow> row_;
+  std::weak_ptr<NativeTable> table_;
   mutable std::unordered_map<int32_t, std::shared_ptr<NativeTableCell>> cachedItems_;
 };
 

@@ -29,6 +29,14 @@ std::shared_ptr<NativeTable> NativeTableRow::OwnerTable() const {
   return NativeTable::Lock(table_);
 }
 
+std::shared_ptr<NativeTableRow> NativeTableRow::Lock(const std::weak_ptr<NativeTableRow>& row,
+                                                     const std::weak_ptr<NativeTable>& table) {
+  std::shared_ptr<NativeTableRow> locked = row.lock();
+  if (locked) return locked;
+  NativeTable::Lock(table);
+  RaiseInvalidOperation(GetResString(sqeRichTextExceptionUseDeletedTableRowError));
+}
+
 NativeSubDocument* NativeTableRow::Document() const {
   return OwnerTable()->Document();
 }

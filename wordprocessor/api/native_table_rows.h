@@ -110,6 +110,12 @@ class NativeTableRow : public IRichTextTableRow,
   TableRow* ModelRow() const;
   // The table object, after its own check; "Error: using deleted table" once it is gone.
   std::shared_ptr<NativeTable> OwnerTable() const;
+  const std::weak_ptr<NativeTable>& WeakTable() const { return table_; }
+  // The row behind a weak reference. A row object goes with its table object, so once it is
+  // gone a removed table raises "Error: using deleted table" first, else "Error: using
+  // deleted table row".
+  static std::shared_ptr<NativeTableRow> Lock(const std::weak_ptr<NativeTableRow>& row,
+                                              const std::weak_ptr<NativeTable>& table);
   NativeSubDocument* Document() const;
   bool IsValid() const { return isValid_; }
 

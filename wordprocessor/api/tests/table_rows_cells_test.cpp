@@ -6,6 +6,7 @@
 // in a vertical merge, '.' a grid column before the first cell or after the last.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,30 +199,62 @@ TEST_F(ApiTableRowsCellsFixture, DeletingTheOnlyRowDeletesTheTableAlsoAfterAnUnd
   EXPECT_EQ(ErrorText([&] { row->GridBefore(); }), "Error: using deleted table");
 }
 
-TEST_F(ApiTableRowsCellsFixture, ObjectsHeldAfterTheirOwnersWentRaiseTheOwnersError) {
-  auto table = AddTable(2, 2);
-  auto row = table->Rows()->GetItem(1);
-  auto cell = table->Rows()->GetItem(0)->Cells()->GetItem(0);  // its row object not held
-  // Cell (0, 1) is held by row 0's collection only.
-  auto cellBorder = table->Rows()->GetItem(0)->Cells()->GetItem(1)->Borders()->Left();
-  auto tableBorder = table->Borders()->Bottom();
-  std::weak_ptr<IRichTextTable> watch = table;
-  table.reset();
-  // The mirror still holds the table object: everything works.
-  EXPECT_EQ(row->Cells()->Count(), 2);
-  EXPECT_EQ(cellBorder->LineStyle(), BorderLineStyle::Single);
-
-  // The model's table goes and, with it, the mirror's object and its row objects.
-  story->DeleteTableWithContent(story->Tables().Items(0));
-  ASSERT_TRUE(watch.expired());
-  EXPECT_EQ(ErrorText([&] { row->Height(); }), "Error: using deleted table");
-  EXPECT_EQ(ErrorText([&] { row->Table(); }), "Error: using deleted table");
-  EXPECT_EQ(ErrorText([&] { row->IsLast(); }), "Error: using deleted table");
-  EXPECT_EQ(ErrorText([&] { cell->BackgroundColor(); }), "Error: using deleted table row");
-  EXPECT_EQ(ErrorText([&] { cell->Table(); }), "Error: using deleted table row");
-  EXPECT_EQ(ErrorText([&] { cellBorder->SetLineColor(0xFFFF0000); }),
-            "Error: using deleted table cell");
-  EXPECT_EQ(ErrorText([&] { tableBorder->LineThickness(); }), "Error: using deleted table");
+TEST_F(ApiTableRowsCellsFixture, ObjectsHeldWithoutTheirOwnersRaiseTheFirstRemovedOwnersError) {
+  // A cell held without its row object and a cell border without its cell: when their owners
+  // go (the table object with its table, or a row or cell object dropped once its index ran
+  // past the end), each raises the error of the first owner removed, as the checks would.
+  const char* const deletedTable = "Error: using deleted table";
+  const char* const deletedRow = "Error: using deleted table row";
+  struct Case {
+    const char* name;
+    std::function<void(IRichTextTable&)> remove;
+    const char* cellError;        // of cell (1, 0); null: it still works
+    const char* cellBorderError;  // of the left border of cell (1, 1)
+  };
+  const Case cases[] = {
+      {"table deleted",
+       [&](IRichTextTable&) { story->DeleteTableWithContent(story->Tables().Items(0)); },
+       deletedTable, deletedTable},
+      {"row 1 deleted and dropped",
+       [](IRichTextTable& table) {
+         table.Rows()->Delete(1);
+         EXPECT_EQ(ErrorText([&] { table.Rows()->GetItem(1); }), "Argument out of range");
+       },
+       deletedRow, deletedRow},
+      {"cell (1, 1) deleted and dropped",
+       [](IRichTextTable& table) {
+         auto cells = table.Rows()->GetItem(1)->Cells();
+         cells->Delete(1);
+         EXPECT_EQ(ErrorText([&] { cells->GetItem(1); }), "Argument out of range");
+       },
+       nullptr, "Error: using deleted table cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto table = AddTable(2, 2);
+    auto cell = table->Rows()->GetItem(1)->Cells()->GetItem(0);
+    auto cellBorder = table->Rows()->GetItem(1)->Cells()->GetItem(1)->Borders()->Left();
+    auto tableBorder = table->Borders()->Bottom();
+    std::weak_ptr<IRichTextTable> watch = table;
+    c.remove(*table);
+    table.reset();
+    if (c.cellError) {
+      EXPECT_EQ(ErrorText([&] { cell->BackgroundColor(); }), c.cellError);
+      EXPECT_EQ(ErrorText([&] { cell->Table(); }), c.cellError);
+      EXPECT_EQ(ErrorText([&] { cell->Borders(); }), c.cellError);
+    } else {
+      EXPECT_EQ(cell->ColumnSpan(), 1);
+    }
+    EXPECT_EQ(ErrorText([&] { cellBorder->SetLineColor(0xFFFF0000); }), c.cellBorderError);
+    EXPECT_EQ(ErrorText([&] { cellBorder->LineThickness(); }), c.cellBorderError);
+    if (watch.expired()) {
+      EXPECT_EQ(ErrorText([&] { tableBorder->LineThickness(); }), deletedTable);
+    } else {
+      EXPECT_EQ(story->Tables().Count(), 1);
+      story->DeleteTableWithContent(story->Tables().Items(0));
+    }
+  }
+  EXPECT_EQ(document.Tables()->Count(), 0);
 }
 
 TEST_F(ApiTableRowsCellsFixture, RowsReadEffectiveValuesAndWriteTheirOwn) {
