@@ -9,10 +9,12 @@
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/columns_dialog_form.h"
+#include "apps/docs/dialogs/edit_style_dialog_form.h"
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/layout_options_dialog_form.h"
 #include "apps/docs/dialogs/line_numbering_dialog_form.h"
 #include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
@@ -22,12 +24,17 @@
 #include "apps/docs/dialogs/symbol_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
 #include "apps/docs/dialogs/table_properties_dialog_form.h"
+#include "apps/docs/dialogs/tests/test_bitmap.h"
 #include "apps/docs/rich_text_control.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/document_form_commands.h"
+#include "wordprocessor/commands/floating_object_commands.h"
+#include "wordprocessor/commands/floating_object_form_commands.h"
 #include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/section_form_commands.h"
@@ -39,6 +46,7 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/bookmarks.h"
@@ -47,6 +55,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace qv::apps::docs {
@@ -644,6 +653,77 @@ TEST_F(ControlDialogsTest, SectionWindowsApplyTheirChangeAsOneStep) {
   EXPECT_EQ(section.Columns().ColumnCount(), 1);
   EXPECT_FALSE(section.Columns().DrawVerticalSeparator());
   EXPECT_EQ(section.LineNumbering().Step(), 0);
+}
+
+// Answers the picture dialog with a file of the folder under the filter entry (from 1).
+class ControlDialogsPictureFiles : public platform::ui::FileDialogPresenter {
+ public:
+  ControlDialogsPictureFiles() { old_ = platform::ui::SetFileDialogPresenter(this); }
+  ~ControlDialogsPictureFiles() override { platform::ui::SetFileDialogPresenter(old_); }
+  core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
+  platform::ui::OpenDialogAnswer PresentOpenWithFilter(
+      const platform::ui::OpenDialogRequest&) override {
+    return answer;
+  }
+  platform::ui::OpenDialogAnswer answer;
+
+ private:
+  platform::ui::FileDialogPresenter* old_;
+};
+
+// Layout Options over the selected floating object, Modify Style through its Font window, and
+// the picture file dialog of the floating-picture command, each one undo step where it
+// changes the document.
+TEST_F(ControlDialogsTest, StyleLayoutAndPictureWindowsApplyTheirOk) {
+  wp::FloatingObjectAnchorRun* run = story->InsertFloatingObjectAnchor(0);
+  run->GetFloatingObjectProperties().SetActualSize({600, 300});
+  run->GetFloatingObjectProperties().SetTextWrapType(wp::DrawingObjectTextWrapType::Square);
+  LayOut();
+  model->History()->Clear();
+  model->GetSelection()->SetInterval(0, 1);
+  dialogs->RunModal = [](DialogForm& window) {
+    auto& layout = dynamic_cast<LayoutOptionsDialogForm&>(window);
+    layout.WrapStyleBox().SetItemIndex(1);
+    layout.WrapStyleBox().OnChange();
+    return window.PressOk();
+  };
+  std::unique_ptr<wp::RichTextCommand> layout =
+      control.CreateCommand(wp::RichTextCommandId::ShowFloatingObjectLayoutOptionsForm);
+  ASSERT_NE(layout, nullptr);
+  layout->Execute();
+  EXPECT_EQ(run->GetFloatingObjectProperties().TextWrapType(),
+            wp::DrawingObjectTextWrapType::Tight);
+  EXPECT_EQ(UndoSteps(), 1);
+
+  // The table style form outside a table opens on the paragraph's style.
+  model->GetSelection()->SetInterval(5, 5);
+  wp::ParagraphStyle& normal = *model->ParagraphStyles().GetDefaultItem();
+  dialogs->RunModal = [](DialogForm& window) {
+    if (auto* font = dynamic_cast<FontDialogForm*>(&window)) {
+      font->BoldBox().Click();
+      return font->PressOk();
+    }
+    auto& style = dynamic_cast<EditStyleDialogForm&>(window);
+    style.FontButton().Click();
+    return style.PressOk();
+  };
+  control.CreateCommand(wp::RichTextCommandId::ShowEditStyleForm)->Execute();
+  EXPECT_TRUE(normal.GetCharacterProperties().FontBold());
+  EXPECT_EQ(UndoSteps(), 2);
+
+  test::TempDir folder;
+  const std::vector<uint8_t> bitmap = GreyTestBitmap(40, 20);
+  const core::String picture = folder.Write(u"grey.bmp", std::string(bitmap.begin(), bitmap.end()));
+  const core::String other = folder.Write(u"grey.xyz", std::string(bitmap.begin(), bitmap.end()));
+  ControlDialogsPictureFiles files;
+  files.answer = {other, 1};
+  wp::InsertFloatingObjectPictureCommand(&control).Execute();
+  EXPECT_EQ(control.MessagesShown.back(), u"File format is not supported");
+  EXPECT_EQ(UndoSteps(), 2);
+  files.answer = {picture, 2};
+  wp::InsertFloatingObjectPictureCommand(&control).Execute();
+  EXPECT_EQ(UndoSteps(), 3);
+  EXPECT_NE(RunAt(0).AsFloatingObjectAnchorRun(), nullptr);
 }
 
 }  // namespace
