@@ -10,6 +10,8 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_selections.h"
+#include "wordprocessor/api/native_table.h"
+#include "wordprocessor/api/native_table_cells.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -25,8 +27,8 @@ using namespace qv::wp;
 struct TablesDocument {
   explicit TablesDocument(int32_t tables) : model(DocumentModel::CreateNew()) {
     story = static_cast<PieceTable*>(model->MainPart());
-    qv::core::String text;
-    for (int32_t i = 0; i < 2 * tables; ++i) text += i > 0 ? u"\rtext" : u"text";
+    qv::core::String text = u"text";
+    for (int32_t i = 1; i < 2 * tables; ++i) text += u"\rtext";
     story->InsertPlainText(0, text);
     // From the last paragraph up, so the earlier positions stay where they are.
     for (int32_t i = 2 * tables - 1; i >= 1; i -= 2)
@@ -49,6 +51,7 @@ void BM_TablesAdd100x100(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.document->Tables()->Add(
         *position, 100, 100, RichTextAutoFitBehaviorType::AutoFitToWindow, 0));
     state.PauseTiming();
+    position.reset();
     doc.document.reset();
     doc.model.reset();
     state.ResumeTiming();
@@ -56,6 +59,28 @@ void BM_TablesAdd100x100(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TablesAdd100x100)->Unit(benchmark::kMillisecond);
+
+void BM_ForEachCellBackgrounds(benchmark::State& state) {
+  constexpr int32_t kRows = 200;
+  constexpr int32_t kColumns = 100;
+  TablesDocument doc(0);
+  auto table = doc.document->Tables()->Add(*doc.document->CreatePosition(0), kRows, kColumns,
+                                           RichTextAutoFitBehaviorType::AutoFitToWindow, 0);
+  AlphaColor colour = 0xFF000000;
+  for (auto _ : state) {
+    ++colour;
+    table->BeginUpdate();
+    table->ForEachCell([colour](const std::shared_ptr<IRichTextTableCell>& cell, int32_t, int32_t) {
+      cell->SetBackgroundColor(colour);
+    });
+    table->EndUpdate();
+    state.PauseTiming();
+    doc.model->History()->Clear();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+BENCHMARK(BM_ForEachCellBackgrounds)->Unit(benchmark::kMillisecond);
 
 // One range query over the whole story and one cell lookup per table.
 void BM_TablesGetAndGetTableCell(benchmark::State& state) {
