@@ -170,6 +170,8 @@ int32_t NumberPosition(const ParagraphProperties& properties) {
 
 // InsertMultiLevelListCommand.
 
+InsertMultiLevelListCommand::InsertMultiLevelListCommand(IRichTextControl* control)
+    : NumberingListCommandBase(control) {}
 InsertMultiLevelListCommand::~InsertMultiLevelListCommand() = default;
 
 RichTextNumberingType InsertMultiLevelListCommand::GetCommandListType() const {

@@ -161,7 +161,8 @@ class DecrementNumerationFromParagraphCommand : public ChangeNumerationLevelComm
 // level follows where its text starts. Old numbering goes first, in the same undo step.
 class InsertMultiLevelListCommand : public NumberingListCommandBase {
  public:
-  using NumberingListCommandBase::NumberingListCommandBase;
+  // Made out of line, as the destructor: the template model is incomplete here.
+  explicit InsertMultiLevelListCommand(IRichTextControl* control);
   ~InsertMultiLevelListCommand() override;
   QV_WP_COMMAND_CLASS(InsertMultiLevelListCommand, None,
                       u"sqeRichTextCommandInsertMultilevelListMenuCaption",

@@ -8,7 +8,9 @@
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
