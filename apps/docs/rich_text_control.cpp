@@ -903,7 +903,9 @@ void RichTextControl::ShowHyperlinkForm(const wp::HyperlinkInfo& info, const wp:
   if (dialogs_) dialogs_->ShowHyperlinkForm(info, range, title, callback, *this);
 }
 
-void RichTextControl::ShowInsertMergeFieldForm() {}
+void RichTextControl::ShowInsertMergeFieldForm() {
+  if (dialogs_) dialogs_->ShowInsertMergeFieldForm(*this);
+}
 
 bool RichTextControl::ConfirmOpenHyperlink(const core::String& target) {
   MessagesShown.push_back(target);

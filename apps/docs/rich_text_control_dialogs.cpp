@@ -13,6 +13,8 @@
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
 #include "apps/docs/dialogs/layout_options_dialog_form.h"
 #include "apps/docs/dialogs/line_numbering_dialog_form.h"
+#include "apps/docs/dialogs/merge_field_dialog_form.h"
+#include "apps/docs/dialogs/merge_records_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
@@ -22,6 +24,7 @@
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/symbol_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_of_contents_dialog_form.h"
 #include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
@@ -35,6 +38,7 @@
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -44,6 +48,32 @@
 namespace qv::apps::docs {
 
 namespace {
+
+// The Table of Contents dialog over the state's TOC code; OK leaves the new code in it.
+bool RunTableOfContentsDialog(const std::function<bool(DialogForm&)>& runModal,
+                              wp::ICommandUIState& state) {
+  auto* code = wp::AsValueBasedState<core::String>(state);
+  if (!code) return false;
+  TableOfContentsDialog dialog(code->Value());
+  core::String result;
+  TableOfContentsDialogForm window(dialog, result);
+  if (!runModal(window) || result.empty()) return false;
+  code->SetValue(result);
+  return true;
+}
+
+// The Merge Records dialog over the state's parameters and the data's record count.
+bool RunMergeRecordsDialog(const std::function<bool(DialogForm&)>& runModal,
+                           wp::ICommandUIState& state, wp::DocumentModel& model) {
+  auto* value = wp::AsValueBasedState<wp::MergeRecordsParameters>(state);
+  if (!value) return false;
+  MergeRecordsDialog dialog(value->Value(), model.MailMergeDataController().RecordCount());
+  wp::MergeRecordsParameters result = value->Value();
+  MergeRecordsDialogForm window(dialog, result);
+  if (!runModal(window)) return false;
+  value->SetValue(result);
+  return true;
+}
 
 // The paragraph window over the dialog (it reads the units from the dialog when its
 // constructor takes no units).
@@ -158,11 +188,22 @@ RichTextControlDialogs::RichTextControlDialogs(wp::DocumentModel& model) : model
 
 RichTextControlDialogs::~RichTextControlDialogs() = default;
 
+bool RichTextControlDialogs::ShowInsertMergeFieldForm(wp::IRichTextControl& control) {
+  MergeFieldDialog dialog(control);
+  MergeFieldDialogForm window(dialog);
+  RunModal(window);
+  return window.Inserted() > 0;
+}
+
 bool RichTextControlDialogs::ShowValueForm(wp::RichTextValueForm form, wp::ICommandUIState& state) {
   Opened.push_back(form);
   const float unitsPerInch = model_.GetUnitConverter()->InchesToModelUnitsF(1);
   core::String message;
   switch (form) {
+    case wp::RichTextValueForm::TableOfContents:
+      return RunTableOfContentsDialog(RunModal, state);
+    case wp::RichTextValueForm::MergeRecords:
+      return RunMergeRecordsDialog(RunModal, state, model_);
     case wp::RichTextValueForm::Font: {
       wp::MergedCharacterProperties* value = StateValue<wp::MergedCharacterProperties>(state);
       if (!value) return false;

@@ -47,6 +47,9 @@ class RichTextControlDialogs {
   std::function<bool(DialogForm&)> RunModal;
   // The window the modeless Find and Replace window stays above (none by default).
   platform::ui::Form* Owner = nullptr;
+  // The Insert Merge Field dialog, inserting through the control's commands; true when a
+  // field was inserted.
+  bool ShowInsertMergeFieldForm(wp::IRichTextControl& control);
 
   // Opens the form's dialog over the state; true when the command is to apply the state.
   // Forms without a dialog here answer false.

@@ -3,6 +3,7 @@
 
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/field_form_commands.h"
 #include "wordprocessor/commands/floating_object_form_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
@@ -210,6 +211,7 @@ std::unique_ptr<RichTextCommand> ShowNumberingListFormCommand::CreateFormCommand
 }
 
 void RegisterDialogCommands(CommandTable& table) {
+  RegisterFieldFormCommands(table);
   table.RegisterCommand<ShowEditStyleFormCommand>();
   table.RegisterCommand<ShowTableStyleFormCommand>();
   table.RegisterCommand<ShowFontFormCommand>();

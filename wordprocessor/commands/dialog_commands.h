@@ -62,6 +62,8 @@ enum class RichTextValueForm : uint8_t {
   Tabs,
   Symbol,
   NumberingList,
+  TableOfContents,
+  MergeRecords,
   InsertTable,
   SplitTableCells,
   InsertTableCells,

@@ -19,6 +19,7 @@
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/sections/column_presets.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
@@ -186,6 +187,11 @@ class CommandsTestControl : public IRichTextControl,
   std::function<void(const HyperlinkFormCallback&, const RunInfo&)> AnswerHyperlinkForm;
   void ShowInsertMergeFieldForm() override { ++MergeFieldForms; }
   int32_t MergeFieldForms = 0;
+  // The merges asked for, in order.
+  void MergeRecords(const MergeRecordsParameters& parameters) override {
+    Merges.push_back(parameters);
+  }
+  std::vector<MergeRecordsParameters> Merges;
   // The questions before a file is opened, answered with ConfirmOpen.
   bool ConfirmOpenHyperlink(const core::String& question) override {
     OpenQuestions.push_back(question);

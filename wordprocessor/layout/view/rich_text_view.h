@@ -34,6 +34,7 @@ enum class PageGenerationStrategyType : uint8_t;
 class RichTextCommand;
 class RichTextControlOptionsBase;
 struct ImageImportSource;
+struct MergeRecordsParameters;
 
 // What to hit-test: a physical point of the view (or a logical point of a page) in one
 // story, down to a details level.
@@ -320,6 +321,10 @@ class IRichTextControl {
                                  const HyperlinkFormCallback& /*callback*/) {}
   // The merge-field dialog, which runs Insert Merge Field with the name the user chooses.
   virtual void ShowInsertMergeFieldForm() {}
+  // Merges the document with the records chosen into the destination chosen (a new
+  // document, or a file the user names). A control without a place for the result merges
+  // nothing.
+  virtual void MergeRecords(const MergeRecordsParameters& /*parameters*/) {}
   // Asks the user, showing the target, whether a link to a file or a path is to be opened;
   // false opens nothing. A control without dialogs never opens one.
   virtual bool ConfirmOpenHyperlink(const core::String& /*target*/) { return false; }
