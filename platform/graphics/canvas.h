@@ -383,6 +383,17 @@ class Canvas {
   // space); `bold` also strokes their outlines 1/40 em wide (synthetic bold).
   virtual void DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
                           const AffineMatrix& glyphToUser, const Paint& paint, bool bold);
+  // DrawGlyphs that also hands over the text the glyphs show, for canvases that keep it so
+  // a reader can search and copy it (PDF): `text` in UTF-16 and, for each glyph, the index
+  // in it of its cluster's first unit (ascending; glyphs of one cluster share it). Units
+  // before the first glyph's belong to its cluster. Canvases without text draw the glyphs.
+  virtual void DrawGlyphText(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                             const AffineMatrix& glyphToUser, const Paint& paint, bool bold,
+                             core::StringView text, std::span<const uint32_t> clusters) {
+    (void)text;
+    (void)clusters;
+    DrawGlyphs(face, glyphs, glyphToUser, paint, bold);
+  }
   // The surface's pixels of the rectangle (straight alpha), clipped to the surface; an
   // empty bitmap where there are no pixels to read.
   virtual imaging::Bitmap ReadPixels(const core::Rect& rect);

@@ -31,14 +31,11 @@ class PdfCanvas : public CairoCanvas {
   // Raises GraphicsException when writing failed.
   void Finish();
   int32_t PageCount() const { return pages_; }
-  // DrawGlyphs that also keeps the text the glyphs show, so a reader can search and copy
-  // it: `text` in UTF-16 and, for each glyph, the index in it of its cluster's first unit
-  // (ascending; glyphs of one cluster share it). Units before the first glyph's belong to
-  // its cluster. Glyphs of another paint than a solid colour, or clusters out of order,
-  // are drawn as DrawGlyphs draws them.
+  // Keeps the text under the glyphs. Glyphs of another paint than a solid colour, or
+  // clusters out of order, are drawn as DrawGlyphs draws them.
   void DrawGlyphText(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
                      const AffineMatrix& glyphToUser, const Paint& paint, bool bold,
-                     core::StringView text, std::span<const uint32_t> clusters);
+                     core::StringView text, std::span<const uint32_t> clusters) override;
 
  private:
   int32_t pages_ = 1;

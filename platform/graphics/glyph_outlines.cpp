@@ -171,6 +171,8 @@ std::shared_ptr<const GlyphOutlineFace> GlyphOutlineFace::FromFile(const std::st
   std::shared_ptr<GlyphOutlineFace> face(new GlyphOutlineFace());
   face->face_ = ft;
   face->ownsFace_ = true;
+  face->file_ = file;
+  face->faceIndex_ = index;
   face->glyphCount_ = static_cast<uint32_t>(ft->num_glyphs);
   face->unitsPerEm_ = ft->units_per_EM > 0 ? ft->units_per_EM : 1000;
   return face;

@@ -41,6 +41,10 @@ class GlyphOutlineFace {
   GlyphOutlineFace& operator=(const GlyphOutlineFace&) = delete;
 
   uint32_t GlyphCount() const { return glyphCount_; }
+  // The font file and face index the face was opened from; an empty file for a private
+  // font's face.
+  const std::string& File() const { return file_; }
+  int32_t FaceIndex() const { return faceIndex_; }
   // The glyph of a Unicode character in the face's Unicode cmap; 0 when it has none.
   uint32_t GlyphOfCharacter(char32_t character) const;
   // The glyph of a one-byte code in a symbol cmap (at the code or at 0xF000 + code), else
@@ -66,6 +70,8 @@ class GlyphOutlineFace {
   GlyphOutlineFace() = default;
   void* face_ = nullptr;  // FT_Face
   bool ownsFace_ = false;
+  std::string file_;
+  int32_t faceIndex_ = 0;
   std::shared_ptr<const fonts::PrivateFont> privateFont_;
   uint32_t glyphCount_ = 0;
   double unitsPerEm_ = 1000;

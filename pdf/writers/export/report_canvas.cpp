@@ -7,7 +7,10 @@
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_images.h"
+#include "pdf/writers/export/glyph_run_font.h"
 #include "pdf/writers/export/metafile_player.h"
+#include "pdf/writers/export/value_format.h"
+#include "platform/graphics/glyph_outlines.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
@@ -681,6 +684,118 @@ void PSPDFReportRenderCanvas::AlphaBlend(const core::Rect& dest,
   core::MemoryStream m(platform::imaging::EncodePng(straight));
   png.LoadFromStream(m);
   DrawGraphic(png, dest);
+}
+
+PSPDFGlyphRunFont* PSPDFReportRenderCanvas::GlyphRunFontOf(
+    const platform::graphics::GlyphOutlineFace& face) {
+  if (&face == lastGlyphFace_) return lastGlyphFont_;
+  PSPDFFontList& fonts = PDFFile().FontList();
+  PSPDFGlyphRunFont* found = nullptr;
+  for (size_t i = 0; i < fonts.Count() && !found; ++i) {
+    auto* f = dynamic_cast<PSPDFGlyphRunFont*>(fonts.GetItem(i));
+    if (f && f->Matches(face.File(), face.FaceIndex())) found = f;
+  }
+  if (!found)
+    found = static_cast<PSPDFGlyphRunFont*>(
+        fonts.Append(std::make_unique<PSPDFGlyphRunFont>(fonts, face.File(), face.FaceIndex())));
+  lastGlyphFace_ = &face;
+  lastGlyphFont_ = found->Usable() ? found : nullptr;
+  return lastGlyphFont_;
+}
+
+void PSPDFReportRenderCanvas::DrawGlyphText(const platform::graphics::GlyphOutlineFace& face,
+                                            std::span<const platform::graphics::CanvasGlyph> glyphs,
+                                            const AffineMatrix& glyphToUser,
+                                            const platform::graphics::Paint& paint, bool bold,
+                                            core::StringView text,
+                                            std::span<const uint32_t> clusters) {
+  const size_t n = glyphs.size();
+  const AffineMatrix m = CurrentTransform().After(glyphToUser);
+  bool plain = n > 0 && clusters.size() == n && !text.empty() && !pathOpen_ &&
+               paint.Kind == platform::graphics::PaintKind::Solid && !face.File().empty();
+  for (size_t i = 1; plain && i < n; ++i) plain = clusters[i] >= clusters[i - 1];
+  plain = plain && clusters[n - 1] < text.size();
+  for (double v : {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy})
+    plain = plain && std::isfinite(v) && std::fabs(v) <= 1e7;
+  const double em = std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
+  plain = plain && em > 1e-6;
+  PSPDFGlyphRunFont* font = plain ? GlyphRunFontOf(face) : nullptr;
+  if (!font) {
+    Canvas::DrawGlyphText(face, glyphs, glyphToUser, paint, bold, text, clusters);
+    return;
+  }
+  if ((paint.Argb >> 24) == 0) return;
+  // The platform colour of the paint (red in the low byte).
+  const uint32_t argb = paint.Argb;
+  const uint32_t color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    font->SetUsed(true);
+    // Text space (one unit an em, y up) to the glyph space (y down), through the canvas
+    // transform into the page, whose y axis the page content turns upwards.
+    const double h = pc.PageHeight();
+    std::string s = PSPDFColorToStr(color) + " rg";
+    if (bold) {
+      s += "\r\n" + PSPDFColorToStr(color) + " RG\r\n2 Tr\r\n";
+      PSPDFAppendFloat(s, em / 40);
+      s += " w";
+    }
+    pc.WriteCommand(s);
+    pc.WriteCommand("BT");
+    pc.WriteCommand("/" + font->Name() + " 1 Tf");
+    s.clear();
+    for (double v : {m.M11, -m.M12, -m.M21, m.M22, m.Dx, h - m.Dy}) {
+      PSPDFAppendFloat(s, v);
+      s += ' ';
+    }
+    pc.WriteCommand(s + "Tm");
+    // One TJ per line of glyphs on one base line; gaps between a glyph's advance and the
+    // next origin become adjustments, in thousandths of an em.
+    double lineX = 0, lineY = 0, pen = 0;
+    bool open = false;
+    std::string run;
+    auto close = [&] {
+      if (open) pc.WriteCommand(run + ">] TJ");
+      open = false;
+    };
+    for (size_t g = 0; g < n; ++g) {
+      size_t next = g + 1;
+      while (next < n && clusters[next] == clusters[g]) ++next;
+      const bool first = g == 0 || clusters[g] != clusters[g - 1];
+      const size_t from = g == 0 ? 0 : clusters[g];
+      const size_t to = next < n ? clusters[next] : text.size();
+      const core::StringView shown = first ? text.substr(from, to - from) : core::StringView();
+      const double x = glyphs[g].X, y = -glyphs[g].Y;
+      if (!open || std::fabs(y - lineY) > 1e-6) {
+        close();
+        run.clear();
+        PSPDFAppendFloat(run, x - lineX);
+        run += ' ';
+        PSPDFAppendFloat(run, y - lineY);
+        pc.WriteCommand(run + " Td");
+        lineX = pen = x;
+        lineY = y;
+        run = "[<";
+        open = true;
+      } else {
+        const double adjust = (pen - x) * 1000;
+        if (std::fabs(adjust) >= 0.01) {
+          run += "> ";
+          PSPDFAppendFloat(run, adjust);
+          run += " <";
+        }
+        pen = x;
+      }
+      const uint16_t glyph = static_cast<uint16_t>(std::min<uint32_t>(glyphs[g].Index, 0xFFFF));
+      run += font->EncodeGlyph(glyph, shown);
+      pen += font->GlyphWidth(glyph) / 1000.0;
+      if (run.size() > 4000) {
+        pc.WriteCommand(run + ">] TJ");
+        run = "[<";
+      }
+    }
+    close();
+    pc.WriteCommand("ET");
+  });
 }
 
 }  // namespace qv::pdf

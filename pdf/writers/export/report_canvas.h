@@ -26,6 +26,7 @@ namespace qv::pdf {
 class PSPDFReportExportProvider;
 class PSPDFExportCustomTextHelper;
 class PSPDFFile;
+class PSPDFGlyphRunFont;
 
 // A region with the world transform it was made under.
 class PSPDFCanvasRegion : public platform::graphics::Region {
@@ -218,6 +219,14 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
                      platform::graphics::StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const platform::imaging::Bitmap& premultiplied) override;
   bool CanAlphaBlend() const override { return true; }
+  // Glyphs with their text become text of a composite font of their face (glyph indices
+  // as codes, the subset embedded); glyphs of a face without a TrueType file, of another
+  // paint than a solid colour or without text are drawn as outlines.
+  void DrawGlyphText(const platform::graphics::GlyphOutlineFace& face,
+                     std::span<const platform::graphics::CanvasGlyph> glyphs,
+                     const platform::graphics::AffineMatrix& glyphToUser,
+                     const platform::graphics::Paint& paint, bool bold, core::StringView text,
+                     std::span<const uint32_t> clusters) override;
 
  private:
   void BrushFill(const core::Rect& r, uint32_t color, const platform::graphics::Brush* brush,
@@ -241,6 +250,10 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   // Records the shape's box while a path is open; true when it did.
   bool RecordPath(const core::Rect& box);
   bool pathOpen_ = false;
+  // The glyph-run font of a face, made once per file (an unusable one included).
+  PSPDFGlyphRunFont* GlyphRunFontOf(const platform::graphics::GlyphOutlineFace& face);
+  const platform::graphics::GlyphOutlineFace* lastGlyphFace_ = nullptr;
+  PSPDFGlyphRunFont* lastGlyphFont_ = nullptr;
   platform::graphics::Region path_;
   core::Rect customDrawBounds_;
   std::unique_ptr<platform::graphics::GraphicMetafile> customDrawMetaFile_;

@@ -12,7 +12,6 @@
 #include "platform/fonts/font_face.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/canvas_argb.h"
-#include "platform/graphics/canvas_pdf.h"
 #include "platform/graphics/glyph_outlines.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/metafile.h"
@@ -192,8 +191,7 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
         placement_(placement),
         options_(options),
         caches_(caches),
-        measurer_(dynamic_cast<GdiBoxMeasurer*>(layout.Measurer())),
-        pdf_(dynamic_cast<g::PdfCanvas*>(&canvas)) {}
+        measurer_(dynamic_cast<GdiBoxMeasurer*>(layout.Measurer())) {}
 
   void Paint(Page& page) {
     page_ = &page;
@@ -750,12 +748,8 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       toDevice = toDevice.After(slant);
     }
     // A PDF keeps the text under its glyphs, so the page can be searched and copied.
-    if (pdf_)
-      pdf_->DrawGlyphText(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb),
+    canvas_.DrawGlyphText(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb),
                           face.SyntheticBold, text, clusters_);
-    else
-      canvas_.DrawGlyphs(*face.Face, glyphs_, toDevice, PainterSolidPaint(argb),
-                         face.SyntheticBold);
   }
 
   void PaintLeftMark(Box& box, char16_t mark) {
@@ -900,7 +894,6 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
   CustomPieceTable* pieceTable_ = nullptr;
   Row* row_ = nullptr;
   AlphaColor backColor_ = 0;
-  g::PdfCanvas* pdf_ = nullptr;
   std::vector<g::CanvasGlyph> glyphs_;
   std::vector<uint32_t> clusters_;
 };
