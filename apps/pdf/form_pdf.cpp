@@ -540,6 +540,9 @@ bool FormPDF::Print() {
     case ui::PrintRange::AllPages:
       pages.Range = qv::pdf::PDFViewerPrintRange::prAll;
       break;
+    case ui::PrintRange::CurrentPage:
+      pages.Range = qv::pdf::PDFViewerPrintRange::prCurrentPage;
+      break;
     case ui::PrintRange::PageNums:
       pages.Range = qv::pdf::PDFViewerPrintRange::prPageRange;
       pages.FromPage = request.FromPage;

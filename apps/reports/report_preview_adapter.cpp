@@ -309,6 +309,7 @@ bool ReportPreviewAdapter::Print() {
     if (!request.PrinterName.empty()) options.Printer = request.PrinterName;
     switch (request.Range) {
       case ui::PrintRange::Selection:
+      case ui::PrintRange::CurrentPage:
         options.PageNumbers = core::IntToStr(view_.CurrentPage() + 1);
         break;
       case ui::PrintRange::PageNums:

@@ -17,8 +17,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "platform/printing/page_ranges.h"
 #include "platform/printing/printers.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -65,14 +67,30 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Print"));
     auto* layout = new QVBoxLayout(&dialog);
+    QComboBox* printers = nullptr;
+    if (request.AllowPrinter) {
+      printers = new QComboBox(&dialog);
+      printers->setObjectName(QStringLiteral("printer"));
+      for (const String& p : printing::Printers()) printers->addItem(ToQString(p));
+      const String wanted =
+          request.PrinterName.empty() ? printing::CurrentPrinter() : request.PrinterName;
+      const int current = printers->findText(ToQString(wanted));
+      if (current >= 0) printers->setCurrentIndex(current);
+      auto* row = new QFormLayout;
+      row->addRow(QStringLiteral("Printer"), printers);
+      layout->addLayout(row);
+    }
     auto* all = new QRadioButton(QStringLiteral("All pages"), &dialog);
+    auto* currentPage = new QRadioButton(QStringLiteral("Current page"), &dialog);
     auto* selection = new QRadioButton(QStringLiteral("Selection"), &dialog);
     auto* pages = new QRadioButton(QStringLiteral("Pages"), &dialog);
+    currentPage->setVisible(request.AllowCurrentPage);
     selection->setEnabled(request.AllowSelection);
-    pages->setEnabled(request.AllowPageNums);
-    (request.Range == PrintRange::Selection  ? selection
-     : request.Range == PrintRange::PageNums ? pages
-                                             : all)
+    pages->setEnabled(request.AllowPageNums || request.AllowPageRanges);
+    (request.Range == PrintRange::Selection                                 ? selection
+     : request.Range == PrintRange::PageNums                                ? pages
+     : request.Range == PrintRange::CurrentPage && request.AllowCurrentPage ? currentPage
+                                                                            : all)
         ->setChecked(true);
     auto* form = new QFormLayout;
     auto spin = [&](int value, int min, int max) {
@@ -85,13 +103,25 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     const int high = request.MaxPage > 0 ? request.MaxPage : 9999;
     auto* from = spin(std::max(request.FromPage, low), low, high);
     auto* to = spin(std::max(request.ToPage, low), low, high);
+    auto* ranges = new QLineEdit(ToQString(request.PageRanges), &dialog);
+    ranges->setObjectName(QStringLiteral("pageRanges"));
+    ranges->setPlaceholderText(QStringLiteral("e.g. 1-3,5"));
     auto* copies = spin(std::max(request.Copies, 1), 1, 999);
-    form->addRow(QStringLiteral("From"), from);
-    form->addRow(QStringLiteral("To"), to);
+    copies->setObjectName(QStringLiteral("copies"));
+    auto* collate = new QCheckBox(QStringLiteral("Collate"), &dialog);
+    collate->setChecked(request.Collate);
+    if (request.AllowPageRanges) {
+      form->addRow(QStringLiteral("Pages"), ranges);
+      // Typing ranges chooses them.
+      QObject::connect(ranges, &QLineEdit::textEdited, &dialog,
+                       [pages] { pages->setChecked(true); });
+    } else {
+      form->addRow(QStringLiteral("From"), from);
+      form->addRow(QStringLiteral("To"), to);
+    }
     form->addRow(QStringLiteral("Copies"), copies);
-    for (QWidget* w : {static_cast<QWidget*>(all), static_cast<QWidget*>(selection),
-                       static_cast<QWidget*>(pages)})
-      layout->addWidget(w);
+    form->addRow(QString(), collate);
+    for (QRadioButton* w : {all, currentPage, selection, pages}) layout->addWidget(w);
     layout->addLayout(form);
     auto* toFile = new QCheckBox(QStringLiteral("Print to file"), &dialog);
     auto* fileName = new QLineEdit(ToQString(request.FileName), &dialog);
@@ -120,7 +150,23 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
         if (ExecuteSaveDialog(r, chosen)) fileName->setText(ToQString(chosen));
       });
     }
-    layout->addWidget(OkCancel(dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Ranges that are not a list of pages of the document keep the dialog open.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+      std::vector<int32_t> chosen;
+      if (request.AllowPageRanges && pages->isChecked() &&
+          (!printing::ParsePageRanges(FromQString(ranges->text()), high, chosen) ||
+           chosen.empty())) {
+        ranges->setFocus();
+        ranges->selectAll();
+        MessageDlg(u"Enter page numbers and ranges separated by commas, such as 1-3,5.",
+                   MsgDlgType::Warning, {MsgDlgBtn::OK});
+        return;
+      }
+      dialog.accept();
+    });
+    layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return false;
     if (request.AllowPrintToFile) {
       request.PrintToFile = toFile->isChecked();
@@ -129,12 +175,17 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
           !ExecuteSaveDialog(saveRequest, request.FileName))
         return false;
     }
-    request.Range = selection->isChecked() ? PrintRange::Selection
-                    : pages->isChecked()   ? PrintRange::PageNums
-                                           : PrintRange::AllPages;
+    if (printers && printers->currentIndex() >= 0)
+      request.PrinterName = FromQString(printers->currentText());
+    request.Range = selection->isChecked()     ? PrintRange::Selection
+                    : pages->isChecked()       ? PrintRange::PageNums
+                    : currentPage->isChecked() ? PrintRange::CurrentPage
+                                               : PrintRange::AllPages;
     request.FromPage = from->value();
     request.ToPage = to->value();
+    if (request.AllowPageRanges) request.PageRanges = FromQString(ranges->text().trimmed());
     request.Copies = copies->value();
+    request.Collate = collate->isChecked();
     return true;
   }
   bool PresentPrinterSetup(PrintDialogRequest& request) override {

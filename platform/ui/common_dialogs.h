@@ -22,14 +22,25 @@ struct FontDialogRequest {  // in and out
   uint32_t Color = 0;  // 0x00BBGGRR
 };
 
-enum class PrintRange { AllPages, Selection, PageNums };
+// PageNums is From to To, or the typed ranges where the dialog offers them.
+enum class PrintRange { AllPages, Selection, PageNums, CurrentPage };
 
 struct PrintDialogRequest {  // in and out
   PrintRange Range = PrintRange::AllPages;
   int32_t FromPage = 0, ToPage = 0, MinPage = 0, MaxPage = 0;
   int32_t Copies = 1;
   bool AllowPageNums = false, AllowSelection = false;
-  String PrinterName;  // the printer set-up dialog's choice
+  // "Current page" offered.
+  bool AllowCurrentPage = false;
+  // The pages typed as ranges ("1-3,5") instead of From and To; the dialog refuses text
+  // that is not a list of ranges of 1 to MaxPage.
+  bool AllowPageRanges = false;
+  String PageRanges;
+  // The printer box, with the system's printers (PrinterName, or the current printer, chosen).
+  bool AllowPrinter = false;
+  // The copies printed as whole documents one after the other.
+  bool Collate = true;
+  String PrinterName;  // the printer box's or the printer set-up dialog's choice
   // The "Print to file" choice, offered when allowed: the document is written to FileName
   // (a PDF) instead of going to the printer.
   bool AllowPrintToFile = false;
@@ -53,8 +64,9 @@ CommonDialogPresenter* SetCommonDialogPresenter(CommonDialogPresenter* presenter
 
 bool ExecuteColorDialog(ColorDialogRequest& request);
 bool ExecuteFontDialog(FontDialogRequest& request);
-// Pages, selection or all, the number of copies and, when allowed, printing to a file
-// (checked without a name, the file is asked for; cancelling that cancels the dialog).
+// Pages, selection or all (and, when allowed, the current page, ranges and the printer), the
+// number of copies and their collation and, when allowed, printing to a file (checked
+// without a name, the file is asked for; cancelling that cancels the dialog).
 bool ExecutePrintDialog(PrintDialogRequest& request);
 // The printer to print to, from the system's printers.
 bool ExecutePrinterSetupDialog(PrintDialogRequest& request);
