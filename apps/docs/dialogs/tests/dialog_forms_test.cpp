@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "apps/docs/dialogs/bookmark_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
@@ -15,8 +16,12 @@
 #include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -319,6 +324,38 @@ TEST(DialogFormsTest, TablePropertiesWindowShowsEachPageAndTheBordersPreview) {
   form.HeightEdit().SetText(u"1");
   EXPECT_TRUE(form.PressOk());
   EXPECT_TRUE(dialog.Changed());
+}
+
+TEST(DialogFormsTest, BookmarkWindowListsTheBookmarksAndRefusesAnEmptyName) {
+  wp::CommandsTestControl control;
+  static_cast<wp::PieceTable*>(control.Model().MainPart())->InsertPlainText(0, u"abc def");
+  control.View().Print();
+  BookmarkDialog dialog(control);
+  core::String message;
+  const auto never = [](const core::String&) { return false; };
+  control.Model().GetSelection()->SetInterval(4, 7);
+  ASSERT_TRUE(dialog.Add(u"Summary", never, message));
+  control.Model().GetSelection()->SetInterval(0, 3);
+  ASSERT_TRUE(dialog.Add(u"Intro", never, message));
+  control.Model().History()->Clear();
+
+  BookmarkDialogForm form(dialog, never);
+  ASSERT_EQ(form.List().Count(), 2);
+  EXPECT_EQ(form.List().Item(0), u"Intro");
+  EXPECT_FALSE(form.OkButton()->Visible());
+  EXPECT_EQ(form.CancelButton()->CaptionText(), u"Close");
+  form.Grab().SavePng(u"bookmark_dialog.png");
+  ExpectNothingClipped(form);
+
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& text) { refused = text; };
+  form.AddButton().Click();
+  EXPECT_EQ(refused, BookmarkDialog::kEmptyName);
+  EXPECT_EQ(control.Model().History()->Count(), 0);
+  form.NameEdit().SetText(u"Closing");
+  form.AddButton().Click();
+  EXPECT_EQ(form.GetModalResult(), ui::ModalResult::OK);
+  EXPECT_EQ(control.Model().History()->Count(), 1);
 }
 
 }  // namespace
