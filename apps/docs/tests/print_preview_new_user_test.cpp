@@ -1,0 +1,205 @@
+// The print preview tried as a new user would, in a window on an X display: a DOCX that
+// LibreOffice writes from a flat OpenDocument text (headings, a table, a picture, some pages
+// of text) is opened through a document server into the editor; Print Preview over it shows
+// page 1 (its picture not one flat colour), Next Page goes on to page 2 and Close ends the
+// preview. The test runs itself again on a virtual display (xvfb-run); it is skipped where
+// xvfb-run or soffice is missing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "apps/docs/print_link.h"
+#include "apps/docs/print_preview.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/report_preview_view.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "platform/ui/widget.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+
+namespace qv::apps::docs {
+namespace {
+
+constexpr const char* kPreviewNewUserChildVariable = "QV_DOCS_PREVIEW_NEW_USER_CHILD";
+
+// A heading, a table of two rows and a picture, then enough text for some pages.
+std::string PreviewFlatOdt() {
+  std::string body;
+  for (int i = 1; i <= 40; ++i)
+    body += "<text:p>Paragraph " + std::to_string(i) +
+            " of the northern office report: sales, costs and the outlook for the coming "
+            "quarter, with the figures the regional teams sent in before the deadline.</text:p>";
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:font-face-decls>
+  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
+ </office:font-face-decls>
+ <office:styles>
+  <style:default-style style:family="paragraph">
+   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
+  </style:default-style>
+ </office:styles>
+ <office:body><office:text>
+  <text:h text:outline-level="1">Quarterly report</text:h>
+  <text:p>The figures of the quarter by region.</text:p>
+  <table:table table:name="Figures">
+   <table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>North</text:p></table:table-cell>
+    <table:table-cell><text:p>120</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell><text:p>South</text:p></table:table-cell>
+    <table:table-cell><text:p>95</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:p><draw:frame draw:name="Chart" text:anchor-type="as-char" svg:width="4cm"
+   svg:height="2.6cm"><draw:image><office:binary-data>iVBORw0KGgoAAAANSUhEUgAAABgAAAAQCAIAAACDRijCAAAAJ0lEQVR42mPQiDoBRyc0NOCIVHGGYWwQJZqRxYezQaPpaDQdUcEgAO2tyZD8i1sTAAAAAElFTkSuQmCC</office:binary-data></draw:image></draw:frame></text:p>
+  <text:h text:outline-level="2">Details</text:h>
+)" + body +
+         R"(
+ </office:text></office:body>
+</office:document>
+)";
+}
+
+void SpinPreviewEventLoop(int milliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool RunPreviewSoffice(const test::TempDir& folder, const QStringList& arguments) {
+  QProcess soffice;
+  QStringList all = {"--headless", "-env:UserInstallation=file://" +
+                                       QString::fromStdString(core::U8(folder.File(u"profile")))};
+  all += arguments;
+  soffice.start("soffice", all);
+  if (!soffice.waitForStarted(10000)) return false;
+  while (soffice.state() != QProcess::NotRunning) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    soffice.waitForFinished(50);
+  }
+  return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
+}
+
+// How many colours (up to 16) a page's inside shows in the view's picture, and how many
+// of its pixels are dark.
+std::pair<size_t, int> ShownPageColours(platform::ui::ReportPreviewView& view, int32_t page) {
+  const platform::ui::Snapshot shot = view.Grab();
+  const platform::ui::Rect r = view.PageRect(page);
+  std::set<uint32_t> colours;
+  int dark = 0;
+  const int top = std::max(0, r.Top - view.ScrollY() + 2);
+  const int left = std::max(0, r.Left - view.ScrollX() + 2);
+  for (int y = top; y < std::min(shot.Height, r.Top - view.ScrollY() + r.Height - 2); ++y)
+    for (int x = left; x < std::min(shot.Width, r.Left - view.ScrollX() + r.Width - 2); ++x) {
+      const uint32_t pixel = shot.Pixel(x, y) & 0xFFFFFF;
+      if (colours.size() < 16) colours.insert(pixel);
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200) ++dark;
+    }
+  if (const char* keep = std::getenv("QV_DOCS_PREVIEW_SCREENSHOT"))
+    shot.SavePng(core::U16(std::string(keep) + std::to_string(page + 1) + ".png"));
+  return {colours.size(), dark};
+}
+
+TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
+  if (!std::getenv(kPreviewNewUserChildVariable)) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty())
+      GTEST_SKIP() << "xvfb-run or soffice is not installed";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kPreviewNewUserChildVariable, "1");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    // The X client library keeps its own allocations for the process's life.
+    env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun,
+                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
+                 "--gtest_filter=DocsPrintPreviewNewUserTest.*"});
+    ASSERT_TRUE(child.waitForFinished(600000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    return;
+  }
+  wp::RegisterWordProcessorFormats();
+  test::TempDir folder;
+  const core::String flat = folder.Write(u"report.fodt", PreviewFlatOdt());
+  ASSERT_TRUE(RunPreviewSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                                         QString::fromStdString(core::U8(folder.Path())),
+                                         QString::fromStdString(core::U8(flat))}));
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server =
+      wp::InternalRichTextDocumentServer::Create();
+  server->InnerServer()->LoadDocument(folder.File(u"report.docx"),
+                                      wp::RichTextDocumentFormat::OpenXml);
+  wp::DocumentModel& model = *server->GetDocumentModel();
+
+  // The editor in its window.
+  RichTextControl control(model);
+  platform::ui::Form window;
+  window.SetCaption(u"Docs");
+  window.SetClientSize(1000, 800);
+  platform::ui::RichTextEditorView editor;
+  editor.SetParent(window, platform::ui::Align::Client);
+  RichTextEditorViewAdapter adapter(control, editor);
+  window.ShowWindow();
+  SpinPreviewEventLoop(1000);
+
+  // Print Preview over it, as the host opens it: a modal window, worked while it runs.
+  PrintLink link(model);
+  PrintPreviewForm preview(link);
+  preview.SetSize(900, 900);
+  platform::ui::ReportPreviewView& view = preview.View();
+  int32_t pages = 0;
+  bool worked = false;
+  QTimer::singleShot(0, [&] {
+    SpinPreviewEventLoop(1500);
+    pages = view.PageCount();
+    EXPECT_EQ(pages, link.Layout().Pages.Count());
+    EXPECT_EQ(view.CurrentPage(), 0);
+    EXPECT_TRUE(view.PageDrawn(0));
+    const auto [colours, dark] = ShownPageColours(view, 0);
+    EXPECT_GT(colours, 2u) << "page 1 is one flat colour";
+    EXPECT_GT(dark, 50);
+
+    // Next Page: page 2 comes to the top and is drawn with its text.
+    preview.NextPageButton.Click();
+    SpinPreviewEventLoop(800);
+    EXPECT_EQ(view.CurrentPage(), 1);
+    EXPECT_TRUE(view.PageDrawn(1));
+    const auto [colours2, dark2] = ShownPageColours(view, 1);
+    EXPECT_GT(colours2, 1u);
+    EXPECT_GT(dark2, 50);
+    // Two pages side by side at the whole page's zoom.
+    preview.TwoPagesButton.Click();
+    preview.SetZoomMode(platform::ui::PreviewZoomMode::FitPage);
+    SpinPreviewEventLoop(500);
+    EXPECT_EQ(view.PageRect(1).Top, view.PageRect(0).Top);
+    worked = true;
+    preview.CloseButton.Click();
+  });
+  preview.ShowModal();
+  EXPECT_TRUE(worked);
+  EXPECT_GE(pages, 2);
+  EXPECT_FALSE(preview.Visible());
+}
+
+}  // namespace
+}  // namespace qv::apps::docs

@@ -1,0 +1,187 @@
+// The Docs print preview on the offscreen platform: its pages are the print layout's with
+// their sizes and orientation, a page is blank and framed until drawn and then shows its
+// text, the tool bar's zoom and page commands reach the view, Print hands over the page
+// shown, and a jump to the last of 1,000 pages draws only the pages shown.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "apps/docs/print_link.h"
+#include "apps/docs/print_preview.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/report_preview_view.h"
+#include "platform/ui/widget.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+
+// A document of `pages` paragraphs "Page n of the preview", each on a page of its own; with
+// `landscapeLast` the last one is a section of its own on landscape paper.
+std::unique_ptr<wp::DocumentModel> PreviewPagedDocument(int32_t pages, bool landscapeLast) {
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  core::String text;
+  for (int32_t i = 1; i <= pages; ++i) {
+    if (i > 1) text += u'\r';
+    text += u"Page " + core::U16(std::to_string(i)) + u" of the preview";
+  }
+  story->InsertPlainText(0, text);
+  const int32_t breaks = landscapeLast ? pages - 1 : pages;
+  for (int32_t i = 1; i < breaks; ++i)
+    static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(i))->SetPageBreakBefore(true);
+  if (landscapeLast) {
+    model->InsertSection(story->Paragraphs().GetItem(pages - 1)->LogPosition(), false);
+    auto& section = *static_cast<wp::Section*>(model->Sections()->Items(1));
+    const int32_t width = section.Page().Width(), height = section.Page().Height();
+    section.Page().SetLandscape(true);
+    section.Page().SetWidth(height);
+    section.Page().SetHeight(width);
+  }
+  return model;
+}
+
+// The colours of a snapshot's rectangle (at most `enough` of them), and how many of its
+// pixels are dark.
+std::pair<size_t, int> PreviewColours(const ui::Snapshot& shot, const ui::Rect& r,
+                                      size_t enough = 16) {
+  std::set<uint32_t> colours;
+  int dark = 0;
+  for (int y = std::max(0, r.Top); y < std::min(shot.Height, r.Top + r.Height); ++y)
+    for (int x = std::max(0, r.Left); x < std::min(shot.Width, r.Left + r.Width); ++x) {
+      const uint32_t pixel = shot.Pixel(x, y) & 0xFFFFFF;
+      if (colours.size() < enough) colours.insert(pixel);
+      if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 200) ++dark;
+    }
+  return {colours.size(), dark};
+}
+
+// A page's inside (its frame left out) in the view's picture.
+ui::Rect PreviewPageInside(ui::ReportPreviewView& view, int32_t page) {
+  const ui::Rect r = view.PageRect(page);
+  return {r.Left - view.ScrollX() + 2, r.Top - view.ScrollY() + 2, r.Width - 4, r.Height - 4};
+}
+
+TEST(PrintPreviewTest, PagesAreTheLayoutsBlankUntilDrawnThenShowTheirText) {
+  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(3, true);
+  PrintLink link(*model);
+  PrintPreviewForm form(link);
+  form.SetSize(900, 760);
+  ui::ReportPreviewView& view = form.View();
+
+  // The pages and their sizes are the print layout's, at 96 pixels an inch.
+  ASSERT_EQ(view.PageCount(), link.Layout().Pages.Count());
+  ASSERT_GE(view.PageCount(), 3);
+  const int32_t last = view.PageCount() - 1;
+  for (int32_t i = 0; i < view.PageCount(); ++i) {
+    const core::Size size = form.Source().PageSize(i);
+    EXPECT_NEAR(size.Width, link.PageWidthMm(i) / 25.4 * 96, 1.5) << i;
+    EXPECT_NEAR(size.Height, link.PageHeightMm(i) / 25.4 * 96, 1.5) << i;
+    EXPECT_EQ(size.Width > size.Height, link.PageLandscape(i)) << i;
+  }
+  EXPECT_TRUE(link.PageLandscape(last));
+  EXPECT_FALSE(link.PageLandscape(0));
+
+  // Shown, before any turn of the event loop: page 1 is framed white paper.
+  form.ShowWindow();
+  EXPECT_FALSE(view.PageDrawn(0));
+  const ui::Snapshot blank = view.Grab();
+  ASSERT_GT(blank.Width, 100);
+  const auto [blankColours, blankDark] = PreviewColours(blank, PreviewPageInside(view, 0));
+  EXPECT_EQ(blankColours, 1u);
+  EXPECT_EQ(blankDark, 0);
+
+  // Drawn: page 1 shows its text, and only the pages shown (and the next) were drawn.
+  while (view.DrawPendingPage()) {
+  }
+  EXPECT_TRUE(view.PageDrawn(0));
+  EXPECT_LE(view.PagesDrawnCount(), static_cast<int64_t>(view.VisiblePages().size()) + 1);
+  const ui::Snapshot drawn = view.Grab();
+  const auto [colours, dark] = PreviewColours(drawn, PreviewPageInside(view, 0));
+  EXPECT_GT(colours, 2u) << "one flat colour";
+  EXPECT_GT(dark, 20);
+
+  // Zoom and layout through the tool bar's commands.
+  form.SetZoomPercent(200);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 2.0);
+  EXPECT_EQ(form.ZoomBox.ItemCode(form.ZoomBox.ItemIndex()), u"200");
+  form.ZoomIn();
+  EXPECT_DOUBLE_EQ(view.Zoom(), 3.0);
+  EXPECT_EQ(form.ZoomBox.ItemCode(form.ZoomBox.ItemIndex()), u"300");
+  form.SetZoomMode(ui::PreviewZoomMode::FitPage);
+  EXPECT_EQ(form.ZoomBox.ItemCode(form.ZoomBox.ItemIndex()), u"page");
+  form.SetTwoPages(true);
+  EXPECT_TRUE(form.TwoPagesButton.Checked());
+  EXPECT_FALSE(form.OnePageButton.Checked());
+  EXPECT_EQ(view.PageRect(1).Top, view.PageRect(0).Top);
+  EXPECT_GT(view.PageRect(1).Left, view.PageRect(0).Left + view.PageRect(0).Width);
+  form.SetTwoPages(false);
+  EXPECT_GT(view.PageRect(1).Top, view.PageRect(0).Top);
+
+  // Paging, and Print with the page shown; without printing set Print is disabled.
+  EXPECT_FALSE(form.PrintButton.Enabled());
+  std::vector<int32_t> printed;
+  form.SetOnPrint([&](int32_t page) { printed.push_back(page); });
+  EXPECT_TRUE(form.PrintButton.Enabled());
+  form.NextPageButton.Click();
+  EXPECT_EQ(view.CurrentPage(), 1);
+  form.PrintButton.Click();
+  form.LastPageButton.Click();
+  EXPECT_EQ(view.CurrentPage(), last);
+  form.PriorPageButton.Click();
+  EXPECT_EQ(view.CurrentPage(), last - 1);
+  form.FirstPageButton.Click();
+  EXPECT_EQ(view.CurrentPage(), 0);
+  EXPECT_TRUE(form.GoToPageNumber(last + 1));
+  EXPECT_EQ(view.CurrentPage(), last);
+  EXPECT_FALSE(form.GoToPageNumber(0));
+  EXPECT_FALSE(form.GoToPageNumber(last + 2));
+  form.PrintButton.Click();
+  EXPECT_EQ(printed, (std::vector<int32_t>{1, last}));
+
+  // The document changed: the preview follows the new layout.
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  story->InsertPlainText(0, u"More\r");
+  static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(1))->SetPageBreakBefore(true);
+  link.Invalidate();
+  form.Refresh();
+  EXPECT_EQ(view.PageCount(), last + 2);
+  EXPECT_FALSE(view.PageDrawn(0));
+  form.Close();
+}
+
+TEST(PrintPreviewTest, AJumpToTheLastOfAThousandPagesDrawsOnlyThePagesShown) {
+  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(1000, false);
+  PrintLink link(*model);
+  PrintPreviewForm form(link);
+  ui::ReportPreviewView& view = form.View();
+  view.SetViewportSize(800, 600);
+  form.SetZoomPercent(100);
+  ASSERT_EQ(view.PageCount(), 1000);
+  EXPECT_EQ(view.PagesDrawnCount(), 0);
+
+  form.LastPage();
+  while (view.DrawPendingPage()) {
+  }
+  const std::vector<int32_t> shown = view.VisiblePages();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 999);
+  EXPECT_EQ(view.PagesDrawnCount(), static_cast<int64_t>(shown.size()));
+  for (int32_t page : shown) EXPECT_TRUE(view.PageDrawn(page)) << page;
+  EXPECT_FALSE(view.PageDrawn(0));
+  EXPECT_LE(view.CachedPageCount(), shown.size());
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
