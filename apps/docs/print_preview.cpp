@@ -36,6 +36,9 @@ int32_t PrintPreviewSource::PageCount() {
 }
 
 core::Size PrintPreviewSource::PageSize(int32_t index) {
+  // The document may have changed since the view counted its pages: a page no longer
+  // there is a blank dot until the view asks again.
+  if (index < 0 || index >= link_.PageCount()) return core::Size{1, 1};
   const double unitsPerInch = link_.LayoutUnitsPerInch();
   return core::Size{PreviewPixels(link_.PageWidth(index), unitsPerInch, 1),
                     PreviewPixels(link_.PageHeight(index), unitsPerInch, 1)};
@@ -44,6 +47,10 @@ core::Size PrintPreviewSource::PageSize(int32_t index) {
 platform::imaging::Bitmap PrintPreviewSource::DrawPage(int32_t index, double scale,
                                                        bool thumbnail) {
   (void)thumbnail;  // the painter scales pictures to the zoom it draws at
+  if (index < 0 || index >= link_.PageCount()) {
+    platform::graphics::ArgbImageCanvas blank(1, 1, 0xFFFFFFFF);
+    return blank.ToBitmap();
+  }
   const double unitsPerInch = link_.LayoutUnitsPerInch();
   // The bitmap has the size the view expects at this zoom; the page is drawn at the
   // resolution that gives it.
@@ -65,6 +72,8 @@ PrintPreviewForm::PrintPreviewForm(PrintLink& link) : source_(link) {
   view_.SetSource(&source_);
   SetOnPrint(nullptr);
   SyncZoomBox();
+  // The page keys work at once.
+  OnShow = [this] { view_.SetFocus(); };
 }
 
 PrintPreviewForm::~PrintPreviewForm() {
