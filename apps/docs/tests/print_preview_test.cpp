@@ -10,12 +10,11 @@
 
 #include "apps/docs/print_link.h"
 #include "apps/docs/print_preview.h"
+#include "apps/docs/tests/print_test_document.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/widget.h"
 #include "wordprocessor/layout/tree/document_layout.h"
-#include "wordprocessor/model/sections/section.h"
-#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -26,9 +25,8 @@ namespace {
 
 namespace ui = platform::ui;
 
-// A document of `pages` paragraphs "Page n of the preview", each on a page of its own; with
-// `landscapeLast` the last one is a section of its own on landscape paper.
-std::unique_ptr<wp::DocumentModel> PreviewPagedDocument(int32_t pages, bool landscapeLast) {
+// A document of `pages` paragraphs "Page n of the preview", each on a page of its own.
+std::unique_ptr<wp::DocumentModel> PreviewPagedDocument(int32_t pages) {
   std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
   auto* story = static_cast<wp::PieceTable*>(model->MainPart());
   story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
@@ -38,17 +36,8 @@ std::unique_ptr<wp::DocumentModel> PreviewPagedDocument(int32_t pages, bool land
     text += u"Page " + core::U16(std::to_string(i)) + u" of the preview";
   }
   story->InsertPlainText(0, text);
-  const int32_t breaks = landscapeLast ? pages - 1 : pages;
-  for (int32_t i = 1; i < breaks; ++i)
+  for (int32_t i = 1; i < pages; ++i)
     static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(i))->SetPageBreakBefore(true);
-  if (landscapeLast) {
-    model->InsertSection(story->Paragraphs().GetItem(pages - 1)->LogPosition(), false);
-    auto& section = *static_cast<wp::Section*>(model->Sections()->Items(1));
-    const int32_t width = section.Page().Width(), height = section.Page().Height();
-    section.Page().SetLandscape(true);
-    section.Page().SetWidth(height);
-    section.Page().SetHeight(width);
-  }
   return model;
 }
 
@@ -74,24 +63,24 @@ ui::Rect PreviewPageInside(ui::ReportPreviewView& view, int32_t page) {
 }
 
 TEST(PrintPreviewTest, PagesAreTheLayoutsBlankUntilDrawnThenShowTheirText) {
-  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(3, true);
+  std::unique_ptr<wp::DocumentModel> model = fixtures::CreatePrintTestDocument();
   PrintLink link(*model);
   PrintPreviewForm form(link);
   form.SetSize(900, 760);
   ui::ReportPreviewView& view = form.View();
 
-  // The pages and their sizes are the print layout's, at 96 pixels an inch.
+  // The pages are the print layout's, each the size of its section's paper at 96 pixels an
+  // inch as it lies.
   ASSERT_EQ(view.PageCount(), link.Layout().Pages.Count());
-  ASSERT_GE(view.PageCount(), 3);
+  ASSERT_EQ(view.PageCount(), fixtures::kPrintTestPages);
   const int32_t last = view.PageCount() - 1;
   for (int32_t i = 0; i < view.PageCount(); ++i) {
     const core::Size size = form.Source().PageSize(i);
-    EXPECT_NEAR(size.Width, link.PageWidthMm(i) / 25.4 * 96, 1.5) << i;
-    EXPECT_NEAR(size.Height, link.PageHeightMm(i) / 25.4 * 96, 1.5) << i;
-    EXPECT_EQ(size.Width > size.Height, link.PageLandscape(i)) << i;
+    const fixtures::PrintTestPaper paper = fixtures::PrintTestPaperOf(i);
+    EXPECT_NEAR(size.Width, paper.WidthMm / 25.4 * 96, 2) << i;
+    EXPECT_NEAR(size.Height, paper.HeightMm / 25.4 * 96, 2) << i;
+    EXPECT_EQ(size.Width > size.Height, paper.Landscape) << i;
   }
-  EXPECT_TRUE(link.PageLandscape(last));
-  EXPECT_FALSE(link.PageLandscape(0));
 
   // Shown, before any turn of the event loop: page 1 is framed white paper.
   form.ShowWindow();
@@ -162,7 +151,7 @@ TEST(PrintPreviewTest, PagesAreTheLayoutsBlankUntilDrawnThenShowTheirText) {
 }
 
 TEST(PrintPreviewTest, AJumpToTheLastOfAThousandPagesDrawsOnlyThePagesShown) {
-  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(1000, false);
+  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(1000);
   PrintLink link(*model);
   PrintPreviewForm form(link);
   ui::ReportPreviewView& view = form.View();
