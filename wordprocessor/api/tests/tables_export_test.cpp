@@ -2,8 +2,9 @@
 // own cell and table borders, a background, percent widths and a table nested in a cell):
 // the plain text of ranges over, into and out of it, each cell's paragraphs on their own
 // lines; and its DOCX, saved through the document server, where xmllint counts the spans,
-// vertical merges, cell borders and the nested table as made and LibreOffice's HTML form
-// shows the rows and cells with their spans. Each peer is skipped when it is not installed.
+// vertical merges, cell borders and the nested table as the model holds them and
+// LibreOffice's HTML form shows the rows and cells with their spans and texts. Each peer is
+// skipped when it is not installed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/table_properties.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -51,9 +53,10 @@ class ApiTablesExportFixture : public ::testing::Test {
   //   | r0c0 r0c1 (3 columns)  | r0c2 |
   //   | r1c0 r2c0 | r1c1 | new | r1c2 |   r1c0 merged down over row 2; r1c1 split in two
   //   | (merged)  | r2c1 (2)   | r2c2 |
-  // Each cell takes a quarter of the table per grid column, the table the whole width. r1c1
-  // has own top and left borders and a background and starts with a 2 x 2 table; the
-  // table's bottom border is its own.
+  // The merges and the split are one batch. Each cell takes a quarter of the table per grid
+  // column, the table the whole width. The merged r0c0 has own top and bottom borders; r1c1
+  // has own top and left borders and a background and starts with a 2 x 2 table whose last
+  // cell, written after it was made, holds "Inner"; the table's bottom border is its own.
   void Build() {
     document->AppendText(u"Before the table");
     table = document->Tables()->Add(*document->EndPosition(), 3, 3,
@@ -64,13 +67,18 @@ class ApiTablesExportFixture : public ::testing::Test {
         document->InsertText(table->Cell(row, column)->ContentRange()->Start(),
                              core::U16("r" + std::to_string(row) + "c" + std::to_string(column)));
     table->SetPreferredWidth(5000, RichTextWidthType::FiftiethsOfPercent);
+    table->BeginUpdate();
     table->MergeCells(table->Cell(0, 0), table->Cell(0, 1));
     table->MergeCells(table->Cell(1, 0), table->Cell(2, 0));
     table->Cell(1, 1)->Split(1, 2);
+    table->EndUpdate();
     table->ForEachCell([](const std::shared_ptr<IRichTextTableCell>& cell, int32_t, int32_t) {
       cell->SetPreferredWidthType(RichTextWidthType::FiftiethsOfPercent);
       cell->SetPreferredWidth(static_cast<float>(1250 * cell->ColumnSpan()));
     });
+    std::shared_ptr<IRichTextTableCell> wide = table->Cell(0, 0);
+    wide->Borders()->Top()->SetLineStyle(RichTextTableBorderLineStyle::Double);
+    wide->Borders()->Bottom()->SetLineThickness(1.5f);
     std::shared_ptr<IRichTextTableCell> cell = table->Cell(1, 1);
     cell->Borders()->Top()->SetLineStyle(RichTextTableBorderLineStyle::Double);
     cell->Borders()->Left()->SetLineColor(0xFFFF0000);
@@ -79,6 +87,24 @@ class ApiTablesExportFixture : public ::testing::Test {
     nested = document->Tables()->Add(cell->ContentRange()->Start(), 2, 2,
                                      RichTextAutoFitBehaviorType::AutoFitToContents, 0);
     ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(nested->NestingLevel(), 1);
+    document->InsertText(nested->Cell(1, 1)->ContentRange()->Start(), u"Inner");
+  }
+
+  // The cells spanning grid columns and the vertically merged ones (a merge's start and its
+  // continuations) in every table of the model.
+  struct Made {
+    int32_t spans = 0, merges = 0;
+  };
+  Made CountMade() const {
+    Made made;
+    document->GetPieceTable()->Tables().ForEach([&](Table& model) {
+      model.ForEachCell([&](TableCell& cell) {
+        made.spans += cell.ColumnSpan() > 1;
+        made.merges += cell.VerticalMerging() != MergingState::None;
+      });
+    });
+    return made;
   }
 
   core::String Save() {
@@ -135,12 +161,12 @@ TEST_F(ApiTablesExportFixture, PlainTextOfRangesOverIntoAndOutOfTheTable) {
   };
   const Case cases[] = {
       {"the whole document", document->Range(),
-       "Before the table\r\nr0c0\r\nr0c1\r\nr0c2\r\nr1c0\r\nr2c0\r\n\r\n\r\n\r\n\r\nr1c1\r\n"
+       "Before the table\r\nr0c0\r\nr0c1\r\nr0c2\r\nr1c0\r\nr2c0\r\n\r\n\r\n\r\nInner\r\nr1c1\r\n"
        "\r\nr1c2\r\n\r\nr2c1\r\nr2c2\r\n"},
       {"the table", table->Range(),
-       "r0c0\r\nr0c1\r\nr0c2\r\nr1c0\r\nr2c0\r\n\r\n\r\n\r\n\r\nr1c1\r\n\r\nr1c2\r\n\r\nr2c1\r\nr2c"
-       "2\r\n"},
-      {"the nested table", nested->Range(), "\r\n\r\n\r\n\r\n"},
+       "r0c0\r\nr0c1\r\nr0c2\r\nr1c0\r\nr2c0\r\n\r\n\r\n\r\nInner\r\nr1c1\r\n"
+       "\r\nr1c2\r\n\r\nr2c1\r\nr2c2\r\n"},
+      {"the nested table", nested->Range(), "\r\n\r\n\r\nInner\r\n"},
       {"from the paragraph before into a cell", document->CreateRange(7, into - 7),
        "the table\r\nr0c0\r\nr0c1\r\nr0"},
       {"from inside a cell to the end", document->CreateRange(outOf, end - outOf),
@@ -156,6 +182,11 @@ TEST_F(ApiTablesExportFixture, PlainTextOfRangesOverIntoAndOutOfTheTable) {
 TEST_F(ApiTablesExportFixture, XmllintCountsTheTableStructureAsMade) {
   const std::string xmllint = qv::test::FindProgram("xmllint");
   if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  // The model holds what the counts of spans and merges below expect: the merged r0c0 and
+  // r2c1 widened by the split, the merged-down cell's start and continuation.
+  const Made made = CountMade();
+  EXPECT_EQ(made.spans, 2);
+  EXPECT_EQ(made.merges, 2);
   const std::string val = "@*[local-name()='val']", type = "@*[local-name()='type']";
   struct Case {
     std::string expression;
@@ -170,10 +201,11 @@ TEST_F(ApiTablesExportFixture, XmllintCountsTheTableStructureAsMade) {
            Case{"sum(//w:gridSpan/" + val + ")", "5"},
            Case{"count(//w:vMerge)", "2"},
            Case{"count(//w:tr[2]/w:tc[1]//w:vMerge[" + val + "='restart'])", "1"},
-           Case{"count(//w:tcBorders)", "1"},
-           Case{"count(//w:tcBorders/w:top[" + val + "='double'])", "1"},
+           Case{"count(//w:tcBorders)", "2"},
+           Case{"count(//w:tcBorders/w:top[" + val + "='double'])", "2"},
            Case{"count(//w:tcPr/w:shd)", "1"},
            Case{"count(/*/w:body/w:tbl/w:tblPr/w:tblW[" + type + "='pct'])", "1"},
+           Case{"count(//w:tblW[" + type + "='pct'])", "1"},
            Case{"count(/*/w:body/w:tbl/w:tr/w:tc/w:tcPr/w:tcW[" + type + "='pct'])", "9"},
            Case{"count(/*/w:body/w:tbl/w:tblPr/w:tblBorders/w:bottom)", "1"},
        }) {
@@ -211,8 +243,8 @@ TEST_F(ApiTablesExportFixture, LibreOfficeShowsTheRowsAndCellsWithTheirSpans) {
   EXPECT_EQ(count("<td rowspan=\"2\""), 1) << html;
   EXPECT_EQ(count("<td colspan=\"3\""), 1) << html;
   EXPECT_EQ(count("<td colspan=\"2\""), 1) << html;
-  for (const char* text :
-       {"Before the table", "r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "r1c2", "r2c0", "r2c1", "r2c2"})
+  for (const char* text : {"Before the table", "r0c0", "r0c1", "r0c2", "r1c0", "r1c1", "r1c2",
+                           "r2c0", "r2c1", "r2c2", "Inner"})
     EXPECT_NE(html.find(text), std::string::npos) << text;
 }
 
