@@ -1,0 +1,102 @@
+// Printing from Docs over a document of 100,000 paragraphs (about 1,000 pages) that our DOCX
+// writer keeps and our reader loads: the print layout alone, and every page printed to the
+// test print sink; beside LibreOffice's conversion of the same DOCX to PDF (QV_BENCH_PEERS=1).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "apps/docs/print_link.h"
+#include "apps/docs/tests/print_test_document.h"
+#include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
+#include "bench/support/short_run.h"
+#include "core/atomic_file_stream.h"
+#include "core/stream.h"
+#include "platform/printing/print_job.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/model/story/document_model.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace pp = platform::printing;
+
+int32_t Paragraphs() {
+  return static_cast<int32_t>(bench::Scaled(100000, 100));
+}
+
+// The long document written once as DOCX into the bench data folder.
+std::string LongDocx() {
+  const std::string path =
+      bench::BenchDataFolder() + "/docs_print_" + std::to_string(Paragraphs()) + ".docx";
+  if (!std::filesystem::exists(path)) {
+    std::unique_ptr<wp::DocumentModel> model = fixtures::CreateLongDocument(Paragraphs());
+    core::AtomicFileStream out(core::U16(path));
+    model->SaveDocument(out, wp::RichTextDocumentFormat::OpenXml, core::U16(path));
+    out.Commit();
+  }
+  return path;
+}
+
+std::unique_ptr<wp::DocumentModel> LoadLongDocx() {
+  const std::string path = LongDocx();
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  core::FileStream in(core::U16(path), core::FileMode::OpenRead);
+  model->LoadDocument(in, wp::RichTextDocumentFormat::OpenXml, core::U16(path));
+  return model;
+}
+
+void BM_PrintLayoutOfTheLongDocument(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model = LoadLongDocx();
+  PrintLink link(*model);
+  for (auto _ : state) {
+    link.Invalidate();
+    benchmark::DoNotOptimize(&link.Layout());
+  }
+  state.counters["pages"] = link.PageCount();
+}
+BENCHMARK(BM_PrintLayoutOfTheLongDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PrintEveryPageToTheSink(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model = LoadLongDocx();
+  PrintLink link(*model);
+  link.Layout();
+  int64_t bytes = 0;
+  const pp::PrintSink previous =
+      pp::SetPrintSink([&bytes](const core::String& file, const pp::PrintJobOptions&) {
+        bytes = static_cast<int64_t>(std::filesystem::file_size(core::U8(file)));
+        return true;
+      });
+  for (auto _ : state) {
+    pp::PrintJob job;
+    if (!link.Print(job)) {
+      state.SkipWithError("the pages were not printed");
+      break;
+    }
+  }
+  pp::SetPrintSink(previous);
+  state.counters["pages"] = link.PageCount();
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_PrintEveryPageToTheSink)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SofficeConvertsTheLongDocumentToPdf(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  const std::string program = bench::PeerProgram(state, "soffice", "soffice --convert-to pdf");
+  if (program.empty()) return;
+  test::TempDir dir;
+  const std::string folder = core::U8(dir.Path());
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({program, "-env:UserInstallation=file://" + folder + "/profile", "--headless",
+                      "--convert-to", "pdf", "--outdir", folder, docx},
+                     log);
+  }
+}
+BENCHMARK(BM_SofficeConvertsTheLongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace qv::apps::docs
