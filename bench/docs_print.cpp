@@ -17,6 +17,7 @@
 #include "platform/printing/print_job.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::apps::docs {
@@ -43,6 +44,7 @@ std::string LongDocx() {
 
 std::unique_ptr<wp::DocumentModel> LoadLongDocx() {
   const std::string path = LongDocx();
+  wp::RegisterWordProcessorFormats();
   std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
   core::FileStream in(core::U16(path), core::FileMode::OpenRead);
   model->LoadDocument(in, wp::RichTextDocumentFormat::OpenXml, core::U16(path));
