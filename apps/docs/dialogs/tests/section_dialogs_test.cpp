@@ -394,6 +394,61 @@ TEST_F(SectionDialogsTest, ColumnsRedistributesWidthsAndRefusesBadOnes) {
   }
 }
 
+// Over two sections that differ in orientation, column count and the line between, those
+// fields are blank; a change to another field (the margin, the line) keeps each section's
+// own orientation and count, one undo step a dialog, and Cancel changes nothing.
+TEST_F(SectionDialogsTest, WhatTheSectionsDoNotShareIsBlankAndKept) {
+  TwoSections();
+  S(1).Page().SetLandscape(true);
+  S(1).Columns().SetColumnCount(2);
+  S(1).Columns().SetDrawVerticalSeparator(true);
+  Ready();
+  const Page first = PageOf(0), second = PageOf(1);
+  const struct {
+    const char* name;
+    bool ok;
+  } cases[] = {{"cancelled", false}, {"one other field", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer([&](wp::ICommandUIState& state) {
+      wp::PageSetupInfo& info = *wp::AsValueBasedState<wp::PageSetupInfo*>(state)->Value();
+      PageSetupDialog dialog(info, UnitsPerInch());
+      EXPECT_EQ(dialog.Landscape(), std::nullopt);
+      EXPECT_EQ(dialog.Text(Box::LeftMargin), FormatLength(first.Left, UnitsPerInch()));
+      dialog.SetText(Box::LeftMargin, u"1.5");
+      core::String message;
+      return c.ok && dialog.Accept(info, message);
+    });
+    wp::ShowPageSetupFormCommand(&control).Execute();
+    EXPECT_EQ(S(0).Page().Landscape(), false);
+    EXPECT_EQ(S(1).Page().Landscape(), true);
+    EXPECT_EQ(PageOf(1).Width, second.Width);
+    EXPECT_EQ(PageOf(0).Left, c.ok ? Inches(1.5) : first.Left);
+    EXPECT_EQ(PageOf(1).Left, c.ok ? Inches(1.5) : second.Left);
+
+    Answer([&](wp::ICommandUIState& state) {
+      auto& form = dynamic_cast<wp::ColumnsFormUIState&>(state);
+      ColumnsDialog dialog(*form.Value(), form.LineBetween, UnitsPerInch());
+      EXPECT_EQ(dialog.CountText(), u"");
+      EXPECT_EQ(dialog.LineBetween(), std::nullopt);
+      EXPECT_EQ(dialog.SelectedPreset(), std::nullopt);
+      dialog.SetLineBetween(true);
+      core::String message;
+      return c.ok && dialog.Changed() && dialog.Accept(*form.Value(), form.LineBetween, message);
+    });
+    wp::ShowColumnsSetupFormCommand(&control).Execute();
+    EXPECT_EQ(S(0).Columns().ColumnCount(), 1);
+    EXPECT_EQ(S(1).Columns().ColumnCount(), 2);
+    EXPECT_EQ(S(0).Columns().DrawVerticalSeparator(), c.ok);
+    EXPECT_TRUE(S(1).Columns().DrawVerticalSeparator());
+    EXPECT_EQ(UndoSteps(), c.ok ? 2 : 0);
+    while (control.Model().History()->CanUndo()) control.Model().Undo();
+    EXPECT_EQ(PageOf(0), first);
+    EXPECT_EQ(PageOf(1), second);
+    control.Model().History()->Clear();
+  }
+}
+
 // Line numbers.
 
 TEST_F(SectionDialogsTest, LineNumbersShowsTheSectionAndAppliesOneChange) {
