@@ -16,9 +16,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-// A length in layout units as preview pixels at a zoom, at least one pixel.
-int32_t PreviewPixels(int32_t units, double unitsPerInch, double scale) {
-  const double pixels = units * PrintPreviewSource::kPixelsPerInch * scale / unitsPerInch;
+// A length in layout units as preview pixels at 100 %, at least one pixel.
+int32_t PreviewPixels(int32_t units, double unitsPerInch) {
+  const double pixels = units * PrintPreviewSource::kPixelsPerInch / unitsPerInch;
   return std::max(1, static_cast<int32_t>(std::lround(pixels)));
 }
 
@@ -37,25 +37,23 @@ int32_t PrintPreviewSource::PageCount() {
 
 core::Size PrintPreviewSource::PageSize(int32_t index) {
   // The document may have changed since the view counted its pages: a page no longer
-  // there is a blank dot until the view asks again.
+  // there is a dot until the view counts again.
   if (index < 0 || index >= link_.PageCount()) return core::Size{1, 1};
   const double unitsPerInch = link_.LayoutUnitsPerInch();
-  return core::Size{PreviewPixels(link_.PageWidth(index), unitsPerInch, 1),
-                    PreviewPixels(link_.PageHeight(index), unitsPerInch, 1)};
+  return core::Size{PreviewPixels(link_.PageWidth(index), unitsPerInch),
+                    PreviewPixels(link_.PageHeight(index), unitsPerInch)};
 }
 
 platform::imaging::Bitmap PrintPreviewSource::DrawPage(int32_t index, double scale,
                                                        bool thumbnail) {
   (void)thumbnail;  // the painter scales pictures to the zoom it draws at
-  if (index < 0 || index >= link_.PageCount()) {
-    platform::graphics::ArgbImageCanvas blank(1, 1, 0xFFFFFFFF);
-    return blank.ToBitmap();
-  }
-  const double unitsPerInch = link_.LayoutUnitsPerInch();
-  // The bitmap has the size the view expects at this zoom; the page is drawn at the
-  // resolution that gives it.
-  const int32_t width = PreviewPixels(link_.PageWidth(index), unitsPerInch, scale);
-  const int32_t height = PreviewPixels(link_.PageHeight(index), unitsPerInch, scale);
+  // The view makes a page gone since it counted them a white one of the size it expects.
+  if (index < 0 || index >= link_.PageCount()) return platform::imaging::Bitmap(1, 1);
+  // The bitmap has the size the view gives the page at this zoom (its size at 100 % scaled
+  // and rounded); the page is drawn at the resolution of that zoom.
+  const core::Size size = PageSize(index);
+  const int32_t width = std::max(1, static_cast<int32_t>(std::lround(size.Width * scale)));
+  const int32_t height = std::max(1, static_cast<int32_t>(std::lround(size.Height * scale)));
   platform::graphics::ArgbImageCanvas canvas(width, height, 0xFFFFFFFF);
   link_.DrawPage(index, canvas, link_.PlacementFor(index, kPixelsPerInch * scale));
   return canvas.ToBitmap();

@@ -108,6 +108,15 @@ TEST(PrintPreviewTest, PagesAreTheLayoutsBlankUntilDrawnThenShowTheirText) {
   form.ZoomIn();
   EXPECT_DOUBLE_EQ(view.Zoom(), 3.0);
   EXPECT_EQ(form.ZoomBox.ItemCode(form.ZoomBox.ItemIndex()), u"300");
+  // At any zoom a drawn page fills the rectangle the view gives it, not a pixel short.
+  for (double zoom : {0.37, 0.83}) {
+    view.SetZoom(zoom);
+    for (int32_t page : {0, 6}) {
+      const platform::imaging::Bitmap image = form.Source().DrawPage(page, view.Zoom(), false);
+      EXPECT_EQ(image.Width(), view.PageRect(page).Width) << zoom;
+      EXPECT_EQ(image.Height(), view.PageRect(page).Height) << zoom;
+    }
+  }
   form.SetZoomMode(ui::PreviewZoomMode::FitPage);
   EXPECT_EQ(form.ZoomBox.ItemCode(form.ZoomBox.ItemIndex()), u"page");
   form.SetTwoPages(true);
