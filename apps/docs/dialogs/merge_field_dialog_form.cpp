@@ -6,7 +6,7 @@ namespace ui = platform::ui;
 
 MergeFieldDialogForm::MergeFieldDialogForm(MergeFieldDialog& dialog)
     : DialogForm(u"Insert Merge Field"), dialog_(dialog) {
-  AddLabel(12, 8, 240, u"&Fields:");
+  AddLabel(12, 8, 240, u"Fields:");
   list_ = &Add<ui::ListBox>(12, 32, 240, 200);
   for (const MergeFieldDialog::Entry& field : dialog.Fields()) list_->AddItem(field.DisplayName);
   if (list_->Count() > 0) list_->SetItemIndex(0);

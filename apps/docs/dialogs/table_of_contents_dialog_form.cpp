@@ -41,7 +41,7 @@ void DrawTocPreviewEntry(platform::graphics::Canvas& canvas, const TableOfConten
   const int baseline = y + canvas.TextExtent(entry.Text).Height - 4;
   canvas.GetBrush().Color = kTocPreviewText;
   for (int dot = textRight + 6; dot + 2 < pageLeft - 4; dot += 5)
-    canvas.FillRect({dot, baseline, 2, 2});
+    canvas.FillRect({dot, baseline, dot + 2, baseline + 2});
 }
 
 }  // namespace
@@ -67,12 +67,12 @@ TableOfContentsDialogForm::TableOfContentsDialogForm(TableOfContentsDialog& dial
   rightAlign_->SetChecked(dialog.RightAlignPageNumbers());
   hyperlinks_ = &Add<ui::CheckBox>(12, 232, 400, 24, u"Make the entries &hyperlinks");
   hyperlinks_->SetChecked(dialog.UseHyperlinks());
-  AddLabel(12, 266, 110, u"&Build from:");
+  AddLabel(12, 266, 110, u"Build from:");
   source_ = &Add<ui::ComboBox>(130, 266, 282, 26);
   for (const core::String& label : dialog.CaptionLabels())
     source_->AddItem(label.empty() ? core::String(u"Headings") : label + u" captions", label);
   source_->SetItemIndex(source_->IndexOfCode(dialog.CaptionLabel()));
-  AddLabel(12, 300, 110, u"Show &levels:");
+  AddLabel(12, 300, 110, u"Show levels:");
   levels_ = &Add<ui::Edit>(130, 300, 60, 26);
   levels_->SetText(dialog.LevelsText());
   outlineLevels_ = &Add<ui::CheckBox>(12, 334, 400, 24, u"Use &outline levels");

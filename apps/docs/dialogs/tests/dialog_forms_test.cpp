@@ -9,15 +9,22 @@
 #include "apps/docs/dialogs/font_dialog_form.h"
 #include "apps/docs/dialogs/hyperlink_dialog_form.h"
 #include "apps/docs/dialogs/insert_table_dialog_form.h"
+#include "apps/docs/dialogs/merge_field_dialog_form.h"
+#include "apps/docs/dialogs/merge_records_dialog_form.h"
 #include "apps/docs/dialogs/numbering_dialog_form.h"
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/dialogs/split_cells_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
+#include "apps/docs/dialogs/table_of_contents_dialog_form.h"
 #include "apps/docs/dialogs/table_properties_dialog_form.h"
 #include "apps/docs/dialogs/tabs_dialog_form.h"
+#include "platform/data/sqlite_source.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/field_form_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -56,6 +63,111 @@ wp::MergedCharacterProperties SharedFont() {
   info.SetDoubleFontSize(32);
   info.SetFontBold(true);
   return wp::MergedCharacterProperties(info, wp::CharacterFormattingOptions::AllOptions());
+}
+
+TEST(DialogFormsTest, TableOfContentsWindowPreviewsTheEntries) {
+  TableOfContentsDialog dialog(wp::ShowTOCFormCommand::kDefaultCode);
+  core::String code;
+  TableOfContentsDialogForm form(dialog, code);
+  EXPECT_TRUE(form.PageNumbersBox().Checked());
+  EXPECT_TRUE(form.RightAlignBox().Checked());
+  EXPECT_TRUE(form.HyperlinksBox().Checked());
+  EXPECT_TRUE(form.OutlineLevelsBox().Checked());
+  EXPECT_EQ(form.LevelsEdit().Text(), u"3");
+  EXPECT_EQ(form.SourceBox().ItemCaption(form.SourceBox().ItemIndex()), u"Headings");
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"table_of_contents_dialog.png");
+  ExpectNothingClipped(form);
+  EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
+
+  // Page numbers off: their alignment no longer applies.
+  form.PageNumbersBox().Click();
+  EXPECT_FALSE(form.RightAlignBox().Enabled());
+  form.PageNumbersBox().Click();
+  // Captions: no levels.
+  form.SourceBox().SetItemIndex(form.SourceBox().IndexOfCode(u"Table"));
+  form.SourceBox().OnChange();
+  EXPECT_FALSE(form.LevelsEdit().Enabled());
+  form.SourceBox().SetItemIndex(0);
+  form.SourceBox().OnChange();
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.LevelsEdit().SetText(u"10");
+  EXPECT_FALSE(form.PressOk());
+  EXPECT_EQ(refused, u"The number of levels must be between 1 and 9.");
+  EXPECT_EQ(code, u"");
+  form.LevelsEdit().SetText(u"2");
+  form.HyperlinksBox().Click();
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(code, u"TOC \\o \"1-2\" \\z \\u");
+}
+
+TEST(DialogFormsTest, MergeRecordsWindowChoosesRecordsAndDestination) {
+  wp::MergeRecordsParameters parameters;
+  MergeRecordsDialog dialog(parameters, 3);
+  MergeRecordsDialogForm form(dialog, parameters);
+  EXPECT_EQ(form.RecordsGroup().ItemIndex(), 0);
+  EXPECT_EQ(form.DestinationGroup().ItemIndex(), 0);
+  form.Grab().SavePng(u"merge_records_dialog.png");
+  ExpectNothingClipped(form);
+  form.RecordsGroup().Click(1);
+  form.DestinationGroup().Click(1);
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(parameters.MergeRecords, wp::RichTextMergeRecords::Selected);
+  EXPECT_EQ(parameters.MergeDestination, wp::MergeDestination::File);
+
+  // No records: refused, the window stays open.
+  wp::MergeRecordsParameters none;
+  MergeRecordsDialog empty(none, 0);
+  MergeRecordsDialogForm emptyForm(empty, none);
+  core::String refused;
+  emptyForm.ShowRefusal = [&](const core::String& message) { refused = message; };
+  EXPECT_FALSE(emptyForm.PressOk());
+  EXPECT_EQ(refused, MergeRecordsDialog::kNoRecords);
+}
+
+TEST(DialogFormsTest, MergeFieldWindowInsertsTheChosenFields) {
+  wp::CommandsTestControl control;
+  auto* story = static_cast<wp::PieceTable*>(control.Model().MainPart());
+  story->InsertPlainText(0, u"Dear ,");
+  control.View().Print();
+  qv::test::TempDir dir;
+  platform::data::SQLiteDatabase db;
+  db.SetDatabaseName(dir.File(u"people.db"));
+  db.ExecSQL(u"CREATE TABLE people (Name TEXT, City TEXT, \"Post Code\" TEXT)");
+  db.ExecSQL(u"INSERT INTO people VALUES ('Ann', 'Oslo', '0150')");
+  platform::data::SQLiteTable table;
+  table.Database = &db;
+  table.SetTableName(u"people");
+  platform::data::DataSource source;
+  source.SetDataSet(&table);
+  table.Open();
+  control.Model().MailMergeDataController().SetDataSource(&source);
+  control.Model().History()->Clear();
+  control.Model().GetSelection()->SetInterval(5, 5);
+
+  MergeFieldDialog dialog(control);
+  MergeFieldDialogForm form(dialog);
+  ASSERT_EQ(form.FieldList().Count(), 3);
+  EXPECT_EQ(form.FieldList().Item(2), u"Post Code");
+  EXPECT_TRUE(form.InsertButton().Enabled());
+  const ui::Snapshot shot = form.Grab();
+  shot.SavePng(u"merge_field_dialog.png");
+  ExpectNothingClipped(form);
+  EXPECT_GT(Colours(shot, form.FieldList().BoundsIn(form)), 2u);
+  // Insert twice: two fields, two undo steps, the window still open.
+  form.InsertButton().Click();
+  form.FieldList().DoubleClickItem(1);
+  EXPECT_EQ(form.Inserted(), 2);
+  EXPECT_EQ(story->Fields().Count(), 2);
+  EXPECT_EQ(control.Model().History()->Count(), 2);
+  EXPECT_EQ(form.GetModalResult(), ui::ModalResult::None);
+  core::String refused;
+  form.ShowRefusal = [&](const core::String& message) { refused = message; };
+  form.FieldList().SetItemIndex(-1);
+  form.InsertButton().Click();
+  EXPECT_EQ(refused, MergeFieldDialog::kNoChoice);
+  control.Model().MailMergeDataController().SetDataSource(nullptr);
 }
 
 TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
