@@ -1,13 +1,16 @@
 // Printing from Docs over a document of 100,000 paragraphs (about 1,000 pages) that our DOCX
-// writer keeps and our reader loads: the print layout alone, and every page printed to the
-// test print sink; beside LibreOffice's conversion of the same DOCX to PDF (QV_BENCH_PEERS=1).
+// writer keeps and our reader loads: the print layout alone, every page printed to the test
+// print sink and the print preview paged through to the last page; beside LibreOffice's
+// conversion of the same DOCX to PDF (QV_BENCH_PEERS=1).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "apps/docs/print_link.h"
+#include "apps/docs/print_preview.h"
 #include "apps/docs/tests/print_test_document.h"
 #include "bench/support/libreoffice_document.h"
 #include "bench/support/peer_program.h"
@@ -15,6 +18,8 @@
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
 #include "platform/printing/print_job.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/report_preview_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -100,5 +105,46 @@ void BM_SofficeConvertsTheLongDocumentToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_SofficeConvertsTheLongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The preview window over the long document: page after page to the last, each drawn as it
+// comes into view (a page shown at once, at 100 %).
+void BM_PreviewPagesThroughTheLongDocument(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model = LoadLongDocx();
+  PrintLink link(*model);
+  link.Layout();
+  PrintPreviewForm form(link);
+  platform::ui::ReportPreviewView& view = form.View();
+  view.SetViewportSize(1000, 800);
+  form.SetZoomPercent(100);
+  const int64_t drawnBefore = view.PagesDrawnCount();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    form.FirstPage();
+    while (view.DrawPendingPage()) {
+    }
+    for (int32_t page = 1; page < view.PageCount(); ++page) {
+      form.NextPage();
+      while (view.DrawPendingPage()) {
+      }
+      ++steps;
+    }
+  }
+  state.counters["pages"] = view.PageCount();
+  state.counters["pages drawn"] = static_cast<double>(view.PagesDrawnCount() - drawnBefore);
+  state.counters["time/page"] = benchmark::Counter(
+      static_cast<double>(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PreviewPagesThroughTheLongDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 }  // namespace qv::apps::docs
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

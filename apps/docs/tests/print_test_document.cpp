@@ -65,7 +65,7 @@ const char* kHead =
 }  // namespace
 
 core::String PrintTestMarker(int32_t index) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "Pagemarker%02d", static_cast<int>(index + 1));
   return core::U16(text);
 }
