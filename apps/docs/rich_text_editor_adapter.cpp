@@ -348,6 +348,7 @@ core::String RichTextEditorViewAdapter::HintAt(core::Point position) {
 }
 
 bool RichTextEditorViewAdapter::KeyDown(const platform::ui::RichTextKeyEvent& event) {
+  if (OnHostKey && OnHostKey(event)) return true;
   wp::RichTextViewBase* view = View();
   if (!view) return false;
   bool used = false;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // The paragraph indents dragged on the ruler run their indent commands (one undo step
   // each; the hanging indent moves the left indent keeping the first line where it was).
   void RulerDragged(const platform::ui::RichTextRulerDrag& drag) override;
+
+  // Keys the host window takes before the editor (Ctrl+P for Print): true when it used one.
+  std::function<bool(const platform::ui::RichTextKeyEvent& event)> OnHostKey;
 
  private:
   // The view's pixels of a document point, and the document point of the view's (0, 0).

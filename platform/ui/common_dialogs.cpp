@@ -110,18 +110,25 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     copies->setObjectName(QStringLiteral("copies"));
     auto* collate = new QCheckBox(QStringLiteral("Collate"), &dialog);
     collate->setChecked(request.Collate);
+    for (QRadioButton* w : {all, currentPage, selection}) layout->addWidget(w);
     if (request.AllowPageRanges) {
-      form->addRow(QStringLiteral("Pages"), ranges);
-      // Typing ranges chooses them.
+      // The ranges beside their choice; typing them chooses it.
+      auto* row = new QHBoxLayout;
+      row->addWidget(pages);
+      row->addWidget(ranges, 1);
+      layout->addLayout(row);
       QObject::connect(ranges, &QLineEdit::textEdited, &dialog,
                        [pages] { pages->setChecked(true); });
+      from->hide();
+      to->hide();
     } else {
+      layout->addWidget(pages);
       form->addRow(QStringLiteral("From"), from);
       form->addRow(QStringLiteral("To"), to);
+      ranges->hide();
     }
     form->addRow(QStringLiteral("Copies"), copies);
     form->addRow(QString(), collate);
-    for (QRadioButton* w : {all, currentPage, selection, pages}) layout->addWidget(w);
     layout->addLayout(form);
     auto* toFile = new QCheckBox(QStringLiteral("Print to file"), &dialog);
     auto* fileName = new QLineEdit(ToQString(request.FileName), &dialog);
@@ -149,6 +156,10 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
         String chosen;
         if (ExecuteSaveDialog(r, chosen)) fileName->setText(ToQString(chosen));
       });
+    } else {
+      toFile->hide();
+      fileName->hide();
+      browse->hide();
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
