@@ -95,6 +95,7 @@ bool DocsPrinting::PagesOfRequest(const ui::PrintDialogRequest& request,
 }
 
 bool DocsPrinting::Print() {
+  if (busy_) return false;
   ui::PrintDialogRequest request;
   const int32_t count = link_.PageCount();
   request.MinPage = 1;
@@ -139,6 +140,12 @@ bool DocsPrinting::QuickPrint() {
 
 bool DocsPrinting::PrintPages(const std::vector<int32_t>& pages,
                               const printing::PrintJobOptions& options) {
+  if (busy_) return false;
+  struct BusyScope {
+    bool& flag;
+    explicit BusyScope(bool& f) : flag(f) { flag = true; }
+    ~BusyScope() { flag = false; }
+  } busy(busy_);
   printing::PrintJob job;
   job.Options() = options;
   job.Options().Title = Title;

@@ -46,7 +46,8 @@ class DocsPrinting {
   core::String Title = u"Document";
 
   // The print dialog, then the chosen pages to the chosen printer. False when the dialog
-  // was cancelled, the user cancelled the printing, or the job failed (its message shown).
+  // was cancelled, the user cancelled the printing, or the job failed (its message shown);
+  // also, doing nothing, while a printing is under way.
   bool Print();
   // Every page, one copy, to the system's default printer; no dialog.
   bool QuickPrint();
@@ -75,6 +76,9 @@ class DocsPrinting {
   PrintLink& link_;
   wp::DocumentModel& model_;
   std::unique_ptr<platform::ui::ProgressWindow> progress_;
+  // A printing is under way: the progress window lets the user's input through, and a
+  // second Print or Quick Print then is refused.
+  bool busy_ = false;
 };
 
 // The backstage Print page, for the Docs window to place on its backstage sheet: the

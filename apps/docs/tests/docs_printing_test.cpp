@@ -2,9 +2,9 @@
 // dialog's choices (all, typed ranges, the caret's page, the selection's pages, copies,
 // collation and printer) give the pages and job options printed, checked against the text
 // of each page of the whole document; Quick Print goes to the default printer without a
-// dialog; Cancel in the progress window after page 3 leaves no job; a failed job, no
-// printer and ranges that name no page are reported in a message; the backstage Print
-// page prints its printer, copies and pages.
+// dialog; Cancel in the progress window after page 3 leaves no job, and a second print
+// meanwhile is refused; a failed job, no printer and ranges that name no page are reported
+// in a message; the backstage Print page prints its printer, copies and pages.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -278,16 +278,20 @@ TEST_F(DocsPrintingFixture, QuickPrintSendsEveryPageToTheDefaultPrinter) {
 
 TEST_F(DocsPrintingFixture, CancelAfterThePageThreeLeavesNoJob) {
   DocsPrintRecorder recorder;
+  DocsPrintDialogAnswer dialog;
   DocsPrintMessages messages;
   std::vector<int32_t> done;
   printing->OnPagePrinted = [&](int32_t pages, int32_t total) {
     done.push_back(pages);
     ASSERT_NE(printing->Progress(), nullptr);
     EXPECT_EQ(printing->Progress()->Maximum(), total);
+    // Another print asked for meanwhile (the window lets input through) is refused.
+    if (pages == 1) EXPECT_FALSE(printing->Print());
     if (pages == 3) printing->Progress()->Cancel();
   };
   EXPECT_FALSE(printing->QuickPrint());
   EXPECT_EQ(done, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(dialog.Shown, 0);
   EXPECT_TRUE(recorder.Jobs.empty());
   EXPECT_TRUE(messages.Shown.empty());  // the user's own choice
   EXPECT_EQ(printing->Progress(), nullptr);
