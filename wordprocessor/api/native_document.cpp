@@ -24,6 +24,7 @@
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
 

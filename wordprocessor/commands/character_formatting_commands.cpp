@@ -6,6 +6,7 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/paragraph.h"

@@ -25,6 +25,7 @@
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/table_width_commands.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 

@@ -7,11 +7,13 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
