@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "apps/docs/docs_printing.h"
 #include "apps/docs/print_link.h"
 #include "platform/graphics/canvas_argb.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
@@ -217,6 +218,14 @@ void PrintPreviewForm::SetOnPrint(std::function<void(int32_t currentPage)> print
     view_.OnPrint = [this] { Print(); };
   } else {
     view_.OnPrint = nullptr;
+  }
+}
+
+void PrintPreviewForm::SetPrinting(DocsPrinting* printing) {
+  if (printing) {
+    SetOnPrint([printing](int32_t) { printing->Print(); });
+  } else {
+    SetOnPrint(nullptr);
   }
 }
 

@@ -14,6 +14,7 @@
 
 namespace qv::apps::docs {
 
+class DocsPrinting;
 class PrintLink;
 
 // The print link's pages for the preview view: sizes in pixels at 96 dpi (the view's 100 %),
@@ -65,6 +66,9 @@ class PrintPreviewForm : public platform::ui::Form {
 
   // The host's printing; unset leaves the Print button disabled.
   void SetOnPrint(std::function<void(int32_t currentPage)> print);
+  // Print opens the editor's print dialog and prints what it chooses (not owned; null
+  // leaves Print disabled).
+  void SetPrinting(DocsPrinting* printing);
 
   // The tool bar's widgets, for keys, tests and the host's look.
   platform::ui::Button PrintButton{u"Print..."};

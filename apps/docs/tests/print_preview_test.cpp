@@ -1,17 +1,24 @@
 // The Docs print preview on the offscreen platform: its pages are the print layout's with
 // their sizes and orientation, a page is blank and framed until drawn and then shows its
 // text, the tool bar's zoom and page commands reach the view, Print hands over the page
-// shown, and a jump to the last of 1,000 pages draws only the pages shown.
+// shown (or, with the editor's printing, opens its print dialog and prints the choice), and a
+// jump to the last of 1,000 pages draws only the pages shown.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
+#include "apps/docs/docs_printing.h"
 #include "apps/docs/print_link.h"
 #include "apps/docs/print_preview.h"
 #include "apps/docs/tests/print_test_document.h"
+#include "core/file_utils.h"
+#include "platform/printing/print_job.h"
+#include "platform/printing/printers.h"
 #include "platform/ui/application.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/widget.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -157,6 +164,62 @@ TEST(PrintPreviewTest, PagesAreTheLayoutsBlankUntilDrawnThenShowTheirText) {
   EXPECT_EQ(view.PageCount(), last + 2);
   EXPECT_FALSE(view.PageDrawn(0));
   form.Close();
+}
+
+// Answers the print dialog (all pages, or cancelled) and counts the dialogs shown.
+class PreviewPrintDialogAnswer : public ui::CommonDialogPresenter {
+ public:
+  PreviewPrintDialogAnswer() { previous_ = ui::SetCommonDialogPresenter(this); }
+  ~PreviewPrintDialogAnswer() override { ui::SetCommonDialogPresenter(previous_); }
+  bool PresentColor(ui::ColorDialogRequest&) override { return false; }
+  bool PresentFont(ui::FontDialogRequest&) override { return false; }
+  bool PresentPrint(ui::PrintDialogRequest& request) override {
+    ++Shown;
+    request.Range = ui::PrintRange::AllPages;
+    return Confirm;
+  }
+  bool PresentPrinterSetup(ui::PrintDialogRequest&) override { return false; }
+  bool Confirm = true;
+  int Shown = 0;
+
+ private:
+  ui::CommonDialogPresenter* previous_ = nullptr;
+};
+
+TEST(PrintPreviewTest, PrintOpensTheEditorsPrintDialogAndPrintsItsChoice) {
+  std::unique_ptr<wp::DocumentModel> model = fixtures::CreatePrintTestDocument();
+  PrintLink link(*model);
+  DocsPrinting printing(link, *model);
+  PrintPreviewForm form(link);
+  form.SetPrinting(&printing);
+  ASSERT_TRUE(form.PrintButton.Enabled());
+
+  // The spooled PDFs, by their page boxes.
+  std::vector<size_t> jobs;
+  const platform::printing::PrinterSource printers =
+      platform::printing::SetPrinterSource([] { return std::vector<core::String>{u"Office"}; });
+  const platform::printing::PrintSink sink = platform::printing::SetPrintSink(
+      [&](const core::String& file, const platform::printing::PrintJobOptions&) {
+        const std::vector<uint8_t> bytes = core::ReadFileBytes(file);
+        const std::string pdf(bytes.begin(), bytes.end());
+        size_t pages = 0;
+        for (size_t at = pdf.find("/MediaBox"); at != std::string::npos;
+             at = pdf.find("/MediaBox", at + 1))
+          ++pages;
+        jobs.push_back(pages);
+        return true;
+      });
+  PreviewPrintDialogAnswer dialog;
+  form.PrintButton.Click();
+  dialog.Confirm = false;
+  form.PrintButton.Click();
+  platform::printing::SetPrintSink(sink);
+  platform::printing::SetPrinterSource(printers);
+  EXPECT_EQ(dialog.Shown, 2);
+  EXPECT_EQ(jobs, (std::vector<size_t>{static_cast<size_t>(fixtures::kPrintTestPages)}));
+
+  form.SetPrinting(nullptr);
+  EXPECT_FALSE(form.PrintButton.Enabled());
 }
 
 TEST(PrintPreviewTest, AJumpToTheLastOfAThousandPagesDrawsOnlyThePagesShown) {
