@@ -25,6 +25,7 @@
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/table_properties.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {

@@ -198,6 +198,8 @@ TableRow* TableRowCollectionHistoryItemBase::Row() const {
   return Table()->Rows().Items(rowIndex_);
 }
 
+DeleteTableHistoryItem::DeleteTableHistoryItem(wp::PieceTable* pieceTable, wp::Table* deletedTable)
+    : CustomTableHistoryItem(pieceTable), deletedTable_(deletedTable) {}
 DeleteTableHistoryItem::~DeleteTableHistoryItem() = default;
 
 void DeleteTableHistoryItem::RedoCore() {
@@ -276,6 +278,12 @@ void DeleteEmptyTableCellHistoryItem::UndoCore() {
 
 // Paragraphs becoming cells, and cell ranges.
 
+ConvertParagraphsIntoTableRowHistoryItem::ConvertParagraphsIntoTableRowHistoryItem(
+    wp::PieceTable* pieceTable, TableRow* row, int32_t paragraphIndex, int32_t paragraphCount)
+    : CustomTableHistoryItem(pieceTable),
+      paragraphIndex_(paragraphIndex),
+      paragraphCount_(paragraphCount),
+      row_(row) {}
 ConvertParagraphsIntoTableRowHistoryItem::~ConvertParagraphsIntoTableRowHistoryItem() = default;
 
 void ConvertParagraphsIntoTableRowHistoryItem::Execute() {
@@ -416,6 +424,9 @@ void MoveTableRowsToOtherTableHistoryItem::UndoCore() {
   ResetFromRow(sourceTable_, first > 0 ? first - 1 : 0);
 }
 
+DeleteTableFromTableCollectionHistoryItem::DeleteTableFromTableCollectionHistoryItem(
+    wp::PieceTable* pieceTable, wp::Table* deletedTable)
+    : CustomTableHistoryItem(pieceTable), deletedTable_(deletedTable) {}
 DeleteTableFromTableCollectionHistoryItem::~DeleteTableFromTableCollectionHistoryItem() = default;
 
 void DeleteTableFromTableCollectionHistoryItem::RedoCore() {

@@ -2,6 +2,7 @@
 // other changes address it by its place (the table's in the story's tables, the row's in
 // the table, the cell's in the row); items that create or remove objects keep those objects
 // themselves and own what they have taken out of the model until a redo or undo puts it back.
+// Those owners construct out of line, as they destroy: the owned types are incomplete here.
 #pragma once
 
 #include <cstdint>
@@ -128,8 +129,7 @@ class TableRowCollectionHistoryItemBase : public CustomTableHistoryItem {
 // it back at its old place.
 class DeleteTableHistoryItem : public CustomTableHistoryItem {
  public:
-  DeleteTableHistoryItem(wp::PieceTable* pieceTable, wp::Table* deletedTable)
-      : CustomTableHistoryItem(pieceTable), deletedTable_(deletedTable) {}
+  DeleteTableHistoryItem(wp::PieceTable* pieceTable, wp::Table* deletedTable);
   ~DeleteTableHistoryItem() override;
 
  protected:
@@ -183,11 +183,7 @@ class DeleteEmptyTableCellHistoryItem : public TableRowCollectionHistoryItemBase
 class ConvertParagraphsIntoTableRowHistoryItem : public CustomTableHistoryItem {
  public:
   ConvertParagraphsIntoTableRowHistoryItem(wp::PieceTable* pieceTable, TableRow* row,
-                                           int32_t paragraphIndex, int32_t paragraphCount)
-      : CustomTableHistoryItem(pieceTable),
-        paragraphIndex_(paragraphIndex),
-        paragraphCount_(paragraphCount),
-        row_(row) {}
+                                           int32_t paragraphIndex, int32_t paragraphCount);
   ~ConvertParagraphsIntoTableRowHistoryItem() override;
   void Execute() override;
 
@@ -284,8 +280,7 @@ class MoveTableRowsToOtherTableHistoryItem : public CustomTableHistoryItem {
 // back at its place. The layout is invalidated either way.
 class DeleteTableFromTableCollectionHistoryItem : public CustomTableHistoryItem {
  public:
-  DeleteTableFromTableCollectionHistoryItem(wp::PieceTable* pieceTable, wp::Table* deletedTable)
-      : CustomTableHistoryItem(pieceTable), deletedTable_(deletedTable) {}
+  DeleteTableFromTableCollectionHistoryItem(wp::PieceTable* pieceTable, wp::Table* deletedTable);
   ~DeleteTableFromTableCollectionHistoryItem() override;
 
  protected:
