@@ -28,10 +28,29 @@ QSpinBox* S(const Widget& w) {
 QGroupBox* G(const Widget& w) {
   return static_cast<QGroupBox*>(NativeWidget(w));
 }
+
+// A check box whose user click leaves the indeterminate state for checked, never
+// cycling back to it.
+class MixedCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void nextCheckState() override {
+    if (checkState() == Qt::PartiallyChecked) {
+      setTristate(false);
+      setCheckState(Qt::Checked);
+      return;
+    }
+    QCheckBox::nextCheckState();
+  }
+};
+
 }  // namespace
 
-CheckBox::CheckBox(StringView caption) : Widget(new QCheckBox(ToQString(caption))) {
-  QObject::connect(C(*this), &QCheckBox::toggled, C(*this), [this](bool) {
+CheckBox::CheckBox(StringView caption) : Widget(new MixedCheckBox(ToQString(caption))) {
+  // stateChanged, not toggled: leaving the third state for checked keeps isChecked().
+  QObject::connect(C(*this), &QCheckBox::stateChanged, C(*this), [this](int) {
     if (programmatic_ || !OnClick) return;
     auto handler = OnClick;
     handler();
@@ -48,11 +67,28 @@ void CheckBox::SetCaption(StringView caption) {
 }
 bool CheckBox::Checked() const {
   QCheckBox* c = C(*this);
-  return c && c->isChecked();
+  return c && c->checkState() == Qt::Checked;
 }
 void CheckBox::SetChecked(bool checked) {
+  SetState(checked);
+}
+bool CheckBox::Indeterminate() const {
+  QCheckBox* c = C(*this);
+  return c && c->checkState() == Qt::PartiallyChecked;
+}
+void CheckBox::SetIndeterminate() {
+  SetState(std::nullopt);
+}
+std::optional<bool> CheckBox::State() const {
+  if (Indeterminate()) return std::nullopt;
+  return Checked();
+}
+void CheckBox::SetState(std::optional<bool> state) {
+  QCheckBox* c = C(*this);
+  if (!c) return;
   programmatic_ = true;
-  if (QCheckBox* c = C(*this)) c->setChecked(checked);
+  c->setTristate(!state.has_value());
+  c->setCheckState(!state ? Qt::PartiallyChecked : *state ? Qt::Checked : Qt::Unchecked);
   programmatic_ = false;
 }
 void CheckBox::Click() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/widget.h"
@@ -15,8 +16,16 @@ class CheckBox : public Widget {
   ~CheckBox() override;
   String Caption() const;
   void SetCaption(StringView caption);
+  // False while the box shows its third, indeterminate state.
   bool Checked() const;
   void SetChecked(bool checked);  // raises nothing
+  // The third state shows a value the selection does not share. The user's click takes
+  // the box to checked, and from there it toggles between checked and unchecked only.
+  bool Indeterminate() const;
+  void SetIndeterminate();  // raises nothing
+  // None while indeterminate; setting none shows the third state (raises nothing).
+  std::optional<bool> State() const;
+  void SetState(std::optional<bool> state);
   // Toggles the box as the user does.
   void Click();
   std::function<void()> OnClick;

@@ -63,6 +63,34 @@ TEST(InputControls, RaiseTheirEventsOnlyForTheUser) {
   EXPECT_EQ(radio.ItemIndex(), -1);
 }
 
+TEST(InputControls, CheckBoxLeavesItsMixedStateForCheckedOnly) {
+  int clicks = 0;
+  CheckBox check(u"Keep with next");
+  check.OnClick = [&] { ++clicks; };
+  check.SetIndeterminate();
+  EXPECT_TRUE(check.Indeterminate());
+  EXPECT_FALSE(check.Checked());
+  EXPECT_EQ(check.State(), std::nullopt);
+  EXPECT_EQ(clicks, 0);
+  // mixed -> checked -> unchecked -> checked, never back to mixed
+  for (const bool expected : {true, false, true}) {
+    check.Click();
+    EXPECT_EQ(check.State(), std::optional<bool>(expected));
+  }
+  EXPECT_EQ(clicks, 3);
+  // set again from a mixed state, a box left unchecked goes to checked on a click
+  check.SetState(std::nullopt);
+  check.SetState(false);
+  EXPECT_FALSE(check.Indeterminate());
+  check.Click();
+  EXPECT_TRUE(check.Checked());
+  check.SetState(std::nullopt);
+  check.SetChecked(true);
+  check.Click();
+  EXPECT_EQ(check.State(), std::optional<bool>(false));
+  EXPECT_EQ(clicks, 5);
+}
+
 class OneSave : public FileDialogPresenter {
  public:
   OneSave() { old_ = SetFileDialogPresenter(this); }
