@@ -102,7 +102,7 @@ ColumnsDialogForm::ColumnsDialogForm(ColumnsDialog& dialog)
     return dialog_.Validate();
   };
   AddButtons();
-  lineBetween_->SetChecked(dialog.LineBetween().value_or(false));
+  lineBetween_->SetState(dialog.LineBetween());
   ShowValues();
 }
 
@@ -134,7 +134,7 @@ void ColumnsDialogForm::ShowValues() {
   }
   up_->SetEnabled(firstRow_ > 0);
   down_->SetEnabled(firstRow_ + kVisibleRows < dialog_.Rows());
-  equal_->SetChecked(dialog_.EqualWidth().value_or(false));
+  equal_->SetState(dialog_.EqualWidth());
   equal_->SetEnabled(dialog_.Rows() > 1);
   preview_->Invalidate();
 }

@@ -121,8 +121,8 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
   for (size_t i = 0; start && i < std::size(kSectionStarts); ++i)
     if (kSectionStarts[i] == *start) sectionStart_->SetItemIndex(static_cast<int>(i) + 1);
   if (!start) sectionStart_->SetItemIndex(0);
-  oddEven_->SetChecked(dialog.DifferentOddAndEvenPages().value_or(false));
-  firstPage_->SetChecked(dialog.DifferentFirstPage().value_or(false));
+  oddEven_->SetState(dialog.DifferentOddAndEvenPages());
+  firstPage_->SetState(dialog.DifferentFirstPage());
   switch (page) {
     case wp::PageSetupFormPage::Margins:
       BoxEdit(Box::TopMargin).SetFocus();

@@ -110,7 +110,8 @@ ParagraphDialogForm::ParagraphDialogForm(ParagraphDialog& dialog)
     const bool wide = flag == Flag::ContextualSpacing;
     ui::CheckBox& box = Add<ui::CheckBox>(columns[i] == 0 ? 12 : 236, 240 + rows[i] * 28,
                                           wide ? 428 : 204, 24, flags[i].caption);
-    box.SetChecked(dialog.GetFlag(flag).value_or(false));
+    box.SetState(dialog.GetFlag(flag));
+    flags_[static_cast<int>(flag)] = &box;
     box.OnClick = [this, &box, flag] { dialog_.SetFlag(flag, box.Checked()); };
   }
   const int y = 240 + 4 * 28;

@@ -19,6 +19,9 @@ class ParagraphDialogForm : public DialogForm {
   platform::ui::Edit& BoxEdit(ParagraphDialog::Box box) const {
     return *edits_[static_cast<int>(box)];
   }
+  platform::ui::CheckBox& FlagBox(ParagraphDialog::Flag flag) const {
+    return *flags_[static_cast<int>(flag)];
+  }
   platform::ui::PaintBox& Preview() const { return *preview_; }
   // Reads the boxes into the logic and shows its formatting in the preview.
   void UpdatePreview();
@@ -31,6 +34,7 @@ class ParagraphDialogForm : public DialogForm {
   ParagraphDialog& dialog_;
   platform::ui::ComboBox* alignment_;
   platform::ui::Edit* edits_[6] = {};
+  platform::ui::CheckBox* flags_[7] = {};
   platform::ui::ComboBox* special_;
   platform::ui::ComboBox* spacing_;
   platform::ui::PaintBox* preview_;

@@ -57,7 +57,7 @@ void RangePermissionsDialogForm::AddEntryBox(size_t index) {
   if (!e.Shown.has_value()) caption += u" (part of the selection)";
   ui::CheckBox& box = Add<ui::CheckBox>(12 + column * (kColumnWidth + 12), kTop + row * kRow,
                                         kColumnWidth, 24, caption);
-  box.SetChecked(e.Checked.value_or(false));
+  box.SetState(e.Checked);
   box.OnClick = [this, index, &box] { dialog_.SetChecked(index, box.Checked()); };
   boxes_.push_back(&box);
 }

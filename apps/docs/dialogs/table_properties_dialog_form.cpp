@@ -80,11 +80,11 @@ TablePropertiesDialogForm::TablePropertiesDialogForm(TablePropertiesDialog& dial
   heightRule_->SetItemIndex(dialog.HeightExactly() ? 1 : 0);
   heightRule_->OnChange = [this] { dialog_.SetHeightExactly(heightRule_->ItemIndex() == 1); };
   allowBreak_ = &Add<ui::CheckBox>(12, y0 + 40, 454, 24, u"Allow row to brea&k across pages");
-  allowBreak_->SetChecked(dialog.AllowRowToBreak().value_or(false));
+  allowBreak_->SetState(dialog.AllowRowToBreak());
   allowBreak_->OnClick = [this] { dialog_.SetAllowRowToBreak(allowBreak_->Checked()); };
   header_ =
       &Add<ui::CheckBox>(12, y0 + 68, 454, 24, u"Repeat as header row at the top of each &page");
-  header_->SetChecked(dialog.RepeatAsHeader().value_or(false));
+  header_->SetState(dialog.RepeatAsHeader());
   header_->OnClick = [this] { dialog_.SetRepeatAsHeader(header_->Checked()); };
   EndPage();
 

@@ -206,14 +206,23 @@ TEST(DialogFormsTest, ParagraphWindowShowsItsControlsAndPreview) {
   info.SetAlignment(wp::RichTextParagraphAlignment::Center);
   info.SetLeftIndent(150);
   wp::ParagraphFormattingOptions options = wp::ParagraphFormattingOptions::AllOptions();
-  // The paragraphs differ in their right indent.
-  options.SetValue(wp::RichTextUsedParagraphFormattingOption::UseRightIndent, false);
+  // The paragraphs differ in their right indent and in keeping with the next and their
+  // lines together.
+  using ParaOption = wp::RichTextUsedParagraphFormattingOption;
+  for (const ParaOption mixed :
+       {ParaOption::UseRightIndent, ParaOption::UseKeepWithNext, ParaOption::UseKeepLinesTogether})
+    options.SetValue(mixed, false);
+  info.SetPageBreakBefore(true);
   const wp::MergedParagraphProperties shown(info, options);
   ParagraphDialog dialog(shown, kUnitsPerInch);
   ParagraphDialogForm form(dialog);
   EXPECT_EQ(form.AlignmentBox().ItemCaption(form.AlignmentBox().ItemIndex()), u"Centered");
   EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::LeftIndent).Text(), u"0.5\"");
   EXPECT_EQ(form.BoxEdit(ParagraphDialog::Box::RightIndent).Text(), u"");
+  using Flag = ParagraphDialog::Flag;
+  EXPECT_TRUE(form.FlagBox(Flag::KeepWithNext).Indeterminate());
+  EXPECT_TRUE(form.FlagBox(Flag::KeepLinesTogether).Indeterminate());
+  EXPECT_EQ(form.FlagBox(Flag::PageBreakBefore).State(), std::optional<bool>(true));
   const ui::Snapshot shot = form.Grab();
   shot.SavePng(u"paragraph_dialog.png");
   ExpectNothingClipped(form);
@@ -226,8 +235,16 @@ TEST(DialogFormsTest, ParagraphWindowShowsItsControlsAndPreview) {
   EXPECT_FALSE(form.PressOk());
   EXPECT_EQ(refused, u"The measurement must be between -22\" and 22\".");
   form.BoxEdit(ParagraphDialog::Box::LeftIndent).SetText(u"1");
+  // A mixed box clicked once hands back checked; the untouched mixed one stays out.
+  form.FlagBox(Flag::KeepLinesTogether).Click();
   EXPECT_TRUE(form.PressOk());
   EXPECT_TRUE(dialog.Changed());
+  wp::MergedParagraphProperties result(info, wp::ParagraphFormattingOptions());
+  ASSERT_TRUE(dialog.Accept(result, refused));
+  EXPECT_TRUE(result.Options().GetValue(ParaOption::UseKeepLinesTogether));
+  EXPECT_TRUE(result.Info().KeepLinesTogether());
+  EXPECT_FALSE(result.Options().GetValue(ParaOption::UseKeepWithNext));
+  EXPECT_FALSE(result.Options().GetValue(ParaOption::UsePageBreakBefore));
 }
 
 TEST(DialogFormsTest, TabsWindowSetsAndClearsStops) {
@@ -436,6 +453,21 @@ TEST(DialogFormsTest, TablePropertiesWindowShowsEachPageAndTheBordersPreview) {
   form.HeightEdit().SetText(u"1");
   EXPECT_TRUE(form.PressOk());
   EXPECT_TRUE(dialog.Changed());
+}
+
+TEST(DialogFormsTest, TablePropertiesWindowShowsMixedRowFlagsIndeterminate) {
+  // Rows differing in breaking across pages and in repeating as a header.
+  TablePropertiesDialog dialog(wp::TablePropertiesFormParameters{}, kUnitsPerInch);
+  TablePropertiesDialogForm form(dialog);
+  EXPECT_TRUE(form.AllowBreakBox().Indeterminate());
+  EXPECT_TRUE(form.HeaderBox().Indeterminate());
+  form.HeaderBox().Click();
+  EXPECT_TRUE(form.PressOk());
+  wp::TablePropertiesFormParameters result;
+  core::String message;
+  ASSERT_TRUE(dialog.Accept(result, message));
+  EXPECT_EQ(result.RowHeader, true);
+  EXPECT_EQ(result.RowCantSplit, std::nullopt);
 }
 
 TEST(DialogFormsTest, BookmarkWindowListsTheBookmarksAndRefusesAnEmptyName) {

@@ -5,6 +5,7 @@
 #include "apps/docs/dialogs/range_permissions_dialog_form.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
@@ -51,6 +52,44 @@ TEST(RangePermissionsFormTest, BoxesPerEntryAndUsersAdded) {
   EXPECT_TRUE(form.PressOk());
   EXPECT_EQ(control.Model().History()->Count(), 1);
   EXPECT_EQ(story->RangePermissions().Count(), 9);  // Everyone and the eight users
+}
+
+TEST(RangePermissionsFormTest, PartlyPermittedUsersOpenIndeterminate) {
+  wp::CommandsTestControl control;
+  auto* story = static_cast<wp::PieceTable*>(control.Model().MainPart());
+  story->InsertPlainText(0, u"some text");
+  for (const char16_t* name : {u"ann", u"bob"}) {
+    wp::RangePermissionInfo user;
+    user.UserName = name;
+    story->ApplyDocumentPermission(0, 2, user);  // "so"
+  }
+  control.Model().History()->Clear();
+  control.Model().GetSelection()->SetInterval(0, 4);
+  const auto state = [&](const core::String& name) {
+    RangePermissionsDialog dialog(control.Model());
+    for (const auto& e : dialog.Entries())
+      if (e.Name == name) return e.Shown;
+    return std::optional<bool>(false);
+  };
+
+  RangePermissionsDialog dialog(control.Model());
+  RangePermissionsDialogForm form(dialog);
+  const auto box = [&](const core::String& name) -> ui::CheckBox* {
+    for (size_t i = 0; i < dialog.Entries().size(); ++i)
+      if (dialog.Entries()[i].Name == name) return form.EntryBoxes()[i];
+    return nullptr;
+  };
+  ui::CheckBox* ann = box(u"ann");
+  ui::CheckBox* bob = box(u"bob");
+  ASSERT_TRUE(ann && bob);
+  EXPECT_TRUE(ann->Indeterminate());
+  EXPECT_TRUE(bob->Indeterminate());
+  bob->Click();  // all of the selection
+  EXPECT_TRUE(bob->Checked());
+  EXPECT_TRUE(form.PressOk());
+  EXPECT_EQ(control.Model().History()->Count(), 1);
+  EXPECT_EQ(state(u"bob"), true);
+  EXPECT_EQ(state(u"ann"), std::nullopt);  // untouched: still only on part of it
 }
 
 }  // namespace

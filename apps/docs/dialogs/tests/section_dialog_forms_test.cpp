@@ -129,6 +129,40 @@ TEST(SectionDialogFormsTest, ColumnsWindowSpreadsColumnsAndScrollsItsTable) {
   EXPECT_TRUE(dialog.Changed());
 }
 
+TEST(SectionDialogFormsTest, MixedBoxesOpenIndeterminateAndHandBackOnlyWhatIsClicked) {
+  // Sections differing in their headers and footers, their columns and the line between.
+  wp::PageSetupInfo pages = LetterPortrait();
+  pages.DifferentFirstPage.reset();
+  pages.DifferentOddAndEvenPages.reset();
+  PageSetupDialog pageDialog(pages, kSectionFormsUnitsPerInch);
+  PageSetupDialogForm pageForm(pageDialog, wp::PageSetupFormPage::Layout);
+  EXPECT_TRUE(pageForm.OddEvenBox().Indeterminate());
+  EXPECT_TRUE(pageForm.FirstPageBox().Indeterminate());
+  pageForm.OddEvenBox().Click();
+  EXPECT_EQ(pageForm.OddEvenBox().State(), std::optional<bool>(true));
+  EXPECT_TRUE(pageForm.PressOk());
+  wp::PageSetupInfo pageResult = LetterPortrait();
+  core::String message;
+  ASSERT_TRUE(pageDialog.Accept(pageResult, message));
+  EXPECT_EQ(pageResult.DifferentOddAndEvenPages, true);
+  EXPECT_EQ(pageResult.DifferentFirstPage, std::nullopt);
+
+  wp::ColumnsInfoUI columns;
+  columns.PageWidth = 9360;
+  ColumnsDialog columnsDialog(columns, std::nullopt, kSectionFormsUnitsPerInch);
+  ColumnsDialogForm columnsForm(columnsDialog);
+  EXPECT_TRUE(columnsForm.LineBetweenBox().Indeterminate());
+  EXPECT_TRUE(columnsForm.EqualWidthBox().Indeterminate());
+  columnsForm.LineBetweenBox().Click();
+  EXPECT_TRUE(columnsForm.PressOk());
+  wp::ColumnsInfoUI columnsResult;
+  std::optional<bool> lineBetween;
+  ASSERT_TRUE(columnsDialog.Accept(columnsResult, lineBetween, message));
+  EXPECT_EQ(lineBetween, true);
+  EXPECT_EQ(columnsResult.ColumnCount, std::nullopt);
+  EXPECT_EQ(columnsResult.EqualColumnWidth, std::nullopt);
+}
+
 TEST(SectionDialogFormsTest, LineNumbersWindowOffersItsSettingsWhenNumbering) {
   wp::LineNumberingInfo shown;
   shown.StartingLineNumber = 1;
