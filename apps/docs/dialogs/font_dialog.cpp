@@ -1,8 +1,10 @@
 #include "apps/docs/dialogs/font_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/docs/dialogs/dialog_units.h"
+#include "platform/text/case_mapping.h"
 
 namespace qv::apps::docs {
 
@@ -102,6 +104,92 @@ core::String FontDialog::PreviewText(const core::String& selectionText) const {
   if (text.size() > 64) text.resize(64);
   if (!text.empty()) return text;
   return fontName_.empty() ? core::String(u"Sample") : fontName_;
+}
+
+PreviewLine FontDialog::UnderlineLine(wp::RichTextUnderlineType type) {
+  using U = wp::RichTextUnderlineType;
+  using P = PreviewLinePattern;
+  switch (type) {
+    case U::None:
+      return {};
+    case U::Single:
+      return {1, false, P::Solid};
+    case U::Dotted:
+      return {1, false, P::Dot};
+    case U::Dashed:
+      return {1, false, P::Dash};
+    case U::DashSmallGap:
+      return {1, false, P::Dash};
+    case U::DashDotted:
+      return {1, false, P::DashDot};
+    case U::DashDotDotted:
+      return {1, false, P::DashDotDot};
+    case U::Double:
+      return {2, false, P::Solid};
+    case U::HeavyWave:
+      return {1, true, P::Wave};
+    case U::LongDashed:
+      return {1, false, P::LongDash};
+    case U::ThickSingle:
+      return {1, true, P::Solid};
+    case U::ThickDotted:
+      return {1, true, P::Dot};
+    case U::ThickDashed:
+      return {1, true, P::Dash};
+    case U::ThickDashDotted:
+      return {1, true, P::DashDot};
+    case U::ThickDashDotDotted:
+      return {1, true, P::DashDotDot};
+    case U::ThickLongDashed:
+      return {1, true, P::LongDash};
+    case U::DoubleWave:
+      return {2, false, P::Wave};
+    case U::Wave:
+      return {1, false, P::Wave};
+  }
+  return {1, false, P::Solid};
+}
+
+uint32_t FontDialog::CanvasColor(wp::AlphaColor color, uint32_t automatic) {
+  // 0 (automatic) and the transparent colours (no highlight) take the automatic one.
+  if ((color >> 24) == 0) return automatic;
+  return ((color >> 16) & 0xFF) | (color & 0xFF00) | ((color & 0xFF) << 16);
+}
+
+FontPreviewDrawing FontDialog::PreviewDrawing(const core::String& selectionText) const {
+  const wp::CharacterFormattingInfo info = PreviewFormatting();
+  FontPreviewDrawing d;
+  d.Text = PreviewText(selectionText);
+  if (info.AllCaps()) d.Text = platform::text::ToUpper(d.Text);
+  d.LinePoints = std::clamp(static_cast<float>(info.DoubleFontSize()) / 2, kMinPreviewPoints,
+                            kMaxPreviewPoints);
+  d.Face.Name = info.FontName();
+  d.Face.Bold = info.FontBold();
+  d.Face.Italic = info.FontItalic();
+  d.Face.SizeInPoints = d.LinePoints;
+  // Super- and subscript at two thirds of the size, raised a third or lowered a sixth.
+  switch (info.Script()) {
+    case wp::CharacterFormattingScript::Superscript:
+      d.Face.SizeInPoints = d.LinePoints * 2 / 3;
+      d.BaselineShift = d.LinePoints / 3;
+      break;
+    case wp::CharacterFormattingScript::Subscript:
+      d.Face.SizeInPoints = d.LinePoints * 2 / 3;
+      d.BaselineShift = -d.LinePoints / 6;
+      break;
+    default:
+      break;
+  }
+  d.Ink = CanvasColor(info.ForeColor(), 0x000000);
+  if ((info.BackColor() >> 24) != 0) d.Highlight = CanvasColor(info.BackColor(), 0xFFFFFF);
+  d.Underline = UnderlineLine(info.FontUnderlineType());
+  d.UnderlineInk = CanvasColor(info.UnderlineColor(), d.Ink);
+  d.UnderlineWordsOnly = info.UnderlineWordsOnly();
+  const wp::RichTextStrikeoutType strike = info.FontStrikeoutType();
+  if (strike != wp::RichTextStrikeoutType::None)
+    d.Strikeout.Count = strike == wp::RichTextStrikeoutType::Double ? 2 : 1;
+  d.Hidden = info.Hidden();
+  return d;
 }
 
 bool FontDialog::Accept(wp::MergedCharacterProperties& result, core::String& message) const {

@@ -8,9 +8,42 @@
 
 #include "apps/docs/dialogs/dialog_field.h"
 #include "core/strings.h"
+#include "platform/fonts/font_description.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 
 namespace qv::apps::docs {
+
+// The pattern of a line the preview draws under or through the sample.
+enum class PreviewLinePattern : uint8_t { Solid, Dot, Dash, LongDash, DashDot, DashDotDot, Wave };
+
+struct PreviewLine {
+  int Count = 0;  // 0 no line, 1, or 2 (a double line)
+  bool Thick = false;
+  PreviewLinePattern Pattern = PreviewLinePattern::Solid;
+  bool operator==(const PreviewLine&) const = default;
+};
+
+// The preview's drawing worked out from the preview formatting: the sample as it reads,
+// the face it is drawn in, its colours (red in the low byte, as the canvas takes them) and
+// the lines under and through it.
+struct FontPreviewDrawing {
+  core::String Text;  // capitals throughout for all caps
+  // Name, bold, italic, and the size in points (smaller for super- and subscript).
+  platform::fonts::FontDescription Face;
+  // The size of the line the sample sits on, in points: the chosen size within the
+  // preview's range.
+  float LinePoints = 0;
+  // The baseline's shift, in points: up for superscript, down (negative) for subscript.
+  float BaselineShift = 0;
+  uint32_t Ink = 0;                   // the automatic colour drawn black
+  std::optional<uint32_t> Highlight;  // behind the sample; none without a highlight
+  PreviewLine Underline;
+  uint32_t UnderlineInk = 0;        // the automatic underline colour takes the ink
+  bool UnderlineWordsOnly = false;  // the spaces between words left without one
+  PreviewLine Strikeout;
+  // Hidden text shows with a dotted line beneath, as the editor marks it.
+  bool Hidden = false;
+};
 
 class FontDialog {
  public:
@@ -56,12 +89,22 @@ class FontDialog {
   wp::CharacterFormattingInfo PreviewFormatting() const;
   // The preview's sample: the selection's text, else the font's name.
   core::String PreviewText(const core::String& selectionText) const;
+  // What the preview draws for the sample.
+  FontPreviewDrawing PreviewDrawing(const core::String& selectionText) const;
+  // The line the preview draws for an underline kind.
+  static PreviewLine UnderlineLine(wp::RichTextUnderlineType type);
+  // The model's ARGB colour as the canvas takes it (red in the low byte); `automatic` for
+  // 0 and the transparent colours.
+  static uint32_t CanvasColor(wp::AlphaColor color, uint32_t automatic);
   // OK: false with the message when the input is invalid; else the result holds only the
   // changed fields (their options set, every other option cleared).
   bool Accept(wp::MergedCharacterProperties& result, core::String& message) const;
 
   static constexpr double kMinSize = 1;
   static constexpr double kMaxSize = 1638;
+  // The sizes the preview draws within, in points (larger sizes drawn at the largest).
+  static constexpr float kMinPreviewPoints = 4;
+  static constexpr float kMaxPreviewPoints = 36;
 
  private:
   template <typename T>

@@ -1,6 +1,10 @@
 #include "apps/docs/dialogs/font_dialog_form.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
 
 namespace qv::apps::docs {
 
@@ -19,6 +23,121 @@ constexpr UnderlineItem kUnderlines[] = {
     {u"Double", RichTextUnderlineType::Double}, {u"Thick", RichTextUnderlineType::ThickSingle},
     {u"Dotted", RichTextUnderlineType::Dotted}, {u"Dashed", RichTextUnderlineType::Dashed},
     {u"Wave", RichTextUnderlineType::Wave},     {u"Dash dot", RichTextUnderlineType::DashDotted}};
+
+namespace graphics = platform::graphics;
+constexpr float kPixelsPerPoint = 96.0F / 72.0F;
+
+int Pixels(float points) {
+  return static_cast<int>(std::lround(points * kPixelsPerPoint));
+}
+
+// A line of the pattern from x0 to x1 with its top at y, t pixels thick.
+void DrawPatternLine(graphics::Canvas& canvas, PreviewLinePattern pattern, int x0, int x1, int y,
+                     int t, uint32_t color) {
+  if (x1 <= x0) return;
+  canvas.GetBrush().Color = color;
+  canvas.GetBrush().Style = graphics::BrushStyle::Solid;
+  if (pattern == PreviewLinePattern::Wave) {
+    // A zigzag of half-waves 2t + 2 wide between y and y + 2t.
+    graphics::Pen pen;
+    pen.Color = color;
+    pen.Width = t;
+    canvas.SetPen(pen);
+    const int step = 2 * t + 2;
+    std::vector<core::Point> points;
+    for (int x = x0, i = 0; x <= x1; x += step, ++i) points.push_back({x, i % 2 ? y + 2 * t : y});
+    if (points.size() > 1) canvas.Polyline(points);
+    return;
+  }
+  // Dash and gap lengths, alternating, repeated along the line.
+  const int dot = std::max(1, t), gap = std::max(2, 2 * t), dash = 4 * t + 3;
+  std::vector<int> marks;
+  switch (pattern) {
+    case PreviewLinePattern::Dot:
+      marks = {dot, gap};
+      break;
+    case PreviewLinePattern::Dash:
+      marks = {dash, gap};
+      break;
+    case PreviewLinePattern::LongDash:
+      marks = {2 * dash, gap};
+      break;
+    case PreviewLinePattern::DashDot:
+      marks = {dash, gap, dot, gap};
+      break;
+    case PreviewLinePattern::DashDotDot:
+      marks = {dash, gap, dot, gap, dot, gap};
+      break;
+    default:
+      canvas.FillRect({x0, y, x1, y + t});
+      return;
+  }
+  for (int x = x0, i = 0; x < x1; x += marks[i], i = (i + 1) % static_cast<int>(marks.size()))
+    if (i % 2 == 0) canvas.FillRect({x, y, std::min(x1, x + marks[i]), y + t});
+}
+
+// One or two lines (a double line keeps a gap of one thickness) from x0 to x1.
+void DrawPreviewLine(graphics::Canvas& canvas, const PreviewLine& line, int x0, int x1, int y,
+                     int t, uint32_t color) {
+  const int thickness = line.Thick ? 2 * t : t;
+  for (int i = 0; i < line.Count; ++i)
+    DrawPatternLine(canvas, line.Pattern, x0, x1, y + i * (thickness + std::max(1, t)), thickness,
+                    color);
+}
+
+// The sample centred in the box on a line of the chosen size, its highlight behind it and
+// its lines drawn over it.
+void DrawFontPreview(graphics::Canvas& canvas, const FontPreviewDrawing& d, int width, int height) {
+  const int linePx = Pixels(d.LinePoints);
+  const int t = std::max(1, linePx / 18);
+  canvas.SetBackgroundMode(graphics::BackgroundMode::Transparent);
+  canvas.SetFont(d.Face, d.Ink);
+  const core::Size extent = canvas.TextExtent(d.Text);
+  // The sample's ascent taken as four fifths of its line height.
+  const int ascent = extent.Height * 4 / 5;
+  const int lineBaseline = height / 2 + linePx * 7 / 20;
+  const int baseline = lineBaseline - Pixels(d.BaselineShift);
+  const int x = (width - extent.Width) / 2;
+  const int top = baseline - ascent;
+  if (d.Highlight) {
+    canvas.GetBrush().Color = *d.Highlight;
+    canvas.GetBrush().Style = graphics::BrushStyle::Solid;
+    canvas.FillRect({x, top, x + extent.Width, top + extent.Height});
+  }
+  canvas.TextOut(x, top, d.Text);
+
+  const int underlineY = baseline + std::max(2, linePx / 10);
+  if (d.Underline.Count > 0) {
+    if (!d.UnderlineWordsOnly) {
+      DrawPreviewLine(canvas, d.Underline, x, x + extent.Width, underlineY, t, d.UnderlineInk);
+    } else {
+      // Under each word: the spaces between the words stay without a line.
+      const core::StringView text = d.Text;
+      size_t start = 0;
+      while (start < text.size()) {
+        while (start < text.size() && text[start] == u' ') ++start;
+        size_t end = start;
+        while (end < text.size() && text[end] != u' ') ++end;
+        if (end > start) {
+          const int x0 = x + canvas.TextExtent(text.substr(0, start)).Width;
+          const int x1 = x + canvas.TextExtent(text.substr(0, end)).Width;
+          DrawPreviewLine(canvas, d.Underline, x0, x1, underlineY, t, d.UnderlineInk);
+        }
+        start = end;
+      }
+    }
+  }
+  if (d.Strikeout.Count > 0) {
+    // Through the middle of the lower-case letters.
+    const int middle = baseline - Pixels(d.Face.SizeInPoints) * 7 / 25;
+    const int y = d.Strikeout.Count == 2 ? middle - t : middle;
+    DrawPreviewLine(canvas, d.Strikeout, x, x + extent.Width, y, t, d.Ink);
+  }
+  if (d.Hidden) {
+    const PreviewLine dotted{1, false, PreviewLinePattern::Dot};
+    DrawPreviewLine(canvas, dotted, x, x + extent.Width, underlineY + 4 * t + 2, t, d.Ink);
+  }
+}
 
 }  // namespace
 
@@ -132,14 +251,10 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
         [this](wp::AlphaColor c) { dialog_.SetBackColor(c); });
 
   AddLabel(12, 292, 80, u"Preview");
-  ui::Container& frame = Add<ui::Container>(12, 316, 484, 72);
-  previewFrame_ = &frame;
-  frame.SetBorder(true);
-  frame.SetColor(0xFFFFFF);
-  preview_ = &Add<ui::Label>(0, 0, 480, 68);
-  preview_->SetParentWidget(&frame);
-  preview_->SetBounds({2, 2, 480, 68});
-  preview_->SetAlignment(ui::TextAlign::Center);
+  preview_ = &Add<ui::PaintBox>(12, 316, 484, 72);
+  preview_->OnPaint = [this](graphics::Canvas& canvas, int width, int height) {
+    DrawFontPreview(canvas, dialog_.PreviewDrawing(sample_), width, height);
+  };
   OnOk = [this] {
     dialog_.SetSizeText(size_->Text());
     return dialog_.Validate();
@@ -150,25 +265,7 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
 
 void FontDialogForm::UpdatePreview() {
   dialog_.SetSizeText(size_->Text());
-  const wp::CharacterFormattingInfo info = dialog_.PreviewFormatting();
-  ui::WidgetFont font;
-  font.Name = info.FontName();
-  // Points at 96 dots an inch, kept within the preview's height.
-  font.PixelHeight = std::clamp(info.DoubleFontSize() * 96 / 144, 6, 48);
-  font.Bold = info.FontBold();
-  font.Italic = info.FontItalic();
-  font.Underline = info.FontUnderlineType() != RichTextUnderlineType::None;
-  font.StrikeOut = info.FontStrikeoutType() != RichTextStrikeoutType::None;
-  font.Color = info.ForeColor() & 0xFFFFFF;
-  preview_->SetFont(font);
-  // A highlight behind the sample; the panel's white without one.
-  const wp::AlphaColor back = info.BackColor();
-  previewFrame_->SetColor(back == 0 ? 0xFFFFFF : static_cast<int32_t>(back & 0xFFFFFF));
-  core::String text = dialog_.PreviewText(sample_);
-  if (info.AllCaps())
-    for (char16_t& c : text)
-      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  preview_->SetText(text);
+  preview_->Invalidate();
 }
 
 }  // namespace qv::apps::docs

@@ -21,8 +21,8 @@ class FontDialogForm : public DialogForm {
   platform::ui::ColorButton& ForeColorButton() const { return *foreColor_; }
   platform::ui::Edit& SizeEdit() const { return *size_; }
   platform::ui::CheckBox& BoldBox() const { return *bold_; }
-  platform::ui::Label& Preview() const { return *preview_; }
-  // Shows the logic's preview formatting on the sample.
+  platform::ui::PaintBox& Preview() const { return *preview_; }
+  // Reads the size box into the logic and draws the sample anew in the preview.
   void UpdatePreview();
   // The model's colour (0 automatic, none mixed) as the colour button shows it, and back.
   static int32_t ToButtonColor(std::optional<wp::AlphaColor> color);
@@ -33,10 +33,9 @@ class FontDialogForm : public DialogForm {
   core::String sample_;
   platform::ui::FontNameBox* font_;
   platform::ui::ColorButton* foreColor_;
-  platform::ui::Container* previewFrame_;
   platform::ui::Edit* size_;
   platform::ui::CheckBox* bold_;
-  platform::ui::Label* preview_;
+  platform::ui::PaintBox* preview_;
 };
 
 }  // namespace qv::apps::docs

@@ -3,6 +3,7 @@
 // pictures are kept beside the test's output for a look by eye.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "apps/docs/dialogs/bookmark_dialog_form.h"
@@ -170,6 +171,83 @@ TEST(DialogFormsTest, MergeFieldWindowInsertsTheChosenFields) {
   control.Model().MailMergeDataController().SetDataSource(nullptr);
 }
 
+// Dark grey to black pixels of a picture (0xAARRGGBB): the automatic ink of a sample.
+size_t InkPixels(const ui::Snapshot& shot) {
+  size_t n = 0;
+  for (uint32_t p : shot.Pixels)
+    if (((p >> 16) & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && (p & 0xFF) < 96) ++n;
+  return n;
+}
+
+size_t RedPixels(const ui::Snapshot& shot) {
+  size_t n = 0;
+  for (uint32_t p : shot.Pixels)
+    if (((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 96 && (p & 0xFF) < 96) ++n;
+  return n;
+}
+
+// Each effect changes the preview's picture from the plain sample's.
+TEST(DialogFormsTest, FontPreviewDrawsEachEffect) {
+  const wp::MergedCharacterProperties shown = SharedFont();
+  struct Case {
+    const char* name;
+    std::function<void(FontDialog&)> set;
+  };
+  const Case cases[] = {
+      {"underline", [](FontDialog& d) { d.SetUnderline(wp::RichTextUnderlineType::Single); }},
+      {"double underline",
+       [](FontDialog& d) { d.SetUnderline(wp::RichTextUnderlineType::Double); }},
+      {"wave", [](FontDialog& d) { d.SetUnderline(wp::RichTextUnderlineType::Wave); }},
+      {"dotted", [](FontDialog& d) { d.SetUnderline(wp::RichTextUnderlineType::Dotted); }},
+      {"strikeout", [](FontDialog& d) { d.SetStrikeout(wp::RichTextStrikeoutType::Single); }},
+      {"double strikeout",
+       [](FontDialog& d) { d.SetStrikeout(wp::RichTextStrikeoutType::Double); }},
+      {"highlight", [](FontDialog& d) { d.SetBackColor(0xFFFFFF00u); }},
+      {"superscript",
+       [](FontDialog& d) { d.SetScript(wp::CharacterFormattingScript::Superscript); }},
+      {"subscript", [](FontDialog& d) { d.SetScript(wp::CharacterFormattingScript::Subscript); }},
+      {"all caps", [](FontDialog& d) { d.SetAllCaps(true); }},
+      {"hidden", [](FontDialog& d) { d.SetHidden(true); }},
+  };
+  FontDialog plainDialog(shown);
+  FontDialogForm plainForm(plainDialog, u"Quick brown fox");
+  const ui::Snapshot plain = plainForm.Preview().Render();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontDialog dialog(shown);
+    c.set(dialog);
+    FontDialogForm form(dialog, u"Quick brown fox");
+    const ui::Snapshot shot = form.Preview().Render();
+    ASSERT_EQ(shot.Pixels.size(), plain.Pixels.size());
+    EXPECT_NE(shot.Pixels, plain.Pixels);
+  }
+  // The lines add ink; super- and subscript draw the sample smaller.
+  const auto ink = [&](const std::function<void(FontDialog&)>& set) {
+    FontDialog dialog(shown);
+    set(dialog);
+    FontDialogForm form(dialog, u"Quick brown fox");
+    return InkPixels(form.Preview().Render());
+  };
+  const size_t base = InkPixels(plain);
+  const size_t single = ink(cases[0].set);
+  EXPECT_GT(single, base);
+  EXPECT_GT(ink(cases[1].set), single);
+  EXPECT_GT(ink(cases[4].set), base);
+  EXPECT_LT(ink(cases[7].set), base);
+  EXPECT_LT(ink(cases[8].set), base);
+
+  // Several at once, kept for a look by eye.
+  FontDialog dialog(shown);
+  dialog.SetUnderline(wp::RichTextUnderlineType::Wave);
+  dialog.SetUnderlineColor(0xFFFF0000u);
+  dialog.SetUnderlineWordsOnly(true);
+  dialog.SetStrikeout(wp::RichTextStrikeoutType::Double);
+  dialog.SetBackColor(0xFFFFFF00u);
+  dialog.SetAllCaps(true);
+  FontDialogForm form(dialog, u"Quick brown fox");
+  form.Preview().Render().SavePng(u"font_preview_effects.png");
+}
+
 TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
   const wp::MergedCharacterProperties shown = SharedFont();
   FontDialog dialog(shown);
@@ -178,18 +256,32 @@ TEST(DialogFormsTest, FontWindowShowsItsControlsAndPreview) {
   EXPECT_EQ(form.ForeColorButton().Color(), ui::ColorButton::kAutomatic);
   EXPECT_EQ(form.SizeEdit().Text(), u"16");
   EXPECT_TRUE(form.BoldBox().Checked());
-  EXPECT_EQ(form.Preview().Text(), u"Quick brown fox");
   const ui::Snapshot shot = form.Grab();
   shot.SavePng(u"font_dialog.png");
   ExpectNothingClipped(form);
   EXPECT_GT(Colours(shot, form.Preview().BoundsIn(form)), 2u);
 
-  // A click changes the logic; a bad size keeps the window open with its message.
+  // The sample's ink in the preview grows with bold and with the size, and takes the
+  // chosen colour.
+  const size_t bold = InkPixels(form.Preview().Render());
   form.BoldBox().Click();
+  const size_t plain = InkPixels(form.Preview().Render());
+  EXPECT_GT(plain, 0u);
+  EXPECT_GT(bold, plain);
+  form.SizeEdit().SetText(u"28");
+  form.UpdatePreview();
+  EXPECT_GT(InkPixels(form.Preview().Render()), plain * 2);
+  form.SizeEdit().SetText(u"16");
+  form.UpdatePreview();
+  EXPECT_EQ(InkPixels(form.Preview().Render()), plain);
+
+  // A click changes the logic; a bad size keeps the window open with its message.
   EXPECT_EQ(dialog.Bold(), false);
   // Red in the palette's 0x00BBGGRR is ARGB red in the document.
   form.ForeColorButton().Pick(0x0000FF);
   EXPECT_EQ(dialog.ForeColor(), 0xFFFF0000u);
+  EXPECT_EQ(InkPixels(form.Preview().Render()), 0u);
+  EXPECT_GT(RedPixels(form.Preview().Render()), plain / 2);
   EXPECT_EQ(FontDialogForm::ToButtonColor(0xFF123456u), 0x563412);
   core::String refused;
   form.ShowRefusal = [&](const core::String& message) { refused = message; };

@@ -161,5 +161,83 @@ TEST_F(FontDialogTest, RefusesABadSizeWithItsMessage) {
   }
 }
 
+// What the preview draws: the face, the colours on the canvas, the lines and the baseline.
+TEST(FontPreviewDrawingTest, FollowsTheChosenFormatting) {
+  wp::MergedCharacterProperties shown;
+  shown.Info().SetFontName(u"Liberation Serif");
+  shown.Info().SetDoubleFontSize(24);
+  shown.Options().SetValue(wp::RichTextUsedCharacterFormattingOption::UseFontName, true);
+  shown.Options().SetValue(wp::RichTextUsedCharacterFormattingOption::UseDoubleFontSize, true);
+
+  FontDialog plain(shown);
+  const FontPreviewDrawing d = plain.PreviewDrawing(u"straße und weg");
+  EXPECT_EQ(d.Text, u"straße und weg");
+  EXPECT_EQ(d.Face.Name, u"Liberation Serif");
+  EXPECT_EQ(d.Face.SizeInPoints, 12);
+  EXPECT_EQ(d.LinePoints, 12);
+  EXPECT_FALSE(d.Face.Bold);
+  EXPECT_EQ(d.BaselineShift, 0);
+  EXPECT_EQ(d.Ink, 0x000000u);  // automatic
+  EXPECT_EQ(d.Highlight, std::nullopt);
+  EXPECT_EQ(d.Underline.Count, 0);
+  EXPECT_EQ(d.Strikeout.Count, 0);
+  EXPECT_FALSE(d.Hidden);
+
+  FontDialog dialog(shown);
+  dialog.SetBold(true);
+  dialog.SetItalic(true);
+  dialog.SetAllCaps(true);
+  dialog.SetForeColor(0xFF112233u);
+  dialog.SetBackColor(0xFFFFFF00u);
+  dialog.SetUnderline(wp::RichTextUnderlineType::Double);
+  dialog.SetStrikeout(wp::RichTextStrikeoutType::Double);
+  dialog.SetHidden(true);
+  dialog.SetScript(wp::CharacterFormattingScript::Superscript);
+  FontPreviewDrawing e = dialog.PreviewDrawing(u"straße und weg");
+  EXPECT_EQ(e.Text, u"STRASSE UND WEG");
+  EXPECT_TRUE(e.Face.Bold);
+  EXPECT_TRUE(e.Face.Italic);
+  EXPECT_EQ(e.Ink, 0x332211u);
+  EXPECT_EQ(e.Highlight, 0x00FFFFu);
+  EXPECT_EQ(e.UnderlineInk, e.Ink);  // the automatic underline colour follows the ink
+  EXPECT_EQ(e.Underline, (PreviewLine{2, false, PreviewLinePattern::Solid}));
+  EXPECT_EQ(e.Strikeout.Count, 2);
+  EXPECT_TRUE(e.Hidden);
+  EXPECT_EQ(e.LinePoints, 12);
+  EXPECT_EQ(e.Face.SizeInPoints, 8);
+  EXPECT_GT(e.BaselineShift, 0);
+  dialog.SetScript(wp::CharacterFormattingScript::Subscript);
+  dialog.SetUnderlineColor(0xFF0000FFu);
+  e = dialog.PreviewDrawing(u"");
+  EXPECT_EQ(e.Text, u"LIBERATION SERIF");  // no selected text: the font's name
+  EXPECT_LT(e.BaselineShift, 0);
+  EXPECT_EQ(e.UnderlineInk, 0xFF0000u);
+
+  // Sizes beyond the preview's range are drawn at its ends.
+  for (const auto& [size, points] : {std::pair{u"1", FontDialog::kMinPreviewPoints},
+                                     std::pair{u"400", FontDialog::kMaxPreviewPoints}}) {
+    FontDialog sized(shown);
+    sized.SetSizeText(size);
+    EXPECT_EQ(sized.PreviewDrawing(u"a").Face.SizeInPoints, points);
+  }
+}
+
+TEST(FontPreviewDrawingTest, DrawsEachUnderlineKind) {
+  using U = wp::RichTextUnderlineType;
+  using P = PreviewLinePattern;
+  const std::pair<U, PreviewLine> cases[] = {
+      {U::None, {0, false, P::Solid}},          {U::Single, {1, false, P::Solid}},
+      {U::Double, {2, false, P::Solid}},        {U::ThickSingle, {1, true, P::Solid}},
+      {U::Dotted, {1, false, P::Dot}},          {U::ThickDotted, {1, true, P::Dot}},
+      {U::Dashed, {1, false, P::Dash}},         {U::DashSmallGap, {1, false, P::Dash}},
+      {U::LongDashed, {1, false, P::LongDash}}, {U::ThickLongDashed, {1, true, P::LongDash}},
+      {U::DashDotted, {1, false, P::DashDot}},  {U::DashDotDotted, {1, false, P::DashDotDot}},
+      {U::Wave, {1, false, P::Wave}},           {U::HeavyWave, {1, true, P::Wave}},
+      {U::DoubleWave, {2, false, P::Wave}},
+  };
+  for (const auto& [type, line] : cases)
+    EXPECT_EQ(FontDialog::UnderlineLine(type), line) << static_cast<int>(type);
+}
+
 }  // namespace
 }  // namespace qv::apps::docs
