@@ -65,6 +65,13 @@ void ProgressWindow::Tick() {
   ProcessEvents();
 }
 
+void ProgressWindow::SetPosition(int32_t position) {
+  position_ = position < 0 ? 0 : position > maximum_ ? maximum_ : position;
+  if (!impl_) return;
+  impl_->bar->setValue(position_);
+  impl_->bar->repaint();
+}
+
 void ProgressWindow::SetMessage(core::StringView message) {
   message_ = core::String(message);
   if (impl_) impl_->label->setText(ProgressText(message_));

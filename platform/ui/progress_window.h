@@ -21,6 +21,10 @@ class ProgressWindow {
   void Start(int32_t maximum, core::StringView caption);
   // Advances the bar one step and lets the window repaint.
   void Tick();
+  // Moves the bar to `position` (within 0 and the maximum) and repaints it at once without
+  // handling other events, so that a caller in the middle of an edit sees nothing run in
+  // between.
+  void SetPosition(int32_t position);
   void SetMessage(core::StringView message);
   const core::String& Message() const { return message_; }
   int32_t Position() const { return position_; }

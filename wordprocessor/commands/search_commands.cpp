@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/text/case_mapping.h"
 #include "platform/text/regex.h"
@@ -190,6 +191,7 @@ void ReplaceAllCoreCommand::ExecuteCore() {
   if (DocumentModel()->SearchParameters().SearchString().empty()) return;
   if (!innerReplaceCommand_) innerReplaceCommand_ = CreateInnerReplaceCommand();
   HistoryTransaction transaction(DocumentModel()->History());
+  searchedBefore_ = 0;
   do {
     ReplaceAllPass();
   } while (RaiseSearchComplete());
@@ -203,6 +205,9 @@ void ReplaceAllCoreCommand::ReplaceAllPass() {
   model.BeginUpdate();
   try {
     const std::unique_ptr<TextSearchProvider> provider = CreateSearchProvider();
+    int32_t hits = 0;
+    int32_t passStart = -1;
+    int32_t resume = -1;
     while (std::unique_ptr<RunInfo> range = provider->FindNextPosition()) {
       const int32_t start = range->Start.LogPosition;
       const int32_t end = range->End.LogPosition;
@@ -210,8 +215,18 @@ void ReplaceAllCoreCommand::ReplaceAllPass() {
       const int32_t inserted = replace ? innerReplaceCommand_->Replace(start, end - start) : 0;
       // Right after the replacement, or after a match left as it was (one character on
       // for an empty one), so that the pass always ends.
-      context.SetStartAt(ResumeAfter(context.Direction(), start, end, inserted, replace));
+      resume = ResumeAfter(context.Direction(), start, end, inserted, replace);
+      context.SetStartAt(resume);
+      if (passStart < 0) passStart = start;
+      if (progress_ && ++hits % kProgressHits == 0) {
+        ReplaceAllProgress progress;
+        progress.Replaced = context.ReplaceCount();
+        progress.Searched = searchedBefore_ + std::abs(resume - passStart);
+        progress.Length = ActivePieceTable()->DocumentEndLogPosition();
+        progress_(progress);
+      }
     }
+    if (passStart >= 0) searchedBefore_ += std::abs(resume - passStart);
   } catch (...) {
     model.EndUpdate();
     control.EndUpdate();
@@ -268,6 +283,11 @@ void ReplaceCommandBase::AddSearchCommands(CommandCollection& commands) {
 void ReplaceAllCommandBase::AddSearchCommands(CommandCollection& commands) {
   commands.push_back(std::make_unique<BeginReplaceAllCoreCommand>(RichTextControl()));
   commands.push_back(CreateSearchCoreCommand());
+}
+
+void ReplaceAllCommandBase::SetProgress(const ReplaceAllProgressHook& hook) {
+  for (const std::unique_ptr<Command>& command : Commands())
+    if (auto* core = dynamic_cast<ReplaceAllCoreCommand*>(command.get())) core->SetProgress(hook);
 }
 
 FindAndSelectForwardCommand::FindAndSelectForwardCommand(IRichTextControl* control)
@@ -357,7 +377,11 @@ std::unique_ptr<SearchCommandBase> FindReplaceDialogAnswer::CreateCommand(
 void FindReplaceDialogAnswer::Run(SearchAction action) {
   wp::DocumentModel& model = *control_->InnerControl()->DocumentModel();
   try {
-    CreateCommand(action)->Execute();
+    std::unique_ptr<SearchCommandBase> command = CreateCommand(action);
+    if (ReplaceProgress)
+      if (auto* replaceAll = dynamic_cast<ReplaceAllCommandBase*>(command.get()))
+        replaceAll->SetProgress(ReplaceProgress);
+    command->Execute();
   } catch (const std::exception&) {
     if (!model.SearchParameters().UseRegularExpression()) throw;
     control_->ShowError(u"Incorrect pattern.");

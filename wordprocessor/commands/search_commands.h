@@ -5,6 +5,7 @@
 // control's boxes.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "wordprocessor/commands/multi_commands.h"
@@ -98,6 +99,15 @@ class ReplaceCoreCommand : public RichTextMenuItemSimpleCommand {
   virtual int32_t Replace(int32_t position, int32_t length);
 };
 
+// How far a Replace All has gone: the hits replaced so far, and the characters of the story
+// searched so far (over every step) against the story's length as it is now.
+struct ReplaceAllProgress {
+  int32_t Replaced = 0;
+  int32_t Searched = 0;
+  int32_t Length = 0;
+};
+using ReplaceAllProgressHook = std::function<void(const ReplaceAllProgress&)>;
+
 // Every match of the sequence's steps, in one history transaction.
 class ReplaceAllCoreCommand : public RichTextMenuItemSimpleCommand {
  public:
@@ -116,8 +126,16 @@ class ReplaceAllCoreCommand : public RichTextMenuItemSimpleCommand {
   virtual void ReplaceAllPass();
   virtual std::unique_ptr<TextSearchProvider> CreateSearchProvider() = 0;
 
+  // Told every kProgressHits matches while the replacements go on (not each one, so that
+  // a window showing it costs little).
+  static constexpr int32_t kProgressHits = 256;
+  void SetProgress(ReplaceAllProgressHook hook) { progress_ = std::move(hook); }
+
  private:
   std::unique_ptr<ReplaceCoreCommand> innerReplaceCommand_;
+  ReplaceAllProgressHook progress_;
+  // Characters searched by the steps already ended.
+  int32_t searchedBefore_ = 0;
 };
 
 class ReplaceAllForwardCoreCommand : public ReplaceAllCoreCommand {
@@ -212,6 +230,8 @@ class ReplaceAllCommandBase : public SearchCommandBase {
   using SearchCommandBase::SearchCommandBase;
   SearchAction Action() const override { return SearchAction::ReplaceAll; }
   void AddSearchCommands(CommandCollection& commands) override;
+  // Passed on to the replacing core.
+  void SetProgress(const ReplaceAllProgressHook& hook);
 };
 
 class ReplaceAllForwardCommand : public ReplaceAllCommandBase {
@@ -257,6 +277,9 @@ class FindReplaceDialogAnswer {
   // pattern." in an error box, otherwise it passes on.
   void Run(SearchAction action);
   void OnSearchComplete(SearchCompleteEventArgs& args);
+
+  // Told how far a Replace All run here has gone.
+  ReplaceAllProgressHook ReplaceProgress;
 
  private:
   IRichTextControl* control_;

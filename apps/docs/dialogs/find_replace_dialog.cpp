@@ -72,6 +72,7 @@ bool FindReplaceDialog::Run(wp::SearchAction action, String& message) {
   if (action != wp::SearchAction::Find) Remember(replaceHistory_, ReplaceText);
   Apply();
   wp::FindReplaceDialogAnswer answer(&control_, Direction);
+  answer.ReplaceProgress = ReplaceProgress;
   answer.Run(action);
   return true;
 }

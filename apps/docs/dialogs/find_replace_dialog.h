@@ -59,6 +59,9 @@ class FindReplaceDialog {
   // false (and the message) when nothing has been searched for yet.
   bool FindAgain(bool backward, String& message);
 
+  // Told how far a Replace All has gone while it runs (every few hundred hits).
+  wp::ReplaceAllProgressHook ReplaceProgress;
+
  private:
   bool Run(wp::SearchAction action, String& message);
   void Apply();

@@ -1,7 +1,6 @@
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 
 #include "platform/ui/message_dialog.h"
-#include "platform/ui/progress_window.h"
 
 namespace qv::apps::docs {
 
@@ -41,11 +40,20 @@ FindReplaceDialogForm::FindReplaceDialogForm(FindReplaceDialog& dialog) : dialog
   close.OnClick = [this] { Close(); };
   SetDefaultButton(findNext_);
   ShowRefusal = [](const core::String& message) { ui::ShowMessage(message); };
+  dialog_.ReplaceProgress = [this](const wp::ReplaceAllProgress& progress) {
+    if (!progress_ || progress.Length <= 0) return;
+    const auto step = static_cast<int32_t>(static_cast<int64_t>(progress.Searched) *
+                                           kProgressSteps / progress.Length);
+    // Later steps search less of a story grown by longer replacements: never back.
+    if (step > progress_->Position()) progress_->SetPosition(step);
+  };
   SizeToContent();
   SetPage(FindReplaceDialog::Page::Find);
 }
 
-FindReplaceDialogForm::~FindReplaceDialogForm() = default;
+FindReplaceDialogForm::~FindReplaceDialogForm() {
+  dialog_.ReplaceProgress = nullptr;
+}
 
 void FindReplaceDialogForm::ShowPage(FindReplaceDialog::Page page, ui::Form* owner) {
   dialog_.Open(page);
@@ -105,11 +113,18 @@ void FindReplaceDialogForm::Press(bool (FindReplaceDialog::*button)(core::String
   core::String message;
   bool ran;
   if (progress) {
-    // Replace All runs as one command: the window shows it is busy until it ends.
+    // Replace All runs as one command; the window follows the share of the story searched.
     ui::ProgressWindow window;
-    window.Start(1, u"Replacing...");
-    ran = (dialog_.*button)(message);
-    window.Tick();
+    window.Start(kProgressSteps, u"Replacing...");
+    progress_ = &window;
+    try {
+      ran = (dialog_.*button)(message);
+    } catch (...) {
+      progress_ = nullptr;
+      throw;
+    }
+    progress_ = nullptr;
+    window.SetPosition(kProgressSteps);
   } else {
     ran = (dialog_.*button)(message);
   }

@@ -12,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/input_controls.h"
+#include "platform/ui/progress_window.h"
 
 namespace qv::apps::docs {
 
@@ -35,6 +36,10 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
   platform::ui::Button& ReplaceButton() const { return *replaceOne_; }
   platform::ui::Button& ReplaceAllButton() const { return *replaceAll_; }
   const std::vector<std::unique_ptr<platform::ui::Widget>>& Controls() const { return controls_; }
+  // The progress window while Replace All runs, else null.
+  const platform::ui::ProgressWindow* Progress() const { return progress_; }
+  // The steps of its bar: the share of the story searched.
+  static constexpr int32_t kProgressSteps = 1000;
 
   // Shows a refusal; a message box by default, replaced by tests.
   std::function<void(const core::String&)> ShowRefusal;
@@ -65,6 +70,7 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
   platform::ui::Button* findNext_;
   platform::ui::Button* replaceOne_;
   platform::ui::Button* replaceAll_;
+  platform::ui::ProgressWindow* progress_ = nullptr;
 };
 
 }  // namespace qv::apps::docs

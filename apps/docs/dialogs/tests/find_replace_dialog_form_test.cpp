@@ -2,6 +2,8 @@
 // control inside it, and its buttons driving the logic over a document.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -68,6 +70,58 @@ TEST(FindReplaceFormTest, BothPagesShowTheirControlsAndTheButtonsSearch) {
   EXPECT_EQ(control.Model().History()->Count(), 1);
   form.Close();
   EXPECT_FALSE(form.Visible());
+}
+
+// Replace All over thousands of hits, begun a third of the way in and wrapping round: the
+// window's bar moves forwards every few hundred hits and never back, the count and the one
+// undo step are as without it.
+TEST(FindReplaceFormTest, ReplaceAllAdvancesTheProgressWindow) {
+  constexpr int32_t kParagraphs = 3000;
+  wp::CommandsTestControl control;
+  auto* story = static_cast<wp::PieceTable*>(control.Model().MainPart());
+  core::String text;
+  for (int32_t p = 0; p < kParagraphs; ++p) text += p ? u"\rgrey desk here" : u"grey desk here";
+  story->InsertPlainText(0, text);
+  control.Model().History()->Clear();
+  const int32_t third = story->DocumentEndLogPosition() / 3;
+  control.Model().GetSelection()->SetInterval(third, third);
+
+  FindReplaceDialog dialog(control);
+  FindReplaceDialogForm form(dialog);
+  form.ShowPage(FindReplaceDialog::Page::Replace);
+  const wp::ReplaceAllProgressHook shown = dialog.ReplaceProgress;
+  ASSERT_TRUE(shown);
+  std::vector<int32_t> positions, replaced;
+  dialog.ReplaceProgress = [&](const wp::ReplaceAllProgress& progress) {
+    shown(progress);
+    ASSERT_NE(form.Progress(), nullptr);
+    EXPECT_EQ(form.Progress()->Maximum(), FindReplaceDialogForm::kProgressSteps);
+    positions.push_back(form.Progress()->Position());
+    replaced.push_back(progress.Replaced);
+  };
+  form.SearchBox().SetText(u"desk");
+  form.SearchBox().OnChange();  // as typed: enables the buttons
+  form.ReplaceBox().SetText(u"tables");
+  form.DirectionBox().SetItemIndex(0);
+  form.ReplaceAllButton().Click();
+
+  const int32_t every = wp::ReplaceAllCoreCommand::kProgressHits;
+  ASSERT_GE(positions.size(), static_cast<size_t>(kParagraphs / every - 1));
+  for (size_t i = 1; i < positions.size(); ++i) {
+    EXPECT_GT(positions[i], positions[i - 1]) << i;
+    EXPECT_GT(replaced[i], replaced[i - 1]) << i;
+  }
+  EXPECT_GT(positions.front(), 0);
+  EXPECT_LT(positions.back(), FindReplaceDialogForm::kProgressSteps);
+  EXPECT_GT(positions.back(), FindReplaceDialogForm::kProgressSteps * 8 / 10);
+  EXPECT_EQ(form.Progress(), nullptr);
+  EXPECT_EQ(control.Informations.back(), u"The search is complete. " + core::IntToStr(kParagraphs) +
+                                             u" replacements were made.");
+  EXPECT_EQ(control.Model().History()->Count(), 1);
+  EXPECT_EQ(story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, 0),
+                                wp::DocumentModelPosition::FromLogPosition(story, 16)),
+            u"grey tables here");
+  form.Close();
 }
 
 }  // namespace
