@@ -49,7 +49,7 @@ int32_t DocsPrinting::CaretPage() {
 }
 
 bool DocsPrinting::PagesOfRequest(const ui::PrintDialogRequest& request,
-                                  std::vector<int32_t>& pages) {
+                                  std::vector<int32_t>& pages, std::optional<int32_t> currentPage) {
   pages.clear();
   const int32_t count = link_.PageCount();
   switch (request.Range) {
@@ -57,7 +57,7 @@ bool DocsPrinting::PagesOfRequest(const ui::PrintDialogRequest& request,
       for (int32_t i = 0; i < count; ++i) pages.push_back(i);
       break;
     case ui::PrintRange::CurrentPage:
-      pages.push_back(std::clamp(CaretPage(), 0, count - 1));
+      if (count > 0) pages.push_back(std::clamp(currentPage.value_or(CaretPage()), 0, count - 1));
       break;
     case ui::PrintRange::Selection: {
       wp::CustomPieceTable* story = model_.GetActivePieceTableCore();
@@ -94,7 +94,7 @@ bool DocsPrinting::PagesOfRequest(const ui::PrintDialogRequest& request,
   return !pages.empty();
 }
 
-bool DocsPrinting::Print() {
+bool DocsPrinting::Print(std::optional<int32_t> currentPage) {
   if (busy_) return false;
   ui::PrintDialogRequest request;
   const int32_t count = link_.PageCount();
@@ -109,12 +109,13 @@ bool DocsPrinting::Print() {
   request.AllowPageNums = true;
   request.AllowSelection = model_.GetSelection()->Length() != 0;
   if (!ui::ExecutePrintDialog(request)) return false;
-  return PrintChoice(request);
+  return PrintChoice(request, currentPage);
 }
 
-bool DocsPrinting::PrintChoice(const ui::PrintDialogRequest& request) {
+bool DocsPrinting::PrintChoice(const ui::PrintDialogRequest& request,
+                               std::optional<int32_t> currentPage) {
   std::vector<int32_t> pages;
-  if (!PagesOfRequest(request, pages)) {
+  if (!PagesOfRequest(request, pages, currentPage)) {
     const bool typed = request.Range == ui::PrintRange::PageNums && request.AllowPageRanges &&
                        !request.PageRanges.empty();
     ShowPrintFailure(typed ? u"Enter page numbers and ranges of the document separated by "

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/strings.h"
@@ -47,17 +48,20 @@ class DocsPrinting {
 
   // The print dialog, then the chosen pages to the chosen printer. False when the dialog
   // was cancelled, the user cancelled the printing, or the job failed (its message shown);
-  // also, doing nothing, while a printing is under way.
-  bool Print();
+  // also, doing nothing, while a printing is under way. `currentPage` (from 0) is the page
+  // the dialog's "current page" prints; without it, the caret's page.
+  bool Print(std::optional<int32_t> currentPage = std::nullopt);
   // Every page, one copy, to the system's default printer; no dialog.
   bool QuickPrint();
   // Prints what a confirmed print dialog's request chose: its pages, printer (the current
   // one when empty), copies and collation. False as for Print.
-  bool PrintChoice(const platform::ui::PrintDialogRequest& request);
+  bool PrintChoice(const platform::ui::PrintDialogRequest& request,
+                   std::optional<int32_t> currentPage = std::nullopt);
   // The pages (from 0, in printing order) a confirmed print dialog's choice gives: all, the
-  // caret's page, the pages the selection spans, or the typed ranges (or From to To). False
-  // when the choice names no page of the document.
-  bool PagesOfRequest(const platform::ui::PrintDialogRequest& request, std::vector<int32_t>& pages);
+  // current page (`currentPage`, else the caret's), the pages the selection spans, or the
+  // typed ranges (or From to To). False when the choice names no page of the document.
+  bool PagesOfRequest(const platform::ui::PrintDialogRequest& request, std::vector<int32_t>& pages,
+                      std::optional<int32_t> currentPage = std::nullopt);
   // Ctrl+P in the editor opens Print.
   void AttachShortcut(RichTextEditorViewAdapter& adapter);
 

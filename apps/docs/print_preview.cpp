@@ -223,7 +223,8 @@ void PrintPreviewForm::SetOnPrint(std::function<void(int32_t currentPage)> print
 
 void PrintPreviewForm::SetPrinting(DocsPrinting* printing) {
   if (printing) {
-    SetOnPrint([printing](int32_t) { printing->Print(); });
+    // The dialog's "current page" is the page shown here, not the editor's caret page.
+    SetOnPrint([printing](int32_t page) { printing->Print(page); });
   } else {
     SetOnPrint(nullptr);
   }

@@ -66,8 +66,8 @@ class PrintPreviewForm : public platform::ui::Form {
 
   // The host's printing; unset leaves the Print button disabled.
   void SetOnPrint(std::function<void(int32_t currentPage)> print);
-  // Print opens the editor's print dialog and prints what it chooses (not owned; null
-  // leaves Print disabled).
+  // Print opens the editor's print dialog and prints what it chooses, its current page the
+  // page shown (not owned; null leaves Print disabled).
   void SetPrinting(DocsPrinting* printing);
 
   // The tool bar's widgets, for keys, tests and the host's look.

@@ -1,11 +1,13 @@
 // The Docs print preview on the offscreen platform: its pages are the print layout's with
 // their sizes and orientation, a page is blank and framed until drawn and then shows its
 // text, the tool bar's zoom and page commands reach the view, Print hands over the page
-// shown (or, with the editor's printing, opens its print dialog and prints the choice), and a
-// jump to the last of 1,000 pages draws only the pages shown.
+// shown (or, with the editor's printing, opens its print dialog and prints the choice, its
+// current page the page shown), and a jump to the last of 1,000 pages draws only the pages
+// shown.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,6 +23,8 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/widget.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -175,16 +179,28 @@ class PreviewPrintDialogAnswer : public ui::CommonDialogPresenter {
   bool PresentFont(ui::FontDialogRequest&) override { return false; }
   bool PresentPrint(ui::PrintDialogRequest& request) override {
     ++Shown;
-    request.Range = ui::PrintRange::AllPages;
+    request.Range = Range;
     return Confirm;
   }
   bool PresentPrinterSetup(ui::PrintDialogRequest&) override { return false; }
+  ui::PrintRange Range = ui::PrintRange::AllPages;
   bool Confirm = true;
   int Shown = 0;
 
  private:
   ui::CommonDialogPresenter* previous_ = nullptr;
 };
+
+// A spooled PDF's page sizes in points, from its page boxes.
+std::vector<std::pair<double, double>> PreviewPrintedPageSizes(const std::string& pdf) {
+  static const std::regex box(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+))");
+  std::vector<std::pair<double, double>> sizes;
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator();
+       ++it)
+    sizes.emplace_back(std::stod((*it)[3]) - std::stod((*it)[1]),
+                       std::stod((*it)[4]) - std::stod((*it)[2]));
+  return sizes;
+}
 
 TEST(PrintPreviewTest, PrintOpensTheEditorsPrintDialogAndPrintsItsChoice) {
   std::unique_ptr<wp::DocumentModel> model = fixtures::CreatePrintTestDocument();
@@ -194,29 +210,54 @@ TEST(PrintPreviewTest, PrintOpensTheEditorsPrintDialogAndPrintsItsChoice) {
   form.SetPrinting(&printing);
   ASSERT_TRUE(form.PrintButton.Enabled());
 
-  // The spooled PDFs, by their page boxes.
-  std::vector<size_t> jobs;
+  // The spooled PDFs.
+  test::TempDir folder;
+  std::vector<std::string> jobs;
   const platform::printing::PrinterSource printers =
       platform::printing::SetPrinterSource([] { return std::vector<core::String>{u"Office"}; });
   const platform::printing::PrintSink sink = platform::printing::SetPrintSink(
       [&](const core::String& file, const platform::printing::PrintJobOptions&) {
         const std::vector<uint8_t> bytes = core::ReadFileBytes(file);
-        const std::string pdf(bytes.begin(), bytes.end());
-        size_t pages = 0;
-        for (size_t at = pdf.find("/MediaBox"); at != std::string::npos;
-             at = pdf.find("/MediaBox", at + 1))
-          ++pages;
-        jobs.push_back(pages);
+        jobs.emplace_back(bytes.begin(), bytes.end());
         return true;
       });
   PreviewPrintDialogAnswer dialog;
   form.PrintButton.Click();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(PreviewPrintedPageSizes(jobs[0]).size(),
+            static_cast<size_t>(fixtures::kPrintTestPages));
+
+  // "Current page" prints the page the preview shows, not the caret's (on page 1): page 5
+  // (A4 like page 1, told by its marker word where pdftotext is installed) and page 10
+  // (Letter).
+  const bool haveText = !test::FindProgram("pdftotext").empty();
+  dialog.Range = ui::PrintRange::CurrentPage;
+  for (int32_t shown : {5, 10}) {
+    jobs.clear();
+    ASSERT_TRUE(form.GoToPageNumber(shown));
+    form.PrintButton.Click();
+    ASSERT_EQ(jobs.size(), 1u) << shown;
+    const auto sizes = PreviewPrintedPageSizes(jobs[0]);
+    ASSERT_EQ(sizes.size(), 1u) << shown;
+    const fixtures::PrintTestPaper paper = fixtures::PrintTestPaperOf(shown - 1);
+    EXPECT_NEAR(sizes[0].first, paper.WidthMm * 72 / 25.4, 1.5) << shown;
+    EXPECT_NEAR(sizes[0].second, paper.HeightMm * 72 / 25.4, 1.5) << shown;
+    if (haveText) {
+      const core::String file = folder.Write(u"shown.pdf", jobs[0]);
+      std::string text;
+      ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(file), "-"}, text), 0);
+      EXPECT_NE(text.find(core::U8(fixtures::PrintTestMarker(shown - 1))), std::string::npos)
+          << shown << ": " << text;
+    }
+  }
+
+  jobs.clear();
   dialog.Confirm = false;
   form.PrintButton.Click();
   platform::printing::SetPrintSink(sink);
   platform::printing::SetPrinterSource(printers);
-  EXPECT_EQ(dialog.Shown, 2);
-  EXPECT_EQ(jobs, (std::vector<size_t>{static_cast<size_t>(fixtures::kPrintTestPages)}));
+  EXPECT_EQ(dialog.Shown, 4);
+  EXPECT_TRUE(jobs.empty());
 
   form.SetPrinting(nullptr);
   EXPECT_FALSE(form.PrintButton.Enabled());
