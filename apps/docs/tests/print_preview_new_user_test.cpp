@@ -2,25 +2,30 @@
 // LibreOffice writes from a flat OpenDocument text (headings, a table, a picture, some pages
 // of text) is opened through a document server into the editor; Print Preview over it shows
 // page 1 (its picture not one flat colour), Next Page goes on to page 2 and Close ends the
-// preview. The test runs itself again on a virtual display (xvfb-run); it is skipped where
-// xvfb-run or soffice is missing.
+// preview; the status bar shows the page and, once, the zoom. The test runs itself again on a
+// virtual display (xvfb-run); it is skipped where xvfb-run or soffice is missing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "apps/docs/print_link.h"
 #include "apps/docs/print_preview.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
@@ -119,6 +124,33 @@ std::pair<size_t, int> ShownPageColours(platform::ui::ReportPreviewView& view, i
   return {colours.size(), dark};
 }
 
+// The texts of the view's shown labels (its status bar's).
+std::vector<std::string> ShownLabelTexts(const platform::ui::Widget& view) {
+  std::vector<std::string> texts;
+  if (QWidget* native = platform::ui::NativeWidget(view))
+    for (const QLabel* label : native->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty())
+        texts.push_back(label->text().toStdString());
+  return texts;
+}
+
+// The status bar shows the page and, once, the zoom in percent.
+void ExpectStatusBar(platform::ui::ReportPreviewView& view, int32_t pages) {
+  const std::vector<std::string> texts = ShownLabelTexts(view);
+  const std::string zoom = std::to_string(std::lround(view.Zoom() * 100)) + "%";
+  const std::string page =
+      "Page " + std::to_string(view.CurrentPage() + 1) + " of " + std::to_string(pages);
+  int percents = 0;
+  std::string all;
+  for (const std::string& text : texts) {
+    percents += static_cast<int>(std::count(text.begin(), text.end(), '%'));
+    all += "[" + text + "]";
+  }
+  EXPECT_EQ(percents, 1) << all;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), zoom), 1) << all;
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), page), 1) << all;
+}
+
 TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
   if (!std::getenv(kPreviewNewUserChildVariable)) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
@@ -178,6 +210,7 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
     const auto [colours, dark] = ShownPageColours(view, 0);
     EXPECT_GT(colours, 2u) << "page 1 is one flat colour";
     EXPECT_GT(dark, 50);
+    ExpectStatusBar(view, pages);
 
     // Next Page: page 2 comes to the top and is drawn with its text.
     preview.NextPageButton.Click();
@@ -187,11 +220,13 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
     const auto [colours2, dark2] = ShownPageColours(view, 1);
     EXPECT_GT(colours2, 1u);
     EXPECT_GT(dark2, 50);
+    ExpectStatusBar(view, pages);
     // Two pages side by side at the whole page's zoom.
     preview.TwoPagesButton.Click();
     preview.SetZoomMode(platform::ui::PreviewZoomMode::FitPage);
     SpinPreviewEventLoop(500);
     EXPECT_EQ(view.PageRect(1).Top, view.PageRect(0).Top);
+    ExpectStatusBar(view, pages);
     worked = true;
     preview.CloseButton.Click();
   });

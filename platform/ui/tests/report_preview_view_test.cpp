@@ -156,7 +156,7 @@ TEST_F(ReportPreviewViewTest, ZoomModesStepsAndWheel) {
   view.SetZoom(0.25);
   EXPECT_EQ(view.CurrentPage(), 500);
   EXPECT_EQ(view.ScrollY(), view.PageRect(500).Top - 10);  // the same point at the top
-  EXPECT_EQ(view.StatusText(), u"Page 501 of 1000    25%");
+  EXPECT_EQ(view.StatusText(), u"Page 501 of 1000");
 }
 
 TEST_F(ReportPreviewViewTest, Keys) {
@@ -171,7 +171,7 @@ TEST_F(ReportPreviewViewTest, Keys) {
     EXPECT_TRUE(view.UserKey(c.Key));
     EXPECT_EQ(view.CurrentPage(), c.Page) << int(c.Key);
   }
-  EXPECT_EQ(view.StatusText().substr(0, 16), u"Page 1 of 1000  ");
+  EXPECT_EQ(view.StatusText(), u"Page 1 of 1000");
   view.UserKey(K::Down);
   EXPECT_EQ(view.ScrollY(), 40);
   // From inside a page PageUp goes to its top first.

@@ -828,9 +828,9 @@ void ReportPreviewView::UserWheel(int steps, bool ctrl) {
 
 String ReportPreviewView::StatusText() const {
   if (PageCount() == 0) return String();
+  // The zoom has its own label at the bar's end.
   return core::U16("Page " + std::to_string(CurrentPage() + 1) + " of " +
-                   std::to_string(PageCount()) + "    " + std::to_string(std::lround(zoom_ * 100)) +
-                   "%");
+                   std::to_string(PageCount()));
 }
 
 void ReportPreviewView::SetStatusMessage(const String& text) {

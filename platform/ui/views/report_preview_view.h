@@ -171,7 +171,7 @@ class ReportPreviewView : public Widget {
   bool UserKey(Key key);
   // The wheel: `steps` notches down (negative up); with Ctrl it zooms.
   void UserWheel(int steps, bool ctrl);
-  // The status bar's text: "Page n of m" and the zoom.
+  // The status bar's text: "Page n of m" (the zoom is shown beside it on its own).
   String StatusText() const;
   // A status text that stays until the mouse leaves the object (empty: the page again).
   void SetStatusMessage(const String& text);
