@@ -175,6 +175,8 @@ TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
   ASSERT_TRUE(printing->Print());
   ASSERT_EQ(recorder.Jobs.size(), 1u);
   EXPECT_EQ(DocsPrintedPageCount(recorder.Jobs[0].Pdf), static_cast<size_t>(count));
+  EXPECT_EQ(recorder.Jobs[0].Options.Copies, 1);
+  EXPECT_TRUE(recorder.Jobs[0].Options.Collate);
   const std::vector<std::string> whole = DocsPrintedPageTexts(recorder.Jobs[0].Pdf, dir);
   if (!whole.empty()) {
     ASSERT_EQ(whole.size(), static_cast<size_t>(count));
@@ -187,31 +189,60 @@ TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
   EXPECT_FALSE(dialog.Offered.AllowSelection);  // nothing selected
   EXPECT_EQ(dialog.Offered.PrinterName, u"Office Laser");
 
-  // The caret on page 3 and a selection from page 2 into page 4.
+  // The caret on page 3; selections from page 2 into page 4, up to the very start of page 4
+  // (which does not take page 4) and within page 2.
   const int32_t caret = FirstPositionOn(2) + 2;
-  const int32_t selectionStart = FirstPositionOn(1) + 1;
-  const int32_t selectionEnd = FirstPositionOn(3) + 1;
+  const int32_t page2 = FirstPositionOn(1);
+  const int32_t page4 = FirstPositionOn(3);
   ASSERT_GT(caret, 0);
   struct Case {
     const char* What;
     ui::PrintRange Range;
     const char16_t* Ranges;
     int32_t From, To;
-    bool Select;
-    std::vector<int32_t> Pages;  // from 0
+    int32_t SelectFrom, SelectTo;  // a caret when equal
+    std::vector<int32_t> Pages;    // from 0
   } cases[] = {
-      {"typed ranges", ui::PrintRange::PageNums, u"2-4,7", 0, 0, false, {1, 2, 3, 6}},
-      {"ranges in written order", ui::PrintRange::PageNums, u"5; 1 ,5", 0, 0, false, {4, 0}},
-      {"from and to", ui::PrintRange::PageNums, u"", 2, 3, false, {1, 2}},
-      {"the caret's page", ui::PrintRange::CurrentPage, u"", 0, 0, false, {2}},
-      {"the selection's pages", ui::PrintRange::Selection, u"", 0, 0, true, {1, 2, 3}},
+      {"typed ranges", ui::PrintRange::PageNums, u"2-4,7", 0, 0, caret, caret, {1, 2, 3, 6}},
+      {"ranges in written order", ui::PrintRange::PageNums, u"5; 1 ,5", 0, 0, caret, caret, {4, 0}},
+      {"from and to", ui::PrintRange::PageNums, u"", 2, 3, caret, caret, {1, 2}},
+      {"to past the last page",
+       ui::PrintRange::PageNums,
+       u"",
+       count - 1,
+       count + 5,
+       caret,
+       caret,
+       {count - 2, count - 1}},
+      {"the caret's page", ui::PrintRange::CurrentPage, u"", 0, 0, caret, caret, {2}},
+      {"the selection's pages",
+       ui::PrintRange::Selection,
+       u"",
+       0,
+       0,
+       page2 + 1,
+       page4 + 1,
+       {1, 2, 3}},
+      {"a selection ending where a page starts",
+       ui::PrintRange::Selection,
+       u"",
+       0,
+       0,
+       page2,
+       page4,
+       {1, 2}},
+      {"a selection backwards within a page",
+       ui::PrintRange::Selection,
+       u"",
+       0,
+       0,
+       page2 + 6,
+       page2 + 1,
+       {1}},
   };
   for (const Case& c : cases) {
     recorder.Jobs.clear();
-    if (c.Select)
-      model->GetSelection()->SetInterval(selectionStart, selectionEnd);
-    else
-      model->GetSelection()->SetInterval(caret, caret);
+    model->GetSelection()->SetInterval(c.SelectFrom, c.SelectTo);
     dialog.Choose = [&](ui::PrintDialogRequest& r) {
       r.Range = c.Range;
       r.PageRanges = c.Ranges;
@@ -222,9 +253,7 @@ TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
       r.PrinterName = u"Back Room";
     };
     ASSERT_TRUE(printing->Print()) << c.What;
-    if (c.Select) {
-      EXPECT_TRUE(dialog.Offered.AllowSelection) << c.What;
-    }
+    EXPECT_EQ(dialog.Offered.AllowSelection, c.SelectFrom != c.SelectTo) << c.What;
     ASSERT_EQ(recorder.Jobs.size(), 1u) << c.What;
     const auto& job = recorder.Jobs[0];
     EXPECT_EQ(DocsPrintedPageCount(job.Pdf), c.Pages.size()) << c.What;
@@ -322,17 +351,41 @@ TEST_F(DocsPrintingFixture, FailuresAreReportedInAMessage) {
 
 TEST_F(DocsPrintingFixture, TheBackstagePagePrintsItsChoice) {
   DocsPrintRecorder recorder;
+  DocsPrintMessages messages;
   ui::Container sheet;
   DocsPrintPage page(*printing, sheet);
   ASSERT_EQ(page.Printer().Count(), 2);
-  page.Printer().SetItemIndex(1);
-  page.Copies().SetValue(2);
-  page.Pages().SetText(u"1,3");
-  page.PrintButton().Click();
-  ASSERT_EQ(recorder.Jobs.size(), 1u);
-  EXPECT_EQ(recorder.Jobs[0].Options.Printer, u"Back Room");
-  EXPECT_EQ(recorder.Jobs[0].Options.Copies, 2);
-  EXPECT_EQ(DocsPrintedPageCount(recorder.Jobs[0].Pdf), 2u);
+  const size_t all = static_cast<size_t>(link->PageCount());
+  struct Case {
+    const char16_t* Pages;
+    int Printer;
+    int Copies;
+    size_t Printed;  // pages of the job; 0 = no job, a message instead
+  } cases[] = {
+      {u"1,3", 1, 2, 2},
+      {u"", 0, 1, all},  // empty: every page
+      {u"5-3", 0, 1, 0},
+      {u"999", 0, 1, 0},  // no page of the document
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.Pages));
+    recorder.Jobs.clear();
+    messages.Shown.clear();
+    page.Printer().SetItemIndex(c.Printer);
+    page.Copies().SetValue(c.Copies);
+    page.Pages().SetText(c.Pages);
+    page.PrintButton().Click();
+    if (c.Printed == 0) {
+      EXPECT_TRUE(recorder.Jobs.empty());
+      EXPECT_EQ(messages.Shown.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(messages.Shown.empty());
+    ASSERT_EQ(recorder.Jobs.size(), 1u);
+    EXPECT_EQ(recorder.Jobs[0].Options.Printer, page.Printer().ItemCode(c.Printer));
+    EXPECT_EQ(recorder.Jobs[0].Options.Copies, c.Copies);
+    EXPECT_EQ(DocsPrintedPageCount(recorder.Jobs[0].Pdf), c.Printed);
+  }
   pp::SetCurrentPrinter(u"Office Laser");
 }
 
