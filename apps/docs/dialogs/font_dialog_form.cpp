@@ -174,10 +174,12 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
 
   auto check = [this](int x, int y, core::StringView caption, std::optional<bool> value,
                       std::function<void(bool)> set) -> ui::CheckBox& {
+    // A flag the selection mixes opens in the box's third state; left so, OK keeps it.
     ui::CheckBox& box = Add<ui::CheckBox>(x, y, 170, 24, caption);
-    box.SetChecked(value.value_or(false));
+    box.SetState(value);
     box.OnClick = [this, &box, set] {
       set(box.Checked());
+      ShowPairedEffects();
       UpdatePreview();
     };
     return box;
@@ -204,29 +206,32 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
   const std::optional<RichTextStrikeoutType> strike = dialog.Strikeout();
   const std::optional<wp::CharacterFormattingScript> script = dialog.Script();
   AddLabel(12, 124, 80, u"Effects:");
-  check(96, 124, u"Stri&kethrough",
-        strike ? std::optional(*strike == RichTextStrikeoutType::Single) : std::nullopt,
-        [this](bool v) {
-          dialog_.SetStrikeout(v ? RichTextStrikeoutType::Single : RichTextStrikeoutType::None);
-        });
-  check(260, 124, u"Double strikethrough",
-        strike ? std::optional(*strike == RichTextStrikeoutType::Double) : std::nullopt,
-        [this](bool v) {
-          dialog_.SetStrikeout(v ? RichTextStrikeoutType::Double : RichTextStrikeoutType::None);
-        });
-  check(
+  strike_ = &check(
+      96, 124, u"Stri&kethrough",
+      strike ? std::optional(*strike == RichTextStrikeoutType::Single) : std::nullopt,
+      [this](bool v) {
+        dialog_.SetStrikeout(v ? RichTextStrikeoutType::Single : RichTextStrikeoutType::None);
+      });
+  doubleStrike_ = &check(
+      260, 124, u"Double strikethrough",
+      strike ? std::optional(*strike == RichTextStrikeoutType::Double) : std::nullopt,
+      [this](bool v) {
+        dialog_.SetStrikeout(v ? RichTextStrikeoutType::Double : RichTextStrikeoutType::None);
+      });
+  superscript_ = &check(
       96, 152, u"Su&perscript",
       script ? std::optional(*script == wp::CharacterFormattingScript::Superscript) : std::nullopt,
       [this](bool v) {
         dialog_.SetScript(v ? wp::CharacterFormattingScript::Superscript
                             : wp::CharacterFormattingScript::Normal);
       });
-  check(260, 152, u"Su&bscript",
-        script ? std::optional(*script == wp::CharacterFormattingScript::Subscript) : std::nullopt,
-        [this](bool v) {
-          dialog_.SetScript(v ? wp::CharacterFormattingScript::Subscript
-                              : wp::CharacterFormattingScript::Normal);
-        });
+  subscript_ = &check(
+      260, 152, u"Su&bscript",
+      script ? std::optional(*script == wp::CharacterFormattingScript::Subscript) : std::nullopt,
+      [this](bool v) {
+        dialog_.SetScript(v ? wp::CharacterFormattingScript::Subscript
+                            : wp::CharacterFormattingScript::Normal);
+      });
   check(96, 180, u"&All caps", dialog.AllCaps(), [this](bool v) { dialog_.SetAllCaps(v); });
   check(260, 180, u"&Hidden", dialog.Hidden(), [this](bool v) { dialog_.SetHidden(v); });
 
@@ -261,6 +266,20 @@ FontDialogForm::FontDialogForm(FontDialog& dialog, const core::String& sample)
   };
   AddButtons();
   UpdatePreview();
+}
+
+void FontDialogForm::ShowPairedEffects() {
+  // Single and double strikethrough, super- and subscript: two boxes over one field each.
+  const std::optional<RichTextStrikeoutType> strike = dialog_.Strikeout();
+  const std::optional<wp::CharacterFormattingScript> script = dialog_.Script();
+  if (strike) {
+    strike_->SetState(*strike == RichTextStrikeoutType::Single);
+    doubleStrike_->SetState(*strike == RichTextStrikeoutType::Double);
+  }
+  if (script) {
+    superscript_->SetState(*script == wp::CharacterFormattingScript::Superscript);
+    subscript_->SetState(*script == wp::CharacterFormattingScript::Subscript);
+  }
 }
 
 void FontDialogForm::UpdatePreview() {

@@ -21,6 +21,8 @@ class FontDialogForm : public DialogForm {
   platform::ui::ColorButton& ForeColorButton() const { return *foreColor_; }
   platform::ui::Edit& SizeEdit() const { return *size_; }
   platform::ui::CheckBox& BoldBox() const { return *bold_; }
+  platform::ui::CheckBox& StrikeoutBox() const { return *strike_; }
+  platform::ui::CheckBox& DoubleStrikeoutBox() const { return *doubleStrike_; }
   platform::ui::PaintBox& Preview() const { return *preview_; }
   // Reads the size box into the logic and draws the sample anew in the preview.
   void UpdatePreview();
@@ -29,12 +31,19 @@ class FontDialogForm : public DialogForm {
   static wp::AlphaColor FromButtonColor(int32_t color);
 
  private:
+  // The boxes sharing a field show its value after either is clicked.
+  void ShowPairedEffects();
+
   FontDialog& dialog_;
   core::String sample_;
   platform::ui::FontNameBox* font_;
   platform::ui::ColorButton* foreColor_;
   platform::ui::Edit* size_;
   platform::ui::CheckBox* bold_;
+  platform::ui::CheckBox* strike_;
+  platform::ui::CheckBox* doubleStrike_;
+  platform::ui::CheckBox* superscript_;
+  platform::ui::CheckBox* subscript_;
   platform::ui::PaintBox* preview_;
 };
 

@@ -186,6 +186,38 @@ size_t RedPixels(const ui::Snapshot& shot) {
   return n;
 }
 
+// Effects the selection mixes open in the boxes' third state; left so they stay out of
+// OK's result, and a click on one of a pair settles both.
+TEST(DialogFormsTest, FontWindowOpensMixedEffectsIndeterminate) {
+  using O = wp::RichTextUsedCharacterFormattingOption;
+  wp::MergedCharacterProperties shown = SharedFont();
+  shown.Options().SetValue(O::UseFontBold, false);
+  shown.Options().SetValue(O::UseFontStrikeoutType, false);
+  FontDialog dialog(shown);
+  FontDialogForm form(dialog, u"Quick brown fox");
+  EXPECT_TRUE(form.BoldBox().Indeterminate());
+  EXPECT_TRUE(form.StrikeoutBox().Indeterminate());
+  EXPECT_TRUE(form.DoubleStrikeoutBox().Indeterminate());
+  wp::MergedCharacterProperties result;
+  core::String message;
+  ASSERT_TRUE(form.PressOk());
+  ASSERT_TRUE(dialog.Accept(result, message));
+  EXPECT_FALSE(result.Options().GetValue(O::UseFontBold));
+  EXPECT_FALSE(result.Options().GetValue(O::UseFontStrikeoutType));
+
+  form.DoubleStrikeoutBox().Click();
+  EXPECT_EQ(form.DoubleStrikeoutBox().State(), true);
+  EXPECT_EQ(form.StrikeoutBox().State(), false);
+  EXPECT_TRUE(form.BoldBox().Indeterminate());
+  ASSERT_TRUE(dialog.Accept(result, message));
+  EXPECT_TRUE(result.Options().GetValue(O::UseFontStrikeoutType));
+  EXPECT_EQ(result.Info().FontStrikeoutType(), wp::RichTextStrikeoutType::Double);
+  EXPECT_FALSE(result.Options().GetValue(O::UseFontBold));
+  form.StrikeoutBox().Click();
+  EXPECT_EQ(form.DoubleStrikeoutBox().State(), false);
+  EXPECT_EQ(dialog.Strikeout(), wp::RichTextStrikeoutType::Single);
+}
+
 // Each effect changes the preview's picture from the plain sample's.
 TEST(DialogFormsTest, FontPreviewDrawsEachEffect) {
   const wp::MergedCharacterProperties shown = SharedFont();
