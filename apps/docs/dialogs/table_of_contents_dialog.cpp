@@ -63,10 +63,9 @@ TableOfContentsDialog::TableOfContentsDialog(const core::String& code) {
     ++i;
   for (; i < tokens.size(); ++i) {
     const TocCodeToken& token = tokens[i];
-    if (!token.IsSwitch()) {
-      others_ += u" " + (token.Quoted ? QuotedTocArgument(token.Text) : token.Text);
-      continue;
-    }
+    // Text that belongs to no switch means nothing to the table; written back it would
+    // become the argument of the switch before it.
+    if (!token.IsSwitch()) continue;
     const core::String name = core::AsciiLower(core::StringView(token.Text).substr(1));
     core::String argument;
     bool hasArgument = false;
