@@ -38,8 +38,8 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
   const std::vector<std::unique_ptr<platform::ui::Widget>>& Controls() const { return controls_; }
   // The progress window while Replace All runs, else null.
   const platform::ui::ProgressWindow* Progress() const { return progress_; }
-  // The steps of its bar: the share of the story searched.
-  static constexpr int32_t kProgressSteps = 1000;
+  // The steps of its bar: the percentage of the story searched.
+  static constexpr int32_t kProgressSteps = 100;
 
   // Shows a refusal; a message box by default, replaced by tests.
   std::function<void(const core::String&)> ShowRefusal;
