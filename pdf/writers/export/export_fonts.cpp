@@ -473,15 +473,20 @@ void PSPDFCIDFontConversionTable::WriteStreamContent(PSPDFWriter& writer) {
   std::string name = "QV+" + owner_.Name();
   info.Ordering = name;
   PSTTFCharCacheList& cache = cidOwner_.CharCache();
+  // Glyphs without a character of their own stay out of the map.
+  std::string entries;
+  size_t count = 0;
+  for (size_t i = 0; i < cache.Count(); ++i) {
+    const auto& item = cache.GetCacheItem(i);
+    if (!item.HasCharCode) continue;
+    entries += "<" + Hex4(item.GlyphIndex) + "> <" + Hex4(item.CharCode) + ">\r\n";
+    ++count;
+  }
   std::string s = "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n" +
                   info.Write() + "\r\ndef\r\n/CMapName /" + name +
                   " def\r\n/CMapType 2 def\r\n1 begincodespacerange\r\n<0000> <FFFF>\r\n"
                   "endcodespacerange\r\n" +
-                  std::to_string(cache.Count()) + " beginbfchar\r\n";
-  for (size_t i = 0; i < cache.Count(); ++i) {
-    const auto& item = cache.GetCacheItem(i);
-    s += "<" + Hex4(item.GlyphIndex) + "> <" + Hex4(item.CharCode) + ">\r\n";
-  }
+                  std::to_string(count) + " beginbfchar\r\n" + entries;
   s += "endbfchar\r\nendcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend";
   writer.WriteRaw(s, false);
 }
@@ -500,7 +505,27 @@ bool PSPDFCIDFont::CanEncodeText(char16_t c) {
 }
 
 std::string PSPDFCIDFont::EncodeFontName() const {
-  return "QV+" + PSPDFCustomFont::EncodeFontName();
+  const std::string name = PSPDFCustomFont::EncodeFontName();
+  // The whole program is embedded for this family class: no subset, no tag.
+  if (ttfFile_->FamilyClass() == 5) return name;
+  // A subset's tag: six capitals from a hash of the name and the glyphs used, so the same
+  // input gives the same file and another subset of the face another tag.
+  std::vector<uint16_t> glyphs;
+  glyphs.reserve(charCache_->Count());
+  for (size_t i = 0; i < charCache_->Count(); ++i)
+    glyphs.push_back(charCache_->GetCacheItem(i).GlyphIndex);
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (char c : name) mix(static_cast<uint8_t>(c));
+  for (uint16_t g : glyphs) mix(g);
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag += static_cast<char>('A' + h % 26);
+    h /= 26;
+  }
+  return tag + "+" + name;
 }
 
 std::string PSPDFCIDFont::EncodeText(core::StringView text) {
@@ -515,7 +540,13 @@ std::string PSPDFCIDFont::EncodeText(core::StringView text) {
 }
 
 std::string PSPDFCIDFont::EncodeGlyph(uint16_t glyph) {
-  charCache_->Add(ttfFile_->GetCharCodeByGlyphIndex(glyph), glyph);
+  // A glyph without a character (a ligature's) is listed by itself, so that it stays in the
+  // subset and the widths however many such glyphs a run shows.
+  const uint16_t c = ttfFile_->GetCharCodeByGlyphIndex(glyph);
+  if (c != 0 && ttfFile_->GetGlyphIndex(c) == glyph)
+    charCache_->Add(c, glyph);
+  else
+    charCache_->AddGlyph(glyph);
   return "<" + Hex4(glyph) + ">";
 }
 

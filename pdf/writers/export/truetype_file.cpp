@@ -336,7 +336,7 @@ void PSTTFGlyphInfo::ReadData(PSTTFStream& stream) {
 
 // The character list.
 
-PSTTFCharCacheList::PSTTFCharCacheList() : positions_(65536, 0) {
+PSTTFCharCacheList::PSTTFCharCacheList() : positions_(65536, 0), glyphs_(65536, false) {
   items_.reserve(255);
 }
 
@@ -344,6 +344,13 @@ void PSTTFCharCacheList::Add(uint16_t charCode, uint16_t glyphIndex) {
   if (positions_[charCode]) return;
   items_.push_back({charCode, glyphIndex});
   positions_[charCode] = static_cast<int32_t>(items_.size());
+  glyphs_[glyphIndex] = true;
+}
+
+void PSTTFCharCacheList::AddGlyph(uint16_t glyphIndex) {
+  if (glyphs_[glyphIndex]) return;
+  items_.push_back({0, glyphIndex, false});
+  glyphs_[glyphIndex] = true;
 }
 
 int32_t PSTTFCharCacheList::IndexOf(uint16_t charCode) const {
@@ -354,7 +361,7 @@ void PSTTFCharCacheList::SortByGlyphIndex() {
   std::sort(items_.begin(), items_.end(),
             [](const Item& a, const Item& b) { return a.GlyphIndex < b.GlyphIndex; });
   for (size_t i = 0; i < items_.size(); ++i)
-    positions_[items_[i].CharCode] = static_cast<int32_t>(i + 1);
+    if (items_[i].HasCharCode) positions_[items_[i].CharCode] = static_cast<int32_t>(i + 1);
 }
 
 // The cmap.

@@ -103,16 +103,20 @@ class PSTTFGlyphInfo {
   std::vector<uint16_t> componentGlyphs_;
 };
 
-// The characters a document used with a font, each once.
+// The characters a document used with a font, each once, and the glyphs it showed that have
+// no character of their own (a ligature's glyph), each once.
 class PSTTFCharCacheList {
  public:
   struct Item {
     uint16_t CharCode = 0;
     uint16_t GlyphIndex = 0;
+    bool HasCharCode = true;
   };
   PSTTFCharCacheList();
   // Appends unless the character is already there (whatever its glyph).
   void Add(uint16_t charCode, uint16_t glyphIndex);
+  // Appends a glyph without a character unless the glyph is already listed.
+  void AddGlyph(uint16_t glyphIndex);
   int32_t IndexOf(uint16_t charCode) const;
   const Item& GetCacheItem(size_t i) const { return items_[i]; }
   size_t Count() const { return items_.size(); }
@@ -121,6 +125,7 @@ class PSTTFCharCacheList {
  private:
   std::vector<Item> items_;
   std::vector<int32_t> positions_;  // character code -> position + 1, 0 when absent
+  std::vector<bool> glyphs_;        // glyph index -> listed
 };
 
 class PSTTFCMapSection;

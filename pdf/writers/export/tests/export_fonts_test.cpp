@@ -2,12 +2,18 @@
 // embedded subset and the fallback search, over the installed DejaVu and Liberation fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
+#include <sstream>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/truetype_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -61,7 +67,11 @@ TEST(PSPDFExportFontsTest, CompositeFontObjects) {
   EXPECT_EQ(font->EncodeText(u"BA"), "<00250024>");
   c.WriteText(u"BA");
   std::string pdf = SaveFontFile(file);
-  const std::string name = "QV+Times#20New#20Roman,BoldItalic";
+  // The subset's name: a tag of six capitals and a plus sign before the face's name.
+  std::smatch tagged;
+  ASSERT_TRUE(std::regex_search(
+      pdf, tagged, std::regex("/BaseFont /([A-Z]{6}\\+Times#20New#20Roman,BoldItalic)")));
+  const std::string name = tagged[1];
   EXPECT_NE(pdf.find("/Subtype /Type0\r\n/Name /F0\r\n/BaseFont /" + name +
                      "\r\n"
                      "/Encoding /Identity-H\r\n/DescendantFonts ["),
@@ -91,6 +101,19 @@ TEST(PSPDFExportFontsTest, CompositeFontObjects) {
   EXPECT_EQ(subset.GlyphIndexes(), (std::vector<uint16_t>{0, 36, 37}));
   EXPECT_NE(pdf.find("/Length1 " + std::to_string(program.size()) + "\r\n"), std::string::npos);
 
+  // The same text gives the same tag; other glyphs of the face another.
+  auto tagOf = [](core::StringView text) {
+    PSPDFFile again;
+    again.SetUseCIDFonts(true);
+    PSPDFCustomFont* f =
+        again.AddFont(*MakeFont(u"Times New Roman", {platform::fonts::FontStyle::Bold,
+                                                     platform::fonts::FontStyle::Italic}));
+    f->EncodeText(text);
+    return f->EncodeFontName();
+  };
+  EXPECT_EQ(tagOf(u"BA"), name);
+  EXPECT_NE(tagOf(u"BAC"), name);
+
   // A character without a glyph is glyph 0, cached as such.
   PSPDFFile other;
   other.SetUseCIDFonts(true);
@@ -99,6 +122,88 @@ TEST(PSPDFExportFontsTest, CompositeFontObjects) {
   auto* cid = static_cast<PSPDFCIDFont*>(plain);
   ASSERT_EQ(cid->CharCache().Count(), 1u);
   EXPECT_EQ(cid->CharCache().GetCacheItem(0).GlyphIndex, 0);
+}
+
+bool FontsTestHaveTool(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string FontsTestPeer(const std::string& command) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+TEST(PSPDFExportFontsTest, GlyphsWithoutACharacterAllStayInTheSubset) {
+  REQUIRE_FONT(u"DejaVu Sans");
+  PSPDFFile file;
+  file.SetUseCIDFonts(true);
+  auto* font = dynamic_cast<PSPDFCIDFont*>(file.AddFont(*MakeFont(u"DejaVu Sans")));
+  ASSERT_NE(font, nullptr);
+  // Two glyphs with outlines that no character maps to, as a ligature run shows them.
+  std::vector<uint16_t> ligatures;
+  for (uint16_t g : font->TTFFile().GlyphIndexes())
+    if (g != 0 && ligatures.size() < 2 && font->TTFFile().GetCharCodeByGlyphIndex(g) == 0)
+      ligatures.push_back(g);
+  ASSERT_EQ(ligatures.size(), 2u);
+  PSPDFPageContent& c = file.AddPage()->Content();
+  c.SetFont(font);
+  c.SetFontSize(12);
+  c.TextOut(
+      [&] {
+        c.WriteText(u"Ligature ");
+        c.WriteCommand(font->EncodeGlyph(ligatures[0]) + " Tj");
+        c.WriteCommand(font->EncodeGlyph(ligatures[1]) + " Tj");
+        c.WriteCommand(font->EncodeGlyph(ligatures[0]) + " Tj");
+        c.WriteText(u" words");
+        return 0.0;
+      },
+      100, 72);
+  const std::string pdf = SaveFontFile(file);
+
+  std::string program = StreamAfter(pdf, "/Length1 ");
+  PSTTFFile subset;
+  subset.LoadFromBytes(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(program.data()), program.size()));
+  const std::vector<uint16_t> kept = subset.GlyphIndexes();
+  for (uint16_t g : ligatures) EXPECT_NE(std::find(kept.begin(), kept.end(), g), kept.end()) << g;
+  // Each ligature glyph once in the widths, none in the ToUnicode map.
+  size_t w = pdf.find("/W [\r\n");
+  const std::string widths = pdf.substr(w, pdf.find("]\r\n]", w) + 4 - w);
+  std::vector<uint16_t> listed;
+  const std::regex group("(\\d+) \\[([\\d ]+)\\]");
+  for (auto m = std::sregex_iterator(widths.begin(), widths.end(), group);
+       m != std::sregex_iterator(); ++m) {
+    std::istringstream numbers((*m)[2].str());
+    int32_t width = 0;
+    for (uint16_t g = static_cast<uint16_t>(std::stoi((*m)[1])); numbers >> width; ++g)
+      listed.push_back(g);
+  }
+  for (uint16_t g : ligatures) EXPECT_EQ(std::count(listed.begin(), listed.end(), g), 1) << widths;
+  const std::string toUnicode = StreamAfter(pdf, "/CMapName");
+  EXPECT_EQ(toUnicode.find("<0000>\r\n"), std::string::npos);
+
+  if (!FontsTestHaveTool("qpdf") || !FontsTestHaveTool("pdftotext") ||
+      !FontsTestHaveTool("pdffonts"))
+    GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  qv::test::TempDir dir;
+  const std::string path = core::U8(dir.File(u"ligatures.pdf"));
+  core::WriteFileAtomic(core::U16(path), pdf);
+  const std::string check = FontsTestPeer("qpdf --check '" + path + "'");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+  const std::string text = FontsTestPeer("pdftotext -enc UTF-8 '" + path + "' -");
+  EXPECT_NE(text.find("Ligature"), std::string::npos) << text;
+  EXPECT_NE(text.find("words"), std::string::npos) << text;
+  // Listed as an embedded subset: emb and sub "yes".
+  const std::string fonts = FontsTestPeer("pdffonts '" + path + "'");
+  EXPECT_TRUE(std::regex_search(
+      fonts, std::regex("[A-Z]{6}\\+DejaVu.*CID TrueType +Identity-H +yes +yes +yes ")))
+      << fonts;
 }
 
 TEST(PSPDFExportFontsTest, SimpleFontObjects) {

@@ -153,12 +153,13 @@ TEST(PSPDFPeerTest, ExportedReportsOpenInQpdfAndPoppler) {
       if (row.empty()) continue;
       ++rows;
       EXPECT_NE(row.find(cid ? "CID TrueType" : "TrueType"), std::string::npos) << row;
-      // emb, sub, uni: embedded always, a ToUnicode map with CID fonts.
+      // emb, sub, uni: embedded always, a tagged subset and a ToUnicode map with CID fonts.
       std::smatch m;
       ASSERT_TRUE(
           std::regex_search(row, m, std::regex("(yes|no) +(yes|no) +(yes|no) +\\d+ +\\d+$")))
           << row;
       EXPECT_EQ(m[1], "yes") << row;
+      if (cid) EXPECT_EQ(m[2], "yes") << row;
       if (cid) EXPECT_EQ(m[3], "yes") << row;
     }
     // Six faces, and with CID fonts the CJK fallback face.

@@ -162,6 +162,17 @@ TEST(PSTTFFileTest, CharCacheListKeepsTheFirstGlyphOfACharacter) {
   EXPECT_EQ(list.GetCacheItem(0).CharCode, u'A');
   EXPECT_EQ(list.IndexOf(u'B'), 1);
   EXPECT_EQ(list.IndexOf(u'C'), -1);
+  // Glyphs without a character: each listed once, none twice over a character's.
+  list.AddGlyph(500);
+  list.AddGlyph(501);
+  list.AddGlyph(500);
+  list.AddGlyph(36);
+  ASSERT_EQ(list.Count(), 4u);
+  EXPECT_FALSE(list.GetCacheItem(2).HasCharCode);
+  EXPECT_EQ(list.GetCacheItem(3).GlyphIndex, 501);
+  list.SortByGlyphIndex();
+  EXPECT_EQ(list.IndexOf(u'B'), 1);
+  EXPECT_EQ(list.IndexOf(0), -1);
 }
 
 TEST(PSTTFFileTest, UnusableProgramsRaise) {
