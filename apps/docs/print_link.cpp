@@ -33,14 +33,31 @@ PrintLink::~PrintLink() {
 }
 
 void PrintLink::Invalidate() {
+  if (holds_ > 0) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   painter_.reset();
   layout_.reset();
   copy_.reset();
 }
 
+void PrintLink::HoldLayout() {
+  Layout();
+  ++holds_;
+}
+
+void PrintLink::ReleaseLayout() {
+  if (holds_ == 0) return;
+  if (--holds_ == 0 && stale_) Invalidate();
+}
+
 wp::DocumentLayout& PrintLink::Layout() {
   if (layout_) return *layout_;
-  Invalidate();
+  painter_.reset();
+  copy_.reset();
+  stale_ = false;
   std::unique_ptr<wp::DocumentModel> copy = model_.CreateDocumentModelForExport(nullptr);
   // Hidden text that is not printed is not laid out either, so it leaves no gap.
   copy->FormattingMarkVisibilityOptions().SetShowHiddenText(options_.PrintHiddenText);
@@ -137,6 +154,12 @@ bool PrintLink::Print(platform::printing::PrintJob& job, const std::vector<int32
     for (int32_t i = 0; i < count; ++i) list.push_back(i);
   if (list.empty() || !job.BeginDoc()) return false;
   const auto total = static_cast<int32_t>(list.size());
+  // One version of the document for the whole job, whatever is edited while it prints.
+  HoldLayout();
+  struct Release {
+    PrintLink& Link;
+    ~Release() { Link.ReleaseLayout(); }
+  } release{*this};
   try {
     for (int32_t done = 0; done < total; ++done) {
       const int32_t index = list[static_cast<size_t>(done)];

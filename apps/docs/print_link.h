@@ -42,8 +42,14 @@ class PrintLink {
   // Changing the options takes effect at the next layout: call Invalidate after.
   PrintLinkOptions& Options() { return options_; }
   // Drops the layout; the next question lays the document out again. The end of each batch
-  // of changes of the document (and a document cleared or loaded) does this too.
+  // of changes of the document (and a document cleared or loaded) does this too. While the
+  // layout is held, the drop waits for the last release.
   void Invalidate();
+  // Keeps the layout (laid out now when there is none) through changes of the document until
+  // the matching ReleaseLayout, so that a print or an export draws every page of one version
+  // even when the user edits meanwhile; Print holds it for the whole job.
+  void HoldLayout();
+  void ReleaseLayout();
   // Lays the document out when there is no layout (the copy is made with the editor's
   // formatting held); the document in print layout.
   wp::DocumentLayout& Layout();
@@ -91,6 +97,8 @@ class PrintLink {
   std::unique_ptr<wp::DocumentModel> copy_;
   std::unique_ptr<wp::DocumentLayout> layout_;
   std::unique_ptr<wp::DocumentLayoutPainter> painter_;
+  int32_t holds_ = 0;
+  bool stale_ = false;
   uint64_t endUpdateToken_ = 0;
   uint64_t clearedToken_ = 0;
 };

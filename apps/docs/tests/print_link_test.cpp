@@ -214,6 +214,35 @@ TEST_F(PrintLinkTest, RangesPrintTheirPagesAndCancelOrFailureLeavesNoJob) {
   EXPECT_FALSE(refused.Printing());
 }
 
+TEST_F(PrintLinkTest, AnEditWhilePrintingWaitsForTheEndOfTheJob) {
+  if (!HavePeers()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  tst::TempDir folder;
+  RecordingSink sink(folder);
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  // After page 1 the user pushes the text down by a page or more of empty paragraphs.
+  link->OnProgress = [&](int32_t done, int32_t) {
+    if (done == 1) story->InsertPlainText(0, core::String(80, u'\r'));
+    return true;
+  };
+  pp::PrintJob job;
+  job.Options().Printer = pp::CurrentPrinter();
+  ASSERT_TRUE(link->Print(job));
+  ASSERT_EQ(sink.Files.size(), 1u);
+  ASSERT_EQ(PdfPages(sink.Files[0]), fx::kPrintTestPages);
+  for (int32_t i = 0; i < fx::kPrintTestPages; ++i)
+    EXPECT_NE(PageText(sink.Files[0], i + 1).find(core::U8(fx::PrintTestMarker(i))),
+              std::string::npos)
+        << i;
+  // The edit is laid out once the job is over.
+  EXPECT_FALSE(link->LaidOut());
+  EXPECT_GT(link->PageCount(), fx::kPrintTestPages);
+  // A hold with no change keeps the layout.
+  wp::DocumentLayout* kept = &link->Layout();
+  link->HoldLayout();
+  link->ReleaseLayout();
+  EXPECT_EQ(&link->Layout(), kept);
+}
+
 TEST_F(PrintLinkTest, AJobGoesToThePrinterItNames) {
   // Quick Print names the default printer: the link prints to the job's printer as given.
   tst::TempDir folder;
