@@ -285,5 +285,37 @@ TEST(PrintPreviewTest, AJumpToTheLastOfAThousandPagesDrawsOnlyThePagesShown) {
   EXPECT_LE(view.CachedPageCount(), shown.size());
 }
 
+TEST(PrintPreviewTest, APageGoneSinceTheViewCountedIsDrawnBlank) {
+  // The document shrinks under an open preview before the host refreshes it: the view still
+  // asks for its last pages, which must come out blank, not as another page of the new layout.
+  std::unique_ptr<wp::DocumentModel> model = PreviewPagedDocument(6);
+  PrintLink link(*model);
+  PrintPreviewForm form(link);
+  form.SetSize(900, 760);
+  ui::ReportPreviewView& view = form.View();
+  form.ShowWindow();
+  ASSERT_EQ(view.PageCount(), 6);
+  form.LastPage();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  for (int32_t i = 1; i < 6; ++i)
+    static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(i))->SetPageBreakBefore(false);
+  link.Invalidate();
+  ASSERT_EQ(link.PageCount(), 1);
+  while (view.DrawPendingPage()) {
+  }
+  ASSERT_EQ(view.CurrentPage(), 5);
+  ASSERT_TRUE(view.PageDrawn(5));
+  const auto [colours, dark] = PreviewColours(view.Grab(), PreviewPageInside(view, 5));
+  EXPECT_EQ(colours, 1u);
+  EXPECT_EQ(dark, 0);
+  // Refreshed, it shows the one page there is, with its text.
+  form.Refresh();
+  ASSERT_EQ(view.PageCount(), 1);
+  while (view.DrawPendingPage()) {
+  }
+  EXPECT_GT(PreviewColours(view.Grab(), PreviewPageInside(view, 0)).second, 20);
+  form.Close();
+}
+
 }  // namespace
 }  // namespace qv::apps::docs
