@@ -1,7 +1,7 @@
 // Printing from Docs over a document of 100,000 paragraphs (about 1,000 pages) that our DOCX
-// writer keeps and our reader loads: the print layout alone, every page printed to the test
-// print sink and the print preview paged through to the last page; beside LibreOffice's
-// conversion of the same DOCX to PDF (QV_BENCH_PEERS=1).
+// writer keeps and our reader loads: Export to PDF, the print layout alone, every page
+// printed to the test print sink and the print preview paged through to the last page;
+// beside LibreOffice's conversion of the same DOCX to PDF (QV_BENCH_PEERS=1).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/docs/docs_export_pdf.h"
+#include "apps/docs/docs_report_link.h"
 #include "apps/docs/print_link.h"
 #include "apps/docs/print_preview.h"
 #include "apps/docs/tests/print_test_document.h"
@@ -104,6 +106,31 @@ void BM_SofficeConvertsTheLongDocumentToPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SofficeConvertsTheLongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Export to PDF of the long document, read from its DOCX each time as a user's export would
+// lay out a document just opened; the file LibreOffice's conversion of the same DOCX writes
+// is timed beside it (BM_SofficeConvertsTheLongDocumentToPdf).
+void BM_ExportTheLongDocumentToPdf(benchmark::State& state) {
+  test::TempDir dir;
+  const core::String target = dir.File(u"exported.pdf");
+  int32_t pages = 0;
+  for (auto _ : state) {
+    std::unique_ptr<wp::DocumentModel> model = LoadLongDocx();
+    PrintLink link(*model);
+    DocsReportLink report(link);
+    core::String error;
+    if (!ExportDocsToPdfFile(report, target, error)) {
+      state.SkipWithError(core::U8(error).c_str());
+      break;
+    }
+    pages = link.PageCount();
+  }
+  state.counters["pages"] = pages;
+  std::error_code failed;
+  state.counters["MB"] =
+      static_cast<double>(std::filesystem::file_size(core::U8(target), failed)) / 1e6;
+}
+BENCHMARK(BM_ExportTheLongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The preview window over the long document: page after page to the last, each drawn as it
 // comes into view (a page shown at once, at 100 %).
