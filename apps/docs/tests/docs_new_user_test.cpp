@@ -26,6 +26,7 @@
 #include "apps/docs/dialogs/paragraph_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/new_user_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
@@ -71,27 +72,6 @@ constexpr const char* kFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
 </office:document>
 )";
 
-void SpinDocsEventLoop(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs soffice headless with a profile in the folder; true when it ended well.
-bool RunSoffice(const test::TempDir& folder, const QStringList& arguments) {
-  QProcess soffice;
-  QStringList all = {"--headless", "-env:UserInstallation=file://" +
-                                       QString::fromStdString(core::U8(folder.File(u"profile")))};
-  all += arguments;
-  soffice.start("soffice", all);
-  if (!soffice.waitForStarted(10000)) return false;
-  while (soffice.state() != QProcess::NotRunning) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    soffice.waitForFinished(50);
-  }
-  return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
-}
-
 // The message boxes of the search answered with their first button and recorded.
 class DocsMessageBoxes : public platform::ui::MessageDialogPresenter {
  public:
@@ -127,23 +107,11 @@ core::String StoryText(wp::PieceTable& story) {
 
 TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   if (!std::getenv(kDocsNewUserChildVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty() ||
-        QStandardPaths::findExecutable("xmllint").isEmpty())
-      GTEST_SKIP() << "xvfb-run, soffice or xmllint is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDocsNewUserChildVariable, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // The X client library keeps its own allocations for the process's life.
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
-                 "--gtest_filter=DocsNewUserTest.*"});
-    ASSERT_TRUE(child.waitForFinished(600000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (const std::string missing = MissingProgram({"xvfb-run", "soffice", "xmllint"});
+        !missing.empty())
+      GTEST_SKIP() << missing << " is not installed";
+    const NewUserChild child = RunUnderXvfb(kDocsNewUserChildVariable, "DocsNewUserTest.*");
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     return;
   }
   wp::RegisterWordProcessorFormats();
@@ -170,7 +138,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   editor.SetParent(window, platform::ui::Align::Client);
   RichTextEditorViewAdapter adapter(control, editor);
   window.ShowWindow();
-  SpinDocsEventLoop(1500);
+  SpinEventLoop(1500);
 
   // The page is shown: the picture has several colours, and is kept for a look.
   const platform::ui::Snapshot shot = editor.Grab();
@@ -189,14 +157,14 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   for (char16_t ch : core::String(u"Hello "))
     editor.UserKey(ch == u' ' ? 0x20 : static_cast<uint16_t>(ch & ~0x20),
                    (ch >= u'A' && ch <= u'Z') ? Bits::Shift : 0, core::String(1, ch));
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
   EXPECT_EQ(StoryText(story).rfind(u"Hello Quarterly", 0), 0u) << core::U8(StoryText(story));
   model.GetSelection()->SetInterval(0, 5);
   editor.UserKey('B', Bits::Ctrl);
   const int32_t helloRun = wp::DocumentModelPosition::FromLogPosition(&story, 2).RunIndex;
   EXPECT_TRUE(story.Runs().GetItem(helloRun)->FontBold());
   editor.UserKey('Z', Bits::Ctrl);
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
   EXPECT_FALSE(story.Runs()
                    .GetItem(wp::DocumentModelPosition::FromLogPosition(&story, 2).RunIndex)
                    ->FontBold());
@@ -229,7 +197,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   editor.UserMouse(RichTextMouseKind::Up, client.X, client.Y);
   EXPECT_EQ(model.GetSelection()->NormalizedStart(), word);
   editor.UserKey(0x2E, 0);
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
   EXPECT_EQ(StoryText(story).find(u"obsolete"), core::String::npos);
   EXPECT_NE(StoryText(story).find(u"Please remove figures"), core::String::npos)
       << core::U8(StoryText(story));
@@ -276,7 +244,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
     form.PressOk();
   });
   editor.UserKey('D', Bits::Ctrl);
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
 
   // Its paragraph centred through Paragraph, chosen in the context menu.
   model.GetSelection()->SetInterval(quarterly + 2, quarterly + 2);
@@ -292,7 +260,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
     form.PressOk();
   });
   adapter.ContextMenuCommand(static_cast<int32_t>(wp::RichTextCommandId::ShowParagraphForm));
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
 
   // A table of 2 rows and 3 columns before the second paragraph.
   const int32_t please = static_cast<int32_t>(StoryText(story).find(u"Please"));
@@ -304,13 +272,13 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
     form.PressOk();
   });
   EXPECT_TRUE(control.ExecuteCommand(wp::RichTextCommandId::InsertTable));
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
   EXPECT_EQ(story.Tables().Count(), 1);
 
   // "northern" replaced through Find and Replace (Ctrl+H), modeless beside the editor.
   model.GetSelection()->SetInterval(0, 0);
   editor.UserKey('H', Bits::Ctrl);
-  SpinDocsEventLoop(300);
+  SpinEventLoop(300);
   FindReplaceDialogForm* find = dialogs.FindReplaceWindow();
   ASSERT_NE(find, nullptr);
   EXPECT_TRUE(find->Visible());
@@ -322,7 +290,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   type(find->SearchBox(), u"northern");
   type(find->ReplaceBox(), u"southern");
   find->ReplaceAllButton().Click();
-  SpinDocsEventLoop(100);
+  SpinEventLoop(100);
   ASSERT_FALSE(boxes.texts.empty());
   EXPECT_EQ(boxes.texts.back(), u"The search is complete. 1 replacements were made.");
   find->Close();

@@ -26,6 +26,7 @@
 #include "apps/docs/print_link.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/new_user_support.h"
 #include "core/file_utils.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
@@ -97,53 +98,21 @@ class DocsPrintNewUserMessages : public platform::ui::MessageDialogPresenter {
   platform::ui::MessageDialogPresenter* old_;
 };
 
-void SpinPrintEventLoop(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool RunPrintSoffice(const test::TempDir& folder, const QStringList& arguments) {
-  QProcess soffice;
-  QStringList all = {"--headless", "-env:UserInstallation=file://" +
-                                       QString::fromStdString(core::U8(folder.File(u"profile")))};
-  all += arguments;
-  soffice.start("soffice", all);
-  if (!soffice.waitForStarted(10000)) return false;
-  while (soffice.state() != QProcess::NotRunning) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    soffice.waitForFinished(50);
-  }
-  return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
-}
-
 TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   if (!std::getenv(kDocsPrintChildVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty())
-      GTEST_SKIP() << "xvfb-run or soffice is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDocsPrintChildVariable, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // The X client library keeps its own allocations for the process's life.
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
-                 "--gtest_filter=DocsPrintNewUserTest.*"});
-    ASSERT_TRUE(child.waitForFinished(600000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (const std::string missing = MissingProgram({"xvfb-run", "soffice"}); !missing.empty())
+      GTEST_SKIP() << missing << " is not installed";
+    const NewUserChild child = RunUnderXvfb(kDocsPrintChildVariable, "DocsPrintNewUserTest.*");
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     return;
   }
   namespace pp = platform::printing;
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
   const core::String flat = folder.Write(u"printed.fodt", PrintNewUserFlatOdt());
-  ASSERT_TRUE(RunPrintSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
-                                       QString::fromStdString(core::U8(folder.Path())),
-                                       QString::fromStdString(core::U8(flat))}));
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                                  QString::fromStdString(core::U8(folder.Path())),
+                                  QString::fromStdString(core::U8(flat))}));
   std::shared_ptr<wp::InternalRichTextDocumentServer> server =
       wp::InternalRichTextDocumentServer::Create();
   server->InnerServer()->LoadDocument(folder.File(u"printed.docx"),
@@ -171,7 +140,7 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   DocsPrinting printing(link, model);
   printing.AttachShortcut(adapter);
   window.ShowWindow();
-  SpinPrintEventLoop(1000);
+  SpinEventLoop(1000);
 
   // Ctrl+P: the print dialog comes up; ranges that are no list of pages keep it open with a
   // warning, page 2 typed prints that page; the next Ctrl+P and OK print every page.
@@ -204,10 +173,10 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   };
   answer(QStringLiteral("2"));
   editor.UserKey('P', platform::ui::ShiftBits::Ctrl);
-  SpinPrintEventLoop(100);
+  SpinEventLoop(100);
   answer(QString());
   editor.UserKey('P', platform::ui::ShiftBits::Ctrl);
-  SpinPrintEventLoop(100);
+  SpinEventLoop(100);
   pp::SetPrintSink(sink);
   pp::SetPrinterSource(printers);
 

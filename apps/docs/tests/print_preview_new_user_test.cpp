@@ -24,6 +24,7 @@
 #include "apps/docs/print_preview.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/new_user_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/report_preview_view.h"
@@ -84,26 +85,6 @@ std::string PreviewFlatOdt() {
 )";
 }
 
-void SpinPreviewEventLoop(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool RunPreviewSoffice(const test::TempDir& folder, const QStringList& arguments) {
-  QProcess soffice;
-  QStringList all = {"--headless", "-env:UserInstallation=file://" +
-                                       QString::fromStdString(core::U8(folder.File(u"profile")))};
-  all += arguments;
-  soffice.start("soffice", all);
-  if (!soffice.waitForStarted(10000)) return false;
-  while (soffice.state() != QProcess::NotRunning) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    soffice.waitForFinished(50);
-  }
-  return soffice.exitStatus() == QProcess::NormalExit && soffice.exitCode() == 0;
-}
-
 // How many colours (up to 16) a page's inside shows in the view's picture, and how many
 // of its pixels are dark.
 std::pair<size_t, int> ShownPageColours(platform::ui::ReportPreviewView& view, int32_t page) {
@@ -153,30 +134,19 @@ void ExpectStatusBar(platform::ui::ReportPreviewView& view, int32_t pages) {
 
 TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
   if (!std::getenv(kPreviewNewUserChildVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty())
-      GTEST_SKIP() << "xvfb-run or soffice is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kPreviewNewUserChildVariable, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // The X client library keeps its own allocations for the process's life.
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
-                 "--gtest_filter=DocsPrintPreviewNewUserTest.*"});
-    ASSERT_TRUE(child.waitForFinished(600000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (const std::string missing = MissingProgram({"xvfb-run", "soffice"}); !missing.empty())
+      GTEST_SKIP() << missing << " is not installed";
+    const NewUserChild child =
+        RunUnderXvfb(kPreviewNewUserChildVariable, "DocsPrintPreviewNewUserTest.*");
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     return;
   }
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
   const core::String flat = folder.Write(u"report.fodt", PreviewFlatOdt());
-  ASSERT_TRUE(RunPreviewSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
-                                         QString::fromStdString(core::U8(folder.Path())),
-                                         QString::fromStdString(core::U8(flat))}));
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                                  QString::fromStdString(core::U8(folder.Path())),
+                                  QString::fromStdString(core::U8(flat))}));
   std::shared_ptr<wp::InternalRichTextDocumentServer> server =
       wp::InternalRichTextDocumentServer::Create();
   server->InnerServer()->LoadDocument(folder.File(u"report.docx"),
@@ -192,7 +162,7 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
   editor.SetParent(window, platform::ui::Align::Client);
   RichTextEditorViewAdapter adapter(control, editor);
   window.ShowWindow();
-  SpinPreviewEventLoop(1000);
+  SpinEventLoop(1000);
 
   // Print Preview over it, as the host opens it: a modal window, worked while it runs.
   PrintLink link(model);
@@ -202,7 +172,7 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
   int32_t pages = 0;
   bool worked = false;
   QTimer::singleShot(0, [&] {
-    SpinPreviewEventLoop(1500);
+    SpinEventLoop(1500);
     pages = view.PageCount();
     EXPECT_EQ(pages, link.Layout().Pages.Count());
     EXPECT_EQ(view.CurrentPage(), 0);
@@ -214,7 +184,7 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
 
     // Next Page: page 2 comes to the top and is drawn with its text.
     preview.NextPageButton.Click();
-    SpinPreviewEventLoop(800);
+    SpinEventLoop(800);
     EXPECT_EQ(view.CurrentPage(), 1);
     EXPECT_TRUE(view.PageDrawn(1));
     const auto [colours2, dark2] = ShownPageColours(view, 1);
@@ -224,7 +194,7 @@ TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
     // Two pages side by side at the whole page's zoom.
     preview.TwoPagesButton.Click();
     preview.SetZoomMode(platform::ui::PreviewZoomMode::FitPage);
-    SpinPreviewEventLoop(500);
+    SpinEventLoop(500);
     EXPECT_EQ(view.PageRect(1).Top, view.PageRect(0).Top);
     ExpectStatusBar(view, pages);
     worked = true;
