@@ -1,9 +1,10 @@
 // Export to PDF tried as a new user would, in a window on an X display: a DOCX that
-// LibreOffice writes is shown in the editor, the window's Export to PDF button opens the
-// options window (worked on screen while its modal loop runs, "open after export" left off)
-// and the save dialog; the written file's text (pdftotext) holds the document's words and
-// nothing is opened. The test runs itself again on a virtual display (xvfb-run); it is
-// skipped where xvfb-run, soffice or pdftotext is missing.
+// LibreOffice writes (headings, a table, a picture, some pages of text) is shown in the
+// editor, the window's Export to PDF button opens the options window (worked on screen while
+// its modal loop runs, "open after export" left off) and the save dialog; the written file's text
+// (pdftotext) holds the heading, the table's cells and the body, its picture's page renders in
+// colour (pdftoppm), and nothing is opened. The test runs itself again on a virtual display
+// (xvfb-run); it is skipped where xvfb-run, soffice, pdftotext or pdftoppm is missing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -21,6 +24,7 @@
 #include "apps/docs/print_link.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/report_docx.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/shell_open.h"
@@ -37,29 +41,40 @@ namespace {
 
 constexpr const char* kDocsExportChildVariable = "QV_DOCS_EXPORT_NEW_USER_CHILD";
 
-// A flat OpenDocument text: a heading and two paragraphs in Liberation Sans.
-constexpr const char* kExportFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
- </office:font-face-decls>
- <office:styles>
-  <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
-  </style:default-style>
- </office:styles>
- <office:body><office:text>
-  <text:h text:outline-level="1">Harbour inspection summary</text:h>
-  <text:p>The western pier needs fresh paint before the autumn storms.</text:p>
-  <text:p>Lanterns along the quay were replaced in spring.</text:p>
- </office:text></office:body>
-</office:document>
-)";
+// The colours (up to 16) of the first page of `pdf` as pdftoppm renders it, and whether one
+// of them is a strong colour rather than a grey of the text.
+std::pair<size_t, bool> RenderedPageColours(const test::TempDir& folder, const core::String& pdf) {
+  std::string output;
+  const std::string prefix = core::U8(folder.File(u"page"));
+  if (test::RunProgram(
+          {"pdftoppm", "-f", "1", "-l", "1", "-r", "50", "-singlefile", core::U8(pdf), prefix},
+          output) != 0)
+    return {0, false};
+  // A binary PPM: "P6", width, height, maximum value, one white space, then RGB triples.
+  const std::string ppm = test::ReadFile(core::U16(prefix + ".ppm"));
+  size_t at = 0;
+  int fields[3] = {0, 0, 0};
+  if (ppm.compare(0, 2, "P6") != 0) return {0, false};
+  at = 2;
+  for (int& field : fields) {
+    while (at < ppm.size() && std::isspace(static_cast<unsigned char>(ppm[at]))) ++at;
+    while (at < ppm.size() && std::isdigit(static_cast<unsigned char>(ppm[at])))
+      field = field * 10 + (ppm[at++] - '0');
+  }
+  ++at;
+  if (fields[2] != 255 || ppm.size() < at + size_t(fields[0]) * size_t(fields[1]) * 3)
+    return {0, false};
+  std::set<uint32_t> colours;
+  bool strong = false;
+  for (size_t i = at; i + 2 < ppm.size(); i += 3) {
+    const int r = static_cast<unsigned char>(ppm[i]);
+    const int g = static_cast<unsigned char>(ppm[i + 1]);
+    const int b = static_cast<unsigned char>(ppm[i + 2]);
+    if (colours.size() < 16) colours.insert(uint32_t(r << 16 | g << 8 | b));
+    if (std::max({r, g, b}) - std::min({r, g, b}) > 60) strong = true;
+  }
+  return {colours.size(), strong};
+}
 
 void SpinExportEventLoop(int milliseconds) {
   QElapsedTimer timer;
@@ -90,8 +105,9 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   if (!std::getenv(kDocsExportChildVariable)) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty() ||
-        QStandardPaths::findExecutable("pdftotext").isEmpty())
-      GTEST_SKIP() << "xvfb-run, soffice or pdftotext is not installed";
+        QStandardPaths::findExecutable("pdftotext").isEmpty() ||
+        QStandardPaths::findExecutable("pdftoppm").isEmpty())
+      GTEST_SKIP() << "xvfb-run, soffice, pdftotext or pdftoppm is not installed";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kDocsExportChildVariable, "1");
@@ -109,16 +125,8 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   }
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
-  const core::String flat = folder.Write(u"harbour.fodt", kExportFlatOdt);
-  std::string output;
-  ASSERT_EQ(test::RunProgram(
-                {"soffice", "-env:UserInstallation=file://" + core::U8(folder.File(u"profile")),
-                 "--headless", "--norestore", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
-                 core::U8(folder.Path()), core::U8(flat)},
-                output),
-            0)
-      << output;
-  const core::String docx = folder.File(u"harbour.docx");
+  const core::String docx = fixtures::MakeReportDocx(folder, "report");
+  ASSERT_FALSE(docx.empty()) << "soffice did not write the DOCX";
   std::shared_ptr<wp::InternalRichTextDocumentServer> server =
       wp::InternalRichTextDocumentServer::Create();
   server->InnerServer()->LoadDocument(docx, wp::RichTextDocumentFormat::OpenXml);
@@ -139,7 +147,7 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   RichTextEditorViewAdapter adapter(control, editor);
 
   const char* keep = std::getenv("QV_DOCS_SCREENSHOT");
-  const core::String target = folder.File(u"harbour.pdf");
+  const core::String target = folder.File(u"report.pdf");
   ExportSaveAnswer save(target);
   std::vector<core::String> opened;
   platform::ui::ShellOpener previousOpener =
@@ -176,12 +184,18 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   EXPECT_TRUE(optionsShown);
   EXPECT_TRUE(exported);
   ASSERT_EQ(save.Asked.size(), 1u);
-  EXPECT_EQ(save.Asked[0], u"harbour.pdf");
+  EXPECT_EQ(save.Asked[0], u"report.pdf");
   EXPECT_TRUE(opened.empty());
+  std::string output;
   ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(target), "-"}, output), 0) << output;
-  for (const char* words :
-       {"Harbour inspection summary", "western pier needs fresh paint", "Lanterns along the quay"})
-    EXPECT_NE(output.find(words), std::string::npos) << output;
+  EXPECT_NE(output.find(fixtures::kReportHeading), std::string::npos) << output;
+  for (const char* cell : fixtures::kReportCells)
+    EXPECT_NE(output.find(cell), std::string::npos) << cell << " in " << output;
+  EXPECT_NE(output.find(fixtures::kReportBody), std::string::npos) << output;
+  // Page 1 holds the picture: it renders in colour, not one flat page.
+  const auto [colours, strong] = RenderedPageColours(folder, target);
+  EXPECT_GT(colours, 2u) << "page 1 is one flat colour";
+  EXPECT_TRUE(strong) << "page 1 shows no picture";
 }
 
 }  // namespace
