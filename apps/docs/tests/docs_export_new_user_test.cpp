@@ -24,6 +24,7 @@
 #include "apps/docs/print_link.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/new_user_support.h"
 #include "apps/docs/tests/report_docx.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
@@ -76,12 +77,6 @@ std::pair<size_t, bool> RenderedPageColours(const test::TempDir& folder, const c
   return {colours.size(), strong};
 }
 
-void SpinExportEventLoop(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // The save dialog answered with the file of the test's folder.
 class ExportSaveAnswer : public platform::ui::FileDialogPresenter {
  public:
@@ -103,24 +98,12 @@ class ExportSaveAnswer : public platform::ui::FileDialogPresenter {
 
 TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   if (!std::getenv(kDocsExportChildVariable)) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("soffice").isEmpty() ||
-        QStandardPaths::findExecutable("pdftotext").isEmpty() ||
-        QStandardPaths::findExecutable("pdftoppm").isEmpty())
-      GTEST_SKIP() << "xvfb-run, soffice, pdftotext or pdftoppm is not installed";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kDocsExportChildVariable, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    // The X client library keeps its own allocations for the process's life.
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
-                 "--gtest_filter=DocsExportNewUserTest.*"});
-    ASSERT_TRUE(child.waitForFinished(600000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+    if (const std::string missing =
+            MissingProgram({"xvfb-run", "soffice", "pdftotext", "pdftoppm"});
+        !missing.empty())
+      GTEST_SKIP() << missing << " is not installed";
+    const NewUserChild child = RunUnderXvfb(kDocsExportChildVariable, "DocsExportNewUserTest.*");
+    EXPECT_EQ(child.exitCode, 0) << child.output;
     return;
   }
   wp::RegisterWordProcessorFormats();
@@ -175,11 +158,11 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
   bool exported = false;
   exportButton.OnClick = [&] { exported = ExportDocsToPdf(reportLink, docx, hooks); };
   window.ShowWindow();
-  SpinExportEventLoop(1000);
+  SpinEventLoop(1000);
   if (keep) editor.Grab().SavePng(core::U16(std::string(keep) + ".export.png"));
 
   exportButton.Click();
-  SpinExportEventLoop(200);
+  SpinEventLoop(200);
   platform::ui::SetShellOpener(previousOpener);
   EXPECT_TRUE(optionsShown);
   EXPECT_TRUE(exported);
