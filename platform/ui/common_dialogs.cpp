@@ -133,10 +133,11 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     auto* toFile = new QCheckBox(QStringLiteral("Print to file"), &dialog);
     auto* fileName = new QLineEdit(ToQString(request.FileName), &dialog);
     auto* browse = new QPushButton(QStringLiteral("Browse..."), &dialog);
-    const SaveDialogRequest saveRequest{.Title = u"Print to file",
-                                        .Filter = u"PDF file (*.pdf)|*.pdf",
-                                        .DefaultExt = u".pdf",
-                                        .FileName = request.FileName};
+    SaveDialogRequest saveRequest;
+    saveRequest.Title = u"Print to file";
+    saveRequest.Filter = u"PDF file (*.pdf)|*.pdf";
+    saveRequest.DefaultExt = u".pdf";
+    saveRequest.FileName = request.FileName;
     if (request.AllowPrintToFile) {
       toFile->setChecked(request.PrintToFile);
       auto* row = new QHBoxLayout;

@@ -283,14 +283,13 @@ class PdfViewerViewWidget : public QWidget {
   QTimer* animation;
 };
 
-namespace {
 // While work runs on the UI thread and lets events through for its progress bar, user
 // input reaches only the progress row (its Cancel): a click, key, shortcut or window close
 // elsewhere in the application is dropped, so nothing closes or changes the document
-// under the work.
-class BusyInputGate : public QObject {
+// under the work. Outside the anonymous namespace: the view's Ui record holds one.
+class PdfViewerBusyInputGate : public QObject {
  public:
-  explicit BusyInputGate(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
+  explicit PdfViewerBusyInputGate(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -322,11 +321,10 @@ class BusyInputGate : public QObject {
  private:
   QPointer<QWidget> open_;
 };
-}  // namespace
 
 struct PdfViewerView::Ui {
   PdfViewerViewWidget* widget = nullptr;
-  std::unique_ptr<BusyInputGate> gate;
+  std::unique_ptr<PdfViewerBusyInputGate> gate;
 };
 
 PdfViewerView::PdfViewerView() : Widget(nullptr), ui_(std::make_unique<Ui>()) {
@@ -726,7 +724,7 @@ void PdfViewerView::ShowProgress(int percent) {
   w->progressRow->show();
   busy_ = true;
   if (!ui_->gate && QApplication::instance())
-    ui_->gate = std::make_unique<BusyInputGate>(w->progressRow);
+    ui_->gate = std::make_unique<PdfViewerBusyInputGate>(w->progressRow);
   // The work runs on this thread: the bar repaints and Cancel can be pressed between
   // its steps, while the view ignores other input.
   const int64_t now = pdf_viewer_view_detail::MonotonicMs();
