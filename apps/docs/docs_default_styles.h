@@ -1,0 +1,41 @@
+// The default styles of a Docs document: the heading styles set to the window's values,
+// "Title", "Subtitle", "Strong", "Emphasis" and three table styles made when missing, and
+// the style names the galleries list (no Qt).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::wp {
+class CustomDocumentModel;
+}
+
+namespace qv::apps::docs {
+
+using core::String;
+
+class DocsFormDesignerParagraphStyles {
+ public:
+  // Set while the galleries follow the selection, so their item clicks apply nothing.
+  bool busy = false;
+  // The names of the heading styles 1 to 9, filled by Load.
+  std::vector<String> defaultHeadingStyles;
+  const std::vector<String> defaultParagraphStyles{u"Normal", u"Title", u"Subtitle"};
+  const std::vector<String> defaultCharacterStyles{u"Strong", u"Emphasis"};
+  std::function<void()> OnSelectionChanged;
+
+  // Puts the default styles into the document; run after every load and new document.
+  // Repeating it changes nothing further: headings are set again, the rest exists.
+  void Load(wp::CustomDocumentModel* documentModel);
+
+  // The style gallery's captions in order: "Normal", Heading 1 to 6, "Title", "Subtitle",
+  // "Strong", "Emphasis", Heading 7 to 9, then the document's other paragraph styles and
+  // its other character styles. Call after Load.
+  std::vector<String> StyleGalleryNames(wp::CustomDocumentModel* documentModel) const;
+  // Every table style of the document in collection order.
+  static std::vector<String> TableStyleGalleryNames(wp::CustomDocumentModel* documentModel);
+};
+
+}  // namespace qv::apps::docs
