@@ -27,6 +27,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/new_user_support.h"
+#include "apps/docs/tests/report_docx.h"
 #include "core/file_utils.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
@@ -60,27 +61,7 @@ std::string PrintNewUserFlatOdt() {
   for (int i = 1; i <= 90; ++i)
     body += "<text:p>Paragraph " + std::to_string(i) +
             " of the northern office figures, kept for the printed copy.</text:p>";
-  return R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
- </office:font-face-decls>
- <office:styles>
-  <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
-  </style:default-style>
- </office:styles>
- <office:body><office:text>)" +
-         body + R"(</office:text></office:body>
-</office:document>
-)";
+  return fixtures::FlatOdtText(body);
 }
 
 // The warnings shown, answered with their first button.
@@ -109,14 +90,11 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   namespace pp = platform::printing;
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
-  const core::String flat = folder.Write(u"printed.fodt", PrintNewUserFlatOdt());
-  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
-                                  QString::fromStdString(core::U8(folder.Path())),
-                                  QString::fromStdString(core::U8(flat))}));
+  const core::String docx = fixtures::MakeDocxFromFlatOdt(folder, "printed", PrintNewUserFlatOdt());
+  ASSERT_FALSE(docx.empty()) << "soffice did not write the DOCX";
   std::shared_ptr<wp::InternalRichTextDocumentServer> server =
       wp::InternalRichTextDocumentServer::Create();
-  server->InnerServer()->LoadDocument(folder.File(u"printed.docx"),
-                                      wp::RichTextDocumentFormat::OpenXml);
+  server->InnerServer()->LoadDocument(docx, wp::RichTextDocumentFormat::OpenXml);
   wp::DocumentModel& model = *server->GetDocumentModel();
 
   // The printer's queue is a recorder.

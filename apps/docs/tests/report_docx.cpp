@@ -5,12 +5,7 @@
 
 namespace qv::apps::docs::fixtures {
 
-std::string ReportFlatOdt() {
-  std::string body;
-  for (int i = 1; i <= 40; ++i)
-    body += "<text:p>Paragraph " + std::to_string(i) +
-            " of the northern office report: sales, costs and the outlook for the coming "
-            "quarter, with the figures the regional teams sent in before the deadline.</text:p>";
+std::string FlatOdtText(const std::string& body) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -29,7 +24,20 @@ std::string ReportFlatOdt() {
    <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
   </style:default-style>
  </office:styles>
- <office:body><office:text>
+ <office:body><office:text>)" +
+         body + R"(
+ </office:text></office:body>
+</office:document>
+)";
+}
+
+std::string ReportFlatOdt() {
+  std::string body;
+  for (int i = 1; i <= 40; ++i)
+    body += "<text:p>Paragraph " + std::to_string(i) +
+            " of the northern office report: sales, costs and the outlook for the coming "
+            "quarter, with the figures the regional teams sent in before the deadline.</text:p>";
+  return FlatOdtText(R"(
   <text:h text:outline-level="1">Quarterly report</text:h>
   <text:p>The figures of the quarter by region.</text:p>
   <table:table table:name="Figures">
@@ -42,15 +50,16 @@ std::string ReportFlatOdt() {
   <text:p><draw:frame draw:name="Chart" text:anchor-type="as-char" svg:width="4cm"
    svg:height="2.6cm"><draw:image><office:binary-data>iVBORw0KGgoAAAANSUhEUgAAABgAAAAQCAIAAACDRijCAAAAJ0lEQVR42mPQiDoBRyc0NOCIVHGGYWwQJZqRxYezQaPpaDQdUcEgAO2tyZD8i1sTAAAAAElFTkSuQmCC</office:binary-data></draw:image></draw:frame></text:p>
   <text:h text:outline-level="2">Details</text:h>
-)" + body +
-         R"(
- </office:text></office:body>
-</office:document>
-)";
+)" + body);
 }
 
 core::String MakeReportDocx(const test::TempDir& folder, const std::string& stem) {
-  const core::String flat = folder.Write(core::U16(stem + ".fodt"), ReportFlatOdt());
+  return MakeDocxFromFlatOdt(folder, stem, ReportFlatOdt());
+}
+
+core::String MakeDocxFromFlatOdt(const test::TempDir& folder, const std::string& stem,
+                                 const std::string& flatOdt) {
+  const core::String flat = folder.Write(core::U16(stem + ".fodt"), flatOdt);
   if (!RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
                            QString::fromStdString(core::U8(folder.Path())),
                            QString::fromStdString(core::U8(flat))}))
