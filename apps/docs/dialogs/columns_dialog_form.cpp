@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apps/docs/dialogs/page_setup_dialog.h"
+#include "apps/docs/dialogs/page_setup_dialog_form.h"
 #include "platform/graphics/canvas.h"
 
 namespace qv::apps::docs {
@@ -83,19 +84,9 @@ ColumnsDialogForm::ColumnsDialogForm(ColumnsDialog& dialog)
     ShowValues();
   };
 
-  AddLabel(344, 350, 60, u"Apply to:");
-  applyTo_ = &Add<ui::ComboBox>(408, 346, 152, 26);
-  for (const wp::SectionPropertiesApplyType type : dialog.ApplyTypes()) {
-    const int index = applyTo_->AddItem(PageSetupDialog::ApplyTypeCaption(type),
-                                        core::IntToStr(static_cast<int>(type)));
-    if (type == dialog.ApplyType()) applyTo_->SetItemIndex(index);
-  }
-  applyTo_->OnChange = [this] {
-    const std::vector<wp::SectionPropertiesApplyType>& types = dialog_.ApplyTypes();
-    const int index = applyTo_->ItemIndex();
-    if (index >= 0 && index < static_cast<int>(types.size()))
-      dialog_.SetApplyType(types[static_cast<size_t>(index)]);
-  };
+  applyTo_ = &AddSectionApplyToBox(
+      *this, 344, 350, 60, 152, dialog.ApplyTypes(), dialog.ApplyType(),
+      [this](wp::SectionPropertiesApplyType type) { dialog_.SetApplyType(type); });
 
   OnOk = [this] {
     ReadBoxes();

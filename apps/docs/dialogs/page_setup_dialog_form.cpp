@@ -22,6 +22,25 @@ constexpr const char16_t* kSectionStartCaptions[] = {u"Continuous", u"New column
 
 }  // namespace
 
+ui::ComboBox& AddSectionApplyToBox(DialogForm& form, int x, int y, int labelWidth, int boxWidth,
+                                   const std::vector<wp::SectionPropertiesApplyType>& types,
+                                   wp::SectionPropertiesApplyType current,
+                                   std::function<void(wp::SectionPropertiesApplyType)> chosen) {
+  form.AddLabel(x, y, labelWidth, u"Apply to:");
+  ui::ComboBox& box = form.Add<ui::ComboBox>(x + labelWidth + 4, y - 4, boxWidth, 26);
+  for (const wp::SectionPropertiesApplyType type : types) {
+    const int index = box.AddItem(PageSetupDialog::ApplyTypeCaption(type),
+                                  core::IntToStr(static_cast<int>(type)));
+    if (type == current) box.SetItemIndex(index);
+  }
+  box.OnChange = [&box, types, chosen = std::move(chosen)] {
+    const int index = box.ItemIndex();
+    if (index >= 0 && index < static_cast<int>(types.size()))
+      chosen(types[static_cast<size_t>(index)]);
+  };
+  return box;
+}
+
 PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupFormPage page)
     : DialogForm(u"Page Setup"), dialog_(dialog) {
   auto edit = [this](Box box, int x, int y) {
@@ -97,19 +116,9 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
     for (int32_t y = page.Text.Top; y + 3 <= page.Text.Bottom; y += 6)
       canvas.FillRect({page.Text.Left, y, page.Text.Right, y + 3});
   };
-  AddLabel(360, 296, 64, u"Apply to:");
-  applyTo_ = &Add<ui::ComboBox>(428, 292, 132, 26);
-  for (const wp::SectionPropertiesApplyType type : dialog.ApplyTypes()) {
-    const int index = applyTo_->AddItem(PageSetupDialog::ApplyTypeCaption(type),
-                                        core::IntToStr(static_cast<int>(type)));
-    if (type == dialog.ApplyType()) applyTo_->SetItemIndex(index);
-  }
-  applyTo_->OnChange = [this] {
-    const std::vector<wp::SectionPropertiesApplyType>& types = dialog_.ApplyTypes();
-    const int index = applyTo_->ItemIndex();
-    if (index >= 0 && index < static_cast<int>(types.size()))
-      dialog_.SetApplyType(types[static_cast<size_t>(index)]);
-  };
+  applyTo_ = &AddSectionApplyToBox(
+      *this, 360, 296, 64, 132, dialog.ApplyTypes(), dialog.ApplyType(),
+      [this](wp::SectionPropertiesApplyType type) { dialog_.SetApplyType(type); });
 
   OnOk = [this] {
     ReadBoxes();

@@ -3,6 +3,9 @@
 // and a preview of the page with its text area.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/dialogs/page_setup_dialog.h"
 #include "platform/ui/combo_box.h"
@@ -11,6 +14,14 @@
 #include "wordprocessor/commands/section_form_commands.h"
 
 namespace qv::apps::docs {
+
+// An "Apply to:" label at (x, y) and, right of it, a box listing the section ranges with
+// `current` chosen; choosing one calls `chosen` with its type. Page Setup and Columns share it.
+platform::ui::ComboBox& AddSectionApplyToBox(
+    DialogForm& form, int x, int y, int labelWidth, int boxWidth,
+    const std::vector<wp::SectionPropertiesApplyType>& types,
+    wp::SectionPropertiesApplyType current,
+    std::function<void(wp::SectionPropertiesApplyType)> chosen);
 
 class PageSetupDialogForm : public DialogForm {
  public:
