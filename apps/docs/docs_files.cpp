@@ -1,0 +1,201 @@
+#include "apps/docs/docs_files.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "platform/ui/message_dialog.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/units/exceptions.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+
+// Runs `undo` when the scope ends, on every path.
+class ScopeExit {
+ public:
+  explicit ScopeExit(std::function<void()> undo) : undo_(std::move(undo)) {}
+  ~ScopeExit() { undo_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  std::function<void()> undo_;
+};
+
+core::String MessageOf(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const core::Exception*>(&e)) return own->Message();
+  return core::Utf8ToUtf16(e.what());
+}
+
+wp::InnerRichTextDocumentServer& InnerOf(wp::InternalRichTextDocumentServer& server) {
+  wp::InnerRichTextDocumentServer* inner = server.InnerServer();
+  if (!inner || !server.GetDocumentModel())
+    throw core::InvalidOperationException(u"The window has no document");
+  return *inner;
+}
+
+// The format whose reader claims the file's extension, letter case ignored; Undefined for
+// none (".doc" among them).
+wp::RichTextDocumentFormat LoadFormatOf(wp::DocumentModel& model, const core::String& path) {
+  core::String ext = core::AsciiLower(core::ExtractFileExt(core::ExtractFileName(path)));
+  wp::DocumentImportManagerService* service = model.GetImportManagerService();
+  if (ext.size() < 2 || !service) return wp::RichTextDocumentFormat::Undefined;
+  ext.erase(0, 1);
+  for (const std::shared_ptr<wp::IDocumentImporter>& importer : service->GetImporters())
+    for (const core::String& known : importer->Filter().Extensions)
+      if (core::AsciiLower(known) == ext) return importer->Format();
+  return wp::RichTextDocumentFormat::Undefined;
+}
+
+// The named reader's own error for the file, read again into a scratch document (only on the
+// failure path).
+core::String ReaderError(wp::RichTextDocumentFormat format, const core::String& path) {
+  try {
+    std::unique_ptr<wp::DocumentModel> scratch = wp::DocumentModel::CreateNew();
+    core::MemoryStream stream(core::ReadFileBytes(path));
+    scratch->LoadDocument(stream, format, path);
+  } catch (const std::exception& e) {
+    return MessageOf(e);
+  }
+  return core::String();
+}
+
+}  // namespace
+
+bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {
+  if (path.empty()) return true;
+  wp::InnerRichTextDocumentServer& inner = InnerOf(server);
+  wp::DocumentModel& model = *server.GetDocumentModel();
+
+  // The password question for this load: the reader asks again after a wrong password for as
+  // long as the user answers, so the tries are not limited.
+  int32_t asked = 0;
+  auto previousQuery = std::move(model.OnEncryptionPasswordQuery);
+  const int32_t previousTryCount = model.EncryptionProperties().TryCount();
+  model.OnEncryptionPasswordQuery = [&](void*, core::String& password) {
+    core::String entered;
+    const bool answered =
+        ui::PasswordQuery(kDocsPasswordCaption,
+                          asked++ == 0 ? kDocsPasswordPrompt : kDocsWrongPasswordPrompt, entered);
+    if (!answered) return false;
+    password = std::move(entered);
+    return true;
+  };
+  model.EncryptionProperties().SetTryCount(std::numeric_limits<int32_t>::max());
+
+  // A reader that rejects the file reports it through this event and leaves an empty document.
+  std::optional<core::String> rejection;
+  const auto token = inner.OnInvalidFormatException.Add(
+      [&](void*, wp::RichTextInvalidFormatExceptionEventArgs& args) {
+        if (!rejection) rejection = MessageOf(args.Exception());
+      });
+  const ScopeExit restore([&] {
+    inner.OnInvalidFormatException.Remove(token);
+    model.OnEncryptionPasswordQuery = std::move(previousQuery);
+    // A successful load made the properties anew; a failed one keeps the previous count.
+    if (model.EncryptionProperties().TryCount() == std::numeric_limits<int32_t>::max())
+      model.EncryptionProperties().SetTryCount(previousTryCount);
+  });
+
+  // The reader of the file's extension, when it has one that recognises its own files.
+  const wp::RichTextDocumentFormat named = LoadFormatOf(model, path);
+  try {
+    inner.LoadDocument(path);
+  } catch (const core::AbortException&) {
+    // The password question or the load's progress was cancelled: no error.
+    return false;
+  }
+  // The server falls back to the other readers when the named one fails, and plain text
+  // takes any bytes: a damaged ".docx" would open as its raw bytes.
+  wp::DocumentSaveOptions& save = model.GetDocumentSaveOptions();
+  if (!rejection && named != wp::RichTextDocumentFormat::Undefined &&
+      named != wp::RichTextDocumentFormat::PlainText && save.GetCurrentFormat() != named)
+    rejection = ReaderError(named, path);
+  if (rejection) {
+    // The document left behind is emptied and loses the name, so that no later Save writes
+    // it over the rejected file.
+    server.CreateNewDocument();
+    save.ResetCurrentFileName();
+    save.ResetCurrentFormat();
+    model.SetModified(false);
+    throw core::Exception(rejection->empty() ? core::String(u"The file format is not valid.")
+                                             : *rejection);
+  }
+  return true;
+}
+
+wp::RichTextDocumentFormat DocsSaveFormatOf(wp::InternalRichTextDocumentServer& server,
+                                            const core::String& path) {
+  InnerOf(server);
+  core::String ext = core::AsciiLower(core::ExtractFileExt(core::ExtractFileName(path)));
+  if (ext.size() < 2) return wp::RichTextDocumentFormat::Undefined;
+  ext.erase(0, 1);
+  wp::DocumentExportManagerService* service = server.GetDocumentModel()->GetExportManagerService();
+  if (!service) return wp::RichTextDocumentFormat::Undefined;
+  for (const std::shared_ptr<wp::IDocumentExporter>& exporter : service->GetExporters())
+    for (const core::String& known : exporter->Filter().Extensions)
+      if (core::AsciiLower(known) == ext) return exporter->Format();
+  return wp::RichTextDocumentFormat::Undefined;
+}
+
+void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {
+  wp::InnerRichTextDocumentServer& inner = InnerOf(server);
+  const wp::RichTextDocumentFormat format = DocsSaveFormatOf(server, path);
+  if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
+  // The server writes the whole document to memory, then replaces the file atomically.
+  inner.SaveDocument(path, format);
+}
+
+core::String DocsOpenDialogFilter() {
+  return u"DOCX files | *.docx|RTF files | *.rtf|TXT files | *.txt|"
+         u"All supported files | *.docx;*.doc;*.rtf;*.txt";
+}
+
+core::String DocsExportDialogFilter() {
+  return core::String(u"DOCX files | *") + kDocsDefaultExt;
+}
+
+core::String DocsSaveAsDialogFilter() {
+  const wp::FileDialogFilter& docx = wp::OpenXmlFileFilter();
+  return docx.Description + u" (*.docx)|*.docx";
+}
+
+platform::ui::OpenDialogRequest DocsOpenDialogRequest() {
+  platform::ui::OpenDialogRequest request;
+  request.Filter = DocsOpenDialogFilter();
+  request.FilterIndex = 1;
+  return request;
+}
+
+platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName) {
+  platform::ui::SaveDialogRequest request;
+  request.Filter = DocsSaveAsDialogFilter();
+  request.DefaultExt = kDocsDefaultExt;
+  if (!fileName.empty()) {
+    request.InitialDir = core::ExtractFileDir(fileName);
+    request.FileName = core::ExtractFileName(fileName);
+  }
+  return request;
+}
+
+platform::ui::SaveDialogRequest DocsExportDialogRequest() {
+  platform::ui::SaveDialogRequest request;
+  request.Filter = DocsExportDialogFilter();
+  request.DefaultExt = kDocsDefaultExt;
+  request.FileName = u"Document";
+  return request;
+}
+
+}  // namespace qv::apps::docs

@@ -1,0 +1,67 @@
+// The Docs window's files: loading and saving through the document server by extension, the
+// password question of an encrypted DOCX, and the requests of the Open, Save As and Export
+// dialogs. Qt-free apart from the platform's replaceable dialogs.
+#pragma once
+
+#include "core/strings.h"
+#include "platform/ui/file_dialog.h"
+#include "wordprocessor/model/units/utils_types.h"
+
+namespace qv::wp {
+class InternalRichTextDocumentServer;
+}
+
+namespace qv::apps::docs {
+
+// The caption of the password question and its two prompts.
+inline constexpr char16_t kDocsPasswordCaption[] = u"QV DOCS";
+inline constexpr char16_t kDocsPasswordPrompt[] = u"Password:";
+inline constexpr char16_t kDocsWrongPasswordPrompt[] =
+    u"The password is not correct. Try again.\nPassword:";
+
+// Loads the file into the server's document, the format from the extension (".docx",
+// ".rtf", ".txt"; ".doc" and other names without a reader of their own are read as plain
+// text). An encrypted DOCX asks its password through PasswordQuery, and asks again after a
+// wrong one until the right one or Cancel. An empty path loads nothing (true).
+// - false: the user cancelled the password question (or the load). No error, no message;
+//   the server then holds a new empty document without a file name, which the window
+//   records as a new document (as after a failed load, without the messages).
+// - Throws core::Exception whose message is shown after "Error opening file. File is not
+//   open.": an unreadable file, or one the reader of its extension rejected (the server
+//   reports that only through its InvalidFormatException event, leaving an empty document,
+//   or by falling back to another reader, plain text taking any bytes; both become this
+//   exception). The document is then empty and has no file name, so no later Save writes
+//   over the file.
+bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
+
+// The writer's format of a file name by its extension, letter case ignored, among the
+// formats the server's document can write; Undefined when none writes it (".doc").
+wp::RichTextDocumentFormat DocsSaveFormatOf(wp::InternalRichTextDocumentServer& server,
+                                            const core::String& path);
+
+// Saves the document to the path in the format of its extension, written whole and then put
+// in place atomically (a failed save keeps the previous file); on success the file name and
+// format become the document's current ones. Throws core::Exception on failure, with the
+// message shown after "Error saving file. File is not saved." ("File format is not
+// supported" for an extension without a writer, nothing written), and core::AbortException
+// when the user declines saving a password-protected document in a format that cannot keep
+// the password (the window then shows nothing and the save fails).
+void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
+
+// The default extension of the dialogs.
+inline constexpr char16_t kDocsDefaultExt[] = u".docx";
+
+// The Open dialog's filter: DOCX, RTF, TXT, then every supported file.
+core::String DocsOpenDialogFilter();
+// The Export to file dialog's filter: "DOCX files | *.docx".
+core::String DocsExportDialogFilter();
+// The Save As dialog's filter: the one Word Document entry for ".docx".
+core::String DocsSaveAsDialogFilter();
+
+// The dialogs' requests: DOCX selected first and ".docx" as the default extension; Save As
+// proposes the given file name, Export to file proposes "Document".
+platform::ui::OpenDialogRequest DocsOpenDialogRequest();
+platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName);
+platform::ui::SaveDialogRequest DocsExportDialogRequest();
+
+}  // namespace qv::apps::docs

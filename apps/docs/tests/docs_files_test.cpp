@@ -1,0 +1,265 @@
+// The Docs window's files through the document server: each format by extension, the
+// password question of an encrypted DOCX (asked again after a wrong password, cancel no
+// error), a rejected DOCX raising with its message, a ".doc" read as text whose save fails
+// without touching the file, and the dialogs' filters.
+#include "apps/docs/docs_files.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::apps::docs {
+namespace {
+
+using F = wp::RichTextDocumentFormat;
+
+// Answers the password boxes from a list (nullopt: Cancel) and records every box shown.
+class AnsweringPresenter : public platform::ui::MessageDialogPresenter {
+ public:
+  AnsweringPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~AnsweringPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& request) override {
+    Messages.push_back(request.message);
+    return 0;
+  }
+  bool PresentInput(const platform::ui::InputDialogRequest& request, core::String& text) override {
+    EXPECT_TRUE(request.password);
+    Prompts.push_back(request.prompt);
+    if (Answers.empty()) return false;
+    std::optional<core::String> answer = Answers.front();
+    Answers.pop_front();
+    if (!answer) return false;
+    text = *answer;
+    return true;
+  }
+
+  std::deque<std::optional<core::String>> Answers;
+  std::vector<core::String> Prompts;
+  std::vector<core::String> Messages;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_ = nullptr;
+};
+
+class DocsFilesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { wp::RegisterWordProcessorFormats(); }
+
+  static std::shared_ptr<wp::InternalRichTextDocumentServer> NewServer(const core::String& text) {
+    auto server = wp::InternalRichTextDocumentServer::Create();
+    if (!text.empty()) server->SetText(text);
+    return server;
+  }
+  // An edit at the end of the document, as typing makes it.
+  static void Type(wp::InternalRichTextDocumentServer& server, const core::String& text) {
+    auto* story = static_cast<wp::PieceTable*>(server.GetDocumentModel()->MainPart());
+    story->InsertText(story->DocumentEndLogPosition(), text);
+  }
+  static const wp::DocumentSaveOptions& Save(wp::InternalRichTextDocumentServer& server) {
+    return server.GetDocumentModel()->GetDocumentSaveOptions();
+  }
+  // A DOCX encrypted with the password by our own writer (Standard encryption).
+  core::String EncryptedDocx(const core::String& password) {
+    auto server = NewServer(u"The secret plan");
+    server->GetDocumentModel()->EncryptionProperties().SetPassword(password);
+    const core::String path = dir.File(u"secret.docx");
+    DocsSaveDocumentFile(*server, path);
+    const std::string bytes = test::ReadFile(path);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4));
+    return path;
+  }
+
+  test::TempDir dir;
+  AnsweringPresenter boxes;
+};
+
+TEST_F(DocsFilesTest, EachFormatLoadsAndSavesByItsExtension) {
+  const struct {
+    const char16_t* Name;
+    F Format;
+  } cases[] = {
+      {u"letter.docx", F::OpenXml}, {u"LETTER.RTF", F::Rtf}, {u"letter.txt", F::PlainText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.Name));
+    const core::String path = dir.File(c.Name);
+    auto writer = NewServer(u"Dear Ann,\r\nsee you in Oslo.");
+    EXPECT_EQ(DocsSaveFormatOf(*writer, path), c.Format);
+    DocsSaveDocumentFile(*writer, path);
+    EXPECT_EQ(Save(*writer).GetCurrentFileName(), path);
+    EXPECT_EQ(Save(*writer).GetCurrentFormat(), c.Format);
+
+    auto reader = NewServer(u"");
+    EXPECT_TRUE(DocsLoadDocumentFile(*reader, path));
+    EXPECT_EQ(reader->Text(), u"Dear Ann,\r\nsee you in Oslo.");
+    EXPECT_EQ(Save(*reader).GetCurrentFileName(), path);
+    EXPECT_EQ(Save(*reader).GetCurrentFormat(), c.Format);
+  }
+  auto server = NewServer(u"x");
+  for (const char16_t* none : {u"old.doc", u"notes", u"a.docx/notes", u"page.xyz"})
+    EXPECT_EQ(DocsSaveFormatOf(*server, dir.File(none)), F::Undefined) << core::U8(none);
+  EXPECT_TRUE(DocsLoadDocumentFile(*server, u""));
+  EXPECT_EQ(server->Text(), u"x");
+  EXPECT_TRUE(boxes.Prompts.empty());
+  EXPECT_TRUE(boxes.Messages.empty());
+}
+
+TEST_F(DocsFilesTest, EncryptedDocxAsksAgainAfterAWrongPassword) {
+  const core::String path = EncryptedDocx(u"tulip");
+  auto server = NewServer(u"");
+  boxes.Answers = {u"rose", u"daisy", u"tulip"};
+  EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
+  EXPECT_EQ(server->Text(), u"The secret plan");
+  EXPECT_EQ(boxes.Prompts, (std::vector<core::String>{kDocsPasswordPrompt, kDocsWrongPasswordPrompt,
+                                                      kDocsWrongPasswordPrompt}));
+  EXPECT_TRUE(boxes.Messages.empty());
+  EXPECT_EQ(Save(*server).GetCurrentFileName(), path);
+  // The password that worked stays for the next save, which keeps the file encrypted.
+  DocsSaveDocumentFile(*server, path);
+  boxes.Prompts.clear();
+  boxes.Answers = {u"tulip"};
+  auto again = NewServer(u"");
+  EXPECT_TRUE(DocsLoadDocumentFile(*again, path));
+  EXPECT_EQ(again->Text(), u"The secret plan");
+  EXPECT_EQ(boxes.Prompts.size(), 1u);
+}
+
+TEST_F(DocsFilesTest, CancelledPasswordQuestionIsNoError) {
+  const core::String path = EncryptedDocx(u"tulip");
+  const struct {
+    const char* Name;
+    std::deque<std::optional<core::String>> Answers;
+    size_t Asked;
+  } cases[] = {{"cancel at once", {std::nullopt}, 1},
+               {"cancel after a wrong one", {u"rose", std::nullopt}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const core::String other = dir.Write(u"other.txt", "Other text");
+    auto server = NewServer(u"");
+    ASSERT_TRUE(DocsLoadDocumentFile(*server, other));
+    boxes.Prompts.clear();
+    boxes.Answers = c.Answers;
+    EXPECT_FALSE(DocsLoadDocumentFile(*server, path));
+    EXPECT_EQ(boxes.Prompts.size(), c.Asked);
+    EXPECT_TRUE(boxes.Messages.empty());
+    // Nothing of the encrypted file, and no name a later Save could write over.
+    EXPECT_EQ(server->Text(), u"");
+    EXPECT_NE(Save(*server).GetCurrentFileName(), path);
+    // The next load asks afresh.
+    boxes.Prompts.clear();
+    boxes.Answers = {u"tulip"};
+    EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
+    EXPECT_EQ(server->Text(), u"The secret plan");
+    EXPECT_EQ(boxes.Prompts, std::vector<core::String>{kDocsPasswordPrompt});
+  }
+}
+
+TEST_F(DocsFilesTest, RejectedDocxRaisesItsMessageAndKeepsNoName) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"not a package", "This is no package at all, only words."},
+      {"cut package", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + "broken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const core::String good = dir.Write(u"good.txt", "Good text");
+    const core::String damaged = dir.Write(u"damaged.docx", c.Bytes);
+    auto server = NewServer(u"");
+    ASSERT_TRUE(DocsLoadDocumentFile(*server, good));
+    try {
+      DocsLoadDocumentFile(*server, damaged);
+      ADD_FAILURE() << "a damaged DOCX loaded";
+    } catch (const core::Exception& e) {
+      EXPECT_FALSE(e.Message().empty());
+    }
+    EXPECT_EQ(server->Text(), u"");
+    EXPECT_TRUE(Save(*server).GetCurrentFileName().empty());
+    EXPECT_EQ(test::ReadFile(damaged), c.Bytes);
+  }
+  auto server = NewServer(u"");
+  EXPECT_THROW(DocsLoadDocumentFile(*server, dir.File(u"missing.docx")), core::Exception);
+}
+
+TEST_F(DocsFilesTest, DocReadAsTextCannotBeSavedButSaveAsDocxWorks) {
+  const std::string original = "Minutes of the meeting";
+  const core::String doc = dir.Write(u"minutes.doc", original);
+  auto server = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*server, doc));
+  EXPECT_EQ(server->Text(), u"Minutes of the meeting");
+  EXPECT_EQ(Save(*server).GetCurrentFileName(), doc);
+  Type(*server, u", corrected");
+  ASSERT_TRUE(server->Modified());
+  try {
+    DocsSaveDocumentFile(*server, doc);
+    ADD_FAILURE() << "a .doc was written";
+  } catch (const core::Exception& e) {
+    EXPECT_EQ(e.Message(), u"File format is not supported");
+  }
+  EXPECT_EQ(test::ReadFile(doc), original);
+  EXPECT_TRUE(server->Modified());
+  EXPECT_EQ(Save(*server).GetCurrentFileName(), doc);
+
+  const core::String docx = dir.File(u"minutes.docx");
+  DocsSaveDocumentFile(*server, docx);
+  EXPECT_EQ(Save(*server).GetCurrentFileName(), docx);
+  EXPECT_EQ(Save(*server).GetCurrentFormat(), F::OpenXml);
+  auto reader = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*reader, docx));
+  EXPECT_EQ(reader->Text(), u"Minutes of the meeting, corrected");
+}
+
+TEST_F(DocsFilesTest, TextFileSavedBackAsText) {
+  const core::String txt = dir.Write(u"notes.txt", "first line\r\nsecond line");
+  auto server = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*server, txt));
+  Type(*server, u" and more");
+  DocsSaveDocumentFile(*server, Save(*server).GetCurrentFileName());
+  EXPECT_EQ(test::ReadFile(txt), "first line\r\nsecond line and more");
+  EXPECT_EQ(Save(*server).GetCurrentFormat(), F::PlainText);
+}
+
+TEST_F(DocsFilesTest, DialogFiltersOfferDocxFirst) {
+  const std::vector<platform::ui::FileFilter> open =
+      platform::ui::ParseFileDialogFilter(DocsOpenDialogRequest().Filter);
+  ASSERT_EQ(open.size(), 4u);
+  EXPECT_EQ(open[0].Patterns, u"*.docx");
+  EXPECT_EQ(open[1].Patterns, u"*.rtf");
+  EXPECT_EQ(open[2].Patterns, u"*.txt");
+  EXPECT_EQ(open[3].Patterns, u"*.docx;*.doc;*.rtf;*.txt");
+  EXPECT_EQ(DocsOpenDialogRequest().FilterIndex, 1);
+
+  const platform::ui::SaveDialogRequest exportRequest = DocsExportDialogRequest();
+  EXPECT_EQ(exportRequest.Filter, u"DOCX files | *.docx");
+  EXPECT_EQ(exportRequest.DefaultExt, u".docx");
+  EXPECT_EQ(exportRequest.FileName, u"Document");
+
+  const platform::ui::SaveDialogRequest saveAs = DocsSaveAsDialogRequest(dir.File(u"a/report.rtf"));
+  const std::vector<platform::ui::FileFilter> saveAsFilters =
+      platform::ui::ParseFileDialogFilter(saveAs.Filter);
+  ASSERT_EQ(saveAsFilters.size(), 1u);
+  EXPECT_EQ(saveAsFilters[0].Caption, u"Word Document (*.docx)");
+  EXPECT_EQ(saveAsFilters[0].Patterns, u"*.docx");
+  EXPECT_EQ(saveAs.DefaultExt, u".docx");
+  EXPECT_EQ(saveAs.FileName, u"report.rtf");
+  EXPECT_EQ(saveAs.InitialDir, dir.File(u"a"));
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
