@@ -1,7 +1,11 @@
 // The Docs application's record and designer.
 #include "apps/docs/docs_designer.h"
 
-#include "shell/base_settings.h"
+#include <memory>
+
+#include "apps/docs/docs_settings.h"
+#include "apps/docs/rich_text_control.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::apps::docs {
 
@@ -15,9 +19,24 @@ DocsApplication::DocsApplication() {
   FileDialogFilter = u"Doc Files (*.docx)|*.docx|Doc Files (*.doc)|*.doc|RTF Files (*.rtf)|*.rtf";
 }
 
-DocsFormDesigner::DocsFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
+DocsFormDesigner::DocsFormDesigner(platform::ui::Form* form, docs::RichTextControl* richTextControl)
+    : BaseFormDesigner(form), richTextControl_(richTextControl) {
   SetApplicationInfo(std::make_unique<DocsApplication>());
   UseStandaloneDataRoot(ApplicationInfo().Folder);
+  SetSettings(std::make_unique<DocsFormDesignerSettings>(this));
+}
+
+DocsFormDesigner::~DocsFormDesigner() = default;
+
+DocsFormDesignerSettings& DocsFormDesigner::Settings() const {
+  return static_cast<DocsFormDesignerSettings&>(BaseFormDesigner::Settings());
+}
+
+bool DocsFormDesigner::CheckDocumentClosing() {
+  if (richTextControl_ && richTextControl_->DocumentModel() &&
+      richTextControl_->DocumentModel()->Modified())
+    SetModified(true);
+  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::docs

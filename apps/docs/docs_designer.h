@@ -5,16 +5,34 @@
 
 namespace qv::apps::docs {
 
+class DocsFormDesignerSettings;
+class RichTextControl;
+
 // The Docs application's fixed facts.
 class DocsApplication : public shell::BaseApplicationInfo {
  public:
   DocsApplication();
 };
 
-// The Docs window's state and file bookkeeping.
+// The Docs window's state and file bookkeeping, over the window's editor control (not
+// owned); its settings are the Docs settings.
 class DocsFormDesigner : public shell::BaseFormDesigner {
  public:
-  explicit DocsFormDesigner(platform::ui::Form* form);
+  explicit DocsFormDesigner(platform::ui::Form* form,
+                            docs::RichTextControl* richTextControl = nullptr);
+  ~DocsFormDesigner() override;
+
+  // The same object as the base settings.
+  DocsFormDesignerSettings& Settings() const;
+  docs::RichTextControl* GetRichTextControl() const { return richTextControl_; }
+  void SetRichTextControl(docs::RichTextControl* control) { richTextControl_ = control; }
+
+  // A document model that reports changes counts as a modified document; then the base
+  // question.
+  bool CheckDocumentClosing();
+
+ private:
+  docs::RichTextControl* richTextControl_;
 };
 
 }  // namespace qv::apps::docs
