@@ -1,14 +1,487 @@
 // The Docs host window.
 #include "apps/docs/form_docs.h"
 
-#include "shell/empty_host_form.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "apps/docs/docs_export_pdf.h"
+#include "apps/docs/docs_printing.h"
+#include "apps/docs/docs_report_link.h"
+#include "apps/docs/print_link.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "core/exception.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/message_dialog.h"
+#include "shell/base_settings.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 
 namespace qv::apps::docs {
 
-FormDocs::FormDocs() : designer_(std::make_unique<DocsFormDesigner>(this)) {
-  shell::WireEmptyHostForm(*this, *designer_, u"QV DOCS");
+namespace ui = platform::ui;
+using core::String;
+
+namespace {
+
+constexpr char16_t kFormDocsExt[] = u".docx";
+// The open and export dialogs' filter: the caption, then the default extension.
+constexpr char16_t kFormDocsFilter[] = u"DOCX files | *.docx";
+// The Save As dialog's own filter.
+constexpr char16_t kFormDocsSaveAsFilter[] = u"Word Document (*.docx)|*.docx";
+
+String FormDocsErrorText(const std::exception& error) {
+  if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
+  return core::U16(error.what());
 }
 
-FormDocs::~FormDocs() = default;
+String FormDocsZoomCaption(int percent) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d %%", percent);
+  return core::U16(text);
+}
+
+int FormDocsPercent(float factor) {
+  return static_cast<int>(std::lround(double(factor) * 100.0));
+}
+
+// The document server, over a model made once the formats are known to it.
+std::shared_ptr<wp::InternalRichTextDocumentServer> FormDocsCreateServer() {
+  wp::RegisterWordProcessorFormats();
+  return wp::InternalRichTextDocumentServer::Create();
+}
+
+}  // namespace
+
+FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
+  control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
+  // The window's creation: a maximised window (the ribbon form's glass effect has no
+  // counterpart here) around the editor.
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  BuildWindow();
+  SetState(ui::WindowState::Maximized);
+
+  designer_ = std::make_unique<DocsFormDesigner>(this);
+  shell::BaseSourceFormData& data = designer_->FormData();
+  data.FormDefaultCaption = kCaption;
+  data.FormProcedureInit = [this] { Init(); };
+  data.FormProcedureSave = [this] { return SaveCurrent(); };
+  data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+
+  adapter_ = std::make_unique<RichTextEditorViewAdapter>(*control_, editor_);
+  printLink_ = std::make_unique<PrintLink>(DocumentModel());
+  printing_ = std::make_unique<DocsPrinting>(*printLink_, DocumentModel());
+  reportLink_ = std::make_unique<DocsReportLink>(*printLink_);
+  reportLink_->CaretLogPosition = [this] {
+    return DocumentModel().GetSelection()->NormalizedStart();
+  };
+  PrintPage = std::make_unique<DocsPrintPage>(*printing_, *RibbonBackstageViewTabSheetPrint);
+
+  WireActions();
+  WireDocument();
+  OnCloseQuery = [this] { return CheckDocumentClosing(); };
+  OnClose = [this](ui::CloseAction& action) {
+    designer_->DoFormAfterClose();
+    action = ui::CloseAction::Free;
+  };
+  Init();
+  building_ = false;
+  Ribbon.SetActiveTab(0);
+  RibbonBackstageView.SetActiveSheetIndex(0);
+  SelectionChanged();
+}
+
+FormDocs::~FormDocs() {
+  server_->SelectionChanged().Remove(selectionToken_);
+  adapter_->OnUpdated = nullptr;
+  adapter_->OnHostKey = nullptr;
+  PrintPage.reset();
+  reportLink_.reset();
+  printing_.reset();
+  printLink_.reset();
+  adapter_.reset();
+  designer_.reset();
+}
+
+wp::DocumentModel& FormDocs::DocumentModel() const {
+  return *server_->GetDocumentModel();
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormDocs::BuildWindow() {
+  Views.SetParent(*this, ui::Align::Client);
+  Views.AddPage(WorkPage);
+  Views.AddPage(BackstagePage);
+  Views.SetActivePage(WorkPage);
+
+  Ribbon.SetParent(WorkPage, ui::Align::Top);
+  Ribbon.SetHeight(128);
+  Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
+  RibbonTabHome = &Ribbon.AddTab(u"Home");
+  ui::RibbonGroup& file = RibbonTabHome->AddGroup(u"File");
+  // New, Open, Save and Save As large; the others small.
+  for (int b = 0; b < 4; ++b) file.Add(FileButtons[b]);
+  for (int b = 4; b < kFileActionCount; ++b) file.AddSmall(FileButtons[b]);
+
+  StatusBar.SetParent(WorkPage, ui::Align::Bottom);
+  ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
+  ZoomTrackBar.SetWidth(160);
+  ZoomTrackBar.SetRange(ui::RichTextEditorView::kMinZoom, ui::RichTextEditorView::kMaxZoom);
+  ZoomTrackBar.SetPosition(100);
+  ZoomTrackBar.OnChange = [this] {
+    const int position = ZoomTrackBar.Position();
+    SetZoomFactor(float(position) / 100.0f);
+    ZoomButton.SetCaption(FormDocsZoomCaption(position));
+  };
+  ZoomButton.SetParent(StatusBar, ui::Align::Right);
+  ZoomButton.SetWidth(56);
+  ZoomButton.SetFlat(true);
+  ZoomButton.SetCaption(FormDocsZoomCaption(100));
+  ZoomButton.OnClick = [this] { ZoomMenu.PopupAtCursor(); };
+  LayoutProgress.SetParent(StatusBar, ui::Align::Right);
+  LayoutProgress.SetWidth(160);
+  LayoutProgress.SetRange(0, 100);
+  LayoutProgress.Hide();
+  for (int factor : kZoomFactors)
+    ZoomMenu.AddItem(core::IntToStr(factor) + u" %",
+                     [this, factor] { SetZoomFactor(float(factor) / 100.0f); });
+
+  editor_.SetParent(WorkPage, ui::Align::Client);
+
+  RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
+  RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
+  RibbonBackstageViewTabSheetRecent = &RibbonBackstageView.AddSheet(u"Recent");
+  RecentFilesView = std::make_unique<ui::GalleryView>(RecentFiles);
+  RecentFilesView->SetParent(*RibbonBackstageViewTabSheetRecent, ui::Align::Client);
+  RecentFiles.OnItemClick = [this](size_t group, size_t item) { RecentFileClick(group, item); };
+  RibbonBackstageViewTabSheetPrint = &RibbonBackstageView.AddSheet(u"Print");
+  RibbonBackstageViewTabSheetSettings = &RibbonBackstageView.AddSheet(u"Settings");
+}
+
+void FormDocs::WireActions() {
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    const char16_t* command;  // its picture and accelerator in the commands' table
+    std::function<void()> run;
+  };
+  // In the order of FileButtons.
+  const Entry entries[] = {
+      {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
+      {ActionOpen, u"Open", u"Open", [this] { ActionOpenExecute(); }},
+      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save As", u"SaveAs", [this] { ActionSaveAsExecute(); }},
+      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionExportToFile, u"Export to file", u"ExportToFile",
+       [this] { ActionExportToFileExecute(); }},
+      {ActionExportToPDF, u"Export to PDF", u"ExportToPDF", [this] { ActionExportToPDFExecute(); }},
+      {ActionPrint, u"Print", u"Print", [this] { ActionPrintExecute(); }},
+  };
+  static_assert(std::size(entries) == kFileActionCount);
+  for (size_t i = 0; i < std::size(entries); ++i) {
+    const Entry& e = entries[i];
+    e.action.SetCaption(e.caption);
+    e.action.SetCommand(e.command);
+    e.action.OnExecute = e.run;
+    e.action.Bind(FileButtons[i]);
+  }
+
+  // The window's keys reach it before the editor's.
+  adapter_->OnHostKey = [this](const ui::RichTextKeyEvent& event) {
+    if (event.AutoRepeat) return false;
+    const uint32_t mods =
+        event.Shift & (ui::ShiftBits::Shift | ui::ShiftBits::Alt | ui::ShiftBits::Ctrl);
+    if (mods != ui::ShiftBits::Ctrl) return false;
+    ui::Action* action = nullptr;
+    switch (event.Key) {
+      case 'N':
+        action = &ActionNew;
+        break;
+      case 'O':
+        action = &ActionOpen;
+        break;
+      case 'S':
+        action = &ActionSave;
+        break;
+      case 'P':
+        action = &ActionPrint;
+        break;
+      default:
+        return false;
+    }
+    action->Execute();
+    return true;
+  };
+}
+
+void FormDocs::WireDocument() {
+  selectionToken_ = server_->SelectionChanged().Add([this](void*, wp::EventArgs&) {
+    if (!building_) SelectionChanged();
+  });
+  adapter_->OnUpdated = [this] {
+    if (!building_) UpdateStatusBar();
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// The status bar and zoom
+
+String FormDocs::PageStatusText() {
+  wp::RichTextViewBase* view = adapter_->View();
+  if (!view) return String();
+  wp::RichTextViewLayoutHold hold(*view);
+  const int32_t count = std::max(view->PageCount(), 1);
+  int32_t page = 0;
+  wp::DocumentModel& model = DocumentModel();
+  wp::DocumentLayoutPosition position(&view->DocumentLayout(), model.GetActivePieceTableCore(),
+                                      model.GetSelection()->End());
+  if (position.Update(view->DocumentLayout().Pages, wp::DocumentLayoutDetailsLevel::Page, true) &&
+      position.Page)
+    page = position.Page->PageIndex;
+  page = std::clamp(page, 0, count - 1);
+  return u"Page " + core::IntToStr(page + 1) + u" of " + core::IntToStr(count);
+}
+
+void FormDocs::UpdateStatusBar() {
+  StatusBar.SetSimpleText(PageStatusText());
+  wp::RichTextViewBase* view = adapter_->View();
+  bool complete = true;
+  int progress = 100;
+  if (view) {
+    wp::RichTextViewLayoutHold hold(*view);
+    complete = view->LayoutComplete();
+    if (!complete) {
+      // The share of the main story the pages laid out so far reach.
+      auto* story = static_cast<wp::CustomPieceTable*>(DocumentModel().MainPart());
+      const wp::PageCollection& pages = view->DocumentLayout().Pages;
+      const int32_t end = wp::DocumentModelPosition::FromDocumentEnd(story).LogPosition;
+      int32_t reached = 0;
+      if (pages.Count() > 0) {
+        const wp::DocumentModelPosition last =
+            pages.Items(pages.Count() - 1)->GetLastPosition(story);
+        if (last.LogPosition != wp::DocumentModelPosition::kNullLogPosition)
+          reached = std::clamp(last.LogPosition, 0, std::max(end, 0));
+      }
+      progress = end > 0 ? int(int64_t(reached) * 100 / end) : 0;
+    }
+  }
+  LayoutProgress.SetVisible(!complete);
+  if (!complete) LayoutProgress.SetPosition(progress);
+  ShowZoom(FormDocsPercent(ZoomFactor()));
+}
+
+float FormDocs::ZoomFactor() const {
+  wp::RichTextViewBase* view = adapter_ ? adapter_->View() : nullptr;
+  return view ? view->ZoomFactor() : float(editor_.Zoom()) / 100.0f;
+}
+
+void FormDocs::SetZoomFactor(float factor) {
+  factor = std::min(factor, kMaxZoomFactor);
+  editor_.SetZoom(FormDocsPercent(factor));
+  ShowZoom(FormDocsPercent(ZoomFactor()));
+}
+
+void FormDocs::ShowZoom(int percent) {
+  // The layout may have brought a larger factor in: it is held at the largest.
+  if (percent > FormDocsPercent(kMaxZoomFactor)) {
+    if (wp::RichTextViewBase* view = adapter_->View()) view->SetZoomFactor(kMaxZoomFactor);
+    percent = FormDocsPercent(kMaxZoomFactor);
+  }
+  ZoomTrackBar.SetPosition(percent);
+  ZoomButton.SetCaption(FormDocsZoomCaption(ZoomTrackBar.Position()));
+}
+
+// ---------------------------------------------------------------------------------------
+// The designer's callbacks, read-only mode and the document's life
+
+void FormDocs::Init() {
+  // 1. The settings, and the defaults they give the document.
+  designer_->LoadSettings();
+  // 2. The recent files.
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  // 3. The designer's file.
+  LoadDocumentFile(designer_->FileName());
+  // 4. Read-only mode.
+  ApplyReadOnlyMode();
+  SetModifyToFalse();
+  // 5. (An embedded window's ribbon draws no frame of its own here either way.)
+  // 6. The ribbon's groups as the form data say.
+  Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
+  // 7. The default styles.
+  DocumentLoaded();
+  // 8. Nothing of this counts as a change.
+  SetModifyToFalse();
+  designer_->UpdateFormTitle();
+  UpdateStatusBar();
+}
+
+void FormDocs::SetModifyToFalse() {
+  designer_->SetModified(false);
+  DocumentModel().SetModified(false);
+}
+
+void FormDocs::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  control_->SetReadOnly(readOnly);
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs, &ActionUploadToServer})
+    a->SetEnabled(!readOnly);
+}
+
+bool FormDocs::CheckDocumentClosing() {
+  // The engine's own flag counts: an edit since the last save is a change.
+  if (DocumentModel().Modified()) designer_->SetModified(true);
+  return designer_->CheckDocumentClosing();
+}
+
+void FormDocs::NewEmptyDocument() {
+  server_->CreateNewDocument();
+  DocumentLoaded();
+}
+
+void FormDocs::DocumentLoaded() {
+  paragraphStyles_.Load(&DocumentModel());
+  if (!building_) SelectionChanged();
+}
+
+void FormDocs::SelectionChanged() {
+  UpdateStatusBar();
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void FormDocs::LoadDocumentFile(const String& fileName) {
+  if (fileName.empty()) return;
+  String loadedName = fileName;
+  try {
+    server_->LoadDocument(fileName);
+    DocumentLoaded();
+  } catch (const std::exception& error) {
+    ui::ShowMessage(u"Error opening file. File is not open.");
+    ui::ShowMessage(FormDocsErrorText(error));
+    NewEmptyDocument();
+    loadedName.clear();
+  }
+  SetModifyToFalse();
+  designer_->DoFileAfterLoad(loadedName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  UpdateStatusBar();
+}
+
+bool FormDocs::WriteDocumentFile(const String& fileName) {
+  try {
+    wp::DocumentModel& model = DocumentModel();
+    server_->SaveDocument(fileName, model.AutodetectDocumentFormat(fileName, false));
+  } catch (const std::exception& error) {
+    ui::ShowMessage(u"Error saving file. File is not saved.");
+    ui::ShowMessage(FormDocsErrorText(error));
+    return false;
+  }
+  return true;
+}
+
+bool FormDocs::SaveDocumentFile(const String& fileName) {
+  if (!WriteDocumentFile(fileName)) return false;
+  DocumentModel().SetModified(false);
+  designer_->DoFileAfterSave(fileName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  return true;
+}
+
+bool FormDocs::SaveCurrent() {
+  if (designer_->ReadOnlyMode()) return false;
+  // The designer's name is the document's own: an export leaves it as it was.
+  if (!designer_->FileName().empty()) return SaveDocumentFile(designer_->FileName());
+  return ActionSaveAsExecute();
+}
+
+bool FormDocs::ExecuteSaveDialog(String& fileName, const String& proposed) {
+  SaveDialog.DefaultExt = kFormDocsExt;
+  SaveDialog.FileName = proposed;
+  return ui::ExecuteSaveDialog(SaveDialog, fileName);
+}
+
+void FormDocs::ActionNewExecute() {
+  if (designer_->ReadOnlyMode() || !CheckDocumentClosing()) return;
+  SetModifyToFalse();
+  NewEmptyDocument();
+  SetModifyToFalse();
+  designer_->DoFileAfterLoad(String());
+  UpdateStatusBar();
+}
+
+void FormDocs::ActionOpenExecute() {
+  if (designer_->ReadOnlyMode() || !CheckDocumentClosing()) return;
+  OpenDialog.Filter = kFormDocsFilter;
+  String fileName;
+  if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadDocumentFile(fileName);
+}
+
+bool FormDocs::ActionSaveExecute() {
+  auto& save = designer_->FormData().FormProcedureSave;
+  return save && save();
+}
+
+bool FormDocs::ActionSaveAsExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  SaveDialog.Filter = kFormDocsSaveAsFilter;
+  String fileName;
+  if (!ExecuteSaveDialog(fileName, u"Document")) return false;
+  return SaveDocumentFile(fileName);
+}
+
+void FormDocs::ActionUploadToServerExecute() {
+  if (SaveCurrent()) designer_->DoFileUploadToServer();
+}
+
+void FormDocs::ActionExportToFileExecute() {
+  // A copy under another name: the document's own file, name and state stay as they are.
+  if (designer_->FileName().empty()) return;
+  SaveDialog.Filter = kFormDocsFilter;
+  String fileName;
+  if (!ExecuteSaveDialog(fileName, u"Document")) return;
+  wp::DocumentModel& model = DocumentModel();
+  wp::DocumentSaveOptions& options = model.GetDocumentSaveOptions();
+  const String currentName = options.GetCurrentFileName();
+  const wp::RichTextDocumentFormat currentFormat = options.GetCurrentFormat();
+  const bool modified = model.Modified();
+  WriteDocumentFile(fileName);
+  options.SetCurrentFileName(currentName);
+  options.SetCurrentFormat(currentFormat);
+  model.SetModified(modified);
+}
+
+void FormDocs::ActionExportToPDFExecute() {
+  ExportDocsToPdf(*reportLink_, designer_->FileName());
+}
+
+void FormDocs::ActionPrintExecute() {
+  printing_->Title = designer_->FileName().empty() ? String(u"Document") : designer_->FileName();
+  printing_->Print();
+}
+
+void FormDocs::RecentFileClick(size_t group, size_t item) {
+  ShowBackstage(false);
+  const ui::GalleryItem* i = RecentFiles.ItemAt(group, item);
+  if (!i || designer_->ReadOnlyMode() || !CheckDocumentClosing()) return;
+  LoadDocumentFile(i->description);
+}
+
+void FormDocs::ShowBackstage(bool show) {
+  if (show && PrintPage) PrintPage->Refresh();
+  Views.SetActivePage(show ? BackstagePage : WorkPage);
+}
 
 }  // namespace qv::apps::docs

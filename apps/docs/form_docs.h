@@ -1,22 +1,148 @@
-// The Docs host window. Its word processor engine is not built yet, so the window is
-// empty; it follows the host-window pattern so that tabs, Launch and closing work.
+// The Docs host window: one document of the word processor in the rich-text editor, under a
+// ribbon with the file commands, with a status bar ("Page x of y", the layout's progress and
+// the zoom) below it and a backstage with the recent files, printing and the settings.
 #pragma once
 
 #include <memory>
 
+#include "apps/docs/docs_default_styles.h"
 #include "apps/docs/docs_designer.h"
+#include "core/strings.h"
+#include "platform/ui/action.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/gallery_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 
+namespace qv::wp {
+class DocumentModel;
+class InternalRichTextDocumentServer;
+}  // namespace qv::wp
+
 namespace qv::apps::docs {
+
+class DocsPrinting;
+class DocsPrintPage;
+class DocsReportLink;
+class PrintLink;
+class RichTextControl;
+class RichTextEditorViewAdapter;
 
 class FormDocs : public platform::ui::Form {
  public:
   FormDocs();
   ~FormDocs() override;
+  FormDocs(const FormDocs&) = delete;
+  FormDocs& operator=(const FormDocs&) = delete;
+
   DocsFormDesigner& Designer() const { return *designer_; }
+  wp::InternalRichTextDocumentServer& Server() const { return *server_; }
+  wp::DocumentModel& DocumentModel() const;
+  RichTextControl& Control() const { return *control_; }
+  RichTextEditorViewAdapter& Adapter() const { return *adapter_; }
+  platform::ui::RichTextEditorView& Editor() { return editor_; }
+  DocsPrinting& Printing() const { return *printing_; }
+
+  static constexpr char16_t kCaption[] = u"QV DOCS";
+  // The zoom menu's factors (percent).
+  static constexpr int kZoomFactors[] = {50, 75, 100, 125, 150, 175, 200};
+  // The largest zoom factor; a larger one is brought back to it.
+  static constexpr float kMaxZoomFactor = 5.0f;
+
+  // The window's controls.
+  platform::ui::PageControl Views;  // the work area, or the backstage
+  platform::ui::Container WorkPage;
+  platform::ui::Container BackstagePage;
+  platform::ui::Ribbon Ribbon;
+  platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  platform::ui::StatusBar StatusBar;  // its text: "Page x of y"
+  platform::ui::Button ZoomButton;    // caption "%3d %%"; opens the zoom menu
+  platform::ui::TrackBar ZoomTrackBar;
+  // Shown while the document is being laid out.
+  platform::ui::ProgressBar LayoutProgress;
+  platform::ui::PopupMenu ZoomMenu;
+  platform::ui::BackstageView RibbonBackstageView;
+  platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;
+  platform::ui::Container* RibbonBackstageViewTabSheetPrint = nullptr;
+  platform::ui::Container* RibbonBackstageViewTabSheetSettings = nullptr;
+  platform::ui::Gallery RecentFiles;
+  std::unique_ptr<platform::ui::GalleryView> RecentFilesView;
+  std::unique_ptr<DocsPrintPage> PrintPage;
+  platform::ui::OpenDialogRequest OpenDialog;
+  platform::ui::SaveDialogRequest SaveDialog;
+
+  platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
+      ActionExportToFile, ActionExportToPDF, ActionPrint;
+  static constexpr int kFileActionCount = 8;
+  platform::ui::Button FileButtons[kFileActionCount];  // one per action, in that order
+
+  // The window's commands.
+  void ActionNewExecute();
+  void ActionOpenExecute();
+  bool ActionSaveExecute();
+  bool ActionSaveAsExecute();
+  void ActionUploadToServerExecute();
+  void ActionExportToFileExecute();
+  void ActionExportToPDFExecute();
+  void ActionPrintExecute();
+  void RecentFileClick(size_t group, size_t item);
+  void ShowBackstage(bool show);
+  // The view's zoom factor (1 is 100 %), held at kMaxZoomFactor; the track bar and the zoom
+  // button follow.
+  void SetZoomFactor(float factor);
+  float ZoomFactor() const;
+
+  // Reads the file into the document (an empty name does nothing); a file that cannot be
+  // read shows the two messages and leaves a new empty document recorded as such.
+  void LoadDocumentFile(const core::String& fileName);
+  // Writes the document to the file (the format follows the extension); false after the two
+  // messages when it fails, the document then staying modified under its old name.
+  bool SaveDocumentFile(const core::String& fileName);
+  // Saves to the document's own file, or asks for one; false in read-only mode.
+  bool SaveCurrent();
+  // The window's start and the connector's after configuration.
+  void Init();
+  void ApplyReadOnlyMode();
+  // A modified document asks whether to save it first; true when it may go.
+  bool CheckDocumentClosing();
+  // "Page x of y": the caret's page and the pages laid out so far.
+  core::String PageStatusText();
 
  private:
+  void BuildWindow();
+  void WireActions();
+  void WireDocument();
+  void SetModifyToFalse();
+  // A new empty document with the settings' defaults and the default styles.
+  void NewEmptyDocument();
+  // After every load and new document: the default styles and what follows them.
+  void DocumentLoaded();
+  // After the selection moved or the document changed under it.
+  void SelectionChanged();
+  // The status bar after a layout step, an edit or a zoom.
+  void UpdateStatusBar();
+  void ShowZoom(int percent);
+  bool ExecuteSaveDialog(core::String& fileName, const core::String& proposed);
+  // Writes without bookkeeping; false after the two messages when it fails.
+  bool WriteDocumentFile(const core::String& fileName);
+
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
+  std::unique_ptr<RichTextControl> control_;
   std::unique_ptr<DocsFormDesigner> designer_;
+  DocsFormDesignerParagraphStyles paragraphStyles_;
+  platform::ui::RichTextEditorView editor_;
+  std::unique_ptr<RichTextEditorViewAdapter> adapter_;
+  std::unique_ptr<PrintLink> printLink_;
+  std::unique_ptr<DocsPrinting> printing_;
+  std::unique_ptr<DocsReportLink> reportLink_;
+  uint64_t selectionToken_ = 0;
+  bool building_ = true;
 };
 
 }  // namespace qv::apps::docs

@@ -150,6 +150,7 @@ void RichTextEditorViewAdapter::OnLayoutProgressed() {
     InvalidateReplacedPages();
   }
   widget_.LayoutChanged();
+  if (OnUpdated) OnUpdated();
 }
 
 bool RichTextEditorViewAdapter::InvalidateReplacedPages() {
@@ -207,6 +208,7 @@ void RichTextEditorViewAdapter::Refresh() {
   widget_.SelectionChanged();
   const core::Rect caret = CaretBounds();
   if (!EmptyRect(caret)) widget_.ScrollIntoView(caret);
+  if (OnUpdated) OnUpdated();
 }
 
 void RichTextEditorViewAdapter::SyncLayoutCache() {
@@ -255,6 +257,7 @@ void RichTextEditorViewAdapter::SetZoom(int32_t percent) {
   }
   // The painter's pictures were scaled for the old zoom.
   if (painter_) painter_->ClearPictureCache();
+  if (OnUpdated) OnUpdated();
 }
 
 void RichTextEditorViewAdapter::VisibleRectChanged(const core::Rect& documentRect) {

@@ -72,6 +72,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
 
   // Keys the host window takes before the editor (Ctrl+P for Print): true when it used one.
   std::function<bool(const platform::ui::RichTextKeyEvent& event)> OnHostKey;
+  // After the widget was told of an edit, a selection change, pages laid out or a zoom, so
+  // that the host's status bar follows.
+  std::function<void()> OnUpdated;
 
  private:
   // The view's pixels of a document point, and the document point of the view's (0, 0).

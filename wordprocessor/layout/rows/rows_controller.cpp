@@ -175,6 +175,8 @@ void RowsController::EnforceNextRowToStartFromNewPage() {
 void RowsController::Reset(Section* section) {
   currentColumn_ = nullptr;
   currentRow_ = nullptr;
+  // The paragraph of the last layout may be gone with the content it belonged to.
+  paragraph_ = nullptr;
   columns_.Clear();
   columnController_ = columnController_->TopLevelColumnController();
   ApplySectionLineNumbering(section);

@@ -1,0 +1,139 @@
+// The Docs window for tests.
+#include "apps/docs/tests/form_docs_fixture.h"
+
+#include <algorithm>
+
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "core/file_utils.h"
+#include "platform/ui/application.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/timer.h"
+#include "shell/base_settings.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+
+namespace qv::apps::docs {
+
+namespace ui = platform::ui;
+using core::String;
+
+FormDocsMessageDialogs::FormDocsMessageDialogs() {
+  old_ = ui::SetMessageDialogPresenter(this);
+}
+
+FormDocsMessageDialogs::~FormDocsMessageDialogs() {
+  ui::SetMessageDialogPresenter(old_);
+}
+
+int FormDocsMessageDialogs::Present(const ui::MessageDialogRequest& request) {
+  messages.push_back(request.message);
+  if (request.buttons.empty()) return 0;
+  size_t button = 0;
+  if (!choices.empty()) {
+    button = std::min(choices.front(), request.buttons.size() - 1);
+    choices.pop_front();
+  }
+  return request.buttons[button].modalResult;
+}
+
+bool FormDocsMessageDialogs::PresentInput(const ui::InputDialogRequest&, String& text) {
+  if (inputs.empty()) return false;
+  text = inputs.front();
+  inputs.pop_front();
+  return true;
+}
+
+FormDocsFileDialogs::FormDocsFileDialogs() {
+  old_ = ui::SetFileDialogPresenter(this);
+}
+
+FormDocsFileDialogs::~FormDocsFileDialogs() {
+  ui::SetFileDialogPresenter(old_);
+}
+
+String FormDocsFileDialogs::PresentOpen(const ui::OpenDialogRequest& request) {
+  openRequests.push_back(request);
+  if (opens.empty()) return {};
+  String answer = opens.front();
+  opens.pop_front();
+  return answer;
+}
+
+ui::SaveDialogAnswer FormDocsFileDialogs::PresentSave(const ui::SaveDialogRequest& request) {
+  saveRequests.push_back(request);
+  if (saves.empty()) return {};
+  ui::SaveDialogAnswer answer{saves.front(), 1};
+  saves.pop_front();
+  return answer;
+}
+
+FormDocsFixture::FormDocsFixture(const char* settingsIni)
+    : config_(std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME",
+                                                core::U8(dir_.File(u"config")).c_str())) {
+  if (settingsIni) {
+    // Where a window of the application keeps its settings under this root.
+    DocsFormDesigner probe(nullptr);
+    const String path = shell::BaseSettings::NormalisePath(probe.Settings().SettingsFilePath());
+    core::ForceDirectories(core::ExtractFileDir(path));
+    const std::string text(settingsIni);
+    core::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  form_ = std::make_unique<FormDocs>();
+}
+
+FormDocsFixture::~FormDocsFixture() {
+  form_.reset();
+  config_.reset();
+}
+
+String FormDocsFixture::DataRoot() const {
+  return form_->Designer().LocalAppDataRootPath();
+}
+
+String FormDocsFixture::SettingsFile() const {
+  return form_->Designer().Settings().SettingsFilePath();
+}
+
+void FormDocsFixture::Open(const String& path, bool readOnly) {
+  form_->Designer().SetFileName(path);
+  form_->Designer().SetReadOnlyMode(readOnly);
+  form_->Init();
+}
+
+void FormDocsFixture::Spin(int milliseconds) {
+  ui::Timer timer;
+  bool done = false;
+  timer.SetInterval(milliseconds);
+  timer.OnTimer = [&] { done = true; };
+  timer.SetEnabled(true);
+  while (!done) ui::ProcessEvents();
+}
+
+bool FormDocsFixture::WaitForLayout(int milliseconds) {
+  wp::RichTextViewBase* view = form_->Adapter().View();
+  if (!view) return false;
+  for (int waited = 0; waited <= milliseconds; waited += 20) {
+    bool complete = false;
+    {
+      wp::RichTextViewLayoutHold hold(*view);
+      complete = view->LayoutComplete();
+    }
+    if (complete) {
+      // The last progress report reaches the window.
+      Spin(20);
+      form_->Adapter().OnLayoutProgressed();
+      return true;
+    }
+    Spin(20);
+  }
+  return false;
+}
+
+void FormDocsFixture::Type(core::StringView text) {
+  for (char16_t ch : text) {
+    const bool upper = ch >= u'A' && ch <= u'Z';
+    const uint16_t key = ch == u' ' ? 0x20 : static_cast<uint16_t>(ch & ~0x20);
+    form_->Editor().UserKey(key, upper ? ui::ShiftBits::Shift : 0, String(1, ch));
+  }
+}
+
+}  // namespace qv::apps::docs

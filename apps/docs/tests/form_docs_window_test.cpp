@@ -1,0 +1,127 @@
+// The Docs window's own frame: the status bar's page text once laid out, the zoom held at
+// 500 % with its caption, the window keys and the close question following the engine's
+// modified flag.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/docs/form_docs.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/form_docs_fixture.h"
+#include "core/file_utils.h"
+#include "platform/ui/input_events.h"
+#include "shell/base_settings.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/model/story/document_model.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+// A plain text of `lines` numbered lines, enough for several pages.
+String WriteLines(const test::TempDir& dir, const char16_t* name, int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i)
+    text += "Line " + std::to_string(i) + " of the long plain text for the page count.\n";
+  return dir.Write(name, text);
+}
+
+TEST(FormDocsWindow, TheStatusBarShowsTheCaretPageOfThePagesLaidOut) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  EXPECT_EQ(form.Caption(), String(FormDocs::kCaption));
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Page 1 of 1");
+
+  fixture.Open(WriteLines(fixture.Dir(), u"long.txt", 400));
+  ASSERT_TRUE(fixture.WaitForLayout());
+  wp::RichTextViewBase* view = form.Adapter().View();
+  ASSERT_NE(view, nullptr);
+  int32_t pages = 0;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    pages = view->PageCount();
+  }
+  ASSERT_GT(pages, 3);
+  const String all = u" of " + core::IntToStr(pages);
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Page 1" + all);
+  EXPECT_FALSE(form.LayoutProgress.Visible());
+  EXPECT_EQ(form.Caption(), String(FormDocs::kCaption) + u" (long.txt)");
+
+  // Ctrl+End takes the caret to the last page, and the status bar with it.
+  form.Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
+  FormDocsFixture::Spin(50);
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Page " + core::IntToStr(pages) + all);
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+}
+
+TEST(FormDocsWindow, ZoomIsHeldAtFiveHundredPercentAndCaptionedByTheTrackBar) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  struct Case {
+    float factor;
+    int percent;
+    const char16_t* caption;
+  };
+  const Case cases[] = {{0.75f, 75, u" 75 %"},
+                        {8.0f, 500, u"500 %"},
+                        {2.0f, 200, u"200 %"},
+                        {5.0f, 500, u"500 %"},
+                        {0.5f, 50, u" 50 %"}};
+  for (const Case& c : cases) {
+    form.SetZoomFactor(c.factor);
+    EXPECT_FLOAT_EQ(form.ZoomFactor(), float(c.percent) / 100.0f) << c.factor;
+    EXPECT_EQ(form.ZoomTrackBar.Position(), c.percent) << c.factor;
+    EXPECT_EQ(form.ZoomButton.Caption(), c.caption) << c.factor;
+  }
+  // The track bar moved by the user sets the factor and the caption.
+  form.ZoomTrackBar.UserSetPosition(150);
+  EXPECT_FLOAT_EQ(form.ZoomFactor(), 1.5f);
+  EXPECT_EQ(form.ZoomButton.Caption(), u"150 %");
+  // Ctrl with the wheel past the largest factor stays there.
+  form.Editor().SetClientSize(800, 600);
+  for (int notch = 0; notch < 60; ++notch)
+    form.Editor().UserWheel(120, 400, 300, ui::ShiftBits::Ctrl);
+  EXPECT_FLOAT_EQ(form.ZoomFactor(), 5.0f);
+  EXPECT_EQ(form.ZoomTrackBar.Position(), 500);
+  EXPECT_EQ(form.ZoomButton.Caption(), u"500 %");
+}
+
+TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String path = fixture.Dir().Write(u"note.txt", "First line\n");
+  fixture.Open(path);
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+
+  // An edit sets only the engine's flag; the question follows it. Cancel keeps the window.
+  fixture.Type(u"Hello ");
+  EXPECT_TRUE(form.DocumentModel().Modified());
+  fixture.dialogs.choices = {2};
+  EXPECT_FALSE(form.CloseQuery());
+  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
+  EXPECT_EQ(fixture.dialogs.messages[0], form.Designer().Settings().SaveDocumentQueryText);
+
+  // Ctrl+S writes the document's own file without a dialog; then nothing is asked.
+  form.Editor().UserKey('S', ui::ShiftBits::Ctrl);
+  EXPECT_TRUE(fixture.files.saveRequests.empty());
+  EXPECT_EQ(test::ReadFile(path).rfind("Hello First line", 0), 0u) << test::ReadFile(path);
+  EXPECT_FALSE(form.DocumentModel().Modified());
+  fixture.dialogs.messages.clear();
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+
+  // Read-only: the five commands are off and the editor takes no typing.
+  fixture.Open(path, true);
+  for (ui::Action* a : {&form.ActionNew, &form.ActionOpen, &form.ActionSave, &form.ActionSaveAs,
+                        &form.ActionUploadToServer})
+    EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  EXPECT_TRUE(form.Control().ReadOnly());
+  EXPECT_FALSE(form.SaveCurrent());
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
