@@ -8,6 +8,7 @@
 #include "apps/docs/docs_export_pdf.h"
 #include "apps/docs/docs_printing.h"
 #include "apps/docs/docs_report_link.h"
+#include "apps/docs/docs_settings.h"
 #include "apps/docs/print_link.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
@@ -70,7 +71,7 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
   BuildWindow();
   SetState(ui::WindowState::Maximized);
 
-  designer_ = std::make_unique<DocsFormDesigner>(this);
+  designer_ = std::make_unique<DocsFormDesigner>(this, control_.get());
   shell::BaseSourceFormData& data = designer_->FormData();
   data.FormDefaultCaption = kCaption;
   data.FormProcedureInit = [this] { Init(); };
@@ -340,8 +341,6 @@ void FormDocs::ApplyReadOnlyMode() {
 }
 
 bool FormDocs::CheckDocumentClosing() {
-  // The engine's own flag counts: an edit since the last save is a change.
-  if (DocumentModel().Modified()) designer_->SetModified(true);
   return designer_->CheckDocumentClosing();
 }
 

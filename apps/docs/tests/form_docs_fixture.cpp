@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "apps/docs/docs_settings.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "apps/docs/docs_settings.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
