@@ -198,4 +198,22 @@ platform::ui::SaveDialogRequest DocsExportDialogRequest() {
   return request;
 }
 
+platform::ui::SaveDialogRequest DocsMergeToFileDialogRequest() {
+  static const wp::FileDialogFilter* const kEntries[] = {
+      &wp::OpenXmlFileFilter(), &wp::RtfFileFilter(), &wp::PlainTextFileFilter()};
+  platform::ui::SaveDialogRequest request;
+  for (const wp::FileDialogFilter* entry : kEntries) {
+    const core::String pattern = u"*." + entry->Extensions.front();
+    if (!request.Filter.empty()) request.Filter += u"|";
+    request.Filter += entry->Description + u" (" + pattern + u")|" + pattern;
+  }
+  request.DefaultExt = kDocsDefaultExt;
+  request.SettleName = [](const core::String& name, int filterIndex) {
+    if (!core::ExtractFileExt(core::ExtractFileName(name)).empty()) return name;
+    const int index = filterIndex >= 1 && filterIndex <= 3 ? filterIndex - 1 : 0;
+    return name + u"." + kEntries[index]->Extensions.front();
+  };
+  return request;
+}
+
 }  // namespace qv::apps::docs

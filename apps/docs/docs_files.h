@@ -63,5 +63,8 @@ core::String DocsSaveAsDialogFilter();
 platform::ui::OpenDialogRequest DocsOpenDialogRequest();
 platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName);
 platform::ui::SaveDialogRequest DocsExportDialogRequest();
+// The save dialog of Merge Records into a file: DOCX, RTF and TXT, a name without an
+// extension taking the chosen entry's.
+platform::ui::SaveDialogRequest DocsMergeToFileDialogRequest();
 
 }  // namespace qv::apps::docs

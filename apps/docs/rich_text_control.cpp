@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "apps/docs/docs_files.h"
 #include "core/exception.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
 #include "wordprocessor/api/native_document.h"
@@ -27,12 +29,14 @@
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -928,6 +932,32 @@ void RichTextControl::ShowInformation(const core::String& text) {
   if (dialogs_)
     platform::ui::MessageDlg(text, platform::ui::MsgDlgType::Information,
                              {platform::ui::MsgDlgBtn::OK});
+}
+
+void RichTextControl::MergeRecords(const wp::MergeRecordsParameters& parameters) {
+  wp::InnerRichTextDocumentServer* server =
+      documentServer_ ? documentServer_->InnerServer() : nullptr;
+  if (!server) return;
+  // The records of the data bound to the document, joined as new paragraphs.
+  wp::MailMergeOptions options;
+  options.SetMergeRecords(parameters.MergeRecords);
+  try {
+    if (parameters.MergeDestination == wp::MergeDestination::NewTab && OnMergeToNewDocument) {
+      if (wp::DocumentModel* target = OnMergeToNewDocument()) server->MailMerge(options, target);
+      return;
+    }
+    core::String path;
+    if (!dialogs_ || !platform::ui::ExecuteSaveDialog(DocsMergeToFileDialogRequest(), path)) return;
+    const wp::RichTextDocumentFormat format = DocsSaveFormatOf(*documentServer_, path);
+    if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
+    server->MailMerge(options, path, format);
+  } catch (const core::AbortException&) {
+    // Declined by the user: nothing to report.
+  } catch (const core::Exception& e) {
+    ShowError(e.Message());
+  } catch (const std::exception& e) {
+    ShowError(core::Utf8ToUtf16(e.what()));
+  }
 }
 
 void RichTextControl::ShowError(const core::String& text) {

@@ -24,6 +24,7 @@
 
 namespace qv::wp {
 class FloatingObjectAnchorRun;
+class InternalRichTextDocumentServer;
 class NativeDocument;
 class PlaceCaretToPhysicalPointCommand;
 class TableRow;
@@ -166,6 +167,12 @@ class RichTextControl : public wp::IRichTextControl,
                          const core::String& title,
                          const wp::HyperlinkFormCallback& callback) override;
   void ShowInsertMergeFieldForm() override;
+  // Merges the document with the chosen records through the document server's mail merge:
+  // into the document OnMergeToNewDocument answers (the window's new Docs tab), or, for the
+  // File destination and without that callback, into a file chosen in a save dialog (shown
+  // once the dialogs are enabled), its format by extension and written atomically. A failure
+  // shows its message as an error; without a server nothing is merged.
+  void MergeRecords(const wp::MergeRecordsParameters& parameters) override;
   bool ConfirmOpenHyperlink(const core::String& target) override;
   bool ShowConfirmation(const core::String& text) override;
   void ShowInformation(const core::String& text) override;
@@ -182,6 +189,14 @@ class RichTextControl : public wp::IRichTextControl,
   // wp::IRichTextDocumentFormHost.
   void ShowDocumentForm(wp::RichTextDocumentForm form) override;
   std::vector<wp::RichTextDocumentForm> DocumentFormsShown;
+
+  // The document server over the control's model, which Merge Records runs through (not
+  // owned; none merges nothing).
+  void SetDocumentServer(wp::InternalRichTextDocumentServer* server) { documentServer_ = server; }
+  wp::InternalRichTextDocumentServer* DocumentServer() const { return documentServer_; }
+  // Asked for the document that receives a merge into a new document: the window opens a
+  // new Docs tab and answers its document model (null: none opened, nothing merged).
+  std::function<wp::DocumentModel*()> OnMergeToNewDocument;
 
   // The dialogs the forms open (made on the first call; the host calls it once it shows
   // windows); null before.
@@ -241,6 +256,7 @@ class RichTextControl : public wp::IRichTextControl,
   void MakeView();
 
   wp::DocumentModel& model_;
+  wp::InternalRichTextDocumentServer* documentServer_ = nullptr;
   ViewFactory viewFactory_;
   std::unique_ptr<wp::RichTextView> view_;
   std::unique_ptr<RichTextControlDialogs> dialogs_;

@@ -1,8 +1,11 @@
 // The Docs window's files through the document server: each format by extension, the
 // password question of an encrypted DOCX (asked again after a wrong password, cancel no
 // error), a rejected DOCX raising with its message, a ".doc" read as text whose save fails
-// without touching the file, and the dialogs' filters.
+// without touching the file, the dialogs' filters, and the control's Merge Records into a new
+// document and into a file.
 #include "apps/docs/docs_files.h"
+
+#include "apps/docs/rich_text_control.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +17,15 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "platform/data/sqlite_source.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -259,6 +265,140 @@ TEST_F(DocsFilesTest, DialogFiltersOfferDocxFirst) {
   EXPECT_EQ(saveAs.DefaultExt, u".docx");
   EXPECT_EQ(saveAs.FileName, u"report.rtf");
   EXPECT_EQ(saveAs.InitialDir, dir.File(u"a"));
+}
+
+// Answers the save dialogs with the given names (empty: Cancel), under the first entry.
+class SavingPresenter : public platform::ui::FileDialogPresenter {
+ public:
+  SavingPresenter() { old_ = platform::ui::SetFileDialogPresenter(this); }
+  ~SavingPresenter() override { platform::ui::SetFileDialogPresenter(old_); }
+  core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
+  platform::ui::SaveDialogAnswer PresentSave(const platform::ui::SaveDialogRequest& r) override {
+    Requests.push_back(r.Filter);
+    if (Names.empty()) return {};
+    platform::ui::SaveDialogAnswer answer{Names.front(), 1};
+    Names.pop_front();
+    return answer;
+  }
+
+  std::deque<core::String> Names;
+  std::vector<core::String> Requests;
+
+ private:
+  platform::ui::FileDialogPresenter* old_ = nullptr;
+};
+
+// "Dear «Name» of «City»" over Ann in Oslo, Ben in Rome and Cid in Bern, edited in the control
+// over the window's document server.
+class MergeRecordsTest : public DocsFilesTest {
+ protected:
+  MergeRecordsTest()
+      : server(NewServer(u"")),
+        control(*server->GetDocumentModel(), [](wp::RichTextViewType, wp::DocumentModel& m) {
+          return std::make_unique<wp::CommandsTestView>(m);
+        }) {
+    control.SetDocumentServer(server.get());
+    wp::DocumentModel& model = *server->GetDocumentModel();
+    auto* story = static_cast<wp::PieceTable*>(model.MainPart());
+    auto field = [&](const core::String& code, const core::String& result) {
+      const int32_t start = story->DocumentEndLogPosition();
+      story->InsertText(start, code + result);
+      story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false,
+                                   static_cast<int32_t>(result.size()));
+    };
+    story->InsertText(0, u"Dear ");
+    field(u"MERGEFIELD Name", u"N");
+    story->InsertText(story->DocumentEndLogPosition(), u" of ");
+    field(u"MERGEFIELD City", u"C");
+    db.SetDatabaseName(dir.File(u"people.db"));
+    db.ExecSQL(u"CREATE TABLE people (Name TEXT, City TEXT)");
+    db.ExecSQL(u"INSERT INTO people VALUES ('Ann', 'Oslo'), ('Ben', 'Rome'), ('Cid', 'Bern')");
+    table.Database = &db;
+    table.SetTableName(u"people");
+    source.SetDataSet(&table);
+    table.Open();
+    model.MailMergeDataController().SetDataSource(&source);
+  }
+  ~MergeRecordsTest() override {
+    server->GetDocumentModel()->MailMergeDataController().SetDataSource(nullptr);
+    table.Close();
+  }
+
+  static constexpr char16_t kAll[] = u"Dear Ann of Oslo\r\nDear Ben of Rome\r\nDear Cid of Bern";
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server;
+  RichTextControl control;
+  platform::data::SQLiteDatabase db;
+  platform::data::SQLiteTable table;
+  platform::data::DataSource source;
+  SavingPresenter files;
+};
+
+TEST_F(MergeRecordsTest, IntoTheNewDocumentTheWindowOpens) {
+  auto tab = NewServer(u"left from before");
+  int opened = 0;
+  control.OnMergeToNewDocument = [&] {
+    ++opened;
+    return tab->GetDocumentModel();
+  };
+  const core::String source = server->Text();
+  // The current record only, then all of them.
+  control.MergeRecords({wp::MergeDestination::NewTab, wp::RichTextMergeRecords::Selected});
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(tab->Text(), u"Dear Ann of Oslo");
+  control.MergeRecords({wp::MergeDestination::NewTab, wp::RichTextMergeRecords::All});
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(tab->Text(), kAll);
+  EXPECT_TRUE(Save(*tab).GetCurrentFileName().empty());
+  // The source document is left as it was, and no file dialog was shown.
+  EXPECT_EQ(server->Text(), source);
+  EXPECT_TRUE(files.Requests.empty());
+
+  // No tab opened: nothing merged, nothing shown.
+  control.OnMergeToNewDocument = [] { return nullptr; };
+  control.MergeRecords({wp::MergeDestination::NewTab, wp::RichTextMergeRecords::All});
+  EXPECT_TRUE(control.MessagesShown.empty());
+  // Without a server there is nothing to merge through.
+  control.SetDocumentServer(nullptr);
+  control.OnMergeToNewDocument = [&] { return tab->GetDocumentModel(); };
+  tab->SetText(u"kept");
+  control.MergeRecords({wp::MergeDestination::NewTab, wp::RichTextMergeRecords::All});
+  EXPECT_EQ(tab->Text(), u"kept");
+}
+
+TEST_F(MergeRecordsTest, IntoAFileByItsExtension) {
+  control.EnableDialogs();
+  const core::String source = server->Text();
+  control.OnMergeToNewDocument = []() -> wp::DocumentModel* {
+    ADD_FAILURE() << "a tab opened for a merge into a file";
+    return nullptr;
+  };
+  const core::String txt = dir.File(u"letters.txt");
+  files.Names = {txt};
+  control.MergeRecords({wp::MergeDestination::File, wp::RichTextMergeRecords::All});
+  EXPECT_EQ(test::ReadFile(txt), "Dear Ann of Oslo\r\nDear Ben of Rome\r\nDear Cid of Bern");
+  ASSERT_EQ(files.Requests.size(), 1u);
+  EXPECT_EQ(platform::ui::ParseFileDialogFilter(files.Requests[0])[0].Patterns, u"*.docx");
+
+  // Without the window's callback a merge into a new document goes to a file too; a name
+  // without extension takes the entry's (DOCX).
+  control.OnMergeToNewDocument = nullptr;
+  files.Names = {dir.File(u"letters")};
+  control.MergeRecords({wp::MergeDestination::NewTab, wp::RichTextMergeRecords::All});
+  auto reader = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*reader, dir.File(u"letters.docx")));
+  EXPECT_EQ(reader->Text(), kAll);
+  EXPECT_TRUE(control.MessagesShown.empty());
+
+  // Cancel writes nothing; a format without writer says so and writes nothing.
+  files.Names = {u""};
+  control.MergeRecords({wp::MergeDestination::File, wp::RichTextMergeRecords::All});
+  const core::String doc = dir.File(u"letters.doc");
+  files.Names = {doc};
+  control.MergeRecords({wp::MergeDestination::File, wp::RichTextMergeRecords::All});
+  EXPECT_FALSE(core::FileExists(doc));
+  EXPECT_EQ(control.MessagesShown, std::vector<core::String>{u"File format is not supported"});
+  EXPECT_EQ(boxes.Messages, control.MessagesShown);
+  EXPECT_EQ(server->Text(), source);
 }
 
 }  // namespace
