@@ -12,15 +12,18 @@
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/docs_settings_page.h"
 #include "apps/docs/docs_window_commands.h"
+#include "apps/docs/rich_text_control.h"
 #include "core/ini_file.h"
 #include "core/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/input_controls.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -179,6 +182,44 @@ TEST_F(DocsSettingsFixture, SavedSettingsReadBackInANewWindow) {
   EXPECT_EQ(S().RichTextTextAlign, Align::Center);
   EXPECT_EQ(S().RichTextPaperKind, Kind::Letter);
   EXPECT_FALSE(S().PagePortrait);
+}
+
+// Answers every question with one button and counts the questions.
+class DocsClosingAnswers : public platform::ui::MessageDialogPresenter {
+ public:
+  int answer = platform::ui::ModalResult::No;
+  int asked = 0;
+  int Present(const platform::ui::MessageDialogRequest&) override {
+    ++asked;
+    return answer;
+  }
+};
+
+TEST_F(DocsSettingsFixture, ClosingAsksOnlyWhenTheDocumentModelReportsChanges) {
+  DocsClosingAnswers answers;
+  platform::ui::MessageDialogPresenter* previous =
+      platform::ui::SetMessageDialogPresenter(&answers);
+  auto model = wp::DocumentModel::CreateNew();
+  RichTextControl control(*model, [](wp::RichTextViewType, wp::DocumentModel& m) {
+    return std::make_unique<wp::CommandsTestView>(m);
+  });
+  designer = std::make_unique<DocsFormDesigner>(nullptr, &control);
+  EXPECT_EQ(designer->GetRichTextControl(), &control);
+  EXPECT_EQ(&designer->Settings(), &designer->BaseFormDesigner::Settings());
+
+  EXPECT_TRUE(designer->CheckDocumentClosing());  // unchanged: no question
+  EXPECT_EQ(answers.asked, 0);
+  model->SetModified(true);
+  EXPECT_TRUE(designer->CheckDocumentClosing());  // answered No
+  EXPECT_EQ(answers.asked, 1);
+  EXPECT_TRUE(designer->Modified());
+  answers.answer = platform::ui::ModalResult::Cancel;
+  EXPECT_FALSE(designer->CheckDocumentClosing());
+  // Read-only: closes without asking.
+  designer->SetReadOnlyMode(true);
+  EXPECT_TRUE(designer->CheckDocumentClosing());
+  EXPECT_EQ(answers.asked, 2);
+  platform::ui::SetMessageDialogPresenter(previous);
 }
 
 // The Settings sheet in a window of its own.
