@@ -13,11 +13,10 @@
 #include "apps/docs/docs_report_link.h"
 #include "apps/docs/print_link.h"
 #include "apps/docs/print_preview.h"
-#include "apps/docs/tests/print_test_document.h"
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/long_docx.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
-#include "core/atomic_file_stream.h"
 #include "core/stream.h"
 #include "platform/printing/print_job.h"
 #include "platform/ui/application.h"
@@ -38,15 +37,7 @@ int32_t Paragraphs() {
 
 // The long document written once as DOCX into the bench data folder.
 std::string LongDocx() {
-  const std::string path =
-      bench::BenchDataFolder() + "/docs_print_" + std::to_string(Paragraphs()) + ".docx";
-  if (!std::filesystem::exists(path)) {
-    std::unique_ptr<wp::DocumentModel> model = fixtures::CreateLongDocument(Paragraphs());
-    core::AtomicFileStream out(core::U16(path));
-    model->SaveDocument(out, wp::RichTextDocumentFormat::OpenXml, core::U16(path));
-    out.Commit();
-  }
-  return path;
+  return bench::LongDocxPath(Paragraphs());
 }
 
 std::unique_ptr<wp::DocumentModel> LoadLongDocx() {

@@ -1,0 +1,316 @@
+// The Docs window over a DOCX of 100,000 paragraphs (about 1,000 pages) on Qt's offscreen
+// platform: the file opened until its first page is drawn, beside LibreOffice converting the
+// same file to text, and until its last page is laid out, beside LibreOffice converting it to
+// PDF (QV_BENCH_PEERS=1; each peer reports its time over ours as "x ours"); a key typed at the
+// document's end until its page is painted again; a frame scrolling by a wheel notch and by a
+// screen; and the default styles loaded into a document of 200 styles.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "apps/docs/docs_default_styles.h"
+#include "apps/docs/docs_files.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "bench/support/long_docx.h"
+#include "bench/support/peer_program.h"
+#include "bench/support/short_run.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/model/tables/table_styles_container.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+
+int32_t Paragraphs() {
+  return bench::Scaled32(100000, 100);
+}
+
+std::string LongDocx() {
+  return bench::LongDocxPath(Paragraphs());
+}
+
+// The window's editor over a file: the document server reads it, the control and the editor
+// widget show it, the client 1000 by 800 pixels.
+class OpenedDocument {
+ public:
+  explicit OpenedDocument(const std::string& path)
+      : server_(wp::InternalRichTextDocumentServer::Create()) {
+    DocsLoadDocumentFile(*server_, core::U16(path));
+    control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
+    widget_.SetClientSize(1000, 800);
+    adapter_ = std::make_unique<RichTextEditorViewAdapter>(*control_, widget_);
+  }
+  ~OpenedDocument() {
+    adapter_.reset();
+    control_.reset();
+  }
+
+  ui::RichTextEditorView& Widget() { return widget_; }
+  RichTextEditorViewAdapter& Adapter() { return *adapter_; }
+  wp::DocumentModel& Model() { return *server_->GetDocumentModel(); }
+
+  // A frame: the queued work of the user-interface thread, then the client as painted; the
+  // tiles it painted.
+  int64_t Frame() {
+    ui::ProcessEvents();
+    const int64_t before = widget_.TilesPainted();
+    benchmark::DoNotOptimize(widget_.Render());
+    return widget_.TilesPainted() - before;
+  }
+  // Waits until the layout reached the document's end; false when it did not in ten minutes.
+  bool WaitForLayout() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!adapter_->LayoutComplete()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      ui::ProcessEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ui::ProcessEvents();
+    widget_.LayoutChanged();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
+  std::unique_ptr<RichTextControl> control_;
+  ui::RichTextEditorView widget_;
+  std::unique_ptr<RichTextEditorViewAdapter> adapter_;
+};
+
+// Our times of the two opens, for the peers' ratios (milliseconds an iteration; 0 until run).
+double& OursFirstPageMs() {
+  static double ms = 0;
+  return ms;
+}
+double& OursLastPageMs() {
+  static double ms = 0;
+  return ms;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+void BM_OpenToTheFirstPageDrawn(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  int64_t tiles = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto opened = std::make_unique<OpenedDocument>(docx);
+    tiles = opened->Frame();
+    total += MillisecondsSince(start);
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+    if (tiles == 0) {
+      state.SkipWithError("the first page was not drawn");
+      break;
+    }
+  }
+  if (state.iterations()) OursFirstPageMs() = total / static_cast<double>(state.iterations());
+  state.counters["tiles"] = static_cast<double>(tiles);
+}
+BENCHMARK(BM_OpenToTheFirstPageDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenToTheLastPageLaidOut(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  int32_t pages = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto opened = std::make_unique<OpenedDocument>(docx);
+    opened->Frame();
+    const bool complete = opened->WaitForLayout();
+    total += MillisecondsSince(start);
+    pages = opened->Adapter().PageCount();
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+    if (!complete) {
+      state.SkipWithError("the layout did not reach the last page");
+      break;
+    }
+  }
+  if (state.iterations()) OursLastPageMs() = total / static_cast<double>(state.iterations());
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_OpenToTheLastPageLaidOut)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// LibreOffice converting the long DOCX to `format`, its profile made before the timing as a
+// user's would be; "x ours" is its time over ours.
+void SofficeConverts(benchmark::State& state, const char* format, const char* label, double ours) {
+  const std::string docx = LongDocx();
+  const std::string program = bench::PeerProgram(state, "soffice", label);
+  if (program.empty()) return;
+  test::TempDir dir;
+  const std::string folder = core::U8(dir.Path());
+  const std::string warm = core::U8(dir.Write(u"warm.txt", "profile"));
+  bench::SofficeConvert(program, warm, "pdf", folder);
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool converted = bench::SofficeConvert(program, docx, format, folder);
+    total += MillisecondsSince(start);
+    if (!converted) {
+      state.SkipWithError("soffice wrote no converted file");
+      break;
+    }
+  }
+  if (state.iterations() && ours > 0)
+    state.counters["x ours"] = total / static_cast<double>(state.iterations()) / ours;
+}
+
+void BM_SofficeConvertsTheLongDocxToText(benchmark::State& state) {
+  SofficeConverts(state, "txt", "soffice --convert-to txt", OursFirstPageMs());
+}
+BENCHMARK(BM_SofficeConvertsTheLongDocxToText)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SofficeConvertsTheLongDocxToPdf(benchmark::State& state) {
+  SofficeConverts(state, "pdf", "soffice --convert-to pdf", OursLastPageMs());
+}
+BENCHMARK(BM_SofficeConvertsTheLongDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The long document opened and laid out to its end, shared by the frame benchmarks.
+OpenedDocument& LaidOutDocument() {
+  static OpenedDocument opened(LongDocx());
+  static bool laidOut = (opened.Frame(), opened.WaitForLayout());
+  (void)laidOut;
+  return opened;
+}
+
+// A key typed at the end of the document until its page is painted again.
+void BM_TypingAtTheEnd(benchmark::State& state) {
+  OpenedDocument& opened = LaidOutDocument();
+  wp::DocumentModel& model = opened.Model();
+  auto* story = static_cast<wp::PieceTable*>(model.MainPart());
+  const int32_t end = story->DocumentEndLogPosition();
+  model.GetSelection()->SetInterval(end, end);
+  // The caret placed and scrolled into view: one step left and back.
+  opened.Widget().UserKey(0x25);
+  opened.Widget().UserKey(0x27);
+  opened.Frame();
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    opened.Widget().UserKey(0x41, 0, u"a");
+    tiles += opened.Frame();
+  }
+  if (tiles == 0) state.SkipWithError("no typed key was painted");
+  state.counters["tiles/key"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TypingAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A frame scrolled down by a wheel notch (Arg 0) or by a screen (Arg 1), from the top; back
+// at the top after the last page.
+void BM_ScrollFrame(benchmark::State& state) {
+  OpenedDocument& opened = LaidOutDocument();
+  ui::RichTextEditorView& widget = opened.Widget();
+  const bool byScreen = state.range(0) == 1;
+  widget.SetScrollPosition({0, 0});
+  opened.Frame();
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    const int32_t extent = widget.ScrollExtent().Y;
+    if (widget.ScrollPosition().Y >= extent) {
+      widget.SetScrollPosition({0, 0});
+    } else if (byScreen) {
+      widget.SetScrollPosition({0, widget.ScrollPosition().Y + widget.ClientSize().Height});
+    } else {
+      widget.UserWheel(-120, 500, 400);
+    }
+    tiles += opened.Frame();
+  }
+  state.counters["tiles/frame"] =
+      benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScrollFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A document of 200 styles of its own: 160 paragraph, 30 character and 10 table styles.
+std::unique_ptr<wp::DocumentModel> DocumentOf200Styles() {
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  wp::DocumentModel* m = model.get();
+  wp::ParagraphStyleCollection& paragraphs = wp::GetStylesContainer(m).ParagraphStyles();
+  wp::CharacterStyleCollection& characters = wp::GetStylesContainer(m).CharacterStyles();
+  wp::TableStyleCollection& tables = wp::GetTableStylesContainer(m).TableStyles();
+  wp::InModelBatch(m, [&] {
+    for (int32_t i = 0; i < 160; ++i)
+      paragraphs.Add(std::make_unique<wp::ParagraphStyle>(
+          m, u"Paragraph style " + core::U16(std::to_string(i)), paragraphs.GetDefaultItem()));
+    for (int32_t i = 0; i < 30; ++i)
+      characters.Add(std::make_unique<wp::CharacterStyle>(
+          m, u"Character style " + core::U16(std::to_string(i)), characters.GetDefaultItem()));
+    for (int32_t i = 0; i < 10; ++i)
+      tables.Add(std::make_unique<wp::TableStyle>(m, u"Table style " + core::U16(std::to_string(i)),
+                                                  tables.GetDefaultItem()));
+  });
+  return model;
+}
+
+// Load of the default styles: into a document that lacks them (Arg 0), and again into one
+// that has them, as after every further load (Arg 1).
+void BM_DefaultStylesLoadIn200Styles(benchmark::State& state) {
+  const bool again = state.range(0) == 1;
+  DocsFormDesignerParagraphStyles styles;
+  std::unique_ptr<wp::DocumentModel> model = DocumentOf200Styles();
+  if (again) styles.Load(model.get());
+  for (auto _ : state) {
+    if (!again) {
+      state.PauseTiming();
+      model = DocumentOf200Styles();
+      state.ResumeTiming();
+    }
+    styles.Load(model.get());
+  }
+  state.counters["styles"] = wp::GetStylesContainer(model.get()).ParagraphStyles().Count() +
+                             wp::GetStylesContainer(model.get()).CharacterStyles().Count() +
+                             wp::GetTableStylesContainer(model.get()).TableStyles().Count();
+}
+BENCHMARK(BM_DefaultStylesLoadIn200Styles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The galleries' names of that document after Load.
+void BM_StyleGalleryNamesOf200Styles(benchmark::State& state) {
+  DocsFormDesignerParagraphStyles styles;
+  std::unique_ptr<wp::DocumentModel> model = DocumentOf200Styles();
+  styles.Load(model.get());
+  size_t names = 0;
+  for (auto _ : state) {
+    names = styles.StyleGalleryNames(model.get()).size() +
+            DocsFormDesignerParagraphStyles::TableStyleGalleryNames(model.get()).size();
+  }
+  state.counters["names"] = static_cast<double>(names);
+}
+BENCHMARK(BM_StyleGalleryNamesOf200Styles)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qv::apps::docs
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  qv::wp::RegisterWordProcessorFormats();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
