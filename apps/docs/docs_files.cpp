@@ -158,6 +158,15 @@ void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core
   inner.SaveDocument(path, format);
 }
 
+void DocsExportDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {
+  wp::InnerRichTextDocumentServer& inner = InnerOf(server);
+  const wp::RichTextDocumentFormat format = DocsSaveFormatOf(server, path);
+  if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
+  // The copy's name and format go to options of their own.
+  wp::DocumentSaveOptions exported;
+  inner.SaveDocument(path, format, exported);
+}
+
 core::String DocsOpenDialogFilter() {
   return u"DOCX files | *.docx|RTF files | *.rtf|TXT files | *.txt|"
          u"All supported files | *.docx;*.doc;*.rtf;*.txt";

@@ -48,6 +48,10 @@ wp::RichTextDocumentFormat DocsSaveFormatOf(wp::InternalRichTextDocumentServer& 
 // the password (the window then shows nothing and the save fails).
 void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
 
+// Export to file: the same save without any bookkeeping, the document's current file name
+// and format left as they are, so that the next Save still writes the document's own file.
+void DocsExportDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
+
 // The default extension of the dialogs.
 inline constexpr char16_t kDocsDefaultExt[] = u".docx";
 

@@ -231,6 +231,24 @@ TEST_F(DocsFilesTest, DocReadAsTextCannotBeSavedButSaveAsDocxWorks) {
   EXPECT_EQ(reader->Text(), u"Minutes of the meeting, corrected");
 }
 
+TEST_F(DocsFilesTest, ExportLeavesTheDocumentsOwnFile) {
+  const core::String own = dir.Write(u"own.txt", "Own text");
+  auto server = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*server, own));
+  Type(*server, u" changed");
+  const core::String copy = dir.File(u"copy.docx");
+  DocsExportDocumentFile(*server, copy);
+  EXPECT_EQ(Save(*server).GetCurrentFileName(), own);
+  EXPECT_EQ(Save(*server).GetCurrentFormat(), F::PlainText);
+  EXPECT_TRUE(server->Modified());
+  EXPECT_EQ(test::ReadFile(own), "Own text");
+  auto reader = NewServer(u"");
+  ASSERT_TRUE(DocsLoadDocumentFile(*reader, copy));
+  EXPECT_EQ(reader->Text(), u"Own text changed");
+  EXPECT_THROW(DocsExportDocumentFile(*server, dir.File(u"copy.doc")), core::Exception);
+  EXPECT_FALSE(core::FileExists(dir.File(u"copy.doc")));
+}
+
 TEST_F(DocsFilesTest, TextFileSavedBackAsText) {
   const core::String txt = dir.Write(u"notes.txt", "first line\r\nsecond line");
   auto server = NewServer(u"");
