@@ -1,0 +1,401 @@
+// The Docs window tried as a new user would, through the real qvoffice program on a
+// virtual X display: a ten-page DOCX that LibreOffice writes is opened once from the Home
+// page (the Docs button, My Computer, the explorer's rows double-clicked) and once from the
+// command line; the screen is not one flat colour; keys sent through the X server type a
+// word, make it bold, undo that, type again and save; closing then asks nothing, while
+// closing after a further change asks; LibreOffice's text of the saved file holds the typed
+// words and its flat OpenDocument form no bold. The program is driven with xdotool only; a
+// helper preloaded into it (ui_probe.cpp) tells the test where things are on the screen.
+// Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/docs/tests/new_user_support.h"
+#include "apps/docs/tests/report_docx.h"
+#include "core/strings.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::docs {
+namespace {
+
+constexpr const char* kDocsHostChildVariable = "QV_DOCS_HOST_NEW_USER_CHILD";
+
+// One thing the probe saw on the screen.
+struct SeenThing {
+  std::string kind, type, text, flags;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Has(const std::string& flag) const {
+    return ("," + flags + ",").find("," + flag + ",") != std::string::npos;
+  }
+  int CenterX() const { return x + width / 2; }
+  int CenterY() const { return y + height / 2; }
+};
+using Screen = std::vector<SeenThing>;
+
+Screen ReadSeen(const core::String& file) {
+  Screen things;
+  std::istringstream lines(qv::test::ReadFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    if (fields.size() < 8) continue;
+    SeenThing t;
+    t.kind = fields[0];
+    t.type = fields[1];
+    t.text = fields[2];
+    t.x = std::atoi(fields[3].c_str());
+    t.y = std::atoi(fields[4].c_str());
+    t.width = std::atoi(fields[5].c_str());
+    t.height = std::atoi(fields[6].c_str());
+    t.flags = fields[7];
+    things.push_back(std::move(t));
+  }
+  return things;
+}
+
+using Finder = std::function<bool(const SeenThing&)>;
+
+Finder Kind(const std::string& kind, const std::string& text) {
+  return [kind, text](const SeenThing& t) { return t.kind == kind && t.text == text; };
+}
+Finder TypeContains(const std::string& part) {
+  return [part](const SeenThing& t) {
+    return t.type.find(part) != std::string::npos && t.width > 0 && t.height > 0;
+  };
+}
+Finder ListRow(const std::string& text) {
+  return [text](const SeenThing& t) {
+    return t.kind == "item" && t.text == text &&
+           t.type.find("ShellListWidget") != std::string::npos;
+  };
+}
+Finder ModalWindow() {
+  return [](const SeenThing& t) { return t.kind == "window" && t.Has("modal"); };
+}
+
+// Runs an X tool with the arguments; its output, or the failure.
+std::string RunTool(std::vector<std::string> argv) {
+  std::string output;
+  const int status = qv::test::RunProgram(argv, output);
+  if (status != 0) ADD_FAILURE() << argv[0] << " " << argv[1] << " failed: " << output;
+  return output;
+}
+
+// What xmllint answers for the XPath expression over the file, trimmed.
+std::string XPathOf(const core::String& file, const std::string& expression) {
+  QProcess xmllint;
+  xmllint.start("xmllint", {"--xpath", QString::fromStdString(expression),
+                            QString::fromStdString(core::U8(file))});
+  if (!xmllint.waitForFinished(60000)) return "xmllint did not finish";
+  return xmllint.readAllStandardOutput().trimmed().toStdString();
+}
+
+// How many colours a rectangle of the screenshot has, counting up to `enough`.
+size_t ColoursIn(const QImage& image, const QRect& area, size_t enough) {
+  std::set<QRgb> colours;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); y += 2)
+    for (int x = inside.left(); x <= inside.right(); x += 2) {
+      colours.insert(image.pixel(x, y) & 0xFFFFFF);
+      if (colours.size() >= enough) return colours.size();
+    }
+  return colours.size();
+}
+
+// qvoffice started in a home and settings folder of the test's own, with the probe.
+class SuiteSession {
+ public:
+  SuiteSession(const qv::test::TempDir& folder, const QStringList& arguments)
+      : seen_(folder.File(u"seen.txt")), log_(folder.File(u"qvoffice.log")) {
+    QFile::remove(QString::fromStdString(core::U8(seen_)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(kDocsHostChildVariable);
+    env.insert("HOME", QString::fromStdString(core::U8(folder.File(u"home"))));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(core::U8(folder.File(u"cfg"))));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("ASAN_OPTIONS", "detect_leaks=0:new_delete_type_mismatch=0");
+    env.insert("LD_PRELOAD", QV_UI_PROBE_LIBRARY);
+    env.insert("QV_UI_PROBE_FILE", QString::fromStdString(core::U8(seen_)));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.setStandardOutputFile(QString::fromStdString(core::U8(log_)));
+    program_.start(QV_QVOFFICE_PROGRAM, arguments);
+    started_ = program_.waitForStarted(30000);
+  }
+  ~SuiteSession() {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(10000);
+    }
+  }
+  bool Started() const { return started_; }
+  std::string Log() const { return qv::test::ReadFile(log_); }
+  Screen Seen() const { return ReadSeen(seen_); }
+  // What the probe sees, for a failure's message: windows, buttons and list rows.
+  std::string SeenText() const {
+    std::string text;
+    for (const SeenThing& t : Seen())
+      if (t.kind != "widget" && t.kind != "label")
+        text += t.kind + " " + t.type + " '" + t.text + "' " + std::to_string(t.x) + "," +
+                std::to_string(t.y) + " " + t.flags + "\n";
+    return text;
+  }
+
+  // Waits until the probe sees a thing the finder accepts at the same place in two looks
+  // half a second apart, so that a window still laying itself out is not clicked.
+  std::optional<SeenThing> WaitFor(const Finder& finder, int seconds = 90) {
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<SeenThing> last;
+    while (timer.elapsed() < seconds * 1000) {
+      std::optional<SeenThing> now;
+      for (const SeenThing& t : Seen())
+        if (finder(t)) {
+          now = t;
+          break;
+        }
+      if (now && last && now->x == last->x && now->y == last->y && now->width == last->width &&
+          now->height == last->height)
+        return now;
+      last = now;
+      if (program_.waitForFinished(500)) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // Waits for the program to end; a modal window shown meanwhile is returned instead.
+  std::optional<SeenThing> WaitForEndOrQuestion(int seconds = 60) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+      if (program_.waitForFinished(200)) return std::nullopt;
+      for (const SeenThing& t : Seen())
+        if (ModalWindow()(t)) return t;
+    }
+    ADD_FAILURE() << "the program neither ended nor asked";
+    return std::nullopt;
+  }
+  // Lets the time pass (returns early when the program ends).
+  void Pause(int milliseconds) { program_.waitForFinished(milliseconds); }
+  bool Ended() const { return program_.state() == QProcess::NotRunning; }
+  int ExitCode() const { return program_.exitCode(); }
+
+  // The window's own close button: the rightmost button of its title bar.
+  std::optional<SeenThing> CloseButton() {
+    std::optional<SeenThing> window, close;
+    for (const SeenThing& t : Seen())
+      if (t.kind == "window" && t.text == "QV OFFICE") window = t;
+    if (!window) return std::nullopt;
+    for (const SeenThing& t : Seen())
+      if (t.kind == "button" && t.y >= window->y && t.y + t.height <= window->y + 40 &&
+          (!close || t.x > close->x))
+        close = t;
+    return close;
+  }
+
+  static void Click(const SeenThing& t) {
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(t.CenterX()),
+             std::to_string(t.CenterY()), "click", "1"});
+  }
+  static void DoubleClick(const SeenThing& t) {
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(t.CenterX()),
+             std::to_string(t.CenterY()), "click", "--repeat", "2", "--delay", "120", "1"});
+  }
+  static void Keys(std::initializer_list<const char*> keys) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "150"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    RunTool(argv);
+  }
+  static void Type(const std::string& text) {
+    RunTool({"xdotool", "type", "--delay", "120", text});
+  }
+
+ private:
+  core::String seen_;
+  core::String log_;
+  QProcess program_;
+  bool started_ = false;
+};
+
+class DocsHostNewUserTest : public ::testing::Test {
+ protected:
+  static bool InChild() { return std::getenv(kDocsHostChildVariable) != nullptr; }
+  // The test again, on a virtual display.
+  static void RunInChild(const char* name) {
+    if (const std::string missing =
+            MissingProgram({"xvfb-run", "xdotool", "import", "soffice", "xmllint"});
+        !missing.empty())
+      GTEST_SKIP() << missing << " is not installed";
+    const std::string filter = std::string("DocsHostNewUserTest.") + name;
+    const NewUserChild child = RunUnderXvfb(kDocsHostChildVariable, filter.c_str());
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+  }
+
+  // LibreOffice's ten-page DOCX, copied into the user's home as `name`.
+  core::String HomeDocx(const std::string& name) {
+    QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
+    const core::String made = fixtures::MakeTenPageDocx(folder, "ten pages");
+    if (made.empty()) return {};
+    const core::String copy = folder.File(u"home/" + core::U16(name));
+    QFile::copy(QString::fromStdString(core::U8(made)), QString::fromStdString(core::U8(copy)));
+    return copy;
+  }
+
+  // The screen is drawn: the editor's part of a screenshot has several colours (page, text,
+  // the grey around the page); the picture is kept for a look when asked.
+  void ExpectEditorDrawn(const SeenThing& editor, const char* picture) {
+    const core::String shot = folder.File(core::U16(std::string(picture) + ".png"));
+    RunTool({"import", "-window", "root", core::U8(shot)});
+    QImage image(QString::fromStdString(core::U8(shot)));
+    ASSERT_FALSE(image.isNull()) << "no screenshot";
+    EXPECT_GT(ColoursIn(image, image.rect(), 8), 2u) << "the screen is one flat colour";
+    EXPECT_GT(ColoursIn(image, QRect(editor.x, editor.y, editor.width, editor.height), 8), 2u)
+        << "the editor is one flat colour";
+    if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT"))
+      QFile::copy(QString::fromStdString(core::U8(shot)), QString(keep) + "." + picture + ".png");
+  }
+
+  // A click into the editor, then at the document's start: a word typed, selected, made
+  // bold, the bold undone, another word typed at the line's end, and Ctrl+S; waits until
+  // the file changed.
+  void EditAndSave(SuiteSession& suite, const SeenThing& editor, const core::String& file,
+                   const std::string& first, const std::string& second) {
+    const std::string before = qv::test::ReadFile(file);
+    SuiteSession::Click(editor);
+    SuiteSession::Keys({"ctrl+Home"});
+    SuiteSession::Type(first);
+    SuiteSession::Keys({"ctrl+shift+Left", "ctrl+b", "ctrl+z", "End"});
+    SuiteSession::Type(" " + second);
+    SuiteSession::Keys({"ctrl+s"});
+    QElapsedTimer timer;
+    timer.start();
+    while (qv::test::ReadFile(file) == before && timer.elapsed() < 60000 && !suite.Ended())
+      suite.Pause(500);
+    EXPECT_NE(qv::test::ReadFile(file), before) << "Ctrl+S did not save\n" << suite.Log();
+  }
+
+  // Closes the main window through its close button.
+  void CloseWindow(SuiteSession& suite) {
+    const std::optional<SeenThing> close = suite.CloseButton();
+    ASSERT_TRUE(close) << "no close button";
+    SuiteSession::Click(*close);
+  }
+
+  // LibreOffice's conversion of a DOCX (`filter` as soffice takes it); the converted file.
+  core::String Converted(const core::String& docx, const char* filter, const char* extension) {
+    const core::String out = folder.File(u"converted");
+    QDir().mkpath(QString::fromStdString(core::U8(out)));
+    EXPECT_TRUE(RunSoffice(
+        folder, {"--convert-to", filter, "--outdir", QString::fromStdString(core::U8(out)),
+                 QString::fromStdString(core::U8(docx))}));
+    const std::string name = core::U8(docx).substr(core::U8(docx).rfind('/') + 1);
+    return out + u"/" + core::U16(name.substr(0, name.rfind('.')) + extension);
+  }
+  std::string TextOf(const core::String& docx) {
+    return qv::test::ReadFile(Converted(docx, "txt:Text", ".txt"));
+  }
+
+  qv::test::TempDir folder;
+};
+
+TEST_F(DocsHostNewUserTest, OpenedFromTheExplorerEditedSavedAndClosedWithoutAQuestion) {
+  if (!InChild()) return RunInChild("OpenedFromTheExplorerEditedSavedAndClosedWithoutAQuestion");
+  const core::String docx = HomeDocx("explorer.docx");
+  ASSERT_FALSE(docx.empty()) << "LibreOffice wrote no DOCX";
+  SuiteSession suite(folder, {});
+  ASSERT_TRUE(suite.Started());
+
+  // The Home page: Docs, then My Computer, then the home folder and the file in the list.
+  const std::optional<SeenThing> docsButton = suite.WaitFor(Kind("button", "Docs"));
+  ASSERT_TRUE(docsButton) << suite.Log();
+  SuiteSession::Click(*docsButton);
+  ASSERT_TRUE(suite.WaitFor(Kind("button", "Recent Files"))) << "Docs was not selected";
+  const std::optional<SeenThing> myComputer = suite.WaitFor(Kind("button", "My Computer"));
+  ASSERT_TRUE(myComputer);
+  SuiteSession::Click(*myComputer);
+  const std::optional<SeenThing> home = suite.WaitFor(ListRow("home"));
+  ASSERT_TRUE(home) << "the explorer shows no home folder\n" << suite.SeenText();
+  SuiteSession::DoubleClick(*home);
+  const std::optional<SeenThing> row = suite.WaitFor(ListRow("explorer.docx"));
+  ASSERT_TRUE(row) << "the explorer does not list the DOCX\n" << suite.SeenText();
+  SuiteSession::DoubleClick(*row);
+
+  const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
+  ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
+  ExpectEditorDrawn(*editor, "explorer");
+  EditAndSave(suite, *editor, docx, "Zephyr", "quokka");
+
+  // Saved: closing asks nothing and the program ends well.
+  CloseWindow(suite);
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion();
+  EXPECT_FALSE(question) << "closing a saved document asked: " << question->text;
+  ASSERT_TRUE(suite.Ended());
+  EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
+
+  const std::string text = TextOf(docx);
+  EXPECT_NE(text.find("Zephyr"), std::string::npos) << text;
+  EXPECT_NE(text.find("quokka"), std::string::npos) << text;
+  EXPECT_NE(text.find(fixtures::kTenPageHeading), std::string::npos) << text;
+  // The bold was undone: no span holding the first word has a bold style.
+  const core::String fodt = Converted(docx, "fodt", ".fodt");
+  EXPECT_EQ(XPathOf(fodt,
+                    "count(//*[local-name()='span'][contains(.,'Zephyr')][@*[local-name()="
+                    "'style-name']=//*[local-name()='style'][*[local-name()='text-"
+                    "properties']/@*[local-name()='font-weight']='bold']/@*[local-name()="
+                    "'name']])"),
+            "0");
+  EXPECT_EQ(XPathOf(fodt, "count(//*[local-name()='p' or local-name()='h'][contains(.,'Zephyr')])"),
+            "1");
+}
+
+TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing) {
+  if (!InChild()) return RunInChild("OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing");
+  const core::String docx = HomeDocx("command line.docx");
+  ASSERT_FALSE(docx.empty()) << "LibreOffice wrote no DOCX";
+  SuiteSession suite(folder, {QString::fromStdString(core::U8(docx))});
+  ASSERT_TRUE(suite.Started());
+
+  const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
+  ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
+  ExpectEditorDrawn(*editor, "command_line");
+  EditAndSave(suite, *editor, docx, "Walrus", "pelican");
+
+  // A further change: closing asks whether to save; No closes without saving.
+  SuiteSession::Type(" xylophone");
+  CloseWindow(suite);
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion();
+  ASSERT_TRUE(question) << "closing a changed document asked nothing";
+  std::optional<SeenThing> no;
+  for (const SeenThing& t : suite.Seen())
+    if (t.kind == "button" && t.text.find("No") != std::string::npos) no = t;
+  ASSERT_TRUE(no) << "the question has no No button";
+  SuiteSession::Click(*no);
+  EXPECT_FALSE(suite.WaitForEndOrQuestion()) << "asked again";
+  ASSERT_TRUE(suite.Ended());
+  EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
+
+  const std::string text = TextOf(docx);
+  EXPECT_NE(text.find("Walrus"), std::string::npos) << text;
+  EXPECT_NE(text.find("pelican"), std::string::npos) << text;
+  EXPECT_EQ(text.find("xylophone"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
