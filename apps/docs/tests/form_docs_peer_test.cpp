@@ -1,25 +1,63 @@
 // The Docs window over a DOCX that LibreOffice writes: about ten pages with headings of three
-// levels, a table and a picture, whose page count LibreOffice's own PDF gives.
+// levels, a table and a picture. Once laid out, the status bar's page count is LibreOffice's
+// own (its PDF of the same DOCX, counted by pdfinfo) give or take one page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 
+#include "apps/docs/form_docs.h"
+#include "apps/docs/tests/form_docs_fixture.h"
 #include "apps/docs/tests/new_user_support.h"
 #include "apps/docs/tests/report_docx.h"
+#include "core/strings.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::apps::docs {
 namespace {
 
-TEST(FormDocsPeer, TheTenPageDocxIsLaidOutOnLibreOfficesPageCount) {
+using core::String;
+
+TEST(FormDocsPeer, TheTenPageDocxShowsPageOneOfLibreOfficesPageCount) {
   const std::string missing = MissingProgram({"soffice", "pdfinfo"});
   if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
   test::TempDir folder;
-  const core::String docx = fixtures::MakeTenPageDocx(folder, "review");
+  const String docx = fixtures::MakeTenPageDocx(folder, "review");
   ASSERT_FALSE(docx.empty()) << "LibreOffice did not write the DOCX";
-  const int pages = fixtures::PdfPageCount(folder, docx);
-  ASSERT_GE(pages, 8);
-  ASSERT_LE(pages, 12);
+  const int peerPages = fixtures::PdfPageCount(folder, docx);
+  ASSERT_GE(peerPages, 8) << "LibreOffice's PDF";
+
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  form.SetClientSize(1200, 900);
+  fixture.Open(docx);
+  ASSERT_TRUE(fixture.dialogs.messages.empty()) << core::U8(fixture.dialogs.messages[0]);
+  auto& story = *static_cast<wp::PieceTable*>(form.DocumentModel().MainPart());
+  const String text = story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, 0),
+                                         wp::DocumentModelPosition::FromDocumentEnd(&story));
+  ASSERT_NE(text.find(core::U16(fixtures::kTenPageHeading)), String::npos);
+  ASSERT_TRUE(fixture.WaitForLayout(120000));
+
+  const String status = form.StatusBar.SimpleText();
+  const String prefix = u"Page 1 of ";
+  ASSERT_EQ(status.rfind(prefix, 0), 0u) << core::U8(status);
+  const int pages = std::atoi(core::U8(status.substr(prefix.size())).c_str());
+  EXPECT_LE(std::abs(pages - peerPages), 1) << "ours " << pages << ", LibreOffice's " << peerPages;
+  EXPECT_FALSE(form.LayoutProgress.Visible());
+
+  // The first page is drawn: its picture is not one flat colour.
+  const platform::ui::Snapshot shot = form.Editor().Grab();
+  ASSERT_GT(shot.Width, 100);
+  std::set<uint32_t> colours;
+  for (uint32_t pixel : shot.Pixels) {
+    colours.insert(pixel & 0xFFFFFF);
+    if (colours.size() > 8) break;
+  }
+  EXPECT_GT(colours.size(), 2u) << "one flat colour";
+  if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT")) shot.SavePng(core::U16(keep));
 }
 
 }  // namespace

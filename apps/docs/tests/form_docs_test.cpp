@@ -1,0 +1,220 @@
+// The Docs window offscreen, as its user meets it: a damaged DOCX opened from the suite and
+// from the window, a save that fails, Export to file followed by Save, the commands read-only
+// mode refuses, and the settings that shape new documents; dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/docs/docs_connector.h"
+#include "apps/docs/form_docs.h"
+#include "apps/docs/tests/form_docs_fixture.h"
+#include "core/file_utils.h"
+#include "core/text_file.h"
+#include "platform/ui/application.h"
+#include "platform/ui/tab_strip.h"
+#include "shell/connector_factories.h"
+#include "shell/office_designer.h"
+#include "shell/office_form.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/styles/styles.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+// The main text of the window's document.
+String Text(FormDocs& form) {
+  auto& story = *static_cast<wp::PieceTable*>(form.DocumentModel().MainPart());
+  return story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, 0),
+                            wp::DocumentModelPosition::FromDocumentEnd(&story));
+}
+
+bool Contains(const String& text, const String& part) {
+  return text.find(part) != String::npos;
+}
+
+std::vector<String> Recent(FormDocs& form) {
+  return core::LoadLinesUtf8(form.Designer().Settings().RecentFilesPath());
+}
+
+// The suite's main window with Docs as its only application, over a temporary home and
+// roaming folder.
+class FormDocsShell : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
+  FormDocsMessageDialogs dialogs;
+  FormDocsFileDialogs files;
+  shell::ConnectorFactories apps;
+  std::unique_ptr<shell::FormQVOffice> suite;
+
+  FormDocsShell() {
+    core::ForceDirectories(dir.File(u"home"));
+    apps.Register(1, {[] { return std::make_unique<DocsApplication>(); },
+                      [] { return std::make_unique<DocsConnector>(); }});
+    suite = std::make_unique<shell::FormQVOffice>(apps, std::vector<String>{});
+    suite->ShowWindow();
+    ui::ProcessEvents();
+  }
+  ~FormDocsShell() override {
+    suite.reset();
+    ui::ProcessEvents();
+  }
+  shell::OfficeFormDesignerHelper& Host() { return suite->Helper(); }
+  String Caption(int tab) { return suite->ChromeTabs.Tab(tab).Caption(); }
+  FormDocs& Window(int tab) {
+    return *static_cast<DocsConnector*>(Host().TagOf(tab)->Connector.get())->Window();
+  }
+};
+
+TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
+  struct Case {
+    const char* what;
+    // Makes the file that will not be replaced; false when this machine cannot refuse it.
+    std::function<bool(const test::TempDir&, String&)> prepare;
+  };
+  const Case cases[] = {
+      {"a file in a read-only folder",
+       [](const test::TempDir& dir, String& path) {
+         path = dir.Write(u"locked/note.txt", "Old words\n");
+         const std::string folder = core::U8(dir.File(u"locked"));
+         ::chmod(folder.c_str(), 0555);
+         return ::access(folder.c_str(), W_OK) != 0;  // the superuser writes anyway
+       }},
+      {"a name so long that no temporary file fits beside it",
+       [](const test::TempDir& dir, String& path) {
+         path = dir.Write(String(251, u'n') + u".txt", "Old words\n");
+         return true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormDocsFixture fixture;
+    FormDocs& form = fixture.Form();
+    String path;
+    if (!c.prepare(fixture.Dir(), path)) {
+      std::printf("[ SKIPPED ] %s: this user may write anywhere\n", c.what);
+      continue;
+    }
+    fixture.Open(path);
+    ASSERT_TRUE(fixture.dialogs.messages.empty());
+    const String caption = form.Caption();
+    fixture.Type(u"New ");
+    EXPECT_FALSE(form.ActionSaveExecute());
+    ASSERT_EQ(fixture.dialogs.messages.size(), 2u);
+    EXPECT_EQ(fixture.dialogs.messages[0], u"Error saving file. File is not saved.");
+    EXPECT_FALSE(fixture.dialogs.messages[1].empty());
+    EXPECT_TRUE(fixture.files.saveRequests.empty());
+    EXPECT_EQ(test::ReadFile(path), "Old words\n");
+    EXPECT_EQ(form.Designer().FileName(), path);
+    EXPECT_EQ(form.Caption(), caption);
+    EXPECT_TRUE(form.DocumentModel().Modified());
+    // Closing still asks to save the change (No: the window may go).
+    fixture.dialogs.messages.clear();
+    fixture.dialogs.choices = {1};
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_EQ(fixture.dialogs.messages.size(), 1u);
+    ::chmod(core::U8(fixture.Dir().File(u"locked")).c_str(), 0755);
+  }
+}
+
+TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String own = fixture.Dir().File(u"own.docx");
+  const String copy = fixture.Dir().File(u"copy.docx");
+  // Without a file name there is nothing to export.
+  fixture.files.saves.push_back(copy);
+  form.ActionExportToFileExecute();
+  EXPECT_TRUE(fixture.files.saveRequests.empty());
+  EXPECT_FALSE(core::FileExists(copy));
+  fixture.files.saves.clear();
+
+  fixture.Type(u"Alpha");
+  ASSERT_TRUE(form.SaveDocumentFile(own));
+  fixture.Open(own);
+  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  const String caption = form.Caption();
+  fixture.Type(u"Beta ");
+  fixture.files.saves.push_back(copy);
+  form.ActionExportToFileExecute();
+  ASSERT_EQ(fixture.files.saveRequests.size(), 1u);
+  const ui::SaveDialogRequest& request = fixture.files.saveRequests[0];
+  EXPECT_EQ(request.FileName, u"Document");
+  EXPECT_EQ(request.DefaultExt, u".docx");
+  EXPECT_EQ(request.Filter, u"DOCX files | *.docx");
+  const std::string exported = test::ReadFile(copy);
+  ASSERT_FALSE(exported.empty());
+  // No bookkeeping: the name, caption, recent list and modified flag stay.
+  EXPECT_EQ(form.Designer().FileName(), own);
+  EXPECT_EQ(form.Caption(), caption);
+  EXPECT_TRUE(form.DocumentModel().Modified());
+  const std::vector<String> recent = Recent(form);
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), copy), 0);
+
+  // Save goes to the document's own file, without a dialog; the copy stays as exported.
+  EXPECT_TRUE(form.ActionSaveExecute());
+  EXPECT_EQ(fixture.files.saveRequests.size(), 1u);
+  EXPECT_EQ(test::ReadFile(copy), exported);
+  EXPECT_FALSE(form.DocumentModel().Modified());
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  FormDocsFixture reader;
+  reader.Open(own);
+  EXPECT_TRUE(Contains(Text(reader.Form()), u"Beta Alpha")) << core::U8(Text(reader.Form()));
+  reader.Open(copy);
+  EXPECT_TRUE(Contains(Text(reader.Form()), u"Beta Alpha"));
+}
+
+TEST(FormDocsReadOnly, TheFileCommandsDoNothingAndTheDocumentStaysAsItIs) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String path = fixture.Dir().Write(u"shown.rtf", "{\\rtf1\\ansi Shown words.\\par}");
+  const String other = fixture.Dir().Write(u"other.rtf", "{\\rtf1\\ansi Other words.\\par}");
+  fixture.Open(path, true);
+  const String shown = Text(form);
+  ASSERT_TRUE(Contains(shown, u"Shown words."));
+  int uploads = 0;
+  form.Designer().OnFileUploadToServerEvent = [&] { ++uploads; };
+  fixture.files.opens = {other, other};
+  fixture.files.saves = {fixture.Dir().File(u"saved.docx")};
+
+  fixture.Type(u"Typed ");
+  form.ActionNewExecute();
+  form.ActionOpenExecute();
+  EXPECT_FALSE(form.ActionSaveExecute());
+  EXPECT_FALSE(form.ActionSaveAsExecute());
+  form.ActionUploadToServerExecute();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(form.FileButtons[i].Enabled()) << i;
+
+  EXPECT_TRUE(fixture.files.openRequests.empty());
+  EXPECT_TRUE(fixture.files.saveRequests.empty());
+  EXPECT_EQ(uploads, 0);
+  EXPECT_FALSE(core::FileExists(fixture.Dir().File(u"saved.docx")));
+  EXPECT_EQ(form.Designer().FileName(), path);
+  EXPECT_EQ(Text(form), shown);
+  EXPECT_FALSE(form.DocumentModel().Modified());
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  // The window may close without a question; Export to PDF and Print stay offered.
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_TRUE(form.ActionExportToPDF.Enabled());
+  EXPECT_TRUE(form.ActionPrint.Enabled());
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
