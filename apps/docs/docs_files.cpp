@@ -118,10 +118,12 @@ bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core
     return false;
   }
   // The server falls back to the other readers when the named one fails, and plain text
-  // takes any bytes: a damaged ".docx" would open as its raw bytes.
+  // takes any bytes: a damaged ".docx" would open as its raw bytes. A file whose content is
+  // another structured format (an RTF named ".docx") opens as that format.
   wp::DocumentSaveOptions& save = model.GetDocumentSaveOptions();
   if (!rejection && named != wp::RichTextDocumentFormat::Undefined &&
-      named != wp::RichTextDocumentFormat::PlainText && save.GetCurrentFormat() != named)
+      named != wp::RichTextDocumentFormat::PlainText &&
+      save.GetCurrentFormat() == wp::RichTextDocumentFormat::PlainText)
     rejection = ReaderError(named, path);
   if (rejection) {
     // The document left behind is emptied and loses the name, so that no later Save writes

@@ -201,6 +201,11 @@ TEST_F(DocsFilesTest, RejectedDocxRaisesItsMessageAndKeepsNoName) {
   }
   auto server = NewServer(u"");
   EXPECT_THROW(DocsLoadDocumentFile(*server, dir.File(u"missing.docx")), core::Exception);
+  // Content of another format that has a reader is no damage: an RTF named ".docx" opens.
+  const core::String misnamed = dir.Write(u"misnamed.docx", "{\\rtf1\\ansi Dear Ann}");
+  ASSERT_TRUE(DocsLoadDocumentFile(*server, misnamed));
+  EXPECT_EQ(server->Text(), u"Dear Ann");
+  EXPECT_EQ(Save(*server).GetCurrentFormat(), F::Rtf);
 }
 
 TEST_F(DocsFilesTest, DocReadAsTextCannotBeSavedButSaveAsDocxWorks) {
