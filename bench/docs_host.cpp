@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "apps/docs/docs_default_styles.h"
-#include "apps/docs/docs_files.h"
-#include "apps/docs/rich_text_control.h"
+#include "apps/docs/form_docs.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/form_docs_fixture.h"
 #include "bench/support/long_docx.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
@@ -23,7 +23,6 @@
 #include "platform/ui/views/rich_text_editor.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -46,52 +45,44 @@ std::string LongDocx() {
   return bench::LongDocxPath(Paragraphs());
 }
 
-// The window's editor over a file: the document server reads it, the control and the editor
-// widget show it, the client 1000 by 800 pixels.
+// The Docs window opened with a file as the explorer and the command line open one (the
+// designer's file name, then Init), with its settings and recent list below a temporary
+// folder and its dialogs answered; the editor's client 1000 by 800 pixels.
 class OpenedDocument {
  public:
-  explicit OpenedDocument(const std::string& path)
-      : server_(wp::InternalRichTextDocumentServer::Create()) {
-    DocsLoadDocumentFile(*server_, core::U16(path));
-    control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
-    widget_.SetClientSize(1000, 800);
-    adapter_ = std::make_unique<RichTextEditorViewAdapter>(*control_, widget_);
-  }
-  ~OpenedDocument() {
-    adapter_.reset();
-    control_.reset();
+  explicit OpenedDocument(const std::string& path) {
+    fixture_.Form().Editor().SetClientSize(1000, 800);
+    fixture_.Open(core::U16(path));
   }
 
-  ui::RichTextEditorView& Widget() { return widget_; }
-  RichTextEditorViewAdapter& Adapter() { return *adapter_; }
-  wp::DocumentModel& Model() { return *server_->GetDocumentModel(); }
+  FormDocs& Form() { return fixture_.Form(); }
+  ui::RichTextEditorView& Widget() { return fixture_.Form().Editor(); }
+  RichTextEditorViewAdapter& Adapter() { return fixture_.Form().Adapter(); }
+  wp::DocumentModel& Model() { return fixture_.Form().DocumentModel(); }
 
   // A frame: the queued work of the user-interface thread, then the client as painted; the
   // tiles it painted.
   int64_t Frame() {
     ui::ProcessEvents();
-    const int64_t before = widget_.TilesPainted();
-    benchmark::DoNotOptimize(widget_.Render());
-    return widget_.TilesPainted() - before;
+    const int64_t before = Widget().TilesPainted();
+    benchmark::DoNotOptimize(Widget().Render());
+    return Widget().TilesPainted() - before;
   }
   // Waits until the layout reached the document's end; false when it did not in ten minutes.
   bool WaitForLayout() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (!adapter_->LayoutComplete()) {
+    while (!Adapter().LayoutComplete()) {
       if (std::chrono::steady_clock::now() > until) return false;
       ui::ProcessEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ui::ProcessEvents();
-    widget_.LayoutChanged();
+    Widget().LayoutChanged();
     return true;
   }
 
  private:
-  std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
-  std::unique_ptr<RichTextControl> control_;
-  ui::RichTextEditorView widget_;
-  std::unique_ptr<RichTextEditorViewAdapter> adapter_;
+  FormDocsFixture fixture_;
 };
 
 // Our times of the two opens, for the peers' ratios (milliseconds an iteration; 0 until run).
@@ -190,11 +181,20 @@ void BM_SofficeConvertsTheLongDocxToPdf(benchmark::State& state) {
 BENCHMARK(BM_SofficeConvertsTheLongDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The long document opened and laid out to its end, shared by the frame benchmarks.
-OpenedDocument& LaidOutDocument() {
-  static OpenedDocument opened(LongDocx());
-  static bool laidOut = (opened.Frame(), opened.WaitForLayout());
-  (void)laidOut;
+// Closed by main before the application goes.
+std::unique_ptr<OpenedDocument>& SharedDocument() {
+  static std::unique_ptr<OpenedDocument> opened;
   return opened;
+}
+
+OpenedDocument& LaidOutDocument() {
+  std::unique_ptr<OpenedDocument>& opened = SharedDocument();
+  if (!opened) {
+    opened = std::make_unique<OpenedDocument>(LongDocx());
+    opened->Frame();
+    opened->WaitForLayout();
+  }
+  return *opened;
 }
 
 // A key typed at the end of the document until its page is painted again.
@@ -311,6 +311,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  qv::apps::docs::SharedDocument().reset();
   benchmark::Shutdown();
   return 0;
 }
