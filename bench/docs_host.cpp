@@ -23,6 +23,7 @@
 #include "platform/ui/views/rich_text_editor.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -299,6 +300,25 @@ void BM_StyleGalleryNamesOf200Styles(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_StyleGalleryNamesOf200Styles)->Unit(benchmark::kMicrosecond);
+
+// Load of the default styles into the long document just read from its DOCX, as every open
+// runs it: each heading set anew reformats the whole document.
+void BM_DefaultStylesLoadInTheLongDocument(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  DocsFormDesignerParagraphStyles styles;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<wp::InternalRichTextDocumentServer> server =
+        wp::InternalRichTextDocumentServer::Create();
+    server->InnerServer()->LoadDocument(core::U16(docx), wp::RichTextDocumentFormat::OpenXml);
+    state.ResumeTiming();
+    styles.Load(server->GetDocumentModel());
+    state.PauseTiming();
+    server.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DefaultStylesLoadInTheLongDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace qv::apps::docs
