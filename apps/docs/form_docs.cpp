@@ -6,9 +6,12 @@
 #include <cstdio>
 
 #include "apps/docs/docs_export_pdf.h"
+#include "apps/docs/docs_files.h"
 #include "apps/docs/docs_printing.h"
 #include "apps/docs/docs_report_link.h"
 #include "apps/docs/docs_settings.h"
+#include "apps/docs/docs_settings_page.h"
+#include "apps/docs/docs_window_commands.h"
 #include "apps/docs/print_link.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
@@ -21,6 +24,7 @@
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -32,12 +36,6 @@ namespace ui = platform::ui;
 using core::String;
 
 namespace {
-
-constexpr char16_t kFormDocsExt[] = u".docx";
-// The open and export dialogs' filter: the caption, then the default extension.
-constexpr char16_t kFormDocsFilter[] = u"DOCX files | *.docx";
-// The Save As dialog's own filter.
-constexpr char16_t kFormDocsSaveAsFilter[] = u"Word Document (*.docx)|*.docx";
 
 String FormDocsErrorText(const std::exception& error) {
   if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
@@ -86,6 +84,9 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
     return DocumentModel().GetSelection()->NormalizedStart();
   };
   PrintPage = std::make_unique<DocsPrintPage>(*printing_, *RibbonBackstageViewTabSheetPrint);
+  SettingsPage = std::make_unique<DocsSettingsPage>();
+  SettingsPage->Build(*RibbonBackstageViewTabSheetSettings);
+  SettingsPage->OnSaveSettings = [this] { SettingsPage->SaveSettings(designer_->Settings()); };
 
   WireActions();
   WireDocument();
@@ -105,6 +106,7 @@ FormDocs::~FormDocs() {
   server_->SelectionChanged().Remove(selectionToken_);
   adapter_->OnUpdated = nullptr;
   adapter_->OnHostKey = nullptr;
+  SettingsPage.reset();
   PrintPage.reset();
   reportLink_.reset();
   printing_.reset();
@@ -308,8 +310,10 @@ void FormDocs::ShowZoom(int percent) {
 // The designer's callbacks, read-only mode and the document's life
 
 void FormDocs::Init() {
-  // 1. The settings, and the defaults they give the document.
+  // 1. The settings to their page, and the defaults they give the document.
   designer_->LoadSettings();
+  SettingsPage->ShowSettings(designer_->Settings());
+  ApplyDocumentDefaults(DocumentModel(), designer_->Settings());
   // 2. The recent files.
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   // 3. The designer's file.
@@ -346,11 +350,14 @@ bool FormDocs::CheckDocumentClosing() {
 
 void FormDocs::NewEmptyDocument() {
   server_->CreateNewDocument();
+  ApplyDocumentDefaults(DocumentModel(), designer_->Settings());
   DocumentLoaded();
 }
 
 void FormDocs::DocumentLoaded() {
   paragraphStyles_.Load(&DocumentModel());
+  // What the window put into the document is no step the user could undo.
+  if (wp::DocumentHistory* history = DocumentModel().History()) history->Clear();
   if (!building_) SelectionChanged();
 }
 
@@ -364,12 +371,17 @@ void FormDocs::SelectionChanged() {
 void FormDocs::LoadDocumentFile(const String& fileName) {
   if (fileName.empty()) return;
   String loadedName = fileName;
+  bool loaded = false;
   try {
-    server_->LoadDocument(fileName);
-    DocumentLoaded();
+    loaded = DocsLoadDocumentFile(*server_, fileName);
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error opening file. File is not open.");
     ui::ShowMessage(FormDocsErrorText(error));
+  }
+  if (loaded) {
+    DocumentLoaded();
+  } else {
+    // A failed or cancelled load: a new document, recorded as such.
     NewEmptyDocument();
     loadedName.clear();
   }
@@ -381,8 +393,10 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
 
 bool FormDocs::WriteDocumentFile(const String& fileName) {
   try {
-    wp::DocumentModel& model = DocumentModel();
-    server_->SaveDocument(fileName, model.AutodetectDocumentFormat(fileName, false));
+    DocsSaveDocumentFile(*server_, fileName);
+  } catch (const core::AbortException&) {
+    // The user declined the format: nothing to report.
+    return false;
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error saving file. File is not saved.");
     ui::ShowMessage(FormDocsErrorText(error));
@@ -406,12 +420,6 @@ bool FormDocs::SaveCurrent() {
   return ActionSaveAsExecute();
 }
 
-bool FormDocs::ExecuteSaveDialog(String& fileName, const String& proposed) {
-  SaveDialog.DefaultExt = kFormDocsExt;
-  SaveDialog.FileName = proposed;
-  return ui::ExecuteSaveDialog(SaveDialog, fileName);
-}
-
 void FormDocs::ActionNewExecute() {
   if (designer_->ReadOnlyMode() || !CheckDocumentClosing()) return;
   SetModifyToFalse();
@@ -423,7 +431,7 @@ void FormDocs::ActionNewExecute() {
 
 void FormDocs::ActionOpenExecute() {
   if (designer_->ReadOnlyMode() || !CheckDocumentClosing()) return;
-  OpenDialog.Filter = kFormDocsFilter;
+  OpenDialog = DocsOpenDialogRequest();
   String fileName;
   if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadDocumentFile(fileName);
 }
@@ -435,9 +443,9 @@ bool FormDocs::ActionSaveExecute() {
 
 bool FormDocs::ActionSaveAsExecute() {
   if (designer_->ReadOnlyMode()) return false;
-  SaveDialog.Filter = kFormDocsSaveAsFilter;
+  SaveDialog = DocsSaveAsDialogRequest(designer_->FileName());
   String fileName;
-  if (!ExecuteSaveDialog(fileName, u"Document")) return false;
+  if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return false;
   return SaveDocumentFile(fileName);
 }
 
@@ -448,9 +456,9 @@ void FormDocs::ActionUploadToServerExecute() {
 void FormDocs::ActionExportToFileExecute() {
   // A copy under another name: the document's own file, name and state stay as they are.
   if (designer_->FileName().empty()) return;
-  SaveDialog.Filter = kFormDocsFilter;
+  SaveDialog = DocsExportDialogRequest();
   String fileName;
-  if (!ExecuteSaveDialog(fileName, u"Document")) return;
+  if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return;
   wp::DocumentModel& model = DocumentModel();
   wp::DocumentSaveOptions& options = model.GetDocumentSaveOptions();
   const String currentName = options.GetCurrentFileName();

@@ -30,6 +30,7 @@ namespace qv::apps::docs {
 class DocsPrinting;
 class DocsPrintPage;
 class DocsReportLink;
+class DocsSettingsPage;
 class PrintLink;
 class RichTextControl;
 class RichTextEditorViewAdapter;
@@ -74,6 +75,7 @@ class FormDocs : public platform::ui::Form {
   platform::ui::Gallery RecentFiles;
   std::unique_ptr<platform::ui::GalleryView> RecentFilesView;
   std::unique_ptr<DocsPrintPage> PrintPage;
+  std::unique_ptr<DocsSettingsPage> SettingsPage;
   platform::ui::OpenDialogRequest OpenDialog;
   platform::ui::SaveDialogRequest SaveDialog;
 
@@ -128,7 +130,6 @@ class FormDocs : public platform::ui::Form {
   // The status bar after a layout step, an edit or a zoom.
   void UpdateStatusBar();
   void ShowZoom(int percent);
-  bool ExecuteSaveDialog(core::String& fileName, const core::String& proposed);
   // Writes without bookkeeping; false after the two messages when it fails.
   bool WriteDocumentFile(const core::String& fileName);
 

@@ -3,9 +3,11 @@
 // modified flag.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "apps/docs/docs_settings.h"
+#include "apps/docs/docs_window_commands.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
@@ -50,6 +52,7 @@ TEST(FormDocsWindow, TheStatusBarShowsTheCaretPageOfThePagesLaidOut) {
   EXPECT_EQ(form.StatusBar.SimpleText(), u"Page 1" + all);
   EXPECT_FALSE(form.LayoutProgress.Visible());
   EXPECT_EQ(form.Caption(), String(FormDocs::kCaption) + u" (long.txt)");
+  if (const char* keep = std::getenv("QV_DOCS_WINDOW_SHOT")) form.Grab().SavePng(core::U16(keep));
 
   // Ctrl+End takes the caret to the last page, and the status bar with it.
   form.Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
@@ -114,6 +117,14 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
   fixture.dialogs.messages.clear();
   EXPECT_TRUE(form.CloseQuery());
   EXPECT_TRUE(fixture.dialogs.messages.empty());
+
+  // A new document's defaults and styles are no change, and no step to undo.
+  form.ActionNewExecute();
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  form.Editor().UserKey('Z', ui::ShiftBits::Ctrl);
+  EXPECT_TRUE(HasDefaultMargins(form.DocumentModel()));
+  EXPECT_FALSE(form.DocumentModel().Modified());
 
   // Read-only: the five commands are off and the editor takes no typing.
   fixture.Open(path, true);

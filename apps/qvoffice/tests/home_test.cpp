@@ -238,7 +238,7 @@ TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersThenAllFiles) {
 TEST_F(ShellTest, ARecentFileThatNoLongerExistsOpensANewDocument) {
   Start();
   form->SelectHomeApp(1);
-  const String path = Write(u"home/Gone.docx");
+  const String path = WriteDocx(u"home/Gone.docx");
   form->OpenFileFromHome(path);
   Tabs().UserClickClose(1);
   Tabs().UserClickTab(0);
@@ -260,7 +260,7 @@ TEST_F(ShellTest, ARecentFileThatNoLongerExistsOpensANewDocument) {
 TEST_F(ShellTest, PinUnpinAndRemoveChangeTheApplicationsLists) {
   Start();
   form->SelectHomeApp(1);
-  const String a = Write(u"home/a.docx"), b = Write(u"home/b.docx");
+  const String a = WriteDocx(u"home/a.docx"), b = WriteDocx(u"home/b.docx");
   form->OpenFileFromHome(a);
   form->OpenFileFromHome(b);
   Tabs().UserClickTab(0);

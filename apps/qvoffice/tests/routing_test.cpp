@@ -87,12 +87,15 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    // The browser opens a shortcut's address, Project reads its plan, Sheets its workbook,
-    // the PDF viewer its document and ZVadeVavo its cube (a damaged one is not recorded), so those
-    // files hold one.
+    // The browser opens a shortcut's address, Project reads its plan, Docs and Sheets their
+    // documents, the PDF viewer its document and ZVadeVavo its cube (a damaged one is not
+    // recorded), so those files hold one.
     const String relative = String(u"home/") + o.file;
-    const String path = o.code == 2   ? WriteWorkbook(relative)
-                        : o.code == 8 ? WriteCube(relative)
+    const String name = o.file;
+    const String path = name == u"Letter.DOCX" ? WriteDocx(relative)
+                        : name == u"a.rtf"     ? Write(relative, "{\\rtf1 Letter\\par}")
+                        : o.code == 2          ? WriteWorkbook(relative)
+                        : o.code == 8          ? WriteCube(relative)
                         : o.code == 7 ? Write(relative, "[InternetShortcut]\r\nURL=about:blank\r\n")
                         : o.code == 6 ? Write(relative, kRoutingEmptyPlan)
                         : o.code == 3 ? Write(relative, RoutingOnePagePdf())
@@ -153,7 +156,7 @@ TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
   Start();
   Host().NewFile(u".xlsx");
   Host().NewFile(u".pdf");
-  Host().OpenFile(Write(u"home/Letter.docx"));
+  Host().OpenFile(WriteDocx(u"home/Letter.docx"));
   ASSERT_EQ(Tabs().Count(), 4);
   EXPECT_EQ(Caption(1), u"Document 1");
   EXPECT_EQ(Caption(2), u"Document 2");
@@ -211,7 +214,7 @@ TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
 }
 
 TEST_F(ShellTest, OnlyTheFirstCommandLineArgumentIsOpened) {
-  const String a = Write(u"home/first.docx"), b = Write(u"home/second.xlsx");
+  const String a = WriteDocx(u"home/first.docx"), b = Write(u"home/second.xlsx");
   Start({a, b});
   ASSERT_EQ(Tabs().Count(), 2);
   EXPECT_EQ(Caption(1), u"first.docx");

@@ -21,6 +21,8 @@
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/workbook.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
 
 namespace qv::apps::test {
 
@@ -104,6 +106,16 @@ class ShellTest : public ::testing::Test {
     const std::vector<uint8_t>& data = bytes.Data();
     return dir.Write(relative,
                      std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  }
+  // A one-paragraph DOCX the Docs window reads (it reports a damaged one and records a new
+  // document instead).
+  String WriteDocx(StringView relative) {
+    wp::RegisterWordProcessorFormats();
+    const String path = dir.Write(relative, "");
+    auto server = wp::InternalRichTextDocumentServer::Create();
+    server->SetText(u"Letter");
+    server->SaveDocument(path, wp::RichTextDocumentFormat::OpenXml);
+    return path;
   }
   // A cube file of two sales the ZVadeVavo window opens.
   String WriteCube(StringView relative) {
