@@ -3,6 +3,9 @@
 #include "wordprocessor/model/story/simple_document_model.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/exception.h"
 #include "wordprocessor/model/base/value_storage.h"
@@ -10,6 +13,7 @@
 #include "wordprocessor/model/editing/rich_text_history.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/story/formatting_cache_hold.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -447,7 +451,70 @@ std::vector<CustomPieceTable*> SimpleDocumentModel::GetPieceTables(bool includeU
   return result;
 }
 
+namespace {
+
+// The models whose stories' cache resets are held, with the reset owed at the end. Kept
+// beside the models rather than in them: holding is rare, and the check costs one atomic
+// read while nothing is held.
+struct HeldFormattingCacheReset {
+  int32_t level = 0;
+  bool owed = false;
+  ResetFormattingCacheType type = ResetFormattingCacheType::All;
+};
+std::mutex heldResetsMutex;
+std::atomic<int32_t> heldResetModels{0};
+std::unordered_map<const CustomDocumentModel*, HeldFormattingCacheReset>& HeldResets() {
+  static std::unordered_map<const CustomDocumentModel*, HeldFormattingCacheReset> held;
+  return held;
+}
+
+// True when the model's resets are held: the reset is owed instead (a second kind makes it
+// a reset of all).
+bool HoldFormattingCacheReset(const CustomDocumentModel* model, ResetFormattingCacheType type) {
+  if (heldResetModels.load(std::memory_order_acquire) == 0) return false;
+  std::lock_guard<std::mutex> lock(heldResetsMutex);
+  auto found = HeldResets().find(model);
+  if (found == HeldResets().end()) return false;
+  HeldFormattingCacheReset& held = found->second;
+  held.type = !held.owed || held.type == type ? type : ResetFormattingCacheType::All;
+  held.owed = true;
+  return true;
+}
+
+}  // namespace
+
+void WithHeldFormattingCacheResets(CustomDocumentModel& model, const std::function<void()>& work) {
+  {
+    std::lock_guard<std::mutex> lock(heldResetsMutex);
+    if (HeldResets()[&model].level++ == 0) heldResetModels.fetch_add(1, std::memory_order_release);
+  }
+  // The owed reset runs before the batch ends, so that its end lays out with fresh caches.
+  const auto release = [&model] {
+    HeldFormattingCacheReset held;
+    {
+      std::lock_guard<std::mutex> lock(heldResetsMutex);
+      auto found = HeldResets().find(&model);
+      if (--found->second.level > 0) return;
+      held = found->second;
+      HeldResets().erase(found);
+      heldResetModels.fetch_sub(1, std::memory_order_release);
+    }
+    if (held.owed) model.ResetDocumentFormattingCaches(held.type);
+  };
+  model.BeginUpdate();
+  try {
+    work();
+  } catch (...) {
+    release();
+    model.EndUpdate();
+    throw;
+  }
+  release();
+  model.EndUpdate();
+}
+
 void SimpleDocumentModel::ResetDocumentFormattingCaches(ResetFormattingCacheType type) {
+  if (HoldFormattingCacheReset(this, type)) return;
   for (CustomPieceTable* pieceTable : GetPieceTables(true))
     static_cast<SimplePieceTable*>(pieceTable)->ResetFormattingCaches(type);
 }

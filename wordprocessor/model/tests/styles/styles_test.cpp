@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "wordprocessor/model/story/formatting_cache_hold.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tests/formatting_fixtures.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -289,6 +294,40 @@ TEST_F(Styles, ACopiedStyleMergesToTheSameValuesInAnotherDocument) {
                   ->Info()
                   .Equals(strong->GetMergedWithDefaultCharacterProperties()->Info()));
   EXPECT_EQ(strong->Copy(&target), strongIndex);
+}
+
+// Style changes made while the formatting caches' resets are held show in the paragraphs and
+// runs once the hold ends, nested or not, and also when the work throws; the batch is closed
+// either way.
+TEST(HeldFormattingCacheResets, StyleChangesShowOnceTheHoldEnds) {
+  test::FullModel model;
+  model.AppendParagraphs(model.Main(), {u"one", u"two"});
+  ParagraphStyle* normal = model.ParagraphStyles().GetItem(0);
+  const SimpleParagraph* second = model.Main()->Paragraphs().GetItem(1);
+  const auto* run = model.Main()->Runs().GetItem(second->FirstRunIndex());
+  const int32_t spacing = second->SpacingAfter();  // read, so that it is cached
+  ASSERT_FALSE(run->FontBold());
+  WithHeldFormattingCacheResets(model, [&] {
+    normal->GetParagraphProperties().SetSpacingAfter(spacing + 120);
+    WithHeldFormattingCacheResets(model,
+                                  [&] { normal->GetCharacterProperties().SetFontBold(true); });
+  });
+  EXPECT_FALSE(model.IsUpdateLocked());
+  EXPECT_EQ(second->SpacingAfter(), spacing + 120);
+  EXPECT_TRUE(run->FontBold());
+
+  EXPECT_THROW(
+      WithHeldFormattingCacheResets(model,
+                                    [&] {
+                                      normal->GetParagraphProperties().SetSpacingAfter(spacing);
+                                      throw std::runtime_error("stopped");
+                                    }),
+      std::runtime_error);
+  EXPECT_FALSE(model.IsUpdateLocked());
+  EXPECT_EQ(second->SpacingAfter(), spacing);
+  // Nothing stays held: a change now resets at once.
+  normal->GetCharacterProperties().SetFontBold(false);
+  EXPECT_FALSE(run->FontBold());
 }
 
 }  // namespace
