@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/borders.h"
@@ -12,6 +13,7 @@
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/tables/table_styles_container.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -61,9 +63,14 @@ constexpr TableStyleValues kTableStyles[3] = {
     {u"Table Style Blue 1", true, 0xFF1E90FF, 0xFF1E90FF, true, 0xFFFFFFFF},
 };
 
-void SetBorder(wp::BorderBase& border, wp::AlphaColor color) {
+// A single line of the colour. A border of its own replaces the parent's whole, so it keeps
+// the parent's width (a line of no width draws nothing), else a half point.
+void SetBorder(wp::BorderBase& border, const wp::BorderBase* parent, int32_t fallbackWidth,
+               wp::AlphaColor color) {
   border.SetStyle(wp::BorderLineStyle::Single);
   border.SetColor(color);
+  const int32_t width = parent ? parent->Width() : 0;
+  border.SetWidth(width > 0 ? width : fallbackWidth);
 }
 
 void AddTableStyleWhenMissing(wp::TableStyleCollection& styles, wp::CustomDocumentModel* m,
@@ -73,12 +80,17 @@ void AddTableStyleWhenMissing(wp::TableStyleCollection& styles, wp::CustomDocume
   auto style = std::make_unique<wp::TableStyle>(m, v.name, parent);
   if (v.borders) {
     wp::TableBorders& b = style->GetTableProperties().Borders();
-    SetBorder(b.LeftBorder(), v.borderColor);
-    SetBorder(b.TopBorder(), v.borderColor);
-    SetBorder(b.RightBorder(), v.borderColor);
-    SetBorder(b.BottomBorder(), v.borderColor);
-    SetBorder(b.InsideHorizontalBorder(), v.borderColor);
-    SetBorder(b.InsideVerticalBorder(), v.borderColor);
+    wp::TableBorders* p = parent ? &parent->GetTableProperties().Borders() : nullptr;
+    const int32_t halfPoint = m->GetUnitConverter()->TwipsToModelUnits(10);
+    const std::pair<wp::BorderBase*, wp::BorderBase*> sides[] = {
+        {&b.LeftBorder(), p ? &p->LeftBorder() : nullptr},
+        {&b.TopBorder(), p ? &p->TopBorder() : nullptr},
+        {&b.RightBorder(), p ? &p->RightBorder() : nullptr},
+        {&b.BottomBorder(), p ? &p->BottomBorder() : nullptr},
+        {&b.InsideHorizontalBorder(), p ? &p->InsideHorizontalBorder() : nullptr},
+        {&b.InsideVerticalBorder(), p ? &p->InsideVerticalBorder() : nullptr},
+    };
+    for (const auto& [own, inherited] : sides) SetBorder(*own, inherited, halfPoint, v.borderColor);
   }
   wp::TableConditionalStyle& firstRow = style->ConditionalStyleProperties().GetStyleSafe(
       wp::ConditionalTableStyleFormattingType::FirstRow);
@@ -128,13 +140,21 @@ void DocsFormDesignerParagraphStyles::Load(wp::CustomDocumentModel* documentMode
 }
 
 std::vector<String> DocsFormDesignerParagraphStyles::StyleGalleryNames(
-    wp::CustomDocumentModel* documentModel) const {
+    wp::CustomDocumentModel* documentModel, std::vector<bool>* characterStyles) const {
   std::vector<String> names{u"Normal"};
+  std::vector<bool> kinds{false};
+  const auto add = [&](const String& name, bool character) {
+    names.push_back(name);
+    kinds.push_back(character);
+  };
   const auto heading = [&](size_t i) {
-    if (i < defaultHeadingStyles.size()) names.push_back(defaultHeadingStyles[i]);
+    if (i < defaultHeadingStyles.size()) add(defaultHeadingStyles[i], false);
   };
   for (size_t i = 0; i < 6; ++i) heading(i);
-  names.insert(names.end(), {u"Title", u"Subtitle", u"Strong", u"Emphasis"});
+  add(u"Title", false);
+  add(u"Subtitle", false);
+  add(u"Strong", true);
+  add(u"Emphasis", true);
   for (size_t i = 6; i < 9; ++i) heading(i);
   wp::IStylesContainer& container = wp::GetStylesContainer(documentModel);
   wp::ParagraphStyleCollection& paragraphs = container.ParagraphStyles();
@@ -142,14 +162,15 @@ std::vector<String> DocsFormDesignerParagraphStyles::StyleGalleryNames(
     if (paragraphs.GetItem(i)->Deleted()) continue;
     const String& name = paragraphs.GetItem(i)->StyleName();
     if (!Contains(defaultHeadingStyles, name) && !Contains(defaultParagraphStyles, name))
-      names.push_back(name);
+      add(name, false);
   }
   wp::CharacterStyleCollection& characters = container.CharacterStyles();
   for (int32_t i = 0; i < characters.Count(); ++i) {
     if (characters.GetItem(i)->Deleted()) continue;
     const String& name = characters.GetItem(i)->StyleName();
-    if (!Contains(defaultCharacterStyles, name) && Lower(name) != u"normal") names.push_back(name);
+    if (!Contains(defaultCharacterStyles, name) && Lower(name) != u"normal") add(name, true);
   }
+  if (characterStyles) *characterStyles = std::move(kinds);
   return names;
 }
 

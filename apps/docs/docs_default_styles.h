@@ -32,8 +32,10 @@ class DocsFormDesignerParagraphStyles {
 
   // The style gallery's captions in order: "Normal", Heading 1 to 6, "Title", "Subtitle",
   // "Strong", "Emphasis", Heading 7 to 9, then the document's other paragraph styles and
-  // its other character styles. Call after Load.
-  std::vector<String> StyleGalleryNames(wp::CustomDocumentModel* documentModel) const;
+  // its other character styles. Call after Load. `characterStyles`, when given, gets per
+  // name whether it is a character style's item (else a paragraph style's).
+  std::vector<String> StyleGalleryNames(wp::CustomDocumentModel* documentModel,
+                                        std::vector<bool>* characterStyles = nullptr) const;
   // Every table style of the document in collection order.
   static std::vector<String> TableStyleGalleryNames(wp::CustomDocumentModel* documentModel);
 };

@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table_borders.h"
+#include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
 
@@ -116,6 +119,13 @@ TEST(DocsDefaultStylesTest, LoadSetsHeadingsAndKeepsExistingStyles) {
     wp::TableStyle* blue =
         Tables(*m).GetItem(Tables(*m).GetStyleIndexByName(u"Table Style Blue 1"));
     EXPECT_EQ(blue->Parent(), Tables(*m).GetItem(1));
+    // Single lines as wide as the base style's, so that they show.
+    const wp::BorderBase& left = blue->GetTableProperties().Borders().LeftBorder();
+    EXPECT_EQ(left.Style(), wp::BorderLineStyle::Single);
+    EXPECT_EQ(left.Color(), 0xFF1E90FFu);
+    EXPECT_GT(left.Width(), 0);
+    EXPECT_EQ(left.Width(),
+              Tables(*m).GetItem(1)->GetTableProperties().Borders().LeftBorder().Width());
 
     const std::vector<String> gallery = styles.StyleGalleryNames(m.get());
     ASSERT_GE(gallery.size(), 14u);
