@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/rich_text_control.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -20,13 +21,20 @@ DocsApplication::DocsApplication() {
 }
 
 DocsFormDesigner::DocsFormDesigner(platform::ui::Form* form, docs::RichTextControl* richTextControl)
-    : BaseFormDesigner(form), richTextControl_(richTextControl) {
+    : BaseFormDesigner(form),
+      richTextControl_(richTextControl),
+      helper_(std::make_unique<DocsFormDesignerHelper>(richTextControl)) {
   SetApplicationInfo(std::make_unique<DocsApplication>());
   UseStandaloneDataRoot(ApplicationInfo().Folder);
   SetSettings(std::make_unique<DocsFormDesignerSettings>(this));
 }
 
 DocsFormDesigner::~DocsFormDesigner() = default;
+
+void DocsFormDesigner::SetRichTextControl(docs::RichTextControl* control) {
+  richTextControl_ = control;
+  helper_->SetRichTextControl(control);
+}
 
 DocsFormDesignerSettings& DocsFormDesigner::Settings() const {
   return static_cast<DocsFormDesignerSettings&>(BaseFormDesigner::Settings());

@@ -1,10 +1,13 @@
 // The Docs application's record and designer.
 #pragma once
 
+#include <memory>
+
 #include "shell/base_connector.h"
 
 namespace qv::apps::docs {
 
+class DocsFormDesignerHelper;
 class DocsFormDesignerSettings;
 class RichTextControl;
 
@@ -25,7 +28,10 @@ class DocsFormDesigner : public shell::BaseFormDesigner {
   // The same object as the base settings.
   DocsFormDesignerSettings& Settings() const;
   docs::RichTextControl* GetRichTextControl() const { return richTextControl_; }
-  void SetRichTextControl(docs::RichTextControl* control) { richTextControl_ = control; }
+  // The helper follows the control.
+  void SetRichTextControl(docs::RichTextControl* control);
+  // The style and table-style galleries over the control (owned).
+  DocsFormDesignerHelper& Helper() const { return *helper_; }
 
   // A document model that reports changes counts as a modified document; then the base
   // question.
@@ -33,6 +39,7 @@ class DocsFormDesigner : public shell::BaseFormDesigner {
 
  private:
   docs::RichTextControl* richTextControl_;
+  std::unique_ptr<DocsFormDesignerHelper> helper_;
 };
 
 }  // namespace qv::apps::docs

@@ -214,7 +214,7 @@ platform::imaging::Bitmap RichTextQuickStylesGallery::TableStylePreview(wp::Docu
   return DrawPreview(*preview, TablePreviewWidth, TablePreviewHeight, zoom);
 }
 
-DocsFormDesignerHelper::DocsFormDesignerHelper(RichTextControl& control)
+DocsFormDesignerHelper::DocsFormDesignerHelper(RichTextControl* control)
     : control_(control),
       imageListTables_(std::make_unique<platform::ui::ImageList>()),
       styles_(std::make_unique<platform::ui::RibbonGallery>()),
@@ -226,6 +226,9 @@ DocsFormDesignerHelper::DocsFormDesignerHelper(RichTextControl& control)
   tableStyles_->AddGroup();
   styles_->OnItemClick = [this](size_t g, size_t i) { ClickStyleItem(g, i); };
   tableStyles_->OnItemClick = [this](size_t g, size_t i) { ClickTableStyleItem(g, i); };
+  styles_->OnPictureNeeded = [this](size_t g, size_t i) {
+    if (g == 0) MakeStylePicture(i);
+  };
   paragraphStyles_.OnSelectionChanged = [this] { FollowSelection(); };
 }
 
@@ -238,7 +241,8 @@ void DocsFormDesignerHelper::PlaceGalleries(platform::ui::Container& styles,
 }
 
 void DocsFormDesignerHelper::Load() {
-  wp::DocumentModel& model = *control_.DocumentModel();
+  if (!control_) return;
+  wp::DocumentModel& model = *control_->DocumentModel();
   for (platform::ui::RibbonGallery* gallery : {styles_.get(), tableStyles_.get()}) {
     if (gallery->GroupCount() == 0) gallery->AddGroup();
     gallery->Group(0).Items.clear();
@@ -259,8 +263,7 @@ void DocsFormDesignerHelper::Load() {
                                  : paragraphs.GetStyleIndexByName(names[i]) >= 0;
     if (named) {
       item.Value = names[i];
-      item.Picture = character ? previews_.CharacterStylePreview(model, names[i])
-                               : previews_.ParagraphStylePreview(model, names[i]);
+      item.PictureOnDemand = true;
     }
     items.push_back(std::move(item));
     characterItems_.push_back(character);
@@ -285,6 +288,19 @@ void DocsFormDesignerHelper::Load() {
   tableStyles_->Changed();
 }
 
+void DocsFormDesignerHelper::MakeStylePicture(size_t item) {
+  if (!control_ || styles_->GroupCount() == 0 || item >= styles_->Group(0).Items.size()) return;
+  platform::ui::RibbonGalleryItem& it = styles_->Group(0).Items[item];
+  wp::DocumentModel& model = *control_->DocumentModel();
+  const bool character = item < characterItems_.size() && characterItems_[item];
+  try {
+    it.Picture = character ? previews_.CharacterStylePreview(model, it.Value)
+                           : previews_.ParagraphStylePreview(model, it.Value);
+  } catch (const std::exception&) {
+    // A preview that cannot be drawn leaves the item without a picture; its caption shows.
+  }
+}
+
 void DocsFormDesignerHelper::FollowSelection() {
   struct Busy {
     bool& flag;
@@ -293,7 +309,8 @@ void DocsFormDesignerHelper::FollowSelection() {
   } busy{paragraphStyles_.busy, paragraphStyles_.busy};
   paragraphStyles_.busy = true;
   try {
-    wp::DocumentModel& model = *control_.DocumentModel();
+    if (!control_) return;
+    wp::DocumentModel& model = *control_->DocumentModel();
     String paragraphStyle;
     if (wp::Selection* selection = model.GetSelection()) {
       bool first = true;
@@ -321,7 +338,7 @@ void DocsFormDesignerHelper::FollowSelection() {
 }
 
 bool DocsFormDesignerHelper::CanApply() const {
-  if (paragraphStyles_.busy || control_.ReadOnly()) return false;
+  if (!control_ || paragraphStyles_.busy || control_->ReadOnly()) return false;
   return !(IsReadOnly && IsReadOnly());
 }
 
@@ -347,15 +364,15 @@ bool DocsFormDesignerHelper::ClickTableStyleItem(size_t group, size_t item) {
 }
 
 bool DocsFormDesignerHelper::ApplyParagraphStyle(const String& name) {
-  wp::DocumentModel& model = *control_.DocumentModel();
+  wp::DocumentModel& model = *control_->DocumentModel();
   const int32_t index = wp::GetStylesContainer(&model).ParagraphStyles().GetStyleIndexByName(name);
   if (index < 0) return false;
-  ApplyGalleryParagraphStyleCommand command(&control_, index);
+  ApplyGalleryParagraphStyleCommand command(control_, index);
   try {
     if (!command.CanExecute()) return false;
     command.Execute();
   } catch (const std::exception& error) {
-    control_.ShowError(core::U16(error.what()));
+    control_->ShowError(core::U16(error.what()));
     return false;
   }
   Changed();
@@ -363,15 +380,15 @@ bool DocsFormDesignerHelper::ApplyParagraphStyle(const String& name) {
 }
 
 bool DocsFormDesignerHelper::ApplyCharacterStyle(const String& name) {
-  wp::DocumentModel& model = *control_.DocumentModel();
+  wp::DocumentModel& model = *control_->DocumentModel();
   const int32_t index = wp::GetStylesContainer(&model).CharacterStyles().GetStyleIndexByName(name);
   if (index < 0) return false;
-  ApplyGalleryCharacterStyleCommand command(&control_, index);
+  ApplyGalleryCharacterStyleCommand command(control_, index);
   try {
     if (!command.CanExecute()) return false;
     command.Execute();
   } catch (const std::exception& error) {
-    control_.ShowError(core::U16(error.what()));
+    control_->ShowError(core::U16(error.what()));
     return false;
   }
   Changed();
@@ -379,15 +396,15 @@ bool DocsFormDesignerHelper::ApplyCharacterStyle(const String& name) {
 }
 
 bool DocsFormDesignerHelper::ApplyTableStyle(const String& name) {
-  wp::DocumentModel& model = *control_.DocumentModel();
+  wp::DocumentModel& model = *control_->DocumentModel();
   const int32_t index = wp::GetTableStylesContainer(&model).TableStyles().GetStyleIndexByName(name);
-  if (index < 0 || !control_.IsEditable()) return false;
+  if (index < 0 || !control_->IsEditable()) return false;
   wp::Table* table = TableAtSelectionStart(model);
   if (!table) return false;
   try {
     table->SetStyleIndex(index);
   } catch (const std::exception& error) {
-    control_.ShowError(core::U16(error.what()));
+    control_->ShowError(core::U16(error.what()));
     return false;
   }
   Changed();
@@ -397,7 +414,7 @@ bool DocsFormDesignerHelper::ApplyTableStyle(const String& name) {
 void DocsFormDesignerHelper::Changed() {
   styles_->Changed();
   tableStyles_->Changed();
-  if (control_.OnChanged) control_.OnChanged();
+  if (control_ && control_->OnChanged) control_->OnChanged();
 }
 
 }  // namespace qv::apps::docs

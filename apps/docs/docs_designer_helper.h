@@ -49,13 +49,18 @@ class RichTextQuickStylesGallery {
 };
 
 // Owns the galleries, their pictures and the default styles' lists; works on the control's
-// document (the control is not owned and must outlive the helper).
+// document (the control is not owned and must outlive the helper; without one the helper
+// does nothing).
 class DocsFormDesignerHelper {
  public:
-  explicit DocsFormDesignerHelper(RichTextControl& control);
+  explicit DocsFormDesignerHelper(RichTextControl* control = nullptr);
+  explicit DocsFormDesignerHelper(RichTextControl& control) : DocsFormDesignerHelper(&control) {}
   ~DocsFormDesignerHelper();
   DocsFormDesignerHelper(const DocsFormDesignerHelper&) = delete;
   DocsFormDesignerHelper& operator=(const DocsFormDesignerHelper&) = delete;
+
+  RichTextControl* GetRichTextControl() const { return control_; }
+  void SetRichTextControl(RichTextControl* control) { control_ = control; }
 
   platform::ui::ImageList& ImageListTables() { return *imageListTables_; }
   platform::ui::RibbonGallery& RibbonGalleryItemStyles() { return *styles_; }
@@ -67,7 +72,8 @@ class DocsFormDesignerHelper {
   // Table Tools' place; each fills its place.
   void PlaceGalleries(platform::ui::Container& styles, platform::ui::Container& tableStyles);
   // The default styles into the document, then both galleries filled anew; run after Init,
-  // after every load and after every new empty document.
+  // after every load and after every new empty document. The style previews are drawn when
+  // their items first show (a document may have hundreds of styles).
   void Load();
   // Selects the style items naming the selected paragraphs' style and the table-style item
   // of the table at the selection's start; never fails (a failure leaves the galleries).
@@ -85,12 +91,13 @@ class DocsFormDesignerHelper {
 
  private:
   bool CanApply() const;
+  void MakeStylePicture(size_t item);
   bool ApplyParagraphStyle(const String& name);
   bool ApplyCharacterStyle(const String& name);
   bool ApplyTableStyle(const String& name);
   void Changed();
 
-  RichTextControl& control_;
+  RichTextControl* control_;
   DocsFormDesignerParagraphStyles paragraphStyles_;
   RichTextQuickStylesGallery previews_;
   std::unique_ptr<platform::ui::ImageList> imageListTables_;

@@ -129,6 +129,8 @@ class RibbonGalleryGrid : public QWidget {
     for (int i = std::max(0, first); i < last && i < static_cast<int>(count); ++i) {
       size_t g = 0, it = 0;
       if (!owner_->Unflatten(static_cast<size_t>(i), g, it)) break;
+      owner_->EnsurePicture(g, it);
+      if (!owner_ || !owner_->Unflatten(static_cast<size_t>(i), g, it)) break;
       PaintGalleryTile(p, TileRect(static_cast<size_t>(i)), owner_->Group(g).Items[it],
                        owner_->Images(), hover_ == i, owner_->ShowCaptions());
     }
@@ -329,6 +331,16 @@ Rect RibbonGallery::ItemRect(size_t group, size_t item) const {
   if (static_cast<int>(flat) / ColumnCount() != topRow_) return {};
   const QRect r = row->TileRect(flat);
   return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void RibbonGallery::EnsurePicture(size_t group, size_t item) {
+  if (group >= groups_.size() || item >= groups_[group]->Items.size()) return;
+  RibbonGalleryItem& it = groups_[group]->Items[item];
+  if (!it.PictureOnDemand) return;
+  it.PictureOnDemand = false;
+  if (!OnPictureNeeded) return;
+  auto handler = OnPictureNeeded;
+  handler(group, item);
 }
 
 void RibbonGallery::UserClickItem(size_t group, size_t item) {

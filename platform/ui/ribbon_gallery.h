@@ -24,6 +24,8 @@ struct RibbonGalleryItem {
   imaging::Bitmap Picture;
   int ImageIndex = -1;
   bool Selected = false;
+  // The picture is made when the item is first drawn: OnPictureNeeded is raised then.
+  bool PictureOnDemand = false;
 };
 
 struct RibbonGalleryGroup {
@@ -77,6 +79,12 @@ class RibbonGallery : public Widget {
   bool ItemAtPos(int x, int y, size_t& group, size_t& item) const;
   // The item's tile in the row; empty when its row is not the one shown.
   Rect ItemRect(size_t group, size_t item) const;
+
+  // Raises OnPictureNeeded for an item whose picture is made on demand (once: the flag is
+  // cleared first). Drawing a tile does this.
+  void EnsurePicture(size_t group, size_t item);
+  // Sets the item's picture (or image index) when asked.
+  std::function<void(size_t group, size_t item)> OnPictureNeeded;
 
   // What the user does: clicks an item in the row or in the drop-down (which then closes).
   void UserClickItem(size_t group, size_t item);

@@ -162,7 +162,24 @@ TEST_F(DocsGalleriesFixture, LoadFillsTheGalleriesInOrderWithTheDocumentsOwnStyl
 
 TEST_F(DocsGalleriesFixture, PreviewsAreDrawnInTheirStyles) {
   Build(u"one");
-  for (const auto& item : helper.RibbonGalleryItemStyles().Group(0).Items) {
+  RibbonGallery& gallery = helper.RibbonGalleryItemStyles();
+  // Load leaves the pictures to the first drawing of their items: the row's show now.
+  for (const auto& item : gallery.Group(0).Items) EXPECT_TRUE(item.Picture.Empty());
+  platform::ui::Form form;
+  form.SetSize(400, 100);
+  platform::ui::Container place, tablePlace;
+  place.SetParentWidget(&form);
+  place.SetBounds({0, 0, 400, gallery.Height()});
+  helper.PlaceGalleries(place, tablePlace);
+  const platform::ui::Snapshot shot = gallery.Grab();
+  EXPECT_FALSE(gallery.Group(0).Items[0].Picture.Empty());
+  EXPECT_TRUE(gallery.Group(0).Items.back().Picture.Empty());
+  std::set<uint32_t> shown;
+  for (uint32_t pixel : shot.Pixels) shown.insert(pixel & 0xFFFFFF);
+  EXPECT_GT(shown.size(), 4u);
+
+  for (size_t i = 0; i < gallery.Group(0).Items.size(); ++i) gallery.EnsurePicture(0, i);
+  for (const auto& item : gallery.Group(0).Items) {
     SCOPED_TRACE(core::U8(item.Caption));
     ASSERT_FALSE(item.Picture.Empty());
     EXPECT_EQ(item.Value, item.Caption);

@@ -107,6 +107,30 @@ TEST_F(RibbonGalleryFixture, MouseClicksInTheRowAndTheDropDownRaiseTheItem) {
   EXPECT_EQ(clicks.size(), 3u);
 }
 
+TEST_F(RibbonGalleryFixture, PicturesOnDemandAreAskedForOnceWhenTheirTilesShow) {
+  std::vector<std::pair<size_t, size_t>> asked;
+  gallery.OnPictureNeeded = [&](size_t g, size_t i) {
+    asked.emplace_back(g, i);
+    gallery.Group(g).Items[i].Picture = imaging::Bitmap(20, 20, 0xFF123456);
+  };
+  for (size_t g = 0; g < 2; ++g)
+    for (auto& item : gallery.Group(g).Items) {
+      item.Picture = {};
+      item.PictureOnDemand = true;
+    }
+  gallery.Changed();
+  Snapshot shot = gallery.Grab();
+  // The five tiles of the first row, and only they.
+  EXPECT_EQ(asked,
+            (std::vector<std::pair<size_t, size_t>>{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}}));
+  EXPECT_EQ(shot.Pixel(32, 22) & 0xFFFFFF, 0x123456u);
+  shot = gallery.Grab();
+  EXPECT_EQ(asked.size(), 5u);
+  gallery.ScrollDown();
+  gallery.Grab();
+  EXPECT_EQ(asked.size(), 7u);
+}
+
 TEST_F(RibbonGalleryFixture, TilesShowTheirPicturesAndTheSelection) {
   ImageList images;
   images.AddGlyph(0x336699, u"T");
