@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -137,6 +140,30 @@ TEST(DocsDefaultStylesTest, LoadSetsHeadingsAndKeepsExistingStyles) {
     EXPECT_EQ(std::count(gallery.begin(), gallery.end(), u"Title"), 1);
     EXPECT_EQ(std::count(gallery.begin(), gallery.end(), u"Normal"), 1);
   }
+}
+
+TEST(DocsDefaultStylesTest, TheDefaultStylesSurviveADocxRoundTrip) {
+  wp::RegisterWordProcessorFormats();
+  test::TempDir dir;
+  const core::String path = dir.File(u"styles.docx");
+  {
+    auto server = wp::InternalRichTextDocumentServer::Create();
+    server->SetText(u"Styled");
+    DocsFormDesignerParagraphStyles styles;
+    styles.Load(server->GetDocumentModel());
+    server->SaveDocument(path, wp::RichTextDocumentFormat::OpenXml);
+  }
+  auto server = wp::InternalRichTextDocumentServer::Create();
+  server->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
+  wp::DocumentModel& m = *server->GetDocumentModel();
+  wp::ParagraphStyle* title = Paragraph(m, u"Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetCharacterProperties().ForeColor(), 0xFF4169E1u);
+  const int32_t blue = Tables(m).GetStyleIndexByName(u"Table Style Blue 1");
+  ASSERT_GE(blue, 0);
+  const wp::BorderBase& left = Tables(m).GetItem(blue)->GetTableProperties().Borders().LeftBorder();
+  EXPECT_EQ(left.Style(), wp::BorderLineStyle::Single);
+  EXPECT_GT(left.Width(), 0);
 }
 
 }  // namespace
