@@ -199,6 +199,9 @@ class BaseConnector {
   BaseHandlerProc OnFormAfterCloseEvent;
   BaseDownloadUploadHandlerFunc DownloadFunc;
   BaseDownloadUploadHandlerFunc UploadFunc;
+  // Set by a host of tabs: opens a new document of the application of `ext` (".docx") in a
+  // tab of its own and answers its connector; null when none opened. Unset without tabs.
+  std::function<BaseConnector*(const String& ext)> OpenNewDocumentInTab;
 
   // Shows the window without modality; returns 0.
   int ShowForm();

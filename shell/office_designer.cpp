@@ -164,6 +164,11 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
   }
   c.OnFileAfterLoadEvent = [tag] { tag->UpdateTabCaption(); };
   c.OnFileAfterSaveEvent = [tag] { tag->UpdateTabCaptionAfterSave(); };
+  c.OpenNewDocumentInTab = [this](const String& ext) -> BaseConnector* {
+    const size_t before = tags_.size();
+    NewFile(ext);
+    return tags_.size() > before ? tags_.back()->Connector.get() : nullptr;
+  };
   c.ReadOnlyMode = false;
   try {
     c.ShowForm();

@@ -25,7 +25,6 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
-#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
@@ -62,6 +61,7 @@ std::shared_ptr<wp::InternalRichTextDocumentServer> FormDocsCreateServer() {
 
 FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
   control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
+  control_->SetDocumentServer(server_.get());
   // The window's creation: a maximised window (the ribbon form's glass effect has no
   // counterpart here) around the editor.
   SetCaption(kCaption);
@@ -318,6 +318,13 @@ void FormDocs::Init() {
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   // 3. The designer's file.
   LoadDocumentFile(designer_->FileName());
+  // A merge into a new document opens a Docs tab where the window sits among tabs; without
+  // them it goes to a file.
+  shell::BaseConnector* connector = designer_->GetBaseConnector();
+  if (connector && connector->OpenNewDocumentInTab)
+    control_->OnMergeToNewDocument = [this] { return OpenMergeTarget(); };
+  else
+    control_->OnMergeToNewDocument = nullptr;
   // 4. Read-only mode.
   ApplyReadOnlyMode();
   SetModifyToFalse();
@@ -391,9 +398,12 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
   UpdateStatusBar();
 }
 
-bool FormDocs::WriteDocumentFile(const String& fileName) {
+bool FormDocs::WriteDocumentFile(const String& fileName, bool exporting) {
   try {
-    DocsSaveDocumentFile(*server_, fileName);
+    if (exporting)
+      DocsExportDocumentFile(*server_, fileName);
+    else
+      DocsSaveDocumentFile(*server_, fileName);
   } catch (const core::AbortException&) {
     // The user declined the format: nothing to report.
     return false;
@@ -406,7 +416,7 @@ bool FormDocs::WriteDocumentFile(const String& fileName) {
 }
 
 bool FormDocs::SaveDocumentFile(const String& fileName) {
-  if (!WriteDocumentFile(fileName)) return false;
+  if (!WriteDocumentFile(fileName, false)) return false;
   DocumentModel().SetModified(false);
   designer_->DoFileAfterSave(fileName);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
@@ -460,13 +470,8 @@ void FormDocs::ActionExportToFileExecute() {
   String fileName;
   if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return;
   wp::DocumentModel& model = DocumentModel();
-  wp::DocumentSaveOptions& options = model.GetDocumentSaveOptions();
-  const String currentName = options.GetCurrentFileName();
-  const wp::RichTextDocumentFormat currentFormat = options.GetCurrentFormat();
   const bool modified = model.Modified();
-  WriteDocumentFile(fileName);
-  options.SetCurrentFileName(currentName);
-  options.SetCurrentFormat(currentFormat);
+  WriteDocumentFile(fileName, true);
   model.SetModified(modified);
 }
 
@@ -477,6 +482,14 @@ void FormDocs::ActionExportToPDFExecute() {
 void FormDocs::ActionPrintExecute() {
   printing_->Title = designer_->FileName().empty() ? String(u"Document") : designer_->FileName();
   printing_->Print();
+}
+
+wp::DocumentModel* FormDocs::OpenMergeTarget() {
+  shell::BaseConnector* connector = designer_->GetBaseConnector();
+  if (!connector || !connector->OpenNewDocumentInTab) return nullptr;
+  shell::BaseConnector* opened = connector->OpenNewDocumentInTab(kDocsDefaultExt);
+  auto* form = opened ? dynamic_cast<FormDocs*>(opened->Form()) : nullptr;
+  return form ? &form->DocumentModel() : nullptr;
 }
 
 void FormDocs::RecentFileClick(size_t group, size_t item) {

@@ -131,7 +131,10 @@ class FormDocs : public platform::ui::Form {
   void UpdateStatusBar();
   void ShowZoom(int percent);
   // Writes without bookkeeping; false after the two messages when it fails.
-  bool WriteDocumentFile(const core::String& fileName);
+  // An export leaves the document's current file name and format as they are.
+  bool WriteDocumentFile(const core::String& fileName, bool exporting);
+  // A new Docs tab for a merge into a new document: its document, or null.
+  wp::DocumentModel* OpenMergeTarget();
 
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
   std::unique_ptr<RichTextControl> control_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/docs/docs_connector.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/docs_window_commands.h"
 #include "apps/docs/form_docs.h"
@@ -133,6 +134,31 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_TRUE(form.Control().ReadOnly());
   EXPECT_FALSE(form.SaveCurrent());
+}
+
+TEST(FormDocsWindow, AMergeIntoANewDocumentGoesToANewTabWhereTheWindowHasTabs) {
+  FormDocsFixture fixture;  // the data root and the dialogs
+  DocsConnector source, target;
+  std::vector<String> asked;
+  source.OpenNewDocumentInTab = [&](const String& ext) -> shell::BaseConnector* {
+    asked.push_back(ext);
+    target.ShowForm();
+    return &target;
+  };
+  source.ShowForm();
+  ASSERT_NE(source.Window(), nullptr);
+  RichTextControl& control = source.Window()->Control();
+  ASSERT_TRUE(control.OnMergeToNewDocument);
+  EXPECT_EQ(control.DocumentServer(), &source.Window()->Server());
+  EXPECT_EQ(control.OnMergeToNewDocument(), &target.Window()->DocumentModel());
+  EXPECT_EQ(asked, (std::vector<String>{u".docx"}));
+  // A host that opened no tab: nothing to merge into.
+  source.OpenNewDocumentInTab = [](const String&) -> shell::BaseConnector* { return nullptr; };
+  EXPECT_EQ(control.OnMergeToNewDocument(), nullptr);
+
+  // A window without tabs merges into a file instead.
+  EXPECT_FALSE(fixture.Form().Control().OnMergeToNewDocument);
+  EXPECT_EQ(fixture.Form().Control().DocumentServer(), &fixture.Form().Server());
 }
 
 }  // namespace
