@@ -69,8 +69,6 @@ class FormDocsShell : public ::testing::Test {
     apps.Register(1, {[] { return std::make_unique<DocsApplication>(); },
                       [] { return std::make_unique<DocsConnector>(); }});
     suite = std::make_unique<shell::FormQVOffice>(apps, std::vector<String>{});
-    suite->ShowWindow();
-    ui::ProcessEvents();
   }
   ~FormDocsShell() override {
     suite.reset();
@@ -82,6 +80,45 @@ class FormDocsShell : public ::testing::Test {
     return *static_cast<DocsConnector*>(Host().TagOf(tab)->Connector.get())->Window();
   }
 };
+
+TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) {
+  const String damaged = dir.Write(u"home/damaged.docx", "PK\x03\x04 not a package at all");
+  const String good = dir.Write(u"home/plain.rtf", "{\\rtf1\\ansi Plain words.\\par}");
+  Host().NewFile(u".docx");
+  ASSERT_EQ(Caption(1), u"Document 1");
+
+  // From the suite, into a tab of its own.
+  Host().OpenFile(damaged);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.messages[1].empty());
+  EXPECT_EQ(Caption(2), u"Document 2");
+  EXPECT_TRUE(Window(2).Designer().FileName().empty());
+  EXPECT_FALSE(Contains(Text(Window(2)), u"PK"));  // not the file's bytes shown as text
+  EXPECT_FALSE(Window(2).DocumentModel().Modified());
+
+  // From the Open command of a window that shows a file.
+  Host().OpenFile(good);
+  ASSERT_EQ(Caption(3), u"plain.rtf");
+  ASSERT_TRUE(Contains(Text(Window(3)), u"Plain words."));
+  dialogs.messages.clear();
+  files.opens.push_back(damaged);
+  Window(3).ActionOpenExecute();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
+  EXPECT_EQ(Caption(3), u"Document 3");
+  EXPECT_TRUE(Window(3).Designer().FileName().empty());
+  EXPECT_FALSE(Contains(Text(Window(3)), u"Plain words."));
+
+  // Only the file that opened is remembered.
+  const std::vector<String> recent = Recent(Window(3));
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), damaged), 0);
+  EXPECT_EQ(std::count(recent.begin(), recent.end(), good), 1);
+  // Saving asks for a name instead of writing over the damaged file.
+  EXPECT_FALSE(Window(3).ActionSaveExecute());
+  EXPECT_EQ(files.saveRequests.size(), 1u);
+  EXPECT_EQ(test::ReadFile(damaged), "PK\x03\x04 not a package at all");
+}
 
 TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
   struct Case {
@@ -214,6 +251,60 @@ TEST(FormDocsReadOnly, TheFileCommandsDoNothingAndTheDocumentStaysAsItIs) {
   EXPECT_TRUE(form.CloseQuery());
   EXPECT_TRUE(form.ActionExportToPDF.Enabled());
   EXPECT_TRUE(form.ActionPrint.Enabled());
+}
+
+// The default paragraph style's alignment and section 0's page of the window's document.
+wp::RichTextParagraphAlignment Alignment(FormDocs& form) {
+  return wp::GetStylesContainer(&form.DocumentModel())
+      .ParagraphStyles()
+      .GetDefaultItem()
+      ->GetParagraphProperties()
+      .Alignment();
+}
+wp::SectionPage& Page(FormDocs& form) {
+  return static_cast<wp::Section*>(form.DocumentModel().Sections()->Items(0))->Page();
+}
+
+TEST(FormDocsSettings, TheSettingsFileShapesTheWindowsNewDocuments) {
+  using Align = wp::RichTextParagraphAlignment;
+  struct Case {
+    const char* ini;
+    Align align;
+    bool landscape;
+  };
+  const Case cases[] = {
+      {"[app]\nTextAlign=CENTER\nPagePortrait=0\n", Align::Center, true},
+      {"[app]\nTextAlign=Center\nPageSize=letter\n", Align::Center, false},
+      {"[app]\nTextAlign=middle\n", Align::Left, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    FormDocsFixture fixture(c.ini);
+    FormDocs& form = fixture.Form();
+    // The window's first document, and a new one after a typed change that was discarded.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      EXPECT_EQ(Alignment(form), c.align);
+      EXPECT_EQ(Page(form).Landscape(), c.landscape);
+      EXPECT_EQ(Page(form).Width() > Page(form).Height(), c.landscape);
+      EXPECT_FALSE(form.DocumentModel().Modified());
+      ASSERT_TRUE(fixture.WaitForLayout());
+      {
+        wp::RichTextViewBase* view = form.Adapter().View();
+        ASSERT_NE(view, nullptr);
+        wp::RichTextViewLayoutHold hold(*view);
+        ASSERT_FALSE(view->DocumentLayout().Pages.Empty());
+        const core::Rect bounds = view->DocumentLayout().Pages.First()->Bounds;
+        EXPECT_EQ(bounds.Width() > bounds.Height(), c.landscape);
+      }
+      fixture.Type(u"Changed");
+      fixture.dialogs.choices = {1};  // do not save
+      form.ActionNewExecute();
+      EXPECT_FALSE(Contains(Text(form), u"Changed"));
+    }
+    // One question for each discarded change.
+    EXPECT_EQ(fixture.dialogs.messages.size(), 2u);
+  }
 }
 
 }  // namespace
