@@ -139,6 +139,11 @@ TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
          path = dir.Write(String(251, u'n') + u".txt", "Old words\n");
          return true;
        }},
+      {"a \".doc\", read as text, that no writer can write",
+       [](const test::TempDir& dir, String& path) {
+         path = dir.Write(u"old.doc", "Old words\n");
+         return true;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,11 +167,19 @@ TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
     EXPECT_EQ(form.Designer().FileName(), path);
     EXPECT_EQ(form.Caption(), caption);
     EXPECT_TRUE(form.DocumentModel().Modified());
-    // Closing still asks to save the change (No: the window may go).
+    // Closing still asks to save the change (Cancel: the window stays).
     fixture.dialogs.messages.clear();
-    fixture.dialogs.choices = {1};
-    EXPECT_TRUE(form.CloseQuery());
+    fixture.dialogs.choices = {2};
+    EXPECT_FALSE(form.CloseQuery());
     EXPECT_EQ(fixture.dialogs.messages.size(), 1u);
+    // Save As a DOCX elsewhere rescues the change.
+    const String rescued = fixture.Dir().File(u"rescued.docx");
+    fixture.files.saves.push_back(rescued);
+    EXPECT_TRUE(form.ActionSaveAsExecute());
+    EXPECT_EQ(test::ReadFile(rescued).rfind("PK", 0), 0u);
+    EXPECT_EQ(form.Designer().FileName(), rescued);
+    EXPECT_FALSE(form.DocumentModel().Modified());
+    EXPECT_EQ(test::ReadFile(path), "Old words\n");
     ::chmod(core::U8(fixture.Dir().File(u"locked")).c_str(), 0755);
   }
 }
@@ -216,6 +229,25 @@ TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
   EXPECT_TRUE(Contains(Text(reader.Form()), u"Beta Alpha")) << core::U8(Text(reader.Form()));
   reader.Open(copy);
   EXPECT_TRUE(Contains(Text(reader.Form()), u"Beta Alpha"));
+}
+
+TEST(FormDocsSave, ATextFileChosenInTheOpenDialogIsSavedAsTextAgain) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String path = fixture.Dir().Write(u"list.txt", "apples\npears\n");
+  fixture.files.opens.push_back(path);
+  form.ActionOpenExecute();
+  ASSERT_EQ(fixture.files.openRequests.size(), 1u);
+  EXPECT_NE(fixture.files.openRequests[0].Filter.find(u"*.txt"), String::npos);
+  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_EQ(form.Designer().FileName(), path);
+  fixture.Type(u"plums ");
+  EXPECT_TRUE(form.ActionSaveExecute());
+  EXPECT_TRUE(fixture.files.saveRequests.empty());
+  std::string saved = test::ReadFile(path);
+  std::erase(saved, '\r');
+  EXPECT_NE(saved.find("plums apples\npears"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("PK"), std::string::npos);  // text, not a package
 }
 
 TEST(FormDocsReadOnly, TheFileCommandsDoNothingAndTheDocumentStaysAsItIs) {
