@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QShortcut>
+#include <QToolButton>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,6 +18,7 @@ constexpr uint32_t kBackstageColor = 0x2B579A;
 constexpr char kAccessKeyName[] = "qvRibbonAccessKey";
 constexpr int kSmallButtonHeight = 22;
 constexpr int kSmallButtonsPerColumn = 3;
+constexpr int kGroupCaptionHeight = 18;
 
 // Gives the ribbon its Alt keys anew when it is shown: the hosts change the captions of
 // the application button and the tabs while it is hidden.
@@ -51,12 +53,29 @@ RibbonGroup::RibbonGroup(Container& tabPage, StringView caption) : caption_(capt
   SetStyleRole(panel_, StyleRole::RibbonGroup);
   panel_.SetParent(tabPage, Align::Left);
   panel_.SetPadding(4, 2, 6, 0);
+  captionRow_.SetParent(panel_, Align::Bottom);
+  captionRow_.SetHeight(kGroupCaptionHeight);
   SetStyleRole(caption_, StyleRole::RibbonGroupCaption);
-  caption_.SetParent(panel_, Align::Bottom);
+  caption_.SetParent(captionRow_, Align::Client);
   caption_.SetAlignment(TextAlign::Center);
-  caption_.SetHeight(18);
   content_.SetParent(panel_, Align::Client);
   content_.SetSpacing(2);
+}
+
+Button& RibbonGroup::Launcher() {
+  if (!launcher_) {
+    // A picture alone: the caption (the dialog's name) shows in the tooltip.
+    launcher_ = std::make_unique<Button>();
+    SetStyleRole(*launcher_, StyleRole::RibbonButton);
+    launcher_->SetFlat(true);
+    if (auto* tool = qobject_cast<QToolButton*>(NativeWidget(*launcher_)))
+      tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    launcher_->SetImageSize(12);
+    launcher_->SetIconName(u"view-more-horizontal");
+    launcher_->SetParent(captionRow_, Align::Right);
+    launcher_->SetWidth(kGroupCaptionHeight);
+  }
+  return *launcher_;
 }
 
 void RibbonGroup::Add(Widget& control) {
@@ -70,7 +89,7 @@ void RibbonGroup::Add(Widget& control) {
   inColumn_ = 0;
 }
 
-void RibbonGroup::AddSmall(Button& button) {
+void RibbonGroup::AddSmall(Button& button, bool pictureOnly) {
   if (inColumn_ == 0 || inColumn_ == kSmallButtonsPerColumn) {
     columns_.push_back(std::make_unique<Container>());
     columns_.back()->SetParent(content_, Align::Left);
@@ -81,13 +100,32 @@ void RibbonGroup::AddSmall(Button& button) {
   button.SetImageAbove(false);
   button.SetParent(*columns_.back(), Align::Top);
   button.SetHeight(kSmallButtonHeight);
+  if (pictureOnly) {
+    if (auto* tool = qobject_cast<QToolButton*>(NativeWidget(button)))
+      tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button.SetWidth(kSmallButtonHeight + 4);
+  }
   buttons_.push_back(&button);
   ++inColumn_;
 }
 
 // ---- RibbonTab ----
 
-RibbonTab::RibbonTab(Container& header, PageControl& pages, StringView caption) : button_(caption) {
+namespace {
+// A tab's caption on its button: an ampersand ("Header & Footer Tools") shows as itself.
+String TabButtonText(StringView caption) {
+  String text;
+  for (char16_t c : caption) {
+    text += c;
+    if (c == u'&') text += c;
+  }
+  return text;
+}
+}  // namespace
+
+RibbonTab::RibbonTab(Container& header, PageControl& pages, StringView caption)
+    : caption_(caption), button_(TabButtonText(caption)) {
+  button_.SetHint(caption);
   SetStyleRole(button_, StyleRole::RibbonTab);
   button_.SetParent(header, Align::Left);
   button_.SetFlat(true);
@@ -98,7 +136,9 @@ RibbonTab::RibbonTab(Container& header, PageControl& pages, StringView caption) 
 }
 
 void RibbonTab::SetCaption(StringView caption) {
-  button_.SetCaption(caption);
+  caption_ = String(caption);
+  button_.SetCaption(TabButtonText(caption));
+  button_.SetHint(caption);
   if (onCaptionChanged_) onCaptionChanged_();
 }
 
@@ -151,8 +191,8 @@ void Ribbon::UpdateAccessKeys() {
   if (!w) return;
   for (QShortcut* old : w->findChildren<QShortcut*>(QLatin1String(kAccessKeyName))) delete old;
   accessKeys_.clear();
-  auto bind = [&](Button& button, std::function<void()> run) {
-    const char16_t key = FreeAccessKey(button.Caption(), accessKeys_);
+  auto bind = [&](Button& button, std::function<void()> run, bool shown = true) {
+    const char16_t key = shown ? FreeAccessKey(button.Caption(), accessKeys_) : 0;
     accessKeys_.push_back(key);
     if (key == 0) {
       button.SetShortcut({}, false);
@@ -168,18 +208,43 @@ void Ribbon::UpdateAccessKeys() {
   bind(applicationButton_, [this] { applicationButton_.Click(); });
   for (size_t i = 0; i < tabs_.size(); ++i) {
     Button& button = tabs_[i]->TabButton();
-    bind(button, [this, i, &button] {
-      SetActiveTab(static_cast<int>(i));
-      button.SetFocus();
-    });
+    bind(
+        button,
+        [this, i, &button] {
+          SetActiveTab(static_cast<int>(i));
+          button.SetFocus();
+        },
+        tabs_[i]->visible_);
   }
 }
 
-void Ribbon::SetActiveTab(int index) {
+bool Ribbon::TabVisible(int index) const {
+  return index >= 0 && index < static_cast<int>(tabs_.size()) && tabs_[index]->visible_;
+}
+
+void Ribbon::SetTabVisible(int index, bool visible) {
   if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
+  RibbonTab& tab = *tabs_[index];
+  if (tab.visible_ == visible) return;
+  tab.visible_ = visible;
+  tab.button_.SetVisible(visible);
+  if (!visible && ActiveTab() == index) {
+    for (size_t i = 0; i < tabs_.size(); ++i)
+      if (tabs_[i]->visible_) {
+        SetActiveTab(static_cast<int>(i));
+        break;
+      }
+  }
+  UpdateAccessKeys();
+}
+
+void Ribbon::SetActiveTab(int index) {
+  if (!TabVisible(index)) return;
+  const bool changed = index != pages_.ActivePageIndex();
   pages_.SetActivePageIndex(index);
   for (size_t i = 0; i < tabs_.size(); ++i)
     tabs_[i]->TabButton().SetChecked(static_cast<int>(i) == index);
+  if (changed && OnActiveTabChanged) OnActiveTabChanged();
 }
 
 void Ribbon::SetShowTabGroups(bool show) {

@@ -22,18 +22,25 @@ class RibbonGroup {
   // Puts a control (not owned) after the ones already in the group; a button becomes a
   // large one (its picture of 32 pixels above its caption).
   void Add(Widget& control);
-  // Puts a small button (not owned; a 16-pixel picture beside its caption) after the
-  // ones already in the group, three to a column.
-  void AddSmall(Button& button);
+  // Puts a small button (not owned; a 16-pixel picture beside its caption, or with
+  // `pictureOnly` the picture alone and the caption in its tooltip) after the ones already
+  // in the group, three to a column.
+  void AddSmall(Button& button, bool pictureOnly = false);
   // The next small button starts a new column.
   void EndColumn() { inColumn_ = 0; }
   Container& Panel() { return panel_; }
   // The buttons put into the group, large and small, in order.
   const std::vector<Button*>& Buttons() const { return buttons_; }
+  // The small button at the right of the caption that opens the group's dialog (made on
+  // the first call; none before).
+  Button& Launcher();
+  bool HasLauncher() const { return launcher_ != nullptr; }
 
  private:
   Container panel_;
+  Container captionRow_;
   Label caption_;
+  std::unique_ptr<Button> launcher_;
   Container content_;
   std::vector<std::unique_ptr<Container>> columns_;
   std::vector<Button*> buttons_;
@@ -43,17 +50,21 @@ class RibbonGroup {
 class RibbonTab {
  public:
   RibbonTab(Container& header, PageControl& pages, StringView caption);
-  String Caption() const { return button_.Caption(); }
+  String Caption() const { return caption_; }
   void SetCaption(StringView caption);
   RibbonGroup& AddGroup(StringView caption);
   size_t GroupCount() const { return groups_.size(); }
   RibbonGroup& Group(size_t index) { return *groups_.at(index); }
   Button& TabButton() { return button_; }
   Container& Page() { return page_; }
+  // Shown in the header row (context tabs come and go with the selection).
+  bool Visible() const { return visible_; }
 
  private:
   friend class Ribbon;
+  String caption_;
   Button button_;
+  bool visible_ = true;
   std::function<void()> onCaptionChanged_;
   Container page_;
   std::vector<std::unique_ptr<RibbonGroup>> groups_;
@@ -69,7 +80,14 @@ class Ribbon : public Container {
   size_t TabCount() const { return tabs_.size(); }
   RibbonTab& Tab(size_t index) { return *tabs_.at(index); }
   int ActiveTab() const { return pages_.ActivePageIndex(); }
+  // Nothing for a hidden tab.
   void SetActiveTab(int index);
+  // Shows or hides a tab with its header button. Hiding the active tab makes the first
+  // shown tab active; a hidden tab has no Alt key.
+  bool TabVisible(int index) const;
+  void SetTabVisible(int index, bool visible);
+  // Raised when another tab became the active one.
+  std::function<void()> OnActiveTabChanged;
   // Without tab groups only the header row shows.
   bool ShowTabGroups() const { return showTabGroups_; }
   void SetShowTabGroups(bool show);

@@ -120,6 +120,60 @@ TEST(RibbonLook, AltKeysFollowTheCaptionsOfTheTabs) {
   EXPECT_EQ(ribbon.AccessKey(2), u'F');
 }
 
+TEST(RibbonLook, ContextTabsComeAndGoWithTheirHeaderButtonsAndAltKeys) {
+  Form form;
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.AddTab(u"Home");
+  ribbon.AddTab(u"View");
+  RibbonTab& table = ribbon.AddTab(u"Table Tools");
+  ribbon.SetTabVisible(2, false);
+  EXPECT_FALSE(ribbon.TabVisible(2));
+  EXPECT_FALSE(table.Visible());
+  EXPECT_FALSE(table.TabButton().Visible());
+  EXPECT_EQ(ribbon.AccessKey(2), 0);
+  // A hidden tab cannot be made active.
+  ribbon.SetActiveTab(2);
+  EXPECT_EQ(ribbon.ActiveTab(), 0);
+  ribbon.SetTabVisible(2, true);
+  EXPECT_TRUE(table.TabButton().Visible());
+  EXPECT_EQ(ribbon.AccessKey(2), u'T');
+  ribbon.SetActiveTab(2);
+  EXPECT_EQ(ribbon.ActiveTab(), 2);
+  // Hiding the active tab leaves the first shown one active, its button pressed.
+  ribbon.SetTabVisible(0, false);
+  ribbon.SetTabVisible(2, false);
+  EXPECT_EQ(ribbon.ActiveTab(), 1);
+  EXPECT_TRUE(ribbon.Tab(1).TabButton().Checked());
+  EXPECT_FALSE(table.TabButton().Checked());
+  // Out of range: nothing.
+  ribbon.SetTabVisible(7, false);
+  EXPECT_FALSE(ribbon.TabVisible(-1));
+}
+
+TEST(RibbonLook, AGroupsLauncherSitsRightOfItsCaption) {
+  Form form;
+  form.SetSize(600, 200);
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.SetHeight(128);
+  RibbonGroup& font = ribbon.AddTab(u"Home").AddGroup(u"Font");
+  Button bold(u"Bold");
+  font.Add(bold);
+  EXPECT_FALSE(font.HasLauncher());
+  int opened = 0;
+  font.Launcher().OnClick = [&] { ++opened; };
+  EXPECT_TRUE(font.HasLauncher());
+  form.Show();
+  ProcessEvents();
+  const Rect launcher = font.Launcher().BoundsIn(form), button = bold.BoundsIn(form),
+             group = font.Panel().BoundsIn(form);
+  EXPECT_GE(launcher.Top, button.Top + button.Height);
+  EXPECT_GT(launcher.Left, group.Left + group.Width / 2);
+  font.Launcher().Click();
+  EXPECT_EQ(opened, 1);
+}
+
 TEST(RibbonLook, AMonthCalendarShowsAsManyMonthsAsFitEachAtItsRowsHeight) {
   Form form;
   form.SetSize(300, 800);
