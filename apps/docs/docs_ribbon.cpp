@@ -346,6 +346,7 @@ DocsRibbon::DocsRibbon(ui::Ribbon& ribbon, RichTextControl& control)
 }
 
 DocsRibbon::~DocsRibbon() {
+  *alive_ = false;
   ribbon_.OnActiveTabChanged = nullptr;
 }
 
@@ -432,8 +433,10 @@ ui::Container& DocsRibbon::GalleryPlace(core::StringView key) {
 
 void DocsRibbon::Run(size_t index) {
   const DocsRibbonRow& row = DocsRibbonRows()[index];
+  const std::shared_ptr<bool> alive = alive_;
   if (WindowCommand* command = FindWindowCommand(row); command && command->Run) {
-    command->Run();
+    const std::function<void()> run = command->Run;  // the command may hand in another
+    run();
   } else if (row.ZoomPercent > 0) {
     // The percent goes into the zoom command's state, as a zoom box hands it in.
     if (std::unique_ptr<wp::RichTextCommand> zoom = control_.CreateCommand(row.Id)) {
@@ -457,7 +460,7 @@ void DocsRibbon::Run(size_t index) {
   } else if (row.Id != Id::None) {
     control_.ExecuteCommand(row.Id);
   }
-  Update();
+  if (*alive) Update();
 }
 
 void DocsRibbon::UpdateRow(size_t index) {

@@ -120,6 +120,8 @@ class DocsRibbon {
   std::vector<platform::ui::RibbonTab*> tabs_;
   std::vector<std::unique_ptr<Entry>> entries_;  // one per row
   std::vector<std::unique_ptr<WindowCommand>> windowCommands_;
+  // Lets a run tell whether the command it ran destroyed the ribbon (closing its window).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qv::apps::docs

@@ -212,6 +212,11 @@ TEST_F(DocsRibbonFixture, WindowCommandsRunByKeyAndTakeOverTheLaunchers) {
   launcher->Click();
   EXPECT_EQ(fontDialogs, 1);
   EXPECT_EQ(control.ValueFormsShown.size() + control.FormsShown.size(), 1u);
+
+  // A command that closes the window takes the ribbon with it: nothing is touched after.
+  ribbon->SetWindowCommand(u"New", [&] { ribbon.reset(); });
+  Action(u"New").Execute();
+  EXPECT_EQ(ribbon, nullptr);
 }
 
 TEST_F(DocsRibbonFixture, ZoomButtonsSetTheViewsZoomAndShowItPressed) {
