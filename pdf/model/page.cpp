@@ -277,9 +277,26 @@ void PDFPage::ReadDictionary(PDFDictionary& dictionary) {
   }
 }
 
+namespace {
+
+// Counts an export over the page while it runs, also when it throws.
+class PageExportScope {
+ public:
+  explicit PageExportScope(int32_t& exporting) : exporting_(exporting) { ++exporting_; }
+  ~PageExportScope() { --exporting_; }
+  PageExportScope(const PageExportScope&) = delete;
+  PageExportScope& operator=(const PageExportScope&) = delete;
+
+ private:
+  int32_t& exporting_;
+};
+
+}  // namespace
+
 void PDFPage::Export(PDFCustomCommandInterpreter& interpreter,
                      const PDFExportParameters& parameters) {
   std::lock_guard lock(lock_);
+  const PageExportScope scope(exporting_);
   interpreter.ExportAndPack(*this, parameters);
 }
 
@@ -298,6 +315,7 @@ Ref<PDFRecognizedContent> PDFPage::CreateRecognizedContent(PDFRecognitionObjects
   PDFExportParameters parameters;
   parameters.ScaleFactor = 96.0f / 72.0f;
   PDFDocumentContentRecognizer recognizer(*content, recognitionObjects);
+  const PageExportScope scope(exporting_);
   recognizer.ExportAndPack(*this, parameters);
   return content;
 }
@@ -317,6 +335,7 @@ PDFPageData* PDFPage::GetPageData() {
 
 void PDFPage::PackData() {
   std::lock_guard lock(lock_);
+  if (exporting_ > 0) return;
   // Contents set anew exist only in the page data, which stays.
   if (data_ && !data_->Contents().Replaced() && !data_->AnnotationsChanged()) data_ = nullptr;
   if (PDFResources* resources = GetResources()) {

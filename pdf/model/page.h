@@ -148,7 +148,7 @@ class PDFPage : public PDFPageTreeObject {
   // Parses the page's commands and compresses its content stream for the save under way;
   // the save's worker threads call it ahead of the write position.
   void PrepareForWriting(IPDFWriterContext* context);
-  // Releases the page data; the next use reads it again.
+  // Releases the page data; the next use reads it again. A page being exported keeps it.
   void PackData();
   bool DataResolved() const;
   // The page's index in its page list.
@@ -171,6 +171,10 @@ class PDFPage : public PDFPageTreeObject {
   friend class PDFPageList;
 
   mutable std::recursive_mutex lock_;
+  // Exports running over the page, under the lock. The lock is recursive, so an export's own
+  // callbacks (a progress bar that turns the event loop, whose idle work packs pages) could
+  // otherwise free the commands being drawn.
+  int32_t exporting_ = 0;
   Ref<PDFDictionary> dictionary_;
   Ref<PDFPageData> data_;
   PDFBytesArray id_;

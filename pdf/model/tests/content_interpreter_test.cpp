@@ -352,5 +352,25 @@ TEST(ContentInterpreter, CancellationStopsTheContent) {
   EXPECT_EQ(interpreter.calls, (std::vector<std::string>{"fill 4c "}));
 }
 
+// A page packed while it is being drawn (the progress callback turns the event loop, whose
+// idle work packs the document's pages) keeps the commands being drawn; packing works again
+// once the drawing ended.
+TEST(ContentInterpreter, PackingAPageWhileItIsDrawnKeepsItsCommands) {
+  PDFDocument document;
+  test::LoadBytes(document, InterpreterPage("0 0 1 1 re f 0 0 1 1 re f 0 0 1 1 re f"));
+  PDFPage& page = *document.Pages().GetPage(0);
+  RecordingContentInterpreter interpreter;
+  PDFExportParameters parameters;
+  parameters.CancelCallback = [&] {
+    page.PackData();
+    return false;
+  };
+  interpreter.Export(page, parameters);
+  EXPECT_EQ(interpreter.calls, (std::vector<std::string>(3, "fill 4c ")));
+  ASSERT_TRUE(page.DataResolved());
+  page.PackData();
+  EXPECT_FALSE(page.DataResolved());
+}
+
 }  // namespace
 }  // namespace qv::pdf
