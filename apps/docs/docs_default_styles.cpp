@@ -6,6 +6,7 @@
 
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/story/formatting_cache_hold.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table_borders.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
@@ -118,7 +119,8 @@ void DocsFormDesignerParagraphStyles::Load(wp::CustomDocumentModel* documentMode
   wp::CharacterStyleCollection& characters = container.CharacterStyles();
   wp::TableStyleCollection& tables = wp::GetTableStylesContainer(documentModel).TableStyles();
   defaultHeadingStyles.clear();
-  wp::InModelBatch(documentModel, [&] {
+  // One batch whose formatting-cache resets come down to one at its end.
+  wp::WithHeldFormattingCacheResets(*documentModel, [&] {
     for (int32_t level = 1; level <= 9; ++level) {
       wp::ParagraphStyle* style = paragraphs.GetItem(paragraphs.GetHeadingParagraphStyle(level));
       const HeadingValues& v = kHeadings[level - 1];

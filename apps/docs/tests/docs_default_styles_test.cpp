@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -140,6 +141,26 @@ TEST(DocsDefaultStylesTest, LoadSetsHeadingsAndKeepsExistingStyles) {
     EXPECT_EQ(std::count(gallery.begin(), gallery.end(), u"Title"), 1);
     EXPECT_EQ(std::count(gallery.begin(), gallery.end(), u"Normal"), 1);
   }
+}
+
+TEST(DocsDefaultStylesTest, LoadingAgainChangesNothing) {
+  Model m = wp::DocumentModel::CreateNew();
+  DocsFormDesignerParagraphStyles styles;
+  styles.Load(m.get());
+  m->History()->Clear();
+  styles.Load(m.get());
+  EXPECT_EQ(m->History()->Count(), 0);
+  // A heading whose own values differ is set back, and only that is recorded.
+  wp::InModelBatch(m.get(), [&] {
+    Paragraphs(*m)
+        .GetItem(Paragraphs(*m).GetHeadingParagraphStyle(3))
+        ->GetCharacterProperties()
+        .SetFontItalic(true);
+  });
+  m->History()->Clear();
+  styles.Load(m.get());
+  EXPECT_EQ(m->History()->Count(), 1);
+  EXPECT_FALSE(Paragraph(*m, u"Heading 3")->GetCharacterProperties().FontItalic());
 }
 
 TEST(DocsDefaultStylesTest, TheDefaultStylesSurviveADocxRoundTrip) {
