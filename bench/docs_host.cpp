@@ -13,14 +13,18 @@
 #include <thread>
 
 #include "apps/docs/docs_default_styles.h"
+#include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/form_docs.h"
+#include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "bench/support/long_docx.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "platform/ui/application.h"
+#include "platform/ui/ribbon_gallery.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
@@ -300,6 +304,34 @@ void BM_StyleGalleryNamesOf200Styles(benchmark::State& state) {
   state.counters["names"] = static_cast<double>(names);
 }
 BENCHMARK(BM_StyleGalleryNamesOf200Styles)->Unit(benchmark::kMicrosecond);
+
+// The window's Load after every open: the default styles, then both galleries filled anew
+// (their previews drawn when the items first show); into a document that lacks the default
+// styles (Arg 0) and again (Arg 1).
+void BM_GalleriesLoadIn200Styles(benchmark::State& state) {
+  const bool again = state.range(0) == 1;
+  std::unique_ptr<wp::DocumentModel> model = DocumentOf200Styles();
+  auto control = std::make_unique<RichTextControl>(*model);
+  DocsFormDesignerHelper helper(*control);
+  ui::Container styles, tableStyles;
+  helper.PlaceGalleries(styles, tableStyles);
+  if (again) helper.Load();
+  for (auto _ : state) {
+    if (!again) {
+      state.PauseTiming();
+      control.reset();
+      model = DocumentOf200Styles();
+      control = std::make_unique<RichTextControl>(*model);
+      helper.SetRichTextControl(control.get());
+      state.ResumeTiming();
+    }
+    helper.Load();
+  }
+  helper.SetRichTextControl(nullptr);
+  state.counters["items"] =
+      static_cast<double>(helper.RibbonGalleryItemStyles().Group(0).Items.size());
+}
+BENCHMARK(BM_GalleriesLoadIn200Styles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Load of the default styles into the long document just read from its DOCX, as every open
 // runs it: each heading set anew reformats the whole document.
