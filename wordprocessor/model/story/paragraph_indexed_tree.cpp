@@ -494,18 +494,23 @@ void IndexedTree::Clear() {
 
 CustomParagraph* IndexedTree::FindItemByIndex(int32_t index) const {
   if (index < 0 || index >= count_) RaiseArgumentException(u"Index", index);
-  if (foundLeaf_ && index >= foundLeafFirstIndex_ &&
-      index - foundLeafFirstIndex_ < foundLeaf_->GetChildrenCount())
-    return foundLeaf_->Item(index - foundLeafFirstIndex_);
+  if (const IndexedTreeNodeLeafLevel* leaf = foundLeaf_.load(std::memory_order_relaxed)) {
+    int32_t relativeIndex = index;
+    // The path below the root, as the descent subtracts it.
+    for (const IndexedTreeNodeBase* node = leaf; node->Parent(); node = node->Parent())
+      relativeIndex -= node->firstRelativeIndex_;
+    if (relativeIndex >= 0 && relativeIndex < leaf->GetChildrenCount())
+      return leaf->Item(relativeIndex);
+  }
   const IndexedTreeNodeBase* node = root_.get();
   int32_t relativeIndex = index;
   while (!node->IsLeaf()) {
     node = static_cast<const IndexedTreeNodeMiddleLevel*>(node)->ChildContaining(relativeIndex);
     relativeIndex -= node->firstRelativeIndex_;
   }
-  foundLeaf_ = static_cast<const IndexedTreeNodeLeafLevel*>(node);
-  foundLeafFirstIndex_ = index - relativeIndex;
-  return foundLeaf_->FindItemByIndex(relativeIndex);
+  const auto* leaf = static_cast<const IndexedTreeNodeLeafLevel*>(node);
+  foundLeaf_.store(leaf, std::memory_order_relaxed);
+  return leaf->FindItemByIndex(relativeIndex);
 }
 
 int32_t IndexedTree::IndexOf(const CustomParagraph* item) const {

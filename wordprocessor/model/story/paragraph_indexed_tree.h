@@ -5,6 +5,7 @@
 // node per level and the items of the leaves at the range's edges.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -263,15 +264,16 @@ class IndexedTree : public ParagraphBaseCollection {
   std::unique_ptr<IndexedTreeNodeMiddleLevel> CreateMiddleLevel() const;
 
  private:
-  void ForgetFoundLeaf() const { foundLeaf_ = nullptr; }
+  void ForgetFoundLeaf() const { foundLeaf_.store(nullptr, std::memory_order_relaxed); }
 
   int32_t maxChildrenCount_;
   std::unique_ptr<IndexedTreeNodeBase> root_;
   int32_t count_ = 0;
-  // The leaf of the last lookup and the index of its first paragraph, forgotten whenever
-  // paragraphs come or go: lookups in a row mostly stay in one leaf.
-  mutable const IndexedTreeNodeLeafLevel* foundLeaf_ = nullptr;
-  mutable int32_t foundLeafFirstIndex_ = 0;
+  // The leaf of the last lookup, forgotten whenever paragraphs come or go: lookups in a row
+  // mostly stay in one leaf. The layout's worker and the user-interface thread look up at
+  // once, so the leaf is one atomic pointer and its first index is read from the leaf
+  // itself, never from a second field another thread may just be rewriting.
+  mutable std::atomic<const IndexedTreeNodeLeafLevel*> foundLeaf_{nullptr};
 };
 
 class ParagraphIndexedTree : public IndexedTree {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -252,6 +254,27 @@ TEST(ParagraphIndexedTreeTest, RemovingTheOnlyParagraphLeavesAnEmptyLeaf) {
   EXPECT_EQ(removed->LogPosition(), -1);
   EXPECT_EQ(removed->Length(), 5);
   EXPECT_EQ(story.tree.SearchByLogPosition(0), -1);
+}
+
+// The layout's worker and the user-interface thread look paragraphs up at once (a save while
+// the view lays out): each lookup lands in another leaf, so both keep replacing the leaf the
+// tree remembers, and each must still get its own paragraph.
+TEST(ParagraphIndexedTreeTest, LookupsFromTwoThreadsAtOnceFindTheirParagraphs) {
+  TreeStory story;
+  constexpr int32_t kCount = 4096;
+  for (int32_t i = 0; i < kCount; ++i) story.Insert(i, 1, 1);
+  std::atomic<int32_t> wrong{0};
+  auto reader = [&](int32_t offset, int32_t stride) {
+    for (int32_t round = 0; round < 300000; ++round) {
+      const int32_t index = (offset + round * stride) % kCount;
+      if (story.tree.GetItem(index)->Index() != index) wrong.fetch_add(1);
+    }
+  };
+  std::thread first(reader, 0, 17);
+  std::thread second(reader, 2000, 33);
+  first.join();
+  second.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ParagraphIndexedTreeTest, SearchInsideAndAfterTheStory) {
