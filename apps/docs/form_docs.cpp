@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/docs_export_pdf.h"
 #include "apps/docs/docs_files.h"
 #include "apps/docs/docs_printing.h"
@@ -75,6 +76,7 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
   data.FormProcedureInit = [this] { Init(); };
   data.FormProcedureSave = [this] { return SaveCurrent(); };
   data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+  designer_->Helper().IsReadOnly = [this] { return designer_->ReadOnlyMode(); };
 
   adapter_ = std::make_unique<RichTextEditorViewAdapter>(*control_, editor_);
   printLink_ = std::make_unique<PrintLink>(DocumentModel());
@@ -362,13 +364,15 @@ void FormDocs::NewEmptyDocument() {
 }
 
 void FormDocs::DocumentLoaded() {
-  paragraphStyles_.Load(&DocumentModel());
+  // The default styles, and the galleries filled from the document's styles.
+  designer_->Helper().Load();
   // What the window put into the document is no step the user could undo.
   if (wp::DocumentHistory* history = DocumentModel().History()) history->Clear();
   if (!building_) SelectionChanged();
 }
 
 void FormDocs::SelectionChanged() {
+  designer_->Helper().FollowSelection();
   UpdateStatusBar();
 }
 

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "apps/docs/docs_default_styles.h"
 #include "apps/docs/docs_designer.h"
 #include "core/strings.h"
 #include "platform/ui/action.h"
@@ -139,7 +138,6 @@ class FormDocs : public platform::ui::Form {
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
   std::unique_ptr<RichTextControl> control_;
   std::unique_ptr<DocsFormDesigner> designer_;
-  DocsFormDesignerParagraphStyles paragraphStyles_;
   platform::ui::RichTextEditorView editor_;
   std::unique_ptr<RichTextEditorViewAdapter> adapter_;
   std::unique_ptr<PrintLink> printLink_;
