@@ -7,6 +7,7 @@
 
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/action.h"
+#include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ribbon.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
@@ -387,7 +388,14 @@ void DocsRibbon::Build() {
     if (row.Item != I::Gallery) {
       entry->Action.SetCaption(row.Caption);
       if (row.Item == I::Launcher) entry->Action.SetHint(row.Caption);
-      if (*row.Icon) entry->Action.SetCommand(row.Icon);
+      if (*row.Icon) {
+        entry->Action.SetCommand(row.Icon);
+        // The tooltip names the key, but the key stays the editor's and the window's: a
+        // button answering it would go past the editor's key table, and one disabled a
+        // moment too long would swallow it.
+        const core::String keys = ui::CommandShortcut(row.Icon);
+        if (!keys.empty()) entry->Button.SetShortcut(keys, false);
+      }
       entry->Action.OnExecute = [this, i] { Run(i); };
     }
     entries_.push_back(std::move(entry));

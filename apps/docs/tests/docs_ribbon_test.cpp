@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include <memory>
 #include <set>
 
@@ -14,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/ribbon.h"
 #include "tests/support/ribbon_look.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
@@ -217,6 +221,26 @@ TEST_F(DocsRibbonFixture, WindowCommandsRunByKeyAndTakeOverTheLaunchers) {
   ribbon->SetWindowCommand(u"New", [&] { ribbon.reset(); });
   Action(u"New").Execute();
   EXPECT_EQ(ribbon, nullptr);
+}
+
+TEST_F(DocsRibbonFixture, TheButtonsShowTheirKeysButLeaveThemToTheEditorAndTheWindow) {
+  Build(u"text");
+  int saved = 0;
+  ribbon->SetWindowCommand(u"Save", [&] { ++saved; });
+  form.Show();
+  QWidget* window = ui::NativeWidget(form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // A key the ribbon answered would go past the editor's key table (and a disabled button
+  // would swallow it): the window and the editor answer them.
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(saved, 0);
+  for (size_t i = 0; i < DocsRibbonRows().size(); ++i) {
+    const core::StringView caption = DocsRibbonRows()[i].Caption;
+    if (caption == u"Save") EXPECT_EQ(ribbon->RowButton(i)->ToolTipText(), u"Save (Ctrl+S)");
+    if (caption == u"Undo") EXPECT_EQ(ribbon->RowButton(i)->ToolTipText(), u"Undo (Ctrl+Z)");
+  }
 }
 
 TEST_F(DocsRibbonFixture, ZoomButtonsSetTheViewsZoomAndShowItPressed) {
