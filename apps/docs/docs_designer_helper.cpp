@@ -1,6 +1,7 @@
 #include "apps/docs/docs_designer_helper.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "apps/docs/rich_text_control.h"
@@ -105,13 +106,16 @@ std::unique_ptr<wp::DocumentModel> PreviewDocument(int width, int height, double
   return model;
 }
 
-// The preview document's first page laid out and drawn at the zoom onto a white picture.
+// The preview document's first page laid out and drawn at the zoom (a picture's height
+// down, so that there is room above), then the picture's height cut around what was drawn (a
+// heading's space before would push its text down otherwise), white where nothing is.
 platform::imaging::Bitmap DrawPreview(wp::DocumentModel& model, int width, int height,
                                       double zoom) {
   wp::BrickDocumentPrinter printer(model);
   printer.Format();
   std::unique_ptr<wp::DocumentLayout> layout = printer.TakeDocumentLayout();
-  platform::graphics::ArgbImageCanvas canvas(width, height, kPaper);
+  const int drawn = height * 3;
+  platform::graphics::ArgbImageCanvas canvas(width, drawn, kPaper);
   if (layout && layout->Pages.Count() > 0) {
     wp::DocumentLayoutPainter painter(*layout);
     wp::LayoutPaintOptions& options = painter.Options();
@@ -121,9 +125,22 @@ platform::imaging::Bitmap DrawPreview(wp::DocumentModel& model, int width, int h
     wp::Page& page = *layout->Pages[0];
     const double scale = painter.ScaleFor(zoom, kScreenDpi);
     painter.PaintPage(page, canvas,
-                      {scale, -page.Bounds.Left * scale, -page.Bounds.Top * scale, {}});
+                      {scale, -page.Bounds.Left * scale, height - page.Bounds.Top * scale, {}});
   }
-  return canvas.ToBitmap();
+  const platform::imaging::Bitmap full = canvas.ToBitmap();
+  int top = -1, bottom = -1;
+  for (int32_t y = 0; y < full.Height(); ++y)
+    for (int32_t x = 0; x < full.Width(); ++x)
+      if (full.Pixel(x, y) != kPaper) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  const int first = top < 0 ? 0 : std::clamp((top + bottom - height) / 2, 0, drawn - height);
+  platform::imaging::Bitmap picture(width, height, kPaper);
+  for (int32_t y = 0; y < height; ++y)
+    std::memcpy(picture.ScanLine(y), full.ScanLine(first + y), static_cast<size_t>(full.Stride()));
+  return picture;
 }
 
 String LowerName(const String& name) {
