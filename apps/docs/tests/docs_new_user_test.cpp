@@ -18,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdlib>
-#include <set>
 
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/dialogs/font_dialog_form.h"
@@ -143,12 +142,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   // The page is shown: the picture has several colours, and is kept for a look.
   const platform::ui::Snapshot shot = editor.Grab();
   ASSERT_GT(shot.Width, 100);
-  std::set<uint32_t> colours;
-  for (uint32_t pixel : shot.Pixels) {
-    colours.insert(pixel & 0xFFFFFF);
-    if (colours.size() > 8) break;
-  }
-  EXPECT_GT(colours.size(), 2u) << "one flat colour";
+  EXPECT_GT(DistinctColours(shot, 9), 2) << "one flat colour";
   if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT")) shot.SavePng(core::U16(keep));
 
   // A word typed at the start, made bold, and the bold undone.

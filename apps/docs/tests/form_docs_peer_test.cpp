@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "apps/docs/form_docs.h"
@@ -51,12 +50,7 @@ TEST(FormDocsPeer, TheTenPageDocxShowsPageOneOfLibreOfficesPageCount) {
   // The first page is drawn: its picture is not one flat colour.
   const platform::ui::Snapshot shot = form.Editor().Grab();
   ASSERT_GT(shot.Width, 100);
-  std::set<uint32_t> colours;
-  for (uint32_t pixel : shot.Pixels) {
-    colours.insert(pixel & 0xFFFFFF);
-    if (colours.size() > 8) break;
-  }
-  EXPECT_GT(colours.size(), 2u) << "one flat colour";
+  EXPECT_GT(DistinctColours(shot, 9), 2) << "one flat colour";
   if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT")) shot.SavePng(core::U16(keep));
 }
 

@@ -6,8 +6,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <set>
 
 #include "core/strings.h"
+#include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::docs {
@@ -45,6 +47,15 @@ void SpinEventLoop(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+int DistinctColours(const platform::ui::Snapshot& shot, int limit) {
+  std::set<uint32_t> colours;
+  for (uint32_t pixel : shot.Pixels) {
+    colours.insert(pixel & 0xFFFFFF);
+    if (static_cast<int>(colours.size()) >= limit) break;
+  }
+  return static_cast<int>(colours.size());
 }
 
 bool RunSoffice(const test::TempDir& folder, const QStringList& arguments) {

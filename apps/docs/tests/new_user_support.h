@@ -10,6 +10,10 @@ namespace qv::test {
 class TempDir;
 }
 
+namespace qv::platform::ui {
+struct Snapshot;
+}
+
 namespace qv::apps::docs {
 
 // The first of the programs that is not installed; empty when all are.
@@ -27,6 +31,10 @@ NewUserChild RunUnderXvfb(const char* childVariable, const char* filter);
 
 // Handles the window system's events for the time given.
 void SpinEventLoop(int milliseconds);
+
+// The number of distinct colours (alpha ignored) in the picture, counted up to `limit`: a
+// drawn page has more than two, a blank or failed one a single flat colour.
+int DistinctColours(const platform::ui::Snapshot& shot, int limit);
 
 // Runs soffice headless with a profile in the folder, the event loop turning meanwhile;
 // true when it ended well.
