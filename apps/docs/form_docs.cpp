@@ -10,6 +10,7 @@
 #include "apps/docs/docs_files.h"
 #include "apps/docs/docs_printing.h"
 #include "apps/docs/docs_report_link.h"
+#include "apps/docs/docs_ribbon.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/docs_settings_page.h"
 #include "apps/docs/docs_window_commands.h"
@@ -17,6 +18,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/exception.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
@@ -77,6 +79,8 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
   data.FormProcedureSave = [this] { return SaveCurrent(); };
   data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
   designer_->Helper().IsReadOnly = [this] { return designer_->ReadOnlyMode(); };
+  designer_->Helper().PlaceGalleries(docsRibbon_->GalleryPlace(u"Styles"),
+                                     docsRibbon_->GalleryPlace(u"TableStyles"));
 
   adapter_ = std::make_unique<RichTextEditorViewAdapter>(*control_, editor_);
   printLink_ = std::make_unique<PrintLink>(DocumentModel());
@@ -133,11 +137,8 @@ void FormDocs::BuildWindow() {
   Ribbon.SetParent(WorkPage, ui::Align::Top);
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
-  RibbonTabHome = &Ribbon.AddTab(u"Home");
-  ui::RibbonGroup& file = RibbonTabHome->AddGroup(u"File");
-  // New, Open, Save and Save As large; the others small.
-  for (int b = 0; b < 4; ++b) file.Add(FileButtons[b]);
-  for (int b = 4; b < kFileActionCount; ++b) file.AddSmall(FileButtons[b]);
+  docsRibbon_ = std::make_unique<DocsRibbon>(Ribbon, *control_);
+  RibbonTabHome = &docsRibbon_->Tab(DocsRibbonTab::Home);
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
@@ -181,7 +182,6 @@ void FormDocs::WireActions() {
     const char16_t* command;  // its picture and accelerator in the commands' table
     std::function<void()> run;
   };
-  // In the order of FileButtons.
   const Entry entries[] = {
       {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
       {ActionOpen, u"Open", u"Open", [this] { ActionOpenExecute(); }},
@@ -194,14 +194,24 @@ void FormDocs::WireActions() {
       {ActionExportToPDF, u"Export to PDF", u"ExportToPDF", [this] { ActionExportToPDFExecute(); }},
       {ActionPrint, u"Print", u"Print", [this] { ActionPrintExecute(); }},
   };
-  static_assert(std::size(entries) == kFileActionCount);
-  for (size_t i = 0; i < std::size(entries); ++i) {
-    const Entry& e = entries[i];
+  for (const Entry& e : entries) {
     e.action.SetCaption(e.caption);
     e.action.SetCommand(e.command);
     e.action.OnExecute = e.run;
-    e.action.Bind(FileButtons[i]);
+    // The ribbon's button runs the action, enabled as the action is.
+    ui::Action* action = &e.action;
+    docsRibbon_->SetWindowCommand(
+        e.command, [action] { action->Execute(); }, [action] { return action->Enabled(); });
   }
+  docsRibbon_->SetWindowCommand(
+      u"DefaultMargins", [this] { SetDefaultMargins(*control_); }, {},
+      [this] { return HasDefaultMargins(*control_); });
+  docsRibbon_->SetWindowCommand(
+      u"Shading", [this] { ShadingExecute(); }, [this] { return !control_->ReadOnly(); });
+  docsRibbon_->SetWindowCommand(u"Zoom", [this] { ZoomMenu.PopupAtCursor(); });
+  for (int factor : kZoomFactors)
+    docsRibbon_->SetWindowCommand(u"Zoom" + core::IntToStr(factor),
+                                  [this, factor] { SetZoomFactor(float(factor) / 100.0f); });
 
   // The window's keys reach it before the editor's.
   adapter_->OnHostKey = [this](const ui::RichTextKeyEvent& event) {
@@ -304,6 +314,8 @@ void FormDocs::ShowZoom(int percent) {
     if (wp::RichTextViewBase* view = adapter_->View()) view->SetZoomFactor(kMaxZoomFactor);
     percent = FormDocsPercent(kMaxZoomFactor);
   }
+  // An editor command zoomed the view itself: the widget follows.
+  if (editor_.Zoom() != percent) editor_.SetZoom(percent);
   ZoomTrackBar.SetPosition(percent);
   ZoomButton.SetCaption(FormDocsZoomCaption(ZoomTrackBar.Position()));
 }
@@ -351,6 +363,7 @@ void FormDocs::ApplyReadOnlyMode() {
   control_->SetReadOnly(readOnly);
   for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs, &ActionUploadToServer})
     a->SetEnabled(!readOnly);
+  docsRibbon_->Update();
 }
 
 bool FormDocs::CheckDocumentClosing() {
@@ -372,6 +385,7 @@ void FormDocs::DocumentLoaded() {
 }
 
 void FormDocs::SelectionChanged() {
+  docsRibbon_->Update();
   designer_->Helper().FollowSelection();
   UpdateStatusBar();
 }
@@ -494,6 +508,18 @@ wp::DocumentModel* FormDocs::OpenMergeTarget() {
   shell::BaseConnector* opened = connector->OpenNewDocumentInTab(kDocsDefaultExt);
   auto* form = opened ? dynamic_cast<FormDocs*>(opened->Form()) : nullptr;
   return form ? &form->DocumentModel() : nullptr;
+}
+
+void FormDocs::ShadingExecute() {
+  if (control_->ReadOnly()) return;
+  // The dialog speaks blue-green-red; the cells take alpha-red-green-blue.
+  ui::ColorDialogRequest request;
+  request.Color =
+      ((ShadingColor & 0xFF) << 16) | (ShadingColor & 0xFF00) | ((ShadingColor >> 16) & 0xFF);
+  if (!ui::ExecuteColorDialog(request)) return;
+  const uint32_t c = request.Color;
+  ShadingColor = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+  ShadeSelectedCells(*control_, ShadingColor);
 }
 
 void FormDocs::RecentFileClick(size_t group, size_t item) {

@@ -27,6 +27,7 @@ class InternalRichTextDocumentServer;
 namespace qv::apps::docs {
 
 class DocsPrinting;
+class DocsRibbon;
 class DocsPrintPage;
 class DocsReportLink;
 class DocsSettingsPage;
@@ -59,7 +60,7 @@ class FormDocs : public platform::ui::Form {
   platform::ui::PageControl Views;  // the work area, or the backstage
   platform::ui::Container WorkPage;
   platform::ui::Container BackstagePage;
-  platform::ui::Ribbon Ribbon;
+  platform::ui::Ribbon Ribbon;  // its tabs and buttons: RibbonCommands()
   platform::ui::RibbonTab* RibbonTabHome = nullptr;
   platform::ui::StatusBar StatusBar;  // its text: "Page x of y"
   platform::ui::Button ZoomButton;    // caption "%3d %%"; opens the zoom menu
@@ -80,8 +81,12 @@ class FormDocs : public platform::ui::Form {
 
   platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
       ActionExportToFile, ActionExportToPDF, ActionPrint;
-  static constexpr int kFileActionCount = 8;
-  platform::ui::Button FileButtons[kFileActionCount];  // one per action, in that order
+  // The ribbon's table of commands, the window's own handed in by key.
+  DocsRibbon& RibbonCommands() const { return *docsRibbon_; }
+  // The colour Shading gives the selected cells (alpha-red-green-blue), as last chosen.
+  uint32_t ShadingColor = 0xFFD3D3D3;
+  // Shading: the colour asked for, then given to the selected cells.
+  void ShadingExecute();
 
   // The window's commands.
   void ActionNewExecute();
@@ -137,6 +142,7 @@ class FormDocs : public platform::ui::Form {
 
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
   std::unique_ptr<RichTextControl> control_;
+  std::unique_ptr<DocsRibbon> docsRibbon_;
   std::unique_ptr<DocsFormDesigner> designer_;
   platform::ui::RichTextEditorView editor_;
   std::unique_ptr<RichTextEditorViewAdapter> adapter_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/docs/docs_connector.h"
+#include "apps/docs/docs_ribbon.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "core/file_utils.h"
@@ -269,7 +270,8 @@ TEST(FormDocsReadOnly, TheFileCommandsDoNothingAndTheDocumentStaysAsItIs) {
   EXPECT_FALSE(form.ActionSaveExecute());
   EXPECT_FALSE(form.ActionSaveAsExecute());
   form.ActionUploadToServerExecute();
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(form.FileButtons[i].Enabled()) << i;
+  for (const char16_t* key : {u"New", u"Open", u"Save", u"SaveAs", u"UploadToServer"})
+    EXPECT_FALSE(form.RibbonCommands().FindAction(key)->Enabled()) << core::U8(key);
 
   EXPECT_TRUE(fixture.files.openRequests.empty());
   EXPECT_TRUE(fixture.files.saveRequests.empty());

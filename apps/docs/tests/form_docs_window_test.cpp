@@ -3,10 +3,12 @@
 // modified flag.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "apps/docs/docs_connector.h"
+#include "apps/docs/docs_ribbon.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/docs_window_commands.h"
 #include "apps/docs/form_docs.h"
@@ -31,6 +33,10 @@ String WriteLines(const test::TempDir& dir, const char16_t* name, int lines) {
   for (int i = 1; i <= lines; ++i)
     text += "Line " + std::to_string(i) + " of the long plain text for the page count.\n";
   return dir.Write(name, text);
+}
+
+int FormDocsPercentOf(float factor) {
+  return int(std::lround(double(factor) * 100.0));
 }
 
 TEST(FormDocsWindow, TheStatusBarShowsTheCaretPageOfThePagesLaidOut) {
@@ -85,6 +91,15 @@ TEST(FormDocsWindow, ZoomIsHeldAtFiveHundredPercentAndCaptionedByTheTrackBar) {
   form.ZoomTrackBar.UserSetPosition(150);
   EXPECT_FLOAT_EQ(form.ZoomFactor(), 1.5f);
   EXPECT_EQ(form.ZoomButton.Caption(), u"150 %");
+  // The ribbon's Zoom In zooms the view itself: the widget and the track bar follow.
+  form.SetZoomFactor(1.0f);
+  form.Ribbon.SetActiveTab(int(DocsRibbonTab::View));
+  ui::Action* zoomIn = form.RibbonCommands().FindAction(u"Zoom In");
+  ASSERT_NE(zoomIn, nullptr);
+  zoomIn->Execute();
+  EXPECT_GT(form.ZoomFactor(), 1.0f);
+  EXPECT_EQ(form.Editor().Zoom(), FormDocsPercentOf(form.ZoomFactor()));
+  EXPECT_EQ(form.ZoomTrackBar.Position(), form.Editor().Zoom());
   // Ctrl with the wheel past the largest factor stays there.
   form.Editor().SetClientSize(800, 600);
   for (int notch = 0; notch < 60; ++notch)
@@ -119,8 +134,13 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
   EXPECT_TRUE(form.CloseQuery());
   EXPECT_TRUE(fixture.dialogs.messages.empty());
 
-  // A new document's defaults and styles are no change, and no step to undo.
+  // A new document's defaults and styles are no change, and no step to undo; its margins
+  // show Default Margins pressed.
   form.ActionNewExecute();
+  form.Ribbon.SetActiveTab(int(DocsRibbonTab::PageLayout));
+  ui::Action* margins = form.RibbonCommands().FindAction(u"DefaultMargins");
+  ASSERT_NE(margins, nullptr);
+  EXPECT_TRUE(margins->Checked());
   EXPECT_TRUE(form.CloseQuery());
   EXPECT_TRUE(fixture.dialogs.messages.empty());
   form.Editor().UserKey('Z', ui::ShiftBits::Ctrl);
