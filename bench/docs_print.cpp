@@ -21,7 +21,6 @@
 #include "platform/printing/print_job.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/report_preview_view.h"
-#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -90,10 +89,10 @@ void BM_SofficeConvertsTheLongDocumentToPdf(benchmark::State& state) {
   test::TempDir dir;
   const std::string folder = core::U8(dir.Path());
   for (auto _ : state) {
-    std::string log;
-    test::RunProgram({program, "-env:UserInstallation=file://" + folder + "/profile", "--headless",
-                      "--convert-to", "pdf", "--outdir", folder, docx},
-                     log);
+    if (!bench::SofficeConvert(program, docx, "pdf", folder)) {
+      state.SkipWithError("soffice wrote no PDF");
+      break;
+    }
   }
 }
 BENCHMARK(BM_SofficeConvertsTheLongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
