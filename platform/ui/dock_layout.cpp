@@ -141,11 +141,26 @@ QSize DockLayout::Compute(bool minimum) const {
 }
 
 QSize DockLayout::sizeHint() const {
-  return Compute(false);
+  if (!sizeHint_) sizeHint_ = Compute(false);
+  return *sizeHint_;
 }
 
 QSize DockLayout::minimumSize() const {
-  return Compute(true);
+  if (!minimumSize_) minimumSize_ = Compute(true);
+  return *minimumSize_;
+}
+
+void DockLayout::invalidate() {
+  // Cleared at once up to the window, so that a size asked before the layouts run again is
+  // not an old one.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* dock = dynamic_cast<DockLayout*>(w->layout())) {
+      dock->sizeHint_.reset();
+      dock->minimumSize_.reset();
+    }
+    if (w->isWindow()) break;
+  }
+  QLayout::invalidate();
 }
 
 }  // namespace qv::platform::ui

@@ -4,6 +4,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <optional>
 
 #include "platform/ui/widget.h"
 
@@ -28,6 +29,9 @@ class DockLayout : public QLayout {
   void setGeometry(const QRect& rect) override;
   QSize sizeHint() const override;
   QSize minimumSize() const override;
+  // Forgets the sizes cached here and in the dock layouts of the widgets around this one,
+  // which were computed from them.
+  void invalidate() override;
   Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
 
   // The layout of `widget`, made when it has none.
@@ -40,6 +44,10 @@ class DockLayout : public QLayout {
   };
   QSize Compute(bool minimum) const;
   QList<Entry> items_;
+  // Each size asks every child twice or more, so nested layouts would compute a deep window's
+  // sizes a number of times exponential in its depth: computed once until invalidated.
+  mutable std::optional<QSize> sizeHint_;
+  mutable std::optional<QSize> minimumSize_;
 };
 
 // Property names under which Widget::SetWidth and SetHeight store the preferred size.

@@ -8,6 +8,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery_view.h"
 #include "platform/ui/paths.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/shell_views.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,29 @@ TEST(DockLayout, ChildrenArePlacedByAlignmentKindsInOrder) {
   ProcessEvents();
   EXPECT_EQ(left.Bounds(), (Rect{0, 0, 400, 10}));
   EXPECT_EQ(top.Bounds(), (Rect{0, 10, 400, 30}));
+}
+
+// A size asked right after a nested child changed is the new one: the layouts keep their
+// sizes and forget them up to the window on any change below them.
+TEST(DockLayout, NestedSizesFollowAChangeAtOnce) {
+  Form f;
+  Container outer, middle, inner, other;
+  outer.SetParent(f, Align::Left);
+  middle.SetParent(outer, Align::Left);
+  inner.SetParent(middle, Align::Left);
+  other.SetParent(middle, Align::Left);
+  inner.SetWidth(40);
+  other.SetWidth(30);
+  QWidget* native = NativeWidget(outer);
+  const int base = native->sizeHint().width();
+  EXPECT_GE(base, 70);
+  inner.SetWidth(90);
+  EXPECT_EQ(native->sizeHint().width(), base + 50);
+  other.Hide();
+  EXPECT_EQ(native->sizeHint().width(), base + 20);
+  other.Show();
+  other.SetAlign(Align::Top);  // no longer beside `inner`: the width is inner's alone
+  EXPECT_EQ(native->sizeHint().width(), base + 20);
 }
 
 TEST(GalleryView, PinClicksTurnThePinAndMousePressesFindTheItem) {
