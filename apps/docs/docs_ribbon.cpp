@@ -14,6 +14,7 @@
 #include "wordprocessor/commands/document_form_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -504,7 +505,33 @@ void DocsRibbon::UpdateRow(size_t index) {
   action.SetChecked(checked);
 }
 
+std::vector<int64_t> DocsRibbon::CurrentState() const {
+  std::vector<int64_t> state = {control_.ReadOnly(), control_.ViewGeneration(),
+                                ribbon_.ActiveTab()};
+  if (wp::RichTextView* view = control_.ActiveView())
+    state.push_back(std::lround(view->ZoomFactor() * 1000.0f));
+  if (wp::DocumentModel* model = control_.DocumentModel()) {
+    state.push_back(reinterpret_cast<intptr_t>(model->GetActivePieceTableCore()));
+    if (const wp::DocumentHistory* history = model->History())
+      state.insert(state.end(), {reinterpret_cast<intptr_t>(history), history->Count(),
+                                 history->CurrentIndex()});
+    if (const wp::Selection* selection = model->GetSelection()) {
+      state.push_back(selection->ItemCount());
+      for (int32_t i = 0; i < selection->ItemCount(); ++i) {
+        const wp::SelectionItem& item = *selection->Items().Items(i);
+        state.insert(state.end(), {item.Start(), item.End()});
+      }
+    }
+  }
+  return state;
+}
+
+void DocsRibbon::Refresh() {
+  if (CurrentState() != lastState_) Update();
+}
+
 void DocsRibbon::Update() {
+  lastState_ = CurrentState();
   UpdateContextTabs();
   const int active = ribbon_.ActiveTab();
   const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();

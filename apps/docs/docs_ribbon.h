@@ -94,6 +94,9 @@ class DocsRibbon {
   // read-only control disables the editing commands through them), then the context tabs.
   // Switching tabs updates the new one.
   void Update();
+  // Update, when something it reads changed since the last one: the selection, the story,
+  // the history, the read-only flag, the view or its zoom. Cheap enough for every repaint.
+  void Refresh();
   // Picture Tools while a floating object is selected, Header & Footer Tools while the
   // selection is in a header or footer, Table Tools while it is in a table and no floating
   // object is selected; Home becomes active when the active tab went.
@@ -120,6 +123,9 @@ class DocsRibbon {
   std::vector<platform::ui::RibbonTab*> tabs_;
   std::vector<std::unique_ptr<Entry>> entries_;  // one per row
   std::vector<std::unique_ptr<WindowCommand>> windowCommands_;
+  // What the last update read (see Refresh).
+  std::vector<int64_t> lastState_;
+  std::vector<int64_t> CurrentState() const;
   // Lets a run tell whether the command it ran destroyed the ribbon (closing its window).
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

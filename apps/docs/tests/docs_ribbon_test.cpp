@@ -157,6 +157,19 @@ TEST_F(DocsRibbonFixture, ButtonsFollowTheUIStatesAndReadOnlyDisablesEditing) {
   Select(7, 9);
   EXPECT_FALSE(Action(u"Bold").Checked());
 
+  // Refresh updates only after something changed: a toggle without a move of the caret.
+  Select(0, 5);
+  EXPECT_FALSE(Action(u"Bold").Checked());
+  control.ExecuteCommand(Id::ToggleFontItalic);
+  ribbon->Refresh();
+  EXPECT_TRUE(Action(u"Italic").Checked());
+  Action(u"Italic").SetChecked(false);
+  ribbon->Refresh();  // nothing changed since: left as it is
+  EXPECT_FALSE(Action(u"Italic").Checked());
+  model->GetSelection()->SetInterval(2, 4);
+  ribbon->Refresh();
+  EXPECT_TRUE(Action(u"Italic").Checked());
+
   // Read-only: the editing commands go grey, reading ones stay.
   control.SetReadOnly(true);
   ribbon->Update();
