@@ -204,14 +204,15 @@ void FormDocs::WireActions() {
         e.command, [action] { action->Execute(); }, [action] { return action->Enabled(); });
   }
   docsRibbon_->SetWindowCommand(
-      u"DefaultMargins", [this] { SetDefaultMargins(*control_); }, {},
-      [this] { return HasDefaultMargins(*control_); });
+      u"DefaultMargins", [this] { SetDefaultMargins(*control_); },
+      [this] { return !control_->ReadOnly(); }, [this] { return HasDefaultMargins(*control_); });
   docsRibbon_->SetWindowCommand(
       u"Shading", [this] { ShadingExecute(); }, [this] { return !control_->ReadOnly(); });
   docsRibbon_->SetWindowCommand(u"Zoom", [this] { ZoomMenu.PopupAtCursor(); });
   for (int factor : kZoomFactors)
-    docsRibbon_->SetWindowCommand(u"Zoom" + core::IntToStr(factor),
-                                  [this, factor] { SetZoomFactor(float(factor) / 100.0f); });
+    docsRibbon_->SetWindowCommand(
+        u"Zoom" + core::IntToStr(factor), [this, factor] { SetZoomFactor(float(factor) / 100.0f); },
+        {}, [this, factor] { return FormDocsPercent(ZoomFactor()) == factor; });
 
   // The window's keys reach it before the editor's.
   adapter_->OnHostKey = [this](const ui::RichTextKeyEvent& event) {
@@ -246,7 +247,11 @@ void FormDocs::WireDocument() {
     if (!building_) SelectionChanged();
   });
   adapter_->OnUpdated = [this] {
-    if (!building_) UpdateStatusBar();
+    if (building_) return;
+    UpdateStatusBar();
+    // A command that left the selection where it was (Bold, Undo, a zoom) changes the
+    // buttons too; Refresh does nothing when nothing they read changed.
+    docsRibbon_->Refresh();
   };
 }
 
