@@ -152,6 +152,8 @@ RibbonGroup& RibbonTab::AddGroup(StringView caption) {
 Ribbon::Ribbon() : applicationButton_(u"File") {
   SetColor(kRibbonColor);
   if (QWidget* w = NativeWidget(*this)) {
+    // A window narrower than the active tab's groups cuts them off rather than growing.
+    w->setMinimumWidth(1);
     w->setProperty(kShortcutScopeProperty, true);
     w->installEventFilter(new RibbonShowFilter(this, w));
   }

@@ -174,6 +174,24 @@ TEST(RibbonLook, AGroupsLauncherSitsRightOfItsCaption) {
   EXPECT_EQ(opened, 1);
 }
 
+TEST(RibbonLook, AWideTabDoesNotMakeItsWindowWider) {
+  Form form;
+  form.SetSize(500, 200);
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.SetHeight(128);
+  RibbonGroup& group = ribbon.AddTab(u"Home").AddGroup(u"Many");
+  std::vector<std::unique_ptr<Button>> buttons;
+  for (int i = 0; i < 30; ++i) {
+    buttons.push_back(std::make_unique<Button>(u"Command " + core::IntToStr(i)));
+    group.Add(*buttons.back());
+  }
+  form.Show();
+  ProcessEvents();
+  EXPECT_EQ(form.Width(), 500);
+  EXPECT_EQ(ribbon.Width(), 500);
+}
+
 TEST(RibbonLook, AMonthCalendarShowsAsManyMonthsAsFitEachAtItsRowsHeight) {
   Form form;
   form.SetSize(300, 800);
