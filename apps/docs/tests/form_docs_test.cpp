@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "apps/docs/docs_connector.h"
+#include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/docs_ribbon.h"
+#include "apps/docs/docs_window_commands.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/common_dialogs.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/ribbon_gallery.h"
 #include "platform/ui/tab_strip.h"
 #include "shell/connector_factories.h"
 #include "shell/office_designer.h"
@@ -29,8 +34,13 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/model/tables/table_styles_container.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -339,6 +349,183 @@ TEST(FormDocsSettings, TheSettingsFileShapesTheWindowsNewDocuments) {
     // One question for each discarded change.
     EXPECT_EQ(fixture.dialogs.messages.size(), 2u);
   }
+}
+
+// The captions of the gallery's selected items.
+std::vector<String> Selected(platform::ui::RibbonGallery& gallery) {
+  std::vector<String> selected;
+  for (const auto& item : gallery.Group(0).Items)
+    if (item.Selected) selected.push_back(item.Caption);
+  return selected;
+}
+size_t ItemIndex(platform::ui::RibbonGallery& gallery, core::StringView caption) {
+  const auto& items = gallery.Group(0).Items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].Caption == caption) return i;
+  ADD_FAILURE() << "no item " << core::U8(caption);
+  return 0;
+}
+String StyleOfParagraph(FormDocs& form, int32_t index) {
+  auto& story = *static_cast<wp::PieceTable*>(form.DocumentModel().MainPart());
+  return static_cast<wp::Paragraph*>(story.Paragraphs().GetItem(index))
+      ->GetParagraphStyle()
+      ->StyleName();
+}
+
+TEST(FormDocsGalleries, TheWindowsGalleriesFollowTheCaretAndApplyNothingWhileReadOnly) {
+  namespace Bits = ui::ShiftBits;
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String path = fixture.Dir().Write(u"two.txt", "Heading words\nBody words\n");
+  fixture.Open(path);
+  ui::RibbonGallery& styles = form.Designer().Helper().RibbonGalleryItemStyles();
+  ui::RibbonGallery& tableStyles = form.Designer().Helper().RibbonGalleryItemTableStyles();
+  // Filled after the load, the default styles first.
+  ASSERT_FALSE(styles.Group(0).Items.empty());
+  EXPECT_EQ(styles.Group(0).Items[0].Caption, u"Normal");
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Normal"});
+
+  // A click on Heading 1 styles the caret's paragraph; the caret moved by keys takes the
+  // gallery's selection with it.
+  styles.UserClickItem(0, ItemIndex(styles, u"Heading 1"));
+  EXPECT_EQ(StyleOfParagraph(form, 0), u"Heading 1");
+  EXPECT_EQ(StyleOfParagraph(form, 1), u"Normal");
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Heading 1"});
+  form.Editor().UserKey(0x28, 0);  // Down
+  FormDocsFixture::Spin(20);
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Normal"});
+  form.Editor().UserKey(0x24, Bits::Ctrl);  // Ctrl+Home
+  FormDocsFixture::Spin(20);
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Heading 1"});
+  // A table-style click outside a table does nothing, and no table style is selected there.
+  EXPECT_TRUE(Selected(tableStyles).empty());
+  const String docx = fixture.Dir().File(u"two.docx");
+  fixture.files.saves.push_back(docx);
+  ASSERT_TRUE(form.ActionSaveAsExecute());
+
+  // Opened again read-only: the galleries show the file's styles at the caret, and their
+  // clicks apply nothing.
+  fixture.Open(docx, true);
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Heading 1"});
+  styles.UserClickItem(0, ItemIndex(styles, u"Title"));
+  EXPECT_EQ(StyleOfParagraph(form, 0), u"Heading 1");
+  form.Editor().UserKey(0x28, 0);
+  FormDocsFixture::Spin(20);
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Normal"});
+  EXPECT_FALSE(form.DocumentModel().Modified());
+
+  // A table in front: the caret in it selects its table style, Ctrl+End leaves it.
+  fixture.Open(docx);
+  wp::DocumentModel& model = form.DocumentModel();
+  auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
+  wp::Table* table = nullptr;
+  wp::InModelBatch(&model, [&] {
+    table = story.InsertTable(0, 2, 2);
+    table->SetStyleIndex(wp::GetTableStylesContainer(&model).TableStyles().GetStyleIndexByName(
+        u"Table Style Blue 1"));
+  });
+  model.GetSelection()->SetInterval(0, 0);
+  FormDocsFixture::Spin(20);
+  EXPECT_EQ(Selected(tableStyles), std::vector<String>{u"Table Style Blue 1"});
+  form.Editor().UserKey(0x23, Bits::Ctrl);  // Ctrl+End
+  FormDocsFixture::Spin(20);
+  EXPECT_TRUE(Selected(tableStyles).empty());
+  EXPECT_EQ(Selected(styles), std::vector<String>{u"Normal"});
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+}
+
+// Answers the colour dialog with `answer` (0x00BBGGRR) and records what it was shown.
+class FormDocsColourDialog : public ui::CommonDialogPresenter {
+ public:
+  FormDocsColourDialog() { old_ = ui::SetCommonDialogPresenter(this); }
+  ~FormDocsColourDialog() override { ui::SetCommonDialogPresenter(old_); }
+  bool PresentColor(ui::ColorDialogRequest& request) override {
+    shown.push_back(request.Color);
+    request.Color = answer;
+    return true;
+  }
+  bool PresentFont(ui::FontDialogRequest&) override { return false; }
+  bool PresentPrint(ui::PrintDialogRequest&) override { return false; }
+  bool PresentPrinterSetup(ui::PrintDialogRequest&) override { return false; }
+  uint32_t answer = 0;
+  std::vector<uint32_t> shown;
+
+ private:
+  ui::CommonDialogPresenter* old_;
+};
+
+TEST(FormDocsRibbon, DefaultMarginsAndShadingRunFromTheRibbonOnALoadedDocument) {
+  FormDocsFixture fixture;
+  FormDocsColourDialog colours;
+  FormDocs& form = fixture.Form();
+  // A document of 2 cm margins with a table of two rows and two cells, saved and opened.
+  {
+    wp::DocumentModel& model = form.DocumentModel();
+    auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
+    wp::InModelBatch(&model, [&] {
+      story.InsertTable(0, 2, 2);
+      wp::SectionMargins& m = static_cast<wp::Section*>(model.Sections()->Items(0))->Margins();
+      const int32_t cm2 =
+          static_cast<int32_t>(model.GetUnitConverter()->CentimetersToModelUnitsF(2.0f));
+      m.SetTop(cm2);
+      m.SetBottom(cm2);
+      m.SetLeft(cm2);
+      m.SetRight(cm2);
+    });
+  }
+  const String path = fixture.Dir().File(u"table.docx");
+  ASSERT_TRUE(form.SaveDocumentFile(path));
+  fixture.Open(path);
+  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  wp::DocumentModel& model = form.DocumentModel();
+  auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
+  ASSERT_EQ(story.Tables().Count(), 1);
+  wp::Table& table = *story.Tables().Items(0);
+  auto cell = [&](int32_t row, int32_t column) {
+    return table.Rows().Items(row)->Cells().Items(column);
+  };
+  auto start = [&](int32_t row, int32_t column) {
+    return story.Paragraphs().GetItem(cell(row, column)->StartParagraphIndex())->LogPosition();
+  };
+
+  // Default Margins on Page Layout: released over the file's margins, pressed once run.
+  form.Ribbon.SetActiveTab(int(DocsRibbonTab::PageLayout));
+  ui::Action* margins = form.RibbonCommands().FindAction(u"DefaultMargins");
+  ASSERT_NE(margins, nullptr);
+  EXPECT_FALSE(margins->Checked());
+  margins->Execute();
+  EXPECT_TRUE(HasDefaultMargins(model));
+  EXPECT_TRUE(margins->Checked());
+
+  // Shading: the first row's two cells take the colour chosen in the dialog, opaque.
+  const uint32_t before = cell(1, 0)->BackgroundColor();
+  model.GetSelection()->SetInterval(start(0, 0), start(0, 1) + 1);
+  FormDocsFixture::Spin(20);
+  ui::Action* shading = form.RibbonCommands().FindAction(u"Shading");
+  ASSERT_NE(shading, nullptr);
+  colours.answer = 0x000080FF;  // orange, as the dialog gives it (blue-green-red)
+  shading->Execute();
+  ASSERT_EQ(colours.shown.size(), 1u);
+  EXPECT_EQ(cell(0, 0)->BackgroundColor(), 0xFFFF8000u);
+  EXPECT_EQ(cell(0, 1)->BackgroundColor(), 0xFFFF8000u);
+  EXPECT_EQ(cell(1, 0)->BackgroundColor(), before);
+  EXPECT_EQ(cell(1, 1)->BackgroundColor(), before);
+  // The next time the dialog starts from that colour.
+  shading->Execute();
+  ASSERT_EQ(colours.shown.size(), 2u);
+  EXPECT_EQ(colours.shown[1], 0x000080FFu);
+
+  // Both survive a save and a new window.
+  ASSERT_TRUE(form.ActionSaveExecute());
+  FormDocsFixture reader;
+  reader.Open(path);
+  wp::DocumentModel& again = reader.Form().DocumentModel();
+  auto& againStory = *static_cast<wp::PieceTable*>(again.MainPart());
+  ASSERT_EQ(againStory.Tables().Count(), 1);
+  wp::Table& againTable = *againStory.Tables().Items(0);
+  EXPECT_EQ(againTable.Rows().Items(0)->Cells().Items(1)->BackgroundColor(), 0xFFFF8000u);
+  EXPECT_NE(againTable.Rows().Items(1)->Cells().Items(1)->BackgroundColor(), 0xFFFF8000u);
+  EXPECT_TRUE(HasDefaultMargins(again));
 }
 
 }  // namespace
