@@ -201,8 +201,16 @@ std::string XmlDeclarationValue(std::string_view text, std::string_view name) {
 
 }  // namespace
 
+// The copy has room for the NUL that Prepare adds, so the part is copied once, not twice.
 XmlReader::XmlReader(std::span<const uint8_t> bytes, String sourceName)
-    : XmlReader(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(sourceName)) {}
+    : XmlReader(
+          [bytes] {
+            std::vector<uint8_t> copy;
+            copy.reserve(bytes.size() + 1);
+            copy.assign(bytes.begin(), bytes.end());
+            return copy;
+          }(),
+          std::move(sourceName)) {}
 
 XmlReader::XmlReader(std::vector<uint8_t> bytes, String sourceName)
     : bytes_(std::move(bytes)), sourceName_(std::move(sourceName)) {
