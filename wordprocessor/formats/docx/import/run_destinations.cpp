@@ -327,10 +327,15 @@ bool NeedsPreparing(core::StringView text, bool preserveSpace) {
 bool TextDestination::ProcessText(XmlReader& reader) {
   const std::string_view utf8 = reader.ValueUtf8();
   core::String& text = Importer()->TextBuffer();
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; }))
-    text.assign(utf8.begin(), utf8.end());
-  else
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
+    // Widened in place: assigning a range of another character type would build a
+    // temporary string for every text.
+    text.resize(utf8.size());
+    std::copy(utf8.begin(), utf8.end(), text.begin());
+  } else {
     text = core::U16(utf8);
+  }
   if (rund::NeedsPreparing(text, preserveSpace_)) text = PrepareText(text, preserveSpace_);
   if (!text.empty()) PieceTable()->InsertTextCore(Importer()->Position(), text, false);
   return true;
