@@ -180,8 +180,14 @@ void PieceTable::FixParagraphFramesInTablesCore() {
 void PieceTable::ResetParagraphs(int32_t from, int32_t to) {
   from = std::max(from, 0);
   to = std::min(to, Paragraphs().Count() - 1);
-  // The layout measures these paragraphs again.
-  for (int32_t i = from; i <= to; ++i) Paragraphs().GetItem(i)->BoxCollection().InvalidateBoxes();
+  // The layout measures these paragraphs again. The whole story is walked in order rather
+  // than looked up paragraph by paragraph.
+  if (from == 0 && to == Paragraphs().Count() - 1)
+    Paragraphs().ForEach([](CustomParagraph* paragraph) {
+      static_cast<SimpleParagraph*>(paragraph)->BoxCollection().InvalidateBoxes();
+    });
+  else
+    for (int32_t i = from; i <= to; ++i) Paragraphs().GetItem(i)->BoxCollection().InvalidateBoxes();
   tableCellsManager_->ResetCachedTableLayoutInfo(from, to);
   calculatorCache_->Clear();
 }
