@@ -22,6 +22,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
+#include "shell/host_window.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
@@ -38,11 +39,6 @@ namespace ui = platform::ui;
 using core::String;
 
 namespace {
-
-String FormDocsErrorText(const std::exception& error) {
-  if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
-  return core::U16(error.what());
-}
 
 String FormDocsZoomCaption(int percent) {
   char text[16];
@@ -90,6 +86,8 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
     return DocumentModel().GetSelection()->NormalizedStart();
   };
   PrintPage = std::make_unique<DocsPrintPage>(*printing_, *RibbonBackstageViewTabSheetPrint);
+  if (auto print = PrintPage->PrintButton().OnClick)
+    PrintPage->PrintButton().OnClick = [this, print] { WithLayoutHeld(print); };
   SettingsPage = std::make_unique<DocsSettingsPage>();
   SettingsPage->Build(*RibbonBackstageViewTabSheetSettings);
   SettingsPage->OnSaveSettings = [this] { SettingsPage->SaveSettings(designer_->Settings()); };
@@ -406,7 +404,7 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
     loaded = DocsLoadDocumentFile(*server_, fileName);
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error opening file. File is not open.");
-    ui::ShowMessage(FormDocsErrorText(error));
+    ui::ShowMessage(shell::HostErrorText(error));
   }
   if (loaded) {
     DocumentLoaded();
@@ -421,18 +419,27 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
   UpdateStatusBar();
 }
 
+void FormDocs::WithLayoutHeld(const std::function<void()>& work) {
+  wp::RichTextViewBase* view = adapter_ ? adapter_->View() : nullptr;
+  if (!view) return work();
+  wp::RichTextViewLayoutHold hold(*view);
+  work();
+}
+
 bool FormDocs::WriteDocumentFile(const String& fileName, bool exporting) {
   try {
-    if (exporting)
-      DocsExportDocumentFile(*server_, fileName);
-    else
-      DocsSaveDocumentFile(*server_, fileName);
+    WithLayoutHeld([&] {
+      if (exporting)
+        DocsExportDocumentFile(*server_, fileName);
+      else
+        DocsSaveDocumentFile(*server_, fileName);
+    });
   } catch (const core::AbortException&) {
     // The user declined the format: nothing to report.
     return false;
   } catch (const std::exception& error) {
-    ui::ShowMessage(u"Error saving file. File is not saved.");
-    ui::ShowMessage(FormDocsErrorText(error));
+    ui::ShowMessage(shell::kHostErrorSaving);
+    ui::ShowMessage(shell::HostErrorText(error));
     return false;
   }
   return true;
@@ -499,12 +506,12 @@ void FormDocs::ActionExportToFileExecute() {
 }
 
 void FormDocs::ActionExportToPDFExecute() {
-  ExportDocsToPdf(*reportLink_, designer_->FileName());
+  WithLayoutHeld([this] { ExportDocsToPdf(*reportLink_, designer_->FileName()); });
 }
 
 void FormDocs::ActionPrintExecute() {
   printing_->Title = designer_->FileName().empty() ? String(u"Document") : designer_->FileName();
-  printing_->Print();
+  WithLayoutHeld([this] { printing_->Print(); });
 }
 
 wp::DocumentModel* FormDocs::OpenMergeTarget() {

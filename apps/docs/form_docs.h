@@ -3,6 +3,7 @@
 // the zoom) below it and a backstage with the recent files, printing and the settings.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "apps/docs/docs_designer.h"
@@ -135,6 +136,9 @@ class FormDocs : public platform::ui::Form {
   void UpdateStatusBar();
   void ShowZoom(int percent);
   // Writes without bookkeeping; false after the two messages when it fails.
+  // Runs work that reads the whole document (a save, an export, the printing's copy) with the
+  // editor's background layout held, so that it never reads the document meanwhile.
+  void WithLayoutHeld(const std::function<void()>& work);
   // An export leaves the document's current file name and format as they are.
   bool WriteDocumentFile(const core::String& fileName, bool exporting);
   // A new Docs tab for a merge into a new document: its document, or null.
