@@ -107,6 +107,8 @@ FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
 }
 
 FormDocs::~FormDocs() {
+  // Hidden first: the controls going one by one lay out nothing that is still shown.
+  Views.Hide();
   server_->SelectionChanged().Remove(selectionToken_);
   adapter_->OnUpdated = nullptr;
   adapter_->OnHostKey = nullptr;
