@@ -180,6 +180,19 @@ class SuiteSession {
     }
     return std::nullopt;
   }
+  // Waits until the probe no longer sees a thing the finder accepts, or the program ended;
+  // false when it stays.
+  bool WaitUntilGone(const Finder& finder, int seconds = 60) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+      if (program_.waitForFinished(200)) return true;
+      bool seen = false;
+      for (const SeenThing& t : Seen()) seen |= finder(t);
+      if (!seen) return true;
+    }
+    return false;
+  }
   // Waits for the program to end; a modal window shown meanwhile is returned instead.
   std::optional<SeenThing> WaitForEndOrQuestion(int seconds = 60) {
     QElapsedTimer timer;
@@ -382,12 +395,16 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
   CloseWindow(suite);
   const std::optional<SeenThing> question = suite.WaitForEndOrQuestion();
   ASSERT_TRUE(question) << "closing a changed document asked nothing";
-  std::optional<SeenThing> no;
-  for (const SeenThing& t : suite.Seen())
-    if (t.kind == "button" && t.text.find("No") != std::string::npos) no = t;
-  ASSERT_TRUE(no) << "the question has no No button";
+  // The question's own No button (the ribbon behind it has buttons of its own).
+  const std::optional<SeenThing> no = suite.WaitFor([&](const SeenThing& t) {
+    return t.kind == "button" && (t.text == "No" || t.text == "&No") && t.x >= question->x &&
+           t.y >= question->y && t.x + t.width <= question->x + question->width &&
+           t.y + t.height <= question->y + question->height;
+  });
+  ASSERT_TRUE(no) << "the question has no No button\n" << suite.SeenText();
   SuiteSession::Click(*no);
-  EXPECT_FALSE(suite.WaitForEndOrQuestion()) << "asked again";
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed";
+  EXPECT_FALSE(suite.WaitForEndOrQuestion()) << "asked again\n" << suite.SeenText();
   ASSERT_TRUE(suite.Ended());
   EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
 
