@@ -202,7 +202,11 @@ class SuiteSession {
       for (const SeenThing& t : Seen())
         if (ModalWindow()(t)) return t;
     }
-    ADD_FAILURE() << "the program neither ended nor asked";
+    const std::string kept = core::U8(seen_) + ".png";
+    RunTool({"import", "-window", "root", kept});
+    if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT"))
+      QFile::copy(QString::fromStdString(kept), QString(keep) + ".neither.png");
+    ADD_FAILURE() << "the program neither ended nor asked\n" << SeenText();
     return std::nullopt;
   }
   // Lets the time pass (returns early when the program ends).
