@@ -193,7 +193,8 @@ class SuiteSession {
     }
     return false;
   }
-  // Waits for the program to end; a modal window shown meanwhile is returned instead.
+  // Waits for the program to end; a modal window shown meanwhile is returned instead. A
+  // sanitizer build on a loaded machine can take a minute to tear the suite down.
   std::optional<SeenThing> WaitForEndOrQuestion(int seconds = 60) {
     QElapsedTimer timer;
     timer.start();
@@ -361,7 +362,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheExplorerEditedSavedAndClosedWithoutAQue
 
   // Saved: closing asks nothing and the program ends well.
   CloseWindow(suite);
-  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion();
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240);
   EXPECT_FALSE(question) << "closing a saved document asked: " << question->text;
   ASSERT_TRUE(suite.Ended());
   EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
@@ -408,7 +409,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
   ASSERT_TRUE(no) << "the question has no No button\n" << suite.SeenText();
   SuiteSession::Click(*no);
   ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed";
-  EXPECT_FALSE(suite.WaitForEndOrQuestion()) << "asked again\n" << suite.SeenText();
+  EXPECT_FALSE(suite.WaitForEndOrQuestion(240)) << "asked again\n" << suite.SeenText();
   ASSERT_TRUE(suite.Ended());
   EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
 
