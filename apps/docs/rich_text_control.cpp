@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "apps/docs/docs_files.h"
 #include "core/exception.h"
@@ -941,15 +942,24 @@ void RichTextControl::MergeRecords(const wp::MergeRecordsParameters& parameters)
   // The records of the data bound to the document, joined as new paragraphs.
   wp::MailMergeOptions options;
   options.SetMergeRecords(parameters.MergeRecords);
+  // The merge reads the whole document: the view's background layout, which reads it too,
+  // waits meanwhile.
+  auto* view = dynamic_cast<wp::RichTextViewBase*>(view_.get());
   try {
     if (parameters.MergeDestination == wp::MergeDestination::NewTab && OnMergeToNewDocument) {
-      if (wp::DocumentModel* target = OnMergeToNewDocument()) server->MailMerge(options, target);
+      if (wp::DocumentModel* target = OnMergeToNewDocument()) {
+        std::optional<wp::RichTextViewLayoutHold> hold;
+        if (view) hold.emplace(*view);
+        server->MailMerge(options, target);
+      }
       return;
     }
     core::String path;
     if (!dialogs_ || !platform::ui::ExecuteSaveDialog(DocsMergeToFileDialogRequest(), path)) return;
     const wp::RichTextDocumentFormat format = DocsSaveFormatOf(*documentServer_, path);
     if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
+    std::optional<wp::RichTextViewLayoutHold> hold;
+    if (view) hold.emplace(*view);
     server->MailMerge(options, path, format);
   } catch (const core::AbortException&) {
     // Declined by the user: nothing to report.

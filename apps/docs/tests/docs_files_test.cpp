@@ -21,7 +21,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -315,11 +315,7 @@ class SavingPresenter : public platform::ui::FileDialogPresenter {
 // over the window's document server.
 class MergeRecordsTest : public DocsFilesTest {
  protected:
-  MergeRecordsTest()
-      : server(NewServer(u"")),
-        control(*server->GetDocumentModel(), [](wp::RichTextViewType, wp::DocumentModel& m) {
-          return std::make_unique<wp::CommandsTestView>(m);
-        }) {
+  MergeRecordsTest() : server(NewServer(u"")), control(*server->GetDocumentModel()) {
     control.SetDocumentServer(server.get());
     wp::DocumentModel& model = *server->GetDocumentModel();
     auto* story = static_cast<wp::PieceTable*>(model.MainPart());
@@ -341,6 +337,9 @@ class MergeRecordsTest : public DocsFilesTest {
     source.SetDataSet(&table);
     table.Open();
     model.MailMergeDataController().SetDataSource(&source);
+    // The editor's own print-layout view lays out in the background, and waits during a merge.
+    view = dynamic_cast<wp::RichTextViewBase*>(control.ActiveView());
+    if (view) view->Start();
   }
   ~MergeRecordsTest() override {
     server->GetDocumentModel()->MailMergeDataController().SetDataSource(nullptr);
@@ -350,6 +349,7 @@ class MergeRecordsTest : public DocsFilesTest {
   static constexpr char16_t kAll[] = u"Dear Ann of Oslo\r\nDear Ben of Rome\r\nDear Cid of Bern";
   std::shared_ptr<wp::InternalRichTextDocumentServer> server;
   RichTextControl control;
+  wp::RichTextViewBase* view = nullptr;
   platform::data::SQLiteDatabase db;
   platform::data::SQLiteTable table;
   platform::data::DataSource source;
