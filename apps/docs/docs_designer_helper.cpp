@@ -380,11 +380,7 @@ bool DocsFormDesignerHelper::ClickTableStyleItem(size_t group, size_t item) {
   return applied;
 }
 
-bool DocsFormDesignerHelper::ApplyParagraphStyle(const String& name) {
-  wp::DocumentModel& model = *control_->DocumentModel();
-  const int32_t index = wp::GetStylesContainer(&model).ParagraphStyles().GetStyleIndexByName(name);
-  if (index < 0) return false;
-  ApplyGalleryParagraphStyleCommand command(control_, index);
+bool DocsFormDesignerHelper::RunGalleryCommand(wp::Command& command) {
   try {
     if (!command.CanExecute()) return false;
     command.Execute();
@@ -396,20 +392,20 @@ bool DocsFormDesignerHelper::ApplyParagraphStyle(const String& name) {
   return true;
 }
 
+bool DocsFormDesignerHelper::ApplyParagraphStyle(const String& name) {
+  wp::DocumentModel& model = *control_->DocumentModel();
+  const int32_t index = wp::GetStylesContainer(&model).ParagraphStyles().GetStyleIndexByName(name);
+  if (index < 0) return false;
+  ApplyGalleryParagraphStyleCommand command(control_, index);
+  return RunGalleryCommand(command);
+}
+
 bool DocsFormDesignerHelper::ApplyCharacterStyle(const String& name) {
   wp::DocumentModel& model = *control_->DocumentModel();
   const int32_t index = wp::GetStylesContainer(&model).CharacterStyles().GetStyleIndexByName(name);
   if (index < 0) return false;
   ApplyGalleryCharacterStyleCommand command(control_, index);
-  try {
-    if (!command.CanExecute()) return false;
-    command.Execute();
-  } catch (const std::exception& error) {
-    control_->ShowError(core::U16(error.what()));
-    return false;
-  }
-  Changed();
-  return true;
+  return RunGalleryCommand(command);
 }
 
 bool DocsFormDesignerHelper::ApplyTableStyle(const String& name) {

@@ -19,8 +19,9 @@ class ImageList;
 class RibbonGallery;
 }  // namespace qv::platform::ui
 namespace qv::wp {
+class Command;
 class DocumentModel;
-}
+}  // namespace qv::wp
 
 namespace qv::apps::docs {
 
@@ -94,6 +95,8 @@ class DocsFormDesignerHelper {
   void MakeStylePicture(size_t item);
   bool ApplyParagraphStyle(const String& name);
   bool ApplyCharacterStyle(const String& name);
+  // Runs a style command of a click; a failure is shown. True when it ran.
+  bool RunGalleryCommand(wp::Command& command);
   bool ApplyTableStyle(const String& name);
   void Changed();
 
