@@ -1,6 +1,4 @@
 // FlateDecode (zlib) and LZWDecode, with the PNG and TIFF predictors.
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -9,21 +7,13 @@
 #include "pdf/objects/filters.h"
 #include "pdf/objects/resource_strings.h"
 #include "pdf/objects/utils.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
 namespace filter_flate_detail {
 
-constexpr size_t kInflateChunk = 64 * 1024;
 constexpr int32_t kLzwMaxCode = 4095;
-
-struct InflateStream {
-  z_stream z{};
-  bool open = false;
-  ~InflateStream() {
-    if (open) inflateEnd(&z);
-  }
-};
 
 uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upperLeft) {
   const int p = int{left} + int{up} - int{upperLeft};
@@ -201,42 +191,19 @@ PDFBytesArray PDFFlateDecodeFilter::DecodeData(std::span<const uint8_t> data) {
   if ((cmf & 0x0F) != 8 || (cmf >> 4) + 8 > 15 || (flg & 0x20) != 0 || (cmf * 256 + flg) % 31 != 0)
     return {};
   if (data.size() == 2) return {};
-  ffd::InflateStream stream;
-  if (inflateInit(&stream.z) != Z_OK) return {};
-  stream.open = true;
-  PDFBytesArray out;
-  size_t consumed = 0;
-  // Damaged or truncated data yield what was inflated before the damage.
-  for (;;) {
-    const size_t feed = std::min<size_t>(data.size() - consumed, 1u << 30);
-    stream.z.next_in = const_cast<Bytef*>(data.data() + consumed);
-    stream.z.avail_in = static_cast<uInt>(feed);
-    const size_t before = out.size();
-    // Room for one byte past the limit at most: a stream that fills it is refused.
-    const int64_t limit = MaxDecodedStreamSize();
-    const auto room = static_cast<size_t>(std::clamp<int64_t>(
-        limit - static_cast<int64_t>(before) + 1, 1, static_cast<int64_t>(ffd::kInflateChunk)));
-    out.resize(before + room);
-    stream.z.next_out = out.data() + before;
-    stream.z.avail_out = static_cast<uInt>(room);
-    const int result = inflate(&stream.z, Z_NO_FLUSH);
-    consumed += feed - stream.z.avail_in;
-    out.resize(before + (room - stream.z.avail_out));
-    CheckDecodedStreamSize(static_cast<int64_t>(out.size()));
-    if (result != Z_OK) break;
-    if (out.size() == before && stream.z.avail_in == 0 && consumed >= data.size()) break;
-  }
+  // Damaged or truncated data yield what was inflated before the damage; a stream past the
+  // limit is refused.
+  PDFBytesArray out = platform::storage::ZInflatePrefix(data, MaxDecodedStreamSize());
+  CheckDecodedStreamSize(static_cast<int64_t>(out.size()));
   return out;
 }
 
 PDFBytesArray PDFFlateDecodeFilter::Encode(std::span<const uint8_t> data) {
-  uLongf length = compressBound(static_cast<uLong>(data.size()));
-  PDFBytesArray out(length);
-  if (compress2(out.data(), &length, data.data(), static_cast<uLong>(data.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
+  try {
+    return platform::storage::ZCompress(data, -1);
+  } catch (const platform::storage::ZlibStreamError&) {
     PDFUtils::RaiseException(u"The data could not be compressed.");
-  out.resize(length);
-  return out;
+  }
 }
 
 // --- LZW -----------------------------------------------------------------------------------

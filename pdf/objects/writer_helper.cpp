@@ -1,24 +1,21 @@
 // The writer helper, writer dictionaries and arrays.
 #include "pdf/objects/writer_helper.h"
 
-#include <zlib.h>
-
 #include "core/exception.h"
 #include "pdf/objects/writer.h"
 #include "pdf/objects/writing_context.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
 namespace {
 
 PDFBytesArray Deflate(std::span<const uint8_t> data) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  PDFBytesArray out(size);
-  if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
+  try {
+    return platform::storage::ZCompress(data, -1);
+  } catch (const platform::storage::ZlibStreamError&) {
     throw core::Exception(std::string_view("Stream data could not be compressed."));
-  out.resize(size);
-  return out;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,18 @@ namespace qv::platform::storage {
 
 namespace {
 constexpr size_t kBlock = 1 << 20;
+// zlib counts in 32 bits: larger data goes to it in pieces.
+constexpr size_t kMaxPiece = size_t{1} << 30;
+constexpr size_t kInflateChunk = 64 * 1024;
+
+struct EndDeflate {
+  z_stream& z;
+  ~EndDeflate() { deflateEnd(&z); }
+};
+struct EndInflate {
+  z_stream& z;
+  ~EndInflate() { inflateEnd(&z); }
+};
 
 [[noreturn]] void Fail(const char* what, int code) {
   throw ZlibStreamError(std::string("zlib: ") + what + " (" + std::to_string(code) + ")");
@@ -72,6 +84,73 @@ void ReadAll(core::Stream& source, void* buffer, int64_t count) {
   }
 }
 }  // namespace
+
+uint32_t Crc32(std::span<const uint8_t> data, uint32_t crc) {
+  uLong sum = crc;
+  for (size_t at = 0; at < data.size();) {
+    const size_t n = std::min<size_t>(data.size() - at, kMaxPiece);
+    sum = crc32(sum, data.data() + at, static_cast<uInt>(n));
+    at += n;
+  }
+  return static_cast<uint32_t>(sum);
+}
+
+std::vector<uint8_t> ZCompress(std::span<const uint8_t> data, int level) {
+  z_stream z{};
+  if (const int rc = deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK)
+    Fail("deflateInit", rc);
+  const EndDeflate end{z};
+  // Room for the whole result at once, as zlib bounds it; larger data grows it as needed.
+  std::vector<uint8_t> out(
+      deflateBound(&z, static_cast<uLong>(std::min<size_t>(data.size(), kMaxPiece))) + 16);
+  size_t fed = 0;
+  for (;;) {
+    if (z.avail_in == 0 && fed < data.size()) {
+      const size_t n = std::min<size_t>(data.size() - fed, kMaxPiece);
+      z.next_in = const_cast<Bytef*>(data.data() + fed);
+      z.avail_in = static_cast<uInt>(n);
+      fed += n;
+    }
+    if (z.total_out == out.size()) out.resize(out.size() + std::max<size_t>(out.size() / 2, 65536));
+    const size_t room = std::min<size_t>(out.size() - z.total_out, kMaxPiece);
+    z.next_out = out.data() + z.total_out;
+    z.avail_out = static_cast<uInt>(room);
+    const int rc = deflate(&z, fed == data.size() ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) Fail("deflate", rc);
+  }
+  out.resize(z.total_out);
+  return out;
+}
+
+std::vector<uint8_t> ZInflatePrefix(std::span<const uint8_t> data, int64_t outputLimit,
+                                    bool* ended) {
+  if (ended) *ended = false;
+  std::vector<uint8_t> out;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return out;
+  const EndInflate end{z};
+  size_t consumed = 0;
+  for (;;) {
+    const size_t feed = std::min<size_t>(data.size() - consumed, kMaxPiece);
+    z.next_in = const_cast<Bytef*>(data.data() + consumed);
+    z.avail_in = static_cast<uInt>(feed);
+    const size_t before = out.size();
+    // Room for one byte past the limit at most.
+    const auto room = static_cast<size_t>(std::clamp<int64_t>(
+        outputLimit - static_cast<int64_t>(before) + 1, 1, static_cast<int64_t>(kInflateChunk)));
+    out.resize(before + room);
+    z.next_out = out.data() + before;
+    z.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    consumed += feed - z.avail_in;
+    out.resize(before + (room - z.avail_out));
+    if (rc == Z_STREAM_END && ended) *ended = true;
+    if (rc != Z_OK || static_cast<int64_t>(out.size()) > outputLimit) break;
+    if (out.size() == before && z.avail_in == 0 && consumed >= data.size()) break;
+  }
+  return out;
+}
 
 void ZCompressStream(core::Stream& source, core::Stream& dest, int level) {
   z_stream z{};

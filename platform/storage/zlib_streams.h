@@ -1,10 +1,12 @@
-// Whole-stream zlib compression and decompression, and unpacking of gzip-wrapped
-// resources whose header carries the zlib checksum (zlib).
+// Whole-stream and in-memory zlib compression and decompression, the CRC-32, and
+// unpacking of gzip-wrapped resources whose header carries the zlib checksum (zlib).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/stream.h"
@@ -28,6 +30,22 @@ void ZDecompressStream(core::Stream& source, core::Stream& dest, int64_t outputL
 // eight-byte trailer: the data is unpacked into `dest` under `outputLimit`. Returns the
 // stored name (empty when none).
 std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t outputLimit);
+
+// The CRC-32 of `data` (the one zlib, gzip, PNG and ZIP use), continued from `crc` (0 to
+// start), so that data can be summed piece by piece.
+uint32_t Crc32(std::span<const uint8_t> data, uint32_t crc = 0);
+
+// `data` as one zlib stream (window bits 15, memory level 8) at `level` (0-9, -1 the
+// default); raises ZlibStreamError when zlib fails.
+std::vector<uint8_t> ZCompress(std::span<const uint8_t> data, int level);
+
+// The zlib stream in `data` inflated as far as it is sound: damaged or truncated data give
+// what came out before the damage, and data after the stream's end is ignored. Inflating
+// stops once more than `outputLimit` bytes came out, so the result holds at most
+// outputLimit + 1 bytes: a caller that finds more than its limit refuses the stream.
+// `ended`, when given, tells whether the stream reached its end with its checksum.
+std::vector<uint8_t> ZInflatePrefix(std::span<const uint8_t> data, int64_t outputLimit,
+                                    bool* ended = nullptr);
 
 // A write stream that deflates what it is given into `dest` (not owned) as one zlib stream
 // at `level` (0-9, -1 the default; window bits 15, memory level 8). Finish ends the zlib

@@ -1,10 +1,9 @@
-// MD5 through platform/crypto, CRC-32 through zlib, the ELF hash.
+// MD5 through platform/crypto, CRC-32 through platform/storage, the ELF hash.
 #include "reports/foundation/digests.h"
-
-#include <zlib.h>
 
 #include "core/stream.h"
 #include "platform/crypto/md5.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::report::foundation {
 
@@ -72,10 +71,11 @@ void MD5Buffer(const void* data, size_t length, uint8_t digest[16]) {
 }
 
 uint32_t StreamCRC32(core::Stream& stream) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  ForEachPiece(stream, 65536,
-               [&](const uint8_t* p, size_t n) { crc = crc32(crc, p, static_cast<uInt>(n)); });
-  return static_cast<uint32_t>(crc);
+  uint32_t crc = 0;
+  ForEachPiece(stream, 65536, [&](const uint8_t* p, size_t n) {
+    crc = platform::storage::Crc32({p, n}, crc);
+  });
+  return crc;
 }
 
 uint32_t ELFHash(core::StringView text) {

@@ -1,8 +1,6 @@
 // Images and tiling patterns of the export writer.
 #include "pdf/writers/export/export_images.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +12,7 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/bitmap_data_converter.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
@@ -29,10 +28,11 @@ std::vector<uint8_t> SaveGraphicBytes(const platform::graphics::Graphic& g) {
 
 // The rows of zlib data with one "Up" predictor byte each, back as plain rows.
 std::vector<uint8_t> InflateUpRows(const std::vector<uint8_t>& data, size_t rowBytes, size_t rows) {
-  std::vector<uint8_t> predicted((rowBytes + 1) * rows);
-  uLongf size = static_cast<uLongf>(predicted.size());
-  if (uncompress(predicted.data(), &size, data.data(), static_cast<uLong>(data.size())) != Z_OK ||
-      size != predicted.size())
+  const size_t expected = (rowBytes + 1) * rows;
+  bool ended = false;
+  const std::vector<uint8_t> predicted =
+      platform::storage::ZInflatePrefix(data, static_cast<int64_t>(expected), &ended);
+  if (!ended || predicted.size() != expected)
     throw PSPDFException(std::string_view("Image data cannot be decompressed"));
   std::vector<uint8_t> plain(rowBytes * rows);
   for (size_t y = 0; y < rows; ++y) {
@@ -88,7 +88,7 @@ void PSPDFGraphicInfo::MakeCRC() {
   if (!graphic_) return;
   saved_ = SaveGraphicBytes(*graphic_);
   graphicSize_ = {graphic_->Width(), graphic_->Height()};
-  crc32_ = static_cast<uint32_t>(crc32(0, saved_.data(), static_cast<uInt>(saved_.size())));
+  crc32_ = platform::storage::Crc32(saved_);
 }
 
 bool PSPDFGraphicInfo::Equals(const PSPDFGraphicInfo& other) const {

@@ -1,8 +1,6 @@
 // The export writer's token writer and file structure.
 #include "pdf/writers/export/pdf_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -10,6 +8,7 @@
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/value_format.h"
+#include "platform/storage/zlib_streams.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
@@ -18,19 +17,12 @@ namespace {
 
 constexpr int64_t kCopyChunk = 1 << 20;
 
-void DeflateInto(const std::vector<uint8_t>& input, std::vector<uint8_t>& output) {
-  z_stream z{};
-  if (deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw PSPDFException(std::string_view("Cannot start the stream compressor"));
-  output.resize(deflateBound(&z, static_cast<uLong>(input.size())) + 16);
-  z.next_in = const_cast<Bytef*>(input.data());
-  z.avail_in = static_cast<uInt>(input.size());
-  z.next_out = output.data();
-  z.avail_out = static_cast<uInt>(output.size());
-  int rc = deflate(&z, Z_FINISH);
-  output.resize(z.total_out);
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw PSPDFException(std::string_view("Stream compression failed"));
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& input) {
+  try {
+    return platform::storage::ZCompress(input, 9);
+  } catch (const platform::storage::ZlibStreamError&) {
+    throw PSPDFException(std::string_view("Stream compression failed"));
+  }
 }
 
 }  // namespace
@@ -168,9 +160,7 @@ void PSPDFWriter::EndStream() {
   std::unique_ptr<core::MemoryStream> buffer = std::move(tempBufferStream_);
   currentStream_ = &stream_;
   if (deflateBuffer_) {
-    std::vector<uint8_t> packed;
-    DeflateInto(buffer->Data(), packed);
-    buffer->Data() = std::move(packed);
+    buffer->Data() = Deflated(buffer->Data());
   }
   deflateBuffer_ = false;
   if (encryptHelper_) encryptHelper_->EncryptStream(*buffer, CurrentObjectNumber());

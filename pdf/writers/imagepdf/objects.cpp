@@ -1,13 +1,12 @@
 // PDF values, containers, streams, the cross-reference table and the trailer.
 #include "pdf/writers/imagepdf/objects.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
@@ -349,12 +348,11 @@ void PdfStream::PrepareData() {
   std::vector<uint8_t>& data = data_->Data();
   if (filter_ == "FlateDecode") {
     if (data.size() > kFlateThreshold) {
-      uLongf out = compressBound(uLong(data.size()));
-      std::vector<uint8_t> deflated(out);
-      if (compress2(deflated.data(), &out, data.data(), uLong(data.size()), kFlateLevel) != Z_OK)
+      try {
+        data = platform::storage::ZCompress(data, kFlateLevel);
+      } catch (const platform::storage::ZlibStreamError&) {
         throw PdfInvalidOperation("Cannot compress a stream");
-      deflated.resize(out);
-      data = std::move(deflated);
+      }
     } else {
       filter_.clear();
     }

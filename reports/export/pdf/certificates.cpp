@@ -1,7 +1,5 @@
 #include "reports/export/pdf/certificates.h"
 
-#include <openssl/crypto.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/crypto/certificate.h"
+#include "platform/crypto/secure_erase.h"
 #include "platform/text/date_format.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "reports/foundation/resources.h"
@@ -77,11 +76,11 @@ Certificate::Certificate(const platform::crypto::X509Certificate* context)
     : context_(context ? context->Clone() : nullptr) {}
 
 Certificate::~Certificate() {
-  if (!password_.empty()) OPENSSL_cleanse(password_.data(), password_.size());
+  platform::crypto::SecureErase(password_.data(), password_.size());
 }
 
 void Certificate::SetPassword(const std::string& password) {
-  if (!password_.empty()) OPENSSL_cleanse(password_.data(), password_.size());
+  platform::crypto::SecureErase(password_.data(), password_.size());
   password_ = password;
 }
 

@@ -1,13 +1,12 @@
 // Office images, image references and the per-document image cache.
 #include "wordprocessor/model/pictures/office_image.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/exception.h"
+#include "platform/storage/zlib_streams.h"
 #include "wordprocessor/model/units/measurement_units.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -231,18 +230,8 @@ std::vector<uint8_t> OfficeImage::GetImageBytesSafe(OfficeImageFormat format) co
 
 int32_t OfficeImage::CalculateCrc32() {
   if (!crc32_) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    if (!Empty()) {
-      const std::vector<uint8_t>& bytes = Data();
-      const uint8_t* p = bytes.data();
-      for (size_t left = bytes.size(); left > 0;) {
-        const uInt n = static_cast<uInt>(std::min<size_t>(left, 1u << 30));
-        crc = crc32(crc, p, n);
-        p += n;
-        left -= n;
-      }
-    }
-    crc32_ = static_cast<int32_t>(static_cast<uint32_t>(crc));
+    const uint32_t crc = Empty() ? 0 : platform::storage::Crc32(Data());
+    crc32_ = static_cast<int32_t>(crc);
   }
   return *crc32_;
 }

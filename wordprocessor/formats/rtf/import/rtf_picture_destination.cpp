@@ -1,11 +1,10 @@
 #include "wordprocessor/formats/rtf/import/rtf_picture_destination.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "core/stream.h"
+#include "platform/storage/zlib_streams.h"
 #include "platform/text/code_pages.h"
 #include "wordprocessor/formats/rtf/import/rtf_decoders.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
@@ -170,8 +169,7 @@ std::unique_ptr<RtfImageInfo> PictureDestination::GetImageInfo() {
   wp::DocumentModel& model = *importer_->DocumentModel();
   ImageCache& cache = *model.GetImageCache();
   const DocumentModelUnitConverter& units = *model.GetUnitConverter();
-  info.Crc = static_cast<uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0), info.Bytes.data(), static_cast<uInt>(info.Bytes.size())));
+  info.Crc = platform::storage::Crc32(info.Bytes);
   // The same bytes decoded before: the cached image, only when its bytes are these.
   OfficeImage* image = nullptr;
   if (OfficeImage* cached = cache.GetImage(static_cast<int32_t>(info.Crc));
