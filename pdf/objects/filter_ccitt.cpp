@@ -515,7 +515,7 @@ class CCITTFaxDecoder {
   size_t position_ = 0;
   int bitOffset_ = 7;
   PDFCCITTFaxEncodingScheme scheme_;
-  int32_t twoDimensionalLineCount_;
+  [[maybe_unused]] int32_t twoDimensionalLineCount_;
   int32_t columns_;
   int64_t lineSize_ = 0;
   int64_t size_ = 0;

@@ -8,10 +8,10 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/resource_strings.h"
+#include "pdf/objects/standard_security.h"
 #include "pdf/objects/utils.h"
 #include "platform/crypto/cipher.h"
 #include "platform/crypto/hash.h"
-#include "platform/crypto/md5.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
@@ -19,10 +19,6 @@ namespace qv::pdf {
 namespace security_handler_detail {
 
 namespace crypto = platform::crypto;
-
-constexpr uint8_t kPasswordPadding[32] = {
-    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 
 // The permission masks of "P": revision 2, revision 3 and above.
 struct PermissionMask {
@@ -42,22 +38,6 @@ constexpr PermissionMask kPermissionMasks[] = {
 };
 constexpr int32_t kBaseFlagsRevision2 = -64;
 constexpr int32_t kBaseFlagsRevision3 = -3904;
-
-PDFBytesArray Md5(std::span<const uint8_t> data) {
-  const crypto::Md5Digest digest = crypto::Md5::Of(data);
-  return PDFBytesArray(digest.begin(), digest.end());
-}
-
-PDFBytesArray Rc4(std::span<const uint8_t> key, std::span<const uint8_t> data) {
-  if (key.empty()) PDFUtils::Abort();
-  return crypto::RC4Transform(key, data);
-}
-
-PDFBytesArray XorKey(std::span<const uint8_t> key, uint8_t value) {
-  PDFBytesArray out(key.begin(), key.end());
-  for (uint8_t& b : out) b ^= value;
-  return out;
-}
 
 void AppendBytes(PDFBytesArray& to, std::span<const uint8_t> bytes) {
   to.insert(to.end(), bytes.begin(), bytes.end());
@@ -97,13 +77,14 @@ bool NameIs(const PDFDictionary& dictionary, core::StringView key, core::StringV
 }  // namespace security_handler_detail
 
 namespace shd = security_handler_detail;
+namespace sts = standard_security;
 
 // --- The algorithm base --------------------------------------------------------------------
 
 PDFCustomEncryptionAlgorithm::~PDFCustomEncryptionAlgorithm() = default;
 
 std::span<const uint8_t> PDFCustomEncryptionAlgorithm::PasswordPadding() {
-  return shd::kPasswordPadding;
+  return sts::PasswordPadding();
 }
 
 void PDFCustomEncryptionAlgorithm::Initialize(const PDFDocumentID& documentID) {
@@ -142,14 +123,12 @@ void PDFCustomEncryptionAlgorithm::SaveToDictionary(PDFDictionary& dictionary) c
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::EncodePassword(core::StringView text) const {
-  PDFBytesArray bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(text);
-  if (bytes.size() > 32) bytes.resize(32);
-  bytes.insert(bytes.end(), shd::kPasswordPadding, shd::kPasswordPadding + (32 - bytes.size()));
-  return bytes;
+  return sts::PadPassword(platform::text::Encoding::GetEncoding(1252).GetBytes(text));
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::GetDefaultPassword() const {
-  return PDFBytesArray(std::begin(shd::kPasswordPadding), std::end(shd::kPasswordPadding));
+  const std::span<const uint8_t> padding = sts::PasswordPadding();
+  return PDFBytesArray(padding.begin(), padding.end());
 }
 
 bool PDFCustomEncryptionAlgorithm::TryPassword(core::StringView text) {
@@ -185,46 +164,27 @@ PDFBytesArray PDFCustomEncryptionAlgorithm::ComputeFileKey(
     std::span<const uint8_t> password) const {
   const size_t length = static_cast<size_t>(std::clamp(keyLength_, 0, 16));
   if (length == 0) PDFUtils::Abort();
-  PDFBytesArray input(password.begin(), password.end());
-  shd::AppendBytes(input, ownerPasswordHash_);
-  for (int k = 0; k < 4; ++k)
-    input.push_back(static_cast<uint8_t>(static_cast<uint32_t>(encryptionFlags_) >> (8 * k)));
-  shd::AppendBytes(input, documentID_[0]);
-  if (securityHandlerRevision_ >= 4 && !encryptMetadata_) input.insert(input.end(), 4, 0xFF);
-  PDFBytesArray digest = shd::Md5(input);
-  if (securityHandlerRevision_ >= 3)
-    for (int k = 0; k < 50; ++k) digest = shd::Md5(std::span(digest).first(length));
-  digest.resize(length);
-  return digest;
+  return sts::FileKey(password, ownerPasswordHash_, encryptionFlags_, documentID_[0],
+                      securityHandlerRevision_, length, encryptMetadata_);
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::ComputeUserHash(
     std::span<const uint8_t> fileKey) const {
-  if (securityHandlerRevision_ == 2) return shd::Rc4(fileKey, shd::kPasswordPadding);
-  PDFBytesArray input(std::begin(shd::kPasswordPadding), std::end(shd::kPasswordPadding));
-  shd::AppendBytes(input, documentID_[0]);
-  PDFBytesArray hash = shd::Rc4(fileKey, shd::Md5(input));
-  for (int i = 1; i <= 19; ++i)
-    hash = shd::Rc4(shd::XorKey(fileKey, static_cast<uint8_t>(i)), hash);
-  hash.insert(hash.end(), shd::kPasswordPadding, shd::kPasswordPadding + 16);
-  return hash;
+  if (fileKey.empty()) PDFUtils::Abort();
+  return sts::UserValue(fileKey, documentID_[0], securityHandlerRevision_);
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::ComputeOwnerKey(
     std::span<const uint8_t> ownerPassword) const {
   const size_t length = static_cast<size_t>(std::clamp(keyLength_, 0, 16));
   if (length == 0) PDFUtils::Abort();
-  PDFBytesArray digest = shd::Md5(ownerPassword);
-  if (securityHandlerRevision_ >= 3)
-    for (int k = 0; k < 50; ++k) digest = shd::Md5(digest);
-  digest.resize(length);
-  return digest;
+  return sts::OwnerKey(ownerPassword, securityHandlerRevision_, length);
 }
 
 bool PDFCustomEncryptionAlgorithm::CheckUserPassword(std::span<const uint8_t> password) {
   PDFBytesArray key = ComputeFileKey(password);
   const PDFBytesArray hash = ComputeUserHash(key);
-  const size_t compared = securityHandlerRevision_ == 2 ? 32 : 16;
+  const size_t compared = sts::UserValueCheckedBytes(securityHandlerRevision_);
   if (userPasswordHash_.size() < compared ||
       std::memcmp(hash.data(), userPasswordHash_.data(), compared) != 0)
     return false;
@@ -235,13 +195,8 @@ bool PDFCustomEncryptionAlgorithm::CheckUserPassword(std::span<const uint8_t> pa
 
 bool PDFCustomEncryptionAlgorithm::CheckOwnerPassword(std::span<const uint8_t> password) {
   const PDFBytesArray key = ComputeOwnerKey(password);
-  PDFBytesArray user = ownerPasswordHash_;
-  if (securityHandlerRevision_ == 2) {
-    user = shd::Rc4(key, user);
-  } else {
-    for (int i = 19; i >= 0; --i) user = shd::Rc4(shd::XorKey(key, static_cast<uint8_t>(i)), user);
-  }
-  return CheckUserPassword(user);
+  return CheckUserPassword(
+      sts::UserPasswordFromOwnerValue(key, ownerPasswordHash_, securityHandlerRevision_));
 }
 
 void PDFCustomEncryptionAlgorithm::PrepareForWriting(const PDFDocumentID& documentID,
@@ -251,15 +206,9 @@ void PDFCustomEncryptionAlgorithm::PrepareForWriting(const PDFDocumentID& docume
   documentID_ = documentID;
   const PDFBytesArray user = EncodePassword(userPassword);
   const PDFBytesArray owner = EncodePassword(ownerPassword.empty() ? userPassword : ownerPassword);
-  const PDFBytesArray ownerKey = ComputeOwnerKey(owner);
-  if (securityHandlerRevision_ == 2) {
-    ownerPasswordHash_ = shd::Rc4(ownerKey, user);
-  } else {
-    ownerPasswordHash_ = user;
-    for (int i = 0; i <= 19; ++i)
-      ownerPasswordHash_ =
-          shd::Rc4(shd::XorKey(ownerKey, static_cast<uint8_t>(i)), ownerPasswordHash_);
-  }
+  const size_t length = static_cast<size_t>(std::clamp(keyLength_, 0, 16));
+  if (length == 0) PDFUtils::Abort();
+  ownerPasswordHash_ = sts::OwnerValue(owner, user, securityHandlerRevision_, length);
   permissions_ = permissions;
   encryptionFlags_ = CalculateEncryptionFlags(permissions);
   encryptionKey_ = ComputeFileKey(user);
@@ -270,23 +219,13 @@ void PDFCustomEncryptionAlgorithm::PrepareForWriting(const PDFDocumentID& docume
 PDFBytesArray PDFCustomEncryptionAlgorithm::ObjectKey(int32_t number, int32_t generation,
                                                       bool aes) const {
   if (encryptionKey_.empty()) PDFUtils::Abort();
-  PDFBytesArray input = encryptionKey_;
-  const auto n = static_cast<uint32_t>(number);
-  const auto g = static_cast<uint32_t>(generation);
-  const uint8_t tail[] = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(g),
-                          uint8_t(g >> 8)};
-  shd::AppendBytes(input, tail);
-  if (aes)
-    shd::AppendBytes(input, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("sAlT"), 4));
-  PDFBytesArray key = shd::Md5(input);
-  key.resize(std::min<size_t>(encryptionKey_.size() + 5, 16));
-  return key;
+  return sts::ObjectKey(encryptionKey_, number, generation, aes);
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::RC4ObjectData(std::span<const uint8_t> data,
                                                           int32_t number,
                                                           int32_t generation) const {
-  return shd::Rc4(ObjectKey(number, generation, false), data);
+  return platform::crypto::RC4Transform(ObjectKey(number, generation, false), data);
 }
 
 PDFBytesArray PDFCustomEncryptionAlgorithm::Decrypt(std::span<const uint8_t> data, int32_t number,

@@ -6,6 +6,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/parser.h"
 #include "pdf/objects/security_handler.h"
+#include "pdf/objects/standard_security.h"
 #include "pdf/objects/tests/test_objects.h"
 
 namespace qv::pdf {
@@ -38,6 +39,61 @@ struct PasswordAnswers {
     };
   }
 };
+
+std::string HexOf(std::span<const uint8_t> bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (uint8_t b : bytes) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+std::span<const uint8_t> BytesOf(std::string_view text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// The values every writer computes, against answers worked out by hand from the published
+// algorithms: user "user", owner "owner", identifier 00 01 .. 0F; the object key of object 7.
+TEST(SecurityHandler, StandardValuesMatchKnownAnswers) {
+  namespace sts = standard_security;
+  const struct {
+    int32_t revision;
+    size_t keyLength;
+    int32_t p;
+    const char *owner, *fileKey, *user, *objectKey;
+  } cases[] = {
+      {2, 5, -64, "94e8094419662a774442fb072e3d9f19e9d130ec09a4d0061e78fe920f7ab62f", "4af232675c",
+       "e27c6f3f9756c9e7e75c5cf703f477d9793fcc113f979355a879ed8c0dc17f0b", "da9fb8aa0648b8181de4"},
+      {3, 16, -3904, "0ba3835f88f90388e74e54584125ce142be0de24c6b0d37746e075b891756671",
+       "ebc53cf170c71152a5ba9925bd0fefc3", "b8d04c0b647956d75df3b1f5a437ef97",
+       "a92b9a572bde3762112f40846bbf7f70"},
+  };
+  PDFBytesArray id(16);
+  for (size_t i = 0; i < id.size(); ++i) id[i] = static_cast<uint8_t>(i);
+  const PDFBytesArray user = sts::PadPassword(BytesOf("user"));
+  const PDFBytesArray owner = sts::PadPassword(BytesOf("owner"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.revision);
+    const PDFBytesArray o = sts::OwnerValue(owner, user, c.revision, c.keyLength);
+    EXPECT_EQ(HexOf(o), c.owner);
+    const PDFBytesArray key = sts::FileKey(user, o, c.p, id, c.revision, c.keyLength);
+    EXPECT_EQ(HexOf(key), c.fileKey);
+    const PDFBytesArray u = sts::UserValue(key, id, c.revision);
+    ASSERT_EQ(u.size(), 32u);
+    EXPECT_EQ(HexOf(std::span(u).first(sts::UserValueCheckedBytes(c.revision))), c.user);
+    EXPECT_EQ(HexOf(sts::ObjectKey(key, 7, 0, false)), c.objectKey);
+    // The owner password recovers the padded user password.
+    EXPECT_EQ(sts::UserPasswordFromOwnerValue(sts::OwnerKey(owner, c.revision, c.keyLength), o,
+                                              c.revision),
+              user);
+  }
+  // Passwords are cut to 32 bytes; an empty one is the padding itself.
+  EXPECT_EQ(sts::PadPassword(BytesOf(std::string(40, 'x'))), PDFBytesArray(32, 'x'));
+  const std::span<const uint8_t> padding = sts::PasswordPadding();
+  EXPECT_EQ(sts::PadPassword({}), PDFBytesArray(padding.begin(), padding.end()));
+}
 
 TEST(SecurityHandler, PermissionFlagsByRevision) {
   const PDFDocumentPermissions all = PDFDocumentPermissions::All();

@@ -114,8 +114,8 @@ class PSPDFEncryptCustomHelper {
   void Create(const PSPDFSecurityOptions& options);
   // 5 or 16.
   virtual size_t KeyBytes() const = 0;
-  // Whether hashes and RC4 passes are repeated (revision 3).
-  bool Strong() const { return KeyBytes() == 16; }
+  // The handler's revision: 3 for 128-bit keys, else 2.
+  int32_t Revision() const { return KeyBytes() == 16 ? 3 : 2; }
 
   bool enabled_ = false;
   std::unique_ptr<PSPDFEncryptCustomInfo> info_;

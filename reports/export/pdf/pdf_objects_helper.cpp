@@ -5,6 +5,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/standard_security.h"
 #include "platform/storage/zlib_streams.h"
 #include "platform/text/code_pages.h"
 #include "reports/export/common/text_functions.h"
@@ -25,6 +26,10 @@ constexpr StandardInfo kStandards[] = {
     {"PDF/A-2a", "2", "A"}, {"PDF/A-2b", "2", "B"}, {"PDF/A-2u", "2", "U"},
     {"PDF/A-3a", "3", "A"}, {"PDF/A-3b", "3", "B"}, {"PDF/A-3u", "3", "U"},
 };
+
+std::span<const uint8_t> KeyBytes(const std::string& key) {
+  return std::span(reinterpret_cast<const uint8_t*>(key.data()), key.size());
+}
 
 [[noreturn]] void Unknown(std::string_view what, std::string_view name) {
   std::string message(what);
@@ -457,37 +462,25 @@ int32_t PDFObjectsHelper::UpdateXRef() {
 }
 
 std::array<uint8_t, 16> PDFObjectsHelper::ObjectKey(int32_t n) const {
-  std::string material = encKey_;
-  material += static_cast<char>(n & 0xFF);
-  material += static_cast<char>((n >> 8) & 0xFF);
-  material += static_cast<char>((n >> 16) & 0xFF);
-  material += '\0';
-  material += '\0';
-  std::array<uint8_t, 16> key;
-  CryptoHash::Hash("MD5", key.data(), key.size(), material);
+  const pdf::standard_security::Bytes bytes =
+      pdf::standard_security::ObjectKey(KeyBytes(encKey_), n, 0, false);
+  std::array<uint8_t, 16> key{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), key.size()), key.begin());
   return key;
 }
 
 void PDFObjectsHelper::EncryptStreamRC4(core::Stream& source, core::Stream& dest, int32_t n) const {
-  const std::array<uint8_t, 16> key = ObjectKey(n);
-  RC4 rc4;
-  rc4.Start(key.data(), static_cast<int32_t>(key.size()));
   source.SetPosition(0);
-  // One message: the permutation runs on across chunks while the indexes would restart,
-  // so the whole stream is encrypted in a single call.
   std::vector<uint8_t> data = source.ReadToEnd();
-  rc4.Crypt(data.data(), data.data(), data.size());
+  pdf::standard_security::EncryptObjectData(KeyBytes(encKey_), n, 0, data);
   dest.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
 }
 
 std::string PDFObjectsHelper::EncryptString(int32_t n, std::string_view s) const {
   std::string out(s);
   if (!protection_) return out;
-  const std::array<uint8_t, 16> key = ObjectKey(n);
-  RC4 rc4;
-  rc4.Start(key.data(), static_cast<int32_t>(key.size()));
-  auto* bytes = reinterpret_cast<uint8_t*>(out.data());
-  rc4.Crypt(bytes, bytes, out.size());
+  pdf::standard_security::EncryptObjectData(
+      KeyBytes(encKey_), n, 0, std::span(reinterpret_cast<uint8_t*>(out.data()), out.size()));
   return out;
 }
 

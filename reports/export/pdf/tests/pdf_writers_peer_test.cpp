@@ -24,8 +24,8 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
-#include "reports/model/views/signature_view.h"
 #include "reports/model/views/shapes.h"
+#include "reports/model/views/signature_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -116,7 +116,8 @@ void KeepIfAsked(const std::string& writer, const WrittenPdf& pdf) {
   const char* keep = std::getenv("QV_KEEP_WRITTEN_PDFS");
   if (!keep || !*keep) return;
   std::filesystem::create_directories(keep);
-  std::filesystem::copy_file(pdf.Path, std::string(keep) + "/" + writer + "_" + pdf.Variant + ".pdf",
+  std::filesystem::copy_file(pdf.Path,
+                             std::string(keep) + "/" + writer + "_" + pdf.Variant + ".pdf",
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -162,9 +163,9 @@ void CheckWriterFiles(const std::string& writer, const std::vector<WrittenPdf>& 
 std::string WriteFile(const std::string& folder, const std::string& name,
                       const core::MemoryStream& bytes) {
   const std::string path = folder + "/" + name;
-  core::WriteFileAtomic(core::U16(path),
-                        std::string_view(reinterpret_cast<const char*>(bytes.Data().data()),
-                                         bytes.Data().size()));
+  core::WriteFileAtomic(
+      core::U16(path),
+      std::string_view(reinterpret_cast<const char*>(bytes.Data().data()), bytes.Data().size()));
   return path;
 }
 
@@ -224,8 +225,8 @@ std::vector<WrittenPdf> WriteWithDocumentModel(const std::string& folder,
   // The source again, protected with AES-256 by qpdf: the model reads it with its password.
   const std::string aesSource = folder + "/aes_source.pdf";
   int status = 0;
-  const std::string log = Run(
-      {"qpdf", "--encrypt", kUser, kOwner, "256", "--", source, aesSource}, &status);
+  const std::string log =
+      Run({"qpdf", "--encrypt", kUser, kOwner, "256", "--", source, aesSource}, &status);
   EXPECT_EQ(status, 0) << log;
   struct Variant {
     const char* Name;
@@ -276,8 +277,8 @@ std::vector<WrittenPdf> WriteWithDocumentModel(const std::string& folder,
 std::vector<WrittenPdf> WriteWithReportExport(const std::string& folder) {
   const std::string pfx = folder + "/report_signer.pfx";
   const std::vector<uint8_t> bytes = test::MakeLegacyPkcs12("secret");
-  core::WriteFileAtomic(core::U16(pfx), std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                         bytes.size()));
+  core::WriteFileAtomic(
+      core::U16(pfx), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   struct Variant {
     const char* Name;
     bool Protect;
@@ -343,8 +344,7 @@ TEST(PDFWritersPeerTest, EveryWriterAgreesWithItsPlainFileInPeers) {
   CheckWriterFiles("model", WriteWithDocumentModel(folder, exported.front().Path),
                    {"Quarterly figures (draft)"}, folder);
 
-  CheckWriterFiles("report", WriteWithReportExport(folder), {"Invoice (copy) total \\ 42"},
-                   folder);
+  CheckWriterFiles("report", WriteWithReportExport(folder), {"Invoice (copy) total \\ 42"}, folder);
 }
 
 }  // namespace
