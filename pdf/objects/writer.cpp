@@ -2,38 +2,12 @@
 #include "pdf/objects/writer.h"
 
 #include <charconv>
+#include <string>
 
+#include "pdf/objects/syntax.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// Bytes of a name that are written as #xx: "#" itself, the delimiters, white space and
-// everything outside the regular characters 0x21..0x7E.
-bool NeedsNameEscape(uint8_t b) {
-  if (b < 0x21 || b > 0x7E) return true;
-  switch (b) {
-    case '#':
-    case '/':
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 PDFWriter::PDFWriter(PDFDocumentCustomStream* stream, bool freeStream,
                      PDFEncryptionInfoPtr encryptionInfo)
@@ -84,17 +58,11 @@ void PDFWriter::WriteDouble(double value) {
 }
 
 void PDFWriter::WriteName(core::StringView value) {
-  stream_->WriteByte('/');
-  for (char16_t c : value) {
-    const auto b = static_cast<uint8_t>(c & 0xFF);
-    if (NeedsNameEscape(b)) {
-      stream_->WriteByte('#');
-      stream_->WriteByte(static_cast<uint8_t>(kHexDigits[b >> 4]));
-      stream_->WriteByte(static_cast<uint8_t>(kHexDigits[b & 0x0F]));
-    } else {
-      stream_->WriteByte(b);
-    }
-  }
+  std::string bytes(value.size(), '\0');
+  for (size_t i = 0; i < value.size(); ++i) bytes[i] = static_cast<char>(value[i] & 0xFF);
+  std::string text = "/";
+  syntax::AppendNameEscaped(text, bytes);
+  WriteAscii(text);
 }
 
 void PDFWriter::WriteString(core::StringView value, bool writeCRLF) {
@@ -109,36 +77,19 @@ void PDFWriter::WriteString(core::StringView value, bool writeCRLF) {
 }
 
 void PDFWriter::WriteStringValue(std::span<const uint8_t> value) {
-  stream_->WriteByte('(');
-  for (uint8_t b : value) {
-    switch (b) {
-      case '\n':
-        WriteAscii("\\n");
-        break;
-      case '\r':
-        WriteAscii("\\r");
-        break;
-      case '(':
-      case ')':
-      case '\\':
-        stream_->WriteByte('\\');
-        stream_->WriteByte(b);
-        break;
-      default:
-        stream_->WriteByte(b);
-        break;
-    }
-  }
-  stream_->WriteByte(')');
+  std::string text = "(";
+  syntax::AppendLiteralEscaped(
+      text, std::string_view(reinterpret_cast<const char*>(value.data()), value.size()));
+  text += ')';
+  WriteAscii(text);
 }
 
 void PDFWriter::WriteHexadecimalString(std::span<const uint8_t> value) {
-  stream_->WriteByte('<');
-  for (uint8_t b : value) {
-    stream_->WriteByte(static_cast<uint8_t>(kHexDigits[b >> 4]));
-    stream_->WriteByte(static_cast<uint8_t>(kHexDigits[b & 0x0F]));
-  }
-  stream_->WriteByte('>');
+  std::string text = "<";
+  syntax::AppendHexBytes(
+      text, std::string_view(reinterpret_cast<const char*>(value.data()), value.size()));
+  text += '>';
+  WriteAscii(text);
 }
 
 }  // namespace qv::pdf

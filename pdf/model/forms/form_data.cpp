@@ -13,6 +13,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/parser.h"
+#include "pdf/objects/syntax.h"
 #include "platform/storage/xml_document.h"
 
 namespace qv::pdf {
@@ -36,34 +37,12 @@ std::string PdfString(core::StringView text) {
   std::string out;
   if (ascii) {
     out += '(';
-    for (char16_t c : text) {
-      switch (c) {
-        case u'(':
-          out += "\\(";
-          break;
-        case u')':
-          out += "\\)";
-          break;
-        case u'\\':
-          out += "\\\\";
-          break;
-        case u'\r':
-          out += "\\r";
-          break;
-        case u'\n':
-          out += "\\n";
-          break;
-        default:
-          out += static_cast<char>(c);
-      }
-    }
+    syntax::AppendLiteralEscaped(out, std::string(text.begin(), text.end()));
     out += ')';
     return out;
   }
-  static const char digits[] = "0123456789ABCDEF";
   out += "<FEFF";
-  for (char16_t c : text)
-    for (int shift : {12, 8, 4, 0}) out += digits[(c >> shift) & 0xF];
+  syntax::AppendHexText(out, text);
   out += '>';
   return out;
 }

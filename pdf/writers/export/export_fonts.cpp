@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "pdf/fonts/glyph_names.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/export/truetype_file.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/fonts/font_face.h"
@@ -66,38 +67,7 @@ const std::unordered_map<char16_t, std::string>& GlyphNamesByCharacter() {
 }
 
 std::string EscapeSimpleFontBytes(std::string_view bytes) {
-  std::string s = "(";
-  for (char c : bytes) {
-    switch (c) {
-      case '\b':
-        s += "\\b";
-        break;
-      case '\t':
-        s += "\\t";
-        break;
-      case '\n':
-        s += "\\n";
-        break;
-      case '\f':
-        s += "\\f";
-        break;
-      case '\r':
-        s += "\\r";
-        break;
-      case '(':
-        s += "\\(";
-        break;
-      case ')':
-        s += "\\)";
-        break;
-      case '\\':
-        s += "\\\\";
-        break;
-      default:
-        s += c;
-    }
-  }
-  return s + ")";
+  return "(" + syntax::EscapeLiteral(bytes, true) + ")";
 }
 
 std::string Hex4(uint16_t v) {
@@ -107,36 +77,16 @@ std::string Hex4(uint16_t v) {
 }  // namespace
 
 int32_t PSPDFCharsetCodePage(int32_t charset) {
+  // The symbol and Macintosh charsets are written in the ANSI code page, and Johab as the
+  // Korean Wansung page, which the encoders know.
   switch (charset) {
-    case 128:
-      return 932;
-    case 129:
+    case 2:
+    case 77:
+      return platform::text::SystemAnsiCodePage();
     case 130:
       return 949;
-    case 134:
-      return 936;
-    case 136:
-      return 950;
-    case 161:
-      return 1253;
-    case 162:
-      return 1254;
-    case 163:
-      return 1258;
-    case 177:
-      return 1255;
-    case 178:
-      return 1256;
-    case 186:
-      return 1257;
-    case 204:
-      return 1251;
-    case 222:
-      return 874;
-    case 238:
-      return 1250;
     default:
-      return platform::text::SystemAnsiCodePage();
+      return platform::text::CodePageFromCharset(charset);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/export_images.h"
 #include "pdf/writers/export/export_security.h"
@@ -160,18 +161,8 @@ std::unique_ptr<platform::fonts::Font> PSPDFCustomFont::CreateFont() const {
 
 std::string PSPDFCustomFont::EncodeFontName() const {
   // The name in UTF-8; blanks, delimiters and every byte outside 33..126 as #XX.
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  static constexpr std::string_view kDelimiters = "()<>[]{}/%#";
   std::string s;
-  for (unsigned char c : core::U8(familyName_)) {
-    if (c < 33 || c > 126 || kDelimiters.find(static_cast<char>(c)) != std::string_view::npos) {
-      s += '#';
-      s += kHex[c >> 4];
-      s += kHex[c & 15];
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
+  syntax::AppendNameEscaped(s, core::U8(familyName_));
   bool bold = style_.Has(platform::fonts::FontStyle::Bold);
   bool italic = style_.Has(platform::fonts::FontStyle::Italic);
   if (bold || italic) {

@@ -6,14 +6,13 @@
 #include <cstdlib>
 
 #include "core/date_time.h"
+#include "pdf/objects/syntax.h"
 #include "platform/graphics/color.h"
 #include "platform/text/time_zone.h"
 
 namespace qv::pdf {
 
 namespace {
-
-constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 void AppendTwoDigits(std::string& out, int32_t v) {
   if (v < 10) out += '0';
@@ -47,51 +46,18 @@ std::string PSPDFDateToString(double dateTime, bool utc) {
 
 std::string PSPDFHexBytes(std::string_view bytes) {
   std::string s;
-  s.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    s += kUpperHexDigits[c >> 4];
-    s += kUpperHexDigits[c & 15];
-  }
+  syntax::AppendHexBytes(s, bytes);
   return s;
 }
 
 std::string PSPDFHexText(core::StringView text) {
   std::string s;
-  s.reserve(text.size() * 4);
-  for (char16_t c : text) {
-    s += kUpperHexDigits[(c >> 12) & 15];
-    s += kUpperHexDigits[(c >> 8) & 15];
-    s += kUpperHexDigits[(c >> 4) & 15];
-    s += kUpperHexDigits[c & 15];
-  }
+  syntax::AppendHexText(s, text);
   return s;
 }
 
 std::string PSPDFEscapeLiteral(std::string_view text) {
-  std::string s;
-  s.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        s += "\\\\";
-        break;
-      case '(':
-        s += "\\(";
-        break;
-      case ')':
-        s += "\\)";
-        break;
-      case '\r':
-        s += "\\r";
-        break;
-      case '\n':
-        s += "\\n";
-        break;
-      default:
-        s += c;
-    }
-  }
-  return s;
+  return syntax::EscapeLiteral(text);
 }
 
 void PSPDFAppendFloat(std::string& out, double value) {

@@ -6,6 +6,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/objects/standard_security.h"
+#include "pdf/objects/syntax.h"
 #include "platform/storage/zlib_streams.h"
 #include "platform/text/code_pages.h"
 #include "reports/export/common/text_functions.h"
@@ -106,14 +107,8 @@ std::string ObjRef(int32_t number) {
 }
 
 std::string BytesToHex(const void* buffer, size_t size, bool upper) {
-  static constexpr char kDigits[] = "0123456789abcdef0123456789ABCDEF";
-  const char* digits = kDigits + (upper ? 16 : 0);
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  std::string out(size * 2, '\0');
-  for (size_t i = 0; i < size; ++i) {
-    out[2 * i] = digits[bytes[i] >> 4];
-    out[2 * i + 1] = digits[bytes[i] & 15];
-  }
+  std::string out;
+  pdf::syntax::AppendHexBytes(out, std::string_view(static_cast<const char*>(buffer), size), upper);
   return out;
 }
 std::string AnsiToHex(std::string_view s, bool upper) {

@@ -11,6 +11,7 @@
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/syntax.h"
 #include "platform/components/string_list.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -80,12 +81,7 @@ std::string NameTreeKey(core::StringView name) {
     }
     return "<" + AnsiToHex(utf16) + ">";
   }
-  std::string out = "(";
-  for (const char16_t c : name) {
-    if (c == u'(' || c == u')' || c == u'\\') out += '\\';
-    out += static_cast<char>(c);
-  }
-  return out + ")";
+  return "(" + pdf::syntax::EscapeLiteral(std::string(name.begin(), name.end())) + ")";
 }
 
 // "yyyymmddhhnnss".

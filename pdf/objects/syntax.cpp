@@ -1,0 +1,106 @@
+// String and name escapes of the PDF writers.
+#include "pdf/objects/syntax.h"
+
+namespace qv::pdf::syntax {
+
+namespace {
+
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+constexpr char kLowerHex[] = "0123456789abcdef";
+
+}  // namespace
+
+void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls) {
+  out.reserve(out.size() + bytes.size() + 8);
+  for (char c : bytes) {
+    switch (c) {
+      case '(':
+      case ')':
+      case '\\':
+        out += '\\';
+        out += c;
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\b':
+      case '\t':
+      case '\f':
+        if (controls) {
+          out += '\\';
+          out += c == '\b' ? 'b' : c == '\t' ? 't' : 'f';
+        } else {
+          out += c;
+        }
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string EscapeLiteral(std::string_view bytes, bool controls) {
+  std::string out;
+  AppendLiteralEscaped(out, bytes, controls);
+  return out;
+}
+
+void AppendHexBytes(std::string& out, std::string_view bytes, bool upper) {
+  const char* digits = upper ? kUpperHex : kLowerHex;
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* p = out.data() + at;
+  for (unsigned char b : bytes) {
+    *p++ = digits[b >> 4];
+    *p++ = digits[b & 15];
+  }
+}
+
+void AppendHexText(std::string& out, std::u16string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size() * 4);
+  char* p = out.data() + at;
+  for (char16_t c : text) {
+    *p++ = kUpperHex[(c >> 12) & 15];
+    *p++ = kUpperHex[(c >> 8) & 15];
+    *p++ = kUpperHex[(c >> 4) & 15];
+    *p++ = kUpperHex[c & 15];
+  }
+}
+
+bool NeedsNameEscape(uint8_t b) {
+  if (b < 0x21 || b > 0x7E) return true;
+  switch (b) {
+    case '#':
+    case '/':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendNameEscaped(std::string& out, std::string_view bytes) {
+  for (unsigned char b : bytes) {
+    if (NeedsNameEscape(b)) {
+      out += '#';
+      out += kUpperHex[b >> 4];
+      out += kUpperHex[b & 15];
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+}
+
+}  // namespace qv::pdf::syntax

@@ -1,0 +1,28 @@
+// The lexical forms every PDF writer puts into a file: the escapes of literal strings,
+// hexadecimal strings of bytes and of UTF-16 text, and the escapes of names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv::pdf::syntax {
+
+// Appends the bytes as the inside of a literal string: "\" before "(", ")" and "\", CR and
+// LF as "\r" and "\n" (a bare line end would be read back as LF); with `controls` also
+// backspace, tab and form feed as "\b", "\t" and "\f".
+void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls = false);
+std::string EscapeLiteral(std::string_view bytes, bool controls = false);
+
+// Appends two hexadecimal digits per byte, upper case unless asked otherwise.
+void AppendHexBytes(std::string& out, std::string_view bytes, bool upper = true);
+// Appends four upper-case hexadecimal digits per UTF-16 code unit (big-endian).
+void AppendHexText(std::string& out, std::u16string_view text);
+
+// Whether a name writes the byte as "#xx": "#" itself, the delimiters, white space and
+// every byte outside 0x21..0x7E.
+bool NeedsNameEscape(uint8_t b);
+// Appends the bytes of a name (without its "/") with those bytes as "#xx".
+void AppendNameEscaped(std::string& out, std::string_view bytes);
+
+}  // namespace qv::pdf::syntax
