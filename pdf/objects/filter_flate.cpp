@@ -198,9 +198,9 @@ PDFBytesArray PDFFlateDecodeFilter::DecodeData(std::span<const uint8_t> data) {
   return out;
 }
 
-PDFBytesArray PDFFlateDecodeFilter::Encode(std::span<const uint8_t> data) {
+PDFBytesArray PDFFlateDecodeFilter::Encode(std::span<const uint8_t> data, int level) {
   try {
-    return platform::storage::ZCompress(data, -1);
+    return platform::storage::ZCompress(data, level);
   } catch (const platform::storage::ZlibStreamError&) {
     PDFUtils::RaiseException(u"The data could not be compressed.");
   }

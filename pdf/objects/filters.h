@@ -83,8 +83,9 @@ class PDFFlateDecodeFilter : public PDFFlateLZWDecodeFilter {
   using PDFFlateLZWDecodeFilter::PDFFlateLZWDecodeFilter;
   core::String GetName() const override { return u"FlateDecode"; }
   core::String GetShortName() const override { return u"Fl"; }
-  // The data deflated in zlib format.
-  static PDFBytesArray Encode(std::span<const uint8_t> data);
+  // The data deflated in zlib format at the level (0-9, -1 zlib's default): the Flate
+  // compression of every PDF writer.
+  static PDFBytesArray Encode(std::span<const uint8_t> data, int level = -1);
 
  protected:
   PDFBytesArray DecodeData(std::span<const uint8_t> data) override;

@@ -2,20 +2,16 @@
 #include "pdf/objects/writer_helper.h"
 
 #include "core/exception.h"
+#include "pdf/objects/filters.h"
 #include "pdf/objects/writer.h"
 #include "pdf/objects/writing_context.h"
-#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
 namespace {
 
 PDFBytesArray Deflate(std::span<const uint8_t> data) {
-  try {
-    return platform::storage::ZCompress(data, -1);
-  } catch (const platform::storage::ZlibStreamError&) {
-    throw core::Exception(std::string_view("Stream data could not be compressed."));
-  }
+  return PDFFlateDecodeFilter::Encode(data);
 }
 
 }  // namespace

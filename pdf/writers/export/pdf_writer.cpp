@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "core/stream.h"
+#include "pdf/objects/filters.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/value_format.h"
-#include "platform/storage/zlib_streams.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
@@ -18,11 +18,7 @@ namespace {
 constexpr int64_t kCopyChunk = 1 << 20;
 
 std::vector<uint8_t> Deflated(const std::vector<uint8_t>& input) {
-  try {
-    return platform::storage::ZCompress(input, 9);
-  } catch (const platform::storage::ZlibStreamError&) {
-    throw PSPDFException(std::string_view("Stream compression failed"));
-  }
+  return PDFFlateDecodeFilter::Encode(input, 9);
 }
 
 }  // namespace

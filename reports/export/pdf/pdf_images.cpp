@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "core/stream.h"
+#include "pdf/objects/filters.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/scaler.h"
-#include "platform/storage/zlib_streams.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/pdf_images.h"
@@ -33,10 +33,9 @@ PDFXObjectHash DigestOfBytes(std::string_view a, std::string_view b = {}) {
 }
 
 std::string DeflateBytes(std::string_view bytes, int level) {
-  core::MemoryStream source(bytes.data(), bytes.size());
-  core::MemoryStream packed;
-  platform::storage::ZCompressStream(source, packed, level);
-  return std::string(packed.Data().begin(), packed.Data().end());
+  const std::vector<uint8_t> packed = pdf::PDFFlateDecodeFilter::Encode(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), level);
+  return std::string(packed.begin(), packed.end());
 }
 
 std::string ImageNumber(long double v) {

@@ -5,9 +5,9 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/filters.h"
 #include "pdf/objects/standard_security.h"
 #include "pdf/objects/syntax.h"
-#include "platform/storage/zlib_streams.h"
 #include "platform/text/code_pages.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
@@ -483,9 +483,9 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<c
                                          bool compress, int32_t n) const {
   std::unique_ptr<core::Stream> data = std::move(source);
   if (compress) {
-    auto packed = std::make_unique<core::MemoryStream>();
-    platform::storage::ZCompressStream(*data, *packed, 1);
-    data = std::move(packed);
+    data->SetPosition(0);
+    data = std::make_unique<core::MemoryStream>(
+        pdf::PDFFlateDecodeFilter::Encode(data->ReadToEnd(), 1));
     WriteAnsi(target, "/Length " + std::to_string(data->Size()) + "/Filter/FlateDecode");
   } else {
     WriteAnsi(target, "/Length " + std::to_string(data->Size()));

@@ -18,7 +18,8 @@
 #include "pdf/model/document.h"
 #include "pdf/model/security_options.h"
 #include "pdf/writers/export/export_entry.h"
-#include "pdf/writers/export/tests/export_test_link.h"
+#include "pdf/writers/export/report_canvas.h"
+#include "pdf/writers/export/report_link.h"
 #include "platform/crypto/certificate.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/pages/page.h"
@@ -171,8 +172,30 @@ std::string WriteFile(const std::string& folder, const std::string& name,
 
 // ---- The export writer ------------------------------------------------------------------
 
+// Two letter-size pages (report units of 1/96 inch) with three lines of text, a filled
+// rectangle and an ellipse.
+class ComparedReportLink : public qv::pdf::BaseReportLink {
+ public:
+  int32_t PageCount() const override { return 2; }
+  core::Size PageSize(int32_t) const override { return {816, 1056}; }
+  int32_t UnitsPerInch() const override { return 96; }
+  void RenderPage(qv::pdf::PSPDFReportRenderCanvas& canvas, const core::Rect&, int32_t page,
+                  int32_t, int32_t) override;
+};
+
 const char16_t* const kExportLines[] = {u"Quarterly figures (draft)", u"Caf\u00E9 \\ back-slash",
                                         u"\u041E\u0442\u0447\u0451\u0442 Cyrillic"};
+
+void ComparedReportLink::RenderPage(qv::pdf::PSPDFReportRenderCanvas& canvas, const core::Rect&,
+                                    int32_t page, int32_t, int32_t) {
+  int32_t y = 96;
+  for (const char16_t* line : kExportLines) {
+    canvas.DrawText({96, y, 720, y + 30}, line, {u"Liberation Sans", 14}, 0, 0x202020, 0, 1);
+    y += 40;
+  }
+  canvas.FillRect({96, 300, 400, 380 + 20 * page}, 0x3366CC);
+  canvas.Ellipse(96, 500, 300, 600);
+}
 
 std::vector<WrittenPdf> WriteWithExportWriter(const std::string& folder) {
   namespace px = qv::pdf;
@@ -191,15 +214,7 @@ std::vector<WrittenPdf> WriteWithExportWriter(const std::string& folder) {
                               {"signed_rc4_128", true, px::PSPDFEncryptKeyLength::pekl128, true}};
   std::vector<WrittenPdf> files;
   for (const Variant& v : variants) {
-    px::test::CallbackReportLink link(2, [](px::PSPDFReportRenderCanvas& canvas, int32_t page) {
-      int32_t y = 96;
-      for (const char16_t* line : kExportLines) {
-        canvas.DrawText({96, y, 720, y + 30}, line, {u"Liberation Sans", 14}, 0, 0x202020, 0, 1);
-        y += 40;
-      }
-      canvas.FillRect({96, 300, 400, 380 + 20 * page}, 0x3366CC);
-      canvas.Ellipse(96, 500, 300, 600);
-    });
+    ComparedReportLink link;
     px::PSPDFReportExportOptions& options = link.PDFExportOptions();
     options.CompressStreams = true;
     options.SecurityOptions.Enabled = v.Protect;
