@@ -508,8 +508,10 @@ platform::imaging::Bitmap ReportDesignerAdapter::DrawPage(double scale) {
     }
   try {
     page->Draw(canvas, scale, scale, 0, 0);
+    // Objects their container paints (table cells, composite barcode parts) are left to it.
     for (rp::Component* c : comps_)
-      if (auto* rc = dynamic_cast<rp::ReportComponent*>(c); rc && rc->Visible())
+      if (auto* rc = dynamic_cast<rp::ReportComponent*>(c);
+          rc && rc->Visible() && !rc->IsOwnerDraw())
         rc->Draw(canvas, scale, scale, originX_ * scale, originY_ * scale);
   } catch (const std::exception&) {
     // An object that cannot draw leaves the rest of the page drawn.

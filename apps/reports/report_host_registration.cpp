@@ -8,6 +8,7 @@
 #include "platform/ui/progress_window.h"
 #include "reports/barcodes/barcode_2d_view.h"
 #include "reports/barcodes/barcode_view.h"
+#include "reports/barcodes/composite.h"
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
@@ -47,6 +48,7 @@ void RegisterReportHost() {
     report::bindings::RegisterReportTableClasses();
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
+    report::RegisterBarcodeCompositeObjects();
     report::RegisterReportSQLiteComponents();
     report::RegisterGradientObject();
     report::RegisterZipCodeObject();

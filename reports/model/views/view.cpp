@@ -52,15 +52,6 @@ const pc::EnumInfo& StretchModeInfo() {
   return info;
 }
 
-// A translucent overlay: every other pixel in the colour, in a checkerboard.
-void ViewDitheredRect(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
-  if (r.Width() <= 0 || r.Height() <= 0) return;
-  pg::MaskBitmap mask(r.Width(), r.Height());
-  for (int32_t y = 0; y < mask.Height; ++y)
-    for (int32_t x = (r.Left + r.Top + y) & 1; x < mask.Width; x += 2) mask.Set(x, y);
-  canvas.PaintMask(mask, r.Left, r.Top, color);
-}
-
 // The text a hyperlink value takes for a string result of a detail link: a string
 // literal of the report's script language, quoted by that language's own rules.
 String ViewQuoteLiteral(StringView language, const String& text) {
@@ -89,6 +80,14 @@ String ViewQuoteLiteral(StringView language, const String& text) {
 }
 
 }  // namespace
+
+void PatternedRectFill(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  pg::MaskBitmap mask(r.Width(), r.Height());
+  for (int32_t y = 0; y < mask.Height; ++y)
+    for (int32_t x = (r.Left + r.Top + y) & 1; x < mask.Width; x += 2) mask.Set(x, y);
+  canvas.PaintMask(mask, r.Left, r.Top, color);
+}
 
 String QuoteScriptString(StringView language, const String& text) {
   return ViewQuoteLiteral(language, text);
@@ -361,7 +360,7 @@ void View::DrawHighlight(pg::Canvas& canvas, long double scaleX, long double sca
     canvas.GetBrush().Style = BrushStyle::Clear;
     canvas.Rectangle(x_, y_, x1_, y1_);
   } else {
-    ViewDitheredRect(canvas, {x_ + 1, y_ + 1, x1_ - 1, y1_ - 1}, 0xF0CAA6);
+    PatternedRectFill(canvas, {x_ + 1, y_ + 1, x1_ - 1, y1_ - 1}, 0xF0CAA6);
   }
   Report* report = GetReport();
   if (report && report->Designer()) {
@@ -383,7 +382,7 @@ void View::Highlighting(pg::Canvas& canvas, uint32_t color) {
   temporary.SetWidth(1);
   temporary.SetColor(color + 0x202020);
   temporary.Draw(canvas, x_, y_, x1_, y1_, scaleX_, scaleY_);
-  ViewDitheredRect(canvas, {x_, y_, x1_ + 1, y1_ + 1}, color);
+  PatternedRectFill(canvas, {x_, y_, x1_ + 1, y1_ + 1}, color);
 }
 
 void View::BeforePrint() {

@@ -297,6 +297,10 @@ class LineView : public CustomLineView {
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
+// Overlays the rectangle with an 8 x 8 one-bit pattern (every other pixel, in a
+// checkerboard) in `color`; the other pixels stay: the designer's marks and overlays.
+void PatternedRectFill(platform::graphics::Canvas& canvas, const core::Rect& rect, uint32_t color);
+
 // The text a string takes as a literal of a script language: DiraruRizazu and
 // RurazAzazoz double their quote character inside, the other two escape the quote and
 // the backslash with a backslash.
