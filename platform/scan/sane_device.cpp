@@ -1,11 +1,22 @@
 // SANE calls behind the device layer.
 #include "platform/scan/sane_device.h"
 
+#include <dirent.h>
+#include <poll.h>
 #include <sane/sane.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace qv::platform::scan::sane {
 
@@ -26,6 +37,35 @@ std::once_flag initOnce;
 std::string Text(SANE_String_Const s) {
   return s ? std::string(s) : std::string();
 }
+
+// The ids of this process's threads, sorted.
+std::vector<int> ThreadIds() {
+  std::vector<int> ids;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (const dirent* e = readdir(dir))
+      if (const int id = std::atoi(e->d_name); id > 0) ids.push_back(id);
+    closedir(dir);
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A thread's name; a new thread has its creator's until it is given one of its own.
+std::string ThreadName(int id) {
+  std::string name;
+  if (FILE* f = std::fopen(("/proc/self/task/" + std::to_string(id) + "/comm").c_str(), "r")) {
+    char buffer[64] = {};
+    if (std::fgets(buffer, sizeof buffer, f)) name = buffer;
+    std::fclose(f);
+  }
+  return name;
+}
+
+bool ThreadAlive(int id) {
+  return access(("/proc/self/task/" + std::to_string(id)).c_str(), F_OK) == 0;
+}
+
+constexpr auto kBackendThreadWait = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -217,7 +257,23 @@ bool Device::Control(const Option& option, void* value) {
 }
 
 int Device::Start() {
-  return sane_start(handle_);
+  cancelled_ = false;
+  const std::vector<int> before = ThreadIds();
+  const SANE_Status st = sane_start(handle_);
+  const std::vector<int> after = ThreadIds();
+  // The backend's threads are the ones that appeared during the call and carry this
+  // thread's name (threads the rest of the process started meanwhile have names of their own).
+  backendThreads_.clear();
+  const std::string name = ThreadName(static_cast<int>(gettid()));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(backendThreads_));
+  std::erase_if(backendThreads_, [&](int id) { return ThreadName(id) != name; });
+  SANE_Int fd = -1;
+  selectFd_ =
+      st == SANE_STATUS_GOOD && sane_get_select_fd(handle_, &fd) == SANE_STATUS_GOOD ? fd : -1;
+  frameBytes_ = -1;
+  frameRead_ = 0;
+  return st;
 }
 
 int Device::GetParameters(Parameters& p) {
@@ -249,17 +305,64 @@ int Device::GetParameters(Parameters& p) {
   p.PixelsPerLine = sp.pixels_per_line;
   p.Lines = sp.lines;
   p.Depth = sp.depth;
+  frameBytes_ = sp.lines > 0 && sp.bytes_per_line > 0
+                    ? static_cast<long long>(sp.lines) * sp.bytes_per_line
+                    : -1;
   return SANE_STATUS_GOOD;
 }
 
+bool Device::FrameMayEnd(int& max) {
+  if (frameBytes_ >= 0) {
+    // The backend may end the frame in the read that gives its last byte: every byte but
+    // that one is read first.
+    const long long left = frameBytes_ - frameRead_;
+    if (left <= 1) return true;
+    max = static_cast<int>(std::min<long long>(max, left - 1));
+    return false;
+  }
+  if (selectFd_ < 0) return false;
+  // Of unknown size: the last byte in the backend's descriptor is kept back until its
+  // threads have ended (for a little while at most), as it may be the frame's last.
+  const auto holdUntil = std::chrono::steady_clock::now() + kBackendThreadWait;
+  for (;;) {
+    pollfd p{selectFd_, POLLIN, 0};
+    const int ready = poll(&p, 1, 20);
+    if (cancelled_ || ready < 0 || (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return true;
+    int waiting = 0;
+    if (ready == 0 || ioctl(selectFd_, FIONREAD, &waiting) != 0 || waiting <= 0) continue;
+    if (waiting > 1) {
+      max = std::min(max, waiting - 1);
+      return false;
+    }
+    if (!BackendThreadsAlive() || std::chrono::steady_clock::now() >= holdUntil) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+bool Device::BackendThreadsAlive() const {
+  return std::any_of(backendThreads_.begin(), backendThreads_.end(), ThreadAlive);
+}
+
+void Device::AwaitBackendThreads() {
+  const auto end = std::chrono::steady_clock::now() + kBackendThreadWait;
+  for (const int id : backendThreads_)
+    while (ThreadAlive(id) && !cancelled_ && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  backendThreads_.clear();
+}
+
 int Device::Read(unsigned char* data, int max, int& length) {
+  if (!backendThreads_.empty() && FrameMayEnd(max)) AwaitBackendThreads();
   SANE_Int n = 0;
   const SANE_Status st = sane_read(handle_, data, max, &n);
   length = st == SANE_STATUS_GOOD ? n : 0;
+  frameRead_ += length;
+  if (st != SANE_STATUS_GOOD) backendThreads_.clear();  // the frame has ended
   return st;
 }
 
 void Device::Cancel() {
+  cancelled_ = true;
   sane_cancel(handle_);
 }
 

@@ -2,6 +2,7 @@
 // opened device with its options and its acquisition calls.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,7 +103,12 @@ class Device {
 
   int Start();
   int GetParameters(Parameters& p);
-  // Reads at most `max` bytes; `length` receives how many arrived.
+  // Reads at most `max` bytes; `length` receives how many arrived. Before the read that
+  // ends a frame, waits (a few seconds at most) until the threads the backend started for
+  // the frame have ended: backends that read in a thread of their own cancel it
+  // asynchronously when the frame ends, and a thread cancelled while it still frees its
+  // memory or leaves dies holding a lock of the C library or the loader, which deadlocks
+  // the process (the next thread it starts, or the join).
   int Read(unsigned char* data, int max, int& length);
   void Cancel();
 
@@ -110,10 +116,24 @@ class Device {
   Device(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
   // Sets a raw value; reloads the option list when the device asks.
   bool Control(const Option& option, void* value);
+  // True when the next read may end the frame: only the last byte of a frame of known size
+  // is left, or of a frame of unknown size the backend's descriptor holds one byte and its
+  // threads have ended (or were given a few seconds). Otherwise limits `max` so that the
+  // read leaves that byte.
+  bool FrameMayEnd(int& max);
+  bool BackendThreadsAlive() const;
+  void AwaitBackendThreads();
 
   void* handle_;
   std::string name_;
   std::vector<Option> options_;
+  // The frame being read: threads the backend started for it, its descriptor (-1 when the
+  // backend offers none), its size when known (-1 otherwise) and what has been read.
+  std::vector<int> backendThreads_;
+  int selectFd_ = -1;
+  long long frameBytes_ = -1;
+  long long frameRead_ = 0;
+  std::atomic<bool> cancelled_{false};
 };
 
 // Well-known option names.

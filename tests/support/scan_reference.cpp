@@ -9,16 +9,79 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 extern char** environ;
 
 namespace qv::test {
+
+namespace {
+
+// The one watch thread of the program and what it watches.
+struct ScanWatchState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false;
+  std::chrono::steady_clock::time_point deadline;
+  std::chrono::seconds limit{};
+  std::string test;
+
+  ScanWatchState() {
+    std::thread([this] { Watch(); }).detach();
+  }
+  [[noreturn]] void Watch() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      if (!armed) {
+        changed.wait(lock);
+        continue;
+      }
+      if (changed.wait_until(lock, deadline) == std::cv_status::timeout && armed &&
+          std::chrono::steady_clock::now() >= deadline) {
+        std::fprintf(stderr,
+                     "\n%s: the scan did not finish within %lld seconds (a SANE session is "
+                     "stuck); the test program ends here\n",
+                     test.c_str(), static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    }
+  }
+};
+
+ScanWatchState& TheScanWatch() {
+  static ScanWatchState* state = new ScanWatchState;  // kept: its thread outlives the tests
+  return *state;
+}
+
+}  // namespace
+
+ScanWatch::ScanWatch(std::chrono::seconds limit) {
+  ScanWatchState& w = TheScanWatch();
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::lock_guard lock(w.mutex);
+  w.test = info ? std::string(info->test_suite_name()) + "." + info->name() : "a scan";
+  w.limit = limit;
+  w.deadline = std::chrono::steady_clock::now() + limit;
+  w.armed = true;
+  w.changed.notify_all();
+}
+
+ScanWatch::~ScanWatch() {
+  ScanWatchState& w = TheScanWatch();
+  std::lock_guard lock(w.mutex);
+  w.armed = false;
+  w.changed.notify_all();
+}
 
 bool HasScanimage() {
   return !FindProgram("scanimage").empty();
@@ -40,9 +103,6 @@ bool ScanimageReference(const std::string& device, const std::vector<std::string
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The SANE test backend now and then deadlocks in its reader thread (seen with
-  // three-pass frames on a loaded machine): a run that has not ended within a minute is
-  // killed and run again, twice at most.
   int status = 0;
   bool finished = false;
   for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
@@ -51,7 +111,7 @@ bool ScanimageReference(const std::string& device, const std::vector<std::string
       error = "scanimage could not be started";
       return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!finished) {
       const pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid || done < 0) {
@@ -61,6 +121,8 @@ bool ScanimageReference(const std::string& device, const std::vector<std::string
       if (std::chrono::steady_clock::now() > deadline) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
+        std::fprintf(stderr, "scanimage did not finish within 15 seconds (attempt %d of 3)\n",
+                     attempt + 1);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -68,7 +130,7 @@ bool ScanimageReference(const std::string& device, const std::vector<std::string
   }
   if (!finished) {
     std::filesystem::remove(file);
-    error = "scanimage did not finish";
+    error = "scanimage did not finish within 15 seconds, three times";
     return false;
   }
   std::ifstream in(file, std::ios::binary);

@@ -25,6 +25,7 @@
 #include "shell/language_loader.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scan_reference.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::scanner {
@@ -263,6 +264,7 @@ TEST_F(ScannerWindow, ThumbnailsAndPdfSizesFollowTheirArithmetic) {
 }
 
 TEST_F(ScannerWindow, ScansOntoTheActivePageAndAsksBeforeReplacingIt) {
+  test::ScanWatch watch;  // a stuck scan fails the test within a minute
   const auto scanned = [&] {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (H().ActivePageEmpty() && std::chrono::steady_clock::now() < end) {

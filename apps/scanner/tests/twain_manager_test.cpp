@@ -480,6 +480,7 @@ test::RgbImage ToRgb(const platform::imaging::Bitmap& b) {
 
 class SaneSession : public ::testing::Test {
  protected:
+  test::ScanWatch watch_;  // a stuck scan fails the test within a minute
   // One scan of the selected source without its dialog; the bitmap delivered.
   bool Scan(TwainManager& m, platform::imaging::Bitmap& out,
             const std::function<void(TwainSource&)>& setUp = {}) {

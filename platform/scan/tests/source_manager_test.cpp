@@ -149,6 +149,7 @@ class Dsm : public ::testing::Test {
     return dib;
   }
 
+  test::ScanWatch watch_;  // a stuck scan fails the test within a minute
   DsmLibrary* lib_ = nullptr;
   TW_IDENTITY app_{};
   void* parent_ = nullptr;
