@@ -12,6 +12,7 @@
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
+#include "reports/bindings/dialog_classes.h"
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/report_classes.h"
 #include "reports/bindings/table_classes.h"
@@ -27,6 +28,8 @@
 #include "reports/objects/cellular_text.h"
 #include "reports/objects/chart_view.h"
 #include "reports/objects/cross_view.h"
+#include "reports/objects/db_lookup_combo_box.h"
+#include "reports/objects/dialog_controls.h"
 #include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/ole_view.h"
@@ -46,6 +49,7 @@ void RegisterReportHost() {
     report::bindings::RegisterReportChartClasses();
     report::bindings::RegisterReportObjectClasses();
     report::bindings::RegisterReportTableClasses();
+    report::bindings::RegisterReportDialogClasses();
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterBarcodeCompositeObjects();
@@ -58,6 +62,8 @@ void RegisterReportHost() {
     report::RegisterGaugeObjects();
     report::RegisterOleObject();
     report::RegisterCellularText();
+    report::RegisterDialogControls();
+    report::RegisterDBLookupComboBox();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;

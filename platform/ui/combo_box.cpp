@@ -2,6 +2,9 @@
 #include "platform/ui/combo_box.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QValidator>
 
 #include "platform/text/case_mapping.h"
 #include "platform/ui/qt_bridge.h"
@@ -109,6 +112,91 @@ int ComboBox::IndexOfCode(StringView code) const {
 
 void ComboBox::DropDown() {
   if (QComboBox* box = Box(*this)) box->showPopup();
+}
+
+namespace {
+class ComboCaseValidator : public QValidator {
+ public:
+  ComboCaseValidator(bool upper, QObject* parent) : QValidator(parent), upper_(upper) {}
+  State validate(QString& input, int&) const override {
+    input = upper_ ? input.toUpper() : input.toLower();
+    return Acceptable;
+  }
+
+ private:
+  bool upper_;
+};
+}  // namespace
+
+void ComboBox::SetStyle(ComboStyle style) {
+  style_ = style;
+  QComboBox* box = Box(*this);
+  if (!box) return;
+  const bool editable = style == ComboStyle::DropDown || style == ComboStyle::Simple;
+  programmatic_ = true;
+  const String text = Text();
+  box->setEditable(editable);
+  if (editable) {
+    // Typed text stays text: Enter adds no item.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setText(ToQString(text));
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [this](const QString&) {
+      if (!programmatic_ && OnChange) OnChange();
+    });
+  }
+  programmatic_ = false;
+  ApplyCharCase();
+}
+
+String ComboBox::Text() const {
+  QComboBox* box = Box(*this);
+  return box ? FromQString(box->currentText()) : String();
+}
+
+void ComboBox::SetText(StringView text) {
+  QComboBox* box = Box(*this);
+  if (!box) return;
+  programmatic_ = true;
+  const int at = box->findText(ToQString(text), Qt::MatchExactly);
+  box->setCurrentIndex(at);
+  if (box->isEditable()) box->lineEdit()->setText(ToQString(text));
+  programmatic_ = false;
+}
+
+void ComboBox::UserSetText(StringView text) {
+  QComboBox* box = Box(*this);
+  if (!box || !box->isEnabled()) return;
+  if (box->isEditable()) {
+    QLineEdit* edit = box->lineEdit();
+    edit->selectAll();
+    edit->insert(ToQString(text));  // as typed: raises textEdited
+    return;
+  }
+  const int at = box->findText(ToQString(text), Qt::MatchExactly);
+  if (at >= 0 && at != box->currentIndex()) {
+    box->setCurrentIndex(at);
+    if (OnChange) OnChange();
+  }
+}
+
+void ComboBox::SetCharCase(EditCharCase charCase) {
+  charCase_ = charCase;
+  ApplyCharCase();
+}
+
+void ComboBox::ApplyCharCase() {
+  QComboBox* box = Box(*this);
+  if (!box || !box->isEditable()) return;
+  QLineEdit* edit = box->lineEdit();
+  delete edit->validator();
+  edit->setValidator(charCase_ == EditCharCase::Normal
+                         ? nullptr
+                         : new ComboCaseValidator(charCase_ == EditCharCase::UpperCase, edit));
+  const QString text = edit->text();
+  const QString converted = charCase_ == EditCharCase::UpperCase   ? text.toUpper()
+                            : charCase_ == EditCharCase::LowerCase ? text.toLower()
+                                                                   : text;
+  if (converted != text) edit->setText(converted);
 }
 
 }  // namespace qv::platform::ui

@@ -1,11 +1,17 @@
-// A drop-down list whose items carry a code beside their caption.
+// A drop-down list whose items carry a code beside their caption; in the editable styles
+// the user may also type a text of their own.
 #pragma once
 
 #include <functional>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
+
+// DropDown: an edit with a list to open; Simple: an edit over a list always shown;
+// DropDownList: a choice from the list only. The owner-drawn styles behave as DropDownList.
+enum class ComboStyle { DropDown, Simple, DropDownList, OwnerDrawFixed, OwnerDrawVariable };
 
 class ComboBox : public Widget {
  public:
@@ -17,7 +23,7 @@ class ComboBox : public Widget {
   void SetSorted(bool sorted);
   bool Sorted() const { return sorted_; }
   // Adds an item; returns its index (its place in the sorted order when sorted).
-  int AddItem(StringView caption, StringView code);
+  int AddItem(StringView caption, StringView code = {});
 
   int Count() const;
   String ItemCaption(int index) const;
@@ -30,14 +36,34 @@ class ComboBox : public Widget {
   // Opens the list below the box, as a click on its arrow does.
   void DropDown();
 
-  // Raised when the user picks another item (not when the program sets ItemIndex).
+  // DropDownList by default.
+  ComboStyle Style() const { return style_; }
+  void SetStyle(ComboStyle style);
+  // The text shown: the chosen item's caption, or what the user typed in an editable
+  // style. Setting a text selects the item of that caption, or none (an editable box
+  // shows the text itself).
+  String Text() const;
+  void SetText(StringView text);
+  String CaptionText() const override { return Text(); }
+  void SetCaptionText(StringView text) override { SetText(text); }
+  // The letter case typed text is turned into (editable styles).
+  EditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(EditCharCase charCase);
+  // Types a text as the user does in an editable style (raises OnChange).
+  void UserSetText(StringView text);
+
+  // Raised when the user picks another item or edits the text (not when the program sets
+  // ItemIndex or Text).
   std::function<void()> OnChange;
   // Raised when the open list closes, whether an item was picked or not (before OnChange).
   std::function<void()> OnCloseUp;
 
  private:
+  void ApplyCharCase();
   bool sorted_ = false;
   bool programmatic_ = false;
+  ComboStyle style_ = ComboStyle::DropDownList;
+  EditCharCase charCase_ = EditCharCase::Normal;
 };
 
 }  // namespace qv::platform::ui

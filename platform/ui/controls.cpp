@@ -1,6 +1,8 @@
 // Labels, buttons and edit boxes over QLabel, QToolButton, QLineEdit and QPlainTextEdit.
 #include "platform/ui/controls.h"
 
+#include <algorithm>
+
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QToolTip>
+#include <QValidator>
 
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
@@ -28,6 +32,46 @@ QLineEdit* E(const Widget& w) {
 }
 
 constexpr char kButtonShortcutProperty[] = "qvButtonShortcut";
+// The caption as given, and whether it wraps at spaces to the button's width.
+constexpr char kButtonCaptionProperty[] = "qvButtonCaption";
+constexpr char kButtonWrapProperty[] = "qvButtonWrap";
+
+// The caption shown: with wrapping, broken at spaces into lines that fit the width.
+void ApplyButtonCaption(QToolButton* b) {
+  const QVariant raw = b->property(kButtonCaptionProperty);
+  if (!raw.isValid()) return;
+  const QString caption = raw.toString();
+  if (!b->property(kButtonWrapProperty).toBool()) {
+    b->setText(caption);
+    return;
+  }
+  const QFontMetrics fm = b->fontMetrics();
+  const int width = std::max(1, b->width() - 8);
+  QString text, line;
+  for (const QString& word : caption.split(QLatin1Char(' '))) {
+    const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+      text += line + QLatin1Char('\n');
+      line = word;
+    } else {
+      line = candidate;
+    }
+  }
+  b->setText(text + line);
+}
+
+// Wraps a button's caption anew when its width or font changes.
+class ButtonWrapFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+      ApplyButtonCaption(static_cast<QToolButton*>(watched));
+    return false;
+  }
+};
 constexpr char kButtonShortcutName[] = "qvButtonShortcut";
 // Where no theme has a button's icon, its glyph is drawn in the suite's dark slate.
 constexpr uint32_t kButtonGlyphColor = 0x3c4a5c;
@@ -87,6 +131,7 @@ String Label::Text() const {
 
 void Label::SetText(StringView text) {
   if (QLabel* l = L(*this)) l->setText(ToQString(text));
+  ApplyAutoSize();
 }
 
 void Label::SetFontSize(int points) {
@@ -105,11 +150,39 @@ void Label::SetBold(bool bold) {
   }
 }
 
+bool Label::WordWrap() const {
+  QLabel* l = L(*this);
+  return l && l->wordWrap();
+}
+
 void Label::SetWordWrap(bool wrap) {
   if (QLabel* l = L(*this)) l->setWordWrap(wrap);
+  ApplyAutoSize();
+}
+
+void Label::SetAutoSize(bool on) {
+  autoSize_ = on;
+  ApplyAutoSize();
+}
+
+Rect Label::PreferredBounds() const {
+  QLabel* l = L(*this);
+  if (!l) return {};
+  const QRect g = l->geometry();
+  if (l->wordWrap()) return {g.x(), g.y(), g.width(), std::max(1, l->heightForWidth(g.width()))};
+  const QSize hint = l->sizeHint();
+  return {g.x(), g.y(), hint.width(), hint.height()};
+}
+
+void Label::ApplyAutoSize() {
+  QLabel* l = L(*this);
+  if (!autoSize_ || !l) return;
+  const Rect r = PreferredBounds();
+  l->resize(r.Width, r.Height);
 }
 
 void Label::SetAlignment(TextAlign align) {
+  alignment_ = align;
   QLabel* l = L(*this);
   if (!l) return;
   const Qt::Alignment h = align == TextAlign::Center  ? Qt::AlignHCenter
@@ -129,6 +202,14 @@ void Label::SetTextColor(uint32_t rgb) {
 // ---- Button ----
 
 Button::Button(StringView caption) : Widget(new QToolButton()) {
+  Init(caption);
+}
+
+Button::Button(void* nativeButton) : Widget(nativeButton) {
+  Init({});
+}
+
+void Button::Init(StringView caption) {
   QToolButton* b = B(*this);
   b->setText(ToQString(caption));
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -144,11 +225,16 @@ Button::~Button() = default;
 
 String Button::Caption() const {
   QToolButton* b = B(*this);
-  return b ? FromQString(b->text()) : String();
+  if (!b) return String();
+  const QVariant raw = b->property(kButtonCaptionProperty);
+  return FromQString(raw.isValid() ? raw.toString() : b->text());
 }
 
 void Button::SetCaption(StringView caption) {
-  if (QToolButton* b = B(*this)) b->setText(ToQString(caption));
+  if (QToolButton* b = B(*this)) {
+    b->setProperty(kButtonCaptionProperty, ToQString(caption));
+    ApplyButtonCaption(b);
+  }
   // A glyph stands for the caption, so it follows it.
   if (!iconName_.empty() && !ThemeIcon(ToQString(iconName_)).isNull()) return;
   ApplyIconName();
@@ -254,11 +340,85 @@ void Button::Click() {
   if (b && b->isEnabled()) b->click();
 }
 
+void Button::ApplyKeyShortcut(const char* name, int key, bool on) {
+  QToolButton* b = B(*this);
+  if (!b) return;
+  for (QShortcut* old : b->findChildren<QShortcut*>(QLatin1String(name))) delete old;
+  if (!on) return;
+  for (const int k : {key, key == Qt::Key_Return ? int(Qt::Key_Enter) : 0}) {
+    if (k == 0) continue;
+    auto* shortcut = new QShortcut(QKeySequence(k), b);
+    shortcut->setObjectName(QLatin1String(name));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, b, [b] {
+      if (b->isEnabled() && b->isVisible()) b->click();
+    });
+  }
+}
+
+void Button::SetDefault(bool on) {
+  default_ = on;
+  ApplyKeyShortcut("qvDefaultKey", Qt::Key_Return, on);
+}
+
+void Button::SetCancel(bool on) {
+  cancel_ = on;
+  ApplyKeyShortcut("qvCancelKey", Qt::Key_Escape, on);
+}
+
+void Button::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  QToolButton* b = B(*this);
+  if (!b) return;
+  if (!b->property(kButtonCaptionProperty).isValid())
+    b->setProperty(kButtonCaptionProperty, b->text());
+  if (on && !b->property(kButtonWrapProperty).isValid())
+    b->installEventFilter(new ButtonWrapFilter(b));
+  b->setProperty(kButtonWrapProperty, on);
+  ApplyButtonCaption(b);
+}
+
 // ---- Edit ----
 
+namespace {
+// Turns what is typed or pasted into one letter case.
+class CaseValidator : public QValidator {
+ public:
+  CaseValidator(EditCharCase charCase, QObject* parent) : QValidator(parent), case_(charCase) {}
+  State validate(QString& input, int&) const override {
+    if (case_ == EditCharCase::UpperCase) input = input.toUpper();
+    if (case_ == EditCharCase::LowerCase) input = input.toLower();
+    return Acceptable;
+  }
+
+ private:
+  EditCharCase case_;
+};
+
+QString ApplyCharCase(const QString& text, EditCharCase charCase) {
+  return charCase == EditCharCase::UpperCase   ? text.toUpper()
+         : charCase == EditCharCase::LowerCase ? text.toLower()
+                                               : text;
+}
+}  // namespace
+
 Edit::Edit() : Widget(new QLineEdit()) {
-  QObject::connect(E(*this), &QLineEdit::returnPressed, [this] {
+  Init();
+}
+
+Edit::Edit(void* nativeEdit) : Widget(nativeEdit) {
+  Init();
+}
+
+void Edit::Init() {
+  QLineEdit* e = E(*this);
+  QObject::connect(e, &QLineEdit::returnPressed, e, [this] {
     if (OnReturn) OnReturn();
+  });
+  QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString&) {
+    if (!OnChange) return;
+    auto handler = OnChange;
+    handler();
   });
 }
 Edit::~Edit() = default;
@@ -269,29 +429,146 @@ String Edit::Text() const {
 }
 
 void Edit::SetText(StringView text) {
-  if (QLineEdit* e = E(*this)) e->setText(ToQString(text));
+  if (QLineEdit* e = E(*this)) e->setText(ApplyCharCase(ToQString(text), charCase_));
+}
+
+bool Edit::ReadOnly() const {
+  QLineEdit* e = E(*this);
+  return e && e->isReadOnly();
 }
 
 void Edit::SetReadOnly(bool readOnly) {
   if (QLineEdit* e = E(*this)) e->setReadOnly(readOnly);
 }
 
+void Edit::SetCharCase(EditCharCase charCase) {
+  charCase_ = charCase;
+  QLineEdit* e = E(*this);
+  if (!e) return;
+  if (e->inputMask().isEmpty()) {
+    delete e->validator();
+    e->setValidator(charCase == EditCharCase::Normal ? nullptr : new CaseValidator(charCase, e));
+  }
+  const QString converted = ApplyCharCase(e->text(), charCase);
+  if (converted != e->text()) e->setText(converted);
+}
+
+void Edit::SetMaxLength(int length) {
+  maxLength_ = std::max(0, length);
+  if (QLineEdit* e = E(*this)) e->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void Edit::SetPasswordChar(char16_t ch) {
+  passwordChar_ = ch;
+  if (QLineEdit* e = E(*this)) e->setEchoMode(ch ? QLineEdit::Password : QLineEdit::Normal);
+}
+
 // ---- Memo ----
 
-Memo::Memo() : Widget(new QPlainTextEdit()) {}
+namespace {
+QPlainTextEdit* M(const Widget& w) {
+  return static_cast<QPlainTextEdit*>(NativeWidget(w));
+}
+}  // namespace
+
+Memo::Memo() : Widget(new QPlainTextEdit()) {
+  QPlainTextEdit* e = M(*this);
+  QObject::connect(e, &QPlainTextEdit::textChanged, e, [this] {
+    if (normalizing_) return;
+    Normalize();
+    if (!OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+}
 Memo::~Memo() = default;
 
 String Memo::Text() const {
-  auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this));
+  QPlainTextEdit* e = M(*this);
   return e ? FromQString(e->toPlainText()) : String();
 }
 
 void Memo::SetText(StringView text) {
-  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this))) e->setPlainText(ToQString(text));
+  if (QPlainTextEdit* e = M(*this)) e->setPlainText(ToQString(text));
+}
+
+std::vector<String> Memo::Lines() const {
+  std::vector<String> lines;
+  const String text = Text();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == String::npos) end = text.size();
+    String line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void Memo::SetLines(const std::vector<String>& lines) {
+  String text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += u'\n';
+    text += lines[i];
+  }
+  SetText(text);
+}
+
+bool Memo::ReadOnly() const {
+  QPlainTextEdit* e = M(*this);
+  return e && e->isReadOnly();
 }
 
 void Memo::SetReadOnly(bool readOnly) {
-  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this))) e->setReadOnly(readOnly);
+  if (QPlainTextEdit* e = M(*this)) e->setReadOnly(readOnly);
+}
+
+void Memo::SetCharCase(EditCharCase charCase) {
+  charCase_ = charCase;
+  Normalize();
+}
+
+void Memo::SetMaxLength(int length) {
+  maxLength_ = std::max(0, length);
+  Normalize();
+}
+
+void Memo::SetScrollBars(ScrollBars bars) {
+  scrollBars_ = bars;
+  QPlainTextEdit* e = M(*this);
+  if (!e) return;
+  auto policy = [bars](bool vertical) {
+    if (bars == ScrollBars::Automatic) return Qt::ScrollBarAsNeeded;
+    const bool on = bars == ScrollBars::Both ||
+                    bars == (vertical ? ScrollBars::Vertical : ScrollBars::Horizontal);
+    return on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  };
+  e->setVerticalScrollBarPolicy(policy(true));
+  e->setHorizontalScrollBarPolicy(policy(false));
+}
+
+void Memo::SetWordWrap(bool on) {
+  wordWrap_ = on;
+  if (QPlainTextEdit* e = M(*this))
+    e->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void Memo::Normalize() {
+  QPlainTextEdit* e = M(*this);
+  if (!e || (charCase_ == EditCharCase::Normal && maxLength_ == 0)) return;
+  const QString text = e->toPlainText();
+  QString wanted = ApplyCharCase(text, charCase_);
+  if (maxLength_ > 0 && wanted.size() > maxLength_) wanted.truncate(maxLength_);
+  if (wanted == text) return;
+  normalizing_ = true;
+  const int position = std::min<int>(e->textCursor().position(), static_cast<int>(wanted.size()));
+  e->setPlainText(wanted);
+  QTextCursor cursor = e->textCursor();
+  cursor.setPosition(position);
+  e->setTextCursor(cursor);
+  normalizing_ = false;
 }
 
 // ---- Splitter ----

@@ -3,6 +3,8 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QTimeEdit>
@@ -25,8 +27,8 @@ QDate ToQDate(double date) {
 double FromQDate(const QDate& d) {
   return static_cast<double>(kEpoch.daysTo(d));
 }
-QDateEdit* D(const Widget& w) {
-  return static_cast<QDateEdit*>(NativeWidget(w));
+QDateTimeEdit* D(const Widget& w) {
+  return static_cast<QDateTimeEdit*>(NativeWidget(w));
 }
 QTimeEdit* T(const Widget& w) {
   return static_cast<QTimeEdit*>(NativeWidget(w));
@@ -131,13 +133,13 @@ namespace dcd = date_controls_detail;
 
 // ---- DateEdit ----
 
-DateEdit::DateEdit() : Widget(new QDateEdit()) {
-  QDateEdit* e = dcd::D(*this);
+DateEdit::DateEdit() : Widget(new QDateTimeEdit(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))) {
+  QDateTimeEdit* e = dcd::D(*this);
   e->setCalendarPopup(true);
   e->setMinimumDate(QDate(100, 1, 1));
   e->setMaximumDate(QDate(9999, 12, 31));
   e->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy"));
-  QObject::connect(e, &QDateEdit::dateChanged, e, [this](const QDate&) {
+  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [this](const QDateTime&) {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
     handler();
@@ -146,20 +148,75 @@ DateEdit::DateEdit() : Widget(new QDateEdit()) {
 DateEdit::~DateEdit() = default;
 
 double DateEdit::Date() const {
-  QDateEdit* e = dcd::D(*this);
+  QDateTimeEdit* e = dcd::D(*this);
   return e ? dcd::FromQDate(e->date()) : 0;
 }
 void DateEdit::SetDate(double date) {
   programmatic_ = true;
-  if (QDateEdit* e = dcd::D(*this)) e->setDate(dcd::ToQDate(date));
+  if (QDateTimeEdit* e = dcd::D(*this)) e->setDate(dcd::ToQDate(date));
+  programmatic_ = false;
+}
+double DateEdit::Time() const {
+  QDateTimeEdit* e = dcd::D(*this);
+  return e ? e->time().msecsSinceStartOfDay() / 86400000.0 : 0;
+}
+void DateEdit::SetTime(double time) {
+  const double fraction = time - std::floor(time);
+  const int ms = std::clamp(static_cast<int>(std::lround(fraction * 86400000.0)), 0, 86399999);
+  programmatic_ = true;
+  if (QDateTimeEdit* e = dcd::D(*this)) e->setTime(QTime::fromMSecsSinceStartOfDay(ms));
   programmatic_ = false;
 }
 void DateEdit::UserSetDate(double date) {
-  if (QDateEdit* e = dcd::D(*this); e && e->isEnabled() && !e->isReadOnly())
+  if (QDateTimeEdit* e = dcd::D(*this); e && e->isEnabled() && !e->isReadOnly())
     e->setDate(dcd::ToQDate(date));
 }
 void DateEdit::SetReadOnly(bool readOnly) {
-  if (QDateEdit* e = dcd::D(*this)) e->setReadOnly(readOnly);
+  if (QDateTimeEdit* e = dcd::D(*this)) e->setReadOnly(readOnly);
+}
+void DateEdit::SetKind(DateTimeKind kind) {
+  kind_ = kind;
+  ApplyFormat();
+}
+void DateEdit::SetDateFormat(ui::DateFormat format) {
+  format_ = format;
+  ApplyFormat();
+}
+void DateEdit::ApplyFormat() {
+  QDateTimeEdit* e = dcd::D(*this);
+  if (!e) return;
+  const QLocale locale;
+  const QLocale::FormatType type =
+      format_ == ui::DateFormat::Long ? QLocale::LongFormat : QLocale::ShortFormat;
+  programmatic_ = true;
+  if (kind_ == DateTimeKind::Time) {
+    e->setCalendarPopup(false);
+    e->setDisplayFormat(locale.timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")));
+  } else {
+    QString pattern = locale.dateFormat(type);
+    // The year in full, so that a date reads back the same.
+    if (!pattern.contains(QStringLiteral("yyyy")))
+      pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    e->setDisplayFormat(pattern);
+    e->setCalendarPopup(true);
+  }
+  programmatic_ = false;
+  SetWeekNumbers(weekNumbers_);
+}
+void DateEdit::SetWeekNumbers(bool on) {
+  weekNumbers_ = on;
+  QDateTimeEdit* e = dcd::D(*this);
+  if (!e || !e->calendarPopup()) return;
+  QCalendarWidget* calendar = e->calendarWidget();
+  if (!calendar) return;
+  calendar->setVerticalHeaderFormat(on ? QCalendarWidget::ISOWeekNumbers
+                                       : QCalendarWidget::NoVerticalHeader);
+  // Resized to what it needs, so the numbers do not squeeze the days.
+  calendar->adjustSize();
+}
+String DateEdit::Text() const {
+  QDateTimeEdit* e = dcd::D(*this);
+  return e ? FromQString(e->text()) : String();
 }
 
 // ---- TimeEdit ----

@@ -9,6 +9,11 @@
 
 namespace qv::platform::ui {
 
+// What a date edit picks: a date (with its drop-down calendar) or a time of day.
+enum class DateTimeKind { Date, Time };
+// The locale's short or long date format.
+enum class DateFormat { Short, Long };
+
 class DateEdit : public Widget {
  public:
   DateEdit();
@@ -16,13 +21,30 @@ class DateEdit : public Widget {
   // The whole day of the shown date.
   double Date() const;
   void SetDate(double date);  // raises nothing
+  // The time of day as a fraction of a day (seconds are kept).
+  double Time() const;
+  void SetTime(double time);  // raises nothing
   // Sets the date as the user does (raises OnChange when it changes).
   void UserSetDate(double date);
   void SetReadOnly(bool readOnly);
+  // Until a kind or format is set, the box shows the weekday and the date in digits.
+  DateTimeKind Kind() const { return kind_; }
+  void SetKind(DateTimeKind kind);
+  ui::DateFormat GetDateFormat() const { return format_; }
+  void SetDateFormat(ui::DateFormat format);
+  // The drop-down calendar shows the weeks' numbers.
+  bool WeekNumbers() const { return weekNumbers_; }
+  void SetWeekNumbers(bool on);
+  // The text shown.
+  String Text() const;
   std::function<void()> OnChange;
 
  private:
+  void ApplyFormat();
   bool programmatic_ = false;
+  DateTimeKind kind_ = DateTimeKind::Date;
+  ui::DateFormat format_ = ui::DateFormat::Short;
+  bool weekNumbers_ = false;
 };
 
 class TimeEdit : public Widget {

@@ -24,15 +24,21 @@ class ImageViewWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!owner_ || owner_->picture_.Empty()) return;
     const imaging::Bitmap& b = owner_->picture_;
-    const double scale = std::min(double(width()) / b.Width(), double(height()) / b.Height());
-    const int w = std::max(1, int(b.Width() * scale)), h = std::max(1, int(b.Height() * scale));
+    double sx = std::min(double(width()) / b.Width(), double(height()) / b.Height()), sy = sx;
+    if (owner_->sizing_ == ImageSizing::Natural) sx = sy = 1;
+    if (owner_->sizing_ == ImageSizing::Stretch) {
+      sx = double(width()) / b.Width();
+      sy = double(height()) / b.Height();
+    }
+    const int w = std::max(1, int(b.Width() * sx)), h = std::max(1, int(b.Height() * sy));
     if (cache_.isNull() || cache_.size() != QSize(w, h)) {
       // The bitmap's memory layout is QImage's ARGB32 on little-endian machines.
       const QImage source(b.Bits(), b.Width(), b.Height(), b.Stride(), QImage::Format_ARGB32);
       cache_ = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     QPainter p(this);
-    p.drawImage((width() - w) / 2, (height() - h) / 2, cache_);
+    const bool atCorner = owner_->sizing_ == ImageSizing::Natural && !owner_->center_;
+    p.drawImage(atCorner ? 0 : (width() - w) / 2, atCorner ? 0 : (height() - h) / 2, cache_);
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
@@ -73,7 +79,25 @@ void ImageView::SetPicture(imaging::Bitmap&& picture) {
 }
 
 void ImageView::Changed() {
-  if (ImageViewWidget* v = V(*this)) v->Invalidate();
+  ImageViewWidget* v = V(*this);
+  if (!v) return;
+  if (autoSize_ && !picture_.Empty()) v->resize(picture_.Width(), picture_.Height());
+  v->Invalidate();
+}
+
+void ImageView::SetSizing(ImageSizing sizing) {
+  sizing_ = sizing;
+  Changed();
+}
+
+void ImageView::SetCenter(bool on) {
+  center_ = on;
+  Changed();
+}
+
+void ImageView::SetAutoSize(bool on) {
+  autoSize_ = on;
+  Changed();
 }
 
 void ImageView::Click() {

@@ -30,14 +30,15 @@ QGroupBox* G(const Widget& w) {
 }
 
 // A check box whose user click leaves the indeterminate state for checked, never
-// cycling back to it.
+// cycling back to it, unless it allows the third state.
 class MixedCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
+  bool allowGrayed = false;
 
  protected:
   void nextCheckState() override {
-    if (checkState() == Qt::PartiallyChecked) {
+    if (checkState() == Qt::PartiallyChecked && !allowGrayed) {
       setTristate(false);
       setCheckState(Qt::Checked);
       return;
@@ -87,12 +88,81 @@ void CheckBox::SetState(std::optional<bool> state) {
   QCheckBox* c = C(*this);
   if (!c) return;
   programmatic_ = true;
-  c->setTristate(!state.has_value());
+  c->setTristate(allowGrayed_ || !state.has_value());
   c->setCheckState(!state ? Qt::PartiallyChecked : *state ? Qt::Checked : Qt::Unchecked);
   programmatic_ = false;
 }
 void CheckBox::Click() {
   if (QCheckBox* c = C(*this); c && c->isEnabled()) c->click();
+}
+void CheckBox::SetAllowGrayed(bool on) {
+  allowGrayed_ = on;
+  auto* c = static_cast<MixedCheckBox*>(C(*this));
+  if (!c) return;
+  c->allowGrayed = on;
+  c->setTristate(on || c->checkState() == Qt::PartiallyChecked);
+}
+
+namespace {
+// A caption on the left puts the box after the text.
+void ApplyCaptionSide(QWidget* w, TextAlign side) {
+  if (w) w->setLayoutDirection(side == TextAlign::Left ? Qt::RightToLeft : Qt::LeftToRight);
+}
+QRadioButton* R(const Widget& w) {
+  return static_cast<QRadioButton*>(NativeWidget(w));
+}
+}  // namespace
+
+void CheckBox::SetCaptionSide(TextAlign side) {
+  captionSide_ = side == TextAlign::Left ? TextAlign::Left : TextAlign::Right;
+  ApplyCaptionSide(C(*this), captionSide_);
+}
+
+// ---- RadioButton ----
+
+RadioButton::RadioButton(StringView caption) : Widget(new QRadioButton(ToQString(caption))) {
+  // Qt keeps radio buttons of one parent exclusive by itself.
+  QRadioButton* r = R(*this);
+  r->setAutoExclusive(true);
+  QObject::connect(r, &QRadioButton::toggled, r, [this](bool on) {
+    if (!on || programmatic_ || !OnClick) return;
+    auto handler = OnClick;
+    handler();
+  });
+}
+RadioButton::~RadioButton() = default;
+
+String RadioButton::Caption() const {
+  QRadioButton* r = R(*this);
+  return r ? FromQString(r->text()) : String();
+}
+void RadioButton::SetCaption(StringView caption) {
+  if (QRadioButton* r = R(*this)) r->setText(ToQString(caption));
+}
+bool RadioButton::Checked() const {
+  QRadioButton* r = R(*this);
+  return r && r->isChecked();
+}
+void RadioButton::SetChecked(bool checked) {
+  QRadioButton* r = R(*this);
+  if (!r) return;
+  programmatic_ = true;
+  if (checked) {
+    r->setChecked(true);
+  } else {
+    // An exclusive button cannot be unchecked by itself.
+    r->setAutoExclusive(false);
+    r->setChecked(false);
+    r->setAutoExclusive(true);
+  }
+  programmatic_ = false;
+}
+void RadioButton::SetCaptionSide(TextAlign side) {
+  captionSide_ = side == TextAlign::Left ? TextAlign::Left : TextAlign::Right;
+  ApplyCaptionSide(R(*this), captionSide_);
+}
+void RadioButton::Click() {
+  if (QRadioButton* r = R(*this); r && r->isEnabled()) r->click();
 }
 
 // ---- SpinEdit ----

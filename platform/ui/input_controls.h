@@ -1,11 +1,13 @@
-// Input controls of settings pages: a check box, a number spin box, a group of radio
-// buttons and a folder box with a browse button.
+// Input controls of settings pages and dialog pages: a check box (two or three states), a
+// radio button exclusive among the radio buttons of its parent, a number spin box, a group
+// of radio buttons and a folder box with a browse button.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
@@ -26,12 +28,52 @@ class CheckBox : public Widget {
   // None while indeterminate; setting none shows the third state (raises nothing).
   std::optional<bool> State() const;
   void SetState(std::optional<bool> state);
+  // The user's clicks cycle through unchecked, the third state and checked (off: the
+  // box toggles, and leaves a third state set by the program for checked).
+  bool AllowGrayed() const { return allowGrayed_; }
+  void SetAllowGrayed(bool on);
+  // The side of the box the caption stands on (Right by default; Center counts as Right).
+  TextAlign CaptionSide() const { return captionSide_; }
+  void SetCaptionSide(TextAlign side);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on) { wordWrap_ = on; }
   // Toggles the box as the user does.
   void Click();
   std::function<void()> OnClick;
 
  private:
   bool programmatic_ = false;
+  bool allowGrayed_ = false;
+  bool wordWrap_ = false;
+  TextAlign captionSide_ = TextAlign::Right;
+};
+
+// A radio button: checking it, by the user or the program, unchecks the other radio
+// buttons of the same parent.
+class RadioButton : public Widget {
+ public:
+  explicit RadioButton(StringView caption = {});
+  ~RadioButton() override;
+  String Caption() const;
+  void SetCaption(StringView caption);
+  String CaptionText() const override { return Caption(); }
+  void SetCaptionText(StringView text) override { SetCaption(text); }
+  bool SetsCaptionFromName() const override { return true; }
+  bool Checked() const;
+  void SetChecked(bool checked);  // raises nothing
+  TextAlign CaptionSide() const { return captionSide_; }
+  void SetCaptionSide(TextAlign side);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool on) { wordWrap_ = on; }
+  // Checks the button as the user does.
+  void Click();
+  // Raised when the user checks the button.
+  std::function<void()> OnClick;
+
+ private:
+  bool programmatic_ = false;
+  bool wordWrap_ = false;
+  TextAlign captionSide_ = TextAlign::Right;
 };
 
 class SpinEdit : public Widget {

@@ -4,6 +4,8 @@
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/ui/controls.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
 
@@ -28,6 +30,7 @@ PropertyTable<T>& ButtonHandler(PropertyTable<T>& t, const char16_t* name,
 // Templates name the class once the report objects are linked.
 const bool buttonControlRegistered = [] {
   platform::components::RegisterClass(ButtonControl::StaticClassInfo());
+  foundation::ReportMessages().Register({{u"obButton", u"Button control"}});
   return true;
 }();
 
@@ -51,9 +54,17 @@ const ClassInfo& ButtonControl::StaticClassInfo() {
       u"TrpButtonControl", &DialogControl::StaticClassInfo(),
       [] {
         PropertyTable<B> t;
-        t.String(u"Caption", &DialogControl::Caption, &DialogControl::SetCaption)
+        t.Boolean(u"Cancel", &B::Cancel, &B::SetCancel)
+            .Default(0)
+            .String(u"Caption", &DialogControl::Caption, &DialogControl::SetCaption)
+            .Boolean(u"Default", &B::Default, &B::SetDefault)
+            .Default(0)
             .Integer(u"ModalResult", &B::ModalResult, &B::SetModalResult)
-            .Default(0);
+            .Default(0)
+            .Boolean(u"WordWrap", &B::WordWrap, &B::SetWordWrap)
+            .Default(0)
+            .Boolean(u"TabStop", &DialogControl::TabStop, &DialogControl::SetTabStop)
+            .Default(1);
         for (auto [name, field] : {std::pair{u"OnClick", &DialogControl::OnClick},
                                    std::pair{u"OnEnter", &DialogControl::OnEnter},
                                    std::pair{u"OnExit", &DialogControl::OnExit},
@@ -73,6 +84,29 @@ const ClassInfo& ButtonControl::StaticClassInfo() {
 
 platform::ui::Button& ButtonControl::Button() const {
   return static_cast<platform::ui::Button&>(*Control());
+}
+
+bool ButtonControl::Cancel() const {
+  return Button().Cancel();
+}
+void ButtonControl::SetCancel(bool on) {
+  Button().SetCancel(on);
+}
+bool ButtonControl::Default() const {
+  return Button().Default();
+}
+void ButtonControl::SetDefault(bool on) {
+  Button().SetDefault(on);
+}
+bool ButtonControl::WordWrap() const {
+  return Button().WordWrap();
+}
+void ButtonControl::SetWordWrap(bool on) {
+  Button().SetWordWrap(on);
+}
+
+String ButtonControl::GetDescription() const {
+  return foundation::ResourceString(u"obButton");
 }
 
 WebControlModelClass ButtonControl::GetWebControlModelClass() const {

@@ -20,6 +20,14 @@ class ButtonControl : public DialogControl {
   platform::ui::Button& Button() const;
   int32_t ModalResult() const { return modalResult_; }
   void SetModalResult(int32_t result) { modalResult_ = result; }
+  // Escape presses the cancel button, Enter the default button.
+  bool Cancel() const;
+  void SetCancel(bool on);
+  bool Default() const;
+  void SetDefault(bool on);
+  bool WordWrap() const;
+  void SetWordWrap(bool on);
+  String GetDescription() const override;
 
   WebControlModelClass GetWebControlModelClass() const override;
   // The base's state and the caption.

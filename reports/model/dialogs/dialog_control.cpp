@@ -364,6 +364,8 @@ bool DialogControl::IsOwnerDraw() const {
 
 void DialogControl::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
                          long double, long double) {
+  // A control its owner draws (on a page control's hidden sheet) paints nothing itself.
+  if (IsOwnerDraw()) return;
   const auto w = static_cast<int32_t>(RoundHalfEven(scaleX * Width()));
   const auto h = static_cast<int32_t>(RoundHalfEven(scaleY * Height()));
   if (w <= 0 || h <= 0) return;
@@ -402,8 +404,8 @@ void DialogControl::ForwardExit() {
   if (Report* report = GetReport()) report->DoNotifyEvent(this, OnExit, true);
 }
 
-void RunDialogKeyEvent(Report* report, platform::components::Object* sender,
-                       const String& handler, uint16_t& key, uint8_t shift) {
+void RunDialogKeyEvent(Report* report, platform::components::Object* sender, const String& handler,
+                       uint16_t& key, uint8_t shift) {
   if (!report || handler.empty()) return;
   core::Variant params = core::Variant::FromArray(
       {script::ValueOfObject(sender), core::Variant::FromWord(key), core::Variant(int32_t{shift})});
@@ -413,8 +415,8 @@ void RunDialogKeyEvent(Report* report, platform::components::Object* sender,
     key = static_cast<uint16_t>(back);
 }
 
-void RunDialogKeyPress(Report* report, platform::components::Object* sender,
-                       const String& handler, char16_t& key) {
+void RunDialogKeyPress(Report* report, platform::components::Object* sender, const String& handler,
+                       char16_t& key) {
   if (!report || handler.empty()) return;
   core::Variant params =
       core::Variant::FromArray({script::ValueOfObject(sender), core::Variant(String(1, key))});

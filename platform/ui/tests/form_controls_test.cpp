@@ -1,0 +1,294 @@
+// The controls of dialog pages on the offscreen platform: edit settings and change events,
+// three-state check boxes, radio buttons of one parent, editable combo boxes, date and time
+// pickers, tabs whose change can be refused, masks, glyph placement, speed-button groups,
+// check lists, bevels and the lookup combo over a dataset.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/ui/application.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/date_controls.h"
+#include "platform/ui/db_lookup_combo.h"
+#include "platform/ui/glyph_buttons.h"
+#include "platform/ui/group_controls.h"
+#include "platform/ui/input_controls.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/mask_edit.h"
+#include "platform/ui/page_control.h"
+
+namespace qv::platform::ui {
+namespace {
+
+TEST(FormEdits, CaseLengthAndPasswordApplyToTypedAndSetText) {
+  Edit edit;
+  int changes = 0;
+  edit.OnChange = [&] { ++changes; };
+  edit.SetCharCase(EditCharCase::UpperCase);
+  edit.SetMaxLength(5);
+  edit.SetText(u"abc");
+  EXPECT_EQ(edit.Text(), u"ABC");
+  EXPECT_EQ(changes, 1);  // the program's change is a change too
+  for (char16_t c : String(u"defg")) SendKey(edit, 0, c);
+  EXPECT_EQ(edit.Text(), u"ABCDE");  // typed in upper case, cut at five
+  edit.SetCharCase(EditCharCase::LowerCase);
+  EXPECT_EQ(edit.Text(), u"abcde");
+  edit.SetPasswordChar(u'*');
+  EXPECT_EQ(edit.PasswordChar(), u'*');
+  EXPECT_EQ(edit.Text(), u"abcde");  // the text is kept behind the dots
+
+  Memo memo;
+  memo.SetLines({u"one", u"Two"});
+  EXPECT_EQ(memo.Lines(), (std::vector<String>{u"one", u"Two"}));
+  memo.SetCharCase(EditCharCase::UpperCase);
+  memo.SetMaxLength(6);
+  EXPECT_EQ(memo.Lines(), (std::vector<String>{u"ONE", u"TW"}));
+  memo.SetScrollBars(ScrollBars::Vertical);
+  memo.SetWordWrap(false);
+  EXPECT_EQ(memo.GetScrollBars(), ScrollBars::Vertical);
+  EXPECT_FALSE(memo.WordWrap());
+}
+
+TEST(FormChecks, GrayedCyclesAndRadioButtonsStayWithinTheirParent) {
+  CheckBox box(u"Box");
+  box.SetAllowGrayed(true);
+  std::vector<std::optional<bool>> seen;
+  box.OnClick = [&] { seen.push_back(box.State()); };
+  box.SetState(false);
+  for (int i = 0; i < 3; ++i) box.Click();
+  EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, true, false}));
+  box.SetCaptionSide(TextAlign::Left);
+  EXPECT_EQ(box.CaptionSide(), TextAlign::Left);
+
+  Container first, second;
+  RadioButton a(u"A"), b(u"B"), c(u"C");
+  a.SetParentWidget(&first);
+  b.SetParentWidget(&first);
+  c.SetParentWidget(&second);
+  int clicks = 0;
+  b.OnClick = [&] { ++clicks; };
+  a.SetChecked(true);
+  c.SetChecked(true);
+  b.Click();
+  EXPECT_FALSE(a.Checked());
+  EXPECT_TRUE(b.Checked());
+  EXPECT_TRUE(c.Checked());  // another parent, another group
+  EXPECT_EQ(clicks, 1);
+  b.SetChecked(false);
+  EXPECT_FALSE(b.Checked());
+}
+
+TEST(FormCombos, EditableStylesKeepTypedText) {
+  ComboBox box;
+  for (const char16_t* item : {u"Red", u"Green"}) box.AddItem(item);
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  box.SetStyle(ComboStyle::DropDown);
+  box.SetText(u"Green");
+  EXPECT_EQ(box.ItemIndex(), 1);
+  box.SetCharCase(EditCharCase::UpperCase);
+  box.UserSetText(u"blue");
+  EXPECT_EQ(box.Text(), u"BLUE");
+  EXPECT_EQ(changes, 1);
+  box.SetStyle(ComboStyle::DropDownList);
+  box.UserSetText(u"Red");
+  EXPECT_EQ(box.ItemIndex(), 0);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(FormDates, KindFormatAndTime) {
+  DateEdit edit;
+  edit.SetDate(45351);  // 2024-02-29
+  edit.SetTime(0.75);
+  edit.SetKind(DateTimeKind::Time);
+  EXPECT_DOUBLE_EQ(edit.Date(), 45351);
+  EXPECT_DOUBLE_EQ(edit.Time(), 0.75);
+  EXPECT_NE(edit.Text().find(u"18"), String::npos);
+  edit.SetKind(DateTimeKind::Date);
+  edit.SetDateFormat(DateFormat::Short);
+  EXPECT_NE(edit.Text().find(u"2024"), String::npos);
+  edit.SetWeekNumbers(true);
+  EXPECT_TRUE(edit.WeekNumbers());
+}
+
+TEST(FormTabs, ARefusedChangeKeepsThePage) {
+  PageControl pages;
+  pages.SetShowTabs(true);
+  pages.SetBounds({0, 0, 300, 200});
+  Container a, b, c;
+  pages.AddPage(a, u"First");
+  pages.AddPage(b, u"Second");
+  pages.AddPage(c, u"Third");
+  EXPECT_EQ(pages.Page(1), &b);
+  EXPECT_GT(pages.PageArea().Top, 0);  // below the tabs
+  bool allow = false;
+  int changes = 0;
+  pages.OnChanging = [&](bool& ok) { ok = allow; };
+  pages.OnChange = [&] { ++changes; };
+  EXPECT_FALSE(pages.ClickTab(1));
+  EXPECT_EQ(pages.ActivePageIndex(), 0);
+  allow = true;
+  EXPECT_TRUE(pages.ClickTab(2));
+  EXPECT_EQ(pages.ActivePageIndex(), 2);
+  EXPECT_EQ(changes, 1);
+  pages.SetTabVisible(1, false);
+  EXPECT_EQ(pages.TabIndex(), 1);  // the second visible tab
+  EXPECT_EQ(pages.TabIndexOf(1), -1);
+  pages.SetActivePageIndex(0);
+  EXPECT_EQ(changes, 1);  // the program's change raises nothing
+  pages.MovePage(a, 2);
+  EXPECT_EQ(pages.IndexOf(a), 2);
+  EXPECT_EQ(pages.TabCaption(2), u"First");
+  EXPECT_TRUE(pages.IsActivePage(a));
+  pages.SetShowTabs(false);
+  EXPECT_EQ(pages.PageArea().Top, 0);
+}
+
+TEST(FormMasks, ConvertAndKeepOrDropTheLiterals) {
+  struct Case {
+    const char16_t* EditMask;
+    const char16_t* Toolkit;
+    bool SaveLiterals;
+    char16_t Blank;
+  };
+  for (const Case& c :
+       {Case{u"000-00", u"999-99", true, u'_'}, Case{u"!99/99/0000;1;_", u"00/00/9999", true, u'_'},
+        Case{u">LL<ll;0;*", u">AA<aa", false, u'*'}, Case{u"\\A0<>c", u"\\A9!x", true, u'_'}}) {
+    const MaskEdit::ToolkitMask m = MaskEdit::ConvertMask(c.EditMask);
+    EXPECT_EQ(m.Mask, c.Toolkit) << core::U8(c.EditMask);
+    EXPECT_EQ(m.SaveLiterals, c.SaveLiterals) << core::U8(c.EditMask);
+    EXPECT_EQ(m.Blank, c.Blank) << core::U8(c.EditMask);
+  }
+  MaskEdit edit;
+  edit.SetEditMask(u"000-00;0;_");
+  for (char16_t ch : String(u"12345")) SendKey(edit, 0, ch);
+  EXPECT_EQ(edit.Text(), u"12345");
+  edit.SetEditMask(u"000-00;1;_");
+  edit.SetText(u"98765");
+  EXPECT_EQ(edit.Text(), u"987-65");
+}
+
+TEST(FormButtons, GlyphPlacementKindsAndSpeedGroups) {
+  GlyphButton button;
+  button.SetBounds({0, 0, 100, 40});
+  button.SetGlyph(imaging::Bitmap(32, 16, imaging::MakeArgb(200, 0, 0)));
+  button.SetNumGlyphs(2);
+  button.SetCaption(u"Go");
+  button.SetMargin(5);
+  EXPECT_EQ(button.GlyphRect(), (Rect{5, 12, 16, 16}));
+  EXPECT_GE(button.CaptionRect().Left, 5 + 16 + 4);
+  button.SetLayout(ButtonLayout::GlyphRight);
+  EXPECT_EQ(button.GlyphRect().Left, 100 - 5 - 16);
+  button.SetLayout(ButtonLayout::GlyphTop);
+  EXPECT_EQ(button.GlyphRect().Top, 5);
+  EXPECT_GT(button.CaptionRect().Top, 5 + 16);
+  button.SetKind(BitBtnKind::Cancel);
+  EXPECT_EQ(button.Caption(), u"Cancel");
+  EXPECT_EQ(GlyphButton::KindModalResult(BitBtnKind::Cancel), ModalResult::Cancel);
+
+  Container strip;
+  SpeedButton a, b, loose;
+  for (SpeedButton* s : {&a, &b, &loose}) s->SetParentWidget(&strip);
+  a.SetGroupIndex(1);
+  b.SetGroupIndex(1);
+  a.Click();
+  EXPECT_TRUE(a.Down());
+  b.Click();
+  EXPECT_TRUE(b.Down());
+  EXPECT_FALSE(a.Down());
+  b.Click();
+  EXPECT_TRUE(b.Down());  // one of the group stays down
+  b.SetAllowAllUp(true);
+  b.Click();
+  EXPECT_FALSE(b.Down());
+  loose.Click();
+  EXPECT_FALSE(loose.Down());  // without a group it springs back
+  EXPECT_FALSE(loose.IsWindowed());
+}
+
+TEST(FormLists, CheckStatesAndItemHeight) {
+  CheckListBox list;
+  list.SetItems({u"a", u"b"});
+  list.SetAllowGrayed(true);
+  std::vector<std::optional<bool>> seen;
+  list.OnClickCheck = [&](int i) { seen.push_back(list.State(i)); };
+  for (int i = 0; i < 3; ++i) list.ClickCheck(1);
+  EXPECT_EQ(seen, (std::vector<std::optional<bool>>{std::nullopt, true, false}));
+  list.SetChecked(0, true);
+  EXPECT_TRUE(list.Checked(0));
+  EXPECT_FALSE(list.Checked(5));
+  EXPECT_EQ(seen.size(), 3u);  // the program's changes raise nothing
+  EXPECT_GT(list.ItemHeight(), 4);
+}
+
+TEST(FormFrames, BevelsAndPanelsDrawTheirEdges) {
+  Bevel bevel;
+  bevel.SetBounds({0, 0, 20, 20});
+  const Snapshot lowered = bevel.Grab();
+  bevel.SetStyle(BevelStyle::Raised);
+  const Snapshot raised = bevel.Grab();
+  ASSERT_EQ(lowered.Width, 20);
+  EXPECT_NE(lowered.Pixel(0, 0), raised.Pixel(0, 0));
+  EXPECT_EQ(lowered.Pixel(0, 0), raised.Pixel(19, 19)) << lowered.Width << " " << raised.Height;
+
+  Panel panel;
+  panel.SetBounds({0, 0, 60, 30});
+  panel.SetBevelOuter(PanelBevel::None);
+  const Snapshot plain = panel.Grab();
+  panel.SetBevelOuter(PanelBevel::Lowered);
+  panel.SetBevelWidth(2);
+  const Snapshot edged = panel.Grab();
+  EXPECT_NE(plain.Pixel(1, 1), edged.Pixel(1, 1));
+  EXPECT_TRUE(panel.AcceptsControls());
+  GroupBox group(u"Options");
+  EXPECT_EQ(group.CaptionText(), u"Options");
+}
+
+// Three customers in memory.
+class CustomerRows : public data::DataSet {
+ protected:
+  void InternalOpen(std::vector<Record>& records) override {
+    GetFieldDefs().Clear();
+    GetFieldDefs().Add(u"id", data::FieldType::ftInteger);
+    GetFieldDefs().Add(u"name", data::FieldType::ftString, 20);
+    const std::pair<int, const char16_t*> rows[] = {{7, u"Miller"}, {9, u"Baker"}, {12, u"Mason"}};
+    for (const auto& [id, name] : rows)
+      records.push_back({NextRecordId(), {core::Variant(id), core::Variant(String(name))}});
+  }
+};
+
+TEST(FormLookup, ListsTheDatasetAndSearchesIncrementally) {
+  CustomerRows rows;
+  data::DataSource source;
+  source.SetDataSet(&rows);
+  DBLookupCombo combo;
+  combo.SetKeyField(u"id");
+  combo.SetListField(u"name");
+  combo.SetListSource(&source);
+  EXPECT_EQ(combo.Count(), 0);  // closed
+  rows.Open();
+  ASSERT_EQ(combo.Count(), 3);
+  EXPECT_EQ(rows.RecNo(), 1);  // reading the list keeps the record
+  combo.SetKeyValue(core::Variant(12));
+  EXPECT_EQ(combo.Text(), u"Mason");
+  int changes = 0;
+  combo.OnChange = [&] { ++changes; };
+  combo.IncrementalSearch(u"b");
+  EXPECT_EQ(combo.Text(), u"Baker");
+  combo.IncrementalSearch(u"x");  // "bx" matches nothing: the choice stays
+  EXPECT_EQ(combo.KeyValue().AsInteger(), 9);
+  EXPECT_EQ(changes, 1);
+  combo.SetKeyValue(core::Variant(99));
+  EXPECT_EQ(combo.ItemIndex(), -1);
+  EXPECT_EQ(combo.Text(), u"");
+  rows.Close();
+  EXPECT_EQ(combo.Count(), 0);
+}
+
+}  // namespace
+}  // namespace qv::platform::ui
