@@ -127,11 +127,13 @@ struct EciPair {
   int32_t Eci;
   int32_t CodePage;
 };
+// The last entry, kNoECIDesignator, is KOI8-R, which has no ECI assignment.
 constexpr EciPair kEciTable[] = {
     {3, 28591},  {4, 28592},  {5, 28593},  {6, 28594}, {7, 28595},  {8, 28596},  {9, 28597},
     {10, 28598}, {11, 28599}, {12, 28600}, {13, 874},  {15, 28603}, {16, 28604}, {17, 28605},
     {18, 28606}, {20, 932},   {21, 1250},  {22, 1251}, {23, 1252},  {24, 1256},  {25, 1200},
-    {26, 65001}, {27, 20127}, {28, 950},   {29, 936},  {30, 949}};
+    {26, 65001}, {27, 20127}, {28, 950},   {29, 936},  {30, 949},   {-1, 20866}};
+static_assert(kEciTable[std::size(kEciTable) - 1].Eci == kNoECIDesignator);
 
 std::vector<uint8_t> BytesIn(int32_t codePage, core::StringView text) {
   return platform::text::Encoding::GetEncoding(
@@ -157,7 +159,10 @@ BitArray EciSegments(const String& text, int32_t codePage, int32_t countBits) {
     if (TokenAt(text, at)) {
       const char16_t a = text[at + 4];
       const char16_t b = text[at + 5];
-      eci = (a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9') ? (a - u'0') * 10 + (b - u'0') : 3;
+      if (a == u'K' && b == u'R')
+        eci = kNoECIDesignator;
+      else
+        eci = (a >= u'0' && a <= u'9' && b >= u'0' && b <= u'9') ? (a - u'0') * 10 + (b - u'0') : 3;
       at += 7;
       continue;
     }
@@ -165,8 +170,10 @@ BitArray EciSegments(const String& text, int32_t codePage, int32_t countBits) {
     while (end < text.size() && !TokenAt(text, end)) ++end;
     const std::vector<uint8_t> bytes =
         BytesIn(CodePageOfECI(eci), core::StringView(text).substr(at, end - at));
-    bits.AppendBits(static_cast<uint32_t>(Mode::qmECI), 4);
-    bits.AppendBits(static_cast<uint32_t>(eci), 8);
+    if (eci != kNoECIDesignator) {
+      bits.AppendBits(static_cast<uint32_t>(Mode::qmECI), 4);
+      bits.AppendBits(static_cast<uint32_t>(eci), 8);
+    }
     bits.AppendBits(static_cast<uint32_t>(Mode::qmByte), 4);
     bits.AppendBits(static_cast<uint32_t>(bytes.size()), countBits);
     for (uint8_t byte : bytes) bits.AppendBits(byte, 8);

@@ -38,10 +38,16 @@ enum class Mode : uint8_t {
   qmHanzi = 0xD
 };
 
+// The in-text token of KOI8-R (code page 20866), which has no ECI assignment: text after
+// it goes into byte segments in that code page without an ECI designator.
+inline constexpr char16_t kKOI8RToken[] = u"&ECIKR;";
+// The ECI number standing for those segments (ECIOfCodePage gives it for 20866).
+inline constexpr int32_t kNoECIDesignator = -1;
+
 // The width of the character count field of a mode at a version.
 int32_t CharacterCountBits(Mode mode, int32_t version);
 // The ECI number of a Windows code page (3 for pages not in the table) and back (0, the
-// default ANSI page, for numbers not in the table).
+// default ANSI page, for numbers not in the table); KOI8-R has kNoECIDesignator.
 int32_t ECIOfCodePage(int32_t codePage);
 int32_t CodePageOfECI(int32_t eci);
 

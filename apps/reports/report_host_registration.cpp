@@ -9,6 +9,7 @@
 #include "reports/barcodes/barcode_2d_view.h"
 #include "reports/barcodes/barcode_view.h"
 #include "reports/barcodes/composite.h"
+#include "reports/barcodes/payment_presets.h"
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
@@ -53,6 +54,7 @@ void RegisterReportHost() {
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterBarcodeCompositeObjects();
+    report::RegisterPaymentPresets();
     report::RegisterReportSQLiteComponents();
     report::RegisterGradientObject();
     report::RegisterZipCodeObject();

@@ -118,6 +118,10 @@ TEST(QREncoderTest, EciSegmentsFollowTheTokensAndTheCodePage) {
            Case{u"12", 1251, "0111 00010110 0100 00000010 00110001 00110010"},
            Case{u"A&ECI03;\u00E9", 65001,
                 "0111 00011010 0100 00000001 01000001 0111 00000011 0100 00000001 11101001"},
+           // KOI8-R has no ECI: its segments carry none, after a token or as the code page.
+           Case{u"A&ECIKR;\u0416", 0,
+                "0111 00000011 0100 00000001 01000001 0100 00000001 11110110"},
+           Case{u"\u0416", 20866, "0100 00000001 11110110"},
        }) {
     E enc = E::qrAuto;
     const QRCode q = EncodeQRCode(c.Text, QRErrorLevels::ecL, enc, c.CodePage);
