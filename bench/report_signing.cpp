@@ -1,5 +1,6 @@
-// Signing a report PDF with the built-in engine: reading and unlocking a PKCS#12 file
-// (SHA-1 MAC and key derivation with 2,048 iterations, Triple DES and RC2 bags), and
+// Signing a report PDF with the built-in engine: unlocking a PKCS#12 file through
+// platform/crypto (SHA-1 MAC and key derivation with 2,048 iterations, Triple DES and RC2
+// bags), and
 // signing the byte ranges of a 20 MB file with a 2,048-bit key, in MB/s.
 #include <benchmark/benchmark.h>
 
@@ -9,8 +10,8 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/crypto/certificate.h"
 #include "reports/export/pdf/certificates.h"
-#include "reports/export/pdf/pkcs12.h"
 #include "reports/export/pdf/signature.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -32,14 +33,11 @@ const std::vector<uint8_t>& KeyFile() {
 void BM_Pkcs12Unlock(benchmark::State& state) {
   KeyFile();  // made once, outside the measurement
   for (auto _ : state) {
-    qv::core::MemoryStream stream;
-    stream.Write(KeyFile().data(), static_cast<int64_t>(KeyFile().size()));
-    stream.SetPosition(0);
-    rp::PKCS12Document doc;
-    doc.LoadFromStream(stream);
-    if (!doc.IsCheckPassword("secret")) state.SkipWithError("password");
-    doc.Parse();
-    benchmark::DoNotOptimize(doc.Chain());
+    namespace crypto = qv::platform::crypto;
+    if (crypto::CheckPkcs12Password(KeyFile(), u"secret") != crypto::Pkcs12PasswordCheck::Correct)
+      state.SkipWithError("password");
+    const auto certificate = crypto::X509Certificate::FromPkcs12(KeyFile(), u"secret");
+    benchmark::DoNotOptimize(certificate.get());
   }
 }
 BENCHMARK(BM_Pkcs12Unlock)->Unit(benchmark::kMillisecond);

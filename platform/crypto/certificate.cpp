@@ -8,6 +8,7 @@
 #include <openssl/objects.h>
 #include <openssl/pkcs12.h>
 #include <openssl/pkcs7.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -23,6 +24,23 @@ namespace {
 X509* Cert(void* p) {
   return static_cast<X509*>(p);
 }
+
+// PKCS#12 files of older tools encrypt with RC2 (and derive keys with SHA-1), which
+// OpenSSL 3 keeps in its legacy provider; loading it explicitly stops the default one from
+// loading by itself, so both are loaded, once for the process.
+void LoadLegacySchemes() {
+  static const bool loaded = [] {
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+    ERR_clear_error();
+    return legacy && standard;
+  }();
+  (void)loaded;
+}
+
+std::string Utf8Password(core::StringView password) {
+  return core::U8(password);
+}
 EVP_PKEY* Key(void* p) {
   return static_cast<EVP_PKEY*>(p);
 }
@@ -36,13 +54,14 @@ X509Certificate::~X509Certificate() {
 
 std::unique_ptr<X509Certificate> X509Certificate::FromPkcs12(std::span<const uint8_t> data,
                                                              core::StringView password) {
+  LoadLegacySchemes();
   const unsigned char* p = data.data();
   PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(data.size()));
   if (!p12) {
     ERR_clear_error();
     throw CertificateException(std::string_view("The file is not a PKCS#12 certificate file"));
   }
-  const std::string pass = core::U8(password);
+  const std::string pass = Utf8Password(password);
   EVP_PKEY* key = nullptr;
   X509* cert = nullptr;
   STACK_OF(X509)* chain = nullptr;
@@ -121,6 +140,28 @@ core::String X509Certificate::SubjectName() const {
   return core::U16(line);
 }
 
+namespace {
+
+std::vector<uint8_t> NameDer(X509_NAME* name) {
+  unsigned char* out = nullptr;
+  const int n = name ? i2d_X509_NAME(name, &out) : 0;
+  std::vector<uint8_t> der;
+  if (n > 0) der.assign(out, out + n);
+  OPENSSL_free(out);
+  ERR_clear_error();
+  return der;
+}
+
+}  // namespace
+
+std::vector<uint8_t> X509Certificate::IssuerDer() const {
+  return cert_ ? NameDer(X509_get_issuer_name(Cert(cert_))) : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> X509Certificate::SubjectDer() const {
+  return cert_ ? NameDer(X509_get_subject_name(Cert(cert_))) : std::vector<uint8_t>();
+}
+
 std::vector<uint8_t> X509Certificate::Der() const {
   if (!cert_) return {};
   unsigned char* out = nullptr;
@@ -136,8 +177,10 @@ namespace {
 core::String NameText(X509_NAME* name, X509Certificate::NameFormat format) {
   if (!name) return {};
   std::vector<std::pair<std::string, std::string>> pairs;
-  for (int i = X509_NAME_entry_count(name) - 1; i >= 0; --i) {
-    X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, i);
+  const int count = X509_NAME_entry_count(name);
+  const bool stored = format == X509Certificate::NameFormat::X500Stored;
+  for (int k = 0; k < count; ++k) {
+    X509_NAME_ENTRY* entry = X509_NAME_get_entry(name, stored ? k : count - 1 - k);
     const ASN1_OBJECT* object = X509_NAME_ENTRY_get_object(entry);
     const int nid = OBJ_obj2nid(object);
     std::string type;
@@ -227,6 +270,46 @@ std::vector<uint8_t> X509Certificate::ToPkcs12(std::string_view password) const 
   PKCS12_free(p12);
   ERR_clear_error();
   return bytes;
+}
+
+Pkcs12PasswordCheck CheckPkcs12Password(std::span<const uint8_t> data, core::StringView password) {
+  LoadLegacySchemes();
+  const unsigned char* p = data.data();
+  PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(data.size()));
+  if (!p12) {
+    ERR_clear_error();
+    return Pkcs12PasswordCheck::NotPkcs12;
+  }
+  const std::string pass = Utf8Password(password);
+  const bool ok = PKCS12_mac_present(p12) &&
+                  PKCS12_verify_mac(p12, pass.c_str(), static_cast<int>(pass.size())) == 1;
+  PKCS12_free(p12);
+  ERR_clear_error();
+  return ok ? Pkcs12PasswordCheck::Correct : Pkcs12PasswordCheck::Wrong;
+}
+
+std::vector<uint8_t> SignDigest(const X509Certificate& signer, std::span<const uint8_t> digest,
+                                std::string_view digestOid) {
+  if (!signer.HasPrivateKey()) return {};
+  ASN1_OBJECT* object = OBJ_txt2obj(std::string(digestOid).c_str(), 1);
+  const int nid = object ? OBJ_obj2nid(object) : NID_undef;
+  ASN1_OBJECT_free(object);
+  const EVP_MD* md = nid == NID_undef ? nullptr : EVP_get_digestbynid(nid);
+  if (!md || static_cast<int>(digest.size()) != EVP_MD_get_size(md)) return {};
+  std::vector<uint8_t> signature;
+  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(Key(signer.KeyHandle()), nullptr);
+  size_t size = 0;
+  if (ctx && EVP_PKEY_sign_init(ctx) == 1 && EVP_PKEY_CTX_set_signature_md(ctx, md) == 1 &&
+      EVP_PKEY_sign(ctx, nullptr, &size, digest.data(), digest.size()) == 1) {
+    signature.resize(size);
+    if (EVP_PKEY_sign(ctx, signature.data(), &size, digest.data(), digest.size()) == 1)
+      signature.resize(size);
+    else
+      signature.clear();
+  }
+  EVP_PKEY_CTX_free(ctx);
+  ERR_clear_error();
+  return signature;
 }
 
 std::vector<uint8_t> SignCms(const X509Certificate& signer, std::span<const uint8_t> data,

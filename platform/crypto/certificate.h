@@ -26,8 +26,9 @@ class X509Certificate {
   X509Certificate(const X509Certificate&) = delete;
   X509Certificate& operator=(const X509Certificate&) = delete;
 
-  // The certificate and private key of a PKCS#12 file; throws CertificateException when
-  // the password is wrong or the data are no PKCS#12 file with a certificate.
+  // The certificate and private key of a PKCS#12 file, in the current schemes and in those
+  // older tools write (RC2, Triple DES, SHA-1); throws CertificateException when the
+  // password is wrong or the data are no PKCS#12 file with a certificate.
   static std::unique_ptr<X509Certificate> FromPkcs12(std::span<const uint8_t> data,
                                                      core::StringView password);
   // A certificate alone (DER); throws CertificateException on damaged data.
@@ -40,13 +41,17 @@ class X509Certificate {
   // The subject as one line ("CN=..., O=...").
   core::String SubjectName() const;
   // Names as text: only the values joined by ", " (Simple), "type=value" pairs joined by
-  // ", " (X500) or one pair a line (X500Lines), most specific attribute first.
-  enum class NameFormat : uint8_t { Simple, X500, X500Lines };
+  // ", " (X500) or one pair a line (X500Lines), most specific attribute first; or
+  // "type=value" pairs joined by ", " in the order the certificate stores them (X500Stored).
+  enum class NameFormat : uint8_t { Simple, X500, X500Lines, X500Stored };
   core::String Subject(NameFormat format) const;
   core::String Issuer(NameFormat format) const;
   // The validity bounds in seconds since 1970 (UTC); 0 when unreadable.
   int64_t NotBefore() const;
   int64_t NotAfter() const;
+  // The issuer's distinguished name as its DER encoding; empty when unreadable.
+  std::vector<uint8_t> IssuerDer() const;
+  std::vector<uint8_t> SubjectDer() const;
   // The serial number's big-endian bytes.
   std::vector<uint8_t> SerialNumber() const;
   // The dotted identifier of the public key's algorithm ("1.2.840.113549.1.1.1" for RSA).
@@ -71,6 +76,17 @@ class X509Certificate {
   void* key_ = nullptr;   // EVP_PKEY
   std::vector<std::unique_ptr<X509Certificate>> extra_;
 };
+
+// Whether the password opens a PKCS#12 file: its MAC checked (a file without MAC data
+// cannot be checked, and counts as a wrong password), or data that are no PKCS#12 file.
+enum class Pkcs12PasswordCheck : uint8_t { Correct, Wrong, NotPkcs12 };
+Pkcs12PasswordCheck CheckPkcs12Password(std::span<const uint8_t> data, core::StringView password);
+
+// The signature of a digest (computed by the algorithm the dotted identifier names) with
+// the certificate's private key: PKCS #1 v1.5 over the DigestInfo for an RSA key. Empty
+// when the key cannot sign it.
+std::vector<uint8_t> SignDigest(const X509Certificate& signer, std::span<const uint8_t> digest,
+                                std::string_view digestOid);
 
 // A DER-encoded PKCS#7 signed message over the data, the data attached, signed with the
 // certificate's private key and including the certificate. The hash is named by an object

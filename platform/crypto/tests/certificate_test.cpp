@@ -34,6 +34,91 @@ TEST(CertificateTest, Pkcs12FilesAndTheirErrors) {
   EXPECT_TRUE(SignMessage(*cert, garbage, "1.2.3.4.5").empty());  // no digest of that name
 }
 
+// Files in the schemes older tools write and in the current one: the MAC check, the
+// signer with its key and issuers, the names as stored, and what the signer's DER parts
+// give for a CMS built by hand.
+TEST(CertificateTest, Pkcs12SchemesOfCommonToolsAndThePasswordCheck) {
+  const struct {
+    const char* certPbe;
+    const char* keyPbe;
+    int chain;
+    const char* password;
+  } cases[] = {
+      {"PBE-SHA1-RC2-40", "PBE-SHA1-3DES", 3, "secret"},
+      {"PBE-SHA1-3DES", "PBE-SHA1-3DES", 1, ""},
+      {"", "PBE-SHA1-2DES", 2, "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C"},
+      {"PBE-SHA1-RC2-128", "", 1, "pw"},
+      {"AES-256-CBC", "AES-256-CBC", 2, "pw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.certPbe) + "/" + c.keyPbe);
+    test::LegacyPkcs12Options options;
+    options.CertPbe = c.certPbe;
+    options.KeyPbe = c.keyPbe;
+    options.ChainLength = c.chain;
+    options.CommonName = "Ivan";
+    const std::vector<uint8_t> bytes = test::MakeLegacyPkcs12(c.password, options);
+    const core::String password = core::U16(c.password);
+    EXPECT_EQ(CheckPkcs12Password(bytes, u"wrong"), Pkcs12PasswordCheck::Wrong);
+    ASSERT_EQ(CheckPkcs12Password(bytes, password), Pkcs12PasswordCheck::Correct);
+    const auto cert = X509Certificate::FromPkcs12(bytes, password);
+    EXPECT_TRUE(cert->HasPrivateKey());
+    EXPECT_EQ(cert->Subject(X509Certificate::NameFormat::X500Stored), u"C=RU, O=Org, CN=Ivan");
+    EXPECT_EQ(cert->Subject(X509Certificate::NameFormat::X500), u"CN=Ivan, O=Org, C=RU");
+    EXPECT_EQ(static_cast<int>(cert->ExtraCertificates().size()), c.chain - 1);
+    // The issuer's name is the next certificate's subject, byte for byte.
+    if (c.chain > 1) {
+      bool issued = false;
+      for (const auto& extra : cert->ExtraCertificates())
+        issued = issued || extra->SubjectDer() == cert->IssuerDer();
+      EXPECT_TRUE(issued);
+    }
+    EXPECT_EQ(cert->IssuerDer().front(), 0x30);
+  }
+  // Without MAC data the password cannot be checked; junk is no PKCS#12 file.
+  test::LegacyPkcs12Options noMac;
+  noMac.MacDigest = "";
+  EXPECT_EQ(CheckPkcs12Password(test::MakeLegacyPkcs12("pw", noMac), u"pw"),
+            Pkcs12PasswordCheck::Wrong);
+  EXPECT_EQ(CheckPkcs12Password(std::vector<uint8_t>(100, 0x30), u""),
+            Pkcs12PasswordCheck::NotPkcs12);
+
+  // A digest signature is PKCS #1 v1.5: the public key recovers the DigestInfo.
+  const auto signer = X509Certificate::FromPkcs12(test::MakeTestPkcs12("", "Digest", 1024), u"");
+  const std::vector<uint8_t> digest = ComputeHash(HashAlgorithm::SHA256, std::vector<uint8_t>{1});
+  const std::vector<uint8_t> signature = SignDigest(*signer, digest, "2.16.840.1.101.3.4.2.1");
+  EXPECT_EQ(signature.size(), 128u);
+  EXPECT_TRUE(SignDigest(*signer, std::vector<uint8_t>(5), "2.16.840.1.101.3.4.2.1").empty());
+  EXPECT_TRUE(SignDigest(*X509Certificate::FromDer(signer->Der()), digest, "2.16.840.1.101.3.4.2.1")
+                  .empty());
+  if (test::FindProgram("openssl").empty()) return;
+  test::TempDir dir;
+  const std::string folder = core::U8(dir.Path());
+  const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    core::WriteFileAtomic(
+        core::U16(folder + "/" + name),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return folder + "/" + name;
+  };
+  const std::string cert = write("signer.der", signer->Der());
+  std::string out;
+  ASSERT_EQ(test::RunProgram({"openssl", "x509", "-inform", "DER", "-in", cert, "-pubkey", "-noout",
+                              "-out", folder + "/key.pem"},
+                             out),
+            0)
+      << out;
+  ASSERT_EQ(test::RunProgram(
+                {"openssl", "pkeyutl", "-verifyrecover", "-pubin", "-inkey", folder + "/key.pem",
+                 "-in", write("signature", signature), "-out", folder + "/recovered"},
+                out),
+            0)
+      << out;
+  const std::vector<uint8_t> recovered = core::ReadFileBytes(core::U16(folder + "/recovered"));
+  // SEQUENCE { SEQUENCE { sha256, NULL }, OCTET STRING digest }.
+  ASSERT_EQ(recovered.size(), 19u + 32u);
+  EXPECT_TRUE(std::equal(digest.begin(), digest.end(), recovered.end() - 32));
+}
+
 TEST(CertificateTest, SignedMessagesVerifyInOpenssl) {
   const auto cert = X509Certificate::FromPkcs12(test::MakeTestPkcs12(""), u"");
   const std::vector<uint8_t> content = {'d', 'i', 'g', 'e', 's', 't', 0, 1, 2, 0xFF};

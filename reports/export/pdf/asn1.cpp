@@ -3,7 +3,6 @@
 #include <array>
 #include <typeinfo>
 
-#include "core/stream.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 
 namespace qv::report {
@@ -70,119 +69,11 @@ constexpr std::array<KnownOID, 45> kKnownOIDs = {{
     {"2.16.840.1.101.3.4.2.1", std::string_view("\x60\x86\x48\x01\x65\x03\x04\x02\x01", 9)},
 }};
 
-constexpr const char* kCannotCalc = "Invalid ASN.1 document. Cannot calculate length or tag.";
-// Deeper nesting than any certificate or key file has; it keeps the reader off the end
-// of the stack on hostile input.
-constexpr int kMaxDepth = 200;
-
-[[noreturn]] void Malformed(const char* message) {
-  throw SignException(std::string_view(message));
-}
-
 size_t OctetCount(uint64_t v) {
   size_t n = 0;
   for (; v; v >>= 8) ++n;
   return n;
 }
-
-class ASN1Reader {
- public:
-  explicit ASN1Reader(std::string_view in) : in_(in) {}
-
-  // Reads one element at `pos` of the region ending at `end`. False when nothing is left;
-  // `eoc` tells an end-of-contents marker (accepted only when `allowEoc`), `out` is null
-  // when the element made no node.
-  bool Read(size_t& pos, size_t end, bool allowEoc, bool& eoc, std::unique_ptr<ASN1Base>& out,
-            int depth) {
-    eoc = false;
-    out.reset();
-    if (pos >= end) return false;
-    if (depth > kMaxDepth) Malformed("Invalid ASN.1 document. Nesting too deep.");
-    const uint8_t b0 = static_cast<uint8_t>(in_[pos]);
-    const uint8_t cls = b0 >> 6;
-    const bool constructed = (b0 & 0x20) != 0;
-    uint64_t tag = b0 & 0x1F;
-    size_t i = pos + 1;
-    if (tag == 0x1F) {
-      if (i >= end) Malformed(kCannotCalc);
-      tag = 0;
-      while (i < end) {
-        const uint8_t c = static_cast<uint8_t>(in_[i++]);
-        tag = tag * 128 + (c & 0x7F);
-        if (tag > 0xFFFFFFFFull) Malformed("Invalid ASN.1 document. Very large Tag");
-        if (!(c & 0x80)) break;
-      }
-    }
-    if (i >= end) Malformed(kCannotCalc);
-    if (b0 == 0 && in_[i] == 0) {
-      if (!allowEoc) Malformed("Invalid ASN.1 document. Invalid tag was found");
-      pos = i + 1;
-      eoc = true;
-      return true;
-    }
-    // Universal tag 0 is the end-of-contents marker and nothing else (a high-form 0 too).
-    if (cls == 0 && tag == 0) Malformed("Invalid ASN.1 document. Invalid tag was found");
-    const uint8_t l0 = static_cast<uint8_t>(in_[i++]);
-    const bool indefinite = l0 == 0x80;
-    uint64_t len = 0;
-    if (l0 < 0x80) {
-      len = l0;
-    } else if (l0 > 0x80 && l0 <= 0x84) {
-      for (int k = 0; k < (l0 & 0x7F); ++k) {
-        if (i >= end) Malformed(kCannotCalc);
-        len = len * 256 + static_cast<uint8_t>(in_[i++]);
-      }
-    } else if (!indefinite) {
-      Malformed("Invalid ASN.1 document. Very large length.");
-    }
-    if (!indefinite && len > end - i) {
-      pos = i;  // the content is read on as the next elements
-      return true;
-    }
-    const uint32_t tag32 = static_cast<uint32_t>(tag);
-    if (constructed) {
-      const bool keep = cls != 0 || tag32 == ASN1_TAG_OCTET_STRING || tag32 == ASN1_TAG_SEQUENCE ||
-                        tag32 == ASN1_TAG_SET;
-      if (!keep && !indefinite) {
-        pos = i + static_cast<size_t>(len);  // a constructed string of another kind: skipped
-        return true;
-      }
-      auto container = std::make_unique<ASN1Container>(tag32, cls);
-      container->SetUnknowLength(indefinite);
-      const size_t childEnd = indefinite ? end : i + static_cast<size_t>(len);
-      size_t p = i;
-      bool childEoc = false;
-      std::unique_ptr<ASN1Base> child;
-      while (Read(p, childEnd, indefinite, childEoc, child, depth + 1)) {
-        if (childEoc) break;
-        if (child && keep) container->Add(std::move(child));
-      }
-      pos = indefinite ? p : childEnd;
-      if (keep) out = std::move(container);
-      return true;
-    }
-    if (indefinite) Malformed(kCannotCalc);
-    std::string content(in_.substr(i, static_cast<size_t>(len)));
-    pos = i + static_cast<size_t>(len);
-    if (cls != 0) {
-      out = std::make_unique<ASN1Data>(tag32, std::move(content), cls);
-    } else if (tag32 == ASN1_TAG_BOOLEAN) {
-      out = ASN1Boolean::FromData(content);
-    } else if (tag32 == ASN1_TAG_INTEGER) {
-      out = ASN1Integer::FromData(std::move(content));
-    } else if (tag32 == ASN1_TAG_NULL) {
-      out = std::make_unique<ASN1Null>();
-    } else if (tag32 == ASN1_TAG_OBJECT_ID) {
-      out = ASN1ObjectID::FromData(std::move(content));
-    } else {
-      out = std::make_unique<ASN1Data>(tag32, std::move(content), cls);
-    }
-    return true;
-  }
-
- private:
-  std::string_view in_;
-};
 
 }  // namespace
 
@@ -311,29 +202,12 @@ bool ASN1Data::IsEqual(const ASN1Base& other) const {
   return ASN1Base::IsEqual(other) && static_cast<const ASN1Data&>(other).data_ == data_;
 }
 
-core::String ASN1UTF8ToWide(std::string_view s) {
-  return core::U16(s);
-}
-
-core::String ASN1Data::DataToWide() const {
-  if (IsTag(ASN1_TAG_UTF8STRING)) return ASN1UTF8ToWide(data_);
-  core::String s;
-  s.reserve(data_.size());
-  for (const char c : data_) s += static_cast<char16_t>(static_cast<uint8_t>(c));
-  return s;
-}
-
 void ASN1ImmutableData::SetData(std::string) {
   throw SignException(std::string_view("Cannot change ASN.1 value for this class"));
 }
 
 ASN1Boolean::ASN1Boolean(bool value)
     : ASN1ImmutableData(ASN1_TAG_BOOLEAN, std::string(1, value ? '\xFF' : '\0')), value_(value) {}
-
-std::unique_ptr<ASN1Boolean> ASN1Boolean::FromData(std::string_view data) {
-  if (data.size() != 1) Malformed("Invalid ASN.1 document. Tag Boolean length not equal to 1");
-  return std::make_unique<ASN1Boolean>(data[0] != 0);
-}
 
 std::unique_ptr<ASN1Base> ASN1Boolean::CreateCopy() const {
   return std::make_unique<ASN1Boolean>(value_);
@@ -385,57 +259,41 @@ std::unique_ptr<ASN1Base> ASN1Integer::CreateCopy() const {
 ASN1ObjectID::ASN1ObjectID(OIDName name)
     : ASN1ImmutableData(ASN1_TAG_OBJECT_ID, std::string(OIDOctets(name))), oidName_(name) {}
 
-ASN1ObjectID::ASN1ObjectID(std::string data, int)
-    : ASN1ImmutableData(ASN1_TAG_OBJECT_ID, std::move(data)) {
-  for (size_t k = 0; k < kKnownOIDs.size(); ++k) {
-    if (kKnownOIDs[k].Octets == data_) {
-      oidName_ = static_cast<OIDName>(k);
-      break;
-    }
-  }
-}
-
-std::unique_ptr<ASN1ObjectID> ASN1ObjectID::FromData(std::string data) {
-  return std::unique_ptr<ASN1ObjectID>(new ASN1ObjectID(std::move(data), 0));
-}
-
 std::unique_ptr<ASN1Base> ASN1ObjectID::CreateCopy() const {
-  return FromData(data_);
+  return std::make_unique<ASN1ObjectID>(oidName_);
 }
 
-void ASN1Document::LoadFromStream(core::Stream& stream) {
-  const int64_t start = stream.Position();
-  const std::vector<uint8_t> bytes = stream.ReadToEnd();
-  stream.SetPosition(start);
-  LoadFromBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+ASN1Encoded::ASN1Encoded(uint32_t tag, uint8_t asn1Class, bool constructed, std::string content)
+    : ASN1Base(tag, asn1Class), constructed_(constructed), content_(std::move(content)) {}
+
+std::unique_ptr<ASN1Encoded> ASN1Encoded::FromDer(const std::vector<uint8_t>& der) {
+  // One identifier octet (tags below 31) and a definite length of up to four octets.
+  if (der.size() < 2 || (der[0] & 0x1F) == 0x1F)
+    throw SignException(std::string_view("The encoded element cannot be taken over"));
+  size_t at = 2;
+  size_t length = der[1];
+  if (der[1] & 0x80) {
+    const size_t octets = der[1] & 0x7F;
+    if (octets == 0 || octets > 4 || der.size() < 2 + octets)
+      throw SignException(std::string_view("The encoded element cannot be taken over"));
+    length = 0;
+    for (size_t k = 0; k < octets; ++k) length = length << 8 | der[at++];
+  }
+  if (der.size() - at != length)
+    throw SignException(std::string_view("The encoded element cannot be taken over"));
+  return std::unique_ptr<ASN1Encoded>(
+      new ASN1Encoded(der[0] & 0x1F, static_cast<uint8_t>(der[0] >> 6), (der[0] & 0x20) != 0,
+                      std::string(der.begin() + static_cast<ptrdiff_t>(at), der.end())));
 }
 
-void ASN1Document::LoadFromBytes(std::string_view bytes) {
-  Clear();
-  ASN1Reader reader(bytes);
-  size_t pos = 0;
-  bool eoc = false;
-  std::unique_ptr<ASN1Base> node;
-  while (reader.Read(pos, bytes.size(), false, eoc, node, 0))
-    if (node) Add(std::move(node));
+std::unique_ptr<ASN1Base> ASN1Encoded::CreateCopy() const {
+  return std::unique_ptr<ASN1Encoded>(new ASN1Encoded(Tag(), ASN1Class(), constructed_, content_));
 }
 
-ASN1Base* ASN1Document::Add(std::unique_ptr<ASN1Base> node) {
-  list_.push_back(std::move(node));
-  return list_.back().get();
-}
-
-ASN1Base* ASN1Document::GetItems(int32_t index) const {
-  return index >= 0 && index < Count() ? list_[static_cast<size_t>(index)].get() : nullptr;
-}
-
-std::unique_ptr<ASN1Base> ReadASN1Object(std::string_view bytes, size_t offset) {
-  ASN1Reader reader(bytes);
-  size_t pos = offset;
-  bool eoc = false;
-  std::unique_ptr<ASN1Base> node;
-  reader.Read(pos, bytes.size(), false, eoc, node, 0);
-  return node;
+bool ASN1Encoded::IsEqual(const ASN1Base& other) const {
+  if (!ASN1Base::IsEqual(other)) return false;
+  const auto& o = static_cast<const ASN1Encoded&>(other);
+  return o.constructed_ == constructed_ && o.content_ == content_;
 }
 
 }  // namespace qv::report

@@ -1,6 +1,6 @@
-// A tree model of BER/DER-encoded ASN.1 (X.690) with a tolerant reader and a DER writer:
-// the certificate, key and PKCS#12 readers parse into it and the signature container is
-// built from it. Object identifiers are matched once against a table of known ones.
+// A tree model of ASN.1 (X.690) and its DER writer, of which the built-in signature engine
+// builds its CMS SignedData; certificates and names read by platform/crypto go in as
+// elements already encoded. Object identifiers come from a table of known ones.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,6 @@
 #include <vector>
 
 #include "core/strings.h"
-
-namespace qv::core {
-class Stream;
-}
 
 namespace qv::report {
 
@@ -104,7 +100,6 @@ class ASN1Base {
   virtual std::string DataToAnsi() const = 0;
   virtual std::unique_ptr<ASN1Base> CreateCopy() const = 0;
   virtual bool IsEqual(const ASN1Base& other) const;
-  virtual core::String DataToWide() const { return {}; }
   // The whole encoding: identifier, length and content octets.
   std::string ToAnsi() const;
   void AppendTo(std::string& out) const;
@@ -162,8 +157,6 @@ class ASN1Data : public ASN1Base {
   std::string DataToAnsi() const override { return data_; }
   std::unique_ptr<ASN1Base> CreateCopy() const override;
   bool IsEqual(const ASN1Base& other) const override;
-  // UTF8String as UTF-8; every other string type octet by octet (Latin-1).
-  core::String DataToWide() const override;
 
  protected:
   std::string data_;
@@ -180,8 +173,6 @@ class ASN1ImmutableData : public ASN1Data {
 class ASN1Boolean : public ASN1ImmutableData {
  public:
   explicit ASN1Boolean(bool value);
-  // From content octets: exactly one (else SignException); written back as FF or 00.
-  static std::unique_ptr<ASN1Boolean> FromData(std::string_view data);
   bool Value() const { return value_; }
   std::unique_ptr<ASN1Base> CreateCopy() const override;
 
@@ -193,6 +184,7 @@ class ASN1Integer : public ASN1ImmutableData {
  public:
   // The shortest two's-complement form.
   explicit ASN1Integer(int64_t value);
+  // From content octets (a big-endian two's-complement number of any size).
   static std::unique_ptr<ASN1Integer> FromData(std::string data);
   int64_t Value() const { return value_; }
   bool IsOver64Bit() const { return isOver64Bit_; }
@@ -207,37 +199,31 @@ class ASN1Integer : public ASN1ImmutableData {
 class ASN1ObjectID : public ASN1ImmutableData {
  public:
   explicit ASN1ObjectID(OIDName name);
-  static std::unique_ptr<ASN1ObjectID> FromData(std::string data);
   OIDName GetOIDName() const { return oidName_; }
   std::unique_ptr<ASN1Base> CreateCopy() const override;
 
  private:
-  ASN1ObjectID(std::string data, int);
   OIDName oidName_ = OIDName::OID_undef;
 };
 
-// The top-level nodes of one encoding.
-class ASN1Document {
+// An element encoded elsewhere in DER (a certificate, a distinguished name), written back
+// as it came.
+class ASN1Encoded : public ASN1Base {
  public:
-  // Reads from the stream's position to its end (the position is put back) and parses
-  // every top-level element; SignException on malformed input, keeping the nodes read
-  // before it.
-  void LoadFromStream(core::Stream& stream);
-  void LoadFromBytes(std::string_view bytes);
-  ASN1Base* Add(std::unique_ptr<ASN1Base> node);
-  void Clear() { list_.clear(); }
-  ASN1Base* GetItems(int32_t index) const;
-  int32_t Count() const { return static_cast<int32_t>(list_.size()); }
+  // The element of the bytes: a tag below 31 and a definite length that spans the rest;
+  // SignException otherwise.
+  static std::unique_ptr<ASN1Encoded> FromDer(const std::vector<uint8_t>& der);
+  size_t DataSize() const override { return content_.size(); }
+  uint8_t ConstructedBit() const override { return constructed_ ? 0x20 : 0; }
+  std::string DataToAnsi() const override { return content_; }
+  std::unique_ptr<ASN1Base> CreateCopy() const override;
+  bool IsEqual(const ASN1Base& other) const override;
 
  private:
-  std::vector<std::unique_ptr<ASN1Base>> list_;
+  ASN1Encoded(uint32_t tag, uint8_t asn1Class, bool constructed, std::string content);
+  bool constructed_;
+  std::string content_;
 };
-
-// The element at `offset` of the bytes (1 for a BIT STRING's content), or null when
-// nothing remains or the element was dropped; bytes after it are ignored.
-std::unique_ptr<ASN1Base> ReadASN1Object(std::string_view bytes, size_t offset = 0);
-
-core::String ASN1UTF8ToWide(std::string_view s);
 
 // Typed views of a node: null when it is of another kind.
 inline ASN1Container* AsContainer(ASN1Base* node) {

@@ -5,14 +5,13 @@
 #include <set>
 
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/certificate.h"
 #include "platform/crypto/time_stamp.h"
 #include "platform/net/url_fetch.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
-#include "reports/export/pdf/pkcs12.h"
-#include "reports/export/pdf/x509.h"
 #include "reports/foundation/resources.h"
 
 namespace qv::report {
@@ -128,6 +127,7 @@ SignatureFormat SignatureEngine::FormatBySignatureType(int32_t signatureType) {
 SignatureEngineRavaVodavi::SignatureEngineRavaVodavi(const SignatureData& sd, LogList* debugLog,
                                                      const Certificate* certificate)
     : SignatureEngine(sd, debugLog, certificate) {
+  namespace crypto = platform::crypto;
   if (status_ != SignatureSatus::ssOK) return;
   SignatureHashSHA256();
   if (certificate_->StoreKind() != CertificateStoreKind::csPFXFile) {
@@ -147,34 +147,57 @@ SignatureEngineRavaVodavi::SignatureEngineRavaVodavi(const SignatureData& sd, Lo
     SetStatus(SignatureSatus::ssPFXFileNotFound);
     return;
   }
-  pfx_ = std::make_unique<PKCS12Document>(debugLog_);
+  std::vector<uint8_t> file;
   try {
-    pfx_->LoadFromFile(certificate_->PFXFile());
+    file = core::ReadFileBytes(certificate_->PFXFile());
   } catch (const core::Exception&) {
     SetStatus(SignatureSatus::ssInvalidASN1File);
     return;
   }
-  if (!pfx_->IsCheckPassword(certificate_->Password())) {
-    SetStatus(SignatureSatus::ssWrongPassword);
-    return;
+  const core::String password = core::U16(certificate_->Password());
+  switch (crypto::CheckPkcs12Password(file, password)) {
+    case crypto::Pkcs12PasswordCheck::NotPkcs12:
+      SetStatus(SignatureSatus::ssInvalidASN1File);
+      return;
+    case crypto::Pkcs12PasswordCheck::Wrong:
+      SetStatus(SignatureSatus::ssWrongPassword);
+      return;
+    case crypto::Pkcs12PasswordCheck::Correct:
+      break;
   }
   try {
-    pfx_->Parse();
-  } catch (const core::Exception&) {
+    signer_ = crypto::X509Certificate::FromPkcs12(file, password);
+  } catch (const crypto::CertificateException& e) {
+    LogList::SafeAdd(debugLog_, e.Message());
     SetStatus(SignatureSatus::ssCantParseCertificate);
     return;
   }
-  SetStatus(pfx_->Status());
+  // The signer, then each issuer the file holds, up to the root.
+  chain_.push_back(signer_.get());
+  for (bool found = true; found;) {
+    found = false;
+    const crypto::X509Certificate* last = chain_.back();
+    if (last->IssuerDer() == last->SubjectDer()) break;
+    for (const auto& extra : signer_->ExtraCertificates()) {
+      if (std::find(chain_.begin(), chain_.end(), extra.get()) != chain_.end()) continue;
+      if (extra->SubjectDer() == last->IssuerDer()) {
+        chain_.push_back(extra.get());
+        found = true;
+        break;
+      }
+    }
+  }
 }
 
 SignatureEngineRavaVodavi::~SignatureEngineRavaVodavi() = default;
 
 core::String SignatureEngineRavaVodavi::GetCertificateCommonName() const {
-  return pfx_ && pfx_->Chain() ? pfx_->Chain()->CommonName() : core::String();
+  return signer_ ? Certificate(signer_.get()).SubjectCommonName() : core::String();
 }
 
 core::String SignatureEngineRavaVodavi::GetCertificateDistinguishedName() const {
-  return pfx_ && pfx_->Chain() ? pfx_->Chain()->DistinguishedName() : core::String();
+  return signer_ ? signer_->Subject(platform::crypto::X509Certificate::NameFormat::X500Stored)
+                 : core::String();
 }
 
 void SignatureEngineRavaVodavi::SignatureHashMD5() {
@@ -193,11 +216,7 @@ void SignatureEngineRavaVodavi::SignatureHashSHA256() {
 }
 
 void SignatureEngineRavaVodavi::BuildSignedData() {
-  X509Certificate* signer = pfx_ ? pfx_->Chain() : nullptr;
-  ASN1Container* tbs = signer ? signer->TBSCertificate() : nullptr;
-  if (!tbs) throw SignException(std::string_view("No signer certificate"));
-  const int32_t s = X509Certificate::GetVersionShift(tbs->GetItems(0));
-
+  if (!signer_) throw SignException(std::string_view("No signer certificate"));
   sign_ = ASN1Container::CreateSEQUENCE();
   sign_->Add(std::make_unique<ASN1ObjectID>(OIDName::OID_pkcs7_signedData));
   auto* content = static_cast<ASN1Container*>(
@@ -210,18 +229,20 @@ void SignatureEngineRavaVodavi::BuildSignedData() {
   auto encap = ASN1Container::CreateSEQUENCE();
   encap->Add(std::make_unique<ASN1ObjectID>(OIDName::OID_pkcs7_data));
   signedData->Add(std::move(encap));
+  // The certificates in chain order, the signer first.
   auto certificates = std::make_unique<ASN1Container>(0, ASN1_CLASS_CONTEXT);
-  std::set<const X509Certificate*> seen;
-  for (const X509Certificate* c = signer; c && seen.insert(c).second; c = c->Owner())
-    certificates->Add(c->ASN1Certificate()->CreateCopy());
+  for (const platform::crypto::X509Certificate* c : chain_)
+    certificates->Add(ASN1Encoded::FromDer(c->Der()));
   signedData->Add(std::move(certificates));
 
   auto signerInfos = ASN1Container::CreateSET();
   auto signerInfo = ASN1Container::CreateSEQUENCE();
   signerInfo->Add(std::make_unique<ASN1Integer>(1));
   auto issuerAndSerial = ASN1Container::CreateSEQUENCE();
-  issuerAndSerial->Add(tbs->GetItems(s + 2)->CreateCopy());
-  issuerAndSerial->Add(tbs->GetItems(s)->CreateCopy());
+  issuerAndSerial->Add(ASN1Encoded::FromDer(signer_->IssuerDer()));
+  std::vector<uint8_t> serial = signer_->SerialNumber();
+  if (serial.front() & 0x80) serial.insert(serial.begin(), 0);
+  issuerAndSerial->Add(ASN1Integer::FromData(std::string(serial.begin(), serial.end())));
   signerInfo->Add(std::move(issuerAndSerial));
   signerInfo->Add(AlgorithmIdentifier(hashOIDName_));
   auto signedAttrs = std::make_unique<ASN1Container>(0, ASN1_CLASS_CONTEXT);
@@ -252,13 +273,13 @@ void SignatureEngineRavaVodavi::ComputeSignature(const std::vector<uint8_t>& mes
                std::make_unique<ASN1ObjectID>(OIDName::OID_pkcs7_data));
   std::unique_ptr<Hash> attributeHash = hashClass_();
   const std::string attributeDigest = attributeHash->DigestFromAnsiToAnsi(attributes->ToAnsi());
-
-  auto digestInfo = ASN1Container::CreateSEQUENCE();
-  digestInfo->Add(AlgorithmIdentifier(hashOIDName_));
-  digestInfo->Add(std::make_unique<ASN1Data>(attributeDigest));
-  RSAPrivateKey* key = pfx_->Chain()->PrivateKey();
-  if (!key) throw SignException(std::string_view("No private key"));
-  signedDigest_->SetData(RSASignDigestInfo(*key, *digestInfo));
+  if (!signer_->HasPrivateKey()) throw SignException(std::string_view("No private key"));
+  const std::vector<uint8_t> signature = platform::crypto::SignDigest(
+      *signer_,
+      std::span(reinterpret_cast<const uint8_t*>(attributeDigest.data()), attributeDigest.size()),
+      OIDDottedText(hashOIDName_));
+  if (signature.empty()) throw SignException(std::string_view("The key cannot sign the digest"));
+  signedDigest_->SetData(std::string(signature.begin(), signature.end()));
 }
 
 SignatureSatus SignatureEngineRavaVodavi::Sign(const std::vector<uint8_t>& messageData,

@@ -17,12 +17,14 @@
 namespace qv::core {
 class Stream;
 }
+namespace qv::platform::crypto {
+class X509Certificate;
+}
 
 namespace qv::report {
 
 class Certificate;
 class LogList;
-class PKCS12Document;
 
 enum class SignatureFormat : uint8_t { sfCADES_BES, sfCADES_T, sfCADES_X_LONG_TYPE_1 };
 enum class SigningMethod : uint8_t {
@@ -76,7 +78,9 @@ class SignatureEngine {
   std::unique_ptr<Certificate> certificate_;
 };
 
-// Reads the PKCS#12 file named by the certificate; only CAdES-BES.
+// Opens the PKCS#12 file named by the certificate (platform/crypto) and builds the CMS
+// SignedData itself: the certificates in chain order with the signer first, and only the
+// message digest and content type as signed attributes; only CAdES-BES.
 class SignatureEngineRavaVodavi : public SignatureEngine {
  public:
   SignatureEngineRavaVodavi(const SignatureData& sd, LogList* debugLog,
@@ -94,7 +98,9 @@ class SignatureEngineRavaVodavi : public SignatureEngine {
   void BuildSignedData();
   void ComputeSignature(const std::vector<uint8_t>& messageData);
 
-  std::unique_ptr<PKCS12Document> pfx_;
+  std::unique_ptr<platform::crypto::X509Certificate> signer_;
+  // The signer and its issuers from the file, in order up to the root.
+  std::vector<const platform::crypto::X509Certificate*> chain_;
   std::unique_ptr<ASN1Container> sign_;
   ASN1Data* digest_ = nullptr;
   ASN1Data* signedDigest_ = nullptr;
