@@ -28,14 +28,21 @@ X509* Cert(void* p) {
 // PKCS#12 files of older tools encrypt with RC2 (and derive keys with SHA-1), which
 // OpenSSL 3 keeps in its legacy provider; loading it explicitly stops the default one from
 // loading by itself, so both are loaded, once for the process.
+// The providers stay loaded (and reachable) for the life of the process.
+struct LoadedProviders {
+  OSSL_PROVIDER* Legacy = nullptr;
+  OSSL_PROVIDER* Default = nullptr;
+};
+
 void LoadLegacySchemes() {
-  static const bool loaded = [] {
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  static const LoadedProviders providers = [] {
+    LoadedProviders loaded;
+    loaded.Legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    loaded.Default = OSSL_PROVIDER_load(nullptr, "default");
     ERR_clear_error();
-    return legacy && standard;
+    return loaded;
   }();
-  (void)loaded;
+  (void)providers;
 }
 
 std::string Utf8Password(core::StringView password) {
