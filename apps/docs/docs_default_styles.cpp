@@ -113,7 +113,8 @@ String Lower(const String& s) {
 
 }  // namespace
 
-void DocsFormDesignerParagraphStyles::Load(wp::CustomDocumentModel* documentModel) {
+void DocsFormDesignerParagraphStyles::Load(wp::CustomDocumentModel* documentModel,
+                                           bool loadedDocument) {
   wp::IStylesContainer& container = wp::GetStylesContainer(documentModel);
   wp::ParagraphStyleCollection& paragraphs = container.ParagraphStyles();
   wp::CharacterStyleCollection& characters = container.CharacterStyles();
@@ -122,6 +123,14 @@ void DocsFormDesignerParagraphStyles::Load(wp::CustomDocumentModel* documentMode
   // One batch whose formatting-cache resets come down to one at its end.
   wp::WithHeldFormattingCacheResets(*documentModel, [&] {
     for (int32_t level = 1; level <= 9; ++level) {
+      // A loaded document's own heading is the user's: it stays as the file has it.
+      const int32_t own =
+          loadedDocument ? paragraphs.GetStyleIndexByName(u"Heading " + core::IntToStr(level), true)
+                         : -1;
+      if (own >= 0) {
+        defaultHeadingStyles.push_back(paragraphs.GetItem(own)->StyleName());
+        continue;
+      }
       wp::ParagraphStyle* style = paragraphs.GetItem(paragraphs.GetHeadingParagraphStyle(level));
       const HeadingValues& v = kHeadings[level - 1];
       wp::CharacterProperties& c = style->GetCharacterProperties();

@@ -27,8 +27,10 @@ class DocsFormDesignerParagraphStyles {
   std::function<void()> OnSelectionChanged;
 
   // Puts the default styles into the document; run after every load and new document.
-  // Repeating it changes nothing further: headings are set again, the rest exists.
-  void Load(wp::CustomDocumentModel* documentModel);
+  // A new document gets every heading style's values; a loaded one keeps the heading styles
+  // it has as read (their names compared without regard to case) and gets only those it
+  // lacks. Repeating it changes nothing further: the styles exist.
+  void Load(wp::CustomDocumentModel* documentModel, bool loadedDocument = false);
 
   // The style gallery's captions in order: "Normal", Heading 1 to 6, "Title", "Subtitle",
   // "Strong", "Emphasis", Heading 7 to 9, then the document's other paragraph styles and

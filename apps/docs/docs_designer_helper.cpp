@@ -257,7 +257,7 @@ void DocsFormDesignerHelper::PlaceGalleries(platform::ui::Container& styles,
   tableStyles_->SetParent(tableStyles, platform::ui::Align::Client);
 }
 
-void DocsFormDesignerHelper::Load() {
+void DocsFormDesignerHelper::Load(bool loadedDocument) {
   if (!control_) return;
   wp::DocumentModel& model = *control_->DocumentModel();
   for (platform::ui::RibbonGallery* gallery : {styles_.get(), tableStyles_.get()}) {
@@ -265,7 +265,7 @@ void DocsFormDesignerHelper::Load() {
     gallery->Group(0).Items.clear();
   }
   characterItems_.clear();
-  paragraphStyles_.Load(&model);
+  paragraphStyles_.Load(&model, loadedDocument);
 
   wp::ParagraphStyleCollection& paragraphs = wp::GetStylesContainer(&model).ParagraphStyles();
   wp::CharacterStyleCollection& characters = wp::GetStylesContainer(&model).CharacterStyles();

@@ -74,8 +74,9 @@ class DocsFormDesignerHelper {
   void PlaceGalleries(platform::ui::Container& styles, platform::ui::Container& tableStyles);
   // The default styles into the document, then both galleries filled anew; run after Init,
   // after every load and after every new empty document. The style previews are drawn when
-  // their items first show (a document may have hundreds of styles).
-  void Load();
+  // their items first show (a document may have hundreds of styles). A loaded document
+  // keeps its own heading styles.
+  void Load(bool loadedDocument = false);
   // Selects the style items naming the selected paragraphs' style and the table-style item
   // of the table at the selection's start; never fails (a failure leaves the galleries).
   void FollowSelection();

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/message_dialog.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -158,6 +159,22 @@ void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core
   if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
   // The server writes the whole document to memory, then replaces the file atomically.
   inner.SaveDocument(path, format);
+}
+
+bool DocsSaveDropsEncryption(wp::InternalRichTextDocumentServer& server, const core::String& path) {
+  InnerOf(server);
+  const wp::DocumentEncryptionProperties& encryption =
+      server.GetDocumentModel()->EncryptionProperties();
+  return encryption.IsEncrypted() && encryption.EncryptorID() != 0 &&
+         !platform::crypto::OLECryptoContainerEncryptors::CanWrite(encryption.EncryptorID()) &&
+         DocsSaveFormatOf(server, path) == wp::RichTextDocumentFormat::OpenXml;
+}
+
+void DocsForgetPassword(wp::InternalRichTextDocumentServer& server) {
+  InnerOf(server);
+  wp::DocumentEncryptionProperties& encryption = server.GetDocumentModel()->EncryptionProperties();
+  encryption.SetPassword(core::String());
+  encryption.SetEncryptorID(0);
 }
 
 void DocsExportDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {

@@ -48,6 +48,12 @@ wp::RichTextDocumentFormat DocsSaveFormatOf(wp::InternalRichTextDocumentServer& 
 // the password (the window then shows nothing and the save fails).
 void DocsSaveDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
 
+// Whether saving to the path writes a DOCX without the password the document was read with,
+// because its file's encryption (Agile) is one the writer cannot write.
+bool DocsSaveDropsEncryption(wp::InternalRichTextDocumentServer& server, const core::String& path);
+// Forgets the document's password, so that the next save writes it unprotected.
+void DocsForgetPassword(wp::InternalRichTextDocumentServer& server);
+
 // Export to file: the same save without any bookkeeping, the document's current file name
 // and format left as they are, so that the next Save still writes the document's own file.
 void DocsExportDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);

@@ -22,6 +22,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
+#include "shell/host_dropped_content.h"
 #include "shell/host_window.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -29,6 +30,7 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
@@ -139,6 +141,7 @@ void FormDocs::BuildWindow() {
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   docsRibbon_ = std::make_unique<DocsRibbon>(Ribbon, *control_);
   RibbonTabHome = &docsRibbon_->Tab(DocsRibbonTab::Home);
+  DroppedContentBar.SetParent(WorkPage, ui::Align::Top);
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
@@ -350,8 +353,8 @@ void FormDocs::Init() {
   // 5. (An embedded window's ribbon draws no frame of its own here either way.)
   // 6. The ribbon's groups as the form data say.
   Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
-  // 7. The default styles.
-  DocumentLoaded();
+  // 7. The default styles (a loaded document keeps its own headings).
+  DocumentLoaded(!designer_->FileName().empty());
   // 8. Nothing of this counts as a change.
   SetModifyToFalse();
   designer_->UpdateFormTitle();
@@ -378,12 +381,13 @@ bool FormDocs::CheckDocumentClosing() {
 void FormDocs::NewEmptyDocument() {
   server_->CreateNewDocument();
   ApplyDocumentDefaults(DocumentModel(), designer_->Settings());
-  DocumentLoaded();
+  DocumentLoaded(false);
+  ShowDroppedContent();
 }
 
-void FormDocs::DocumentLoaded() {
+void FormDocs::DocumentLoaded(bool loadedDocument) {
   // The default styles, and the galleries filled from the document's styles.
-  designer_->Helper().Load();
+  designer_->Helper().Load(loadedDocument);
   // What the window put into the document is no step the user could undo.
   if (wp::DocumentHistory* history = DocumentModel().History()) history->Clear();
   if (!building_) SelectionChanged();
@@ -409,7 +413,8 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
     ui::ShowMessage(shell::HostErrorText(error));
   }
   if (loaded) {
-    DocumentLoaded();
+    DocumentLoaded(true);
+    ShowDroppedContent();
   } else {
     // A failed or cancelled load: a new document, recorded as such.
     NewEmptyDocument();
@@ -447,9 +452,39 @@ bool FormDocs::WriteDocumentFile(const String& fileName, bool exporting) {
   return true;
 }
 
+String FormDocs::LanguageCode() const {
+  return designer_->Settings().LanguageCode;
+}
+
+void FormDocs::ShowDroppedContent() {
+  const String notice = shell::DroppedContentNoticeText(DocumentModel().GetDroppedContent(),
+                                                        kApplicationName, LanguageCode());
+  if (notice.empty())
+    DroppedContentBar.Dismiss();
+  else
+    DroppedContentBar.ShowMessage(notice);
+}
+
 bool FormDocs::SaveDocumentFile(const String& fileName) {
+  wp::DocumentModel& model = DocumentModel();
+  // What the reader dropped goes with a save over the file it came from, in its format: the
+  // user says so first.
+  const bool overOriginal =
+      shell::HostSameFile(fileName, designer_->FileName()) &&
+      DocsSaveFormatOf(*server_, fileName) == model.GetDocumentSaveOptions().GetCurrentFormat();
+  if (const std::optional<bool> answered = shell::AskBeforeSaveOverDroppedContent(
+          model.GetDroppedContent(), overOriginal, kApplicationName, LanguageCode(),
+          [this] { return ActionSaveAsExecute(); }))
+    return *answered;
+  if (DocsSaveDropsEncryption(*server_, fileName)) {
+    if (!shell::AskBeforeSavingUnprotected(kApplicationName, LanguageCode())) return false;
+    DocsForgetPassword(*server_);
+  }
   if (!WriteDocumentFile(fileName, false)) return false;
-  DocumentModel().SetModified(false);
+  // The document is its file's now: nothing of it is left to lose.
+  model.GetDroppedContent().Clear();
+  DroppedContentBar.Dismiss();
+  model.SetModified(false);
   designer_->DoFileAfterSave(fileName);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   return true;

@@ -13,6 +13,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/gallery_view.h"
+#include "platform/ui/info_bar.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/ribbon.h"
@@ -52,6 +53,8 @@ class FormDocs : public platform::ui::Form {
   DocsPrinting& Printing() const { return *printing_; }
 
   static constexpr char16_t kCaption[] = u"QV DOCS";
+  // The application's name in its messages.
+  static constexpr char16_t kApplicationName[] = u"QV Docs";
   // The zoom menu's factors (percent).
   static constexpr int kZoomFactors[] = {50, 75, 100, 125, 150, 175, 200};
   // The largest zoom factor; a larger one is brought back to it.
@@ -63,6 +66,8 @@ class FormDocs : public platform::ui::Form {
   platform::ui::Container BackstagePage;
   platform::ui::Ribbon Ribbon;  // its tabs and buttons: RibbonCommands()
   platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  // Above the document: what the file holds that the window does not show, once it is open.
+  platform::ui::InfoBar DroppedContentBar;
   platform::ui::StatusBar StatusBar;  // its text: "Page x of y"
   platform::ui::Button ZoomButton;    // caption "%3d %%"; opens the zoom menu
   platform::ui::TrackBar ZoomTrackBar;
@@ -109,7 +114,10 @@ class FormDocs : public platform::ui::Form {
   // read shows the two messages and leaves a new empty document recorded as such.
   void LoadDocumentFile(const core::String& fileName);
   // Writes the document to the file (the format follows the extension); false after the two
-  // messages when it fails, the document then staying modified under its old name.
+  // messages when it fails, the document then staying modified under its old name. Over the
+  // file the document was read from, in its format, while the reader dropped some of its
+  // content, it asks first (Keep the original, Save As..., Save anyway); a document read
+  // with an encryption the writer cannot write asks before it is written unprotected.
   bool SaveDocumentFile(const core::String& fileName);
   // Saves to the document's own file, or asks for one; false in read-only mode.
   bool SaveCurrent();
@@ -128,8 +136,13 @@ class FormDocs : public platform::ui::Form {
   void SetModifyToFalse();
   // A new empty document with the settings' defaults and the default styles.
   void NewEmptyDocument();
-  // After every load and new document: the default styles and what follows them.
-  void DocumentLoaded();
+  // After every load and new document: the default styles (a loaded document keeps its own
+  // headings) and what follows them.
+  void DocumentLoaded(bool loadedDocument);
+  // Shows what the reader dropped of the document's content, or hides the bar.
+  void ShowDroppedContent();
+  // The user's language for the window's own messages.
+  core::String LanguageCode() const;
   // After the selection moved or the document changed under it.
   void SelectionChanged();
   // The status bar after a layout step, an edit or a zoom.

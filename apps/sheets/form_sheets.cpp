@@ -8,11 +8,15 @@
 #include "apps/sheets/format_cells_dialog.h"
 #include "apps/sheets/sheet_grid_adapter.h"
 #include "core/exception.h"
+#include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
+#include "shell/host_dropped_content.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/selection.h"
@@ -160,6 +164,7 @@ void FormSheets::BuildWindow() {
   FormulaEdit.OnReturn = [this] {
     if (CommitFormulaBar()) grid_.SetFocus();
   };
+  DroppedContentBar.SetParent(WorkPage, ui::Align::Top);
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
@@ -753,6 +758,8 @@ void FormSheets::LoadFile(const String& fileName) {
   String loadedName = fileName;
   UnbindSheet();
   loading_ = true;
+  // The previous file's password is no answer for this one, nor kept for it.
+  spreadSheet_->Password.clear();
   try {
     WithFileProgress([&] { spreadSheet_->LoadFromFile(fileName); });
     loading_ = false;
@@ -770,6 +777,26 @@ void FormSheets::LoadFile(const String& fileName) {
   designer_->DoFileAfterLoad(loadedName);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   ActionManagerUpdate();
+  ShowDroppedContent();
+}
+
+void FormSheets::ShowDroppedContent() {
+  const String notice = shell::DroppedContentNoticeText(
+      spreadSheet_->DroppedContent, kApplicationName, designer_->Settings().LanguageCode);
+  if (notice.empty())
+    DroppedContentBar.Dismiss();
+  else
+    DroppedContentBar.ShowMessage(notice);
+}
+
+bool FormSheets::SaveDropsEncryption(const String& fileName) const {
+  const sheet::CustomSpreadSheet& book = *spreadSheet_;
+  if (book.Password.empty() || book.PasswordEncryptorID == 0 ||
+      platform::crypto::OLECryptoContainerEncryptors::CanWrite(book.PasswordEncryptorID))
+    return false;
+  const sheet::SpreadSheetCustomFormat* format = nullptr;
+  return sheet::SpreadSheetFormatsRepository::Instance().Find(fileName, format) &&
+         dynamic_cast<const sheet::SpreadSheetXLSXFormat*>(format);
 }
 
 bool FormSheets::WriteWorkbook(const String& fileName) {
@@ -790,7 +817,23 @@ bool FormSheets::WriteWorkbook(const String& fileName) {
 }
 
 bool FormSheets::SaveFile(const String& fileName) {
+  // What the reader dropped goes with a save over the file it came from: the user says so
+  // first.
+  if (const std::optional<bool> answered = shell::AskBeforeSaveOverDroppedContent(
+          spreadSheet_->DroppedContent, shell::HostSameFile(fileName, designer_->FileName()),
+          kApplicationName, designer_->Settings().LanguageCode,
+          [this] { return ActionSaveAsExecute(); }))
+    return *answered;
+  if (SaveDropsEncryption(fileName)) {
+    if (!shell::AskBeforeSavingUnprotected(kApplicationName, designer_->Settings().LanguageCode))
+      return false;
+    spreadSheet_->Password.clear();
+    spreadSheet_->PasswordEncryptorID = 0;
+  }
   if (!WriteWorkbook(fileName)) return false;
+  // The workbook is its file's now: nothing of it is left to lose.
+  spreadSheet_->DroppedContent.Clear();
+  DroppedContentBar.Dismiss();
   spreadSheet_->SetModified(false);
   designer_->DoFileAfterSave(fileName);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
@@ -821,6 +864,7 @@ void FormSheets::ActionNewExecute() {
   BindActiveSheet();
   designer_->DoFileAfterLoad(String());
   ActionManagerUpdate();
+  ShowDroppedContent();
 }
 
 void FormSheets::ActionOpenExecute() {

@@ -11,6 +11,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/gallery_view.h"
+#include "platform/ui/info_bar.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/ribbon.h"
@@ -39,6 +40,8 @@ class FormSheets : public platform::ui::Form {
   platform::ui::SheetGridView& Grid() { return grid_; }
 
   static constexpr char16_t kCaption[] = u"QV SHEETS";
+  // The application's name in its messages.
+  static constexpr char16_t kApplicationName[] = u"QV Sheets";
   // The zoom menu's factors (percent).
   static constexpr int kZoomFactors[] = {50, 75, 100, 125, 150, 175, 200};
 
@@ -54,6 +57,8 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Container FormulaBar;
   platform::ui::Edit NameBox;
   platform::ui::Edit FormulaEdit;
+  // Above the grid: what the file holds that the window does not show, once it is open.
+  platform::ui::InfoBar DroppedContentBar;
   platform::ui::Container SheetTabsBar;
   platform::ui::TabStrip SheetTabs;
   platform::ui::StatusBar StatusBar;
@@ -123,6 +128,10 @@ class FormSheets : public platform::ui::Form {
   // previous file only once written; false after the two messages when it fails. What the
   // format left out (its warnings) is shown after a save.
   bool WriteWorkbook(const core::String& fileName);
+  // Saves and records the workbook under the name. Over the file the workbook was read from
+  // while its reader dropped some of its content, it asks first (Keep the original, Save
+  // As..., Save anyway); a workbook read with an encryption the writer cannot write asks
+  // before it is written unprotected.
   bool SaveFile(const core::String& fileName);
   void Init();
   void ApplyReadOnlyMode();
@@ -133,6 +142,11 @@ class FormSheets : public platform::ui::Form {
   void WireWorkbook();
   bool SaveCurrent();
   bool ExecuteSaveDialog(core::String& fileName);
+  // Shows what the reader dropped of the workbook's content, or hides the bar.
+  void ShowDroppedContent();
+  // Whether saving to the file in its format would drop the password the workbook was read
+  // with (an XLSX encryption the writer cannot write).
+  bool SaveDropsEncryption(const core::String& fileName) const;
   void SetModifyToFalse();
   // Shows the active sheet: a new adapter, its frozen panes, zoom and selection.
   void BindActiveSheet();

@@ -206,6 +206,10 @@ OLECryptoContainerEncryptorClass OLECryptoContainerEncryptors::GetByID(uint32_t 
   return result;
 }
 
+bool OLECryptoContainerEncryptors::CanWrite(uint32_t id) {
+  return id == OLECryptoContainerEncryptorStandard::kID;
+}
+
 void OLECryptoContainerEncryptors::Register(OLECryptoContainerEncryptorClass encryptorClass) {
   EncryptorRegistry& registry = Registry();
   const std::lock_guard<std::mutex> lock(registry.Lock);
@@ -706,7 +710,7 @@ bool OLECryptoContainer::IsOurStream(core::Stream& stream) {
 bool OLECryptoContainer::Decrypt(core::Stream& source, std::unique_ptr<core::MemoryStream>& target,
                                  core::String& password,
                                  const OLECryptoContainerGetPasswordFunc& getPassword,
-                                 int32_t attemptCount) {
+                                 int32_t attemptCount, uint32_t* encryptorID) {
   if (!LooksLikeCompoundFile(source)) return false;
   const OpenedContainer opened = OpenContainer(source);
   if (opened.Info == storage::CompoundFileReader::kNoEntry ||
@@ -724,6 +728,7 @@ bool OLECryptoContainer::Decrypt(core::Stream& source, std::unique_ptr<core::Mem
         core::MemoryStream package(opened.Reader->ReadStream(opened.Package));
         encryptor->DecryptPackage(package, *target);
         target->SetPosition(0);
+        if (encryptorID) *encryptorID = encryptor->ID();
         return true;
       }
       if (attemptCount < 1) throw OLECryptoContainerError(core::String(kWrongPasswordText));

@@ -64,6 +64,9 @@ class OLECryptoContainerEncryptors {
   // OLECryptoContainerError "Unsupported encryptor (Code: %d)." for an unknown version.
   static OLECryptoContainerEncryptorClass GetByID(uint32_t id);
   static void Register(OLECryptoContainerEncryptorClass encryptorClass);
+  // Whether a package can be written with the method of the version (Standard; Agile reads
+  // only), so that a save can keep the encryption a file was read with.
+  static bool CanWrite(uint32_t id);
   static void Unregister(uint32_t id);
 };
 
@@ -183,10 +186,11 @@ class OLECryptoContainer {
   // position kept) when the source is no container. A non-empty password is tried first;
   // then the callback is asked at most `attemptCount` times. OLECryptoContainerError when
   // the attempts are spent; core::AbortException when the callback is missing or cancels.
-  // On any failure the target is left empty.
+  // On any failure the target is left empty. `encryptorID`, when given, receives the
+  // method's version (OLECryptoContainerEncryptor::ID) once the package is decrypted.
   static bool Decrypt(core::Stream& source, std::unique_ptr<core::MemoryStream>& target,
                       core::String& password, const OLECryptoContainerGetPasswordFunc& getPassword,
-                      int32_t attemptCount);
+                      int32_t attemptCount, uint32_t* encryptorID = nullptr);
   static bool Decrypt(core::Stream& source, std::unique_ptr<core::MemoryStream>& target,
                       const OLECryptoContainerGetPasswordFunc& getPassword, int32_t attemptCount);
   // One try with the password.

@@ -386,6 +386,10 @@ void CustomSpreadSheet::ClearAll() {
 void CustomSpreadSheet::CreateNew() {
   InWorkbookUpdate(*this, [&] {
     ClearAll();
+    // Nothing of the previous file's protection or losses goes over to the new workbook.
+    Password.clear();
+    PasswordEncryptorID = 0;
+    DroppedContent.Clear();
     AddSheet();
     optionsMetadata_->Initialize();
     for (SpreadSheetCustomView* sheet : sheets_) sheet->ClearModified();

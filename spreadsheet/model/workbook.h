@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/dropped_content.h"
 #include "core/stream.h"
 #include "core/variant.h"
 #include "spreadsheet/model/sheet.h"
@@ -152,10 +153,18 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
 
   bool Modified() const { return modified_; }
   void SetModified(bool value);
+  // The password a save encrypts with; a reader of an encrypted file leaves the one that
+  // opened it here (and tries the one set first).
   String Password;
+  // The encrypted container's method (its version) an XLSX was read with, 0 for none: a
+  // save keeps the password only where the writer writes that method.
+  uint32_t PasswordEncryptorID = 0;
   // The warnings the last load or save passed over (its filer ignores them), for the
   // window to show.
   std::vector<String> FileWarnings;
+  // What the reader of the last file skipped of the user's content (charts, pivot tables
+  // and the like), emptied by every load and new workbook.
+  core::DroppedContent DroppedContent;
 
   // ---- Owned parts ---------------------------------------------------------------------
   SpreadSheetListeners& Listeners() { return *listeners_; }

@@ -116,10 +116,14 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
     // The workbook as it is, to come back to when the read fails.
     core::MemoryStream backup;
     if (native && native->HasWriter() && native->HasReader()) SaveCore(backup, native, nullptr);
+    const core::DroppedContent droppedBefore = DroppedContent;
+    const uint32_t encryptorBefore = PasswordEncryptorID;
     try {
       ClearAll();
       defaultCellStyle_->SetHandle(cellStyles_->DefaultStyle());
       FileWarnings.clear();
+      DroppedContent.Clear();
+      PasswordEncryptorID = 0;
       std::unique_ptr<SpreadSheetCustomReader> reader = format->CreateReader(this, stream);
       if (!reader) RaiseUnsupportedFormat();
       reader->OnProgress = progress;
@@ -137,6 +141,8 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
           // The read's own error is the one to report.
         }
       }
+      DroppedContent = droppedBefore;
+      PasswordEncryptorID = encryptorBefore;
       throw;
     }
     for (SpreadSheetCustomView* sheet : sheets_) sheet->AfterLoad();

@@ -163,6 +163,29 @@ TEST(DocsDefaultStylesTest, LoadingAgainChangesNothing) {
   EXPECT_FALSE(Paragraph(*m, u"Heading 3")->GetCharacterProperties().FontItalic());
 }
 
+TEST(DocsDefaultStylesTest, ALoadedDocumentKeepsItsOwnHeadingsAndGetsTheMissingOnes) {
+  Model m = wp::DocumentModel::CreateNew();
+  // The file's own Heading 1, under the lower-case name Word gives it.
+  auto own =
+      std::make_unique<wp::ParagraphStyle>(m.get(), u"heading 1", Paragraphs(*m).GetDefaultItem());
+  own->GetCharacterProperties().SetDoubleFontSize(48);
+  own->GetCharacterProperties().SetFontBold(true);
+  wp::InModelBatch(m.get(), [&] { Paragraphs(*m).Add(std::move(own)); });
+  DocsFormDesignerParagraphStyles styles;
+  styles.Load(m.get(), true);
+  ASSERT_EQ(styles.defaultHeadingStyles.size(), 9u);
+  EXPECT_EQ(styles.defaultHeadingStyles[0], u"heading 1");
+  EXPECT_EQ(Paragraph(*m, u"Heading 1"), nullptr);  // no second Heading 1
+  wp::ParagraphStyle* h1 = Paragraph(*m, u"heading 1");
+  EXPECT_EQ(h1->GetCharacterProperties().DoubleFontSize(), 48);
+  EXPECT_TRUE(h1->GetCharacterProperties().FontBold());
+  // A heading the file lacks is made with the window's values.
+  wp::ParagraphStyle* h2 = Paragraph(*m, u"Heading 2");
+  ASSERT_NE(h2, nullptr);
+  EXPECT_EQ(h2->GetCharacterProperties().DoubleFontSize(), 40);
+  EXPECT_EQ(h2->GetCharacterProperties().ForeColor(), 0xFF000000u);
+}
+
 TEST(DocsDefaultStylesTest, TheDefaultStylesSurviveADocxRoundTrip) {
   wp::RegisterWordProcessorFormats();
   test::TempDir dir;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
 #include "apps/sheets/form_sheets.h"
 #include "apps/sheets/format_cells_dialog.h"
 #include "core/file_utils.h"
+#include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "spreadsheet/model/cell.h"
@@ -19,6 +21,7 @@
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::sheets {
@@ -222,6 +225,182 @@ TEST(FormSheetsDocument, ABrokenFileLeavesANewWorkbookWithoutAName) {
   // Saving asks for a name instead of writing over the file that failed to open.
   EXPECT_FALSE(form.ActionSaveExecute());
   EXPECT_EQ(files.saves.size(), 1u);
+}
+
+// A sheet of three rows with a bar chart over them, as a flat OpenDocument spreadsheet.
+constexpr const char* kFormSheetsChartFods = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet><table:table table:name="Sheet1">
+  <table:shapes><draw:frame draw:name="Chart 1" svg:x="5cm" svg:y="1cm" svg:width="8cm"
+   svg:height="6cm"><draw:object draw:notify-on-update-of-ranges="Sheet1.A1:Sheet1.B3">
+   <office:document office:version="1.2"
+    office:mimetype="application/vnd.oasis.opendocument.chart"><office:body><office:chart>
+    <chart:chart chart:class="chart:bar" svg:width="8cm" svg:height="6cm">
+     <chart:plot-area table:cell-range-address="Sheet1.A1:Sheet1.B3"
+      chart:data-source-has-labels="both">
+      <chart:axis chart:dimension="x" chart:name="primary-x"><chart:categories
+       table:cell-range-address="Sheet1.A2:Sheet1.A3"/></chart:axis>
+      <chart:axis chart:dimension="y" chart:name="primary-y"/>
+      <chart:series chart:values-cell-range-address="Sheet1.B2:Sheet1.B3"
+       chart:label-cell-address="Sheet1.B1" chart:class="chart:bar"/>
+     </chart:plot-area>
+    </chart:chart></office:chart></office:body></office:document></draw:object></draw:frame>
+  </table:shapes>
+  <table:table-column table:number-columns-repeated="2"/>
+  <table:table-row><table:table-cell office:value-type="string"><text:p>Region</text:p>
+   </table:table-cell><table:table-cell office:value-type="string"><text:p>Sales</text:p>
+   </table:table-cell></table:table-row>
+  <table:table-row><table:table-cell office:value-type="string"><text:p>North</text:p>
+   </table:table-cell><table:table-cell office:value-type="float" office:value="120">
+   <text:p>120</text:p></table:table-cell></table:table-row>
+  <table:table-row><table:table-cell office:value-type="string"><text:p>South</text:p>
+   </table:table-cell><table:table-cell office:value-type="float" office:value="95">
+   <text:p>95</text:p></table:table-cell></table:table-row>
+ </table:table></office:spreadsheet></office:body>
+</office:document>
+)";
+
+// LibreOffice's conversion of the chart spreadsheet to the format; empty when it failed.
+String FormSheetsChartFile(const qv::test::TempDir& dir, const char* format) {
+  const String source = dir.Write(u"chart.fods", kFormSheetsChartFods);
+  std::string output;
+  const int status = qv::test::RunProgram(
+      {"timeout", "180", "soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"lo")),
+       "--headless", "--convert-to", format, "--outdir", core::U8(dir.Path()), core::U8(source)},
+      output);
+  const String converted = dir.File(u"chart." + core::U16(format));
+  return status == 0 && core::FileExists(converted) ? converted : String();
+}
+
+bool FormSheetsAsked(const FormSheetsDialogs& dialogs, size_t from) {
+  for (size_t i = from; i < dialogs.messages.size(); ++i)
+    if (dialogs.messages[i].find(u"does not show") != String::npos) return true;
+  return false;
+}
+
+TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTheFile) {
+  if (qv::test::FindProgram("soffice").empty()) {
+    if (std::getenv("CI")) FAIL() << "soffice is not installed";
+    GTEST_SKIP() << "soffice is not installed";
+  }
+  for (const char* format : {"xlsx", "xls", "ods"}) {
+    SCOPED_TRACE(format);
+    FormSheetsDialogs dialogs;
+    FormSheetsFileDialogs files;
+    qv::test::TempDir dir;
+    const String path = FormSheetsChartFile(dir, format);
+    ASSERT_FALSE(path.empty()) << "LibreOffice did not convert the spreadsheet";
+    FormSheets form;
+    form.Designer().SetFileName(path);
+    form.Init();
+    EXPECT_EQ(DisplayAt(form, 1, 1), u"120");
+    EXPECT_EQ(form.SpreadSheet().DroppedContent.Count(core::DroppedContentKind::Chart), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(form.DroppedContentBar.Visible());
+    EXPECT_EQ(form.DroppedContentBar.Text(),
+              u"This document holds 1 chart that QV Sheets does not show. Saving it will "
+              u"remove them.");
+    if (std::string(format) == "ods") continue;  // no writer: Save As only
+    const std::vector<uint8_t> original = core::ReadFileBytes(path);
+    TypeInto(form, 2, 0, u"edited");
+    dialogs.choices = {0};  // Keep the original
+    EXPECT_FALSE(form.ActionSaveExecute());
+    EXPECT_TRUE(FormSheetsAsked(dialogs, 0));
+    EXPECT_EQ(core::ReadFileBytes(path), original);
+    size_t asked = dialogs.messages.size();
+    dialogs.choices = {2};  // Save anyway
+    ASSERT_TRUE(form.ActionSaveExecute());
+    EXPECT_TRUE(FormSheetsAsked(dialogs, asked));
+    EXPECT_NE(core::ReadFileBytes(path), original);
+    EXPECT_FALSE(form.DroppedContentBar.Visible());
+    TypeInto(form, 2, 1, u"again");
+    asked = dialogs.messages.size();
+    ASSERT_TRUE(form.ActionSaveExecute());
+    EXPECT_FALSE(FormSheetsAsked(dialogs, asked));
+  }
+}
+
+// The decrypted package of an encrypted file by msoffcrypto-tool; empty when it refused.
+std::string FormSheetsDecryptedByPeer(const qv::test::TempDir& dir, const String& path,
+                                      const std::string& password) {
+  const String out = dir.File(u"decrypted.bin");
+  std::string output;
+  if (qv::test::RunProgram({"msoffcrypto-tool", "-p", password, core::U8(path), core::U8(out)},
+                           output) != 0)
+    return {};
+  const std::vector<uint8_t> bytes = core::ReadFileBytes(out);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgileAsksFirst) {
+  for (const char16_t* name : {u"secret.xlsx", u"secret.xls"}) {
+    SCOPED_TRACE(core::U8(name));
+    FormSheetsDialogs dialogs;
+    qv::test::TempDir dir;
+    const String path = dir.File(name);
+    {
+      sheet::CustomSpreadSheet book;
+      book.CreateNew();
+      book.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsString(u"plan");
+      book.Password = u"s3cret";
+      book.SaveToFile(path);
+    }
+    FormSheets form;
+    dialogs.inputs = {u"s3cret"};
+    form.Designer().SetFileName(path);
+    form.Init();
+    ASSERT_EQ(DisplayAt(form, 0, 0), u"plan");
+    TypeInto(form, 0, 1, u"edited");
+    ASSERT_TRUE(form.ActionSaveExecute());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const std::vector<uint8_t> saved = core::ReadFileBytes(path);
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), std::string("\xD0\xCF\x11\xE0", 4));
+    {
+      // Opened only with the password.
+      sheet::CustomSpreadSheet reader;
+      reader.OnGetPassword = [](sheet::CustomSpreadSheet*, String&) { return false; };
+      EXPECT_ANY_THROW(reader.LoadFromFile(path));
+      reader.OnGetPassword = [](sheet::CustomSpreadSheet*, String& password) {
+        password = u"s3cret";
+        return true;
+      };
+      reader.LoadFromFile(path);
+      EXPECT_EQ(reader.ActiveSheetAsTable()->GetCell(1, 0)->DisplayText(), u"edited");
+    }
+    if (String(name).ends_with(u".xlsx") && !qv::test::FindProgram("msoffcrypto-tool").empty()) {
+      EXPECT_EQ(FormSheetsDecryptedByPeer(dir, path, "s3cret").substr(0, 2), "PK");
+      EXPECT_TRUE(FormSheetsDecryptedByPeer(dir, path, "wrong").empty());
+    }
+  }
+  // An XLSX read with Agile encryption, which the writer cannot write: No keeps the file,
+  // Yes writes it without the password.
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  const String path = dir.File(u"agile.xlsx");
+  FormSheets form;
+  TypeInto(form, 0, 0, u"plan");
+  ASSERT_TRUE(form.SaveFile(path));
+  form.SpreadSheet().Password = u"s3cret";
+  form.SpreadSheet().PasswordEncryptorID = platform::crypto::OLECryptoContainerEncryptorAgile::kID;
+  const std::vector<uint8_t> before = core::ReadFileBytes(path);
+  TypeInto(form, 0, 1, u"more");
+  dialogs.choices = {1};  // No
+  EXPECT_FALSE(form.ActionSaveExecute());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find(u"cannot write"), String::npos);
+  EXPECT_EQ(core::ReadFileBytes(path), before);
+  dialogs.choices = {0};  // Yes
+  ASSERT_TRUE(form.ActionSaveExecute());
+  const std::vector<uint8_t> plain = core::ReadFileBytes(path);
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "PK");
+  EXPECT_TRUE(form.SpreadSheet().Password.empty());
 }
 
 TEST(FormSheetsDocument, AFailedSaveKeepsTheOldFileAndTheWorkbookModified) {

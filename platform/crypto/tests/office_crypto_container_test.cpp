@@ -96,9 +96,13 @@ TEST(OfficeCryptoContainer, StandardContainersRoundTripWithTheirWrittenFields) {
     core::MemoryStream source(file);
     EXPECT_TRUE(OLECryptoContainer::IsOurStream(source));
     std::unique_ptr<core::MemoryStream> target;
-    ASSERT_TRUE(OLECryptoContainer::Decrypt(source, u"Secret ü", target));
+    core::String password = u"Secret ü";
+    uint32_t method = 0;
+    ASSERT_TRUE(OLECryptoContainer::Decrypt(source, target, password, nullptr, 0, &method));
     EXPECT_EQ(target->Position(), 0);
     EXPECT_EQ(target->Data(), package) << size;
+    EXPECT_EQ(method, OLECryptoContainerEncryptorStandard::kID);
+    EXPECT_TRUE(OLECryptoContainerEncryptors::CanWrite(method));
   }
 }
 
@@ -361,12 +365,16 @@ bool DecryptAgile(const std::vector<uint8_t>& file, core::StringView password,
   core::MemoryStream source(file);
   std::unique_ptr<core::MemoryStream> target;
   core::String tried(password);
+  uint32_t method = 0;
   try {
-    OLECryptoContainer::Decrypt(source, target, tried, nullptr, 0);
+    OLECryptoContainer::Decrypt(source, target, tried, nullptr, 0, &method);
   } catch (const OLECryptoContainerError& e) {
     if (e.Message() == u"The password you supplied is not correct.") return false;
     throw;
   }
+  // The method is told, so that a save can tell it cannot write it.
+  EXPECT_EQ(method, OLECryptoContainerEncryptorAgile::kID);
+  EXPECT_FALSE(OLECryptoContainerEncryptors::CanWrite(method));
   plain = target->Data();
   return true;
 }

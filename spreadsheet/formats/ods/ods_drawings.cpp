@@ -466,11 +466,26 @@ const Element* ODSTextParent(const Element& e) {
   return nullptr;
 }
 
+// A frame's embedded object is not read, only its replacement picture: a chart (an object
+// that follows cell ranges) or another object is counted as dropped.
+void ODSCountFrameObjects(DrawingContext& context, const Element& frame) {
+  CustomSpreadSheet* book = context.Reader.SpreadSheet();
+  if (!book) return;
+  if (frame.Child(kDrawNs, "object-ole")) {
+    book->DroppedContent.Add(core::DroppedContentKind::EmbeddedObject);
+  } else if (const Element* object = frame.Child(kDrawNs, "object")) {
+    book->DroppedContent.Add(object->Has(kDrawNs, "notify-on-update-of-ranges")
+                                 ? core::DroppedContentKind::Chart
+                                 : core::DroppedContentKind::EmbeddedObject);
+  }
+}
+
 }  // namespace
 
 SpreadSheetContainer* ReadDrawing(DrawingContext& context, const Element& e,
                                   SpreadSheetCell* anchor, int32_t& zIndex) {
   zIndex = -1;
+  if (e.Is(kDrawNs, "frame")) ODSCountFrameObjects(context, e);
   SpreadSheetContainerClass kind = nullptr;
   const bool isComment = e.Is(kOfficeNs, "annotation");
   if (e.Is(kDrawNs, "frame"))

@@ -439,6 +439,12 @@ struct SpreadSheetODSReader::Impl {
       } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
         consumed = true;
         ReadNames(nullptr);
+      } else if (Is(kTableNs, "data-pilot-tables")) {
+        // Pivot tables are not read.
+        consumed = true;
+        for (const ods::Element& pilot : ods::ReadElement(*xml).Children)
+          if (pilot.Is(kTableNs, "data-pilot-table"))
+            owner.SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
       }
     });
   }

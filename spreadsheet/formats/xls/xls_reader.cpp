@@ -110,6 +110,8 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kName, &R::ReadName},
       {xls::kNameCmt, &R::ReadNameCmt},
       {xls::kSupBook, &R::ReadSupBook},
+      {xls::kXct, &R::ReadXct},
+      {xls::kSxView, &R::ReadSxView},
       {xls::kExternName, &R::ReadExternName},
       {xls::kExternSheet, &R::ReadExternSheet},
       {xls::kMergeCells, &R::ReadMergeCells},
@@ -232,6 +234,9 @@ void SpreadSheetXLSReader::ReadBOF() {
   // A substream BOUNDSHEET names always starts at the top, whatever came before it.
   if (named) depth_ = 0;
   ++depth_;
+  // Charts, embedded or on a sheet of their own, are not read.
+  if (type == xls::kChartSubstream)
+    SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::Chart);
   if (depth_ > 1) {
     // Embedded in the substream open (a chart in a worksheet): skipped to its EOF.
     if (!skipping_) {
@@ -261,6 +266,18 @@ void SpreadSheetXLSReader::ReadBOF() {
   }
   frozen_ = false;
   if (!commonDataReady_) PrepareCommonData();
+}
+
+void SpreadSheetXLSReader::ReadSxView() {
+  if (currentSheet_) SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
+}
+
+void SpreadSheetXLSReader::ReadXct() {
+  if (supBooks_.empty()) return;
+  SupBook& book = supBooks_.back();
+  if (book.Type != SupBook::Kind::External || book.CacheCounted) return;
+  book.CacheCounted = true;
+  SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
 }
 
 void SpreadSheetXLSReader::ReadEOF() {

@@ -170,6 +170,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   // The font of a BIFF font number, once the common data exists (none before).
   SpreadSheetFontHandle* FontByNumber(uint16_t number) const;
   // Conditional formats (xls_reader_conditional.cpp).
+  // Pivot tables and external workbooks' cached values are not read: counted as dropped.
+  void ReadSxView();
+  void ReadXct();
   void ReadCondFmt();
   void ReadCF();
   void ReadCFEx();
@@ -242,6 +245,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
     SpreadSheetExternalLink* Link = nullptr;
     std::vector<core::String> Sheets;
     std::vector<NameEntry> Names;
+    // Its cached values were counted among what the reader drops.
+    bool CacheCounted = false;
   };
   std::vector<SupBook> supBooks_;
   struct ExternSheet {

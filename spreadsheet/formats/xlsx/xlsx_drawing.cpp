@@ -313,6 +313,24 @@ class DrawingPartReader {
     });
   }
 
+  // A chart, diagram or object frame is not read: what its graphic holds is counted as
+  // dropped by the kind its URI names.
+  void CountGraphicFrame() {
+    w_.ForEachChild([&](std::string_view child) {
+      if (child != "graphic") return;
+      w_.ForEachChild([&](std::string_view item) {
+        if (item != "graphicData") return;
+        const String uri = w_.Attr("uri");
+        core::DroppedContentKind kind = core::DroppedContentKind::EmbeddedObject;
+        if (uri.ends_with(u"/chart") || uri.ends_with(u"/chartex"))
+          kind = core::DroppedContentKind::Chart;
+        else if (uri.ends_with(u"/diagram"))
+          kind = core::DroppedContentKind::SmartArt;
+        owner_.SpreadSheet()->DroppedContent.Add(kind);
+      });
+    });
+  }
+
   void ReadChildren(DrawingAnchorData& data) {
     w_.ForEachChild([&](std::string_view name) {
       const bool drawing = InNamespace(w_, kSpreadsheetDrawingNs);
@@ -323,6 +341,8 @@ class DrawingPartReader {
       } else if (drawing && name == "pic") {
         data.IsPicture = true;
         ReadChildren(data);
+      } else if (drawing && name == "graphicFrame") {
+        CountGraphicFrame();
       } else if (drawing && name == "txBody") {
         data.IsTextBox = true;
         ReadTextBody(data);

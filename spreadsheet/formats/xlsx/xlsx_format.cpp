@@ -63,8 +63,10 @@ std::unique_ptr<SpreadSheetCustomReader> SpreadSheetXLSXFormat::CreateReader(
     return book->RequestPassword(current);
   };
   bool encrypted = false;
+  uint32_t encryptorID = 0;
   try {
-    encrypted = platform::crypto::OLECryptoContainer::Decrypt(stream, decrypted, password, ask, 2);
+    encrypted = platform::crypto::OLECryptoContainer::Decrypt(stream, decrypted, password, ask, 2,
+                                                              &encryptorID);
   } catch (const platform::crypto::OLECryptoContainerError& e) {
     // A wrong password or a damaged container; a cancelled prompt aborts as it is.
     throw SpreadSheetReaderError(e.Message());
@@ -73,6 +75,9 @@ std::unique_ptr<SpreadSheetCustomReader> SpreadSheetXLSXFormat::CreateReader(
     throw SpreadSheetReaderError(e.Message());
   }
   if (!encrypted) return std::make_unique<SpreadSheetXLSXReader>(book, stream);
+  // The password that opened the file and its method stay for the next save.
+  book->Password = password;
+  book->PasswordEncryptorID = encryptorID;
   auto reader = std::make_unique<SpreadSheetXLSXReader>(book, *decrypted);
   reader->TakeStream(std::move(decrypted));
   return reader;

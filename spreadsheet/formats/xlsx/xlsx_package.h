@@ -62,6 +62,12 @@ inline constexpr char16_t kComments[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
 inline constexpr char16_t kVmlDrawing[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
+inline constexpr char16_t kChartsheet[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet";
+inline constexpr char16_t kPivotTable[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable";
+inline constexpr char16_t kVbaProject[] =
+    u"http://schemas.microsoft.com/office/2006/relationships/vbaProject";
 }  // namespace xlsx_rel
 
 namespace xlsx_type {

@@ -821,6 +821,9 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
   const XLSXRelationships rels = owner.GetFileRelationships(partName);
   SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
   if (const XLSXRelationship* theme = rels.FindByType(xlsx_rel::kTheme)) ReadTheme(theme->Target);
+  // A macro project is not kept: the writer leaves it out.
+  if (rels.FindByType(xlsx_rel::kVbaProject))
+    book.DroppedContent.Add(core::DroppedContentKind::MacroProject);
   if (const XLSXRelationship* styles = rels.FindByType(xlsx_rel::kStyles)) {
     ReadPalette(styles->Target);
     ReadStyles(styles->Target);
@@ -868,7 +871,12 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
             Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
             return;
           }
-          if (!SameText(rel->TargetType, xlsx_rel::kWorksheet)) return;
+          if (!SameText(rel->TargetType, xlsx_rel::kWorksheet)) {
+            // A chart sheet is not read.
+            if (SameText(rel->TargetType, xlsx_rel::kChartsheet))
+              book.DroppedContent.Add(core::DroppedContentKind::Chart);
+            return;
+          }
           SpreadSheetTableView* sheet = owner.AddTableView(w.Attr("name"));
           if (SameText(w.Attr("state"), u"hidden")) sheet->SetVisible(false);
           sheetsByPosition.back() = sheet;
@@ -936,6 +944,10 @@ void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
         Book().ExternalLinks().Add(rel->Target);
       else
         Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
+      // The link is kept, the values cached from the other workbook are not.
+      bool cached = false;
+      w->ForEachChild([&](std::string_view child) { cached = cached || child == "sheetDataSet"; });
+      if (cached) Book().DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
     });
   }
   CheckWalk(*w);
@@ -990,6 +1002,10 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
                                                 StringView partName) {
   CustomSpreadSheet& book = Book();
   const XLSXRelationships rels = owner.GetFileRelationships(partName);
+  // Pivot tables are not read.
+  for (int32_t i = 0; i < rels.Count(); ++i)
+    if (SameText(rels.GetItem(i).TargetType, xlsx_rel::kPivotTable))
+      book.DroppedContent.Add(core::DroppedContentKind::PivotTable);
   auto walker = OpenPart(partName);
   XlsxPartWalker& w = *walker;
   SpreadSheetTableRows& rows = sheet.Rows();
@@ -1306,6 +1322,12 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
       } else if (name == "drawing") {
         if (const XLSXRelationship* drawing = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
           XlsxReadDrawing(owner, drawing->Target, sheet);
+      } else if (name == "oleObjects") {
+        // An embedded object's data is not kept (an alternate content wraps one object).
+        w.ForEachChild([&](std::string_view child) {
+          if (child == "oleObject" || child == "AlternateContent")
+            book.DroppedContent.Add(core::DroppedContentKind::EmbeddedObject);
+        });
       } else if (name == "legacyDrawing") {
         // The comments first, then the boxes of their VML drawing.
         if (const XLSXRelationship* comments = rels.FindByType(xlsx_rel::kComments))

@@ -387,6 +387,8 @@ class SpreadSheetXMLSSReader::Impl {
         ReadNames(sheet);
       else if (name == "Table")
         ReadTable();
+      else if (name == "PivotTable")  // not read
+        book.DroppedContent.Add(core::DroppedContentKind::PivotTable);
     });
   }
 

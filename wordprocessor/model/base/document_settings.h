@@ -100,9 +100,14 @@ class DocumentEncryptionProperties {
   int32_t TryCount() const { return tryCount_; }
   void SetTryCount(int32_t value) { tryCount_ = value; }
   bool IsEncrypted() const { return !password_.empty(); }
+  // The encryption method the document's file was read with (the encrypted container's
+  // version), 0 when it was read without one.
+  uint32_t EncryptorID() const { return encryptorID_; }
+  void SetEncryptorID(uint32_t value) { encryptorID_ = value; }
 
  private:
   String password_;
+  uint32_t encryptorID_ = 0;
   int32_t tryCount_ = 1;
   CustomDocumentModel* owner_;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/dropped_content.h"
 #include "wordprocessor/model/editing/search_state.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -412,6 +413,10 @@ class DocumentModel : public SimpleDocumentModel,
   // A settings change concerns the whole document.
   DocumentSettings& GetDocumentSettings() const { return *documentSettings_; }
   DocumentEncryptionProperties& EncryptionProperties() const { return *encryptionProperties_; }
+  // What the reader of the file the document came from skipped of its content (comments,
+  // charts and the like), emptied with the settings.
+  core::DroppedContent& GetDroppedContent() { return droppedContent_; }
+  const core::DroppedContent& GetDroppedContent() const { return droppedContent_; }
   // The margins of a web page's body, made anew with the settings.
   wp::WebSettings& GetWebSettings() { return webSettings_; }
   const wp::WebSettings& GetWebSettings() const { return webSettings_; }
@@ -675,6 +680,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<DocumentSettings> documentSettings_;
   std::unique_ptr<DocumentEncryptionProperties> encryptionProperties_;
   wp::WebSettings webSettings_;
+  core::DroppedContent droppedContent_;
   CustomPieceTable* activePieceTable_ = nullptr;
   std::unique_ptr<MailMergeProperties> mailMergeProperties_;
   std::unique_ptr<RichTextDataControllerAdapter> mailMergeDataController_;

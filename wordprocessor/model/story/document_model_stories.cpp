@@ -11,6 +11,7 @@ void DocumentModel::CreateDocumentSettings() {
   documentSettings_ = std::make_unique<DocumentSettings>(this);
   encryptionProperties_ = std::make_unique<DocumentEncryptionProperties>(this);
   webSettings_ = wp::WebSettings();
+  droppedContent_.Clear();
   documentSettings_->OnObtainAffectedRange.Add([](void*, ObtainAffectedRangeEventArgs& args) {
     args.SetStart(0);
     args.SetEnd(INT32_MAX);

@@ -561,5 +561,78 @@ TEST_F(XlsxTest, CommentsReadWithTheirBoxes) {
   EXPECT_EQ(N(CommentAt(loaded, 1, 1)->Author()), "");
 }
 
+// ---- What the reader skips -----------------------------------------------------------------
+
+// Charts, diagrams, objects, pivot tables, external caches, chart sheets and macros are not
+// read: each is counted by kind, the cells around them read as usual.
+TEST_F(XlsxTest, SkippedContentIsCountedByKind) {
+  const std::string rel = "<Relationship Id=\"";
+  const std::string officeRel =
+      "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const auto frame = [](const char* kind) {
+    return std::string(
+               "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:row>1</xdr:row></xdr:from>"
+               "<xdr:to><xdr:col>4</xdr:col><xdr:row>9</xdr:row></xdr:to><xdr:graphicFrame>"
+               "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/"
+               "2006/") +
+           kind + "\"/></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
+  };
+  Parts extra = {
+      {"xl/worksheets/_rels/sheet1.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           rel + "rId1" + officeRel + "drawing\" Target=\"../drawings/drawing1.xml\"/>" + rel +
+           "rId2" + officeRel + "pivotTable\" Target=\"../pivotTables/pivotTable1.xml\"/>" +
+           "</Relationships>"},
+      {"xl/drawings/drawing1.xml",
+       "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/"
+       "spreadsheetDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">" +
+           frame("chart") + frame("diagram") + frame("chart") + "</xdr:wsDr>"},
+      {"xl/externalLinks/externalLink1.xml",
+       std::string("<externalLink xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs +
+           "\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"A\"/></sheetNames>"
+           "<sheetDataSet><sheetData sheetId=\"0\"/></sheetDataSet></externalBook>"
+           "</externalLink>"},
+      {"xl/externalLinks/_rels/externalLink1.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+           rel + "rId1" + officeRel +
+           "externalLinkPath\" Target=\"other.xlsx\" TargetMode=\"External\"/></Relationships>"},
+  };
+  Parts parts = Package(
+      "<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData><drawing r:id=\"rId1\"/>"
+      "<oleObjects><oleObject progId=\"Word.Document.12\" shapeId=\"1025\" r:id=\"rId3\"/>"
+      "</oleObjects>",
+      extra);
+  parts["xl/workbook.xml"] = std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" +
+                             kRelNs +
+                             "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>"
+                             "<sheet name=\"Chart1\" sheetId=\"2\" r:id=\"rId7\"/></sheets>"
+                             "<externalReferences><externalReference r:id=\"rId8\"/>"
+                             "</externalReferences></workbook>";
+  std::string& workbookRels = parts["xl/_rels/workbook.xml.rels"];
+  workbookRels.insert(
+      workbookRels.rfind("</Relationships>"),
+      rel + "rId7" + officeRel + "chartsheet\" Target=\"chartsheets/sheet1.xml\"/>" + rel + "rId8" +
+          officeRel + "externalLink\" Target=\"externalLinks/externalLink1.xml\"/>" + rel +
+          "rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/"
+          "vbaProject\" Target=\"vbaProject.bin\"/>");
+  Load(parts);
+  EXPECT_EQ(C("A1")->GetAsFloat(), 7);
+  using K = core::DroppedContentKind;
+  core::DroppedContent expected;
+  expected.Add(K::Chart, 3);  // two frames and the chart sheet
+  expected.Add(K::SmartArt);
+  expected.Add(K::EmbeddedObject);
+  expected.Add(K::PivotTable);
+  expected.Add(K::ExternalLinkCache);
+  expected.Add(K::MacroProject);
+  EXPECT_EQ(book.DroppedContent, expected);
+  // A plain workbook read next has nothing dropped; neither has a new one.
+  Load(Package("<sheetData/>"));
+  EXPECT_TRUE(book.DroppedContent.Empty());
+  Load(parts);
+  book.CreateNew();
+  EXPECT_TRUE(book.DroppedContent.Empty());
+}
+
 }  // namespace
 }  // namespace qv::sheet

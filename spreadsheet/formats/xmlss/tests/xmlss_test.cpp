@@ -283,6 +283,17 @@ TEST_F(XmlssTest, BadDocumentsFailWithTheReaderError) {
   EXPECT_EQ(SpreadSheetXMLSSReader::GetDataArea(good), (Area{0, 0, 2, 9}));
 }
 
+TEST_F(XmlssTest, PivotTablesAreCountedAsDropped) {
+  std::string xml = Doc("<Row><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row>");
+  const std::string pivot =
+      "<x:PivotTable><x:Name>PivotTable1</x:Name></x:PivotTable>"
+      "<PivotTable xmlns=\"urn:schemas-microsoft-com:office:excel\"/>";
+  xml.insert(xml.find("</Worksheet>"), pivot);
+  XmlssRead(*copy, xml);
+  EXPECT_EQ(C().GetCell(0, 0)->GetAsFloat(), 1);
+  EXPECT_EQ(copy->DroppedContent.Count(core::DroppedContentKind::PivotTable), 2);
+}
+
 TEST_F(XmlssTest, PositionsBeyondTheSheetAreDropped) {
   // A huge Span makes no more records than the sheet has rows; cells past the last column
   // or row are dropped.

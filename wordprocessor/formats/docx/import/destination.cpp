@@ -119,6 +119,11 @@ Destination* ElementDestination::ChildDestination(XmlReader& reader) {
   return handler ? handler(*Importer(), reader) : nullptr;
 }
 
+void CountDroppedContent(RichTextDestinationAndXmlBasedImporter& importer,
+                         core::DroppedContentKind kind) {
+  if (wp::DocumentModel* model = importer.DocumentModel()) model->GetDroppedContent().Add(kind);
+}
+
 wp::DocumentModel* ElementDestination::DocumentModel() const {
   return Importer()->DocumentModel();
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/dropped_content.h"
 #include "core/strings.h"
 
 namespace qv::platform::storage {
@@ -240,6 +241,16 @@ class BorderDestination : public LeafElementDestination {
 template <typename D>
 Destination* NewDestination(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
   return new D(&importer);
+}
+
+// Counts an element the document cannot hold among what the reader dropped of the user's
+// content; the element is then skipped with its subtree.
+void CountDroppedContent(RichTextDestinationAndXmlBasedImporter& importer,
+                         core::DroppedContentKind kind);
+template <core::DroppedContentKind Kind>
+Destination* NewDroppedDestination(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  CountDroppedContent(importer, Kind);
+  return nullptr;
 }
 
 }  // namespace qv::wp

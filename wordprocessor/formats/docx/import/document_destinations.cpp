@@ -87,7 +87,8 @@ const ElementHandlerTable& BodyDestination::HandlerTable() const {
 }
 
 const ElementHandlerTable& CommentsDestination::HandlerTable() const {
-  static const ElementHandlerTable table{{"comment", NewDestination<EmptyDestination>}};
+  static const ElementHandlerTable table{
+      {"comment", NewDroppedDestination<core::DroppedContentKind::Comment>}};
   return table;
 }
 

@@ -428,17 +428,19 @@ void OpenXmlImporter::ImportCore(core::Stream& stream) {
   if (openxml_importer::altChunkDepth > kMaxAltChunkDepth) ThrowInvalidFile();
   const DocumentEncryptionProperties& encryption = DocumentModel()->EncryptionProperties();
   core::String password = encryption.Password();
+  uint32_t encryptorID = 0;
   std::unique_ptr<core::MemoryStream> decrypted;
   wp::DocumentModel* model = DocumentModel();
   const bool isContainer = platform::crypto::OLECryptoContainer::Decrypt(
       stream, decrypted, password,
       [model](core::String& query) { return model->QueryEncryptionPassword(query); },
-      encryption.TryCount());
+      encryption.TryCount(), &encryptorID);
   if (isContainer) {
     ImportPackage(*decrypted);
-    // The password that worked stays with the model (in memory only) for the next save; the
-    // load made the model's encryption properties anew.
+    // The password that worked and its method stay with the model (in memory only) for the
+    // next save; the load made the model's encryption properties anew.
     DocumentModel()->EncryptionProperties().SetPassword(password);
+    DocumentModel()->EncryptionProperties().SetEncryptorID(encryptorID);
   } else {
     ImportPackage(stream);
   }
@@ -489,6 +491,10 @@ void OpenXmlImporter::ReadRelatedPart(core::StringView relationKind,
 }
 
 void OpenXmlImporter::BeforeImportBody() {
+  // A macro project is not kept: the package writer leaves it out.
+  if (DocumentRelations().LookupRelationByType(
+          u"http://schemas.microsoft.com/office/2006/relationships/vbaProject"))
+    DocumentModel()->GetDroppedContent().Add(core::DroppedContentKind::MacroProject);
   altChunkInfos_.clear();
   footNotes_.clear();
   endNotes_.clear();

@@ -536,8 +536,12 @@ class GraphicDataDestination : public DrawingPartDestination {
  public:
   using DrawingPartDestination::DrawingPartDestination;
   const ElementHandlerTable& HandlerTable() const override {
-    static const ElementHandlerTable table{{"pic", NewChild<PictureDestination>},
-                                           {"wsp", NewChild<WordProcessingShapeDestination>}};
+    // Charts and SmartArt diagrams are not read: they are counted as dropped.
+    static const ElementHandlerTable table{
+        {"pic", NewChild<PictureDestination>},
+        {"wsp", NewChild<WordProcessingShapeDestination>},
+        {"chart", NewDroppedDestination<core::DroppedContentKind::Chart>},
+        {"relIds", NewDroppedDestination<core::DroppedContentKind::SmartArt>}};
     return table;
   }
 };
@@ -1133,7 +1137,10 @@ Destination* NewVmlShape(RichTextDestinationAndXmlBasedImporter& importer, XmlRe
 }
 
 const ElementHandlerTable& InlineObjectDestination::HandlerTable() const {
-  static const ElementHandlerTable table{{"shape", NewVmlShape}};
+  // An OLE object's data is not kept, only the picture its shape shows.
+  static const ElementHandlerTable table{
+      {"shape", NewVmlShape},
+      {"OLEObject", NewDroppedDestination<core::DroppedContentKind::EmbeddedObject>}};
   return table;
 }
 

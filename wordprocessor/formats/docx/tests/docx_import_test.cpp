@@ -824,3 +824,80 @@ TEST_F(DocxImportFixture, DamagedXmlFailsInsteadOfLosingTheRest) {
 
 }  // namespace
 }  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// What the reader skips of the user's content is counted by kind; pictures it reads and
+// the text around are not.
+TEST_F(DocxImportFixture, SkippedContentIsCountedByKind) {
+  using K = core::DroppedContentKind;
+  const std::string graphic = [] {
+    return std::string(
+        "<w:p><w:r><w:drawing><wp:inline "
+        "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\">"
+        "<wp:extent cx=\"914400\" cy=\"914400\"/><a:graphic "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData>");
+  }();
+  const std::string graphicEnd = "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+  const std::string chart =
+      graphic +
+      "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+      "r:id=\"rId9\"/>" +
+      graphicEnd;
+  const std::string smartArt =
+      graphic +
+      "<dgm:relIds xmlns:dgm=\"http://schemas.openxmlformats.org/drawingml/2006/diagram\" "
+      "r:dm=\"rId5\" r:lo=\"rId6\" r:qs=\"rId7\" r:cs=\"rId8\"/>" +
+      graphicEnd;
+  const std::string ole =
+      "<w:p><w:r><w:object><v:shape id=\"s1\" style=\"width:20pt;height:20pt\"/>"
+      "<o:OLEObject xmlns:o=\"urn:schemas-microsoft-com:office:office\" Type=\"Embed\" "
+      "ProgID=\"Excel.Sheet.12\" r:id=\"rId4\"/></w:object></w:r></w:p>";
+  const Part comments{"word/comments.xml",
+                      docx_test::Root("comments",
+                                      "<w:comment w:id=\"0\"><w:p/></w:comment>"
+                                      "<w:comment w:id=\"1\"><w:p/></w:comment>")};
+  const Part macros{"word/_rels/document.xml.rels",
+                    "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats."
+                    "org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                    "Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\" "
+                    "Target=\"vbaProject.bin\"/></Relationships>"};
+  struct Row {
+    const char* what;
+    std::vector<Part> parts;
+    std::vector<std::pair<K, int32_t>> counts;
+  };
+  const Row rows[] = {
+      {"plain text", Package(Paragraph("text")), {}},
+      {"comments",
+       Package(Paragraph("text"), {{"rId3", "comments", "comments.xml"}}, {comments}),
+       {{K::Comment, 2}}},
+      {"a chart and a SmartArt diagram",
+       Package(chart + smartArt + chart),
+       {{K::Chart, 2}, {K::SmartArt, 1}}},
+      {"an OLE object", Package(ole), {{K::EmbeddedObject, 1}}},
+      {"a macro project",
+       [&] {
+         std::vector<Part> parts = Package(Paragraph("text"));
+         for (Part& part : parts)
+           if (part.Name == macros.Name) part = macros;
+         return parts;
+       }(),
+       {{K::MacroProject, 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto model = Load(Zip(row.parts));
+    core::DroppedContent expected;
+    for (const auto& [kind, n] : row.counts) expected.Add(kind, n);
+    EXPECT_EQ(model->GetDroppedContent(), expected);
+  }
+  // The next file read into the document starts a list of its own.
+  auto model = Load(Zip(Package(chart)));
+  Load(*model, Zip(Package(Paragraph("text"))));
+  EXPECT_TRUE(model->GetDroppedContent().Empty());
+}
+
+}  // namespace
+}  // namespace qv::wp

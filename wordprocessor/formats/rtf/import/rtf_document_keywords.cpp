@@ -208,8 +208,19 @@ void DefaultDestination::AddFootNoteAndEndNoteKeywords(KeywordTranslatorTable& t
   table.Add("footnote", FootNoteKeywordHandler);
 }
 
+namespace {
+
+// Comments are not read: each one's group is counted as dropped and skipped.
+void SkipAnnotationKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
+  importer.DocumentModel()->GetDroppedContent().Add(core::DroppedContentKind::Comment);
+  OpenSkipDestinationKeywordHandler(importer, value, hasParameter);
+}
+
+}  // namespace
+
 void DefaultDestination::AddCommentKeywords(KeywordTranslatorTable& table) {
-  for (const char* keyword : {"annotation", "atnauthor", "atnid", "atrfstart", "atrfend"})
+  table.Add("annotation", SkipAnnotationKeywordHandler);
+  for (const char* keyword : {"atnauthor", "atnid", "atrfstart", "atrfend"})
     table.Add(keyword, OpenSkipDestinationKeywordHandler);
 }
 

@@ -106,6 +106,11 @@ void ListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   importer.Position().EditParagraphFormattingInfo().ListLevelIndex = value;
 }
 
+// An OLE object keeps only the picture of its result: its data is counted as dropped.
+void ObjectKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.DocumentModel()->GetDroppedContent().Add(core::DroppedContentKind::EmbeddedObject);
+}
+
 void OldParagraphNumberingKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.SetDestination(std::make_unique<DestinationOldParagraphNumbering>(&importer));
 }
@@ -129,6 +134,7 @@ void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslator
   table.Add("pict", OpenPictureDestinationKeywordHandler);
   table.Add("shp", OpenShapeKeywordHandler);
   table.Add("shppict", NothingSymbolKeywordHandler);
+  table.Add("object", ObjectKeywordHandler);
   table.Add("nonshppict", OpenSkipDestinationKeywordHandler);
   table.Add("line", LineBreakKeywordHandler);
   table.Add("uc", UnicodeCountKeywordHandler);

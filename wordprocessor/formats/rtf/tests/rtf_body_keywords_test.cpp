@@ -435,6 +435,18 @@ TEST_F(RtfReaderFixture, DocumentPropertiesAndProtection) {
   EXPECT_FALSE(model->GetDocumentSettings().DisplayBackgroundShape());
 }
 
+TEST_F(RtfReaderFixture, CommentsAndObjectDataAreCountedAsDropped) {
+  Read(
+      "{\\rtf1 a{\\*\\atnid J}{\\*\\atnauthor Jo}\\chatn{\\*\\annotation{\\*\\atndate 1} one}"
+      "b{\\*\\annotation two}c{\\object\\objemb{\\*\\objclass Excel.Sheet}{\\*\\objdata 0102}"
+      "{\\result r}}d}");
+  const core::DroppedContent& dropped = model->GetDroppedContent();
+  EXPECT_EQ(dropped.Count(core::DroppedContentKind::Comment), 2);
+  EXPECT_EQ(dropped.Count(core::DroppedContentKind::EmbeddedObject), 1);
+  // The object's result is read as the document's text.
+  EXPECT_NE(Text().find(u"rd"), core::String::npos);
+}
+
 TEST_F(RtfReaderFixture, NotesWithTheirReferences) {
   Read(
       "{\\rtf1 a{\\footnote {\\super\\chftn} first {\\b note}}b{\\footnote\\ftnalt end\\chftn}"
