@@ -11,6 +11,7 @@
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
 #include "pdf/fonts/font_tables_data.h"
+#include "pdf/fonts/sfnt_directory.h"
 
 namespace qv::pdf {
 
@@ -574,15 +575,13 @@ FontFile::~FontFile() = default;
 
 void FontFile::ReadTables(std::span<const uint8_t> data) {
   initialFontSize_ = static_cast<int64_t>(data.size());
-  FontTableReader r(data, 4);
-  const int16_t tableCount = r.Short();
-  r.SetPosition(12);
-  for (int32_t i = 0; i < tableCount; ++i) {
-    std::string tag;
-    for (int k = 0; k < 4; ++k) tag.push_back(static_cast<char>(r.Byte()));
-    r.Skip(4);  // the checksum is never verified
-    const int64_t offset = r.Long();
-    int64_t length = r.ULong();
+  // The records that lie inside the data; the checksums are never verified.
+  const SfntDirectory directory = ReadSfntDirectory(data);
+  for (int32_t i = 0; i < static_cast<int32_t>(directory.Records.size()); ++i) {
+    const SfntTableRecord& record = directory.Records[static_cast<size_t>(i)];
+    const std::string& tag = record.Tag;
+    const int64_t offset = record.Offset;
+    int64_t length = record.Length;
     if (tag == "glyf" && length == 0) length = static_cast<int64_t>(data.size()) - offset;
     if (offset <= 0 || length <= 0 || offset + length > static_cast<int64_t>(data.size()) ||
         tag == "EBLC")

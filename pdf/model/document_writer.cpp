@@ -17,6 +17,7 @@
 #include "pdf/model/forms/form_fields.h"
 #include "pdf/model/page.h"
 #include "pdf/model/security_options.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/security_handler.h"
 #include "pdf/objects/utils.h"
@@ -90,14 +91,10 @@ void PDFDocumentCustomWriter::Write() {
     Progress(i + 1);
   }
   const int64_t crossReferenceOffset = Stream().Position();
-  WriteAscii("xref\r\n0 ");
-  WriteInteger(static_cast<int64_t>(objectsOffsets_.size()) + 1);
-  WriteAscii("\r\n0000000000 65535 f\r\n");
-  for (int64_t offset : objectsOffsets_) {
-    char entry[32];
-    const int length =
-        std::snprintf(entry, sizeof(entry), "%010lld 00000 n\r\n", static_cast<long long>(offset));
-    WriteAscii(std::string_view(entry, static_cast<size_t>(length)));
+  {
+    std::string table;
+    cross_reference::AppendSequentialTable(table, objectsOffsets_);
+    WriteAscii(table);
   }
   WriteAscii("trailer\r\n");
   {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/sfnt_directory.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -90,6 +91,49 @@ Bytes OS2Data(uint16_t version, uint16_t winAscent, uint16_t winDescent, uint16_
   if (version >= 2) os2.U16(500).U16(700).U16(0).U16(32).U16(3);
   if (version >= 5) os2.U16(8).U16(72);
   return os2.bytes;
+}
+
+// The directory every font reader of the suite shares: records as stored, a record whose
+// table lies past the data, a directory cut short, and a collection's faces.
+TEST(SfntDirectory, RecordsCutDirectoriesAndCollections) {
+  Bytes file = SfntOf({{"head", HeadData(1000)}, {"name", Bytes(6, 0)}});
+  SfntDirectory directory = ReadSfntDirectory(file);
+  EXPECT_TRUE(directory.Complete);
+  EXPECT_EQ(directory.Version, kSfntTrueTypeVersion);
+  ASSERT_EQ(directory.Records.size(), 2u);
+  EXPECT_EQ(directory.Records[1].Tag, "name");
+  EXPECT_EQ(directory.Records[1].Offset, 12u + 32u + 56u);
+  EXPECT_TRUE(directory.Records[1].Fits(file.size()));
+  ASSERT_NE(directory.Find("head"), nullptr);
+  EXPECT_EQ(directory.Find("glyf"), nullptr);
+  // The name table cut away: its record stays and no longer fits.
+  const Bytes cut(file.begin(), file.end() - 8);
+  directory = ReadSfntDirectory(cut);
+  EXPECT_TRUE(directory.Complete);
+  EXPECT_FALSE(directory.Find("name")->Fits(cut.size()));
+  // The directory itself cut: the records before the cut.
+  directory = ReadSfntDirectory(std::span(file).first(12 + 16 + 8));
+  EXPECT_FALSE(directory.Complete);
+  EXPECT_EQ(directory.Records.size(), 1u);
+  EXPECT_FALSE(ReadSfntDirectory(std::span(file).first(4)).Complete);
+
+  // A collection of two faces: the second face's directory at its offset.
+  ByteBuilder collection;
+  collection.U32(kSfntCollectionTag).U32(0x00010000).U32(2).U32(20).U32(20);
+  collection.Raw(file);
+  SfntCollection faces;
+  ASSERT_TRUE(ReadSfntCollection(collection.bytes, faces));
+  EXPECT_EQ(faces.Version, 0x00010000u);
+  ASSERT_EQ(faces.FaceOffsets.size(), 2u);
+  directory = ReadSfntDirectory(collection.bytes, faces.FaceOffsets[1]);
+  EXPECT_TRUE(directory.Complete);
+  EXPECT_EQ(directory.Records.size(), 2u);
+  EXPECT_FALSE(ReadSfntCollection(file, faces));
+  // More faces than the header can hold.
+  Bytes many = collection.bytes;
+  many[11] = 0xFF;
+  many[10] = 0xFF;
+  EXPECT_FALSE(ReadSfntCollection(many, faces));
 }
 
 TEST(FontFileTables, DirectoryKernPostAndNames) {

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "core/exception.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/custom_stream.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/objects.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/objects/tests/test_objects.h"
 #include "pdf/objects/writer.h"
 
@@ -160,6 +163,43 @@ TEST(TokenWriter, ObjectsPlaceholdersAndMatrices) {
     PDFTransformationMatrix(1, 0, 0, 1, 0.5f, -2).Write(writer);
   }
   EXPECT_EQ(std::string(matrixOutput.Data().begin(), matrixOutput.Data().end()), " 1 0 0 1 0.5 -2");
+}
+
+// The table every writer ends a file with: 20-byte entries behind the free head, the
+// subsection header, and offsets that would not fit in ten digits.
+TEST(CrossReference, SequentialTablesAndEntries) {
+  std::string table;
+  const int64_t offsets[] = {15, 9999999999};
+  cross_reference::AppendSequentialTable(table, offsets);
+  EXPECT_EQ(table,
+            "xref\r\n0 3\r\n0000000000 65535 f\r\n0000000015 00000 n\r\n"
+            "9999999999 00000 n\r\n");
+  std::string entry;
+  cross_reference::AppendEntry(entry, 1234, 7, false);
+  EXPECT_EQ(entry, "0000001234 00007 f");
+  std::string header;
+  cross_reference::AppendSubsectionHeader(header, 12, 3);
+  EXPECT_EQ(header, "12 3");
+  EXPECT_THROW(cross_reference::AppendEntry(entry, 10000000000, 0, true), core::ArgumentException);
+  EXPECT_THROW(cross_reference::AppendEntry(entry, -1, 0, true), core::ArgumentException);
+}
+
+// Literal strings, hexadecimal strings and names as every writer escapes them.
+TEST(Syntax, LiteralHexadecimalAndNameEscapes) {
+  EXPECT_EQ(syntax::EscapeLiteral("a(b)c\\d\r\n\t"), "a\\(b\\)c\\\\d\\r\\n\t");
+  EXPECT_EQ(syntax::EscapeLiteral("\b\t\f", true), "\\b\\t\\f");
+  std::string hex;
+  syntax::AppendHexBytes(hex, std::string_view("\x00\xAB\x7F", 3));
+  EXPECT_EQ(hex, "00AB7F");
+  hex.clear();
+  syntax::AppendHexBytes(hex, "\xAB", false);
+  EXPECT_EQ(hex, "ab");
+  hex.clear();
+  syntax::AppendHexText(hex, u"A\u0416");
+  EXPECT_EQ(hex, "00410416");
+  std::string name;
+  syntax::AppendNameEscaped(name, "A B#(x)/\xE9");
+  EXPECT_EQ(name, "A#20B#23#28x#29#2F#E9");
 }
 
 TEST(FormatDouble, SixDecimalsWithoutTrailingZeros) {

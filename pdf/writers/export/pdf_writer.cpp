@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/stream.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/filters.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/pdf_file.h"
@@ -175,16 +176,8 @@ void PSPDFWriter::WriteStreamFilter(PSPDFStreamType type) {
 }
 
 void PSPDFWriter::WriteXRef() {
-  WriteRaw("xref");
-  WriteRaw("0 " + std::to_string(objectsOffsets_.size() + 1));
-  WriteRaw("0000000000 65535 f");
   std::string table;
-  table.reserve(objectsOffsets_.size() * 20);
-  char line[32];
-  for (int64_t offset : objectsOffsets_) {
-    std::snprintf(line, sizeof line, "%010lld 00000 n\r\n", static_cast<long long>(offset));
-    table += line;
-  }
+  cross_reference::AppendSequentialTable(table, objectsOffsets_);
   WriteRaw(table, false);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/fonts/sfnt_directory.h"
 #include "platform/fonts/font.h"
 #include "platform/fonts/installed_font_file.h"
 
@@ -527,41 +528,27 @@ std::vector<uint16_t> PSTTFFile::GlyphIndexes() const {
 }
 
 void PSTTFFile::LoadFromStream(core::Stream& stream) {
-  PSTTFStream s(stream);
-  version_ = s.ReadLong();
-  uint16_t numTables = s.ReadWord();
-  s.ReadWord();
-  s.ReadWord();
-  s.ReadWord();
-  int64_t header = s.Position();
-  if (header + 16 * static_cast<int64_t>(numTables) > s.Size())
+  stream.SetPosition(0);
+  LoadFromBytes(stream.ReadToEnd());
+}
+
+void PSTTFFile::LoadFromBytes(std::span<const uint8_t> data) {
+  const SfntDirectory directory = ReadSfntDirectory(data);
+  if (!directory.Complete || data.size() < 12)
     ThrowBadFont("The table directory lies outside the font file");
-  struct Record {
-    uint32_t Tag, CheckSum, Offset, Length;
-  };
-  std::vector<Record> records(numTables);
-  for (auto& r : records) {
-    uint8_t raw[4];
-    s.ReadRaw(raw, 4);
-    r.Tag = RawTagToSectionTag(raw);
-    r.CheckSum = s.ReadLong();
-    r.Offset = s.ReadLong();
-    r.Length = s.ReadLong();
-  }
+  version_ = directory.Version;
+  core::ReadOnlyMemoryStream m(data);
+  PSTTFStream s(m);
   for (auto& section : sections_) {
     section->Reset();
-    for (const Record& r : records) {
-      if (r.Tag != section->Tag()) continue;
-      section->TableEntryData() = {r.CheckSum, r.Length, r.Offset, r.Tag};
+    for (const SfntTableRecord& r : directory.Records) {
+      const uint32_t tag = RawTagToSectionTag(reinterpret_cast<const uint8_t*>(r.Tag.data()));
+      if (tag != section->Tag()) continue;
+      section->TableEntryData() = {r.Checksum, r.Length, r.Offset, tag};
       section->Read(s);
       break;
     }
   }
-}
-
-void PSTTFFile::LoadFromBytes(std::span<const uint8_t> data) {
-  core::ReadOnlyMemoryStream m(data);
-  LoadFromStream(m);
 }
 
 void PSTTFFile::LoadFromFile(const core::String& fileName) {
@@ -572,18 +559,12 @@ void PSTTFFile::LoadFromFile(const core::String& fileName) {
 void PSTTFFile::LoadTables(std::span<const uint8_t> program) {
   ResetDirectory();
   // The tables as the program's directory places them, each handed over alone.
+  const SfntDirectory directory = ReadSfntDirectory(program);
   auto find = [&](uint32_t tag, std::span<const uint8_t>& table) {
-    if (program.size() < 12) return false;
-    size_t n = static_cast<size_t>((program[4] << 8) | program[5]);
-    for (size_t i = 0; i < n && 12 + 16 * i + 16 <= program.size(); ++i) {
-      const uint8_t* r = program.data() + 12 + 16 * i;
-      if (RawTagToSectionTag(r) != tag) continue;
-      uint32_t off =
-          (uint32_t(r[8]) << 24) | (uint32_t(r[9]) << 16) | (uint32_t(r[10]) << 8) | r[11];
-      uint32_t len =
-          (uint32_t(r[12]) << 24) | (uint32_t(r[13]) << 16) | (uint32_t(r[14]) << 8) | r[15];
-      if (uint64_t(off) + len > program.size()) return false;
-      table = program.subspan(off, len);
+    for (const SfntTableRecord& r : directory.Records) {
+      if (RawTagToSectionTag(reinterpret_cast<const uint8_t*>(r.Tag.data())) != tag) continue;
+      if (!r.Fits(program.size())) return false;
+      table = program.subspan(r.Offset, r.Length);
       return true;
     }
     return false;

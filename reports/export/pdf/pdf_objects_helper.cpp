@@ -5,6 +5,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/filters.h"
 #include "pdf/objects/standard_security.h"
 #include "pdf/objects/syntax.h"
@@ -38,12 +39,6 @@ std::span<const uint8_t> KeyBytes(const std::string& key) {
   message += name;
   message += '"';
   throw PDFObjectsException(std::string_view(message));
-}
-
-std::string Padded(int64_t value, size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
 }
 
 }  // namespace
@@ -237,19 +232,18 @@ void CrossReferenceSection::PrepareToOut() {
 bool CrossReferenceSection::IsSubsection(size_t i, std::string& header) const {
   const CrossReferenceEntry& entry = entries_[i];
   if (!entry.Subsection.Start) return false;
-  header = std::to_string(entry.Id) + ' ' + std::to_string(entry.Subsection.Length);
+  header.clear();
+  pdf::cross_reference::AppendSubsectionHeader(header, entry.Id, entry.Subsection.Length);
   return true;
 }
 
 std::string CrossReferenceSection::OutLine(size_t i) const {
   const CrossReferenceEntry& entry = entries_[i];
   // The entry has ten digits for the offset; a longer one would shift every later entry.
-  if (entry.Offset < 0 || entry.Offset > 9999999999)
+  if (entry.Offset < 0 || entry.Offset > pdf::cross_reference::kMaxEntryOffset)
     throw PDFObjectsException(std::string_view("Cross Reference Error: offset beyond ten digits"));
-  std::string line = Padded(entry.Offset, 10);
-  line += ' ';
-  line += Padded(entry.GenerationNumber, 5);
-  line += entry.FreeEntry ? " f" : " n";
+  std::string line;
+  pdf::cross_reference::AppendEntry(line, entry.Offset, entry.GenerationNumber, !entry.FreeEntry);
   if (singleCharacterEOL_) line += ' ';
   return line;
 }

@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+#include "pdf/fonts/sfnt_directory.h"
+
 namespace qv::report {
 
 using core::String;
@@ -26,7 +28,8 @@ uint16_t ReadU16(std::span<const uint8_t> d, size_t at) {
   return static_cast<uint16_t>(d[at] << 8 | d[at + 1]);
 }
 
-constexpr uint32_t kTrueTypeVersion = 0x00010000u, kOpenTypeCFF = 0x4F54544Fu;  // "OTTO"
+constexpr uint32_t kTrueTypeVersion = pdf::kSfntTrueTypeVersion,
+                   kOpenTypeCFF = pdf::kSfntOpenTypeVersion;
 
 bool IsFontVersion(uint32_t version) {
   return version == kTrueTypeVersion || version == kOpenTypeCFF;
@@ -113,18 +116,13 @@ void TrueTypeFont::Prepare(const std::vector<std::string>& skip) {
   tables_.clear();
   order_.clear();
   ResetCoreTables();
-  const uint16_t count = ReadU16(file_, offset_ + 4);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t record = offset_ + 12 + static_cast<size_t>(i) * 16;
-    const uint32_t tagValue = ReadU32(file_, record);
-    const std::string tag{static_cast<char>(tagValue >> 24), static_cast<char>(tagValue >> 16),
-                          static_cast<char>(tagValue >> 8), static_cast<char>(tagValue)};
-    const uint32_t at = ReadU32(file_, record + 8), length = ReadU32(file_, record + 12);
-    if (static_cast<uint64_t>(at) + length > file_.size())
-      throw TrueTypeFontException(kFormatError);
-    if (std::find(skip.begin(), skip.end(), tag) != skip.end()) continue;
-    tables_[tag] = file_.subspan(at, length);
-    order_.emplace_back(tag, ReadU32(file_, record + 4));
+  const pdf::SfntDirectory directory = pdf::ReadSfntDirectory(file_, offset_);
+  if (!directory.Complete) throw TrueTypeFontException(kFormatError);
+  for (const pdf::SfntTableRecord& record : directory.Records) {
+    if (!record.Fits(file_.size())) throw TrueTypeFontException(kFormatError);
+    if (std::find(skip.begin(), skip.end(), record.Tag) != skip.end()) continue;
+    tables_[record.Tag] = file_.subspan(record.Offset, record.Length);
+    order_.emplace_back(record.Tag, record.Checksum);
   }
   ReadNames();
   prepared_ = true;
@@ -204,14 +202,13 @@ void TrueTypeCollection::Initialize(const uint8_t* data, size_t size) {
   data_.assign(data, data + size);
   const std::span<const uint8_t> file(data_);
   const uint32_t tag = ReadU32(file, 0);
-  if (tag == 0x74746366u) {  // "ttcf"
+  if (tag == pdf::kSfntCollectionTag) {
     const uint32_t version = ReadU32(file, 4);
     if (version != 0x00010000u && version != 0x00020000u)
       throw TrueTypeFontException(u"Unknown font collection version");
-    const uint32_t count = ReadU32(file, 8);
-    if (count > (file.size() - 12) / 4) throw TrueTypeFontException(kFormatError);
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t at = ReadU32(file, 12 + static_cast<size_t>(i) * 4);
+    pdf::SfntCollection collection;
+    if (!pdf::ReadSfntCollection(file, collection)) throw TrueTypeFontException(kFormatError);
+    for (const uint32_t at : collection.FaceOffsets) {
       // Faces of other outlines stay out: the subset keeps TrueType outlines only.
       if (ReadU32(file, at) == kOpenTypeCFF) continue;
       faces_.push_back(std::make_unique<TrueTypeFont>(file, at));
