@@ -103,6 +103,8 @@ struct DrawingAnchorData {
   String HyperlinkValue, HyperlinkTip;
   bool HyperlinkTipSet = false;
   bool IsPicture = false;
+  // The anchor holds a chart, diagram or object frame, which is not read.
+  bool IsGraphicFrame = false;
   SpreadSheetSharedImageHandle* Picture = nullptr;
   core::Rect PictureCropMargins{0, 0, 0, 0};
   bool PictureRelativeResize = true;
@@ -144,7 +146,8 @@ class DrawingPartReader {
                                                     : DrawingAnchor::catTwoCell;
         data.EditMode = w_.Attr("editAs");
         ReadChildren(data);
-        CreateContainer(data);
+        // A frame that was not read leaves no empty shape in its place.
+        if (!data.IsGraphicFrame) CreateContainer(data);
       });
     }
     owner_.CheckWalk(w_);
@@ -342,6 +345,7 @@ class DrawingPartReader {
         data.IsPicture = true;
         ReadChildren(data);
       } else if (drawing && name == "graphicFrame") {
+        data.IsGraphicFrame = true;
         CountGraphicFrame();
       } else if (drawing && name == "txBody") {
         data.IsTextBox = true;

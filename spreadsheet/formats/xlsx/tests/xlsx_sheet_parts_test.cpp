@@ -617,6 +617,8 @@ TEST_F(XlsxTest, SkippedContentIsCountedByKind) {
           "vbaProject\" Target=\"vbaProject.bin\"/>");
   Load(parts);
   EXPECT_EQ(C("A1")->GetAsFloat(), 7);
+  // The frames leave no shapes behind that a save would write in their place.
+  EXPECT_EQ(S().Containers().Count(), 0);
   using K = core::DroppedContentKind;
   core::DroppedContent expected;
   expected.Add(K::Chart, 3);  // two frames and the chart sheet
