@@ -73,7 +73,10 @@ bool FormDocsAsked(const FormDocsFixture& fixture, size_t before) {
 
 TEST(FormDocsDroppedContent, ACommentAndAChartAreShownOnOpenAndAskedAboutBeforeASave) {
   const std::string missing = MissingProgram({"soffice"});
-  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing << " is not installed";
+    GTEST_SKIP() << missing << " is not installed";
+  }
   FormDocsFixture fixture;
   const String docx =
       fixtures::MakeDocxFromFlatOdt(fixture.Dir(), "notes", CommentAndChartFlatOdt());
@@ -220,7 +223,10 @@ std::string FlatStyle(const std::string& flat, const std::string& displayName) {
 
 TEST(FormDocsDroppedContent, ADocxsOwnHeadingStylesSurviveOpenAndSave) {
   const std::string missing = MissingProgram({"soffice"});
-  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing << " is not installed";
+    GTEST_SKIP() << missing << " is not installed";
+  }
   FormDocsFixture fixture;
   const String docx = fixtures::MakeDocxFromFlatOdt(
       fixture.Dir(), "headed",
