@@ -10,6 +10,7 @@
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
 #include "pdf/fonts/glyph_names.h"
+#include "pdf/fonts/sfnt_directory.h"
 
 namespace qv::pdf {
 
@@ -32,16 +33,6 @@ const std::unordered_map<char16_t, uint8_t>& MacRomanCodes() {
   return codes;
 }
 
-uint32_t CheckSum(std::span<const uint8_t> data) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < data.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < data.size() ? data[i + k] : 0);
-    sum += word;
-  }
-  return sum;
-}
-
 int CompareTagsIgnoringCase(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
     const int x = std::tolower(static_cast<unsigned char>(a[i]));
@@ -58,7 +49,7 @@ namespace ffw = font_file_writer_detail;
 // --- Table base --------------------------------------------------------------------------
 
 uint32_t FontFileBinaryTable::CalculateCheckSum() const {
-  uint32_t sum = ffw::CheckSum(data_);
+  uint32_t sum = SfntChecksum(data_);
   if (name_ == "head" && data_.size() >= 12)
     sum -=
         uint32_t{data_[8]} << 24 | uint32_t{data_[9]} << 16 | uint32_t{data_[10]} << 8 | data_[11];
@@ -199,16 +190,14 @@ std::vector<uint8_t> FontFile::WriteFontData(std::vector<std::string> tags) {
                      });
 
   const auto count = static_cast<uint32_t>(present.size());
-  uint32_t selector = 0;
-  while (count >> (selector + 1)) ++selector;
-  const uint32_t searchRange = count == 0 ? 0 : 16u << selector;
+  const SfntSearchFields search = SfntSearchFieldsOf(static_cast<uint16_t>(count));
   std::vector<uint8_t> out(version_.begin(), version_.end());
   out.reserve(12 + 16 * size_t{count});
   FontTableWriter w(out);
   w.UShort(count);
-  w.UShort(searchRange);
-  w.UShort(count == 0 ? 0 : selector);
-  w.UShort(16 * count - searchRange);
+  w.UShort(search.SearchRange);
+  w.UShort(search.EntrySelector);
+  w.UShort(search.RangeShift);
   const uint32_t dataStart = 12 + 16 * count;
   if (asRead) {
     std::unordered_map<const FontFileBinaryTable*, uint32_t> offsets;
@@ -235,7 +224,7 @@ std::vector<uint8_t> FontFile::WriteFontData(std::vector<std::string> tags) {
     // The field counts as 0 in the file's sum; the sum of the finished file is then
     // 0xB1B0AFBA.
     std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(headAdjustment), 4, 0);
-    const uint32_t adjustment = 0xB1B0AFBAu - ffw::CheckSum(out);
+    const uint32_t adjustment = 0xB1B0AFBAu - SfntChecksum(out);
     for (int k = 0; k < 4; ++k)
       out[headAdjustment + static_cast<size_t>(k)] =
           static_cast<uint8_t>(adjustment >> (24 - 8 * k));

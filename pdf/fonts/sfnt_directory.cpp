@@ -41,6 +41,25 @@ SfntDirectory ReadSfntDirectory(std::span<const uint8_t> data, uint32_t offset) 
   return directory;
 }
 
+SfntSearchFields SfntSearchFieldsOf(uint16_t count) {
+  SfntSearchFields fields;
+  if (count == 0) return fields;
+  while (count >> (fields.EntrySelector + 1)) ++fields.EntrySelector;
+  fields.SearchRange = static_cast<uint16_t>(16u << fields.EntrySelector);
+  fields.RangeShift = static_cast<uint16_t>(16u * count - fields.SearchRange);
+  return fields;
+}
+
+uint32_t SfntChecksum(std::span<const uint8_t> bytes) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < bytes.size(); i += 4) {
+    uint32_t word = 0;
+    for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0);
+    sum += word;
+  }
+  return sum;
+}
+
 bool ReadSfntCollection(std::span<const uint8_t> data, SfntCollection& collection) {
   collection = {};
   if (data.size() < 12 || SfntU32(data, 0) != kSfntCollectionTag) return false;

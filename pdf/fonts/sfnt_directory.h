@@ -1,5 +1,6 @@
 // The container of TrueType and OpenType programs (sfnt): the table directory of one face
-// and the faces of a collection ("ttcf"). The PDF engine's font files, the export writer's
+// and the faces of a collection ("ttcf"), and the search fields and checksums a written
+// directory carries. The PDF engine's font files, the export writer's
 // TrueType engine and the report export's font files read their directories here, each
 // deciding what a damaged directory means for it.
 #pragma once
@@ -47,6 +48,18 @@ struct SfntCollection {
   std::vector<uint32_t> FaceOffsets;
 };
 bool ReadSfntCollection(std::span<const uint8_t> data, SfntCollection& collection);
+
+// The search fields of the header of a directory of `count` tables (all 0 for none):
+// 16 times the largest power of two not above the count, its exponent, and the rest.
+struct SfntSearchFields {
+  uint16_t SearchRange = 0;
+  uint16_t EntrySelector = 0;
+  uint16_t RangeShift = 0;
+};
+SfntSearchFields SfntSearchFieldsOf(uint16_t count);
+// A table's checksum: its big-endian 32-bit words summed, a last partial word padded with
+// zeros.
+uint32_t SfntChecksum(std::span<const uint8_t> bytes);
 
 // The big-endian value at `at`, or 0 past the end of the data.
 uint32_t SfntU32(std::span<const uint8_t> data, uint64_t at);

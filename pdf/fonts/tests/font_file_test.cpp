@@ -134,6 +134,20 @@ TEST(SfntDirectory, RecordsCutDirectoriesAndCollections) {
   many[11] = 0xFF;
   many[10] = 0xFF;
   EXPECT_FALSE(ReadSfntCollection(many, faces));
+
+  // What a written directory carries: search fields by table count, and checksums over
+  // words with a last partial word padded.
+  const struct {
+    uint16_t count, range, selector, shift;
+  } fields[] = {{0, 0, 0, 0}, {1, 16, 0, 0}, {2, 32, 1, 0}, {3, 32, 1, 16}, {17, 256, 4, 16}};
+  for (const auto& f : fields) {
+    const SfntSearchFields search = SfntSearchFieldsOf(f.count);
+    EXPECT_EQ(search.SearchRange, f.range) << f.count;
+    EXPECT_EQ(search.EntrySelector, f.selector) << f.count;
+    EXPECT_EQ(search.RangeShift, f.shift) << f.count;
+  }
+  EXPECT_EQ(SfntChecksum(Bytes{1, 2, 3, 4, 5}), 0x01020304u + 0x05000000u);
+  EXPECT_EQ(SfntChecksum(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2}), 1u);
 }
 
 TEST(FontFileTables, DirectoryKernPostAndNames) {

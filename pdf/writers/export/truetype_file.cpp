@@ -598,16 +598,12 @@ void PSTTFFile::SaveToStream(core::Stream& stream) {
   for (auto& section : sections_)
     if (section->Exists()) existing.push_back(section.get());
   uint16_t numTables = static_cast<uint16_t>(existing.size());
-  uint16_t entrySelector = 0;
-  while (numTables >> (entrySelector + 1)) ++entrySelector;
-  uint16_t searchRange = static_cast<uint16_t>(16u << entrySelector);
-  uint16_t rangeShift = static_cast<uint16_t>(16 * numTables - searchRange);
-  if (numTables == 0) searchRange = rangeShift = 0;
-  s.WriteLong(0x00010000);
+  const SfntSearchFields search = SfntSearchFieldsOf(numTables);
+  s.WriteLong(kSfntTrueTypeVersion);
   s.WriteWord(numTables);
-  s.WriteWord(searchRange);
-  s.WriteWord(entrySelector);
-  s.WriteWord(rangeShift);
+  s.WriteWord(search.SearchRange);
+  s.WriteWord(search.EntrySelector);
+  s.WriteWord(search.RangeShift);
   int64_t p = s.Position() + 16 * static_cast<int64_t>(numTables);
   for (PSTTFAbstractSection* section : existing) {
     int64_t offset = p + (4 - p % 4);

@@ -2,6 +2,7 @@
 // character map, composites), checksums, and the subset program.
 #include <algorithm>
 
+#include "pdf/fonts/sfnt_directory.h"
 #include "reports/export/pdf/truetype_collection.h"
 
 namespace qv::report {
@@ -39,13 +40,7 @@ void PadTo4(std::vector<uint8_t>& out) {
 }  // namespace
 
 uint32_t TableChecksum(std::span<const uint8_t> bytes) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < bytes.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0);
-    sum += word;
-  }
-  return sum;
+  return pdf::SfntChecksum(bytes);
 }
 
 struct TrueTypeFont::Core {
@@ -345,14 +340,12 @@ std::vector<uint8_t> TrueTypeFont::PackFont(bool glyphIds) {
   // The directory, sorted by tag, with the search fields of the count written.
   std::sort(tables.begin(), tables.end(),
             [](const Written& a, const Written& b) { return a.Tag < b.Tag; });
-  uint16_t entrySelector = 0;
-  while ((2u << entrySelector) <= count) ++entrySelector;
-  const uint16_t searchRange = count == 0 ? 0 : static_cast<uint16_t>(16u << entrySelector);
+  const pdf::SfntSearchFields search = pdf::SfntSearchFieldsOf(static_cast<uint16_t>(count));
   PutU32(out, 0, BeU32(file_, offset_));
   PutU16(out, 4, static_cast<uint16_t>(count));
-  PutU16(out, 6, searchRange);
-  PutU16(out, 8, count == 0 ? 0 : entrySelector);
-  PutU16(out, 10, static_cast<uint16_t>(count * 16 - searchRange));
+  PutU16(out, 6, search.SearchRange);
+  PutU16(out, 8, search.EntrySelector);
+  PutU16(out, 10, search.RangeShift);
   for (size_t i = 0; i < tables.size(); ++i) {
     const size_t at = 12 + 16 * i;
     for (size_t c = 0; c < 4; ++c) out[at + c] = c < tables[i].Tag.size() ? tables[i].Tag[c] : ' ';
