@@ -4,7 +4,10 @@
 // level M onto both canvases, the module merge of a version-40 matrix, the PDF417
 // codewords of 1,000 texts of 1,000 bytes; DataMatrix symbols of 10,000 GS1 strings and
 // 100-byte texts (shortest encodation), Aztec and DataMatrix symbols of 1,000 characters,
-// and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn.
+// and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn; composites
+// of an EAN-13 with its 5-digit add-on for 10,000 texts laid out and drawn, and QR objects
+// whose EPC (with the frame) and Sber texts are built from the expressions of 10,000
+// records, encoded and drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,11 +22,19 @@
 #include "barcodes/qr_barcode.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
+#include "reports/barcodes/barcode_2d_view.h"
+#include "reports/barcodes/composite.h"
+#include "reports/barcodes/payment_presets.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/data/report_datasets.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
 
 namespace {
 
 namespace barcode = qv::barcode;
 namespace g = qv::platform::graphics;
+namespace rp = qv::report;
 
 constexpr int kSymbols = 10'000;
 
@@ -316,5 +327,129 @@ void BM_DatabarExpanded(benchmark::State& state) {
   DrawSymbols(state, d, GS1Texts());
 }
 BENCHMARK(BM_DatabarExpanded)->Unit(benchmark::kMicrosecond);
+
+// ---- composites and payment presets
+
+// EAN-13 numbers with a 5-digit add-on, joined as a composite's text.
+const std::vector<qv::core::String>& CompositeTexts() {
+  static const std::vector<qv::core::String> texts = [] {
+    std::vector<qv::core::String> result;
+    uint32_t seed = 31337;
+    for (int i = 0; i < kSymbols; ++i) {
+      std::string ean, addOn;
+      for (int k = 0; k < 12; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        ean += static_cast<char>('0' + (seed >> 16) % 10);
+      }
+      for (int k = 0; k < 5; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        addOn += static_cast<char>('0' + (seed >> 16) % 10);
+      }
+      result.push_back(qv::core::U16(ean + ";" + addOn));
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// One composite (the EAN-13 with 5-digit add-on preset) per iteration: its texts set,
+// both layouts run and the parts drawn onto a 300-dpi label.
+void BM_CompositeEan13AddOn(benchmark::State& state) {
+  g::ImageCanvas image(kLabel.Right, kLabel.Bottom);
+  image.SetPixelsPerInch(300, 300);
+  rp::BarCodeCompositeView composite(nullptr);
+  composite.SetHeight(60);
+  rp::BarPresets()[4]->SetPresset(composite);
+  size_t next = 0;
+  for (auto _ : state) {
+    composite.SetText(CompositeTexts()[next]);
+    next = (next + 1) % CompositeTexts().size();
+    composite.Draw(image, 3, 3, 0, 0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CompositeEan13AddOn)->Unit(benchmark::kMicrosecond);
+
+// Payment records: the fields of record n, as the current record of a data set.
+class BenchPaymentData : public rp::UserDataSet {
+ public:
+  using UserDataSet::UserDataSet;
+  rp::FieldType GetFieldType(qv::core::StringView) override { return rp::FieldType::fftString; }
+  qv::core::Variant GetValue(qv::core::StringView field) override {
+    const qv::core::String n = qv::core::IntToStr(Record);
+    if (field == u"Name")
+      return u"\u041E\u041E\u041E \u00AB\u0420\u043E\u043C\u0430\u0448\u043A\u0430\u00BB " + n;
+    if (field == u"Account") return qv::core::String(u"4070281013825012") + n.substr(0, 4);
+    if (field == u"Amount") return 10.0 + Record % 1000 + (Record % 100) / 100.0;
+    if (field == u"Purpose")
+      return u"\u041E\u043F\u043B\u0430\u0442\u0430 \u043F\u043E \u0441\u0447\u0451\u0442\u0443 " +
+             n;
+    if (field == u"Bic") return qv::core::String(u"044525225");
+    if (field == u"EpcBic") return qv::core::String(u"COBADEFFXXX");
+    if (field == u"Iban") return qv::core::String(u"DE8937040044053201") + n.substr(0, 4);
+    return qv::core::String(u"Beneficiary ") + n;
+  }
+  int64_t Record = 0;
+};
+
+// A report whose page holds a QR object with the preset, fed by the records.
+struct PaymentBench {
+  PaymentBench() {
+    rp::RegisterPaymentPresets();
+    data = new BenchPaymentData(&report);
+    data->SetUserName(u"Pay");
+    report.DataSets().Add(data);
+    view = new rp::Barcode2DView(new rp::ReportPage(&report));
+    view->SetName(u"QR1");
+    view->SetBarType2D(rp::Barcode2DType::bcCodeQR);
+  }
+  // One record per iteration: the text built from the expressions, encoded and drawn at
+  // 300 dpi.
+  void Run(benchmark::State& state) {
+    g::ImageCanvas image(600, 600);
+    image.SetPixelsPerInch(300, 300);
+    int64_t record = 0;
+    for (auto _ : state) {
+      data->Record = record;
+      record = (record + 1) % kSymbols;
+      view->GetData();
+      view->Draw(image, 2, 2, 0, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+  }
+  rp::Report report;
+  BenchPaymentData* data;
+  rp::Barcode2DView* view;
+};
+
+void BM_EPCTextsWithFrame(benchmark::State& state) {
+  PaymentBench bench;
+  bench.view->ExpressionPreset().SetPresetClass(u"TrpEPCPaymentPreset");
+  auto& epc = *dynamic_cast<rp::EPCPaymentPreset*>(bench.view->ExpressionPreset().DataObject());
+  epc.BIC = u"Pay.\"EpcBic\"";
+  epc.Name = u"Pay.\"Beneficiary\"";
+  epc.IBAN = u"Pay.\"Iban\"";
+  epc.Money().Amount = u"Pay.\"Amount\"";
+  epc.Remittance().Value = u"Pay.\"Reference\"";
+  epc.DrawOptions().SetFrameVisible(true);
+  epc.DrawOptions().SetHintType(rp::EPCHintType::htEPCTop);
+  epc.DrawOptions().SetHint(u"Zahlen mit Code");
+  bench.Run(state);
+}
+BENCHMARK(BM_EPCTextsWithFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_SberTexts(benchmark::State& state) {
+  PaymentBench bench;
+  bench.view->ExpressionPreset().SetPresetClass(u"TrpSberPaymentPreset");
+  auto& sber = *dynamic_cast<rp::SberPaymentPreset*>(bench.view->ExpressionPreset().DataObject());
+  rp::SberPayee& payee = sber.RequiredBankingDetails().Payee();
+  payee.SetValue(u"Name", u"Pay.\"Name\"");
+  payee.SetValue(u"PersonalAcc", u"Pay.\"Account\"");
+  payee.SetValue(u"BIC", u"Pay.\"Bic\"");
+  sber.AdditionalBankingDetails().SetValue(u"Sum", u"Pay.\"Amount\"");
+  sber.AdditionalBankingDetails().SetValue(u"Purpose", u"Pay.\"Purpose\"");
+  bench.Run(state);
+}
+BENCHMARK(BM_SberTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -429,6 +429,21 @@ bool SberPresetAttr::SetValue(core::StringView name, const String& value) {
   return false;
 }
 
+void SberPresetAttr::SetEncoding(SberEncoding value) {
+  encoding_ = value;
+  for (SberPresetAttr* part : parts_) part->SetEncoding(value);
+}
+
+void SberPresetAttr::SetSeparator(char16_t value) {
+  separator_ = value;
+  for (SberPresetAttr* part : parts_) part->SetSeparator(value);
+}
+
+void SberPresetAttr::SetFieldTypes(FieldTypesQR value) {
+  fieldTypes_ = value;
+  for (SberPresetAttr* part : parts_) part->SetFieldTypes(value);
+}
+
 bool SberPresetAttr::SetValueAt(size_t index, const String& value) {
   const size_t max = fields_[index].Max;
   if (fieldTypes_ == FieldTypesQR::fdStatic && max > 0 && value.size() > max) return false;
@@ -465,7 +480,9 @@ const pc::ClassInfo& SberPayee::StaticClassInfo() {
 }
 
 SberRequiredBankingDetails::SberRequiredBankingDetails()
-    : SberPresetAttr({}), payee_(std::make_unique<SberPayee>()) {}
+    : SberPresetAttr({}), payee_(std::make_unique<SberPayee>()) {
+  AddPart(payee_.get());
+}
 
 SberRequiredBankingDetails::~SberRequiredBankingDetails() = default;
 
@@ -482,21 +499,6 @@ const pc::ClassInfo& SberRequiredBankingDetails::StaticClassInfo() {
 
 String SberRequiredBankingDetails::GetData(Report* report) {
   return payee_->GetData(report);
-}
-
-void SberRequiredBankingDetails::SetEncoding(SberEncoding value) {
-  SberPresetAttr::SetEncoding(value);
-  payee_->SetEncoding(value);
-}
-
-void SberRequiredBankingDetails::SetSeparator(char16_t value) {
-  SberPresetAttr::SetSeparator(value);
-  payee_->SetSeparator(value);
-}
-
-void SberRequiredBankingDetails::SetFieldTypes(FieldTypesQR value) {
-  SberPresetAttr::SetFieldTypes(value);
-  payee_->SetFieldTypes(value);
 }
 
 SberPayeeAdditionalInfo::SberPayeeAdditionalInfo() : SberPresetAttr(kSberPayeeAdditionalFields) {}
@@ -526,7 +528,10 @@ const pc::ClassInfo& SberDepartmentalInfo::StaticClassInfo() {
 SberAdditionalBankingDetails::SberAdditionalBankingDetails()
     : SberPresetAttr(kSberAdditionalFields),
       payeeAdditionalInfo_(std::make_unique<SberPayeeAdditionalInfo>()),
-      departmentalInfo_(std::make_unique<SberDepartmentalInfo>()) {}
+      departmentalInfo_(std::make_unique<SberDepartmentalInfo>()) {
+  AddPart(payeeAdditionalInfo_.get());
+  AddPart(departmentalInfo_.get());
+}
 
 SberAdditionalBankingDetails::~SberAdditionalBankingDetails() = default;
 
@@ -556,24 +561,6 @@ String SberAdditionalBankingDetails::GetData(Report* report) {
          Pair(report, 2) + departmentalInfo_->GetData(report);
 }
 
-void SberAdditionalBankingDetails::SetEncoding(SberEncoding value) {
-  SberPresetAttr::SetEncoding(value);
-  payeeAdditionalInfo_->SetEncoding(value);
-  departmentalInfo_->SetEncoding(value);
-}
-
-void SberAdditionalBankingDetails::SetSeparator(char16_t value) {
-  SberPresetAttr::SetSeparator(value);
-  payeeAdditionalInfo_->SetSeparator(value);
-  departmentalInfo_->SetSeparator(value);
-}
-
-void SberAdditionalBankingDetails::SetFieldTypes(FieldTypesQR value) {
-  SberPresetAttr::SetFieldTypes(value);
-  payeeAdditionalInfo_->SetFieldTypes(value);
-  departmentalInfo_->SetFieldTypes(value);
-}
-
 SberOtherAdditionalBankingDetails::SberOtherAdditionalBankingDetails()
     : SberPresetAttr(kSberOtherFields) {}
 
@@ -594,6 +581,9 @@ SberData::SberData()
       other_(std::make_unique<SberOtherAdditionalBankingDetails>()) {
   SetValueAt(0, u"ST");
   SetValueAt(1, u"0001");
+  AddPart(required_.get());
+  AddPart(additional_.get());
+  AddPart(other_.get());
 }
 
 SberData::~SberData() = default;
@@ -632,27 +622,6 @@ String SberData::Header() const {
 String SberData::GetData(Report* report) {
   return Header() + required_->GetData(report) + additional_->GetData(report) +
          other_->GetData(report);
-}
-
-void SberData::SetEncoding(SberEncoding value) {
-  SberPresetAttr::SetEncoding(value);
-  required_->SetEncoding(value);
-  additional_->SetEncoding(value);
-  other_->SetEncoding(value);
-}
-
-void SberData::SetSeparator(char16_t value) {
-  SberPresetAttr::SetSeparator(value);
-  required_->SetSeparator(value);
-  additional_->SetSeparator(value);
-  other_->SetSeparator(value);
-}
-
-void SberData::SetFieldTypes(FieldTypesQR value) {
-  SberPresetAttr::SetFieldTypes(value);
-  required_->SetFieldTypes(value);
-  additional_->SetFieldTypes(value);
-  other_->SetFieldTypes(value);
 }
 
 // ---- the Sber preset

@@ -205,9 +205,10 @@ class SberPresetAttr : public CustomPresetAttr {
   SberEncoding Encoding() const { return encoding_; }
   char16_t Separator() const { return separator_; }
   FieldTypesQR FieldTypes() const { return fieldTypes_; }
-  virtual void SetEncoding(SberEncoding value) { encoding_ = value; }
-  virtual void SetSeparator(char16_t value) { separator_ = value; }
-  virtual void SetFieldTypes(FieldTypesQR value) { fieldTypes_ = value; }
+  // Each reaches the part's own parts too.
+  void SetEncoding(SberEncoding value);
+  void SetSeparator(char16_t value);
+  void SetFieldTypes(FieldTypesQR value);
 
   // The fields in output order.
   std::span<const SberFieldSpec> Fields() const { return fields_; }
@@ -224,10 +225,13 @@ class SberPresetAttr : public CustomPresetAttr {
   core::String Pair(Report* report, size_t index) const;
   const core::String& ValueAt(size_t index) const { return values_[index]; }
   bool SetValueAt(size_t index, const core::String& value);
+  // A part owned by this one, which the settings reach.
+  void AddPart(SberPresetAttr* part) { parts_.push_back(part); }
 
  private:
   std::span<const SberFieldSpec> fields_;
   std::vector<core::String> values_;
+  std::vector<SberPresetAttr*> parts_;
   SberEncoding encoding_ = SberEncoding::ec_WIN1251;
   char16_t separator_ = u'|';
   FieldTypesQR fieldTypes_ = FieldTypesQR::fdExpression;
@@ -250,9 +254,6 @@ class SberRequiredBankingDetails : public SberPresetAttr {
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   core::String GetData(Report* report) override;
-  void SetEncoding(SberEncoding value) override;
-  void SetSeparator(char16_t value) override;
-  void SetFieldTypes(FieldTypesQR value) override;
   SberPayee& Payee() const { return *payee_; }
 
  private:
@@ -284,9 +285,6 @@ class SberAdditionalBankingDetails : public SberPresetAttr {
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   core::String GetData(Report* report) override;
-  void SetEncoding(SberEncoding value) override;
-  void SetSeparator(char16_t value) override;
-  void SetFieldTypes(FieldTypesQR value) override;
   SberPayeeAdditionalInfo& PayeeAdditionalInfo() const { return *payeeAdditionalInfo_; }
   SberDepartmentalInfo& DepartmentalInfo() const { return *departmentalInfo_; }
 
@@ -313,9 +311,6 @@ class SberData : public SberPresetAttr {
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   core::String GetData(Report* report) override;
-  void SetEncoding(SberEncoding value) override;
-  void SetSeparator(char16_t value) override;
-  void SetFieldTypes(FieldTypesQR value) override;
   core::String Header() const;
   SberRequiredBankingDetails& RequiredBankingDetails() const { return *required_; }
   SberAdditionalBankingDetails& AdditionalBankingDetails() const { return *additional_; }
