@@ -894,6 +894,57 @@ void UnregisterDesignerObjectEditor(const pc::ClassInfo& info) {
   std::erase_if(ObjectEditors(), [&](const auto& e) { return e.first == &info; });
 }
 
+namespace {
+
+std::vector<std::pair<const pc::ClassInfo*, std::vector<DesignerObjectMenuItem>>>& ObjectMenus() {
+  static std::vector<std::pair<const pc::ClassInfo*, std::vector<DesignerObjectMenuItem>>> menus;
+  return menus;
+}
+
+const std::vector<DesignerObjectMenuItem>* ObjectMenuFor(const rp::Component& c) {
+  for (const pc::ClassInfo* info = &c.GetClassInfo(); info; info = info->Parent())
+    for (const auto& [cls, items] : ObjectMenus())
+      if (cls == info) return &items;
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterDesignerObjectMenu(const pc::ClassInfo& info,
+                                std::vector<DesignerObjectMenuItem> items) {
+  UnregisterDesignerObjectMenu(info);
+  ObjectMenus().push_back({&info, std::move(items)});
+}
+
+void UnregisterDesignerObjectMenu(const pc::ClassInfo& info) {
+  std::erase_if(ObjectMenus(), [&](const auto& e) { return e.first == &info; });
+}
+
+std::vector<String> ReportDesignerAdapter::ObjectMenuItems() const {
+  auto& selected = const_cast<ReportDesignerAdapter*>(this)->SelectedObjects();
+  if (selected.size() != 1) return {};
+  const auto* c = dynamic_cast<const rp::Component*>(selected.front());
+  const std::vector<DesignerObjectMenuItem>* items = c ? ObjectMenuFor(*c) : nullptr;
+  std::vector<String> captions;
+  if (items)
+    for (const DesignerObjectMenuItem& item : *items) captions.push_back(item.Caption);
+  return captions;
+}
+
+bool ReportDesignerAdapter::RunObjectMenuItem(const String& caption) {
+  auto& selected = SelectedObjects();
+  if (selected.size() != 1) return false;
+  auto* c = dynamic_cast<rp::Component*>(selected.front());
+  const std::vector<DesignerObjectMenuItem>* items = c ? ObjectMenuFor(*c) : nullptr;
+  if (!items) return false;
+  for (const DesignerObjectMenuItem& item : *items) {
+    if (item.Caption != caption || !item.Run) continue;
+    ReportChange([&] { item.Run(*this, *c); });
+    return true;
+  }
+  return false;
+}
+
 bool ReportDesignerAdapter::HasEditor(int32_t id) {
   const rp::Component* c = ComponentOf(id);
   return c && EditorFor(*c);
@@ -1256,6 +1307,7 @@ void ReportDesignerAdapter::ApplySelection(const std::vector<int32_t>& ids) {
 
 void ReportDesignerAdapter::SelectionChanged(const std::vector<int32_t>& ids) {
   ApplySelection(ids);
+  BuildContextMenu();
 }
 
 void ReportDesignerAdapter::Remove(rp::Component* component) {

@@ -102,6 +102,10 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   // The component of an item id of the active page.
   report::Component* ComponentOf(int32_t id) const;
   int32_t IdOf(const report::Component* component) const;
+  // The commands the selected object's class offers in the context menu (none unless
+  // exactly one object is selected), and running one of them by its caption.
+  std::vector<core::String> ObjectMenuItems() const;
+  bool RunObjectMenuItem(const core::String& caption);
   // The modified flag: the view's changes count.
   void SetModified(bool on) override;
 
@@ -206,6 +210,7 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   // A report-wide change as one undo step.
   void ReportChange(const std::function<void()>& change);
   void BuildMenus();
+  void BuildContextMenu();
   std::vector<platform::ui::ReportDesignerView::CodeSpan> HighlightCode(
       const core::String& line) const;
 
@@ -223,6 +228,7 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   std::map<core::String, bool> disabled_, hidden_;
   std::map<core::String, std::unique_ptr<platform::ui::PopupMenu>> menus_;
   std::vector<std::unique_ptr<platform::ui::PopupMenu>> subMenus_;
+  std::unique_ptr<platform::ui::PopupMenu> alignMenu_;
   core::String findText_, lastFound_;
   int findObject_ = -1;
   // A picture per palette class, made when the palette is first described.
@@ -238,6 +244,17 @@ using DesignerObjectEditor =
 void RegisterDesignerObjectEditor(const platform::components::ClassInfo& info,
                                   DesignerObjectEditor editor);
 void UnregisterDesignerObjectEditor(const platform::components::ClassInfo& info);
+
+// The commands objects of one class add to the designer's context menu while one of them is
+// the selection (a page control's Add..., Next Page, Prior Page). The most derived
+// registered class wins.
+struct DesignerObjectMenuItem {
+  core::String Caption;
+  std::function<void(ReportDesignerAdapter& designer, report::Component& object)> Run;
+};
+void RegisterDesignerObjectMenu(const platform::components::ClassInfo& info,
+                                std::vector<DesignerObjectMenuItem> items);
+void UnregisterDesignerObjectMenu(const platform::components::ClassInfo& info);
 
 // Registers the designer with the report (SetDesignerFactory) and the standard objects
 // and bands on its palette.

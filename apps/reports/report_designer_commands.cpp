@@ -22,6 +22,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
+#include "reports/objects/dialog_controls.h"
 
 namespace qv::apps::reports {
 
@@ -140,18 +141,26 @@ void ReportDesignerAdapter::BuildMenus() {
     menus_[g.Caption] = std::move(menu);
   }
   // The alignment palette's commands sit in the view's context menu with the Edit group.
-  ui::PopupMenu& context = view_->ContextMenu();
-  for (const char16_t* item : {u"Cut", u"Copy", u"Paste", u"Delete", u"Select All",
-                               u"Bring to Front", u"Send to Back", u"Group", u"Ungroup"})
-    context.AddItem(item, [this, name = String(item)] { ExecuteCommand(name); });
-  auto align = std::make_unique<ui::PopupMenu>();
+  alignMenu_ = std::make_unique<ui::PopupMenu>();
   for (const char16_t* item :
        {u"Align Lefts", u"Align Rights", u"Align Tops", u"Align Bottoms",
         u"Align Horizontal Centers", u"Align Vertical Centers", u"Same Width", u"Same Height",
         u"Space Horizontally", u"Space Vertically", u"Center in Band", u"Align to Grid"})
-    align->AddItem(item, [this, name = String(item)] { ExecuteCommand(name); });
-  context.AddSubMenu(u"Alignment Palette", *align);
-  subMenus_.push_back(std::move(align));
+    alignMenu_->AddItem(item, [this, name = String(item)] { ExecuteCommand(name); });
+  BuildContextMenu();
+}
+
+void ReportDesignerAdapter::BuildContextMenu() {
+  ui::PopupMenu& context = view_->ContextMenu();
+  context.Clear();
+  // The selected object's own commands come first.
+  const std::vector<String> own = ObjectMenuItems();
+  for (const String& item : own) context.AddItem(item, [this, item] { RunObjectMenuItem(item); });
+  if (!own.empty()) context.AddSeparator();
+  for (const char16_t* item : {u"Cut", u"Copy", u"Paste", u"Delete", u"Select All",
+                               u"Bring to Front", u"Send to Back", u"Group", u"Ungroup"})
+    context.AddItem(item, [this, name = String(item)] { ExecuteCommand(name); });
+  context.AddSubMenu(u"Alignment Palette", *alignMenu_);
 }
 
 ui::PopupMenu& ReportDesignerAdapter::GroupMenu(const String& caption) {
@@ -559,6 +568,17 @@ void RegisterReportDesigner() {
         &rp::ChildBand::StaticClassInfo()};
     for (const pc::ClassInfo* info : bands)
       rp::RegisterReportObject({.Info = info, .Category = u"Bands"});
+    // A page control adds tab sheets and steps through them, wrapping at either end.
+    auto onPages = [](void (*step)(rp::PageControl&)) {
+      return [step](ReportDesignerAdapter&, rp::Component& c) {
+        if (auto* pages = dynamic_cast<rp::PageControl*>(&c)) step(*pages);
+      };
+    };
+    RegisterDesignerObjectMenu(
+        rp::PageControl::StaticClassInfo(),
+        {{u"Add...", onPages([](rp::PageControl& p) { p.AddPage(); })},
+         {u"Next Page", onPages([](rp::PageControl& p) { p.SelectNextPage(true); })},
+         {u"Prior Page", onPages([](rp::PageControl& p) { p.SelectNextPage(false); })}});
     return true;
   }();
   (void)once;

@@ -28,11 +28,13 @@
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/objects/cellular_text.h"
 #include "reports/objects/chart_view.h"
+#include "reports/objects/check_box_view.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/db_lookup_combo_box.h"
 #include "reports/objects/dialog_controls.h"
 #include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
+#include "reports/objects/list_control_view.h"
 #include "reports/objects/ole_view.h"
 #include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
@@ -65,6 +67,8 @@ void RegisterReportHost() {
     report::RegisterOleObject();
     report::RegisterCellularText();
     report::RegisterDialogControls();
+    report::RegisterListControlObjects();
+    report::RegisterCheckBoxObject();
     report::RegisterDBLookupComboBox();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.

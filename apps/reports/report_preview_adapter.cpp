@@ -16,6 +16,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/export_filter.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/object_registry.h"
 #include "reports/model/views/memo_view.h"
 
 namespace qv::apps::reports {
@@ -43,6 +44,8 @@ rp::MouseIntEvent MouseKindOf(ui::PreviewMouseKind kind) {
       return rp::MouseIntEvent::meClick;
     case ui::PreviewMouseKind::DoubleClick:
       return rp::MouseIntEvent::meDbClick;
+    case ui::PreviewMouseKind::Wheel:
+      return rp::MouseIntEvent::meMouseWheel;
     case ui::PreviewMouseKind::Move:
       break;
   }
@@ -155,9 +158,12 @@ ui::PreviewMouseResult PreparedPagesSource::Mouse(const ui::PreviewMouseEvent& e
   if (event.Shift) shift.Include(rp::ShiftKey::Shift);
   if (event.Ctrl) shift.Include(rp::ShiftKey::Ctrl);
   if (event.Alt) shift.Include(rp::ShiftKey::Alt);
+  if (event.LeftDown) shift.Include(rp::ShiftKey::Left);
+  params.WheelDelta = event.Delta;
   pages_->ObjectOver(event.Page, event.X, event.Y, MouseButtonOf(event.Button), shift, event.Scale,
                      event.OffsetX, event.OffsetY, params);
   result.HandCursor = params.Cursor == rp::kReportHandCursor;
+  result.Handled = event.Kind == ui::PreviewMouseKind::Wheel && params.RetResult;
   result.Hint = owner_.hint_;
   result.StatusText = owner_.status_;
   return result;
@@ -167,9 +173,36 @@ void PreparedPagesSource::MouseLeave() {
   if (pages_) pages_->FireMouseLeave();
 }
 
+// ---- in-place editors ------------------------------------------------------------------------
+
+PreviewEditorsList::PreviewEditorsList(ui::Widget& host) : host_(host) {}
+
+PreviewEditorsList::~PreviewEditorsList() = default;
+
+rp::IComponentEditorsManager* PreviewEditorsList::EditorsFor(rp::Component& component) {
+  if (auto it = editors_.find(&component); it != editors_.end()) return it->second.get();
+  const rp::PreviewEditorFactory make = rp::FindPreviewEditor(component.GetClassInfo());
+  if (!make) return nullptr;
+  std::unique_ptr<rp::PreviewObjectEditor> editor = make();
+  if (!editor) return nullptr;
+  editor->SetHostWidget(&host_);
+  rp::PreviewObjectEditor* made = editor.get();
+  editors_[&component] = std::move(editor);
+  return made;
+}
+
+void PreviewEditorsList::Clear() {
+  editors_.clear();
+}
+
 // ---- the preview contract ----------------------------------------------------------------
 
-ReportPreviewAdapter::ReportPreviewAdapter(ui::ReportPreviewView& view) : view_(view) {}
+ReportPreviewAdapter::ReportPreviewAdapter(ui::ReportPreviewView& view)
+    : view_(view), editors_(view) {}
+
+void ReportPreviewAdapter::FillEventParams(rp::InteractiveEventsParams& params) {
+  params.EditorsList = &editors_;
+}
 
 ReportPreviewAdapter::~ReportPreviewAdapter() {
   view_.SetSource(nullptr);
@@ -177,6 +210,8 @@ ReportPreviewAdapter::~ReportPreviewAdapter() {
 }
 
 void ReportPreviewAdapter::ResetTabs() {
+  // The objects the editors belong to go with the pages.
+  editors_.Clear();
   view_.CloseDetailTabs();
   details_.clear();
 }

@@ -5,6 +5,7 @@
 // registers holds one adapter and its view, and can be docked into a host's panel.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/widget.h"
 #include "reports/model/template/report_contracts.h"
+#include "reports/model/tree/component_interfaces.h"
+
+namespace qv::report {
+class PreviewObjectEditor;
+}
 
 namespace qv::apps::reports {
 
@@ -37,6 +43,22 @@ class PreparedPagesSource : public platform::ui::ReportPreviewSource {
   report::CustomPreviewPages* pages_;
 };
 
+// The preview's in-place editors: one per object that asks, made by the object class's
+// registered preview editor (a combo box's drop-down), opening its windows over the view.
+// They are kept until the pages change or the preview ends.
+class PreviewEditorsList : public report::IComponentEditorsList {
+ public:
+  explicit PreviewEditorsList(platform::ui::Widget& host);
+  ~PreviewEditorsList();
+  report::IComponentEditorsManager* EditorsFor(report::Component& component) override;
+  void Clear();
+  size_t Count() const { return editors_.size(); }
+
+ private:
+  platform::ui::Widget& host_;
+  std::map<report::Component*, std::unique_ptr<report::PreviewObjectEditor>> editors_;
+};
+
 class ReportPreviewAdapter : public report::CustomPreview {
  public:
   explicit ReportPreviewAdapter(platform::ui::ReportPreviewView& view);
@@ -55,6 +77,9 @@ class ReportPreviewAdapter : public report::CustomPreview {
   void InternalOnProgress(int32_t page) override;
   void InternalOnProgressStop() override;
   void PagesChanged() override;
+  // The events handed to objects carry the in-place editors list.
+  void FillEventParams(report::InteractiveEventsParams& params) override;
+  PreviewEditorsList& Editors() { return editors_; }
   void Unlock(bool repaint) override;
   void Repaint() override;
   void GoToPage(int32_t pageNumber, int32_t top) override;
@@ -92,6 +117,7 @@ class ReportPreviewAdapter : public report::CustomPreview {
   void ResetTabs();
 
   platform::ui::ReportPreviewView& view_;
+  PreviewEditorsList editors_;
   report::Report* report_ = nullptr;
   std::unique_ptr<PreparedPagesSource> main_;
   std::vector<DetailTab> details_;

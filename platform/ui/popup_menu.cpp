@@ -30,6 +30,7 @@ int PopupMenu::AddItem(StringView caption, std::function<void()> onClick) {
   QObject::connect(
       a, &QAction::triggered, impl_->menu.get(),
       [this, index] {
+        if (static_cast<size_t>(index) >= impl_->handlers.size()) return;
         if (auto h = impl_->handlers[static_cast<size_t>(index)]) h();
       },
       Qt::QueuedConnection);
@@ -38,6 +39,12 @@ int PopupMenu::AddItem(StringView caption, std::function<void()> onClick) {
 
 void PopupMenu::AddSeparator() {
   impl_->menu->addSeparator();
+}
+
+void PopupMenu::Clear() {
+  impl_->menu->clear();
+  impl_->actions.clear();
+  impl_->handlers.clear();
 }
 
 void PopupMenu::AddSubMenu(StringView caption, PopupMenu& sub) {

@@ -20,6 +20,8 @@ class PopupMenu {
   // Adds a command; returns its index.
   int AddItem(StringView caption, std::function<void()> onClick);
   void AddSeparator();
+  // Removes every command, separator and submenu (the submenus stay alive).
+  void Clear();
   // Adds `sub` (not owned) as a submenu under `caption`; it takes no command index.
   void AddSubMenu(StringView caption, PopupMenu& sub);
   int Count() const;

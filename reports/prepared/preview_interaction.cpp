@@ -161,6 +161,8 @@ void PreviewPages::ObjectOver(int32_t index, int32_t x, int32_t y, MouseButton b
         break;
     }
     modified = modified || params.Modified;
+    // An object that changed only its look (a list scrolled) asks for a redraw.
+    if (params.Refresh) NeedRefresh = true;
     const bool click = event.MouseEventType == MouseIntEvent::meClick ||
                        event.MouseEventType == MouseIntEvent::meDbClick;
     if (!click || drill || !lastObjectOver_) {

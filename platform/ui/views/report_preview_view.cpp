@@ -106,7 +106,8 @@ class ReportPreviewCanvasWidget : public QWidget {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
     owner_->UserMouse(PreviewMouseKind::Move, p.x(), p.y(), MouseButton::Left,
-                      e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+                      e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier,
+                      e->buttons() & Qt::LeftButton);
     setCursor(owner_->HandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
   void leaveEvent(QEvent* e) override {
@@ -115,6 +116,10 @@ class ReportPreviewCanvasWidget : public QWidget {
   }
   void wheelEvent(QWheelEvent* e) override {
     if (!owner_) return;
+    const QPoint at = e->position().toPoint();
+    if (!(e->modifiers() & Qt::ControlModifier) &&
+        owner_->UserPageWheel(at.x(), at.y(), e->angleDelta().y()))
+      return;
     const int steps = -e->angleDelta().y() / 120;
     if (steps) owner_->UserWheel(steps, e->modifiers() & Qt::ControlModifier);
   }
@@ -1003,8 +1008,15 @@ void ReportPreviewView::SetThumbnailsVisible(bool visible) {
 
 // ---- the mouse ----
 
+bool ReportPreviewView::UserPageWheel(int x, int y, int32_t delta) {
+  if (!source_ || delta == 0 || PageAt(x, y) < 0) return false;
+  UserMouse(PreviewMouseKind::Wheel, x, y, MouseButton::Left, false, false, false, delta);
+  return lastHandled_;
+}
+
 void ReportPreviewView::UserMouse(PreviewMouseKind kind, int x, int y, MouseButton button,
-                                  bool shift, bool ctrl) {
+                                  bool shift, bool ctrl, bool leftDown, int32_t delta) {
+  lastHandled_ = false;
   if (!source_) return;
   const int32_t page = PageAt(x, y);
   if (page != mousePage_ && mousePage_ >= 0) UserMouseLeave();
@@ -1022,7 +1034,10 @@ void ReportPreviewView::UserMouse(PreviewMouseKind kind, int x, int y, MouseButt
   e.Button = button;
   e.Shift = shift;
   e.Ctrl = ctrl;
+  e.LeftDown = leftDown;
+  e.Delta = delta;
   const PreviewMouseResult result = source_->Mouse(e);
+  lastHandled_ = result.Handled;
   handCursor_ = result.HandCursor;
   if (!result.StatusText.empty()) SetStatusMessage(result.StatusText);
   if (result.Hint.empty() && !hint_.empty())

@@ -35,7 +35,8 @@ struct PreviewPageText {
   Rect Bounds;
 };
 
-enum class PreviewMouseKind { Move, Down, Up, Click, DoubleClick };
+// Wheel carries the wheel's turn in Delta (120 a notch, positive away from the user).
+enum class PreviewMouseKind { Move, Down, Up, Click, DoubleClick, Wheel };
 
 // A mouse event over a page: the point in the view's page area, where the page's top-left
 // corner is drawn in the same coordinates and the scale it is drawn at.
@@ -47,6 +48,9 @@ struct PreviewMouseEvent {
   double Scale = 1;
   MouseButton Button = MouseButton::Left;
   bool Shift = false, Ctrl = false, Alt = false;
+  // A move with the left button held.
+  bool LeftDown = false;
+  int32_t Delta = 0;
 };
 
 // What the source answers to a mouse event.
@@ -54,6 +58,8 @@ struct PreviewMouseResult {
   bool HandCursor = false;
   String Hint;        // shown at the mouse; empty hides it
   String StatusText;  // shown in the status bar; empty keeps the page and zoom
+  // The page took the event (a wheel turn then scrolls nothing).
+  bool Handled = false;
 };
 
 // What the preview shows; the owner implements it over its engine.
@@ -218,7 +224,9 @@ class ReportPreviewView : public Widget {
   // ---- the mouse ----
   // The mouse in the page area, as the toolkit delivers it; tests call them too.
   void UserMouse(PreviewMouseKind kind, int x, int y, MouseButton button = MouseButton::Left,
-                 bool shift = false, bool ctrl = false);
+                 bool shift = false, bool ctrl = false, bool leftDown = false, int32_t delta = 0);
+  // A wheel turn over a page, offered to the page first; false when nothing took it.
+  bool UserPageWheel(int x, int y, int32_t delta);
   void UserMouseLeave();
   bool HandCursor() const { return handCursor_; }
   const String& HintText() const { return hint_; }
@@ -291,6 +299,7 @@ class ReportPreviewView : public Widget {
 
   int32_t mousePage_ = -1;
   bool handCursor_ = false;
+  bool lastHandled_ = false;
   String hint_;
   String statusMessage_;
   std::unique_ptr<PopupMenu> contextMenu_;

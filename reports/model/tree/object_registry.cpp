@@ -63,6 +63,15 @@ std::vector<ReportObjectClass> ReportObjectClasses() {
   return r.Entries;
 }
 
+PreviewEditorFactory FindPreviewEditor(const platform::components::ClassInfo& info) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  for (const platform::components::ClassInfo* c = &info; c; c = c->Parent())
+    for (const ReportObjectClass& e : r.Entries)
+      if (e.Info == c && e.PreviewEditor) return e.PreviewEditor;
+  return nullptr;
+}
+
 void RegisterReportCategory(const ReportObjectCategory& category) {
   ObjectRegistryState& r = ObjectRegistry();
   std::lock_guard lock(r.Mutex);

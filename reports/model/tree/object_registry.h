@@ -4,13 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/strings.h"
+#include "reports/model/tree/component_interfaces.h"
 
 namespace qv::platform::components {
 class ClassInfo;
+}
+namespace qv::platform::ui {
+class Widget;
 }
 
 namespace qv::report {
@@ -24,6 +29,16 @@ class IDataBindingComponent {
   virtual void SetDataBinding(Component* dataSet, const core::String& dataField) = 0;
 };
 
+// An in-place editor the preview attaches to objects of a class (a combo box's drop-down
+// list); the preview's editors list makes one for each object that asks.
+class PreviewObjectEditor : public IComponentEditorsManager {
+ public:
+  virtual ~PreviewObjectEditor() = default;
+  // The preview's widget, over which the editor opens its windows (not owned).
+  virtual void SetHostWidget(platform::ui::Widget* host) { (void)host; }
+};
+using PreviewEditorFactory = std::unique_ptr<PreviewObjectEditor> (*)();
+
 struct ReportObjectClass {
   const platform::components::ClassInfo* Info = nullptr;
   core::String Category{};
@@ -36,6 +51,8 @@ struct ReportObjectClass {
   int32_t Flags = 0;
   // Internal classes: known to the registry, not offered on the palette.
   bool Hidden = false;
+  // The class's in-place editor in the preview; null for none.
+  PreviewEditorFactory PreviewEditor = nullptr;
 };
 
 struct ReportObjectCategory {
@@ -54,6 +71,8 @@ void UnregisterReportObject(const platform::components::ClassInfo& info);
 std::optional<ReportObjectClass> FindReportObject(core::StringView className);
 // In order of registration.
 std::vector<ReportObjectClass> ReportObjectClasses();
+// The preview editor of the nearest class at or above `info` that has one (null: none).
+PreviewEditorFactory FindPreviewEditor(const platform::components::ClassInfo& info);
 
 // Registering a caption again replaces its category.
 void RegisterReportCategory(const ReportObjectCategory& category);
