@@ -134,21 +134,8 @@ std::span<const uint8_t> TrueTypeFont::Table(const std::string& tag) const {
 }
 
 String TrueTypeFont::NameRecord(uint16_t wanted) const {
-  const std::span<const uint8_t> names = Table("name");
-  if (names.size() < 6) return {};
-  const uint16_t count = ReadU16(names, 2), storage = ReadU16(names, 4);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t record = 6 + static_cast<size_t>(i) * 12;
-    if (record + 12 > names.size()) break;
-    const uint16_t platform = ReadU16(names, record), encoding = ReadU16(names, record + 2);
-    if (ReadU16(names, record + 6) != wanted) continue;
-    if (!(platform == 0 || (platform == 3 && encoding == 1))) continue;
-    const uint16_t length = ReadU16(names, record + 8), at = ReadU16(names, record + 10);
-    const size_t start = static_cast<size_t>(storage) + at;
-    if (start + length > names.size()) continue;
-    return NameText(names.subspan(start, length), platform);
-  }
-  return {};
+  std::vector<String> texts = NameRecords(wanted);
+  return texts.empty() ? String() : std::move(texts.front());
 }
 
 std::vector<String> TrueTypeFont::NameRecords(uint16_t wanted) const {
