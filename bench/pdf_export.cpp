@@ -1,6 +1,7 @@
 // The PDF export writer at scale: 1,000 report pages of text, shapes and pictures exported
-// (beside LibreOffice converting the same text to PDF), DejaVu Sans subset for 3,000
-// distinct characters, and 100,000 reverse character-map lookups.
+// (beside LibreOffice converting the same text to PDF), 1,000 pages of metafile pictures
+// played as vector drawing, DejaVu Sans subset for 3,000 distinct characters, and 100,000
+// reverse character-map lookups.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "pdf/writers/export/report_link.h"
 #include "pdf/writers/export/truetype_file.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/tests/metafile_scenes.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
@@ -79,6 +82,47 @@ void BM_ExportPages(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(core::U8(path)));
 }
 BENCHMARK(BM_ExportPages)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pages of four metafile pictures: shapes, text, transformed and clipped drawing, bitmaps.
+class MetafileReportLink : public BaseReportLink {
+ public:
+  explicit MetafileReportLink(int32_t pages) : pages_(pages) {
+    for (auto* scene :
+         {&platform::graphics::test::ShapesScene, &platform::graphics::test::TextScene,
+          &platform::graphics::test::TransformScene, &platform::graphics::test::BitmapScene}) {
+      pictures_.emplace_back();
+      pictures_.back().SetMetafile(platform::graphics::Metafile(scene()));
+    }
+  }
+  int32_t PageCount() const override { return pages_; }
+  core::Size PageSize(int32_t) const override { return {816, 1056}; }
+  int32_t UnitsPerInch() const override { return 96; }
+  void RenderPage(PSPDFReportRenderCanvas& canvas, const core::Rect&, int32_t, int32_t,
+                  int32_t) override {
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      const int32_t x = 8 + 404 * static_cast<int32_t>(i % 2),
+                    y = 8 + 304 * static_cast<int32_t>(i / 2);
+      canvas.DrawGraphic(pictures_[i], {x, y, x + 400, y + 300});
+    }
+  }
+
+ private:
+  int32_t pages_;
+  std::vector<platform::graphics::GraphicMetafile> pictures_;
+};
+
+void BM_MetafilePages(benchmark::State& state) {
+  const int32_t pages = bench::Scaled32(state.range(0));
+  const core::String path = core::U16(BenchFolder() + "/metafiles.pdf");
+  for (auto _ : state) {
+    MetafileReportLink link(pages);
+    link.PDFExportOptions().CompressStreams = true;
+    ExportToPDFFile(path, link, false, nullptr);
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(core::U8(path)));
+}
+BENCHMARK(BM_MetafilePages)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // LibreOffice headless converting the same text (a heading and six paragraphs a page).
 void BM_LibreOfficeSameText(benchmark::State& state) {
