@@ -228,6 +228,25 @@ struct CanvasGlyph {
   double Y = 0;
 };
 
+// A run of text as a metafile places it: the characters with the advance of each along the
+// base line (user units of the integer calls; empty: the font's own), the top-left corner of
+// the first character's cell before the rotation, the font (its size in points at 96 per
+// inch), its colour and rotation (tenths of a degree, counter-clockwise), the box of the
+// background colour behind it when Opaque, and ExtTextOut's options (kTextOutClipped clips
+// to ClipRect).
+struct CanvasTextRun {
+  core::String Text;
+  std::vector<double> Advances;
+  core::PointF Origin;
+  fonts::FontDescription Font;
+  uint32_t Color = 0;
+  int32_t Rotation = 0;
+  bool Opaque = false;
+  uint32_t BackgroundColor = 0xFFFFFF;
+  uint32_t Options = 0;
+  core::Rect ClipRect;
+};
+
 // Colours are platform colour values (red in the low byte; system colours resolved
 // through the colour table; kColorNone draws as black where a colour is required).
 //
@@ -309,6 +328,11 @@ class Canvas {
                           core::StringView text, std::span<const int32_t> advances);
   // The advance of each character of `text` in the current font, in device pixels.
   virtual void GetCharAdvances(core::StringView text, std::span<int32_t> advances);
+  // A run of text with its font and advances (canvas_text.cpp has the generic form: TextOut
+  // when the advances are the font's own and nothing turns or clips it, else ExtTextOut).
+  // Canvases that keep text, such as PDF, write it as one run. The canvas's font, colour,
+  // rotation and background are as they were afterwards.
+  virtual void DrawTextRun(const CanvasTextRun& run);
   // The text rotation in tenths of a degree, counter-clockwise (a font's escapement).
   int32_t TextRotation() const { return textRotation_; }
   void SetTextRotation(int32_t tenths) { textRotation_ = tenths; }

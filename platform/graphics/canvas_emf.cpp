@@ -325,13 +325,13 @@ core::Size EmfCanvas::TextExtent(core::StringView text) {
   return {fonts::TextWidth(font_, text, 96), metrics.Height()};
 }
 
-void EmfCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
+void EmfCanvas::RecordText(int32_t x, int32_t y, uint32_t options, const RectL& rect,
+                           core::StringView text, std::span<const int32_t> advances) {
   SyncFont();
   SyncBackground();
-  const core::Size extent = TextExtent(text);
   std::vector<uint8_t> p;
   ByteWriter w(p);
-  w.Rect32({x, y, x + extent.Width, y + extent.Height});
+  w.Rect32(rect);
   w.U32(1);  // GM_COMPATIBLE
   w.U32(std::bit_cast<uint32_t>(0.0f));
   w.U32(std::bit_cast<uint32_t>(0.0f));
@@ -340,14 +340,41 @@ void EmfCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
   constexpr uint32_t kTextAt = 8 + 68;  // the string follows the fixed part
   const uint32_t stringBytes = static_cast<uint32_t>((text.size() * 2 + 3) / 4 * 4);
   w.U32(kTextAt);
-  w.U32(bkMode_ == BackgroundMode::Opaque ? 2u : 0u);  // ETO_OPAQUE
-  w.Rect32({x, y, x + extent.Width, y + extent.Height});
+  w.U32(options);
+  w.Rect32(rect);
   w.U32(kTextAt + stringBytes);
   for (char16_t c : text) w.U16(c);
   w.PadTo(4);
   for (size_t i = 0; i < text.size(); ++i)
-    w.U32(static_cast<uint32_t>(fonts::TextWidth(font_, text.substr(i, 1), 96)));
+    w.U32(static_cast<uint32_t>(
+        i < advances.size() ? advances[i] : fonts::TextWidth(font_, text.substr(i, 1), 96)));
   Record(emf::kExtTextOutW, std::move(p));
+}
+
+void EmfCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
+  const core::Size extent = TextExtent(text);
+  RecordText(x, y, bkMode_ == BackgroundMode::Opaque ? 2u : 0u,  // ETO_OPAQUE
+             {x, y, x + extent.Width, y + extent.Height}, text, {});
+}
+
+void EmfCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                           core::StringView text, std::span<const int32_t> advances) {
+  if (text.empty()) return;
+  if (options & kTextOutClipped) {
+    RecordText(x, y, options & (kTextOutClipped | kTextOutRtlReading),
+               {rect.Left, rect.Top, rect.Right, rect.Bottom}, text, advances);
+    return;
+  }
+  // The box behind unturned text, as TextOut records it.
+  int64_t width = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    width += i < advances.size() ? advances[i] : fonts::TextWidth(font_, text.substr(i, 1), 96);
+  const core::Size extent = TextExtent(text);
+  const bool box = bkMode_ == BackgroundMode::Opaque && textRotation_ % 3600 == 0;
+  RecordText(x, y, (box ? 2u : 0u) | (options & kTextOutRtlReading),
+             {x, y, static_cast<int32_t>(std::clamp<int64_t>(x + width, INT32_MIN, INT32_MAX)),
+              y + extent.Height},
+             text, advances);
 }
 
 void EmfCanvas::XorRect(const core::Rect& rect, uint32_t color) {

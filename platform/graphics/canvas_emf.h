@@ -37,6 +37,9 @@ class EmfCanvas : public Canvas {
   void EndPath() override;
   void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
+  // One EMR_EXTTEXTOUTW with the advances (the font's own where missing) and the options.
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                  core::StringView text, std::span<const int32_t> advances) override;
   core::Size TextExtent(core::StringView text) override;
   void XorRect(const core::Rect& rect, uint32_t color) override;
   void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
@@ -57,6 +60,8 @@ class EmfCanvas : public Canvas {
   void Record(uint32_t type, std::vector<uint8_t> params);
   void RecordPoly(uint32_t type, std::span<const core::Point> points);
   void RecordRect(uint32_t type, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void RecordText(int32_t x, int32_t y, uint32_t options, const RectL& rect, core::StringView text,
+                  std::span<const int32_t> advances);
 
   EmfMetafile emf_;
   std::vector<uint32_t> freeHandles_;

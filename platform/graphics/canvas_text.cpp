@@ -44,3 +44,42 @@ void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect
 }
 
 }  // namespace qv::platform::graphics
+
+namespace qv::platform::graphics {
+
+void Canvas::DrawTextRun(const CanvasTextRun& run) {
+  if (run.Text.empty()) return;
+  const fonts::FontDescription font = font_;
+  const uint32_t color = fontColor_;
+  const int32_t rotation = textRotation_;
+  const BackgroundMode mode = bkMode_;
+  const uint32_t bk = bkColor_;
+  SetFont(run.Font, run.Color);
+  textRotation_ = run.Rotation;
+  bkMode_ = run.Opaque ? BackgroundMode::Opaque : BackgroundMode::Transparent;
+  bkColor_ = run.BackgroundColor;
+  const int32_t x = static_cast<int32_t>(std::lround(run.Origin.X));
+  const int32_t y = static_cast<int32_t>(std::lround(run.Origin.Y));
+  // Whole-pixel advances that add up to the rounded positions, so no error piles up.
+  std::vector<int32_t> advances(run.Text.size());
+  std::vector<int32_t> own(run.Text.size());
+  GetCharAdvances(run.Text, own);
+  bool natural = run.Rotation % 3600 == 0 && (run.Options & kTextOutClipped) == 0;
+  double at = 0;
+  for (size_t i = 0; i < advances.size(); ++i) {
+    const double step = i < run.Advances.size() ? run.Advances[i] : own[i];
+    advances[i] = static_cast<int32_t>(std::lround(at + step) - std::lround(at));
+    at += step;
+    natural = natural && advances[i] == own[i];
+  }
+  if (natural)
+    TextOut(x, y, run.Text);
+  else
+    ExtTextOut(x, y, run.Options, run.ClipRect, run.Text, advances);
+  SetFont(font, color);
+  textRotation_ = rotation;
+  bkMode_ = mode;
+  bkColor_ = bk;
+}
+
+}  // namespace qv::platform::graphics

@@ -1,5 +1,6 @@
 // Playing metafiles onto a canvas: the records of an EMF (a WMF through its EMF form)
-// become the canvas's drawing calls, the picture's frame mapped onto a rectangle.
+// become the canvas's drawing calls, the picture's frame mapped onto a rectangle. The
+// player itself is metafile_play_canvas.h over the interpreter of metafile_play_interpreter.h.
 #pragma once
 
 #include "core/geometry.h"
@@ -10,13 +11,10 @@ class Canvas;
 class EmfMetafile;
 class Metafile;
 
-// Plays the drawing records the canvas can express: mapping modes with window and viewport
-// origins and extents, pens, brushes and fonts (stock objects too), lines, rectangles,
-// rounded rectangles, ellipses, polygons, text, clips and paths, device-independent
-// bitmaps (with their raster operation) and alpha blends. Drawing is clipped to `dest`;
-// other records (world transforms, regions, palettes, comments) are skipped, as is a
-// record whose parameters do not read. A destination with swapped edges mirrors the
-// picture.
+// Plays every drawing record (EmfCanvasPlayer lists them), clipped to `dest`: mapping modes,
+// world transforms, pens, brushes and fonts, shapes, curves and paths, clips of rectangles,
+// regions and paths, text with its alignment and advances, and bitmaps. A destination with
+// swapped edges mirrors the picture; a record whose fields do not read is skipped.
 void PlayEmf(Canvas& canvas, const EmfMetafile& emf, const core::Rect& dest);
 void PlayMetafile(Canvas& canvas, const Metafile& metafile, const core::Rect& dest);
 

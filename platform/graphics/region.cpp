@@ -3,7 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <vector>
+
+#include "platform/graphics/canvas.h"
 
 namespace qv::platform::graphics {
 
@@ -120,6 +124,51 @@ std::vector<RectL> Region::Rectangles() const {
     out.push_back({b.x, b.y, int32_t(int64_t(b.x) + b.width), int32_t(int64_t(b.y) + b.height)});
   }
   return out;
+}
+
+Region RegionFromPath(const CanvasPath& path, const AffineMatrix& matrix, FillRule rule) {
+  struct Edge {
+    double X0, Y0, X1, Y1;
+    int Direction;
+  };
+  std::vector<Edge> edges;
+  double top = 1e300, bottom = -1e300;
+  for (const CanvasPath::Polygon& figure : path.Flatten(matrix, 0.25)) {
+    const auto& pts = figure.Points;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const PathPoint& a = pts[i];
+      const PathPoint& b = pts[(i + 1) % pts.size()];
+      top = std::min(top, a.Y);
+      bottom = std::max(bottom, a.Y);
+      if (a.Y != b.Y) edges.push_back({a.X, a.Y, b.X, b.Y, b.Y > a.Y ? 1 : -1});
+    }
+  }
+  if (edges.empty() || !(bottom > top) || !std::isfinite(top) || !std::isfinite(bottom))
+    return Region();
+  top = std::max(top, -1e8);
+  bottom = std::min(bottom, 1e8);
+  const double first = std::floor(top);
+  const double step = std::max(1.0, std::ceil((bottom - first) / 4096));
+  std::vector<RectL> rects;
+  std::vector<std::pair<double, int>> xs;
+  for (double y = first; y < bottom; y += step) {
+    const double sample = y + step / 2;
+    xs.clear();
+    for (const Edge& e : edges)
+      if ((e.Y0 <= sample) != (e.Y1 <= sample))
+        xs.push_back({e.X0 + (sample - e.Y0) * (e.X1 - e.X0) / (e.Y1 - e.Y0), e.Direction});
+    std::sort(xs.begin(), xs.end());
+    int winding = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      winding += rule == FillRule::EvenOdd ? 1 : xs[i].second;
+      const bool inside = rule == FillRule::EvenOdd ? (winding % 2) != 0 : winding != 0;
+      if (!inside) continue;
+      const int32_t l = static_cast<int32_t>(std::lround(std::clamp(xs[i].first, -1e8, 1e8)));
+      const int32_t r = static_cast<int32_t>(std::lround(std::clamp(xs[i + 1].first, -1e8, 1e8)));
+      if (r > l) rects.push_back({l, static_cast<int32_t>(y), r, static_cast<int32_t>(y + step)});
+    }
+  }
+  return Region::FromRects(rects);
 }
 
 }  // namespace qv::platform::graphics

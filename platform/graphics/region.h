@@ -12,6 +12,10 @@ struct _cairo_region;
 
 namespace qv::platform::graphics {
 
+class CanvasPath;
+struct AffineMatrix;
+enum class FillRule : uint8_t;
+
 // The GDI combine modes, with their GDI values.
 enum class RegionCombineMode : int32_t { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 
@@ -39,5 +43,9 @@ class Region {
  private:
   _cairo_region* r_;
 };
+
+// The pixels a path covers under the matrix, by the fill rule: the figures flattened and
+// sampled at the middle of each row of pixels (of at most 4,096 bands of rows).
+Region RegionFromPath(const CanvasPath& path, const AffineMatrix& matrix, FillRule rule);
 
 }  // namespace qv::platform::graphics

@@ -595,10 +595,14 @@ void PSPDFReportRenderCanvas::FillRect(const core::Rect& rect) {
 void PSPDFReportRenderCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   core::Rect r{left, top, right, bottom};
   if (RecordPath(r)) return;
-  FillRect(r);
   const platform::graphics::Pen& pen = GetPen();
-  if (pen.Style != platform::graphics::PenStyle::Clear)
-    DrawFrame(r, pen.Color, kPSPDFAllBorders, std::max(pen.Width, 1), pen.Color);
+  // Without a pen the fill leaves out the right and bottom edges, as on a device.
+  if (pen.Style == platform::graphics::PenStyle::Clear) {
+    FillRect({left, top, right - 1, bottom - 1});
+    return;
+  }
+  FillRect(r);
+  DrawFrame(r, pen.Color, kPSPDFAllBorders, std::max(pen.Width, 1), pen.Color);
 }
 
 void PSPDFReportRenderCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -684,6 +688,126 @@ void PSPDFReportRenderCanvas::AlphaBlend(const core::Rect& dest,
   core::MemoryStream m(platform::imaging::EncodePng(straight));
   png.LoadFromStream(m);
   DrawGraphic(png, dest);
+}
+
+bool PSPDFReportRenderCanvas::WritePath(PSPDFPageContent& pc,
+                                        const platform::graphics::CanvasPath& path) const {
+  using Verb = platform::graphics::CanvasPath::Verb;
+  const AffineMatrix& m = CurrentTransform();
+  const auto& points = path.Points();
+  bool closed = false;
+  size_t k = 0;
+  for (Verb verb : path.Verbs()) {
+    switch (verb) {
+      case Verb::Move: {
+        const core::PointF p = m.Map(points[k].X, points[k].Y);
+        pc.MoveTo(p.X, p.Y);
+        ++k;
+        break;
+      }
+      case Verb::Line: {
+        const core::PointF p = m.Map(points[k].X, points[k].Y);
+        pc.LineTo(p.X, p.Y);
+        ++k;
+        break;
+      }
+      case Verb::Curve: {
+        const core::PointF a = m.Map(points[k].X, points[k].Y);
+        const core::PointF b = m.Map(points[k + 1].X, points[k + 1].Y);
+        const core::PointF c = m.Map(points[k + 2].X, points[k + 2].Y);
+        pc.WriteCurveTo(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+        k += 3;
+        break;
+      }
+      case Verb::Close:
+        pc.WriteCommand("h");
+        closed = true;
+        break;
+    }
+  }
+  return closed;
+}
+
+core::Rect PSPDFReportRenderCanvas::PathBox(const platform::graphics::CanvasPath& path) const {
+  const core::RectF b = path.Bounds();
+  const AffineMatrix& m = CurrentTransform();
+  const core::PointF corners[] = {m.Map(b.Left, b.Top), m.Map(b.Right, b.Top),
+                                  m.Map(b.Left, b.Bottom), m.Map(b.Right, b.Bottom)};
+  double l = corners[0].X, t = corners[0].Y, r = l, bo = t;
+  for (const core::PointF& c : corners) {
+    l = std::min<double>(l, c.X), t = std::min<double>(t, c.Y);
+    r = std::max<double>(r, c.X), bo = std::max<double>(bo, c.Y);
+  }
+  auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e8, 1e8)); };
+  return {clamp(std::floor(l)), clamp(std::floor(t)), clamp(std::ceil(r)) + 1,
+          clamp(std::ceil(bo)) + 1};
+}
+
+void PSPDFReportRenderCanvas::FillPath(const platform::graphics::CanvasPath& path,
+                                       platform::graphics::FillRule rule,
+                                       const platform::graphics::Paint& paint) {
+  const uint32_t argb = paint.RepresentativeArgb();
+  if (path.Empty() || (argb >> 24) == 0) return;
+  const core::Rect box = PathBox(path);
+  if (RecordPath(box) || !IsRectVisible(box)) return;
+  const uint32_t color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    WritePath(pc, path);
+    pc.FillPolygon(kPSPDFColorNone, color, rule == platform::graphics::FillRule::EvenOdd ? 1 : 2);
+  });
+}
+
+void PSPDFReportRenderCanvas::StrokePath(const platform::graphics::CanvasPath& path,
+                                         const platform::graphics::LineStyle& style,
+                                         const platform::graphics::Paint& paint) {
+  const uint32_t argb = paint.RepresentativeArgb();
+  if (path.Empty() || (argb >> 24) == 0) return;
+  const core::Rect box = PathBox(path);
+  if (RecordPath(box) || !IsRectVisible(box)) return;
+  const uint32_t color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  const AffineMatrix& m = CurrentTransform();
+  const double width = style.Width * std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
+  InPageContent(*this, [&](PSPDFPageContent& pc) {
+    WritePath(pc, path);
+    pc.Stroke(color, false, width);
+  });
+}
+
+void PSPDFReportRenderCanvas::ClipPath(const platform::graphics::CanvasPath& path,
+                                       platform::graphics::FillRule rule) {
+  IntersectClipRgnEx(platform::graphics::RegionFromPath(path, CurrentTransform(), rule));
+}
+
+void PSPDFReportRenderCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
+  if (run.Text.empty()) return;
+  const platform::fonts::FontDescription font = Font();
+  const uint32_t fontColor = FontColor();
+  const int32_t rotation = TextRotation();
+  double width = 0;
+  for (double a : run.Advances) width += a;
+  SetFont(run.Font, run.Color);
+  SetTextRotation(run.Rotation);
+  struct Back {
+    PSPDFReportRenderCanvas& C;
+    const platform::fonts::FontDescription& Font;
+    uint32_t Color;
+    int32_t Rotation;
+    ~Back() {
+      C.SetFont(Font, Color);
+      C.SetTextRotation(Rotation);
+    }
+  } back{*this, font, fontColor, rotation};
+  if (run.Advances.empty()) width = TextExtent(run.Text).Width;
+  if (run.Opaque && run.Rotation == 0)
+    FillRect({static_cast<int32_t>(std::lround(run.Origin.X)),
+              static_cast<int32_t>(std::lround(run.Origin.Y)),
+              static_cast<int32_t>(std::lround(run.Origin.X + width)),
+              static_cast<int32_t>(std::lround(run.Origin.Y)) + RowHeight()},
+             run.BackgroundColor);
+  core::String text = run.Text;
+  PDFBiDiHelper::CheckString(text);
+  DrawTextLine(text, run.Origin, run.ClipRect, static_cast<int32_t>(std::lround(width)), run.Color,
+               0.0, 0, (run.Options & kTextOutClipped) == 0);
 }
 
 PSPDFGlyphRunFont* PSPDFReportRenderCanvas::GlyphRunFontOf(

@@ -219,6 +219,16 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
                      platform::graphics::StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const platform::imaging::Bitmap& premultiplied) override;
   bool CanAlphaBlend() const override { return true; }
+  // Paths keep their curves, as page content under the canvas transform; a path clip is the
+  // region of the pixels it covers. A run of text is one text line of the run's font.
+  void FillPath(const platform::graphics::CanvasPath& path, platform::graphics::FillRule rule,
+                const platform::graphics::Paint& paint) override;
+  void StrokePath(const platform::graphics::CanvasPath& path,
+                  const platform::graphics::LineStyle& style,
+                  const platform::graphics::Paint& paint) override;
+  void ClipPath(const platform::graphics::CanvasPath& path,
+                platform::graphics::FillRule rule) override;
+  void DrawTextRun(const platform::graphics::CanvasTextRun& run) override;
   // Glyphs with their text become text of a composite font of their face (glyph indices
   // as codes, the subset embedded); glyphs of a face without a TrueType file, of another
   // paint than a solid colour or without text are drawn as outlines.
@@ -235,6 +245,9 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
                     VerticalTextDirection direction, int32_t maxLineCount, uint32_t format,
                     uint32_t color, const platform::fonts::FontDescription& font);
   void UpdatePDFMatrix();
+  // Writes the path's figures under the canvas transform; whether it has a closed figure.
+  bool WritePath(PSPDFPageContent& pc, const platform::graphics::CanvasPath& path) const;
+  core::Rect PathBox(const platform::graphics::CanvasPath& path) const;
   platform::graphics::AffineMatrix ToPageSpace(const platform::graphics::AffineMatrix& m) const;
 
   PSPDFReportExportProvider& provider_;

@@ -109,7 +109,7 @@ void EMFtoPDFExport::PlayExtTextOutW() {
   Writeq();
   const DeviceContext& dc = DC();
   // The run's bounds in logical units.
-  const foundation::PointF scale = dc.XFormScale();
+  const platform::graphics::EmfPointF scale = dc.XFormScale();
   const long double sx = scale.X != 0 ? scale.X : 1, sy = scale.Y != 0 ? scale.Y : 1;
   const RectL b = rec->RectAt(8);
   const auto& t = dc.Data().DeviceTopLeft;
@@ -184,20 +184,20 @@ void EMFtoPDFExport::OutText(const EMRExtTextOutWObj& rec, const core::String& t
   const long double length = static_cast<long double>(rec.TextLength());
   long double va = 0, ha = 0;
   switch (dc.VAlign()) {
-    case text::VAlign::vaTop:
+    case platform::graphics::EmfVAlign::Top:
       va = 0.92L;
       break;
-    case text::VAlign::vaBottom:
+    case platform::graphics::EmfVAlign::Bottom:
       va = -0.23L;
       break;
     default:
       break;
   }
   switch (dc.HAlign()) {
-    case text::HAlign::haRight:
+    case platform::graphics::EmfHAlign::Right:
       ha = -1;
       break;
-    case text::HAlign::haCenter:
+    case platform::graphics::EmfHAlign::Center:
       ha = -0.5L;
       break;
     default:

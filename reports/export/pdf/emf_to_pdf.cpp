@@ -16,7 +16,6 @@ using platform::graphics::PointL;
 using platform::graphics::RectL;
 
 constexpr uint32_t kStockNullBrush = 0x80000005u;
-constexpr long double kDegToRad = 3.14159265358979323846264338327950288L / 180;
 
 platform::imaging::Argb ColorRefToArgb(uint32_t c) {
   return platform::imaging::MakeArgb(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
@@ -179,7 +178,7 @@ void EMFtoPDFExport::AfterPlay() {
 // ---------------------------------------------------------------- coordinates
 
 ExportPointF EMFtoPDFExport::LogToPDFPoint(long double x, long double y) const {
-  const foundation::PointF dev = ToDevice(x, y);
+  const platform::graphics::EmfPointF dev = ToDevice(x, y);
   return {dev.X * factor_.X + pdfRect_.Left, pdfRect_.Top - dev.Y * factor_.Y};
 }
 
@@ -648,50 +647,12 @@ void EMFtoPDFExport::PlayRoundRect() {
   EndShape(kStroke | kFill);
 }
 
-void EMFtoPDFExport::ArcToBeziers(long double cx, long double cy, long double rx, long double ry,
-                                  long double start, long double sweep) {
-  // A sweep that is not a number draws nothing; one beyond a full turn is a full turn, so a
-  // prepared 1e30 cannot make the segment count endless.
-  if (!std::isfinite(double(sweep)) || !std::isfinite(double(start))) return;
-  sweep = std::clamp<long double>(sweep, -360, 360);
-  if (sweep == 0) return;
-  const int n = int(std::ceil(std::fabs(sweep) / 45));
-  const long double d = sweep / n;
-  const long double dr = d * kDegToRad;
-  const long double alpha =
-      std::sin(dr) * (std::sqrt(4 + 3 * std::pow(std::tan(dr / 2), 2)) - 1) / 3;
-  for (int k = 0; k < n; ++k) {
-    const long double t1 = (start + k * d) * kDegToRad, t2 = t1 + dr;
-    const long double p0x = cx + rx * std::cos(t1), p0y = cy - ry * std::sin(t1);
-    const long double p3x = cx + rx * std::cos(t2), p3y = cy - ry * std::sin(t2);
-    const long double p1x = p0x - alpha * rx * std::sin(t1), p1y = p0y - alpha * ry * std::cos(t1);
-    const long double p2x = p3x + alpha * rx * std::sin(t2), p2y = p3y + alpha * ry * std::cos(t2);
-    if (k == 0) Line(Pt(LogToPDFPoint(p0x, p0y)) + " m");
-    Line(Pt(LogToPDFPoint(p1x, p1y)) + ' ' + Pt(LogToPDFPoint(p2x, p2y)) + ' ' +
-         Pt(LogToPDFPoint(p3x, p3y)) + " c");
-  }
-}
-
-void EMFtoPDFExport::ArcRule(const RectL& box, PointL start, PointL end) {
-  const long double left = std::min(box.Left, box.Right), right = std::max(box.Left, box.Right);
-  const long double top = std::min(box.Top, box.Bottom), bottom = std::max(box.Top, box.Bottom);
-  const long double cx = (left + right) / 2, cy = (top + bottom) / 2;
-  const long double rx = (right - left) / 2, ry = (bottom - top) / 2;
-  long double sx = 1, sy = 1;
-  if (rx > ry && rx != 0)
-    sx = ry / rx;
-  else if (ry > rx && ry != 0)
-    sy = rx / ry;
-  constexpr long double kRadToDeg = 1 / kDegToRad;
-  long double a1 = std::atan2((start.Y - cy) * sy, (start.X - cx) * sx) * kRadToDeg;
-  long double a2 = std::atan2((end.Y - cy) * sy, (end.X - cx) * sx) * kRadToDeg;
-  if (DC().Data().iArcDirection == 2) std::swap(a1, a2);
-  long double sweep = a1 - a2;
-  if (sweep == 0)
-    sweep = 359.9999L;
-  else if (sweep < 0)
-    sweep += 360;
-  ArcToBeziers(cx, cy, rx, ry, -a1, sweep);
+void EMFtoPDFExport::WriteArc(const std::vector<platform::graphics::EmfPointF>& points) {
+  if (points.empty()) return;
+  auto pt = [&](size_t i) { return Pt(LogToPDFPoint(points[i].X, points[i].Y)); };
+  Line(pt(0) + " m");
+  for (size_t i = 1; i + 2 < points.size(); i += 3)
+    Line(pt(i) + ' ' + pt(i + 1) + ' ' + pt(i + 2) + " c");
 }
 
 void EMFtoPDFExport::PlayArc() {
@@ -699,7 +660,8 @@ void EMFtoPDFExport::PlayArc() {
   if (!TransformDrawable()) return;
   const EnhMetaObj& rec = *EMRList().back();
   BeginShape(kStroke);
-  ArcRule(rec.RectAt(8), rec.PointAt(24), rec.PointAt(32));
+  WriteArc(platform::graphics::ArcRulePoints(rec.RectAt(8), rec.PointAt(24), rec.PointAt(32),
+                                             DC().Data().iArcDirection));
   EndShape(kStroke);
 }
 
@@ -710,7 +672,8 @@ void EMFtoPDFExport::PlayPie() {
   const RectL box = rec.RectAt(8);
   const int flags = kClose | kStroke | kFill;
   BeginShape(flags);
-  ArcRule(box, rec.PointAt(24), rec.PointAt(32));
+  WriteArc(platform::graphics::ArcRulePoints(box, rec.PointAt(24), rec.PointAt(32),
+                                             DC().Data().iArcDirection));
   Line(Pt(LogToPDFPoint((static_cast<long double>(box.Left) + box.Right) / 2,
                         (static_cast<long double>(box.Top) + box.Bottom) / 2)) +
        " l");
@@ -725,7 +688,7 @@ void EMFtoPDFExport::PlayAngleArc() {
   const PointL c = rec.PointAt(8);
   const long double r = rec.U32At(16);
   BeginShape(kStroke);
-  ArcToBeziers(c.X, c.Y, r, r, rec.F32At(20), rec.F32At(24));
+  WriteArc(platform::graphics::ArcBezierPoints(c.X, c.Y, r, r, rec.F32At(20), rec.F32At(24)));
   EndShape(kStroke);
 }
 

@@ -15,6 +15,7 @@
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/emf_interpreter.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
+#include "reports/foundation/report_utils.h"
 
 namespace qv::core {
 class Stream;
@@ -27,7 +28,6 @@ class Font;
 namespace qv::report {
 
 class EMFtoPDFExport;
-class EMRExtTextOutWObj;
 class PDFGlobalFonts;
 struct RemapedString;
 
@@ -210,10 +210,8 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void BezierShape(bool small, bool continues);
   void PolyDrawShape(bool small);
   void WriteBezierRule(const std::vector<platform::graphics::PointL>& pts, size_t first);
-  void ArcRule(const platform::graphics::RectL& box, platform::graphics::PointL start,
-               platform::graphics::PointL end);
-  void ArcToBeziers(long double cx, long double cy, long double rx, long double ry,
-                    long double start, long double sweep);
+  // "m" to the first point and "c" for each piece of the arc's points.
+  void WriteArc(const std::vector<platform::graphics::EmfPointF>& points);
   void EllipsePath(const PDFRectF& r, long double rx, long double ry);
   void ApplyClipRegion();
   std::string FillRule() const;

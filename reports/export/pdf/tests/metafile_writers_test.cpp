@@ -135,6 +135,10 @@ TEST(MetafileWritersTest, EveryWriterKeepsTheScenes) {
   test::TempDir dir;
   const char* keep = std::getenv("QV_METAFILE_PDF_DIR");
   for (const WritersScene& scene : WritersScenes()) {
+    if (keep) {
+      const std::vector<uint8_t> emf = scene.Emf.Write();
+      core::WriteFileAtomic(core::U16(std::string(keep) + "/" + scene.Name + ".emf"), emf);
+    }
     pg::ImageCanvas played(kSceneWidth, kSceneHeight);
     pg::PlayEmf(played, scene.Emf, {0, 0, kSceneWidth, kSceneHeight});
     const String exportFile = dir.File(u"export.pdf");
@@ -157,8 +161,12 @@ TEST(MetafileWritersTest, EveryWriterKeepsTheScenes) {
       EXPECT_EQ(test::RunProgram({"qpdf", "--check", file}, log), 0) << what << log;
       std::string text;
       EXPECT_EQ(test::RunProgram({"pdftotext", "-enc", "UTF-8", file, "-"}, text), 0) << what;
+      // The scenes space their letters by advance arrays of their own, which a reader may
+      // take for gaps between words: the letters count, in order.
+      std::string letters = text;
+      std::erase_if(letters, [](char c) { return c == ' ' || c == '\n'; });
       for (const std::string& word : scene.Words)
-        EXPECT_NE(text.find(word), std::string::npos) << what << ": " << text;
+        EXPECT_NE(letters.find(word), std::string::npos) << what << ": " << text;
       int32_t w = 0, h = 0;
       const std::vector<uint8_t> rgb = RenderPage(file, core::U8(dir.File(core::U16(name))), w, h);
       ASSERT_GE(w, kSceneWidth) << what;

@@ -1,4 +1,4 @@
-#include "reports/export/pdf/emf_records.h"
+#include "platform/graphics/metafile_play_records.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,9 @@
 
 #include "platform/fonts/font_face.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 namespace {
 
-using platform::graphics::MetafileException;
 using platform::imaging::MakeArgb;
 
 // Builds one record: type, size (filled in by Bytes()), then the fields appended.
@@ -381,4 +380,4 @@ TEST(EmfRecordsTest, StockObjects) {
 }
 
 }  // namespace
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

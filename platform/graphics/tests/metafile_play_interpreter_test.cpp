@@ -1,14 +1,12 @@
-#include "reports/export/pdf/emf_interpreter.h"
+#include "platform/graphics/metafile_play_interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <functional>
 
-namespace qv::report {
+namespace qv::platform::graphics {
 namespace {
-
-using platform::graphics::MetafileException;
 
 // Writes a metafile: a header, then records of 32-bit fields.
 class MetafileBytes {
@@ -57,29 +55,29 @@ class MetafileBytes {
 };
 
 // Records the types it meets and can look at the state after a given record.
-class RecordingPlayer : public EMFAbstractExport {
+class RecordingPlayer : public EmfInterpreter {
  public:
-  using EMFAbstractExport::EMFAbstractExport;
+  using EmfInterpreter::EmfInterpreter;
   std::vector<uint32_t> Seen;
   std::function<void(RecordingPlayer&)> AfterRestore;
   std::vector<std::pair<PointL, PointL>> LinePositions;  // (current, next) at each LineTo
-  using EMFAbstractExport::CurrentRecord;
+  using EmfInterpreter::CurrentRecord;
   std::vector<bool> Pairs;  // IsMaskedImagePair at each EMR_STRETCHDIBITS
   std::vector<uint32_t> PeekedRops;
 
  protected:
   void Comment(const core::String&) override { Seen.push_back(LastRecordType()); }
   void PlayStretchDIBits() override {
-    EMFAbstractExport::PlayStretchDIBits();
+    EmfInterpreter::PlayStretchDIBits();
     Pairs.push_back(IsMaskedImagePair());
     if (Pairs.back()) PeekedRops.push_back(PeekStretchDIBits()->DwRop());
   }
   void PlayLineTo() override {
-    EMFAbstractExport::PlayLineTo();
+    EmfInterpreter::PlayLineTo();
     LinePositions.emplace_back(DC().Data().PositionCurrent, DC().Data().PositionNext);
   }
   void PlayRestoreDC() override {
-    EMFAbstractExport::PlayRestoreDC();
+    EmfInterpreter::PlayRestoreDC();
     if (AfterRestore) AfterRestore(*this);
   }
 };
@@ -257,7 +255,6 @@ TEST(EmfHandlersTest, UnknownRecordsPositionsAndPens) {
 }
 
 TEST(EmfHandlersTest, Clipping) {
-  using platform::graphics::RectL;
   const std::vector<uint32_t> rgnHeader{32, 1, 1, 16, 0, 0, 0, 0};
   auto selectClip = [&](uint32_t mode, RectL r) {
     std::vector<uint32_t> f{48, mode};
@@ -328,8 +325,7 @@ TEST(EmfHandlersTest, Clipping) {
 
 TEST(EmfHandlersTest, ExtentScalingAndWorldTransforms) {
   for (const auto& [mapMode, expected] :
-       std::vector<std::pair<uint32_t, platform::graphics::SizeL>>{{1, {100, 100}},
-                                                                   {8, {150, 33}}}) {
+       std::vector<std::pair<uint32_t, SizeL>>{{1, {100, 100}}, {8, {150, 33}}}) {
     MetafileBytes m;
     m.Record(17, {mapMode}).Record(11, {100, 100}).Record(31, {3, 2, 1, 3});
     RecordingPlayer player(m.Bytes());
@@ -379,4 +375,4 @@ TEST(EmfHandlersTest, MaskedImagePairs) {
 }
 
 }  // namespace
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "platform/graphics/metafile_play_interpreter.h"
 #include "platform/graphics/region.h"
-#include "reports/export/pdf/emf_interpreter.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 
 namespace {
 
@@ -16,7 +16,7 @@ long double NonZeroExtent(int64_t v) {
 // keeps the member.
 int32_t ScaledExtent(int32_t member, int32_t num, int32_t denom) {
   if (denom == 0) return member;
-  return platform::graphics::RoundToInt32(std::nearbyint(double(int64_t(member) * num) / denom));
+  return RoundToInt32(std::nearbyint(double(int64_t(member) * num) / denom));
 }
 
 EmfXForm XFormAt(const EnhMetaObj& rec, uint64_t at) {
@@ -26,7 +26,7 @@ EmfXForm XFormAt(const EnhMetaObj& rec, uint64_t at) {
 
 }  // namespace
 
-void EMFAbstractExport::Dispatch() {
+void EmfInterpreter::Dispatch() {
   switch (lastType_) {
     case 68:
       PlayAbortPath();
@@ -400,211 +400,211 @@ void EMFAbstractExport::Dispatch() {
   }
 }
 
-void EMFAbstractExport::PlayPassThrough() {
+void EmfInterpreter::PlayPassThrough() {
   ReadRecord();
   Comment({});
 }
 
-void EMFAbstractExport::PlayAlphaBlend() {
+void EmfInterpreter::PlayAlphaBlend() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayAngleArc() {
+void EmfInterpreter::PlayAngleArc() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayArc() {
+void EmfInterpreter::PlayArc() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayBitBlt() {
+void EmfInterpreter::PlayBitBlt() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayChord() {
+void EmfInterpreter::PlayChord() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayCloseFigure() {
+void EmfInterpreter::PlayCloseFigure() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayColorCorrectPalette() {
+void EmfInterpreter::PlayColorCorrectPalette() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayColorMatchToTargetW() {
+void EmfInterpreter::PlayColorMatchToTargetW() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayDrawEscape() {
+void EmfInterpreter::PlayDrawEscape() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayEllipse() {
+void EmfInterpreter::PlayEllipse() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayExtEscape() {
+void EmfInterpreter::PlayExtEscape() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayExtFloodFill() {
+void EmfInterpreter::PlayExtFloodFill() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayExtTextOutA() {
+void EmfInterpreter::PlayExtTextOutA() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayExtTextOutW() {
+void EmfInterpreter::PlayExtTextOutW() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayFillPath() {
+void EmfInterpreter::PlayFillPath() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayFillRgn() {
+void EmfInterpreter::PlayFillRgn() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayFlattenPath() {
+void EmfInterpreter::PlayFlattenPath() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayForceUFIMapping() {
+void EmfInterpreter::PlayForceUFIMapping() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayFrameRgn() {
+void EmfInterpreter::PlayFrameRgn() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayGDIComment() {
+void EmfInterpreter::PlayGDIComment() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayGLSBoundedRecord() {
+void EmfInterpreter::PlayGLSBoundedRecord() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayGLSRecord() {
+void EmfInterpreter::PlayGLSRecord() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayGradientFill() {
+void EmfInterpreter::PlayGradientFill() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayInvertRgn() {
+void EmfInterpreter::PlayInvertRgn() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayMaskBlt() {
+void EmfInterpreter::PlayMaskBlt() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayNamedEscape() {
+void EmfInterpreter::PlayNamedEscape() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPaintRgn() {
+void EmfInterpreter::PlayPaintRgn() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPie() {
+void EmfInterpreter::PlayPie() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPixelFormat() {
+void EmfInterpreter::PlayPixelFormat() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPLGBlt() {
+void EmfInterpreter::PlayPLGBlt() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyBezier() {
+void EmfInterpreter::PlayPolyBezier() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyBezier16() {
+void EmfInterpreter::PlayPolyBezier16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyDraw() {
+void EmfInterpreter::PlayPolyDraw() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyDraw16() {
+void EmfInterpreter::PlayPolyDraw16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolygon() {
+void EmfInterpreter::PlayPolygon() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolygon16() {
+void EmfInterpreter::PlayPolygon16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyline() {
+void EmfInterpreter::PlayPolyline() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyline16() {
+void EmfInterpreter::PlayPolyline16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyPolygon() {
+void EmfInterpreter::PlayPolyPolygon() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyPolygon16() {
+void EmfInterpreter::PlayPolyPolygon16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyPolyline() {
+void EmfInterpreter::PlayPolyPolyline() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyPolyline16() {
+void EmfInterpreter::PlayPolyPolyline16() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyTextOutA() {
+void EmfInterpreter::PlayPolyTextOutA() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayPolyTextOutW() {
+void EmfInterpreter::PlayPolyTextOutW() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayRealizePalette() {
+void EmfInterpreter::PlayRealizePalette() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayRectangle() {
+void EmfInterpreter::PlayRectangle() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayReserved_69() {
+void EmfInterpreter::PlayReserved_69() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayResizePalette() {
+void EmfInterpreter::PlayResizePalette() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayRoundRect() {
+void EmfInterpreter::PlayRoundRect() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySelectClipPath() {
+void EmfInterpreter::PlaySelectClipPath() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetDIBitsToDevice() {
+void EmfInterpreter::PlaySetDIBitsToDevice() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetIcmProfileA() {
+void EmfInterpreter::PlaySetIcmProfileA() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetIcmProfileW() {
+void EmfInterpreter::PlaySetIcmProfileW() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetLinkedUFIs() {
+void EmfInterpreter::PlaySetLinkedUFIs() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetPaletteEntries() {
+void EmfInterpreter::PlaySetPaletteEntries() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetPixelV() {
+void EmfInterpreter::PlaySetPixelV() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySetTextJustification() {
+void EmfInterpreter::PlaySetTextJustification() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlaySmallTextOut() {
+void EmfInterpreter::PlaySmallTextOut() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayStartDoc() {
+void EmfInterpreter::PlayStartDoc() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayStretchBlt() {
+void EmfInterpreter::PlayStretchBlt() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayStretchDIBits() {
+void EmfInterpreter::PlayStretchDIBits() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayStrokeAndFillPath() {
+void EmfInterpreter::PlayStrokeAndFillPath() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayStrokePath() {
+void EmfInterpreter::PlayStrokePath() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayTransparentBlt() {
+void EmfInterpreter::PlayTransparentBlt() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayTransparentDIB() {
+void EmfInterpreter::PlayTransparentDIB() {
   PlayPassThrough();
 }
-void EMFAbstractExport::PlayWidenPath() {
+void EmfInterpreter::PlayWidenPath() {
   PlayPassThrough();
 }
 
-void EMFAbstractExport::PlayHeader() {
+void EmfInterpreter::PlayHeader() {
   const uint64_t headerAt = pos_;
   const auto& header = ReadRecordAs<EnhMetaHeaderObj>();
   emrLastCreated_.assign(header.U16At(56), nullptr);
@@ -631,68 +631,68 @@ void EMFAbstractExport::PlayHeader() {
   Comment({});
 }
 
-void EMFAbstractExport::PlayEoF() {
+void EmfInterpreter::PlayEoF() {
   ReadRecordAs<EoFObj>();
   Comment({});
 }
 
 // ---- Objects ----
 
-void EMFAbstractExport::PlayCreateObject() {
+void EmfInterpreter::PlayCreateObject() {
   ReadRecord();
   StoreCreatedObject();
   Comment({});
 }
-void EMFAbstractExport::PlayCreateBrushIndirect() {
+void EmfInterpreter::PlayCreateBrushIndirect() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreateColorSpace() {
+void EmfInterpreter::PlayCreateColorSpace() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreateColorSpaceW() {
+void EmfInterpreter::PlayCreateColorSpaceW() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreateDIBPatternBrushPt() {
+void EmfInterpreter::PlayCreateDIBPatternBrushPt() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreateMonoBrush() {
+void EmfInterpreter::PlayCreateMonoBrush() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreatePalette() {
+void EmfInterpreter::PlayCreatePalette() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayCreatePen() {
+void EmfInterpreter::PlayCreatePen() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayExtCreateFontIndirectW() {
+void EmfInterpreter::PlayExtCreateFontIndirectW() {
   PlayCreateObject();
 }
-void EMFAbstractExport::PlayExtCreatePen() {
+void EmfInterpreter::PlayExtCreatePen() {
   PlayCreateObject();
 }
 
-void EMFAbstractExport::PlaySelectObject() {
+void EmfInterpreter::PlaySelectObject() {
   dc_->SelectObject(ReadRecord().U32At(8), emrLastCreated_);
   Comment({});
 }
-void EMFAbstractExport::PlaySelectPalette() {
+void EmfInterpreter::PlaySelectPalette() {
   PlaySelectObject();
 }
-void EMFAbstractExport::PlaySetColorSpace() {
+void EmfInterpreter::PlaySetColorSpace() {
   PlaySelectObject();
 }
 
-void EMFAbstractExport::PlayDeleteObject() {
+void EmfInterpreter::PlayDeleteObject() {
   dc_->DeselectObject(ReadRecord().U32At(8));
   Comment({});
 }
-void EMFAbstractExport::PlayDeleteColorSpace() {
+void EmfInterpreter::PlayDeleteColorSpace() {
   PlayDeleteObject();
 }
 
 // ---- Saved contexts ----
 
-void EMFAbstractExport::PlaySaveDC() {
+void EmfInterpreter::PlaySaveDC() {
   ReadRecord();
   auto fresh = CreateDeviceContext();
   fresh->CopyFrom(*dc_);
@@ -701,9 +701,9 @@ void EMFAbstractExport::PlaySaveDC() {
   Comment({});
 }
 
-void EMFAbstractExport::PlayRestoreDC() {
+void EmfInterpreter::PlayRestoreDC() {
   const auto& rec = ReadRecord();
-  int64_t relative = rec.I32At(8);
+  int64_t relative = RestoreLevels(rec.I32At(8));
   // Never more contexts than were saved.
   while (relative < 0 && !dcList_.empty()) {
     dc_ = std::move(dcList_.back());
@@ -715,55 +715,55 @@ void EMFAbstractExport::PlayRestoreDC() {
 
 // ---- Paths and positions ----
 
-void EMFAbstractExport::PlayBeginPath() {
+void EmfInterpreter::PlayBeginPath() {
   ReadRecord();
   dc_->Data().IsPathBracketOpened = true;
   Comment({});
 }
-void EMFAbstractExport::PlayEndPath() {
+void EmfInterpreter::PlayEndPath() {
   ReadRecord();
   dc_->Data().IsPathBracketOpened = false;
   Comment({});
 }
-void EMFAbstractExport::PlayAbortPath() {
+void EmfInterpreter::PlayAbortPath() {
   PlayEndPath();
 }
 
 // Records sharing a base handler reach it directly, never through the overridable
 // handler of the other record, so a converter drawing one does not draw the other.
-void EMFAbstractExport::PlayPositionRecord() {
+void EmfInterpreter::PlayPositionRecord() {
   dc_->Data().PositionNext = ReadRecord().PointAt(8);
   Comment({});
 }
-void EMFAbstractExport::PlayMoveToEx() {
+void EmfInterpreter::PlayMoveToEx() {
   PlayPositionRecord();
 }
-void EMFAbstractExport::PlayLineTo() {
+void EmfInterpreter::PlayLineTo() {
   PlayPositionRecord();
 }
 
-void EMFAbstractExport::PlayArcTo() {
+void EmfInterpreter::PlayArcTo() {
   dc_->Data().PositionNext = ReadRecord().PointAt(32);
   Comment({});
 }
 
-void EMFAbstractExport::PlayPolylineTo() {
+void EmfInterpreter::PlayPolylineTo() {
   PlayPolyToRecord();
 }
-void EMFAbstractExport::PlayPolyToRecord() {
+void EmfInterpreter::PlayPolyToRecord() {
   const auto& rec = ReadRecord();
   const uint32_t count = rec.U32At(24);
   if (count > 0) dc_->Data().PositionNext = rec.PointAt(28 + 8 * (uint64_t(count) - 1));
   Comment({});
 }
-void EMFAbstractExport::PlayPolyBezierTo() {
+void EmfInterpreter::PlayPolyBezierTo() {
   PlayPolyToRecord();
 }
 
-void EMFAbstractExport::PlayPolylineTo16() {
+void EmfInterpreter::PlayPolylineTo16() {
   PlayPolyTo16Record();
 }
-void EMFAbstractExport::PlayPolyTo16Record() {
+void EmfInterpreter::PlayPolyTo16Record() {
   const auto& rec = ReadRecord();
   const uint32_t count = rec.U32At(24);
   if (count > 0) {
@@ -772,18 +772,18 @@ void EMFAbstractExport::PlayPolyTo16Record() {
   }
   Comment({});
 }
-void EMFAbstractExport::PlayPolyBezierTo16() {
+void EmfInterpreter::PlayPolyBezierTo16() {
   PlayPolyTo16Record();
 }
 
 // ---- Transforms, mapping and modes ----
 
-void EMFAbstractExport::PlaySetWorldTransform() {
+void EmfInterpreter::PlaySetWorldTransform() {
   dc_->SetXForm(XFormAt(ReadRecord(), 8));
   Comment({});
 }
 
-void EMFAbstractExport::PlayModifyWorldTransform() {
+void EmfInterpreter::PlayModifyWorldTransform() {
   const auto& rec = ReadRecord();
   const EmfXForm x = XFormAt(rec, 8);
   switch (rec.U32At(32)) {
@@ -805,37 +805,37 @@ void EMFAbstractExport::PlayModifyWorldTransform() {
   Comment({});
 }
 
-void EMFAbstractExport::PlaySetMapMode() {
+void EmfInterpreter::PlaySetMapMode() {
   dc_->Data().MapMode = ReadRecord().U32At(8);
   Comment({});
 }
 
-void EMFAbstractExport::PlaySetWindowExtEx() {
+void EmfInterpreter::PlaySetWindowExtEx() {
   const auto& rec = ReadRecord();
   dc_->Data().WindowExtEx = {rec.I32At(8), rec.I32At(12)};
   Comment({});
 }
-void EMFAbstractExport::PlaySetViewPortExtEx() {
+void EmfInterpreter::PlaySetViewPortExtEx() {
   const auto& rec = ReadRecord();
   dc_->Data().ViewPortExtEx = {rec.I32At(8), rec.I32At(12)};
   Comment({});
 }
-void EMFAbstractExport::PlaySetWindowOrgEx() {
+void EmfInterpreter::PlaySetWindowOrgEx() {
   dc_->Data().WindowOrgEx = ReadRecord().PointAt(8);
   Comment({});
 }
-void EMFAbstractExport::PlaySetViewPortOrgEx() {
+void EmfInterpreter::PlaySetViewPortOrgEx() {
   dc_->Data().ViewPortOrgEx = ReadRecord().PointAt(8);
   Comment({});
 }
-void EMFAbstractExport::PlaySetBrushOrgEx() {
+void EmfInterpreter::PlaySetBrushOrgEx() {
   dc_->Data().BrushOrgEx = ReadRecord().PointAt(8);
   Comment({});
 }
 
 namespace {
 
-void ScaleExtent(const EnhMetaObj& rec, uint32_t mapMode, platform::graphics::SizeL& ext) {
+void ScaleExtent(const EnhMetaObj& rec, uint32_t mapMode, SizeL& ext) {
   if (mapMode != 7 && mapMode != 8) return;
   ext = {ScaledExtent(ext.Cx, rec.I32At(8), rec.I32At(12)),
          ScaledExtent(ext.Cy, rec.I32At(16), rec.I32At(20))};
@@ -843,17 +843,17 @@ void ScaleExtent(const EnhMetaObj& rec, uint32_t mapMode, platform::graphics::Si
 
 }  // namespace
 
-void EMFAbstractExport::PlayScaleViewportExtEx() {
+void EmfInterpreter::PlayScaleViewportExtEx() {
   ScaleExtent(ReadRecord(), dc_->Data().MapMode, dc_->Data().ViewPortExtEx);
   Comment({});
 }
-void EMFAbstractExport::PlayScaleWindowExtEx() {
+void EmfInterpreter::PlayScaleWindowExtEx() {
   ScaleExtent(ReadRecord(), dc_->Data().MapMode, dc_->Data().WindowExtEx);
   Comment({});
 }
 
 #define QV_EMF_SET_VALUE(Handler, Member)       \
-  void EMFAbstractExport::Handler() {           \
+  void EmfInterpreter::Handler() {              \
     dc_->Data().Member = ReadRecord().U32At(8); \
     Comment({});                                \
   }
@@ -871,58 +871,58 @@ QV_EMF_SET_VALUE(PlaySetLayout, Layout)
 QV_EMF_SET_VALUE(PlaySetMiterLimit, MiterLimit)  // the bits as stored
 #undef QV_EMF_SET_VALUE
 
-void EMFAbstractExport::PlaySetColorAdjustment() {
+void EmfInterpreter::PlaySetColorAdjustment() {
   dc_->Data().ColorAdjustment = &ReadRecord();
   Comment({});
 }
 
 // ---- Clipping, in the records' own coordinates ----
 
-void EMFAbstractExport::PlayIntersectClipRect() {
-  platform::graphics::Region r(ReadRecord().RectAt(8));
+void EmfInterpreter::PlayIntersectClipRect() {
+  Region r(ReadRecord().RectAt(8));
   auto& clip = dc_->Data().ClipHRgn;
   if (clip)
-    clip->Combine(r, platform::graphics::RegionCombineMode::And);
+    clip->Combine(r, RegionCombineMode::And);
   else
     clip = std::move(r);
   Comment({});
 }
 
-void EMFAbstractExport::PlayExcludeClipRect() {
-  const platform::graphics::Region r(ReadRecord().RectAt(8));
+void EmfInterpreter::PlayExcludeClipRect() {
+  const Region r(ReadRecord().RectAt(8));
   auto& clip = dc_->Data().ClipHRgn;
-  if (clip) clip->Combine(r, platform::graphics::RegionCombineMode::Diff);
+  if (clip) clip->Combine(r, RegionCombineMode::Diff);
   Comment({});
 }
 
-void EMFAbstractExport::PlayExtSelectClipRgn() {
+void EmfInterpreter::PlayExtSelectClipRgn() {
   const auto& rec = ReadRecordAs<EMRExtSelectClipRgnObj>();
   auto& clip = dc_->Data().ClipHRgn;
   if (rec.U32At(8) == 0) {
     clip.reset();
   } else {
-    std::vector<platform::graphics::RectL> rects;
+    std::vector<RectL> rects;
     for (uint32_t i = 0, n = rec.RegionCount(); i < n; ++i) rects.push_back(rec.GetRegion(i));
-    platform::graphics::Region r = platform::graphics::Region::FromRects(rects);
+    Region r = Region::FromRects(rects);
     const uint32_t mode = rec.IMode();
     if (clip && mode >= 1 && mode <= 5)
-      clip->Combine(r, platform::graphics::RegionCombineMode(mode));
+      clip->Combine(r, RegionCombineMode(mode));
     else if (!clip)
       clip = std::move(r);
   }
   Comment({});
 }
 
-void EMFAbstractExport::PlayOffsetClipRgn() {
+void EmfInterpreter::PlayOffsetClipRgn() {
   const auto& rec = ReadRecord();
   if (auto& clip = dc_->Data().ClipHRgn) clip->Offset(rec.I32At(8), rec.I32At(12));
   Comment({});
 }
 
-void EMFAbstractExport::PlaySetMetaRgn() {
+void EmfInterpreter::PlaySetMetaRgn() {
   ReadRecord();
   dc_->Data().ClipHRgn.reset();
   Comment({});
 }
 
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

@@ -1,13 +1,13 @@
-#include "reports/export/pdf/emf_device_context.h"
+#include "platform/graphics/metafile_play_context.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-#include "reports/export/pdf/emf_records.h"
+#include "platform/graphics/metafile_play_records.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 
 namespace {
 
@@ -37,8 +37,8 @@ uint32_t MeanColor(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void DeviceContext::Init() {
-  DeviceContextData fresh;
+void EmfDeviceContext::Init() {
+  EmfDeviceContextData fresh;
   fresh.DeviceDPI = data_.DeviceDPI;
   fresh.DeviceTopLeft = data_.DeviceTopLeft;
   fresh.rTopLeft = data_.rTopLeft;
@@ -49,17 +49,17 @@ void DeviceContext::Init() {
   isDecomposited_ = false;
 }
 
-void DeviceContext::CopyFrom(const DeviceContext& dc) {
+void EmfDeviceContext::CopyFrom(const EmfDeviceContext& dc) {
   data_ = dc.data_;
   isDecomposited_ = false;
 }
 
-void DeviceContext::SetXForm(const EmfXForm& x) {
+void EmfDeviceContext::SetXForm(const EmfXForm& x) {
   data_.XForm = x;
   isDecomposited_ = false;
 }
 
-void DeviceContext::SelectObject(uint32_t ih, const std::vector<const EnhMetaObj*>& objects) {
+void EmfDeviceContext::SelectObject(uint32_t ih, const std::vector<const EnhMetaObj*>& objects) {
   if (IsStockObject(ih)) {
     const EnhMetaObj* stock = StockObject(ih);
     if (IsStockPen(ih))
@@ -99,7 +99,7 @@ void DeviceContext::SelectObject(uint32_t ih, const std::vector<const EnhMetaObj
   }
 }
 
-void DeviceContext::DeselectObject(uint32_t ih) {
+void EmfDeviceContext::DeselectObject(uint32_t ih) {
   for (const EnhMetaObj** slot :
        {&data_.Pen, &data_.Brush, &data_.Font, &data_.Palette, &data_.ColorSpace}) {
     if (*slot && (*slot)->Size() >= 12 && (*slot)->U32At(8) == ih) {
@@ -109,8 +109,8 @@ void DeviceContext::DeselectObject(uint32_t ih) {
   }
 }
 
-uint32_t DeviceContext::BrushAverageColor(uint32_t ih,
-                                          const std::vector<const EnhMetaObj*>& objects) const {
+uint32_t EmfDeviceContext::BrushAverageColor(uint32_t ih,
+                                             const std::vector<const EnhMetaObj*>& objects) const {
   if (ih >= objects.size() || !objects[ih]) return 0xFFFFFF;
   const EnhMetaObj* obj = objects[ih];
   switch (obj->Type()) {
@@ -151,34 +151,34 @@ uint32_t DeviceContext::BrushAverageColor(uint32_t ih,
   }
 }
 
-bool DeviceContext::IsCellHeight() const {
+bool EmfDeviceContext::IsCellHeight() const {
   return data_.Font && data_.Font->I32At(12) > 0;
 }
 
-uint32_t DeviceContext::LogPenStyle() const {
+uint32_t EmfDeviceContext::LogPenStyle() const {
   if (HasType(data_.Pen, kDcCreatePen)) return data_.Pen->U32At(12);
   if (HasType(data_.Pen, kDcExtCreatePen)) return data_.Pen->U32At(28);
   return 0x2200;
 }
 
-long double DeviceContext::PenWidth() const {
+long double EmfDeviceContext::PenWidth() const {
   if (HasType(data_.Pen, kDcCreatePen)) return data_.Pen->I32At(16);
   if (HasType(data_.Pen, kDcExtCreatePen)) return data_.Pen->U32At(32);
   return 1;
 }
 
-uint32_t DeviceContext::PenColor() const {
+uint32_t EmfDeviceContext::PenColor() const {
   if (HasType(data_.Pen, kDcCreatePen)) return data_.Pen->U32At(24);
   if (HasType(data_.Pen, kDcExtCreatePen)) return data_.Pen->U32At(40);
   return 0;
 }
 
-uint32_t DeviceContext::PenNumEntries() const {
+uint32_t EmfDeviceContext::PenNumEntries() const {
   if (!data_.Pen || PenStyle() != 7) return 0;
   return data_.Pen->U32At(48);
 }
 
-std::vector<uint32_t> DeviceContext::PenStyleEntry() const {
+std::vector<uint32_t> EmfDeviceContext::PenStyleEntry() const {
   const uint32_t n = PenNumEntries();
   std::vector<uint32_t> entries;
   if (n == 0) return entries;
@@ -188,13 +188,13 @@ std::vector<uint32_t> DeviceContext::PenStyleEntry() const {
   return entries;
 }
 
-float DeviceContext::MiterLimit() const {
+float EmfDeviceContext::MiterLimit() const {
   const float asFloat = std::bit_cast<float>(data_.MiterLimit);
   if (asFloat >= 1) return asFloat;
   return float(int32_t(data_.MiterLimit));
 }
 
-core::String DeviceContext::FontFamily() const {
+core::String EmfDeviceContext::FontFamily() const {
   if (!data_.Font) return u"Serif";
   core::String face = data_.Font->ReadWide(32, 40);
   const size_t zero = face.find(u'\0');
@@ -202,32 +202,32 @@ core::String DeviceContext::FontFamily() const {
   return face;
 }
 
-int32_t DeviceContext::FontSize() const {
+int32_t EmfDeviceContext::FontSize() const {
   return data_.Font ? std::abs(data_.Font->I32At(12)) : 12;
 }
-int32_t DeviceContext::FontWeight() const {
+int32_t EmfDeviceContext::FontWeight() const {
   return data_.Font ? std::abs(data_.Font->I32At(28)) : 400;
 }
-bool DeviceContext::FontItalic() const {
+bool EmfDeviceContext::FontItalic() const {
   return data_.Font && data_.Font->U8At(32) == 1;
 }
-bool DeviceContext::FontUnderline() const {
+bool EmfDeviceContext::FontUnderline() const {
   return data_.Font && data_.Font->U8At(33) == 1;
 }
-bool DeviceContext::FontStrikeOut() const {
+bool EmfDeviceContext::FontStrikeOut() const {
   return data_.Font && data_.Font->U8At(34) == 1;
 }
-uint8_t DeviceContext::FontCharSet() const {
+uint8_t EmfDeviceContext::FontCharSet() const {
   return data_.Font ? data_.Font->U8At(35) : 1;
 }
-int32_t DeviceContext::FontOrientation() const {
+int32_t EmfDeviceContext::FontOrientation() const {
   return data_.Font ? data_.Font->I32At(20) : 0;
 }
-long double DeviceContext::FontRadian() const {
+long double EmfDeviceContext::FontRadian() const {
   return FontOrientation() / 10.0L * std::numbers::pi_v<long double> / 180;
 }
 
-void DeviceContext::Decompose() const {
+void EmfDeviceContext::Decompose() const {
   if (isDecomposited_) return;
   const EmfXForm& x = data_.XForm;
   const double det = double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21;
@@ -247,49 +247,49 @@ void DeviceContext::Decompose() const {
   isDecomposited_ = true;
 }
 
-int32_t DeviceContext::LineOrientation() const {
+int32_t EmfDeviceContext::LineOrientation() const {
   Decompose();
   // A transform of infinities or NaN gives 0 rather than an unrepresentable angle.
-  return platform::graphics::RoundToInt32(
+  return RoundToInt32(
       std::nearbyint(-std::asin(rotationXForm_.eM12) * 180 / std::numbers::pi * 10));
 }
 
-foundation::PointF DeviceContext::XFormScale() const {
+EmfPointF EmfDeviceContext::XFormScale() const {
   Decompose();
   return {scaleXForm_.eM11, scaleXForm_.eM22};
 }
 
-long double DeviceContext::XFormAverageScale() const {
+long double EmfDeviceContext::XFormAverageScale() const {
   const auto s = XFormScale();
   return (s.X + s.Y) / 2;
 }
 
-uint32_t DeviceContext::BrushColor() const {
+uint32_t EmfDeviceContext::BrushColor() const {
   if (!HasType(data_.Brush, kDcCreateBrushIndirect)) return 0xFFFFFF;
   if (data_.Brush->U32At(12) == 1) return kEmfNoColor;
   return data_.Brush->U32At(16);
 }
 
-uint32_t DeviceContext::BrushStyle() const {
+uint32_t EmfDeviceContext::BrushStyle() const {
   return HasType(data_.Brush, kDcCreateBrushIndirect) ? data_.Brush->U32At(12) : 0;
 }
 
-uint32_t DeviceContext::BrushHatch() const {
+uint32_t EmfDeviceContext::BrushHatch() const {
   return HasType(data_.Brush, kDcCreateBrushIndirect) ? data_.Brush->U32At(20) : 0;
 }
 
-text::HAlign DeviceContext::HAlign() const {
+EmfHAlign EmfDeviceContext::HAlign() const {
   const uint32_t m = data_.TextAlignmentMode;
-  if ((m & 0x6) == 0x6) return text::HAlign::haCenter;
-  if (m & 0x2) return text::HAlign::haRight;
-  return text::HAlign::haLeft;
+  if ((m & 0x6) == 0x6) return EmfHAlign::Center;
+  if (m & 0x2) return EmfHAlign::Right;
+  return EmfHAlign::Left;
 }
 
-text::VAlign DeviceContext::VAlign() const {
+EmfVAlign EmfDeviceContext::VAlign() const {
   const uint32_t m = data_.TextAlignmentMode;
-  if ((m & 0x18) == 0x18) return text::VAlign::vaCenter;
-  if (m & 0x8) return text::VAlign::vaBottom;
-  return text::VAlign::vaTop;
+  if ((m & 0x18) == 0x18) return EmfVAlign::Center;
+  if (m & 0x8) return EmfVAlign::Bottom;
+  return EmfVAlign::Top;
 }
 
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

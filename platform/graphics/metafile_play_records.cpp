@@ -1,4 +1,4 @@
-#include "reports/export/pdf/emf_records.h"
+#include "platform/graphics/metafile_play_records.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "platform/fonts/font_face.h"
 #include "platform/imaging/dib.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 
 namespace {
 
@@ -51,16 +51,13 @@ constexpr uint32_t kEtoPdy = 0x2000;
 }  // namespace
 
 EnhMetaObj::EnhMetaObj(std::span<const uint8_t> bytes) : bytes_(bytes) {
-  if (bytes_.size() < 8)
-    throw platform::graphics::MetafileException(u"A metafile record is shorter than 8 bytes");
+  if (bytes_.size() < 8) throw MetafileException(u"A metafile record is shorter than 8 bytes");
   if (core::LoadLe32(bytes_.data() + 4) != bytes_.size())
-    throw platform::graphics::MetafileException(
-        u"A metafile record's size does not match its bytes");
+    throw MetafileException(u"A metafile record's size does not match its bytes");
 }
 
 void EnhMetaObj::Fail(const std::string& problem) const {
-  throw platform::graphics::MetafileException(
-      core::U16("Metafile record " + std::to_string(Type()) + ": " + problem));
+  throw MetafileException(core::U16("Metafile record " + std::to_string(Type()) + ": " + problem));
 }
 
 std::span<const uint8_t> EnhMetaObj::BytesAt(uint64_t offset, uint64_t count) const {
@@ -241,7 +238,7 @@ EMRCreateBrushObj::EMRCreateBrushObj(std::span<const uint8_t> bytes) : EMRBitmap
 
 std::vector<uint32_t> EMRCreateBrushObj::PatternWords() const {
   if (len_ % 4 != 0)
-    throw platform::graphics::MetafileException(
+    throw MetafileException(
         core::U16("EMR_CreateMonoBrush, wrong array length: " + std::to_string(len_)));
   const auto b = BytesAt(OffBits(), len_);
   std::vector<uint32_t> words(b.size() / 4);
@@ -422,8 +419,7 @@ std::string EMRPolyTextOutAObj::GetOutputString(uint32_t index) const {
 // ---- The factory ----
 
 std::unique_ptr<EnhMetaObj> MakeEnhMetaObj(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 8)
-    throw platform::graphics::MetafileException(u"A metafile record is shorter than 8 bytes");
+  if (bytes.size() < 8) throw MetafileException(u"A metafile record is shorter than 8 bytes");
   switch (core::LoadLe32(bytes.data())) {
     case kEmrHeader:
       return std::make_unique<EnhMetaHeaderObj>(bytes);
@@ -598,4 +594,4 @@ const EnhMetaObj* StockObject(uint32_t ih) {
   return table.Objects[ih - 0x80000000u].get();
 }
 
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

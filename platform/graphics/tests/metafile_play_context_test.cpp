@@ -1,4 +1,4 @@
-#include "reports/export/pdf/emf_device_context.h"
+#include "platform/graphics/metafile_play_context.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "reports/export/pdf/emf_records.h"
+#include "platform/graphics/metafile_play_records.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 namespace {
 
 // A record of `size` bytes of type `type`, object index `ih`, with 32-bit fields set.
@@ -27,7 +27,7 @@ std::vector<uint8_t> DcRecord(uint32_t type, uint32_t size, uint32_t ih,
 }
 
 TEST(EmfDeviceContextTest, DefaultsWithNothingSelected) {
-  DeviceContext dc;
+  EmfDeviceContext dc;
   dc.Init();
   EXPECT_EQ(dc.FontFamily(), u"Serif");
   EXPECT_EQ(dc.FontSize(), 12);
@@ -41,7 +41,7 @@ TEST(EmfDeviceContextTest, DefaultsWithNothingSelected) {
   EXPECT_EQ(dc.MiterLimit(), 4.0f);
   EXPECT_EQ(dc.Data().BkColor, 0xFFFFFFu);
   EXPECT_EQ(dc.Data().MapMode, 1u);
-  EXPECT_EQ(dc.Data().WindowExtEx, (platform::graphics::SizeL{1, 1}));
+  EXPECT_EQ(dc.Data().WindowExtEx, (SizeL{1, 1}));
 }
 
 TEST(EmfDeviceContextTest, SelectionDeletionAndFonts) {
@@ -50,7 +50,7 @@ TEST(EmfDeviceContextTest, SelectionDeletionAndFonts) {
   const auto cellBytes = DcRecord(82, 332, 3, {{12, 16}});
   EnhMetaObj pen(penBytes), font(fontBytes), cell(cellBytes);
   const std::vector<const EnhMetaObj*> objects{nullptr, &pen, &font, &cell, nullptr};
-  DeviceContext dc;
+  EmfDeviceContext dc;
   dc.Init();
   dc.SelectObject(1, objects);
   dc.SelectObject(2, objects);
@@ -78,7 +78,7 @@ TEST(EmfDeviceContextTest, SelectionDeletionAndFonts) {
 }
 
 TEST(EmfDeviceContextTest, MiterLimitAlignmentAndTransform) {
-  DeviceContext dc;
+  EmfDeviceContext dc;
   dc.Init();
   const struct {
     uint32_t Stored;
@@ -92,12 +92,12 @@ TEST(EmfDeviceContextTest, MiterLimitAlignmentAndTransform) {
   }
   const struct {
     uint32_t Mode;
-    text::HAlign H;
-    text::VAlign V;
-  } aligns[] = {{0x18, text::HAlign::haLeft, text::VAlign::vaCenter},
-                {0x8, text::HAlign::haLeft, text::VAlign::vaBottom},
-                {0x6, text::HAlign::haCenter, text::VAlign::vaTop},
-                {0x2, text::HAlign::haRight, text::VAlign::vaTop}};
+    EmfHAlign H;
+    EmfVAlign V;
+  } aligns[] = {{0x18, EmfHAlign::Left, EmfVAlign::Center},
+                {0x8, EmfHAlign::Left, EmfVAlign::Bottom},
+                {0x6, EmfHAlign::Center, EmfVAlign::Top},
+                {0x2, EmfHAlign::Right, EmfVAlign::Top}};
   for (const auto& a : aligns) {
     dc.Data().TextAlignmentMode = a.Mode;
     EXPECT_EQ(dc.HAlign(), a.H) << a.Mode;
@@ -118,15 +118,15 @@ TEST(EmfDeviceContextTest, MiterLimitAlignmentAndTransform) {
   EXPECT_EQ(dc.XFormScale().X, 0);
 
   // The copy has the state but recomputes its decomposition.
-  DeviceContext copy;
+  EmfDeviceContext copy;
   copy.CopyFrom(dc);
   EXPECT_EQ(copy.XForm(), dc.XForm());
   EXPECT_EQ(copy.Data().TextAlignmentMode, 0x2u);
   // Each context keeps its own clip region.
-  dc.SetClipRgn(platform::graphics::Region(platform::graphics::RectL{0, 0, 10, 10}));
+  dc.SetClipRgn(Region(RectL{0, 0, 10, 10}));
   copy.CopyFrom(dc);
   copy.Data().ClipHRgn->Offset(5, 5);
-  EXPECT_EQ(dc.ClipRgn()->Bounds(), (platform::graphics::RectL{0, 0, 10, 10}));
+  EXPECT_EQ(dc.ClipRgn()->Bounds(), (RectL{0, 0, 10, 10}));
   copy.Init();
   EXPECT_FALSE(copy.ClipRgn().has_value());
 
@@ -150,7 +150,7 @@ TEST(EmfDeviceContextTest, BrushAverageColours) {
   EnhMetaObj a(hatchText), b(hatchOwn), n(nullBrush);
   EMRCreateMonoBrushObj m(mono), e(empty);
   const std::vector<const EnhMetaObj*> objects{nullptr, &a, &b, &n, &m, &e};
-  DeviceContext dc;
+  EmfDeviceContext dc;
   dc.Init();
   dc.Data().TextColor = 0x000000;
   dc.Data().BkColor = 0xFFFFFF;
@@ -163,4 +163,4 @@ TEST(EmfDeviceContextTest, BrushAverageColours) {
 }
 
 }  // namespace
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

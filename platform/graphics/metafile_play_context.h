@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/graphics/metafile_play_records.h"
 #include "platform/graphics/metafile_records.h"
 #include "platform/graphics/region.h"
-#include "reports/foundation/report_utils.h"
-#include "reports/text/draw_text.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 
-class EnhMetaObj;
+// The text alignment of the device context: left, right or centred on the reference point,
+// and the reference point at the top, the bottom or the baseline (Center) of the text.
+enum class EmfHAlign : uint8_t { Left, Right, Center };
+enum class EmfVAlign : uint8_t { Top, Bottom, Center };
 
 // A world transform as the records store it.
 struct EmfXForm {
@@ -30,14 +32,14 @@ struct EmfXForm {
 // Colours are 0x00BBGGRR; this one stands for "no colour".
 inline constexpr uint32_t kEmfNoColor = 0x1FFFFFFF;
 
-struct DeviceContextData {
-  foundation::PointF DeviceDPI;
-  platform::graphics::PointL DeviceTopLeft;
-  foundation::PointF rTopLeft;
+struct EmfDeviceContextData {
+  EmfPointF DeviceDPI;
+  PointL DeviceTopLeft;
+  EmfPointF rTopLeft;
   uint32_t Layout = 0;
   uint32_t MapMode = 1;
-  platform::graphics::PointL WindowOrgEx, ViewPortOrgEx, BrushOrgEx;
-  platform::graphics::SizeL WindowExtEx{1, 1}, ViewPortExtEx{1, 1};
+  PointL WindowOrgEx, ViewPortOrgEx, BrushOrgEx;
+  SizeL WindowExtEx{1, 1}, ViewPortExtEx{1, 1};
   // The selected objects' creation records, owned by the interpreter's record list.
   const EnhMetaObj* Pen = nullptr;
   const EnhMetaObj* Brush = nullptr;
@@ -45,7 +47,7 @@ struct DeviceContextData {
   const EnhMetaObj* Palette = nullptr;
   const EnhMetaObj* ColorSpace = nullptr;
   const EnhMetaObj* ColorAdjustment = nullptr;
-  platform::graphics::PointL PositionCurrent, PositionNext;
+  PointL PositionCurrent, PositionNext;
   uint32_t BkMode = 2;
   uint32_t MiterLimit = 0x40800000;  // the bits of 4.0f, as the records store them
   uint32_t BkColor = 0xFFFFFF;
@@ -54,7 +56,7 @@ struct DeviceContextData {
   uint32_t PolyFillMode = 1;
   // The clip region in the records' own coordinates; none when nothing clips. Each
   // context holds its own copy.
-  std::optional<platform::graphics::Region> ClipHRgn;
+  std::optional<Region> ClipHRgn;
   std::vector<uint32_t> EOFPalette;
   uint32_t StretchMode = 1;
   bool IsPathBracketOpened = false;
@@ -65,30 +67,28 @@ struct DeviceContextData {
   uint32_t iArcDirection = 1;
 };
 
-class DeviceContext {
+class EmfDeviceContext {
  public:
-  DeviceContext() = default;
-  virtual ~DeviceContext() = default;
-  DeviceContext(const DeviceContext&) = delete;
-  DeviceContext& operator=(const DeviceContext&) = delete;
+  EmfDeviceContext() = default;
+  virtual ~EmfDeviceContext() = default;
+  EmfDeviceContext(const EmfDeviceContext&) = delete;
+  EmfDeviceContext& operator=(const EmfDeviceContext&) = delete;
 
   // Copies every member; the decomposition is recomputed on demand.
-  virtual void CopyFrom(const DeviceContext& dc);
+  virtual void CopyFrom(const EmfDeviceContext& dc);
   // Resets the drawing state; the device geometry, layout, colour management mode and
   // mapper flags stay.
   virtual void Init();
 
-  DeviceContextData& Data() { return data_; }
-  const DeviceContextData& Data() const { return data_; }
+  EmfDeviceContextData& Data() { return data_; }
+  const EmfDeviceContextData& Data() const { return data_; }
 
   // `objects` is the object table by object index.
   void SelectObject(uint32_t ih, const std::vector<const EnhMetaObj*>& objects);
   void DeselectObject(uint32_t ih);
 
-  const std::optional<platform::graphics::Region>& ClipRgn() const { return data_.ClipHRgn; }
-  void SetClipRgn(std::optional<platform::graphics::Region> region) {
-    data_.ClipHRgn = std::move(region);
-  }
+  const std::optional<Region>& ClipRgn() const { return data_.ClipHRgn; }
+  void SetClipRgn(std::optional<Region> region) { data_.ClipHRgn = std::move(region); }
 
   const EmfXForm& XForm() const { return data_.XForm; }
   void SetXForm(const EmfXForm& x);
@@ -119,22 +119,22 @@ class DeviceContext {
   long double FontRadian() const;
 
   int32_t LineOrientation() const;
-  foundation::PointF XFormScale() const;
+  EmfPointF XFormScale() const;
   long double XFormAverageScale() const;
 
   uint32_t BrushColor() const;
   uint32_t BrushStyle() const;
   uint32_t BrushHatch() const;
 
-  text::HAlign HAlign() const;
-  text::VAlign VAlign() const;
+  EmfHAlign HAlign() const;
+  EmfVAlign VAlign() const;
 
  private:
   void Decompose() const;
 
   mutable EmfXForm rotationXForm_, shiftXForm_, scaleXForm_;
   mutable bool isDecomposited_ = false;
-  DeviceContextData data_;
+  EmfDeviceContextData data_;
 };
 
-}  // namespace qv::report
+}  // namespace qv::platform::graphics

@@ -1,8 +1,8 @@
 // Enhanced-metafile records as objects: each views its bytes inside the one metafile buffer
-// and decodes what the interpreter and the PDF converter need (poly-points, clip rectangles,
+// and decodes what the metafile player and its back ends need (poly-points, clip rectangles,
 // device-independent bitmaps, text and spacing, the end record's palette, the header), plus
 // the table of the twenty stock objects. Every accessor is bounds-checked against the
-// record and throws platform::graphics::MetafileException when a field reaches outside it.
+// record and throws MetafileException when a field reaches outside it.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,12 @@
 #include "platform/graphics/metafile_records.h"
 #include "platform/imaging/bitmap.h"
 
-namespace qv::report {
+namespace qv::platform::graphics {
 
-using platform::graphics::PointL;
-using platform::graphics::RectL;
+// A point of extended precision, in logical or device units.
+struct EmfPointF {
+  long double X = 0, Y = 0;
+};
 
 // Any record: its bytes, from the record type to the end of the record.
 class EnhMetaObj {
@@ -319,4 +321,4 @@ bool IsStockPalette(uint32_t ih);
 // The synthetic creation record of a stock object; null for entry 9 and other indexes.
 const EnhMetaObj* StockObject(uint32_t ih);
 
-}  // namespace qv::report
+}  // namespace qv::platform::graphics
