@@ -2,6 +2,8 @@
 // picture drawing relies on (raster operations, masked drawing, alpha blending).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
 
 #include "platform/graphics/canvas_bitmap.h"
@@ -9,6 +11,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/metafile_play.h"
+#include "platform/graphics/tests/metafile_scenes.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics {
@@ -236,6 +239,117 @@ TEST(MetafilePlayTest, BlackOnWhiteKeepsThinMarks) {
   const imaging::Bitmap half = StretchPixels(lines, 4, 1, StretchMode::BlackOnWhite);
   EXPECT_EQ(half.Pixel(1, 0) & 0xFFFFFF, 0u);
   EXPECT_EQ(half.Pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// Records the canvas can only draw through its paths and clips: each scene on a 100 x 100
+// frame, with pixels that must be painted (black) and left alone (white).
+TEST(MetafilePlayTest, TransformsRegionsCurvesAndBlocks) {
+  using test::SceneWriter;
+  const double a = 45 * 3.14159265358979323846 / 180, c = std::cos(a), n = std::sin(a);
+  struct Case {
+    const char* Name;
+    std::function<void(SceneWriter&)> Records;
+    std::vector<core::Point> Black, White;
+  };
+  const Case cases[] = {
+      {"a square turned by 45 degrees about its centre",
+       [&](SceneWriter& s) {
+         s.Transform(35, c, n, -n, c, 50 - 50 * c + 50 * n, 50 - 50 * n - 50 * c);
+         s.Stock(4).Stock(8).Rec(43, {30, 30, 70, 70});
+       },
+       {{50, 25}, {25, 50}, {50, 50}},
+       {{32, 32}, {68, 68}}},
+      {"a scale applied after the window mapping by MODIFYWORLDTRANSFORM",
+       [](SceneWriter& s) {
+         s.Transform(36, 2, 0, 0, 2, 0, 0, 4).Stock(4).Stock(8).Rec(43, {10, 10, 20, 20});
+       },
+       {{21, 21}, {38, 38}},
+       {{18, 45}, {45, 18}}},
+      {"a region of two rectangles clipping a fill, then the clip removed",
+       [](SceneWriter& s) {
+         s.SelectClipRegion(5, {{0, 0, 40, 40}, {60, 60, 100, 100}});
+         s.Stock(4).Stock(8).Rec(43, {0, 0, 101, 101});
+         s.SelectClipRegion(5, {}).Rec(43, {0, 45, 11, 56});
+       },
+       {{20, 20}, {80, 80}, {5, 50}},
+       {{80, 20}, {20, 80}, {50, 50}}},
+      {"a difference of regions and an excluded rectangle",
+       [](SceneWriter& s) {
+         s.Rec(30, {0, 0, 100, 100}).SelectClipRegion(4, {{0, 0, 50, 100}});
+         s.Rec(29, {50, 0, 100, 20}).Stock(4).Stock(8).Rec(43, {0, 0, 101, 101});
+       },
+       {{75, 50}},
+       {{25, 50}, {75, 10}}},
+      {"a path of Bézier curves filled, a clip path from an ellipse",
+       [](SceneWriter& s) {
+         s.Rec(59, {}).Rec(27, {10, 90});
+         s.Poly16(88, {{10, 10}, {90, 10}, {90, 90}});
+         s.Rec(61, {}).Rec(60, {}).Stock(4).Stock(8).Rec(62, {0, 0, 0, 0});
+         s.Rec(59, {}).Rec(42, {40, 40, 60, 60}).Rec(60, {}).Rec(67, {1});
+         s.Stock(0).Rec(43, {0, 0, 101, 101});
+       },
+       {{20, 50}, {70, 70}},
+       {{50, 50}, {95, 5}}},
+      {"a block transfer with the brush and one that keeps the destination",
+       [](SceneWriter& s) {
+         std::vector<uint8_t> p;
+         ByteWriter w(p);
+         w.Rect32({0, 0, 0, 0});
+         w.I32(10), w.I32(10), w.I32(30), w.I32(30), w.U32(0x00F00021), w.I32(0), w.I32(0);
+         for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) w.U32(std::bit_cast<uint32_t>(f));
+         for (int i = 0; i < 6; ++i) w.U32(0);
+         std::vector<uint8_t> keep = p;
+         for (int i = 0; i < 4; ++i) keep[32 + i] = uint8_t(0x00AA0029u >> (8 * i));
+         for (int i = 0; i < 4; ++i) keep[16 + i] = 60;
+         s.Stock(4).Raw(76, std::move(p)).Raw(76, std::move(keep));
+       },
+       {{20, 20}},
+       {{70, 70}, {45, 45}}},
+      {"a stretched bitmap and a pie",
+       [](SceneWriter& s) {
+         s.Checker({0, 0, 40, 40}, 1, 0x000000, 0x000000);
+         s.Stock(4).Stock(8).Rec(47, {50, 50, 100, 100, 100, 75, 75, 50});
+       },
+       {{20, 20}, {90, 70}},
+       {{45, 45}, {60, 90}}},
+  };
+  for (const Case& k : cases) {
+    SceneWriter s(100, 100);
+    k.Records(s);
+    ImageCanvas canvas(100, 100);
+    PlayEmf(canvas, EmfMetafile::Read(s.Finish().Write()), {0, 0, 100, 100});
+    for (const core::Point& p : k.Black)
+      EXPECT_EQ(canvas.Pixel(p.X, p.Y), 0u) << k.Name << " at " << p.X << "," << p.Y;
+    for (const core::Point& p : k.White)
+      EXPECT_EQ(canvas.Pixel(p.X, p.Y), 0xFFFFFFu) << k.Name << " at " << p.X << "," << p.Y;
+  }
+}
+
+// Text records become runs at the place their alignment gives, with their advances; the
+// pieces of a line join into one run.
+TEST(MetafilePlayTest, TextRunsByAlignmentAndAdvances) {
+  struct RunRecorder : ImageCanvas {
+    RunRecorder() : ImageCanvas(200, 100) {}
+    std::vector<CanvasTextRun> Runs;
+    void DrawTextRun(const CanvasTextRun& run) override { Runs.push_back(run); }
+  };
+  test::SceneWriter s(200, 100);
+  s.Font(1, u"DejaVu Sans", -20);
+  s.Rec(22, {6}).Text(100, 10, u"ab", {30, 30});  // centred: 60 wide
+  s.Rec(22, {2}).Text(190, 40, u"cd", {10, 20});  // right-aligned: 30 wide
+  s.Rec(22, {0}).Text(10, 70, u"ef", {15, 15}).Text(40, 70, u"gh", {5, 5});  // one line
+  s.Text(10, 90, u"ij", {5, 5});                                             // the next one
+  RunRecorder canvas;
+  PlayEmf(canvas, s.Finish(), {0, 0, 200, 100});
+  ASSERT_EQ(canvas.Runs.size(), 4u);
+  EXPECT_EQ(canvas.Runs[0].Text, u"ab");
+  EXPECT_FLOAT_EQ(canvas.Runs[0].Origin.X, 70);
+  EXPECT_FLOAT_EQ(canvas.Runs[0].Origin.Y, 10);
+  EXPECT_FLOAT_EQ(canvas.Runs[1].Origin.X, 160);
+  EXPECT_EQ(canvas.Runs[2].Text, u"efgh");
+  EXPECT_EQ(canvas.Runs[2].Advances, (std::vector<double>{15, 15, 5, 5}));
+  EXPECT_FLOAT_EQ(canvas.Runs[2].Font.SizeInPoints, 15);
+  EXPECT_EQ(canvas.Runs[3].Text, u"ij");
 }
 
 }  // namespace
