@@ -1068,8 +1068,7 @@ void EmfCanvasPlayer::ApplyClip() {
   }
 }
 
-void EmfCanvasPlayer::PlayIntersectClipRect() {
-  EmfInterpreter::PlayIntersectClipRect();
+void EmfCanvasPlayer::RectClip(RegionCombineMode mode) {
   const RectL r = EMRList().back()->RectAt(8);
   PlayClip with;
   if (AxisParallel()) {
@@ -1081,23 +1080,17 @@ void EmfCanvasPlayer::PlayIntersectClipRect() {
     with.Paths.push_back(Figure(corners, true));
     with.Rules.push_back(FillRule::NonZero);
   }
-  CombineClip(std::move(with), RegionCombineMode::And);
+  CombineClip(std::move(with), mode);
+}
+
+void EmfCanvasPlayer::PlayIntersectClipRect() {
+  EmfInterpreter::PlayIntersectClipRect();
+  RectClip(RegionCombineMode::And);
 }
 
 void EmfCanvasPlayer::PlayExcludeClipRect() {
   EmfInterpreter::PlayExcludeClipRect();
-  const RectL r = EMRList().back()->RectAt(8);
-  PlayClip with;
-  if (AxisParallel()) {
-    const core::Rect box = MapBox(r);
-    with.Rgn = Region(RectL{box.Left, box.Top, box.Right, box.Bottom});
-  } else {
-    const PointL corners[] = {
-        {r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
-    with.Paths.push_back(Figure(corners, true));
-    with.Rules.push_back(FillRule::NonZero);
-  }
-  CombineClip(std::move(with), RegionCombineMode::Diff);
+  RectClip(RegionCombineMode::Diff);
 }
 
 Region EmfCanvasPlayer::RegionFromRecord(const EnhMetaObj& rec, uint64_t sizeAt,
@@ -1214,6 +1207,11 @@ Region PlayLogicalRegion(const EnhMetaObj& rec, uint64_t sizeAt, uint64_t dataAt
 }
 
 }  // namespace
+
+const EnhMetaObj* EmfCanvasPlayer::CreatedObject(uint32_t ih) const {
+  if (IsStockObject(ih)) return StockObject(ih);
+  return ih < EMRLastCreated().size() ? EMRLastCreated()[ih] : nullptr;
+}
 
 void EmfCanvasPlayer::PlayFillRgn() {
   EmfInterpreter::PlayFillRgn();

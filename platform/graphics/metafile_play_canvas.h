@@ -201,6 +201,10 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
 
   // Clip.
   void ApplyClip();
+  // The clip combined with the record's rectangle (at offset 8).
+  void RectClip(RegionCombineMode mode);
+  // The object of a handle: a stock object or an entry of the object table.
+  const EnhMetaObj* CreatedObject(uint32_t ih) const;
   core::Rect DestBox() const;
   Region ClipBase() const;
   Region FlattenClip(const PlayClip& clip) const;

@@ -45,6 +45,15 @@ imaging::Bitmap PlayCrop(const imaging::Bitmap& b, int32_t xs, int32_t ys, int32
   return out;
 }
 
+// The pixels where the mask is dark become transparent.
+void PlayApplyMask(imaging::Bitmap& pixels, const imaging::Bitmap& mask) {
+  for (int32_t y = 0; y < pixels.Height(); ++y)
+    for (int32_t x = 0; x < pixels.Width(); ++x) {
+      const imaging::Argb q = x < mask.Width() && y < mask.Height() ? mask.Pixel(x, y) : 0;
+      if (((q >> 16) & 0xFF) + ((q >> 8) & 0xFF) + (q & 0xFF) <= 3 * 127) pixels.SetPixel(x, y, 0);
+    }
+}
+
 // Straight alpha to premultiplied colours, for AlphaBlend.
 imaging::Bitmap PlayPremultiplied(imaging::Bitmap b) {
   for (int32_t y = 0; y < b.Height(); ++y)
@@ -211,14 +220,8 @@ void EmfCanvasPlayer::PlayMaskBlt() {
   if (rec.Size() >= 128) mask = RecordDib(rec, 112, 116, 120, 124, maskUp);
   // With the destination kept where the mask is clear, the source shows only where it is set.
   if (mask && (rop4 >> 24) == 0xAA && !pixels.Empty()) {
-    const imaging::Bitmap m =
-        PlayCrop(*mask, rec.I32At(100), rec.I32At(104), pixels.Width(), pixels.Height(), false);
-    for (int32_t y = 0; y < pixels.Height(); ++y)
-      for (int32_t x = 0; x < pixels.Width(); ++x) {
-        const imaging::Argb q = x < m.Width() && y < m.Height() ? m.Pixel(x, y) : 0;
-        const bool set = ((q >> 16) & 0xFF) + ((q >> 8) & 0xFF) + (q & 0xFF) > 3 * 127;
-        if (!set) pixels.SetPixel(x, y, 0);
-      }
+    PlayApplyMask(pixels, PlayCrop(*mask, rec.I32At(100), rec.I32At(104), pixels.Width(),
+                                   pixels.Height(), false));
     if (!Drawing()) return;
     if (!AxisParallel()) {
       PlaceBitmap(pixels, Map(dest.Left, dest.Top), Map(dest.Right, dest.Top),

@@ -743,14 +743,21 @@ core::Rect PSPDFReportRenderCanvas::PathBox(const platform::graphics::CanvasPath
           clamp(std::ceil(bo)) + 1};
 }
 
+bool PSPDFReportRenderCanvas::PathPaint(const platform::graphics::CanvasPath& path,
+                                        const platform::graphics::Paint& paint, uint32_t& color) {
+  const uint32_t argb = paint.RepresentativeArgb();
+  if (path.Empty() || (argb >> 24) == 0) return false;
+  const core::Rect box = PathBox(path);
+  if (RecordPath(box) || !IsRectVisible(box)) return false;
+  color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  return true;
+}
+
 void PSPDFReportRenderCanvas::FillPath(const platform::graphics::CanvasPath& path,
                                        platform::graphics::FillRule rule,
                                        const platform::graphics::Paint& paint) {
-  const uint32_t argb = paint.RepresentativeArgb();
-  if (path.Empty() || (argb >> 24) == 0) return;
-  const core::Rect box = PathBox(path);
-  if (RecordPath(box) || !IsRectVisible(box)) return;
-  const uint32_t color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  uint32_t color = 0;
+  if (!PathPaint(path, paint, color)) return;
   InPageContent(*this, [&](PSPDFPageContent& pc) {
     WritePath(pc, path);
     pc.FillPolygon(kPSPDFColorNone, color, rule == platform::graphics::FillRule::EvenOdd ? 1 : 2);
@@ -760,11 +767,8 @@ void PSPDFReportRenderCanvas::FillPath(const platform::graphics::CanvasPath& pat
 void PSPDFReportRenderCanvas::StrokePath(const platform::graphics::CanvasPath& path,
                                          const platform::graphics::LineStyle& style,
                                          const platform::graphics::Paint& paint) {
-  const uint32_t argb = paint.RepresentativeArgb();
-  if (path.Empty() || (argb >> 24) == 0) return;
-  const core::Rect box = PathBox(path);
-  if (RecordPath(box) || !IsRectVisible(box)) return;
-  const uint32_t color = ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  uint32_t color = 0;
+  if (!PathPaint(path, paint, color)) return;
   const AffineMatrix& m = CurrentTransform();
   const double width = style.Width * std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
   InPageContent(*this, [&](PSPDFPageContent& pc) {

@@ -248,6 +248,10 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   // Writes the path's figures under the canvas transform; whether it has a closed figure.
   bool WritePath(PSPDFPageContent& pc, const platform::graphics::CanvasPath& path) const;
   core::Rect PathBox(const platform::graphics::CanvasPath& path) const;
+  // The platform colour of a path's paint; false when nothing is to be painted (no path, a
+  // transparent paint, an open path bracket recording it, or out of the clip).
+  bool PathPaint(const platform::graphics::CanvasPath& path, const platform::graphics::Paint& paint,
+                 uint32_t& color);
   platform::graphics::AffineMatrix ToPageSpace(const platform::graphics::AffineMatrix& m) const;
 
   PSPDFReportExportProvider& provider_;
