@@ -12,7 +12,8 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
-#include "pdf/writers/export/tests/export_test_link.h"
+#include "pdf/writers/export/report_canvas.h"
+#include "pdf/writers/export/report_link.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/canvas_pdf.h"
 #include "platform/graphics/graphic.h"
@@ -71,15 +72,24 @@ std::string ReportExportPdf(const pg::EmfMetafile& emf) {
   return std::string(out.Data().begin(), out.Data().end());
 }
 
+// One page of the scene's size with the metafile as its picture.
+class ScenePictureLink : public pdf::BaseReportLink {
+ public:
+  explicit ScenePictureLink(const pg::EmfMetafile& emf) { graphic_.SetMetafile(pg::Metafile(emf)); }
+  int32_t PageCount() const override { return 1; }
+  core::Size PageSize(int32_t) const override { return {kSceneWidth, kSceneHeight}; }
+  int32_t UnitsPerInch() const override { return 96; }
+  void RenderPage(pdf::PSPDFReportRenderCanvas& canvas, const core::Rect&, int32_t, int32_t,
+                  int32_t) override {
+    canvas.DrawGraphic(graphic_, {0, 0, kSceneWidth, kSceneHeight});
+  }
+
+ private:
+  pg::GraphicMetafile graphic_;
+};
+
 std::string ExportWriterPdf(const pg::EmfMetafile& emf, const String& file) {
-  pg::GraphicMetafile graphic;
-  graphic.SetMetafile(pg::Metafile(emf));
-  pdf::test::CallbackReportLink link(
-      1,
-      [&](pdf::PSPDFReportRenderCanvas& canvas, int32_t) {
-        canvas.DrawGraphic(graphic, {0, 0, kSceneWidth, kSceneHeight});
-      },
-      {kSceneWidth, kSceneHeight});
+  ScenePictureLink link(emf);
   link.PDFExportOptions().UseJPEGCompression = false;
   if (!pdf::ExportToPDFFile(file, link, false, nullptr)) return {};
   const std::vector<uint8_t> bytes = core::ReadFileBytes(file);
