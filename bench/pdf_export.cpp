@@ -87,11 +87,12 @@ BENCHMARK(BM_ExportPages)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecon
 class MetafileReportLink : public BaseReportLink {
  public:
   explicit MetafileReportLink(int32_t pages) : pages_(pages) {
-    for (auto* scene :
-         {&platform::graphics::test::ShapesScene, &platform::graphics::test::TextScene,
-          &platform::graphics::test::TransformScene, &platform::graphics::test::BitmapScene}) {
+    namespace scenes = platform::graphics::test;
+    for (platform::graphics::EmfMetafile scene :
+         {scenes::ShapesScene(), scenes::TextScene(), scenes::TransformScene(),
+          scenes::BitmapScene()}) {
       pictures_.emplace_back();
-      pictures_.back().SetMetafile(platform::graphics::Metafile(scene()));
+      pictures_.back().SetMetafile(platform::graphics::Metafile(std::move(scene)));
     }
   }
   int32_t PageCount() const override { return pages_; }

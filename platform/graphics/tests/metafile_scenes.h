@@ -200,9 +200,9 @@ inline EmfMetafile TextScene() {
 }
 
 // Shapes under a rotating world transform inside a saved state, a fill clipped to a region
-// of two rectangles, a path of Bézier curves stroked and filled, loose Bézier curves and an
-// ellipse clipped to a rectangle.
-inline EmfMetafile TransformScene() {
+// of two rectangles (selected in `regionMode`: RGN_COPY, or RGN_AND), a path of Bézier
+// curves stroked and filled, loose Bézier curves and an ellipse clipped to a rectangle.
+inline EmfMetafile TransformScene(uint32_t regionMode = 5) {
   SceneWriter s;
   const double a = 30 * 3.14159265358979323846 / 180, c = std::cos(a), n = std::sin(a);
   s.Rec(33, {});
@@ -210,7 +210,7 @@ inline EmfMetafile TransformScene() {
   s.Pen(1, 0, 2, 0x000000).Brush(2, 0, 0x3030E0);
   s.Rec(43, {150, 110, 250, 190});
   s.Rec(34, {static_cast<uint32_t>(-1)});
-  s.SelectClipRegion(5, {{10, 10, 120, 60}, {10, 70, 60, 140}});
+  s.SelectClipRegion(regionMode, {{10, 10, 120, 60}, {10, 70, 60, 140}});
   s.Stock(8).Brush(3, 0, 0x30B030).Rec(43, {0, 0, 200, 150});
   s.SelectClipRegion(5, {});
   s.Pen(4, 0, 3, 0x900090).Brush(5, 0, 0xC0F0FF);

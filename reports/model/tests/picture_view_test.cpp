@@ -2,18 +2,24 @@
 // cache's side, the graphic queries, drawing and the template round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
+#include "platform/graphics/metafile.h"
+#include "platform/graphics/tests/metafile_scenes.h"
 #include "platform/imaging/image_codecs.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/model_utils.h"
 #include "reports/model/views/picture_view.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
@@ -174,6 +180,63 @@ TEST(PictureViewTest, GraphicQueriesAndDrawing) {
   EXPECT_EQ(canvas.Pixel(45, 15), 0x00FF00u);  // the transparent half
   f.view->SetAutoSize(true);
   EXPECT_EQ(f.view->Width(), 2);
+}
+
+// A metafile picture drawn with a turning world transform, a region clip and Bézier curves
+// looks as LibreOffice draws the same metafile.
+TEST(PictureViewTest, MetafilesDrawTransformsRegionsAndCurvesAsLibreOffice) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) {
+    if (std::getenv("CI")) FAIL() << "LibreOffice is not installed";
+    GTEST_SKIP() << "LibreOffice is not installed";
+  }
+  constexpr int32_t kW = 400, kH = 300;
+  // LibreOffice leaves a copied region out; the intersected one it clips with.
+  const pg::EmfMetafile emf = pg::test::TransformScene(1);
+  test::TempDir dir;
+  core::WriteFileAtomic(dir.File(u"scene.emf"), emf.Write());
+  std::string out;
+  ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
+                              "--headless", "--convert-to", "png", "--outdir",
+                              core::U8(dir.File(u"out")), core::U8(dir.File(u"scene.emf"))},
+                             out),
+            0)
+      << out;
+  const img::Bitmap peer = img::LoadImageFromFile(dir.File(u"out/scene.png"));
+  ASSERT_GE(peer.Width(), kW);
+  ASSERT_GE(peer.Height(), kH);
+
+  PvFixture f;
+  pg::GraphicMetafile graphic;
+  graphic.SetMetafile(pg::Metafile(emf));
+  f.view->GetPicture().SetGraphic(&graphic);
+  f.view->SetBounds(0, 0, kW, kH);
+  pg::ImageCanvas canvas(kW, kH);
+  canvas.Clear(0xFFFFFF);
+  f.view->Draw(canvas, 1, 1, 0, 0);
+  // The peer puts the picture in the middle of a page: the place where the two match best.
+  auto difference = [&](int32_t ox, int32_t oy) {
+    double sum = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const uint32_t c = canvas.Pixel(x, y);
+        const img::Argb p = peer.Pixel(x + ox, y + oy);
+        sum += std::abs(int(c & 0xFF) - int((p >> 16) & 0xFF)) +
+               std::abs(int((c >> 8) & 0xFF) - int((p >> 8) & 0xFF)) +
+               std::abs(int((c >> 16) & 0xFF) - int(p & 0xFF));
+      }
+    return sum / (3.0 * 255 * kW * kH);
+  };
+  const int32_t cx = (peer.Width() - kW) / 2, cy = (peer.Height() - kH) / 2;
+  double best = 1;
+  for (int32_t dy = -3; dy <= 3; ++dy)
+    for (int32_t dx = -3; dx <= 3; ++dx)
+      if (cx + dx >= 0 && cy + dy >= 0 && cx + dx + kW <= peer.Width() &&
+          cy + dy + kH <= peer.Height())
+        best = std::min(best, difference(cx + dx, cy + dy));
+  // About 0.6 % apart by the smoothing of the edges; without the turn, the clip or the
+  // curves the drawing is 1.8 % to 11 % apart.
+  EXPECT_LT(best, 0.012);
 }
 
 TEST(PictureViewTest, TheTemplateKeepsThePictureAndDiffWritesTheIndex) {
