@@ -65,7 +65,8 @@ int32_t EMFtoPDFExport::OutImage(const RectL& rect, platform::imaging::Bitmap bi
 
 long double EMFtoPDFExport::ImageScale(const RectL& rect,
                                        const platform::imaging::Bitmap& bitmap) const {
-  const platform::graphics::EmfPointF a = ToDevice(rect.Left, rect.Top), b = ToDevice(rect.Right, rect.Bottom);
+  const platform::graphics::EmfPointF a = ToDevice(rect.Left, rect.Top),
+                                      b = ToDevice(rect.Right, rect.Bottom);
   const auto& dpi = DC().Data().DeviceDPI;
   if (!(dpi.X > 0) || !(dpi.Y > 0)) return 1;
   const long double inchesX = std::fabs(b.X - a.X) / dpi.X, inchesY = std::fabs(b.Y - a.Y) / dpi.Y;
