@@ -129,8 +129,9 @@ void RunBase::SetLength(int32_t value) {
 }
 
 int32_t RunBase::FontCacheIndex() {
-  if (fontCacheIndex_ < 0) fontCacheIndex_ = CalculateFontCacheIndex();
-  return fontCacheIndex_;
+  int32_t index = fontCacheIndex_;
+  if (index < 0) fontCacheIndex_ = index = CalculateFontCacheIndex();
+  return index;
 }
 
 int32_t RunBase::GetRunIndex() const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/base/cached_value.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/units/utils_types.h"
 
@@ -127,7 +128,7 @@ class RunBase {
   virtual int32_t CalculateFontCacheIndex() = 0;
 
  private:
-  int32_t fontCacheIndex_ = -1;
+  CachedValue<int32_t> fontCacheIndex_{-1};
   ParagraphBase* paragraph_;
   int32_t startIndex_;
   int32_t length_;

@@ -5,11 +5,14 @@
 // initialisation bracket that records nothing.
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -212,23 +215,30 @@ class MergedProperties {
 // grows). A lookup returns the newest equal item, as a search from the newest item
 // backwards would, but through a hash index kept beside the items (values must hash as
 // they compare); the index is kept in step with every append. Cached values never
-// change after they were appended. Not thread-safe.
+// change after they were appended.
+//
+// Threads: a layout worker and the user-interface thread both fill a cache as they read
+// formatting (a run's merged value is looked up on first use). Lookups and appends take
+// the cache's lock; an item, once appended, never moves (the items live in blocks that are
+// never reallocated), so GetItem of an index someone was handed reads without the lock.
 template <typename T>
 class UniqueItemsCache {
  public:
   UniqueItemsCache(const IDocumentModelUnitConverter* unitConverter,
                    CustomDocumentModel* documentModel)
-      : unitConverter_(unitConverter), documentModel_(documentModel) {
-    items_.reserve(256);
-  }
+      : unitConverter_(unitConverter), documentModel_(documentModel) {}
   UniqueItemsCache(const UniqueItemsCache&) = delete;
   UniqueItemsCache& operator=(const UniqueItemsCache&) = delete;
-  virtual ~UniqueItemsCache() = default;
+  virtual ~UniqueItemsCache() {
+    const int32_t count = count_.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < count; ++i) delete *Slot(i);
+    for (auto& block : blocks_) delete[] block.load(std::memory_order_relaxed);
+  }
 
   CustomDocumentModel* DocumentModel() const { return documentModel_; }
   int32_t Count() {
     EnsureItems();
-    return static_cast<int32_t>(items_.size());
+    return count_.load(std::memory_order_acquire);
   }
   bool IsIndexValid(int32_t index) { return index >= 0 && index < Count(); }
   // core::ArgumentOutOfRangeException outside the list.
@@ -236,7 +246,7 @@ class UniqueItemsCache {
     if (!IsIndexValid(index))
       throw core::ArgumentOutOfRangeException(u"Index " + core::IntToStr(index) +
                                               u" is outside the cache");
-    return *items_[static_cast<size_t>(index)];
+    return **Slot(index);
   }
   const T& DefaultItem() { return GetItem(0); }
 
@@ -244,6 +254,7 @@ class UniqueItemsCache {
   // equal. The caller keeps its value.
   int32_t GetItemIndex(const T& value) {
     EnsureItems();
+    std::lock_guard lock(mutex_);
     const int32_t found = Find(value);
     return found >= 0 ? found : AppendClone(value);
   }
@@ -255,8 +266,9 @@ class UniqueItemsCache {
   void SetUseHashIndex(bool value) { useHashIndex_ = value; }
 
  protected:
-  // Appends the default item (each kind's descendant may append more). Runs once, when
-  // the cache is first used, since a base constructor cannot reach the override.
+  // Appends the default item (each kind's descendant may append more). Runs once, under
+  // the lock, when the cache is first used, since a base constructor cannot reach the
+  // override.
   virtual void InitItems(const IDocumentModelUnitConverter* unitConverter) {
     if (std::unique_ptr<T> item = CreateDefaultItem(unitConverter)) Append(std::move(item));
   }
@@ -265,45 +277,70 @@ class UniqueItemsCache {
   // Appends a clone; -1 for null.
   virtual int32_t AppendItem(const T* value) {
     EnsureItems();
+    std::lock_guard lock(mutex_);
     return value ? AppendClone(*value) : -1;
   }
-  // Takes a value; every append ends here, so the hash index stays in step.
+  // Takes a value; every append ends here, so the hash index stays in step. Under the
+  // lock (InitItems holds it).
   int32_t Append(std::unique_ptr<T> item) {
-    EnsureItems();
-    const auto index = static_cast<int32_t>(items_.size());
+    const int32_t index = count_.load(std::memory_order_relaxed);
     const size_t hash = item->GetHashCode();
     auto [slot, inserted] = newestByHash_.try_emplace(hash, index);
     previousWithSameHash_.push_back(inserted ? -1 : slot->second);
     slot->second = index;
-    items_.push_back(std::move(item));
+    *Slot(index, true) = item.release();
+    // Published: a reader that sees the count sees the item.
+    count_.store(index + 1, std::memory_order_release);
     return index;
   }
 
  private:
+  // Block b holds kFirstBlock << b items, so the items never move and 24 blocks hold more
+  // than any document makes.
+  static constexpr int32_t kFirstBlockBits = 8;
+  static constexpr size_t kBlocks = 24;
+
+  // The slot of an index (its block made first when asked, under the lock).
+  T** Slot(int32_t index, bool create = false) {
+    const auto biased = (static_cast<uint32_t>(index) >> kFirstBlockBits) + 1;
+    const int block = std::bit_width(biased) - 1;
+    const int32_t offset = index - static_cast<int32_t>(((1u << block) - 1) << kFirstBlockBits);
+    T** items = blocks_[static_cast<size_t>(block)].load(std::memory_order_acquire);
+    if (!items && create) {
+      items = new T*[size_t{1} << (kFirstBlockBits + block)]();
+      blocks_[static_cast<size_t>(block)].store(items, std::memory_order_release);
+    }
+    return items + offset;
+  }
   void EnsureItems() {
-    if (initialized_) return;
-    initialized_ = true;
+    if (initialized_.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(mutex_);
+    if (initialized_.load(std::memory_order_relaxed)) return;
     InitItems(unitConverter_);
+    initialized_.store(true, std::memory_order_release);
   }
   int32_t AppendClone(const T& value) { return Append(CloneAs(value)); }
-  int32_t Find(const T& value) const {
+  int32_t Find(const T& value) {
     if (useHashIndex_) {
       const auto slot = newestByHash_.find(value.GetHashCode());
       if (slot == newestByHash_.end()) return -1;
       for (int32_t i = slot->second; i >= 0; i = previousWithSameHash_[static_cast<size_t>(i)])
-        if (value.Equals(*items_[static_cast<size_t>(i)])) return i;
+        if (value.Equals(**Slot(i))) return i;
       return -1;
     }
-    for (auto i = static_cast<int32_t>(items_.size()) - 1; i >= 0; --i)
-      if (value.Equals(*items_[static_cast<size_t>(i)])) return i;
+    for (int32_t i = count_.load(std::memory_order_relaxed) - 1; i >= 0; --i)
+      if (value.Equals(**Slot(i))) return i;
     return -1;
   }
 
   const IDocumentModelUnitConverter* unitConverter_;
   CustomDocumentModel* documentModel_;
-  bool initialized_ = false;
+  // Recursive: a kind's InitItems may look up other items of its own cache.
+  std::recursive_mutex mutex_;
+  std::atomic<bool> initialized_{false};
   bool useHashIndex_ = true;
-  std::vector<std::unique_ptr<T>> items_;
+  std::atomic<int32_t> count_{0};
+  std::atomic<T**> blocks_[kBlocks] = {};
   std::unordered_map<size_t, int32_t> newestByHash_;
   std::vector<int32_t> previousWithSameHash_;
 };

@@ -52,7 +52,9 @@ void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
 }
 
 bool SimpleDocumentCache::AnyCharacterFormattingHidden() const {
-  if (anyCharacterFormattingHidden_) return true;
+  if (anyCharacterFormattingHidden_.load(std::memory_order_acquire)) return true;
+  // A layout worker and the user-interface thread may both ask.
+  std::lock_guard lock(hiddenScanMutex_);
   const auto scan = [this](auto& cache, int32_t& scanned, auto hidden) {
     for (const int32_t count = cache.Count(); scanned < count; ++scanned)
       if (hidden(cache.GetItem(scanned))) anyCharacterFormattingHidden_ = true;

@@ -2,7 +2,9 @@
 // DocumentCache; every property object finds its kind's cache here.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "wordprocessor/model/base/document_model.h"
 
@@ -112,7 +114,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<BorderInfoCache> borderInfoCache_;
   std::unique_ptr<HeightUnitInfoCache> heightUnitInfoCache_;
   std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
-  mutable bool anyCharacterFormattingHidden_ = false;
+  mutable std::mutex hiddenScanMutex_;
+  mutable std::atomic<bool> anyCharacterFormattingHidden_{false};
   mutable int32_t hiddenScannedInfos_ = 0;
   mutable int32_t hiddenScannedMergedInfos_ = 0;
   mutable int32_t hiddenScannedRecords_ = 0;

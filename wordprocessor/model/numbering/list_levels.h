@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/strings.h"
+#include "wordprocessor/model/base/cached_value.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
@@ -198,8 +199,8 @@ class ListLevel : public AbstractListLevel,
   std::unique_ptr<ListLevelProperties> listLevelProperties_;
   int32_t paragraphStyleIndex_ = -1;
   wp::DocumentModel* documentModel_;
-  int32_t mergedCharacterFormattingCacheIndex_ = -1;
-  int32_t mergedParagraphFormattingCacheIndex_ = -1;
+  CachedValue<int32_t> mergedCharacterFormattingCacheIndex_{-1};
+  CachedValue<int32_t> mergedParagraphFormattingCacheIndex_{-1};
   int32_t fontCacheIndex_ = -1;
   std::unique_ptr<TabProperties> tabs_;
   uint64_t listLevelRangeToken_ = 0;

@@ -107,22 +107,28 @@ void TextRunBase::SetCharacterStyleIndexCore(int32_t index) {
   }
 }
 
+void TextRunBase::StoreMergedIndex(int32_t index) const {
+  // The flags first: a reader that sees the index reads them.
+  rowProcessingFlags_ = RowProcessingFlagsOf(index);
+  mergedCharacterFormattingCacheIndex_ = index;
+}
+
 void TextRunBase::StoreMergedIndex(const MergedCharacterProperties& merged) const {
-  mergedCharacterFormattingCacheIndex_ = GetDocumentCache(DocumentModel())
-                                             .GetMergedCharacterFormattingInfoCache()
-                                             .GetItemIndex(merged.Info());
-  rowProcessingFlags_ = CalculateRowProcessingFlags();
+  StoreMergedIndex(GetDocumentCache(DocumentModel())
+                       .GetMergedCharacterFormattingInfoCache()
+                       .GetItemIndex(merged.Info()));
 }
 
 const CharacterFormattingInfo& TextRunBase::MergedCharacterFormatting() const {
   CharacterFormattingInfoCache& cache =
       GetDocumentCache(DocumentModel()).GetMergedCharacterFormattingInfoCache();
-  if (mergedCharacterFormattingCacheIndex_ < 0) {
+  int32_t index = mergedCharacterFormattingCacheIndex_;
+  if (index < 0) {
     const std::unique_ptr<MergedCharacterProperties> merged = GetMergedCharacterProperties();
-    mergedCharacterFormattingCacheIndex_ = cache.GetItemIndex(merged->Info());
-    rowProcessingFlags_ = CalculateRowProcessingFlags();
+    index = cache.GetItemIndex(merged->Info());
+    StoreMergedIndex(index);
   }
-  return cache.GetItem(mergedCharacterFormattingCacheIndex_);
+  return cache.GetItem(index);
 }
 
 RowProcessingFlags TextRunBase::GetRowProcessingFlags() const {
@@ -131,9 +137,12 @@ RowProcessingFlags TextRunBase::GetRowProcessingFlags() const {
 }
 
 RowProcessingFlags TextRunBase::CalculateRowProcessingFlags() const {
-  const CharacterFormattingInfo& info = GetDocumentCache(DocumentModel())
-                                            .GetMergedCharacterFormattingInfoCache()
-                                            .GetItem(mergedCharacterFormattingCacheIndex_);
+  return RowProcessingFlagsOf(mergedCharacterFormattingCacheIndex_);
+}
+
+RowProcessingFlags TextRunBase::RowProcessingFlagsOf(int32_t index) const {
+  const CharacterFormattingInfo& info =
+      GetDocumentCache(DocumentModel()).GetMergedCharacterFormattingInfoCache().GetItem(index);
   RowProcessingFlags flags;
   if (info.FontUnderlineType() != RichTextUnderlineType::None ||
       info.FontStrikeoutType() != RichTextStrikeoutType::None)
@@ -185,8 +194,7 @@ void TextRunBase::EnsureMergedCharacterFormattingCacheIndexCalculated(
 
 void TextRunBase::TakeMergedCharacterFormattingOf(const TextRunBase& run) {
   if (run.mergedCharacterFormattingCacheIndex_ < 0) run.MergedCharacterFormatting();
-  mergedCharacterFormattingCacheIndex_ = run.mergedCharacterFormattingCacheIndex_;
-  rowProcessingFlags_ = CalculateRowProcessingFlags();
+  StoreMergedIndex(run.mergedCharacterFormattingCacheIndex_);
 }
 
 bool TextRunBase::TryUseParentMergedCachedResult(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/model/base/cached_value.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/base/value_storage.h"
@@ -220,12 +221,14 @@ class TextRunBase : public RunBase,
   int32_t CalculateFontCacheIndex() override;
   // The merged index and row flags computed from merged properties.
   void StoreMergedIndex(const MergedCharacterProperties& merged) const;
+  void StoreMergedIndex(int32_t index) const;
+  RowProcessingFlags RowProcessingFlagsOf(int32_t mergedIndex) const;
 
  private:
   std::unique_ptr<CharacterProperties> characterProperties_;
-  mutable int32_t mergedCharacterFormattingCacheIndex_ = -1;
+  mutable CachedValue<int32_t> mergedCharacterFormattingCacheIndex_{-1};
   int32_t characterStyleIndex_ = 0;
-  mutable RowProcessingFlags rowProcessingFlags_;
+  mutable CachedValue<RowProcessingFlags> rowProcessingFlags_{RowProcessingFlags()};
 };
 
 // Text as typed.

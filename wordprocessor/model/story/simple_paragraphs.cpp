@@ -93,11 +93,13 @@ void SimpleParagraph::SetNumberingListIndex(int32_t value) {
 const ParagraphFormattingInfo& SimpleParagraph::MergedParagraphFormatting() const {
   ParagraphFormattingInfoCache& cache =
       GetDocumentCache(DocumentModel()).GetMergedParagraphFormattingInfoCache();
-  if (mergedParagraphFormattingCacheIndex_ < 0) {
+  int32_t index = mergedParagraphFormattingCacheIndex_;
+  if (index < 0) {
     const std::unique_ptr<MergedParagraphProperties> merged = GetMergedParagraphProperties();
-    mergedParagraphFormattingCacheIndex_ = cache.GetItemIndex(merged->Info());
+    index = cache.GetItemIndex(merged->Info());
+    mergedParagraphFormattingCacheIndex_ = index;
   }
-  return cache.GetItem(mergedParagraphFormattingCacheIndex_);
+  return cache.GetItem(index);
 }
 
 std::unique_ptr<MergedParagraphProperties> SimpleParagraph::GetMergedParagraphProperties() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/base/cached_value.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
@@ -190,7 +191,7 @@ class SimpleParagraph : public CustomParagraph,
   std::unique_ptr<FrameProperties> frameProperties_;
   int32_t paragraphStyleIndex_ = 0;
   int32_t listLevelIndex_ = 0;
-  mutable int32_t mergedParagraphFormattingCacheIndex_ = -1;
+  mutable CachedValue<int32_t> mergedParagraphFormattingCacheIndex_{-1};
   int32_t numberingListIndex_ = -1;
   std::unique_ptr<TabProperties> tabs_;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "wordprocessor/model/tests/model_fixtures.h"
 
@@ -82,6 +85,31 @@ TEST(UniqueItemsCache, TheHashIndexGivesExactlyTheAnswersOfTheLinearSearch) {
   CollidingValue colliding;
   colliding.Size = 99;
   EXPECT_EQ(hashed.GetItemIndex(colliding), linear.GetItemIndex(colliding));
+}
+
+TEST(UniqueItemsCache, TwoThreadsFillingOneCacheFindTheSameItems) {
+  // A layout worker and the user-interface thread look values up and add them at once (a
+  // run's merged formatting is worked out when first read); each reads an item back as soon
+  // as it has its index.
+  TestDocumentModel model;
+  test::TestValueCache& cache = model.Values();
+  constexpr int kValues = 4000;
+  std::vector<int32_t> forwards(kValues), backwards(kValues);
+  std::atomic<int> misread{0};
+  auto fill = [&](std::vector<int32_t>& indexes, bool reverse) {
+    for (int n = 0; n < kValues; ++n) {
+      const int i = reverse ? kValues - 1 - n : n;
+      const TestValue value = Value(u"Filled", float(100 + i), uint32_t(i % 7));
+      indexes[size_t(i)] = cache.GetItemIndex(value);
+      if (!cache.GetItem(indexes[size_t(i)]).Equals(value)) ++misread;
+    }
+  };
+  std::thread other(fill, std::ref(backwards), true);
+  fill(forwards, false);
+  other.join();
+  EXPECT_EQ(misread, 0);
+  EXPECT_EQ(forwards, backwards);
+  EXPECT_EQ(cache.Count(), kValues + 1);
 }
 
 class IndexBasedProperties : public testing::Test {
