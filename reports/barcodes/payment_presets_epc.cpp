@@ -217,12 +217,18 @@ void EPCDrawOptions::Draw(pg::Canvas& canvas, const core::Rect& area, long doubl
     const int32_t savedRotation = canvas.TextRotation();
     if (fillColor_ == kClNone) {
       canvas.SetBackgroundMode(pg::BackgroundMode::Transparent);
+    } else if (turned) {
+      // Turned text has no background box of its own: the caption's cell, standing up
+      // from its starting point, is filled first.
+      canvas.SetBrush({fillColor_, platform::graphics::BrushStyle::Solid});
+      canvas.FillRect({at.X, at.Y - textWidth, at.X + h, at.Y});
+      canvas.SetBackgroundMode(pg::BackgroundMode::Transparent);
     } else {
       canvas.SetBackgroundMode(pg::BackgroundMode::Opaque);
       canvas.SetBackgroundColor(fillColor_);
     }
     canvas.SetTextRotation(turned ? 900 : 0);
-    canvas.TextOut(at.X, at.Y, text);
+    canvas.ExtTextOut(at.X, at.Y, 0, {}, text, {});
     canvas.SetTextRotation(savedRotation);
     canvas.SetBackgroundColor(savedBackground);
     canvas.SetBackgroundMode(savedMode);

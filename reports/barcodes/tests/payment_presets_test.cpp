@@ -574,7 +574,7 @@ TEST(PaymentPresetsTest, SymbolsDecodeInZXingToTheirTexts) {
     epc.Money().Amount = r.Field(u"Amount", 12.3);
     epc.Remittance().Value = r.Field(u"Remittance", u"Urgency fund");
     epc.DrawOptions().SetFrameVisible(true);
-    epc.DrawOptions().SetHintType(EPCHintType::htEPCTop);
+    epc.DrawOptions().SetHintType(EPCHintType::htEPCLeft);
     epc.DrawOptions().SetHint(u"Zahlen mit Code");
     r.view->GetData();
     EXPECT_EQ(DecodedBytes(*r.view, u"epc"), core::U8(epc.GetData(&r.report)));
