@@ -10,6 +10,7 @@
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -111,7 +112,7 @@ std::vector<uint8_t> AztecPng(BarcodeAztec& a, int angle) {
 }
 
 TEST(AztecTest, SymbolsDecodeInZXing) {
-  if (test::FindProgram("ZXingReader").empty()) GTEST_SKIP() << "ZXingReader is not installed";
+  if (test::FindProgram("ZXingReader").empty()) QV_PEER_MISSING() << "ZXingReader is not installed";
   std::string longText;
   for (int i = 0; i < 40; ++i) longText += "Row " + std::to_string(i) + ": mixed Text, 42. ";
   const struct {

@@ -9,6 +9,7 @@
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,7 +168,7 @@ std::vector<uint8_t> DataMatrixPng(BarcodeDataMatrix& m, int angle) {
 TEST(DataMatrixTest, SymbolsDecodeInZXingAndDmtxread) {
   const bool zxing = !test::FindProgram("ZXingReader").empty();
   const bool dmtx = !test::FindProgram("dmtxread").empty();
-  if (!zxing && !dmtx) GTEST_SKIP() << "neither ZXingReader nor dmtxread is installed";
+  if (!zxing && !dmtx) QV_PEER_MISSING() << "neither ZXingReader nor dmtxread is installed";
   struct PeerCase {
     const char* Label;
     core::String Text;

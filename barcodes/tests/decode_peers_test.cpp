@@ -13,6 +13,7 @@
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,7 +132,7 @@ std::string DecodedLines(const std::string& output) {
 TEST(BarcodePeers, SymbolsDecodeInZbarAndZXing) {
   const bool zbar = !test::FindProgram("zbarimg").empty();
   const bool zxing = !test::FindProgram("ZXingReader").empty();
-  if (!zbar && !zxing) GTEST_SKIP() << "neither zbarimg nor ZXingReader is installed";
+  if (!zbar && !zxing) QV_PEER_MISSING() << "neither zbarimg nor ZXingReader is installed";
   test::TempDir dir;
   for (const SymbolCase& c : kCases) {
     for (int angle : {0, 90, 180, 270}) {
@@ -179,7 +180,7 @@ std::vector<uint8_t> QRPng(BarcodeQR& qr, int angle) {
 TEST(BarcodePeers, QRSymbolsDecodeInZXingAndZbar) {
   const bool zbar = !test::FindProgram("zbarimg").empty();
   const bool zxing = !test::FindProgram("ZXingReader").empty();
-  if (!zbar && !zxing) GTEST_SKIP() << "neither zbarimg nor ZXingReader is installed";
+  if (!zbar && !zxing) QV_PEER_MISSING() << "neither zbarimg nor ZXingReader is installed";
   struct QRCase {
     const char* Label;
     QRCodeEncoding Encoding;

@@ -11,6 +11,7 @@
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,7 +102,7 @@ std::vector<uint8_t> DatabarPng(GS1Databar& d, int angle) {
 TEST(GS1DatabarTest, SymbolsDecodeInZXingAndZbar) {
   const bool zxing = !test::FindProgram("ZXingReader").empty();
   const bool zbar = !test::FindProgram("zbarimg").empty();
-  if (!zxing && !zbar) GTEST_SKIP() << "neither ZXingReader nor zbarimg is installed";
+  if (!zxing && !zbar) QV_PEER_MISSING() << "neither ZXingReader nor zbarimg is installed";
   const struct {
     const char* Label;
     std::string Text;
@@ -150,7 +151,7 @@ TEST(GS1DatabarTest, SymbolsDecodeInZXingAndZbar) {
 }
 
 TEST(GS1DatabarTest, StackedSymbolsDecodeInZbar) {
-  if (test::FindProgram("zbarimg").empty()) GTEST_SKIP() << "zbarimg is not installed";
+  if (test::FindProgram("zbarimg").empty()) QV_PEER_MISSING() << "zbarimg is not installed";
   test::TempDir dir;
   // Rows of one to six segment pairs, with a short last row of either parity. (zbarimg
   // finds no symbol of three pairs a row when it has three rows or more.)

@@ -33,6 +33,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 
 namespace qv::cal {
 namespace {
@@ -370,7 +371,7 @@ TEST_F(ExportFixture, RangeDialog) {
 // LibreOffice converts each of our files to CSV; the event rows come out with their values.
 TEST_F(ExportFixture, LibreOfficeReadsTheTable) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   qv::test::TempDir dir;
   for (auto [type, ext] : {std::pair{kExportToXLSX, "xlsx"}, std::pair{kExportToXLS, "xls"},
                            std::pair{kExportToHTML, "html"}, std::pair{kExportToCSV, "csv"}}) {
@@ -423,7 +424,8 @@ TEST_F(ExportFixture, OpenpyxlReadsHeaderAndDefinedName) {
       "names += [n.name for n in wb.defined_names.definedName]\n"
       "print('names', names)\n"
       "print('rows', ws.max_row)\n";
-  if (!test::RunPython("openpyxl", script, output)) GTEST_SKIP() << "openpyxl is not installed";
+  if (!test::RunPython("openpyxl", script, output))
+    QV_PEER_MISSING() << "openpyxl is not installed";
   EXPECT_NE(output.find("Subject|StartDate|StartTime|EndDate|EndTime|AllDayEvent|ReminderOnOff|"
                         "ReminderDate|ReminderTime|Categories|Description|Location|ShowTimeAs"),
             std::string::npos)

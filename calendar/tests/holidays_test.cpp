@@ -11,6 +11,7 @@
 #include "core/stream.h"
 #include "platform/text/date_format.h"
 #include "platform/text/encoding.h"
+#include "tests/support/peers.h"
 
 namespace qv::cal {
 namespace {
@@ -137,7 +138,7 @@ TEST(HolidaysTest, HijriAndHebrewMatchConvertdate) {
   ASSERT_EQ(h.Count(), lines);
   std::string output;
   if (!test::RunPython("convertdate", script.str(), output))
-    GTEST_SKIP() << "python3-convertdate missing";
+    QV_PEER_MISSING() << "python3-convertdate missing";
   std::istringstream in(output);
   for (int i = 0; i < lines; ++i) {
     int expected = 0;

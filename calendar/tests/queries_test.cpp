@@ -11,6 +11,7 @@
 #include "calendar/storage/event_lists.h"
 #include "calendar/tests/calendar_fixtures.h"
 #include "platform/text/date_format.h"
+#include "tests/support/peers.h"
 
 namespace qv::cal {
 namespace {
@@ -130,7 +131,7 @@ TEST(EventListsTest, WeeklyPatternMonthMatchesDateutilWithAnExdate) {
       "print(' '.join(str(d.toordinal() - base) for d in r.between(datetime(2026, 3, 1), "
       "datetime(2026, 3, 31, 23, 59), inc=True)))\n";
   std::string output;
-  if (!test::RunPython("dateutil", script, output)) GTEST_SKIP() << "python3-dateutil missing";
+  if (!test::RunPython("dateutil", script, output)) QV_PEER_MISSING() << "python3-dateutil missing";
   std::istringstream numbers(output);
   std::vector<int> theirs;
   for (int v; numbers >> v;) theirs.push_back(v);

@@ -9,6 +9,7 @@
 #include "calendar/tests/calendar_fixtures.h"
 #include "calendar/time/scheduler_exception.h"
 #include "platform/text/date_format.h"
+#include "tests/support/peers.h"
 
 namespace qv::cal {
 namespace {
@@ -339,7 +340,7 @@ TEST_F(RecurrenceTest, MatchesDateutilRrule) {
   }
   std::string output;
   if (!test::RunPython("dateutil", script.str(), output))
-    GTEST_SKIP() << "python3-dateutil missing";
+    QV_PEER_MISSING() << "python3-dateutil missing";
   std::istringstream lines(output);
   std::string line;
   for (size_t i = 0; i < std::size(cases); ++i) {

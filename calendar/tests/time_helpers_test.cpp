@@ -8,6 +8,7 @@
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/time_zone.h"
+#include "tests/support/peers.h"
 
 namespace qv::cal {
 namespace {
@@ -105,7 +106,7 @@ TEST(TimeZoneTest, DaylightTimeMatchesDateutil) {
          "            print(i, w.year, w.month, w.day, w.hour, w.minute, int(bool(w.dst())))\n";
   std::string output;
   if (!test::RunPython("dateutil", script.str(), output))
-    GTEST_SKIP() << "python3-dateutil missing";
+    QV_PEER_MISSING() << "python3-dateutil missing";
   int32_t index[3];
   for (int i = 0; i < 3; ++i) {
     index[i] = platform::text::FindTimeZoneByWindowsId(core::U16(zones[i][1]));

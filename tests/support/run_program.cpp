@@ -11,7 +11,15 @@ extern char** environ;
 
 namespace qv::test {
 
+void (*MissingProgramHook)(const std::string& name) = nullptr;
+
 std::string FindProgram(const std::string& name) {
+  std::string path = FindOptionalProgram(name);
+  if (path.empty() && MissingProgramHook) MissingProgramHook(name);
+  return path;
+}
+
+std::string FindOptionalProgram(const std::string& name) {
   if (name.find('/') != std::string::npos)
     return access(name.c_str(), X_OK) == 0 ? name : std::string();
   const char* path = std::getenv("PATH");

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "platform/ui/application.h"
+#include "tests/support/peers.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
+  qv::test::NoteMissingPrograms();
   qv::platform::ui::Application app(argc, argv);
   qv::platform::ui::SetApplicationTitle(u"QV Office");
   return RUN_ALL_TESTS();

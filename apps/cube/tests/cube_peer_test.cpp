@@ -28,6 +28,7 @@
 #include "platform/data/sqlite_source.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_dialog.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,7 +124,7 @@ std::map<std::string, double> PeerSums(const std::string& csv) {
 
 TEST(ZVadeVavoPeers, ExportsOfASqliteCubeMatchGroupBy) {
   const std::string sqlite3 = test::FindProgram("sqlite3");
-  if (sqlite3.empty()) GTEST_SKIP() << "no sqlite3";
+  if (sqlite3.empty()) QV_PEER_MISSING() << "no sqlite3";
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
   const String db = dir.File(u"sales.db");
@@ -228,7 +229,7 @@ TEST(ZVadeVavoPeers, ExportsOfASqliteCubeMatchGroupBy) {
       EXPECT_NEAR(got.at(region), sum, 0.005) << core::U8(ext) << " " << region;
     }
   }
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   form->Designer().SetModified(false);
   form.reset();
   ui::ProcessEvents();

@@ -31,6 +31,7 @@
 #include "platform/ui/shell_open.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -101,7 +102,7 @@ TEST(DocsExportNewUserTest, ExportToPdfFromTheWindowWritesTheDocumentsWords) {
     if (const std::string missing =
             MissingProgram({"xvfb-run", "soffice", "pdftotext", "pdftoppm"});
         !missing.empty())
-      GTEST_SKIP() << missing << " is not installed";
+      QV_PEER_MISSING() << missing << " is not installed";
     const NewUserChild child = RunUnderXvfb(kDocsExportChildVariable, "DocsExportNewUserTest.*");
     EXPECT_EQ(child.exitCode, 0) << child.output;
     return;

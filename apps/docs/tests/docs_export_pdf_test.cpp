@@ -29,6 +29,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -159,7 +160,7 @@ class DocsExportPdfTest : public ::testing::Test {
 };
 
 TEST_F(DocsExportPdfTest, TheDocumentExportsAsTextInEmbeddedSubsetsOnItsSectionsPaper) {
-  if (!HaveExportPeers()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  if (!HaveExportPeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   // Report units are layout units.
   EXPECT_EQ(link->UnitsPerInch(), 300);
   EXPECT_EQ(link->PageCount(), printLink->PageCount());
@@ -352,7 +353,7 @@ bool RunExportSoffice(const tst::TempDir& folder, std::vector<std::string> args)
 TEST(DocsExportPdfPeerTest, ALibreOfficeDocxExportsAboutAsManyPagesAsLibreOfficeGives) {
   if (tst::FindProgram("soffice").empty() || !HaveExportPeers() ||
       tst::FindProgram("pdftoppm").empty())
-    GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+    QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
   tst::TempDir folder;
   platform::imaging::Bitmap picture(120, 80);
   for (int32_t y = 0; y < 80; ++y)

@@ -31,6 +31,7 @@
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -108,7 +109,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   if (!std::getenv(kDocsNewUserChildVariable)) {
     if (const std::string missing = MissingProgram({"xvfb-run", "soffice", "xmllint"});
         !missing.empty())
-      GTEST_SKIP() << missing << " is not installed";
+      QV_PEER_MISSING() << missing << " is not installed";
     const NewUserChild child = RunUnderXvfb(kDocsNewUserChildVariable, "DocsNewUserTest.*");
     EXPECT_EQ(child.exitCode, 0) << child.output;
     return;

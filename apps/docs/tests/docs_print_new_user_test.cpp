@@ -35,6 +35,7 @@
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
@@ -82,7 +83,7 @@ class DocsPrintNewUserMessages : public platform::ui::MessageDialogPresenter {
 TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   if (!std::getenv(kDocsPrintChildVariable)) {
     if (const std::string missing = MissingProgram({"xvfb-run", "soffice"}); !missing.empty())
-      GTEST_SKIP() << missing << " is not installed";
+      QV_PEER_MISSING() << missing << " is not installed";
     const NewUserChild child = RunUnderXvfb(kDocsPrintChildVariable, "DocsPrintNewUserTest.*");
     EXPECT_EQ(child.exitCode, 0) << child.output;
     return;

@@ -11,6 +11,7 @@
 #include "apps/docs/tests/new_user_support.h"
 #include "apps/docs/tests/report_docx.h"
 #include "core/strings.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -22,7 +23,7 @@ using core::String;
 
 TEST(FormDocsPeer, TheTenPageDocxShowsPageOneOfLibreOfficesPageCount) {
   const std::string missing = MissingProgram({"soffice", "pdfinfo"});
-  if (!missing.empty()) GTEST_SKIP() << missing << " is not installed";
+  if (!missing.empty()) QV_PEER_MISSING() << missing << " is not installed";
   test::TempDir folder;
   const String docx = fixtures::MakeTenPageDocx(folder, "review");
   ASSERT_FALSE(docx.empty()) << "LibreOffice did not write the DOCX";

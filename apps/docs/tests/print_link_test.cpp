@@ -15,6 +15,7 @@
 #include "platform/printing/page_ranges.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -126,7 +127,7 @@ TEST_F(PrintLinkTest, PagesAreCountedAndSizedByTheirSections) {
 }
 
 TEST_F(PrintLinkTest, PrintedPagesCarryTheirPaperAndTextInOrder) {
-  if (!HavePeers()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  if (!HavePeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   tst::TempDir folder;
   RecordingSink sink(folder);
   pp::PrintJob job;
@@ -175,7 +176,7 @@ TEST_F(PrintLinkTest, PrintedPagesCarryTheirPaperAndTextInOrder) {
 }
 
 TEST_F(PrintLinkTest, RangesPrintTheirPagesAndCancelOrFailureLeavesNoJob) {
-  if (!HavePeers()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  if (!HavePeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   tst::TempDir folder;
   RecordingSink sink(folder);
   std::vector<int32_t> pages;
@@ -215,7 +216,7 @@ TEST_F(PrintLinkTest, RangesPrintTheirPagesAndCancelOrFailureLeavesNoJob) {
 }
 
 TEST_F(PrintLinkTest, AnEditWhilePrintingWaitsForTheEndOfTheJob) {
-  if (!HavePeers()) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  if (!HavePeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   tst::TempDir folder;
   RecordingSink sink(folder);
   auto* story = static_cast<wp::PieceTable*>(model->MainPart());

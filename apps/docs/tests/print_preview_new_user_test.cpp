@@ -31,6 +31,7 @@
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
@@ -91,7 +92,7 @@ void ExpectStatusBar(platform::ui::ReportPreviewView& view, int32_t pages) {
 TEST(DocsPrintPreviewNewUserTest, PreviewShowsPageOneAndGoesOn) {
   if (!std::getenv(kPreviewNewUserChildVariable)) {
     if (const std::string missing = MissingProgram({"xvfb-run", "soffice"}); !missing.empty())
-      GTEST_SKIP() << missing << " is not installed";
+      QV_PEER_MISSING() << missing << " is not installed";
     const NewUserChild child =
         RunUnderXvfb(kPreviewNewUserChildVariable, "DocsPrintPreviewNewUserTest.*");
     EXPECT_EQ(child.exitCode, 0) << child.output;

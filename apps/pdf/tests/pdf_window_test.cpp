@@ -23,6 +23,7 @@
 #include "platform/ui/timer.h"
 #include "shell/base_settings.h"
 #include "tests/support/pdf_test_files.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -385,7 +386,7 @@ TEST_F(PdfWindow, RotatedPagesMarkTheDocumentModifiedUntilSaved) {
 }
 
 TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
-  if (test::FindProgram("qpdf").empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
   const String plain = Fixture(2, u"plain.pdf");
   const String locked = dir.File(u"locked.pdf");
   std::string log;

@@ -28,6 +28,7 @@
 #include "apps/docs/tests/new_user_support.h"
 #include "apps/docs/tests/report_docx.h"
 #include "core/strings.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -261,7 +262,7 @@ class DocsHostNewUserTest : public ::testing::Test {
     if (const std::string missing =
             MissingProgram({"xvfb-run", "xdotool", "import", "soffice", "xmllint"});
         !missing.empty())
-      GTEST_SKIP() << missing << " is not installed";
+      QV_PEER_MISSING() << missing << " is not installed";
     const std::string filter = std::string("DocsHostNewUserTest.") + name;
     const NewUserChild child = RunUnderXvfb(kDocsHostChildVariable, filter.c_str());
     EXPECT_EQ(child.exitCode, 0) << child.output;

@@ -29,6 +29,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/zipcode_view.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -530,7 +531,7 @@ TEST_F(DesignerWindowTest, AnEditedTextIsPrintedByTheViewer) {
   options.PrnOutFileName = pdf;
   ASSERT_TRUE(form->PreviewWindow()->Adapter().Print());
   ASSERT_TRUE(core::FileExists(pdf));
-  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "no pdftotext";
   std::string out;
   ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(pdf), "-"}, out), 0) << out;
   size_t count = 0;

@@ -30,6 +30,7 @@
 #include "reports/model/views/memo_view.h"
 #include "shell/file_explorer.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -195,7 +196,7 @@ class ZRavaVodaviWindow : public ::testing::Test {
 
 TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   String zrt;
-  if (!WriteSalesTemplate(dir, zrt)) GTEST_SKIP() << "no sqlite3";
+  if (!WriteSalesTemplate(dir, zrt)) QV_PEER_MISSING() << "no sqlite3";
   MakeForm(ZRavaVodaviMode::frmViewer);
   OpenAtStart(zrt);
   EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
@@ -456,7 +457,7 @@ TEST_F(ZRavaVodaviWindow, ClosingAsksWhenOnlyTheReportChanged) {
 
 TEST_F(ZRavaVodaviWindow, SavingATemplateAndAFailedSave) {
   String zrt;
-  if (!WriteSalesTemplate(dir, zrt)) GTEST_SKIP() << "no sqlite3";
+  if (!WriteSalesTemplate(dir, zrt)) QV_PEER_MISSING() << "no sqlite3";
   MakeForm(ZRavaVodaviMode::frmDesigner);
   OpenAtStart(zrt);
   EXPECT_EQ(form->Report().FindObject(u"MD") != nullptr, true);

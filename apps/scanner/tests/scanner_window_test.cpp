@@ -23,6 +23,7 @@
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
 #include "shell/language_loader.h"
+#include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scan_reference.h"
@@ -524,8 +525,7 @@ TEST_F(ScannerWindow, SavesAllPagesAsOnePdf) {
   EXPECT_EQ(files.requests[0].Filter, u"PDF File|*.pdf");
   const std::string file = core::U8(path);
   if (test::FindProgram("qpdf").empty() || test::FindProgram("pdfimages").empty()) {
-    GTEST_LOG_(INFO) << "qpdf or pdfimages is not installed; peer checks skipped";
-    return;
+    QV_PEER_MISSING() << "qpdf or pdfimages is not installed";
   }
   int status = 0;
   const std::string check = Run({"qpdf", "--check", file}, status);

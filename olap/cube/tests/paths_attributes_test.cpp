@@ -26,6 +26,7 @@
 #include "olap/cube/split_manager.h"
 #include "olap/cube/unique_values.h"
 #include "reports/foundation/xml_document.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,7 +84,7 @@ TEST(OlapDateParts, WeekCodesWeekdaysAndLimits) {
 }
 
 TEST(OlapDateParts, IsoWeekCodesMatchPython) {
-  if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (test::FindProgram("python3").empty()) QV_PEER_MISSING() << "python3 is not installed";
   // One line per day of 1601-2400: the week code python's isocalendar gives.
   const std::string script =
       "import datetime\n"

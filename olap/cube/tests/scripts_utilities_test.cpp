@@ -12,6 +12,7 @@
 #include "olap/cube/utilities.h"
 #include "platform/components/string_list.h"
 #include "platform/storage/zlib_streams.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -134,7 +135,7 @@ TEST(OlapZlibStreams, RoundTripLimitAndPeer) {
                platform::storage::ZlibStreamError);
 
   // python3's zlib inflates our output to the same bytes.
-  if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (test::FindProgram("python3").empty()) QV_PEER_MISSING() << "python3 is not installed";
   test::TempDir dir;
   const std::string packedFile = core::U8(dir.File(u"packed.z")),
                     rawFile = core::U8(dir.File(u"raw"));

@@ -15,6 +15,7 @@
 #include "olap/cube/unique_values.h"
 #include "olap/export/dbf_export.h"
 #include "reports/foundation/xml_document.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -163,7 +164,7 @@ TEST(OlapDBFExport, ReadByPythonDbf) {
   const std::string python = test::FindProgram("/usr/bin/python3");
   std::string probe;
   if (python.empty() || test::RunProgram({python, "-c", "import dbf"}, probe) != 0)
-    GTEST_SKIP() << "python3-dbf is not installed";
+    QV_PEER_MISSING() << "python3-dbf is not installed";
   TypedCube t(kFiveKinds, {{core::Variant(42), core::Variant(1.5),
                             core::Variant::FromDate(core::EncodeDate(2025, 3, 15)),
                             core::Variant(true), core::Variant(u"Zoë")}});
@@ -191,7 +192,7 @@ TEST(OlapDBFExport, ReadByPythonDbf) {
 
 TEST(OlapDBFExport, ReadByLibreOffice) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   TypedCube t(kFiveKinds, {{core::Variant(42), core::Variant(1.5),
                             core::Variant::FromDate(core::EncodeDate(2025, 3, 15)),
                             core::Variant(true), core::Variant(u"Zoë")},
@@ -213,7 +214,7 @@ TEST(OlapDBFExport, ReadByLibreOffice) {
       0)
       << output;
   if (output.find("could not be loaded") != std::string::npos)
-    GTEST_SKIP() << "LibreOffice lacks its dBASE driver (libreoffice-base-drivers)";
+    QV_PEER_MISSING() << "LibreOffice lacks its dBASE driver (libreoffice-base-drivers)";
   core::FileStream csv(dir.File(u"t.csv"), core::FileMode::OpenRead);
   const std::vector<uint8_t> bytes = csv.ReadToEnd();
   const std::string text(bytes.begin(), bytes.end());

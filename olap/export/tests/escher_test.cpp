@@ -12,6 +12,7 @@
 #include "olap/export/escher.h"
 #include "platform/storage/compound_file.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -74,7 +75,7 @@ TEST(OlapEscher, IdsStoreAndProperties) {
 
 TEST(OlapEscher, WorkbookWithAPictureOpensInLibreOffice) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   BiffWorkbook wb;
   BiffSheet& sheet = wb.AddSheet(u"Pictures");
   sheet.AddText(0, 0, 15, wb.AddString(u"A picture below"));

@@ -10,6 +10,7 @@
 #include "olap/slice/axis_container.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,7 +106,7 @@ TEST(OlapHTMLExport, SliceHeadersSpannedOrRepeated) {
 
   // LibreOffice reads the table of either flavour back with the same values.
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   test::TempDir dir;
   f.RepeatValues = false;
   f.ShowDialog = false;

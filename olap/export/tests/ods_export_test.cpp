@@ -17,6 +17,7 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/storage/zip_archive.h"
 #include "platform/text/locale_format.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -185,7 +186,7 @@ TEST(OlapODSExport, FailedExportKeepsTheFileAndLibreOfficeReadsIt) {
   t.cube.cube.OnProgress = nullptr;
   ASSERT_TRUE(f.PerformExport());
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   std::string output;
   ASSERT_EQ(
       test::RunProgram(

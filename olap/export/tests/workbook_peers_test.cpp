@@ -12,6 +12,7 @@
 #include "olap/slice/axis_container.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ std::string ConvertedToCsv(const std::string& soffice, test::TempDir& dir, const
 
 TEST(OlapWorkbookExports, LibreOfficeReadsTheSameTableFromEach) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   SalesCube cube(FiveSales());
   WatchedSlice w(&cube.cube);
   Slice& s = w.slice;

@@ -22,6 +22,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/storage/compound_file.h"
 #include "platform/storage/property_set.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,7 +142,7 @@ TEST(OlapBiffWorkbook, TextWidthInAFont) {
   EXPECT_EQ(font.StrWidth(u""), 0);
   const int32_t wide = font.StrWidth(u"WWWW");
   const int32_t narrow = font.StrWidth(u"iiii");
-  if (wide == 0) GTEST_SKIP() << "no font to measure with";
+  if (wide == 0) QV_PEER_MISSING() << "no font to measure with";
   EXPECT_GT(wide, narrow);
   EXPECT_GT(narrow, 0);
   font.Height = 480;
@@ -320,7 +321,7 @@ TEST(OlapXLSExport, PasswordLimitsAndPreviousFile) {
   f.OnGetCubeRowIndex = nullptr;
   ASSERT_TRUE(f.PerformExport());
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   std::string output;
   ASSERT_EQ(
       test::RunProgram(
@@ -358,7 +359,7 @@ TEST(OlapXLSExport, PropertySetsReadByOlefile) {
   const std::string python = test::FindProgram("/usr/bin/python3");
   std::string probe;
   if (python.empty() || test::RunProgram({python, "-c", "import olefile"}, probe) != 0)
-    GTEST_SKIP() << "python3-olefile is not installed";
+    QV_PEER_MISSING() << "python3-olefile is not installed";
   SalesCube cube(FiveSales());
   test::TempDir dir;
   BIFFExport f{CustomExportFilter::NoRegister{}};
@@ -444,7 +445,7 @@ TEST(OlapXLSExport, EncryptedWorkbookOpensWithItsPassword) {
   const std::string python = test::FindProgram("/usr/bin/python3");
   std::string probe;
   if (python.empty() || test::RunProgram({python, "-c", "import msoffcrypto"}, probe) != 0)
-    GTEST_SKIP() << "python3-msoffcrypto-tool is not installed";
+    QV_PEER_MISSING() << "python3-msoffcrypto-tool is not installed";
   test::TempDir dir;
   f.ShowDialog = false;
   f.FileName = dir.File(u"locked.xls");
@@ -462,7 +463,7 @@ TEST(OlapXLSExport, EncryptedWorkbookOpensWithItsPassword) {
       << output;
   EXPECT_EQ(output, "True\n");
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ASSERT_EQ(
       test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
                         "--headless", "--convert-to", "csv", "--outdir", core::U8(dir.Path()),
@@ -479,7 +480,7 @@ TEST(OlapXLSExport, EncryptedWorkbookOpensWithItsPassword) {
 TEST(OlapXLSExport, ReadByLibreOffice) {
   XLSSlice t;
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   test::TempDir dir;
   BIFFExport f{CustomExportFilter::NoRegister{}};
   f.ShowDialog = false;

@@ -17,6 +17,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -272,7 +273,7 @@ TEST(OlapXLSXExport, ReadByPeers) {
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("Grand total,15,5,7,3,10.5,4,10.5,7.25"), std::string::npos) << text;
   }
-  if (!ran) GTEST_SKIP() << "neither openpyxl nor LibreOffice is installed";
+  if (!ran) QV_PEER_MISSING() << "neither openpyxl nor LibreOffice is installed";
 }
 
 }  // namespace

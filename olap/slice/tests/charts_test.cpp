@@ -22,6 +22,7 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/object.h"
 #include "reports/foundation/xml_document.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -280,7 +281,7 @@ TEST(OlapChartData, ChartsSavedWithTheSchemaAskForTheirCharts) {
 
 TEST(OlapChartData, SavedSchemasAreWellFormedXml) {
   const std::string xmllint = test::FindProgram("xmllint");
-  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (xmllint.empty()) QV_PEER_MISSING() << "xmllint is not installed";
   slice_test::SalesCube cube(slice_test::FiveSales());
   slice_test::WatchedSlice w(&cube.cube);
   Slice& s = w.slice;

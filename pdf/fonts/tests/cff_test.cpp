@@ -22,6 +22,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -369,7 +370,7 @@ void CffTestSameOutlines(const CffTestFace& original, const CffTestFace& rewritt
 
 TEST(CffProgramTest, UrwOpenTypeFontsAgreeWithFreeType) {
   const std::filesystem::path folder = "/usr/share/fonts/opentype/urw-base35";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!std::filesystem::exists(folder)) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
   std::vector<std::filesystem::path> fonts;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".otf") fonts.push_back(entry.path());
@@ -392,7 +393,7 @@ TEST(CffProgramTest, UrwOpenTypeFontsAgreeWithFreeType) {
 
 TEST(CffProgramTest, GhostscriptType1CFontsAgreeWithFreeType) {
   if (std::system("command -v ps2pdf >/dev/null") != 0)
-    GTEST_SKIP() << "ghostscript is not installed";
+    QV_PEER_MISSING() << "ghostscript is not installed";
   const test::TempDir tempDir;
   const std::filesystem::path temp = core::U8(tempDir.Path());
   {
@@ -433,7 +434,7 @@ TEST(CffProgramTest, NotoCjkFontAgreesWithFreeType) {
   std::filesystem::path path;
   for (const char* candidate : candidates)
     if (std::filesystem::exists(candidate)) path = candidate;
-  if (path.empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  if (path.empty()) QV_PEER_MISSING() << "fonts-noto-cjk is not installed";
   const std::vector<uint8_t> cff = CffTestTable(CffTestRead(path));
   ASSERT_FALSE(cff.empty());
   const Ref<Type1FontCompactFontProgram> program = Type1FontCompactFontProgram::Parse(cff);

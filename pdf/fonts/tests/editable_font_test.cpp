@@ -17,6 +17,7 @@
 #include "pdf/fonts/glyph_mapper.h"
 #include "pdf/fonts/text_state.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -161,7 +162,7 @@ TEST(EditableFonts, FontFileBasedName) {
 TEST(EditableFonts, InstalledFontsMakeSubsetFonts) {
   PDFGDIEditableFontDataCache cache;
   PDFEditableFontData* regular = cache.SearchFontData(u"Liberation Sans", {});
-  if (!regular) GTEST_SKIP() << "fonts-liberation is not installed";
+  if (!regular) QV_PEER_MISSING() << "fonts-liberation is not installed";
   EXPECT_EQ(cache.SearchFontData(u"Liberation Sans", {}), regular);
   EXPECT_EQ(cache.SearchFontData(u"No Such Family QV", {}), nullptr);
   EXPECT_EQ(cache.Count(), 1u);
@@ -229,7 +230,7 @@ TEST(EditableFonts, InstalledFontsMakeSubsetFonts) {
 TEST(EditableFonts, WrittenDocumentReadsBackInPeers) {
   PDFGDIEditableFontDataCache cache;
   PDFEditableFontData* data = cache.SearchFontData(u"Liberation Sans", {});
-  if (!data) GTEST_SKIP() << "fonts-liberation is not installed";
+  if (!data) QV_PEER_MISSING() << "fonts-liberation is not installed";
   test::TestDocument document;
   const core::String text = u"Editable text, fine";
   const Ref<PDFGlyphRun> run = data->ProcessString(text, 0, true);
@@ -255,7 +256,7 @@ TEST(EditableFonts, WrittenDocumentReadsBackInPeers) {
     EXPECT_EQ(::qv::test::RunProgram({"qpdf", "--check", core::U8(file)}, log), 0) << log;
   }
   if (::qv::test::FindProgram("pdffonts").empty() || ::qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "poppler-utils not installed";
+    QV_PEER_MISSING() << "poppler-utils not installed";
   ASSERT_EQ(::qv::test::RunProgram({"pdffonts", core::U8(file)}, log), 0) << log;
   std::istringstream lines(log);
   std::string line;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf/fonts/font_file_cmap.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -294,7 +295,7 @@ TEST(FontFileCMap, InstalledFontsMapCodesAsFreeType) {
       if (entry.path().extension() == ".ttf" || entry.path().extension() == ".otf")
         fonts.push_back(entry.path().string());
   }
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+  if (fonts.empty()) QV_PEER_MISSING() << "no fonts installed";
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   int compared = 0;

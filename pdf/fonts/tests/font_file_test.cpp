@@ -13,6 +13,7 @@
 
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/sfnt_directory.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -362,7 +363,7 @@ std::u16string FreeTypeName(FT_Face face, FT_UShort platform, FT_UShort encoding
 
 TEST(FontFileTables, InstalledFontsReadAsFreeTypeReadsThem) {
   const std::vector<std::string> fonts = InstalledFonts();
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+  if (fonts.empty()) QV_PEER_MISSING() << "no fonts installed";
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& path : fonts) {

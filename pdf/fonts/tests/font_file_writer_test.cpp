@@ -14,6 +14,7 @@
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -281,7 +282,7 @@ std::vector<int> OutlinePoints(FT_Library library, const Bytes& data,
 
 TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
   const std::vector<std::string> fonts = InstalledSfntFonts();
-  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
+  if (fonts.empty()) QV_PEER_MISSING() << "no fonts installed";
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& path : fonts) {
@@ -344,7 +345,7 @@ TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
 // --- Peers: OpenType Sanitizer and fontTools ----------------------------------------------
 
 TEST(FontFileWriting, OtsSanitizeAcceptsValidatedRenamedAndSubsetFonts) {
-  if (test::FindProgram("ots-sanitize").empty()) GTEST_SKIP() << "ots-sanitize not installed";
+  if (test::FindProgram("ots-sanitize").empty()) QV_PEER_MISSING() << "ots-sanitize not installed";
   const test::TempDir dir;
   for (const std::string& path : InstalledSfntFonts()) {
     SCOPED_TRACE(path);
@@ -389,9 +390,9 @@ std::string XmlAttribute(std::string_view element, std::string_view name) {
 }
 
 TEST(FontFileWriting, TtxListsTheMappingsOfARebuiltCmap) {
-  if (test::FindProgram("ttx").empty()) GTEST_SKIP() << "ttx not installed";
+  if (test::FindProgram("ttx").empty()) QV_PEER_MISSING() << "ttx not installed";
   const std::string bytes = test::ReadFile(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  if (bytes.empty()) GTEST_SKIP() << "DejaVu Sans not installed";
+  if (bytes.empty()) QV_PEER_MISSING() << "DejaVu Sans not installed";
   FontFile file(Bytes(bytes.begin(), bytes.end()));
   // Symbolic validation finds no (3,0) record and rebuilds the table around one.
   FontFileCMapSegmentMappingRecord* record = file.CMapTable()->Validate(false, true);

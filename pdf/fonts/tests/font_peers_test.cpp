@@ -21,6 +21,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/parser.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -256,7 +257,7 @@ void CompareWithPoppler(const std::string& file) {
 TEST(FontPeers, LibreOfficeFontsAndText) {
   if (::qv::test::FindProgram("soffice").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
       ::qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+    QV_PEER_MISSING() << "LibreOffice or poppler-utils not installed";
   const ::qv::test::TempDir dir;
   dir.Write(u"fonts.html",
             "<html><body><p style=\"font-family:'Liberation Serif'\">Serif fi fl caf\xc3\xa9</p>"
@@ -290,7 +291,7 @@ TEST(FontPeers, LibreOfficeFontsAndText) {
 TEST(FontPeers, GhostscriptFontsAndText) {
   if (::qv::test::FindProgram("ps2pdf").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
       ::qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "Ghostscript or poppler-utils not installed";
+    QV_PEER_MISSING() << "Ghostscript or poppler-utils not installed";
   const ::qv::test::TempDir dir;
   dir.Write(u"fonts.ps",
             "%!PS\n"

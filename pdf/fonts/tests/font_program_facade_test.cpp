@@ -17,6 +17,7 @@
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/fonts/type1_program.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -302,7 +303,7 @@ struct FacadeFace {
 
 TEST(FacadeTrueType, PreparedProgramLoadsUnderTheUniqueName) {
   const std::string path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fonts-liberation is not installed";
+  if (!std::filesystem::exists(path)) QV_PEER_MISSING() << "fonts-liberation is not installed";
   const std::string bytes = ::qv::test::ReadFile(core::U16(path));
   const FacadeBytes data(bytes.begin(), bytes.end());
   const Ref<PDFTrueTypeFont> font = FacadeTrueTypeFont(32, {-200, -300, 1200, 1100});
@@ -341,7 +342,7 @@ FacadeBytes FacadeUrwCFF(FacadeBytes* openType = nullptr) {
 TEST(FacadeCFF, ValidDataBoxAndCharset) {
   FacadeBytes openType;
   const FacadeBytes cff = FacadeUrwCFF(&openType);
-  if (cff.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (cff.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
   EXPECT_EQ(FontFileHelper::GetValidCFFData(cff), cff);
   EXPECT_EQ(FontFileHelper::GetValidCFFData(openType), cff);
   const FacadeBytes other = {2, 0, 4, 1, 0};

@@ -14,6 +14,7 @@
 #include "pdf/model/font_substitution.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/fonts/private_fonts.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -86,7 +87,7 @@ Ref<PDFCustomFont> RegistratorFont(const char* kind, const RegistratorFixtures& 
 
 TEST(FontRegistrators, EachKindRegistersUnderTheUniqueName) {
   const RegistratorFixtures fixtures;
-  if (!fixtures.Complete()) GTEST_SKIP() << "fonts-liberation or fonts-urw-base35 missing";
+  if (!fixtures.Complete()) QV_PEER_MISSING() << "fonts-liberation or fonts-urw-base35 missing";
   const ::qv::test::TempDir dir;
   const core::String folder = dir.File(u"fonts/") + u"";
   struct Case {

@@ -14,6 +14,7 @@
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/pdf_font.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,7 +172,7 @@ TEST(OpenTypeBuilder, WidthsAngleAndWeight) {
 
 TEST(OpenTypeBuilder, UrwProgramsLoadUnderTheUniqueName) {
   const std::filesystem::path folder = "/usr/share/fonts/opentype/urw-base35";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!std::filesystem::exists(folder)) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
   const bool fcScan = !::qv::test::FindProgram("fc-scan").empty();
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);

@@ -24,6 +24,7 @@
 #include "pdf/fonts/type1_program.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -381,7 +382,7 @@ bool T1Run(const std::string& command) {
 
 TEST(Type1ProgramTest, UrwFontsAgreeWithFreeType) {
   const auto fonts = T1UrwFonts();
-  if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (fonts.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
   const bool t1utils = T1Run("command -v t1ascii >/dev/null && command -v t1binary >/dev/null");
   const test::TempDir tempDir;
   const std::filesystem::path temp = core::U8(tempDir.Path());

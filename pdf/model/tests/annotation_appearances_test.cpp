@@ -21,6 +21,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/shared_types.h"
+#include "tests/support/peers.h"
 
 namespace qv::pdf {
 namespace {
@@ -257,7 +258,7 @@ TEST(AnnotationAppearances, WidgetCombLinesAndForcedBackground) {
 // operator (an uncoloured pattern's colour among them) and draws where they stand.
 TEST(AnnotationAppearances, PageOfEveryKindInPeers) {
   for (const char* tool : {"qpdf", "pdftoppm"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   const std::vector<std::string> annotations = {
       "/Subtype /Square /Rect [10 10 90 60] /C [1 0 0] /IC [1 1 0] /BS << /W 4 >> /CA 0.6",
       "/Subtype /Circle /Rect [100 10 180 60] /C [0 0 1] /BS << /W 3 /S /D /D [6 3] >>",

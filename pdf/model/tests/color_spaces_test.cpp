@@ -14,6 +14,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -326,7 +327,7 @@ TEST(ColorSpaces, MalformedSpaces) {
 // function type get our colours within 3/255 of pdftoppm's pixels, in the file made here
 // and in our saved copy of it (whose spaces are our written ones).
 TEST(ColorSpaces, FilledRectanglesMatchPdftoppm) {
-  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  if (qv::test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm not installed";
   std::string samples;
   for (int i = 0; i < 4; ++i) samples += static_cast<char>(i * 80);
   const std::map<int, std::string> objects = {

@@ -25,6 +25,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -221,7 +222,7 @@ TEST(CommandConstructor, ResourcesAndForms) {
 // A page of every operation: qpdf accepts the file and pdftotext reads the text back.
 TEST(CommandConstructor, PageOfEveryOperationReadsInPeers) {
   for (const char* tool : {"qpdf", "pdftotext"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   PDFDocument document;
   test::LoadBytes(document, BuilderDocument());
   PDFPage* page = document.Pages().GetPage(0);

@@ -15,6 +15,7 @@
 #include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/writing_context.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -349,7 +350,7 @@ TEST(ContentParser, PagesWriteTheirCommands) {
 // pdftotext gives for the originals.
 TEST(ContentParser, PeerFilesParseAndWriteBack) {
   for (const char* program : {"ps2pdf", "pdftocairo", "qpdf", "pdftotext"})
-    if (qv::test::FindProgram(program).empty()) GTEST_SKIP() << program << " not installed";
+    if (qv::test::FindProgram(program).empty()) QV_PEER_MISSING() << program << " not installed";
   const qv::test::TempDir dir;
   dir.Write(u"text.ps",
             "%!PS\n/Helvetica findfont 14 scalefont setfont\n"

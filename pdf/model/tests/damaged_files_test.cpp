@@ -19,6 +19,7 @@
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -268,7 +269,7 @@ std::vector<std::pair<std::string, const std::string*>> Originals(const Fixtures
 
 TEST(DamagedFiles, OpenWithThePagesAndObjectsOfTheOriginal) {
   const Fixtures* fixtures = MakeFixtures();
-  if (!fixtures) GTEST_SKIP() << "qpdf is not installed";
+  if (!fixtures) QV_PEER_MISSING() << "qpdf is not installed";
   for (const auto& [name, original] : Originals(*fixtures))
     for (const DamageCase& damage : Damages())
       ExpectObjectsOfTheOriginal(*original, damage.Apply(*original), name + ", " + damage.Name);
@@ -292,7 +293,7 @@ TEST(DamagedFiles, OpenWithThePagesAndObjectsOfTheOriginal) {
 
 TEST(DamagedFiles, CutShortTheyOpenWithEveryObjectThatSurvivesWhole) {
   const Fixtures* fixtures = MakeFixtures();
-  if (!fixtures) GTEST_SKIP() << "qpdf is not installed";
+  if (!fixtures) QV_PEER_MISSING() << "qpdf is not installed";
   for (const auto& [name, original] : Originals(*fixtures)) {
     const size_t kept = original->size() * 9 / 10;
     ExpectObjectsOfTheOriginal(*original, original->substr(0, kept), name + ", last tenth cut",
@@ -310,7 +311,7 @@ TEST(DamagedFiles, CutShortTheyOpenWithEveryObjectThatSurvivesWhole) {
 
 TEST(DamagedFiles, NoTrailerLeftTheLastWholeCatalogServes) {
   const Fixtures* fixtures = MakeFixtures();
-  if (!fixtures) GTEST_SKIP() << "qpdf is not installed";
+  if (!fixtures) QV_PEER_MISSING() << "qpdf is not installed";
   for (const auto& [name, original] : Originals(*fixtures)) {
     // Every "trailer" keyword and every cross-reference stream's type gone.
     std::string copy = *original;
@@ -327,7 +328,7 @@ TEST(DamagedFiles, NoTrailerLeftTheLastWholeCatalogServes) {
 }
 
 TEST(DamagedFiles, EncryptedFilesWithoutTheirTrailerStayRefused) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const std::string aes = test::QpdfVariant(
       dir, "aes.pdf",
@@ -362,8 +363,8 @@ int PeerPageCount(const std::string& path) {
 
 TEST(DamagedFiles, PageCountsAsPopplerGivesThem) {
   const Fixtures* fixtures = MakeFixtures();
-  if (!fixtures) GTEST_SKIP() << "qpdf is not installed";
-  if (qv::test::FindProgram("pdfinfo").empty()) GTEST_SKIP() << "pdfinfo is not installed";
+  if (!fixtures) QV_PEER_MISSING() << "qpdf is not installed";
+  if (qv::test::FindProgram("pdfinfo").empty()) QV_PEER_MISSING() << "pdfinfo is not installed";
   qv::test::TempDir dir;
   std::vector<std::pair<std::string, std::string>> copies;
   for (const auto& [name, original] : Originals(*fixtures)) {
@@ -468,7 +469,7 @@ class LoadedDocumentWriter : public PDFDocumentCustomWriter {
 
 TEST(DamagedFiles, ARebuiltDocumentSavedReopensWithoutTheRebuild) {
   const Fixtures* fixtures = MakeFixtures();
-  if (!fixtures) GTEST_SKIP() << "qpdf is not installed";
+  if (!fixtures) QV_PEER_MISSING() << "qpdf is not installed";
   PDFDocument rebuilt;
   LoadBytes(rebuilt, Damages()[2].Apply(fixtures->Streams));
   ASSERT_EQ(rebuilt.PageCount(), 3);

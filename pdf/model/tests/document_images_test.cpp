@@ -32,6 +32,7 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -209,7 +210,7 @@ void ExpectLikePdftoppm(const qv::test::TempDir& dir, const std::string& pdf, in
 }
 
 TEST(DocumentImages, ObjectSyntaxImagesMatchPdftoppm) {
-  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  if (qv::test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm not installed";
   const qv::test::TempDir dir;
   const int w = 13, h = 9;
   const std::string size = "/Width 13 /Height 9 ";
@@ -286,7 +287,7 @@ TEST(DocumentImages, ObjectSyntaxImagesMatchPdftoppm) {
 
 TEST(DocumentImages, Img2pdfJpegAndJpeg2000PagesMatchPdftoppm) {
   for (const char* tool : {"pdftoppm", "img2pdf", "convert", "opj_compress"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   const qv::test::TempDir dir;
   std::string ppm = "P6\n40 24\n255\n";
   for (int y = 0; y < 24; ++y)
@@ -553,7 +554,7 @@ TEST(DocumentImages, InlineImageWithAResourceColourSpace) {
 // Platform pictures converted and written in a page: pdftoppm draws the pixels (alpha over
 // white), a picture with alpha has a soft mask, and JPEG bytes pass unchanged.
 TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
-  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  if (qv::test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm not installed";
   const qv::test::TempDir dir;
   const int w = 12, h = 7;
   platform::imaging::Bitmap bitmap(w, h);
@@ -631,7 +632,7 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
 // New images written inline in a page's content: pdftoppm draws their pixels, and the
 // content parses back to inline images of the same pixels.
 TEST(DocumentImages, NewImagesWrittenInline) {
-  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  if (qv::test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm not installed";
   const qv::test::TempDir dir;
   const int w = 9, h = 5;
   platform::imaging::Bitmap bitmap(w, h);
@@ -814,7 +815,7 @@ ImageListing ListImages(const qv::test::TempDir& dir, const std::string& name,
 // qpdf finds the file sound.
 TEST(DocumentImages, WrittenBackAsPdfimagesListsThem) {
   for (const char* tool : {"pdfimages", "qpdf"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   const qv::test::TempDir dir;
   const std::string size = "/Width 13 /Height 9 ";
   // The page lists more images: a colour key, a mask image, a stencil mask.

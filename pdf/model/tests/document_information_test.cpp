@@ -10,6 +10,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "platform/storage/xml_document.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -167,7 +168,7 @@ TEST(DocumentInformation, UpdateSetsPropertiesInsideThePacket) {
 }
 
 TEST(DocumentInformation, MetadataMatchesPdfinfo) {
-  if (qv::test::FindProgram("pdfinfo").empty()) GTEST_SKIP() << "poppler-utils not installed";
+  if (qv::test::FindProgram("pdfinfo").empty()) QV_PEER_MISSING() << "poppler-utils not installed";
   const qv::test::TempDir dir;
   PDFDocument document;
   test::LoadBytes(document, FileWithMetadata(kPacket));

@@ -26,6 +26,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/threading/parallel_visit.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -270,7 +271,7 @@ TEST(DocumentSave, SignedDocumentsSaveOnlyWithTheSignatureRemoved) {
 // password and keeps its revision and permissions, and the text is what it was.
 TEST(DocumentSave, PeerCopiesReadAsTheOriginals) {
   for (const char* tool : {"qpdf", "pdftotext"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   qv::test::TempDir dir;
   const std::string encrypted =
       test::QpdfVariant(dir, "rc4.pdf",
@@ -402,7 +403,7 @@ std::string PeerLines(const std::vector<std::string>& argv,
 // encryption; pdftotext, pdfinfo -dests and pdfdetach read what they read before.
 TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
   for (const char* tool : {"soffice", "qpdf", "pdftotext", "pdfinfo", "pdfdetach"})
-    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
   qv::test::TempDir dir;
   dir.Write(u"page.html",
             "<html><head><meta charset=\"utf-8\"><title>Peer</title></head><body>"

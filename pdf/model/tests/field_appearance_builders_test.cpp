@@ -20,6 +20,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,7 +110,7 @@ class FieldAppearances : public ::testing::Test {
     test::LoadBytes(probe, OneFieldFile("/FT /Tx /Rect [0 0 10 10]"));
     PDFInteractiveFormField* field = probe.Catalog()->Form().Fields().Items(0);
     if (!FieldFontProvider(*field)->GetFontData(field->TextState().FontCommand()))
-      GTEST_SKIP() << "no installed font stands in for Helvetica";
+      QV_PEER_MISSING() << "no installed font stands in for Helvetica";
   }
 };
 
@@ -377,7 +378,7 @@ namespace {
 // values stay on the page.
 TEST_F(FieldAppearances, PeersReadSetSavedAndFlattenedForms) {
   if (!test::HaveQpdf() || qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   const std::string off = test::StreamBody("/Subtype /Form /BBox [0 0 20 20]", "");
   const std::string on = test::StreamBody("/Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
   const std::string w = "/Type /Annot /Subtype /Widget /P 3 0 R /F 4 ";

@@ -12,6 +12,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/forms/form.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,7 +79,8 @@ constexpr const char* kControlsDocument = R"fodt(<?xml version="1.0" encoding="U
 class LibreOfficeFormFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qv::test::FindProgram("soffice").empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (qv::test::FindProgram("soffice").empty())
+      QV_PEER_MISSING() << "LibreOffice is not installed";
     const core::String source = dir_.Write(u"controls.fodt", kControlsDocument);
     std::string log;
     ASSERT_EQ(qv::test::RunProgram(

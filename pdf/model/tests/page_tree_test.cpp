@@ -18,6 +18,7 @@
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -316,7 +317,7 @@ TEST(PageTree, WrittenFlatAndReadBack) {
 TEST(PageTree, PeerFilesMatchPdfinfo) {
   if (!test::HaveQpdf() || qv::test::FindProgram("pdfinfo").empty() ||
       qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "qpdf or poppler-utils not installed";
+    QV_PEER_MISSING() << "qpdf or poppler-utils not installed";
   const qv::test::TempDir dir;
   struct Variant {
     const char* name;

@@ -14,6 +14,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"
 #include "tests/support/pdf_test_files.h"
+#include "tests/support/peers.h"
 
 namespace qv::pdf {
 namespace {
@@ -217,7 +218,7 @@ int PopplerPageCount(const std::string& path, const std::string& password) {
 }
 
 TEST(PeerFiles, EveryObjectOfTheFixtureAndItsQpdfVariantsReadsAsQpdfReadsIt) {
-  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const struct {
     const char* name;
@@ -281,7 +282,7 @@ TEST(PeerFiles, EveryObjectOfTheFixtureAndItsQpdfVariantsReadsAsQpdfReadsIt) {
 }
 
 TEST(PeerFiles, OwnerAndWrongPasswords) {
-  if (!HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const std::string r3 = QpdfVariant(dir, "r3.pdf",
                                      {"--allow-weak-crypto", "--encrypt", "user", "owner", "128",
@@ -330,7 +331,7 @@ TEST(PeerFiles, OwnerAndWrongPasswords) {
 }
 
 TEST(PeerFiles, GhostscriptOutputReads) {
-  if (qv::test::FindProgram("ps2pdf").empty()) GTEST_SKIP() << "ghostscript is not installed";
+  if (qv::test::FindProgram("ps2pdf").empty()) QV_PEER_MISSING() << "ghostscript is not installed";
   qv::test::TempDir dir;
   const core::String ps = dir.Write(u"in.ps",
                                     "%!PS\n/Helvetica findfont 20 scalefont setfont\n"

@@ -19,6 +19,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -413,7 +414,7 @@ core::String PageText(const PDFRecognizedContent& content) {
 // as pdfimages says.
 TEST(RecognizedText, LibreOfficePagesReadAsPdftotextReadsThem) {
   if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    QV_PEER_MISSING() << "LibreOffice or pdftotext is not installed";
   qv::test::TempDir dir;
   dir.Write(u"text.fodt", kPeerDocument);
   std::string log;

@@ -8,6 +8,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "tests/support/pdf_test_files.h"
+#include "tests/support/peers.h"
 
 namespace qv::pdf {
 namespace {
@@ -75,7 +76,7 @@ TEST(Repairs, BytesBeforeTheHeaderAWrongStartxrefAndAGarbledTable) {
 }
 
 TEST(Repairs, TruncatedFileWhoseTrailerWasACrossReferenceStream) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const std::string streams = test::QpdfVariant(dir, "streams.pdf", {"--object-streams=generate"});
   ASSERT_FALSE(streams.empty());
@@ -179,7 +180,7 @@ TEST(Repairs, HostileObjectStreamsAndCrossReferenceStreams) {
 }
 
 TEST(Repairs, EncryptionDictionariesWithStrangeKeyLengths) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const std::string r3 = test::QpdfVariant(
       dir, "r3.pdf",

@@ -18,6 +18,7 @@
 #include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/utils.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -194,7 +195,7 @@ TEST(Shadings, GradientKeys) {
 }
 
 TEST(Shadings, WrittenBackAndCheckedByQpdf) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   PDFDocument document;
   test::LoadBytes(document, ShadingsFile());
   const std::string saved = test::SaveModel(document);
@@ -255,7 +256,8 @@ TEST(Shadings, SelfListingTileIsFreed) {
 
 // pdftocairo writes the page's shadings and tiles as shadings and patterns of its own.
 TEST(Shadings, EveryShadingAndPatternPdftocairoWrote) {
-  if (qv::test::FindProgram("pdftocairo").empty()) GTEST_SKIP() << "poppler-utils is not installed";
+  if (qv::test::FindProgram("pdftocairo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
   qv::test::TempDir dir;
   const std::string in = core::U8(dir.File(u"in.pdf"));
   const std::string out = core::U8(dir.File(u"out.pdf"));

@@ -14,6 +14,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/peers.h"
 
 namespace qv::pdf {
 namespace {
@@ -22,7 +23,7 @@ class TextLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     font_ = cache_.SearchFontData(u"Liberation Sans", {});
-    if (!font_) GTEST_SKIP() << "fonts-liberation is not installed";
+    if (!font_) QV_PEER_MISSING() << "fonts-liberation is not installed";
   }
 
   // The text a line's glyphs stand for, over the characters the tests use.

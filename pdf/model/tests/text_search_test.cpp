@@ -22,6 +22,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/threading/parallel_visit.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -400,7 +401,7 @@ TEST(TextUtils, TextOfRangesOverPages) {
 // alone in pdftotext's raw text; Arabic-Indic digits are found by ASCII ones.
 TEST(TextSearch, LibreOfficeWordsAsOftenAsPdftotextFindsThem) {
   if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    QV_PEER_MISSING() << "LibreOffice or pdftotext is not installed";
   qv::test::TempDir dir;
   std::string text;
   for (int i = 0; i < 60; ++i)

@@ -10,6 +10,7 @@
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -137,7 +138,7 @@ TEST(DocumentWriting, PeersReadTheSavedDocument) {
   const std::string qpdf = "qpdf", pdfinfo = "pdfinfo", pdftotext = "pdftotext";
   if (qv::test::FindProgram(qpdf).empty() || qv::test::FindProgram(pdfinfo).empty() ||
       qv::test::FindProgram(pdftotext).empty())
-    GTEST_SKIP() << "qpdf and poppler-utils are not installed";
+    QV_PEER_MISSING() << "qpdf and poppler-utils are not installed";
   TestDocument document;
   AddTrickyValues(document);
   document.AddPage("Hello from QV Office");

@@ -21,6 +21,7 @@
 #include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/utils.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -148,7 +149,7 @@ TEST(XForms, TransformationMatrixMapsTheTransformedBoxOntoTheRectangle) {
 
 // What the page of FormsFile gives, read from a file qpdf wrote with object streams.
 TEST(XForms, FormsGroupsAndMasksOfAFileQpdfWrote) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
   const std::string file =
       Rewritten(dir, FormsFile(), {"qpdf", "--object-streams=generate", "--compress-streams=y"});
@@ -221,7 +222,8 @@ TEST(XForms, FormsGroupsAndMasksOfAFileQpdfWrote) {
 
 // pdftocairo draws what it reads through forms and soft masks of its own making.
 TEST(XForms, EveryFormAndMaskOfAFilePdftocairoWrote) {
-  if (qv::test::FindProgram("pdftocairo").empty()) GTEST_SKIP() << "poppler-utils is not installed";
+  if (qv::test::FindProgram("pdftocairo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
   qv::test::TempDir dir;
   const std::string file = Rewritten(dir, FormsFile(), {"pdftocairo", "-pdf"});
   ASSERT_FALSE(file.empty());
@@ -268,7 +270,7 @@ TEST(XForms, EveryFormAndMaskOfAFilePdftocairoWrote) {
 }
 
 TEST(XForms, ReplacedCommandsAndFormsWrittenBack) {
-  if (!test::HaveQpdf()) GTEST_SKIP() << "qpdf is not installed";
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   PDFDocument document;
   test::LoadBytes(document, FormsFile());
   PDFResources* resources = document.Pages().GetPage(0)->GetResources();

@@ -13,6 +13,7 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/jpeg2000.h"
 #include "platform/imaging/jpeg_rows.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -111,7 +112,7 @@ constexpr int kWidth = 30, kHeight = 18;
 class JpegFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qv::test::FindProgram("convert").empty()) GTEST_SKIP() << "ImageMagick not installed";
+    if (qv::test::FindProgram("convert").empty()) QV_PEER_MISSING() << "ImageMagick not installed";
     input_ = core::U8(dir_.Write(u"in.ppm", Picture(kWidth, kHeight)));
   }
   // The picture written by convert with the extra options.
@@ -129,7 +130,7 @@ class JpegFiles : public ::testing::Test {
 
 // Gray and RGB rows equal djpeg's pixels, through the reader and the DCT source.
 TEST_F(JpegFiles, GrayAndRgbRowsEqualDjpeg) {
-  if (qv::test::FindProgram("djpeg").empty()) GTEST_SKIP() << "djpeg not installed";
+  if (qv::test::FindProgram("djpeg").empty()) QV_PEER_MISSING() << "djpeg not installed";
   const struct {
     const char* name;
     std::vector<std::string> options;
@@ -350,7 +351,8 @@ TEST(JpegSource, ReducedDecoding) {
 class TiledJpeg2000 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (qv::test::FindProgram("opj_compress").empty()) GTEST_SKIP() << "opj_compress not installed";
+    if (qv::test::FindProgram("opj_compress").empty())
+      QV_PEER_MISSING() << "opj_compress not installed";
     input_ = core::U8(dir_.Write(u"in.ppm", Picture(kTiledWidth, kTiledHeight)));
   }
   Bytes Make(const char* name, std::vector<std::string> options) {

@@ -16,6 +16,7 @@
 #include "pdf/model/annotations/annotations.h"
 #include "pdf/render/tests/render_fixture.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -254,7 +255,7 @@ bool AnnotationPeersPresent() {
 }
 
 TEST(AnnotationDocument, EverySubtypeBuiltSavedAndDrawnByBoth) {
-  if (!AnnotationPeersPresent()) GTEST_SKIP() << "qpdf or pdftoppm is not installed";
+  if (!AnnotationPeersPresent()) QV_PEER_MISSING() << "qpdf or pdftoppm is not installed";
   const qv::test::TempDir dir;
   const std::string bytes = EverySubtypeFile();
   const std::string originalFile = core::U8(dir.Write(u"subtypes.pdf", bytes));
@@ -280,7 +281,7 @@ TEST(AnnotationDocument, EverySubtypeBuiltSavedAndDrawnByBoth) {
 
 TEST(AnnotationDocument, LibreOfficeNotesAndLinksKeepTheirKeys) {
   if (!AnnotationPeersPresent() || qv::test::FindProgram("soffice").empty())
-    GTEST_SKIP() << "qpdf, pdftoppm or LibreOffice is not installed";
+    QV_PEER_MISSING() << "qpdf, pdftoppm or LibreOffice is not installed";
   const qv::test::TempDir dir;
   dir.Write(u"notes.fodt",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

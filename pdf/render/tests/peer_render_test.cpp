@@ -12,6 +12,7 @@
 
 #include "pdf/render/tests/render_fixture.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,7 +91,7 @@ void ExpectCloseToPdftoppm(const qv::test::TempDir& dir, const std::string& name
 }
 
 TEST(PeerRender, LibreOfficeFilesBesidePdftoppm) {
-  if (!PeerRenderToolsPresent()) GTEST_SKIP() << "pdftoppm or compare is not installed";
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm or compare is not installed";
   const qv::test::TempDir dir;
   const std::string fixture = test::LibreOfficeFixture();
   for (int page = 0; page < 3; ++page) ExpectCloseToPdftoppm(dir, "fixture", fixture, page, 0.04);
@@ -138,7 +139,7 @@ TEST(PeerRender, LibreOfficeFilesBesidePdftoppm) {
 
 TEST(PeerRender, GhostscriptFilesBesidePdftoppm) {
   if (!PeerRenderToolsPresent() || qv::test::FindProgram("ps2pdf").empty())
-    GTEST_SKIP() << "pdftoppm, compare or ps2pdf is not installed";
+    QV_PEER_MISSING() << "pdftoppm, compare or ps2pdf is not installed";
   const qv::test::TempDir dir;
   dir.Write(u"page.ps",
             "%!PS\n/Helvetica findfont 18 scalefont setfont 72 720 moveto (Ghostscript: "
@@ -167,7 +168,7 @@ TEST(PeerRender, GhostscriptFilesBesidePdftoppm) {
 }
 
 TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
-  if (!PeerRenderToolsPresent()) GTEST_SKIP() << "pdftoppm or compare is not installed";
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm or compare is not installed";
   const qv::test::TempDir dir;
   const std::string helvetica =
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";

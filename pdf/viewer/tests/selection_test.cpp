@@ -11,6 +11,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/viewer/tests/viewer_fixtures.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -186,7 +187,7 @@ TEST(ViewerSelection, TextOptionCopyRightAndClipboard) {
 // and the hyphens that end lines.
 TEST(ViewerSelection, SelectAllReadsAsPdftotext) {
   if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    QV_PEER_MISSING() << "LibreOffice or pdftotext is not installed";
   qv::test::TempDir dir;
   std::string text;
   for (int i = 0; i < 40; ++i)

@@ -9,6 +9,7 @@
 #include "pdf/viewer/tests/viewer_fixtures.h"
 #include "pdf/viewer/viewer_control.h"
 #include "platform/graphics/canvas_argb.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,7 +43,7 @@ void LoadPeerControl(PDFCustomViewer& viewer, const std::string& bytes) {
 
 TEST(ViewerPeer, BackgroundPagesEqualSynchronousOnes) {
   const std::string& pdf = LibreOfficeTextPdf();
-  if (pdf.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (pdf.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ManualTimerClock clock;
   PDFCustomViewer viewer(clock.Factory());
   viewer.SetClientSize({900, 700});
@@ -73,7 +74,7 @@ TEST(ViewerPeer, BackgroundPagesEqualSynchronousOnes) {
 
 TEST(ViewerPeer, ScrollingToTheEndLeavesNoTaskAndABoundedCache) {
   const std::string& pdf = LibreOfficeTextPdf();
-  if (pdf.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (pdf.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ManualTimerClock clock;
   PDFCustomViewer viewer(clock.Factory());
   viewer.SetClientSize({900, 700});
@@ -104,7 +105,7 @@ TEST(ViewerPeer, ScrollingToTheEndLeavesNoTaskAndABoundedCache) {
 TEST(ViewerPeer, IdentifyReadsOurTiffAndPngs) {
   const std::string& pdf = LibreOfficeTextPdf();
   if (pdf.empty() || qv::test::FindProgram("identify").empty())
-    GTEST_SKIP() << "LibreOffice or identify is not installed";
+    QV_PEER_MISSING() << "LibreOffice or identify is not installed";
   PDFDocument document;
   LoadFixture(document, pdf);
   qv::test::TempDir dir;

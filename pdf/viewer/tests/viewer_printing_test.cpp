@@ -18,6 +18,7 @@
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
 #include "platform/printing/print_job.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -231,7 +232,7 @@ TEST(ViewerPrinting, PagesTwoToFourToAFile) {
 
   const std::string pdfinfo = qv::test::FindProgram("pdfinfo");
   const std::string qpdf = qv::test::FindProgram("qpdf");
-  if (pdfinfo.empty() || qpdf.empty()) GTEST_SKIP() << "pdfinfo or qpdf is not installed";
+  if (pdfinfo.empty() || qpdf.empty()) QV_PEER_MISSING() << "pdfinfo or qpdf is not installed";
   std::string info, check;
   ASSERT_EQ(qv::test::RunProgram({pdfinfo, core::U8(bench.Output)}, info), 0) << info;
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;

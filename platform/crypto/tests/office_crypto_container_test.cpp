@@ -15,6 +15,7 @@
 #include "platform/crypto/password_hash.h"
 #include "platform/crypto/random.h"
 #include "platform/storage/compound_file.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -461,7 +462,7 @@ TEST(OfficeCryptoContainer, LibreOfficeOpensOurStandardContainer) {
   const std::string soffice = test::FindProgram("soffice");
   std::string output;
   if (soffice.empty() || test::RunProgram({"/usr/bin/python3", "-c", "import uno"}, output) != 0)
-    GTEST_SKIP() << "LibreOffice or its Python bridge is not installed";
+    QV_PEER_MISSING() << "LibreOffice or its Python bridge is not installed";
   const char* data = std::getenv("QV_TEST_DATA");
   ASSERT_NE(data, nullptr);
   const std::string script = std::string(data) + "/../support/libreoffice_password.py";

@@ -8,6 +8,7 @@
 #include "platform/crypto/certificate.h"
 #include "platform/crypto/hash.h"
 #include "platform/net/url_fetch.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -56,7 +57,7 @@ TEST(TimeStampTest, QueriesAndTheAttributeOfMalformedInput) {
 
 TEST(TimeStampTest, AnAuthoritysTokenStampsTheSignatureAndOpensslVerifiesBoth) {
   test::TestTimeStampAuthority authority;
-  if (!authority.Available()) GTEST_SKIP() << "the openssl tool is not installed";
+  if (!authority.Available()) QV_PEER_MISSING() << "the openssl tool is not installed";
   test::ScopedEnv noProxy("no_proxy", "127.0.0.1");
   const auto cert = X509Certificate::FromPkcs12(test::MakeTestPkcs12("", "Signer"), u"");
   const std::vector<uint8_t> content = {'r', 'e', 'p', 'o', 'r', 't'};

@@ -3,6 +3,7 @@
 // formats 0, 4 and 12), and shaping that gives hb-shape's glyphs and advances (kerning and
 // ligatures) when hb-shape is installed.
 #include "platform/fonts/font_face.h"
+#include "tests/support/peers.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST(FontFaceTest, ShapingGivesHbShapesGlyphsAndAdvancesWithKerningAndLigatures)
       for (int emSize : {50, 240, 2048}) {
         SCOPED_TRACE(core::U8(family) + " " + text + " " + std::to_string(emSize));
         const auto expected = HbShapeClusters(location.File, emSize, text);
-        if (expected.empty()) GTEST_SKIP() << "hb-shape is not installed";
+        if (expected.empty()) QV_PEER_MISSING() << "hb-shape is not installed";
         const core::String text16 = core::U16(text);
         std::vector<int32_t> advances(text16.size());
         std::vector<uint16_t> glyphs(text16.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fonts/private_fonts.h"
+#include "tests/support/peers.h"
 
 namespace qv::platform::fonts {
 namespace {
@@ -23,7 +24,7 @@ std::vector<uint8_t> PrivateFontsRead(const std::string& path) {
 TEST(PrivateFonts, RegisteredFoundAndRemoved) {
   const std::vector<uint8_t> program =
       PrivateFontsRead("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-  if (program.empty()) GTEST_SKIP() << "fonts-liberation is not installed";
+  if (program.empty()) QV_PEER_MISSING() << "fonts-liberation is not installed";
   EXPECT_EQ(AddPrivateFontFromMemory(u"Broken", {1, 2, 3, 4}), 0u);
   EXPECT_EQ(AddPrivateFontFromMemory(u"Empty", {}), 0u);
   EXPECT_EQ(AddPrivateFontFromFiles("/nonexistent.pfb", "/nonexistent.pfm"), 0u);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/fonts/font_face.h"
+#include "tests/support/peers.h"
 
 namespace qv::platform::graphics {
 namespace {
@@ -214,7 +215,7 @@ TEST(EmfRecordsTest, GlyphIndicesMapBackToCharacters) {
   // Through an installed face: the glyph of 'A' comes back as 'A'.
   platform::fonts::FontFaceLocation location;
   if (!platform::fonts::ResolveInstalledFace(u"Liberation Serif", false, false, location))
-    GTEST_SKIP() << "Liberation Serif is not installed";
+    QV_PEER_MISSING() << "Liberation Serif is not installed";
   const auto face = platform::fonts::FontFace::Open(location);
   ASSERT_NE(face, nullptr);
   std::vector<uint16_t> glyphs(2);

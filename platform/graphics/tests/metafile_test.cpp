@@ -7,6 +7,7 @@
 
 #include "core/file_utils.h"
 #include "platform/graphics/tests/metafile_samples.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform::graphics {
@@ -361,8 +362,7 @@ TEST(MetafileWriters, PeersOpenTheOutput) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
   }
   if (!checked)
-    GTEST_LOG_(INFO)
-        << "No metafile peer (LibreOffice, ImageMagick with WMF) installed; peer check skipped";
+    QV_PEER_MISSING() << "No metafile peer (LibreOffice, ImageMagick with WMF) installed";
 }
 
 }  // namespace

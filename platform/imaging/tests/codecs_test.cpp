@@ -9,6 +9,7 @@
 
 #include "core/file_utils.h"
 #include "platform/imaging/tests/test_images.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform::imaging {
@@ -148,8 +149,7 @@ TEST(CodecsTest, SavedFilesOpenInImageMagick) {
     EXPECT_EQ(LoadImageFromFile(path).Width(), 123);
   }
   if (std::system("command -v identify >/dev/null 2>&1") != 0) {
-    GTEST_LOG_(INFO) << "ImageMagick identify is not installed; peer check skipped";
-    return;
+    QV_PEER_MISSING() << "ImageMagick identify is not installed";
   }
   for (const auto& f : files) {
     const std::string cmd =

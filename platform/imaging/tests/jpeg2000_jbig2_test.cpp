@@ -8,6 +8,7 @@
 #include "tests/support/byte_mutator.h"
 #include "tests/support/fax_encoder.h"
 #include "tests/support/jbig2_builder.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,7 +46,7 @@ TEST(Jpeg2000, LosslessFilesFromOpenJpegDecodeToTheirSamples) {
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7 + i / 97);
   for (const char* name : {"image.j2k", "image.jp2"}) {
     const std::vector<uint8_t> data = CompressWithOpenJpeg(dir, raw, width, height, 4, name);
-    if (data.empty()) GTEST_SKIP() << "opj_compress is not installed";
+    if (data.empty()) QV_PEER_MISSING() << "opj_compress is not installed";
     EXPECT_TRUE(IsJpeg2000(data));
     const Jpeg2000Image image = DecodeJpeg2000(data);
     ASSERT_EQ(image.Width, width);

@@ -8,6 +8,7 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/image_info.h"
 #include "platform/imaging/tests/test_images.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform::imaging {
@@ -209,8 +210,7 @@ TEST(TiffTest, SavedFileOpensInImageMagick) {
   const core::String path = dir.File(u"a.tif");
   SaveImageToFile(Gradient(123, 45), path, ImageFormat::Tiff);
   if (std::system("command -v identify >/dev/null 2>&1") != 0) {
-    GTEST_LOG_(INFO) << "ImageMagick identify is not installed; peer check skipped";
-    return;
+    QV_PEER_MISSING() << "ImageMagick identify is not installed";
   }
   const std::string cmd = "identify -format '%m %w %h %x' '" + core::U8(path) + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -129,7 +130,7 @@ TEST(ZipArchive, BrokenArchivesAreRefused) {
 }
 
 TEST(ZipArchive, PythonZipfileReadsOurArchives) {
-  if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (test::FindProgram("python3").empty()) QV_PEER_MISSING() << "python3 is not installed";
   test::TempDir dir;
   // A small archive checked whole, and one of 70,000 entries (Zip64 counts) checked by its
   // directory and a few entries.

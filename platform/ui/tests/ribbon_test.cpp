@@ -8,6 +8,7 @@
 #include "platform/ui/command_icons.h"
 #include "platform/ui/date_controls.h"
 #include "platform/ui/ribbon.h"
+#include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
 
 namespace qv::platform::ui {
@@ -28,7 +29,7 @@ TEST(RibbonLook, TheCommandsTableNamesIconsAndAccelerators) {
     EXPECT_EQ(CommandShortcut(c.command), c.keys) << core::U8(c.command);
   }
   EXPECT_FALSE(ThemeIconExists(u"no-such-icon-anywhere"));
-  if (!ThemeIconExists(u"document-save")) GTEST_SKIP() << "no icon theme installed";
+  if (!ThemeIconExists(u"document-save")) QV_PEER_MISSING() << "no icon theme installed";
   // Every icon the table names is in the installed themes.
   for (const char16_t* command : {u"New", u"Open", u"Save", u"Undo", u"Redo", u"NewEvent",
                                   u"GanttChart", u"Scanning", u"ZoomIn", u"FlipImageVertical"})

@@ -12,6 +12,7 @@
 #include "project/commands/recurrence_commands.h"
 #include "project/model/calendars.h"
 #include "project/model/resource_strings.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::prj {
@@ -277,7 +278,7 @@ TEST_F(RecurrenceTest, DatesAgreeWithDateutilRrule) {
   std::string probe;
   if (qv::test::FindProgram("python3").empty() ||
       qv::test::RunProgram({"python3", "-c", "import dateutil.rrule"}, probe) != 0)
-    GTEST_SKIP() << "python3-dateutil is not installed";
+    QV_PEER_MISSING() << "python3-dateutil is not installed";
   struct Case {
     std::string rule;  // rrule keyword arguments
     Pattern pattern;

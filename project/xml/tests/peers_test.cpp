@@ -11,6 +11,7 @@
 #include "project/model/assignments.h"
 #include "project/model/resources.h"
 #include "project/model/tasks.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "xml_test_support.h"
@@ -25,7 +26,7 @@ double PeerMoment(int year, int month, int day, int hour, int minute = 0) {
 }
 
 TEST(ProjectDocumentPeers, XmllintAcceptsEveryWrittenFile) {
-  if (qv::test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (qv::test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   qv::test::TempDir dir;
   auto rich = test::RichModel();
   auto empty = test::NewDocumentModel();
@@ -41,7 +42,7 @@ TEST(ProjectDocumentPeers, XmllintAcceptsEveryWrittenFile) {
 }
 
 TEST(ProjectDocumentPeers, TaskJugglersExportLoads) {
-  if (qv::test::FindProgram("tj3").empty()) GTEST_SKIP() << "tj3 is not installed";
+  if (qv::test::FindProgram("tj3").empty()) QV_PEER_MISSING() << "tj3 is not installed";
   qv::test::TempDir dir;
   const core::String project = dir.Write(u"flat.tjp", test::FixtureText("flat.tjp"));
   std::string output;
@@ -111,7 +112,7 @@ TEST(ProjectDocumentPeers, PlannersImportReadsASavedPlan) {
   const char* stylesheet = "/usr/share/planner/stylesheets/msp2planner.xsl";
   if (qv::test::FindProgram("xsltproc").empty() ||
       qv::test::ReadFile(core::U16(stylesheet)).empty())
-    GTEST_SKIP() << "xsltproc or planner-data is not installed";
+    QV_PEER_MISSING() << "xsltproc or planner-data is not installed";
   auto model = test::NewDocumentModel();
   GanttControlResource* ann = model->Resources()->Append();
   ann->SetName(u"Ann");

@@ -14,6 +14,7 @@
 #include "platform/imaging/image_codecs.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -311,7 +312,7 @@ TEST(BarcodeCompositeTest, AnEan13WithItsAddOnDecodesInZbar) {
   if (test::FindProgram("zbarimg").empty()) {
     if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
       FAIL() << "zbarimg is not installed";
-    GTEST_SKIP() << "zbarimg is not installed";
+    QV_PEER_MISSING() << "zbarimg is not installed";
   }
   BarCodeCompositeView composite(nullptr);
   composite.SetHeight(70);

@@ -22,6 +22,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/table_builder.h"
 #include "reports/prepared/preview_pages.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::bindings {
@@ -141,7 +142,7 @@ TEST_F(TableBuildFixture, BuiltFromSqliteWithHeadersPerPageAndSqliteTotals) {
     sql << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', " << (i * 7) % 11 + 1 << ", "
         << (i % 13) * 0.25 + 1 << ");\n";
   const std::string file = core::U8(dir.File(u"sales.db"));
-  if (!TableSqlite3("'" + file + "'", sql.str(), nullptr)) GTEST_SKIP() << "no sqlite3";
+  if (!TableSqlite3("'" + file + "'", sql.str(), nullptr)) QV_PEER_MISSING() << "no sqlite3";
   std::string totals;
   ASSERT_TRUE(TableSqlite3("'" + file + "'", "SELECT SUM(qty), SUM(amount), COUNT(*) FROM sales;",
                            &totals));

@@ -26,6 +26,7 @@
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/template_schema.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,7 +122,7 @@ TEST(SQLiteReportTest, MasterDetailMatchesGroupBy) {
   for (int i = 0; i < 60; ++i)
     script << "INSERT INTO items VALUES (" << (i * 7 % 11) + 1 << ", " << (i % 9) * 1.25 + 0.5
            << ", 'n" << i << "');\n";
-  if (!WriteWithSqlite3(dir.File(u"data.db"), script.str())) GTEST_SKIP() << "no sqlite3";
+  if (!WriteWithSqlite3(dir.File(u"data.db"), script.str())) QV_PEER_MISSING() << "no sqlite3";
 
   EngineReport r;
   r.report->SetFileName(dir.File(u"report.zrt"));  // the database is named relative to it
@@ -480,7 +481,7 @@ TEST(SQLiteReportTest, DesignTimeBookkeeping) {
 }
 
 TEST(SQLiteReportTest, ParametersValidateAgainstTheTemplateSchema) {
-  if (test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   EngineReport r;  // registers the database classes and the query's schema extension
   test::TempDir dir;
   auto* db = new ReportSQLiteDatabase(r.report.get());

@@ -15,6 +15,7 @@
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::enginetest {
@@ -100,7 +101,7 @@ TEST(EngineGroupsTest, NestedGroupsMatchGroupBy) {
     script << "INSERT INTO sales VALUES ('" << c[0] << "', '" << c[1] << "', " << (i % 7) * 2.5 + 1
            << ");\n";
   }
-  if (!GroupsWriteDatabase(dir.File(u"data.db"), script.str())) GTEST_SKIP() << "no sqlite3";
+  if (!GroupsWriteDatabase(dir.File(u"data.db"), script.str())) QV_PEER_MISSING() << "no sqlite3";
   EngineReport r;
   ReportSQLiteQuery* sales = GroupsQuery(
       r, dir, u"Sales", u"SELECT country, city, amount FROM sales ORDER BY country, city, rowid");
@@ -160,7 +161,7 @@ TEST(EngineGroupsTest, SingleRecordFootersAndDrillDown) {
           dir.File(u"data.db"),
           "CREATE TABLE t (g TEXT, v INTEGER);\n"
           "INSERT INTO t VALUES ('A', 1), ('A', 2), ('B', 3), ('C', 4), ('C', 5);"))
-    GTEST_SKIP() << "no sqlite3";
+    QV_PEER_MISSING() << "no sqlite3";
   {
     EngineReport r;
     ReportSQLiteQuery* t = GroupsQuery(r, dir, u"T", u"SELECT g, v FROM t ORDER BY rowid");
@@ -231,7 +232,7 @@ TEST(EngineKeepTest, KeptGroupsMoveWholeWithTheirPageTotals) {
   script << "CREATE TABLE k (g INTEGER, v INTEGER);\n";
   for (int i = 0; i < 24; ++i)
     script << "INSERT INTO k VALUES (" << i / 4 << ", " << i + 1 << ");\n";
-  if (!GroupsWriteDatabase(dir.File(u"data.db"), script.str())) GTEST_SKIP() << "no sqlite3";
+  if (!GroupsWriteDatabase(dir.File(u"data.db"), script.str())) QV_PEER_MISSING() << "no sqlite3";
   for (const bool keep : {false, true}) {
     EngineReport r;
     ReportSQLiteQuery* k = GroupsQuery(r, dir, u"K", u"SELECT g, v FROM k ORDER BY rowid");

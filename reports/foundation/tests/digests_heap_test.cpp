@@ -9,6 +9,7 @@
 #include "core/stream.h"
 #include "reports/foundation/digests.h"
 #include "reports/foundation/heap.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::report::foundation {
@@ -62,7 +63,7 @@ TEST(Digests, Crc32OfAStream) {
 }
 
 TEST(Digests, AgreeWithPython) {
-  if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (test::FindProgram("python3").empty()) QV_PEER_MISSING() << "python3 is not installed";
   std::mt19937 rng(99);
   std::string data;
   for (int i = 0; i < 3000; ++i) data.push_back(static_cast<char>(rng() & 0xFF));

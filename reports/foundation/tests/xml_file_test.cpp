@@ -14,6 +14,7 @@
 #include "reports/foundation/xml_document.h"
 #include "reports/foundation/xml_reader_writer.h"
 #include "tests/support/byte_mutator.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -389,7 +390,7 @@ TEST(XMLFile, MutatedFilesNeverCrash) {
 }
 
 TEST(XMLFile, XmllintFindsOurFilesWellFormedAndDecodesTheCodecTable) {
-  if (test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   test::TempDir dir;
   XMLDocument doc;
   doc.Root().SetName(u"report");

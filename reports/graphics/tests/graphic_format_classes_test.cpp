@@ -11,6 +11,7 @@
 #include "reports/graphics/builtin_graphic_formats.h"
 #include "reports/graphics/graphic_canvas_helpers.h"
 #include "reports/graphics/report_graphics.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -358,7 +359,7 @@ TEST(GraphicFormatClassesTest, LoadingThroughTheRegistry) {
 }
 
 TEST(GraphicFormatClassesTest, WrittenPngsOpenInAPeer) {
-  if (test::FindProgram("identify").empty()) GTEST_SKIP() << "ImageMagick is not installed";
+  if (test::FindProgram("identify").empty()) QV_PEER_MISSING() << "ImageMagick is not installed";
   test::TempDir dir;
   const auto png = PNGGraphicFormat::Instance().ConvertFrom(
       *FormatTestBitmap(5, 3, img::MakeArgb(10, 20, 30, 100), PixelFormat::pf32bit),

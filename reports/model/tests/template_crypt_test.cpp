@@ -11,6 +11,7 @@
 #include "platform/ui/message_dialog.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/template_crypt.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -139,7 +140,7 @@ TEST(TemplateCryptTest, CompressorRegistrationAndStream) {
 
 TEST(TemplateCryptTest, OpensslIsThePeer) {
   std::string version;
-  if (test::RunProgram({"openssl", "version"}, version) != 0) GTEST_SKIP() << "no openssl";
+  if (test::RunProgram({"openssl", "version"}, version) != 0) QV_PEER_MISSING() << "no openssl";
   test::TempDir dir;
   const std::string key = CryptKey(u"Report password");
   const std::string text(40, 'a');

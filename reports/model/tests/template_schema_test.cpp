@@ -24,6 +24,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/signature_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -211,7 +212,7 @@ TEST(TemplateSchemaTest, ReportClassesAndTheirExtensions) {
 }
 
 TEST(TemplateSchemaTest, XmllintValidatesASavedTemplate) {
-  if (qv::test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (qv::test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   qv::test::TempDir dir;
   Report report;
   report.GetVariables().SetVariable(u"Greeting", core::Variant(u"hello"));

@@ -24,6 +24,7 @@
 #include "reports/objects/cross_view.h"
 #include "reports/objects/table_object.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
@@ -739,7 +740,8 @@ TEST(CrossOutputTest, DatasetCrossTabMatchesSqliteGroupBy) {
   for (int i = 0; i < 240; ++i)
     script << "INSERT INTO sales VALUES ('" << regions[i % 3] << "', 'c" << (i * 7) % 5 << "', 'Q"
            << 1 + (i * 5) % 4 << "', " << (i % 13) * 0.25 + 1 << ");\n";
-  if (!CrossWriteWithSqlite3(dir.File(u"sales.db"), script.str())) GTEST_SKIP() << "no sqlite3";
+  if (!CrossWriteWithSqlite3(dir.File(u"sales.db"), script.str()))
+    QV_PEER_MISSING() << "no sqlite3";
   const String file = dir.File(u"sales.db");
 
   EngineReport r;

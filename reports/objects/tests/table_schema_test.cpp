@@ -13,6 +13,7 @@
 #include "reports/model/tree/object_registry.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/table_object.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,7 +23,7 @@ namespace {
 // The template schema describes a table's nested elements: xmllint accepts a saved table
 // with spans, paddings and an object inside a cell, and refuses a column inside a cell.
 TEST(TableSchemaTest, ValidatesTheTablesNestedElements) {
-  if (test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   RegisterReportObject({.Info = &MemoView::StaticClassInfo(), .Category = u"Standard"});
   test::TempDir dir;
   RegisterTableObjects();

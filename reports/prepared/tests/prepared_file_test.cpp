@@ -17,6 +17,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/picture_cache.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,7 +96,7 @@ TEST(PreparedFileTest, SaveLoadSaveAndPartialLoading) {
   EXPECT_EQ(FileBytes(partial.Pages()), first);
 
   // The file on disk is well-formed XML.
-  if (test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   test::TempDir dir;
   r.Pages().SaveToFile(dir.File(u"sales.zrp"));
   std::string output;

@@ -9,6 +9,7 @@
 #include "reports/script/messages.h"
 #include "reports/script/script_resources.h"
 #include "reports/script/tests/tree_text.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -79,7 +80,7 @@ TEST(Languages, MessagesCanBeReplaced) {
 }
 
 TEST(Languages, XmllintReadsGrammarsAndTrees) {
-  if (qv::test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (qv::test::FindProgram("xmllint").empty()) QV_PEER_MISSING() << "xmllint is not installed";
   qv::test::TempDir dir;
   std::vector<String> files;
   for (const char* name : {"DIRARURIZAZU", "RIVOZOR", "RURAZAZAZOZ", "JSCRIPT"}) {

@@ -12,6 +12,7 @@
 #include "reports/graphics/vector_canvas.h"
 #include "reports/text/draw_text.h"
 #include "reports/text/html_tags.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::report::text {
@@ -224,7 +225,7 @@ TEST_F(DrawTextTest, RotatedTextWrapsAgainstTheHeight) {
 TEST_F(DrawTextTest, WidthsEqualHarfBuzzAdvances) {
   const std::string hbShape = test::FindProgram("hb-shape");
   const std::string fcMatch = test::FindProgram("fc-match");
-  if (hbShape.empty() || fcMatch.empty()) GTEST_SKIP() << "hb-shape or fc-match not installed";
+  if (hbShape.empty() || fcMatch.empty()) QV_PEER_MISSING() << "hb-shape or fc-match not installed";
   std::string file;
   ASSERT_EQ(test::RunProgram({fcMatch, "-f", "%{file}", "Liberation Sans"}, file), 0);
   const core::String line = u"Quarterly report: 1,234.50 (AVG) - fi fl";

@@ -9,6 +9,7 @@
 #include "spreadsheet/formulas/tests/peer_recalc.h"
 #include "spreadsheet/formulas/tests/test_functions.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
+#include "tests/support/peers.h"
 
 namespace qv::sheet {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(FormulaPeerTest, PeersCalculateTheSameValues) {
   std::string skip;
   const std::vector<testing_sheet::PeerLines> peers =
       testing_sheet::RecalculateInPeers(kWriter, formulas, skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) QV_PEER_MISSING() << skip;
   for (const testing_sheet::PeerLines& peer : peers) Compare(peer.Lines, peer.Peer);
 }
 

@@ -79,7 +79,7 @@ inline std::vector<PeerLines> RecalculateInPeers(const char* writer,
     return result;
   }
   const bool libreOffice = !test::FindProgram("soffice").empty();
-  const bool gnumeric = !test::FindProgram("ssconvert").empty();
+  const bool gnumeric = !test::FindOptionalProgram("ssconvert").empty();
   if (!libreOffice && !gnumeric) {
     skip = "neither LibreOffice nor Gnumeric is installed";
     return result;

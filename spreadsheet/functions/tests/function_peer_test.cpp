@@ -10,6 +10,7 @@
 #include "spreadsheet/formulas/tests/peer_recalc.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
 #include "spreadsheet/functions/functions.h"
+#include "tests/support/peers.h"
 
 namespace qv::sheet {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(FunctionPeerTest, PeersCalculateTheSameValues) {
   std::string skip;
   const std::vector<testing_sheet::PeerLines> peers =
       testing_sheet::RecalculateInPeers(kFunctionWriter, formulas, skip);
-  if (!skip.empty()) GTEST_SKIP() << skip;
+  if (!skip.empty()) QV_PEER_MISSING() << skip;
   for (const testing_sheet::PeerLines& peer : peers) {
     ASSERT_GE(peer.Lines.size(), 10 + std::size(kFunctionFormulas)) << peer.Peer;
     for (size_t i = 0; i < std::size(kFunctionFormulas); ++i) {

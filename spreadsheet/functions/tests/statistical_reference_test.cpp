@@ -16,6 +16,7 @@
 #include "spreadsheet/functions/functions.h"
 #include "spreadsheet/functions/statistical_kernels.h"
 #include "spreadsheet/functions/statistical_solvers.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::sheet {
@@ -103,10 +104,11 @@ StatFloat StatReferenceTolerance(const std::string& kernel, const std::vector<St
 
 TEST(StatisticalReference, KernelsAndInversesMatchMpmath) {
   const char* script = std::getenv("QV_STATISTICAL_REFERENCE_SCRIPT");
-  if (!script || test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (!script || test::FindProgram("python3").empty())
+    QV_PEER_MISSING() << "python3 is not installed";
   std::string output;
   const int status = test::RunProgram({"python3", script}, output);
-  if (status == 3) GTEST_SKIP() << "python3-mpmath is not installed";
+  if (status == 3) QV_PEER_MISSING() << "python3-mpmath is not installed";
   ASSERT_EQ(status, 0) << output;
   std::istringstream lines(output);
   std::string line;

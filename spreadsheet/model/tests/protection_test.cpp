@@ -8,6 +8,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::sheet {
@@ -32,7 +33,8 @@ TEST(StrongProtection, NewVerifiers) {
 
 TEST(StrongProtection, KnownHashEqualsPythonHashlib) {
   const char* script = std::getenv("QV_PROTECTION_HASH_SCRIPT");
-  if (!script || test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (!script || test::FindProgram("python3").empty())
+    QV_PEER_MISSING() << "python3 is not installed";
   SpreadSheetStrongProtectionInfo info;
   info.SetSaltValueAsString(u"AAECAwQFBgcICQoLDA0ODw==");  // bytes 0 to 15
   info.SetSpinCount(10000);

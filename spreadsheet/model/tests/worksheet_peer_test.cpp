@@ -13,6 +13,7 @@
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,8 +102,8 @@ void ExpectSameShown(const std::string& theirs, const core::String& ours, const 
 TEST(WorksheetPeerTest, CrossSheetFormulasNamesAndArraysAgreeWithLibreOffice) {
   std::string output;
   if (test::RunProgram({kPeerPython, "-c", "import openpyxl"}, output) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
-  if (test::FindProgram("soffice").empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
+  if (test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   platform::text::SetUserLocaleId(1033);
 
   // Ours, from the same texts.

@@ -10,6 +10,7 @@
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "spreadsheet/values/spreadsheet_number_format.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,8 +160,8 @@ std::vector<String> Fields(const std::string& csv) {
 TEST(NumberFormatPeer, LibreOfficeShowsTheSameTexts) {
   std::string output;
   if (test::RunProgram({kPython, "-c", "import openpyxl"}, output) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
-  if (test::FindProgram("soffice").empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
+  if (test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
 
   const test::TempDir dir;
   std::string codes, values;

@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "platform/graphics/graphic.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/api/native_bookmarks.h"
@@ -112,7 +113,7 @@ class ApiObjectsPeerFixture : public ::testing::Test {
 
 TEST_F(ApiObjectsPeerFixture, XmllintCountsTheObjectsAsMade) {
   const std::string xmllint = qv::test::FindProgram("xmllint");
-  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (xmllint.empty()) QV_PEER_MISSING() << "xmllint is not installed";
   const std::string fldCharType = std::string(" and @*[local-name()='fldCharType']='begin'");
   struct Case {
     const char* ns;
@@ -130,7 +131,7 @@ TEST_F(ApiObjectsPeerFixture, XmllintCountsTheObjectsAsMade) {
 
 TEST_F(ApiObjectsPeerFixture, LibreOfficeReadsOurDocxWithOurWords) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   const core::String docx = dir.File(u"objects.docx");
   document->SaveDocument(docx, F::OpenXml);
   std::string output;

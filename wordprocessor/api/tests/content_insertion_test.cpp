@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/api/native_bookmarks.h"
@@ -343,7 +344,7 @@ TEST_F(ApiContentInsertionFixture, BookmarksAndHyperlinksGoThroughTheStorysColle
 
 TEST_F(ApiContentInsertionFixture, LibreOfficeReadsTheRtfAndDocxOfARangeWithItsWordsOnly) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   target.SetText(u"Left out here\rExported first paragraph\rExported second\rLeft out too");
   target.document->InsertRtfText(*target.At(14), u"{\\rtf1\\ansi {\\b Bold} }");
   const int32_t from = 14;

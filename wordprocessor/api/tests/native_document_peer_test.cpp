@@ -10,6 +10,7 @@
 #include "core/file_utils.h"
 #include "core/strings.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/api/character_properties.h"
@@ -82,7 +83,7 @@ class ApiDocumentPeerFixture : public ::testing::Test {
 
 TEST_F(ApiDocumentPeerFixture, LibreOfficeReadsOurDocxAndRtfWithOurWords) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   const core::String docx = dir.File(u"built.docx");
   const core::String rtf = dir.File(u"built-rtf.rtf");
   document->SaveDocument(docx, F::OpenXml);
@@ -98,7 +99,7 @@ TEST_F(ApiDocumentPeerFixture, LibreOfficeReadsOurDocxAndRtfWithOurWords) {
 
 TEST_F(ApiDocumentPeerFixture, XmllintCountsOnePermissionStartInTheMainPart) {
   const std::string xmllint = qv::test::FindProgram("xmllint");
-  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (xmllint.empty()) QV_PEER_MISSING() << "xmllint is not installed";
   const core::String docx = dir.File(u"built.docx");
   document->SaveDocument(docx, F::OpenXml);
   platform::storage::ZipArchiveReader package(core::ReadFileBytes(docx));

@@ -15,6 +15,7 @@
 #include "core/file_utils.h"
 #include "core/strings.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/api/native_document.h"
@@ -182,7 +183,7 @@ TEST_F(ApiTablesExportFixture, PlainTextOfRangesOverIntoAndOutOfTheTable) {
 
 TEST_F(ApiTablesExportFixture, XmllintCountsTheTableStructureAsMade) {
   const std::string xmllint = qv::test::FindProgram("xmllint");
-  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  if (xmllint.empty()) QV_PEER_MISSING() << "xmllint is not installed";
   // The model holds what the counts of spans and merges below expect: the merged r0c0 and
   // r2c1 widened by the split, the merged-down cell's start and continuation.
   const Made made = CountMade();
@@ -217,7 +218,7 @@ TEST_F(ApiTablesExportFixture, XmllintCountsTheTableStructureAsMade) {
 
 TEST_F(ApiTablesExportFixture, LibreOfficeShowsTheRowsAndCellsWithTheirSpans) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   const core::String docx = Save();
   std::string output;
   ASSERT_EQ(

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
@@ -88,7 +89,7 @@ TEST_F(ClipboardPeerFixture, OtherProgramsReadTheCopyAndWriteWhatPastes) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("xclip").isEmpty() ||
         QStandardPaths::findExecutable("soffice").isEmpty())
-      GTEST_SKIP() << "xvfb-run, xclip or soffice is not installed";
+      QV_PEER_MISSING() << "xvfb-run, xclip or soffice is not installed";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kWpPeerChildVariable, "1");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -31,7 +32,7 @@ class LayoutPeerFixture : public ::testing::Test {
     soffice_ = test::FindProgram("soffice");
     if (soffice_.empty() || test::FindProgram("pdftotext").empty() ||
         test::FindProgram("pdfinfo").empty())
-      GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
+      QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
   }
   std::string Run(const std::vector<std::string>& argv) {
     std::string output;

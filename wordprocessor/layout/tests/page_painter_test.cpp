@@ -16,6 +16,7 @@
 #include "platform/graphics/canvas_pdf.h"
 #include "platform/graphics/metafile_emf.h"
 #include "platform/imaging/bitmap.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -714,7 +715,7 @@ TEST(PagePainterTest, APictureIsScaledOncePerZoomWithinTheBound) {
 
 TEST(PagePainterTest, APagePaintedOntoThePdfCanvasReadsBackInAPdfReader) {
   if (::qv::test::FindProgram("pdftotext").empty() || ::qv::test::FindProgram("qpdf").empty())
-    GTEST_SKIP() << "pdftotext or qpdf is not installed";
+    QV_PEER_MISSING() << "pdftotext or qpdf is not installed";
   PainterTestPage fixture;
   DocumentLayoutPainter painter(*fixture.layout);
   const core::Rect& bounds = fixture.page->Bounds;

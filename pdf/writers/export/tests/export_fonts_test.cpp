@@ -13,6 +13,7 @@
 #include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/truetype_file.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -21,11 +22,13 @@ namespace {
 bool Installed(const char16_t* family) {
   platform::fonts::Font f;
   f.SetName(family);
-  return PSPDFCompositeFontPossible(f);
+  if (PSPDFCompositeFontPossible(f)) return true;
+  ::qv::test::NotePeerMissing("the font " + core::U8(family));
+  return false;
 }
 
 #define REQUIRE_FONT(family) \
-  if (!Installed(family)) GTEST_SKIP() << core::U8(family) << " is not installed"
+  if (!Installed(family)) QV_PEER_MISSING() << core::U8(family) << " is not installed"
 
 std::unique_ptr<platform::fonts::Font> MakeFont(
     const char16_t* family, platform::fonts::FontStyles style = {},
@@ -190,7 +193,7 @@ TEST(PSPDFExportFontsTest, GlyphsWithoutACharacterAllStayInTheSubset) {
 
   if (!FontsTestHaveTool("qpdf") || !FontsTestHaveTool("pdftotext") ||
       !FontsTestHaveTool("pdffonts"))
-    GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   qv::test::TempDir dir;
   const std::string path = core::U8(dir.File(u"ligatures.pdf"));
   core::WriteFileAtomic(core::U16(path), pdf);

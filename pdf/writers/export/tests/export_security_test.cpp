@@ -6,6 +6,7 @@
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/tests/export_test_link.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,8 +64,7 @@ TEST(PSPDFSecurityTest, PermissionsAndDictionary) {
 TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
   if (qv::test::FindProgram("qpdf").empty() || qv::test::FindProgram("pdftotext").empty() ||
       qv::test::FindProgram("pdfinfo").empty()) {
-    GTEST_LOG_(INFO) << "qpdf or poppler-utils is not installed; peer checks skipped";
-    return;
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   }
   qv::test::TempDir dir;
   const std::string longUser = "user-password-of-more-than-32-bytes!";

@@ -15,6 +15,7 @@
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/private_fonts.h"
 #include "platform/graphics/glyph_outlines.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -89,7 +90,7 @@ TEST(GlyphRunTextTest, RunsBecomeTextOfAnEmbeddedSubsetThatPopplerReads) {
   const auto source = InstalledGlyphRunFace(u"DejaVu Sans");
   if (!source || !GlyphRunHaveTool("pdffonts") || !GlyphRunHaveTool("pdftotext") ||
       !GlyphRunHaveTool("qpdf"))
-    GTEST_SKIP() << "DejaVu Sans, qpdf or poppler-utils is not installed";
+    QV_PEER_MISSING() << "DejaVu Sans, qpdf or poppler-utils is not installed";
   const auto face = gr::GlyphOutlineFace::Shared(*source);
   ASSERT_TRUE(face);
   qv::test::TempDir dir;
@@ -142,7 +143,7 @@ TEST(GlyphRunTextTest, RunsBecomeTextOfAnEmbeddedSubsetThatPopplerReads) {
 
 TEST(GlyphRunTextTest, FacesWithoutAFileAndTextlessRunsAreDrawnAsOutlines) {
   const auto source = InstalledGlyphRunFace(u"DejaVu Sans");
-  if (!source) GTEST_SKIP() << "DejaVu Sans is not installed";
+  if (!source) QV_PEER_MISSING() << "DejaVu Sans is not installed";
   const std::vector<uint8_t> program = core::ReadFileBytes(core::U16(source->File()));
   const fo::PrivateFontHandle handle = fo::AddPrivateFontFromMemory(u"GlyphRunPrivate", program);
   ASSERT_NE(handle, 0u);

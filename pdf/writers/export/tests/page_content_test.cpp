@@ -7,6 +7,7 @@
 #include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/tests/export_test_font.h"
+#include "tests/support/peers.h"
 
 namespace qv::pdf {
 namespace {
@@ -226,7 +227,7 @@ TEST(PSPDFPageContentTest, MissingCharacterSwitchesToAFallbackFont) {
   c.SetFont(test::AddAsciiTestFont(file, u"Test"));
   c.TextOut(u"a\u0416b", 0, 0, 0, 0);
   const std::string& s = c.ContentBytes();
-  if (file.FontList().Count() < 2) GTEST_SKIP() << "no installed font has U+0416";
+  if (file.FontList().Count() < 2) QV_PEER_MISSING() << "no installed font has U+0416";
   size_t a = s.find("(a) Tj"), f1 = s.find("/F1 12.0000 Tf"), back = s.rfind("/F0 12.0000 Tf");
   ASSERT_NE(f1, std::string::npos) << s;
   EXPECT_LT(a, f1);

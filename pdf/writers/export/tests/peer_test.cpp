@@ -16,6 +16,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -79,7 +80,9 @@ const char16_t kCjkText[] = u"\u4E2D\u6587\u6587\u672C";
 
 bool HaveTrueTypeCjkFont() {
   const PSPDFFontGlyphsInfo* info = nullptr;
-  return PSPDFGetFontsManager().GetFontInfoForSymbol(kCjkText[0], info);
+  if (PSPDFGetFontsManager().GetFontInfoForSymbol(kCjkText[0], info)) return true;
+  ::qv::test::NotePeerMissing("a CJK font with TrueType outlines (fonts-wqy-microhei)");
+  return false;
 }
 
 void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPictures& pictures,
@@ -106,8 +109,7 @@ void PaintPeerPage(PSPDFReportRenderCanvas& canvas, int32_t page, const PeerPict
 TEST(PSPDFPeerTest, ExportedReportsOpenInQpdfAndPoppler) {
   if (!HaveTool("qpdf") || !HaveTool("pdftotext") || !HaveTool("pdffonts") ||
       !HaveTool("pdfimages") || !HaveTool("pdfinfo")) {
-    GTEST_LOG_(INFO) << "qpdf or poppler-utils is not installed; peer checks skipped";
-    return;
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   }
   qv::test::TempDir dir;
   PeerPictures pictures;

@@ -9,6 +9,7 @@
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/picture_pages.h"
 #include "pdf/writers/imagepdf/tests/scanner_file.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -47,8 +48,7 @@ TEST(PdfPeerTest, ScannerPdfOpensInQpdfAndPoppler) {
   }
   const std::string file = core::U8(path);
   if (!Have("qpdf") || !Have("pdfimages")) {
-    GTEST_LOG_(INFO) << "qpdf or pdfimages is not installed; peer checks skipped";
-    return;
+    QV_PEER_MISSING() << "qpdf or pdfimages is not installed";
   }
   int status = 0;
   const std::string check = RunTool("qpdf --check '" + file + "'", status);

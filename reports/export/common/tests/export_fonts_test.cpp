@@ -9,6 +9,7 @@
 #include "platform/fonts/font_face.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/pdf/truetype_collection.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::report {
@@ -28,7 +29,7 @@ std::unique_ptr<ExportFont> MakeFont(const char16_t* name, const char16_t* famil
 
 #define REQUIRE_FONT(var, name, family) \
   auto var = MakeFont(name, family);    \
-  if (!var) GTEST_SKIP() << core::U8(family) << " is not installed"
+  if (!var) QV_PEER_MISSING() << core::U8(family) << " is not installed"
 
 TEST(ExportFontsTest, WorkFontLigaturesAndUsedGlyphs) {
   REQUIRE_FONT(dejavu, u"DejaVu Sans", u"DejaVu Sans");
@@ -152,7 +153,7 @@ void HbShape(const std::string& file, const std::string& text, const char* direc
 // hb-shape shapes one direction at a time: a mixed text is given as its runs in visual
 // order, each with its direction.
 TEST(ExportFontsTest, RemappedGlyphsAndAdvancesEqualHbShape) {
-  if (test::FindProgram("hb-shape").empty()) GTEST_SKIP() << "hb-shape is not installed";
+  if (test::FindProgram("hb-shape").empty()) QV_PEER_MISSING() << "hb-shape is not installed";
   REQUIRE_FONT(dejavu, u"DejaVu Sans", u"DejaVu Sans");
   platform::fonts::FontFaceLocation location;
   ASSERT_TRUE(platform::fonts::ResolveInstalledFace(u"DejaVu Sans", false, false, location));

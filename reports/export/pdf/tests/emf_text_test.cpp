@@ -19,6 +19,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -199,7 +200,7 @@ TEST(EmfTextTest, GlyphIndexRunsLeftToRightAndArabic) {
   std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-  if (file.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   TrueTypeCollection dejavu;
   dejavu.Initialize(file.data(), file.size());
   TrueTypeFont& face = *dejavu.LoadFont(u"DejaVu Sans");
@@ -231,7 +232,7 @@ TEST(EmfTextTest, GlyphIndexRunsLeftToRightAndArabic) {
 
 // A rotated memo goes through its metafile; its text comes back from the page.
 TEST(EmfTextTest, RotatedMemoTextThroughTheExport) {
-  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
   Report report;
   ReportPage page(&report);
   MemoView memo(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/metafile_emf.h"
 #include "platform/graphics/metafile_play.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -395,7 +396,7 @@ TEST(EmfToPdfTest, SingularTransformDrawsNothing) {
 // The converter's page, rendered by pdftoppm, matches the platform's own playback of the
 // same metafile on an image canvas.
 TEST(EmfToPdfTest, RenderedPageMatchesThePlayback) {
-  if (test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  if (test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm is not installed";
   auto words = [](std::initializer_list<int32_t> ws) {
     std::vector<uint8_t> b;
     for (int32_t w : ws)

@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "reports/export/pdf/pdf_archive.h"
 #include "reports/export/pdf/pdf_export.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -195,10 +196,11 @@ TEST(PDFArchiveTest, SRGBProfileReadsAsSRGB) {
   test::TempDir dir;
   const String file = dir.File(u"srgb.icc");
   core::WriteFileAtomic(file, std::string_view(icc));
-  if (test::FindProgram("/usr/bin/python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  if (test::FindProgram("/usr/bin/python3").empty())
+    QV_PEER_MISSING() << "python3 is not installed";
   std::string out;
   if (test::RunProgram({"/usr/bin/python3", "-c", "import PIL.ImageCms"}, out) != 0)
-    GTEST_SKIP() << "Pillow is not installed";
+    QV_PEER_MISSING() << "Pillow is not installed";
   const std::string script =
       "import sys\n"
       "from PIL import Image, ImageCms\n"

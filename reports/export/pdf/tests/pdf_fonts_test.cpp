@@ -13,6 +13,7 @@
 #include "reports/export/pdf/pdf_fonts.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "reports/export/pdf/truetype_collection.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,7 +94,7 @@ TEST(PDFFontsTest, NamesBeyondAsciiAndArabicLocales) {
   // locales keep the whole program.
   PDFFont font(*NamedFont(u"DejaVu Sans"));
   font.LoadFontData();
-  if (font.FontData.empty()) GTEST_SKIP() << "no font file for DejaVu Sans";
+  if (font.FontData.empty()) QV_PEER_MISSING() << "no font file for DejaVu Sans";
   EXPECT_FALSE(font.IsCreatePartial("en-US"));
   EXPECT_TRUE(font.FontDataPartial.empty());
   ASSERT_TRUE(font.IsCreatePartial("ar-SA"));
@@ -125,7 +126,7 @@ std::vector<uint8_t> FontFileBytes(const char* path) {
 TEST(PDFFontsTest, ReducedProgram) {
   const std::vector<uint8_t> dejavu =
       FontFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  if (dejavu.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (dejavu.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   const std::vector<uint8_t> reduced = ReduceFontTables(dejavu);
   ASSERT_LT(reduced.size(), dejavu.size());
   EXPECT_EQ(reduced[4] << 8 | reduced[5], 10);
@@ -206,7 +207,7 @@ std::string OnePageFile(bool embedded, const core::String& text) {
 
 TEST(PDFFontsTest, FontObjectsOfAOnePageFile) {
   if (FontFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").empty())
-    GTEST_SKIP() << "fonts-dejavu is not installed";
+    QV_PEER_MISSING() << "fonts-dejavu is not installed";
   const std::string plain = OnePageFile(false, u"Report");
   EXPECT_EQ(plain.find("/FontFile2"), std::string::npos);
   for (const char* key : {"/Subtype /Type0", "/Subtype /CIDFontType2", "/Type /FontDescriptor",

@@ -17,6 +17,7 @@
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/shapes.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -176,7 +177,7 @@ TEST(PdfObjectsHelperTest, SmallFilePassesQpdfCheck) {
   EXPECT_NE(text.find("/Kids [3 0 R 5 0 R]\r\n"), std::string::npos);
   EXPECT_EQ(crs.Entry(1).Offset, static_cast<int64_t>(text.find("1 0 obj")));
 
-  if (test::FindProgram("qpdf").empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
   test::TempDir dir;
   const core::String path = dir.Write(u"small.pdf", text);
   std::string output;

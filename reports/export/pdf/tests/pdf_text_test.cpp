@@ -12,6 +12,7 @@
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/list_control_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -268,7 +269,7 @@ TEST(PDFTextTest, ActiveHighlightFontForTheTextOnly) {
 // by pdftotext in reading order and with their boxes: each word lies over its memo, a
 // left-aligned line starts and a right-aligned one ends within a point of the memo's gap.
 TEST(PDFTextTest, WordsBackInTheirPlaces) {
-  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
   Report report;
   ReportPage page(&report);
   struct Case {

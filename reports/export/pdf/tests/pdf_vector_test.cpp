@@ -18,6 +18,7 @@
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/view.h"
 #include "reports/objects/check_box_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,7 +174,7 @@ TEST(PDFVectorTest, CheckBoxMarks) {
 // Shapes drawn straight as paths, rendered by pdftoppm at 96 dpi (one report pixel a
 // device pixel), match the objects' own drawing on an image canvas.
 TEST(PDFVectorTest, RenderedShapesMatchTheirDrawing) {
-  if (test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  if (test::FindProgram("pdftoppm").empty()) QV_PEER_MISSING() << "pdftoppm is not installed";
   ShapeView ellipse(nullptr), gradient(nullptr), diamond(nullptr);
   ellipse.Shape = ShapeKind::Ellipse;
   ellipse.SetBounds(20, 20, 160, 100);
@@ -233,7 +234,7 @@ TEST(PDFVectorTest, RenderedShapesMatchTheirDrawing) {
 TEST(PDFVectorTest, BarcodesDecodeFromTheRenderedPage) {
   const bool zxing = !test::FindProgram("ZXingReader").empty();
   if (test::FindProgram("pdftoppm").empty() || (!zxing && test::FindProgram("zbarimg").empty()))
-    GTEST_SKIP() << "pdftoppm and ZXingReader or zbarimg are not installed";
+    QV_PEER_MISSING() << "pdftoppm and ZXingReader or zbarimg are not installed";
   BarCodeView code128(nullptr), ean13(nullptr);
   code128.SetBarType(barcode::BarcodeType::bcCode128);
   code128.SetText(u"QV-128");

@@ -27,6 +27,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/signature_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -48,10 +49,7 @@ struct WrittenPdf {
 
 bool PeersInstalled() {
   for (const char* tool : {"qpdf", "pdftotext", "pdftoppm", "pdfsig"})
-    if (test::FindProgram(tool).empty()) {
-      if (std::getenv("CI")) ADD_FAILURE() << tool << " is not installed";
-      return false;
-    }
+    if (test::FindProgram(tool).empty()) return false;
   return true;
 }
 
@@ -347,8 +345,7 @@ std::vector<WrittenPdf> WriteWithReportExport(const std::string& folder) {
 
 TEST(PDFWritersPeerTest, EveryWriterAgreesWithItsPlainFileInPeers) {
   if (!PeersInstalled()) {
-    GTEST_LOG_(INFO) << "qpdf or poppler-utils is not installed; peer checks skipped";
-    return;
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   }
   test::TempDir dir;
   const std::string folder = core::U8(dir.Path());

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "reports/export/pdf/truetype_collection.h"
+#include "tests/support/peers.h"
 
 namespace qv::report {
 namespace {
@@ -19,7 +20,7 @@ std::vector<uint8_t> FontFile(const char* path) {
 
 TEST(TrueTypeCollectionTest, FacesNamesAndSkippedTables) {
   const std::vector<uint8_t> dejavu = FontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  if (dejavu.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (dejavu.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   TrueTypeCollection single;
   single.Initialize(dejavu.data(), dejavu.size());
   ASSERT_EQ(single.Count(), 1);
@@ -75,7 +76,7 @@ std::vector<uint8_t> Collection(const std::vector<std::vector<uint8_t>>& files) 
 TEST(TrueTypeCollectionTest, MappedNamesAndSubstitutes) {
   const std::vector<uint8_t> sans = FontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   const std::vector<uint8_t> serif = FontFile("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
-  if (sans.empty() || serif.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (sans.empty() || serif.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   const std::vector<uint8_t> file = Collection({sans, serif});
   TrueTypeCollection c;
   c.Initialize(file.data(), file.size());

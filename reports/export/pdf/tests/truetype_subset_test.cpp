@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "reports/export/pdf/truetype_collection.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,7 +51,7 @@ std::vector<uint8_t> GlyphBytes(TrueTypeFont& face, uint16_t g) {
 
 TEST(TrueTypeSubsetTest, SubsetKeepsUsedOutlinesUnderTheirIndices) {
   const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
-  if (file.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   TrueTypeCollection source;
   source.Initialize(file.data(), file.size());
   TrueTypeFont& face = *source.LoadFont(u"DejaVu Sans");
@@ -109,7 +110,7 @@ TEST(TrueTypeSubsetTest, SubsetKeepsUsedOutlinesUnderTheirIndices) {
 
 TEST(TrueTypeSubsetTest, DamagedTablesRaiseMessages) {
   const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
-  if (file.empty()) GTEST_SKIP() << "fonts-dejavu is not installed";
+  if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   const struct {
     const char* Name;
     std::function<void(std::vector<uint8_t>&)> Damage;

@@ -11,6 +11,7 @@
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,12 +96,12 @@ TEST(CSVExportTest, FieldsOfATable) {
 TEST(CSVExportTest, LibreOfficeConvertsItToXlsx) {
   const std::string soffice = test::FindProgram("soffice");
   if (soffice.empty() || test::FindProgram("python3").empty())
-    GTEST_SKIP() << "LibreOffice or python3 is not installed";
+    QV_PEER_MISSING() << "LibreOffice or python3 is not installed";
   std::string out;
   // The system's python3, which the python3-openpyxl package serves.
   const std::string python = "/usr/bin/python3";
   if (test::RunProgram({python, "-c", "import openpyxl"}, out) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
   test::TempDir dir;
   EngineReport r;
   AddTable(r);

@@ -19,6 +19,7 @@
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -318,7 +319,7 @@ TEST(XLSXExportTest, PeersOpenTheWorkbook) {
   const std::string python = "/usr/bin/python3";
   std::string out;
   if (test::RunProgram({python, "-c", "import openpyxl"}, out) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
   test::TempDir dir;
   EngineReport r;
   r.report->GetReportOptions().Name = u"Peer & test";
@@ -361,7 +362,7 @@ TEST(XLSXExportTest, PeersOpenTheWorkbook) {
     }
   }
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ASSERT_EQ(
       test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
                         "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",

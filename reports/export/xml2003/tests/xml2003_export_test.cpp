@@ -10,6 +10,7 @@
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/model/views/highlights.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -226,7 +227,7 @@ TEST(XMLExportTest, PeersOpenTheWorkbook) {
   if (!test::FindProgram("xmllint").empty())
     EXPECT_EQ(test::RunProgram({"xmllint", "--noout", core::U8(file)}, out), 0) << out;
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
                               "--headless", "--infilter=MS Excel 2003 XML", "--convert-to",
                               "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",

@@ -9,6 +9,7 @@
 
 #include "core/file_utils.h"
 #include "reports/script/library/tests/library_test_support.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::script {
@@ -53,7 +54,7 @@ TEST_F(IniBindingsFixture, StringListsInSections) {
 
   // A peer reads the section.
   if (std::system("python3 -c 'import configparser' > /dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3 not installed";
+    QV_PEER_MISSING() << "python3 not installed";
   const std::string command =
       "python3 -c \"import configparser,sys; c = configparser.ConfigParser(); "
       "c.read(sys.argv[1], encoding='utf-8-sig'); s = c['S']; print(s['Count'], s['Items1'], "

@@ -15,6 +15,7 @@
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/peers.h"
 
 namespace qv::sheet {
 namespace {
@@ -51,7 +52,7 @@ TEST(ClipboardPeerTest, XclipReadsACopyAndWritesTextThatPastes) {
   if (!std::getenv(kPeerChildVariable)) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("xclip").isEmpty())
-      GTEST_SKIP() << "xclip or xvfb-run is not installed";
+      QV_PEER_MISSING() << "xclip or xvfb-run is not installed";
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kPeerChildVariable, "1");

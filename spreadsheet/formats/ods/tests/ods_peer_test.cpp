@@ -11,6 +11,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 TEST(OdsPeer, LibreOfficeOdsOfACsvGivesItsValues) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   RegisterSpreadSheetFormats();
   test::TempDir dir;
   constexpr int kRows = 2000;

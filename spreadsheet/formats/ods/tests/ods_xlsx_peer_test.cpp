@@ -30,6 +30,7 @@
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -108,7 +109,7 @@ std::vector<std::string> PeerCsvRecords(const std::string& text) {
 
 TEST(OdsXlsxPeer, LibreOfficeOdsOfOurXlsxKeepsValuesStylesAndSheetParts) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   RegisterSpreadSheetFormats();
   test::TempDir dir;
   CustomSpreadSheet source;

@@ -14,6 +14,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,7 +172,7 @@ TEST_F(CsvFormatTest, HiddenColumnsAreSkippedWhenAsked) {
 
 TEST_F(CsvFormatTest, LibreOfficeReadsWhatWeWrite) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   test::TempDir dir;
   S().CreateCell(0, 0)->SetAsFloat(0.1 + 0.2);
   S().CreateCell(0, 1)->SetAsString(u"comma, \"quote\"");

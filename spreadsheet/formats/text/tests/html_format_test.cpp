@@ -17,6 +17,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -155,7 +156,7 @@ TEST_F(HtmlFormatTest, LibreOfficeReadsThePage) {
   const String page = dir.File(u"book.html");
   book.SaveToFile(page);
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   std::string output;
   ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
                               "--headless", "--infilter=calc_HTML_WebQuery", "--convert-to", "csv",

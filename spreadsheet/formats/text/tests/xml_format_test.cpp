@@ -11,6 +11,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,7 +117,7 @@ TEST_F(XmlCacheTest, AFileGetsItsStylesheetAndPeersReadIt) {
         << output;
   }
   const std::string xsltproc = test::FindProgram("xsltproc");
-  if (xsltproc.empty()) GTEST_SKIP() << "xsltproc is not installed";
+  if (xsltproc.empty()) QV_PEER_MISSING() << "xsltproc is not installed";
   ASSERT_EQ(test::RunProgram({xsltproc, core::U8(folder + u"/book.xsl"), core::U8(file)}, output),
             0)
       << output;

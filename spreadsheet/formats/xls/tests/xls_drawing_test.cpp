@@ -16,6 +16,7 @@
 #include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -365,7 +366,7 @@ TEST_F(XlsDrawingTest, LibreOfficeReadsThePicturesAndComments) {
   std::string probe;
   if (soffice.empty() || python.empty() ||
       test::RunProgram({python, "-c", "import openpyxl"}, probe) != 0)
-    GTEST_SKIP() << "LibreOffice or openpyxl is missing";
+    QV_PEER_MISSING() << "LibreOffice or openpyxl is missing";
   Fixture();
   test::TempDir dir;
   core::MemoryStream stream;
@@ -389,7 +390,7 @@ TEST_F(XlsDrawingTest, LibreOfficeReadsThePicturesAndComments) {
       0)
       << output;
   EXPECT_EQ(output, "Note text\n['jpeg', 'png']\n3 3 True\n");
-  if (test::RunProgram({python, "-c", "import xlrd"}, probe) != 0) return;
+  if (!test::HasPythonModule("xlrd")) QV_PEER_MISSING() << "python3-xlrd is not installed";
   ASSERT_EQ(test::RunProgram({python, "-c",
                               "import sys, xlrd\n"
                               "s = xlrd.open_workbook(sys.argv[1], formatting_info=True)"

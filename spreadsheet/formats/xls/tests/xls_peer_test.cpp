@@ -22,6 +22,7 @@
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -141,7 +142,7 @@ class XlsPeerTest : public ::testing::Test {
     std::string probe;
     if (soffice.empty() || python.empty() ||
         test::RunProgram({python, "-c", "import openpyxl"}, probe) != 0)
-      GTEST_SKIP() << "LibreOffice or openpyxl is missing";
+      QV_PEER_MISSING() << "LibreOffice or openpyxl is missing";
   }
   // LibreOffice converts a file; the output's path.
   std::string Convert(const std::string& file, const std::string& to,

@@ -28,6 +28,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -598,7 +599,7 @@ TEST_F(XlsReaderObjectsTest, DamagedDrawingDataIsBoundedByItsRecord) {
 // read back to the same pictures, shapes, text box and comment.
 TEST_F(XlsReaderObjectsTest, LibreOfficeWrittenObjectsReadBack) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is missing";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is missing";
   Fixture();
   // And two rules: red text where B2:C5 is above 5, a green fill where A7 is positive.
   auto& rules = sheet->ConditionalFormatting();

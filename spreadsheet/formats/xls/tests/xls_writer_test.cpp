@@ -29,6 +29,7 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -384,7 +385,7 @@ TEST_F(XlsWriterTest, TheSheetsCellsRowsColumnsPanesAndMergedAreas) {
 
 TEST_F(XlsWriterTest, LibreOfficeReadsTheValuesFormulasAndSheets) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   CustomSpreadSheet wb;
   SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
   t.CreateCell(0, 0)->SetAsFloat(21);
@@ -446,10 +447,10 @@ print(s.merged_cells, s.colinfo_map[1].width, book.sheet_by_index(1).visibility,
 
 TEST_F(XlsWriterTest, PeersReadAnEncryptedWorkbookWithItsFormats) {
   const std::string python = test::FindProgram("/usr/bin/python3");
-  if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+  if (python.empty()) QV_PEER_MISSING() << "python3 is not installed";
   std::string probe;
   if (test::RunProgram({python, "-c", "import olefile, msoffcrypto, xlrd"}, probe) != 0)
-    GTEST_SKIP() << "olefile, msoffcrypto-tool or xlrd is missing";
+    QV_PEER_MISSING() << "olefile, msoffcrypto-tool or xlrd is missing";
   CustomSpreadSheet wb;
   SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
   SpreadSheetCell* a1 = t.CreateCell(0, 0);
@@ -552,7 +553,7 @@ TEST_F(XlsWriterTest, LibreOfficeTurnsItIntoXlsxThatOpenpyxlReads) {
   std::string probe;
   if (soffice.empty() || python.empty() ||
       test::RunProgram({python, "-c", "import openpyxl"}, probe) != 0)
-    GTEST_SKIP() << "LibreOffice or openpyxl is missing";
+    QV_PEER_MISSING() << "LibreOffice or openpyxl is missing";
   CustomSpreadSheet wb;
   SpreadSheetTableView& t = *wb.ActiveSheetAsTable();
   SpreadSheetCell* a1 = t.CreateCell(0, 0);

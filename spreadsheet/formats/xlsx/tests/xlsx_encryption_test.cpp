@@ -9,6 +9,7 @@
 
 #include "core/exception.h"
 #include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,11 +57,8 @@ class XlsxEncryptionTest : public ::testing::Test {
   }
   // tests/support/libreoffice_password.py, or empty when LibreOffice or its bridge is missing.
   static std::string PasswordScript() {
-    std::string probe;
     const char* data = std::getenv("QV_TEST_DATA");
-    if (!data || test::FindProgram("soffice").empty() ||
-        test::RunProgram({"/usr/bin/python3", "-c", "import uno"}, probe) != 0)
-      return {};
+    if (!data || test::FindProgram("soffice").empty() || !test::HasPythonModule("uno")) return {};
     return std::string(data) + "/../support/libreoffice_password.py";
   }
 };
@@ -136,7 +134,7 @@ TEST_F(XlsxEncryptionTest, PeersDecryptOurPackages) {
     EXPECT_NE(csv.find("\n42.5\n"), std::string::npos) << csv;
   }
   if (tool.empty() && script.empty())
-    GTEST_SKIP() << "neither msoffcrypto-tool nor LibreOffice's Python bridge is installed";
+    QV_PEER_MISSING() << "neither msoffcrypto-tool nor LibreOffice's Python bridge is installed";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,7 +127,7 @@ class XlsxPeerTest : public ::testing::Test {
 constexpr const char* kCsvExport = "csv:Text - txt - csv (StarCalc):44,34,76,1";
 
 TEST_F(XlsxPeerTest, LibreOfficeCsvConversionsRoundTrip) {
-  if (!LibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!LibreOffice()) QV_PEER_MISSING() << "LibreOffice is not installed";
   constexpr int kRows = 100000;
   std::string csv = "id,value,date,text\n";
   csv += "1,0.1,2020-01-15,\"say \"\"hi\"\", ok\"\n";
@@ -180,7 +181,7 @@ TEST_F(XlsxPeerTest, OpenpyxlReadsWhatWeWrite) {
   const std::string python = "/usr/bin/python3";
   std::string probe;
   if (test::RunProgram({python, "-c", "import openpyxl"}, probe) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
   CustomSpreadSheet book;
   book.CreateNew();
   auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
@@ -277,7 +278,7 @@ TEST_F(XlsxPeerTest, OpenpyxlReadsRulesCommentsPicturesPrintSettingsAndProtectio
   const std::string python = "/usr/bin/python3";
   std::string probe;
   if (test::RunProgram({python, "-c", "import openpyxl, PIL"}, probe) != 0)
-    GTEST_SKIP() << "python3-openpyxl or python3-pil is not installed";
+    QV_PEER_MISSING() << "python3-openpyxl or python3-pil is not installed";
   CustomSpreadSheet book;
   book.CreateNew();
   FillSheetParts(book);
@@ -311,7 +312,7 @@ TEST_F(XlsxPeerTest, OpenpyxlReadsRulesCommentsPicturesPrintSettingsAndProtectio
 }
 
 TEST_F(XlsxPeerTest, LibreOfficeTakesRulesCommentsAndPicturesThroughOds) {
-  if (!LibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (!LibreOffice()) QV_PEER_MISSING() << "LibreOffice is not installed";
   CustomSpreadSheet book;
   book.CreateNew();
   FillSheetParts(book);

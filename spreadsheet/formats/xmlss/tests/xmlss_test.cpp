@@ -21,6 +21,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -366,7 +367,7 @@ TEST_F(XmlssTest, PeersReadOurDocument) {
   if (const std::string xmllint = test::FindProgram("xmllint"); !xmllint.empty())
     EXPECT_EQ(test::RunProgram({xmllint, "--noout", core::U8(path)}, output), 0) << output;
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
                               "--headless", "--infilter=MS Excel 2003 XML", "--convert-to", "csv",
                               "--outdir", core::U8(dir.File(u"out")), core::U8(path)},

@@ -11,6 +11,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
@@ -41,7 +42,7 @@ class DocxPeerFixture : public ::testing::Test {
 
   void SetUp() override {
     soffice_ = test::FindProgram("soffice");
-    if (soffice_.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    if (soffice_.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   }
   // LibreOffice converts the files into the folder; false when it fails.
   bool Convert(const std::vector<std::string>& options, const std::vector<core::String>& files,
@@ -218,7 +219,7 @@ TEST_F(DocxPeerFixture, PythonDocxBreaksSectionsAndHeaders) {
   const std::string python = test::FindProgram("/usr/bin/python3");
   std::string output;
   if (python.empty() || test::RunProgram({python, "-c", "import docx"}, output) != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+    QV_PEER_MISSING() << "python3-docx is not installed";
   const core::String script = dir_.Write(u"make.py", R"(import sys
 from docx import Document
 from docx.enum.text import WD_BREAK
@@ -358,7 +359,7 @@ TEST_F(DocxPeerFixture, PythonDocxStylesListsAndMergedCells) {
   const std::string python = test::FindProgram("/usr/bin/python3");
   std::string output;
   if (python.empty() || test::RunProgram({python, "-c", "import docx"}, output) != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+    QV_PEER_MISSING() << "python3-docx is not installed";
   const core::String script = dir_.Write(u"make.py", R"(import sys
 from docx import Document
 from docx.enum.style import WD_STYLE_TYPE

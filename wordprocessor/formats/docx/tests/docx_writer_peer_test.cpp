@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
@@ -133,7 +134,7 @@ class DocxWriterPeerFixture : public ::testing::Test {
 
 TEST_F(DocxWriterPeerFixture, LibreOfficeConvertsOurDocxToTextAndPdf) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   auto model = PeerDocument();
   const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
   std::string output;
@@ -166,7 +167,7 @@ TEST_F(DocxWriterPeerFixture, LibreOfficeConvertsOurDocxToTextAndPdf) {
 
 TEST_F(DocxWriterPeerFixture, LibreOfficeShowsOurPicturesAndTextBoxes) {
   const std::string soffice = qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   auto model = DrawingsPeerDocument();
   const core::String docx = dir_.Write(u"drawn.docx", SaveToText(*model));
   std::string output;
@@ -229,7 +230,7 @@ TEST_F(DocxWriterPeerFixture, PythonDocxReadsParagraphsRunsTablesAndStyles) {
   const std::string python = qv::test::FindProgram("/usr/bin/python3");
   std::string output;
   if (python.empty() || qv::test::RunProgram({python, "-c", "import docx"}, output) != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+    QV_PEER_MISSING() << "python3-docx is not installed";
   auto model = PeerDocument();
   const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
   // Cells through each row's w:tc elements: python-docx's column-based cells need a grid.
@@ -263,7 +264,7 @@ print('S|' + ','.join(sorted(s.name for s in d.styles if s.type == docx.enum.sty
 
 TEST_F(DocxWriterPeerFixture, MsoffcryptoDecryptsOurEncryptedSave) {
   const std::string tool = qv::test::FindProgram("msoffcrypto-tool");
-  if (tool.empty()) GTEST_SKIP() << "msoffcrypto-tool is not installed";
+  if (tool.empty()) QV_PEER_MISSING() << "msoffcrypto-tool is not installed";
   auto model = PeerDocument();
   model->EncryptionProperties().SetPassword(u"peer secret");
   const core::String encrypted = dir_.Write(u"locked.docx", SaveToText(*model));
@@ -295,7 +296,7 @@ TEST_F(DocxWriterPeerFixture, PythonDocxReadsOurInlineShapes) {
   const std::string python = qv::test::FindProgram("/usr/bin/python3");
   std::string output;
   if (python.empty() || qv::test::RunProgram({python, "-c", "import docx"}, output) != 0)
-    GTEST_SKIP() << "python3-docx is not installed";
+    QV_PEER_MISSING() << "python3-docx is not installed";
   auto model = DrawingsPeerDocument();
   const core::String docx = dir_.Write(u"drawn.docx", SaveToText(*model));
   const core::String script = dir_.Write(u"shapes.py", R"(import sys, docx

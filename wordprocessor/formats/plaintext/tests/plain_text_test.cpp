@@ -6,6 +6,7 @@
 #include "core/stream.h"
 #include "platform/text/charset_detection.h"
 #include "platform/text/encoding.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/plaintext/plain_text_formats.h"
@@ -258,7 +259,7 @@ TEST_F(PlainTextFixture, RatingAndImporterEntries) {
 // LibreOffice reads our text as the same paragraphs; its cp1251 text loads here detected.
 TEST_F(PlainTextFixture, LibreOfficeRoundTrip) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   std::string output;
   ::qv::test::TempDir dir;
   // Enough Cyrillic text for the detector to be sure of its code page.

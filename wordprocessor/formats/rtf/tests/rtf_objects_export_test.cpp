@@ -11,6 +11,7 @@
 #include "core/stream.h"
 #include "platform/graphics/metafile.h"
 #include "platform/storage/zip_archive.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
@@ -243,7 +244,7 @@ TEST(RtfShapeExport, ShapeGroupsOfFloatingObjects) {
 // the texts, and the pictures as images of its own document.
 TEST_F(RtfObjectsExportFixture, LibreOfficeReadsPicturesAndTextBoxes) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   story->InsertInlinePicture(1, RasterImage(ImageFormat::Jpeg, 16, 16));
   FloatingPicture(RasterImage(ImageFormat::Png, 16, 16));
   TextBox(u"Inside the box");

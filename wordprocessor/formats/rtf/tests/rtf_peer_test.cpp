@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
@@ -102,7 +103,7 @@ bool AgreesWithLine(const std::vector<core::String>& pieces, const core::String&
 
 TEST_F(RtfReaderFixture, LibreOfficeRtfOfFormattedDocument) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ::qv::test::TempDir dir;
   const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
   {

@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/common/rtf_shading_patterns.h"
@@ -429,7 +430,7 @@ TEST_F(RtfReaderFixture, RegistryEntryRatesAndLoads) {
 // export of that RTF gives.
 TEST_F(RtfReaderFixture, LibreOfficeRtfReadsAsItsText) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   ::qv::test::TempDir dir;
   const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
   const auto write = [&dir](const char16_t* name, const std::string& text) {

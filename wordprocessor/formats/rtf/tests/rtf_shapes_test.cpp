@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
@@ -241,7 +242,7 @@ std::string Base64(const std::vector<uint8_t>& bytes) {
 // picture and a text box, read here: the same pictures and the box's text.
 TEST_F(RtfShapesFixture, LibreOfficeRtfOfPicturesAndTextBoxes) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   const std::string png = Base64(Encoded(ImageFormat::Png, 40, 20, 1, 96));
   const std::string jpeg = Base64(Encoded(ImageFormat::Jpeg, 32, 16, 2, 96));
   const std::string fodt =

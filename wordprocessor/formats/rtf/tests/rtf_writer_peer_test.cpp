@@ -7,6 +7,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
@@ -73,7 +74,7 @@ std::vector<std::string> NonEmptyLines(const std::vector<uint8_t>& bytes) {
 
 TEST_F(RtfWriterPeerFixture, LibreOfficeReadsWrittenParagraphsAndTables) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   Read(
       "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red200\\green0\\blue0;}"
       "\\pard\\qc\\sb120\\sa240\\b\\fs32 Heading text\\par"

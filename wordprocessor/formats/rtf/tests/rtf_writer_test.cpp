@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/variant.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
@@ -373,7 +374,7 @@ TEST_F(RtfWriterFixture, PermissionForEveryone) {
 
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   Read(kRichDocument);
   // Each paragraph as LibreOffice's text gives it: the list number, a space, the text.
   std::vector<std::string> expected;

@@ -10,6 +10,7 @@
 
 #include "core/file_utils.h"
 #include "platform/data/sqlite_source.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/document_server.h"
@@ -362,7 +363,7 @@ TEST_F(DocumentServerFixture, LayoutModes) {
 // reader (an empty document without a name, the invalid-format event, no other format tried).
 TEST(DocumentServerPeerTest, PeerFilesLoadByContent) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   RegisterWordProcessorFormats();
   test::TempDir dir;
   const core::String text = dir.Write(u"letter.txt", "Dear Ann,\nsee you in Oslo.\n");

@@ -13,6 +13,7 @@
 
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/font_tables.h"
+#include "tests/support/peers.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 
@@ -54,7 +55,7 @@ TEST(FontCacheTest, OfficeFontMetricsFollowTheHheaLineInEveryUnit) {
     platform::fonts::FontFaceLocation face;
     ASSERT_TRUE(platform::fonts::ResolveInstalledFace(family, false, false, face));
     FontToolsLine line;
-    if (!ReadWithFontTools(face, line)) GTEST_SKIP() << "python3-fonttools is not installed";
+    if (!ReadWithFontTools(face, line)) QV_PEER_MISSING() << "python3-fonttools is not installed";
     for (const auto& u : units) {
       FontCache& cache = *FontCacheManager::GetFontCache(u.unit, u.dpi);
       for (const int32_t doubleSize : {22, 24, 21}) {
@@ -91,9 +92,9 @@ TEST(FontCacheTest, OfficeFontMetricsFollowTheHheaLineInEveryUnit) {
 TEST(FontCacheTest, CjkFontsGetTheCorrectedLineUnlessTheCorrectionIsOff) {
   platform::fonts::FontFaceLocation face;
   if (!platform::fonts::ResolveInstalledFace(u"Noto Sans CJK JP", false, false, face))
-    GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    QV_PEER_MISSING() << "fonts-noto-cjk is not installed";
   FontToolsLine line;
-  if (!ReadWithFontTools(face, line)) GTEST_SKIP() << "python3-fonttools is not installed";
+  if (!ReadWithFontTools(face, line)) QV_PEER_MISSING() << "python3-fonttools is not installed";
   FontCache& cache = *FontCacheManager::GetFontCache(DocumentLayoutUnit::Document, 96);
   const FontInfo& font = cache.GetItem(
       cache.CalcFontIndex(u"Noto Sans CJK JP", 24, FontCacheStyle::Regular, Script::Normal));
@@ -260,7 +261,7 @@ TEST(FontCacheTest, SubstitutionTakesTheCodePageCandidateThenTheNearestPanose) {
   // CJK for an installed face: the covering family nearest by PANOSE.
   platform::fonts::FontFaceLocation cjk;
   if (!platform::fonts::ResolveInstalledFace(u"Noto Sans CJK JP", false, false, cjk))
-    GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    QV_PEER_MISSING() << "fonts-noto-cjk is not installed";
   const FontCharacterSet* source = cache.GetFontCharacterSet(u"Liberation Serif");
   set = nullptr;
   const core::String found = cache.FindSubstituteFont(u"Liberation Serif", u'\u65E5', set);
