@@ -16,6 +16,7 @@
 #include "apps/docs/tests/report_docx.h"
 #include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
@@ -73,10 +74,7 @@ bool FormDocsAsked(const FormDocsFixture& fixture, size_t before) {
 
 TEST(FormDocsDroppedContent, ACommentAndAChartAreShownOnOpenAndAskedAboutBeforeASave) {
   const std::string missing = MissingProgram({"soffice"});
-  if (!missing.empty()) {
-    if (std::getenv("CI")) FAIL() << missing << " is not installed";
-    GTEST_SKIP() << missing << " is not installed";
-  }
+  if (!missing.empty()) QV_PEER_MISSING() << missing << " is not installed";
   FormDocsFixture fixture;
   const String docx =
       fixtures::MakeDocxFromFlatOdt(fixture.Dir(), "notes", CommentAndChartFlatOdt());
@@ -188,12 +186,11 @@ TEST(FormDocsDroppedContent, AnEncryptedDocxIsSavedEncryptedAndAnUnwritableOneAs
     ASSERT_TRUE(DocsLoadDocumentFile(*reader, path));
     EXPECT_NE(reader->Text().find(u"Edited. "), String::npos);
   }
+  // Checked where the peer is installed (FindProgram notes a missing one).
   if (!test::FindProgram("msoffcrypto-tool").empty()) {
     const std::string plain = DecryptedByPeer(fixture.Dir(), path, "s3cret");
     EXPECT_EQ(plain.substr(0, 2), "PK") << "msoffcrypto-tool could not decrypt the save";
     EXPECT_TRUE(DecryptedByPeer(fixture.Dir(), path, "wrong").empty());
-  } else if (std::getenv("CI")) {
-    ADD_FAILURE() << "msoffcrypto-tool is not installed";
   }
 
   // A file read with Agile encryption, which the writer cannot write: the save asks, No
@@ -223,10 +220,7 @@ std::string FlatStyle(const std::string& flat, const std::string& displayName) {
 
 TEST(FormDocsDroppedContent, ADocxsOwnHeadingStylesSurviveOpenAndSave) {
   const std::string missing = MissingProgram({"soffice"});
-  if (!missing.empty()) {
-    if (std::getenv("CI")) FAIL() << missing << " is not installed";
-    GTEST_SKIP() << missing << " is not installed";
-  }
+  if (!missing.empty()) QV_PEER_MISSING() << missing << " is not installed";
   FormDocsFixture fixture;
   const String docx = fixtures::MakeDocxFromFlatOdt(
       fixture.Dir(), "headed",

@@ -21,6 +21,7 @@
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -285,10 +286,7 @@ bool FormSheetsAsked(const FormSheetsDialogs& dialogs, size_t from) {
 }
 
 TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTheFile) {
-  if (qv::test::FindProgram("soffice").empty()) {
-    if (std::getenv("CI")) FAIL() << "soffice is not installed";
-    GTEST_SKIP() << "soffice is not installed";
-  }
+  if (qv::test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "soffice is not installed";
   for (const char* format : {"xlsx", "xls", "ods"}) {
     SCOPED_TRACE(format);
     FormSheetsDialogs dialogs;

@@ -18,6 +18,7 @@
 #include "reports/model/template/report.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,11 +74,7 @@ TEST(BarcodeRunTest, CompositeAndPresetInAPreparedReport) {
   EXPECT_EQ(copy->Text(), u"590123412345;52495");
   EXPECT_EQ(qrCopy->GetText(), u"BCD\n002\n1\nSCT\n\nRed Cross\nBE72000000001616\nEUR12.5");
 
-  if (test::FindProgram("zbarimg").empty()) {
-    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
-      FAIL() << "zbarimg is not installed";
-    GTEST_SKIP() << "zbarimg is not installed";
-  }
+  if (test::FindProgram("zbarimg").empty()) QV_PEER_MISSING() << "zbarimg is not installed";
   platform::graphics::ImageCanvas canvas(1400, 700);
   canvas.Clear(0xFFFFFF);
   pages.DrawPage(0, canvas, 2, 2, 0, 0, false);

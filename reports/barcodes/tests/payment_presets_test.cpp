@@ -23,6 +23,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -479,10 +480,7 @@ TEST(PaymentPresetsTest, OfferedAndKeptInTemplates) {
 // ---- peers
 
 bool ZXingMissing() {
-  if (!test::FindProgram("ZXingReader").empty()) return false;
-  if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
-    ADD_FAILURE() << "ZXingReader is not installed";
-  return true;
+  return test::FindProgram("ZXingReader").empty();
 }
 
 // The bytes ZXingReader reads from the object's symbol drawn at 4 pixels a module.
@@ -521,7 +519,7 @@ std::string TextBytes(const String& text, uint32_t codePage) {
 }
 
 TEST(PaymentPresetsTest, SymbolsDecodeInZXingToTheirTexts) {
-  if (ZXingMissing()) GTEST_SKIP() << "ZXingReader is not installed";
+  if (ZXingMissing()) QV_PEER_MISSING() << "ZXingReader is not installed";
   {
     PaymentReport r;
     auto& swiss = r.Choose<SwissPaymentPreset>();

@@ -29,6 +29,7 @@
 #include "reports/objects/dialog_controls.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
@@ -244,7 +245,7 @@ struct DialogSQLiteReport {
 
 TEST(DialogReportTest, ADialogsControlsFilterTheReportAndCancelStopsIt) {
   test::TempDir dir;
-  if (!WriteDialogDatabase(dir.File(u"shop.db"))) GTEST_SKIP() << "no sqlite3";
+  if (!WriteDialogDatabase(dir.File(u"shop.db"))) QV_PEER_MISSING() << "no sqlite3";
   (void)kDialogReportLibrary;
   struct Case {
     const char16_t* Sql;
