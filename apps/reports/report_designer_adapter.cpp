@@ -910,6 +910,27 @@ const std::vector<DesignerObjectMenuItem>* ObjectMenuFor(const rp::Component& c)
 
 }  // namespace
 
+namespace {
+
+std::vector<std::pair<const pc::ClassInfo*, std::vector<String>>>& HiddenProperties() {
+  static std::vector<std::pair<const pc::ClassInfo*, std::vector<String>>> hidden;
+  return hidden;
+}
+
+}  // namespace
+
+const std::vector<String>* HiddenPropertiesFor(const pc::ClassInfo& info) {
+  for (const pc::ClassInfo* c = &info; c; c = c->Parent())
+    for (const auto& [cls, names] : HiddenProperties())
+      if (cls == c) return &names;
+  return nullptr;
+}
+
+void RegisterDesignerHiddenProperties(const pc::ClassInfo& info, std::vector<String> names) {
+  std::erase_if(HiddenProperties(), [&](const auto& e) { return e.first == &info; });
+  HiddenProperties().push_back({&info, std::move(names)});
+}
+
 void RegisterDesignerObjectMenu(const pc::ClassInfo& info,
                                 std::vector<DesignerObjectMenuItem> items) {
   UnregisterDesignerObjectMenu(info);
@@ -1168,6 +1189,11 @@ std::vector<ui::InspectorRow> ReportDesignerAdapter::Properties(const std::vecto
     return rows;
   }
   AddRows(rows, objects, String(), 0, ctx);
+  // Properties the class keeps out of the inspector (kept in templates all the same).
+  if (const std::vector<String>* hidden = cls ? HiddenPropertiesFor(*cls) : nullptr)
+    std::erase_if(rows, [hidden](const ui::InspectorRow& r) {
+      return r.Level == 0 && std::find(hidden->begin(), hidden->end(), r.Path) != hidden->end();
+    });
   // A text object's lines, which templates keep outside the published properties.
   if (std::all_of(objects.begin(), objects.end(),
                   [](pc::Persistent* o) { return dynamic_cast<rp::CustomMemoView*>(o); })) {

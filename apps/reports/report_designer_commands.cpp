@@ -23,6 +23,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/objects/dialog_controls.h"
+#include "reports/objects/list_control_view.h"
 
 namespace qv::apps::reports {
 
@@ -568,6 +569,8 @@ void RegisterReportDesigner() {
         &rp::ChildBand::StaticClassInfo()};
     for (const pc::ClassInfo* info : bands)
       rp::RegisterReportObject({.Info = info, .Category = u"Bands"});
+    RegisterDesignerHiddenProperties(rp::CustomListControlView::StaticClassInfo(),
+                                     {u"ItemIndex", u"ItemsText"});
     // A page control adds tab sheets and steps through them, wrapping at either end.
     auto onPages = [](void (*step)(rp::PageControl&)) {
       return [step](ReportDesignerAdapter&, rp::Component& c) {

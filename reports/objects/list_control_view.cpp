@@ -199,6 +199,7 @@ CustomListControlView::CustomListControlView(pc::Component* owner)
     items.reserve(static_cast<size_t>(list.Count()));
     for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list.Strings(i));
     items_ = std::move(items);
+    ItemsChanged();
   };
 }
 
@@ -259,6 +260,12 @@ String CustomListControlView::ItemsText() const {
 
 void CustomListControlView::SetItemsText(const String& text) {
   items_ = ListLinesOf(text);
+  ItemsChanged();
+}
+
+void CustomListControlView::SetItems(std::vector<String> items) {
+  items_ = std::move(items);
+  ItemsChanged();
 }
 
 pc::StringList& CustomListControlView::ItemsList() const {
@@ -349,11 +356,12 @@ void CustomListControlView::GetData() {
     } else {
       items_ = {foundation::VarToText(ds->GetValue(DataField()))};
     }
+    ItemsChanged();
     SetItemIndex(0);
   } else if (allowExpressions_) {
     const String text = ItemsText();
     const String expanded = ExpandItems(text);
-    if (expanded != text) items_ = ListLinesOf(expanded);
+    if (expanded != text) SetItemsText(expanded);
   }
 }
 
@@ -419,11 +427,7 @@ core::Rect CustomListControlView::GetTextRect(const core::Rect& rect) const {
   return rect;
 }
 
-long double CustomListControlView::LayOutLines(pg::Canvas* canvas, const std::vector<String>& lines,
-                                               const core::Rect& textRect, int32_t topLine,
-                                               int32_t selectedLine) {
-  text::DrawText& dt = GetDrawTextObject();
-  ListLayoutLock lock(dt);
+void CustomListControlView::ConfigureLayout(text::DrawText& dt, const core::Rect& textRect) const {
   dt.SetUseDefaultCharset(false);
   dt.SetUseMonoFont(DrawAsMask());
   dt.SetFont(Font());
@@ -435,18 +439,50 @@ long double CustomListControlView::LayOutLines(pg::Canvas* canvas, const std::ve
       ListRound((textRect.Left - offsetX_) / sx), ListRound((textRect.Top - offsetY_) / sy),
       ListRound((textRect.Right - offsetX_) / sx), ListRound((textRect.Bottom - offsetY_) / sy)};
   dt.SetDimensions(sx, sy, 1, unscaled, textRect);
-  dt.SetText(lines, false, topLine);
-  dt.SetParaBreaks(false, false);
+}
+
+long double CustomListControlView::MeasureLines(const std::vector<String>& lines,
+                                                const core::Rect& textRect) {
+  const bool items = &lines == &items_;
+  const platform::fonts::Font& f = Font();
+  const String fontKey = f.Name() + u"|" + core::IntToStr(f.Height()) + u"|" +
+                         core::IntToStr(static_cast<int32_t>(f.Style().Bits()));
+  if (items && measured_.Height >= 0 && measured_.Generation == itemsGeneration_ &&
+      measured_.Font == fontKey)
+    return measured_.Height;
+  text::DrawText& dt = GetDrawTextObject();
   long double height = 0;
-  if (!canvas) {
+  {
+    ListLayoutLock lock(dt);
+    ConfigureLayout(dt, textRect);
     dt.SetText(lines, false, 0);
-    return dt.CalcHeight();
+    dt.SetParaBreaks(false, false);
+    height = dt.CalcHeight();
   }
-  height = dt.CalcHeight();
-  dt.Draw(*canvas, text::HAlign::haLeft, text::VAlign::vaTop, text::UnderlinesTextMode::ulmNone,
+  if (items) measured_ = {itemsGeneration_, fontKey, height};
+  return height;
+}
+
+void CustomListControlView::DrawLines(pg::Canvas& canvas, const std::vector<String>& lines,
+                                      const core::Rect& textRect, int32_t topLine,
+                                      int32_t selectedLine) {
+  text::DrawText& dt = GetDrawTextObject();
+  ListLayoutLock lock(dt);
+  ConfigureLayout(dt, textRect);
+  // Only the lines that reach into the rectangle are laid out, however many items there are.
+  const long double sy = ScaleY() > 0 ? ScaleY() : 1;
+  const long double pitch = std::max<long double>(1, dt.LineHeight() * sy);
+  const auto fit =
+      static_cast<size_t>(std::ceil(std::max(0, textRect.Bottom - textRect.Top) / pitch) + 1);
+  const size_t first = std::min(lines.size(), static_cast<size_t>(std::max(0, topLine)));
+  const std::vector<String> shown(
+      lines.begin() + static_cast<std::ptrdiff_t>(first),
+      lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), first + fit)));
+  dt.SetText(shown, false, 0);
+  dt.SetParaBreaks(false, false);
+  dt.Draw(canvas, text::HAlign::haLeft, text::VAlign::vaTop, text::UnderlinesTextMode::ulmNone,
           selectedLine);
   lineY_ = dt.GetLineY();
-  return height;
 }
 
 String CustomListControlView::BindingText() const {
@@ -495,16 +531,23 @@ void ListBoxView::Draw(pg::Canvas& canvas, long double scaleX, long double scale
   const auto count = static_cast<int32_t>(Items().size());
   const core::Rect pixels{x_, y_, x1_, y1_};
   if (interactive) {
-    contentHeight_ = LayOutLines(nullptr, Items(), BaseTextRect(), 0, -1);
+    contentHeight_ = MeasureLines(Items(), BaseTextRect());
     scrollBar_.Init(pixels, count, Height(), contentHeight_);
     scrollBar_.Layout(scaleX, scaleY);
   }
   StyledView::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
   if (Color() == kClNone) canvas.GetBrush().Style = BrushStyle::Clear;
-  const std::vector<String> lines = IsDataField() ? std::vector<String>{BindingText()} : Items();
   const int32_t top = TopLineIndex();
-  contentHeight_ = LayOutLines(&canvas, lines, GetTextRect(BaseTextRect()), top,
-                               ItemIndex() >= 0 ? ItemIndex() - top : -1);
+  const core::Rect textRect = GetTextRect(BaseTextRect());
+  const int32_t selected = ItemIndex() >= 0 ? ItemIndex() - top : -1;
+  if (IsDataField()) {
+    const std::vector<String> binding{BindingText()};
+    contentHeight_ = MeasureLines(binding, textRect);
+    DrawLines(canvas, binding, textRect, top, selected);
+  } else {
+    contentHeight_ = MeasureLines(Items(), textRect);
+    DrawLines(canvas, Items(), textRect, top, selected);
+  }
   if (interactive) {
     scrollBar_.Init(pixels, count, Height(), contentHeight_);
     canvas.SetFont(Font());
@@ -608,7 +651,10 @@ core::Rect ComboBoxView::GetTextRect(const core::Rect& rect) const {
 void ComboBoxView::Draw(pg::Canvas& canvas, long double scaleX, long double scaleY,
                         long double offsetX, long double offsetY) {
   StyledView::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
-  contentHeight_ = LayOutLines(&canvas, {text_}, GetTextRect(BaseTextRect()), 0, -1);
+  const std::vector<String> shown{text_};
+  const core::Rect textRect = GetTextRect(BaseTextRect());
+  contentHeight_ = MeasureLines(shown, textRect);
+  DrawLines(canvas, shown, textRect, 0, -1);
   if (IComponentEditorsManager* editors = ComponentEditors())
     editors->DrawCustomEditor(canvas, {x_, y_, x1_, y1_});
 }

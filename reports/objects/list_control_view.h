@@ -18,6 +18,9 @@ class StringList;
 namespace qv::platform::ui {
 class PopupList;
 }
+namespace qv::report::text {
+class DrawText;
+}
 
 namespace qv::report {
 
@@ -104,7 +107,7 @@ class CustomListControlView : public StyledView {
   const String& ExpressionDelimiters() const { return expressionDelimiters_; }
   void SetExpressionDelimiters(const String& delimiters) { expressionDelimiters_ = delimiters; }
   const std::vector<String>& Items() const { return items_; }
-  void SetItems(std::vector<String> items) { items_ = std::move(items); }
+  void SetItems(std::vector<String> items);
   // The items as one text, a line break after each; setting it replaces them all.
   String ItemsText() const;
   void SetItemsText(const String& text);
@@ -137,11 +140,13 @@ class CustomListControlView : public StyledView {
   virtual void FillMemoText(CustomMemoView& memo) = 0;
   // The text rectangle of the current drawing's pixel rectangle before the right edge.
   core::Rect BaseTextRect() const;
-  // Lays `lines` out in the text rectangle through the shared layout object (locked
-  // meanwhile); draws them from `topLine` with `selectedLine` highlighted when a canvas is
-  // given, records the line tops, and answers the height of all lines in report units.
-  long double LayOutLines(platform::graphics::Canvas* canvas, const std::vector<String>& lines,
-                          const core::Rect& textRect, int32_t topLine, int32_t selectedLine);
+  // The height of all `lines` laid out through the shared layout object (locked meanwhile),
+  // in report units; kept for the items until they or the font change.
+  long double MeasureLines(const std::vector<String>& lines, const core::Rect& textRect);
+  // Draws the lines from `topLine` that reach into the text rectangle, the line
+  // `selectedLine` (counted from `topLine`) highlighted, and records their tops.
+  void DrawLines(platform::graphics::Canvas& canvas, const std::vector<String>& lines,
+                 const core::Rect& textRect, int32_t topLine, int32_t selectedLine);
   // The binding text shown while drawing a data-bound object.
   String BindingText() const;
   // The shift from the preview's mouse coordinates to the last drawing's.
@@ -151,6 +156,8 @@ class CustomListControlView : public StyledView {
 
  private:
   String ExpandItems(const String& text);
+  void ConfigureLayout(text::DrawText& dt, const core::Rect& textRect) const;
+  void ItemsChanged() { ++itemsGeneration_; }
 
   bool allowExpressions_ = true;
   String expressionDelimiters_ = u"[,]";
@@ -159,6 +166,13 @@ class CustomListControlView : public StyledView {
   bool indexPending_ = false;
   std::vector<String> items_;
   std::unique_ptr<platform::components::StringList> itemsList_;
+  // The measured height of the items, for the generation of items and font it was taken at.
+  uint64_t itemsGeneration_ = 0;
+  struct {
+    uint64_t Generation = 0;
+    String Font;
+    long double Height = -1;
+  } measured_;
 };
 
 class ListBoxView : public CustomListControlView {

@@ -4,6 +4,7 @@
 // chosen row changes the prepared page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,7 @@ TEST(DialogObjectsDesignerTest, APageControlsMenuAddsAndStepsThroughSheets) {
             (std::vector<String>{u"Add...", u"Next Page", u"Prior Page"}));
   ui::PopupMenu& context = designer->View().ContextMenu();
   EXPECT_EQ(context.ItemCaption(0), u"Add...");
+  EXPECT_EQ(context.ItemCaption(3), u"Cut");
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(designer->RunObjectMenuItem(u"Add..."));
   // The selection is the page control again after the change.
   pages = dynamic_cast<rp::PageControl*>(report.FindObject(u"PageControl1"));
@@ -61,10 +63,38 @@ TEST(DialogObjectsDesignerTest, APageControlsMenuAddsAndStepsThroughSheets) {
   EXPECT_TRUE(designer->RunObjectMenuItem(u"Prior Page"));
   pages = dynamic_cast<rp::PageControl*>(report.FindObject(u"PageControl1"));
   EXPECT_EQ(pages->ActivePageIndex(), 2);
-  // Another object offers no such commands; nor does a selection of two.
+  // Without the page control selected the menu has the common commands only.
   designer->SelectionChanged({});
   EXPECT_TRUE(designer->ObjectMenuItems().empty());
   EXPECT_EQ(context.ItemCaption(0), u"Cut");
+  report.Clear();
+  ui::ProcessEvents();
+}
+
+TEST(DialogObjectsDesignerTest, TheInspectorLeavesOutAListsIndexAndItemsText) {
+  RegisterReportHost();
+  rp::Report report;
+  auto* page = new rp::ReportPage(&report);
+  page->SetName(u"Page1");
+  auto* band = new rp::ReportTitle(page);
+  band->SetName(u"Title");
+  band->SetHeight(60);
+  auto* list = new rp::ListBoxView(band);
+  list->SetName(u"List1");
+  ui::Container panel;
+  report.DesignReportInPanel(panel);
+  auto* designer = dynamic_cast<ReportDesignerAdapter*>(report.Designer());
+  ASSERT_NE(designer, nullptr);
+  std::vector<String> paths;
+  for (const ui::InspectorRow& row : designer->Properties({designer->IdOf(list)}))
+    if (row.Level == 0) paths.push_back(row.Path);
+  auto has = [&](const char16_t* name) {
+    return std::find(paths.begin(), paths.end(), name) != paths.end();
+  };
+  EXPECT_TRUE(has(u"Items"));
+  EXPECT_TRUE(has(u"AllowExpressions"));
+  EXPECT_FALSE(has(u"ItemIndex"));
+  EXPECT_FALSE(has(u"ItemsText"));
   report.Clear();
   ui::ProcessEvents();
 }
