@@ -222,9 +222,13 @@ void BM_ReportOfListsAndCombosPrepared(benchmark::State& state) {
     auto report = std::make_unique<rp::Report>();
     auto* page = new rp::ReportPage(report.get());
     page->SetName(u"Page1");
+    // 20 rows of 50 units fill a page of A4 with 10 mm margins.
+    for (auto set : {&rp::ReportPage::SetLeftMargin, &rp::ReportPage::SetTopMargin,
+                     &rp::ReportPage::SetRightMargin, &rp::ReportPage::SetBottomMargin})
+      (page->*set)(10);
     auto* md = new rp::MasterData(page);
     md->SetName(u"MD");
-    md->SetHeight(48);
+    md->SetHeight(50);
     md->SetRowCount(pages * 20 - 1);
     auto* list = new rp::ListBoxView(md);
     list->SetName(u"List");

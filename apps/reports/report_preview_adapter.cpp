@@ -175,17 +175,23 @@ void PreparedPagesSource::MouseLeave() {
 
 // ---- in-place editors ------------------------------------------------------------------------
 
-PreviewEditorsList::PreviewEditorsList(ui::Widget& host) : host_(host) {}
+PreviewEditorsList::PreviewEditorsList(ui::ReportPreviewView& host) : host_(host) {}
 
 PreviewEditorsList::~PreviewEditorsList() = default;
 
 rp::IComponentEditorsManager* PreviewEditorsList::EditorsFor(rp::Component& component) {
-  if (auto it = editors_.find(&component); it != editors_.end()) return it->second.get();
+  // The page area moves within the view (the outline beside it), so its place is given on
+  // every request.
+  const ui::Rect area = host_.PageAreaBounds();
+  if (auto it = editors_.find(&component); it != editors_.end()) {
+    it->second->SetHostWidget(&host_, {area.Left, area.Top});
+    return it->second.get();
+  }
   const rp::PreviewEditorFactory make = rp::FindPreviewEditor(component.GetClassInfo());
   if (!make) return nullptr;
   std::unique_ptr<rp::PreviewObjectEditor> editor = make();
   if (!editor) return nullptr;
-  editor->SetHostWidget(&host_);
+  editor->SetHostWidget(&host_, {area.Left, area.Top});
   rp::PreviewObjectEditor* made = editor.get();
   editors_[&component] = std::move(editor);
   return made;

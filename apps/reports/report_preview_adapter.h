@@ -48,14 +48,14 @@ class PreparedPagesSource : public platform::ui::ReportPreviewSource {
 // They are kept until the pages change or the preview ends.
 class PreviewEditorsList : public report::IComponentEditorsList {
  public:
-  explicit PreviewEditorsList(platform::ui::Widget& host);
+  explicit PreviewEditorsList(platform::ui::ReportPreviewView& host);
   ~PreviewEditorsList();
   report::IComponentEditorsManager* EditorsFor(report::Component& component) override;
   void Clear();
   size_t Count() const { return editors_.size(); }
 
  private:
-  platform::ui::Widget& host_;
+  platform::ui::ReportPreviewView& host_;
   std::map<report::Component*, std::unique_ptr<report::PreviewObjectEditor>> editors_;
 };
 

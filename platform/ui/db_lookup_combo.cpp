@@ -2,9 +2,11 @@
 #include "platform/ui/db_lookup_combo.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QListView>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -28,6 +30,27 @@ class DBLookupCombo::Link : public data::DataLink {
 
  private:
   DBLookupCombo& owner_;
+};
+
+// The list's entries as the box shows them, read in place (no copy per row).
+class LookupEntriesModel : public QAbstractListModel {
+ public:
+  explicit LookupEntriesModel(const DBLookupCombo* owner) : owner_(owner) {}
+  void Detach() { owner_ = nullptr; }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() || !owner_ ? 0 : owner_->Count();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!owner_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return ToQString(owner_->ItemText(index.row()));
+  }
+
+ private:
+  const DBLookupCombo* owner_;
 };
 
 // A non-editable box whose typed characters search the list.
@@ -69,6 +92,9 @@ LookupComboWidget* LC(const Widget& w) {
 DBLookupCombo::DBLookupCombo() : Widget(nullptr), link_(std::make_unique<Link>(*this)) {
   auto* box = new LookupComboWidget(this);
   box->setEditable(false);
+  box->setModel(new LookupEntriesModel(this));
+  // Rows of one height: the open list of many records lays out at once.
+  if (auto* list = qobject_cast<QListView*>(box->view())) list->setUniformItemSizes(true);
   SetNative(box);
   QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this](int index) {
     if (programmatic_) return;
@@ -77,7 +103,10 @@ DBLookupCombo::DBLookupCombo() : Widget(nullptr), link_(std::make_unique<Link>(*
 }
 
 DBLookupCombo::~DBLookupCombo() {
-  if (LookupComboWidget* box = LC(*this)) box->Detach();
+  if (LookupComboWidget* box = LC(*this)) {
+    box->Detach();
+    static_cast<LookupEntriesModel*>(box->model())->Detach();
+  }
   link_->SetDataSource(nullptr);
 }
 
@@ -92,11 +121,13 @@ void DBLookupCombo::SetListSource(data::DataSource* source) {
 }
 
 void DBLookupCombo::SetKeyField(StringView field) {
+  if (keyField_ == field) return;
   keyField_ = String(field);
   Refresh();
 }
 
 void DBLookupCombo::SetListField(StringView field) {
+  if (listField_ == field) return;
   listField_ = String(field);
   Refresh();
 }
@@ -150,23 +181,23 @@ void DBLookupCombo::ShowEntries() {
   LookupComboWidget* box = LC(*this);
   if (!box) return;
   programmatic_ = true;
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(entries_.size()));
-  for (const Entry& e : entries_) texts.append(ToQString(e.Text));
-  box->clear();
-  box->addItems(texts);
+  static_cast<LookupEntriesModel*>(box->model())->Reset();
   programmatic_ = false;
   ShowKey();
 }
 
 int DBLookupCombo::ItemIndex() const {
-  if (keyValue_.IsNull() || keyValue_.IsEmpty()) return -1;
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (core::VariantEquals(entries_[i].Key, keyValue_)) return static_cast<int>(i);
-  return -1;
+  return keyIndex_;
 }
 
 void DBLookupCombo::ShowKey() {
+  keyIndex_ = -1;
+  if (!keyValue_.IsNull() && !keyValue_.IsEmpty())
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (core::VariantEquals(entries_[i].Key, keyValue_)) {
+        keyIndex_ = static_cast<int>(i);
+        break;
+      }
   LookupComboWidget* box = LC(*this);
   if (!box) return;
   programmatic_ = true;

@@ -83,6 +83,7 @@ class DBLookupCombo : public Widget {
   int64_t lastTyped_ = -1000000;
   bool programmatic_ = false;
   bool refreshing_ = false;
+  int keyIndex_ = -1;
 };
 
 }  // namespace qv::platform::ui

@@ -6,6 +6,7 @@
 #include <QStylePainter>
 #include <QToolButton>
 #include <algorithm>
+#include <iterator>
 
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
@@ -59,7 +60,7 @@ class GlyphToolButton : public QToolButton {
         "dialog-no", "window-close", "process-stop",  "view-refresh",  "dialog-ignore",
         "dialog-ok"};
     if (!owner || owner->Kind() == BitBtnKind::Custom) return QIcon();
-    return ThemeIcon(QLatin1String(kIcons[static_cast<int>(owner->Kind())]));
+    return ThemeIcon(QLatin1String(kIcons[static_cast<size_t>(owner->Kind()) % std::size(kIcons)]));
   }
 };
 
@@ -138,10 +139,12 @@ String GlyphButton::KindCaption(BitBtnKind kind) {
   static const char16_t* const kCaptions[] = {u"",       u"OK",      u"Cancel", u"&Help",
                                               u"&Yes",   u"&No",     u"&Close", u"Abort",
                                               u"&Retry", u"&Ignore", u"&All"};
-  return kCaptions[static_cast<int>(kind)];
+  const auto i = static_cast<size_t>(kind);
+  return i < std::size(kCaptions) ? String(kCaptions[i]) : String();
 }
 
 void GlyphButton::SetKind(BitBtnKind kind) {
+  if (static_cast<int>(kind) > static_cast<int>(BitBtnKind::All)) return;
   kind_ = kind;
   if (kind != BitBtnKind::Custom) SetCaption(KindCaption(kind));
   Repaint();

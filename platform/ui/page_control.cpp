@@ -332,7 +332,7 @@ void PageControl::SetTabPosition(TabPosition position) {
   if (PageControlWidget* p = P(*this)) {
     static constexpr QTabBar::Shape kShapes[] = {QTabBar::RoundedNorth, QTabBar::RoundedSouth,
                                                  QTabBar::RoundedWest, QTabBar::RoundedEast};
-    p->bar->setShape(kShapes[static_cast<int>(position)]);
+    p->bar->setShape(kShapes[static_cast<size_t>(position) % 4]);
     p->Arrange();
   }
 }

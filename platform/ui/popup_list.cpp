@@ -49,7 +49,10 @@ PopupList::PopupList() : impl_(std::make_unique<Impl>()) {
   PopupListWidget* l = impl_->list.get();
   l->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
   l->setUniformItemSizes(true);
-  l->setFrameShape(QFrame::Box);
+  // The rows fill the list: no frame or spacing takes room from them.
+  l->setFrameShape(QFrame::NoFrame);
+  l->setSpacing(0);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QObject::connect(l, &QListWidget::itemClicked, l,
                    [this](QListWidgetItem* item) { ChooseRow(impl_->list->row(item)); });
   l->hidden = [this] {

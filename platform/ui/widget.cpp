@@ -452,6 +452,9 @@ int Form::ShowModal() {
   modalResult_ = ModalResult::None;
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
+  // In front of the windows already shown (a progress window of the work that asks).
+  w->raise();
+  w->activateWindow();
   QEventLoop loop;
   loop_ = &loop;
   inModalLoop_ = true;

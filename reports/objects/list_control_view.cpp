@@ -735,9 +735,9 @@ void ComboBoxDropDown::Open() {
   list_->SetItems(c.Items());
   list_->SetRowHeight(rowHeight_);
   list_->SetItemIndex(c.ItemIndex());
-  const platform::ui::Rect at{ListRound(offsetX_ + s * c.AbsLeft()),
-                              ListRound(offsetY_ + s * c.AbsTop()), ListRound(s * c.Width()),
-                              ListRound(s * c.Height())};
+  const platform::ui::Rect at{origin_.X + ListRound(offsetX_ + s * c.AbsLeft()),
+                              origin_.Y + ListRound(offsetY_ + s * c.AbsTop()),
+                              ListRound(s * c.Width()), ListRound(s * c.Height())};
   c.NeedReDraw = true;
   list_->Popup(*host_, at, rows_, 3);
 }

@@ -257,7 +257,10 @@ class ComboBoxDropDown : public PreviewObjectEditor {
  public:
   ComboBoxDropDown();
   ~ComboBoxDropDown() override;
-  void SetHostWidget(platform::ui::Widget* host) override { host_ = host; }
+  void SetHostWidget(platform::ui::Widget* host, core::Point origin) override {
+    host_ = host;
+    origin_ = origin;
+  }
   void SetComponent(Component* component) override;
   void SetOffset(long double offsetX, long double offsetY) override;
   void SetScale(long double scale) override { scale_ = scale; }
@@ -290,6 +293,7 @@ class ComboBoxDropDown : public PreviewObjectEditor {
 
   std::unique_ptr<platform::ui::PopupList> list_;
   platform::ui::Widget* host_ = nullptr;
+  core::Point origin_;
   ComboBoxView* combo_ = nullptr;
   long double offsetX_ = 0, offsetY_ = 0, scale_ = 1;
   int32_t rows_ = 0, rowHeight_ = 0;

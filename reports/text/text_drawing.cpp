@@ -308,6 +308,16 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     c.SetFont(DrawingFont(before.Name, t.Style, st.EmOfSize(t.Size, printScale_, scaleY_)), color);
     t.Default = true;
   };
+  // The selected line's text colour is its own: the lines after it keep theirs.
+  const uint32_t colorBefore = c.FontColor();
+  struct RestoreColor {
+    platform::graphics::Canvas& C;
+    bool Selected;
+    uint32_t Color;
+    ~RestoreColor() {
+      if (Selected) C.SetFont(C.Font(), Color);
+    }
+  } restoreColor{c, st.Selected, colorBefore};
   if (st.Selected) c.SetFont(c.Font(), kDrawingHighlightText);
   core::Point cur = pt;
   for (size_t ri = 0; ri < runs.size(); ++ri) {

@@ -1008,6 +1008,13 @@ void ReportPreviewView::SetThumbnailsVisible(bool visible) {
 
 // ---- the mouse ----
 
+Rect ReportPreviewView::PageAreaBounds() const {
+  if (!NativeWidget(*this) || !ui_->W->Canvas) return {0, 0, viewportWidth_, viewportHeight_};
+  QWidget* canvas = ui_->W->Canvas;
+  const QPoint at = canvas->mapTo(ui_->W, QPoint(0, 0));
+  return {at.x(), at.y(), canvas->width(), canvas->height()};
+}
+
 bool ReportPreviewView::UserPageWheel(int x, int y, int32_t delta) {
   if (!source_ || delta == 0 || PageAt(x, y) < 0) return false;
   UserMouse(PreviewMouseKind::Wheel, x, y, MouseButton::Left, false, false, false, delta);

@@ -227,6 +227,8 @@ class ReportPreviewView : public Widget {
                  bool shift = false, bool ctrl = false, bool leftDown = false, int32_t delta = 0);
   // A wheel turn over a page, offered to the page first; false when nothing took it.
   bool UserPageWheel(int x, int y, int32_t delta);
+  // Where the page area, from which the mouse's coordinates count, lies in the view.
+  Rect PageAreaBounds() const;
   void UserMouseLeave();
   bool HandCursor() const { return handCursor_; }
   const String& HintText() const { return hint_; }

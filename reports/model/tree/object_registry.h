@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/strings.h"
 #include "reports/model/tree/component_interfaces.h"
 
@@ -34,8 +35,11 @@ class IDataBindingComponent {
 class PreviewObjectEditor : public IComponentEditorsManager {
  public:
   virtual ~PreviewObjectEditor() = default;
-  // The preview's widget, over which the editor opens its windows (not owned).
-  virtual void SetHostWidget(platform::ui::Widget* host) { (void)host; }
+  // The preview's widget, over which the editor opens its windows (not owned), and where
+  // in it the point (0, 0) of the mouse's coordinates lies.
+  virtual void SetHostWidget(platform::ui::Widget* host, core::Point origin) {
+    (void)host, (void)origin;
+  }
 };
 using PreviewEditorFactory = std::unique_ptr<PreviewObjectEditor> (*)();
 

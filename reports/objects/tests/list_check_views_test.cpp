@@ -163,6 +163,27 @@ TEST(ListViewsTest, TheScrollBarShowsOnlyWhenTheItemsDoNotFit) {
   EXPECT_EQ(list->TopLineIndex(), 1);
 }
 
+// The selected line is drawn highlighted; the lines after it in their own colour.
+TEST(ListViewsTest, TheLinesAfterTheSelectedOneKeepTheirColour) {
+  ListReport r;
+  auto* list = r.Add<ListBoxView>(u"List1", 0, 0, 150, 70);
+  list->SetItems({u"red", u"green", u"blue"});
+  list->SetItemIndex(0);
+  pg::ImageCanvas canvas(200, 100);
+  canvas.Clear(0xFFFFFF);
+  list->Draw(canvas, 1, 1, 0, 0);
+  const std::vector<int32_t>& lines = list->LinePositions();
+  ASSERT_GE(lines.size(), 4u);
+  auto darkIn = [&](int32_t top, int32_t bottom) {
+    int dark = 0;
+    for (int32_t y = top; y < bottom; ++y)
+      for (int32_t x = 2; x < 100; ++x) dark += (canvas.Pixel(x, y) & 0xFF) < 100;
+    return dark;
+  };
+  EXPECT_GT(darkIn(lines[1], lines[2]), 10);
+  EXPECT_GT(darkIn(lines[2], lines[3]), 10);
+}
+
 TEST(ListViewsTest, ClicksSelectItemsAndTheThumbScrolls) {
   ListReport r;
   auto* list = r.Add<ListBoxView>(u"List1", 0, 0, 120, 60);
@@ -243,7 +264,7 @@ TEST(ListViewsTest, TheComboBoxsDropDownChangesItsText) {
   ASSERT_NE(editor, nullptr);
   platform::ui::Container host;
   host.SetBounds({0, 0, 300, 200});
-  editor->SetHostWidget(&host);
+  editor->SetHostWidget(&host, {0, 0});
   struct EditorsOfOne : IComponentEditorsList {
     IComponentEditorsManager* Editor = nullptr;
     IComponentEditorsManager* EditorsFor(Component&) override { return Editor; }
