@@ -189,6 +189,19 @@ TEST(DialogPageControlsTest, PageControlsHoldTabSheetsOnly) {
   pages->OnChanging.clear();
   EXPECT_TRUE(pages->Pages().ClickTab(0));
 
+  // In the designer a click on a tab shows its page.
+  int tabX = -1;
+  for (int x = 0; x < 300 && tabX < 0; ++x)
+    if (pages->Pages().TabAt(x, 5) == 1) tabX = x;
+  ASSERT_GE(tabX, 0);
+  InteractiveEventsParams designer;
+  designer.EventSender = EventSenderKind::Designer;
+  EXPECT_TRUE(pages->MouseDown(static_cast<int32_t>(pages->AbsLeft()) + tabX,
+                               static_cast<int32_t>(pages->AbsTop()) + 5, MouseButton::Left, {},
+                               designer));
+  EXPECT_EQ(pages->ActivePageIndex(), 1);
+  EXPECT_TRUE(designer.Refresh);
+
   // A sheet moved elsewhere leaves its page control; its index and tab follow.
   second->SetTabVisible(false);
   EXPECT_EQ(third->TabIndex(), 1);
