@@ -198,7 +198,7 @@ TEST(EventClipboardTest, DataLayoutAndValidation) {
   EXPECT_TRUE(core::VariantEquals(restored.AsArray()[0], core::Variant(200)));
 }
 
-TEST(EventClipboardTest, MutatedDataEndsQuickly) {
+TEST(EventClipboardTest, MutatedDataLoadsOrIsRefused) {
   SchedulerStorage s;
   std::vector<SchedulerControlEvent*> copies;
   FilteredEventList owner;
@@ -211,15 +211,24 @@ TEST(EventClipboardTest, MutatedDataEndsQuickly) {
   }
   const std::vector<uint8_t> seed = SchedulerClipboardController::SaveEventsToStream(copies);
   std::mt19937 rng(21);
-  for (int i = 0; i < 3000; ++i) {
+  constexpr int kRounds = 3000;
+  int loaded = 0, refused = 0;
+  for (int i = 0; i < kRounds; ++i) {
     const std::vector<uint8_t> data = qv::test::MutateBytes(seed, rng);
     FilteredEventList list;
     double earliest = 0;
     try {
-      SchedulerClipboardController::LoadEventsFromStream(data, &s, list, earliest);
+      (SchedulerClipboardController::LoadEventsFromStream(data, &s, list, earliest) ? loaded
+                                                                                    : refused)++;
     } catch (const core::Exception&) {
+      ++refused;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << i << " threw " << e.what();
     }
   }
+  EXPECT_EQ(loaded + refused, kRounds);
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(EventClipboardTest, RoundTripThroughTheApplicationClipboard) {

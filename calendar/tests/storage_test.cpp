@@ -516,7 +516,7 @@ TEST(SchedulerDocumentTest, FailingSaveKeepsTheOldFile) {
   EXPECT_EQ(t.GetEvent(0)->Caption(), u"first");
 }
 
-TEST(SchedulerDocumentTest, MutatedDocumentsLoadOrFailQuickly) {
+TEST(SchedulerDocumentTest, MutatedDocumentsLoadOrFailKeepingTheStorage) {
   SchedulerStorage s;
   for (int i = 0; i < 8; ++i) AddEvent(s, Date(2024, 6, 1 + i, 9), Date(2024, 6, 1 + i, 10), u"ev");
   AddPattern(s, Date(2024, 6, 1, 9), 4);
@@ -527,17 +527,24 @@ TEST(SchedulerDocumentTest, MutatedDocumentsLoadOrFailQuickly) {
   std::mt19937 rng(14);
   SchedulerStorage target;
   AddEvent(target, Date(2024, 1, 1, 9), Date(2024, 1, 1, 10), u"old");
-  for (int i = 0; i < 300; ++i) {
+  constexpr int kRounds = 300;
+  int loaded = 0, refused = 0;
+  for (int i = 0; i < kRounds; ++i) {
     const auto bytes = qv::test::MutateBytes(seed, rng);
     try {
       Load(target, bytes);
       target.GetSortedList();
       for (int k = 0; k < target.EventCount(); ++k) target.GetEvent(k)->Caption();
+      ++loaded;
       Load(target, OldStream(23, true));
     } catch (const core::Exception&) {
+      ++refused;
       ASSERT_GE(target.EventCount(), 1);
     }
   }
+  EXPECT_EQ(loaded + refused, kRounds);
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -532,8 +532,11 @@ TEST(FilterMutations, DamagedInputsGiveDataOrEngineErrors) {
   };
   const DecodeLimit limit(8 << 20);
   std::mt19937 rng(2024);
+  constexpr int kRounds = 250;
   for (const auto& s : seeds) {
-    for (int round = 0; round < 250; ++round) {
+    SCOPED_TRACE(core::U8(s.filter) + " " + s.parameters);
+    int decoded = 0, refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
       std::vector<uint8_t> input = s.seed;
       const int edits = 1 + int(rng() % 6);
       for (int e = 0; e < edits && !input.empty(); ++e) {
@@ -555,10 +558,15 @@ TEST(FilterMutations, DamagedInputsGiveDataOrEngineErrors) {
       }
       try {
         DecodeWith(s.filter, s.parameters, input);
+        ++decoded;
       } catch (const core::Exception&) {
-        // engine errors (a run outside its row, a limit) are fine; anything else fails
+        ++refused;  // an engine error (a run outside its row, a limit)
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "round " << round << " threw " << e.what();
       }
     }
+    EXPECT_EQ(decoded + refused, kRounds);
+    EXPECT_GT(decoded, 0);  // damage that leaves data decodable is decoded
   }
 }
 

@@ -68,13 +68,21 @@ TEST(Jpeg2000, LosslessFilesFromOpenJpegDecodeToTheirSamples) {
     std::mt19937 rng(1234);
     DecodeOptions mutation;
     mutation.MaxPixels = 1 << 20;
+    int decoded = 0, refused = 0;
     for (int round = 0; round < 150; ++round) {
       const std::vector<uint8_t> input = qv::test::MutateBytes(data, rng);
       try {
         DecodeJpeg2000(input, mutation);
+        ++decoded;
       } catch (const ImagingException&) {
+        ++refused;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << name << " round " << round << " threw " << e.what();
       }
     }
+    EXPECT_EQ(decoded + refused, 150) << name;
+    EXPECT_GT(decoded, 0) << name;
+    EXPECT_GT(refused, 0) << name;
   }
   EXPECT_THROW(DecodeJpeg2000(Bytes("not a codestream")), ImagingException);
 }
@@ -109,13 +117,21 @@ TEST(Jbig2, MmrCodedPageDecodesAndHugePagesAreRefused) {
   std::mt19937 rng(99);
   DecodeOptions options;
   options.MaxPixels = 1 << 20;
+  int decoded = 0, refused = 0;
   for (int round = 0; round < 300; ++round) {
     const std::vector<uint8_t> input = qv::test::MutateBytes(data, rng);
     try {
       DecodeJbig2(input, {}, options);
+      ++decoded;
     } catch (const ImagingException&) {
+      ++refused;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << " threw " << e.what();
     }
   }
+  EXPECT_EQ(decoded + refused, 300);
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -364,7 +364,7 @@ TEST(ValuedXML, ReadsForeignFilesElementByElement) {
   EXPECT_THROW(d2.IsReadItem(x), InvalidXMLException);
 }
 
-TEST(XMLFile, MutatedFilesNeverCrash) {
+TEST(XMLFile, MutatedFilesLoadOrAreRefused) {
   XMLDocument doc;
   doc.Root().SetName(u"report");
   for (int i = 0; i < 5; ++i) {
@@ -377,16 +377,25 @@ TEST(XMLFile, MutatedFilesNeverCrash) {
   const std::string saved = Save(doc);
   const std::vector<uint8_t> seed(saved.begin(), saved.end());
   std::mt19937 rng(1234);
-  for (int round = 0; round < 400; ++round) {
+  constexpr int kRounds = 400;
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
     const std::vector<uint8_t> bytes = test::MutateBytes(seed, rng);
     XMLDocument d;
     try {
       d.LoadFromStream(std::make_unique<core::MemoryStream>(bytes), round % 2 == 0);
       for (int32_t i = 0; i < d.Root().Count(); ++i) d.LoadItem(*d.Root()[i]);
       Save(d);
+      ++loaded;
     } catch (const core::Exception&) {
+      ++refused;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << " threw " << e.what();
     }
   }
+  EXPECT_EQ(loaded + refused, kRounds);
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(XMLFile, XmllintFindsOurFilesWellFormedAndDecodesTheCodecTable) {

@@ -202,15 +202,24 @@ TEST(ScriptXML, MutatedDocumentsLoadOrFail) {
   const std::string saved = SaveText(doc);
   const std::vector<uint8_t> seed(saved.begin(), saved.end());
   std::mt19937 rng(31);
-  for (int round = 0; round < 500; ++round) {
+  constexpr int kRounds = 500;
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < kRounds; ++round) {
     const std::vector<uint8_t> bytes = qv::test::MutateBytes(seed, rng);
     XMLDocument back;
     core::MemoryStream stream(bytes.data(), bytes.size());
     try {
       back.LoadFromStream(stream);
+      ++loaded;
     } catch (const ScriptException&) {
+      ++refused;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << " threw " << e.what();
     }
   }
+  EXPECT_EQ(loaded + refused, kRounds);
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(ScriptXML, Files) {
