@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/layout/pages/page_controller.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -35,6 +36,50 @@ void DefaultPageAreaControllerState::ApplySectionStart(Section& section,
   }
 }
 
+namespace {
+
+// How far down the area's content reaches: the last row of each column (a table cell row
+// with its cell) and the tables laid out in it; the area's top when it holds nothing.
+int32_t PageAreaContentBottom(PageArea& area) {
+  int32_t bottom = area.Bounds.Top;
+  for (int32_t i = 0; i < area.Columns().Count(); ++i) {
+    Column& column = *area.Columns()[i];
+    if (!column.Rows().Empty()) {
+      const Row& last = *column.Rows().Last();
+      bottom = std::max(bottom, last.Bounds.Bottom);
+      if (const TableCellViewInfo* cell = last.IsTableCellRow() ? last.GetCellViewInfo() : nullptr)
+        bottom = std::max(bottom, cell->GetBounds().Bottom);
+    }
+    if (TableViewInfoCollection* tables = column.InnerTables())
+      for (int32_t t = 0; t < tables->Count(); ++t)
+        bottom = std::max(bottom, (*tables)[t]->GetTableBottom());
+  }
+  return std::min(bottom, area.Bounds.Bottom);
+}
+
+}  // namespace
+
+void DefaultPageAreaControllerState::ApplyContinuousSectionStart(Section&) {
+  PageAreaCollection* areas = Areas();
+  PageArea* last = areas ? areas->Last() : nullptr;
+  if (!last) {
+    nextAreaIndex_ = 0;
+    return;
+  }
+  const int32_t bottom = PageAreaContentBottom(*last);
+  last->Bounds.Bottom = bottom;
+  for (int32_t i = 0; i < last->Columns().Count(); ++i) {
+    core::Rect& column = last->Columns()[i]->Bounds;
+    column.Bottom = std::max(column.Top, std::min(column.Bottom, bottom));
+  }
+  nextAreaIndex_ = areas->Count();
+}
+
+bool DefaultPageAreaControllerState::AreaBelowNextAreaIndexExists() const {
+  const PageAreaCollection* areas = Areas();
+  return areas && areas->Count() > nextAreaIndex_;
+}
+
 core::Rect DefaultPageAreaControllerState::CreateCurrentAreaBoundsCore() const {
   core::Rect bounds = Owner().GetPageController().PageClientBounds();
   if (nextAreaIndex_ > 0) {
@@ -47,6 +92,7 @@ core::Rect DefaultPageAreaControllerState::CreateCurrentAreaBoundsCore() const {
 
 PageArea* DefaultPageAreaControllerState::GetNextPageArea(bool keepFloatingObjects) {
   PageController& pages = Owner().GetPageController();
+  if (nextAreaIndex_ > 0 && AreaBelowNextAreaIndexExists()) nextAreaIndex_ = 0;
   if (nextAreaIndex_ > 0) {
     CreateCurrentAreaBounds();
     if (CurrentAreaBounds().Height() < 1) {
@@ -68,7 +114,8 @@ PageArea* DefaultPageAreaControllerState::GetNextPageArea(bool keepFloatingObjec
 
 CompleteFormattingResult DefaultPageAreaControllerState::CompleteCurrentAreaFormatting() {
   PageController& pages = Owner().GetPageController();
-  if (nextAreaIndex_ == 0) return pages.CompleteCurrentPageFormatting();
+  if (nextAreaIndex_ == 0 || AreaBelowNextAreaIndexExists())
+    return pages.CompleteCurrentPageFormatting();
   const core::Rect current = CurrentAreaBounds();
   const core::Rect next = CreateCurrentAreaBoundsCore();
   SetCurrentAreaBounds(current);
@@ -77,8 +124,12 @@ CompleteFormattingResult DefaultPageAreaControllerState::CompleteCurrentAreaForm
 }
 
 void DefaultPageAreaControllerState::RestartFormattingFromTheStartOfSection(
-    Section&, int32_t currentAreaIndex) {
+    Section& section, int32_t currentAreaIndex) {
   nextAreaIndex_ = currentAreaIndex;
+  // The areas before the section are laid out again as they were: a continuous section goes
+  // below them as in a full layout.
+  if (section.GeneralSettings().StartType() == RichTextSectionStartType::Continuous)
+    ApplyContinuousSectionStart(section);
   CreateCurrentAreaBounds();
 }
 
@@ -86,6 +137,10 @@ void DefaultPageAreaControllerState::RestartFormattingFromTheMiddleOfSection(
     Section&, int32_t currentAreaIndex) {
   nextAreaIndex_ = currentAreaIndex;
   CreateCurrentAreaBounds();
+  // The area the layout goes on in reaches down again (a continuous section after it had
+  // ended it at its content).
+  if (PageAreaCollection* areas = Areas(); areas && !areas->Empty())
+    areas->Last()->Bounds = CurrentAreaBounds();
 }
 
 PageAreaController::PageAreaController(PageController& pageController)

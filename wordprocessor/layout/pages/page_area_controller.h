@@ -1,6 +1,6 @@
 // Page areas handed to the column controller: the next area on a new page, or below the
-// current page's last area after a section that goes on in the same page (a column start
-// with an unchanged column count).
+// current page's last area after a section that goes on in the same page (a continuous
+// start, or a column start with an unchanged column count).
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,8 @@ class PageAreaControllerState {
 };
 
 // The next area index is 0 when the next area starts a new page, k > 0 when it goes below
-// area k of the current page.
+// area k of the current page. Once an area stands below area k, the next one asked for
+// means the page is full.
 class DefaultPageAreaControllerState : public PageAreaControllerState {
  public:
   DefaultPageAreaControllerState(PageAreaController& owner, int32_t nextAreaIndex)
@@ -58,9 +59,14 @@ class DefaultPageAreaControllerState : public PageAreaControllerState {
   void RestartFormattingFromTheMiddleOfSection(Section& section, int32_t currentAreaIndex) override;
   core::Rect CreateCurrentAreaBoundsCore() const override;
   void ApplySectionStart(Section& section, int32_t currentColumnsCount) override;
-  virtual void ApplyContinuousSectionStart(Section&) { nextAreaIndex_ = 0; }
+  // The section goes on below the content of the current page's last area, which ends
+  // there; without a page it starts one.
+  virtual void ApplyContinuousSectionStart(Section& section);
 
  private:
+  // An area already stands below area k, so the current page has no room left.
+  bool AreaBelowNextAreaIndexExists() const;
+
   int32_t nextAreaIndex_;
 };
 

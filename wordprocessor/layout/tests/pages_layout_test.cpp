@@ -192,8 +192,10 @@ TEST_F(PagesLayoutFixture, SectionStartsOpenPagesOrGoOnInColumns) {
   EXPECT_EQ(Pages()[1]->PageOrdinal, 3);
   EXPECT_EQ(Pages()[1]->NumSkippedPages, 1);
   EXPECT_EQ(model->ExtendedDocumentProperties().Pages, 3);
-  // In two columns: a continuous start opens a new page as well; a column start with the
-  // same column count goes on in the next column of the same area.
+  // In two columns: a continuous start goes on below the first section's rows on the same
+  // page, but they fill their first column (columns are filled one after the other), so the
+  // second section starts the next page; a column start with the same column count goes on
+  // in the next column of the same area.
   for (Section* section : {&SectionAt(0), &second}) {
     section->Columns().SetEqualWidthColumns(true);
     section->Columns().SetColumnCount(2);
@@ -204,10 +206,73 @@ TEST_F(PagesLayoutFixture, SectionStartsOpenPagesOrGoOnInColumns) {
     second.GeneralSettings().SetStartType(start);
     LayOut();
     EXPECT_EQ(Pages().Count(), pages);
+    EXPECT_EQ(Pages()[0]->Areas().Count(), 1);
   }
   const PageArea& area = *Pages()[0]->Areas()[0];
   ASSERT_EQ(area.Columns().Count(), 2);
   EXPECT_EQ(area.Columns()[1]->Rows().First()->Paragraph(), story->Paragraphs().GetItem(2));
+}
+
+TEST_F(PagesLayoutFixture, ContinuousSectionsGoOnBelowTheRowsBeforeThem) {
+  using S = RichTextSectionStartType;
+  SmallPages(SectionAt(0));
+  AddParagraphs(1);
+  for (int32_t s = 1; s < 3; ++s) {
+    model->InsertSection(story->DocumentEndLogPosition(), false);
+    AddParagraphs(1);
+    SmallPages(SectionAt(s));
+    SectionAt(s).GeneralSettings().SetStartType(S::Continuous);
+  }
+  LayOut();
+  // Three sections of one row each: one page, an area per section, each starting where the
+  // rows above it end.
+  ASSERT_EQ(Pages().Count(), 1);
+  const PageAreaCollection& areas = Pages()[0]->Areas();
+  ASSERT_EQ(areas.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(areas[i]->GetSection(), &SectionAt(i));
+    const Column& column = *areas[i]->Columns()[0];
+    ASSERT_FALSE(column.Rows().Empty());
+    if (i > 0) {
+      const int32_t above = areas[i - 1]->Columns()[0]->Rows().Last()->Bounds.Bottom;
+      EXPECT_EQ(areas[i - 1]->Bounds.Bottom, above);
+      EXPECT_EQ(areas[i]->Bounds.Top, above);
+      EXPECT_EQ(column.Rows().First()->Bounds.Top, above);
+    }
+  }
+  EXPECT_EQ(model->ExtendedDocumentProperties().Pages, 1);
+  // A longer third section fills the page below the others and goes on to a second page
+  // at its top; changes at the first character of the second and third sections and in the
+  // middle of the third (on either page) lay out as a full layout does.
+  AddParagraphs(12);
+  LayOut();
+  // The pages with each area's vertical extent and its rows' tops.
+  const auto geometry = [&] {
+    std::string text = Dump();
+    for (const Page* page : Pages())
+      for (const PageArea* area : page->Areas()) {
+        text += "area " + std::to_string(area->Bounds.Top) + "-" +
+                std::to_string(area->Bounds.Bottom) + ":";
+        for (const Row* row : area->Columns()[0]->Rows())
+          text += " " + std::to_string(row->Bounds.Top);
+        text += "\n";
+      }
+    return text;
+  };
+  const std::string full = geometry();
+  ASSERT_GE(Pages().Count(), 2);
+  EXPECT_EQ(Pages()[1]->Areas().Count(), 1);
+  EXPECT_EQ(Pages()[1]->Areas()[0]->Bounds.Top, Pages()[1]->ClientBounds.Top);
+  for (const int32_t index : {1, 2, 3, 6}) {
+    SCOPED_TRACE(index);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    controller->ResetFrom(from, false);
+    formatter->Restart(from);
+    formatter->ChangeState(DocumentFormatterStateType::BeginParagraphFormatting);
+    formatter->FormatAll();
+    EXPECT_EQ(geometry(), full);
+    EXPECT_EQ(Pages()[0]->Areas().Count(), 3);
+  }
 }
 
 TEST_F(PagesLayoutFixture, AChangeRestartsLayoutWithThePagesBeforeItKept) {
