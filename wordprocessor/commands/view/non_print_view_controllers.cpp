@@ -9,6 +9,7 @@
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -120,10 +121,19 @@ NonPrintViewDocumentFormattingController::CreateColumnController() {
 
 std::unique_ptr<wp::RowsController>
 NonPrintViewDocumentFormattingController::CreateRowController() {
-  if (simpleView_)
-    return std::make_unique<SimpleViewRowsController>(GetPieceTable(), ColumnController(),
-                                                      Measurer());
-  return std::make_unique<wp::RowsController>(GetPieceTable(), ColumnController(), Measurer());
+  std::unique_ptr<wp::RowsController> rows =
+      simpleView_
+          ? std::make_unique<SimpleViewRowsController>(GetPieceTable(), ColumnController(),
+                                                       Measurer())
+          : std::make_unique<wp::RowsController>(GetPieceTable(), ColumnController(), Measurer());
+  // These views lay out tables by their own layout options.
+  if (const DocumentModel* model = GetPieceTable().DocumentModel()) {
+    const RichTextLayoutOptions& options = model->LayoutOptions();
+    rows->SetLayoutViewOptions(
+        simpleView_ ? static_cast<const ViewLayoutOptionsBase*>(&options.SimpleView())
+                    : &options.DraftView());
+  }
+  return rows;
 }
 
 }  // namespace qv::wp

@@ -18,6 +18,7 @@
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
@@ -131,6 +132,22 @@ int32_t RowsController::CurrentHorizontalPosition() const {
 
 std::unique_ptr<LineSpacingCalculatorBase> RowsController::CreateLineSpacingCalculator() {
   return LineSpacingCalculatorBase::GetLineSpacingCalculator(*paragraph_, Converter());
+}
+
+const ViewLayoutOptionsBase* RowsController::LayoutViewOptions() const {
+  if (layoutViewOptions_) return layoutViewOptions_;
+  const DocumentModel* model = pieceTable_.DocumentModel();
+  return model ? &model->LayoutOptions().PrintLayoutView() : nullptr;
+}
+
+bool RowsController::MatchHorizontalTableIndentsToTextEdge() const {
+  const ViewLayoutOptionsBase* options = LayoutViewOptions();
+  return options && options->MatchHorizontalTableIndentsToTextEdge();
+}
+
+bool RowsController::AllowTablesToExtendIntoMargins() const {
+  const ViewLayoutOptionsBase* options = LayoutViewOptions();
+  return options && options->AllowTablesToExtendIntoMargins();
 }
 
 // Section level.

@@ -39,6 +39,7 @@ class ParagraphBoxFormatter;
 class PieceTable;
 class Section;
 class SimpleParagraph;
+class ViewLayoutOptionsBase;
 class TablesController;
 class TabsController;
 class TextRunBase;
@@ -108,8 +109,14 @@ class RowsController {
   void SetColumnController(CustomColumnController* controller, bool checkRowIsEmpty = true);
   // The column the next rows go to (a table cell's column).
   void SetCurrentColumn(Column* column);
+  // The layout options of the view the rows are laid out for: the document's print-layout
+  // options unless a view sets its own (not owned).
+  void SetLayoutViewOptions(const ViewLayoutOptionsBase* options) { layoutViewOptions_ = options; }
+  const ViewLayoutOptionsBase* LayoutViewOptions() const;
   // Tables indented so that their first column's text lines up with the text outside.
-  bool MatchHorizontalTableIndentsToTextEdge = false;
+  bool MatchHorizontalTableIndentsToTextEdge() const;
+  // Tables whose grid may grow past the text into the margins.
+  bool AllowTablesToExtendIntoMargins() const;
 
   // Section level.
   void Reset(Section* section);
@@ -292,6 +299,7 @@ class RowsController {
   void OnRowFinished();
 
   PieceTable& pieceTable_;
+  const ViewLayoutOptionsBase* layoutViewOptions_ = nullptr;
   CustomColumnController* columnController_;
   GdiBoxMeasurer& measurer_;
   BoxListOf<Column> columns_;

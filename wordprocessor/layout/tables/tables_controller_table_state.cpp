@@ -112,8 +112,9 @@ void TablesControllerTableState::PrepareTable(bool simpleView, bool firstContent
   RowsController& rows = GetRowsController();
   Column& column = *rows.CurrentColumn();
   TableViewInfoManager& manager = *tableViewInfoManager_;
-  const bool match = rows.MatchHorizontalTableIndentsToTextEdge;
+  const bool match = rows.MatchHorizontalTableIndentsToTextEdge();
   manager.MatchHorizontalTableIndentsToTextEdge = match;
+  manager.AllowTablesToExtendIntoMargins = rows.AllowTablesToExtendIntoMargins();
 
   const int32_t modelRelativeIndent = CalculateModelRelativeIndent(match);
   const WidthUnit& tableIndent = table_.GetTableIndent();

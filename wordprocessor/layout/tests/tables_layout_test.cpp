@@ -20,6 +20,7 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -142,6 +143,27 @@ TEST_F(TablesLayoutFixture, CellsFillTheirColumnsAndTheTextAfterStartsBelowTheTa
   EXPECT_FALSE(after->IsTableCellRow());
   EXPECT_EQ(after->Bounds.Top, info.GetTableBottom());
   EXPECT_EQ(after->Bounds.Left, column.Bounds.Left);
+}
+
+TEST_F(TablesLayoutFixture, TablesExtendIntoTheMarginsAsTheLayoutOptionsSay) {
+  // Three cells of one long word each: together wider than the text.
+  SmallPages();
+  Table* table = story->InsertTable(ParagraphAt(1)->LogPosition(), 1, 3);
+  for (int32_t c = 2; c >= 0; --c)
+    story->InsertText(ParagraphAt(CellAt(table, 0, c)->StartParagraphIndex())->LogPosition(),
+                      u"WWWWWWWWWWWW");
+  PrintLayoutViewLayoutOptions& options = model->LayoutOptions().PrintLayoutView();
+  std::vector<int32_t> rights;
+  for (const bool allow : {false, true}) {
+    options.SetAllowTablesToExtendIntoMargins(allow);
+    LayOut();
+    const TableViewInfo& info = *ColumnOf(0).Tables()[0];
+    rights.push_back(info.GetColumnRight(2));
+  }
+  // Squeezed to the text (and the cells' margins), or as wide as the words.
+  const int32_t right = ColumnOf(0).Bounds.Right;
+  EXPECT_LE(rights[0], right + Layout(216));
+  EXPECT_GT(rights[1], right + ColumnOf(0).Bounds.Width());
 }
 
 TEST_F(TablesLayoutFixture, RowHeightsAreMinimumExactOrTheTallestCell) {
