@@ -141,11 +141,18 @@ class RtfTableWidthsCalculator : public TableWidthsCalculatorBase {
   WidthsContentInfo CalculateCellContentWidths(TableCell& cell, int32_t percentBaseWidth,
                                                bool simpleView) override;
   WidthsContentInfo CalculateParagraphWidths(SimpleParagraph& paragraph) override;
+  // Cells without a width and without measured content share the text width (layout
+  // units) their row's other cells leave, at least 120 twips a column; 0 (the default)
+  // gives them 120 twips a column.
+  void SetTextWidth(int32_t value) { textWidth_ = value; }
   bool CanUseCachedTableLayoutInfo(const TableLayoutInfo&) const override { return false; }
   std::unique_ptr<TableLayoutInfo> CreateTableLayoutInfo(std::unique_ptr<TableGrid>&, int32_t, bool,
                                                          bool, int32_t) override {
     return nullptr;
   }
+
+ private:
+  int32_t textWidth_ = 0;
 };
 
 // For joining tables: a cell's widths are its content's alone.
@@ -178,6 +185,10 @@ class TableGridCalculator {
   bool SimpleView() const { return simpleView_; }
 
   TableGridResult CalculateTableGrid(Table& table, int32_t percentBaseWidth);
+  // The grid file writers describe a table by, without a layout (layout units): the cells'
+  // fixed widths and percentages of the text width of the table's section; cells with
+  // neither share what their row leaves of that width.
+  static std::unique_ptr<TableGrid> CalculateTableGridWithoutLayout(Table& table);
   // The merged intervals of all rows (empty for a table without rows).
   TableGridIntervalList CalculateGridIntervals(const Table& table, int32_t percentBaseWidth);
   // Percentages into layout widths, against the percent base.

@@ -6,6 +6,10 @@
 #include <utility>
 
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_infos.h"
@@ -638,6 +642,39 @@ void TableGridCalculator::FitToFixedTableWidth(TableGridColumnList& columns, int
 std::vector<int32_t> TableGridCalculator::CalculateMinWidths(const Table& table,
                                                              const TableGrid& grid) {
   return table_grid_calculator::CompressHelper(table, grid).Work();
+}
+
+namespace {
+
+// The text width of the section the table stands in (model units): its page less the left
+// and right margins; the first section's for a table outside the main text; 7200 twips
+// without sections.
+int32_t TableSectionTextWidth(Table& table) {
+  SimpleDocumentModel* model = table.DocumentModel();
+  SimpleSectionCollection* sections = model ? model->Sections() : nullptr;
+  if (!sections || sections->Count() == 0) return 7200;
+  int32_t index = -1;
+  if (table.PieceTable() == model->MainPart() && table.Rows().Count() > 0)
+    index = table.PieceTable()->LookupSectionIndexByParagraphIndex(table.StartParagraphIndex());
+  if (index < 0 || index >= sections->Count()) index = 0;
+  const auto* section = dynamic_cast<const Section*>(sections->Items(index));
+  if (!section) return 7200;
+  const int64_t width = static_cast<int64_t>(section->Page().Width()) - section->Margins().Left() -
+                        section->Margins().Right();
+  return width > 0 ? static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX)) : 7200;
+}
+
+}  // namespace
+
+std::unique_ptr<TableGrid> TableGridCalculator::CalculateTableGridWithoutLayout(Table& table) {
+  const DocumentModelUnitToLayoutUnitConverter* converter =
+      table.DocumentModel()->ToDocumentLayoutUnitConverter();
+  const int32_t percentBase = converter->ToLayoutUnits(TableSectionTextWidth(table));
+  RtfTableWidthsCalculator widths(converter, percentBase);
+  widths.SetTextWidth(percentBase);
+  TableGridCalculator calculator(&widths, INT32_MAX, false, false);
+  TableGridResult result = calculator.CalculateTableGrid(table, percentBase);
+  return result.OwnedGrid ? std::move(result.OwnedGrid) : std::make_unique<TableGrid>(*result.Grid);
 }
 
 TableGridResult TableGridCalculator::CalculateTableGrid(Table& table, int32_t percentBaseWidth) {

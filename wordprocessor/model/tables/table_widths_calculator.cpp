@@ -297,9 +297,32 @@ WidthsContentInfo RtfTableWidthsCalculator::CalculateCellContentWidths(TableCell
   const WidthUnit& preferred = cell.GetPreferredWidth();
   int32_t width =
       preferred.Type() == WidthUnitType::ModelUnits ? ToLayoutUnits(preferred.Value()) : 0;
-  if (width == 0)
-    width =
-        WidthsClamp32(static_cast<int64_t>(ToLayoutUnits(120)) * std::max(cell.ColumnSpan(), 1));
+  if (width == 0) {
+    const int64_t span = std::max(cell.ColumnSpan(), 1);
+    int64_t column = ToLayoutUnits(120);
+    if (textWidth_ > 0 && cell.Row()) {
+      // What the row's cells with a width of their own leave, shared by its other columns.
+      int64_t fixed = 0;
+      int64_t shared = 0;
+      const TableCellCollection& cells = cell.Row()->Cells();
+      for (int32_t i = 0; i < cells.Count(); ++i) {
+        const TableCell* other = cells.Items(i);
+        const int32_t own = ToLayoutWidth(other->GetPreferredWidth(), percentBaseWidth);
+        if (own > 0)
+          fixed += own;
+        else
+          shared += std::max(other->ColumnSpan(), 1);
+      }
+      if (shared > 0) column = std::max(column, (textWidth_ - fixed) / shared);
+      // The cell's margins come on top of its content.
+      const int64_t margins =
+          ToLayoutUnits(WidthsClamp32(static_cast<int64_t>(cell.GetActualLeftMargin().Value()) +
+                                      cell.GetActualRightMargin().Value()));
+      width = WidthsClamp32(std::max<int64_t>(column * span - margins, ToLayoutUnits(120)));
+    } else {
+      width = WidthsClamp32(column * span);
+    }
+  }
   return WidthsContentInfo::Create(width, width);
 }
 

@@ -281,7 +281,8 @@ void WordProcessingMLBaseExporter::WriteParagraphPropertiesContent(
   using wordprocessingml_exporter::PO;
   if (p.UseKeepWithNext()) WriteOnOffElement("keepNext", p.KeepWithNext());
   if (p.UseKeepLinesTogether()) WriteOnOffElement("keepLines", p.KeepLinesTogether());
-  if (p.UsePageBreakBefore() && p.PageBreakBefore()) WriteValueElementAscii("pageBreakBefore", "1");
+  // An explicit "no page break" is written too: it overrides a style's page break.
+  if (p.UsePageBreakBefore()) WriteOnOffElement("pageBreakBefore", p.PageBreakBefore());
   if (items.Frame) WriteFrameProperties(*items.Frame);
   if (p.UseWidowOrphanControl()) WriteOnOffElement("widowControl", p.WidowOrphanControl());
   if (items.Numbering) items.Numbering();

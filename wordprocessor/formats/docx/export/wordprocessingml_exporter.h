@@ -162,6 +162,7 @@ class WordProcessingMLBaseExporter : public XmlBasedDocumentModelExporter {
   void ExportEndNoteRun(EndNoteRun& run) override;
   void ExportSectionHeadersFooters(Section& section) override;
   int32_t ExportTable(const TableInfo& tableInfo) override;
+  void WriteTableGrid(Table& table);
   void ExportRow(TableRow& row, const TableInfo& tableInfo) override;
   void ExportCell(TableCell& cell, const TableInfo& tableInfo) override;
   bool ShouldExportHiddenText() override { return true; }

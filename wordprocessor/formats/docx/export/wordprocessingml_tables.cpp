@@ -14,6 +14,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_borders.h"
+#include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_floating_position.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -299,6 +300,22 @@ void WordProcessingMLBaseExporter::WriteTableProperties(const TableProperties& p
   }
 }
 
+// The grid's columns in twips: readers place spanned cells and the columns a row leaves out
+// before or after its cells by them.
+void WordProcessingMLBaseExporter::WriteTableGrid(Table& table) {
+  const std::unique_ptr<TableGrid> grid =
+      TableGridCalculator::CalculateTableGridWithoutLayout(table);
+  const DocumentModelUnitToLayoutUnitConverter* converter =
+      table.DocumentModel()->ToDocumentLayoutUnitConverter();
+  StartWElement("tblGrid");
+  for (const TableGridColumn& column : grid->Columns()) {
+    StartWElement("gridCol");
+    WriteWAttribute("w", static_cast<int64_t>(converter->ToModelUnits(column.Width)));
+    EndElement();
+  }
+  EndElement();
+}
+
 int32_t WordProcessingMLBaseExporter::ExportTable(const TableInfo& tableInfo) {
   Table& table = *tableInfo.Table();
   const TableProperties& properties = table.GetTableProperties();
@@ -310,7 +327,7 @@ int32_t WordProcessingMLBaseExporter::ExportTable(const TableInfo& tableInfo) {
     WriteTableProperties(properties, true);
   }
   EndElement();
-  WriteWEmptyElement("tblGrid");
+  WriteTableGrid(table);
   const int32_t result = DocumentModelExporter::ExportTable(tableInfo);
   EndElement();
   return result;

@@ -142,6 +142,11 @@ TEST_F(DocxExportFixture, ParagraphsAndRuns) {
        "w:space=\"0\" w:shadow=\"0\" w:frame=\"0\" w:color=\"auto\"/><w:right w:val=\"none\" "
        "w:sz=\"0\" w:space=\"0\" w:shadow=\"0\" w:frame=\"0\" w:color=\"auto\"/></w:pBdr>"
        "</w:pPr><w:r><w:t>B</w:t></w:r></w:p>"},
+      // A page break before, and an explicit none (which overrides a style's).
+      {"<w:p><w:pPr><w:pageBreakBefore/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:pageBreakBefore w:val=\"1\"/></w:pPr></w:p>"},
+      {"<w:p><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:pageBreakBefore w:val=\"0\"/></w:pPr></w:p>"},
       // Outline levels are written one lower than the model's.
       {"<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:p>",
        "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:p>"},
@@ -306,9 +311,21 @@ TEST_F(DocxExportFixture, SectionsAndTables) {
        "<w:cols w:equalWidth=\"0\" w:num=\"2\"><w:col w:w=\"3000\" w:space=\"500\"/>"
        "<w:col w:w=\"4000\" w:space=\"0\"/></w:cols>"},
       {twoSections, "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/>"},
-      // A table without properties: empty w:tblPr and w:tblGrid.
+      // A table without properties: an empty w:tblPr; its column without a width takes the
+      // text's width (the letter page less the margins, less the rounding of layout units).
       {("<w:tbl>" + row + "</w:tbl><w:p/>"),
-       "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"},
+       "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"9686\"/></w:tblGrid><w:tr><w:tc><w:p/>"},
+      // The grid of cells of fixed widths, one row starting a column later with a cell
+      // spanning two: the columns' widths.
+      {"<w:tbl><w:tblPr><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tr>"
+       "<w:tc><w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc>"
+       "<w:tc><w:tcPr><w:tcW w:w=\"2880\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc>"
+       "<w:tc><w:tcPr><w:tcW w:w=\"4320\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc></w:tr>"
+       "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"1440\" w:type=\"dxa\"/>"
+       "</w:trPr><w:tc><w:tcPr><w:tcW w:w=\"7200\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"
+       "</w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>",
+       "<w:tblGrid><w:gridCol w:w=\"1440\"/><w:gridCol w:w=\"2880\"/><w:gridCol w:w=\"4320\"/>"
+       "</w:tblGrid>"},
       // A floating table at 0, alignment both, band size 0.
       {("<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"0\" w:tblpY=\"200\"/></w:tblPr>" + row +
         "</w:tbl><w:p/>"),

@@ -388,16 +388,7 @@ RtfTableExportHelper::RtfTableExportHelper(Table& table) : table_(table) {}
 RtfTableExportHelper::~RtfTableExportHelper() = default;
 
 const TableGrid& RtfTableExportHelper::Grid() {
-  if (!grid_) {
-    const DocumentModelUnitToLayoutUnitConverter* converter =
-        table_.DocumentModel()->ToDocumentLayoutUnitConverter();
-    const int32_t percentBase = converter->ToLayoutUnits(7200);
-    RtfTableWidthsCalculator widths(converter, percentBase);
-    TableGridCalculator calculator(&widths, INT32_MAX, false, false);
-    TableGridResult result = calculator.CalculateTableGrid(table_, percentBase);
-    grid_ =
-        result.OwnedGrid ? std::move(result.OwnedGrid) : std::make_unique<TableGrid>(*result.Grid);
-  }
+  if (!grid_) grid_ = TableGridCalculator::CalculateTableGridWithoutLayout(table_);
   return *grid_;
 }
 
@@ -500,17 +491,23 @@ void RtfTableExporterStateBase::WriteRowDefinition(TableRow& row, int32_t rowInd
   WriteRowProperties(row, rowIndex);
   const DocumentModelUnitToLayoutUnitConverter* converter =
       tableHelper_.GetTable().DocumentModel()->ToDocumentLayoutUnitConverter();
-  int64_t rightEdge = 0;
+  // A cell reaches from the previous cell's edge, or from the row's left edge ("\trleft":
+  // the row's columns before its first cell, the table's indent, less the first cell's
+  // margin), to its own edge; the edges are measured from the text's left as "\trleft" is.
+  const int64_t left = CalculateRowLeft(row);
+  int64_t width = 0;
   int32_t gridIndex = row.GridBefore();
   TableCellCollection& cells = row.Cells();
   for (int32_t i = 0; i < cells.Count(); ++i) {
     TableCell& cell = *cells.Items(i);
     const int32_t span = cell.ColumnSpan();
-    rightEdge += tableHelper_.GetCellWidth(gridIndex, span);
+    width += tableHelper_.GetCellWidth(gridIndex, span);
     gridIndex += span;
-    const int32_t edge = static_cast<int32_t>(std::min<int64_t>(rightEdge, INT32_MAX));
-    WriteCellProperties(
-        cell, cellExporter_.UnitConverter().ModelUnitsToTwips(converter->ToModelUnits(edge)));
+    const int32_t layoutWidth = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+    const int64_t edge = left + cellExporter_.UnitConverter().ModelUnitsToTwips(
+                                    converter->ToModelUnits(layoutWidth));
+    WriteCellProperties(cell,
+                        static_cast<int32_t>(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX)));
   }
 }
 

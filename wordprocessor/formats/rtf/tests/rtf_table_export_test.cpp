@@ -152,6 +152,33 @@ TEST_F(RtfTableExportFixture, MergesAndCellEdges) {
   EXPECT_EQ(rtf.find("\\cellx1440", lastRow), std::string::npos);
 }
 
+// Cell edges count from the row's left edge: a row starting a column later keeps its cell,
+// and cell margins (\trgaph) keep every cell's width through a second reading.
+TEST_F(RtfTableExportFixture, CellEdgesCountFromTheRowsLeftEdge) {
+  const std::string later = ReadAndExport(
+      "\\trowd\\cellx1440\\cellx2880\\intbl A\\cell B\\cell\\row"
+      "\\trowd\\trleft1440\\cellx2880\\intbl C\\cell\\row");
+  const size_t second = later.find("\\irow1");
+  ASSERT_NE(second, std::string::npos);
+  const size_t left = later.find("\\trleft1440", second);
+  ASSERT_NE(left, std::string::npos) << later;
+  EXPECT_NE(later.find("\\cellx2880", left), std::string::npos) << later;
+  EXPECT_EQ(later.find("\\cellx1440", second), std::string::npos) << later;
+  // Read again: the row's cell stands after one column.
+  model = DocumentModel::CreateNew();
+  Read("{\\rtf1" + later + "}");
+  const TableRow& row = *TableAt(0).Rows().Items(1);
+  EXPECT_EQ(row.GridBefore(), 1);
+  ASSERT_EQ(row.Cells().Count(), 1);
+  EXPECT_EQ(Paragraphs()[static_cast<size_t>(row.Cells().Items(0)->StartParagraphIndex())], u"C");
+
+  const std::string gapped = ReadAndExport(
+      "\\trowd\\trgaph108\\trleft-108\\cellx1332\\cellx2772\\intbl A\\cell B\\cell\\row");
+  EXPECT_NE(gapped.find("\\trleft-108"), std::string::npos) << gapped;
+  EXPECT_NE(gapped.find("\\cellx1332"), std::string::npos) << gapped;
+  EXPECT_NE(gapped.find("\\cellx2772"), std::string::npos) << gapped;
+}
+
 TEST_F(RtfTableExportFixture, FloatingTablesAndValuesRtfCannotHold) {
   Read("{\\rtf1\\trowd\\cellx1440\\intbl A\\cell\\row}");
   Table& table = TableAt(0);
