@@ -102,10 +102,11 @@ struct XmlEventReader::Sink {
     return at;
   }
 
-  // The text since the last tag becomes a node, unless it is blank outside preserved space.
+  // The text since the last tag becomes a node, unless it is blank outside preserved space
+  // and blank text is dropped.
   static void FlushText(XmlEventReader& r) {
     if (r.pendingText_.empty()) return;
-    const bool preserve = !r.preserve_.empty() && r.preserve_.back();
+    const bool preserve = r.keepBlankText_ || (!r.preserve_.empty() && r.preserve_.back());
     const bool blank = EventTextIsBlank(r.pendingText_);
     if (!blank || preserve || r.pendingCData_) {
       Event e{};
@@ -226,8 +227,11 @@ struct XmlEventReader::Sink {
   }
 };
 
-XmlEventReader::XmlEventReader(std::vector<uint8_t> bytes, String sourceName)
-    : bytes_(std::move(bytes)), sourceName_(std::move(sourceName)) {
+XmlEventReader::XmlEventReader(std::vector<uint8_t> bytes, String sourceName,
+                               XmlBlankText blankText)
+    : bytes_(std::move(bytes)),
+      sourceName_(std::move(sourceName)),
+      keepBlankText_(blankText == XmlBlankText::Keep) {
   XmlEventReaderInit();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);

@@ -2,11 +2,11 @@
 // libxml2's SAX2 push parser turns the bytes, a slice at a time, into a small queue of
 // events (names, attributes and text in one UTF-8 buffer) that the caller walks like
 // XmlReader's nodes. What it keeps and drops is XmlReader's: comments, processing
-// instructions and whitespace-only text are dropped, white space that xml:space="preserve"
-// makes significant is kept; entities are never substituted, no DTD is loaded, nothing is
-// fetched, and the parser's depth and size limits stay on. Differences: an element that
-// holds nothing (<a/> and <a></a> alike) is an empty element without an end node, and the
-// text between two tags is one node.
+// instructions and whitespace-only text are dropped (unless the reader is made to keep it),
+// white space that xml:space="preserve" makes significant is kept; entities are never substituted,
+// no DTD is loaded, nothing is fetched, and the parser's depth and size limits stay on.
+// Differences: an element that holds nothing (<a/> and <a></a> alike) is an empty element without
+// an end node, and the text between two tags is one node.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,9 @@ namespace qv::platform::storage {
 class XmlEventReader {
  public:
   // Reads the bytes (kept by the reader); `sourceName` names the part in messages.
-  XmlEventReader(std::vector<uint8_t> bytes, String sourceName);
+  // `blankText` says what becomes of whitespace-only text outside preserved space.
+  XmlEventReader(std::vector<uint8_t> bytes, String sourceName,
+                 XmlBlankText blankText = XmlBlankText::Drop);
   ~XmlEventReader();
   XmlEventReader(const XmlEventReader&) = delete;
   XmlEventReader& operator=(const XmlEventReader&) = delete;
@@ -102,6 +104,7 @@ class XmlEventReader {
   bool pendingCData_ = false;
   int32_t depth_ = 0;
   std::vector<bool> preserve_;  // xml:space="preserve" in force, per open element
+  bool keepBlankText_ = false;
   friend struct Sink;
 };
 

@@ -40,6 +40,11 @@ enum class XmlNodeType : uint8_t {
 
 enum class XmlReadState : uint8_t { Initial, Interactive, Error, EndOfFile };
 
+// What a reader does with text that is only white space outside xml:space="preserve":
+// drops it (the rule of most vocabularies) or keeps it as significant whitespace (for
+// vocabularies whose blank text is content, a spreadsheet cell's " " say).
+enum class XmlBlankText : uint8_t { Drop, Keep };
+
 class XmlReader {
  public:
   // Reads a copy of the bytes; `sourceName` names the part in messages.

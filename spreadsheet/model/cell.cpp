@@ -671,16 +671,27 @@ const SpreadSheetCellDisplayValue& SpreadSheetCell::DisplayValue() {
   if (zero && !view->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return dv;
   CellType type = dataType_;
   if (type == CellType::cdtFormula) {
-    type = value_.Formula->ActualErrorCode() != FormulaError::ecNone ? CellType::cdtError
-                                                                     : DataTypeOfVariant(value);
+    const FormulaError error = value_.Formula->ActualErrorCode();
+    if (error != FormulaError::ecNone) {
+      // The formatters take an error as its code, as an error cell holds it.
+      format->Format(core::Variant(static_cast<int32_t>(error)), CellType::cdtError,
+                     dv.FormattedValue, SpreadSheet()->GetFormatSettings());
+      return dv;
+    }
+    type = DataTypeOfVariant(value);
   }
   format->Format(value, type, dv.FormattedValue, SpreadSheet()->GetFormatSettings());
+  return dv;
+}
+
+String SpreadSheetCell::DrawnText() {
+  const SpreadSheetCellDisplayValue& dv = DisplayValue();
+  const String& text = dv.FormattedValue.Text;
+  if (!IsLineBreakText(text)) return text;
   const bool isText =
       dv.FormattedValue.IsText == DefaultBoolean::bTrue ||
       (dv.FormattedValue.IsText == DefaultBoolean::bDefault && dataType_ == CellType::cdtString);
-  if (isText && IsLineBreakText(dv.FormattedValue.Text) && !IsMultiline())
-    dv.FormattedValue.Text = WithoutLineBreaks(dv.FormattedValue.Text);
-  return dv;
+  return isText && !IsMultiline() ? WithoutLineBreaks(text) : text;
 }
 
 SpreadSheetCellDataType SpreadSheetCell::DisplayValueDataType() {

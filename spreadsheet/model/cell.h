@@ -114,6 +114,9 @@ class SpreadSheetCell final : public DynamicListItem,
   // ---- Display ---------------------------------------------------------------------------
   const SpreadSheetCellDisplayValue& DisplayValue();
   String DisplayText() { return DisplayValue().FormattedValue.Text; }
+  // The display text as the grid draws it: the line breaks of a text that is not shown on
+  // several lines (no word wrap) are left out of the drawing, not out of the text.
+  String DrawnText();
   SpreadSheetCellDataType DisplayValueDataType();
   void DropDisplayValue() { displayValue_.reset(); }
   // Drops the display value and turns a private style back into a handle.

@@ -139,7 +139,17 @@ SpreadSheetSharedImageHandle* SpreadSheetCustomFiler::AddImage(core::Stream& str
 }
 
 SpreadSheetTableView* SpreadSheetCustomFiler::AddTableView(StringView caption) {
-  return static_cast<SpreadSheetTableView*>(SpreadSheet()->AddSheet(caption));
+  // AddSheet answers the sheet that has the name already, which may be of another kind.
+  if (auto* table = dynamic_cast<SpreadSheetTableView*>(SpreadSheet()->AddSheet(caption)))
+    return table;
+  return static_cast<SpreadSheetTableView*>(SpreadSheet()->AddSheet({}));
+}
+
+SpreadSheetChartSheet* SpreadSheetCustomFiler::AddChartSheet(StringView caption) {
+  CustomSpreadSheet& book = *SpreadSheet();
+  const bool taken = !caption.empty() && book.GetSheetByName(caption);
+  return static_cast<SpreadSheetChartSheet*>(
+      book.AddSheet(taken ? StringView() : caption, &SpreadSheetChartSheet::Create));
 }
 
 SpreadSheetCellStyles& SpreadSheetCustomFiler::CellStyles() const {

@@ -20,6 +20,7 @@ namespace qv::sheet {
 class CustomSpreadSheet;
 class SpreadSheetBordersHandle;
 class SpreadSheetBrushHandle;
+class SpreadSheetChartSheet;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetCellStyles;
 class SpreadSheetCustomFiler;
@@ -108,7 +109,10 @@ class SpreadSheetCustomFiler : public SpreadSheetPersistentObject {
   SpreadSheetFormatHandle* AddNumberFormat(StringView code, int32_t id);
   SpreadSheetSharedString* AddSharedString(StringView text);
   SpreadSheetSharedImageHandle* AddImage(core::Stream& stream);
+  // A worksheet, or a chart sheet, of that name (a name another kind of sheet has, or that
+  // is no sheet name, gives a default one).
   SpreadSheetTableView* AddTableView(StringView caption);
+  SpreadSheetChartSheet* AddChartSheet(StringView caption);
   SpreadSheetCellStyles& CellStyles() const;
   SpreadSheetSharedStringTable& StringTable() const;
 

@@ -21,9 +21,16 @@ SpreadSheetControlFormatSettings::SpreadSheetControlFormatSettings(CustomSpreadS
   UpdateSettings();
 }
 
+uint32_t SpreadSheetControlFormatSettings::GetLocaleID() const {
+  return platform::text::UserLocaleId();
+}
+
 void SpreadSheetControlFormatSettings::UpdateSettings() {
   SpreadSheetFormatSettings::UpdateSettings();
   const platform::text::FormatSettings user = platform::text::UserFormatSettings();
+  // The user's settings as they stand (a program may have replaced them).
+  Data = user;
+  Dates = platform::text::UserDateFormatSettings();
   CurrencyFormat = user.CurrencyString;
   Data.ListSeparator = user.ListSeparator;
   Data.DecimalSeparator = user.DecimalSeparator;

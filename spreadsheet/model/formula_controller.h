@@ -19,8 +19,12 @@ class SpreadSheetFormula;
 class SpreadSheetControlFormatSettings final : public SpreadSheetFormatSettings {
  public:
   explicit SpreadSheetControlFormatSettings(CustomSpreadSheet* owner);
-  // The platform's separators (a list separator equal to the decimal one becomes ";" or
-  // ","), the array separator from it, the workbook's reference style and date system.
+  // The user's locale (what the workbook shows follows it, the short date of a date cell
+  // say), not the invariant one the file formats read and write with.
+  uint32_t GetLocaleID() const override;
+  // The user's number and date conventions and separators (a list separator equal to the
+  // decimal one becomes ";" or ","), the array separator from them, the workbook's
+  // reference style and date system.
   void UpdateSettings() override;
   bool ExpandExternalLinks() const override { return true; }
 

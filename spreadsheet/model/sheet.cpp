@@ -52,6 +52,10 @@ SpreadSheetCustomView::~SpreadSheetCustomView() {
   containers_->Clear();
 }
 
+SpreadSheetCustomView* SpreadSheetChartSheet::Create(CustomSpreadSheet* owner) {
+  return new SpreadSheetChartSheet(owner);
+}
+
 void SpreadSheetCustomView::Unregister() {
   isDestroying_ = true;
   if (!registered_) return;

@@ -137,6 +137,18 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   ISpreadSheetViewController* controller_ = nullptr;
 };
 
+// A chart sheet: a sheet whose page is one chart, with no cells. Its chart is not read (the
+// readers count it as content they drop), so it keeps its name, place and visibility and
+// shows empty; a writer without chart sheets writes an empty worksheet in its place.
+class SpreadSheetChartSheet final : public SpreadSheetCustomView {
+ public:
+  static constexpr const char16_t* kClassName = u"TqeSpreadSheetChartSheet";
+  using SpreadSheetCustomView::SpreadSheetCustomView;
+  String ClassName() const override { return kClassName; }
+  // The kind for CustomSpreadSheet::AddSheet.
+  static SpreadSheetCustomView* Create(CustomSpreadSheet* owner);
+};
+
 // What a paste takes from the clipboard's data; a plain paste takes the first five.
 enum class SpreadSheetClipboardPasteOption : uint8_t {
   cpoValues = 1,

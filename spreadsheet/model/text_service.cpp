@@ -169,7 +169,7 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
       return;
     }
   }
-  const String text = cell.DisplayText();
+  const String text = cell.DrawnText();
   // Unbroken text has a row per line break: its height needs no row texts.
   if (height && !width && !wordBreak) {
     int32_t lines = 1;
@@ -220,7 +220,7 @@ SpreadSheetShrinkToFitCalculator::SpreadSheetShrinkToFitCalculator(
 SpreadSheetFontHandle* SpreadSheetShrinkToFitCalculator::Calculate(int32_t width) {
   SpreadSheetFontHandle* source = style_.Handle()->Font();
   platform::fonts::FontDescription font = TextServiceFont(*source);
-  const String text = cell_.DisplayText();
+  const String text = cell_.DrawnText();
   int32_t size = source->Size;
   const int32_t target = width * 100 / std::max(1, zoomFactor_);
   while (size > 1) {

@@ -226,6 +226,13 @@ void NumberFormatElementBackslashedText::BuildCode(NumberFormatCodeAbstractBuild
   builder.Append(text_);
 }
 
+void NumberFormatElementAsterisk::Format(const core::Variant&, SpreadSheetCellDataType,
+                                         NumberFormatResult& result,
+                                         const SpreadSheetCustomFormatSettings&) const {
+  result.SetFill(result.Length(), text_.empty() ? u' ' : text_[0]);
+  result.IsText = DefaultBoolean::bTrue;
+}
+
 void NumberFormatElementUnderline::BuildCode(NumberFormatCodeAbstractBuilder& builder) const {
   builder.AppendDesignator(NumberFormatDesignator::nfdUnderline);
   builder.Append(text_);

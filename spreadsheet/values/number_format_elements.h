@@ -18,11 +18,26 @@ class NumberFormatResult {
   sheet::Color Color = clDefault;
   bool IsError = false;
   DefaultBoolean IsText = DefaultBoolean::bDefault;
+  // Where a "*" fill stands in the text (it writes no character: the grid repeats
+  // FillChar there to fill the cell); -1 without one.
+  int32_t FillAt = -1;
+  char16_t FillChar = 0;
 
   size_t Length() const { return Text.size(); }
   void Append(StringView s) { Text.append(s); }
   void Append(char16_t c) { Text.push_back(c); }
-  void Insert(size_t position, StringView s) { Text.insert(position, s); }
+  // Text inserted at the fill's place goes before it (sections are written right to left).
+  void Insert(size_t position, StringView s) {
+    Text.insert(position, s);
+    if (FillAt >= 0 && position <= static_cast<size_t>(FillAt))
+      FillAt += static_cast<int32_t>(s.size());
+  }
+  // The first fill of the text counts.
+  void SetFill(size_t position, char16_t c) {
+    if (FillAt >= 0) return;
+    FillAt = static_cast<int32_t>(position);
+    FillChar = c;
+  }
   // Every character from `start` to the end becomes a space.
   void FillBySpaces(size_t start);
 };
@@ -214,9 +229,12 @@ class NumberFormatElementUnderline final : public NumberFormatElementBackslashed
   }
 };
 
+// A fill ("*" and its character): no character in the text, its place in the result.
 class NumberFormatElementAsterisk final : public NumberFormatElementTextBase {
  public:
   using NumberFormatElementTextBase::NumberFormatElementTextBase;
+  void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
+              const SpreadSheetCustomFormatSettings& settings) const override;
   NumberFormatDesignator Designator() const override { return NumberFormatDesignator::nfdAsterisk; }
 };
 

@@ -24,6 +24,8 @@ void InsertEmpty(const NumberFormatElement& element, size_t position, NumberForm
   piece.IsText = result.IsText;
   element.FormatEmpty(settings, piece);
   result.Insert(position, piece.Text);
+  if (piece.FillAt >= 0)
+    result.SetFill(position + static_cast<size_t>(piece.FillAt), piece.FillChar);
   result.Color = piece.Color;
   result.IsText = piece.IsText;
   result.IsError = result.IsError || piece.IsError;

@@ -51,6 +51,8 @@ void SpreadSheetNumberFormat::Format(const core::Variant& value, SpreadSheetCell
     result.IsText = format_->FormatType() == NumberFormatType::nftText ? DefaultBoolean::bTrue
                                                                        : formatted.IsText;
     result.Text = std::move(formatted.Text);
+    result.FillAt = formatted.FillAt;
+    result.FillChar = formatted.FillChar;
   } catch (const std::exception&) {
     result.Reset();
     result.IsError = true;

@@ -31,6 +31,9 @@ struct SpreadSheetNumberFormatResult {
   bool IsError = false;
   DefaultBoolean IsText = DefaultBoolean::bDefault;
   String Text;
+  // Where a "*" fill stands in the text and its character (NumberFormatResult); -1: none.
+  int32_t FillAt = -1;
+  char16_t FillChar = 0;
   void Reset() { *this = SpreadSheetNumberFormatResult(); }
 };
 

@@ -56,6 +56,8 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetUnsupportedOperation", u"Unsupported operation"},
     {u"sqeSpreadSheetUnsupportedDocumentFormat", u"Unsupported document format"},
     {u"sqeSpreadSheetDocumentIsCorrupted", u"Document is corrupted"},
+    {u"sqeSpreadSheetDocumentIsEncrypted",
+     u"The document is encrypted with a password; this kind of encryption cannot be opened"},
     {u"sqeSpreadSheetUnsupportedSheetType", u"Unsupported sheet type"},
     {u"sqeSpreadSheetAllSupported", u"All Supported"},
     {u"sqeSpreadSheetInvalidCellRecord", u"The cell record is invalid"},

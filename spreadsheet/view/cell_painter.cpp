@@ -30,7 +30,6 @@ namespace cell_painter_detail {
 namespace gfx = platform::graphics;
 
 constexpr uint32_t kGridColor = 0xD4D4D4;
-constexpr int32_t kIndentPixels = 9;  // one indent level at 100 %
 constexpr int32_t kTextPadding = 2;
 constexpr uint32_t kCommentMark = 0x0000FF;  // red, in the canvas's BGR order
 constexpr int32_t kCommentMarkSize = 6;
@@ -314,7 +313,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     SpreadSheetCell* cell = it.ShowValue ? sheet.GetCell(it.Row, it.Column) : nullptr;
     if (!cell || cell->IsEmpty()) continue;
     const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
-    const String& text = shown.FormattedValue.Text;
+    const String text = cell->DrawnText();
     if (text.empty() || !it.Style) continue;
     const SpreadSheetFontHandle* f = shown.Font ? shown.Font : it.Style->Font();
     platform::fonts::FontDescription font;
@@ -335,7 +334,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
              : IsCentredType(type) ? SpreadSheetDataAlignHorz::ssahCenter
                                    : SpreadSheetDataAlignHorz::ssahLeft;
     const bool wrap = HasState(it.Style->States(), SpreadSheetCellState::csWordWrap);
-    const int32_t indent = ZoomedPixels(int64_t(it.Style->AlignHorzIndent()) * kIndentPixels, zoom);
+    const int32_t indent = ZoomedPixels(it.Style->AlignHorzIndent(), zoom);
     core::Rect inner{it.Bounds.Left + padding, it.Bounds.Top, it.Bounds.Right - padding,
                      it.Bounds.Bottom - 1};
     if (horz == SpreadSheetDataAlignHorz::ssahLeft) inner.Left += indent;
@@ -343,6 +342,34 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     if (it.Icon >= 0 && it.Icon < SpreadSheetConditionalFormattingIconSet::kIconCount)
       inner.Left = std::max(inner.Left, it.Bounds.Left + 2 * padding + iconSide(it));
     const auto measure = [&](core::StringView s) { return canvas.TextExtent(s).Width; };
+    const int32_t fillAt = shown.FormattedValue.FillAt;
+    if (fillAt >= 0 && !wrap && static_cast<size_t>(fillAt) <= text.size() &&
+        text.find_first_of(u"\r\n") == String::npos) {
+      // A fill: the text before it at the left, the rest at the right, the fill character
+      // repeated between them.
+      const StringView before = StringView(text).substr(0, static_cast<size_t>(fillAt));
+      const StringView after = StringView(text).substr(static_cast<size_t>(fillAt));
+      const int32_t lineHeight = std::max(1, canvas.TextExtent(u"Wg").Height);
+      int32_t y = inner.Bottom - lineHeight;
+      if (it.Style->AlignVert() == SpreadSheetDataAlignVert::ssavTop) y = inner.Top;
+      if (it.Style->AlignVert() == SpreadSheetDataAlignVert::ssavCenter)
+        y = inner.Top + (inner.Height() - lineHeight) / 2;
+      const int32_t left = inner.Left + measure(before);
+      const int32_t right = inner.Right - measure(after);
+      String fill;
+      const char16_t fillChar = shown.FormattedValue.FillChar;
+      if (fillChar != u' ' && fillChar != 0 && right > left) {
+        const int32_t step = std::max(1, measure(StringView(&fillChar, 1)));
+        fill.assign(static_cast<size_t>(std::min(4096, (right - left) / step)), fillChar);
+      }
+      canvas.SaveClip();
+      canvas.IntersectClipRect(it.Bounds);
+      canvas.TextOut(inner.Left, y, before);
+      if (!fill.empty()) canvas.TextOut(left, y, fill);
+      canvas.TextOut(right, y, after);
+      canvas.RestoreClip();
+      continue;
+    }
     const std::vector<String> lines = platform::text::BreakTextIntoRows(
         text, wrap ? std::max(1, inner.Width()) : INT32_MAX / 2, wrap, measure);
     core::Rect clip = it.Bounds;

@@ -1,7 +1,7 @@
 // The event pull reader against the node reader: the same nodes, names, attributes and
-// texts over documents of every kind (elements that hold nothing fold into empty ones),
-// texts and tags cut by the parser's slices; faults (the nodes before one may differ from
-// the node reader's, which reads ahead), the depth limit and entities.
+// texts (blank ones dropped or kept) over documents of every kind (elements that hold nothing fold
+// into empty ones), texts and tags cut by the parser's slices; faults (the nodes before one may
+// differ from the node reader's, which reads ahead), the depth limit and entities.
 #include "platform/storage/xml_event_reader.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +85,21 @@ TEST(XmlEventReader, GivesXmlReadersNodes) {
       "no markup",
       "<a b=\"&lt;&#233;&#x20AC;&quot;\">\xC3\xA9t\xC3\xA9 \xE2\x82\xAC</a>",
   };
-  for (const std::string& text : documents) {
-    SCOPED_TRACE(text.substr(0, 80));
-    XmlReader nodes(Bytes(text), u"part.xml");
-    XmlEventReader events(Bytes(text), u"part.xml");
-    EXPECT_EQ(NodesOf(events, attributes), NodesOf(nodes, attributes));
-  }
+  // Blank text dropped outside preserved space, or kept (a spreadsheet cell's " ").
+  for (const XmlBlankText blank : {XmlBlankText::Drop, XmlBlankText::Keep})
+    for (const std::string& text : documents) {
+      SCOPED_TRACE(text.substr(0, 80));
+      XmlReader nodes(Bytes(text), u"part.xml");
+      nodes.SetKeepBlankText(blank == XmlBlankText::Keep);
+      XmlEventReader events(Bytes(text), u"part.xml", blank);
+      EXPECT_EQ(NodesOf(events, attributes), NodesOf(nodes, attributes));
+    }
+  XmlEventReader kept(Bytes("<si><t> </t></si>"), u"part.xml", XmlBlankText::Keep);
+  std::vector<std::string> texts;
+  while (kept.Read())
+    if (kept.NodeType() == XmlNodeType::SignificantWhitespace)
+      texts.push_back(kept.Value() == u" " ? "blank" : "?");
+  EXPECT_EQ(texts, std::vector<std::string>{"blank"});
 }
 
 TEST(XmlEventReader, AttributesByNamespaceAndTheErrorState) {

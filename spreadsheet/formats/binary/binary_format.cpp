@@ -526,17 +526,25 @@ void SpreadSheetBinaryReader::State::ReadSheets() {
   for (int32_t i = 0; i < count; ++i) {
     Marker();
     const String className = reader.ReadWideString();
-    if (className != kTableViewClass) {
+    const bool chart = className == SpreadSheetChartSheet::kClassName;
+    if (className != kTableViewClass && !chart) {
       owner->DoError(SpreadSheetText(u"sqeSpreadSheetUnsupportedSheetType"),
                      SpreadSheetMessageType::ssmtError);
       throw SpreadSheetReaderError(SpreadSheetText(u"sqeSpreadSheetUnsupportedSheetType"));
     }
     const String caption = reader.ReadWideString();
     const bool visible = reader.ReadBoolean();
-    SpreadSheetTableView* sheet = owner->AddTableView(caption);
-    // AddSheet answers an existing sheet of the same caption: a file cannot hold two.
-    Check(sheet->Index() == Book().SheetCount() - 1 && Book().SheetCount() == i + 1);
-    ReadTableSheet(*sheet);
+    SpreadSheetCustomView* sheet = nullptr;
+    if (chart) {
+      sheet = owner->AddChartSheet(caption);
+    } else {
+      SpreadSheetTableView* table = owner->AddTableView(caption);
+      sheet = table;
+      ReadTableSheet(*table);
+    }
+    // A file cannot hold two sheets of one caption.
+    Check(sheet->GetCaption() == caption && sheet->Index() == Book().SheetCount() - 1 &&
+          Book().SheetCount() == i + 1);
     ReadContainers(*sheet);
     sheet->SetVisible(visible);
     owner->ProgressHelper().NextStep();

@@ -171,14 +171,25 @@ struct ODSCellRecord {
   }
 };
 
-// Formulas whose text fails to parse in the dialect are reported, not kept as errors.
+constexpr char16_t kManifestNsText[] = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+
+// A formula whose text the dialect cannot read keeps that text (without its namespace
+// prefix) as the cell's value, and the load goes on.
 class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
  public:
   void ResolveReferences(SpreadSheetFormulaParser& parser) override {
-    SpreadSheetFormulaAsTextInfo::ResolveReferences(parser);
-    if (parser.ErrorCode() != SpreadSheetFormulaParserErrorCode::pecNone)
-      throw SpreadSheetReaderError(
-          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
+    bool parsed = false;
+    try {
+      SpreadSheetFormulaAsTextInfo::ResolveReferences(parser);
+      parsed = parser.ErrorCode() == SpreadSheetFormulaParserErrorCode::pecNone;
+    } catch (const SpreadSheetError&) {
+      parsed = false;
+    }
+    if (parsed || !Cell) return;
+    const size_t colon = Formula.find(u':');
+    const size_t equals = Formula.find(u'=');
+    Cell->SetAsString(colon != String::npos && colon < equals ? Formula.substr(colon + 1)
+                                                              : Formula);
   }
 };
 
@@ -267,6 +278,28 @@ struct SpreadSheetODSReader::Impl {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
       text.pop_back();
     return text;
+  }
+  // Whether the manifest lists encryption data for the content part.
+  bool ContentIsEncrypted() {
+    const int32_t index = zip->Find(u"META-INF/manifest.xml");
+    if (index < 0) return false;
+    XmlReader manifest(zip->Extract(index), u"META-INF/manifest.xml");
+    bool inContent = false;
+    int32_t entryDepth = -1;
+    while (manifest.Read()) {
+      if (manifest.NodeType() != XmlNodeType::Element) {
+        if (manifest.NodeType() == XmlNodeType::EndElement && manifest.Depth() == entryDepth)
+          inContent = false;
+        continue;
+      }
+      if (manifest.LocalNameUtf8() == "file-entry") {
+        inContent = manifest.GetAttribute(u"full-path", kManifestNsText) == u"content.xml";
+        entryDepth = manifest.IsEmptyElement() ? -1 : manifest.Depth();
+      } else if (inContent && manifest.LocalNameUtf8() == "encryption-data") {
+        return true;
+      }
+    }
+    return false;
   }
   std::vector<uint8_t> ReadFile(core::StringView name) {
     const int32_t index = zip->Find(name);
@@ -988,10 +1021,14 @@ void SpreadSheetODSReader::ReadData() {
       impl_->Resource(u"sqeSpreadSheetUnsupportedDocumentType", u"");
       return;
     }
-    // The styles part comes before the content, whose automatic styles build on it.
-    if (impl_->zip->Find(u"styles.xml") < 0)
-      impl_->Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"styles.xml");
-    impl_->ReadStylesPart();
+    // An encrypted content part is no damage: the message says what it is.
+    if (impl_->ContentIsEncrypted()) {
+      impl_->Resource(u"sqeSpreadSheetDocumentIsEncrypted", u"");
+      return;
+    }
+    // The styles part comes before the content, whose automatic styles build on it; a
+    // package may leave it out.
+    if (impl_->zip->Find(u"styles.xml") >= 0) impl_->ReadStylesPart();
     impl_->ReadContent();
     SpreadSheet()->OptionsView().SetDateTimeSystem(
         impl_->date1904 ? SpreadSheetDateTimeSystem::dts1904 : SpreadSheetDateTimeSystem::dts1900);

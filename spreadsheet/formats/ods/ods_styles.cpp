@@ -561,7 +561,7 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
       if (e.Attr(kNumberNs, "textual") == u"true")
         code += isLong ? u"mmmm" : u"mmm";
       else
-        code += u"mm";
+        code += isLong ? u"mm" : u"m";
     } else if (e.Is(kNumberNs, "year")) {
       code += isLong ? u"yyyy" : u"yy";
     } else if (e.Is(kNumberNs, "hours")) {
@@ -570,6 +570,12 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
       code += isLong ? u"mm" : u"m";
     } else if (e.Is(kNumberNs, "seconds")) {
       code += isLong ? u"ss" : u"s";
+      // Fractions of a second: as many zeros as decimals.
+      const int64_t decimals =
+          std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "decimal-places")), 9);
+      if (decimals >= 1) code += u"." + String(static_cast<size_t>(decimals), u'0');
+    } else if (e.Is(kNumberNs, "am-pm")) {
+      code += u"AM/PM";
     } else if (e.Is(kStyleNs, "text-properties")) {
       const Color color = StringToColor(e.Attr(kFoNs, "color"));
       const Color* palette = DefaultPalette();

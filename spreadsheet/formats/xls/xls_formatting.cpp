@@ -192,7 +192,7 @@ void SpreadSheetXLSWriter::WriteXF(SpreadSheetCellStyleHandle* style, bool cellX
     xf[6] = uint8_t((uint8_t(style->AlignHorz()) & 7) |
                     (HasState(states, SpreadSheetCellState::csWordWrap) ? 8 : 0) |
                     ((uint8_t(style->AlignVert()) & 7) << 4));
-    put16(8, uint32_t(style->AlignHorzIndent() & 0x0F) |
+    put16(8, uint32_t(IndentUnits(style->AlignHorzIndent()) & 0x0F) |
                  (HasState(states, SpreadSheetCellState::csShrinkToFit) ? 0x10 : 0) | 0xFC00);
     // Borders: styles left, right, top, bottom; colours left, right, then top, bottom.
     uint8_t sideStyle[4] = {};
@@ -304,10 +304,10 @@ void SpreadSheetXLSWriter::WriteExtendedXF(uint16_t index, SpreadSheetCellStyleH
     for (const auto& [type, side] : sides)
       if (!b->BorderIsAuto[int(side)]) color(type, b->BorderColor[int(side)]);
   }
-  if (style->AlignHorzIndent() >= 15) {
+  if (const uint16_t indent = IndentUnits(style->AlignHorzIndent()); indent >= 15) {
     writer_.WriteWord(15);
     writer_.WriteWord(6);
-    writer_.WriteWord(uint16_t(style->AlignHorzIndent()));
+    writer_.WriteWord(indent);
     ++count;
   }
   if (count == 0) return record_.Cancel();

@@ -293,19 +293,25 @@ void SpreadSheetXLSReader::ReadEOF() {
 void SpreadSheetXLSReader::ReadBoundSheet() {
   const uint32_t offset = reader_->IntegerAt(0);
   const uint8_t visibility = reader_->ByteAt(4);
-  const uint8_t type = reader_->ByteAt(5) & 3;
-  if (type > 1) {
+  const uint8_t type = reader_->ByteAt(5);
+  const bool chart = type == xls::kChartSheetType;
+  if ((type & 3) > 1 && !chart) {
     otherOffsets_.insert(offset);
     boundSheets_.push_back(-1);
     return;
   }
   reader_->Seek(6);
   core::String caption = reader_->ReadShortString();
-  SpreadSheetTableView* sheet = nullptr;
+  SpreadSheetCustomView* sheet = nullptr;
+  // A chart sheet keeps its place, empty (its substream, the chart, is skipped).
+  const auto add = [&](const core::String& name) -> SpreadSheetCustomView* {
+    if (chart) return AddChartSheet(name);
+    return AddTableView(name);
+  };
   try {
-    sheet = AddTableView(caption);
+    sheet = add(caption);
   } catch (const SpreadSheetError&) {
-    sheet = AddTableView(core::String());  // a name taken or not allowed: a default one
+    sheet = add(core::String());  // a name taken or not allowed: a default one
   }
   sheet->SetVisible(visibility != 1 && visibility != 2);
   sheetOffsets_[offset] = sheet->Index();

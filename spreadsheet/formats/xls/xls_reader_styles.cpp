@@ -266,7 +266,8 @@ void SpreadSheetXLSReader::PrepareCommonData() {
     style->SetAlignHorz(horizontal < 6 ? SpreadSheetDataAlignHorz(horizontal)
                                        : SpreadSheetDataAlignHorz::ssahCenter);
     const int64_t indent = ext(15) >= 0 ? ext(15) : (xf.Indents & 0x0F);
-    style->SetAlignHorzIndent(ColumnWidthHelper().CharsNumberToPixels(double(indent)));
+    style->SetAlignHorzIndent(ColumnWidthHelper().SpacesNumberToPixels(
+        static_cast<int32_t>(std::min<int64_t>(indent, kMaxAlignHorzIndent))));
     styles_.push_back(Keep(AddCellStyle(style)));
   }
   if (styles_.size() > 15) SpreadSheet()->DefaultCellStyle().SetHandle(styles_[15]);

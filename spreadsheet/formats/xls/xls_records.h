@@ -67,6 +67,8 @@ inline constexpr uint16_t kFunctionSum = 4, kFunctionAddIn = 255;
 // BOF substream types.
 inline constexpr uint16_t kGlobalsSubstream = 0x0005, kWorksheetSubstream = 0x0010,
                           kChartSubstream = 0x0020, kMacroSubstream = 0x0040;
+// The BOUNDSHEET type of a chart sheet.
+inline constexpr uint8_t kChartSheetType = 0x02;
 
 // The format's last row and column.
 inline constexpr int32_t kLastRow = 65535, kLastColumn = 255;

@@ -71,7 +71,7 @@ void XlsOutline(SpreadSheetTableItems& items, int32_t index, uint16_t& level, bo
 
 }  // namespace
 
-uint16_t SpreadSheetXLSWriter::ColumnWidthUnits(int32_t pixels) {
+SpreadSheetExcelColumnWidthHelper& SpreadSheetXLSWriter::WidthHelper() {
   if (!columnWidthHelper_) {
     const SpreadSheetFontHandle* font = SpreadSheet()->CellStyles().Fonts().DefaultFont();
     platform::fonts::FontDescription description;
@@ -79,8 +79,16 @@ uint16_t SpreadSheetXLSWriter::ColumnWidthUnits(int32_t pixels) {
     description.SizeInPoints = static_cast<float>(font->Size);
     columnWidthHelper_ = std::make_unique<SpreadSheetExcelColumnWidthHelper>(description);
   }
-  const double units = double(pixels) * 256.0 / columnWidthHelper_->MaxDigitWidth();
+  return *columnWidthHelper_;
+}
+
+uint16_t SpreadSheetXLSWriter::ColumnWidthUnits(int32_t pixels) {
+  const double units = double(pixels) * 256.0 / WidthHelper().MaxDigitWidth();
   return uint16_t(std::clamp(std::round(units), 0.0, 65535.0));
+}
+
+uint16_t SpreadSheetXLSWriter::IndentUnits(int32_t pixels) {
+  return uint16_t(std::clamp(WidthHelper().PixelsToSpacesNumber(pixels), 0, 0xFFFF));
 }
 
 void SpreadSheetXLSWriter::WriteIndex() {

@@ -151,6 +151,9 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteCell(SpreadSheetCell* cell);
   // The column width in the format's units (1/256 of the widest digit).
   uint16_t ColumnWidthUnits(int32_t pixels);
+  // A cell's indent in pixels as the file's count of indent steps.
+  uint16_t IndentUnits(int32_t pixels);
+  SpreadSheetExcelColumnWidthHelper& WidthHelper();
 
   std::vector<uint8_t> workbookData_;
   XLSRecordWriter record_;

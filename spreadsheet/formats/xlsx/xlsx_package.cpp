@@ -311,7 +311,9 @@ bool XlsxParseCellReference(StringView text, int32_t& row, int32_t& column) {
 
 XlsxPartWalker::XlsxPartWalker(std::vector<uint8_t> bytes, String partName)
     : partName_(std::move(partName)), size_(static_cast<int64_t>(bytes.size())) {
-  reader_ = std::make_unique<platform::storage::XmlEventReader>(std::move(bytes), partName_);
+  // Blank text is content in a spreadsheet (a cell's " "), as Excel and LibreOffice read it.
+  reader_ = std::make_unique<platform::storage::XmlEventReader>(
+      std::move(bytes), partName_, platform::storage::XmlBlankText::Keep);
 }
 
 bool XlsxPartWalker::ReadRoot() {

@@ -103,6 +103,26 @@ SpreadSheetXLSXCellType CellTypeOf(const std::string* t) {
   return SpreadSheetXLSXHelper::StringToCellType(core::U16(v));
 }
 
+// A "d" cell's ISO 8601 date, date-time or time of day as a serial of the workbook's date
+// system; false when the text is none of them.
+bool IsoDateTimeSerial(const std::string& text, bool date1904, double& serial) {
+  const String s = core::U16(text);
+  const bool hasDate = s.size() >= 10 && s[4] == u'-';
+  double days = 0;
+  try {
+    days = platform::storage::XmlTextToDateTime(hasDate ? s : u"1899-12-30T" + s);
+  } catch (const core::Exception&) {
+    return false;
+  }
+  if (date1904) {
+    serial = days - 1462;
+  } else {
+    // The 1900 system counts a 29 February 1900: the days before March 1900 lie one lower.
+    serial = days >= 1 && days < 61 ? days - 1 : days;
+  }
+  return true;
+}
+
 bool ParseInt64(StringView text, int64_t& value) {
   char buf[32];
   size_t n = 0;
@@ -871,14 +891,21 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
             Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
             return;
           }
+          // Very hidden sheets stay hidden too.
+          const String state = w.Attr("state");
+          const bool hidden = SameText(state, u"hidden") || SameText(state, u"veryHidden");
           if (!SameText(rel->TargetType, xlsx_rel::kWorksheet)) {
-            // A chart sheet is not read.
-            if (SameText(rel->TargetType, xlsx_rel::kChartsheet))
+            // A chart sheet keeps its place, empty: its chart is not read.
+            if (SameText(rel->TargetType, xlsx_rel::kChartsheet)) {
               book.DroppedContent.Add(core::DroppedContentKind::Chart);
+              SpreadSheetChartSheet* chart = owner.AddChartSheet(w.Attr("name"));
+              if (hidden) chart->SetVisible(false);
+              sheetsByPosition.back() = chart;
+            }
             return;
           }
           SpreadSheetTableView* sheet = owner.AddTableView(w.Attr("name"));
-          if (SameText(w.Attr("state"), u"hidden")) sheet->SetVisible(false);
+          if (hidden) sheet->SetVisible(false);
           sheetsByPosition.back() = sheet;
           const String target = rel->Target;
           ReadWorksheet(*sheet, sheet->Index(), target);
@@ -1163,6 +1190,9 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
       case T::sxctString:
         cell->SetAsString(XmlConvert::DecodeEscapes(core::U16(text)));
         break;
+      case T::sxctDateTime:
+        if (IsoDateTimeSerial(text, date1904, number)) cell->SetAsFloat(number);
+        break;
       default:
         break;
     }
@@ -1196,8 +1226,9 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
     valueType = CellTypeOf(w.AttrUtf8("t"));
     w.ForEachChild([&](std::string_view name) {
       if (name == "v") {
-        // A "v" may hold an inline string.
-        setValue(w.TextWithChildrenUtf8(true, [&](std::string_view inner) {
+        // A "v" may hold an inline string; a text value keeps its blanks.
+        const bool normalise = valueType != SpreadSheetXLSXCellType::sxctString;
+        setValue(w.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
           if (inner == "is") readInline();
         }));
       } else if (name == "f") {

@@ -332,9 +332,15 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
                                 source.ColumnsToRepeat().Assigned();
             WriteWorksheet(*sheet, sheetPart, rels);
           } else {
-            owner.DoError(SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"export of " +
-                              view->ClassName() + u" is not supported\"",
-                          SpreadSheetMessageType::ssmtError);
+            // A chart sheet (its chart was not read): an empty worksheet in its place.
+            WritePart(sheetPart, xlsx_type::kWorksheet, &rels, xlsx_rel::kWorksheet,
+                      [&](XmlStreamWriter& sw) {
+                        sw.StartElement("worksheet");
+                        sw.WriteNamespace("", Ascii(xlsx_ns::kMain));
+                        sw.StartElement("sheetData");
+                        sw.EndElement();
+                        sw.EndElement();
+                      });
           }
           w.WriteAttribute("r:id", rels.GetIdByTarget(u"/" + sheetPart));
           w.EndElement();

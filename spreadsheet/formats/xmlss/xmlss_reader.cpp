@@ -116,7 +116,7 @@ namespace xmlss_reader_detail {
 class XmlssWalker {
  public:
   explicit XmlssWalker(std::vector<uint8_t> bytes)
-      : reader_(std::move(bytes), u"XML Spreadsheet") {}
+      : reader_(std::move(bytes), u"XML Spreadsheet", platform::storage::XmlBlankText::Keep) {}
 
   bool ReadRoot() {
     while (Read())

@@ -291,6 +291,10 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   int32_t unwrappedHeight = 0;
   SpreadSheetTextService::MeasureSize(*unwrapped, nullptr, &unwrappedHeight, nullptr);
   EXPECT_EQ(unwrappedHeight, oneHeight);
+  // The breaks stay in the text (exports, the clipboard); the grid leaves them out.
+  EXPECT_EQ(unwrapped->DisplayText(), u"a\r\nb\rc\n");
+  EXPECT_EQ(unwrapped->DrawnText(), u"abc");
+  EXPECT_EQ(three->DrawnText(), u"a\nb\nc");
   // A number is one line in its font, whatever its format shows.
   SpreadSheetCell* number = Cell(u"G1");
   number->SetAsFloat(1234.5);

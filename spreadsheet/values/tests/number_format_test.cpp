@@ -74,14 +74,27 @@ TEST(NumberFormat, NumericSectionsRoundHalfAwayFromZeroOnTheDecimalDigits) {
       {u"0.00;;", -3, u""},
       {u"#,##0.00_);(#,##0.00)", 1234.5, u"1,234.50 "},
       {u"#,##0.00_);(#,##0.00)", -1234.5, u"(1,234.50)"},
-      {u"\"$\"* #,##0", 12, u"$ 12"},
-      {u"*-0", 5, u"-5"},  // a fill writes its character once
+      // A fill writes no character: the grid repeats it to fill the cell.
+      {u"\"$\"* #,##0", 12, u"$12"},
+      {u"*-0", 5, u"5"},
       {u"[$\u20ac-407]#,##0", 1234, u"\u20ac1,234"},
       {u"0", 2.5, u"3"},
       {u"0", -2.5, u"-3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
+  // Where the fill goes and with what: after "$", before a negative amount's sign.
+  const struct {
+    const char16_t* Code;
+    double Value;
+    int32_t FillAt;
+    char16_t FillChar;
+  } fills[] = {{u"\"$\"* #,##0", 12, 1, u' '}, {u"*-0", -5, 1, u'-'}, {u"0", 5, -1, 0}};
+  for (const auto& f : fills) {
+    const SpreadSheetNumberFormatResult r = Format(f.Code, Variant(f.Value), SettingsOf(1033));
+    EXPECT_EQ(r.FillAt, f.FillAt) << core::U8(f.Code);
+    EXPECT_EQ(r.FillChar, f.FillChar) << core::U8(f.Code);
+  }
   // Digits beyond the 18th are zeros.
   EXPECT_EQ(Text(u"0.00", Variant(1e300)), u"1000000000000000050" + String(282, u'0') + u".00");
 }

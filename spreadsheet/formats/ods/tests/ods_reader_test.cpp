@@ -38,7 +38,7 @@ std::string OdsContent(const std::string& body) {
 }
 
 std::vector<uint8_t> OdsPackage(const std::string& body, const std::string& mime = kOdsMime,
-                                bool withStyles = true) {
+                                bool withStyles = true, const std::string& manifest = {}) {
   core::MemoryStream out;
   platform::storage::ZipArchiveWriter zip(out);
   const auto add = [&zip](const char16_t* name, const std::string& text) {
@@ -47,6 +47,7 @@ std::vector<uint8_t> OdsPackage(const std::string& body, const std::string& mime
   };
   add(u"mimetype", mime);
   if (withStyles) add(u"styles.xml", "<office:document-styles/>");
+  if (!manifest.empty()) add(u"META-INF/manifest.xml", manifest);
   add(u"content.xml", OdsContent(body));
   zip.Close();
   return out.Data();
@@ -180,12 +181,16 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
     std::vector<uint8_t> Bytes;
     std::string Message;
   };
+  // What an encrypted package's manifest says of its content part.
+  const std::string encrypted =
+      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
+      "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/></manifest:file-entry>"
+      "</manifest:manifest>";
   const Case cases[] = {
       {OdsPackage(table, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
-      {OdsPackage(table, kOdsMime, false), "File \"styles.xml\" cannot be found in the package"},
-      {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell "
-                  "table:formula=\"of:=SUM([.A1]\"/></table:table-row></table:table>"),
-       "The \"of:=SUM([.A1]\" formula is invalid"},
+      {OdsPackage(table, kOdsMime, true, encrypted),
+       "The document is encrypted with a password; this kind of encryption cannot be opened"},
       {OdsPackage(wide),
        "The document has more cells than the 16777216 that one workbook may load"},
       // Unclosed elements and a deep nest are damaged documents.
@@ -208,6 +213,24 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
     ASSERT_NE(kept, nullptr) << c.Message;
     EXPECT_EQ(kept->GetAsFloat(), 1);
   }
+}
+
+TEST(OdsReader, TolerantPackagesLoad) {
+  // No styles part, and a formula the dialect cannot read, which keeps its text.
+  const std::string body =
+      "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="
+      "\"float\" office:value=\"1\"/><table:table-cell table:formula=\"of:=SUM([.A1]\"/>"
+      "<table:table-cell table:formula=\"of:=[.A1]+1\"/></table:table-row></table:table>";
+  const std::string manifest =
+      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+      "</manifest:manifest>";
+  CustomSpreadSheet book;
+  ASSERT_EQ(OdsLoad(book, OdsPackage(body, kOdsMime, false, manifest)), "");
+  SpreadSheetTableView* sheet = OdsSheet(book, 0);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->DisplayText()), "=SUM([.A1]");
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 2)->DisplayText()), "2");
 }
 
 TEST(OdsReader, EntitiesAreNeverExpanded) {

@@ -614,8 +614,8 @@ TEST_F(XlsReaderTest, RecordsAndWhatTheyGive) {
 
 TEST_F(XlsReaderTest, SubstreamsNamedAndNot) {
   // A chart embedded in the worksheet is skipped to its EOF and the worksheet goes on; a
-  // chart sheet keeps its one hidden sheet; unnamed BOF and EOF pairs add nothing; records
-  // between an EOF and the next BOF are not read.
+  // chart sheet is a sheet of its own kind in its place, without cells; unnamed BOF and EOF
+  // pairs add nothing; records between an EOF and the next BOF are not read.
   XlsBook b({{"Data", 0}, {"Chart", 2}});
   b.Sheet()
       .Record(0x0203, Number(0, 0, 1))
@@ -630,7 +630,10 @@ TEST_F(XlsReaderTest, SubstreamsNamedAndNot) {
   CustomSpreadSheet book;
   XlsTestLoad(book, b.s.File());
   ASSERT_EQ(book.SheetCount(), 2);
-  EXPECT_FALSE(book.Sheets(1)->Visible());
+  EXPECT_EQ(book.Sheets(1)->ClassName(), SpreadSheetChartSheet::kClassName);
+  EXPECT_EQ(book.Sheets(1)->GetCaption(), u"Chart");
+  EXPECT_TRUE(book.Sheets(1)->Visible());
+  EXPECT_EQ(book.DroppedContent.Count(core::DroppedContentKind::Chart), 2);
   EXPECT_EQ(CellText(book, 0, 0, 0), u"1");
   EXPECT_EQ(CellText(book, 0, 0, 1), u"<none>");
   EXPECT_EQ(CellText(book, 0, 1, 0), u"3");

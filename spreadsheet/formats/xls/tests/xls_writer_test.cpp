@@ -29,6 +29,7 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/values/column_width_helper.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -186,7 +187,12 @@ TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours)
   SpreadSheetCellStyle& b = first->CreateCell(1, 1)->Style();
   b.DataFormat().SetFormatCode(u"0.00");
   b.Brush().SetBackgroundColor(0x563412);  // RGB 12 34 56
-  b.SetAlignHorzIndent(20);
+  // 20 indent steps of the default font, in pixels as the model holds them.
+  const SpreadSheetFontHandle* defaultFont = book.CellStyles().Fonts().DefaultFont();
+  platform::fonts::FontDescription font;
+  font.Name = defaultFont->Name;
+  font.SizeInPoints = static_cast<float>(defaultFont->Size);
+  b.SetAlignHorzIndent(SpreadSheetExcelColumnWidthHelper(font).SpacesNumberToPixels(20));
   core::MemoryStream stream;
   SpreadSheetXLSWriter writer(&book, stream);
   writer.WriteData();

@@ -81,7 +81,7 @@ TEST_F(XlsxTest, EachCellKindReads) {
       {"G1", D::cdtString, "one"},
       {"H1", D::cdtString, " lead"},
       {"I1", D::cdtBlank, ""},
-      {"J1", D::cdtBlank, ""},
+      {"J1", D::cdtFloat, "43831"},  // an ISO date as its serial
       {"K1", D::cdtFormula, ""},
       {"L1", D::cdtString, "text"},
       {"M1", D::cdtFloat, "5"},
@@ -311,25 +311,28 @@ TEST_F(XlsxTest, WorkbookPartScopesNamesByTheFilesSheetPositions) {
       "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
       "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>";
   Load(parts);
-  ASSERT_EQ(book.SheetCount(), 2);
-  EXPECT_FALSE(S(0).Visible());
-  EXPECT_TRUE(S(1).Visible());  // very hidden reads as visible
+  // The chart sheet keeps its place, as a sheet of its own kind.
+  ASSERT_EQ(book.SheetCount(), 3);
+  EXPECT_EQ(book.Sheets(0)->ClassName(), SpreadSheetChartSheet::kClassName);
+  EXPECT_TRUE(book.Sheets(0)->Visible());
+  EXPECT_FALSE(S(1).Visible());
+  EXPECT_FALSE(S(2).Visible());  // very hidden stays hidden
   SpreadSheetDefinedNames& names = book.DefinedNames();
-  const int32_t onTwo = names.IndexOf(u"onTwo", &S(1));
+  const int32_t onTwo = names.IndexOf(u"onTwo", &S(2));
   ASSERT_GE(onTwo, 0);
   EXPECT_EQ(N(names.GetName(onTwo)->Comment()), "c");
-  EXPECT_GE(names.IndexOf(u"onChart", nullptr), 0);  // a chart sheet's position: workbook scope
+  EXPECT_GE(names.IndexOf(u"onChart", book.Sheets(0)), 0);
   const int32_t global = names.IndexOf(u"global", nullptr);
   ASSERT_GE(global, 0);
   // The reference was parsed as A1 text although the workbook now speaks R1C1.
   EXPECT_EQ(N(names.GetName(global)->Reference()), "=One!R2C2");
   EXPECT_LT(names.IndexOf(u"_xlnm.Print_Area"), 0);
-  EXPECT_TRUE(S(0).OptionsPrint().Source().Area().Assigned());
-  EXPECT_EQ(S(0).OptionsPrint().Source().Area().Rect(), (Area{0, 0, 2, 2}));
+  EXPECT_TRUE(S(1).OptionsPrint().Source().Area().Assigned());
+  EXPECT_EQ(S(1).OptionsPrint().Source().Area().Rect(), (Area{0, 0, 2, 2}));
   EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
   EXPECT_TRUE(book.OptionsProtection().Protected());
   EXPECT_FALSE(book.OptionsProtection().AllowChangeStructure());
-  EXPECT_EQ(book.ActiveSheetIndex(), 1);
+  EXPECT_EQ(book.ActiveSheetIndex(), 0);  // the active tab is hidden: the visible one
   EXPECT_FALSE(book.OptionsView().HorizontalScrollBar());
   EXPECT_TRUE(book.OptionsBehavior().IterativeCalculation);
   EXPECT_EQ(book.OptionsBehavior().IterativeCalculationMaxCount(), 7);
