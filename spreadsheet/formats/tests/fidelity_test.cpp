@@ -4,7 +4,6 @@
 // case's file comes in; and the sheets of such files (chart sheets, very hidden sheets).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -172,10 +172,7 @@ class FidelityTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
   void SetUp() override {
-    if (test::FindProgram("soffice").empty()) {
-      if (std::getenv("CI")) FAIL() << "soffice is not installed";
-      GTEST_SKIP() << "soffice is not installed";
-    }
+    if (test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "soffice is not installed";
     // The short date and the separators of US English, as LibreOffice shows them.
     platform::text::SetUserLocaleId(1033);
   }
@@ -251,11 +248,8 @@ TEST_F(FidelityTest, LibreOfficeWorkbooksShowWhatLibreOfficeShows) {
 }
 
 TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
   std::string output;
-  if (test::RunProgram({kFidelityPython, "-c", "import openpyxl"}, output) != 0) {
-    if (std::getenv("CI")) FAIL() << "python3-openpyxl is not installed";
-    GTEST_SKIP() << "python3-openpyxl is not installed";
-  }
   const String script = dir.Write(u"write.py", kFidelityOpenpyxl);
   const String file = dir.File(u"cases.xlsx");
   ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(file)}, output), 0)
