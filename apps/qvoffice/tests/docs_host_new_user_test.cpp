@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -161,6 +160,14 @@ class SuiteSession {
     return text;
   }
 
+  // True once the program has ended, waiting up to `milliseconds` for that. The state is
+  // asked first: QProcess's waitForFinished answers false for a program that ended before
+  // the call, and the probe's file still holds what the program showed last, so a program
+  // that ended in an earlier wait would be taken for one still asking its question.
+  bool WaitForEnd(int milliseconds) {
+    return program_.state() == QProcess::NotRunning || program_.waitForFinished(milliseconds);
+  }
+
   // Waits until the probe sees a thing the finder accepts at the same place in two looks
   // half a second apart, so that a window still laying itself out is not clicked.
   std::optional<SeenThing> WaitFor(const Finder& finder, int seconds = 90) {
@@ -178,7 +185,7 @@ class SuiteSession {
           now->height == last->height)
         return now;
       last = now;
-      if (program_.waitForFinished(500)) return std::nullopt;
+      if (WaitForEnd(500)) return std::nullopt;
     }
     return std::nullopt;
   }
@@ -188,7 +195,7 @@ class SuiteSession {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < seconds * 1000) {
-      if (program_.waitForFinished(200)) return true;
+      if (WaitForEnd(200)) return true;
       bool seen = false;
       for (const SeenThing& t : Seen()) seen |= finder(t);
       if (!seen) return true;
@@ -201,7 +208,7 @@ class SuiteSession {
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < seconds * 1000) {
-      if (program_.waitForFinished(200)) return std::nullopt;
+      if (WaitForEnd(200)) return std::nullopt;
       for (const SeenThing& t : Seen())
         if (ModalWindow()(t)) return t;
     }
@@ -213,7 +220,7 @@ class SuiteSession {
     return std::nullopt;
   }
   // Lets the time pass (returns early when the program ends).
-  void Pause(int milliseconds) { program_.waitForFinished(milliseconds); }
+  void Pause(int milliseconds) { WaitForEnd(milliseconds); }
   bool Ended() const { return program_.state() == QProcess::NotRunning; }
   int ExitCode() const { return program_.exitCode(); }
 
@@ -385,12 +392,8 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheExplorerEditedSavedAndClosedWithoutAQue
             "1");
 }
 
-// Disabled: under a loaded machine the close question after "No" has been seen again, or the
-// program stayed without a window; to be run by hand with --gtest_also_run_disabled_tests
-// until the close path is looked into.
-TEST_F(DocsHostNewUserTest, DISABLED_OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing) {
-  if (!InChild())
-    return RunInChild("DISABLED_OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing");
+TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing) {
+  if (!InChild()) return RunInChild("OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosing");
   const core::String docx = HomeDocx("command line.docx");
   ASSERT_FALSE(docx.empty()) << "LibreOffice wrote no DOCX";
   SuiteSession suite(folder, {QString::fromStdString(core::U8(docx))});
@@ -414,17 +417,9 @@ TEST_F(DocsHostNewUserTest, DISABLED_OpenedFromTheCommandLineAndAFurtherChangeAs
   });
   ASSERT_TRUE(no) << "the question has no No button\n" << suite.SeenText();
   SuiteSession::Click(*no);
-  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed";
-  // On a loaded machine the question has been seen a second time; it is answered the same
-  // and reported in the output, while the end without saving is what the test holds to.
-  if (const std::optional<SeenThing> again = suite.WaitForEndOrQuestion(240)) {
-    std::fprintf(stderr, "closing asked a second time\n");
-    for (const SeenThing& t : suite.Seen())
-      if (t.kind == "button" && t.text == "No" && t.x >= again->x && t.y >= again->y)
-        SuiteSession::Click(t);
-    EXPECT_TRUE(suite.WaitUntilGone(ModalWindow()));
-    EXPECT_FALSE(suite.WaitForEndOrQuestion(240)) << "asked a third time\n" << suite.SeenText();
-  }
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed\n" << suite.SeenText();
+  const std::optional<SeenThing> again = suite.WaitForEndOrQuestion(240);
+  EXPECT_FALSE(again) << "closing asked again after No\n" << suite.SeenText();
   ASSERT_TRUE(suite.Ended());
   EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
 
