@@ -8,6 +8,7 @@
 #include "reports/foundation/resources.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
+#include "reports/objects/dialog_events.h"
 
 namespace qv::report {
 
@@ -17,14 +18,6 @@ namespace {
 
 std::unique_ptr<CustomWebControlModel> NewSubmitControlModel() {
   return std::make_unique<WebSubmitControlModel>();
-}
-
-template <typename T>
-PropertyTable<T>& ButtonHandler(PropertyTable<T>& t, const char16_t* name,
-                                String DialogControl::*field) {
-  return t.String(
-      name, [field](const T& c) { return c.*field; },
-      [field](T& c, const String& v) { c.*field = v; });
 }
 
 // Templates name the class once the report objects are linked.
@@ -65,16 +58,8 @@ const ClassInfo& ButtonControl::StaticClassInfo() {
             .Default(0)
             .Boolean(u"TabStop", &DialogControl::TabStop, &DialogControl::SetTabStop)
             .Default(1);
-        for (auto [name, field] : {std::pair{u"OnClick", &DialogControl::OnClick},
-                                   std::pair{u"OnEnter", &DialogControl::OnEnter},
-                                   std::pair{u"OnExit", &DialogControl::OnExit},
-                                   std::pair{u"OnKeyDown", &DialogControl::OnKeyDown},
-                                   std::pair{u"OnKeyPress", &DialogControl::OnKeyPress},
-                                   std::pair{u"OnKeyUp", &DialogControl::OnKeyUp},
-                                   std::pair{u"OnMouseDown", &DialogControl::OnMouseDown},
-                                   std::pair{u"OnMouseMove", &DialogControl::OnMouseMove},
-                                   std::pair{u"OnMouseUp", &DialogControl::OnMouseUp}})
-          ButtonHandler(t, name, field);
+        namespace de = dialog_events;
+        de::Add(t, de::kClick | de::kEnter | de::kExit | de::kKeys | de::kMouse);
         return t.Take();
       }(),
       platform::components::ComponentFactory<ButtonControl>());

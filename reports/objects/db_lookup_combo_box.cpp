@@ -17,6 +17,7 @@
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/object_registry.h"
+#include "reports/objects/dialog_events.h"
 
 namespace qv::report {
 
@@ -31,13 +32,6 @@ const bool kLookupRegistered = [] {
   foundation::ReportMessages().Register({{u"obDBLookup", u"DBLookupComboBox control"}});
   return true;
 }();
-
-template <typename T>
-void LookupEvent(pc::PropertyTable<T>& t, const char16_t* name, String DialogControl::*field) {
-  t.String(
-      name, [field](const T& c) { return c.*field; },
-      [field](T& c, const String& v) { c.*field = v; });
-}
 
 // A date in the locale's short format: its day, month and year in the order the format
 // names them, between any separators.
@@ -151,17 +145,8 @@ const ClassInfo& DBLookupComboBox::StaticClassInfo() {
         t.String(u"KeyField", &B::KeyField, &B::SetKeyField);
         t.Integer(u"DropDownWidth", &B::DropDownWidth, &B::SetDropDownWidth);
         t.Integer(u"DropDownRows", &B::DropDownRows, &B::SetDropDownRows);
-        for (auto [name, field] : {std::pair{u"OnClick", &DialogControl::OnClick},
-                                   std::pair{u"OnDblClick", &DialogControl::OnDblClick},
-                                   std::pair{u"OnEnter", &DialogControl::OnEnter},
-                                   std::pair{u"OnExit", &DialogControl::OnExit},
-                                   std::pair{u"OnKeyDown", &DialogControl::OnKeyDown},
-                                   std::pair{u"OnKeyPress", &DialogControl::OnKeyPress},
-                                   std::pair{u"OnKeyUp", &DialogControl::OnKeyUp},
-                                   std::pair{u"OnMouseDown", &DialogControl::OnMouseDown},
-                                   std::pair{u"OnMouseMove", &DialogControl::OnMouseMove},
-                                   std::pair{u"OnMouseUp", &DialogControl::OnMouseUp}})
-          LookupEvent(t, name, field);
+        namespace de = dialog_events;
+        de::Add(t, de::kClick | de::kDblClick | de::kEnter | de::kExit | de::kKeys | de::kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<B>());

@@ -35,6 +35,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/tree/object_registry.h"
 #include "reports/objects/button_control.h"
+#include "reports/objects/dialog_events.h"
 #include "reports/script/bindings.h"
 
 namespace qv::report {
@@ -192,40 +193,12 @@ ui::TextAlign CaptionSideOf(ControlAlignment a) {
 
 // ---- events ---------------------------------------------------------------------------
 
-enum DialogEventBits : uint32_t {
-  kEvClick = 1,
-  kEvDblClick = 2,
-  kEvEnter = 4,
-  kEvExit = 8,
-  kEvKeys = 16,
-  kEvMouse = 32
-};
-
-template <typename T, typename M>
-void EventName(PropertyTable<T>& t, const char16_t* name, String M::*field) {
-  t.String(
-      name, [field](const T& c) { return c.*field; },
-      [field](T& c, const String& v) { c.*field = v; });
-}
-
-template <typename T>
-void AddEvents(PropertyTable<T>& t, uint32_t events) {
-  using D = DialogControl;
-  if (events & kEvClick) EventName(t, u"OnClick", &D::OnClick);
-  if (events & kEvDblClick) EventName(t, u"OnDblClick", &D::OnDblClick);
-  if (events & kEvEnter) EventName(t, u"OnEnter", &D::OnEnter);
-  if (events & kEvExit) EventName(t, u"OnExit", &D::OnExit);
-  if (events & kEvKeys) {
-    EventName(t, u"OnKeyDown", &D::OnKeyDown);
-    EventName(t, u"OnKeyPress", &D::OnKeyPress);
-    EventName(t, u"OnKeyUp", &D::OnKeyUp);
-  }
-  if (events & kEvMouse) {
-    EventName(t, u"OnMouseDown", &D::OnMouseDown);
-    EventName(t, u"OnMouseMove", &D::OnMouseMove);
-    EventName(t, u"OnMouseUp", &D::OnMouseUp);
-  }
-}
+using dialog_events::kClick;
+using dialog_events::kDblClick;
+using dialog_events::kEnter;
+using dialog_events::kExit;
+using dialog_events::kKeys;
+using dialog_events::kMouse;
 
 // The base's caption, colour and tab stop, as the classes that publish them do.
 template <typename T>
@@ -292,7 +265,7 @@ const ClassInfo& LabelControl::StaticClassInfo() {
         AddCaption(t);
         AddColor(t);
         t.Boolean(u"WordWrap", &L::WordWrap, &L::SetWordWrap).Default(0);
-        AddEvents(t, kEvClick | kEvDblClick | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<L>());
@@ -388,8 +361,8 @@ void AddEditProperties(PropertyTable<T>& t) {
   t.Boolean(u"ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(0);
   AddTabStop(t);
   t.String(u"Text", &T::Text, &T::SetText);
-  EventName(t, u"OnChange", &CustomEditControl::OnChange);
-  AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+  dialog_events::Name(t, u"OnChange", &CustomEditControl::OnChange);
+  dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys | kMouse);
 }
 
 // The edit model's settings: a password box, the length limit, the text and read-only.
@@ -501,8 +474,8 @@ const ClassInfo& MemoControl::StaticClassInfo() {
             .Default(0);
         AddTabStop(t);
         t.Boolean(u"WordWrap", &M::WordWrap, &M::SetWordWrap).Default(1);
-        EventName(t, u"OnChange", &CustomEditControl::OnChange);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Name(t, u"OnChange", &CustomEditControl::OnChange);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<M>());
@@ -686,7 +659,7 @@ const ClassInfo& BitBtnControl::StaticClassInfo() {
         t.Integer(u"Spacing", &B::Spacing, &B::SetSpacing).Default(4);
         t.Boolean(u"WordWrap", &B::WordWrap, &B::SetWordWrap).Default(0);
         AddTabStop(t);
-        AddEvents(t, kEvClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Add(t, kClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<B>());
@@ -769,7 +742,7 @@ const ClassInfo& SpeedButtonControl::StaticClassInfo() {
         t.Object(u"Glyph", [](S& b) -> pc::Persistent* { return &b.Glyph(); });
         AddGlyphLayout(t);
         t.Integer(u"Spacing", &S::Spacing, &S::SetSpacing).Default(4);
-        AddEvents(t, kEvClick | kEvDblClick | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<S>());
@@ -854,7 +827,7 @@ const ClassInfo& CheckBoxControl::StaticClassInfo() {
         AddTabStop(t);
         t.Boolean(u"WordWrap", &C::WordWrap, &C::SetWordWrap).Default(0);
         AddColor(t);
-        AddEvents(t, kEvClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Add(t, kClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<C>());
@@ -934,7 +907,7 @@ const ClassInfo& RadioButtonControl::StaticClassInfo() {
         AddTabStop(t);
         t.Boolean(u"WordWrap", &R::WordWrap, &R::SetWordWrap).Default(0);
         AddColor(t);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<R>());
@@ -1013,7 +986,7 @@ const ClassInfo& ListBoxControl::StaticClassInfo() {
         AddColor(t);
         t.Object(u"Items", [](L& l) -> pc::Persistent* { return &l.Items(); });
         AddTabStop(t);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<L>());
@@ -1064,7 +1037,7 @@ const ClassInfo& CheckListBoxControl::StaticClassInfo() {
         t.Object(u"Items", [](C& l) -> pc::Persistent* { return &l.Items(); });
         t.Boolean(u"Sorted", &C::Sorted, &C::SetSorted).Default(0);
         AddTabStop(t);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<C>());
@@ -1167,8 +1140,8 @@ const ClassInfo& ComboBoxControl::StaticClassInfo() {
         AddTabStop(t);
         t.String(u"Text", &C::Text, &C::SetText);
         t.Integer(u"ItemIndex", &C::ItemIndex, &C::SetItemIndex);
-        EventName(t, u"OnChange", &C::OnChange);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys);
+        dialog_events::Name(t, u"OnChange", &C::OnChange);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys);
         return t.Take();
       }(),
       pc::ComponentFactory<C>());
@@ -1309,8 +1282,8 @@ const ClassInfo& DateEditControl::StaticClassInfo() {
             u"Time", [](const D& d) { return static_cast<long double>(d.Time()); },
             [](D& d, long double v) { d.SetTime(static_cast<double>(v)); }, pc::FloatType::Date);
         t.Boolean(u"WeekNumbers", &D::WeekNumbers, &D::SetWeekNumbers);
-        EventName(t, u"OnChange", &D::OnChange);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvKeys);
+        dialog_events::Name(t, u"OnChange", &D::OnChange);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kKeys);
         return t.Take();
       }(),
       pc::ComponentFactory<D>());
@@ -1388,7 +1361,7 @@ const ClassInfo& ImageControl::StaticClassInfo() {
         t.Boolean(u"Center", &I::Center, &I::SetCenter).Default(0);
         t.Object(u"Picture", [](I& i) -> pc::Persistent* { return &i.Picture(); });
         t.Boolean(u"Stretch", &I::Stretch, &I::SetStretch).Default(0);
-        AddEvents(t, kEvClick | kEvDblClick | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<I>());
@@ -1503,7 +1476,7 @@ const ClassInfo& PanelControl::StaticClassInfo() {
         t.Integer(u"BevelWidth", &P::BevelWidth, &P::SetBevelWidth).Default(1);
         AddCaption(t);
         AddColor(t);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<P>());
@@ -1564,7 +1537,7 @@ const ClassInfo& GroupBoxControl::StaticClassInfo() {
         PropertyTable<G> t;
         AddCaption(t);
         AddColor(t);
-        AddEvents(t, kEvClick | kEvDblClick | kEvEnter | kEvExit | kEvMouse);
+        dialog_events::Add(t, kClick | kDblClick | kEnter | kExit | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<G>());
@@ -1647,9 +1620,9 @@ const ClassInfo& PageControl::StaticClassInfo() {
         t.Integer(u"TabWidth", &P::TabWidth, &P::SetTabWidth).Default(0);
         t.Integer(u"TabOrder", &P::TabOrder, &P::SetTabOrder);
         AddTabStop(t);
-        EventName(t, u"OnChange", &P::OnChange);
-        EventName(t, u"OnChanging", &P::OnChanging);
-        AddEvents(t, kEvEnter | kEvExit | kEvMouse);
+        dialog_events::Name(t, u"OnChange", &P::OnChange);
+        dialog_events::Name(t, u"OnChanging", &P::OnChanging);
+        dialog_events::Add(t, kEnter | kExit | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<P>());
@@ -1843,7 +1816,7 @@ const ClassInfo& TabSheet::StaticClassInfo() {
         t.Boolean(u"TabVisible", &T::TabVisible, &T::SetTabVisible).Default(1);
         t.Integer(u"PageIndex", &T::PageIndex, &T::SetPageIndex).NotStored();
         t.Boolean(u"Highlighted", &T::Highlighted, &T::SetHighlighted).Default(0);
-        AddEvents(t, kEvEnter | kEvExit | kEvMouse);
+        dialog_events::Add(t, kEnter | kExit | kMouse);
         return t.Take();
       }(),
       pc::ComponentFactory<T>());

@@ -95,6 +95,18 @@ TEST(DialogObjectsDesignerTest, TheInspectorLeavesOutAListsIndexAndItemsText) {
   EXPECT_TRUE(has(u"AllowExpressions"));
   EXPECT_FALSE(has(u"ItemIndex"));
   EXPECT_FALSE(has(u"ItemsText"));
+
+  // A double-click edits the items as lines.
+  DesignerDialogPresenter previous =
+      SetDesignerDialogPresenter([](DesignerDialogForm& form) {
+        form.SetValue(u"Items", u"one\r\ntwo\r\n");
+        return ui::ModalResult::OK;
+      });
+  EXPECT_TRUE(designer->EditItem(designer->IdOf(list)));
+  SetDesignerDialogPresenter(std::move(previous));
+  list = dynamic_cast<rp::ListBoxView*>(report.FindObject(u"List1"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items(), (std::vector<String>{u"one", u"two"}));
   report.Clear();
   ui::ProcessEvents();
 }
