@@ -572,18 +572,18 @@ void RegisterReportDesigner() {
     RegisterDesignerHiddenProperties(rp::CustomListControlView::StaticClassInfo(),
                                      {u"ItemIndex", u"ItemsText"});
     // A list or combo box's items edited as lines.
-    RegisterDesignerObjectEditor(
-        rp::CustomListControlView::StaticClassInfo(), [](ReportDesignerAdapter&, rp::Component& c) {
-          auto* list = dynamic_cast<rp::CustomListControlView*>(&c);
-          if (!list) return false;
-          DesignerDialogForm form(u"Items");
-          form.AddLines(u"Items", list->ItemsText());
-          if (ShowDialog(form) != ui::ModalResult::OK) return false;
-          const String text = form.Value(u"Items");
-          if (text == list->ItemsText()) return false;
-          list->SetItemsText(text);
-          return true;
-        });
+    RegisterDesignerObjectEditor(rp::CustomListControlView::StaticClassInfo(),
+                                 [](ReportDesignerAdapter&, rp::Component& c) {
+                                   auto* list = dynamic_cast<rp::CustomListControlView*>(&c);
+                                   if (!list) return false;
+                                   DesignerDialogForm form(u"Items");
+                                   form.AddLines(u"Items", list->ItemsText());
+                                   if (ShowDialog(form) != ui::ModalResult::OK) return false;
+                                   const String text = form.Value(u"Items");
+                                   if (text == list->ItemsText()) return false;
+                                   list->SetItemsText(text);
+                                   return true;
+                                 });
     // A page control adds tab sheets and steps through them, wrapping at either end.
     auto onPages = [](void (*step)(rp::PageControl&)) {
       return [step](ReportDesignerAdapter&, rp::Component& c) {

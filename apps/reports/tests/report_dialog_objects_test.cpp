@@ -97,11 +97,10 @@ TEST(DialogObjectsDesignerTest, TheInspectorLeavesOutAListsIndexAndItemsText) {
   EXPECT_FALSE(has(u"ItemsText"));
 
   // A double-click edits the items as lines.
-  DesignerDialogPresenter previous =
-      SetDesignerDialogPresenter([](DesignerDialogForm& form) {
-        form.SetValue(u"Items", u"one\r\ntwo\r\n");
-        return ui::ModalResult::OK;
-      });
+  DesignerDialogPresenter previous = SetDesignerDialogPresenter([](DesignerDialogForm& form) {
+    form.SetValue(u"Items", u"one\r\ntwo\r\n");
+    return ui::ModalResult::OK;
+  });
   EXPECT_TRUE(designer->EditItem(designer->IdOf(list)));
   SetDesignerDialogPresenter(std::move(previous));
   list = dynamic_cast<rp::ListBoxView*>(report.FindObject(u"List1"));
