@@ -19,6 +19,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/tree/model_utils.h"
 #include "reports/model/views/picture_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -186,10 +187,7 @@ TEST(PictureViewTest, GraphicQueriesAndDrawing) {
 // looks as LibreOffice draws the same metafile.
 TEST(PictureViewTest, MetafilesDrawTransformsRegionsAndCurvesAsLibreOffice) {
   const std::string soffice = test::FindProgram("soffice");
-  if (soffice.empty()) {
-    if (std::getenv("CI")) FAIL() << "LibreOffice is not installed";
-    GTEST_SKIP() << "LibreOffice is not installed";
-  }
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
   constexpr int32_t kW = 400, kH = 300;
   // LibreOffice leaves a copied region out; the intersected one it clips with.
   const pg::EmfMetafile emf = pg::test::TransformScene(1);

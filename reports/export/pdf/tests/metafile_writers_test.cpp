@@ -24,6 +24,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/picture_view.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -140,8 +141,7 @@ TEST(MetafileWritersTest, EveryWriterKeepsTheScenes) {
   const bool peers = !test::FindProgram("qpdf").empty() &&
                      !test::FindProgram("pdftotext").empty() &&
                      !test::FindProgram("pdftoppm").empty();
-  if (!peers && std::getenv("CI")) FAIL() << "qpdf and poppler-utils are needed";
-  if (!peers) GTEST_SKIP() << "qpdf or poppler-utils is not installed";
+  if (!peers) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
   test::TempDir dir;
   const char* keep = std::getenv("QV_METAFILE_PDF_DIR");
   for (const WritersScene& scene : WritersScenes()) {
