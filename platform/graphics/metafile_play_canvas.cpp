@@ -698,70 +698,32 @@ void EmfCanvasPlayer::PolyDraw(bool small) {
   FillAndStroke(path, false, true, PolyFillRule());
 }
 
-void EmfCanvasPlayer::PlayPolyline() {
-  EmfInterpreter::PlayPolyline();
-  Poly(false, false);
-}
-void EmfCanvasPlayer::PlayPolyline16() {
-  EmfInterpreter::PlayPolyline16();
-  Poly(true, false);
-}
-void EmfCanvasPlayer::PlayPolylineTo() {
-  EmfInterpreter::PlayPolylineTo();
-  PolyTo(false);
-}
-void EmfCanvasPlayer::PlayPolylineTo16() {
-  EmfInterpreter::PlayPolylineTo16();
-  PolyTo(true);
-}
-void EmfCanvasPlayer::PlayPolygon() {
-  EmfInterpreter::PlayPolygon();
-  Poly(false, true);
-}
-void EmfCanvasPlayer::PlayPolygon16() {
-  EmfInterpreter::PlayPolygon16();
-  Poly(true, true);
-}
-void EmfCanvasPlayer::PlayPolyPolyline() {
-  EmfInterpreter::PlayPolyPolyline();
-  PolyPoly(false, false);
-}
-void EmfCanvasPlayer::PlayPolyPolyline16() {
-  EmfInterpreter::PlayPolyPolyline16();
-  PolyPoly(true, false);
-}
-void EmfCanvasPlayer::PlayPolyPolygon() {
-  EmfInterpreter::PlayPolyPolygon();
-  PolyPoly(false, true);
-}
-void EmfCanvasPlayer::PlayPolyPolygon16() {
-  EmfInterpreter::PlayPolyPolygon16();
-  PolyPoly(true, true);
-}
-void EmfCanvasPlayer::PlayPolyBezier() {
-  EmfInterpreter::PlayPolyBezier();
-  Bezier(false, false);
-}
-void EmfCanvasPlayer::PlayPolyBezier16() {
-  EmfInterpreter::PlayPolyBezier16();
-  Bezier(true, false);
-}
-void EmfCanvasPlayer::PlayPolyBezierTo() {
-  EmfInterpreter::PlayPolyBezierTo();
-  Bezier(false, true);
-}
-void EmfCanvasPlayer::PlayPolyBezierTo16() {
-  EmfInterpreter::PlayPolyBezierTo16();
-  Bezier(true, true);
-}
-void EmfCanvasPlayer::PlayPolyDraw() {
-  EmfInterpreter::PlayPolyDraw();
-  PolyDraw(false);
-}
-void EmfCanvasPlayer::PlayPolyDraw16() {
-  EmfInterpreter::PlayPolyDraw16();
-  PolyDraw(true);
-}
+// The records drawn by one shape routine each: the interpreter's state first.
+#define QV_EMF_CANVAS_SHAPE(Handler, Draw) \
+  void EmfCanvasPlayer::Handler() {        \
+    EmfInterpreter::Handler();             \
+    Draw;                                  \
+  }
+QV_EMF_CANVAS_SHAPE(PlayPolyline, Poly(false, false))
+QV_EMF_CANVAS_SHAPE(PlayPolyline16, Poly(true, false))
+QV_EMF_CANVAS_SHAPE(PlayPolylineTo, PolyTo(false))
+QV_EMF_CANVAS_SHAPE(PlayPolylineTo16, PolyTo(true))
+QV_EMF_CANVAS_SHAPE(PlayPolygon, Poly(false, true))
+QV_EMF_CANVAS_SHAPE(PlayPolygon16, Poly(true, true))
+QV_EMF_CANVAS_SHAPE(PlayPolyPolyline, PolyPoly(false, false))
+QV_EMF_CANVAS_SHAPE(PlayPolyPolyline16, PolyPoly(true, false))
+QV_EMF_CANVAS_SHAPE(PlayPolyPolygon, PolyPoly(false, true))
+QV_EMF_CANVAS_SHAPE(PlayPolyPolygon16, PolyPoly(true, true))
+QV_EMF_CANVAS_SHAPE(PlayPolyBezier, Bezier(false, false))
+QV_EMF_CANVAS_SHAPE(PlayPolyBezier16, Bezier(true, false))
+QV_EMF_CANVAS_SHAPE(PlayPolyBezierTo, Bezier(false, true))
+QV_EMF_CANVAS_SHAPE(PlayPolyBezierTo16, Bezier(true, true))
+QV_EMF_CANVAS_SHAPE(PlayPolyDraw, PolyDraw(false))
+QV_EMF_CANVAS_SHAPE(PlayPolyDraw16, PolyDraw(true))
+QV_EMF_CANVAS_SHAPE(PlayArc, ArcShape(0))
+QV_EMF_CANVAS_SHAPE(PlayChord, ArcShape(1))
+QV_EMF_CANVAS_SHAPE(PlayPie, ArcShape(2))
+#undef QV_EMF_CANVAS_SHAPE
 
 // ---- Boxes, arcs and pixels ----
 
@@ -844,21 +806,6 @@ void EmfCanvasPlayer::ArcShape(int kind) {
   }
   if (kind != 0) path.Close();
   Shape(path, kind != 0);
-}
-
-void EmfCanvasPlayer::PlayArc() {
-  EmfInterpreter::PlayArc();
-  ArcShape(0);
-}
-
-void EmfCanvasPlayer::PlayChord() {
-  EmfInterpreter::PlayChord();
-  ArcShape(1);
-}
-
-void EmfCanvasPlayer::PlayPie() {
-  EmfInterpreter::PlayPie();
-  ArcShape(2);
 }
 
 void EmfCanvasPlayer::PlayArcTo() {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 
 #include "platform/graphics/metafile_play_interpreter.h"
 #include "platform/graphics/region.h"
@@ -27,377 +28,137 @@ EmfXForm XFormAt(const EnhMetaObj& rec, uint64_t at) {
 }  // namespace
 
 void EmfInterpreter::Dispatch() {
-  switch (lastType_) {
-    case 68:
-      PlayAbortPath();
-      break;
-    case 114:
-      PlayAlphaBlend();
-      break;
-    case 41:
-      PlayAngleArc();
-      break;
-    case 45:
-      PlayArc();
-      break;
-    case 55:
-      PlayArcTo();
-      break;
-    case 59:
-      PlayBeginPath();
-      break;
-    case 76:
-      PlayBitBlt();
-      break;
-    case 46:
-      PlayChord();
-      break;
-    case 61:
-      PlayCloseFigure();
-      break;
-    case 111:
-      PlayColorCorrectPalette();
-      break;
-    case 121:
-      PlayColorMatchToTargetW();
-      break;
-    case 39:
-      PlayCreateBrushIndirect();
-      break;
-    case 99:
-      PlayCreateColorSpace();
-      break;
-    case 122:
-      PlayCreateColorSpaceW();
-      break;
-    case 94:
-      PlayCreateDIBPatternBrushPt();
-      break;
-    case 93:
-      PlayCreateMonoBrush();
-      break;
-    case 49:
-      PlayCreatePalette();
-      break;
-    case 38:
-      PlayCreatePen();
-      break;
-    case 101:
-      PlayDeleteColorSpace();
-      break;
-    case 40:
-      PlayDeleteObject();
-      break;
-    case 105:
-      PlayDrawEscape();
-      break;
-    case 42:
-      PlayEllipse();
-      break;
-    case 60:
-      PlayEndPath();
-      break;
-    case 14:
-      PlayEoF();
-      break;
-    case 29:
-      PlayExcludeClipRect();
-      break;
-    case 82:
-      PlayExtCreateFontIndirectW();
-      break;
-    case 95:
-      PlayExtCreatePen();
-      break;
-    case 106:
-      PlayExtEscape();
-      break;
-    case 53:
-      PlayExtFloodFill();
-      break;
-    case 75:
-      PlayExtSelectClipRgn();
-      break;
-    case 83:
-      PlayExtTextOutA();
-      break;
-    case 84:
-      PlayExtTextOutW();
-      break;
-    case 62:
-      PlayFillPath();
-      break;
-    case 71:
-      PlayFillRgn();
-      break;
-    case 65:
-      PlayFlattenPath();
-      break;
-    case 109:
-      PlayForceUFIMapping();
-      break;
-    case 72:
-      PlayFrameRgn();
-      break;
-    case 70:
-      PlayGDIComment();
-      break;
-    case 103:
-      PlayGLSBoundedRecord();
-      break;
-    case 102:
-      PlayGLSRecord();
-      break;
-    case 118:
-      PlayGradientFill();
-      break;
-    case 1:
-      PlayHeader();
-      break;
-    case 30:
-      PlayIntersectClipRect();
-      break;
-    case 73:
-      PlayInvertRgn();
-      break;
-    case 54:
-      PlayLineTo();
-      break;
-    case 78:
-      PlayMaskBlt();
-      break;
-    case 36:
-      PlayModifyWorldTransform();
-      break;
-    case 27:
-      PlayMoveToEx();
-      break;
-    case 110:
-      PlayNamedEscape();
-      break;
-    case 26:
-      PlayOffsetClipRgn();
-      break;
-    case 74:
-      PlayPaintRgn();
-      break;
-    case 47:
-      PlayPie();
-      break;
-    case 104:
-      PlayPixelFormat();
-      break;
-    case 79:
-      PlayPLGBlt();
-      break;
-    case 2:
-      PlayPolyBezier();
-      break;
-    case 85:
-      PlayPolyBezier16();
-      break;
-    case 5:
-      PlayPolyBezierTo();
-      break;
-    case 88:
-      PlayPolyBezierTo16();
-      break;
-    case 56:
-      PlayPolyDraw();
-      break;
-    case 92:
-      PlayPolyDraw16();
-      break;
-    case 3:
-      PlayPolygon();
-      break;
-    case 86:
-      PlayPolygon16();
-      break;
-    case 4:
-      PlayPolyline();
-      break;
-    case 87:
-      PlayPolyline16();
-      break;
-    case 6:
-      PlayPolylineTo();
-      break;
-    case 89:
-      PlayPolylineTo16();
-      break;
-    case 8:
-      PlayPolyPolygon();
-      break;
-    case 91:
-      PlayPolyPolygon16();
-      break;
-    case 7:
-      PlayPolyPolyline();
-      break;
-    case 90:
-      PlayPolyPolyline16();
-      break;
-    case 96:
-      PlayPolyTextOutA();
-      break;
-    case 97:
-      PlayPolyTextOutW();
-      break;
-    case 52:
-      PlayRealizePalette();
-      break;
-    case 43:
-      PlayRectangle();
-      break;
-    case 69:
-      PlayReserved_69();
-      break;
-    case 51:
-      PlayResizePalette();
-      break;
-    case 34:
-      PlayRestoreDC();
-      break;
-    case 44:
-      PlayRoundRect();
-      break;
-    case 33:
-      PlaySaveDC();
-      break;
-    case 31:
-      PlayScaleViewportExtEx();
-      break;
-    case 32:
-      PlayScaleWindowExtEx();
-      break;
-    case 67:
-      PlaySelectClipPath();
-      break;
-    case 37:
-      PlaySelectObject();
-      break;
-    case 48:
-      PlaySelectPalette();
-      break;
-    case 57:
-      PlaySetArcDirection();
-      break;
-    case 25:
-      PlaySetBkColor();
-      break;
-    case 18:
-      PlaySetBkMode();
-      break;
-    case 13:
-      PlaySetBrushOrgEx();
-      break;
-    case 100:
-      PlaySetColorSpace();
-      break;
-    case 23:
-      PlaySetColorAdjustment();
-      break;
-    case 80:
-      PlaySetDIBitsToDevice();
-      break;
-    case 98:
-      PlaySetICMMode();
-      break;
-    case 112:
-      PlaySetIcmProfileA();
-      break;
-    case 113:
-      PlaySetIcmProfileW();
-      break;
-    case 115:
-      PlaySetLayout();
-      break;
-    case 119:
-      PlaySetLinkedUFIs();
-      break;
-    case 17:
-      PlaySetMapMode();
-      break;
-    case 16:
-      PlaySetMapperFlags();
-      break;
-    case 28:
-      PlaySetMetaRgn();
-      break;
-    case 58:
-      PlaySetMiterLimit();
-      break;
-    case 50:
-      PlaySetPaletteEntries();
-      break;
-    case 15:
-      PlaySetPixelV();
-      break;
-    case 19:
-      PlaySetPolyFillMode();
-      break;
-    case 20:
-      PlaySetRop2();
-      break;
-    case 21:
-      PlaySetStretchBltMode();
-      break;
-    case 22:
-      PlaySetTextAlign();
-      break;
-    case 24:
-      PlaySetTextColor();
-      break;
-    case 120:
-      PlaySetTextJustification();
-      break;
-    case 11:
-      PlaySetViewPortExtEx();
-      break;
-    case 12:
-      PlaySetViewPortOrgEx();
-      break;
-    case 9:
-      PlaySetWindowExtEx();
-      break;
-    case 10:
-      PlaySetWindowOrgEx();
-      break;
-    case 35:
-      PlaySetWorldTransform();
-      break;
-    case 108:
-      PlaySmallTextOut();
-      break;
-    case 107:
-      PlayStartDoc();
-      break;
-    case 77:
-      PlayStretchBlt();
-      break;
-    case 81:
-      PlayStretchDIBits();
-      break;
-    case 63:
-      PlayStrokeAndFillPath();
-      break;
-    case 64:
-      PlayStrokePath();
-      break;
-    case 116:
-      PlayTransparentBlt();
-      break;
-    case 117:
-      PlayTransparentDIB();
-      break;
-    case 66:
-      PlayWidenPath();
-      break;
-    default:
-      PlayUnknown();
-      break;
-  }
+  // The handler of each record type from 1 to 122, in the order of the types.
+  using Handler = void (EmfInterpreter::*)();
+  static constexpr Handler kHandlers[] = {
+      &EmfInterpreter::PlayHeader,                   // 1
+      &EmfInterpreter::PlayPolyBezier,               // 2
+      &EmfInterpreter::PlayPolygon,                  // 3
+      &EmfInterpreter::PlayPolyline,                 // 4
+      &EmfInterpreter::PlayPolyBezierTo,             // 5
+      &EmfInterpreter::PlayPolylineTo,               // 6
+      &EmfInterpreter::PlayPolyPolyline,             // 7
+      &EmfInterpreter::PlayPolyPolygon,              // 8
+      &EmfInterpreter::PlaySetWindowExtEx,           // 9
+      &EmfInterpreter::PlaySetWindowOrgEx,           // 10
+      &EmfInterpreter::PlaySetViewPortExtEx,         // 11
+      &EmfInterpreter::PlaySetViewPortOrgEx,         // 12
+      &EmfInterpreter::PlaySetBrushOrgEx,            // 13
+      &EmfInterpreter::PlayEoF,                      // 14
+      &EmfInterpreter::PlaySetPixelV,                // 15
+      &EmfInterpreter::PlaySetMapperFlags,           // 16
+      &EmfInterpreter::PlaySetMapMode,               // 17
+      &EmfInterpreter::PlaySetBkMode,                // 18
+      &EmfInterpreter::PlaySetPolyFillMode,          // 19
+      &EmfInterpreter::PlaySetRop2,                  // 20
+      &EmfInterpreter::PlaySetStretchBltMode,        // 21
+      &EmfInterpreter::PlaySetTextAlign,             // 22
+      &EmfInterpreter::PlaySetColorAdjustment,       // 23
+      &EmfInterpreter::PlaySetTextColor,             // 24
+      &EmfInterpreter::PlaySetBkColor,               // 25
+      &EmfInterpreter::PlayOffsetClipRgn,            // 26
+      &EmfInterpreter::PlayMoveToEx,                 // 27
+      &EmfInterpreter::PlaySetMetaRgn,               // 28
+      &EmfInterpreter::PlayExcludeClipRect,          // 29
+      &EmfInterpreter::PlayIntersectClipRect,        // 30
+      &EmfInterpreter::PlayScaleViewportExtEx,       // 31
+      &EmfInterpreter::PlayScaleWindowExtEx,         // 32
+      &EmfInterpreter::PlaySaveDC,                   // 33
+      &EmfInterpreter::PlayRestoreDC,                // 34
+      &EmfInterpreter::PlaySetWorldTransform,        // 35
+      &EmfInterpreter::PlayModifyWorldTransform,     // 36
+      &EmfInterpreter::PlaySelectObject,             // 37
+      &EmfInterpreter::PlayCreatePen,                // 38
+      &EmfInterpreter::PlayCreateBrushIndirect,      // 39
+      &EmfInterpreter::PlayDeleteObject,             // 40
+      &EmfInterpreter::PlayAngleArc,                 // 41
+      &EmfInterpreter::PlayEllipse,                  // 42
+      &EmfInterpreter::PlayRectangle,                // 43
+      &EmfInterpreter::PlayRoundRect,                // 44
+      &EmfInterpreter::PlayArc,                      // 45
+      &EmfInterpreter::PlayChord,                    // 46
+      &EmfInterpreter::PlayPie,                      // 47
+      &EmfInterpreter::PlaySelectPalette,            // 48
+      &EmfInterpreter::PlayCreatePalette,            // 49
+      &EmfInterpreter::PlaySetPaletteEntries,        // 50
+      &EmfInterpreter::PlayResizePalette,            // 51
+      &EmfInterpreter::PlayRealizePalette,           // 52
+      &EmfInterpreter::PlayExtFloodFill,             // 53
+      &EmfInterpreter::PlayLineTo,                   // 54
+      &EmfInterpreter::PlayArcTo,                    // 55
+      &EmfInterpreter::PlayPolyDraw,                 // 56
+      &EmfInterpreter::PlaySetArcDirection,          // 57
+      &EmfInterpreter::PlaySetMiterLimit,            // 58
+      &EmfInterpreter::PlayBeginPath,                // 59
+      &EmfInterpreter::PlayEndPath,                  // 60
+      &EmfInterpreter::PlayCloseFigure,              // 61
+      &EmfInterpreter::PlayFillPath,                 // 62
+      &EmfInterpreter::PlayStrokeAndFillPath,        // 63
+      &EmfInterpreter::PlayStrokePath,               // 64
+      &EmfInterpreter::PlayFlattenPath,              // 65
+      &EmfInterpreter::PlayWidenPath,                // 66
+      &EmfInterpreter::PlaySelectClipPath,           // 67
+      &EmfInterpreter::PlayAbortPath,                // 68
+      &EmfInterpreter::PlayReserved_69,              // 69
+      &EmfInterpreter::PlayGDIComment,               // 70
+      &EmfInterpreter::PlayFillRgn,                  // 71
+      &EmfInterpreter::PlayFrameRgn,                 // 72
+      &EmfInterpreter::PlayInvertRgn,                // 73
+      &EmfInterpreter::PlayPaintRgn,                 // 74
+      &EmfInterpreter::PlayExtSelectClipRgn,         // 75
+      &EmfInterpreter::PlayBitBlt,                   // 76
+      &EmfInterpreter::PlayStretchBlt,               // 77
+      &EmfInterpreter::PlayMaskBlt,                  // 78
+      &EmfInterpreter::PlayPLGBlt,                   // 79
+      &EmfInterpreter::PlaySetDIBitsToDevice,        // 80
+      &EmfInterpreter::PlayStretchDIBits,            // 81
+      &EmfInterpreter::PlayExtCreateFontIndirectW,   // 82
+      &EmfInterpreter::PlayExtTextOutA,              // 83
+      &EmfInterpreter::PlayExtTextOutW,              // 84
+      &EmfInterpreter::PlayPolyBezier16,             // 85
+      &EmfInterpreter::PlayPolygon16,                // 86
+      &EmfInterpreter::PlayPolyline16,               // 87
+      &EmfInterpreter::PlayPolyBezierTo16,           // 88
+      &EmfInterpreter::PlayPolylineTo16,             // 89
+      &EmfInterpreter::PlayPolyPolyline16,           // 90
+      &EmfInterpreter::PlayPolyPolygon16,            // 91
+      &EmfInterpreter::PlayPolyDraw16,               // 92
+      &EmfInterpreter::PlayCreateMonoBrush,          // 93
+      &EmfInterpreter::PlayCreateDIBPatternBrushPt,  // 94
+      &EmfInterpreter::PlayExtCreatePen,             // 95
+      &EmfInterpreter::PlayPolyTextOutA,             // 96
+      &EmfInterpreter::PlayPolyTextOutW,             // 97
+      &EmfInterpreter::PlaySetICMMode,               // 98
+      &EmfInterpreter::PlayCreateColorSpace,         // 99
+      &EmfInterpreter::PlaySetColorSpace,            // 100
+      &EmfInterpreter::PlayDeleteColorSpace,         // 101
+      &EmfInterpreter::PlayGLSRecord,                // 102
+      &EmfInterpreter::PlayGLSBoundedRecord,         // 103
+      &EmfInterpreter::PlayPixelFormat,              // 104
+      &EmfInterpreter::PlayDrawEscape,               // 105
+      &EmfInterpreter::PlayExtEscape,                // 106
+      &EmfInterpreter::PlayStartDoc,                 // 107
+      &EmfInterpreter::PlaySmallTextOut,             // 108
+      &EmfInterpreter::PlayForceUFIMapping,          // 109
+      &EmfInterpreter::PlayNamedEscape,              // 110
+      &EmfInterpreter::PlayColorCorrectPalette,      // 111
+      &EmfInterpreter::PlaySetIcmProfileA,           // 112
+      &EmfInterpreter::PlaySetIcmProfileW,           // 113
+      &EmfInterpreter::PlayAlphaBlend,               // 114
+      &EmfInterpreter::PlaySetLayout,                // 115
+      &EmfInterpreter::PlayTransparentBlt,           // 116
+      &EmfInterpreter::PlayTransparentDIB,           // 117
+      &EmfInterpreter::PlayGradientFill,             // 118
+      &EmfInterpreter::PlaySetLinkedUFIs,            // 119
+      &EmfInterpreter::PlaySetTextJustification,     // 120
+      &EmfInterpreter::PlayColorMatchToTargetW,      // 121
+      &EmfInterpreter::PlayCreateColorSpaceW,        // 122
+  };
+  static_assert(std::size(kHandlers) == 122);
+  if (lastType_ >= 1 && lastType_ <= 122)
+    (this->*kHandlers[lastType_ - 1])();
+  else
+    PlayUnknown();
 }
 
 void EmfInterpreter::PlayPassThrough() {
@@ -405,204 +166,78 @@ void EmfInterpreter::PlayPassThrough() {
   Comment({});
 }
 
-void EmfInterpreter::PlayAlphaBlend() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayAngleArc() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayArc() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayBitBlt() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayChord() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayCloseFigure() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayColorCorrectPalette() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayColorMatchToTargetW() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayDrawEscape() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayEllipse() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayExtEscape() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayExtFloodFill() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayExtTextOutA() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayExtTextOutW() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayFillPath() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayFillRgn() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayFlattenPath() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayForceUFIMapping() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayFrameRgn() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayGDIComment() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayGLSBoundedRecord() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayGLSRecord() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayGradientFill() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayInvertRgn() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayMaskBlt() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayNamedEscape() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPaintRgn() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPie() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPixelFormat() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPLGBlt() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyBezier() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyBezier16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyDraw() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyDraw16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolygon() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolygon16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyline() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyline16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyPolygon() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyPolygon16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyPolyline() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyPolyline16() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyTextOutA() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayPolyTextOutW() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayRealizePalette() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayRectangle() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayReserved_69() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayResizePalette() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayRoundRect() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySelectClipPath() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetDIBitsToDevice() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetIcmProfileA() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetIcmProfileW() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetLinkedUFIs() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetPaletteEntries() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetPixelV() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySetTextJustification() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlaySmallTextOut() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayStartDoc() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayStretchBlt() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayStretchDIBits() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayStrokeAndFillPath() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayStrokePath() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayTransparentBlt() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayTransparentDIB() {
-  PlayPassThrough();
-}
-void EmfInterpreter::PlayWidenPath() {
-  PlayPassThrough();
-}
+// Records without effects on the state: read, kept and described.
+#define QV_EMF_PASS_THROUGH(Handler) \
+  void EmfInterpreter::Handler() {   \
+    PlayPassThrough();               \
+  }
+QV_EMF_PASS_THROUGH(PlayAlphaBlend)
+QV_EMF_PASS_THROUGH(PlayAngleArc)
+QV_EMF_PASS_THROUGH(PlayArc)
+QV_EMF_PASS_THROUGH(PlayBitBlt)
+QV_EMF_PASS_THROUGH(PlayChord)
+QV_EMF_PASS_THROUGH(PlayCloseFigure)
+QV_EMF_PASS_THROUGH(PlayColorCorrectPalette)
+QV_EMF_PASS_THROUGH(PlayColorMatchToTargetW)
+QV_EMF_PASS_THROUGH(PlayDrawEscape)
+QV_EMF_PASS_THROUGH(PlayEllipse)
+QV_EMF_PASS_THROUGH(PlayExtEscape)
+QV_EMF_PASS_THROUGH(PlayExtFloodFill)
+QV_EMF_PASS_THROUGH(PlayExtTextOutA)
+QV_EMF_PASS_THROUGH(PlayExtTextOutW)
+QV_EMF_PASS_THROUGH(PlayFillPath)
+QV_EMF_PASS_THROUGH(PlayFillRgn)
+QV_EMF_PASS_THROUGH(PlayFlattenPath)
+QV_EMF_PASS_THROUGH(PlayForceUFIMapping)
+QV_EMF_PASS_THROUGH(PlayFrameRgn)
+QV_EMF_PASS_THROUGH(PlayGDIComment)
+QV_EMF_PASS_THROUGH(PlayGLSBoundedRecord)
+QV_EMF_PASS_THROUGH(PlayGLSRecord)
+QV_EMF_PASS_THROUGH(PlayGradientFill)
+QV_EMF_PASS_THROUGH(PlayInvertRgn)
+QV_EMF_PASS_THROUGH(PlayMaskBlt)
+QV_EMF_PASS_THROUGH(PlayNamedEscape)
+QV_EMF_PASS_THROUGH(PlayPaintRgn)
+QV_EMF_PASS_THROUGH(PlayPie)
+QV_EMF_PASS_THROUGH(PlayPixelFormat)
+QV_EMF_PASS_THROUGH(PlayPLGBlt)
+QV_EMF_PASS_THROUGH(PlayPolyBezier)
+QV_EMF_PASS_THROUGH(PlayPolyBezier16)
+QV_EMF_PASS_THROUGH(PlayPolyDraw)
+QV_EMF_PASS_THROUGH(PlayPolyDraw16)
+QV_EMF_PASS_THROUGH(PlayPolygon)
+QV_EMF_PASS_THROUGH(PlayPolygon16)
+QV_EMF_PASS_THROUGH(PlayPolyline)
+QV_EMF_PASS_THROUGH(PlayPolyline16)
+QV_EMF_PASS_THROUGH(PlayPolyPolygon)
+QV_EMF_PASS_THROUGH(PlayPolyPolygon16)
+QV_EMF_PASS_THROUGH(PlayPolyPolyline)
+QV_EMF_PASS_THROUGH(PlayPolyPolyline16)
+QV_EMF_PASS_THROUGH(PlayPolyTextOutA)
+QV_EMF_PASS_THROUGH(PlayPolyTextOutW)
+QV_EMF_PASS_THROUGH(PlayRealizePalette)
+QV_EMF_PASS_THROUGH(PlayRectangle)
+QV_EMF_PASS_THROUGH(PlayReserved_69)
+QV_EMF_PASS_THROUGH(PlayResizePalette)
+QV_EMF_PASS_THROUGH(PlayRoundRect)
+QV_EMF_PASS_THROUGH(PlaySelectClipPath)
+QV_EMF_PASS_THROUGH(PlaySetDIBitsToDevice)
+QV_EMF_PASS_THROUGH(PlaySetIcmProfileA)
+QV_EMF_PASS_THROUGH(PlaySetIcmProfileW)
+QV_EMF_PASS_THROUGH(PlaySetLinkedUFIs)
+QV_EMF_PASS_THROUGH(PlaySetPaletteEntries)
+QV_EMF_PASS_THROUGH(PlaySetPixelV)
+QV_EMF_PASS_THROUGH(PlaySetTextJustification)
+QV_EMF_PASS_THROUGH(PlaySmallTextOut)
+QV_EMF_PASS_THROUGH(PlayStartDoc)
+QV_EMF_PASS_THROUGH(PlayStretchBlt)
+QV_EMF_PASS_THROUGH(PlayStretchDIBits)
+QV_EMF_PASS_THROUGH(PlayStrokeAndFillPath)
+QV_EMF_PASS_THROUGH(PlayStrokePath)
+QV_EMF_PASS_THROUGH(PlayTransparentBlt)
+QV_EMF_PASS_THROUGH(PlayTransparentDIB)
+QV_EMF_PASS_THROUGH(PlayWidenPath)
+#undef QV_EMF_PASS_THROUGH
 
 void EmfInterpreter::PlayHeader() {
   const uint64_t headerAt = pos_;

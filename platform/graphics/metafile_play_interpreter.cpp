@@ -275,7 +275,7 @@ void EmfInterpreter::PlayRecord() {
   const uint32_t type = lastType_, size = lastSize_;
   try {
     Dispatch();
-  } catch (const MetafileException&) {
+  } catch (const core::Exception&) {
     // The record is passed over; the framing was checked, so the next one starts after it.
     pos_ = start + size;
     lastType_ = type;

@@ -86,8 +86,8 @@ class EmfInterpreter {
   virtual void PlayUnknown();
   // Called before each record's handler with its type.
   virtual void BeforeRecord(uint32_t type) { (void)type; }
-  // Whether a record whose fields do not read (a handler throwing MetafileException after
-  // the record was consumed) is skipped, play going on with the next one.
+  // Whether a record whose fields do not read or cannot be drawn (a handler throwing
+  // core::Exception) is skipped, play going on with the next one.
   virtual bool SkipBadRecords() const { return false; }
   // How many saved contexts EMR_RESTOREDC pops for its relative level (negative: that many).
   virtual int64_t RestoreLevels(int32_t relative) const { return relative; }
