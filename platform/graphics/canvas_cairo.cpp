@@ -506,7 +506,10 @@ void CanvasSelectFont(cairo_t* cr, const fonts::FontDescription& font) {
   cairo_select_font_face(cr, family.c_str(),
                          font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, std::max(1.0, font.SizeInPoints * 96.0 / 72.0));
+  // Cairo leaves a font of a size FreeType refuses (65,536 pixels and more) half made: sizes
+  // stay within a page's.
+  const double size = font.SizeInPoints * 96.0 / 72.0;
+  cairo_set_font_size(cr, std::isfinite(size) ? std::clamp(size, 1.0, 1e4) : 1.0);
 }
 
 }  // namespace

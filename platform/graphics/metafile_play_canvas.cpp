@@ -232,14 +232,16 @@ EmfCanvasPlayer::PlayPen EmfCanvasPlayer::CurrentPen() const {
     width = w > 1 || out.Integer.Geometric ? w : 0;
     if (width > 0) out.Integer.Geometric = true;
   }
+  // Widths and dashes stay within what a page can show, whatever the record says.
   const double unit = UnitX();
-  if (width > 0) out.Integer.Width = std::max(1, RoundToInt32(width * unit));
-  for (uint32_t e : entries) out.Integer.UserDash.push_back(RoundToInt32(e * unit));
+  auto whole = [](double v) { return RoundToInt32(std::clamp(v, 0.0, 1e6)); };
+  if (width > 0) out.Integer.Width = std::max(1, whole(width * unit));
+  for (uint32_t e : entries) out.Integer.UserDash.push_back(whole(e * unit));
   out.Color = out.Integer.Color;
   out.Visible = out.Integer.Style != PenStyle::Clear;
   const uint32_t style = rec ? (rec->Type() == 95 ? rec->U32At(28) : rec->U32At(12)) : 0;
   LineStyle& line = out.Line;
-  line.Width = width > 0 ? std::max(1.0, width * UnitLength()) : 1.0;
+  line.Width = width > 0 ? std::clamp(width * UnitLength(), 1.0, 1e6) : 1.0;
   const uint32_t cap = style & 0xF00, join = style & 0xF000;
   const bool geometric = width > 0;
   line.Cap = !geometric || cap == 0 ? LineCap::Round
@@ -787,7 +789,8 @@ void EmfCanvasPlayer::PlayRoundRect() {
     const core::Rect box = MapBox(r);
     ApplyIntegerState(CurrentPen(), brush);
     canvas_.RoundRect(box.Left, box.Top, box.Right, box.Bottom,
-                      RoundToInt32(corner.Cx * UnitX() / 2), RoundToInt32(corner.Cy * UnitY() / 2));
+                      RoundToInt32(std::clamp(corner.Cx * UnitX() / 2, -1e8, 1e8)),
+                      RoundToInt32(std::clamp(corner.Cy * UnitY() / 2, -1e8, 1e8)));
     return;
   }
   FillAndStroke(RoundRectPath(r, corner.Cx / 2.0, corner.Cy / 2.0), true, true, FillRule::NonZero,

@@ -1,5 +1,6 @@
 // The canvas back end of the metafile player: text records as runs of text placed by the
 // text alignment, the advance arrays and the escapement, pieces of one line joined.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,7 +44,8 @@ fonts::FontDescription EmfCanvasPlayer::CurrentFont(double& emDest, int32_t& esc
     const core::String face = DC().FontFamily();
     font.Name = face.empty() ? core::String(u"Arial") : face;
   }
-  emDest = std::max(1.0, height * UnitY());
+  // Sizes past any page's are the recorder's fault; the font engine refuses them.
+  emDest = std::clamp(height * UnitY(), 1.0, 1e4);
   font.SizeInPoints = static_cast<float>(emDest * 72.0 / 96.0);
   return font;
 }
