@@ -1168,10 +1168,7 @@ void EmfCanvasPlayer::PlayFillRgn() {
   const EnhMetaObj& rec = *EMRList().back();
   const Region region =
       PlayLogicalRegion(rec, 24, 32, [this](const RectL& r) { return MapBox(r); });
-  const uint32_t ih = rec.U32At(28);
-  const EnhMetaObj* brush = IsStockObject(ih)              ? StockObject(ih)
-                            : ih < EMRLastCreated().size() ? EMRLastCreated()[ih]
-                                                           : nullptr;
+  const EnhMetaObj* brush = CreatedObject(rec.U32At(28));
   if (!brush) return;
   FillRegionRects(region, BrushOf(brush));
 }
@@ -1181,10 +1178,7 @@ void EmfCanvasPlayer::PlayFrameRgn() {
   const EnhMetaObj& rec = *EMRList().back();
   const Region region =
       PlayLogicalRegion(rec, 24, 40, [this](const RectL& r) { return MapBox(r); });
-  const uint32_t ih = rec.U32At(28);
-  const EnhMetaObj* brush = IsStockObject(ih)              ? StockObject(ih)
-                            : ih < EMRLastCreated().size() ? EMRLastCreated()[ih]
-                                                           : nullptr;
+  const EnhMetaObj* brush = CreatedObject(rec.U32At(28));
   if (!brush) return;
   const int32_t w = std::max(1, RoundToInt32(std::fabs(rec.I32At(32) * UnitX())));
   const int32_t h = std::max(1, RoundToInt32(std::fabs(rec.I32At(36) * UnitY())));

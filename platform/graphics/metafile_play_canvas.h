@@ -215,7 +215,9 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   // Text (metafile_play_canvas_text.cpp).
   void Text(PointL reference, const core::String& text, std::span<const int32_t> dx,
             uint32_t options, const RectL& rect, bool hasRect);
-  void TextRecordW(const EnhMetaObj& rec, uint64_t block, bool wide);
+  void TextRecord(const EnhMetaObj& rec, uint64_t block, bool wide);
+  // Every text block of a POLYTEXTOUT record.
+  void PolyTextRecord(bool wide);
   void FlushText();
   fonts::FontDescription CurrentFont(double& emDest, int32_t& escapement) const;
 
@@ -223,6 +225,10 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   void DrawBits(const RectL& dest, const imaging::Bitmap& pixels, uint32_t rop);
   void BlockFill(const RectL& dest, uint32_t rop);
   void PlaceBitmap(const imaging::Bitmap& straight, PathPoint a, PathPoint b, PathPoint c);
+  // A bitmap of straight alpha blended into the destination rectangle.
+  void DrawAlphaBits(const RectL& dest, imaging::Bitmap straight);
+  // The destination rectangle of a block-transfer record (x, y, cx, cy from offset 24).
+  RectL DestOf(const EnhMetaObj& rec) const;
   // The device-independent bitmap of a record by the offsets of its fields; none without
   // bits. `bottomUp`: its rows are stored from the bottom.
   std::optional<imaging::Bitmap> RecordDib(const EnhMetaObj& rec, uint64_t offBmiAt,

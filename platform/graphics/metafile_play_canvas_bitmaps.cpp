@@ -113,6 +113,22 @@ void EmfCanvasPlayer::PlaceBitmap(const imaging::Bitmap& straight, PathPoint a, 
   canvas_.RestoreState();
 }
 
+RectL EmfCanvasPlayer::DestOf(const EnhMetaObj& rec) const {
+  const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(32), cyd = rec.I32At(36);
+  return {xd, yd, RoundToInt32(double(xd) + cxd), RoundToInt32(double(yd) + cyd)};
+}
+
+void EmfCanvasPlayer::DrawAlphaBits(const RectL& dest, imaging::Bitmap straight) {
+  if (straight.Empty()) return;
+  if (!AxisParallel()) {
+    PlaceBitmap(straight, Map(dest.Left, dest.Top), Map(dest.Right, dest.Top),
+                Map(dest.Left, dest.Bottom));
+    return;
+  }
+  const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
+  canvas_.AlphaBlend({a.X, a.Y, b.X, b.Y}, PlayPremultiplied(std::move(straight)));
+}
+
 void EmfCanvasPlayer::DrawBits(const RectL& dest, const imaging::Bitmap& source, uint32_t rop) {
   if (source.Empty() || !Drawing()) return;
   imaging::Bitmap pixels = source;
@@ -175,9 +191,9 @@ void EmfCanvasPlayer::BlockFill(const RectL& dest, uint32_t rop) {
 void EmfCanvasPlayer::BlitRecord(bool stretch) {
   const EnhMetaObj& rec = *EMRList().back();
   if (DC().Data().IsPathBracketOpened) return;
-  const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(32), cyd = rec.I32At(36);
+  const int32_t cxd = rec.I32At(32), cyd = rec.I32At(36);
   const uint32_t rop = rec.U32At(40);
-  const RectL dest{xd, yd, RoundToInt32(double(xd) + cxd), RoundToInt32(double(yd) + cyd)};
+  const RectL dest = DestOf(rec);
   bool bottomUp = false;
   const std::optional<imaging::Bitmap> source =
       PlayRopUsesSource(rop) ? RecordDib(rec, 84, 88, 92, 96, bottomUp) : std::nullopt;
@@ -203,10 +219,10 @@ void EmfCanvasPlayer::PlayMaskBlt() {
   EmfInterpreter::PlayMaskBlt();
   const EnhMetaObj& rec = *EMRList().back();
   if (DC().Data().IsPathBracketOpened) return;
-  const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(32), cyd = rec.I32At(36);
+  const int32_t cxd = rec.I32At(32), cyd = rec.I32At(36);
   const uint32_t rop4 = rec.U32At(40);
   const uint32_t foreground = rop4 & 0x00FFFFFF;
-  const RectL dest{xd, yd, RoundToInt32(double(xd) + cxd), RoundToInt32(double(yd) + cyd)};
+  const RectL dest = DestOf(rec);
   bool bottomUp = false;
   const std::optional<imaging::Bitmap> source =
       PlayRopUsesSource(foreground) ? RecordDib(rec, 84, 88, 92, 96, bottomUp) : std::nullopt;
@@ -222,14 +238,7 @@ void EmfCanvasPlayer::PlayMaskBlt() {
   if (mask && (rop4 >> 24) == 0xAA && !pixels.Empty()) {
     PlayApplyMask(pixels, PlayCrop(*mask, rec.I32At(100), rec.I32At(104), pixels.Width(),
                                    pixels.Height(), false));
-    if (!Drawing()) return;
-    if (!AxisParallel()) {
-      PlaceBitmap(pixels, Map(dest.Left, dest.Top), Map(dest.Right, dest.Top),
-                  Map(dest.Left, dest.Bottom));
-      return;
-    }
-    const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
-    canvas_.AlphaBlend({a.X, a.Y, b.X, b.Y}, pixels);
+    if (Drawing()) DrawAlphaBits(dest, std::move(pixels));
     return;
   }
   DrawBits(dest, pixels, foreground);
@@ -298,7 +307,6 @@ void EmfCanvasPlayer::PlayAlphaBlend() {
   EmfInterpreter::PlayAlphaBlend();
   const EnhMetaObj& rec = *EMRList().back();
   if (DC().Data().IsPathBracketOpened || !Drawing()) return;
-  const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(32), cyd = rec.I32At(36);
   const uint32_t constantAlpha = rec.U8At(42);
   const bool perPixel = (rec.U8At(43) & 1) != 0;
   const uint32_t offBmi = rec.U32At(84), cbBmi = rec.U32At(88);
@@ -338,7 +346,7 @@ void EmfCanvasPlayer::PlayAlphaBlend() {
       for (int32_t i = 0; i < pixels.Width() * 4; ++i)
         row[i] = uint8_t((row[i] * constantAlpha + 127) / 255);
     }
-  const RectL dest{xd, yd, RoundToInt32(double(xd) + cxd), RoundToInt32(double(yd) + cyd)};
+  const RectL dest = DestOf(rec);
   if (!AxisParallel()) {
     PlaceBitmap(PlayStraight(std::move(pixels)), Map(dest.Left, dest.Top),
                 Map(dest.Right, dest.Top), Map(dest.Left, dest.Bottom));
@@ -364,15 +372,7 @@ void EmfCanvasPlayer::PlayTransparentBlt() {
   for (int32_t y = 0; y < pixels.Height(); ++y)
     for (int32_t x = 0; x < pixels.Width(); ++x)
       if ((pixels.Pixel(x, y) & 0xFFFFFF) == (keyArgb & 0xFFFFFF)) pixels.SetPixel(x, y, 0);
-  const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(32), cyd = rec.I32At(36);
-  const RectL dest{xd, yd, RoundToInt32(double(xd) + cxd), RoundToInt32(double(yd) + cyd)};
-  if (!AxisParallel()) {
-    PlaceBitmap(pixels, Map(dest.Left, dest.Top), Map(dest.Right, dest.Top),
-                Map(dest.Left, dest.Bottom));
-    return;
-  }
-  const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
-  canvas_.AlphaBlend({a.X, a.Y, b.X, b.Y}, PlayPremultiplied(std::move(pixels)));
+  DrawAlphaBits(DestOf(rec), std::move(pixels));
 }
 
 }  // namespace qv::platform::graphics

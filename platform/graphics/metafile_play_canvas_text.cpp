@@ -159,7 +159,7 @@ void EmfCanvasPlayer::FlushText() {
 
 // The EMRTEXT block of a text record at `block`: reference point, characters, options,
 // rectangle and advances.
-void EmfCanvasPlayer::TextRecordW(const EnhMetaObj& rec, uint64_t block, bool wide) {
+void EmfCanvasPlayer::TextRecord(const EnhMetaObj& rec, uint64_t block, bool wide) {
   const PointL reference = rec.PointAt(block);
   const uint32_t chars = rec.U32At(block + 8), offString = rec.U32At(block + 12);
   const uint32_t options = rec.U32At(block + 16);
@@ -201,28 +201,29 @@ void EmfCanvasPlayer::TextRecordW(const EnhMetaObj& rec, uint64_t block, bool wi
 
 void EmfCanvasPlayer::PlayExtTextOutW() {
   EmfInterpreter::PlayExtTextOutW();
-  TextRecordW(*EMRList().back(), 36, true);
+  TextRecord(*EMRList().back(), 36, true);
 }
 
 void EmfCanvasPlayer::PlayExtTextOutA() {
   EmfInterpreter::PlayExtTextOutA();
-  TextRecordW(*EMRList().back(), 36, false);
+  TextRecord(*EMRList().back(), 36, false);
+}
+
+void EmfCanvasPlayer::PolyTextRecord(bool wide) {
+  const EnhMetaObj& rec = *EMRList().back();
+  const uint32_t strings = rec.U32At(36);
+  for (uint32_t i = 0; i < strings && 40 + 40 * uint64_t(i) < rec.Size(); ++i)
+    TextRecord(rec, 40 + 40 * uint64_t(i), wide);
 }
 
 void EmfCanvasPlayer::PlayPolyTextOutW() {
   EmfInterpreter::PlayPolyTextOutW();
-  const EnhMetaObj& rec = *EMRList().back();
-  const uint32_t strings = rec.U32At(36);
-  for (uint32_t i = 0; i < strings && 40 + 40 * uint64_t(i) < rec.Size(); ++i)
-    TextRecordW(rec, 40 + 40 * uint64_t(i), true);
+  PolyTextRecord(true);
 }
 
 void EmfCanvasPlayer::PlayPolyTextOutA() {
   EmfInterpreter::PlayPolyTextOutA();
-  const EnhMetaObj& rec = *EMRList().back();
-  const uint32_t strings = rec.U32At(36);
-  for (uint32_t i = 0; i < strings && 40 + 40 * uint64_t(i) < rec.Size(); ++i)
-    TextRecordW(rec, 40 + 40 * uint64_t(i), false);
+  PolyTextRecord(false);
 }
 
 void EmfCanvasPlayer::PlaySmallTextOut() {
