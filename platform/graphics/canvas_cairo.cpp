@@ -68,14 +68,59 @@ void CanvasRoundRectPath(cairo_t* cr, double x0, double y0, double x1, double y1
   cairo_close_path(cr);
 }
 
-// The pixels of a one-pixel line from a to b without b, by Bresenham's rule.
+// Lines longer than this are walked only where they can show.
+constexpr int64_t kCanvasLongLine = 65536;
+
+// The steps [first, last) of a line from a to b (one step a pixel along its longer axis)
+// that lie inside the clip's extents or a pixel around them.
+void CanvasVisibleSteps(cairo_t* cr, core::Point a, core::Point b, int64_t& first, int64_t& last) {
+  double x0, y0, x1, y1;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  double t0 = 0, t1 = 1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {a.X - (x0 - 2), (x1 + 2) - a.X, a.Y - (y0 - 2), (y1 + 2) - a.Y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) t0 = 2;  // parallel and outside
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  const int64_t n = std::max(std::llabs(int64_t(b.X) - a.X), std::llabs(int64_t(b.Y) - a.Y));
+  if (t0 > t1) {
+    first = last = 0;
+    return;
+  }
+  first = std::clamp<int64_t>(int64_t(std::floor(t0 * double(n))) - 1, 0, n);
+  last = std::clamp<int64_t>(int64_t(std::ceil(t1 * double(n))) + 1, first, n);
+}
+
+// The pixels of a one-pixel line from a to b without b, by Bresenham's rule, with the number
+// of each step. A very long line (a recorded coordinate far off the page) is walked only over
+// its steps that can show, each pixel rounded onto the line.
 template <typename Fn>
-void CanvasWalkLine(core::Point a, core::Point b, Fn fn) {
+void CanvasWalkLine(cairo_t* cr, core::Point a, core::Point b, Fn fn) {
+  const int64_t n = std::max(std::llabs(int64_t(b.X) - a.X), std::llabs(int64_t(b.Y) - a.Y));
+  if (n > kCanvasLongLine) {
+    int64_t first = 0, last = 0;
+    CanvasVisibleSteps(cr, a, b, first, last);
+    const double dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+    for (int64_t k = first; k < last; ++k)
+      fn(static_cast<int32_t>(std::lround(a.X + dx * double(k) / double(n))),
+         static_cast<int32_t>(std::lround(a.Y + dy * double(k) / double(n))), k);
+    return;
+  }
+  int64_t step = 0;
   int32_t dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
   const int32_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
   int32_t err = dx + dy, x = a.X, y = a.Y;
   while (x != b.X || y != b.Y) {
-    fn(x, y);
+    fn(x, y, step++);
     const int32_t e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -261,32 +306,29 @@ void CairoCanvas::LineTo(int32_t x, int32_t y) {
   if (!pen_.Geometric && (w == 1 || styled)) {
     // A cosmetic line: one pixel wide, its style's pattern running from the start.
     const auto pattern = CosmeticDashPattern(pen_.Style);
-    int32_t index = 0, left = pattern.empty() ? 0 : pattern[0];
-    bool on = true;
+    int64_t cycle = 0;
+    for (int32_t len : pattern) cycle += len;
+    // Whether step k of the line is a dash (on) of the pattern.
+    auto dashAt = [&](int64_t k) {
+      if (cycle == 0) return true;
+      int64_t at = k % cycle;
+      for (size_t i = 0; i < pattern.size(); ++i) {
+        if (at < pattern[i]) return i % 2 == 0;
+        at -= pattern[i];
+      }
+      return true;
+    };
     bool anyOff = false;
-    CanvasWalkLine(a, b, [&](int32_t px, int32_t py) {
-      if (on)
+    CanvasWalkLine(cr, a, b, [&](int32_t px, int32_t py, int64_t k) {
+      if (dashAt(k))
         cairo_rectangle(cr, px, py, 1, 1);
       else
         anyOff = true;
-      if (!pattern.empty() && --left == 0) {
-        index = (index + 1) % static_cast<int32_t>(pattern.size());
-        left = pattern[index];
-        on = !on;
-      }
     });
     CanvasPaintPath(cr, pen_.Color);
     if (anyOff && bkMode_ == BackgroundMode::Opaque) {
-      index = 0;
-      left = pattern[0];
-      on = true;
-      CanvasWalkLine(a, b, [&](int32_t px, int32_t py) {
-        if (!on) cairo_rectangle(cr, px, py, 1, 1);
-        if (--left == 0) {
-          index = (index + 1) % static_cast<int32_t>(pattern.size());
-          left = pattern[index];
-          on = !on;
-        }
+      CanvasWalkLine(cr, a, b, [&](int32_t px, int32_t py, int64_t k) {
+        if (!dashAt(k)) cairo_rectangle(cr, px, py, 1, 1);
       });
       CanvasPaintPath(cr, bkColor_);
     }
@@ -307,7 +349,23 @@ void CairoCanvas::LineTo(int32_t x, int32_t y) {
         return horizontal ? core::Point{a.X + dir * s, a.Y} : core::Point{a.X, a.Y + dir * s};
       };
       int32_t s = 0;
-      for (size_t i = 0; s < length; i = (i + 1) % dash.size()) {
+      // How far one round of the pattern moves along; a pattern that moves nothing would
+      // never end, and draws the line whole.
+      int64_t cycle = 0;
+      for (size_t i = 0; i < dash.size(); ++i)
+        cycle += std::max(dash[i], 0) + (dash[i] <= 0 && i % 2 == 1 ? 1 : 0);
+      int32_t end = length;
+      if (cycle == 0) {
+        CanvasAddAxisLine(cr, a, b, w, cap, false);
+        end = 0;
+      } else if (length > kCanvasLongLine) {
+        // Only the pattern's cycles that can show are laid down.
+        int64_t first = 0, last = 0;
+        CanvasVisibleSteps(cr, a, b, first, last);
+        s = static_cast<int32_t>(first / cycle * cycle);
+        end = static_cast<int32_t>(std::min<int64_t>(last + cycle, length));
+      }
+      for (size_t i = 0; s < end; i = (i + 1) % dash.size()) {
         const int32_t len = std::max(dash[i], 0);
         if (i % 2 == 0) {
           if (len == 0)

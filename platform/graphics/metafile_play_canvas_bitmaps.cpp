@@ -29,19 +29,24 @@ bool PlayRopUsesSource(uint32_t rop) {
 
 // Cuts the source rectangle (y counted from the bottom of a bottom-up bitmap when asked) out
 // of the decoded top-down pixels.
-imaging::Bitmap PlayCrop(const imaging::Bitmap& b, int32_t xs, int32_t ys, int32_t cx, int32_t cy,
-                         bool fromBottom) {
-  if (xs == 0 && ys == 0 && cx == b.Width() && cy == b.Height()) return b;
+imaging::Bitmap PlayCrop(const imaging::Bitmap& b, int32_t sourceX, int32_t sourceY,
+                         int32_t sourceWidth, int32_t sourceHeight, bool fromBottom) {
+  if (sourceX == 0 && sourceY == 0 && sourceWidth == b.Width() && sourceHeight == b.Height())
+    return b;
+  // In 64 bits: a record's fields may be anything.
+  int64_t xs = sourceX, ys = sourceY, cx = sourceWidth, cy = sourceHeight;
   if (cx < 0) xs += cx, cx = -cx;
   if (cy < 0) ys += cy, cy = -cy;
   if (fromBottom) ys = b.Height() - ys - cy;
-  const int32_t x0 = std::clamp(xs, 0, b.Width()), y0 = std::clamp(ys, 0, b.Height());
-  const int32_t w = std::clamp(xs + cx, 0, b.Width()) - x0;
-  const int32_t h = std::clamp(ys + cy, 0, b.Height()) - y0;
+  const int64_t x0 = std::clamp<int64_t>(xs, 0, b.Width()),
+                y0 = std::clamp<int64_t>(ys, 0, b.Height());
+  const int32_t w = static_cast<int32_t>(std::clamp<int64_t>(xs + cx, 0, b.Width()) - x0);
+  const int32_t h = static_cast<int32_t>(std::clamp<int64_t>(ys + cy, 0, b.Height()) - y0);
   if (w <= 0 || h <= 0) return {};
   imaging::Bitmap out(w, h);
   for (int32_t y = 0; y < h; ++y)
-    std::memcpy(out.ScanLine(y), b.ScanLine(y0 + y) + size_t(x0) * 4, size_t(w) * 4);
+    std::memcpy(out.ScanLine(y), b.ScanLine(static_cast<int32_t>(y0) + y) + size_t(x0) * 4,
+                size_t(w) * 4);
   return out;
 }
 

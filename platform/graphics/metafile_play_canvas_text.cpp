@@ -44,8 +44,11 @@ fonts::FontDescription EmfCanvasPlayer::CurrentFont(double& emDest, int32_t& esc
     const core::String face = DC().FontFamily();
     font.Name = face.empty() ? core::String(u"Arial") : face;
   }
-  // Sizes past any page's are the recorder's fault; the font engine refuses them.
-  emDest = std::clamp(height * UnitY(), 1.0, 1e4);
+  // A font many times the picture's size shows nothing of itself but its glyphs' memory:
+  // the size stays below four times the destination's (and what the font engine takes).
+  const double largest =
+      std::clamp(4.0 * std::max(std::abs(dest_.Width()), std::abs(dest_.Height())), 64.0, 1e4);
+  emDest = std::clamp(height * UnitY(), 1.0, largest);
   font.SizeInPoints = static_cast<float>(emDest * 72.0 / 96.0);
   return font;
 }
