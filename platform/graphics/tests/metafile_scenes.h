@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/metafile_emf.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics::test {
 
@@ -236,6 +238,38 @@ inline EmfMetafile BitmapScene() {
   s.Raw(76, std::move(p));
   s.Pen(2, 0, 4, 0x006000).Stock(5).Rec(43, {200, 120, 380, 280});
   return s.Finish();
+}
+
+// What a report object draws through the recording canvas: filled and framed boxes, lines,
+// an ellipse, a polygon, lines of text and a picture.
+inline EmfMetafile ReportScene() {
+  EmfCanvas c(400, 300, u"report");
+  c.GetBrush() = {0xF0E0D0, BrushStyle::Solid};
+  c.FillRect({0, 0, 400, 40});
+  c.SetBackgroundMode(BackgroundMode::Transparent);
+  c.SetFont(fonts::FontDescription{u"Liberation Sans", 14, true}, 0x400000);
+  c.TextOut(12, 8, u"Quarterly figures");
+  c.SetFont(fonts::FontDescription{u"Liberation Serif", 11}, 0x202020);
+  c.TextOut(12, 52, u"North region, sales in thousands");
+  c.TextOut(12, 72, u"South region, sales in thousands");
+  c.GetPen() = Pen{0x808080, 1};
+  c.Line(10, 96, 390, 96);
+  c.GetPen() = Pen{0x000000, 2, PenStyle::Solid, true, PenEndCap::Flat};
+  c.GetBrush() = {0xFFFFFF, BrushStyle::Clear};
+  c.Rectangle(10, 110, 190, 290);
+  c.GetBrush() = {0x3060C0, BrushStyle::Solid};
+  c.Ellipse(30, 130, 170, 270);
+  c.GetPen() = Pen{0x006000, 1};
+  c.GetBrush() = {0x80E080, BrushStyle::Solid};
+  const core::Point bars[] = {{210, 290}, {210, 200}, {250, 200}, {250, 150}, {290, 150},
+                              {290, 230}, {330, 230}, {330, 120}, {370, 120}, {370, 290}};
+  c.Polygon(bars);
+  imaging::Bitmap logo(16, 8);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      logo.SetPixel(x, y, imaging::MakeArgb(uint8_t(x * 16), 80, uint8_t(y * 32)));
+  c.StretchBitmap({330, 4, 394, 36}, logo, RasterOp::SrcCopy, StretchMode::Halftone);
+  return c.Finish();
 }
 
 }  // namespace qv::platform::graphics::test

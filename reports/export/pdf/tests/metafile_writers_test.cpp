@@ -42,7 +42,8 @@ struct WritersScene {
 };
 
 std::vector<WritersScene> WritersScenes() {
-  return {{"shapes", pg::test::ShapesScene(), {}},
+  return {{"report", pg::test::ReportScene(), {"Quarterly figures", "North region"}},
+          {"shapes", pg::test::ShapesScene(), {}},
           {"text", pg::test::TextScene(), {"Leftward", "Centred!", "Rightish", "Opaque"}},
           {"transform", pg::test::TransformScene(), {}},
           {"bitmap", pg::test::BitmapScene(), {}}};
@@ -175,8 +176,10 @@ TEST(MetafileWritersTest, EveryWriterKeepsTheScenes) {
       // take for gaps between words: the letters count, in order.
       std::string letters = text;
       std::erase_if(letters, [](char c) { return c == ' ' || c == '\n'; });
-      for (const std::string& word : scene.Words)
+      for (std::string word : scene.Words) {
+        std::erase(word, ' ');
         EXPECT_NE(letters.find(word), std::string::npos) << what << ": " << text;
+      }
       int32_t w = 0, h = 0;
       const std::vector<uint8_t> rgb = RenderPage(file, core::U8(dir.File(core::U16(name))), w, h);
       ASSERT_GE(w, kSceneWidth) << what;
