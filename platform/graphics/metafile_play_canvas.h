@@ -225,6 +225,9 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   void DrawBits(const RectL& dest, const imaging::Bitmap& pixels, uint32_t rop);
   void BlockFill(const RectL& dest, uint32_t rop);
   void PlaceBitmap(const imaging::Bitmap& straight, PathPoint a, PathPoint b, PathPoint c);
+  // Cuts a bitmap whose box reaches far beyond the destination to the part inside it (the
+  // box shrinks with it); false when nothing of it shows.
+  bool BoundBits(core::Rect& box, imaging::Bitmap& pixels) const;
   // A bitmap of straight alpha blended into the destination rectangle.
   void DrawAlphaBits(const RectL& dest, imaging::Bitmap straight);
   // The destination rectangle of a block-transfer record (x, y, cx, cy from offset 24).

@@ -87,6 +87,51 @@ imaging::Bitmap PlayStraight(imaging::Bitmap b) {
 
 }  // namespace
 
+bool EmfCanvasPlayer::BoundBits(core::Rect& box, imaging::Bitmap& pixels) const {
+  const core::Rect d = DestBox();
+  const double boxArea = std::fabs(double(box.Width()) * box.Height());
+  const double destArea = double(d.Width()) * d.Height();
+  // Canvases stretch the pixels to the box before clipping: a box far larger than the
+  // picture (a recorded coordinate off the page) is cut to the part inside it first.
+  if (!ClipToDestination() || boxArea <= 4 * destArea + (1 << 20) || pixels.Empty()) return true;
+  const bool flipX = box.Right < box.Left, flipY = box.Bottom < box.Top;
+  const double l = std::min(box.Left, box.Right), r = std::max(box.Left, box.Right);
+  const double t = std::min(box.Top, box.Bottom), b = std::max(box.Top, box.Bottom);
+  const double vl = std::max<double>(l, d.Left), vr = std::min<double>(r, d.Right);
+  const double vt = std::max<double>(t, d.Top), vb = std::min<double>(b, d.Bottom);
+  if (!(vr > vl) || !(vb > vt)) return false;
+  // The source pixels that cover the visible part, and the box they cover.
+  const double w = pixels.Width(), h = pixels.Height();
+  auto range = [](double from, double to, bool flip, double size, int32_t& first, int32_t& last) {
+    if (flip) std::swap(from, to), from = 1 - from, to = 1 - to;
+    first = static_cast<int32_t>(std::clamp(std::floor(from * size), 0.0, size));
+    last = static_cast<int32_t>(std::clamp(std::ceil(to * size), first + 1.0, size));
+  };
+  int32_t x0, x1, y0, y1;
+  range((vl - l) / (r - l), (vr - l) / (r - l), flipX, w, x0, x1);
+  range((vt - t) / (b - t), (vb - t) / (b - t), flipY, h, y0, y1);
+  imaging::Bitmap part(x1 - x0, y1 - y0);
+  for (int32_t y = y0; y < y1; ++y)
+    std::memcpy(part.ScanLine(y - y0), pixels.ScanLine(y) + size_t(x0) * 4, size_t(x1 - x0) * 4);
+  auto at = [](double edge, double length, double fraction) {
+    return static_cast<int32_t>(std::lround(edge + length * fraction));
+  };
+  const double fx0 = flipX ? 1 - x1 / w : x0 / w, fx1 = flipX ? 1 - x0 / w : x1 / w;
+  const double fy0 = flipY ? 1 - y1 / h : y0 / h, fy1 = flipY ? 1 - y0 / h : y1 / h;
+  core::Rect out{at(l, r - l, fx0), at(t, b - t, fy0), at(l, r - l, fx1), at(t, b - t, fy1)};
+  // Source pixels larger than the picture still reach far beyond it: the box ends a pixel
+  // past the visible part, the edge pixels drawn narrower.
+  out = {std::max(out.Left, static_cast<int32_t>(vl) - 1),
+         std::max(out.Top, static_cast<int32_t>(vt) - 1),
+         std::min(out.Right, static_cast<int32_t>(vr) + 1),
+         std::min(out.Bottom, static_cast<int32_t>(vb) + 1)};
+  if (flipX) std::swap(out.Left, out.Right);
+  if (flipY) std::swap(out.Top, out.Bottom);
+  box = out;
+  pixels = std::move(part);
+  return true;
+}
+
 std::optional<imaging::Bitmap> EmfCanvasPlayer::RecordDib(const EnhMetaObj& rec, uint64_t offBmiAt,
                                                           uint64_t cbBmiAt, uint64_t offBitsAt,
                                                           uint64_t cbBitsAt, bool& bottomUp) const {
@@ -99,7 +144,13 @@ std::optional<imaging::Bitmap> EmfCanvasPlayer::RecordDib(const EnhMetaObj& rec,
   dib.insert(dib.end(), bits.begin(), bits.end());
   bottomUp = dib.size() >= 12 && !(dib[0] == 12 && dib[1] == 0) &&
              int32_t(dib[8] | dib[9] << 8 | dib[10] << 16 | uint32_t(dib[11]) << 24) > 0;
-  return imaging::DecodePackedDib(dib);
+  // A compressed bitmap may claim any size its few bytes never fill: it may hold no more
+  // pixels than 64 times the picture's destination, or 16 million.
+  const core::Rect d = DestBox();
+  imaging::DecodeOptions options;
+  options.MaxPixels = std::min<int64_t>(
+      options.MaxPixels, std::max<int64_t>(int64_t(1) << 24, 64 * int64_t(d.Width()) * d.Height()));
+  return imaging::DecodePackedDib(dib, options);
 }
 
 void EmfCanvasPlayer::PlaceBitmap(const imaging::Bitmap& straight, PathPoint a, PathPoint b,
@@ -131,7 +182,8 @@ void EmfCanvasPlayer::DrawAlphaBits(const RectL& dest, imaging::Bitmap straight)
     return;
   }
   const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
-  canvas_.AlphaBlend({a.X, a.Y, b.X, b.Y}, PlayPremultiplied(std::move(straight)));
+  core::Rect box{a.X, a.Y, b.X, b.Y};
+  if (BoundBits(box, straight)) canvas_.AlphaBlend(box, PlayPremultiplied(std::move(straight)));
 }
 
 void EmfCanvasPlayer::DrawBits(const RectL& dest, const imaging::Bitmap& source, uint32_t rop) {
@@ -150,8 +202,10 @@ void EmfCanvasPlayer::DrawBits(const RectL& dest, const imaging::Bitmap& source,
   for (RasterOp known : {RasterOp::SrcPaint, RasterOp::SrcAnd, RasterOp::SrcInvert})
     if (rop == static_cast<uint32_t>(known)) op = known;
   const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
+  core::Rect box{a.X, a.Y, b.X, b.Y};
+  if (!BoundBits(box, pixels)) return;
   canvas_.StretchBitmap(
-      {a.X, a.Y, b.X, b.Y}, pixels, op,
+      box, pixels, op,
       DC().Data().StretchMode == 4 ? StretchMode::Halftone : StretchMode::BlackOnWhite);
 }
 
@@ -358,7 +412,8 @@ void EmfCanvasPlayer::PlayAlphaBlend() {
     return;
   }
   const core::Point a = MapInt(dest.Left, dest.Top), b = MapInt(dest.Right, dest.Bottom);
-  canvas_.AlphaBlend({a.X, a.Y, b.X, b.Y}, pixels);
+  core::Rect box{a.X, a.Y, b.X, b.Y};
+  if (BoundBits(box, pixels)) canvas_.AlphaBlend(box, pixels);
 }
 
 void EmfCanvasPlayer::PlayTransparentBlt() {

@@ -305,6 +305,12 @@ TEST(MetafilePlayTest, TransformsRegionsCurvesAndBlocks) {
        },
        {{20, 20}},
        {{70, 70}, {45, 45}}},
+      {"a bitmap stretched far past the picture, cut to what shows",
+       [](SceneWriter& s) {
+         s.Checker({-9000000, 0, 9000000, 50}, 1, 0x000000, 0x000000);
+       },
+       {{1, 25}, {98, 49}},
+       {{50, 51}}},
       {"a stretched bitmap and a pie",
        [](SceneWriter& s) {
          s.Checker({0, 0, 40, 40}, 1, 0x000000, 0x000000);
