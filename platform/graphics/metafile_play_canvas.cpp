@@ -115,8 +115,6 @@ void EmfCanvasPlayer::Play() {
   canvas_.MoveTo(penPos.X, penPos.Y);
 }
 
-void EmfCanvasPlayer::BeforePlay() {}
-
 void EmfCanvasPlayer::AfterPlay() {
   FlushText();
 }

@@ -15,7 +15,6 @@
 namespace qv::platform::graphics {
 
 class EmfMetafile;
-struct EmfHeader;
 
 // The metafile's bytes, kept for the interpreter that views them (a base class, so that
 // they exist before the interpreter is made).
@@ -49,9 +48,6 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   void Play();
 
  protected:
-  Canvas& TargetCanvas() { return canvas_; }
-
-  void BeforePlay() override;
   void AfterPlay() override;
   void BeforeRecord(uint32_t type) override;
   bool SkipBadRecords() const override { return true; }
