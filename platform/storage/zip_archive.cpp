@@ -229,6 +229,68 @@ void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
       });
 }
 
+std::vector<uint8_t> ZipArchiveReader::ExtractTolerant(int32_t index, String& damage) {
+  damage.clear();
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size())
+    throw core::ArgumentOutOfRangeException(u"index");
+  const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+  // An entry past the bounds by its declared sizes is refused as Extract refuses it.
+  const bool withinBounds =
+      (entry.Size <= limits_.RatioFloor ||
+       entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio) &&
+      entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
+  if (!withinBounds) return Extract(index);
+  try {
+    return Extract(index);
+  } catch (const ZipArchiveError& e) {
+    damage = e.Message();
+  }
+  // The stored bytes as they stand, inflated here as far as they go.
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_COMP_METHOD) ||
+      (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) ||
+      ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
+    ThrowZip(damage);
+  zip_file_t* file =
+      zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+  if (!file) ThrowZip(damage);
+  std::vector<uint8_t> raw;
+  uint8_t chunk[kZipChunk];
+  // The stored bytes lie inside the archive: its size bounds them.
+  for (zip_int64_t read;
+       (read = zip_fread(file, chunk, sizeof chunk)) > 0 && raw.size() <= impl_->Bytes.size();)
+    raw.insert(raw.end(), chunk, chunk + read);
+  zip_fclose(file);
+  const uint64_t room = limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
+  const uint64_t limit = std::min<uint64_t>(
+      room,
+      std::max<uint64_t>(limits_.RatioFloor, static_cast<uint64_t>(raw.size()) * limits_.MaxRatio));
+  std::vector<uint8_t> out;
+  if (stat.comp_method == ZIP_CM_STORE) {
+    out = std::move(raw);
+  } else {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) ThrowZip(damage);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(std::min<size_t>(raw.size(), UINT32_MAX));
+    int status = Z_OK;
+    while (status == Z_OK && out.size() <= limit) {
+      z.next_out = chunk;
+      z.avail_out = sizeof chunk;
+      status = inflate(&z, Z_NO_FLUSH);
+      out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+      if (z.avail_out == sizeof chunk && status == Z_OK) break;  // nothing more comes out
+    }
+    inflateEnd(&z);
+  }
+  if (out.size() > limit)
+    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
+  extracted_ += out.size();
+  return out;
+}
+
 std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
   std::vector<uint8_t> out;
   // A declared size within the limits Inflate holds it to is reserved at once, with a byte

@@ -59,6 +59,10 @@ class ZipArchiveReader {
   // or holds more or less than its declared size.
   std::vector<uint8_t> Extract(int32_t index);
   void ExtractTo(int32_t index, core::Stream& target);
+  // The same for a reader that takes what a damaged entry holds, as office programs do: an
+  // entry whose CRC or declared sizes are wrong, or whose data is cut, gives what inflates
+  // of it (the bounds still hold), and `damage` says what was wrong (empty when nothing).
+  std::vector<uint8_t> ExtractTolerant(int32_t index, String& damage);
 
  private:
   template <typename Buffer, typename Commit>

@@ -394,6 +394,9 @@ class SpreadSheet3DReferenceCustomLink {
   LinkedObject* Data() const { return link_ ? link_->GetObject() : nullptr; }
   // Data, or null for the invalid-object marker.
   LinkedObject* ActualData() const;
+  // What a reference through the link reads its cells from: the linked sheet (a link into
+  // another workbook gives that sheet's cached cells); null when there is none.
+  virtual LinkedObject* ViewData() const { return ActualData(); }
   // Null clears the link; an object without a link raises SpreadSheetError.
   void SetData(LinkedObject* data);
   SpreadSheetFormulaToken* Owner() const { return owner_; }

@@ -550,7 +550,7 @@ SpreadSheetFormula3DReferenceToken::SpreadSheetFormula3DReferenceToken(
 }
 
 LinkedObject* SpreadSheetFormula3DReferenceToken::GetView() const {
-  return link_ ? link_->ActualData() : nullptr;
+  return link_ ? link_->ViewData() : nullptr;
 }
 
 void SpreadSheetFormula3DReferenceToken::GetValue(Variant& value, FormulaError& error) {
@@ -590,12 +590,12 @@ SpreadSheetFormula3DAreaReferenceToken::SpreadSheetFormula3DAreaReferenceToken(
 }
 
 LinkedObject* SpreadSheetFormula3DAreaReferenceToken::GetView() const {
-  if (LinkedObject* sheet = link_ ? link_->ActualData() : nullptr) return sheet;
-  return link2_ ? link2_->ActualData() : nullptr;
+  if (LinkedObject* sheet = link_ ? link_->ViewData() : nullptr) return sheet;
+  return link2_ ? link2_->ViewData() : nullptr;
 }
 
 bool SpreadSheetFormula3DAreaReferenceToken::HasSheet() const {
-  if (link_ && !link_->ActualData()) return false;
+  if (link_ && !link_->ViewData()) return false;
   return GetView() != nullptr;
 }
 

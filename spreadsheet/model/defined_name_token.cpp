@@ -158,6 +158,11 @@ std::unique_ptr<SpreadSheet3DReferenceCustomLink> SpreadSheet3DExternalReference
   return clone;
 }
 
+LinkedObject* SpreadSheet3DExternalReferenceLink::ViewData() const {
+  auto* link = dynamic_cast<SpreadSheetExternalLink*>(ActualData());
+  return link ? link->CachedSheet(name_) : nullptr;
+}
+
 core::String SpreadSheet3DExternalReferenceLink::ToString() const {
   LinkedObject* data = Data();
   core::String text;

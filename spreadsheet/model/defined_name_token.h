@@ -52,6 +52,8 @@ class SpreadSheet3DExternalReferenceLink final : public SpreadSheet3DReferenceCu
                                      SpreadSheetDefinedNames* names);
   std::unique_ptr<SpreadSheet3DReferenceCustomLink> Clone() const override;
   core::String ToString() const override;
+  // The sheet's cells as the file cached them, when it did.
+  LinkedObject* ViewData() const override;
 
  private:
   SpreadSheetDefinedNames* names_;  // the workbook's lists are reached through it

@@ -520,7 +520,97 @@ void SpreadSheetDefinedNames::AddFromSelection(SpreadSheetTableView* sheet,
   for (const Area& a : areas) AddFromSelection(sheet, a, headers);
 }
 
-// ---- External links -------------------------------------------------------------------
+// ---- External links and their caches -------------------------------------------------------
+
+void SpreadSheetExternalSheetCache::SetValue(int32_t row, int32_t column,
+                                             const core::Variant& value) {
+  SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtFloat;
+  core::Variant kept = value;
+  switch (value.Type()) {
+    case core::VariantType::Null:
+    case core::VariantType::Empty:
+      cells_.erase({row, column});
+      return;
+    case core::VariantType::Boolean:
+      type = SpreadSheetCellDataType::cdtBoolean;
+      break;
+    case core::VariantType::String:
+      type = SpreadSheetCellDataType::cdtString;
+      break;
+    default: {
+      double number = 0;
+      value.TryAsDouble(number);
+      kept = core::Variant(number);
+      break;
+    }
+  }
+  cells_.insert_or_assign({row, column}, Cell(type, SpreadSheetFormulaErrorCode::ecNone, kept));
+}
+
+void SpreadSheetExternalSheetCache::SetError(int32_t row, int32_t column,
+                                             SpreadSheetFormulaErrorCode error) {
+  cells_.insert_or_assign({row, column}, Cell(SpreadSheetCellDataType::cdtError, error,
+                                              core::Variant(ErrorCodeToText(error))));
+}
+
+double SpreadSheetExternalSheetCache::Cell::AsFloat() const {
+  double number = 0;
+  return value_.TryAsDouble(number) ? number : 0;
+}
+
+const ISpreadSheetCellData* SpreadSheetExternalSheetCache::GetCellData(int32_t row,
+                                                                       int32_t column) {
+  const auto it = cells_.find({row, column});
+  return it == cells_.end() ? nullptr : &it->second;
+}
+
+int32_t SpreadSheetExternalSheetCache::GetNextColumnWithNonEmptyCell(int32_t row, int32_t column,
+                                                                     bool forward) {
+  if (forward) {
+    const auto it = cells_.upper_bound({row, column});
+    return it != cells_.end() && it->first.first == row ? it->first.second : kMaxColumnIndex + 1;
+  }
+  auto it = cells_.lower_bound({row, column});
+  if (it == cells_.begin()) return -1;
+  --it;
+  return it->first.first == row ? it->first.second : -1;
+}
+
+int32_t SpreadSheetExternalSheetCache::GetNextRowWithNonEmptyCell(int32_t row, int32_t column,
+                                                                  bool forward) {
+  int32_t found = forward ? kMaxRowIndex + 1 : -1;
+  for (const auto& [at, cell] : cells_) {
+    if (at.second != column) continue;
+    if (forward && at.first > row && at.first < found) found = at.first;
+    if (!forward && at.first < row && at.first > found) found = at.first;
+  }
+  return found;
+}
+
+void SpreadSheetExternalSheetCache::ForEachCell(
+    const Area& area,
+    const std::function<void(int32_t row, int32_t column, const ISpreadSheetCellData&)>& proc,
+    bool forward) {
+  std::vector<std::pair<std::pair<int32_t, int32_t>, const Cell*>> inside;
+  for (auto it = cells_.lower_bound({area.Top, area.Left});
+       it != cells_.end() && it->first.first <= area.Bottom; ++it)
+    if (it->first.second >= area.Left && it->first.second <= area.Right)
+      inside.emplace_back(it->first, &it->second);
+  if (!forward) std::reverse(inside.begin(), inside.end());
+  for (const auto& [at, cell] : inside) proc(at.first, at.second, *cell);
+}
+
+SpreadSheetExternalSheetCache* SpreadSheetExternalLink::CachedSheet(core::StringView name) const {
+  for (const auto& sheet : cachedSheets_)
+    if (SameTextInLocale(sheet->Name(), name)) return sheet.get();
+  return nullptr;
+}
+
+SpreadSheetExternalSheetCache& SpreadSheetExternalLink::AddCachedSheet(core::StringView name) {
+  if (SpreadSheetExternalSheetCache* sheet = CachedSheet(name)) return *sheet;
+  cachedSheets_.push_back(std::make_unique<SpreadSheetExternalSheetCache>(core::String(name)));
+  return *cachedSheets_.back();
+}
 
 SpreadSheetExternalLink* SpreadSheetExternalLinks::Add(core::String target) {
   auto* link = new SpreadSheetExternalLink(this, std::move(target));

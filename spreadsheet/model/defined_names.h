@@ -4,12 +4,15 @@
 // external links formulas refer to.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
 #include "core/variant.h"
+#include "spreadsheet/formulas/sheet_data.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
 #include "spreadsheet/values/object_link.h"
@@ -162,15 +165,65 @@ class SpreadSheetDefinedNames final : public SpreadSheetObjectList {
   std::unordered_map<core::String, std::vector<SpreadSheetDefinedName*>> index_;
 };
 
+// The cells of one sheet of another workbook as they were when the file was saved (an
+// external link's cache), read by formulas as they read a sheet. Values only: numbers,
+// texts, Booleans and errors; nothing writes into it.
+class SpreadSheetExternalSheetCache final : public LinkableObject, public ISpreadSheetViewData {
+ public:
+  explicit SpreadSheetExternalSheetCache(core::String name) : name_(std::move(name)) {}
+  const core::String& Name() const { return name_; }
+  // A number, text or Boolean value, or an error (a null value leaves no cell).
+  void SetValue(int32_t row, int32_t column, const core::Variant& value);
+  void SetError(int32_t row, int32_t column, SpreadSheetFormulaErrorCode error);
+  size_t CellCount() const { return cells_.size(); }
+
+  const ISpreadSheetCellData* GetCellData(int32_t row, int32_t column) override;
+  void SetCellValue(int32_t, int32_t, SpreadSheetFormulaErrorCode, const core::Variant&) override {}
+  int32_t GetNextColumnWithNonEmptyCell(int32_t row, int32_t column, bool forward) override;
+  int32_t GetNextRowWithNonEmptyCell(int32_t row, int32_t column, bool forward) override;
+  bool IsRowVisible(int32_t) override { return true; }
+  void ForEachCell(
+      const Area& area,
+      const std::function<void(int32_t row, int32_t column, const ISpreadSheetCellData&)>& proc,
+      bool forward) override;
+
+ private:
+  class Cell final : public ISpreadSheetCellData {
+   public:
+    Cell(SpreadSheetCellDataType type, SpreadSheetFormulaErrorCode error, core::Variant value)
+        : type_(type), error_(error), value_(std::move(value)) {}
+    bool IsEmpty() const override { return false; }
+    SpreadSheetCellDataType DataType() const override { return type_; }
+    SpreadSheetFormulaErrorCode ErrorCode() const override { return error_; }
+    double AsDateTime() const override { return AsFloat(); }
+    SpreadSheetCustomFormula* Formula() const override { return nullptr; }
+    core::Variant Value() const override { return value_; }
+    bool IsNumeric() const override { return type_ == SpreadSheetCellDataType::cdtFloat; }
+    double AsFloat() const override;
+
+   private:
+    SpreadSheetCellDataType type_;
+    SpreadSheetFormulaErrorCode error_;
+    core::Variant value_;
+  };
+  core::String name_;
+  std::map<std::pair<int32_t, int32_t>, Cell> cells_;  // by row, then column
+};
+
 class SpreadSheetExternalLink final : public SpreadSheetObjectListItem, public LinkableObject {
  public:
   SpreadSheetExternalLink(SpreadSheetObjectList* owner, core::String target)
       : SpreadSheetObjectListItem(owner), target_(std::move(target)) {}
   const core::String& Target() const { return target_; }
   const core::String& ActualTarget() const { return target_; }
+  // The cached cells of one of the workbook's sheets, by its name (ignoring case); null
+  // when the file cached none of it.
+  SpreadSheetExternalSheetCache* CachedSheet(core::StringView name) const;
+  SpreadSheetExternalSheetCache& AddCachedSheet(core::StringView name);
 
  private:
   core::String target_;
+  std::vector<std::unique_ptr<SpreadSheetExternalSheetCache>> cachedSheets_;
 };
 
 class SpreadSheetExternalLinks final : public SpreadSheetObjectList {

@@ -99,7 +99,31 @@ TEST(ZipArchive, BoundsAgainstBombsAndLyingSizes) {
     ZipArchiveReader reader(bytes);
     EXPECT_EQ(reader.Entries()[0].Size, claimed);
     EXPECT_THROW(reader.Extract(0), ZipArchiveError) << claimed;
+    // A tolerant read takes what inflates, and says what was wrong.
+    String damage;
+    EXPECT_EQ(reader.ExtractTolerant(0, damage), data) << claimed;
+    EXPECT_FALSE(damage.empty());
   }
+  // A wrong CRC-32 likewise; a sound entry reads with no damage; bombs stay refused.
+  std::vector<uint8_t> spoilt = good;
+  for (size_t i = 0; i + 4 <= spoilt.size(); ++i) {
+    uint32_t signature = 0;
+    std::memcpy(&signature, &spoilt[i], 4);
+    if (signature == 0x04034B50) spoilt[i + 14] ^= 0xFF;
+    if (signature == 0x02014B50) spoilt[i + 16] ^= 0xFF;
+  }
+  ZipArchiveReader reader(spoilt);
+  EXPECT_THROW(reader.Extract(0), ZipArchiveError);
+  String damage;
+  EXPECT_EQ(reader.ExtractTolerant(0, damage), data);
+  EXPECT_FALSE(damage.empty());
+  ZipArchiveReader sound(good);
+  EXPECT_EQ(sound.ExtractTolerant(0, damage), data);
+  EXPECT_TRUE(damage.empty());
+  ZipReaderLimits limits;
+  limits.MaxRatio = 100;
+  ZipArchiveReader bombs(bomb, limits);
+  EXPECT_THROW(bombs.ExtractTolerant(0, damage), ZipArchiveError);
 }
 
 TEST(ZipArchive, BrokenArchivesAreRefused) {

@@ -307,7 +307,11 @@ struct SpreadSheetODSReader::Impl {
       Resource(u"sqeSpreadSheetFileNotFoundInPackage", name);
       return {};
     }
-    return zip->Extract(index);
+    // An entry whose size or checksum is wrong is read as far as it inflates, with a warning.
+    core::String damage;
+    std::vector<uint8_t> bytes = zip->ExtractTolerant(index, damage);
+    if (!damage.empty()) owner.DoError(damage, Msg::ssmtWarning);
+    return bytes;
   }
 
   // ---- Walking the pull reader -----------------------------------------------------------

@@ -4,6 +4,8 @@
 // case's file comes in; and the sheets of such files (chart sheets, very hidden sheets).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/strings.h"
+#include "platform/storage/compound_file.h"
+#include "platform/storage/zip_archive.h"
 #include "platform/text/locale_format.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
@@ -129,6 +133,45 @@ const FidelityCase kFidelityOpenpyxlCases[] = {
     {"A8", " "},
 };
 
+// Defined names whose formulas are constants (2 to 4 bytes in an XLS), in row 1.
+constexpr const char kFidelityNamesFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Cases"><table:table-row>
+ <table:table-cell table:formula="of:=Five"/><table:table-cell table:formula="of:=Nothing&amp;&quot;|&quot;"/>
+</table:table-row></table:table>
+<table:named-expressions>
+ <table:named-expression table:name="Five" table:base-cell-address="$Cases.$A$1" table:expression="of:=5"/>
+ <table:named-expression table:name="Nothing" table:base-cell-address="$Cases.$A$1" table:expression="of:=&quot;&quot;"/>
+</table:named-expressions></office:spreadsheet></office:body></office:document>
+)FODS";
+
+// Cells of another workbook, known by the values the file cached of it (row 1).
+constexpr const char kFidelityExternalOpenpyxl[] = R"PY(
+import sys, openpyxl
+from openpyxl.workbook.external_link.external import (ExternalLink, ExternalBook,
+    ExternalSheetDataSet, ExternalSheetData, ExternalRow, ExternalCell, ExternalSheetNames)
+from openpyxl.packaging.relationship import Relationship
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Cases"
+sheet["A1"] = "=[1]Data!A1"
+sheet["B1"] = "=[1]Data!B1"
+sheet["C1"] = "=SUM([1]Data!A1:A2)"
+cells = [ExternalCell(r="A1", v="41"), ExternalCell(r="B1", t="str", v="far")]
+rows = [ExternalRow(r=1, cell=cells), ExternalRow(r=2, cell=[ExternalCell(r="A2", v="1")])]
+data = ExternalSheetDataSet(sheetData=[ExternalSheetData(sheetId=0, row=rows)])
+link = ExternalLink(externalBook=ExternalBook(sheetNames=ExternalSheetNames(sheetName=["Data"]),
+                                              sheetDataSet=data, id="rId1"))
+link.file_link = Relationship(type="externalLinkPath", Target="other.xlsx",
+                              TargetMode="External", Id="rId1")
+book._external_links.append(link)
+book.save(sys.argv[1])
+)PY";
+
 // The fields of a CSV, row by row (quoted fields may hold line breaks).
 std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
   std::vector<std::vector<String>> rows(1);
@@ -166,6 +209,38 @@ std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
   if (any) endField();
   if (rows.back().empty()) rows.pop_back();
   return rows;
+}
+
+// An archive rewritten entry by entry: `edit` may rename an entry or change its bytes.
+std::vector<uint8_t> FidelityRezip(const std::vector<uint8_t>& bytes,
+                                   const std::function<void(String&, std::string&)>& edit) {
+  platform::storage::ZipArchiveReader zip{std::vector<uint8_t>(bytes)};
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter writer(out);
+  for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
+    String name = zip.Entries()[static_cast<size_t>(i)].Name;
+    const std::vector<uint8_t> data = zip.Extract(i);
+    std::string text(data.begin(), data.end());
+    edit(name, text);
+    writer.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+  writer.Close();
+  return out.Data();
+}
+
+// The archive with the CRC-32 of one entry spoilt in its local and central headers.
+std::vector<uint8_t> FidelitySpoilCrc(std::vector<uint8_t> bytes, const std::string& name) {
+  const auto u16 = [&](size_t at) { return size_t(bytes[at] | (bytes[at + 1] << 8)); };
+  const auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  for (size_t at = 0; at + 46 <= bytes.size(); ++at) {
+    if (u32(at) != 0x02014B50 || u16(at + 28) != name.size() ||
+        std::string(bytes.begin() + at + 46, bytes.begin() + at + 46 + name.size()) != name)
+      continue;
+    bytes[at + 16] ^= 0x5A;
+    bytes[u32(at + 42) + 14] ^= 0x5A;
+  }
+  return bytes;
 }
 
 class FidelityTest : public ::testing::Test {
@@ -216,9 +291,10 @@ class FidelityTest : public ::testing::Test {
       for (size_t at; (at = ours.find(u"\r\n")) != String::npos;) ours.erase(at, 1);
       EXPECT_EQ(core::U8(ours), c.Shown);
       const int32_t row = std::stoi(std::string(c.Cell + 1)) - 1;
+      const size_t column = static_cast<size_t>(c.Cell[0] - 'A');
       ASSERT_LT(static_cast<size_t>(row), theirs.size());
-      ASSERT_FALSE(theirs[row].empty());
-      EXPECT_EQ(core::U8(theirs[row][0]), c.Shown) << "LibreOffice";
+      ASSERT_LT(column, theirs[row].size());
+      EXPECT_EQ(core::U8(theirs[row][column]), c.Shown) << "LibreOffice";
     }
   }
 
@@ -276,6 +352,102 @@ TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {
   auto* empty = dynamic_cast<SpreadSheetTableView*>(again.Sheets(2));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->GetCell(0, 0), nullptr);
+}
+
+TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
+  // Names whose formula is a constant, as LibreOffice writes them.
+  const String names = dir.Write(u"names.fods", kFidelityNamesFods);
+  for (const char16_t* format : {u"xlsx", u"xls"}) {
+    const String file = Convert(names, core::U8(format), u"." + String(format));
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    const FidelityCase cases[] = {{"A1", "5"}};
+    Compare(book, file, cases, std::size(cases), Shown(file));
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(core::U8(sheet->CreateCell(u"B1")->DisplayText()), "|") << core::U8(file);
+  }
+  // Another workbook's cells through the values cached of them: openpyxl's XLSX, and the
+  // XLS LibreOffice makes of it.
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  std::string output;
+  const String script = dir.Write(u"external.py", kFidelityExternalOpenpyxl);
+  const String xlsx = dir.File(u"external.xlsx");
+  ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(xlsx)}, output), 0)
+      << output;
+  const FidelityCase cases[] = {{"A1", "41"}, {"B1", "far"}, {"C1", "42"}};
+  for (const String& file : {xlsx, Convert(xlsx, "xls", u".xls")}) {
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    Compare(book, file, cases, std::size(cases), Shown(file));
+    // A save does not keep the cache: the window asks first.
+    EXPECT_EQ(book.DroppedContent.Count(core::DroppedContentKind::ExternalLinkCache), 1);
+  }
+}
+
+TEST_F(FidelityTest, DamagedPackagesReadAsPeersReadThem) {
+  const String source = dir.Write(u"cases.fods", kFidelityFods);
+  const std::vector<uint8_t> xlsx = core::ReadFileBytes(Convert(source, "xlsx", u".xlsx"));
+  const std::vector<uint8_t> xls = core::ReadFileBytes(Convert(source, "xls", u".xls"));
+  const std::vector<uint8_t> ods = core::ReadFileBytes(Convert(source, "ods", u".ods"));
+  // An XLS whose shared-string table claims more strings than it holds, in a compound file
+  // whose stream name is written in capitals.
+  std::vector<uint8_t> manyStrings;
+  {
+    platform::storage::CompoundFileReader cfb(xls);
+    std::vector<uint8_t> stream = cfb.ReadStream(cfb.FindChild(cfb.Root(), u"Workbook"));
+    for (size_t at = 0; at + 4 <= stream.size();) {
+      const size_t size = size_t(stream[at + 2] | (stream[at + 3] << 8));
+      if ((stream[at] | (stream[at + 1] << 8)) == 0x00FC) stream[at + 4 + 4 + 3] = 0x7F;
+      at += 4 + size;
+    }
+    platform::storage::CompoundFileWriter out;
+    out.AddStream(out.Root(), u"WORKBOOK", std::move(stream));
+    core::MemoryStream bytes;
+    out.Save(bytes);
+    manyStrings = bytes.Data();
+  }
+  const struct {
+    const char* What;
+    const char16_t* Extension;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {"part names in other letter case", u"xlsx",
+       FidelityRezip(xlsx,
+                     [](String& name, std::string&) {
+                       if (name == u"xl/sharedStrings.xml") name = u"xl/SharedStrings.xml";
+                     })},
+      {"a wrong CRC", u"xlsx", FidelitySpoilCrc(xlsx, "xl/sharedStrings.xml")},
+      {"styles without cell formats", u"xlsx",
+       FidelityRezip(xlsx,
+                     [](String& name, std::string& text) {
+                       if (name != u"xl/styles.xml") return;
+                       const size_t from = text.find("<cellXfs"), to = text.find("</cellXfs>");
+                       if (from != std::string::npos && to != std::string::npos)
+                         text.erase(from, to + 10 - from);
+                     })},
+      {"a shared-string count too large", u"xls", manyStrings},
+      {"no styles part", u"ods",
+       FidelityRezip(ods,
+                     [](String& name, std::string& text) {
+                       if (name == u"styles.xml") {
+                         name = u"unused.xml";
+                         text.clear();
+                       }
+                     })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const String file =
+        dir.Write(u"damaged." + String(c.Extension),
+                  std::string_view(reinterpret_cast<const char*>(c.Bytes.data()), c.Bytes.size()));
+    CustomSpreadSheet book;
+    ASSERT_NO_THROW(book.LoadFromFile(file));
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(core::U8(sheet->CreateCell(u"A12")->DisplayText()), "left");
+    EXPECT_EQ(core::U8(sheet->CreateCell(u"A13")->DisplayText()), "42");
+  }
 }
 
 }  // namespace

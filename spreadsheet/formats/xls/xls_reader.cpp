@@ -15,6 +15,7 @@
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/shared_strings.h"
@@ -111,6 +112,7 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kNameCmt, &R::ReadNameCmt},
       {xls::kSupBook, &R::ReadSupBook},
       {xls::kXct, &R::ReadXct},
+      {xls::kCrn, &R::ReadCrn},
       {xls::kSxView, &R::ReadSxView},
       {xls::kExternName, &R::ReadExternName},
       {xls::kExternSheet, &R::ReadExternSheet},
@@ -273,11 +275,51 @@ void SpreadSheetXLSReader::ReadSxView() {
 }
 
 void SpreadSheetXLSReader::ReadXct() {
+  cachedSheet_ = nullptr;
   if (supBooks_.empty()) return;
   SupBook& book = supBooks_.back();
-  if (book.Type != SupBook::Kind::External || book.CacheCounted) return;
+  if (book.Type != SupBook::Kind::External) return;
+  // The CRN records that follow hold the values of this sheet of the other workbook; a
+  // save does not keep them.
+  const uint16_t sheet = reader_->WordAt(2);
+  if (book.Link && sheet < book.Sheets.size())
+    cachedSheet_ = &book.Link->AddCachedSheet(book.Sheets[sheet]);
+  if (book.CacheCounted) return;
   book.CacheCounted = true;
   SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
+}
+
+void SpreadSheetXLSReader::ReadCrn() {
+  if (!cachedSheet_) return;
+  const uint8_t last = reader_->ByteAt(0), first = reader_->ByteAt(1);
+  const uint16_t row = reader_->WordAt(2);
+  reader_->Seek(4);
+  for (uint32_t column = first; column <= last && reader_->Remaining() >= 1; ++column) {
+    const uint8_t type = reader_->ReadByte();
+    switch (type) {
+      case 0x01:  // a number
+        cachedSheet_->SetValue(row, int32_t(column), core::Variant(reader_->ReadDouble()));
+        break;
+      case 0x02: {  // a text
+        const uint16_t count = reader_->ReadWord();
+        const uint8_t options = reader_->ReadByte();
+        cachedSheet_->SetValue(row, int32_t(column),
+                               core::Variant(reader_->ReadString(options, count)));
+        break;
+      }
+      case 0x04:  // a Boolean
+        cachedSheet_->SetValue(row, int32_t(column), core::Variant(reader_->ReadByte() != 0));
+        reader_->Skip(7);
+        break;
+      case 0x10:  // an error
+        cachedSheet_->SetError(row, int32_t(column), xls::ErrorFromCode(reader_->ReadByte()));
+        reader_->Skip(7);
+        break;
+      default:  // nothing cached
+        reader_->Skip(8);
+        break;
+    }
+  }
 }
 
 void SpreadSheetXLSReader::ReadEOF() {
@@ -365,12 +407,11 @@ void SpreadSheetXLSReader::ReadWindow1() {
 void SpreadSheetXLSReader::ReadSST() {
   const uint32_t unique = reader_->IntegerAt(4);
   reader_->Seek(8);
-  // Each entry takes 3 bytes at least: a count the record cannot hold is refused before it
-  // sizes anything.
-  if (unique > reader_->Remaining() / 3) XlsCorrupted();
-  strings_.reserve(unique);
+  // Each entry takes 3 bytes at least: a count larger than the record holds (some writers
+  // count every cell's text) reads the strings there are.
+  strings_.reserve(std::min<size_t>(unique, reader_->Remaining() / 3));
   SpreadSheetSharedStringTable& table = StringTable();
-  for (uint32_t i = 0; i < unique; ++i) {
+  for (uint32_t i = 0; i < unique && reader_->Remaining() >= 3; ++i) {
     const uint16_t count = reader_->ReadWord();
     const uint8_t options = reader_->ReadByte();
     uint16_t runs = 0;

@@ -30,6 +30,7 @@ class HashTableItem;
 class SpreadSheetCustomView;
 class SpreadSheetDefinedName;
 class SpreadSheetExternalLink;
+class SpreadSheetExternalSheetCache;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetConditionalFormattingRuleExpression;
@@ -170,9 +171,11 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   // The font of a BIFF font number, once the common data exists (none before).
   SpreadSheetFontHandle* FontByNumber(uint16_t number) const;
   // Conditional formats (xls_reader_conditional.cpp).
-  // Pivot tables and external workbooks' cached values are not read: counted as dropped.
+  // Pivot tables are not read; external workbooks' cached values are read for formulas.
+  // Both are counted as dropped.
   void ReadSxView();
   void ReadXct();
+  void ReadCrn();
   void ReadCondFmt();
   void ReadCF();
   void ReadCFEx();
@@ -249,6 +252,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
     bool CacheCounted = false;
   };
   std::vector<SupBook> supBooks_;
+  // The other workbook's sheet whose cached values the CRN records after an XCT hold.
+  SpreadSheetExternalSheetCache* cachedSheet_ = nullptr;
   struct ExternSheet {
     uint16_t Book, First, Last;
   };

@@ -112,7 +112,9 @@ void SpreadSheetXLSReader::ReadName() {
     names_.push_back(std::move(entry));  // a sheet that does not exist
     return;
   }
-  if (size > 4) {
+  // A formula of any size defines the name (a constant takes 2 to 4 bytes: "=5", "=TRUE",
+  // an empty text); a name without one may be a function's.
+  if (size > 0) {
     const uint8_t kind = options & 0xFF;
     if (kind == 0 || kind == 2 || kind == 16) {
       try {

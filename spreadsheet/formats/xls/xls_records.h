@@ -35,9 +35,9 @@ inline constexpr uint16_t kFormula = 0x0006, kEOF = 0x000A, kCalcCount = 0x000C,
                           kHLinkTooltip = 0x0800, kBOF = 0x0809, kContinueFrt = 0x0812,
                           kFeatHdr = 0x0867, kXFCRC = 0x087C, kCFEx = 0x087B, kXFExt = 0x087D,
                           kNameCmt = 0x0894, kTheme = 0x0896;
-// Records the reader only counts among what it drops: a pivot table's view and the cached
-// values of an external workbook's sheet.
-inline constexpr uint16_t kSxView = 0x00B0, kXct = 0x0059;
+// A pivot table's view (only counted among what the reader drops), and the cached values of
+// an external workbook's sheet (read for formulas, counted as dropped: a save loses them).
+inline constexpr uint16_t kSxView = 0x00B0, kXct = 0x0059, kCrn = 0x005A;
 
 // Parsed-expression token ids (MS-XLS Ptg) as the reference class writes them; the value
 // and array classes add 0x20 and 0x40 to the operand tokens from 0x20 on.

@@ -243,6 +243,7 @@ struct SpreadSheetXLSXReader::Impl {
   void ReadWorkbook(StringView partName);
   void ReadWorksheet(SpreadSheetTableView& sheet, int32_t sheetIndex, StringView partName);
   void ReadExternalLink(StringView partName);
+  void ReadExternalSheetData(SpreadSheetExternalSheetCache& sheet, XlsxPartWalker& w);
   void ReadMetadata(StringView partName);
 
   // ---- Vocabulary ----
@@ -268,19 +269,36 @@ String PartKey(StringView partName) {
   while (b < partName.size() && partName[b] == u'/') ++b;
   return String(partName.substr(b));
 }
+
+// A part's entry: part names compare without case ("xl/SharedStrings.xml" is the shared
+// strings part); -1 when none.
+int32_t FindPartEntry(const platform::storage::ZipArchiveReader& zip, StringView partName) {
+  const String key = PartKey(partName);
+  const int32_t exact = zip.Find(key);
+  if (exact >= 0) return exact;
+  const auto& entries = zip.Entries();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].Name.size() == key.size() && SameText(entries[i].Name, key))
+      return static_cast<int32_t>(i);
+  return -1;
+}
 }  // namespace
 
 bool SpreadSheetXLSXReader::FileExists(StringView partName) const {
-  return impl_->zip && impl_->zip->Find(PartKey(partName)) >= 0;
+  return impl_->zip && FindPartEntry(*impl_->zip, partName) >= 0;
 }
 
 std::vector<uint8_t> SpreadSheetXLSXReader::ReadFile(StringView partName) {
-  const int32_t index = impl_->zip ? impl_->zip->Find(PartKey(partName)) : -1;
+  const int32_t index = impl_->zip ? FindPartEntry(*impl_->zip, partName) : -1;
   if (index < 0) {
     impl_->Resource(u"sqeSpreadSheetFileNotFoundInPackage", PartKey(partName));
     return {};
   }
-  return impl_->zip->Extract(index);
+  // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
+  String damage;
+  std::vector<uint8_t> bytes = impl_->zip->ExtractTolerant(index, damage);
+  if (!damage.empty()) DoError(damage, SpreadSheetMessageType::ssmtWarning);
+  return bytes;
 }
 
 XLSXRelationships SpreadSheetXLSXReader::GetFileRelationships(StringView partName) {
@@ -967,17 +985,62 @@ void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
     w->ForEachChild([&](std::string_view name) {
       if (name != "externalBook") return;
       const String id = w->AttrNs("id", xlsx_ns::kRelationships);
+      SpreadSheetExternalLink* link = nullptr;
       if (const XLSXRelationship* rel = rels.Find(id))
-        Book().ExternalLinks().Add(rel->Target);
+        link = Book().ExternalLinks().Add(rel->Target);
       else
         Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
-      // The link is kept, the values cached from the other workbook are not.
+      // The values cached from the other workbook are what formulas read of it; a save
+      // does not keep them.
       bool cached = false;
-      w->ForEachChild([&](std::string_view child) { cached = cached || child == "sheetDataSet"; });
+      std::vector<String> sheetNames;
+      w->ForEachChild([&](std::string_view child) {
+        if (child == "sheetNames") {
+          w->ForEachChild([&](std::string_view item) {
+            if (item == "sheetName") sheetNames.push_back(w->Attr("val"));
+          });
+        } else if (child == "sheetDataSet") {
+          cached = true;
+          w->ForEachChild([&](std::string_view data) {
+            if (data != "sheetData" || !link) return;
+            const int32_t sheetId = w->AttrInt("sheetId", -1);
+            if (sheetId < 0 || static_cast<size_t>(sheetId) >= sheetNames.size()) return;
+            ReadExternalSheetData(link->AddCachedSheet(sheetNames[static_cast<size_t>(sheetId)]),
+                                  *w);
+          });
+        }
+      });
       if (cached) Book().DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
     });
   }
   CheckWalk(*w);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadExternalSheetData(SpreadSheetExternalSheetCache& sheet,
+                                                        XlsxPartWalker& w) {
+  w.ForEachChild([&](std::string_view rowName) {
+    if (rowName != "row") return;
+    w.ForEachChild([&](std::string_view cellName) {
+      if (cellName != "cell") return;
+      int32_t row = 0, column = 0;
+      if (!XlsxParseCellReference(w.Attr("r"), row, column)) return;
+      const String type = w.Attr("t");
+      String value;
+      w.ForEachChild([&](std::string_view v) {
+        if (v == "v") value = XmlConvert::DecodeEscapes(w.Text(false));
+      });
+      SpreadSheetFormulaErrorCode error;
+      double number = 0;
+      if (type == u"str" || type == u"s" || type == u"inlineStr")
+        sheet.SetValue(row, column, core::Variant(value));
+      else if (type == u"b")
+        sheet.SetValue(row, column, core::Variant(XlsxParseBoolUtf8(core::U8(value), false)));
+      else if (type == u"e" && TryTextToErrorCode(value, error))
+        sheet.SetError(row, column, error);
+      else if (XlsxParseFloatUtf8(core::U8(value), number))
+        sheet.SetValue(row, column, core::Variant(number));
+    });
+  });
 }
 
 void SpreadSheetXLSXReader::Impl::ReadMetadata(StringView partName) {
@@ -1041,6 +1104,8 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
   const auto styleAt = [&](int32_t index) -> SpreadSheetCellStyleHandle* {
     if (index >= 0 && static_cast<size_t>(index) < styles.Size())
       return styles.At(static_cast<size_t>(index));
+    // A styles part without cell formats (or none): every cell has the default style.
+    if (styles.Size() == 0) return nullptr;
     Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
     return nullptr;
   };

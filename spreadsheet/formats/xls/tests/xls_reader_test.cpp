@@ -663,8 +663,6 @@ TEST_F(XlsReaderTest, DamagedFilesFailAndKeepTheWorkbook) {
   } cases[] = {
       {"a NUMBER cut short", cut(XlsBook({{"Data", 0}}).Sheet().Record(0x0203, Le({0, 0, 15, 1}))),
        u"Document is corrupted"},
-      {"an SST of 2^31 strings", cut(XlsBook({{"Data", 0}}, {{0x00FC, Le({0, 0, 0, 0x8000})}})),
-       u"Document is corrupted"},
       {"a LABELSST past the table",
        cut(XlsBook({{"Data", 0}}).Sheet().Record(0x00FD, Le({0, 0, 15, 3, 0}))),
        u"Document is corrupted"},
@@ -689,6 +687,13 @@ TEST_F(XlsReaderTest, DamagedFilesFailAndKeepTheWorkbook) {
       EXPECT_EQ(e.Message(), c.message) << c.what;
     }
     EXPECT_EQ(CellText(book, 0, 0, 0), u"before") << c.what;
+  }
+  // An SST counting more strings than it holds (2^31, none there) reads the ones there are.
+  {
+    CustomSpreadSheet book;
+    EXPECT_NO_THROW(
+        XlsTestLoad(book, cut(XlsBook({{"Data", 0}}, {{0x00FC, Le({0, 0, 0, 0x8000})}}))));
+    EXPECT_EQ(book.SheetCount(), 1);
   }
   // A compound file without a "Workbook" stream.
   platform::storage::CompoundFileWriter document;

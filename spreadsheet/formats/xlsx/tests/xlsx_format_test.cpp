@@ -415,7 +415,10 @@ TEST_F(XlsxTest, DamagedPackagesGiveTheirErrorAndKeepThePreviousWorkbook) {
        [] { return Package("<sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData>"); },
        "The \"XFE1\" column index is invalid"},
       {"style index outside the list",
-       [] { return Package("<sheetData><row r=\"1\"><c r=\"A1\" s=\"5\"/></row></sheetData>"); },
+       [] {
+         return Package("<sheetData><row r=\"1\"><c r=\"A1\" s=\"5\"/></row></sheetData>",
+                        {{"xl/styles.xml", Styles("<cellXfs><xf/></cellXfs>")}});
+       },
        "The \"5\" style index is invalid"},
       {"shared formula without its master",
        [] {
