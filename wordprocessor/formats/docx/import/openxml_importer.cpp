@@ -490,6 +490,16 @@ void OpenXmlImporter::ReadRelatedPart(core::StringView relationKind,
   ImportContent(*reader, createDestination(*this));
 }
 
+void OpenXmlImporter::ReadThemeFonts() {
+  const core::String partName =
+      ResolveTargetByType(DocumentRelations(), OpenXmlNamespaces::RelationType(u"theme"),
+                          u"theme/theme1.xml", documentRootFolder_);
+  std::unique_ptr<XmlReader> reader = CreatePartReader(partName);
+  if (!reader) return;
+  ThemeFonts().Read(*reader);
+  if (reader->ReadState() == platform::storage::XmlReadState::Error) ThrowInvalidFile();
+}
+
 void OpenXmlImporter::BeforeImportBody() {
   // A macro project is not kept: the package writer leaves it out.
   if (DocumentRelations().LookupRelationByType(
@@ -504,6 +514,7 @@ void OpenXmlImporter::BeforeImportBody() {
   ReadRelatedPart(
       u"webSettings", u"webSettings.xml", u"webSettings",
       [](OpenXmlImporter& i) -> Destination* { return new DocumentWebSettingsDestination(&i); });
+  ReadThemeFonts();
   ReadRelatedPart(u"styles", u"styles.xml", u"styles",
                   [](OpenXmlImporter& i) -> Destination* { return new StylesDestination(&i); });
   LinkStyles();

@@ -12,6 +12,7 @@
 
 #include "core/strings.h"
 #include "wordprocessor/formats/docx/import/destination_importer.h"
+#include "wordprocessor/formats/docx/import/theme_fonts.h"
 
 namespace qv::core {
 class MemoryStream;
@@ -169,8 +170,11 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
   OpenXmlNumberingListInfoCollection& ListInfos() { return *listInfos_; }
   // Of the character, paragraph, table, table cell and numbering styles, in this order.
   StyleNameIndex& StyleNames(int32_t kind) { return styleNames_[kind]; }
+  // The package theme's fonts, through which theme run fonts find their faces.
+  OpenXmlThemeFonts& ThemeFonts() { return themeFonts_; }
 
  private:
+  OpenXmlThemeFonts themeFonts_;
   StyleNameIndex styleNames_[5];
   OpenXmlStyleInfoCollection paragraphStyleInfos_;
   OpenXmlStyleInfoCollection characterStyleInfos_;
@@ -325,6 +329,8 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   // Compound files holding "EncryptionInfo": "Encrypted files are not currently supported".
   void CheckIsEncryptedFile(core::Stream& stream);
   static bool ValidateStream(core::Stream* stream);
+  // The theme part's font scheme (a theme part that is no XML fails the load).
+  void ReadThemeFonts();
   // One related part read through its root element and destination; skipped when missing.
   void ReadRelatedPart(core::StringView relationKind, core::StringView defaultFileName,
                        core::StringView rootName,

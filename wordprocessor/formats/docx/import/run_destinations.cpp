@@ -183,8 +183,18 @@ void FontNameDestination::ProcessElementOpen(XmlReader& reader) {
 }
 
 core::String FontNameDestination::ReadFontName(XmlReader& reader) {
-  core::String name = Importer()->ReadAttribute(reader, u"ascii");
-  if (name.empty()) name = Importer()->ReadAttribute(reader, u"hAnsi");
+  // A theme font stands before the name beside it; without a theme part (or a face there)
+  // the name counts.
+  const OpenXmlThemeFonts& theme = WordImporter().ThemeFonts();
+  const auto slot = [&](core::StringView themeAttribute, core::StringView nameAttribute) {
+    if (!theme.Empty())
+      if (core::String face = theme.Resolve(Importer()->ReadAttribute(reader, themeAttribute));
+          !face.empty())
+        return face;
+    return Importer()->ReadAttribute(reader, nameAttribute);
+  };
+  core::String name = slot(u"asciiTheme", u"ascii");
+  if (name.empty()) name = slot(u"hAnsiTheme", u"hAnsi");
   return name;
 }
 

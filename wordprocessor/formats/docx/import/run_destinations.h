@@ -48,8 +48,9 @@ class CharacterFormattingLeafElementDestination : public LeafElementDestination 
   ICharacterProperties* characterProperties_;
 };
 
-// rFonts: the "ascii" name, else "hAnsi"; the document defaults' variant falls back to the
-// model's default font.
+// rFonts: the "ascii" name, else "hAnsi", each replaced by the face of its theme font
+// ("asciiTheme", "hAnsiTheme") when the package's theme names one; the document defaults'
+// variant falls back to the model's default font.
 class FontNameDestination : public CharacterFormattingLeafElementDestination {
  public:
   using CharacterFormattingLeafElementDestination::CharacterFormattingLeafElementDestination;

@@ -54,6 +54,11 @@ void ReadEvenAndOddHeaders(WordProcessingMLBaseImporter& i, XmlReader& r) {
       i.GetWpSTOnOffValue(r, u"val"));
 }
 
+// The languages whose scripts choose the theme's East Asian and complex-script faces.
+void ReadThemeFontLanguages(WordProcessingMLBaseImporter& i, XmlReader& r) {
+  i.ThemeFonts().SetLanguages(i.ReadAttribute(r, u"eastAsia"), i.ReadAttribute(r, u"bidi"));
+}
+
 void ReadDisplayBackgroundShape(WordProcessingMLBaseImporter& i, XmlReader& r) {
   i.DocumentModel()->GetDocumentSettings().SetDisplayBackgroundShape(
       i.GetWpSTOnOffValue(r, u"val"));
@@ -219,6 +224,7 @@ const ElementHandlerTable& DocumentSettingsDestination::HandlerTable() const {
       {"footnotePr", CreateDocumentFootNotePropertiesDestination},
       {"endnotePr", CreateDocumentEndNotePropertiesDestination},
       {"displayBackgroundShape", setd::NewLeaf<setd::ReadDisplayBackgroundShape>},
+      {"themeFontLang", setd::NewLeaf<setd::ReadThemeFontLanguages>},
   };
   return table;
 }

@@ -1,6 +1,7 @@
 // The settings and web settings parts: hyphenation, the default tab stop, odd and even
-// headers, the background shape, document protection, document variables and the
-// document-level note properties; the body division's margins of the web settings.
+// headers, the background shape, document protection, document variables, the
+// document-level note properties and the theme font languages; the body division's margins
+// of the web settings.
 #pragma once
 
 #include "wordprocessor/formats/docx/import/destination.h"

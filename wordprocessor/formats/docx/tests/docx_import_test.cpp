@@ -12,6 +12,7 @@
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/docx/import/run_destinations.h"
+#include "wordprocessor/formats/docx/import/theme_fonts.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -440,6 +441,84 @@ TEST_F(DocxImportFixture, ContentRating) {
 }
 
 // Runs.
+
+// Run fonts given as theme fonts take their faces from the theme part's font scheme: the
+// Latin faces, and the East Asian and complex-script ones through the scripts of the
+// settings' theme font languages; without a theme the names beside them count.
+TEST_F(DocxImportFixture, ThemeFontsResolveThroughTheThemePart) {
+  const std::string theme =
+      "<?xml version=\"1.0\"?><a:theme "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"T\">"
+      "<a:themeElements><a:clrScheme name=\"C\"/><a:fontScheme name=\"F\">"
+      "<a:majorFont><a:latin typeface=\"Liberation Sans\"/><a:ea typeface=\"\"/>"
+      "<a:cs typeface=\"\"/><a:font script=\"Jpan\" typeface=\"Major Mincho\"/></a:majorFont>"
+      "<a:minorFont><a:latin typeface=\"Cambria\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/>"
+      "<a:font script=\"Jpan\" typeface=\"Minor Mincho\"/>"
+      "<a:font script=\"Arab\" typeface=\"Minor Naskh\"/></a:minorFont>"
+      "</a:fontScheme></a:themeElements></a:theme>";
+  const std::string styles =
+      "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:asciiTheme=\"minorHAnsi\" "
+      "w:eastAsiaTheme=\"minorEastAsia\" w:hAnsiTheme=\"minorHAnsi\" w:cstheme=\"minorBidi\"/>"
+      "</w:rPr></w:rPrDefault></w:docDefaults>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:name w:val=\"heading 1\"/><w:rPr>"
+      "<w:rFonts w:asciiTheme=\"majorHAnsi\" w:hAnsiTheme=\"majorHAnsi\"/></w:rPr></w:style>";
+  const std::string settings =
+      "<w:themeFontLang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\"/>";
+  auto run = [](const std::string& fonts, const char* text) {
+    return "<w:r><w:rPr><w:rFonts " + fonts + "/></w:rPr><w:t>" + text + "</w:t></w:r>";
+  };
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"H\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>body</w:t></w:r>" +
+      run("w:asciiTheme=\"minorEastAsia\"", "ea") + run("w:asciiTheme=\"majorEastAsia\"", "mea") +
+      run("w:asciiTheme=\"minorBidi\"", "cs") +
+      run("w:ascii=\"Arial\" w:asciiTheme=\"majorAscii\"", "over") +
+      run("w:ascii=\"Courier New\" w:asciiTheme=\"nonsense\"", "named") +
+      run("w:hAnsiTheme=\"majorHAnsi\"", "hansi") + "</w:p>";
+  const auto load = [&](bool withTheme) {
+    std::vector<std::vector<std::string>> relations = {{"s", "styles", "styles.xml"},
+                                                       {"g", "settings", "settings.xml"}};
+    std::vector<Part> parts = {{"word/styles.xml", docx_test::Root("styles", styles)},
+                               {"word/settings.xml", docx_test::Root("settings", settings)}};
+    if (withTheme) {
+      relations.push_back({"t", "theme", "theme/theme1.xml"});
+      parts.push_back({"word/theme/theme1.xml", theme});
+    }
+    return Load(Zip(Package(body, relations, parts)));
+  };
+  auto model = load(true);
+  EXPECT_EQ(model->DefaultCharacterProperties().FontName(), u"Cambria");
+  EXPECT_EQ(RunOf(*model, "head")->FontName(), u"Liberation Sans");
+  EXPECT_EQ(RunOf(*model, "body")->FontName(), u"Cambria");
+  EXPECT_EQ(RunOf(*model, "ea")->FontName(), u"Minor Mincho");
+  EXPECT_EQ(RunOf(*model, "mea")->FontName(), u"Major Mincho");
+  EXPECT_EQ(RunOf(*model, "cs")->FontName(), u"Minor Naskh");
+  EXPECT_EQ(RunOf(*model, "over")->FontName(), u"Liberation Sans");
+  EXPECT_EQ(RunOf(*model, "named")->FontName(), u"Courier New");
+  EXPECT_EQ(RunOf(*model, "hansi")->FontName(), u"Liberation Sans");
+  // Without the theme part: the default font, and the names given beside the theme fonts.
+  model = load(false);
+  EXPECT_EQ(model->DefaultCharacterProperties().FontName(), u"Calibri");
+  EXPECT_EQ(RunOf(*model, "head")->FontName(), u"Calibri");
+  EXPECT_EQ(RunOf(*model, "over")->FontName(), u"Arial");
+  // A theme part that is no XML fails the load.
+  EXPECT_NE(LoadError(Zip(Package(body, {{"t", "theme", "theme/theme1.xml"}},
+                                  {{"word/theme/theme1.xml", "<a:theme"}}))),
+            "");
+}
+
+TEST(DocxThemeFonts, ScriptsOfLanguages) {
+  for (const auto& [language, script] : {std::pair{u"ja-JP", u"Jpan"},
+                                         {u"zh-TW", u"Hant"},
+                                         {u"zh-CN", u"Hans"},
+                                         {u"ko", u"Hang"},
+                                         {u"AR-sa", u"Arab"},
+                                         {u"he-IL", u"Hebr"},
+                                         {u"en-US", u""},
+                                         {u"jav", u""},
+                                         {u"", u""}})
+    EXPECT_EQ(OpenXmlThemeFonts::ScriptOfLanguage(language), script) << core::U8(language);
+}
 
 TEST_F(DocxImportFixture, RunProperties) {
   auto run = [](const std::string& properties, const char* text = "x") {
