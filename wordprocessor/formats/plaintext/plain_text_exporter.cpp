@@ -174,8 +174,11 @@ void PlainTextExporter::ExportFieldResultEndRun(FieldResultEndRun& run) {
 int32_t PlainTextExporter::ExportParagraph(SimpleParagraph& paragraph) {
   if (plainTextOptions_->ExportBulletsAndNumbering())
     if (auto* p = dynamic_cast<Paragraph*>(&paragraph);
-        p && p->IsInList() && p->ShouldExportNumbering())
+        p && p->IsInList() && p->ShouldExportNumbering()) {
       sb_->Append(GetNumberingListText(*p));
+      // The level's separator follows its number: a tab, a space or nothing.
+      sb_->Append(p->GetListLevelSeparator());
+    }
   return DocumentModelExporter::ExportParagraph(paragraph);
 }
 

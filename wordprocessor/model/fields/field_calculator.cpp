@@ -8,6 +8,7 @@
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_kinds_registration.h"
 #include "wordprocessor/model/fields/field_scanner.h"
+#include "wordprocessor/model/fields/hyperlink_field.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -221,6 +222,8 @@ std::unique_ptr<CalculateFieldResult> FieldCalculatorService::CalculateFieldCore
                                         (updateType == UpdateFieldOperationType::Copy &&
                                          !model->GetFieldOptions().UpdateDocVariablesBeforeCopy())))
     return nullptr;
+  if (auto* hyperlink = dynamic_cast<HyperlinkField*>(kind.get()))
+    hyperlink->SetUpdateType(updateType);
   CalculatedFieldValuePtr value = kind->Update(pieceTable, mailMergeDataMode, field);
   return std::make_unique<CalculateFieldResult>(std::move(value), allowed);
 }

@@ -53,7 +53,8 @@ CalculatedFieldValuePtr HyperlinkField::Update(PieceTable* pieceTable,
     pieceTable->ReplaceHyperlinkInfo(field.Index(), info);
   } else {
     pieceTable->InsertHyperlinkInfo(field.Index(), info);
-    if (field.Result().Start() == field.Result().End()) {
+    if (updateType_ == UpdateFieldOperationType::Normal &&
+        field.Result().Start() == field.Result().End()) {
       const core::String& text = !location_.empty() ? location_ : locationInFile_;
       if (!text.empty()) pieceTable->ModifyHyperlinkResult(field, text);
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/strings.h"
+#include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/fields/calculated_field_base.h"
 
 namespace qv::wp {
@@ -26,14 +27,16 @@ class HyperlinkField : public CalculatedFieldBase {
   void Initialize(PieceTable* pieceTable,
                   std::unique_ptr<InstructionCollection> instructions) override;
   // Stores the link's info (replacing the one the field has, else adding one and, for an
-  // empty result, showing the address or the anchor) and gives an empty value with the
-  // HyperlinkField option. Where the document allows no hyperlinks, the old result stays
-  // and nothing changes.
+  // empty result of a user's update, showing the address or the anchor) and gives an empty
+  // value with the HyperlinkField option. Where the document allows no hyperlinks, the old
+  // result stays and nothing changes. An empty result read from a file stays empty.
   CalculatedFieldValuePtr Update(PieceTable* pieceTable, MailMergeDataMode mailMergeDataMode,
                                  Field& field) override;
   CalculatedFieldValuePtr GetCalculatedValueCore(PieceTable* sourcePieceTable,
                                                  MailMergeDataMode mailMergeDataMode,
                                                  Field& field) override;
+  // The kind of update the next Update serves (Normal until told).
+  void SetUpdateType(UpdateFieldOperationType value) { updateType_ = value; }
   // Every update type.
   UpdateFieldOperationTypes GetAllowedUpdateFieldTypes(
       const FieldUpdateOnLoadOptions* options) const override;
@@ -49,6 +52,7 @@ class HyperlinkField : public CalculatedFieldBase {
   const core::String& Target() const { return target_; }
 
  private:
+  UpdateFieldOperationType updateType_ = UpdateFieldOperationType::Normal;
   core::String location_;
   core::String locationInFile_;
   bool appendCoordinates_ = false;

@@ -133,6 +133,10 @@ TEST_F(DocxFieldsFixture, FieldsAndHyperlinks) {
          "link", -1}},
        "HYPERLINK \"http://example.com/a\" \\l \"part\" \\o \"Say \xE2\x80\x9Chi\xE2\x80\x9D\" "
        "\\t \"_blank\"link"},
+      {"a hyperlink without text keeps its empty result",
+       "<w:hyperlink r:id=\"rId5\"/>" + Text("after"),
+       {{"HYPERLINK \"http://example.com/a\"", "", -1}},
+       "HYPERLINK \"http://example.com/a\"after"},
       {"a relationship id that names nothing",
        "<w:hyperlink r:id=\"rId99\">" + Text("x") + "</w:hyperlink>",
        {{"HYPERLINK", "x", -1}},

@@ -13,6 +13,7 @@
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/numbering/default_numbering_lists.h"
+#include "wordprocessor/model/numbering/list_levels.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -113,13 +114,19 @@ TEST_F(PlainTextFixture, ListNumbersFieldsAndHeaders) {
   SectionHeader* header = model->GetSection(0)->CreateHeader(RichTextHeaderFooterType::Odd);
   static_cast<PieceTable*>(header->PieceTable())->InsertText(0, u"head");
 
-  const std::string text = Save();
-  const std::string numbered = text.substr(0, text.find("\r\n"));
-  EXPECT_GT(numbered.size(), 3u);
-  EXPECT_EQ(numbered.substr(numbered.size() - 3), "one");  // nothing after the number text
-  EXPECT_EQ(numbered.find(' '), std::string::npos);
-  EXPECT_EQ(text.substr(text.find("\r\n") + 2), "xres y");  // the field's result only
-  EXPECT_EQ(text.find("head"), std::string::npos);
+  // The number, the level's separator (a tab, a space or nothing) and the text.
+  const std::string number = core::U8(first->GetNumberingListText());
+  ASSERT_FALSE(number.empty());
+  NumberingList& list = *model->NumberingLists().GetItem(model->NumberingLists().Count() - 1);
+  AbstractListLevel& level = *list.GetAbstractNumberingList()->Levels().GetItem(0);
+  for (const auto& [separator, written] :
+       {std::pair{u'\t', "\t"}, {u' ', " "}, {char16_t{0}, ""}}) {
+    level.GetListLevelProperties().SetSeparator(separator);
+    const std::string text = Save();
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), number + written + "one");
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "xres y");  // the field's result only
+    EXPECT_EQ(text.find("head"), std::string::npos);
+  }
 
   PlainTextDocumentExporterOptions options;
   options.SetExportBulletsAndNumbering(false);

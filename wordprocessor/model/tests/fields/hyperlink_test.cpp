@@ -174,13 +174,19 @@ TEST_F(HyperlinkFieldFixture, ForbiddenHyperlinksKeepTheOldResultAndGetNoInfo) {
   EXPECT_EQ(ResultText(*field), u"");
 }
 
-TEST_F(HyperlinkFieldFixture, EveryUpdateTypeUpdatesALink) {
+// Every update type makes the field a link; only a user's update shows the address in an
+// empty result: one read from a file, pasted or copied stays as its author left it.
+TEST_F(HyperlinkFieldFixture, EveryUpdateTypeUpdatesALinkAndOnlyAUsersFillsAnEmptyResult) {
   for (const UpdateFieldOperationType type :
-       {UpdateFieldOperationType::Load, UpdateFieldOperationType::PasteFromIE,
-        UpdateFieldOperationType::CreateModelForExport, UpdateFieldOperationType::Normal}) {
+       {UpdateFieldOperationType::Load, UpdateFieldOperationType::Copy,
+        UpdateFieldOperationType::PasteFromIE, UpdateFieldOperationType::CreateModelForExport,
+        UpdateFieldOperationType::Normal}) {
+    SCOPED_TRACE(static_cast<int>(type));
     Field* field = AddField(u"HYPERLINK \"http://a.test\"", {});
     ASSERT_NE(Calculate(field, type), nullptr);
     EXPECT_TRUE(story->IsHyperlinkField(*field));
+    EXPECT_EQ(ResultText(*field),
+              type == UpdateFieldOperationType::Normal ? u"http://a.test" : u"");
   }
 }
 
