@@ -270,6 +270,7 @@ RichTextControl::~RichTextControl() {
   dragCommand_.reset();
   resizedColumn_.reset();
   view_.reset();
+  storyDocument_.reset();
   apiDocument_.reset();
 }
 
@@ -280,16 +281,24 @@ void RichTextControl::ActivateHyperlink(wp::Field* field) {
   } catch (const std::exception& error) {
     ShowError(core::U16(error.what()));
   }
+  storyDocument_.reset();
 }
 
 std::shared_ptr<wp::IRichTextHyperlink> RichTextControl::FindHyperlink(wp::PieceTable* story,
                                                                        int32_t fieldIndex) const {
   auto* main = static_cast<wp::PieceTable*>(model_.MainPart());
-  if (story != main) return nullptr;
+  if (!story) return nullptr;
   if (!apiDocument_)
     apiDocument_ = std::make_unique<wp::NativeDocument>(main, wp::RichTextDocumentUnit::Document);
+  storyDocument_.reset();
   std::shared_ptr<wp::IRichTextHyperlink> hyperlink;
-  if (!apiDocument_->Hyperlinks()->FindHyperlink(fieldIndex, hyperlink)) return nullptr;
+  if (story == main) {
+    if (!apiDocument_->Hyperlinks()->FindHyperlink(fieldIndex, hyperlink)) return nullptr;
+    return hyperlink;
+  }
+  if (!story->ContentType() || story->DocumentModel() != &model_) return nullptr;
+  storyDocument_ = apiDocument_->CreateSubDocument(story);
+  if (!storyDocument_->Hyperlinks()->FindHyperlink(fieldIndex, hyperlink)) return nullptr;
   return hyperlink;
 }
 
@@ -522,9 +531,11 @@ bool RichTextControl::ClickHyperlink(const RichTextMouseEvent& event,
   try {
     followed = wp::HandleHyperlinkClick(this, *field, true, HyperlinkModifiers(event.Shift));
   } catch (const std::exception& error) {
+    storyDocument_.reset();
     ShowError(core::U16(error.what()));
     return true;
   }
+  storyDocument_.reset();
   if (followed && OnChanged) OnChanged();
   return followed;
 }

@@ -26,6 +26,7 @@ namespace qv::wp {
 class FloatingObjectAnchorRun;
 class InternalRichTextDocumentServer;
 class NativeDocument;
+class NativeSubDocument;
 class PlaceCaretToPhysicalPointCommand;
 class TableRow;
 class VirtualTableColumn;
@@ -228,8 +229,9 @@ class RichTextControl : public wp::IRichTextControl,
   // A click on a hyperlink without the modifier test (Enter on a link): the hyperlink-click
   // event, then the link is followed.
   void ActivateHyperlink(wp::Field* field) override;
-  // The document interface's object of a hyperlink of the main story (over a document
-  // interface the control makes on first use); none in other stories.
+  // The document interface's object of a hyperlink of a story (over a document interface
+  // the control makes on first use): of the main story, or of a header, a footer or a text
+  // box through a sub-document kept until the next click or lookup.
   std::shared_ptr<wp::IRichTextHyperlink> FindHyperlink(wp::PieceTable* story,
                                                         int32_t fieldIndex) const override;
 
@@ -271,6 +273,8 @@ class RichTextControl : public wp::IRichTextControl,
   int32_t updateLevel_ = 0;
   uint32_t viewGeneration_ = 0;
   mutable std::unique_ptr<wp::NativeDocument> apiDocument_;
+  // The sub-document over another story whose hyperlink object a click hands out.
+  mutable std::shared_ptr<wp::NativeSubDocument> storyDocument_;
 
   // The mouse state and what it keeps between the press and the release.
   RichTextMouseState mouseState_ = RichTextMouseState::None;

@@ -1,8 +1,8 @@
 // The editor control over a laid-out document: key rows (key → text, caret and selection
 // after it), every row of the key table making its command, mouse gestures (clicks, double
 // and triple clicks, the row zone, Shift+click, drags by their units), a text drag-move as
-// one undo step, a floating picture sized by its corner, the hyperlink tooltip and the
-// context menu's items enabled by the commands' UI states.
+// one undo step, a floating picture sized by its corner, the hyperlink tooltip, links followed
+// in headers and text boxes, and the context menu's items enabled by the commands' UI states.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,14 +12,19 @@
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/shell_open.h"
+#include "wordprocessor/api/native_hyperlinks.h"
+#include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_object_boxes.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -409,6 +414,65 @@ TEST_F(RichTextControlFixture, AHyperlinkShowsItsTooltipAndFollowsOnCtrlClick) {
   // Enter on the link follows it too.
   control.KeyDown(kReturn, 0);
   EXPECT_EQ(opened.size(), 2u);
+  control.OnHyperlinkClick.Remove(token);
+  platform::ui::SetShellOpener(std::move(previous));
+}
+
+// A link in a header and one in a text box are followed as in the main text, with the
+// hyperlink object the host's click handler gets.
+TEST_F(RichTextControlFixture, HyperlinksInHeadersAndTextBoxesAreFollowed) {
+  Build(u"body text");
+  wp::Section& section = *static_cast<wp::Section*>(model->Sections()->Items(0));
+  section.Headers().Add(wp::RichTextHeaderFooterType::Odd);
+  auto* header = static_cast<wp::PieceTable*>(
+      section.Headers().GetObject(wp::RichTextHeaderFooterType::Odd)->PieceTable());
+  header->InsertPlainText(0, u"see the site");
+  wp::FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(2);
+  wp::TextBoxContentType* box = wp::TextBoxContentType::Create(model.get());
+  auto* boxed = box->GetPieceTable();
+  boxed->InsertPlainText(0, u"see the docs");
+  anchor->SetContent(std::make_unique<wp::TextBoxFloatingObjectContent>(anchor, box));
+  std::vector<core::String> opened;
+  platform::ui::ShellOpener previous =
+      platform::ui::SetShellOpener([&](const core::String& target) {
+        opened.push_back(target);
+        return true;
+      });
+  std::vector<core::String> clicked;
+  const uint64_t token =
+      control.OnHyperlinkClick.Add([&](void*, wp::RichTextHyperlinkClickEventArgs& args) {
+        clicked.push_back(args.Hyperlink() ? args.Hyperlink()->NavigateUri() : u"none");
+      });
+  for (const auto& [target, address, section_] :
+       {std::tuple{header, u"https://example.org/head", &section},
+        {boxed, u"https://example.org/box", static_cast<wp::Section*>(nullptr)}}) {
+    SCOPED_TRACE(core::U8(address));
+    wp::HyperlinkInfo info;
+    info.SetNavigateUri(address);
+    target->CreateHyperlink(4, 3, false, info);
+    wp::ChangeActivePieceTableCommand(&control, target, section_, 0).Execute();
+    ASSERT_EQ(model->GetActivePieceTableCore(), target);
+    View().Print();
+    // The link's text ("the"): a character of it, found in the story's layout (a text
+    // box's own).
+    wp::DocumentLayout* layout = &View().DocumentLayout();
+    if (target == boxed) {
+      ASSERT_NE(PictureBox(), nullptr);
+      layout = wp::GetTextBoxDocumentLayout(*PictureBox());
+      ASSERT_NE(layout, nullptr);
+    }
+    wp::DocumentLayoutPosition position(layout, target, target->DocumentEndLogPosition() - 7);
+    ASSERT_TRUE(position.Update(layout->Pages, Level::Box));
+    const core::Rect bounds = position.Box->Bounds;
+    const core::Point point = View().PhysicalPointOf(
+        0, {(bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2});
+    const size_t before = opened.size();
+    Click(point, kCtrl);
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(opened.back(), address);
+    ASSERT_FALSE(clicked.empty());
+    EXPECT_EQ(clicked.back(), address);
+  }
   control.OnHyperlinkClick.Remove(token);
   platform::ui::SetShellOpener(std::move(previous));
 }
