@@ -1,8 +1,11 @@
-// Font charsets to code pages and the per-import code-page decoder (ICU converters).
+// Font charsets to code pages and the per-import code-page decoder and encoder: ICU
+// converters, and glibc's iconv for the pages ICU does not carry (Johab, 1361).
 #include "platform/text/code_pages.h"
 
+#include <iconv.h>
 #include <unicode/ucnv.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -129,11 +132,24 @@ int32_t DefaultRtfCodePage() {
   return 1252;
 }
 
-// A converter of one code page; null for the identity page.
+namespace {
+
+const iconv_t kCodePageNoIconv = reinterpret_cast<iconv_t>(-1);
+
+// iconv's name of a Windows code page ICU does not carry; empty for the others.
+const char* IconvNameOfCodePage(int32_t codePage) {
+  return codePage == 1361 ? "JOHAB" : nullptr;
+}
+
+}  // namespace
+
+// A converter of one code page: ICU's, else iconv's; neither for the identity page.
 struct CodePageDecoder::Converter {
   UConverter* Handle = nullptr;
+  iconv_t Iconv = kCodePageNoIconv;
   ~Converter() {
     if (Handle) ucnv_close(Handle);
+    if (Iconv != kCodePageNoIconv) iconv_close(Iconv);
   }
 };
 
@@ -192,7 +208,10 @@ CodePageDecoder::Converter& CodePageDecoder::Find(int32_t codePage) {
     auto converter = std::make_unique<Converter>();
     if (codePage != kSymbolCodePage) {
       converter->Handle = OpenCodePageConverter(codePage);
-      if (!converter->Handle) {
+      if (!converter->Handle)
+        if (const char* name = IconvNameOfCodePage(codePage))
+          converter->Iconv = iconv_open("UTF-16LE", name);
+      if (!converter->Handle && converter->Iconv == kCodePageNoIconv) {
         converters_.erase(codePage);
         RaiseUnknownCodePage();
       }
@@ -208,8 +227,42 @@ void CodePageDecoder::Require(int32_t codePage) {
   Find(codePage);
 }
 
+namespace {
+
+// Bytes through iconv into UTF-16; a byte that starts no character of the page becomes
+// U+FFFD and the conversion goes on after it, as ICU's converters substitute.
+void DecodeWithIconv(iconv_t handle, std::span<const uint8_t> bytes, core::String& out) {
+  out.clear();
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  std::string buffer(bytes.size() * 2 + 16, '\0');
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+  size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* to = buffer.data();
+    size_t toLeft = buffer.size();
+    const size_t result = iconv(handle, &in, &inLeft, &to, &toLeft);
+    // UTF-16 little-endian code units, whatever the machine's byte order.
+    for (const char* p = buffer.data(); p + 1 < to; p += 2)
+      out.push_back(
+          static_cast<char16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8)));
+    if (result != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    // An invalid or cut-off sequence: one byte stands for one substitution character.
+    out.push_back(u'\uFFFD');
+    ++in;
+    --inLeft;
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
+}  // namespace
+
 void CodePageDecoder::Decode(int32_t codePage, std::span<const uint8_t> bytes, core::String& out) {
   Converter& converter = Find(codePage);
+  if (converter.Iconv != kCodePageNoIconv) {
+    DecodeWithIconv(converter.Iconv, bytes, out);
+    return;
+  }
   if (!converter.Handle) {
     out.assign(bytes.begin(), bytes.end());
     return;
@@ -230,8 +283,10 @@ void CodePageDecoder::Decode(int32_t codePage, std::span<const uint8_t> bytes, c
 
 struct CodePageEncoder::Converter {
   UConverter* Handle = nullptr;
+  iconv_t Iconv = kCodePageNoIconv;
   ~Converter() {
     if (Handle) ucnv_close(Handle);
+    if (Iconv != kCodePageNoIconv) iconv_close(Iconv);
   }
 };
 
@@ -244,15 +299,20 @@ CodePageEncoder::Converter& CodePageEncoder::Find(int32_t codePage) {
     auto converter = std::make_unique<Converter>();
     if (codePage != kSymbolCodePage) {
       converter->Handle = OpenCodePageConverter(codePage);
-      if (!converter->Handle) {
+      if (!converter->Handle)
+        if (const char* name = IconvNameOfCodePage(codePage))
+          converter->Iconv = iconv_open(name, "UTF-16LE");
+      if (!converter->Handle && converter->Iconv == kCodePageNoIconv) {
         converters_.erase(codePage);
         RaiseUnknownCodePage();
       }
       // Unmappable characters stop the conversion, so that they become "?" here rather than
       // the page's own substitution bytes (0x1A or a double-byte box).
-      UErrorCode status = U_ZERO_ERROR;
-      ucnv_setFromUCallBack(converter->Handle, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                            &status);
+      if (converter->Handle) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter->Handle, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                              nullptr, &status);
+      }
     }
     slot = std::move(converter);
   }
@@ -263,12 +323,29 @@ void CodePageEncoder::EncodeChar(int32_t codePage, char16_t character, std::stri
   if (codePage == 0) codePage = SystemAnsiCodePage();
   Converter& converter = Find(codePage);
   out.clear();
-  if (!converter.Handle) {
+  if (!converter.Handle && converter.Iconv == kCodePageNoIconv) {
     out.push_back(static_cast<char>(character & 0xFF));
     return;
   }
   if (character >= 0xD800 && character <= 0xDFFF) {
     out.push_back('?');
+    return;
+  }
+  if (converter.Iconv != kCodePageNoIconv) {
+    // iconv stops at what the page cannot hold, which becomes "?" as with ICU.
+    char buffer[16];
+    char source[2] = {static_cast<char>(character & 0xFF), static_cast<char>(character >> 8)};
+    char* in = source;
+    size_t inLeft = sizeof source;
+    char* to = buffer;
+    size_t toLeft = sizeof buffer;
+    iconv(converter.Iconv, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter.Iconv, &in, &inLeft, &to, &toLeft) == static_cast<size_t>(-1) ||
+        to == buffer) {
+      out.push_back('?');
+      return;
+    }
+    out.assign(buffer, static_cast<size_t>(to - buffer));
     return;
   }
   char buffer[16];

@@ -200,6 +200,15 @@ TEST(CodePagesTest, CharsetsSingleBytePagesAndCharacterBytes) {
   EXPECT_EQ(bytes, "\x82\xa0");
   encoder.EncodeChar(932, u'\xd800', bytes);
   EXPECT_EQ(bytes, "?");
+  // Johab (charset 130), which ICU does not carry, through iconv.
+  encoder.EncodeChar(1361, u'\uac00', bytes);
+  EXPECT_EQ(bytes, "\x88\x61");
+  encoder.EncodeChar(1361, u'a', bytes);
+  EXPECT_EQ(bytes, "a");
+  encoder.EncodeChar(1361, u'\u0416', bytes);
+  EXPECT_EQ(bytes, "\xde\xa8");
+  encoder.EncodeChar(1361, u'\u0e01', bytes);
+  EXPECT_EQ(bytes, "?");
   encoder.EncodeChar(kSymbolCodePage, u'\uf041', bytes);
   EXPECT_EQ(bytes, "A");
   EXPECT_THROW(encoder.EncodeChar(12345678, u'a', bytes), core::ArgumentException);

@@ -150,6 +150,10 @@ TEST_F(RtfReaderFixture, CodePages) {
       {"{\\rtf1\\ansicpg1251 \\'c0}", u"\u0410"},
       {"{\\rtf1\\ansicpg1252 \\'c0}", u"\u00C0"},
       {"{\\rtf1\\ansicpg932 \\'82\\'a0}", u"\u3042"},
+      // Johab, by its charset and by its code page; a byte that starts no character of it
+      // becomes the substitution character.
+      {"{\\rtf1{\\fonttbl{\\f1\\fcharset130 Gulim;}}\\f1\\'88\\'61\\'88\\'62}", u"\uAC00\uAC01"},
+      {"{\\rtf1\\ansicpg1361 \\'88\\'61a\\'ffb}", u"\uAC00a\uFFFDb"},
       {"{\\rtf1\\mac \\'8e}", u"\u00E9"},
       {"{\\rtf1\\pc \\'82}", u"\u00E9"},
       // A font's charset holds for its group; charset 2 is the identity.
