@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "apps/docs/rich_text_control.h"
@@ -15,6 +16,7 @@
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -443,8 +445,14 @@ ui::Container& DocsRibbon::GalleryPlace(core::StringView key) {
 void DocsRibbon::Run(size_t index) {
   const DocsRibbonRow& row = DocsRibbonRows()[index];
   const std::shared_ptr<bool> alive = alive_;
-  if (WindowCommand* command = FindWindowCommand(row); command && command->Run) {
-    const std::function<void()> run = command->Run;  // the command may hand in another
+  // The engine's commands read the layout and change the view (a zoom, another view type);
+  // the window's own hold what they need themselves (and may close the window).
+  std::optional<wp::DocumentLayoutHold> hold;
+  WindowCommand* windowCommand = FindWindowCommand(row);
+  if (!(windowCommand && windowCommand->Run) && control_.DocumentModel())
+    hold.emplace(*control_.DocumentModel());
+  if (windowCommand && windowCommand->Run) {
+    const std::function<void()> run = windowCommand->Run;  // the command may hand in another
     run();
   } else if (row.ZoomPercent > 0) {
     // The percent goes into the zoom command's state, as a zoom box hands it in.
@@ -532,6 +540,9 @@ void DocsRibbon::Refresh() {
 
 void DocsRibbon::Update() {
   lastState_ = CurrentState();
+  // The commands' states read the document and the layout at the caret.
+  std::optional<wp::DocumentLayoutHold> hold;
+  if (wp::DocumentModel* model = control_.DocumentModel()) hold.emplace(*model);
   UpdateContextTabs();
   const int active = ribbon_.ActiveTab();
   const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();

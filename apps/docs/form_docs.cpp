@@ -30,6 +30,7 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -263,7 +264,8 @@ void FormDocs::WireDocument() {
 
 String FormDocs::PageStatusText() {
   wp::RichTextViewBase* view = adapter_->View();
-  if (!view) return String();
+  // Inside a batch the pages may still show what it changes: the text stays as it was.
+  if (!view || !view->LayoutFollowsModel()) return StatusBar.SimpleText();
   wp::RichTextViewLayoutHold hold(*view);
   const int32_t count = std::max(view->PageCount(), 1);
   int32_t page = 0;
@@ -282,6 +284,7 @@ void FormDocs::UpdateStatusBar() {
   wp::RichTextViewBase* view = adapter_->View();
   bool complete = true;
   int progress = 100;
+  if (view && !view->LayoutFollowsModel()) return;
   if (view) {
     wp::RichTextViewLayoutHold hold(*view);
     complete = view->LayoutComplete();
@@ -427,9 +430,7 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
 }
 
 void FormDocs::WithLayoutHeld(const std::function<void()>& work) {
-  wp::RichTextViewBase* view = adapter_ ? adapter_->View() : nullptr;
-  if (!view) return work();
-  wp::RichTextViewLayoutHold hold(*view);
+  const wp::DocumentLayoutHold hold(DocumentModel());
   work();
 }
 

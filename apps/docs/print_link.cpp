@@ -7,6 +7,7 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -58,7 +59,12 @@ wp::DocumentLayout& PrintLink::Layout() {
   painter_.reset();
   copy_.reset();
   stale_ = false;
-  std::unique_ptr<wp::DocumentModel> copy = model_.CreateDocumentModelForExport(nullptr);
+  std::unique_ptr<wp::DocumentModel> copy;
+  {
+    // The copy reads the whole document, as the editor's background layout does.
+    const wp::DocumentLayoutHold hold(model_);
+    copy = model_.CreateDocumentModelForExport(nullptr);
+  }
   // Hidden text that is not printed is not laid out either, so it leaves no gap.
   copy->FormattingMarkVisibilityOptions().SetShowHiddenText(options_.PrintHiddenText);
   wp::BrickDocumentPrinter printer(*copy);

@@ -35,6 +35,7 @@
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
@@ -338,6 +339,8 @@ std::unique_ptr<wp::RichTextCommand> RichTextControl::CreateCommand(wp::RichText
 void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType source) {
   command.SetCommandSourceType(source);
   try {
+    // A command reads the layout (the caret, scrolling) and may change the view.
+    const wp::DocumentLayoutHold hold(model_);
     command.Execute();
   } catch (const std::exception& error) {
     // A command that cannot do what was asked says so; the document stays as the model's
@@ -953,24 +956,17 @@ void RichTextControl::MergeRecords(const wp::MergeRecordsParameters& parameters)
   // The records of the data bound to the document, joined as new paragraphs.
   wp::MailMergeOptions options;
   options.SetMergeRecords(parameters.MergeRecords);
-  // The merge reads the whole document: the view's background layout, which reads it too,
-  // waits meanwhile.
-  auto* view = dynamic_cast<wp::RichTextViewBase*>(view_.get());
+  // The server holds the background layouts of the document and of a target tab while it
+  // reads the one and writes the other.
   try {
     if (parameters.MergeDestination == wp::MergeDestination::NewTab && OnMergeToNewDocument) {
-      if (wp::DocumentModel* target = OnMergeToNewDocument()) {
-        std::optional<wp::RichTextViewLayoutHold> hold;
-        if (view) hold.emplace(*view);
-        server->MailMerge(options, target);
-      }
+      if (wp::DocumentModel* target = OnMergeToNewDocument()) server->MailMerge(options, target);
       return;
     }
     core::String path;
     if (!dialogs_ || !platform::ui::ExecuteSaveDialog(DocsMergeToFileDialogRequest(), path)) return;
     const wp::RichTextDocumentFormat format = DocsSaveFormatOf(*documentServer_, path);
     if (format == wp::RichTextDocumentFormat::Undefined) wp::RaiseUnsupportedFormat();
-    std::optional<wp::RichTextViewLayoutHold> hold;
-    if (view) hold.emplace(*view);
     server->MailMerge(options, path, format);
   } catch (const core::AbortException&) {
     // Declined by the user: nothing to report.

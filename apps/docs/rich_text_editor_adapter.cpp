@@ -101,7 +101,7 @@ RichTextEditorViewAdapter::~RichTextEditorViewAdapter() {
   widget_.SetAdapter(nullptr);
   control_.OnChanged = nullptr;
   control_.DocumentModel()->OnEndDocumentUpdate.Remove(endUpdateToken_);
-  if (wp::RichTextViewBase* view = View()) view->LayoutProgressed = nullptr;
+  if (wp::RichTextViewBase* view = View()) view->SetLayoutProgressed(nullptr);
   platform::threading::RemoveUiThreadWork(this);
 }
 
@@ -112,19 +112,34 @@ void RichTextEditorViewAdapter::AttachView() {
   pageBounds_.clear();
   if (!view) return;
   // One report waits at a time: the worker completes pages faster than the widget reads them.
-  view->LayoutProgressed = [this] {
+  view->SetLayoutProgressed([this] {
     if (progressPosted_.exchange(true)) return;
     platform::threading::PostToUiThread(this, [this] {
       progressPosted_ = false;
       OnLayoutProgressed();
     });
-  };
+  });
   // The background layout starts once its progress has somewhere to go.
   view->Start();
 }
 
 wp::RichTextViewBase* RichTextEditorViewAdapter::View() const {
   return dynamic_cast<wp::RichTextViewBase*>(control_.ActiveView());
+}
+
+wp::RichTextViewBase* RichTextEditorViewAdapter::ShownView() {
+  wp::RichTextViewBase* view = View();
+  if (!view || view->LayoutFollowsModel()) return view;
+  // The event loop turned inside a model batch: nothing is drawn from the layout until the
+  // batch has ended, then everything is.
+  repaintAfterBatch_ = true;
+  return nullptr;
+}
+
+void RichTextEditorViewAdapter::RepaintAfterBatch() {
+  if (!repaintAfterBatch_) return;
+  repaintAfterBatch_ = false;
+  widget_.InvalidateAllPages();
 }
 
 core::Point RichTextEditorViewAdapter::ViewOrigin() const {
@@ -140,8 +155,9 @@ core::Point RichTextEditorViewAdapter::ToView(core::Point document) const {
 }
 
 void RichTextEditorViewAdapter::OnLayoutProgressed() {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return;
+  RepaintAfterBatch();
   {
     wp::RichTextViewLayoutHold hold(*view);
     view->UpdateVerticalScrollBar();
@@ -177,8 +193,9 @@ void RichTextEditorViewAdapter::Refresh() {
     if (visible_.Width() > 0) VisibleRectChanged(visible_);
     widget_.InvalidateAllPages();
   }
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return;
+  RepaintAfterBatch();
   const bool content = contentChanged_;
   contentChanged_ = false;
   {
@@ -261,7 +278,7 @@ void RichTextEditorViewAdapter::SetZoom(int32_t percent) {
 }
 
 void RichTextEditorViewAdapter::VisibleRectChanged(const core::Rect& documentRect) {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return;
   visible_ = documentRect;
   wp::RichTextViewLayoutHold hold(*view);
@@ -276,7 +293,7 @@ void RichTextEditorViewAdapter::VisibleRectChanged(const core::Rect& documentRec
 
 void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
                                           platform::graphics::ArgbImageCanvas& canvas) {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return;
   wp::RichTextViewLayoutHold hold(*view);
   wp::DocumentLayout& layout = view->DocumentLayout();
@@ -296,7 +313,7 @@ void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
 }
 
 core::Rect RichTextEditorViewAdapter::CaretBounds() {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view || control_.DocumentModel()->GetSelection()->Length() != 0) return {};
   wp::RichTextViewLayoutHold hold(*view);
   const core::Rect caret = view->GetCaretBounds();
@@ -308,7 +325,7 @@ core::Rect RichTextEditorViewAdapter::CaretBounds() {
 
 std::vector<core::Rect> RichTextEditorViewAdapter::SelectionRects() {
   std::vector<core::Rect> rects;
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return rects;
   wp::DocumentModel& model = *control_.DocumentModel();
   auto* story = dynamic_cast<wp::PieceTable*>(model.GetActivePieceTableCore());
@@ -337,14 +354,14 @@ std::vector<core::Rect> RichTextEditorViewAdapter::SelectionRects() {
 
 platform::ui::RichTextCursor RichTextEditorViewAdapter::CursorAt(core::Point position,
                                                                  uint32_t shift) {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return platform::ui::RichTextCursor::Arrow;
   wp::RichTextViewLayoutHold hold(*view);
   return control_.CursorAt(ToView(position), shift);
 }
 
 core::String RichTextEditorViewAdapter::HintAt(core::Point position) {
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return {};
   wp::RichTextViewLayoutHold hold(*view);
   return control_.ToolTipAt(ToView(position));
@@ -650,7 +667,7 @@ std::unique_ptr<wp::VirtualTableColumn> ColumnAtBoundary(wp::TableViewInfo& info
 
 platform::ui::RichTextRulerModel RichTextEditorViewAdapter::Rulers() {
   platform::ui::RichTextRulerModel model;
-  wp::RichTextViewBase* view = View();
+  wp::RichTextViewBase* view = ShownView();
   if (!view) return model;
   wp::RichTextViewLayoutHold hold(*view);
   // The caret's page as laid out so far: the rulers never wait for the layout.

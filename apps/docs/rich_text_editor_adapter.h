@@ -35,6 +35,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
 
   // The control's view (null when it is no editor view).
   wp::RichTextViewBase* View() const;
+  // The view while its layout follows the model (not inside a model batch), for what is
+  // drawn from the layout; null otherwise.
+  wp::RichTextViewBase* ShownView();
   // After a change of the document or the selection: the pages that changed are painted
   // again, the overlay redrawn and the caret kept in view.
   void Refresh();
@@ -88,6 +91,8 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   bool InvalidateReplacedPages();
   // Follows a new view of the control (another view type): its progress reaches the widget.
   void AttachView();
+  // Pages left unpainted inside a batch are painted now.
+  void RepaintAfterBatch();
 
   RichTextControl& control_;
   platform::ui::RichTextEditorView& widget_;
@@ -102,6 +107,7 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   std::atomic<bool> progressPosted_{false};
   // Set by a model batch that changed what the pages show.
   bool contentChanged_ = false;
+  bool repaintAfterBatch_ = false;
   uint64_t endUpdateToken_ = 0;
   core::Rect visible_;
 };

@@ -20,6 +20,7 @@
 #include "shell/base_settings.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -154,6 +155,51 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_TRUE(form.Control().ReadOnly());
   EXPECT_FALSE(form.SaveCurrent());
+}
+
+TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  form.Editor().SetClientSize(800, 600);
+  const String longFile = WriteLines(fixture.Dir(), u"long.txt", 3000);
+  const String shortFile = fixture.Dir().Write(u"short.txt", "Two words\n");
+  // Each time while the long document is still being laid out: the status bar and the
+  // frame after the load read the layout of the new text only.
+  for (int round = 0; round < 2; ++round) {
+    fixture.Open(longFile);
+    form.Editor().Render();
+    if (round == 0)
+      fixture.Open(shortFile);
+    else
+      form.ActionNewExecute();
+    EXPECT_EQ(form.StatusBar.SimpleText(), u"Page 1 of 1") << round;
+    form.Editor().Render();
+    ASSERT_TRUE(fixture.WaitForLayout());
+    EXPECT_EQ(form.Adapter().PageCount(), 1) << round;
+  }
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+}
+
+TEST(FormDocsWindow, AFrameInsideABatchDrawsNothingOfTheTextTheBatchChanges) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  form.Editor().SetClientSize(800, 600);
+  fixture.Open(WriteLines(fixture.Dir(), u"long.txt", 300));
+  ASSERT_TRUE(fixture.WaitForLayout());
+  form.Editor().Render();
+  // A dialog shown inside a batch turns the event loop: the pages laid out before the batch
+  // show text it has deleted by then.
+  wp::DocumentModel& model = form.DocumentModel();
+  auto* story = static_cast<wp::PieceTable*>(model.MainPart());
+  model.BeginUpdate();
+  story->DeleteContent(0, story->DocumentEndLogPosition() - 10, false);
+  form.Editor().InvalidateAllPages();
+  form.Editor().Render();
+  FormDocsFixture::Spin(20);
+  model.EndUpdate();
+  ASSERT_TRUE(fixture.WaitForLayout());
+  EXPECT_EQ(form.Adapter().PageCount(), 1);
+  EXPECT_GT(form.Editor().Render().Width(), 0);
 }
 
 TEST(FormDocsWindow, AMergeIntoANewDocumentGoesToANewTabWhereTheWindowHasTabs) {

@@ -365,6 +365,25 @@ TEST_F(RichTextViewsFixture, DraftAndSimpleViewsShowTheTextInBandsWithoutPageGeo
   EXPECT_GT(view->DocumentSize().Height, wide);
 }
 
+TEST_F(RichTextViewsFixture, AZoomWhileTheWorkerLaysTheSimpleViewOutEndsInTheLayoutOfItsWidth) {
+  // Zoom In and Out set the view's factor directly; the simple view wraps at its new width.
+  Write(300, u"A paragraph long enough to wrap in a simple view of this width");
+  MakeView(RichTextViewType::Simple);
+  view->SetBounds(400, 600);
+  for (int step = 0; step < 8; ++step) {
+    view->SetZoomFactor(step % 2 ? 1.5f : 0.75f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  view->EnsureFormattingComplete();
+  const int64_t zoomed = view->DocumentSize().Height;
+  // A view made at that zoom from the start.
+  MakeView(RichTextViewType::Simple);
+  view->SetBounds(400, 600);
+  view->SetZoomFactor(1.5f);
+  view->EnsureFormattingComplete();
+  EXPECT_EQ(view->DocumentSize().Height, zoomed);
+}
+
 TEST_F(RichTextViewsFixture, TheSimpleViewKeepsATableWholeWhereTheDraftViewBreaksIt) {
   // 12 rows of about a fifth of an inch: more than twice the 1-inch text area.
   Write(3, u"Text");

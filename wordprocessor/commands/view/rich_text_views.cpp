@@ -14,6 +14,7 @@
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
@@ -71,6 +72,7 @@ RichTextViewBase::RichTextViewBase(wp::DocumentModel& model, int32_t pageGap)
     : model_(model), viewThread_(std::this_thread::get_id()), pageGap_(pageGap) {}
 
 RichTextViewBase::~RichTextViewBase() {
+  model_.LayoutWorkers().Remove(layoutWorkerToken_);
   for (auto& unsubscribe : modelSubscriptions_) unsubscribe();
   if (formatter_) {
     // Between two units of work the worker raises no page event.
@@ -104,14 +106,31 @@ void RichTextViewBase::Initialize(bool onePagePerRow) {
   selectionLayout_ = std::make_unique<wp::SelectionLayout>();
   ResetCaret();
   SubscribePageFormattingComplete();
+  // Whoever reads the whole model outside a batch holds this view's worker too.
+  layoutWorkerToken_ = model_.LayoutWorkers().Add(
+      [this] {
+        if (!OnViewThread()) return false;
+        formatter_->SuspendWorkThread();
+        return true;
+      },
+      [this] { formatter_->ResumeWorkThread(); });
   auto add = [this](auto& event, auto handler) {
     const auto token = event.Add(std::move(handler));
     modelSubscriptions_.push_back([&event, token] { event.Remove(token); });
   };
   add(model_.OnBeginDocumentUpdate, [this](void*, EventArgs&) { OnBeginModelUpdate(); });
-  add(model_.OnEndDocumentUpdate, [this](void*, EventArgs& args) {
-    OnEndModelUpdate(*static_cast<DocumentUpdateCompleteEventArgs&>(args).DeferredChanges());
-  });
+  // The layout follows a batch as soon as the model is whole again, before any listener of
+  // its end can read the layout; the worker stays held until the last listener has run, as
+  // listeners may still change the model.
+  auto follow = [this](bool last) {
+    return [this, last](void*, EventArgs& args) {
+      FollowModelBatch(*static_cast<DocumentUpdateCompleteEventArgs&>(args).DeferredChanges(),
+                       last);
+    };
+  };
+  add(model_.OnBeforeEndDocumentUpdate, follow(false));
+  add(model_.OnEndDocumentUpdate, follow(false));
+  add(model_.OnAfterEndDocumentUpdate, follow(true));
 }
 
 void RichTextViewBase::Start() {
@@ -266,6 +285,8 @@ void RichTextViewBase::RecreateGenerator() {
 void RichTextViewBase::SetZoomFactor(float value) {
   const float zoom = std::clamp(value, kMinViewZoom, kMaxViewZoom);
   if (zoom == zoomFactor_) return;
+  // A simple view lays out anew at its new width: the worker waits from the start.
+  RichTextViewLayoutHold hold(*this);
   zoomFactor_ = zoom;
   scale_ = ComputeScale();
   OnScaleOrWidthChanged();
@@ -301,6 +322,7 @@ void RichTextViewBase::SetZoomFactor(float value, core::Point fixed) {
 
 void RichTextViewBase::SetScreenDpi(double value) {
   if (value <= 0 || value == dpi_) return;
+  RichTextViewLayoutHold hold(*this);
   dpi_ = value;
   scale_ = ComputeScale();
   OnScaleOrWidthChanged();
@@ -406,8 +428,13 @@ void RichTextViewBase::SubscribePageFormattingComplete() {
     while ((first < 0 || index < first) && !firstChangedPage_.compare_exchange_weak(first, index)) {
     }
     pagesChanged_ = true;
-    if (LayoutProgressed) LayoutProgressed();
+    if (layoutProgressed_) layoutProgressed_();
   });
+}
+
+void RichTextViewBase::SetLayoutProgressed(std::function<void()> handler) {
+  RichTextViewLayoutHold hold(*this);
+  layoutProgressed_ = std::move(handler);
 }
 
 int32_t RichTextViewBase::TakeFirstChangedPageIndex() {
@@ -421,6 +448,8 @@ void RichTextViewBase::UnsubscribePageFormattingComplete() {
 }
 
 void RichTextViewBase::OnBeginModelUpdate() {
+  layoutFollowsModel_ = false;
+  followedBatch_ = {};
   // The worker must not lay out what the batch changes. A batch the worker opens itself
   // (the fonts a final pass substitutes) already runs under its token.
   if (!OnViewThread() || modelBatchHeld_) return;
@@ -428,26 +457,47 @@ void RichTextViewBase::OnBeginModelUpdate() {
   modelBatchHeld_ = true;
 }
 
-void RichTextViewBase::OnEndModelUpdate(DocumentModelDeferredChanges& changes) {
+bool RichTextViewBase::SameBatchState(const DocumentModelDeferredChanges& changes) const {
+  const FollowedBatch& f = followedBatch_;
+  return f.Changes == &changes && f.Actions == changes.ChangeActions() &&
+         f.Start.LogPosition == changes.ChangeStart().LogPosition &&
+         f.Start.ParagraphIndex == changes.ChangeStart().ParagraphIndex &&
+         f.End.LogPosition == changes.ChangeEnd().LogPosition &&
+         f.End.ParagraphIndex == changes.ChangeEnd().ParagraphIndex &&
+         f.AdditionalStories == changes.AdditionalChangedPieceTables().size();
+}
+
+void RichTextViewBase::FollowModelBatch(DocumentModelDeferredChanges& changes, bool last) {
   const bool release = modelBatchHeld_ && OnViewThread();
   auto releaseBatch = [&] {
+    followedBatch_ = {};
     if (!release) return;
     modelBatchHeld_ = false;
     formatter_->EndDocumentUpdate();
   };
   try {
-    const DocumentLayoutResetType reset =
-        InnerRichTextDocumentServer::CalculateDocumentLayoutResetType(changes.ChangeActions());
-    auto* story = static_cast<PieceTable*>(changes.ChangeStart().PieceTable);
-    if (!story) story = static_cast<PieceTable*>(model_.MainPart());
-    ControlDocumentChangesHandler handler(*this);
-    handler.NotifyDocumentChanged(*story, changes, false, reset);
+    // Followed again only when a listener or the autocorrection changed the model since.
+    if (!SameBatchState(changes)) {
+      RichTextViewLayoutHold hold(*this);
+      const DocumentLayoutResetType reset =
+          InnerRichTextDocumentServer::CalculateDocumentLayoutResetType(changes.ChangeActions());
+      auto* story = static_cast<PieceTable*>(changes.ChangeStart().PieceTable);
+      if (!story) story = static_cast<PieceTable*>(model_.MainPart());
+      ControlDocumentChangesHandler handler(*this);
+      handler.NotifyDocumentChanged(*story, changes, false, reset);
+      followedBatch_ = {&changes, changes.ChangeActions(), changes.ChangeStart(),
+                        changes.ChangeEnd(), changes.AdditionalChangedPieceTables().size()};
+    }
+    layoutFollowsModel_ = true;
   } catch (...) {
+    // No later stage of the batch's end comes.
     releaseBatch();
+    layoutFollowsModel_ = true;
     caretVisibilityPending_ = false;
     caretVisibilityCheck_ = true;
     throw;
   }
+  if (!last) return;
   releaseBatch();
   if (release && caretVisibilityPending_) {
     const bool check = caretVisibilityCheck_;

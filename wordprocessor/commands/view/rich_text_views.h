@@ -73,8 +73,9 @@ class RichTextViewBase : public RichTextView {
   void BeginLayoutAccess();
   void EndLayoutAccess();
   // Called from any thread whenever the worker completed a page (the host marshals it to its
-  // own thread and refreshes the scroll range and the shown pages there).
-  std::function<void()> LayoutProgressed;
+  // own thread and refreshes the scroll range and the shown pages there). Set under the
+  // hold, as the worker calls it.
+  void SetLayoutProgressed(std::function<void()> handler);
 
   // RichTextView.
   wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
@@ -147,6 +148,9 @@ class RichTextViewBase : public RichTextView {
   core::Rect GetPageDocumentBounds(int32_t pageIndex);
   // The pages' extent in pixels of the whole document.
   core::Size DocumentSize();
+  // False while a model batch is open and the layout may still show what it changes: no
+  // frame is drawn from it then (the event loop may turn inside a batch, under a dialog).
+  bool LayoutFollowsModel() const { return layoutFollowsModel_; }
   // Whether the selection changed since the host last asked (its overlay repaints).
   bool TakeSelectionChanged() { return selectionChanged_.exchange(false); }
   // The lowest index of a page laid out (again) since the host last asked, whose tiles it
@@ -174,7 +178,9 @@ class RichTextViewBase : public RichTextView {
  private:
   friend class RichTextViewScrollController;
   void OnBeginModelUpdate();
-  void OnEndModelUpdate(DocumentModelDeferredChanges& changes);
+  // At each stage of a batch's end (its last one releases the worker).
+  void FollowModelBatch(DocumentModelDeferredChanges& changes, bool last);
+  bool SameBatchState(const DocumentModelDeferredChanges& changes) const;
   // Under the hold: the page sums follow pages added or dropped by the worker.
   void SyncPages();
   void ResetCaret();
@@ -201,6 +207,17 @@ class RichTextViewBase : public RichTextView {
   int32_t holdLevel_ = 0;
   bool started_ = false;
   bool modelBatchHeld_ = false;
+  // False from a batch's start until the layout followed it.
+  bool layoutFollowsModel_ = true;
+  // What the layout last followed of the batch ending now.
+  struct FollowedBatch {
+    const DocumentModelDeferredChanges* Changes = nullptr;
+    DocumentModelChangeActions Actions;
+    DocumentModelPosition Start;
+    DocumentModelPosition End;
+    size_t AdditionalStories = 0;
+  };
+  FollowedBatch followedBatch_;
   // An EnsureCaretVisible asked inside a model batch, and whether any asker skipped the check.
   bool caretVisibilityPending_ = false;
   bool caretVisibilityCheck_ = true;
@@ -215,8 +232,10 @@ class RichTextViewBase : public RichTextView {
   std::atomic<bool> selectionChanged_{false};
   std::atomic<int32_t> firstChangedPage_{-1};
   uint64_t pageFormattingToken_ = 0;
+  uint64_t layoutWorkerToken_ = 0;
   bool pageFormattingSubscribed_ = false;
   std::vector<std::function<void()>> modelSubscriptions_;
+  std::function<void()> layoutProgressed_;
 };
 
 // Holds the view's layout for the scope (see RichTextViewBase::BeginLayoutAccess).

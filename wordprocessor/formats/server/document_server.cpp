@@ -19,6 +19,7 @@
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_helpers.h"
 #include "wordprocessor/model/base/import_export_services.h"
@@ -63,13 +64,10 @@ void RunThenAlways(Body&& body, After&& after) {
   after();
 }
 
-// Holds the worker while this thread reads the model outside a batch: the model's lookups
-// keep caches that two threads must not share. Nothing without a formatter, or on another
-// thread than the server's.
+// Holds the server's own worker while this thread formats one of its pages.
 class ScopedFormatterHold {
  public:
-  ScopedFormatterHold(BackgroundFormatter* formatter, bool onServerThread)
-      : formatter_(onServerThread ? formatter : nullptr) {
+  explicit ScopedFormatterHold(BackgroundFormatter* formatter) : formatter_(formatter) {
     if (formatter_) formatter_->BeginDocumentUpdate();
   }
   ScopedFormatterHold(const ScopedFormatterHold&) = delete;
@@ -481,6 +479,15 @@ void InnerRichTextDocumentServer::CreateLayoutInfrastructure() {
     if (complete) RaiseDocumentFormatted();
   });
   modelDocumentLayout_ = ownModelDocumentLayout_.get();
+  wp::BackgroundFormatter* formatter = formatter_.get();
+  const std::thread::id thread = threadId_;
+  layoutWorkerToken_ = documentModel_->LayoutWorkers().Add(
+      [formatter, thread] {
+        if (std::this_thread::get_id() != thread) return false;
+        formatter->SuspendWorkThread();
+        return true;
+      },
+      [formatter] { formatter->ResumeWorkThread(); });
   // Switched on inside a model batch, the worker waits for the batch's end.
   if (documentModel_->IsUpdateLocked() && std::this_thread::get_id() == threadId_) {
     formatter_->BeginDocumentUpdate();
@@ -491,6 +498,7 @@ void InnerRichTextDocumentServer::CreateLayoutInfrastructure() {
 
 void InnerRichTextDocumentServer::DestroyLayoutInfrastructure() {
   if (formatter_) {
+    if (documentModel_) documentModel_->LayoutWorkers().Remove(layoutWorkerToken_);
     formatter_->PageFormattingComplete.Remove(pageFormattingToken_);
     // The destructor stops the worker, also when a batch holds it.
     formatter_.reset();
@@ -510,7 +518,7 @@ DocumentLayout* InnerRichTextDocumentServer::CalculatePrintDocumentLayout() {
 
 void InnerRichTextDocumentServer::PerformPageSecondaryFormatting(Page* page) {
   if (!formatter_ || !page) return;
-  const ScopedFormatterHold hold(formatter_.get(), true);
+  const ScopedFormatterHold hold(formatter_.get());
   formatter_->PerformPageSecondaryFormatting(*page);
 }
 
@@ -568,7 +576,7 @@ void InnerRichTextDocumentServer::SetModified(bool value) {
 }
 
 core::String InnerRichTextDocumentServer::Text() const {
-  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
+  const DocumentLayoutHold hold(*documentModel_);
   return documentModel_ ? documentModel_->InternalAPI()->Text() : core::String();
 }
 
@@ -577,7 +585,7 @@ void InnerRichTextDocumentServer::SetText(const core::String& value) {
 }
 
 core::String InnerRichTextDocumentServer::RtfText() const {
-  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
+  const DocumentLayoutHold hold(*documentModel_);
   return documentModel_ ? documentModel_->InternalAPI()->RtfText() : core::String();
 }
 
@@ -586,7 +594,7 @@ void InnerRichTextDocumentServer::SetRtfText(const core::String& value) {
 }
 
 core::String InnerRichTextDocumentServer::HtmlText() const {
-  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
+  const DocumentLayoutHold hold(*documentModel_);
   return documentModel_ ? documentModel_->InternalAPI()->HtmlText() : core::String();
 }
 
@@ -864,7 +872,7 @@ bool InnerRichTextDocumentServer::TryLoadDocument(core::Stream& stream,
 void InnerRichTextDocumentServer::SaveStreamCore(core::Stream& stream,
                                                  RichTextDocumentFormat documentFormat,
                                                  const core::String& targetUri) {
-  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
+  const DocumentLayoutHold hold(*documentModel_);
   documentModel_->SaveDocument(stream, documentFormat, targetUri);
 }
 
@@ -994,7 +1002,8 @@ void InnerRichTextDocumentServer::MailMergeToNewModel(
 
 void InnerRichTextDocumentServer::MailMergeCore(IMailMergeOptions& options,
                                                 DocumentModel& targetModel) {
-  const ScopedFormatterHold hold(formatter_.get(), std::this_thread::get_id() == threadId_);
+  // The target may be another window's document, whose own worker lays it out.
+  const DocumentLayoutHold hold(*documentModel_), targetHold(targetModel);
   InModelBatch(&targetModel, [&] {
     targetModel.InternalAPI()->CreateNewDocument();
     targetModel.GetDocumentSaveOptions().SetCurrentFileName(

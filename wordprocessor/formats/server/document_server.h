@@ -439,6 +439,7 @@ class InnerRichTextDocumentServer : public IRichTextDocumentServer,
   std::unique_ptr<DocumentFormattingController> formattingController_;
   std::unique_ptr<wp::BackgroundFormatter> formatter_;
   uint64_t pageFormattingToken_ = 0;
+  uint64_t layoutWorkerToken_ = 0;
   // The formatter is held from the first change of a model batch made on the server's
   // thread to the end of the server's reaction to it.
   bool formatterHeldForBatch_ = false;

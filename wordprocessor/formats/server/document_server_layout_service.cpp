@@ -2,9 +2,9 @@
 #include "wordprocessor/formats/server/document_server_layout_service.h"
 
 #include "wordprocessor/formats/server/document_server.h"
-#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
@@ -38,13 +38,9 @@ void DocumentServerLayoutService::Unsubscribe() {
 
 DocumentLayout* DocumentServerLayoutService::GetLayoutCalculatedDocument() {
   if (cachedLayout_ || !documentModel_) return cachedLayout_.get();
-  // The printer lays out and resets the same paragraphs the worker formats.
-  BackgroundFormatter* formatter = server_->BackgroundFormatter();
-  if (formatter) formatter->BeginDocumentUpdate();
-  const auto finish = [&] {
-    documentModel_->ResetParagraphs();
-    if (formatter) formatter->EndDocumentUpdate();
-  };
+  // The printer lays out and resets the same paragraphs the workers over the model format.
+  const DocumentLayoutHold hold(*documentModel_);
+  const auto finish = [&] { documentModel_->ResetParagraphs(); };
   try {
     documentModel_->ResetParagraphs();
     std::unique_ptr<DocumentLayout> layout = CalculateDocumentLayout();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/base/piece_table_base.h"
@@ -13,7 +14,8 @@ namespace qv::wp {
 CustomDocumentModel::CustomDocumentModel()
     : CustomDocumentModel(GetScreenDpiX(), GetScreenDpiY()) {}
 
-CustomDocumentModel::CustomDocumentModel(float dpiX, float dpiY) : DpiSupport(dpiX, dpiY) {
+CustomDocumentModel::CustomDocumentModel(float dpiX, float dpiY)
+    : DpiSupport(dpiX, dpiY), layoutWorkers_(std::make_unique<DocumentLayoutWorkers>()) {
   layoutUnit_ = CustomDocumentModel::GetDefaultLayoutUnit();
   batchUpdateHelper_ =
       std::make_unique<BatchUpdateHelper>(this, BatchUpdateHelper::LifetimeStrategy::Persistent);

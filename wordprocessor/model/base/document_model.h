@@ -27,6 +27,7 @@ class CustomPieceTable;
 class CustomSection;
 class CustomSectionCollection;
 class DocumentHistory;
+class DocumentLayoutWorkers;
 class FontCache;
 class HistoryItem;
 class IDefaultTablePropertiesContainer;
@@ -125,6 +126,9 @@ class CustomDocumentModel : public DpiSupport,
   // The section of the main story containing the position; the last section for a
   // position beyond it; -1 when there is none.
   int32_t FindSectionIndex(int32_t logPosition, bool strictSearch = false) const;
+
+  // The background layouts over the model, which DocumentLayoutHold holds.
+  DocumentLayoutWorkers& LayoutWorkers() const { return *layoutWorkers_; }
 
   // Services, forwarded to the service manager (null and ignored without one).
   using IServiceProvider::GetService;
@@ -253,6 +257,7 @@ class CustomDocumentModel : public DpiSupport,
   void OnCapabilitiesChanged(RichTextNotificationOptionsChangedArgs& args);
 
   std::unique_ptr<BatchUpdateHelper> batchUpdateHelper_;
+  std::unique_ptr<DocumentLayoutWorkers> layoutWorkers_;
   std::unique_ptr<CustomDocumentCache> cache_;
   std::unique_ptr<std::vector<ContentTypeBase*>> contentTypes_;
   std::unique_ptr<CustomDocumentModelDeferredChanges> deferredChanges_;

@@ -315,7 +315,9 @@ class UniqueItemsCache {
   void EnsureItems() {
     if (initialized_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
-    if (initialized_.load(std::memory_order_relaxed)) return;
+    // A kind's defaults that look the cache up again find what is there so far.
+    if (initialized_.load(std::memory_order_relaxed) || initializing_) return;
+    initializing_ = true;
     InitItems(unitConverter_);
     initialized_.store(true, std::memory_order_release);
   }
@@ -338,6 +340,7 @@ class UniqueItemsCache {
   // Recursive: a kind's InitItems may look up other items of its own cache.
   std::recursive_mutex mutex_;
   std::atomic<bool> initialized_{false};
+  bool initializing_ = false;
   bool useHashIndex_ = true;
   std::atomic<int32_t> count_{0};
   std::atomic<T**> blocks_[kBlocks] = {};
