@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "platform/threading/ui_thread.h"
 #include "wordprocessor/layout/final/paragraph_final_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
@@ -36,6 +37,8 @@ struct BackgroundFormatter::Events {
 
 namespace {
 constexpr auto kWorkerWait = std::chrono::milliseconds(1000);
+// The formatter whose worker runs on this thread.
+thread_local const BackgroundFormatter* tWorkerOf = nullptr;
 constexpr size_t CommandIndex(BackgroundFormatter::Command command) {
   return static_cast<size_t>(command);
 }
@@ -51,7 +54,8 @@ BackgroundFormatter::BackgroundFormatter(DocumentFormattingController& controlle
       commentPadding_(std::make_unique<CommentPadding>(commentPadding)),
       secondaryFormatter_(
           std::make_unique<ParagraphFinalFormatter>(controller.GetDocumentLayout())),
-      events_(std::make_unique<Events>()) {
+      events_(std::make_unique<Events>()),
+      ownerIsUiThread_(platform::threading::IsUiThread()) {
   currentPosition_ = StoryStart();
   currentPosition_.LogPosition = -1;
   secondaryLayoutStart_ = StoryStart();
@@ -73,6 +77,8 @@ BackgroundFormatter::~BackgroundFormatter() {
     ResumeWorkThread();
     worker_.join();
   }
+  // Font changes the worker handed over refer to this layout's model.
+  platform::threading::RemoveUiThreadWork(this);
   controller_.PageFormattingComplete.Remove(pageCompleteToken_);
 }
 
@@ -112,6 +118,7 @@ void BackgroundFormatter::ResetCommand(Command command) {
 // The worker.
 
 void BackgroundFormatter::WorkerLoop() {
+  tWorkerOf = this;
   // One step below the caller's priority.
   const auto thread = static_cast<id_t>(syscall(SYS_gettid));
   errno = 0;
@@ -357,8 +364,14 @@ void BackgroundFormatter::PerformPageSecondaryFormatting(Page& page) {
     secondaryFormatter_->FormatPage(page);
     page.SecondaryFormattingComplete = page.PrimaryFormattingComplete;
   }
-  // Fonts the page's text asked for go into the model after the pass, still within this
-  // unit of work: the change they cause is handled as any other edit.
+  // Fonts the page's text asked for go into the model after the pass: the change they
+  // cause is handled as any other edit. The worker never changes the model itself, as the
+  // model's listeners run on the user-interface thread: it hands them over.
+  if (ownerIsUiThread_ && tWorkerOf == this) {
+    if (std::function<void()> apply = secondaryFormatter_->TakeFontSubstitutions())
+      platform::threading::PostToUiThread(this, std::move(apply));
+    return;
+  }
   secondaryFormatter_->ApplyFontSubstitutions();
 }
 

@@ -2,7 +2,9 @@
 // document out a row at a time (and, when asked, finishes pages with the final pass), and
 // gives the run token back after every unit. The user-interface thread takes the token to
 // change the model or paint, and when it needs layout that does not exist yet it lays the
-// rows out itself while the worker waits; it never stops inside a table.
+// rows out itself while the worker waits; it never stops inside a table. What the worker and
+// the UI thread may touch when: the rule at the top of
+// wordprocessor/formats/server/document_server_layout_service.h.
 #pragma once
 
 #include <condition_variable>
@@ -123,6 +125,8 @@ class BackgroundFormatter {
   int32_t documentBeginUpdateCount_ = 0;
   int32_t threadSuspendCount_ = 0;
   uint64_t pageCompleteToken_ = 0;
+  // Made on the user-interface thread: the worker hands the model's changes to it.
+  bool ownerIsUiThread_;
 };
 
 }  // namespace qv::wp

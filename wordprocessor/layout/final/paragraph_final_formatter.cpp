@@ -492,6 +492,41 @@ void ParagraphFinalFormatter::ApplyFontSubstitutions() {
   model->EndUpdate();
 }
 
+std::function<void()> ParagraphFinalFormatter::TakeFontSubstitutions() {
+  if (pendingFontNames_.empty()) return {};
+  struct Noted {
+    PieceTable* Story;
+    int32_t RunIndex;
+    const RunBase* Run;
+    core::String FontName;
+  };
+  std::vector<Noted> noted;
+  for (PendingFontName& name : pendingFontNames_)
+    noted.push_back({name.Story, name.RunIndex, name.Story->Runs().Items(name.RunIndex),
+                     std::move(name.FontName)});
+  pendingFontNames_.clear();
+  CustomDocumentModel* model = noted.front().Story->DocumentModel();
+  return [model, noted = std::move(noted)] {
+    // Edits since the pass may have moved the runs or freed their story: only a run still
+    // at its place is changed (pointers compared, never read, until then).
+    const std::vector<CustomPieceTable*> stories = model->GetPieceTables(true);
+    model->BeginUpdate();
+    try {
+      for (const Noted& name : noted) {
+        if (std::find(stories.begin(), stories.end(), name.Story) == stories.end()) continue;
+        const auto& runs = name.Story->Runs();
+        if (name.RunIndex >= runs.Count() || runs.Items(name.RunIndex) != name.Run) continue;
+        auto* run = dynamic_cast<TextRunBase*>(runs.Items(name.RunIndex));
+        if (run && run->FontName() != name.FontName) run->SetFontName(name.FontName);
+      }
+    } catch (...) {
+      model->EndUpdate();
+      throw;
+    }
+    model->EndUpdate();
+  };
+}
+
 void ParagraphFinalFormatter::ResetCalculators() {
   bookmarkCalculator_->Reset();
   rangePermissionCalculator_->Reset();

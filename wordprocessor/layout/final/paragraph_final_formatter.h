@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,10 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   // so that the change notice follows the pass instead of interrupting it.
   bool HasFontSubstitutions() const { return !pendingFontNames_.empty(); }
   void ApplyFontSubstitutions();
+  // The same as work to run later on the thread that may change the model (a worker's pass
+  // hands it to the user-interface thread); empty when no font was noted. Runs that moved
+  // or went meanwhile are left alone.
+  std::function<void()> TakeFontSubstitutions();
   // Forgets what the boundary calculators and the colorer learnt: after a change the next
   // pass may start anywhere in the story.
   void ResetCalculators();

@@ -7,9 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/threading/ui_thread.h"
 
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
@@ -20,6 +24,7 @@
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/fields/page_fields.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -267,6 +272,32 @@ TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaits) {
   // The worker still takes part in suspension and shuts down.
   EXPECT_TRUE(formatter->SuspendWorkThread());
   formatter->ResumeWorkThread();
+}
+
+TEST_F(BackgroundFormatterFixture, TheWorkerHandsTheFontsItsPassSubstitutesToTheUiThread) {
+  // A page count in kanji numerals, which the Latin face lacks: the final pass asks for a
+  // substitute font. The model changes only on this thread, where its listeners run.
+  story->InsertLayoutDependentTextRun(0, 0,
+                                      std::make_unique<NumPagesFieldResultFormatting>(
+                                          std::nullopt, std::vector<core::String>{u"KANJINUM1"}));
+  const auto& run = *static_cast<TextRunBase*>(story->Runs().GetItem(0));
+  std::vector<std::thread::id> batches;
+  std::mutex batchesMutex;
+  model->OnBeginDocumentUpdate.Add([&](void*, EventArgs&) {
+    std::lock_guard lock(batchesMutex);
+    batches.push_back(std::this_thread::get_id());
+  });
+  formatter->Start();
+  // A paint has the worker finish the pages.
+  formatter->BeginDocumentRendering();
+  formatter->EndDocumentRendering();
+  EXPECT_EQ(run.FontName(), u"Liberation Serif");
+  for (int i = 0; i < 200 && run.FontName() == u"Liberation Serif"; ++i)
+    platform::threading::PumpUiThread(std::chrono::milliseconds(10));
+  EXPECT_NE(run.FontName(), u"Liberation Serif");
+  std::lock_guard lock(batchesMutex);
+  ASSERT_FALSE(batches.empty());
+  for (const std::thread::id thread : batches) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 TEST_F(BackgroundFormatterFixture, ShutdownWhileTheWorkerRuns) {
