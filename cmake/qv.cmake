@@ -35,7 +35,7 @@ function(qv_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${QV_TEST_ENV};${ARG_ENV}"
+    ENVIRONMENT "${QV_TEST_ENV};${QV_TSAN_TEST_ENV};${ARG_ENV}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     TIMEOUT 900)  # a sanitizer build on a loaded two-core machine runs the scale tests slowly
 endfunction()
@@ -48,6 +48,16 @@ set(QV_TEST_ENV
   "QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
   "SANE_CONFIG_DIR=${PROJECT_SOURCE_DIR}/tests/sane"
   CACHE INTERNAL "")
+
+# The race checker's suppressions (what uninstrumented libraries do) in the QV_TSAN build; a
+# report fails the test.
+if(QV_TSAN)
+  set(QV_TSAN_TEST_ENV
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1:exitcode=66"
+    CACHE INTERNAL "")
+else()
+  set(QV_TSAN_TEST_ENV "" CACHE INTERNAL "")
+endif()
 
 # Tests that run the web engine: its own code reports a new-delete type mismatch under
 # AddressSanitizer (its leaks are suppressed in tests/lsan.supp).

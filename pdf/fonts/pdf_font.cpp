@@ -708,14 +708,22 @@ void PDFType3Font::SetGlyphParser(GlyphParser parser) {
 }
 
 Ref<PDFReferencedObject> PDFType3Font::GetGlyphCommands(core::StringView glyphName) const {
-  std::lock_guard lock(glyphLock_);
-  if (const auto it = glyphCommands_.find(glyphName); it != glyphCommands_.end()) return it->second;
-  const auto procedure = CharProcs.find(core::String(glyphName));
+  Ref<PDFStream> procedure;
+  {
+    std::lock_guard lock(glyphLock_);
+    if (const auto it = glyphCommands_.find(glyphName); it != glyphCommands_.end())
+      return it->second;
+    const auto found = CharProcs.find(core::String(glyphName));
+    if (found != CharProcs.end()) procedure = found->second;
+  }
   const GlyphParser& parser = pfd::Type3GlyphParser();
-  if (procedure == CharProcs.end() || !parser) return nullptr;
-  Ref<PDFReferencedObject> commands = parser(*this, *procedure->second);
-  glyphCommands_.emplace(core::String(glyphName), commands);
-  return commands;
+  if (!procedure || !parser) return nullptr;
+  // Parsed without the glyph lock: the parser takes the document's lock, which a font
+  // being read already holds when it takes this one. Two renderers may parse one glyph
+  // at once; the first result is kept.
+  Ref<PDFReferencedObject> commands = parser(*this, *procedure);
+  std::lock_guard lock(glyphLock_);
+  return glyphCommands_.emplace(core::String(glyphName), commands).first->second;
 }
 
 void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
@@ -741,16 +749,16 @@ void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
   widthFactor_ = m[0] + m[4];
   heightFactor_ = m[3] + m[5];
   Resources = dictionary.GetDictionary(u"Resources");
-  CharProcs.clear();
-  {
-    std::lock_guard lock(glyphLock_);
-    glyphCommands_.clear();
-  }
+  // Read before the glyph lock is taken: resolving the streams takes the document's lock.
+  std::map<core::String, Ref<PDFStream>> charProcs;
   if (PDFDictionary* procs = dictionary.GetDictionary(u"CharProcs"))
     for (const auto& entry : procs->Entries()) {
       PDFStream* stream = pfd::StreamOf(*procs, entry.Key);
-      if (stream) CharProcs.emplace(entry.Key, stream);
+      if (stream) charProcs.emplace(entry.Key, stream);
     }
+  std::lock_guard lock(glyphLock_);
+  CharProcs.swap(charProcs);
+  glyphCommands_.clear();
 }
 
 void PDFType3Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {

@@ -20,6 +20,7 @@
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/resource_strings.h"
 #include "pdf/objects/utils.h"
+#include "platform/threading/ui_thread.h"
 
 namespace qv::pdf {
 
@@ -39,7 +40,7 @@ int64_t TrailerOffset(const PDFDictionary& trailer, core::StringView key) {
 
 namespace dd = document_detail;
 
-PDFDocument::PDFDocument() {
+PDFDocument::PDFDocument() : onUiThread_(platform::threading::IsUiThread()) {
   Clear();
 }
 
@@ -56,7 +57,30 @@ void PDFDocument::EndUpdate() {
   ProcessChanges();
 }
 
+bool PDFDocument::OnForeignThread() const {
+  // Only the user-interface thread has a queue to hand work to.
+  return onUiThread_ && !platform::threading::IsUiThread();
+}
+
+void PDFDocument::AddForeignChanges(PDFDocumentChanges changes) {
+  {
+    std::lock_guard lock(foreignChangesMutex_);
+    const bool queued = foreignChanges_ != 0;
+    foreignChanges_ |= changes;
+    if (queued) return;
+  }
+  platform::threading::PostToUiThread(this, [this] {
+    PDFDocumentChanges taken = 0;
+    {
+      std::lock_guard lock(foreignChangesMutex_);
+      std::swap(taken, foreignChanges_);
+    }
+    if (taken) AddChanges(taken);
+  });
+}
+
 void PDFDocument::AddChanges(PDFDocumentChanges changes) {
+  if (OnForeignThread()) return AddForeignChanges(changes);
   const PDFDocumentChanges before = changes_;
   changes_ |= changes;
   if (changes_ != before) ProcessChanges();
@@ -96,6 +120,7 @@ void PDFDocument::ProcessChanges() {
 }
 
 PDFDocument::~PDFDocument() {
+  platform::threading::RemoveUiThreadWork(this);
   onSearchProgress_ = nullptr;
   textSearch_ = nullptr;
   form_ = nullptr;
@@ -243,8 +268,14 @@ void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
   information_ = nullptr;
   repository_ = MakeRef<PDFDocumentRepository>(std::move(file));
   repository_->OnChanged = [this](PDFDocumentChanges changes) { AddChanges(changes); };
-  repository_->OnBeginBatch = [this] { BeginUpdate(); };
-  repository_->OnEndBatch = [this] { EndUpdate(); };
+  // A renderer's batch on its own thread leaves the document's count alone: its changes
+  // go to the document's own thread.
+  repository_->OnBeginBatch = [this] {
+    if (!OnForeignThread()) BeginUpdate();
+  };
+  repository_->OnEndBatch = [this] {
+    if (!OnForeignThread()) EndUpdate();
+  };
 }
 
 void PDFDocument::Clear() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -158,7 +159,10 @@ class PDFDocument {
   std::function<void(PDFDocument&, PDFCustomField&, const core::String& oldValue,
                      const core::String& newValue, bool& accept)>
       OnFieldEditValueChanging;
-  // Adds the changes and processes them when they add to the current set.
+  // Adds the changes and processes them when they add to the current set. Changes made on
+  // another thread than the document's own (a renderer building an annotation's
+  // appearance while it draws a page) are processed on the document's own thread, the
+  // user-interface thread, whose listeners (the viewer's state and controls) they reach.
   void AddChanges(PDFDocumentChanges changes);
   // Whether a change that modifies the document came since the load.
   bool Modified() const { return modified_; }
@@ -211,6 +215,13 @@ class PDFDocument {
   std::vector<IPDFDocumentListener*> listeners_;
   int32_t lockCount_ = 0;
   PDFDocumentChanges changes_ = 0;
+  // Whether the document was made on the user-interface thread, and the changes other
+  // threads made, under their lock until that thread takes them.
+  bool onUiThread_;
+  std::mutex foreignChangesMutex_;
+  PDFDocumentChanges foreignChanges_ = 0;
+  bool OnForeignThread() const;
+  void AddForeignChanges(PDFDocumentChanges changes);
   bool modified_ = false;
   bool needLoadedNotification_ = false;
   bool needClearedNotification_ = false;

@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -31,14 +31,63 @@ std::vector<std::function<void()>>& ExitRoutines() {
   static std::vector<std::function<void()>> routines;
   return routines;
 }
+
+// Work posted to the UI thread waits in this queue, handed over under its lock; one plain
+// event, posted when the queue fills, has the event loop run it. The work itself never
+// passes through the toolkit's own queue, whose locking a race checker cannot see.
+class UiWorkQueue : public QObject {
+ public:
+  UiWorkQueue() : type_(static_cast<QEvent::Type>(QEvent::registerEventType())) {}
+
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static UiWorkQueue*& Instance() {
+    static UiWorkQueue* queue = nullptr;
+    return queue;
+  }
+  // Under the lock.
+  void Add(std::function<void()> work) {
+    work_.push_back(std::move(work));
+    if (woken_) return;
+    woken_ = true;
+    QCoreApplication::postEvent(this, new QEvent(type_));
+  }
+
+  // The event is not looked at (the toolkit made it on the posting thread): the only events
+  // this object gets are its own.
+  bool event(QEvent* e) override {
+    std::deque<std::function<void()>> batch;
+    {
+      std::lock_guard lock(Mutex());
+      batch.swap(work_);
+      woken_ = false;
+    }
+    // Work posted while this batch runs waits for the next event.
+    for (auto& work : batch) work();
+    return QObject::event(e);
+  }
+
+ private:
+  QEvent::Type type_;
+  std::deque<std::function<void()>> work_;
+  bool woken_ = false;
+};
 }  // namespace
 
 struct Application::Impl {
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<UiWorkQueue> work;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   impl_->app = std::make_unique<QApplication>(argc, argv);
+  impl_->work = std::make_unique<UiWorkQueue>();
+  {
+    std::lock_guard lock(UiWorkQueue::Mutex());
+    UiWorkQueue::Instance() = impl_->work.get();
+  }
   gInstance = this;
   ApplySuiteStyle();
   // Work that engines hand to the UI thread now runs in the event loop.
@@ -62,6 +111,11 @@ Application::~Application() {
   }
   threading::SetUiThreadPoster(nullptr);
   gInstance = nullptr;
+  {
+    std::lock_guard lock(UiWorkQueue::Mutex());
+    UiWorkQueue::Instance() = nullptr;
+  }
+  impl_->work.reset();
   impl_->app.reset();
 }
 
@@ -108,9 +162,9 @@ bool HasDisplay() {
 }
 
 void PostToUiThread(std::function<void()> fn) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
-  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  if (!fn) return;
+  std::lock_guard lock(UiWorkQueue::Mutex());
+  if (UiWorkQueue* queue = UiWorkQueue::Instance()) queue->Add(std::move(fn));
 }
 
 void ProcessEvents() {
