@@ -164,6 +164,10 @@ bool IsNumberType(SpreadSheetCellDataType t) {
          t == SpreadSheetCellDataType::cdtDateTime || t == SpreadSheetCellDataType::cdtInteger;
 }
 
+bool IsGeneralCode(core::StringView code) {
+  return code.empty() || SameTextIgnoringAsciiCase(code, u"General");
+}
+
 bool IsCentredType(SpreadSheetCellDataType t) {
   return t == SpreadSheetCellDataType::cdtBoolean || t == SpreadSheetCellDataType::cdtError;
 }
@@ -370,8 +374,15 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
       canvas.RestoreClip();
       continue;
     }
-    const std::vector<String> lines = platform::text::BreakTextIntoRows(
+    std::vector<String> lines = platform::text::BreakTextIntoRows(
         text, wrap ? std::max(1, inner.Width()) : INT32_MAX / 2, wrap, measure);
+    // A number or date whose format fixes its text and which is wider than its cell shows
+    // "#" across the cell instead of a cut number (General numbers are left as they are).
+    if (!wrap && lines.size() == 1 && IsNumberType(type) && !IsGeneralCode(shown.FormatCode) &&
+        measure(lines[0]) > inner.Width()) {
+      const int32_t step = std::max(1, measure(u"#"));
+      lines[0].assign(static_cast<size_t>(std::clamp(inner.Width() / step, 1, 4096)), u'#');
+    }
     core::Rect clip = it.Bounds;
     if (!wrap && horz == SpreadSheetDataAlignHorz::ssahLeft && lines.size() == 1 &&
         !mergedAt(it.Column, it.Row)) {

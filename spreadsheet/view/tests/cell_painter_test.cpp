@@ -90,6 +90,28 @@ TEST_F(CellPainterTest, TextRunsOverEmptyNeighboursOnlyAndNumbersAlignRight) {
   EXPECT_FALSE(CellPainterHasInk(canvas, {0, 2 * h + 2, w / 2, 3 * h - 1}));
 }
 
+TEST_F(CellPainterTest, AFormattedNumberWiderThanItsCellShowsHashes) {
+  // Two formats too wide for the cell draw the same row of "#"; one that fits draws its
+  // digits.
+  const char16_t* codes[] = {u"0.00000000000", u"0.000000000000000", u"0.0"};
+  for (int32_t r = 0; r < 3; ++r) {
+    SpreadSheetCell* cell = sheet->CreateCell(r, 0);
+    cell->SetAsFloat(1.23456789);
+    cell->Style().DataFormat().SetFormatCode(codes[r]);
+  }
+  gfx::ImageCanvas canvas(2 * w, 3 * h);
+  SpreadSheetCellPainter::Draw(canvas, *sheet, Area{0, 0, 1, 2});
+  const auto sameRows = [&](int32_t a, int32_t b) {
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x)
+        if (canvas.Pixel(x, a * h + y) != canvas.Pixel(x, b * h + y)) return false;
+    return true;
+  };
+  EXPECT_TRUE(CellPainterHasInk(canvas, {1, 1, w - 1, h - 1}));
+  EXPECT_TRUE(sameRows(0, 1));
+  EXPECT_FALSE(sameRows(0, 2));
+}
+
 TEST_F(CellPainterTest, ZoomAndOriginPlaceTheCells) {
   sheet->CreateCell(3, 3)->Style().Brush().SetBackgroundColor(0xFF0000);  // D4 blue
   gfx::ImageCanvas canvas(4 * w, 4 * h);
