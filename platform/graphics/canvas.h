@@ -93,6 +93,12 @@ enum class StretchMode : uint8_t { Halftone, BlackOnWhite };
 
 // ---- Drawing-layer paints -----------------------------------------------------------------
 
+struct PathPoint {
+  double X = 0;
+  double Y = 0;
+  bool operator==(const PathPoint&) const = default;
+};
+
 // x' = M11 x + M21 y + Dx, y' = M12 x + M22 y + Dy.
 struct AffineMatrix {
   double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
@@ -109,7 +115,7 @@ struct AffineMatrix {
 };
 
 enum class ShapeOutline : uint8_t { Rectangle, RoundRectangle, Ellipse };
-enum class PaintKind : uint8_t { Solid, LinearGradient, Texture, RadialGradient };
+enum class PaintKind : uint8_t { Solid, LinearGradient, Texture, RadialGradient, Mesh };
 // What a gradient or texture shows outside its own area: Default is Pad for gradients and
 // Repeat for textures; None leaves it transparent.
 enum class PaintExtend : uint8_t { Default, None, Pad, Repeat, Reflect };
@@ -119,12 +125,20 @@ struct PaintStop {
   double Offset = 0;  // 0..1 from Start to End
   uint32_t Argb = 0;  // 0xAARRGGBB
 };
+// A piece of a mesh in the paint's own coordinates, its colours blended smoothly between
+// its corners: a triangle (three corners) or a patch bounded by four cubic sides (twelve
+// points from its first corner, the corners at 0, 3, 6 and 9).
+struct PaintPatch {
+  std::vector<PathPoint> Points;
+  uint32_t Argb[4] = {};
+};
 // What a drawing-layer shape is filled or stroked with: one ARGB colour, a linear gradient
 // from Start to End through its stops (in user space), a radial gradient between the
 // circle around Start of StartRadius and the circle around End of EndRadius (the circles
-// of every offset between them, the later ones over the earlier), or a bitmap tiled from
-// the origin, its pixels placed by TextureMatrix (texture pixels to user space). For the
-// gradients TextureMatrix takes the gradient's own coordinates to user space.
+// of every offset between them, the later ones over the earlier), a bitmap tiled from
+// the origin, its pixels placed by TextureMatrix (texture pixels to user space), or a mesh
+// of Patches (nothing outside them). For the gradients and meshes TextureMatrix takes
+// their own coordinates to user space.
 struct Paint {
   PaintKind Kind = PaintKind::Solid;
   uint32_t Argb = 0xFF000000;
@@ -133,6 +147,7 @@ struct Paint {
   double StartRadius = 0;
   double EndRadius = 0;
   std::vector<PaintStop> Stops;
+  std::vector<PaintPatch> Patches;
   const imaging::Bitmap* Texture = nullptr;
   AffineMatrix TextureMatrix;
   PaintExtend Extend = PaintExtend::Default;
@@ -148,12 +163,6 @@ struct Stroke {
 };
 
 // ---- Real-coordinate paths ------------------------------------------------------------------
-
-struct PathPoint {
-  double X = 0;
-  double Y = 0;
-  bool operator==(const PathPoint&) const = default;
-};
 
 // Figures of straight lines and cubic Béziers in user space of the canvas transform. A
 // figure starts with MoveTo (a line or curve without one starts at the origin); Close
@@ -205,8 +214,27 @@ struct LineStyle {
   double DashPhase = 0;
 };
 
-// How a group drawn between BeginGroup and EndGroup reaches what lies under it.
-enum class GroupOperator : uint8_t { Over, Multiply, Darken };
+// How a group drawn between BeginGroup and EndGroup reaches what lies under it: over it,
+// or through one of the separable and non-separable blend modes of PDF (ISO 32000-1,
+// 11.3.5).
+enum class GroupOperator : uint8_t {
+  Over,
+  Multiply,
+  Darken,
+  Screen,
+  Overlay,
+  Lighten,
+  ColorDodge,
+  ColorBurn,
+  HardLight,
+  SoftLight,
+  Difference,
+  Exclusion,
+  Hue,
+  Saturation,
+  Color,
+  Luminosity
+};
 struct GroupComposite {
   double Opacity = 1;
   GroupOperator Operator = GroupOperator::Over;

@@ -854,6 +854,45 @@ cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t
     cairo_set_source(cr, pattern);
     return pattern;
   }
+  if (paint.Kind == PaintKind::Mesh) {
+    AffineMatrix inverse;
+    if (paint.Patches.empty() || !paint.TextureMatrix.Invert(inverse)) {
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+      return nullptr;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_mesh();
+    for (const PaintPatch& patch : paint.Patches) {
+      const std::vector<PathPoint>& p = patch.Points;
+      const size_t corners = p.size() == 3 ? 3 : p.size() == 12 ? 4 : 0;
+      if (corners == 0) continue;
+      cairo_mesh_pattern_begin_patch(pattern);
+      cairo_mesh_pattern_move_to(pattern, p[0].X, p[0].Y);
+      if (corners == 3) {
+        cairo_mesh_pattern_line_to(pattern, p[1].X, p[1].Y);
+        cairo_mesh_pattern_line_to(pattern, p[2].X, p[2].Y);
+      } else {
+        for (size_t side = 0; side < 4; ++side) {
+          const PathPoint& a = p[side * 3 + 1];
+          const PathPoint& b = p[side * 3 + 2];
+          const PathPoint& c = p[(side * 3 + 3) % 12];
+          cairo_mesh_pattern_curve_to(pattern, a.X, a.Y, b.X, b.Y, c.X, c.Y);
+        }
+      }
+      for (size_t i = 0; i < corners; ++i) {
+        const uint32_t argb = patch.Argb[i];
+        cairo_mesh_pattern_set_corner_color_rgba(
+            pattern, static_cast<unsigned>(i), ((argb >> 16) & 0xFF) / 255.0,
+            ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+      }
+      cairo_mesh_pattern_end_patch(pattern);
+    }
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, inverse.M11, inverse.M12, inverse.M21, inverse.M22, inverse.Dx,
+                      inverse.Dy);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_set_source(cr, pattern);
+    return pattern;
+  }
   if (paint.Kind == PaintKind::Texture && paint.Texture && paint.Texture->Width() > 0 &&
       paint.Texture->Height() > 0) {
     AffineMatrix inverse;
@@ -1074,6 +1113,48 @@ void CairoCanvas::DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& p
   cairo_surface_destroy(surface);
 }
 
+namespace {
+
+cairo_operator_t CanvasOperatorOf(GroupOperator op) {
+  switch (op) {
+    case GroupOperator::Over:
+      return CAIRO_OPERATOR_OVER;
+    case GroupOperator::Multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case GroupOperator::Darken:
+      return CAIRO_OPERATOR_DARKEN;
+    case GroupOperator::Screen:
+      return CAIRO_OPERATOR_SCREEN;
+    case GroupOperator::Overlay:
+      return CAIRO_OPERATOR_OVERLAY;
+    case GroupOperator::Lighten:
+      return CAIRO_OPERATOR_LIGHTEN;
+    case GroupOperator::ColorDodge:
+      return CAIRO_OPERATOR_COLOR_DODGE;
+    case GroupOperator::ColorBurn:
+      return CAIRO_OPERATOR_COLOR_BURN;
+    case GroupOperator::HardLight:
+      return CAIRO_OPERATOR_HARD_LIGHT;
+    case GroupOperator::SoftLight:
+      return CAIRO_OPERATOR_SOFT_LIGHT;
+    case GroupOperator::Difference:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case GroupOperator::Exclusion:
+      return CAIRO_OPERATOR_EXCLUSION;
+    case GroupOperator::Hue:
+      return CAIRO_OPERATOR_HSL_HUE;
+    case GroupOperator::Saturation:
+      return CAIRO_OPERATOR_HSL_SATURATION;
+    case GroupOperator::Color:
+      return CAIRO_OPERATOR_HSL_COLOR;
+    case GroupOperator::Luminosity:
+      return CAIRO_OPERATOR_HSL_LUMINOSITY;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+}  // namespace
+
 void CairoCanvas::BeginGroup() {
   cairo_push_group_with_content(state_->Cr, CAIRO_CONTENT_COLOR_ALPHA);
   state_->Groups.push_back(state_->SaveDepth);
@@ -1089,9 +1170,7 @@ void CairoCanvas::EndGroup(const GroupComposite& composite) {
   // scale on a PDF canvas of finer units), as the group was drawn.
   cairo_save(cr);
   cairo_set_source(cr, group);
-  cairo_set_operator(cr, composite.Operator == GroupOperator::Multiply ? CAIRO_OPERATOR_MULTIPLY
-                         : composite.Operator == GroupOperator::Darken ? CAIRO_OPERATOR_DARKEN
-                                                                       : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, CanvasOperatorOf(composite.Operator));
   const double opacity = std::clamp(composite.Opacity, 0.0, 1.0);
   if (const imaging::Bitmap* mask = composite.AlphaMask; mask && !mask->Empty()) {
     cairo_surface_t* alpha =

@@ -264,8 +264,8 @@ void Canvas::DrawImage(const imaging::Bitmap& bitmap, const AffineMatrix& placem
   StretchBitmap(box, bitmap, RasterOp::SrcCopy, StretchMode::Halftone);
 }
 
-void Canvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
-                        const AffineMatrix& glyphToUser, const Paint& paint, bool bold) {
+CanvasPath GlyphRunOutline(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                           const AffineMatrix& glyphToUser) {
   CanvasPath path;
   for (const CanvasGlyph& glyph : glyphs) {
     const CanvasPath& outline = face.Outline(glyph.Index);
@@ -299,6 +299,12 @@ void Canvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyp
       }
     }
   }
+  return path;
+}
+
+void Canvas::DrawGlyphs(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                        const AffineMatrix& glyphToUser, const Paint& paint, bool bold) {
+  const CanvasPath path = GlyphRunOutline(face, glyphs, glyphToUser);
   if (path.Empty()) return;
   FillPath(path, FillRule::NonZero, paint);
   if (bold) {

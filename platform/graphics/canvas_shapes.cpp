@@ -106,6 +106,7 @@ AffineMatrix AffineMatrix::Rotation(double degrees) {
 
 uint32_t Paint::RepresentativeArgb() const {
   if (Kind == PaintKind::LinearGradient && !Stops.empty()) return Stops.front().Argb;
+  if (Kind == PaintKind::Mesh && !Patches.empty()) return Patches.front().Argb[0];
   if (Kind == PaintKind::Texture && Texture && Texture->Width() > 0 && Texture->Height() > 0)
     return Texture->Pixel(0, 0);
   return Argb;

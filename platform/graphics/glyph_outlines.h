@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -91,6 +92,11 @@ class GlyphOutlineFace {
   };
   mutable CairoVariant cairoVariants_[2 * kPhases * kPhases];
 };
+
+// The outlines of the glyphs as one path, placed by `glyphToUser` (glyph space to user
+// space).
+CanvasPath GlyphRunOutline(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,
+                           const AffineMatrix& glyphToUser);
 
 // Appends the path's figures to the Cairo context's current path (a line or curve without
 // a figure starts at the origin).

@@ -212,6 +212,14 @@ TEST(CanvasPathsTest, GroupsCompositeWithOpacityOperatorsAndMasks) {
       {GroupOperator::Darken, 0xFF8080FF, 0xFF336699, 0xFF336699},
       {GroupOperator::Darken, 0xFF202020, 0xFF336699, 0xFF202020},
       {GroupOperator::Over, 0xFF8080FF, 0xFF336699, 0xFF336699},
+      {GroupOperator::Screen, 0xFF000000, 0xFF336699, 0xFF336699},
+      {GroupOperator::Lighten, 0xFF8080FF, 0xFF336699, 0xFF8080FF},
+      {GroupOperator::Difference, 0xFF336699, 0xFF336699, 0xFF000000},
+      {GroupOperator::Exclusion, 0xFFFFFFFF, 0xFF336699, 0xFFCC9966},
+      {GroupOperator::HardLight, 0xFF808080, 0xFFFFFFFF, 0xFFFFFFFF},
+      // The backdrop's hue and saturation with the drawn gray's luminosity.
+      {GroupOperator::Luminosity, 0xFFFF0000, 0xFF000000, 0xFF000000},
+      {GroupOperator::Color, 0xFF808080, 0xFF808080, 0xFF808080},
   };
   for (const Case& c : cases) {
     ArgbImageCanvas blend(4, 4, c.Backdrop);
