@@ -126,8 +126,8 @@ void PDFFontInMemoryRegistrator::Unregister() {
 
 PDFFontRegistrationData PDFTrueTypeFontRegistrator::CreateSubstituteFontData() {
   if (!helper_) return PDFFontCustomRegistrator::CreateSubstituteFontData();
-  const PDFFontRegistratorParameters parameters = helper_->GetSubstituteFontParameters(
-      font_, [](const core::String& family) { return family != u"symbol"; });
+  const PDFFontRegistratorParameters parameters =
+      helper_->GetSubstituteFontParameters(font_, PDFFontFamilyFilter());
   uint8_t pitchAndFamily = font_.PitchAndFamily();
   if (parameters.Name == u"LucidaConsole" || parameters.Name == u"Lucida Console")
     pitchAndFamily = static_cast<uint8_t>((pitchAndFamily & ~2) | 1);

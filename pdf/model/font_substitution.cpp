@@ -3,9 +3,12 @@
 #include "pdf/model/font_substitution.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
+#include "pdf/fonts/font_encoding.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/fonts/standard_fonts.h"
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/font_families.h"
 
@@ -24,26 +27,32 @@ constexpr std::array<std::u16string_view, 5> kSubstitutionBoldStyles = {u"demibo
 constexpr std::array<std::u16string_view, 3> kSubstitutionItalicStyles = {u"italic", u"oblique",
                                                                           u"it"};
 
+// A name of the usual PDF fonts and the family that draws it: the first of the families
+// that is installed, else the resolution of the last. The standard 14 names go to the URW
+// base 35 faces, whose metrics are those of the standard fonts; the Windows names keep
+// their own families (fontconfig binds them to Liberation).
 struct SubstitutionAlias {
   std::u16string_view FontName;
   std::u16string_view Family;
+  std::u16string_view Fallback;
 };
 constexpr SubstitutionAlias kSubstitutionAliases[] = {
-    {u"Courier", u"Courier New"},
-    {u"CourierNew", u"Courier New"},
-    {u"CourierNewPS", u"Courier New"},
-    {u"CourierNewPSMT", u"Courier New"},
-    {u"Times-Roman", u"Times New Roman"},
-    {u"Times", u"Times New Roman"},
-    {u"TimesNewRomanPS", u"Times New Roman"},
-    {u"TimesNewRomanPSMT", u"Times New Roman"},
-    {u"ArialMT", u"Arial"},
-    {u"TallPaul", u"Gabriola"},
-    {u"CenturyGothic", u"Century Gothic"},
-    {u"GothicText", u"MS Gothic"},
-    {u"Flama", u"Tahoma"},
-    {u"FlamaBook", u"Tahoma"},
-    {u"Helvetica", u"Arial"},
+    {u"Courier", u"Nimbus Mono PS", u"Courier New"},
+    {u"CourierNew", u"Courier New", {}},
+    {u"CourierNewPS", u"Courier New", {}},
+    {u"CourierNewPSMT", u"Courier New", {}},
+    {u"Times-Roman", u"Nimbus Roman", u"Times New Roman"},
+    {u"Times", u"Nimbus Roman", u"Times New Roman"},
+    {u"TimesNewRomanPS", u"Times New Roman", {}},
+    {u"TimesNewRomanPSMT", u"Times New Roman", {}},
+    {u"ArialMT", u"Arial", {}},
+    {u"TallPaul", u"Gabriola", {}},
+    {u"CenturyGothic", u"Century Gothic", {}},
+    {u"GothicText", u"MS Gothic", {}},
+    {u"Flama", u"Tahoma", {}},
+    {u"FlamaBook", u"Tahoma", {}},
+    {u"Helvetica", u"Nimbus Sans", u"Arial"},
+    {u"ZapfDingbats", u"D050000L", u"MS Gothic"},
 };
 
 core::String SubstitutionLower(core::StringView text) {
@@ -95,6 +104,28 @@ std::shared_ptr<const PDFFontFamilyInfos> InstalledFamilyInfos() {
   return infos;
 }
 
+// A simple font whose widths are those of the standard Helvetica (or that has none of its
+// own): Arial set with Helvetica's metrics.
+bool SubstitutionHasHelveticaWidths(const PDFCustomFont& font) {
+  const auto* simple = dynamic_cast<const PDFSimpleFont*>(&font);
+  if (!simple) return false;
+  if (simple->UseDefaultWidths) return true;
+  const PDFWordDictionary* standard =
+      PDFSimpleFontDefaultWidths::Instance().GetWidths(u"Helvetica");
+  const PDFSimpleFontEncoding* encoding = simple->Encoding();
+  if (!standard || !encoding) return false;
+  int32_t compared = 0;
+  for (size_t i = 0; i < simple->Widths.size(); ++i) {
+    const double width = simple->Widths[i];
+    if (width <= 0) continue;
+    const auto it = standard->find(encoding->GetGlyphName(simple->FirstChar + int32_t(i)));
+    if (it == standard->end()) continue;
+    if (std::fabs(width - it->second) > 1) return false;
+    ++compared;
+  }
+  return compared > 0;
+}
+
 }  // namespace
 
 PDFFontFamilyInfos::PDFFontFamilyInfos()
@@ -135,11 +166,16 @@ void PDFFontFamilyInfos::Populate() {
     if (family.find(u"Segoe UI") != core::String::npos) segoeUIPresent_ = true;
   }
   for (const SubstitutionAlias& alias : kSubstitutionAliases)
-    AddAlias(alias.FontName, core::String(alias.Family));
-  // Symbol is always drawn with a Unicode font that has its characters, even where a
-  // family of that name is installed.
+    AddAlias(alias.FontName,
+             core::String(alias.Fallback.empty() || Contains(core::String(alias.Family))
+                              ? alias.Family
+                              : alias.Fallback));
+  // Symbol is drawn with the URW face of its own encoding, else always with a Unicode
+  // font that has its characters, even where a family of that name is installed.
   core::String symbol;
-  if (segoeUIPresent_)
+  if (Contains(u"Standard Symbols PS"))
+    symbol = u"Standard Symbols PS";
+  else if (segoeUIPresent_)
     symbol = u"Segoe UI";
   else if (Contains(u"Arial Unicode MS"))
     symbol = u"Arial Unicode MS";
@@ -147,7 +183,6 @@ void PDFFontFamilyInfos::Populate() {
     symbol = resolver_(u"Symbol");
   if (symbol.empty()) symbol = u"Arial Unicode MS";
   infos_[GetNormalizedFontFamily(u"Symbol")] = PDFFontFamilyInfo{{}, symbol};
-  AddAlias(u"ZapfDingbats", u"MS Gothic");
 }
 
 void PDFFontFamilyInfos::AddAlias(core::StringView fontName, const core::String& family) {
@@ -214,7 +249,11 @@ PDFGDIFontSubstitutionHelper::PDFGDIFontSubstitutionHelper(
 
 PDFFontRegistratorParameters PDFGDIFontSubstitutionHelper::GetSubstituteFontParameters(
     const PDFCustomFont& font, const PDFFontFamilyFilter& filter) const {
-  const core::String family = PDFFontFamilyInfos::GetNormalizedFontFamily(font.Name());
+  core::String family = PDFFontFamilyInfos::GetNormalizedFontFamily(font.Name());
+  // Arial drawn with Helvetica's widths takes Helvetica's face.
+  if ((family == u"arial" || family == u"arialmt") && infos_->TryGetValue(u"helvetica") &&
+      SubstitutionHasHelveticaWidths(font))
+    family = u"helvetica";
   core::String style;
   const core::String* descriptorName =
       font.FontDescriptor() ? &font.FontDescriptor()->FontName : nullptr;

@@ -1,6 +1,7 @@
 // Graphics-state parameters.
 #include "pdf/model/graphics_state_parameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exception.h"
@@ -8,6 +9,7 @@
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/imaging/functions.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/writer_helper.h"
@@ -95,6 +97,33 @@ void PDFGraphicsStateParameters::ReadDictionary(PDFDictionary& dictionary) {
                      : PDFBlendMode::Normal;
     assignedValues_ |= kBlendMode;
   }
+  if (PDFBase* transfer = dictionary.GetObject(dictionary.Contains(u"TR2") ? u"TR2" : u"TR")) {
+    // A name ("Identity", "Default") is the identity; so is a function that cannot be read.
+    PDFCustomRepository* repository = dictionary.Repository();
+    const auto parse = [&](PDFBase* value) -> Ref<PDFCustomFunction> {
+      if (!value || value->ObjectType() == PDFBaseType::Name) return nullptr;
+      try {
+        return PDFCustomFunction::Parse(repository, value);
+      } catch (const core::Exception&) {
+        return nullptr;
+      }
+    };
+    transfer_.clear();
+    if (transfer->ObjectType() == PDFBaseType::Array) {
+      auto* array = static_cast<PDFArray*>(transfer);
+      if (array->Count() == 4)
+        for (int32_t i = 0; i < 4; ++i) {
+          PDFBase* element = array->Elements(i);
+          transfer_.push_back(
+              parse(repository && element ? repository->ResolveReference(element) : element));
+        }
+    } else if (Ref<PDFCustomFunction> one = parse(transfer)) {
+      transfer_.push_back(std::move(one));
+    }
+    if (std::all_of(transfer_.begin(), transfer_.end(), [](const auto& f) { return !f; }))
+      transfer_.clear();
+    assignedValues_ |= kTransferFunction;
+  }
   if (PDFBase* mask = dictionary.GetObject(u"SMask")) {
     // A mask of a kind no class reads is kept as the file has it.
     Ref<PDFCustomSoftMask> read;
@@ -124,6 +153,7 @@ void PDFGraphicsStateParameters::Assign(const PDFGraphicsStateParameters& other,
   if (take(kTextKnockout)) textKnockout_ = other.textKnockout_;
   if (take(kRenderingIntent)) renderingIntent_ = other.renderingIntent_;
   if (take(kBlendMode)) blendMode_ = other.blendMode_;
+  if (take(kTransferFunction)) transfer_ = other.transfer_;
   softMaskChanged_ = !checkAssignedValues ||
                      (other.IsAssigned(kSoftMask) && !softMask_->IsSame(other.softMask_.get()));
   if (softMaskChanged_) softMask_ = other.softMask_;
@@ -164,6 +194,21 @@ void PDFGraphicsStateParameters::Write(PDFWriterHelper& helper, PDFWriterDiction
   if (IsAssigned(kTextKnockout)) dictionary.Add(u"TK", textKnockout_);
   if (IsAssigned(kBlendMode))
     dictionary.AddName(u"BM", PDFBlendModeDictionary::ToString(blendMode_));
+  if (IsAssigned(kTransferFunction)) {
+    if (transfer_.empty()) {
+      dictionary.AddName(u"TR", u"Identity");
+    } else if (transfer_.size() == 1) {
+      dictionary.AddNameOrReference(u"TR", transfer_[0].get());
+    } else {
+      Ref<PDFWriterArray> array = helper.CreateArray();
+      for (const Ref<PDFCustomFunction>& function : transfer_)
+        if (Ref<PDFBase> value = function ? helper.GetNameOrReference(function.get()) : nullptr)
+          array->Add(value.get());
+        else
+          array->Add(MakeRef<PDFName>(u"Identity").get());
+      dictionary.Add(u"TR", array.get());
+    }
+  }
   if (IsAssigned(kSoftMask)) {
     if (softMask_->IsEmptySoftMask())
       dictionary.AddName(u"SMask", u"None");

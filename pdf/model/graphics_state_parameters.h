@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/shared_types.h"
@@ -12,6 +13,7 @@
 namespace qv::pdf {
 
 class PDFCustomFont;
+class PDFCustomFunction;
 class PDFCustomSoftMask;
 
 class PDFGraphicsStateParameters : public PDFObject {
@@ -33,6 +35,7 @@ class PDFGraphicsStateParameters : public PDFObject {
     kStrokingColorAlpha = 1 << 12,
     kTextKnockout = 1 << 13,
     kBlendMode = 1 << 14,
+    kTransferFunction = 1 << 15,
   };
 
   explicit PDFGraphicsStateParameters(PDFObject* parent = nullptr);
@@ -93,6 +96,10 @@ class PDFGraphicsStateParameters : public PDFObject {
     assignedValues_ |= kStrokingColorAlpha;
   }
   bool TextKnockout() const { return textKnockout_; }
+  // The transfer functions ("TR2", else "TR"): none for the identity, one for every
+  // component, or four (red, green, blue and gray, or the CMYK components), a null entry
+  // standing for the identity.
+  const std::vector<Ref<PDFCustomFunction>>& TransferFunctions() const { return transfer_; }
 
   // Copies the values of the other set; with `checkAssignedValues` only those it
   // assigns. The soft mask counts as changed when all values are copied, or when the
@@ -113,6 +120,7 @@ class PDFGraphicsStateParameters : public PDFObject {
   Ref<PDFCustomFont> font_;
   Ref<PDFLineStyle> lineStyle_;
   Ref<PDFCustomSoftMask> softMask_;
+  std::vector<Ref<PDFCustomFunction>> transfer_;
   double flatnessTolerance_ = 1.0;
   double fontSize_ = 0;
   double lineWidth_ = 1.0;

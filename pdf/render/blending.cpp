@@ -6,12 +6,54 @@
 #include <vector>
 
 #include "pdf/model/imaging/functions.h"
+#include "platform/graphics/canvas_argb.h"
 
 namespace qv::pdf {
 
 namespace img = platform::imaging;
 
+platform::graphics::GroupOperator PDFBackdropImageBlender::OperatorOf(PDFBlendMode mode) {
+  using Op = platform::graphics::GroupOperator;
+  switch (mode) {
+    case PDFBlendMode::Normal:
+    case PDFBlendMode::Compatible:
+      return Op::Over;
+    case PDFBlendMode::Multiply:
+      return Op::Multiply;
+    case PDFBlendMode::Screen:
+      return Op::Screen;
+    case PDFBlendMode::Overlay:
+      return Op::Overlay;
+    case PDFBlendMode::Darken:
+      return Op::Darken;
+    case PDFBlendMode::Lighten:
+      return Op::Lighten;
+    case PDFBlendMode::ColorDodge:
+      return Op::ColorDodge;
+    case PDFBlendMode::ColorBurn:
+      return Op::ColorBurn;
+    case PDFBlendMode::HardLight:
+      return Op::HardLight;
+    case PDFBlendMode::SoftLight:
+      return Op::SoftLight;
+    case PDFBlendMode::Difference:
+      return Op::Difference;
+    case PDFBlendMode::Exclusion:
+      return Op::Exclusion;
+    case PDFBlendMode::Hue:
+      return Op::Hue;
+    case PDFBlendMode::Saturation:
+      return Op::Saturation;
+    case PDFBlendMode::Color:
+      return Op::Color;
+    case PDFBlendMode::Luminosity:
+      return Op::Luminosity;
+  }
+  return Op::Over;
+}
+
 uint32_t PDFBackdropImageBlender::BlendPixel(PDFBlendMode mode, uint32_t s, uint32_t b) {
+  if (mode != PDFBlendMode::Multiply && mode != PDFBlendMode::Darken) return s;
   const uint32_t ab = b >> 24;
   if (ab == 0) return s;
   const uint32_t as = s >> 24;
@@ -29,11 +71,18 @@ uint32_t PDFBackdropImageBlender::BlendPixel(PDFBlendMode mode, uint32_t s, uint
 
 void PDFBackdropImageBlender::Blend(PDFBlendMode mode, img::Bitmap& drawn,
                                     const img::Bitmap& backdrop) {
-  if (!Supports(mode) || drawn.Width() != backdrop.Width() || drawn.Height() != backdrop.Height())
+  if (drawn.Width() != backdrop.Width() || drawn.Height() != backdrop.Height() || drawn.Empty())
     return;
-  for (int32_t y = 0; y < drawn.Height(); ++y)
-    for (int32_t x = 0; x < drawn.Width(); ++x)
-      drawn.SetPixel(x, y, BlendPixel(mode, drawn.Pixel(x, y), backdrop.Pixel(x, y)));
+  platform::graphics::ArgbImageCanvas canvas(drawn.Width(), drawn.Height());
+  const platform::graphics::AffineMatrix whole{double(drawn.Width()),  0, 0,
+                                               double(drawn.Height()), 0, 0};
+  canvas.DrawImage(backdrop, whole, platform::graphics::ImageFilter::Nearest, 1);
+  canvas.BeginGroup();
+  canvas.DrawImage(drawn, whole, platform::graphics::ImageFilter::Nearest, 1);
+  platform::graphics::GroupComposite composite;
+  composite.Operator = OperatorOf(mode);
+  canvas.EndGroup(composite);
+  drawn = canvas.ToBitmap();
 }
 
 void PDFAlphaMaskBlender::Blend(const PDFCustomFunction* transfer, img::Bitmap& target,

@@ -14,19 +14,24 @@ namespace qv::pdf {
 
 class PDFCustomFunction;
 
-// Multiply and darken, per pixel: with s drawn and b the backdrop, a transparent backdrop
-// leaves s; else B = s·b div 255 (multiply) or min(s, b) (darken) per channel,
-// c = (255 − αs)·αb div 255, αr = αs + c, each channel (αs·B + b·c) div αr. Other
-// modes draw as Normal.
+// Blending with the backdrop: every separable and non-separable blend mode, composited by
+// the canvas's group operators. Normal and Compatible draw plainly.
 class PDFBackdropImageBlender {
  public:
   static bool Supports(PDFBlendMode mode) {
-    return mode == PDFBlendMode::Multiply || mode == PDFBlendMode::Darken;
+    return mode != PDFBlendMode::Normal && mode != PDFBlendMode::Compatible;
   }
-  // Blends the backdrop into `drawn` in place (both the same size); nothing for a mode
-  // that is not supported or bitmaps of different sizes.
+  // The canvas operator of the mode (Over for Normal and Compatible).
+  static platform::graphics::GroupOperator OperatorOf(PDFBlendMode mode);
+  // Blends the backdrop into `drawn` in place (both the same size): `drawn` becomes the
+  // result of compositing it over the backdrop in the mode; nothing for bitmaps of
+  // different sizes.
   static void Blend(PDFBlendMode mode, platform::imaging::Bitmap& drawn,
                     const platform::imaging::Bitmap& backdrop);
+  // Multiply and darken of one pixel in integers: with s drawn and b the backdrop, a
+  // transparent backdrop leaves s; else B = s·b div 255 (multiply) or min(s, b) (darken)
+  // per channel, c = (255 − αs)·αb div 255, αr = αs + c, each channel
+  // (αs·B + b·c) div αr. Other modes leave s.
   static uint32_t BlendPixel(PDFBlendMode mode, uint32_t drawn, uint32_t backdrop);
 };
 

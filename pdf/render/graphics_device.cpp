@@ -11,6 +11,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/document_image.h"
+#include "pdf/model/imaging/functions.h"
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_storage.h"
 #include "pdf/model/imaging/shadings.h"
@@ -228,6 +229,19 @@ void PDFRenderingInterpreter::IntersectClip() {
   ReleaseClip();
 }
 
+void PDFRenderingInterpreter::EndText() {
+  PDFCustomCommandInterpreter::EndText();
+  if (!textClipPending_) return;
+  FlushSemitransparentText();
+  textClipPending_ = false;
+  ClipEntry entry;
+  entry.Path = std::move(textClip_);
+  entry.Rule = gfx::FillRule::NonZero;
+  textClip_ = {};
+  clip_.push_back(std::move(entry));
+  ReleaseClip();
+}
+
 void PDFRenderingInterpreter::SaveGraphicsState() {
   const size_t before = GraphicsStateStackCount();
   PDFCustomCommandInterpreter::SaveGraphicsState();
@@ -260,8 +274,51 @@ uint32_t PDFRenderingInterpreter::ArgbOf(const PDFColor& color, double alpha) co
   const uint32_t a =
       color.IsNull() ? 255 : static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255);
   const PDFARGBColor c(color);
-  return (a << 24) | (uint32_t{DeviceByteOf(c.Red)} << 16) |
-         (uint32_t{DeviceByteOf(c.Green)} << 8) | DeviceByteOf(c.Blue);
+  return TransferArgb((a << 24) | (uint32_t{DeviceByteOf(c.Red)} << 16) |
+                      (uint32_t{DeviceByteOf(c.Green)} << 8) | DeviceByteOf(c.Blue));
+}
+
+void PDFRenderingInterpreter::TransferPaint(gfx::Paint& paint, img::Bitmap* texture) const {
+  if (!HasTransfer()) return;
+  for (gfx::PaintStop& stop : paint.Stops) stop.Argb = TransferArgb(stop.Argb);
+  for (gfx::PaintPatch& patch : paint.Patches)
+    for (uint32_t& argb : patch.Argb) argb = TransferArgb(argb);
+  if (texture)
+    for (int32_t y = 0; y < texture->Height(); ++y)
+      for (int32_t x = 0; x < texture->Width(); ++x)
+        texture->SetPixel(x, y, TransferArgb(texture->Pixel(x, y)));
+}
+
+bool PDFRenderingInterpreter::HasTransfer() const {
+  const std::vector<Ref<PDFCustomFunction>>& functions =
+      GraphicsState().Parameters().TransferFunctions();
+  if (functions.empty()) return false;
+  std::vector<const void*> key;
+  for (const Ref<PDFCustomFunction>& f : functions) key.push_back(f.get());
+  if (key == transferKey_) return true;
+  transferKey_ = std::move(key);
+  for (size_t channel = 0; channel < 3; ++channel) {
+    const PDFCustomFunction* f = functions[functions.size() == 1 ? 0 : channel].get();
+    for (int32_t i = 0; i < 256; ++i) {
+      double v = i / 255.0;
+      if (f) {
+        try {
+          const double in[] = {v};
+          const std::vector<double> out = f->CreateTransformedComponents(in);
+          if (!out.empty()) v = out[0];
+        } catch (const core::Exception&) {
+        }
+      }
+      transferTables_[channel][static_cast<size_t>(i)] = DeviceByteOf(v);
+    }
+  }
+  return true;
+}
+
+uint32_t PDFRenderingInterpreter::TransferArgb(uint32_t argb) const {
+  if (!HasTransfer()) return argb;
+  return (argb & 0xFF000000u) | (uint32_t{transferTables_[0][(argb >> 16) & 0xFF]} << 16) |
+         (uint32_t{transferTables_[1][(argb >> 8) & 0xFF]} << 8) | transferTables_[2][argb & 0xFF];
 }
 
 bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
@@ -285,8 +342,11 @@ bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
       const gfx::AffineMatrix patternToDevice = DeviceAffineOf(DeviceTransformMatrix())
                                                     .After(DeviceAffineOf(TilingTransformMatrix()))
                                                     .After(DeviceAffineOf(pattern->Matrix()));
-      return PDFShadingPainter::MakePaint(*shadingPattern->Shading(), patternToDevice,
-                                          PageDeviceRect(), alpha, paint);
+      if (!PDFShadingPainter::MakePaint(*shadingPattern->Shading(), patternToDevice,
+                                        PageDeviceRect(), alpha, paint, texture))
+        return false;
+      TransferPaint(paint, texture.get());
+      return true;
     }
     if (auto* tiling = dynamic_cast<PDFTilingPattern*>(pattern))
       return MakeTilingPaint(*tiling, color, paint, texture);
@@ -429,19 +489,32 @@ void PDFRenderingInterpreter::PerformRendering(const core::RectF& bounds,
     PDFAlphaMaskBlender::Blend(nullptr, layerPixels, alpha);
   }
   if (IsCancelled()) return;
-  if (blend) {
-    const img::Bitmap backdrop = canvas_->ReadPixels(r);
-    if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height())
-      PDFBackdropImageBlender::Blend(parameters.BlendMode(), layerPixels, backdrop);
+  DrawLayer(layerPixels, r, 1, parameters.BlendMode());
+}
+
+void PDFRenderingInterpreter::DrawLayer(const img::Bitmap& pixels, const core::Rect& r,
+                                        double opacity, PDFBlendMode mode) {
+  const gfx::GroupOperator op = PDFBackdropImageBlender::OperatorOf(mode);
+  // A blend mode composites the layer with what lies under it through a group of the
+  // canvas; the group starts with the clip in force and ends the clip's saves.
+  if (op != gfx::GroupOperator::Over) {
+    ReleaseClip();
+    canvas_->BeginGroup();
   }
   EnsureClip();
   const bool antialias = canvas_->Antialias();
   canvas_->SetAntialias(false);
   canvas_->DrawImage(
-      layerPixels,
+      pixels,
       gfx::AffineMatrix{double(r.Width()), 0, 0, double(r.Height()), double(r.Left), double(r.Top)},
-      gfx::ImageFilter::Nearest, 1);
+      gfx::ImageFilter::Nearest, opacity);
   canvas_->SetAntialias(antialias);
+  if (op != gfx::GroupOperator::Over) {
+    clipApplied_ = false;
+    gfx::GroupComposite composite;
+    composite.Operator = op;
+    canvas_->EndGroup(composite);
+  }
 }
 
 // ---- Fills and strokes ----
@@ -730,6 +803,9 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
           return;
       }
     }
+    if (!mask && HasTransfer())
+      for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < width; ++x) bitmap.SetPixel(x, y, TransferArgb(bitmap.Pixel(x, y)));
     // The band's slice of the unit square (row 0 at the top).
     const double y0 = static_cast<double>(top) / height,
                  y1 = static_cast<double>(top + rows) / height;
@@ -829,8 +905,10 @@ void PDFRenderingInterpreter::DrawShading(PDFCustomShading* shading) {
     area.AddRectangle(page.Left, page.Top, page.Width(), page.Height());
   }
   gfx::Paint paint;
+  std::unique_ptr<img::Bitmap> texture;
   const double alpha = GraphicsState().Parameters().NonStrokingColorAlpha();
-  if (!PDFShadingPainter::MakePaint(*shading, device, page, alpha, paint)) return;
+  if (!PDFShadingPainter::MakePaint(*shading, device, page, alpha, paint, texture)) return;
+  TransferPaint(paint, texture.get());
   PerformRendering(bounds, [&] {
     canvas_->SetAntialias(true);
     canvas_->FillPath(area, gfx::FillRule::NonZero, paint);
@@ -982,20 +1060,7 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
     PDFAlphaMaskBlender::Blend(nullptr, pixels, maskAlpha);
   }
   if (IsCancelled()) return;
-  if (blend) {
-    ReleaseClip();
-    const img::Bitmap backdrop = canvas_->ReadPixels(r);
-    if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height())
-      PDFBackdropImageBlender::Blend(parameters.BlendMode(), pixels, backdrop);
-  }
-  EnsureClip();
-  const bool antialias = canvas_->Antialias();
-  canvas_->SetAntialias(false);
-  canvas_->DrawImage(
-      pixels,
-      gfx::AffineMatrix{double(r.Width()), 0, 0, double(r.Height()), double(r.Left), double(r.Top)},
-      gfx::ImageFilter::Nearest, alpha);
-  canvas_->SetAntialias(antialias);
+  DrawLayer(pixels, r, alpha, parameters.BlendMode());
 }
 
 // ---- The device ----

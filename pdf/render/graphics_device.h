@@ -3,6 +3,7 @@
 // anti-aliased canvases of their own for what needs compositing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,6 +85,8 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   size_t GetGraphicsStateStackFloor() const override { return GraphicsStateStackLock(); }
   void FlushSemitransparentText() override;
   void IntersectClip() override;
+  // The glyph outlines that clipping text modes drew since "BT" join the clip.
+  void EndText() override;
   void DrawString(const PDFStringData& data) override;
   void ExecuteContent(PDFCommandList& commands, const PDFAnnotationList* annotations) override;
 
@@ -106,6 +109,14 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   bool UseRectangularPath() const;
   bool ShouldAntialias(bool filling) const;
   uint32_t ArgbOf(const PDFColor& color, double alpha) const;
+  // The colour through the transfer functions of the current state (red, green and blue;
+  // one function for all three or the first three of four).
+  uint32_t TransferArgb(uint32_t argb) const;
+  // The gradient stops, mesh colours and sampled texture of a shading's paint through the
+  // transfer functions.
+  void TransferPaint(platform::graphics::Paint& paint, platform::imaging::Bitmap* texture) const;
+  // Whether the current state has transfer functions (the tables are made for them).
+  bool HasTransfer() const;
   // The paint of the non-stroking or stroking colour; false when nothing paints (a
   // pattern without a brush). A shading pattern's "Background", opaque, goes to
   // `background` when asked for (0 when there is none).
@@ -119,6 +130,10 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   // Runs the drawing over the device bounds: directly, or through a layer when a soft
   // mask or a blend mode asks for one.
   void PerformRendering(const core::RectF& bounds, const std::function<void()>& drawing);
+  // Draws a layer's pixels over the device rectangle at the opacity, composited in the
+  // blend mode.
+  void DrawLayer(const platform::imaging::Bitmap& pixels, const core::Rect& r, double opacity,
+                 PDFBlendMode mode);
   // The bounds reduced to whole pixels inside the page and the clip.
   core::Rect OffscreenRect(const core::RectF& bounds) const;
   // Renders commands into a layer of `rect`'s size: `deviceMatrix` takes user space to
@@ -159,6 +174,12 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   bool clipApplied_ = false;
   std::unique_ptr<PDFPolygonClipper> boundingBoxClipper_;
   std::unordered_map<const PDFCustomFont*, std::unique_ptr<FontEntry>> fonts_;
+  // The device outlines of the glyphs shown in a clipping text mode since "BT".
+  platform::graphics::CanvasPath textClip_;
+  bool textClipPending_ = false;
+  // The transfer tables and the functions they were made for.
+  mutable std::vector<const void*> transferKey_;
+  mutable std::array<std::array<uint8_t, 256>, 3> transferTables_{};
   // The open text layer's alpha byte; 255 when none is open.
   int32_t textLayerAlpha_ = 255;
   double textLayerOpacity_ = 1;

@@ -2,8 +2,10 @@
 #include "pdf/render/shading_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "core/exception.h"
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/objects/color.h"
 
@@ -55,9 +57,95 @@ void ShadingAddStops(const PDFGradientShading& shading, double lo, double hi, do
 
 }  // namespace
 
+namespace {
+
+uint32_t ShadingArgbOf(const PDFColor& color, double alpha) {
+  const PDFARGBColor c(color);
+  const auto byte = [](double v) {
+    return static_cast<uint32_t>(std::clamp(std::lround(v * 255), 0L, 255L));
+  };
+  const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255);
+  return (a << 24) | (byte(c.Red) << 16) | (byte(c.Green) << 8) | byte(c.Blue);
+}
+
+// The function of a function-based shading sampled at the centres of a grid over the part
+// of the page its domain covers (at most kMaxFunctionSamples a side), transparent outside
+// the domain.
+bool ShadingSampleFunction(const PDFFunctionBasedShading& shading,
+                           const gfx::AffineMatrix& shadingToDevice, const core::Rect& page,
+                           double alpha, gfx::Paint& paint,
+                           std::unique_ptr<platform::imaging::Bitmap>& texture) {
+  const PDFTransformationMatrix& m = shading.Matrix();
+  const gfx::AffineMatrix domainToDevice = shadingToDevice.After(
+      gfx::AffineMatrix{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()});
+  gfx::AffineMatrix toDomain;
+  if (!domainToDevice.Invert(toDomain)) return false;
+  const std::array<double, 4>& d = shading.Domain();
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  for (double x : {d[0], d[1]})
+    for (double y : {d[2], d[3]}) {
+      const core::PointF p = domainToDevice.Map(x, y);
+      left = std::min(left, double(p.X));
+      right = std::max(right, double(p.X));
+      top = std::min(top, double(p.Y));
+      bottom = std::max(bottom, double(p.Y));
+    }
+  left = std::max(left, double(page.Left));
+  top = std::max(top, double(page.Top));
+  right = std::min(right, double(page.Right));
+  bottom = std::min(bottom, double(page.Bottom));
+  if (!(right > left) || !(bottom > top)) return false;
+  const int32_t w = static_cast<int32_t>(
+      std::clamp(std::ceil(right - left), 1.0, double(PDFShadingPainter::kMaxFunctionSamples)));
+  const int32_t h = static_cast<int32_t>(
+      std::clamp(std::ceil(bottom - top), 1.0, double(PDFShadingPainter::kMaxFunctionSamples)));
+  const double sx = (right - left) / w, sy = (bottom - top) / h;
+  const double x0 = std::min(d[0], d[1]), x1 = std::max(d[0], d[1]);
+  const double y0 = std::min(d[2], d[3]), y1 = std::max(d[2], d[3]);
+  auto bitmap = std::make_unique<platform::imaging::Bitmap>(w, h, 0);
+  for (int32_t j = 0; j < h; ++j)
+    for (int32_t i = 0; i < w; ++i) {
+      const core::PointF p = toDomain.Map(left + (i + 0.5) * sx, top + (j + 0.5) * sy);
+      if (p.X < x0 || p.X > x1 || p.Y < y0 || p.Y > y1) continue;
+      const double arguments[] = {p.X, p.Y};
+      try {
+        bitmap->SetPixel(i, j, ShadingArgbOf(shading.TransformFunction(arguments), alpha));
+      } catch (const core::Exception&) {
+      }
+    }
+  texture = std::move(bitmap);
+  paint = gfx::Paint{};
+  paint.Kind = gfx::PaintKind::Texture;
+  paint.Texture = texture.get();
+  paint.TextureMatrix = gfx::AffineMatrix{sx, 0, 0, sy, left, top};
+  paint.Extend = gfx::PaintExtend::None;
+  paint.Filter = gfx::ImageFilter::Bilinear;
+  return true;
+}
+
+}  // namespace
+
 bool PDFShadingPainter::MakePaint(const PDFCustomShading& shading,
                                   const gfx::AffineMatrix& shadingToDevice, const core::Rect& page,
-                                  double alpha, gfx::Paint& paint) {
+                                  double alpha, gfx::Paint& paint,
+                                  std::unique_ptr<platform::imaging::Bitmap>& texture) {
+  if (const auto* function = dynamic_cast<const PDFFunctionBasedShading*>(&shading))
+    return ShadingSampleFunction(*function, shadingToDevice, page, alpha, paint, texture);
+  if (const auto* mesh = dynamic_cast<const PDFMeshShading*>(&shading)) {
+    gfx::AffineMatrix inverse;
+    if (mesh->Patches().empty() || !shadingToDevice.Invert(inverse)) return false;
+    paint = gfx::Paint{};
+    paint.Kind = gfx::PaintKind::Mesh;
+    paint.TextureMatrix = shadingToDevice;
+    paint.Patches.reserve(mesh->Patches().size());
+    for (const PDFMeshPatch& piece : mesh->Patches()) {
+      gfx::PaintPatch patch;
+      for (const core::PointF& p : piece.Points) patch.Points.push_back({p.X, p.Y});
+      for (size_t i = 0; i < 4; ++i) patch.Argb[i] = ShadingArgbOf(piece.Colors[i], alpha);
+      paint.Patches.push_back(std::move(patch));
+    }
+    return true;
+  }
   const auto* gradient = dynamic_cast<const PDFGradientShading*>(&shading);
   if (!gradient || shading.GetShadingType() < 2) return false;
   gfx::AffineMatrix toShading;

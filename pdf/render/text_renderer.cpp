@@ -88,6 +88,9 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
         platform::fonts::ResolveInstalledFace(u"Liberation Sans", data.Weight >= 600, data.Italic,
                                               location))
       entry->Face = gfx::GlyphOutlineFace::Shared(location.File, location.Index);
+    entry->Substitute = entry->Face && dynamic_cast<PDFSimpleFont*>(font) &&
+                        dynamic_cast<const PDFSimpleFontEncoding*>(font->GetEncoding());
+    if (entry->Substitute) entry->GlyphsByName.assign(256, FontEntry::kUnknownGlyph);
   }
   return fonts_.emplace(font, std::move(entry)).first->second.get();
 }
@@ -147,11 +150,23 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
   glyphs.reserve(codes.size());
   double sum = 0;
   const gfx::GlyphOutlineFace& face = *entry->Face;
+  const auto* encoding =
+      entry->Substitute ? dynamic_cast<const PDFSimpleFontEncoding*>(font->GetEncoding()) : nullptr;
   for (size_t i = 0; i < codes.size(); ++i) {
     const uint16_t code = static_cast<uint16_t>(codes[i]);
     uint32_t glyph = code;
     if (!glyphIndexes) {
-      glyph = face.GlyphOfCharacter(code);
+      glyph = 0;
+      if (encoding && i < str.size()) {
+        // The glyph of the code's name in the substitute face, looked up once per code.
+        uint32_t& byName = entry->GlyphsByName[str[i] & 0xFF];
+        if (byName == FontEntry::kUnknownGlyph) {
+          const core::String name = encoding->GetGlyphName(str[i]);
+          byName = name == u".notdef" ? 0 : face.GlyphOfName(core::U8(name));
+        }
+        glyph = byName;
+      }
+      if (glyph == 0) glyph = face.GlyphOfCharacter(code);
       if (glyph == 0 && code < 256) glyph = face.GlyphOfSymbolCode(code);
     }
     // Each glyph at the running sum of the advances (no drift).
@@ -177,7 +192,17 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
   if (!std::isfinite(bounds.Left) || !std::isfinite(bounds.Right) || !std::isfinite(bounds.Top) ||
       !std::isfinite(bounds.Bottom))
     return;
-  const bool bold = state.RenderingMode == PDFTextRenderingMode::trmFillAndStroke;
+  const PDFTextRenderingMode mode = state.RenderingMode;
+  if (mode == PDFTextRenderingMode::trmFillAndClip ||
+      mode == PDFTextRenderingMode::trmStrokeAndClip ||
+      mode == PDFTextRenderingMode::trmFillStrokeAndClip || mode == PDFTextRenderingMode::trmClip) {
+    // The outlines join the clip at "ET".
+    textClip_.Append(gfx::GlyphRunOutline(face, glyphs, m));
+    textClipPending_ = true;
+    if (mode == PDFTextRenderingMode::trmClip) return;
+  }
+  const bool bold = mode == PDFTextRenderingMode::trmFillAndStroke ||
+                    mode == PDFTextRenderingMode::trmFillStrokeAndClip;
   PerformRendering(bounds, [&] {
     canvas_->SetAntialias(true);
     canvas_->DrawGlyphs(face, glyphs, m, paint, bold);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "core/strings.h"
 #include "pdf/fonts/font_data_storage.h"
@@ -33,6 +34,12 @@ struct PDFRenderingInterpreter::FontEntry {
   PDFFontRegistrationPtr Registration;
   std::shared_ptr<const platform::graphics::GlyphOutlineFace> Face;
   bool UseEmbeddedEncoding = false;
+  // The face is an installed substitute: a simple font's codes find their glyphs by the
+  // encoding's glyph names first (the standard 14 faces, Symbol's and Dingbats' own
+  // encodings), filled in on first use (kUnknownGlyph: not looked up yet).
+  bool Substitute = false;
+  static constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
+  std::vector<uint32_t> GlyphsByName;
 };
 
 }  // namespace qv::pdf

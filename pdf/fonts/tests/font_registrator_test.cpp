@@ -145,9 +145,9 @@ TEST(FontRegistrators, EachKindRegistersUnderTheUniqueName) {
       EXPECT_TRUE(data.Italic);
       EXPECT_FALSE(data.UseEmbeddedEncoding);
       EXPECT_EQ(data.Registrator, nullptr);
-      // Only the TrueType substitute keeps "symbol" out of the known families.
-      EXPECT_EQ(helper.filtered, kind == "TrueType");
-      EXPECT_EQ(helper.symbolAccepted, kind != "TrueType");
+      // Every substitute may take the known Symbol family (a face of its encoding).
+      EXPECT_FALSE(helper.filtered);
+      EXPECT_TRUE(helper.symbolAccepted);
     }
     registrator.reset();
     EXPECT_FALSE(platform::fonts::FindPrivateFont(font->UniqueName()));

@@ -52,6 +52,8 @@ Ref<PDFGraphicsState> PDFGraphicsState::Clone() const {
   state->nonStrokingColorSpace_ = nonStrokingColorSpace_;
   state->textState_->Assign(*textState_);
   state->transformMatrix_ = transformMatrix_;
+  // The mask stays where it was set, not where the copy was made.
+  state->softMaskMatrix_ = softMaskMatrix_;
   return state;
 }
 
@@ -64,6 +66,7 @@ void PDFGraphicsState::Assign(const PDFGraphicsState* other) {
   nonStrokingColorSpace_ = other->nonStrokingColorSpace_;
   textState_->Assign(*other->textState_);
   transformMatrix_ = other->transformMatrix_;
+  softMaskMatrix_ = other->softMaskMatrix_;
 }
 
 }  // namespace qv::pdf

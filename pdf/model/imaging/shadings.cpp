@@ -163,16 +163,187 @@ Ref<PDFCustomShading> CreateShading(PDFObject* parent, PDFBase* raw) {
     case 3:
       shading = MakeRef<PDFRadialShading>(parent);
       break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+      if (!raw || raw->ObjectType() != PDFBaseType::Stream) return nullptr;
+      shading = MakeRef<PDFMeshShading>(parent, dictionary->GetInteger(u"ShadingType", 0));
+      break;
     default:
       return nullptr;
   }
   // A shading that cannot be read (no function, a malformed one) gives nothing.
   try {
     shading->Read(dictionary);
+    if (auto* mesh = dynamic_cast<PDFMeshShading*>(shading.get())) {
+      const PDFBytesArray data = static_cast<PDFStream*>(raw)->UncompressedData();
+      mesh->ReadData(data);
+    }
   } catch (const core::Exception&) {
     return nullptr;
   }
   return shading;
+}
+
+// --- Function-based and mesh shadings -----------------------------------------------------
+
+void PDFFunctionBasedShading::ReadDictionary(PDFDictionary& dictionary) {
+  PDFCustomShading::ReadDictionary(dictionary);
+  if (dictionary.GetArray(u"Domain")) {
+    const std::vector<double> domain = dictionary.GetDoubleArray(u"Domain");
+    if (domain.size() == 4) std::copy(domain.begin(), domain.end(), domain_.begin());
+  }
+  matrix_ = dictionary.GetMatrix(u"Matrix");
+}
+
+void PDFMeshShading::ReadDictionary(PDFDictionary& dictionary) {
+  PDFCustomShading::ReadDictionary(dictionary);
+  bitsPerCoordinate_ = dictionary.GetInteger(u"BitsPerCoordinate", 0);
+  bitsPerComponent_ = dictionary.GetInteger(u"BitsPerComponent", 0);
+  bitsPerFlag_ = dictionary.GetInteger(u"BitsPerFlag", 0);
+  verticesPerRow_ = dictionary.GetInteger(u"VerticesPerRow", 0);
+  decode_ = dictionary.GetDoubleArray(u"Decode");
+}
+
+namespace {
+
+// Bits of the data, most significant first.
+class MeshBitReader {
+ public:
+  explicit MeshBitReader(std::span<const uint8_t> data) : data_(data) {}
+  bool AtEnd() const { return position_ >= data_.size() * 8; }
+  // False when the data end before `bits` more bits.
+  bool Read(int32_t bits, uint64_t& value) {
+    if (bits <= 0 || bits > 32 || position_ + size_t(bits) > data_.size() * 8) return false;
+    value = 0;
+    for (int32_t i = 0; i < bits; ++i, ++position_)
+      value = (value << 1) | ((data_[position_ / 8] >> (7 - position_ % 8)) & 1);
+    return true;
+  }
+  void Align() { position_ = (position_ + 7) / 8 * 8; }
+
+ private:
+  std::span<const uint8_t> data_;
+  size_t position_ = 0;
+};
+
+struct MeshVertex {
+  core::PointF Point;
+  PDFColor Color;
+};
+
+}  // namespace
+
+void PDFMeshShading::ReadData(std::span<const uint8_t> data) {
+  patches_.clear();
+  const PDFCustomColorSpace* space = ColorSpace();
+  const int32_t components = Functions().empty() ? (space ? space->ComponentCount() : 0) : 1;
+  const bool lattice = type_ == 5;
+  if (components <= 0 || bitsPerCoordinate_ <= 0 || bitsPerCoordinate_ > 32 ||
+      bitsPerComponent_ <= 0 || bitsPerComponent_ > 16 ||
+      (!lattice && (bitsPerFlag_ <= 0 || bitsPerFlag_ > 8)) || (lattice && verticesPerRow_ < 2) ||
+      decode_.size() < size_t(4 + 2 * components))
+    return;
+  MeshBitReader bits(data);
+  const auto decode = [&](uint64_t raw, int32_t width, size_t index) {
+    const double top = double((uint64_t{1} << width) - 1);
+    return decode_[index] + double(raw) * (decode_[index + 1] - decode_[index]) / top;
+  };
+  const auto readPoint = [&](core::PointF& point) {
+    uint64_t x = 0, y = 0;
+    if (!bits.Read(bitsPerCoordinate_, x) || !bits.Read(bitsPerCoordinate_, y)) return false;
+    point = {static_cast<float>(decode(x, bitsPerCoordinate_, 0)),
+             static_cast<float>(decode(y, bitsPerCoordinate_, 2))};
+    return true;
+  };
+  const auto readColor = [&](PDFColor& color) {
+    std::vector<double> values(static_cast<size_t>(components));
+    for (int32_t i = 0; i < components; ++i) {
+      uint64_t raw = 0;
+      if (!bits.Read(bitsPerComponent_, raw)) return false;
+      values[size_t(i)] = decode(raw, bitsPerComponent_, size_t(4 + 2 * i));
+    }
+    try {
+      color = TransformFunction(values);
+    } catch (const core::Exception&) {
+      color = PDFColor(values);
+    }
+    return true;
+  };
+  const auto triangle = [&](const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+    PDFMeshPatch patch;
+    patch.Points = {a.Point, b.Point, c.Point};
+    patch.Colors = {a.Color, b.Color, c.Color, c.Color};
+    patches_.push_back(std::move(patch));
+  };
+  if (type_ == 4) {
+    std::vector<MeshVertex> window;
+    while (!bits.AtEnd() && patches_.size() < kMaxPatches) {
+      uint64_t flag = 0;
+      MeshVertex v;
+      if (!bits.Read(bitsPerFlag_, flag) || !readPoint(v.Point) || !readColor(v.Color)) break;
+      bits.Align();
+      if (flag == 0 || window.size() < 3) {
+        if (flag == 0 && window.size() >= 3) window.clear();
+        window.push_back(v);
+        if (window.size() == 3) triangle(window[0], window[1], window[2]);
+        continue;
+      }
+      // 1 shares the last two vertices, 2 the first and the last.
+      window = flag == 1 ? std::vector<MeshVertex>{window[1], window[2], v}
+                         : std::vector<MeshVertex>{window[0], window[2], v};
+      triangle(window[0], window[1], window[2]);
+    }
+    return;
+  }
+  if (lattice) {
+    std::vector<MeshVertex> previous, row;
+    while (!bits.AtEnd() && patches_.size() < kMaxPatches) {
+      MeshVertex v;
+      if (!readPoint(v.Point) || !readColor(v.Color)) break;
+      row.push_back(v);
+      if (row.size() < size_t(verticesPerRow_)) continue;
+      for (size_t i = 0; !previous.empty() && i + 1 < row.size(); ++i) {
+        triangle(previous[i], previous[i + 1], row[i]);
+        triangle(previous[i + 1], row[i + 1], row[i]);
+      }
+      previous = std::move(row);
+      row.clear();
+    }
+    return;
+  }
+  // Coons and tensor patches: a flag of 1, 2 or 3 takes the previous patch's second,
+  // third or fourth side (and its two corner colours) as the new one's first.
+  const size_t inner = type_ == 7 ? 4 : 0;
+  while (!bits.AtEnd() && patches_.size() < kMaxPatches) {
+    uint64_t flag = 0;
+    if (!bits.Read(bitsPerFlag_, flag)) break;
+    PDFMeshPatch patch;
+    patch.Points.resize(12);
+    size_t firstPoint = 0, firstColor = 0;
+    if (flag != 0 && !patches_.empty() && flag <= 3) {
+      const PDFMeshPatch& last = patches_.back();
+      const size_t side = static_cast<size_t>(flag) * 3;
+      for (size_t i = 0; i < 4; ++i) patch.Points[i] = last.Points[(side + i) % 12];
+      patch.Colors[0] = last.Colors[flag];
+      patch.Colors[1] = last.Colors[(flag + 1) % 4];
+      firstPoint = 4;
+      firstColor = 2;
+    } else if (flag != 0) {
+      break;
+    }
+    bool complete = true;
+    for (size_t i = firstPoint; i < 12 && complete; ++i) complete = readPoint(patch.Points[i]);
+    for (size_t i = 0; i < inner && complete; ++i) {
+      core::PointF ignored;
+      complete = readPoint(ignored);
+    }
+    for (size_t i = firstColor; i < 4 && complete; ++i) complete = readColor(patch.Colors[i]);
+    if (!complete) break;
+    bits.Align();
+    patches_.push_back(std::move(patch));
+  }
 }
 
 // --- Patterns ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // shading pattern and the tiling pattern with its tile's commands and matrix.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -30,7 +31,7 @@ class PDFCustomShading : public PDFObject {
   explicit PDFCustomShading(PDFObject* parent = nullptr);
   ~PDFCustomShading() override;
   core::String GetTypeName() const override { return u"ShadingItem"; }
-  // -1 here; 1 function-based, 2 axial, 3 radial.
+  // -1 here; 1 function-based, 2 axial, 3 radial, 4 to 7 the meshes.
   virtual int32_t GetShadingType() const { return -1; }
   // 1; 2 for the function-based shading.
   virtual int32_t GetFunctionArgumentCount() const { return 1; }
@@ -64,12 +65,58 @@ class PDFCustomShading : public PDFObject {
   bool useAntiAliasing_ = false;
 };
 
-// Read, never painted.
+// Colours of a function of two arguments over the rectangle "Domain" (x0 x1 y0 y1; 0 1 0 1
+// by default), which "Matrix" maps into shading space.
 class PDFFunctionBasedShading : public PDFCustomShading {
  public:
   using PDFCustomShading::PDFCustomShading;
   int32_t GetShadingType() const override { return 1; }
   int32_t GetFunctionArgumentCount() const override { return 2; }
+  const std::array<double, 4>& Domain() const { return domain_; }
+  const PDFTransformationMatrix& Matrix() const { return matrix_; }
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  std::array<double, 4> domain_{0, 1, 0, 1};
+  PDFTransformationMatrix matrix_;
+};
+
+// One piece of a mesh in shading space with the colours at its corners: a triangle (three
+// corners) or a patch bounded by four cubic sides (twelve points from its first corner,
+// the corners at 0, 3, 6 and 9, the sides in order).
+struct PDFMeshPatch {
+  std::vector<core::PointF> Points;
+  std::array<PDFColor, 4> Colors;
+};
+
+// The mesh shadings: free-form (4) and lattice-form (5) triangle meshes, Coons (6) and
+// tensor-product (7) patch meshes, their vertices read from the stream's data (the tensor
+// patches' inner points are left out).
+class PDFMeshShading : public PDFCustomShading {
+ public:
+  // Pieces read from one stream at most.
+  static constexpr size_t kMaxPatches = 1 << 20;
+  PDFMeshShading(PDFObject* parent, int32_t type) : PDFCustomShading(parent), type_(type) {}
+  int32_t GetShadingType() const override { return type_; }
+  bool IsFunctionRequired() const override { return false; }
+  const std::vector<PDFMeshPatch>& Patches() const { return patches_; }
+  // Decodes the stream's data by the dictionary's bit widths, "Decode" and
+  // "VerticesPerRow"; a piece the data end inside is dropped.
+  void ReadData(std::span<const uint8_t> data);
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  int32_t type_;
+  int32_t bitsPerCoordinate_ = 0;
+  int32_t bitsPerComponent_ = 0;
+  int32_t bitsPerFlag_ = 0;
+  int32_t verticesPerRow_ = 0;
+  std::vector<double> decode_;
+  std::vector<PDFMeshPatch> patches_;
 };
 
 // The axial and radial shadings: the parameter range "Domain", the two "Extend" flags (at
@@ -215,7 +262,8 @@ class PDFTilingPattern : public PDFCustomPattern {
 };
 
 // The shading of a value (a dictionary, a reference, or a stream's dictionary) by its
-// "ShadingType" 1 to 3; other types, or a shading that cannot be read, give null.
+// "ShadingType" 1 to 7 (the mesh types only from a stream); other types, or a shading
+// that cannot be read, give null.
 Ref<PDFCustomShading> CreateShading(PDFObject* parent, PDFBase* raw);
 // A dictionary gives a shading pattern, a stream a tiling pattern; anything else null.
 Ref<PDFCustomPattern> CreatePattern(PDFObject* parent, PDFBase* raw);

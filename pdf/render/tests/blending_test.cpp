@@ -28,14 +28,40 @@ TEST(PDFBlendingTest, BlendFormulas) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(PDFBackdropImageBlender::BlendPixel(c.Mode, c.Drawn, c.Backdrop), c.Result) << c.Name;
-  // Other modes draw as Normal: nothing changes.
-  img::Bitmap drawn(1, 1, 0xFF336699);
-  const img::Bitmap backdrop(1, 1, 0xFF000000);
-  for (PDFBlendMode mode : {PDFBlendMode::Normal, PDFBlendMode::Screen, PDFBlendMode::Overlay,
-                            PDFBlendMode::Luminosity}) {
-    EXPECT_FALSE(PDFBackdropImageBlender::Supports(mode));
-    PDFBackdropImageBlender::Blend(mode, drawn, backdrop);
-    EXPECT_EQ(drawn.Pixel(0, 0), 0xFF336699u);
+  // Every mode but Normal blends with the backdrop (the canvas's operators); a drawn pixel
+  // over a transparent backdrop stays as it is.
+  struct ModeCase {
+    PDFBlendMode Mode;
+    uint32_t Drawn, Backdrop, Result;
+  };
+  const ModeCase modes[] = {
+      {PDFBlendMode::Normal, 0xFF336699, 0xFF000000, 0xFF336699},
+      {PDFBlendMode::Compatible, 0xFF336699, 0xFF000000, 0xFF336699},
+      {PDFBlendMode::Multiply, 0xFF336699, 0xFFFFFFFF, 0xFF336699},
+      {PDFBlendMode::Screen, 0xFF336699, 0xFF000000, 0xFF336699},
+      {PDFBlendMode::Screen, 0xFF336699, 0xFFFFFFFF, 0xFFFFFFFF},
+      {PDFBlendMode::Overlay, 0xFF336699, 0xFF000000, 0xFF000000},
+      {PDFBlendMode::Lighten, 0xFF336699, 0xFF80FF10, 0xFF80FF99},
+      {PDFBlendMode::ColorDodge, 0xFF000000, 0xFF336699, 0xFF336699},
+      {PDFBlendMode::ColorBurn, 0xFFFFFFFF, 0xFF336699, 0xFF336699},
+      {PDFBlendMode::HardLight, 0xFF000000, 0xFF336699, 0xFF000000},
+      {PDFBlendMode::SoftLight, 0xFF808080, 0xFF336699, 0xFF336699},
+      {PDFBlendMode::Difference, 0xFFFFFFFF, 0xFF336699, 0xFFCC9966},
+      {PDFBlendMode::Exclusion, 0xFF000000, 0xFF336699, 0xFF336699},
+      {PDFBlendMode::Hue, 0xFF808080, 0xFF808080, 0xFF808080},
+      {PDFBlendMode::Saturation, 0xFF808080, 0xFFFF0000, 0xFF4D4D4D},
+      {PDFBlendMode::Color, 0xFF808080, 0xFFFF0000, 0xFF4D4D4D},
+      {PDFBlendMode::Luminosity, 0xFFFFFFFF, 0xFF336699, 0xFFFFFFFF},
+      {PDFBlendMode::Difference, 0xFF336699, 0x00000000, 0xFF336699},
+  };
+  for (const ModeCase& c : modes) {
+    EXPECT_EQ(PDFBackdropImageBlender::Supports(c.Mode),
+              c.Mode != PDFBlendMode::Normal && c.Mode != PDFBlendMode::Compatible);
+    img::Bitmap drawn(1, 1, c.Drawn);
+    PDFBackdropImageBlender::Blend(c.Mode, drawn, img::Bitmap(1, 1, c.Backdrop));
+    for (int shift : {0, 8, 16, 24})
+      EXPECT_NEAR(int((drawn.Pixel(0, 0) >> shift) & 0xFF), int((c.Result >> shift) & 0xFF), 3)
+          << static_cast<int>(c.Mode) << " channel " << shift;
   }
 }
 

@@ -15,6 +15,7 @@ namespace qv::pdf {
 namespace {
 
 using test::PixelBlue;
+using test::PixelGreen;
 using test::PixelInk;
 using test::PixelRed;
 using test::RenderContent;
@@ -179,7 +180,11 @@ TEST(PDFGraphicsDeviceTest, BlendModesAndGroups) {
   const auto screen = RenderContent(backdrop + "/S gs " + top, resources);
   const auto multiply = RenderContent(backdrop + "/M gs " + top, resources);
   const auto darken = RenderContent(backdrop + "/D gs " + top, resources);
-  EXPECT_EQ(normal.Pixel(50, 50), screen.Pixel(50, 50));
+  // Screen: 1 − (1 − a)(1 − b) per channel.
+  EXPECT_NEAR(PixelRed(screen, 50, 50), 255, 2);
+  EXPECT_NEAR(PixelGreen(screen, 50, 50), 191, 2);
+  EXPECT_NEAR(PixelBlue(screen, 50, 50), 255, 2);
+  EXPECT_EQ(screen.Pixel(10, 10), normal.Pixel(10, 10));
   EXPECT_NEAR(PixelRed(multiply, 50, 50), 128, 2);
   EXPECT_NEAR(PixelBlue(multiply, 50, 50), 128, 2);
   EXPECT_NEAR(PixelRed(darken, 50, 50), 128, 2);
@@ -193,6 +198,53 @@ TEST(PDFGraphicsDeviceTest, BlendModesAndGroups) {
   const auto grouped = RenderContent("/H gs /G Do", resources + " /XObject << /G 5 0 R >>", group);
   EXPECT_NEAR(PixelInk(grouped, 20, 80), 128, 3);
   EXPECT_EQ(PixelInk(grouped, 50, 50), PixelInk(grouped, 20, 80));
+}
+
+// Transfer functions on fills and images, every blend mode, function-based and mesh
+// shadings, and a soft mask set before a "q" and a new matrix, each probed at one pixel.
+TEST(PDFGraphicsDeviceTest, TransferBlendModesShadingsAndMaskPlacement) {
+  struct Case {
+    const char* Name;
+    std::string Content;
+    int X, Y;
+    uint32_t Rgb;
+  };
+  const std::string backdrop = "0.5 0.5 1 rg 0 0 100 100 re f 1 0.5 0.5 rg ";
+  const Case cases[] = {
+      {"fill through an inverting transfer", "/Inv gs 0.2 0.4 0.8 rg 0 0 100 100 re f", 50, 50,
+       0xCC9933},
+      {"four transfer functions", "/Inv4 gs 0.2 0.4 0.8 rg 0 0 100 100 re f", 50, 50, 0x3399CC},
+      {"image through the transfer", "/Inv gs 100 0 0 100 0 0 cm /I Do", 25, 50, 0xCC9966},
+      {"screen", backdrop + "/BM2 gs 0 0 100 100 re f", 50, 50, 0xFFBFFF},
+      {"overlay", backdrop + "/BM3 gs 0 0 100 100 re f", 50, 50, 0xFF80FF},
+      {"lighten", backdrop + "/BM5 gs 0 0 100 100 re f", 50, 50, 0xFF80FF},
+      {"difference", backdrop + "/BM10 gs 0 0 100 100 re f", 50, 50, 0x800080},
+      {"exclusion", backdrop + "/BM11 gs 0 0 100 100 re f", 50, 50, 0x808080},
+      {"luminosity of gray over blue", "0 0 1 rg 0 0 100 100 re f /BM15 gs 0.11 g 0 0 100 100 re f",
+       50, 50, 0x0000FF},
+      {"function-based shading", "/Fn sh", 25, 25, 0x40BF80},
+      {"free-form triangles", "/Tri sh", 20, 80, 0xFF0000},
+      {"outside the triangles", "/Tri sh", 80, 20, 0xFFFFFF},
+      {"lattice", "/Lat sh", 80, 20, 0x0000FF},
+      {"Coons patch", "/Coons sh", 50, 50, 0x00FF00},
+      {"tensor patch", "/Tensor sh", 50, 50, 0xFFFF00},
+      // The mask is placed by the matrix in force at "gs" (shifted right by 50), whatever
+      // the matrix of the fill.
+      {"mask where it was set",
+       "1 0 0 1 50 0 cm /L gs q 1 0 0 1 -50 0 cm 0 0 1 rg 0 0 100 100 re "
+       "f Q",
+       75, 50, 0x0000FF},
+      {"mask where it was set, outside",
+       "1 0 0 1 50 0 cm /L gs q 1 0 0 1 -50 0 cm 0 0 1 rg 0 0 100 "
+       "100 re f Q",
+       25, 50, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    const auto b = RenderContent(c.Content, test::FidelityResources(), test::FidelityObjects());
+    EXPECT_NEAR(PixelRed(b, c.X, c.Y), int(c.Rgb >> 16), 6) << c.Name;
+    EXPECT_NEAR(PixelGreen(b, c.X, c.Y), int((c.Rgb >> 8) & 0xFF), 6) << c.Name;
+    EXPECT_NEAR(PixelBlue(b, c.X, c.Y), int(c.Rgb & 0xFF), 6) << c.Name;
+  }
 }
 
 TEST(PDFGraphicsDeviceTest, SoftMasks) {

@@ -2,8 +2,9 @@
 // writes (the fixture, and a flat ODT with text, shapes and gradients converted in the
 // test), Ghostscript's from PostScript (standard fonts, shapes, an image, a pattern) and
 // object-syntax pages (fill rules, clips, caps, joins, dashes, soft masks, multiply,
-// darken, text at 0.5, Type 3). ImageMagick counts the pixels that differ by more than
-// the fuzz; each fixture has its threshold, and no page may come out one flat colour.
+// darken, text at 0.5, Type 3). The pixels that differ by more than a fifth of the range,
+// a shift of one row allowed, are counted; each fixture has its threshold, and no page may
+// come out one flat colour.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,9 +23,31 @@ namespace {
 namespace img = platform::imaging;
 
 bool PeerRenderToolsPresent() {
-  for (const char* tool : {"pdftoppm", "compare"})
-    if (qv::test::FindProgram(tool).empty()) return false;
-  return true;
+  return !qv::test::FindProgram("pdftoppm").empty();
+}
+
+// The pixels of ours that differ by more than a fifth of the range in a channel from the
+// peer's pixel at the same place and from those one row above and below it: we place text
+// baselines on the nearer pixel row where pdftoppm truncates, so a shift of one row is no
+// difference.
+int64_t CountDifferingPixels(const img::Bitmap& ours, const img::Bitmap& peer) {
+  const auto close = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 51) return false;
+    return true;
+  };
+  int64_t differing = 0;
+  const int32_t w = std::min(ours.Width(), peer.Width()),
+                h = std::min(ours.Height(), peer.Height());
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = ours.Pixel(x, y);
+      bool same = false;
+      for (int32_t dy = -1; dy <= 1 && !same; ++dy)
+        if (y + dy >= 0 && y + dy < h) same = close(p, peer.Pixel(x, y + dy));
+      differing += !same;
+    }
+  return differing + int64_t{ours.Width()} * ours.Height() - int64_t{w} * h;
 }
 
 struct PeerComparison {
@@ -64,15 +87,12 @@ PeerComparison ComparePageWithPdftoppm(const qv::test::TempDir& dir, const std::
     for (int32_t x = 0; x < ours.Width() && colours.size() < 3; x += 3)
       colours.insert(ours.Pixel(x, y));
   result.Colours = colours.size();
-  const std::vector<uint8_t> png = img::EncodePng(ours);
-  const std::string oursFile =
-      core::U8(dir.Write(core::U16(name + "-ours.png"), std::string(png.begin(), png.end())));
-  // compare prints the count on its error output and exits 1 when the images differ.
-  qv::test::RunProgram(
-      {"compare", "-metric", "AE", "-fuzz", "20%", oursFile, prefix + ".png", "null:"}, log);
-  result.Differing = std::atoll(log.c_str());
+  result.Differing = CountDifferingPixels(ours, peer);
   // QV_PEER_RENDER_KEEP names a folder that keeps both pictures for a look.
   if (const char* keep = std::getenv("QV_PEER_RENDER_KEEP")) {
+    const std::vector<uint8_t> png = img::EncodePng(ours);
+    const std::string oursFile =
+        core::U8(dir.Write(core::U16(name + "-ours.png"), std::string(png.begin(), png.end())));
     qv::test::RunProgram({"cp", oursFile, prefix + ".png", keep}, log);
   }
   result.Pixels = int64_t{ours.Width()} * ours.Height();
@@ -91,7 +111,7 @@ void ExpectCloseToPdftoppm(const qv::test::TempDir& dir, const std::string& name
 }
 
 TEST(PeerRender, LibreOfficeFilesBesidePdftoppm) {
-  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm or compare is not installed";
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
   const qv::test::TempDir dir;
   const std::string fixture = test::LibreOfficeFixture();
   for (int page = 0; page < 3; ++page) ExpectCloseToPdftoppm(dir, "fixture", fixture, page, 0.04);
@@ -139,7 +159,7 @@ TEST(PeerRender, LibreOfficeFilesBesidePdftoppm) {
 
 TEST(PeerRender, GhostscriptFilesBesidePdftoppm) {
   if (!PeerRenderToolsPresent() || qv::test::FindProgram("ps2pdf").empty())
-    QV_PEER_MISSING() << "pdftoppm, compare or ps2pdf is not installed";
+    QV_PEER_MISSING() << "pdftoppm or ps2pdf is not installed";
   const qv::test::TempDir dir;
   dir.Write(u"page.ps",
             "%!PS\n/Helvetica findfont 18 scalefont setfont 72 720 moveto (Ghostscript: "
@@ -168,7 +188,7 @@ TEST(PeerRender, GhostscriptFilesBesidePdftoppm) {
 }
 
 TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
-  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm or compare is not installed";
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
   const qv::test::TempDir dir;
   const std::string helvetica =
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
@@ -183,9 +203,14 @@ TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
        "/CharProcs << /box 9 0 R >> /Encoding << /Type /Encoding /Differences [65 /box] >> "
        "/FirstChar 65 /LastChar 65 /Widths [12] >>"},
       {9, test::StreamBody("", "12 0 0 0 10 10 d1 0 0 10 10 re f")},
+      {10, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"},
+      {11, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"},
+      {12, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
+      {13, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>"},
   };
   const std::string resources =
-      "/Font << /F1 5 0 R /T3 8 0 R >> /ExtGState << /M << /BM /Multiply >> /D << /BM /Darken "
+      "/Font << /F1 5 0 R /T3 8 0 R /S 10 0 R /Z 11 0 R /C 12 0 R /B 13 0 R >> /ExtGState << /M << "
+      "/BM /Multiply >> /D << /BM /Darken "
       ">> /H << /ca 0.5 >> /L << /SMask 7 0 R >> >>";
   struct Fixture {
     const char* Name;
@@ -215,10 +240,46 @@ TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
        "BT /F1 36 Tf 20 200 Td (Hello, PDF) Tj ET /H gs BT /F1 60 Tf 0 0 1 rg 20 80 Td "
        "(WWWW) Tj ET BT /T3 100 Tf 200 20 Td (AA) Tj ET",
        0.03},
+      // The standard 14 faces not embedded: Symbol and Dingbats in their own encodings.
+      {"standard14",
+       "BT /S 36 Tf 20 240 Td (abgdpS\245) Tj /Z 36 Tf 0 -60 Td (3456nu\254) Tj /C 30 Tf "
+       "0 -60 Td (Courier) Tj /B 30 Tf 0 -60 Td (Times Bold) Tj ET",
+       0.01},
   };
   for (const Fixture& f : fixtures)
     ExpectCloseToPdftoppm(
         dir, f.Name, test::RenderPageFile(f.Content, resources, objects, 300, 300), 0, f.Threshold);
+
+  // Transfer functions, the sixteen blend modes in a table of cells, function-based and
+  // mesh shadings, clipping text and a mask set before a new matrix.
+  std::string table;
+  for (int i = 0; i < 16; ++i) {
+    const std::string x = std::to_string(i % 4 * 25), y = std::to_string(i / 4 * 25);
+    table += "q 1 0 0 1 " + x + " " + y + " cm 0.9 0.6 0.2 rg 0 0 25 25 re f 0.2 0.3 0.8 rg 0 0 " +
+             "12 25 re f /BM" + std::to_string(i) + " gs 0.3 0.7 0.9 rg 4 4 17 17 re f Q ";
+  }
+  std::map<int, std::string> fidelity = test::FidelityObjects();
+  fidelity[5] = helvetica;
+  const std::string fidelityResources = test::FidelityResources() + " /Font << /F1 5 0 R >>";
+  const Fixture more[] = {
+      {"transfer",
+       "q /Inv gs 0.2 0.4 0.8 rg 0 0 50 100 re f 50 0 0 50 50 0 cm /I Do Q q /Inv4 gs 0.9 0.2 0.1 "
+       "rg 50 50 50 50 re f Q",
+       0.02},
+      // pdftoppm composites hue and saturation with the roles of the colours exchanged
+      // (the drawn colour's saturation or hue kept, the backdrop's luminosity): those two
+      // cells differ.
+      {"blendmodes", table, 0.06},
+      {"shadings",
+       "q 0.5 0 0 0.5 0 0 cm /Fn sh Q q 0.5 0 0 0.5 50 0 cm /Tri sh Q q 0.5 0 0 0.5 0 50 cm /Coons "
+       "sh Q q 0.5 0 0 0.5 50 50 cm /Lat sh Q",
+       0.02},
+      {"cliptext", "BT /F1 40 Tf 7 Tr 5 30 Td (Clip) Tj ET 0 0 1 rg 0 0 100 100 re f", 0.03},
+      {"maskplace", "1 0 0 1 50 0 cm /L gs q 1 0 0 1 -50 0 cm 0 0 1 rg 0 0 100 100 re f Q", 0.01},
+  };
+  for (const Fixture& f : more)
+    ExpectCloseToPdftoppm(dir, f.Name, test::RenderPageFile(f.Content, fidelityResources, fidelity),
+                          0, f.Threshold);
 }
 
 }  // namespace

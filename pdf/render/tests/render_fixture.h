@@ -65,6 +65,64 @@ inline platform::imaging::Bitmap RenderContent(const std::string& content,
   return RenderFile(RenderPageFile(content, resources, extra), scale)->Pixels;
 }
 
+// Objects from 20 on and the resources that name them, for pages that use transfer
+// functions, every blend mode, function-based and mesh shadings and a soft mask: /Inv (a
+// transfer function that inverts), /Inv4 (four functions, green inverted), /BM0 to /BM15
+// (the blend modes), /L (a luminosity mask white on the left half of a 100 × 100 box), the
+// image /I (8 × 1 pixels, the left half 0x336699, the right half 0xCC9966) and the shadings /Fn
+// (red the x and green the y of a 100 × 100 square, blue 0.5), /Tri (a red triangle over the lower
+// left half), /Lat (a blue lattice of the whole box), /Coons (a green patch of the whole box) and
+// /Tensor (a yellow one).
+inline const std::map<int, std::string>& FidelityObjects() {
+  static const std::map<int, std::string> objects = [] {
+    std::map<int, std::string> o;
+    o[20] = "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>";
+    o[21] = StreamBody("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ 0.5 }");
+    o[22] =
+        "<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 1 0 1] /Matrix [100 0 0 100 0 0] "
+        "/Function 21 0 R >>";
+    const std::string mesh =
+        "/ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /Decode [0 255 0 255 0 1 "
+        "0 1 0 1] /Filter /ASCIIHexDecode";
+    o[23] = StreamBody("/ShadingType 4 /BitsPerFlag 8 " + mesh,
+                       "00 00 00 FF0000 00 64 00 FF0000 00 00 64 FF0000>");
+    o[24] = StreamBody("/ShadingType 5 /VerticesPerRow 2 " + mesh,
+                       "00 00 0000FF 64 00 0000FF 00 64 0000FF 64 64 0000FF>");
+    const std::string boundary = "0000 0021 0043 0064 2164 4364 6464 6443 6421 6400 4300 2100 ";
+    o[25] = StreamBody("/ShadingType 6 /BitsPerFlag 8 " + mesh,
+                       "00 " + boundary + "00FF00 00FF00 00FF00 00FF00>");
+    o[26] = StreamBody("/ShadingType 7 /BitsPerFlag 8 " + mesh,
+                       "00 " + boundary + "2121 2143 4343 4321 FFFF00 FFFF00 FFFF00 FFFF00>");
+    o[27] = StreamBody(
+        "/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+        "/Transparency /CS /DeviceGray >>",
+        "1 g 0 0 50 100 re f");
+    o[28] = "<< /Type /Mask /S /Luminosity /G 27 0 R >>";
+    o[29] = StreamBody(
+        "/Type /XObject /Subtype /Image /Width 8 /Height 1 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /ASCIIHexDecode",
+        "336699336699336699336699CC9966CC9966CC9966CC9966>");
+    o[30] = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+    return o;
+  }();
+  return objects;
+}
+
+inline std::string FidelityResources() {
+  static const char* const modes[] = {"Normal",    "Multiply",   "Screen",     "Overlay",
+                                      "Darken",    "Lighten",    "ColorDodge", "ColorBurn",
+                                      "HardLight", "SoftLight",  "Difference", "Exclusion",
+                                      "Hue",       "Saturation", "Color",      "Luminosity"};
+  std::string states =
+      "/Inv << /TR 20 0 R >> /Inv4 << /TR2 [30 0 R 20 0 R 30 0 R 30 0 R] >> "
+      "/L << /SMask 28 0 R >>";
+  for (int i = 0; i < 16; ++i)
+    states += " /BM" + std::to_string(i) + " << /BM /" + modes[i] + " >>";
+  return "/ExtGState << " + states +
+         " >> /Shading << /Fn 22 0 R /Tri 23 0 R /Lat 24 0 R /Coons 25 0 R /Tensor 26 0 R >> "
+         "/XObject << /I 29 0 R >>";
+}
+
 inline int PixelRed(const platform::imaging::Bitmap& b, int x, int y) {
   return (b.Pixel(x, y) >> 16) & 0xFF;
 }

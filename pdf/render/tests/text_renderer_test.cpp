@@ -53,8 +53,18 @@ TEST(PDFTextRendererTest, AlphaTextAndRenderingModes) {
   const int64_t fill = TextInk(RenderContent("0 Tr " + word, kTextResources, kTextObjects));
   EXPECT_GT(fill, 0);
   EXPECT_EQ(TextInk(RenderContent("1 Tr " + word, kTextResources, kTextObjects)), fill);
-  EXPECT_EQ(TextInk(RenderContent("7 Tr " + word, kTextResources, kTextObjects)), fill);
   EXPECT_EQ(TextInk(RenderContent("3 Tr " + word, kTextResources, kTextObjects)), 0);
+  // The clipping modes add the glyphs to the clip at ET: mode 7 draws nothing itself, and
+  // a fill after it shows only inside the glyphs, as do modes 4 and 6 over their own fill.
+  EXPECT_EQ(TextInk(RenderContent("7 Tr " + word, kTextResources, kTextObjects)), 0);
+  for (const char* mode : {"4 Tr ", "7 Tr "}) {
+    const int64_t clipped = TextInk(RenderContent(
+        std::string(mode) + word + " 0 0 0 rg 0 0 100 100 re f", kTextResources, kTextObjects));
+    EXPECT_NEAR(double(clipped), double(fill), fill * 0.2) << mode;
+  }
+  EXPECT_EQ(TextInk(RenderContent("q 7 Tr " + word + " Q 0 0 100 100 re f", kTextResources,
+                                  kTextObjects)),
+            TextInk(RenderContent("0 0 100 100 re f", kTextResources, kTextObjects)));
   EXPECT_GT(TextInk(RenderContent("2 Tr " + word, kTextResources, kTextObjects)), fill * 11 / 10);
 }
 
