@@ -7,6 +7,7 @@
 #include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/fonts/predefined_cmaps.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/writer_helper.h"
@@ -232,8 +233,22 @@ const std::vector<core::String>& PDFPredefinedCompositeFontEncoding::VerticalNam
   return fed::PredefinedNames(true);
 }
 
+PDFPredefinedCompositeFontEncoding::PDFPredefinedCompositeFontEncoding(PDFObject* parent,
+                                                                       core::String name)
+    : PDFCompositeFontEncoding(nullptr, parent), name_(std::move(name)) {}
+
+PDFPredefinedCompositeFontEncoding::~PDFPredefinedCompositeFontEncoding() = default;
+
+PDFCharacterMapping* PDFPredefinedCompositeFontEncoding::Mapping() const {
+  std::call_once(mappingOnce_,
+                 [this] { mapping_ = PDFPredefinedCMaps::Instance().Mapping(name_); });
+  return mapping_.get();
+}
+
 PDFStringCommandData PDFPredefinedCompositeFontEncoding::GetStringData(
     std::span<const uint8_t> bytes, std::span<const double> glyphOffsets) const {
+  if (const PDFCharacterMapping* mapping = Mapping())
+    return mapping->GetStringData(bytes, glyphOffsets);
   return fed::SplitInPairs(bytes, glyphOffsets, false);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -156,12 +157,12 @@ class PDFVerticalIdentityEncoding : public PDFCustomIdentityEncoding {
   bool IsVertical() const override { return true; }
 };
 
-// A predefined CMap known by name only: its data are not part of the system, so every two
-// bytes give one code of value 0.
+// A predefined CMap by name: its codes and CIDs from the installed CMap resources; where
+// they hold no CMap of the name, every two bytes give one code of value 0.
 class PDFPredefinedCompositeFontEncoding : public PDFCompositeFontEncoding {
  public:
-  PDFPredefinedCompositeFontEncoding(PDFObject* parent, core::String name)
-      : PDFCompositeFontEncoding(nullptr, parent), name_(std::move(name)) {}
+  PDFPredefinedCompositeFontEncoding(PDFObject* parent, core::String name);
+  ~PDFPredefinedCompositeFontEncoding() override;
 
   static const std::vector<core::String>& HorizontalNames();
   static const std::vector<core::String>& VerticalNames();
@@ -172,12 +173,16 @@ class PDFPredefinedCompositeFontEncoding : public PDFCompositeFontEncoding {
   bool IsVertical() const override { return !name_.empty() && name_.back() == u'V'; }
   PDFStringCommandData GetStringData(std::span<const uint8_t> bytes,
                                      std::span<const double> glyphOffsets) const override;
+  // The installed CMap of the name, looked up on first use; null when there is none.
+  PDFCharacterMapping* Mapping() const;
   // Refused: the encoding is written as its name.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
 
  private:
   core::String name_;
+  mutable std::once_flag mappingOnce_;
+  mutable Ref<PDFCharacterMapping> mapping_;
 };
 
 // An embedded CMap stream: its mapping (none when it did not parse; operands are then

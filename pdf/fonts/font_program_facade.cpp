@@ -336,6 +336,8 @@ Ref<PDFFontProgramFacade> PDFType1FontProgramFacade::Create(const PDFCustomFont&
   facade->fontFile_ =
       PDFType1FontFileData::Create(std::move(rebuilt), static_cast<int32_t>(header.size()),
                                    data.CipherTextLength, data.NullSegmentLength);
+  facade->builtInGlyphNames_ = program->Encoding();
+  if (facade->builtInGlyphNames_.size() > 256) facade->builtInGlyphNames_.resize(256);
   return facade;
 }
 

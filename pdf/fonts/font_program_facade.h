@@ -48,8 +48,12 @@ class PDFFontProgramFacade : public PDFCodePointMapping {
   // 256 values: the Unicode value of each code's glyph name (32 for a name without one);
   // without an encoding, the code itself.
   static std::vector<uint16_t> GetUnicodeMapping(const PDFSimpleFontEncoding* encoding);
+  // The glyph names of codes 0 to 255 in the encoding built into the program (".notdef"
+  // or absent where it has none); empty when the program carries none.
+  const std::vector<core::String>& BuiltInGlyphNames() const { return builtInGlyphNames_; }
 
  protected:
+  std::vector<core::String> builtInGlyphNames_;
   PDFRectangle fontBBox_;
   Ref<PDFCodePointMapping> mapping_;
   double bottom_;

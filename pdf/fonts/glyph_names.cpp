@@ -1,6 +1,8 @@
 // Glyph names and the one-byte encodings of font files.
 #include "pdf/fonts/glyph_names.h"
 
+#include <string_view>
+
 #include "pdf/fonts/font_tables_data.h"
 
 namespace qv::pdf {
@@ -166,6 +168,47 @@ const std::unordered_map<char16_t, uint8_t>& qeFontFileUnicodeToStandardSID() {
 bool PDFUnicodeConverter::TryGetGlyphCode(core::StringView name, uint16_t& code) {
   code = 0;
   return qeFontFileUnicodeConverter().FindCode(name, code);
+}
+
+bool PDFUnicodeConverter::TryGetTeXGlyphText(core::StringView name, core::String& text) {
+  struct TeXName {
+    std::u16string_view Name;
+    std::u16string_view Text;
+  };
+  static constexpr TeXName kTeXNames[] = {
+      // Ligatures read as their letters, as text extraction gives them.
+      {u"ff", u"ff"},
+      {u"fi", u"fi"},
+      {u"fl", u"fl"},
+      {u"ffi", u"ffi"},
+      {u"ffl", u"ffl"},
+      {u"visiblespace", u"\u2423"},
+      {u"angbracketleft", u"\u27E8"},
+      {u"angbracketright", u"\u27E9"},
+      {u"circlecopyrt", u"\u00A9"},
+      {u"arrowbothv", u"\u2195"},
+      {u"arrowdblbothv", u"\u21D5"},
+      {u"negationslash", u"\u0338"},
+      {u"lscript", u"\u2113"},
+      {u"perthousandzero", u"\u2030"},
+      {u"cwm", u""},
+      {u"ringfitted", u"\u00E5"},
+      {u"Ringfitted", u"\u00C5"},
+      {u"dotlessjmath", u"\u0237"},
+      {u"mapsto", u"\u21A6"},
+      {u"owner", u"\u220B"},
+      {u"follows", u"\u227B"},
+      {u"precedes", u"\u227A"},
+      {u"turnstileleft", u"\u22A2"},
+      {u"unionsq", u"\u2294"},
+      {u"intersectionsq", u"\u2293"},
+  };
+  for (const TeXName& entry : kTeXNames)
+    if (entry.Name == name) {
+      text = core::String(entry.Text);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace qv::pdf

@@ -104,6 +104,10 @@ const std::unordered_map<char16_t, uint8_t>& qeFontFileUnicodeToStandardSID();
 class PDFUnicodeConverter {
  public:
   static bool TryGetGlyphCode(core::StringView name, uint16_t& code);
+  // The text of a ligature's name ("ff", "fi", "fl", "ffi", "ffl": its letters) or of a
+  // name of the TeX fonts that the glyph list lacks ("visiblespace", "angbracketleft",
+  // "cwm" (empty), ...); false otherwise.
+  static bool TryGetTeXGlyphText(core::StringView name, core::String& text);
   // The Unicode value of a code of a simple font: its glyph name in the encoding through
   // the glyph list and the uniXXXX/uXXXX forms ("Zdotaccent" and "zdotaccent" as "Zdot"
   // and "zdot"), else the code itself.

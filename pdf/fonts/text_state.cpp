@@ -3,7 +3,11 @@
 
 #include <cmath>
 
+#include "core/exception.h"
 #include "pdf/fonts/bidi.h"
+#include "pdf/fonts/font_encoding.h"
+#include "pdf/fonts/font_program_facade.h"
+#include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/objects/utils.h"
 #include "platform/text/character_classes.h"
@@ -58,6 +62,63 @@ std::unique_ptr<PDFFontData> PDFFontData::CreateFontData(const PDFCustomFont* fo
     return std::make_unique<PDFFontData>(font, missing, type0->Widths, 0);
   }
   PDFUtils::Abort();
+}
+
+const core::String& PDFFontData::SimpleCodeText(uint8_t code) const {
+  if (simpleTexts_.empty()) {
+    simpleTexts_.resize(256);
+    const auto* simple = dynamic_cast<const PDFSimpleFont*>(font_);
+    const PDFSimpleFontEncoding* encoding = simple ? simple->Encoding() : nullptr;
+    const std::vector<core::String>* builtIn = nullptr;
+    if (encoding && encoding->ShouldUseEmbeddedFontEncoding()) {
+      const PDFFontProgramFacade* facade = nullptr;
+      try {
+        facade = font_->FontProgramFacade();
+      } catch (const core::Exception&) {
+      }
+      if (facade && !facade->BuiltInGlyphNames().empty()) builtIn = &facade->BuiltInGlyphNames();
+    }
+    for (int32_t c = 0; c < 256; ++c) {
+      core::String name;
+      if (encoding) {
+        const auto difference = encoding->Differences().find(c);
+        if (difference != encoding->Differences().end())
+          name = difference->second;
+        else if (builtIn && size_t(c) < builtIn->size() && !(*builtIn)[size_t(c)].empty() &&
+                 (*builtIn)[size_t(c)] != u".notdef")
+          name = (*builtIn)[size_t(c)];
+        else
+          name = encoding->GetGlyphName(c);
+      }
+      core::String& text = simpleTexts_[size_t(c)];
+      if (!name.empty() && PDFUnicodeConverter::TryGetTeXGlyphText(name, text)) {
+      } else if (uint16_t value = 0;
+                 !name.empty() && PDFUnicodeConverter::TryGetGlyphCode(name, value)) {
+        text.assign(1, static_cast<char16_t>(value));
+      } else if (encoding) {
+        text.assign(1, static_cast<char16_t>(PDFUnicodeConverter::GetGlyphCode(*encoding, c)));
+      } else {
+        text.assign(1, static_cast<char16_t>(c));
+      }
+    }
+  }
+  return simpleTexts_[code];
+}
+
+double PDFFontData::SpaceWidth() const {
+  if (spaceWidth_ >= 0) return spaceWidth_;
+  spaceWidth_ = 0;
+  if (const auto* simple = dynamic_cast<const PDFSimpleFont*>(font_)) {
+    if (const PDFSimpleFontEncoding* encoding = simple->Encoding())
+      for (int32_t c = 0; c < 256 && spaceWidth_ == 0; ++c)
+        if (encoding->GetGlyphName(c) == u"space") {
+          const int64_t index = int64_t(c) - firstChar_;
+          if (index >= 0 && index < int64_t(widths_.size()) && widths_[size_t(index)] > 0)
+            spaceWidth_ = widths_[size_t(index)];
+        }
+  }
+  if (spaceWidth_ == 0 && font_) spaceWidth_ = font_->AvgGlyphWidth();
+  return spaceWidth_;
 }
 
 bool PDFBaseTextUtils::IsCJK(char16_t c) {

@@ -74,9 +74,19 @@ class PDFFontData {
   int32_t FirstChar() const { return firstChar_; }
   const std::vector<double>& Widths() const { return widths_; }
   float MissingWidth() const { return missingWidth_; }
+  // A simple font's text of a code without ToUnicode: the code's glyph name ("Differences",
+  // else the program's built-in encoding where the font defers to it, else the base
+  // encoding) through the glyph list and the TeX names, else the code itself; the 256
+  // texts are made on first use.
+  const core::String& SimpleCodeText(uint8_t code) const;
+  // The width of the font's space in thousandths of the em (the code named "space", else
+  // the mean width of its glyphs); 0 when neither is known.
+  double SpaceWidth() const;
 
  private:
   const PDFCustomFont* font_;
+  mutable std::vector<core::String> simpleTexts_;
+  mutable double spaceWidth_ = -1;
   PDFFontMetricsMetadata metrics_;
   int32_t firstChar_;
   std::vector<double> widths_;

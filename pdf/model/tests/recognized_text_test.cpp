@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "pdf/fonts/type1_program.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document.h"
@@ -498,6 +499,151 @@ TEST(RecognizedText, LibreOfficePagesReadAsPdftotextReadsThem) {
     EXPECT_EQ(core::U8(Normalized(PageText(*excluded))), core::U8(withoutField));
   }
   EXPECT_EQ(files.size(), 2u) << "qpdf is not installed";
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// A Type 1 program of plain charstrings whose built-in encoding gives the names at the
+// codes; the clear part, the encrypted part and the trailer, with their lengths.
+std::string ProducerType1Program(const std::map<int, std::string>& encoding, int32_t& length1,
+                                 int32_t& length2, int32_t& length3) {
+  std::string clear =
+      "%!PS-AdobeFont-1.0: TeXLike 001\n11 dict begin\n/FontName /TeXLike def\n/FontType 1 def\n"
+      "/PaintType 0 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+      "/FontBBox {0 -10 600 700} readonly def\n/Encoding 256 array\n0 1 255 {1 index exch "
+      "/.notdef put} for\n";
+  for (const auto& [code, name] : encoding)
+    clear += "dup " + std::to_string(code) + " /" + name + " put\n";
+  clear += "readonly def\ncurrentdict end\ncurrentfile eexec\n";
+  const std::string glyph = "\x8b\xf8\x88\x0d\x0e";  // 0 500 hsbw endchar
+  std::string eexec =
+      "dup /Private 8 dict dup begin\n"
+      "/RD {string currentfile exch readstring pop} executeonly def\n"
+      "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n"
+      "/lenIV -1 def\n/BlueValues [] def\n/MinFeature {16 16} def\n/password 5839 def\n"
+      "/Subrs 0 array ND\n2 index /CharStrings 8 dict dup begin\n/.notdef 5 RD " +
+      glyph + " ND\n";
+  for (const auto& [code, name] : encoding) eexec += "/" + name + " 5 RD " + glyph + " ND\n";
+  eexec +=
+      "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n"
+      "mark currentfile closefile\n";
+  const std::vector<uint8_t> plain(eexec.begin(), eexec.end());
+  PDFType1FontEexecBinaryCipher cipher{std::span<const uint8_t>(plain)};
+  const std::vector<uint8_t> encrypted = cipher.Encrypt();
+  const std::string trailer = "\n" + std::string(512, '0') + "\ncleartomark\n";
+  length1 = static_cast<int32_t>(clear.size());
+  length2 = static_cast<int32_t>(encrypted.size());
+  length3 = static_cast<int32_t>(trailer.size());
+  return clear + std::string(encrypted.begin(), encrypted.end()) + trailer;
+}
+
+// The words of a text, sorted: what two readers of one page must agree on, whatever order
+// they put its lines in.
+std::vector<std::string> ProducerWords(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words(std::istream_iterator<std::string>(in), {});
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// Text of pages from other producers read as pdftotext reads it: words that Ghostscript
+// spaced with character spacing (groff), a program's built-in encoding and TeX glyph names
+// of a font without ToUnicode, Symbol's own encoding, and predefined CMaps of composite
+// fonts from the installed CMap resources.
+TEST(RecognizedText, TextOfOtherProducersReadAsPdftotextReadsIt) {
+  if (qv::test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  qv::test::TempDir dir;
+  struct Case {
+    const char* Name;
+    std::string File;
+    std::string Expected;  // empty: pdftotext's words only
+  };
+  std::vector<Case> cases;
+  if (!qv::test::FindProgram("groff").empty() && !qv::test::FindProgram("ps2pdf").empty()) {
+    dir.Write(u"page.man",
+              ".TH TEST 1\n.SH NAME\ntest \\- a manual page set by groff\n.SH DESCRIPTION\nThe "
+              "quick brown fox jumps over the lazy dog. Words are separated by plain spaces and\n"
+              "the lines are filled and adjusted to both margins, so that the spaces stretch "
+              "between the words of every line that is not the last of its paragraph.\n");
+    std::string log;
+    const std::string ps = core::U8(dir.File(u"page.ps")), pdf = core::U8(dir.File(u"page.pdf"));
+    ASSERT_EQ(
+        qv::test::RunProgram(
+            {"sh", "-c", "groff -man -Tps " + core::U8(dir.File(u"page.man")) + " > " + ps}, log),
+        0)
+        << log;
+    ASSERT_EQ(qv::test::RunProgram({"ps2pdf", ps, pdf}, log), 0) << log;
+    cases.push_back({"groff through Ghostscript", qv::test::ReadFile(dir.File(u"page.pdf")), {}});
+  }
+  int32_t length1 = 0, length2 = 0, length3 = 0;
+  const std::string program = ProducerType1Program({{12, "fi"},
+                                                    {40, "parenleft"},
+                                                    {58, "period"},
+                                                    {106, "bar"},
+                                                    {123, "endash"},
+                                                    {124, "emdash"},
+                                                    {45, "hyphen"},
+                                                    {33, "visiblespace"}},
+                                                   length1, length2, length3);
+  std::string widths;
+  for (int i = 12; i <= 124; ++i) widths += "500 ";
+  const std::string lengths = "/Length1 " + std::to_string(length1) + " /Length2 " +
+                              std::to_string(length2) + " /Length3 " + std::to_string(length3);
+  const std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << "
+       "/Font << /T 5 0 R /S 8 0 R /J 9 0 R /U 11 0 R >> >> >>"},
+      {4, test::StreamBody("",
+                           "BT /T 10 Tf 10 150 Td (\\014:::j\\173\\174) Tj ET BT /S 10 Tf 10 "
+                           "120 Td (abgd) Tj ET BT /J 10 Tf 10 90 Td <93fa967b> Tj ET BT /U 10 "
+                           "Tf 10 60 Td <65e5672c8a9e> Tj ET")},
+      {5,
+       "<< /Type /Font /Subtype /Type1 /BaseFont /TeXLike /FirstChar 12 /LastChar 124 /Widths [" +
+           widths + "] /FontDescriptor 6 0 R >>"},
+      {6,
+       "<< /Type /FontDescriptor /FontName /TeXLike /Flags 4 /FontBBox [0 -10 600 700] "
+       "/ItalicAngle 0 /Ascent 700 /Descent -10 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>"},
+      {7, test::StreamBody(lengths, program)},
+      {8, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"},
+      {9,
+       "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
+       "/DescendantFonts [10 0 R] >>"},
+      {10,
+       "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << "
+       "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << /Type "
+       "/FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 1000 880] "
+       "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> /DW 1000 >>"},
+      {11,
+       "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /UniJIS-UCS2-H "
+       "/DescendantFonts [10 0 R] >>"},
+  };
+  cases.push_back({"built-in encoding, Symbol and predefined CMaps", test::ObjectsFile(objects),
+                   "fi...|\xe2\x80\x93\xe2\x80\x94 \xce\xb1\xce\xb2\xce\xb3\xce\xb4 "
+                   "\xe6\x97\xa5\xe6\x9c\xac \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = core::U8(dir.Write(u"case.pdf", c.File));
+    const std::string output = core::U8(dir.File(u"case.txt"));
+    std::string log;
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-q", "-enc", "UTF-8", file, output}, log), 0);
+    const std::vector<std::string> theirs = ProducerWords(qv::test::ReadFile(core::U16(output)));
+    PDFDocument document;
+    test::LoadBytes(document, c.File);
+    std::string ours;
+    for (int32_t page = 0; page < document.Pages().Count(); ++page) {
+      Ref<PDFRecognizedContent> content =
+          document.Pages().GetPage(page)->CreateRecognizedContent({PDFRecognitionObject::rmText});
+      ours += core::U8(PageText(*content)) + "\n";
+    }
+    EXPECT_EQ(ProducerWords(ours), theirs) << ours;
+    if (!c.Expected.empty()) EXPECT_EQ(ProducerWords(ours), ProducerWords(c.Expected)) << ours;
+  }
 }
 
 }  // namespace

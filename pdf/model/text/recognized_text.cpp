@@ -10,6 +10,7 @@
 #include "pdf/fonts/font_encoding.h"
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/fonts/predefined_cmaps.h"
 #include "pdf/model/content/graphics_state.h"
 #include "pdf/model/imaging/document_image.h"
 #include "pdf/model/page.h"
@@ -180,6 +181,8 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   maxSpaceWidth_ = std::fabs(text.FontSize * k) / 5.5;
   const PDFCustomFont* font = fontData ? fontData->Font() : nullptr;
   const auto* type3 = dynamic_cast<const PDFType3Font*>(font);
+  const double space = fontData && !type3 ? fontData->SpaceWidth() : 0;
+  spaceWidth_ = std::fabs(text.FontSize * k) * (space > 0 ? space / 1000 : 0.25);
   const PDFTransformationMatrix fontMatrix =
       type3 ? type3->Matrix : PDFTransformationMatrix::CreateScale(0.001f, 0.001f);
   const PDFTransformationMatrix f =
@@ -208,7 +211,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
     const core::PointF origin = sameSign ? p0 : (g.GetD() < 0 ? p2 : p1);
     const PDFOrientedRect rect(origin, std::hypot(p1.X - p0.X, p1.Y - p0.Y),
                                std::hypot(p2.X - p0.X, p2.Y - p0.Y), angle_);
-    characters_.push_back(PDFTextCharacter::Create(rect, GetActualCharacter(codes[i]),
+    characters_.push_back(PDFTextCharacter::Create(rect, GetActualCharacter(codes[i], code),
                                                    static_cast<float>(fontSize_),
                                                    place.Transform(core::PointF{0, 0})));
     const core::RectF b = rect.GetBounds();
@@ -233,21 +236,25 @@ double PDFTextBlock::CalculateCharacterWidth(int32_t code) const {
   return fontData_->MissingWidth();
 }
 
-core::String PDFTextBlock::GetActualCharacter(std::span<const uint8_t> code) const {
+core::String PDFTextBlock::GetActualCharacter(std::span<const uint8_t> code, int32_t value) const {
   const PDFCustomFont* font = fontData_ ? fontData_->Font() : nullptr;
   if (font) {
     if (const PDFCharacterMapping* map = font->GetCMap()) {
       core::String text = map->MapCode(code);
       if (!text.empty()) return text;
     }
-    if (const auto* simple = dynamic_cast<const PDFSimpleFont*>(font)) {
-      if (const PDFSimpleFontEncoding* encoding = simple->Encoding()) {
-        uint32_t value = 0;
-        for (uint8_t byte : code) value = (value << 8) | byte;
-        return core::String(
-            1, static_cast<char16_t>(PDFUnicodeConverter::GetGlyphCode(*encoding, int32_t(value))));
+    if (dynamic_cast<const PDFSimpleFont*>(font) && !code.empty())
+      return fontData_->SimpleCodeText(code.back());
+    // A predefined CMap other than the Unicode ones: the CID's text in its collection.
+    if (const auto* type0 = dynamic_cast<const PDFType0Font*>(font))
+      if (const auto* predefined =
+              dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(type0->GetEncoding());
+          predefined && predefined->Mapping() && !predefined->Name().starts_with(u"Uni") &&
+          type0->SystemInfo()) {
+        core::String text = PDFPredefinedCMaps::Instance().TextOfCID(type0->SystemInfo()->Ordering,
+                                                                     uint32_t(value));
+        if (!text.empty()) return text;
       }
-    }
   }
   core::String text;
   for (size_t i = 0; i + 1 < code.size(); i += 2)
@@ -336,8 +343,13 @@ bool PDFTextParserState::IsGapSpace() {
   const double g = PDFBaseTextUtils::GetOrientedDistance(previous_->BaseLineLocation,
                                                          current_->BaseLineLocation, angle) -
                    previousWidth;
+  // A gap that is the character spacing spreads the letters of a word, unless it is as
+  // wide as half the font's space: producers that set words with character spacing
+  // (Ghostscript from groff) put the word spaces there.
   const double spacing = previousBlock_->CharacterSpacing();
-  if (spacing != 0 && g != 0 && std::fabs(1 - spacing / g) < 0.3) return false;
+  if (spacing != 0 && g != 0 && std::fabs(1 - spacing / g) < 0.3 &&
+      g < 0.5 * previousBlock_->SpaceWidth())
+    return false;
   const bool candidate = (g >= -0.1 && 1.1 * g >= t) || (g < -0.1 && -g > previousWidth + t);
   if (candidate)
     return !(currentDistancesCount_ > 0 &&

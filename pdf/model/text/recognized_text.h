@@ -182,11 +182,15 @@ class PDFTextBlock {
   double FontSize() const { return fontSize_; }
   double MinSpaceWidth() const { return minSpaceWidth_; }
   double MaxSpaceWidth() const { return maxSpaceWidth_; }
+  // The width of the font's space in page space (a quarter of the font size when the font
+  // tells none).
+  double SpaceWidth() const { return spaceWidth_; }
   const PDFRectangle& Bounds() const { return bounds_; }
   // The width of a code in glyph space thousandths: the font's width, else its missing one.
   double CalculateCharacterWidth(int32_t code) const;
   // ToUnicode, else the simple encoding's Unicode value, else UTF-16BE of the bytes.
-  core::String GetActualCharacter(std::span<const uint8_t> code) const;
+  // `value` is the code's value in the string data (a composite font's CID).
+  core::String GetActualCharacter(std::span<const uint8_t> code, int32_t value = 0) const;
 
  private:
   float angle_ = 0;
@@ -196,6 +200,7 @@ class PDFTextBlock {
   double fontSize_ = 0;
   double minSpaceWidth_ = 0;
   double maxSpaceWidth_ = 0;
+  double spaceWidth_ = 0;
   PDFRectangle bounds_;
 };
 using PDFTextBlockList = std::vector<std::unique_ptr<PDFTextBlock>>;
