@@ -97,7 +97,7 @@ struct PDFMeshPatch {
 class PDFMeshShading : public PDFCustomShading {
  public:
   // Pieces read from one stream at most.
-  static constexpr size_t kMaxPatches = 1 << 20;
+  static constexpr size_t kMaxPatches = 1 << 16;
   PDFMeshShading(PDFObject* parent, int32_t type) : PDFCustomShading(parent), type_(type) {}
   int32_t GetShadingType() const override { return type_; }
   bool IsFunctionRequired() const override { return false; }
