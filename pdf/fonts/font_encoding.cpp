@@ -2,6 +2,7 @@
 // the encoding registry and the Unicode value of a code.
 #include "pdf/fonts/font_encoding.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "pdf/fonts/character_mapping.h"
@@ -247,9 +248,41 @@ PDFCharacterMapping* PDFPredefinedCompositeFontEncoding::Mapping() const {
 
 PDFStringCommandData PDFPredefinedCompositeFontEncoding::GetStringData(
     std::span<const uint8_t> bytes, std::span<const double> glyphOffsets) const {
-  if (const PDFCharacterMapping* mapping = Mapping())
-    return mapping->GetStringData(bytes, glyphOffsets);
-  return fed::SplitInPairs(bytes, glyphOffsets, false);
+  const PDFCharacterMapping* mapping = Mapping();
+  if (!mapping) return fed::SplitInPairs(bytes, glyphOffsets, false);
+  // The mapped codes give their CIDs; a code the CMap does not map takes its length from
+  // the codespace ranges and shows CID 0.
+  PDFStringCommandData result;
+  const bool withOffsets = !glyphOffsets.empty();
+  for (size_t p = 0; p < bytes.size();) {
+    const PDFCharacterMappingSearchResult found = mapping->FindCode(bytes, p);
+    size_t length = 0;
+    uint16_t cid = 0;
+    if (found.CodeLength > 0 && !found.Value.empty()) {
+      length = static_cast<size_t>(found.CodeLength);
+      if (found.ValueType == PDFCMapValueType::AsInteger) {
+        uint32_t number = 0;
+        for (const char16_t c : found.Value)
+          if (c >= u'0' && c <= u'9') number = number * 10 + uint32_t(c - u'0');
+        cid = static_cast<uint16_t>(number);
+      } else {
+        cid = found.Value[0];
+      }
+    } else {
+      length = PDFPredefinedCMaps::Instance().CodeLength(name_, bytes, p);
+    }
+    length = std::clamp<size_t>(length, 1, bytes.size() - p);
+    result.CharCodes.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(p),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(p + length));
+    result.Str.push_back(cid);
+    if (withOffsets) result.Offsets.push_back(p < glyphOffsets.size() ? glyphOffsets[p] : 0.0);
+    p += length;
+  }
+  if (withOffsets)
+    result.Offsets.push_back(0.0);
+  else
+    result.Offsets.assign(result.Str.size() + 1, 0.0);
+  return result;
 }
 
 void PDFPredefinedCompositeFontEncoding::Write(PDFWriterHelper&, PDFWriterDictionary&) {

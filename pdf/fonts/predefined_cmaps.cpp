@@ -1,6 +1,7 @@
 // Predefined CMaps from the installed resources.
 #include "pdf/fonts/predefined_cmaps.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -52,6 +53,47 @@ core::String CMapUsedName(const std::vector<uint8_t>& bytes) {
   return core::U16(name);
 }
 
+// The hexadecimal strings between "begincodespacerange" and "endcodespacerange", in pairs.
+std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> CMapCodespace(
+    const std::vector<uint8_t>& bytes) {
+  std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> ranges;
+  const std::string text(bytes.begin(), bytes.end());
+  for (size_t at = text.find("begincodespacerange"); at != std::string::npos;
+       at = text.find("begincodespacerange", at)) {
+    at += 19;
+    const size_t end = text.find("endcodespacerange", at);
+    if (end == std::string::npos) break;
+    std::vector<std::vector<uint8_t>> strings;
+    for (size_t open = text.find('<', at); open < end; open = text.find('<', open)) {
+      const size_t close = text.find('>', open);
+      if (close == std::string::npos || close > end) break;
+      std::vector<uint8_t> value;
+      int32_t nibbles = 0, byte = 0;
+      for (size_t i = open + 1; i < close; ++i) {
+        const char c = text[i];
+        const int32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+        if (digit < 0) continue;
+        byte = byte * 16 + digit;
+        if (++nibbles % 2 == 0) {
+          value.push_back(uint8_t(byte));
+          byte = 0;
+        }
+      }
+      strings.push_back(std::move(value));
+      open = close + 1;
+    }
+    for (size_t i = 0; i + 1 < strings.size(); i += 2)
+      if (!strings[i].empty() && strings[i].size() == strings[i + 1].size() &&
+          strings[i].size() <= 4)
+        ranges.emplace_back(std::move(strings[i]), std::move(strings[i + 1]));
+    at = end;
+  }
+  return ranges;
+}
+
 }  // namespace
 
 PDFPredefinedCMaps& PDFPredefinedCMaps::Instance() {
@@ -62,16 +104,50 @@ PDFPredefinedCMaps& PDFPredefinedCMaps::Instance() {
 Ref<PDFCharacterMapping> PDFPredefinedCMaps::Mapping(const core::String& name) {
   if (!CMapNameIsPlain(name)) return nullptr;
   std::lock_guard lock(lock_);
+  return MappingLocked(name);
+}
+
+size_t PDFPredefinedCMaps::CodeLength(const core::String& name, std::span<const uint8_t> bytes,
+                                      size_t position) {
+  const size_t left = position < bytes.size() ? bytes.size() - position : 0;
+  if (left == 0) return 0;
+  std::vector<CodespaceRange> empty;
+  const std::vector<CodespaceRange>* ranges = &empty;
+  if (CMapNameIsPlain(name)) {
+    std::lock_guard lock(lock_);
+    MappingLocked(name);
+    if (const auto it = codespaces_.find(name); it != codespaces_.end()) ranges = &it->second;
+  }
+  size_t shortest = 0;
+  for (size_t length = 1; length <= 4; ++length)
+    for (const CodespaceRange& range : *ranges) {
+      if (range.Low.size() != length) continue;
+      if (shortest == 0) shortest = length;
+      if (length > left) continue;
+      bool inside = true;
+      for (size_t i = 0; i < length && inside; ++i) {
+        const uint8_t b = bytes[position + i];
+        inside = b >= range.Low[i] && b <= range.High[i];
+      }
+      if (inside) return length;
+    }
+  return std::min(shortest == 0 ? size_t{1} : shortest, left);
+}
+
+Ref<PDFCharacterMapping> PDFPredefinedCMaps::MappingLocked(const core::String& name) {
   if (const auto it = mappings_.find(name); it != mappings_.end()) return it->second;
   // The files of the chain one after the other, the using one first: its codes are stored
   // first and win over those of the CMap it uses. Each "endcmap" but the last is blanked,
   // since the parser stops at it.
   std::vector<uint8_t> data;
+  std::vector<CodespaceRange>& codespace = codespaces_[name];
   core::String current = name;
   for (int32_t i = 0; i < kMaxChain && CMapNameIsPlain(current); ++i) {
     std::vector<uint8_t> bytes = CMapFileBytes(current);
     if (bytes.empty()) break;
     const core::String used = CMapUsedName(bytes);
+    for (auto& [low, high] : CMapCodespace(bytes))
+      codespace.push_back({std::move(low), std::move(high)});
     if (!data.empty()) {
       const std::string marker = "endcmap";
       for (size_t at = 0; at + marker.size() <= data.size(); ++at)
@@ -94,8 +170,8 @@ core::String PDFPredefinedCMaps::TextOfCID(const core::String& ordering, uint32_
                             : ordering == u"Korea1" ? u"UniKS-UCS2-H"
                                                     : core::String();
   if (name.empty()) return {};
-  const Ref<PDFCharacterMapping> mapping = Mapping(name);
   std::lock_guard lock(lock_);
+  const Ref<PDFCharacterMapping> mapping = MappingLocked(name);
   auto it = texts_.find(ordering);
   if (it == texts_.end()) {
     // Every two-byte code looked up once: its CID gets the code's character (the first

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "core/strings.h"
 #include "pdf/objects/referenced_object.h"
@@ -25,6 +27,10 @@ class PDFPredefinedCMaps {
   // The mapping of a CMap name with the CMaps it uses, parsed once; null when the name is
   // not a plain resource name or no collection's folder holds it.
   Ref<PDFCharacterMapping> Mapping(const core::String& name);
+  // The length of the code at `position` by the codespace ranges of the CMap (and of those
+  // it uses): the shortest range the bytes fall in, else the shortest range's length (1
+  // when the CMap has none), never past the end of the bytes.
+  size_t CodeLength(const core::String& name, std::span<const uint8_t> bytes, size_t position);
   // The text of a CID of the collection ("Japan1", "GB1", "CNS1", "Korea1"); empty when
   // the collection's UCS-2 CMap is not installed or does not reach the CID.
   core::String TextOfCID(const core::String& ordering, uint32_t cid);
@@ -32,7 +38,14 @@ class PDFPredefinedCMaps {
  private:
   PDFPredefinedCMaps() = default;
   std::mutex lock_;
+  // A codespace range: codes of its length whose every byte lies between those of Low
+  // and High.
+  struct CodespaceRange {
+    std::vector<uint8_t> Low, High;
+  };
+  Ref<PDFCharacterMapping> MappingLocked(const core::String& name);
   std::map<core::String, Ref<PDFCharacterMapping>> mappings_;
+  std::map<core::String, std::vector<CodespaceRange>> codespaces_;
   std::map<core::String, std::vector<char16_t>> texts_;
 };
 

@@ -27,6 +27,7 @@ class PDFCustomSoftMask;
 class PDFImageDataCacheItem;
 class PDFImageDataSource;
 struct PDFFontRegistration;
+struct PDFFontRegistrationData;
 
 // What one drawing of a page is given: the canvas, the target rectangle in device pixels
 // and the device position of the page's top-left corner.
@@ -104,6 +105,11 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
     platform::graphics::FillRule Rule = platform::graphics::FillRule::NonZero;
   };
   struct FontEntry;
+  // A CID font of Adobe's CJK collections not embedded: the entry draws its CIDs by the
+  // collection's characters, with an installed face of the collection's script where the
+  // resolved one has none.
+  static void SetCollectionFace(PDFCustomFont& font, const PDFFontRegistrationData& data,
+                                FontEntry& entry);
 
   PDFDeviceMapping Mapping() const;
   bool UseRectangularPath() const;

@@ -9,6 +9,7 @@
 #include "pdf/fonts/font_encoding.h"
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/fonts/predefined_cmaps.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
@@ -91,8 +92,52 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
     entry->Substitute = entry->Face && dynamic_cast<PDFSimpleFont*>(font) &&
                         dynamic_cast<const PDFSimpleFontEncoding*>(font->GetEncoding());
     if (entry->Substitute) entry->GlyphsByName.assign(256, FontEntry::kUnknownGlyph);
+    SetCollectionFace(*font, data, *entry);
   }
   return fonts_.emplace(font, std::move(entry)).first->second.get();
+}
+
+namespace {
+
+struct CollectionFace {
+  std::u16string_view Ordering;
+  char16_t Probe;  // a character every face of the collection's script has
+  std::u16string_view Sans, Serif;
+};
+constexpr CollectionFace kCollectionFaces[] = {
+    {u"Japan1", u'\u65E5', u"Noto Sans CJK JP", u"Noto Serif CJK JP"},
+    {u"GB1", u'\u65E5', u"Noto Sans CJK SC", u"Noto Serif CJK SC"},
+    {u"CNS1", u'\u65E5', u"Noto Sans CJK TC", u"Noto Serif CJK TC"},
+    {u"Korea1", u'\uAC00', u"Noto Sans CJK KR", u"Noto Serif CJK KR"},
+};
+
+}  // namespace
+
+void PDFRenderingInterpreter::SetCollectionFace(PDFCustomFont& font,
+                                                const PDFFontRegistrationData& data,
+                                                FontEntry& entry) {
+  const auto* type0 = dynamic_cast<PDFType0Font*>(&font);
+  if (!type0 || !type0->SystemInfo() ||
+      !dynamic_cast<PDFNonEmbeddedFontProgramFacade*>(font.FontProgramFacade()))
+    return;
+  const core::String& ordering = type0->SystemInfo()->Ordering;
+  const auto known = std::find_if(std::begin(kCollectionFaces), std::end(kCollectionFaces),
+                                  [&](const CollectionFace& f) { return f.Ordering == ordering; });
+  if (known == std::end(kCollectionFaces)) return;
+  entry.Collection = ordering;
+  // The face the name resolved to stays when it has the script; else the collection's
+  // installed face (serif where the font says so).
+  if (entry.Face && entry.Face->GlyphOfCharacter(known->Probe) != 0) return;
+  const bool serif = font.FontDescriptor() && (font.FontDescriptor()->Flags & 2) != 0;
+  platform::fonts::FontFaceLocation location;
+  for (std::u16string_view family :
+       serif ? std::initializer_list<std::u16string_view>{known->Serif, known->Sans}
+             : std::initializer_list<std::u16string_view>{known->Sans})
+    if (platform::fonts::ResolveInstalledFace(core::String(family), data.Weight >= 600, false,
+                                              location)) {
+      entry.Face = gfx::GlyphOutlineFace::Shared(location.File, location.Index);
+      return;
+    }
 }
 
 void PDFRenderingInterpreter::BeginTextLayer(double alpha) {
@@ -144,7 +189,8 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
   const std::vector<uint16_t>& str = data.GetStr();
   std::vector<int16_t> codes(str.begin(), str.end());
   bool glyphIndexes = false;
-  if (PDFFontProgramFacade* facade = font->FontProgramFacade())
+  if (PDFFontProgramFacade* facade =
+          entry->Collection.empty() ? font->FontProgramFacade() : nullptr)
     glyphIndexes = facade->UpdateCodePoints(codes, entry->UseEmbeddedEncoding);
   std::vector<gfx::CanvasGlyph> glyphs;
   glyphs.reserve(codes.size());
@@ -166,8 +212,19 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
         }
         glyph = byName;
       }
-      if (glyph == 0) glyph = face.GlyphOfCharacter(code);
-      if (glyph == 0 && code < 256) glyph = face.GlyphOfSymbolCode(code);
+      if (!entry->Collection.empty()) {
+        // The CID's character in its collection, drawn by the substitute face.
+        const auto [at, added] = entry->GlyphsByCID.try_emplace(code, 0);
+        if (added) {
+          const core::String text =
+              PDFPredefinedCMaps::Instance().TextOfCID(entry->Collection, code);
+          at->second = text.empty() ? 0 : face.GlyphOfCharacter(text[0]);
+        }
+        glyph = at->second;
+      } else {
+        if (glyph == 0) glyph = face.GlyphOfCharacter(code);
+        if (glyph == 0 && code < 256) glyph = face.GlyphOfSymbolCode(code);
+      }
     }
     // Each glyph at the running sum of the advances (no drift).
     if (glyph != 0) glyphs.push_back({glyph, sum / k, 0});

@@ -40,6 +40,11 @@ struct PDFRenderingInterpreter::FontEntry {
   bool Substitute = false;
   static constexpr uint32_t kUnknownGlyph = 0xFFFFFFFFu;
   std::vector<uint32_t> GlyphsByName;
+  // A CID font not embedded of one of Adobe's CJK collections ("Japan1", "GB1", "CNS1",
+  // "Korea1"): its CIDs find their glyphs by the collection's characters, looked up once
+  // per CID.
+  core::String Collection;
+  std::unordered_map<uint16_t, uint32_t> GlyphsByCID;
 };
 
 }  // namespace qv::pdf

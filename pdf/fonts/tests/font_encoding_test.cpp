@@ -116,14 +116,20 @@ TEST(SimpleFontEncodings, UnicodeValuesAndSplits) {
 }
 
 TEST(CompositeFontEncodings, EncodingValuesAndSplits) {
+  // The predefined CMaps come from the installed resources: a mapped code gives its CID, an
+  // unmapped one CID 0 at the length of its codespace, and a name none holds splits in
+  // pairs of CID 0.
   struct Case {
     const char16_t* name;
     bool predefined;
     bool vertical;
+    std::vector<uint16_t> cids;
   };
-  for (const Case& c : {Case{u"Identity-H", false, false}, Case{u"Identity-V", false, true},
-                        Case{u"UniJIS-UCS2-H", true, false}, Case{u"UniJIS-UCS2-V", true, true},
-                        Case{u"Foo", true, false}}) {
+  const std::vector<uint16_t> identity = {0x0041, 0x0102}, unknown = {0, 0};
+  for (const Case& c :
+       {Case{u"Identity-H", false, false, identity}, Case{u"Identity-V", false, true, identity},
+        Case{u"UniJIS-UCS2-H", true, false, {34, 0, 0}},
+        Case{u"UniJIS-UCS2-V", true, true, {34, 0, 0}}, Case{u"Foo", true, false, unknown}}) {
     SCOPED_TRACE(core::U8(c.name));
     auto name = MakeRef<PDFName>(c.name);
     const Ref<PDFCompositeFontEncoding> encoding =
@@ -133,12 +139,19 @@ TEST(CompositeFontEncodings, EncodingValuesAndSplits) {
     EXPECT_EQ(encoding->BaseEncodingName(), c.name);
     const PDFStringCommandData data =
         encoding->GetStringData(Bytes{0x00, 0x41, 0x01, 0x02, 0x05}, {});
-    EXPECT_EQ(data.Str, c.predefined ? (std::vector<uint16_t>{0, 0})
-                                     : (std::vector<uint16_t>{0x0041, 0x0102}));
-    EXPECT_EQ(data.Offsets, std::vector<double>(3, 0.0));
+    EXPECT_EQ(data.Str, c.cids);
+    EXPECT_EQ(data.Offsets, std::vector<double>(c.cids.size() + 1, 0.0));
     EXPECT_EQ(dynamic_cast<PDFPredefinedCompositeFontEncoding*>(encoding.get()) != nullptr,
               c.predefined);
   }
+  // A two-byte Shift-JIS code the CMap does not map stays one code of CID 0 beside the
+  // mapped one- and two-byte codes.
+  auto sjis = MakeRef<PDFName>(u"90ms-RKSJ-H");
+  const Ref<PDFCompositeFontEncoding> rksj = PDFCompositeFontEncoding::Parse(nullptr, sjis.get());
+  const PDFStringCommandData codes = rksj->GetStringData(Bytes{0x41, 0x93, 0xfa, 0x85, 0x40}, {});
+  EXPECT_EQ(codes.Str, (std::vector<uint16_t>{264, 3284, 0}));
+  ASSERT_EQ(codes.CharCodes.size(), 3u);
+  EXPECT_EQ(codes.CharCodes[2], (Bytes{0x85, 0x40}));
   const Ref<PDFCompositeFontEncoding> none = PDFCompositeFontEncoding::Parse(nullptr, nullptr);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->GetTypeName(), u"Identity-H");

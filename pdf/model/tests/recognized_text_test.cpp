@@ -555,7 +555,7 @@ std::vector<std::string> ProducerWords(const std::string& text) {
 // of a font without ToUnicode, Symbol's own encoding, and predefined CMaps of composite
 // fonts from the installed CMap resources.
 TEST(RecognizedText, TextOfOtherProducersReadAsPdftotextReadsIt) {
-  if (qv::test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  if (qv::test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
   qv::test::TempDir dir;
   struct Case {
     const char* Name;

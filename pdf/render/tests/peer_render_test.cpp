@@ -207,9 +207,18 @@ TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
       {11, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>"},
       {12, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
       {13, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Bold >>"},
+      {14,
+       "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
+       "/DescendantFonts [15 0 R] >>"},
+      {15,
+       "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << "
+       "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << /Type "
+       "/FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 1000 880] "
+       "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> /DW 1000 >>"},
   };
   const std::string resources =
-      "/Font << /F1 5 0 R /T3 8 0 R /S 10 0 R /Z 11 0 R /C 12 0 R /B 13 0 R >> /ExtGState << /M << "
+      "/Font << /F1 5 0 R /T3 8 0 R /S 10 0 R /Z 11 0 R /C 12 0 R /B 13 0 R /J 14 0 R >> "
+      "/ExtGState << /M << "
       "/BM /Multiply >> /D << /BM /Darken "
       ">> /H << /ca 0.5 >> /L << /SMask 7 0 R >> >>";
   struct Fixture {
@@ -245,6 +254,8 @@ TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
        "BT /S 36 Tf 20 240 Td (abgdpS\245) Tj /Z 36 Tf 0 -60 Td (3456nu\254) Tj /C 30 Tf "
        "0 -60 Td (Courier) Tj /B 30 Tf 0 -60 Td (Times Bold) Tj ET",
        0.01},
+      // A CJK font not embedded, its codes through a predefined CMap.
+      {"cjk", "BT /J 40 Tf 20 200 Td <93fa967b8cea> Tj 0 -60 Td <82a082a282a4> Tj ET", 0.03},
   };
   for (const Fixture& f : fixtures)
     ExpectCloseToPdftoppm(
