@@ -307,7 +307,7 @@ PDFStringCommandData PDFCharacterMapping::GetStringData(
     std::span<const uint8_t> data, std::span<const double> glyphOffsets) const {
   PDFStringCommandData result;
   const bool withOffsets = !glyphOffsets.empty();
-  result.CharCodes.reserve(data.size() / 2);
+  result.CharCodes.reserve(data.size() / 2, data.size());
   result.Str.reserve(data.size() / 2);
   for (size_t p = 0; p < data.size();) {
     uint32_t destination = 0;
@@ -338,8 +338,7 @@ PDFStringCommandData PDFCharacterMapping::GetStringData(
                                         (((code - d->Origin) & cmd::CodeMask(matched)) & 0xFFFF));
       }
     }
-    result.CharCodes.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(p),
-                                  data.begin() + static_cast<std::ptrdiff_t>(p + length));
+    result.CharCodes.Add(data.subspan(p, length));
     result.Str.push_back(value);
     if (withOffsets) result.Offsets.push_back(p < glyphOffsets.size() ? glyphOffsets[p] : 0.0);
     p += length;

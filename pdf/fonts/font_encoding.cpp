@@ -31,14 +31,14 @@ PDFStringCommandData SplitInPairs(std::span<const uint8_t> bytes,
                                   std::span<const double> glyphOffsets, bool withValues) {
   PDFStringCommandData result;
   const size_t count = bytes.size() / 2;
-  result.CharCodes.reserve(count);
+  result.CharCodes.reserve(count, withValues ? 2 * count : 0);
   result.Str.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     if (withValues) {
-      result.CharCodes.push_back({bytes[2 * i], bytes[2 * i + 1]});
+      result.CharCodes.Add(bytes.subspan(2 * i, 2));
       result.Str.push_back(static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]));
     } else {
-      result.CharCodes.emplace_back();
+      result.CharCodes.Add({});
       result.Str.push_back(0);
     }
   }
@@ -110,11 +110,11 @@ core::String PDFSimpleFontEncoding::BaseEncodingName() const {
 PDFStringCommandData PDFSimpleFontEncoding::GetStringData(
     std::span<const uint8_t> bytes, std::span<const double> glyphOffsets) const {
   PDFStringCommandData result;
-  result.CharCodes.reserve(bytes.size());
+  result.CharCodes.reserve(bytes.size(), bytes.size());
   result.Str.reserve(bytes.size());
-  for (const uint8_t b : bytes) {
-    result.CharCodes.push_back({b});
-    result.Str.push_back(b);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    result.CharCodes.Add(bytes.subspan(i, 1));
+    result.Str.push_back(bytes[i]);
   }
   if (glyphOffsets.empty())
     result.Offsets.assign(bytes.size() + 2, 0.0);
@@ -272,8 +272,7 @@ PDFStringCommandData PDFPredefinedCompositeFontEncoding::GetStringData(
       length = PDFPredefinedCMaps::Instance().CodeLength(name_, bytes, p);
     }
     length = std::clamp<size_t>(length, 1, bytes.size() - p);
-    result.CharCodes.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(p),
-                                  bytes.begin() + static_cast<std::ptrdiff_t>(p + length));
+    result.CharCodes.Add(bytes.subspan(p, length));
     result.Str.push_back(cid);
     if (withOffsets) result.Offsets.push_back(p < glyphOffsets.size() ? glyphOffsets[p] : 0.0);
     p += length;

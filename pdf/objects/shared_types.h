@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/strings.h"
@@ -139,7 +140,29 @@ class PDFCustomProperties : public PDFBase {
   Ref<PDFDictionary> dictionary_;
 };
 
-using PDFBytesDynArray = std::vector<PDFBytesArray>;
+// The codes of a shown string, one after the other in one buffer (a string of many codes
+// costs two allocations, not one per code).
+class PDFBytesDynArray {
+ public:
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  void reserve(size_t codes, size_t bytes) {
+    ends_.reserve(codes);
+    bytes_.reserve(bytes);
+  }
+  void Add(std::span<const uint8_t> code) {
+    bytes_.insert(bytes_.end(), code.begin(), code.end());
+    ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+  }
+  std::span<const uint8_t> operator[](size_t i) const {
+    const uint32_t from = i == 0 ? 0 : ends_[i - 1];
+    return {bytes_.data() + from, ends_[i] - from};
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::vector<uint32_t> ends_;
+};
 
 // The character codes of a shown string, the adjustment of each glyph and the
 // string's Unicode code units.

@@ -93,8 +93,8 @@ TEST(CMapParsing, CidRangesAndOperandSplits) {
   // 81 7F stops short of a code: both bytes are split as unmapped.
   EXPECT_EQ(data.Str, (std::vector<uint16_t>{634, 34, 4000, 32, 32, 32}));
   ASSERT_EQ(data.CharCodes.size(), 6u);
-  EXPECT_EQ(data.CharCodes[0], (Bytes{0x81, 0x41}));
-  EXPECT_EQ(data.CharCodes[3], (Bytes{0x81}));
+  EXPECT_EQ(Bytes(data.CharCodes[0].begin(), data.CharCodes[0].end()), (Bytes{0x81, 0x41}));
+  EXPECT_EQ(Bytes(data.CharCodes[3].begin(), data.CharCodes[3].end()), (Bytes{0x81}));
   EXPECT_EQ(data.Offsets, (std::vector<double>{5, 6, 7, 8, 0, 9, 0}));
   EXPECT_EQ(mapping->GetStringData(Bytes{0x41, 0x42}, {}).Offsets, (std::vector<double>(3, 0)));
   // A one-byte range that wraps past FF counts on from its low code.

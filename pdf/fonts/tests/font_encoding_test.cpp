@@ -109,7 +109,7 @@ TEST(SimpleFontEncodings, UnicodeValuesAndSplits) {
 
   const PDFStringCommandData data = encoding.GetStringData(Bytes{0x41, 0x00, 0xFF}, {});
   EXPECT_EQ(data.Str, (std::vector<uint16_t>{0x41, 0, 0xFF}));
-  EXPECT_EQ(data.CharCodes[2], Bytes{0xFF});
+  EXPECT_EQ(Bytes(data.CharCodes[2].begin(), data.CharCodes[2].end()), Bytes{0xFF});
   EXPECT_EQ(data.Offsets, std::vector<double>(5, 0.0));
   const std::vector<double> offsets = {1, 2, 3, 0};
   EXPECT_EQ(encoding.GetStringData(Bytes{1, 2, 3}, offsets).Offsets, offsets);
@@ -151,7 +151,7 @@ TEST(CompositeFontEncodings, EncodingValuesAndSplits) {
   const PDFStringCommandData codes = rksj->GetStringData(Bytes{0x41, 0x93, 0xfa, 0x85, 0x40}, {});
   EXPECT_EQ(codes.Str, (std::vector<uint16_t>{264, 3284, 0}));
   ASSERT_EQ(codes.CharCodes.size(), 3u);
-  EXPECT_EQ(codes.CharCodes[2], (Bytes{0x85, 0x40}));
+  EXPECT_EQ(Bytes(codes.CharCodes[2].begin(), codes.CharCodes[2].end()), (Bytes{0x85, 0x40}));
   const Ref<PDFCompositeFontEncoding> none = PDFCompositeFontEncoding::Parse(nullptr, nullptr);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->GetTypeName(), u"Identity-H");
