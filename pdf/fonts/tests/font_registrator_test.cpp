@@ -353,6 +353,40 @@ TEST(FontSubstitution, SubstitutesAgainstInstalledFamilies) {
     EXPECT_EQ(parameters.Weight, c.weight);
     EXPECT_EQ(parameters.IsItalic, c.italic);
   }
+  // With the URW base 35 faces installed the standard 14 names take them, Arial takes
+  // Helvetica's face only when its widths are Helvetica's, and the Windows names keep
+  // their own families.
+  const std::vector<core::String> urwFamilies = {
+      u"Liberation Sans", u"Liberation Mono", u"Nimbus Sans",         u"Nimbus Roman",
+      u"Nimbus Mono PS",  u"D050000L",        u"Standard Symbols PS", u"Courier New"};
+  const auto urwResolver = [](const core::String& family) -> core::String {
+    return family == u"Arial" ? u"Liberation Sans" : core::String();
+  };
+  const PDFGDIFontSubstitutionHelper urw(
+      std::make_shared<PDFFontFamilyInfos>(urwFamilies, urwResolver));
+  struct UrwCase {
+    const char16_t* baseFont;
+    std::vector<double> widths;  // of "A" and "B"; empty: none
+    const char16_t* name;
+  };
+  const UrwCase urwCases[] = {
+      {u"Helvetica", {}, u"Nimbus Sans"},      {u"Courier", {}, u"Nimbus Mono PS"},
+      {u"Times-Roman", {}, u"Nimbus Roman"},   {u"ZapfDingbats", {}, u"D050000L"},
+      {u"Symbol", {}, u"Standard Symbols PS"}, {u"CourierNewPSMT", {}, u"Courier New"},
+      {u"Arial", {667, 667}, u"Nimbus Sans"},  {u"Arial", {722, 722}, u"Liberation Sans"},
+  };
+  for (const UrwCase& c : urwCases) {
+    SCOPED_TRACE(core::U8(c.baseFont) + " " + std::to_string(c.widths.size()));
+    auto font = MakeRef<PDFTrueTypeFont>();
+    font->SetBaseFont(c.baseFont);
+    auto encoding = MakeRef<PDFSimpleFontEncoding>();
+    encoding->Differences() = {{65, u"A"}, {66, u"B"}};
+    font->SetEncoding(encoding.get());
+    font->FirstChar = 65;
+    font->Widths = c.widths;
+    EXPECT_EQ(core::U8(urw.GetSubstituteFontParameters(*font, PDFFontFamilyFilter()).Name),
+              core::U8(c.name));
+  }
   // Segoe UI takes Symbol wherever it is installed; a refusing filter leaves the family
   // text of the name.
   const PDFFontFamilyInfos segoe({u"Segoe UI Light", u"Symbol"}, resolver);
