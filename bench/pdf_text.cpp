@@ -1,7 +1,8 @@
 // Content interpretation: every page of a 3,500-page text PDF that LibreOffice writes run
-// through the base interpreter and recognized with each page's text converted, beside
-// pdftotext of the same file; one page of 100,000 path operators, 1,000,000
-// content-builder operations and 1,000,000 hit tests on a dense page.
+// through the base interpreter, recognized with each page's text converted and taken as
+// the text of a selection of every page, beside pdftotext of the same file; one page of
+// 100,000 path operators, 1,000,000 content-builder operations and 1,000,000 hit tests on
+// a dense page.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,7 +16,9 @@
 #include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
 #include "pdf/model/resources.h"
+#include "pdf/model/text/recognized_text.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,6 +97,27 @@ void BM_RecognizeEveryPageOfA3500PageTextFile(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_RecognizeEveryPageOfA3500PageTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text of the whole document as a selection of every page gives it (the copy of a
+// selection of all pages): the pages ahead are recognized on the workers meanwhile.
+void BM_WholeDocumentTextOfA3500PageTextFile(benchmark::State& state) {
+  const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  int64_t characters = 0;
+  for (auto _ : state) {
+    PDFDocument document;
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    document.LoadFromStream(stream);
+    PDFPageTextRanges ranges;
+    for (int32_t i = 0; i < document.PageCount(); ++i)
+      ranges.push_back(PDFPageTextRange::Create(i));
+    characters =
+        static_cast<int64_t>(PDFTextUtils::ConvertToString(ranges, document.Pages()).size());
+  }
+  state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_WholeDocumentTextOfA3500PageTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer: pdftotext of the same file to a text file.
 void BM_PdftotextOfTheSameFile(benchmark::State& state) {
