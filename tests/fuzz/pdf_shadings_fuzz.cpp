@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/exception.h"
 #include "core/stream.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/document.h"
@@ -44,7 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entries += " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>";
   if (space & 4) entries += " /BBox [10 10 90 90]";
   const std::string content = options & 8 ? "/T gs /Sh sh" : "/Sh sh";
-  const std::string stream(body.begin(), body.end());
+  // The data as hexadecimal, so no byte of it ends the stream or the object early.
+  std::string stream;
+  for (const uint8_t byte : body) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    stream += kDigits[byte >> 4];
+    stream += kDigits[byte & 15];
+  }
+  stream += '>';
+  entries += " /Filter /ASCIIHexDecode";
   const std::string bytes =
       "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages "
       "/Kids [3 0 R] /Count 1 >> endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 "
@@ -58,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::core::MemoryStream file(bytes.data(), bytes.size());
   try {
     document.LoadFromStream(file);
-  } catch (...) {
-    return 0;
+    if (document.PageCount() < 1) return 0;
+    pdf::PDFPage* page = document.Pages().GetPage(0);
+    qv::platform::graphics::ArgbImageCanvas canvas(40, 40);
+    pdf::PDFRenderParameters parameters;
+    parameters.Canvas = &canvas;
+    parameters.Rect = {0, 0, 40, 40};
+    parameters.Bounds = {0, 100, 100, 0};
+    parameters.ScaleFactor = 0.4f;
+    pdf::PDFGraphicsDevice device;
+    device.Render(page->GetPageData()->Commands(), parameters);
+  } catch (const qv::core::Exception&) {
+    // A file the reader refuses: what the mesh reader gets is the concern here.
   }
-  if (document.PageCount() < 1) return 0;
-  pdf::PDFPage* page = document.Pages().GetPage(0);
-  qv::platform::graphics::ArgbImageCanvas canvas(40, 40);
-  pdf::PDFRenderParameters parameters;
-  parameters.Canvas = &canvas;
-  parameters.Rect = {0, 0, 40, 40};
-  parameters.Bounds = {0, 100, 100, 0};
-  parameters.ScaleFactor = 0.4f;
-  pdf::PDFGraphicsDevice device;
-  device.Render(page->GetPageData()->Commands(), parameters);
   return 0;
 }
