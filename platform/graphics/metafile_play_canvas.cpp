@@ -473,8 +473,9 @@ void EmfCanvasPlayer::AppendArc(CanvasPath& path, const RectL& box, PointL start
 // ---- Saved states and transforms ----
 
 void EmfCanvasPlayer::PlaySaveDC() {
+  const size_t before = SavedContextCount();
   EmfInterpreter::PlaySaveDC();
-  savedClips_.emplace_back(clip_, meta_);
+  if (SavedContextCount() > before) savedClips_.emplace_back(clip_, meta_);
 }
 
 void EmfCanvasPlayer::PlayRestoreDC() {

@@ -329,6 +329,11 @@ void EmfInterpreter::PlayDeleteColorSpace() {
 
 void EmfInterpreter::PlaySaveDC() {
   ReadRecord();
+  if (dcList_.size() >= MaxSavedContexts()) {
+    ++ignoredSaves_;
+    Comment({});
+    return;
+  }
   auto fresh = CreateDeviceContext();
   fresh->CopyFrom(*dc_);
   dcList_.push_back(std::move(dc_));
@@ -339,6 +344,11 @@ void EmfInterpreter::PlaySaveDC() {
 void EmfInterpreter::PlayRestoreDC() {
   const auto& rec = ReadRecord();
   int64_t relative = RestoreLevels(rec.I32At(8));
+  // The ignored saves are the innermost ones: restores of them come first.
+  while (relative < 0 && ignoredSaves_ > 0) {
+    --ignoredSaves_;
+    ++relative;
+  }
   // Never more contexts than were saved.
   while (relative < 0 && !dcList_.empty()) {
     dc_ = std::move(dcList_.back());

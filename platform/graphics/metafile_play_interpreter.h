@@ -91,6 +91,9 @@ class EmfInterpreter {
   virtual bool SkipBadRecords() const { return false; }
   // How many saved contexts EMR_RESTOREDC pops for its relative level (negative: that many).
   virtual int64_t RestoreLevels(int32_t relative) const { return relative; }
+  // How many contexts EMR_SAVEDC keeps at the most: a save beyond them is ignored, and so
+  // is a restore of one of those, so a metafile cannot grow the stack without bound.
+  virtual size_t MaxSavedContexts() const { return 65536; }
 
   // Record handlers, one per record type from 1 to 122. Each reads its record into the
   // object of its class, updates the state and calls Comment({}); a converter overriding
@@ -267,6 +270,8 @@ class EmfInterpreter {
   bool enableTransform_ = true;
   core::String parsing_;
   std::vector<std::unique_ptr<EmfDeviceContext>> dcList_;
+  // Saves past MaxSavedContexts() not yet matched by a restore.
+  uint64_t ignoredSaves_ = 0;
   std::span<const uint8_t> in_;
   uint64_t pos_ = 0;
   uint32_t lastType_ = 0;

@@ -161,6 +161,50 @@ TEST(EmfInterpreterTest, RestoreDCPopsAtMostTheSavedContexts) {
   }
 }
 
+// Keeps at most `Limit` saved contexts (0: the player's own bound).
+class BoundedPlayer : public RecordingPlayer {
+ public:
+  BoundedPlayer(std::span<const uint8_t> bytes, size_t limit)
+      : RecordingPlayer(bytes), limit_(limit) {}
+
+ protected:
+  size_t MaxSavedContexts() const override {
+    return limit_ ? limit_ : RecordingPlayer::MaxSavedContexts();
+  }
+
+ private:
+  size_t limit_;
+};
+
+TEST(EmfInterpreterTest, SavesPastTheBoundAreIgnoredWithTheirRestores) {
+  // Text colour i is set before save i, colour `Saves` after the last; then restores.
+  const struct {
+    size_t Limit;
+    uint32_t Saves;
+    std::vector<int32_t> Restores;
+    // Text colour and stack depth after each restore.
+    std::vector<std::pair<uint32_t, size_t>> After;
+  } cases[] = {
+      {32, 40, {-1, -7, -1, -31, -1}, {{40, 32}, {40, 32}, {31, 31}, {0, 0}, {0, 0}}},
+      {32, 40, {-10}, {{30, 30}}},  // 8 ignored and 2 kept in one record
+      {0, 70000, {-4464, -1, -65535, -1}, {{70000, 65536}, {65535, 65535}, {0, 0}, {0, 0}}},
+  };
+  for (const auto& c : cases) {
+    MetafileBytes m;
+    for (uint32_t i = 0; i < c.Saves; ++i) m.Record(24, {i}).Record(33, {});
+    m.Record(24, {c.Saves});
+    for (int32_t r : c.Restores) m.Record(34, {uint32_t(r)});
+    m.Eof();
+    BoundedPlayer player(m.Bytes(), c.Limit);
+    std::vector<std::pair<uint32_t, size_t>> after;
+    player.AfterRestore = [&](RecordingPlayer& p) {
+      after.emplace_back(p.DC().Data().TextColor, p.SavedContextCount());
+    };
+    player.PlayMetaFile();
+    EXPECT_EQ(after, c.After) << c.Saves;
+  }
+}
+
 TEST(EmfInterpreterTest, MapModesAndLengths) {
   MetafileBytes m;
   m.Record(17, {8}).Record(10, {100, 100}).Record(9, {200, 400});
