@@ -2,10 +2,13 @@
 #include "pdf/writers/export/export_security.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <span>
 
 #include "core/stream.h"
 #include "pdf/objects/standard_security.h"
+#include "pdf/objects/utils.h"
 #include "pdf/writers/export/pdf_writer.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/crypto/random.h"
@@ -29,6 +32,43 @@ PSPDFEncryptCustomHelper::Key32 ToKey32(std::span<const uint8_t> bytes) {
   PSPDFEncryptCustomHelper::Key32 key{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), key.size()), key.begin());
   return key;
+}
+
+// The PDFDocEncoding byte of each character that has one, from the reader's decoding of
+// every byte (the first byte where two decode alike).
+std::optional<uint8_t> DocumentEncodingByte(char16_t c) {
+  static const std::array<std::pair<char16_t, uint8_t>, 256> table = [] {
+    std::array<std::pair<char16_t, uint8_t>, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const uint8_t byte = static_cast<uint8_t>(b);
+      const core::String text = PDFUtils::ConvertToText(std::span(&byte, 1));
+      t[static_cast<size_t>(b)] = {text.empty() ? char16_t(0xFFFF) : text[0], byte};
+    }
+    std::stable_sort(t.begin(), t.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return t;
+  }();
+  const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                   [](const auto& entry, char16_t v) { return entry.first < v; });
+  if (it == table.end() || it->first != c || c == 0xFFFF) return std::nullopt;
+  return it->second;
+}
+
+std::string DocumentEncodingBytes(core::StringView password) {
+  std::string bytes;
+  bytes.reserve(password.size());
+  for (size_t i = 0; i < password.size(); ++i) {
+    const std::optional<uint8_t> b = DocumentEncodingByte(password[i]);
+    if (!b) {
+      const bool pair = password[i] >= 0xD800 && password[i] < 0xDC00 && i + 1 < password.size();
+      const core::String shown(password.substr(i, pair ? 2 : 1));
+      throw PSPDFException(u"The password cannot hold the character \"" + shown +
+                           u"\": a password of this encryption takes Latin letters, digits "
+                           u"and the common signs only");
+    }
+    bytes.push_back(static_cast<char>(*b));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -77,7 +117,7 @@ void PSPDFEncryptCustomHelper::Create(const PSPDFSecurityOptions& options) {
 }
 
 PSPDFEncryptCustomHelper::Key32 PSPDFEncryptCustomHelper::PadPassword(core::StringView password) {
-  return ToKey32(sts::PadPassword(BytesOf(PSPDFToAnsi(password))));
+  return ToKey32(sts::PadPassword(BytesOf(DocumentEncodingBytes(password))));
 }
 
 void PSPDFEncryptCustomHelper::CalculateFileID() {

@@ -99,8 +99,9 @@ class PSPDFEncryptCustomHelper {
   // The file encryption key: 5 or 16 bytes.
   const std::string& Key() const { return key_; }
 
-  // A password as its 32 padded bytes: the first 32 bytes of its ANSI form, then the
-  // standard padding.
+  // A password as its 32 padded bytes: the first 32 bytes of its PDFDocEncoding form (which
+  // revisions 2 and 3 take, so it opens with the password as typed), then the standard
+  // padding. Throws PSPDFException naming a character that encoding lacks.
   static Key32 PadPassword(core::StringView password);
 
  protected:

@@ -61,6 +61,43 @@ TEST(PSPDFSecurityTest, PermissionsAndDictionary) {
             PSPDFEncryptCustomHelper::PadPassword(u"01234567890123456789012345678901"));
 }
 
+TEST(PSPDFSecurityTest, PasswordsInDocumentEncoding) {
+  const struct {
+    const char16_t* password;
+    std::vector<uint8_t> bytes;  // before the padding
+  } cases[] = {
+      {u"€uro", {0xA0, 'u', 'r', 'o'}},
+      {u"Grüße", {'G', 'r', 0xFC, 0xDF, 'e'}},
+      {u"\u2018q\u2019•", {0x8F, 'q', 0x90, 0x80}},
+  };
+  for (const auto& c : cases) {
+    const auto padded = PSPDFEncryptCustomHelper::PadPassword(c.password);
+    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), padded.begin())) << core::U8(c.password);
+    EXPECT_EQ(padded[c.bytes.size()], 0x28) << core::U8(c.password);  // the padding follows
+  }
+  // A character the encoding lacks is refused with a message naming it, and the export
+  // keeps the file there was.
+  qv::test::TempDir dir;
+  const core::String path = dir.File(u"kept.pdf");
+  core::WriteFileAtomic(path, std::string_view("old"));
+  const struct {
+    const char16_t* password;
+    const char* shown;
+  } refused[] = {{u"Жук", "\"Ж\""}, {u"a\U0001F600", "\"\U0001F600\""}};
+  for (const auto& c : refused) {
+    test::CallbackReportLink link(1, nullptr);
+    link.PDFExportOptions().SecurityOptions.Enabled = true;
+    link.PDFExportOptions().SecurityOptions.OwnerPassword = c.password;
+    try {
+      ExportToPDFFile(path, link, false, nullptr);
+      ADD_FAILURE() << c.shown;
+    } catch (const PSPDFException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(core::ReadFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  }
+}
+
 TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
   if (qv::test::FindProgram("qpdf").empty() || qv::test::FindProgram("pdftotext").empty() ||
       qv::test::FindProgram("pdfinfo").empty()) {
@@ -78,6 +115,8 @@ TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
       {PSPDFEncryptKeyLength::pekl128, "user", "owner", "R = 3"},
       {PSPDFEncryptKeyLength::pekl128, "", "", "R = 3"},
       {PSPDFEncryptKeyLength::pekl128, longUser.c_str(), "", "R = 3"},
+      {PSPDFEncryptKeyLength::pekl128, "€uro", "Eigentümer", "R = 3"},
+      {PSPDFEncryptKeyLength::pekl40, "€uro", "", "R = 2"},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -112,7 +151,12 @@ TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
       EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", "--password=" + password, pdf}, check), 0)
           << password << "\n"
           << check;
-      qv::test::RunProgram({"pdftotext", password == c.owner ? "-opw" : "-upw", password, pdf, "-"},
+      // Poppler takes a password's bytes as they stand: the document-encoded ones here,
+      // where qpdf above encodes the typed (UTF-8) form itself.
+      const core::String typed = core::U16(password);
+      const auto key = PSPDFEncryptCustomHelper::PadPassword(typed);
+      const std::string bytes(key.begin(), key.begin() + std::min<size_t>(32, typed.size()));
+      qv::test::RunProgram({"pdftotext", password == c.owner ? "-opw" : "-upw", bytes, pdf, "-"},
                            text);
       EXPECT_NE(text.find("Protected text"), std::string::npos) << password << "\n" << text;
       EXPECT_NE(text.find("Second page"), std::string::npos) << text;
