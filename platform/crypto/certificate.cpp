@@ -439,8 +439,19 @@ std::vector<std::unique_ptr<X509Certificate>> OpenPersonalStore(const std::strin
 }
 
 std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const uint8_t> data,
-                                 std::string_view hashAlgorithmOid) {
-  if (!signer.Handle() || !signer.HasPrivateKey()) return {};
+                                 std::string_view hashAlgorithmOid, std::string* error) {
+  auto fail = [&](std::string_view reason) {
+    if (error) {
+      const unsigned long code = ERR_peek_error();
+      char text[256] = {};
+      if (code) ERR_error_string_n(code, text, sizeof text);
+      *error = code ? std::string(reason) + " (" + text + ")" : std::string(reason);
+    }
+    ERR_clear_error();
+    return std::vector<uint8_t>{};
+  };
+  if (!signer.Handle()) return fail("no certificate");
+  if (!signer.HasPrivateKey()) return fail("the certificate has no private key");
   // A signature algorithm's identifier names its digest.
   ASN1_OBJECT* object = OBJ_txt2obj(std::string(hashAlgorithmOid).c_str(), 1);
   int nid = object ? OBJ_obj2nid(object) : NID_undef;
@@ -448,7 +459,7 @@ std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const 
   int digestNid = NID_undef, keyNid = NID_undef;
   if (nid != NID_undef && OBJ_find_sigid_algs(nid, &digestNid, &keyNid)) nid = digestNid;
   const EVP_MD* md = nid == NID_undef ? nullptr : EVP_get_digestbynid(nid);
-  if (!md) return {};
+  if (!md) return fail("unknown hash algorithm " + std::string(hashAlgorithmOid));
 
   std::vector<uint8_t> result;
   BIO* in = BIO_new_mem_buf(data.data(), static_cast<int>(data.size()));
@@ -464,6 +475,7 @@ std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const 
   }
   PKCS7_free(p7);
   BIO_free(in);
+  if (result.empty()) return fail("the signer refused");
   ERR_clear_error();
   return result;
 }

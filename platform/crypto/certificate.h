@@ -91,9 +91,10 @@ std::vector<uint8_t> SignDigest(const X509Certificate& signer, std::span<const u
 // A DER-encoded PKCS#7 signed message over the data, the data attached, signed with the
 // certificate's private key and including the certificate. The hash is named by an object
 // identifier: a digest's ("1.3.14.3.2.26") or a signature algorithm's
-// ("1.2.840.113549.1.1.5", SHA-1 with RSA). Empty when signing fails.
+// ("1.2.840.113549.1.1.5", SHA-1 with RSA). Empty when signing fails, with the reason in
+// `error` when given.
 std::vector<uint8_t> SignMessage(const X509Certificate& signer, std::span<const uint8_t> data,
-                                 std::string_view hashAlgorithmOid);
+                                 std::string_view hashAlgorithmOid, std::string* error = nullptr);
 
 // A CMS signed message (RFC 5652) over the data with signed attributes (content type,
 // signing time, message digest): detached or with the data inside, the digest named by

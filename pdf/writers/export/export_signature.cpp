@@ -102,7 +102,13 @@ bool PSPDFSignature::CheckCertificate() const {
 
 std::vector<uint8_t> PSPDFSignature::Sign(const std::vector<uint8_t>& bytes) const {
   if (!options_.HasCertificate()) return {};
-  return crypto::SignMessage(*options_.Certificate(), bytes, kSignatureHashOid);
+  std::string error;
+  std::vector<uint8_t> signature =
+      crypto::SignMessage(*options_.Certificate(), bytes, kSignatureHashOid, &error);
+  if (signature.empty())
+    throw PSPDFException(u"The document cannot be signed with the certificate \"" +
+                         options_.Certificate()->SubjectName() + u"\": " + core::U16(error));
+  return signature;
 }
 
 void PSPDFSignature::WriteParams(PSPDFWriter& writer) {

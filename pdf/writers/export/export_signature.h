@@ -51,13 +51,14 @@ class PSPDFSignature {
   // The signature dictionary with its two gaps.
   void WriteParams(PSPDFWriter& writer);
   // Fills the gaps once the file is complete; nothing when they were never reserved.
-  // Throws PSPDFException when the signature outgrows its gap.
+  // Throws PSPDFException when signing fails or the signature outgrows its gap.
   void Write(PSPDFWriter& writer);
   const PSPDFPlaceHolder& ContentPlaceHolder() const { return content_; }
   const PSPDFPlaceHolder& ByteRangePlaceHolder() const { return byteRange_; }
 
  private:
-  // The PKCS#7 message over the bytes (SHA-1 with RSA); empty when signing fails.
+  // The PKCS#7 message over the bytes (SHA-1 with RSA); throws PSPDFException with the
+  // signer's reason when signing fails, so a failed signature fails the save.
   std::vector<uint8_t> Sign(const std::vector<uint8_t>& bytes) const;
 
   const PSPDFSignatureOptions& options_;

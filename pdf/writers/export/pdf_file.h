@@ -287,8 +287,9 @@ class PSPDFCatalog : public PSPDFObject {
   std::string GetType() const override { return "/Catalog"; }
   void PopulateExportList(PSPDFObjectList& list) override;
   void WriteParams(PSPDFWriter& writer) override;
-  // Makes the signature field with its widget on the first page; a certificate that cannot
-  // sign leaves the file unsigned. Throws PSPDFException for a document without pages.
+  // Makes the signature field with its widget on the first page; a certificate naming no
+  // signature algorithm leaves the file unsigned. Throws PSPDFException for a document
+  // without pages (signing itself fails the save when the signer fails).
   void AddSignature();
   // Fills the signature's placeholders in the written file (nothing without a signature).
   void WriteSignature(PSPDFWriter& writer);

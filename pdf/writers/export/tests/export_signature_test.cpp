@@ -93,21 +93,28 @@ TEST(PSPDFSignatureTest, CertificatesThatCannotSign) {
       platform::crypto::X509Certificate::FromPkcs12(qv::test::MakeTestPkcs12(""), u"");
   const auto keyless = platform::crypto::X509Certificate::FromDer(withKey->Der());
   qv::test::TempDir dir;
-  // Without a key the signature is empty "<>", and the file is still written whole.
+  // Without a key signing fails: so does the save, with the signer's reason, and the file
+  // there was stays as it was; a later save with a key signs once.
   PSPDFFile file;
   file.AddPage();
   PSPDFSignatureOptions signing;
   signing.Enabled = true;
   signing.SetCertificate(keyless.get());
   file.SetSignatureOptions(signing);
-  const core::String path = dir.File(u"empty.pdf");
-  file.SaveToFile(path);
-  const std::string pdf = ReadAll(path);
-  EXPECT_NE(pdf.find("/Contents<>/ByteRange[ 0 "), std::string::npos) << pdf.substr(0, 2000);
-  EXPECT_EQ(pdf.substr(pdf.size() - 5), "%%EOF");
-  // Saving again makes one field, not two.
+  const core::String path = dir.File(u"kept.pdf");
+  core::WriteFileAtomic(path, std::string_view("old"));
+  try {
+    file.SaveToFile(path);
+    ADD_FAILURE() << "saved unsigned";
+  } catch (const PSPDFException& e) {
+    EXPECT_NE(std::string(e.what()).find("no private key"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadAll(path), "old");
+  signing.SetCertificate(withKey.get());
+  file.SetSignatureOptions(signing);
   file.SaveToFile(path);
   const std::string again = ReadAll(path);
+  EXPECT_EQ(again.find("/Contents<>"), std::string::npos);
   EXPECT_EQ(std::regex_search(again, std::regex("/Fields \\[\\d+ 0 R \\]")), true) << again;
 
   // No certificate: no form at all.
