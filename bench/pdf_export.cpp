@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/export_report_link.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -24,45 +25,6 @@
 
 namespace qv::pdf {
 namespace {
-
-const char16_t kParagraph[] =
-    u"Paragraph: the quick brown fox jumps over the lazy dog, \u010C\u0107\u017E \u0161\u0111 "
-    u"text that fills a line or two of the page.";
-
-// Pages of a heading, six paragraphs, a frame, a hatch and a picture.
-class BenchReportLink : public BaseReportLink {
- public:
-  explicit BenchReportLink(int32_t pages) : pages_(pages) {
-    platform::imaging::Bitmap b(64, 32);
-    for (int32_t y = 0; y < 32; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        b.SetPixel(x, y,
-                   platform::imaging::MakeArgb(static_cast<uint8_t>(x * 4), 90,
-                                               static_cast<uint8_t>(y * 8), 200));
-    core::MemoryStream m(platform::imaging::EncodePng(b));
-    picture_.LoadFromStream(m);
-  }
-  int32_t PageCount() const override { return pages_; }
-  core::Size PageSize(int32_t) const override { return {816, 1056}; }
-  int32_t UnitsPerInch() const override { return 96; }
-  void RenderPage(PSPDFReportRenderCanvas& canvas, const core::Rect&, int32_t page, int32_t,
-                  int32_t) override {
-    platform::fonts::FontDescription heading{u"Liberation Sans", 16, true};
-    platform::fonts::FontDescription body{u"DejaVu Serif", 11};
-    canvas.DrawText({96, 96, 720, 130}, u"Page " + core::U16(std::to_string(page + 1)), heading, 0,
-                    0, 0, 1);
-    for (int32_t k = 0; k < 6; ++k)
-      canvas.DrawText({96, 140 + 60 * k, 720, 196 + 60 * k}, kParagraph, body, 0x100, 0, 0, 1);
-    canvas.DrawFrame({90, 90, 726, 520}, 0x808080, 15, 1, 0x808080);
-    platform::graphics::Brush hatch{0xC08000, platform::graphics::BrushStyle::Cross};
-    canvas.FillRectEx({96, 560, 400, 700}, 0xC08000, &hatch, false);
-    canvas.DrawGraphic(picture_, {420, 560, 720, 700});
-  }
-
- private:
-  int32_t pages_;
-  platform::graphics::PngImage picture_;
-};
 
 std::string BenchFolder() {
   std::string folder = (std::filesystem::temp_directory_path() / "qv-bench-pdf-export").string();
@@ -130,7 +92,7 @@ void BM_LibreOfficeSameText(benchmark::State& state) {
   const int32_t pages = bench::Scaled32(state.range(0));
   const std::string folder = BenchFolder();
   std::string html = "<html><head><meta charset=\"utf-8\"></head><body>";
-  std::string paragraph = core::U8(kParagraph);
+  std::string paragraph = core::U8(kBenchParagraph);
   for (int32_t page = 1; page <= pages; ++page) {
     html += "<h2 style=\"page-break-before: always\">Page " + std::to_string(page) + "</h2>";
     for (int k = 0; k < 6; ++k) html += "<p>" + paragraph + "</p>";
