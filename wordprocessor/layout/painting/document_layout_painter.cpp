@@ -19,6 +19,7 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/scaler.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/rows/paragraph_borders.h"
 #include "wordprocessor/layout/tables/table_border_view_infos.h"
 #include "wordprocessor/layout/tables/table_corners.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -242,14 +243,10 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     core::Rect area = row.Bounds;
     if (row.IsFirstParagraphRow()) {
       area.Top += row.SpacingBefore;
-      const DocumentModelUnitToLayoutUnitConverter* converter =
-          layout_.DocumentModel() ? layout_.DocumentModel()->ToDocumentLayoutUnitConverter()
-                                  : nullptr;
-      const int32_t indent = converter ? converter->ToLayoutUnits(paragraph->FirstLineIndent()) : 0;
-      if (paragraph->FirstLineIndentType() == RichTextParagraphFirstLineIndent::Indented)
-        area.Left -= indent;
-      else if (paragraph->FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging)
-        area.Left += indent;
+      if (const DocumentModelUnitToLayoutUnitConverter* converter =
+              layout_.DocumentModel() ? layout_.DocumentModel()->ToDocumentLayoutUnitConverter()
+                                      : nullptr)
+        area.Left = ParagraphTextLeft(row, *paragraph, *converter);
     }
     if (row.LastParagraphRow()) area.Bottom = row.Bounds.Top + row.LastParagraphRowOriginalHeight;
     FillBox(area, fill);

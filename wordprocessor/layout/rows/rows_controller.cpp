@@ -12,6 +12,7 @@
 #include "wordprocessor/layout/pages/page_area_controller.h"
 #include "wordprocessor/layout/pages/page_controller.h"
 #include "wordprocessor/layout/rows/line_spacing_calculators.h"
+#include "wordprocessor/layout/rows/paragraph_borders.h"
 #include "wordprocessor/layout/rows/tabs_controller.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
@@ -311,9 +312,11 @@ void RowsController::BeginParagraph(SimpleParagraph& paragraph, bool beginFromPa
     tablesController_->LeaveCurrentTableCore();
   // Entering or leaving a cell changes the column.
   if (currentColumn_ != column) PrepareCurrentRowBounds(paragraph, beginFromParagraphStart);
-  // Of the two spacings between paragraphs the larger one counts, once.
+  // Of the two spacings between paragraphs the larger one counts, once; a top border's
+  // line and its distance from the text lie below it.
   const int32_t spacingBefore =
-      std::max(0, ContextualSpacingBefore(paragraph) - spacingAfterPrevParagraph_);
+      std::max(0, ContextualSpacingBefore(paragraph) - spacingAfterPrevParagraph_) +
+      ParagraphTopBorderSpace(paragraph, Converter());
   ignoreParagraphHeight_ = false;
   currentRow_->ProcessingFlags.Include(RowProcessingFlag::FirstParagraphRow);
   currentRow_->SpacingBefore = spacingBefore;
@@ -326,13 +329,17 @@ void RowsController::BeginParagraph(SimpleParagraph& paragraph, bool beginFromPa
 
 void RowsController::EndParagraph() {
   const int32_t spacingAfter = ignoreParagraphHeight_ ? 0 : ContextualSpacingAfter(*paragraph_);
+  // A bottom border's line and distance lie between the text and the spacing after it.
+  const int32_t below =
+      spacingAfter +
+      (ignoreParagraphHeight_ ? 0 : ParagraphBottomBorderSpace(*paragraph_, Converter()));
   if (Row* last = IncreaseLastRowHeight(0)) {
     last->LastParagraphRowOriginalHeight = last->Height();
-    IncreaseLastRowHeight(spacingAfter);
+    IncreaseLastRowHeight(below);
     last->ProcessingFlags.Include(RowProcessingFlag::LastParagraphRow);
     tablesController_->EndParagraph(*last);
   }
-  OffsetCurrentRow(spacingAfter);
+  OffsetCurrentRow(below);
   spacingAfterPrevParagraph_ = spacingAfter;
   isSpacingAfterPrevParagraphValid_ = true;
 }
@@ -509,10 +516,16 @@ void RowsController::MoveCurrentRowToNextColumnCore() {
   ApplyCurrentColumnBounds(currentColumn_->Bounds);
   const int32_t spacingBefore = currentRow_->SpacingBefore;
   currentRow_->Bounds = CalcDefaultRowBounds(currentColumn_->Bounds.Top);
-  if (columnController_->ShouldZeroSpacingBeforeWhenMoveRowToNextColumn())
-    currentRow_->SpacingBefore = 0;
-  else
+  if (columnController_->ShouldZeroSpacingBeforeWhenMoveRowToNextColumn()) {
+    // The spacing goes; a paragraph's top border line keeps its room.
+    currentRow_->SpacingBefore =
+        paragraph_ && currentRow_->IsFirstParagraphRow()
+            ? std::min(spacingBefore, ParagraphTopBorderSpace(*paragraph_, Converter()))
+            : 0;
+    OffsetCurrentRow(currentRow_->SpacingBefore);
+  } else {
     OffsetCurrentRow(spacingBefore);
+  }
   horizontalPositionController_->OnCurrentRowHeightChanged(false);
   horizontalPositionController_->SetCurrentRowInitialHorizontalPosition();
   if (Box* number = currentRow_->GetNumberingListBox()) {

@@ -41,6 +41,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
 namespace {
@@ -529,6 +530,84 @@ TEST(PagePainterTest, AShadedParagraphTurnsItsAutomaticTextLight) {
   EXPECT_NEAR(canvas.Calls[shading].Box.Left, rows[0]->Bounds.Left * scale, 1);
   EXPECT_LT(canvas.Calls[shading].Box.Left, rows[1]->Bounds.Left * scale - 10);
   EXPECT_NEAR(canvas.Calls[shading].Box.Right, rows[1]->Bounds.Right * scale, 1);
+}
+
+// Two paragraphs with the same four borders make one frame: one line above the first,
+// one below the second, none between them, the sides running down both; each line takes its
+// room beside the text. A paragraph after them with only a bottom border gets just that.
+TEST(PagePainterTest, BorderedParagraphsShareOneFrameAndMakeRoomForItsLines) {
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  auto* story = static_cast<PieceTable*>(model->MainPart());
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  story->InsertPlainText(0, u"before\rboxed one\rboxed two\runderlined\rafter");
+  BorderInfo frame;
+  frame.SetStyle(BorderLineStyle::Single);
+  frame.SetWidth(15);
+  frame.SetColor(kBlue);
+  frame.SetOffset(60);
+  for (int32_t p : {1, 2}) {
+    SimpleParagraph& paragraph = *story->Paragraphs().GetItem(p);
+    paragraph.SetTopBorder(frame);
+    paragraph.SetBottomBorder(frame);
+    paragraph.SetLeftBorder(frame);
+    paragraph.SetRightBorder(frame);
+  }
+  // No spacing between the paragraphs: the rows hold their text and the lines' room only.
+  for (int32_t p = 0; p < story->Paragraphs().Count(); ++p)
+    story->Paragraphs().GetItem(p)->SetSpacingAfter(0);
+  BorderInfo below = frame;
+  below.SetColor(kRed);
+  story->Paragraphs().GetItem(3)->SetBottomBorder(below);
+  BrickDocumentPrinter printer(*model);
+  printer.Format();
+  Page& page = *printer.GetDocumentLayout()->Pages[0];
+  const RowCollection& rows = page.Areas()[0]->Columns()[0]->Rows();
+  ASSERT_EQ(rows.Count(), 5);
+  const DocumentModelUnitToLayoutUnitConverter& converter = *model->ToDocumentLayoutUnitConverter();
+  const int32_t room = converter.ToLayoutUnits(60) + std::max(1, converter.ToLayoutUnits(15));
+  // The room: above the frame's first paragraph, below its last and below the underlined one.
+  EXPECT_EQ(rows[1]->SpacingBefore, room);
+  EXPECT_EQ(rows[2]->SpacingBefore, 0);
+  EXPECT_EQ(rows[1]->Bounds.Bottom, rows[1]->Bounds.Top + rows[1]->LastParagraphRowOriginalHeight);
+  EXPECT_EQ(rows[2]->Bounds.Bottom - rows[2]->Bounds.Top,
+            rows[2]->LastParagraphRowOriginalHeight + room);
+  EXPECT_EQ(rows[3]->Bounds.Bottom - rows[3]->Bounds.Top,
+            rows[3]->LastParagraphRowOriginalHeight + room);
+
+  DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+  const double scale = painter.ScaleFor(1, 96);
+  PaintRecordingCanvas canvas;
+  painter.PaintPage(page, canvas, {scale, 0, 0, {}});
+  std::vector<core::RectF> horizontal, vertical, red;
+  for (const PaintCall& call : canvas.Calls) {
+    if (call.Kind != "fill") continue;
+    if (call.Argb == kRed) red.push_back(call.Box);
+    if (call.Argb != kBlue) continue;
+    const bool wide = call.Box.Right - call.Box.Left > call.Box.Bottom - call.Box.Top;
+    // Corners are small squares of both kinds; the lines are long.
+    if (std::max(call.Box.Right - call.Box.Left, call.Box.Bottom - call.Box.Top) < 20) continue;
+    (wide ? horizontal : vertical).push_back(call.Box);
+  }
+  ASSERT_EQ(horizontal.size(), 2u);
+  ASSERT_EQ(vertical.size(), 2u);
+  const double frameTop = (rows[1]->Bounds.Top + rows[1]->SpacingBefore - room) * scale;
+  const double frameBottom =
+      (rows[2]->Bounds.Top + rows[2]->LastParagraphRowOriginalHeight + room) * scale;
+  EXPECT_NEAR(horizontal[0].Top, frameTop, 1.5);
+  EXPECT_NEAR(horizontal[1].Bottom, frameBottom, 1.5);
+  // The frame stands clear of the text above and below it.
+  EXPECT_GE(horizontal[0].Top, rows[0]->Bounds.Bottom * scale - 0.5);
+  EXPECT_LE(horizontal[1].Bottom, rows[3]->Bounds.Top * scale + 0.5);
+  for (const core::RectF& side : vertical) {
+    EXPECT_NEAR(side.Top, frameTop, 1.5);
+    EXPECT_NEAR(side.Bottom, frameBottom, 1.5);
+  }
+  EXPECT_LT(vertical[0].Right, rows[1]->Bounds.Left * scale);
+  EXPECT_GT(vertical[1].Left, rows[1]->Bounds.Right * scale - 1);
+  // The underlined paragraph: its one red line below its text, inside its row.
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_GT(red[0].Top, (rows[3]->Bounds.Top + rows[3]->LastParagraphRowOriginalHeight) * scale);
+  EXPECT_LE(red[0].Bottom, rows[3]->Bounds.Bottom * scale + 0.5);
 }
 
 TEST(PagePainterTest, AFloatingMetafilePlaysUprightAndTurnsFromItsPixels) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "wordprocessor/layout/rows/paragraph_borders.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 
@@ -60,6 +61,7 @@ void WalkingDocumentLayoutExporter::ExportColumn(Column& column) {
   TableViewInfoCollection* tables = column.ShouldProcessTables() ? column.InnerTables() : nullptr;
   if (tables) tables->ExportBackground(*this);
   for (Row* row : column.Rows()) row->ExportTo(*this);
+  ExportParagraphBorders(column, *this);
   if (tables) tables->ExportTo(*this);
   if (column.ShouldProcessParagraphFrames())
     for (ParagraphFrameBox* frame : *column.InnerParagraphFrames())
