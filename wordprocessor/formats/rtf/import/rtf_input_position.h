@@ -64,7 +64,8 @@ class RtfFormattingInfo {
 };
 
 // Which border of the paragraph the border line keywords address.
-enum class RtfParagraphBorderSide : uint8_t { None, Top, Bottom, Left, Right };
+// Box: the four sides at once (\box).
+enum class RtfParagraphBorderSide : uint8_t { None, Top, Bottom, Left, Right, Box };
 
 // The paragraph keywords read so far: the model's paragraph values plus the RTF-only ones.
 // The tab stops are shared copy-on-write between copies.

@@ -64,23 +64,12 @@ void TableStyleOfRowKeywordHandler(RtfImporter& importer, int32_t value, bool) {
 template <RtfParagraphBorderSide Side>
 void BorderSideKeywordHandler(RtfImporter& importer, int32_t, bool) {
   RtfParagraphFormattingInfo& info = importer.Position().EditParagraphFormattingInfo();
+  using S = RtfParagraphBorderSide;
   const BorderInfo empty;
-  switch (Side) {
-    case RtfParagraphBorderSide::Top:
-      info.SetTopBorder(empty);
-      break;
-    case RtfParagraphBorderSide::Bottom:
-      info.SetBottomBorder(empty);
-      break;
-    case RtfParagraphBorderSide::Left:
-      info.SetLeftBorder(empty);
-      break;
-    case RtfParagraphBorderSide::Right:
-      info.SetRightBorder(empty);
-      break;
-    case RtfParagraphBorderSide::None:
-      break;
-  }
+  if (Side == S::Top || Side == S::Box) info.SetTopBorder(empty);
+  if (Side == S::Bottom || Side == S::Box) info.SetBottomBorder(empty);
+  if (Side == S::Left || Side == S::Box) info.SetLeftBorder(empty);
+  if (Side == S::Right || Side == S::Box) info.SetRightBorder(empty);
   info.ProcessedBorder = Side;
 }
 
@@ -285,6 +274,7 @@ void DestinationPieceTable::AddParagraphPropertiesKeywords(KeywordTranslatorTabl
   table.Add("brdrb", BorderSideKeywordHandler<RtfParagraphBorderSide::Bottom>);
   table.Add("brdrl", BorderSideKeywordHandler<RtfParagraphBorderSide::Left>);
   table.Add("brdrr", BorderSideKeywordHandler<RtfParagraphBorderSide::Right>);
+  table.Add("box", BorderSideKeywordHandler<RtfParagraphBorderSide::Box>);
   table.Add("posx", FramePositionXKeywordHandler);
   table.Add("posy", FramePositionYKeywordHandler);
   table.Add("absw", FrameWidthKeywordHandler);

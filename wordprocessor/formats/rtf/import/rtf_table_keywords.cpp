@@ -458,40 +458,16 @@ void ChangeBorders(RtfImporter& importer, TableChange tableChange,
   if (border) tableChange(*border);
   if (side == RtfParagraphBorderSide::None) return;
   RtfParagraphFormattingInfo& info = importer.Position().EditParagraphFormattingInfo();
-  BorderInfo value;
-  switch (side) {
-    case RtfParagraphBorderSide::Top:
-      value = info.TopBorder();
-      break;
-    case RtfParagraphBorderSide::Bottom:
-      value = info.BottomBorder();
-      break;
-    case RtfParagraphBorderSide::Left:
-      value = info.LeftBorder();
-      break;
-    case RtfParagraphBorderSide::Right:
-      value = info.RightBorder();
-      break;
-    case RtfParagraphBorderSide::None:
-      break;
-  }
-  paragraphChange(value);
-  switch (side) {
-    case RtfParagraphBorderSide::Top:
-      info.SetTopBorder(value);
-      break;
-    case RtfParagraphBorderSide::Bottom:
-      info.SetBottomBorder(value);
-      break;
-    case RtfParagraphBorderSide::Left:
-      info.SetLeftBorder(value);
-      break;
-    case RtfParagraphBorderSide::Right:
-      info.SetRightBorder(value);
-      break;
-    case RtfParagraphBorderSide::None:
-      break;
-  }
+  using S = RtfParagraphBorderSide;
+  const auto change = [&](S which, BorderInfo value, auto set) {
+    if (side != which && side != S::Box) return;
+    paragraphChange(value);
+    set(value);
+  };
+  change(S::Top, info.TopBorder(), [&](const BorderInfo& v) { info.SetTopBorder(v); });
+  change(S::Bottom, info.BottomBorder(), [&](const BorderInfo& v) { info.SetBottomBorder(v); });
+  change(S::Left, info.LeftBorder(), [&](const BorderInfo& v) { info.SetLeftBorder(v); });
+  change(S::Right, info.RightBorder(), [&](const BorderInfo& v) { info.SetRightBorder(v); });
 }
 
 void SetBorderStyle(RtfImporter& importer, BorderLineStyle style) {

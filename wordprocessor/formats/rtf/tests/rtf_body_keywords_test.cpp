@@ -196,6 +196,24 @@ TEST_F(RtfReaderFixture, ParagraphKeywords) {
       {"\\cbpat1", [](const auto& p) { return p.BackColor() == 0xFFFF0000; }, "cbpat"},
       {"\\brdrb", [](const auto& p) { return p.BottomBorder().Style() == BorderLineStyle::None; },
        "brdrb"},
+      // \box: the line keywords after it make all four sides; a side named after it alone.
+      {"\\box\\brdrs\\brdrw30\\brsp72\\brdrcf1",
+       [](const auto& p) {
+         for (const BorderInfo* b :
+              {&p.TopBorder(), &p.BottomBorder(), &p.LeftBorder(), &p.RightBorder()})
+           if (b->Style() != BorderLineStyle::Single || b->Width() != 30 || b->Offset() != 72 ||
+               b->Color() != 0xFFFF0000)
+             return false;
+         return true;
+       },
+       "box"},
+      {"\\box\\brdrs\\brdrw30\\brdrb\\brdrdb",
+       [](const auto& p) {
+         return p.TopBorder().Style() == BorderLineStyle::Single &&
+                p.BottomBorder().Style() == BorderLineStyle::Double &&
+                p.BottomBorder().Width() == 0;
+       },
+       "box then a side"},
       {"\\qc\\pard",
        [](const auto& p) { return p.Alignment() == RichTextParagraphAlignment::Left; }, "pard"},
   };
