@@ -19,11 +19,14 @@ function(qv_add_library target)
   endif()
 endfunction()
 
-# qv_add_test(<name> SOURCES ... DEPS ... [QT] [ENV var=value ...])
+# qv_add_test(<name> SOURCES ... DEPS ... [QT] [ENV var=value ...] [TIMEOUT seconds])
 # A GoogleTest program registered with ctest as one test. With QT the program runs
-# inside a QApplication on Qt's offscreen platform.
+# inside a QApplication on Qt's offscreen platform. TIMEOUT raises the program's time limit
+# above QV_TEST_TIMEOUT; say beside it why the program needs it. The program learns its limit
+# (QV_TEST_TIME_LIMIT) and, shortly before ctest would stop it, prints the case that was
+# running and the stacks, and aborts (tests/support/time_limit.h).
 function(qv_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;DEPS;ENV" ${ARGN})
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
@@ -36,8 +39,22 @@ function(qv_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QV_TEST_ENV};${QV_TSAN_TEST_ENV};${ARG_ENV}"
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TIMEOUT 900)  # a sanitizer build on a loaded two-core machine runs the scale tests slowly
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  qv_set_test_time_limit(${name} "${ARG_TIMEOUT}")
+endfunction()
+
+# The time limit of one test program: a hung test fails well before CI's own limit, and
+# a slow machine (a sanitizer build at -O0 on two loaded cores) still passes.
+set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run unless it sets its own")
+
+# qv_set_test_time_limit(<test> <seconds, or empty for QV_TEST_TIMEOUT>): ctest's TIMEOUT
+# of the test, and the same limit in its environment for the program itself.
+function(qv_set_test_time_limit test seconds)
+  if("${seconds}" STREQUAL "")
+    set(seconds ${QV_TEST_TIMEOUT})
+  endif()
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "QV_TEST_TIME_LIMIT=${seconds}")
 endfunction()
 
 set(QV_TEST_ENV

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/time_limit.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
@@ -24,6 +25,7 @@ std::vector<uint8_t> ReadReplayInput(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::test::ArmTimeLimit();
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<std::filesystem::path> inputs;
   for (int i = 1; i < argc; ++i) {
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& path : inputs) {
     std::fprintf(stderr, "%s\n", path.c_str());
+    qv::test::NoteRunningCase(path.c_str());
     const std::vector<uint8_t> bytes = ReadReplayInput(path);
     // A copy in memory of exactly the input's size, so a read past its end is caught.
     std::vector<uint8_t> exact(bytes);

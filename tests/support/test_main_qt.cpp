@@ -6,11 +6,13 @@
 
 #include "platform/ui/application.h"
 #include "tests/support/peers.h"
+#include "tests/support/time_limit.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   qv::test::NoteMissingPrograms();
+  qv::test::ArmTimeLimitForGoogleTest();
   qv::platform::ui::Application app(argc, argv);
   qv::platform::ui::SetApplicationTitle(u"QV Office");
   return RUN_ALL_TESTS();
