@@ -1,9 +1,11 @@
 // The calendar's table export at scale: 10,000 events, 2,000 of them daily series, whose
-// occurrences make 100,000 table rows in the year, written as XLSX, HTML and CSV to memory.
+// occurrences make 100,000 table rows in the year, written as XLSX, HTML and CSV to memory
+// (a tenth of them in a short run).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/export/scheduler_export.h"
 #include "calendar/storage/scheduler_storage.h"
@@ -21,7 +23,7 @@ cal::SchedulerStorage& Events() {
   static std::unique_ptr<cal::SchedulerStorage> storage = [] {
     auto s = std::make_unique<cal::SchedulerStorage>();
     s->BeginUpdate();
-    for (int i = 0; i < 8000; ++i) {
+    for (int i = 0; i < qv::bench::Scaled32(8000); ++i) {
       cal::SchedulerEvent* e = s->createEvent();
       e->SetStart(kBase + (i % 360) + (8 + i % 10) * kHour);
       e->SetFinish(e->Start() + kHour);
@@ -31,7 +33,7 @@ cal::SchedulerStorage& Events() {
       e->SetReminder(i % 3 == 0);
       e->Post();
     }
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < qv::bench::Scaled32(2000); ++i) {
       cal::SchedulerEvent* e = s->createEvent();
       e->SetStart(kBase + (i % 300) + 7 * kHour);
       e->SetFinish(e->Start() + kHour / 2);

@@ -113,22 +113,23 @@ void BM_MoveAllAndUndo(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveAllAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 100 undo steps and the 100 redo steps after them.
+// 100 undo steps and the 100 redo steps after them (ten of each in a short run).
 void BM_HundredUndoRedo(benchmark::State& state) {
   DesignedReport& r = Shared();
+  const int32_t steps = qv::bench::Scaled32(100);
   for (auto _ : state) {
     state.PauseTiming();
     r.View().ClearUndo();
     const int32_t first = r.adapter->IdOf(r.report->FindObject(u"Text0"));
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < steps; ++i) {
       r.View().SetSelection({first});
       r.View().MoveSelection(i % 2 ? -8 : 8, 0);
     }
     state.ResumeTiming();
-    for (int i = 0; i < 100; ++i) r.View().Undo();
-    for (int i = 0; i < 100; ++i) r.View().Redo();
+    for (int i = 0; i < steps; ++i) r.View().Undo();
+    for (int i = 0; i < steps; ++i) r.View().Redo();
   }
-  state.counters["steps"] = 200;
+  state.counters["steps"] = 2 * steps;
 }
 BENCHMARK(BM_HundredUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(1);
 

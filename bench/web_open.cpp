@@ -98,15 +98,17 @@ void BM_WindowToFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowToFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// 100 local pages opened one after the other in one window, each until it has loaded.
+// 100 local pages opened one after the other in one window, each until it has loaded (ten
+// in a short run).
 void BM_Navigate100LocalPages(benchmark::State& state) {
   auto connector = OpenWindow(TheSite().Page(0));
   auto& form = *connector->Window();
   int loaded = -1;
   form.EdgeBrowser.OnNavigationCompleted = [&](bool) { ++loaded; };
   WaitUntil([&] { return loaded >= 0; });
+  const int pages = qv::bench::Scaled32(100);
   for (auto _ : state) {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < pages; ++i) {
       loaded = 0;
       form.OpenAddress(TheSite().Page(i));
       if (!WaitUntil([&] { return loaded > 0; })) {
@@ -115,7 +117,7 @@ void BM_Navigate100LocalPages(benchmark::State& state) {
       }
     }
   }
-  state.SetItemsProcessed(state.iterations() * 100);
+  state.SetItemsProcessed(state.iterations() * pages);
 }
 BENCHMARK(BM_Navigate100LocalPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

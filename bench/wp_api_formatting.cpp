@@ -2,11 +2,12 @@
 // 1,000,000 characters, every character property of the whole range read and one set, the
 // same for paragraph properties and for tab stops (each apply undone outside the timing);
 // 10,000 style lookups among 1,000 styles; and Delete of a character style used by 100,000
-// runs, then its Undo.
+// runs, then its Undo. A short run takes a tenth of the paragraphs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/api/character_properties.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
@@ -22,7 +23,10 @@ namespace {
 
 using namespace qv::wp;
 
-constexpr int32_t kParagraphs = 100000;
+// A tenth of them in a short run.
+int32_t BenchParagraphs() {
+  return qv::bench::Scaled32(100000);
+}
 
 // 100,000 paragraphs "abcd efgh" (ten characters with the paragraph mark); every other
 // paragraph has its second word bold, so the runs differ along the range; with `tabs`
@@ -32,6 +36,7 @@ struct ApiDocument {
       : model(DocumentModel::CreateNew()),
         story(static_cast<PieceTable*>(model->MainPart())),
         document(story, RichTextDocumentUnit::Point) {
+    const int32_t kParagraphs = BenchParagraphs();
     qv::core::String text;
     text.reserve(kParagraphs * 10);
     for (int32_t i = 0; i < kParagraphs; ++i) {

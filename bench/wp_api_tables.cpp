@@ -102,7 +102,7 @@ void BM_TablesGetAndGetTableCell(benchmark::State& state) {
 BENCHMARK(BM_TablesGetAndGetTableCell)->Unit(benchmark::kMillisecond);
 
 void BM_PopulateTables(benchmark::State& state) {
-  constexpr int32_t kTables = 10000;
+  const int32_t kTables = qv::bench::Scaled32(10000);
   TablesDocument doc(kTables);
   NativeTableCollection& tables = *doc.document->Tables();
   for (auto _ : state) {

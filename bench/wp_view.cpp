@@ -107,12 +107,21 @@ void BM_FirstPagePaintedAfterLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPagePaintedAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One laid-out document shared by the frame benchmarks.
+// One laid-out document shared by the frame benchmarks. main drops it before the
+// application object ends: a view destroyed after the application crashes the exit.
+struct SharedViewDocument {
+  std::unique_ptr<wp::DocumentModel> model;
+  std::unique_ptr<ShownViewDocument> shown;
+};
+SharedViewDocument sharedViewDocument;
+
 ShownViewDocument& LaidOutDocument() {
-  static std::unique_ptr<wp::DocumentModel> model = MakeViewBenchModel(BenchParagraphs());
-  static ShownViewDocument shown(*model);
-  static bool laidOut = (shown.WaitForLayout(), true);
-  (void)laidOut;
+  if (!sharedViewDocument.shown) {
+    sharedViewDocument.model = MakeViewBenchModel(BenchParagraphs());
+    sharedViewDocument.shown = std::make_unique<ShownViewDocument>(*sharedViewDocument.model);
+    sharedViewDocument.shown->WaitForLayout();
+  }
+  ShownViewDocument& shown = *sharedViewDocument.shown;
   shown.widget.SetZoom(100);
   return shown;
 }
@@ -219,5 +228,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sharedViewDocument.shown.reset();
+  sharedViewDocument.model.reset();
   return 0;
 }
