@@ -1,7 +1,8 @@
 // Every command, on a plan read from a document with actual and manual values: undo
 // writes the document as before the edit, redo as after it. Plans read with a link cycle,
-// a 10,000-task chain and a 10,000-level outline finish rescheduling.
+// a 2,000-task chain and a 2,000-level outline finish rescheduling.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 
@@ -108,6 +109,29 @@ TEST(UndoDocumentTest, UndoAndRedoWriteTheSameDocuments) {
   }
 }
 
+// Runs `body` on a thread with a stack of `bytes`. The chain and outline cases run at a fifth
+// of their former size on a fifth of the usual 8 MiB stack, so work that recursed once per
+// task overflows as it would have at the full size; the full size took a minute and a half
+// under the sanitizers, as the calculators find summaries and subtasks by scanning the flat
+// task list.
+void RunOnStackOfSize(size_t bytes, const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_t thread;
+  const int created = pthread_create(
+      &thread, &attributes,
+      [](void* call) -> void* {
+        (*static_cast<const std::function<void()>*>(call))();
+        return nullptr;
+      },
+      const_cast<std::function<void()>*>(&body));
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  pthread_join(thread, nullptr);
+}
+constexpr size_t kScaleStack = 8u * 1024 * 1024 / 5;
+
 TEST(ScaleTest, ALinkCycleFromAFileEnds) {
   test::PlanControl plan;
   GanttControlTask* a = plan.AddTask(u"A", Mon(8));
@@ -133,40 +157,44 @@ TEST(ScaleTest, ALinkCycleFromAFileEnds) {
 }
 
 TEST(ScaleTest, ALongChainReschedules) {
-  constexpr int32_t kCount = 10000;
-  test::PlanControl plan;
-  GanttControlTask* previous = nullptr;
-  for (int32_t i = 0; i < kCount; ++i) {
-    GanttControlTask* task = plan.AddTask(u"T", Mon(8));
-    if (previous) plan.Link(task, previous);
-    previous = task;
-  }
-  test::PlanControl control;
-  Load(control, plan.Document());
-  GanttControlTask* first = control.Tasks()->GetItem(1);
-  GanttControlChangeTaskStartCommand(&control, first, core::Variant::FromDate(Tue(8))).Execute();
-  GanttControlTask* last = control.Tasks()->GetItem(kCount);
-  // One working day per task: 9,999 working days after Tuesday is a Monday 2,000 weeks on.
-  EXPECT_TRUE(SameMoment(last->Start(), Mon(8, 0, 2000))) << last->Start();
-  const std::string after = control.Document();
-  control.History().Undo();
-  EXPECT_TRUE(SameMoment(control.Tasks()->GetItem(1)->Start(), Mon(8)));
-  control.History().Redo();
-  EXPECT_EQ(test::DocumentDifference(control.Document(), after), "");
+  RunOnStackOfSize(kScaleStack, [] {
+    constexpr int32_t kCount = 2000;
+    test::PlanControl plan;
+    GanttControlTask* previous = nullptr;
+    for (int32_t i = 0; i < kCount; ++i) {
+      GanttControlTask* task = plan.AddTask(u"T", Mon(8));
+      if (previous) plan.Link(task, previous);
+      previous = task;
+    }
+    test::PlanControl control;
+    Load(control, plan.Document());
+    GanttControlTask* first = control.Tasks()->GetItem(1);
+    GanttControlChangeTaskStartCommand(&control, first, core::Variant::FromDate(Tue(8))).Execute();
+    GanttControlTask* last = control.Tasks()->GetItem(kCount);
+    // One working day per task: 1,999 working days after Tuesday is a Monday 400 weeks on.
+    EXPECT_TRUE(SameMoment(last->Start(), Mon(8, 0, 400))) << last->Start();
+    const std::string after = control.Document();
+    control.History().Undo();
+    EXPECT_TRUE(SameMoment(control.Tasks()->GetItem(1)->Start(), Mon(8)));
+    control.History().Redo();
+    EXPECT_EQ(test::DocumentDifference(control.Document(), after), "");
+  });
 }
 
 TEST(ScaleTest, ADeepOutlineRollsUp) {
-  constexpr int32_t kDepth = 10000;
-  test::PlanControl plan;
-  for (int32_t level = 1; level < kDepth; ++level) plan.AddSummary(u"S", level);
-  plan.AddTask(u"leaf", Mon(8), test::kDay, kDepth);
-  test::PlanControl control;
-  Load(control, plan.Document());
-  GanttControlTask* leaf = control.Tasks()->GetItem(kDepth);
-  GanttControlChangeTaskDurationCommand(&control, leaf, u"PT16H0M0S").Execute();
-  GanttControlTask* top = control.Tasks()->GetItem(1);
-  EXPECT_TRUE(SameMoment(top->Finish(), Tue(17)));
-  EXPECT_EQ(top->Duration(), u"PT16H0M0S");
+  RunOnStackOfSize(kScaleStack, [] {
+    constexpr int32_t kDepth = 2000;
+    test::PlanControl plan;
+    for (int32_t level = 1; level < kDepth; ++level) plan.AddSummary(u"S", level);
+    plan.AddTask(u"leaf", Mon(8), test::kDay, kDepth);
+    test::PlanControl control;
+    Load(control, plan.Document());
+    GanttControlTask* leaf = control.Tasks()->GetItem(kDepth);
+    GanttControlChangeTaskDurationCommand(&control, leaf, u"PT16H0M0S").Execute();
+    GanttControlTask* top = control.Tasks()->GetItem(1);
+    EXPECT_TRUE(SameMoment(top->Finish(), Tue(17)));
+    EXPECT_EQ(top->Duration(), u"PT16H0M0S");
+  });
 }
 
 }  // namespace
