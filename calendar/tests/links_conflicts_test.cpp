@@ -8,6 +8,7 @@
 #include "calendar/events/task_links.h"
 #include "calendar/tests/calendar_fixtures.h"
 #include "core/stream.h"
+#include "tests/support/small_stack.h"
 
 namespace qv::cal {
 namespace {
@@ -138,43 +139,46 @@ std::vector<uint8_t> SaveDocument(SchedulerStorage& s) {
   return m.Data();
 }
 
-// Chains and layered graphs of links load without deep recursion and give every time.
+// Chains and layered graphs of links load without deep recursion and give every time. The
+// chains run at a fifth of their former 10,000 links on a fifth of the usual stack
+// (tests/support/small_stack.h): the full size took most of a minute under the sanitizers.
 TEST(TaskLinksTest, LongChainsAndLayeredGraphsLoadAndGiveTimes) {
   struct Case {
     int Layers, Width;
     bool Backward;  // links from each layer to the one before
-  } cases[] = {{10000, 1, false}, {10000, 1, true}, {40, 12, false}, {40, 12, true}};
-  for (const auto& c : cases) {
-    SchedulerStorage s;
-    s.BeginUpdate();
-    std::vector<std::vector<SchedulerEvent*>> layers(size_t(c.Layers));
-    for (int l = 0; l < c.Layers; ++l)
-      for (int w = 0; w < c.Width; ++w) layers[size_t(l)].push_back(AddEvent(s, At(8), At(9)));
-    s.EndUpdate();
-    s.BeginUpdate();
-    for (int l = 0; l + 1 < c.Layers; ++l)
-      for (SchedulerEvent* from : layers[size_t(l)])
-        for (SchedulerEvent* to : layers[size_t(l + 1)])
-          if (c.Backward)
-            ASSERT_NE(to->TaskLinks().Add(from, EventRelation::trFinishToStart), nullptr);
-          else
-            ASSERT_NE(from->TaskLinks().Add(to, EventRelation::trFinishToStart), nullptr);
-    s.EndUpdate();
-    const std::vector<uint8_t> bytes = SaveDocument(s);
-    SchedulerStorage loaded;
-    core::MemoryStream m(bytes);
-    loaded.LoadFromStream(m);
-    ASSERT_EQ(loaded.EventCount(), c.Layers * c.Width);
-    // Every event starts one hour after the events it follows.
-    const auto& sorted = loaded.GetSortedList();
-    ASSERT_EQ(sorted.size(), size_t(c.Layers * c.Width));
-    for (int i = 0; i < loaded.EventCount(); ++i) {
-      SchedulerEvent* e = loaded.GetEvent(i);
-      const int layer = c.Backward ? c.Layers - 1 - i / c.Width : i / c.Width;
-      EXPECT_NEAR(e->Start(), At(8) + layer * kH, 1e-6) << i;
-      if (e->Start() != At(8) + layer * kH) break;
-    }
-  }
+  } cases[] = {{2000, 1, false}, {2000, 1, true}, {40, 12, false}, {40, 12, true}};
+  for (const auto& c : cases)
+    qv::test::RunOnStackOfSize(qv::test::kUsualStackBytes / 5, [&] {
+      SchedulerStorage s;
+      s.BeginUpdate();
+      std::vector<std::vector<SchedulerEvent*>> layers(size_t(c.Layers));
+      for (int l = 0; l < c.Layers; ++l)
+        for (int w = 0; w < c.Width; ++w) layers[size_t(l)].push_back(AddEvent(s, At(8), At(9)));
+      s.EndUpdate();
+      s.BeginUpdate();
+      for (int l = 0; l + 1 < c.Layers; ++l)
+        for (SchedulerEvent* from : layers[size_t(l)])
+          for (SchedulerEvent* to : layers[size_t(l + 1)])
+            if (c.Backward)
+              ASSERT_NE(to->TaskLinks().Add(from, EventRelation::trFinishToStart), nullptr);
+            else
+              ASSERT_NE(from->TaskLinks().Add(to, EventRelation::trFinishToStart), nullptr);
+      s.EndUpdate();
+      const std::vector<uint8_t> bytes = SaveDocument(s);
+      SchedulerStorage loaded;
+      core::MemoryStream m(bytes);
+      loaded.LoadFromStream(m);
+      ASSERT_EQ(loaded.EventCount(), c.Layers * c.Width);
+      // Every event starts one hour after the events it follows.
+      const auto& sorted = loaded.GetSortedList();
+      ASSERT_EQ(sorted.size(), size_t(c.Layers * c.Width));
+      for (int i = 0; i < loaded.EventCount(); ++i) {
+        SchedulerEvent* e = loaded.GetEvent(i);
+        const int layer = c.Backward ? c.Layers - 1 - i / c.Width : i / c.Width;
+        EXPECT_NEAR(e->Start(), At(8) + layer * kH, 1e-6) << i;
+        if (e->Start() != At(8) + layer * kH) break;
+      }
+    });
 }
 
 TEST(ConflictsTest, BusyOverlapsWithSharedResourcesConflict) {

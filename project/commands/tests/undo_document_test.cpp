@@ -2,10 +2,10 @@
 // writes the document as before the edit, redo as after it. Plans read with a link cycle,
 // a 2,000-task chain and a 2,000-level outline finish rescheduling.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 
+#include "commands_test_support.h"
 #include "platform/text/locale_format.h"
 #include "project/commands/extended_attribute_commands.h"
 #include "project/commands/resource_commands.h"
@@ -14,7 +14,7 @@
 #include "project/commands/view_commands.h"
 #include "project/model/assignments.h"
 #include "project/model/resources.h"
-#include "commands_test_support.h"
+#include "tests/support/small_stack.h"
 
 namespace qv::prj {
 namespace {
@@ -109,28 +109,10 @@ TEST(UndoDocumentTest, UndoAndRedoWriteTheSameDocuments) {
   }
 }
 
-// Runs `body` on a thread with a stack of `bytes`. The chain and outline cases run at a fifth
-// of their former size on a fifth of the usual 8 MiB stack, so work that recursed once per
-// task overflows as it would have at the full size; the full size took a minute and a half
-// under the sanitizers, as the calculators find summaries and subtasks by scanning the flat
-// task list.
-void RunOnStackOfSize(size_t bytes, const std::function<void()>& body) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  const int created = pthread_create(
-      &thread, &attributes,
-      [](void* call) -> void* {
-        (*static_cast<const std::function<void()>*>(call))();
-        return nullptr;
-      },
-      const_cast<std::function<void()>*>(&body));
-  pthread_attr_destroy(&attributes);
-  ASSERT_EQ(created, 0);
-  pthread_join(thread, nullptr);
-}
-constexpr size_t kScaleStack = 8u * 1024 * 1024 / 5;
+// The chain and outline cases run at a fifth of their former size on a fifth of the usual
+// stack (tests/support/small_stack.h); at the full size they took a minute and a half under
+// the sanitizers, as the calculators find summaries and subtasks by scanning the task list.
+constexpr size_t kScaleStack = qv::test::kUsualStackBytes / 5;
 
 TEST(ScaleTest, ALinkCycleFromAFileEnds) {
   test::PlanControl plan;
@@ -157,7 +139,7 @@ TEST(ScaleTest, ALinkCycleFromAFileEnds) {
 }
 
 TEST(ScaleTest, ALongChainReschedules) {
-  RunOnStackOfSize(kScaleStack, [] {
+  qv::test::RunOnStackOfSize(kScaleStack, [] {
     constexpr int32_t kCount = 2000;
     test::PlanControl plan;
     GanttControlTask* previous = nullptr;
@@ -182,7 +164,7 @@ TEST(ScaleTest, ALongChainReschedules) {
 }
 
 TEST(ScaleTest, ADeepOutlineRollsUp) {
-  RunOnStackOfSize(kScaleStack, [] {
+  qv::test::RunOnStackOfSize(kScaleStack, [] {
     constexpr int32_t kDepth = 2000;
     test::PlanControl plan;
     for (int32_t level = 1; level < kDepth; ++level) plan.AddSummary(u"S", level);

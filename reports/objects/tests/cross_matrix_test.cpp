@@ -267,10 +267,12 @@ TEST(CrossMatrixTest, TextCellsAndNullRecords) {
   EXPECT_EQ(m.RowCount(), 2);
 }
 
-// Unsorted and grouped axes find tuples through buckets of their leading keys: on 100,000
+// Unsorted and grouped axes find tuples through buckets of their leading keys: on 20,000
 // random tuples each of mixed kinds (numbers of three kinds, texts that read as the same
 // numbers or in other spellings, nulls, other texts on their own level) every position is
-// the one the ordered scan gives.
+// the one the ordered scan gives. The keys make at most 704 distinct tuples, the rarest
+// drawn once in about 2,000, so 20,000 draws reach each of them many times over (100,000
+// took a minute under the sanitizers).
 TEST(CrossMatrixTest, BucketsGiveTheScansPositions) {
   std::mt19937 random(20261219);
   auto keyOf = [&](int32_t level) -> Variant {
@@ -302,7 +304,7 @@ TEST(CrossMatrixTest, BucketsGiveTheScansPositions) {
       rows->SortOrder.fill(order);
     }
     int32_t mismatches = 0;
-    for (int32_t n = 0; n < 100'000 && mismatches < 5; ++n) {
+    for (int32_t n = 0; n < 20'000 && mismatches < 5; ++n) {
       const std::vector<Variant> keys = {keyOf(0), keyOf(1), keyOf(2)};
       int32_t a = -1, b = -1;
       const bool foundA = indexed.Find(keys, a), foundB = scanned.Find(keys, b);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tests/support/small_stack.h"
 #include "wordprocessor/model/story/formatting_cache_hold.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tests/formatting_fixtures.h"
@@ -229,28 +230,32 @@ TEST_F(Styles, NumberingIndexesFollowTheParent) {
 }
 
 TEST_F(Styles, MergingAndTabsWalkTheChainWithoutRecursion) {
-  // A hostile file's chain, far deeper than any stack would allow recursively.
-  ParagraphStyle* top = nullptr;
-  for (int i = 0; i < 20000; ++i)
-    top = NewParagraphStyle(u"", top), top->SetStyleNameCore(core::IntToStr(i));
-  ParagraphStyle* root = top;
-  while (root->Parent()) root = root->Parent();
-  root->GetParagraphProperties().SetRightIndent(99);
-  TabFormattingInfo stops;
-  stops.Add(TabInfo::Create(720));
-  root->Tabs().SetTabs(stops);
-  EXPECT_EQ(paragraphs().Add(top), 20000);
-  EXPECT_EQ(top->GetMergedParagraphProperties()->Info().RightIndent(), 99);
-  EXPECT_EQ(top->GetMergedWithDefaultParagraphProperties()->Info().SpacingAfter(), 200);
-  EXPECT_EQ(top->GetTabs()->Count(), 1);
-  EXPECT_EQ(top->GetParagraphProperties(RichTextUsedParagraphFormattingOption::UseRightIndent),
-            &root->GetParagraphProperties());
-  // A cycle made behind the checks (a direct core assignment) ends every walk.
-  root->SetParentStyleCore(top);
-  EXPECT_EQ(top->GetParentChain().size(), 20000u);
-  EXPECT_FALSE(top->IsParentValid(root));
-  EXPECT_EQ(top->GetNumberingListIndex(), -1);
-  root->SetParentStyleCore(nullptr);
+  // A hostile file's chain, far deeper than any stack would allow recursively: a fifth of
+  // the former 20,000 styles on a fifth of the usual stack (tests/support/small_stack.h),
+  // as the full size took half a minute under the sanitizers.
+  qv::test::RunOnStackOfSize(qv::test::kUsualStackBytes / 5, [&] {
+    ParagraphStyle* top = nullptr;
+    for (int i = 0; i < 4000; ++i)
+      top = NewParagraphStyle(u"", top), top->SetStyleNameCore(core::IntToStr(i));
+    ParagraphStyle* root = top;
+    while (root->Parent()) root = root->Parent();
+    root->GetParagraphProperties().SetRightIndent(99);
+    TabFormattingInfo stops;
+    stops.Add(TabInfo::Create(720));
+    root->Tabs().SetTabs(stops);
+    EXPECT_EQ(paragraphs().Add(top), 4000);
+    EXPECT_EQ(top->GetMergedParagraphProperties()->Info().RightIndent(), 99);
+    EXPECT_EQ(top->GetMergedWithDefaultParagraphProperties()->Info().SpacingAfter(), 200);
+    EXPECT_EQ(top->GetTabs()->Count(), 1);
+    EXPECT_EQ(top->GetParagraphProperties(RichTextUsedParagraphFormattingOption::UseRightIndent),
+              &root->GetParagraphProperties());
+    // A cycle made behind the checks (a direct core assignment) ends every walk.
+    root->SetParentStyleCore(top);
+    EXPECT_EQ(top->GetParentChain().size(), 4000u);
+    EXPECT_FALSE(top->IsParentValid(root));
+    EXPECT_EQ(top->GetNumberingListIndex(), -1);
+    root->SetParentStyleCore(nullptr);
+  });
 }
 
 TEST_F(Styles, ACopiedStyleMergesToTheSameValuesInAnotherDocument) {
