@@ -286,15 +286,24 @@ class DocsHostNewUserTest : public ::testing::Test {
   }
 
   // The screen is drawn: the editor's part of a screenshot has several colours (page, text,
-  // the grey around the page); the picture is kept for a look when asked.
-  void ExpectEditorDrawn(const SeenThing& editor, const char* picture) {
+  // the grey around the page); the picture is kept for a look when asked. The editor is
+  // found once it is laid out, which on a loaded machine can be a while before its first
+  // paint, so the screenshot is taken again until it shows the page or a minute has passed.
+  void ExpectEditorDrawn(SuiteSession& suite, const SeenThing& editor, const char* picture) {
     const core::String shot = folder.File(core::U16(std::string(picture) + ".png"));
-    RunTool({"import", "-window", "root", core::U8(shot)});
-    QImage image(QString::fromStdString(core::U8(shot)));
+    const QRect area(editor.x, editor.y, editor.width, editor.height);
+    QImage image;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+      RunTool({"import", "-window", "root", core::U8(shot)});
+      image = QImage(QString::fromStdString(core::U8(shot)));
+      if (!image.isNull() && ColoursIn(image, area, 8) > 2u) break;
+      suite.Pause(500);
+    } while (timer.elapsed() < 60000 && !suite.Ended());
     ASSERT_FALSE(image.isNull()) << "no screenshot";
     EXPECT_GT(ColoursIn(image, image.rect(), 8), 2u) << "the screen is one flat colour";
-    EXPECT_GT(ColoursIn(image, QRect(editor.x, editor.y, editor.width, editor.height), 8), 2u)
-        << "the editor is one flat colour";
+    EXPECT_GT(ColoursIn(image, area, 8), 2u) << "the editor is one flat colour";
     if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT"))
       QFile::copy(QString::fromStdString(core::U8(shot)), QString(keep) + "." + picture + ".png");
   }
@@ -366,7 +375,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheExplorerEditedSavedAndClosedWithoutAQue
 
   const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
   ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
-  ExpectEditorDrawn(*editor, "explorer");
+  ExpectEditorDrawn(suite, *editor, "explorer");
   EditAndSave(suite, *editor, docx, "Zephyr", "quokka");
 
   // Saved: closing asks nothing and the program ends well.
@@ -401,7 +410,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
 
   const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
   ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
-  ExpectEditorDrawn(*editor, "command_line");
+  ExpectEditorDrawn(suite, *editor, "command_line");
   EditAndSave(suite, *editor, docx, "Walrus", "pelican");
 
   // A further change: closing asks whether to save; No closes without saving.
