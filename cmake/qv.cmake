@@ -43,9 +43,15 @@ function(qv_add_test name)
   qv_set_test_time_limit(${name} "${ARG_TIMEOUT}")
 endfunction()
 
-# The time limit of one test program: a hung test fails well before CI's own limit, and
-# a slow machine (a sanitizer build at -O0 on two loaded cores) still passes.
-set(QV_TEST_TIMEOUT 300 CACHE STRING "Seconds a test program may run unless it sets its own")
+# The time limit of one test program: a hung test fails well before CI's own limit, and a
+# slow machine still passes. The heaviest programs take under a minute on CI's two cores and
+# up to four and a half minutes when eight run at once on a busy shared machine (a landing);
+# the ThreadSanitizer build (scripts/test-threads) runs programs several times slower.
+if(QV_TSAN)
+  set(QV_TEST_TIMEOUT 900 CACHE STRING "Seconds a test program may run unless it sets its own")
+else()
+  set(QV_TEST_TIMEOUT 420 CACHE STRING "Seconds a test program may run unless it sets its own")
+endif()
 
 # qv_set_test_time_limit(<test> <seconds, or empty for QV_TEST_TIMEOUT>): ctest's TIMEOUT
 # of the test, and the same limit in its environment for the program itself.
