@@ -2,6 +2,8 @@
 #include "spreadsheet/view/container_painter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/fonts/font_description.h"
@@ -97,8 +99,10 @@ gfx::ShapeOutline OutlineOf(SpreadSheetShapeType type) {
   }
 }
 
+// The box's text laid out in its unturned box `r`; `angle` (degrees, clockwise) turns it
+// about the box's centre.
 void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const core::Rect& r,
-              int32_t zoom) {
+              int32_t zoom, double angle) {
   const String text = box.TextAsString();
   if (text.empty()) return;
   const SpreadSheetFontHandle& handle = *box.Font().GetHandle();
@@ -123,17 +127,33 @@ void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const co
   if (box.AlignVert() == VerticalAlignment::taAlignBottom) y = inner.Bottom - total;
   if (box.AlignVert() == VerticalAlignment::taVerticalCenter)
     y = inner.Top + (inner.Height() - total) / 2;
+  const bool turned = std::fmod(angle, 360.0) != 0;
+  const double radians = angle * std::numbers::pi / 180.0;
+  const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+  const int32_t previousRotation = canvas.TextRotation();
   canvas.SaveClip();
-  canvas.IntersectClipRect(r);
+  // A turned text is not cut to the unturned box.
+  if (!turned) canvas.IntersectClipRect(r);
+  if (turned) canvas.SetTextRotation(static_cast<int32_t>(std::lround(-angle * 10)));
   canvas.SetBackgroundMode(gfx::BackgroundMode::Transparent);
   for (const String& row : rows) {
     const int32_t w = measure(row);
     int32_t x = inner.Left;
     if (box.AlignHorz() == Alignment::taRightJustify) x = inner.Right - w;
     if (box.AlignHorz() == Alignment::taCenter) x = inner.Left + (inner.Width() - w) / 2;
-    canvas.TextOut(x, y, row);
+    if (turned) {
+      // The row's top-left corner turned about the centre; the canvas turns the row there.
+      const double dx = x - cx, dy = y - cy;
+      canvas.ExtTextOut(
+          static_cast<int32_t>(std::lround(cx + dx * std::cos(radians) - dy * std::sin(radians))),
+          static_cast<int32_t>(std::lround(cy + dx * std::sin(radians) + dy * std::cos(radians))),
+          0, r, row, {});
+    } else {
+      canvas.TextOut(x, y, row);
+    }
     y += lineHeight;
   }
+  canvas.SetTextRotation(previousRotation);
   canvas.RestoreClip();
 }
 
@@ -187,11 +207,12 @@ void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer
     canvas.StrokeShape(outline, r, radius, strokePaint,
                        gfx::Stroke{pen.Width * scale, DashOf(pen.Style)});
   canvas.RestoreState();
+  // The text turns with its box; flips leave it readable.
   if (auto* box = dynamic_cast<SpreadSheetCustomTextBoxContainer*>(&container))
     DrawText(canvas, box->CustomTextBox(),
              core::Rect{static_cast<int32_t>(r.Left), static_cast<int32_t>(r.Top),
                         static_cast<int32_t>(r.Right), static_cast<int32_t>(r.Bottom)},
-             zoom);
+             zoom, container.IsRotationSupported() ? t.RotationAngle() : 0);
 }
 
 void SpreadSheetContainerPainter::DrawAll(gfx::Canvas& canvas, SpreadSheetCustomView& sheet,

@@ -193,7 +193,11 @@ SpreadSheetXLSXWriter::SpreadSheetXLSXWriter(CustomSpreadSheet* book, core::Stre
     : SpreadSheetCustomWriter(book, stream, book->SheetCount() + 2),
       impl_(std::make_unique<Impl>(*this, stream)) {
   SpreadSheetCellStyles& styles = book->CellStyles();
-  impl_->cellStyleDefault = styles.AddStyle(styles.CreateStyle());
+  // The first format carries the workbook's default font: readers take font 0 as the
+  // default font of every cell and as the measure of column widths.
+  SpreadSheetCellStyleHandle* plain = styles.CreateStyle();
+  plain->SetFont(styles.DefaultStyle()->Font());
+  impl_->cellStyleDefault = styles.AddStyle(plain);
   impl_->cellStyleDefault->AddRef();
   impl_->fills.Add(styles.Brushes().DefaultBrush());
   SpreadSheetBrushHandle* gray = styles.Brushes().CreateBrush();
@@ -713,6 +717,18 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
                     const int32_t arrayCell = controller.FindArrayFormulaCell(
                         &sheet, index, cell->ColumnIndex(), nullptr, area);
                     if (arrayCell == 2) break;  // inside another cell's array formula
+                    // The formula's last value follows it, for readers that do not
+                    // calculate: its kind in "t", numbers without one.
+                    const SpreadSheetFormulaErrorCode error = formula->ActualErrorCode();
+                    const core::Variant value = error == SpreadSheetFormulaErrorCode::ecNone
+                                                    ? formula->ActualValue()
+                                                    : core::Variant();
+                    const D result = error != SpreadSheetFormulaErrorCode::ecNone
+                                         ? D::cdtError
+                                         : DataTypeOfVariant(value);
+                    if (result == D::cdtError) w.WriteAttributeAscii("t", "e");
+                    if (result == D::cdtBoolean) w.WriteAttributeAscii("t", "b");
+                    if (result == D::cdtString) w.WriteAttributeAscii("t", "str");
                     w.StartElement("f");
                     if (formula->IsArrayFormula()) {
                       w.WriteAttributeAscii("t", "array");
@@ -721,6 +737,20 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
                     w.WriteText(
                         XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true));
                     w.EndElement();
+                    if (result == D::cdtError) {
+                      w.WriteElementText("v", ErrorCodeToText(error));
+                    } else if (result == D::cdtBoolean) {
+                      w.WriteElementText("v", value.AsBoolean() ? u"1" : u"0");
+                    } else if (result == D::cdtString) {
+                      w.WriteElementText("v", XmlConvert::EncodeEscapes(value.AsString(), true));
+                    } else {
+                      double number = 0;
+                      if (value.TryAsDouble(number)) {
+                        w.StartElement("v");
+                        w.WriteTextAscii(FloatText(number));
+                        w.EndElement();
+                      }
+                    }
                     break;
                   }
                   default:

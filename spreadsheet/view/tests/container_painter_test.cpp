@@ -1,5 +1,6 @@
 // Containers drawn into a bitmap: a turned shape with a gradient fill and an outline, and
-// a cropped, flipped picture, put their pixels where their bounds say.
+// a cropped, flipped picture, put their pixels where their bounds say; a turned text box
+// turns its text.
 #include <gtest/gtest.h>
 
 #include "platform/graphics/canvas_image.h"
@@ -8,6 +9,7 @@
 #include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/view/container_painter.h"
 
@@ -81,6 +83,43 @@ TEST(ContainerPainterTest, TurnedGradientShapeAndCroppedFlippedPicture) {
   EXPECT_EQ(Red(right), 255u) << std::hex << right;
   EXPECT_EQ(Green(right), 0u);
   EXPECT_EQ(canvas.Pixel(295, 165), 0xFFFFFFu);
+}
+
+// Whether any pixel of the rectangle is dark.
+bool ContainerPainterHasInk(gfx::ImageCanvas& canvas, const core::Rect& r) {
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x)
+      if (Red(canvas.Pixel(x, y)) < 0x80 && Green(canvas.Pixel(x, y)) < 0x80) return true;
+  return false;
+}
+
+TEST(ContainerPainterTest, ATurnedTextBoxTurnsItsText) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+  auto* box = static_cast<SpreadSheetTextBoxContainer*>(
+      sheet->Containers().Add(&SpreadSheetTextBoxContainer::CreateInstance));
+  box->SetAnchorType(SpreadSheetContainerAnchorType::catAbsolute);
+  box->Calculator().UpdateAnchors(core::Rect{50, 100, 250, 130});  // centre (150, 115)
+  gfx::GPBrush clear;
+  clear.Style = gfx::GPBrushStyle::gpbsClear;
+  box->Shape().SetBrush(clear);
+  box->Shape().SetPen(gfx::GPPen{gfx::GPPenStyle::gppsSolid, 0, 0, clear});
+  box->TextBox().SetTextAsString(u"WWWWWW");
+  const auto draw = [&](gfx::ImageCanvas& canvas) {
+    SpreadSheetContainerPainter::DrawAll(canvas, *sheet);
+  };
+  gfx::ImageCanvas flat(300, 240);
+  draw(flat);
+  EXPECT_TRUE(ContainerPainterHasInk(flat, {50, 100, 130, 130}));
+  EXPECT_FALSE(ContainerPainterHasInk(flat, {135, 15, 165, 95}));
+  // Turned a quarter clockwise: the text runs down the turned box (x 135..165, y 15..215)
+  // from its top.
+  box->Transform().SetRotationAngle(90);
+  gfx::ImageCanvas turned(300, 240);
+  draw(turned);
+  EXPECT_FALSE(ContainerPainterHasInk(turned, {50, 100, 130, 130}));
+  EXPECT_TRUE(ContainerPainterHasInk(turned, {135, 15, 165, 95}));
+  EXPECT_FALSE(ContainerPainterHasInk(turned, {135, 140, 165, 215}));
 }
 
 }  // namespace

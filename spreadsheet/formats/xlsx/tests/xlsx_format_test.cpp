@@ -660,6 +660,38 @@ TEST_F(XlsxTest, ModelContentRoundTrips) {
   }
 }
 
+TEST_F(XlsxTest, SavesKeepTheDefaultFontAndTheFormulasValues) {
+  // A LibreOffice-made workbook's default font (Arial 10) stays the first font and the
+  // untouched cells' font; each formula is followed by its value and kind.
+  Load(Package("<sheetData><row r=\"1\"><c r=\"A1\"><v>3</v></c></row></sheetData>",
+               {{"xl/styles.xml", Styles("<fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font>"
+                                         "</fonts><cellXfs><xf fontId=\"0\"/></cellXfs>")}}));
+  const char16_t* formulas[] = {u"=A1*2", u"=\"a\"&\"<b>\"", u"=A1>1", u"=A1/0"};
+  for (int32_t c = 0; c < 4; ++c) S().CreateCell(1, c)->SetText(formulas[c]);
+  const auto saved = Save(book);
+  const auto parts = Unzip(saved);
+  const std::string& styles = parts.at("xl/styles.xml");
+  const size_t font = styles.find("<font>");
+  ASSERT_NE(font, std::string::npos) << styles;
+  EXPECT_EQ(styles.substr(font, styles.find("</font>") - font),
+            "<font><sz val=\"10\"/><name val=\"Arial\"/><charset val=\"1\"/>")
+      << styles;
+  const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
+  for (const char* cell : {"<c r=\"A2\" s=\"0\"><f>A1*2</f><v>6</v></c>",
+                           "<c r=\"B2\" s=\"0\" t=\"str\"><f>\"a\"&amp;\"&lt;b&gt;\"</f>"
+                           "<v>a&lt;b&gt;</v></c>",
+                           "<c r=\"C2\" s=\"0\" t=\"b\"><f>A1&gt;1</f><v>1</v></c>",
+                           "<c r=\"D2\" s=\"0\" t=\"e\"><f>A1/0</f><v>#DIV/0!</v></c>"})
+    EXPECT_NE(sheet.find(cell), std::string::npos) << cell << "\n" << sheet;
+  CustomSpreadSheet copy;
+  copy.CreateNew();
+  Load(copy, saved);
+  const SpreadSheetFontHandle* reread =
+      dynamic_cast<SpreadSheetTableView*>(copy.Sheets(0))->GetCell(0, 0)->StyleHandle()->Font();
+  EXPECT_EQ(N(reread->Name), "Arial");
+  EXPECT_EQ(reread->Size, 10);
+}
+
 TEST_F(XlsxTest, WrittenPartsFollowTheFormat) {
   Fill(book);
   const auto saved = Save(book);

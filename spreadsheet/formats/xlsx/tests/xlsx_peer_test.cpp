@@ -83,18 +83,20 @@ class XlsxPeerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
 
-  bool LibreOffice() {
+  // A profile that recalculates every formula of a file it loads (mode 0) or none (1).
+  bool LibreOffice(int recalcMode = 0) {
     soffice_ = test::FindProgram("soffice");
     if (soffice_.empty()) return false;
-    // A profile that recalculates every formula of a file it loads.
     dir_.Write(u"profile/user/registrymodifications.xcu",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
                "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop "
-               "oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>\n"
-               "</oor:items>\n");
+               "oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>" +
+                   std::to_string(recalcMode) +
+                   "</value></prop></item>\n"
+                   "</oor:items>\n");
     return true;
   }
   bool Convert(const std::vector<std::string>& options, const std::vector<core::String>& files,
@@ -241,6 +243,35 @@ TEST_F(XlsxPeerTest, OpenpyxlReadsWhatWeWrite) {
         "height 45.0", "freeze B2", "('Answer', 'Main!$A$1')"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_NE(output.find("width "), std::string::npos);
+}
+
+TEST_F(XlsxPeerTest, ReadersThatDoNotCalculateSeeOurFormulasValues) {
+  // A formula of each kind of value, saved with its value: openpyxl's cached values and
+  // LibreOffice without recalculation show them.
+  CustomSpreadSheet book;
+  book.CreateNew();
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  const char16_t* formulas[] = {u"=20*2+2", u"=\"a\"&\"b\"", u"=1>0", u"=1/0", u"=A1/4"};
+  for (int32_t c = 0; c < 5; ++c) sheet->CreateCell(0, c)->SetText(formulas[c]);
+  Save(book, u"ours.xlsx");
+  const std::string python = "/usr/bin/python3";
+  std::string output;
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  dir_.Write(u"read.py",
+             "import sys, openpyxl\n"
+             "ws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+             "print(repr([c.value for c in ws[1]]))\n");
+  ASSERT_EQ(
+      test::RunProgram({python, core::U8(dir_.File(u"read.py")), core::U8(dir_.File(u"ours.xlsx"))},
+                       output),
+      0)
+      << output;
+  EXPECT_NE(output.find("[42, 'ab', True, '#DIV/0!', 10.5]"), std::string::npos) << output;
+  if (!LibreOffice(1)) QV_PEER_MISSING() << "LibreOffice is not installed";
+  ASSERT_TRUE(Convert({"--convert-to", kCsvExport}, {dir_.File(u"ours.xlsx")}, dir_.File(u"csv")));
+  const auto rows = ParseCsv(test::ReadFile(dir_.File(u"csv/ours.csv")));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"42", "ab", "TRUE", "#DIV/0!", "10.5"}));
 }
 
 // A sheet "Main" with values in A1:A10 under a three-colour scale, a comment on C2, a
