@@ -45,11 +45,14 @@ bool OfficeDataController::IsReady() const {
 }
 
 int32_t OfficeDataController::ActiveRecord() const {
-  return dataLink_->Active() ? dataLink_->ActiveRecord() : -1;
+  const platform::data::DataSet* dataSet = ActiveDataSet();
+  return dataSet ? dataSet->RecNo() - 1 : -1;
 }
 
 int32_t OfficeDataController::RecordCount() const {
-  return dataLink_->Active() ? dataLink_->RecordCount() : 0;
+  // The dataset's own count and position: the link buffers one record.
+  const platform::data::DataSet* dataSet = ActiveDataSet();
+  return dataSet ? dataSet->RecordCount() : 0;
 }
 
 platform::data::DataSource* OfficeDataController::GetDataSource() const {

@@ -46,9 +46,9 @@ class OfficeDataController {
 
   // The link is active and its dataset has at least one field.
   virtual bool IsReady() const;
-  // 0 while the link is active (it buffers one record), else -1.
+  // The current record of the linked dataset, from 0; -1 without one (or while closed).
   int32_t ActiveRecord() const;
-  // 0 or 1 while the link is active, else 0.
+  // The records of the linked dataset that its filter lets through; 0 while it is closed.
   int32_t RecordCount() const;
   platform::data::DataSource* GetDataSource() const;
   void SetDataSource(platform::data::DataSource* value);

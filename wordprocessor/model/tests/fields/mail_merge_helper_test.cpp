@@ -192,9 +192,9 @@ TEST_F(MailMergeHelperFixture, ThreeRecordsInEachMode) {
     Merge();
     EXPECT_EQ(core::U8(TargetText()), core::U8(c.Text));
     EXPECT_EQ(events, allEvents);
-    // Positions are the data link's, whose buffer holds one record.
+    // The bar runs over the three records, moved to each record after the first.
     EXPECT_EQ(progress->Calls,
-              (std::vector<std::string>{"begin Merging letters 0 1 0", "at 0", "at 0", "end"}));
+              (std::vector<std::string>{"begin Merging letters 0 3 0", "at 1", "at 2", "end"}));
     ASSERT_EQ(target->Sections()->Count(), c.Sections);
     for (int32_t i = 0; i + 1 < c.Sections; ++i)
       EXPECT_EQ(static_cast<Section*>(target->Sections()->Items(i))->GeneralSettings().StartType(),

@@ -209,7 +209,7 @@ TEST_F(MailMergeDataFixture, ControllerFollowsTheLinkedDataSet) {
   EXPECT_EQ(notified, 1);
   EXPECT_TRUE(controller.IsReady());
   EXPECT_EQ(controller.ActiveRecord(), 0);
-  EXPECT_EQ(controller.RecordCount(), 1);
+  EXPECT_EQ(controller.RecordCount(), 3);
 
   // All walks the records; each move is a notification.
   std::string names;
@@ -256,7 +256,57 @@ TEST_F(MailMergeDataFixture, ControllerFollowsTheLinkedDataSet) {
   fieldlessSource.SetDataSet(&fieldless);
   controller.SetDataSource(&fieldlessSource);
   EXPECT_FALSE(controller.IsReady());
-  EXPECT_EQ(controller.ActiveRecord(), 0);
+  EXPECT_EQ(controller.ActiveRecord(), -1);
+}
+
+// Records in memory: n names.
+class NamesDataSet : public platform::data::DataSet {
+ public:
+  explicit NamesDataSet(int count) : count_(count) {}
+
+ protected:
+  void InternalOpen(std::vector<Record>& records) override {
+    GetFieldDefs().Clear();
+    GetFieldDefs().Add(u"Name", platform::data::FieldType::ftString, 20);
+    for (int i = 0; i < count_; ++i)
+      records.push_back({NextRecordId(), {Variant(u"Name " + core::IntToStr(i))}});
+  }
+
+ private:
+  int count_;
+};
+
+TEST_F(MailMergeDataFixture, TheRecordCountIsTheDataSetsForEachKindOfSource) {
+  for (const int count : {0, 1, 2, 1000}) {
+    SCOPED_TRACE(count);
+    const String name = u"rows" + core::IntToStr(count);
+    db.ExecSQL(u"CREATE TABLE " + name + u" (Name TEXT)");
+    db.ExecSQL(u"BEGIN");
+    for (int i = 0; i < count; ++i) db.ExecSQL(u"INSERT INTO " + name + u" VALUES ('n')");
+    db.ExecSQL(u"COMMIT");
+    platform::data::SQLiteTable rows;
+    rows.Database = &db;
+    rows.SetTableName(name);
+    NamesDataSet names(count);
+    for (platform::data::DataSet* data : {static_cast<platform::data::DataSet*>(&rows),
+                                          static_cast<platform::data::DataSet*>(&names)}) {
+      platform::data::DataSource dataSource;
+      dataSource.SetDataSet(data);
+      OfficeDataController controller;
+      controller.SetDataSource(&dataSource);
+      EXPECT_EQ(controller.RecordCount(), 0);  // closed
+      data->Open();
+      EXPECT_EQ(controller.RecordCount(), count);
+      // The count stays whatever record is current, and a merge walks as many, its
+      // progress following the current record.
+      int walked = 0;
+      for (bool more = controller.First(); more; more = controller.Next())
+        EXPECT_EQ(controller.ActiveRecord(), walked++);
+      EXPECT_EQ(walked, count);
+      EXPECT_EQ(controller.RecordCount(), count);
+      data->Close();
+    }
+  }
 }
 
 TEST_F(MailMergeDataFixture, AdapterNamesColumnsAndRemembersUnknownNames) {
@@ -324,8 +374,8 @@ TEST_F(MailMergeDataFixture, ServiceAnswersMergeFieldsByMode) {
   table.Next();
   // A null value is empty.
   EXPECT_TRUE(value(u"City", MailMergeDataMode::ViewMergedData).IsEmpty());
-  EXPECT_EQ(service.GetActiveRecord(), 0);
-  EXPECT_EQ(service.GetRecordCount(), 1);
+  EXPECT_EQ(service.GetActiveRecord(), 1);
+  EXPECT_EQ(service.GetRecordCount(), 3);
   table.Close();
   EXPECT_EQ(service.GetActiveRecord(), -1);
   EXPECT_FALSE(service.MoveFirstRecord());
