@@ -218,6 +218,20 @@ ChangeSectionLineNumberingInfoCommand::CreateDefaultCommandUIState() {
   return std::make_shared<DefaultObjectValueBasedCommandUIState<LineNumberingInfo>>();
 }
 
+DocumentModelChangeActions ChangeSectionLineNumberingInfoCommand::ModifyRange(
+    const DocumentModelPosition& start, const DocumentModelPosition& end, ICommandUIState& state) {
+  auto* value = AsValueBasedState<LineNumberingInfo*>(state);
+  if (!value || !value->Value())
+    return ChangeSectionFormattingCommandBase::ModifyRange(start, end, state);
+  const int32_t length = std::max(1, end.LogPosition - start.LogPosition);
+  const std::unique_ptr<LineNumberingInfo> shown =
+      SectionLineNumberingModifier(LineNumberingInfo())
+          .ObtainMergedSectionsPropertyValue(*DocumentModel(), start.LogPosition, length);
+  SectionLineNumberingModifier modifier(*value->Value(), *shown);
+  ApplySectionModifier(start.LogPosition, end.LogPosition, modifier);
+  return {};
+}
+
 std::unique_ptr<SectionPropertyModifier<std::unique_ptr<LineNumberingInfo>>>
 ChangeSectionLineNumberingInfoCommand::CreateSectionModifier(ICommandUIState& state) {
   auto* value = AsValueBasedState<LineNumberingInfo*>(state);

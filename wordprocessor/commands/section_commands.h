@@ -223,6 +223,11 @@ class ChangeSectionLineNumberingInfoCommand
                       u"sqeRichTextCommandShowLineNumberingFormMenuCaption",
                       u"sqeRichTextCommandShowLineNumberingFormDescription", {})
   std::shared_ptr<ICommandUIState> CreateDefaultCommandUIState() override;
+  // The fields the value changes against the one the range shows (its last section's, as
+  // the dialog shows it) are written to each section of the range; the rest stay.
+  DocumentModelChangeActions ModifyRange(const DocumentModelPosition& start,
+                                         const DocumentModelPosition& end,
+                                         ICommandUIState& state) override;
   std::unique_ptr<SectionPropertyModifier<std::unique_ptr<LineNumberingInfo>>>
   CreateSectionModifier(ICommandUIState& state) override;
 };

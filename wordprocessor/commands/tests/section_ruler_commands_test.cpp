@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/ruler_commands.h"
 #include "wordprocessor/commands/section_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -93,6 +94,36 @@ TEST_F(SectionCommandsFixture, LineNumberingPresetsSetTheRestartAndTheStep) {
   EXPECT_FALSE(Checked(SetSectionLineNumberingContinuousCommand(&control)));
 }
 
+TEST_F(SectionCommandsFixture, TheLineNumberingFormOverSeveralSectionsWritesOnlyWhatItChanged) {
+  // Each section numbers its lines its own way.
+  const RichTextLineNumberingRestart restarts[] = {RichTextLineNumberingRestart::Continuous,
+                                                   RichTextLineNumberingRestart::NewPage,
+                                                   RichTextLineNumberingRestart::NewSection};
+  for (int32_t i = 0; i < 3; ++i) {
+    S(i).LineNumbering().SetStep(i + 1);
+    S(i).LineNumbering().SetStartingLineNumber(10 * (i + 1));
+    S(i).LineNumbering().SetNumberingRestartType(restarts[i]);
+  }
+  // The form shows the last section's record; the user changes the distance only.
+  Select(Start(0), Start(2) + 1);
+  ChangeSectionLineNumberingInfoCommand command(&control);
+  auto state = std::make_shared<DefaultObjectValueBasedCommandUIState<LineNumberingInfo>>();
+  auto shown = std::make_unique<LineNumberingInfo>();
+  shown->CopyFrom(S(2).LineNumbering().Info());
+  shown->Distance = 360;
+  state->SetValue(shown.release());
+  command.ForceExecute(*state);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(S(i).LineNumbering().Distance(), 360);
+    EXPECT_EQ(S(i).LineNumbering().Step(), i + 1);
+    EXPECT_EQ(S(i).LineNumbering().StartingLineNumber(), 10 * (i + 1));
+    EXPECT_EQ(S(i).LineNumbering().NumberingRestartType(), restarts[i]);
+  }
+  // One undo step takes it all back.
+  control.Model().History()->Undo();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_NE(S(i).LineNumbering().Distance(), 360) << i;
+}
 TEST_F(SectionCommandsFixture, ColumnCountsChangeOnlyTheSectionOfTheSelectionEnd) {
   Select(Start(0), Start(2) + 2);
   const int32_t space = S(2).Columns().Space();

@@ -70,9 +70,26 @@ RichTextLineNumberingRestart SectionLineNumberingStepAndRestartModifier::GetSect
 SectionLineNumberingModifier::SectionLineNumberingModifier(const LineNumberingInfo& newValue)
     : MergedSectionPropertyModifier(CloneAs(newValue)) {}
 
+SectionLineNumberingModifier::SectionLineNumberingModifier(const LineNumberingInfo& newValue,
+                                                           const LineNumberingInfo& shownValue)
+    : MergedSectionPropertyModifier(CloneAs(newValue)), shownValue_(CloneAs(shownValue)) {}
+
 void SectionLineNumberingModifier::ModifySection(Section& section, int32_t) {
   SectionLineNumbering& numbering = section.LineNumbering();
-  numbering.ReplaceInfo(*NewValue(), numbering.BatchUpdateChangeActions());
+  const LineNumberingInfo& value = *NewValue();
+  if (!shownValue_) {
+    numbering.ReplaceInfo(value, numbering.BatchUpdateChangeActions());
+    return;
+  }
+  const LineNumberingInfo& shown = *shownValue_;
+  const std::unique_ptr<LineNumberingInfo> info = CloneAs(numbering.Info());
+  if (value.Distance != shown.Distance) info->Distance = value.Distance;
+  if (value.NumberingRestartType != shown.NumberingRestartType)
+    info->NumberingRestartType = value.NumberingRestartType;
+  if (value.StartingLineNumber != shown.StartingLineNumber)
+    info->StartingLineNumber = value.StartingLineNumber;
+  if (value.Step != shown.Step) info->Step = value.Step;
+  numbering.ReplaceInfo(*info, numbering.BatchUpdateChangeActions());
 }
 
 std::unique_ptr<LineNumberingInfo> SectionLineNumberingModifier::GetSectionPropertyValue(

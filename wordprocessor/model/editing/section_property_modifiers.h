@@ -112,12 +112,19 @@ class SectionLineNumberingModifier
     : public MergedSectionPropertyModifier<std::unique_ptr<LineNumberingInfo>> {
  public:
   explicit SectionLineNumberingModifier(const LineNumberingInfo& newValue);
+  // Only the fields in which the new value differs from the shown one (the value a dialog
+  // was opened with) are written: each section keeps its other values.
+  SectionLineNumberingModifier(const LineNumberingInfo& newValue,
+                               const LineNumberingInfo& shownValue);
   using MergedSectionPropertyModifier::ModifySection;
   void ModifySection(Section& section, int32_t sectionIndex) override;
   std::unique_ptr<LineNumberingInfo> GetSectionPropertyValue(const Section& section) const override;
   std::unique_ptr<LineNumberingInfo> Merge(
       const std::unique_ptr<LineNumberingInfo>& leftValue,
       const std::unique_ptr<LineNumberingInfo>& rightValue) const override;
+
+ private:
+  std::unique_ptr<LineNumberingInfo> shownValue_;
 };
 
 // The page setup dialog's value: every field that is given is written (an empty one stays
