@@ -42,6 +42,7 @@ ProgressWindow::ProgressWindow() {
   layout->addWidget(impl_->label);
   layout->addWidget(impl_->bar);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
+  impl_->dialog.setWindowModality(Qt::ApplicationModal);
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -75,6 +76,11 @@ void ProgressWindow::SetPosition(int32_t position) {
 void ProgressWindow::SetMessage(core::StringView message) {
   message_ = core::String(message);
   if (impl_) impl_->label->setText(ProgressText(message_));
+}
+
+bool ProgressWindow::PollStopped() {
+  if (impl_) ProcessEvents();
+  return stopped_;
 }
 
 void ProgressWindow::Cancel() {

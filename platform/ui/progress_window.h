@@ -31,6 +31,9 @@ class ProgressWindow {
   int32_t Maximum() const { return maximum_; }
   // The user pressed Cancel (or Cancel was simulated).
   bool Stopped() const { return stopped_; }
+  // Lets the window take a press of Cancel and answers Stopped(). The window is modal: no
+  // other window takes input meanwhile, though they repaint and queued work runs.
+  bool PollStopped();
   void Cancel();
   bool Visible() const;
 

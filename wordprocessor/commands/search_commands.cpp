@@ -192,9 +192,10 @@ void ReplaceAllCoreCommand::ExecuteCore() {
   if (!innerReplaceCommand_) innerReplaceCommand_ = CreateInnerReplaceCommand();
   HistoryTransaction transaction(DocumentModel()->History());
   searchedBefore_ = 0;
+  cancelled_ = false;
   do {
     ReplaceAllPass();
-  } while (RaiseSearchComplete());
+  } while (!cancelled_ && RaiseSearchComplete());
 }
 
 void ReplaceAllCoreCommand::ReplaceAllPass() {
@@ -224,6 +225,10 @@ void ReplaceAllCoreCommand::ReplaceAllPass() {
         progress.Searched = searchedBefore_ + std::abs(resume - passStart);
         progress.Length = ActivePieceTable()->DocumentEndLogPosition();
         progress_(progress);
+        if (progress.Cancel) {
+          cancelled_ = true;
+          break;
+        }
       }
     }
     if (passStart >= 0) searchedBefore_ += std::abs(resume - passStart);

@@ -100,13 +100,16 @@ class ReplaceCoreCommand : public RichTextMenuItemSimpleCommand {
 };
 
 // How far a Replace All has gone: the hits replaced so far, and the characters of the story
-// searched so far (over every step) against the story's length as it is now.
+// searched so far (over every step) against the story's length as it is now. A hook that
+// sets Cancel stops the replacing there: what was replaced stays, one undo step, and no
+// further step is offered.
 struct ReplaceAllProgress {
   int32_t Replaced = 0;
   int32_t Searched = 0;
   int32_t Length = 0;
+  bool Cancel = false;
 };
-using ReplaceAllProgressHook = std::function<void(const ReplaceAllProgress&)>;
+using ReplaceAllProgressHook = std::function<void(ReplaceAllProgress&)>;
 
 // Every match of the sequence's steps, in one history transaction.
 class ReplaceAllCoreCommand : public RichTextMenuItemSimpleCommand {
@@ -136,6 +139,7 @@ class ReplaceAllCoreCommand : public RichTextMenuItemSimpleCommand {
   ReplaceAllProgressHook progress_;
   // Characters searched by the steps already ended.
   int32_t searchedBefore_ = 0;
+  bool cancelled_ = false;
 };
 
 class ReplaceAllForwardCoreCommand : public ReplaceAllCoreCommand {

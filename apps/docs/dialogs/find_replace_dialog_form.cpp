@@ -40,12 +40,16 @@ FindReplaceDialogForm::FindReplaceDialogForm(FindReplaceDialog& dialog) : dialog
   close.OnClick = [this] { Close(); };
   SetDefaultButton(findNext_);
   ShowRefusal = [](const core::String& message) { ui::ShowMessage(message); };
-  dialog_.ReplaceProgress = [this](const wp::ReplaceAllProgress& progress) {
-    if (!progress_ || progress.Length <= 0) return;
-    const auto step = static_cast<int32_t>(static_cast<int64_t>(progress.Searched) *
-                                           kProgressSteps / progress.Length);
-    // Later steps search less of a story grown by longer replacements: never back.
-    if (step > progress_->Position()) progress_->SetPosition(step);
+  dialog_.ReplaceProgress = [this](wp::ReplaceAllProgress& progress) {
+    if (!progress_) return;
+    if (progress.Length > 0) {
+      const auto step = static_cast<int32_t>(static_cast<int64_t>(progress.Searched) *
+                                             kProgressSteps / progress.Length);
+      // Later steps search less of a story grown by longer replacements: never back.
+      if (step > progress_->Position()) progress_->SetPosition(step);
+    }
+    // Cancel stops the replacing; what was replaced stays, one undo step.
+    progress.Cancel = progress_->PollStopped();
   };
   SizeToContent();
   SetPage(FindReplaceDialog::Page::Find);

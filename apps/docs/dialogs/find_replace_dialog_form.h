@@ -37,7 +37,7 @@ class FindReplaceDialogForm : public platform::ui::ModelessDialog {
   platform::ui::Button& ReplaceAllButton() const { return *replaceAll_; }
   const std::vector<std::unique_ptr<platform::ui::Widget>>& Controls() const { return controls_; }
   // The progress window while Replace All runs, else null.
-  const platform::ui::ProgressWindow* Progress() const { return progress_; }
+  platform::ui::ProgressWindow* Progress() const { return progress_; }
   // The steps of its bar: the percentage of the story searched.
   static constexpr int32_t kProgressSteps = 100;
 

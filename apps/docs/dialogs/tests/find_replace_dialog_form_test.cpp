@@ -92,7 +92,7 @@ TEST(FindReplaceFormTest, ReplaceAllAdvancesTheProgressWindow) {
   const wp::ReplaceAllProgressHook shown = dialog.ReplaceProgress;
   ASSERT_TRUE(shown);
   std::vector<int32_t> positions, replaced;
-  dialog.ReplaceProgress = [&](const wp::ReplaceAllProgress& progress) {
+  dialog.ReplaceProgress = [&](wp::ReplaceAllProgress& progress) {
     shown(progress);
     ASSERT_NE(form.Progress(), nullptr);
     EXPECT_EQ(form.Progress()->Maximum(), FindReplaceDialogForm::kProgressSteps);
@@ -121,6 +121,65 @@ TEST(FindReplaceFormTest, ReplaceAllAdvancesTheProgressWindow) {
   EXPECT_EQ(story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, 0),
                                 wp::DocumentModelPosition::FromLogPosition(story, 16)),
             u"grey tables here");
+  form.Close();
+}
+
+// Cancel in the progress window stops Replace All where it is: what it replaced stays, one
+// undo step that takes it all back, and no question to go on from the start follows.
+TEST(FindReplaceFormTest, CancelStopsReplaceAllWithOneUndoStepForWhatItReplaced) {
+  constexpr int32_t kParagraphs = 3000;
+  wp::CommandsTestControl control;
+  auto* story = static_cast<wp::PieceTable*>(control.Model().MainPart());
+  core::String text;
+  for (int32_t p = 0; p < kParagraphs; ++p) text += p ? u"\rgrey desk here" : u"grey desk here";
+  story->InsertPlainText(0, text);
+  control.Model().History()->Clear();
+  const core::String before = story->GetPlainText(
+      wp::DocumentModelPosition::FromLogPosition(story, 0),
+      wp::DocumentModelPosition::FromLogPosition(story, story->DocumentEndLogPosition()));
+  control.Model().GetSelection()->SetInterval(0, 0);
+
+  FindReplaceDialog dialog(control);
+  FindReplaceDialogForm form(dialog);
+  form.ShowPage(FindReplaceDialog::Page::Replace);
+  const wp::ReplaceAllProgressHook shown = dialog.ReplaceProgress;
+  int reports = 0;
+  int32_t replacedAtCancel = 0;
+  dialog.ReplaceProgress = [&](wp::ReplaceAllProgress& progress) {
+    // As a press of Cancel while the second report is shown.
+    if (++reports == 2) {
+      ASSERT_NE(form.Progress(), nullptr);
+      form.Progress()->Cancel();
+      replacedAtCancel = progress.Replaced;
+    }
+    shown(progress);
+  };
+  const size_t informed = control.Informations.size();
+  const size_t asked = control.Questions.size();
+  form.SearchBox().SetText(u"desk");
+  form.SearchBox().OnChange();
+  form.ReplaceBox().SetText(u"tables");
+  form.ReplaceAllButton().Click();
+
+  EXPECT_EQ(reports, 2);
+  EXPECT_EQ(replacedAtCancel, 2 * wp::ReplaceAllCoreCommand::kProgressHits);
+  const core::String after = story->GetPlainText(
+      wp::DocumentModelPosition::FromLogPosition(story, 0),
+      wp::DocumentModelPosition::FromLogPosition(story, story->DocumentEndLogPosition()));
+  size_t replaced = 0;
+  for (size_t at = after.find(u"tables"); at != core::String::npos;
+       at = after.find(u"tables", at + 1))
+    ++replaced;
+  EXPECT_EQ(replaced, size_t(replacedAtCancel));
+  EXPECT_EQ(control.Informations.size(), informed);  // nothing asked or reported after
+  EXPECT_EQ(control.Questions.size(), asked);
+  EXPECT_EQ(form.Progress(), nullptr);
+  ASSERT_EQ(control.Model().History()->Count(), 1);
+  control.Model().History()->Undo();
+  EXPECT_EQ(story->GetPlainText(
+                wp::DocumentModelPosition::FromLogPosition(story, 0),
+                wp::DocumentModelPosition::FromLogPosition(story, story->DocumentEndLogPosition())),
+            before);
   form.Close();
 }
 
