@@ -272,8 +272,13 @@ core::RectF PDFOrientedRect::ToRectF() const {
 }
 
 core::RectF PDFOrientedRect::GetBounds() const {
-  const core::PointF corners[4] = {GetTopLeft(), GetTopRight(), BottomLeftCorner(),
-                                   BottomRightCorner()};
+  // The corners as GetTopRight, BottomLeftCorner and BottomRightCorner give them, the sine
+  // and cosine taken once.
+  const float c = std::cos(Angle), s = std::sin(Angle);
+  const core::PointF corners[4] = {{Left, Top},
+                                   {Left + Width * c, Top + Width * s},
+                                   {Left + Height * s, Top - Height * c},
+                                   {Left + Width * c + Height * s, Top + Width * s - Height * c}};
   core::RectF r{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
   for (const core::PointF& p : corners) {
     r.Left = std::min(r.Left, p.X);

@@ -559,6 +559,7 @@ float PDFUtils::OrientedDistance(core::PointF a, core::PointF b, float angle) {
 }
 
 core::PointF PDFUtils::RotatePoint(core::PointF point, float angle) {
+  if (angle == 0) return point;  // most text: no sine and cosine per character
   const float c = std::cos(angle), s = std::sin(angle);
   return {point.X * c - point.Y * s, point.X * s + point.Y * c};
 }
