@@ -9,6 +9,8 @@
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
 #include "core/ini_file.h"
+#include "pdf/writers/export/export_security.h"
+#include "pdf/writers/export/export_signature.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/pdf_file.h"
 #include "pdf/writers/export/report_canvas.h"
@@ -237,6 +239,13 @@ bool ExportToPDFFile(const core::String& fileName, BaseReportLink& link, bool ca
   if (link.OnBeforeExportToPDF) link.OnBeforeExportToPDF(link, fileName, provider.Options(), allow);
   if (!allow) return false;
 
+  // A password the file cannot take, or a certificate that cannot sign, is refused before
+  // the pages are built.
+  provider.Options().SignatureOptions.CheckSigner();
+  if (const PSPDFSecurityOptions& security = provider.Options().SecurityOptions; security.Enabled) {
+    PSPDFEncryptCustomHelper::PadPassword(security.UserPassword);
+    PSPDFEncryptCustomHelper::PadPassword(security.OwnerPassword);
+  }
   {
     core::AtomicFileStream file(fileName);
     provider.Build();

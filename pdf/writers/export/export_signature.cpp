@@ -59,6 +59,11 @@ void HashRange(core::Stream& stream, int64_t from, int64_t to, crypto::Hash& has
   }
 }
 
+PSPDFException SigningError(const crypto::X509Certificate& certificate, std::string_view reason) {
+  return PSPDFException(u"The document cannot be signed with the certificate \"" +
+                        certificate.SubjectName() + u"\": " + core::U16(reason));
+}
+
 }  // namespace
 
 PSPDFSignatureOptions::PSPDFSignatureOptions() = default;
@@ -96,6 +101,12 @@ void PSPDFSignatureOptions::Assign(const PSPDFSignatureOptions& source) {
   if (source.HasCertificate()) SetCertificate(source.Certificate());
 }
 
+void PSPDFSignatureOptions::CheckSigner() const {
+  if (Enabled && HasCertificate() && !certificate_->SignatureAlgorithmName().empty() &&
+      !certificate_->HasPrivateKey())
+    throw SigningError(*certificate_, "the certificate has no private key");
+}
+
 bool PSPDFSignature::CheckCertificate() const {
   return options_.HasCertificate() && !options_.Certificate()->SignatureAlgorithmName().empty();
 }
@@ -105,9 +116,7 @@ std::vector<uint8_t> PSPDFSignature::Sign(const std::vector<uint8_t>& bytes) con
   std::string error;
   std::vector<uint8_t> signature =
       crypto::SignMessage(*options_.Certificate(), bytes, kSignatureHashOid, &error);
-  if (signature.empty())
-    throw PSPDFException(u"The document cannot be signed with the certificate \"" +
-                         options_.Certificate()->SubjectName() + u"\": " + core::U16(error));
+  if (signature.empty()) throw SigningError(*options_.Certificate(), error);
   return signature;
 }
 

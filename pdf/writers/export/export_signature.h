@@ -31,6 +31,9 @@ class PSPDFSignatureOptions {
   void SetCertificate(const platform::crypto::X509Certificate* certificate);
   bool HasCertificate() const { return certificate_ != nullptr; }
   void Assign(const PSPDFSignatureOptions& source);
+  // Throws PSPDFException when the options would sign with a certificate lacking its private
+  // key, so an export fails before its pages are built.
+  void CheckSigner() const;
 
  private:
   std::unique_ptr<platform::crypto::X509Certificate> certificate_;

@@ -75,8 +75,8 @@ TEST(PSPDFSecurityTest, PasswordsInDocumentEncoding) {
     EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), padded.begin())) << core::U8(c.password);
     EXPECT_EQ(padded[c.bytes.size()], 0x28) << core::U8(c.password);  // the padding follows
   }
-  // A character the encoding lacks is refused with a message naming it, and the export
-  // keeps the file there was.
+  // A character the encoding lacks is refused with a message naming it, before the pages
+  // are built, and the export keeps the file there was.
   qv::test::TempDir dir;
   const core::String path = dir.File(u"kept.pdf");
   core::WriteFileAtomic(path, std::string_view("old"));
@@ -85,7 +85,8 @@ TEST(PSPDFSecurityTest, PasswordsInDocumentEncoding) {
     const char* shown;
   } refused[] = {{u"Жук", "\"Ж\""}, {u"a\U0001F600", "\"\U0001F600\""}};
   for (const auto& c : refused) {
-    test::CallbackReportLink link(1, nullptr);
+    bool rendered = false;
+    test::CallbackReportLink link(1, [&](PSPDFReportRenderCanvas&, int32_t) { rendered = true; });
     link.PDFExportOptions().SecurityOptions.Enabled = true;
     link.PDFExportOptions().SecurityOptions.OwnerPassword = c.password;
     try {
@@ -95,6 +96,7 @@ TEST(PSPDFSecurityTest, PasswordsInDocumentEncoding) {
       EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
     }
     EXPECT_EQ(core::ReadFileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(rendered) << "refused only after the pages were built";
   }
 }
 

@@ -5,10 +5,12 @@
 #include <regex>
 
 #include "core/file_utils.h"
+#include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/export_signature.h"
 #include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/pdf_file.h"
+#include "pdf/writers/export/tests/export_test_link.h"
 #include "platform/crypto/certificate.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -109,6 +111,13 @@ TEST(PSPDFSignatureTest, CertificatesThatCannotSign) {
   } catch (const PSPDFException& e) {
     EXPECT_NE(std::string(e.what()).find("no private key"), std::string::npos) << e.what();
   }
+  EXPECT_EQ(ReadAll(path), "old");
+  // An export refuses it before building its pages.
+  bool rendered = false;
+  test::CallbackReportLink link(1, [&](PSPDFReportRenderCanvas&, int32_t) { rendered = true; });
+  link.PDFExportOptions().SignatureOptions.Assign(signing);
+  EXPECT_THROW(ExportToPDFFile(path, link, false, nullptr), PSPDFException);
+  EXPECT_FALSE(rendered);
   EXPECT_EQ(ReadAll(path), "old");
   signing.SetCertificate(withKey.get());
   file.SetSignatureOptions(signing);
