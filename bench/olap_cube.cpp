@@ -31,7 +31,7 @@
 #include "olap/loading/data_source.h"
 #include "olap/loading/dataset_adapter.h"
 #include "platform/data/sqlite_source.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace {
 namespace olap = qv::olap;
@@ -213,7 +213,7 @@ BENCHMARK(BM_SortFirstStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 // A cube of one field of the given type (no records), for the values benchmarks.
 struct OneFieldCube {
   explicit OneFieldCube(const char* type) {
-    qv::report::foundation::XMLDocument doc;
+    qv::platform::storage::XMLDocument doc;
     doc.SetAsText(qv::core::U16(std::string("<?xml version=\"1.0\"?><CubeFields><Fields>"
                                             "<Field CubeFieldName=\"F\" DataType=\"") +
                                 type + "\"/></Fields></CubeFields>"));

@@ -25,7 +25,7 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
 #include "olap/file/cube_file_reader.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace {
 namespace olap = qv::olap;
@@ -59,7 +59,7 @@ const char* const kTenFields =
 std::unique_ptr<olap::Cube> BuildCube(int32_t first, int32_t count) {
   olap::EnsureCubeFileRegistered();
   auto cube = std::make_unique<olap::Cube>();
-  qv::report::foundation::XMLDocument doc;
+  qv::platform::storage::XMLDocument doc;
   doc.SetAsText(qv::core::U16(kTenFields));
   olap::LoadFieldsFromXML(cube->GetFields(), doc.Root());
   cube->NewSourceHolder();

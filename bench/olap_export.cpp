@@ -31,7 +31,7 @@
 #include "olap/slice/axis_container.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace {
 namespace olap = qv::olap;
@@ -46,7 +46,7 @@ struct ExportCube {
              (f >= firstText ? u"\" DataType=\"oldt_WideString\"/>"
                              : u"\" DataType=\"oldt_Double\"/>");
     xml += u"</Fields></CubeFields>";
-    qv::report::foundation::XMLDocument doc;
+    qv::platform::storage::XMLDocument doc;
     doc.SetAsText(xml);
     olap::LoadFieldsFromXML(cube.GetFields(), doc.Root());
     cube.NewSourceHolder();

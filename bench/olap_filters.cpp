@@ -25,7 +25,7 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/tree.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace {
 namespace olap = qv::olap;
@@ -39,7 +39,7 @@ void* Copy(const void* data, size_t size) {
 // through the loading protocol.
 struct MemoryCube {
   explicit MemoryCube(int32_t records) {
-    qv::report::foundation::XMLDocument doc;
+    qv::platform::storage::XMLDocument doc;
     doc.SetAsText(
         qv::core::U16("<?xml version=\"1.0\"?><CubeFields><Fields>"
                       "<Field CubeFieldName=\"City\" DataType=\"oldt_WideString\"/>"

@@ -26,6 +26,7 @@
 #include "olap/cube/ranges.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
+#include "olap/report/script_binding.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/axis_traversal.h"
@@ -38,11 +39,10 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measure_processors.h"
 #include "olap/slice/measures_container.h"
-#include "olap/slice/script_binding.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/top_n.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace {
 namespace olap = qv::olap;
@@ -65,7 +65,7 @@ struct DoubleCube {
       xml += u"<Field CubeFieldName=\"F" + qv::core::IntToStr(static_cast<int32_t>(f)) +
              u"\" DataType=\"oldt_Double\"/>";
     xml += u"</Fields></CubeFields>";
-    qv::report::foundation::XMLDocument doc;
+    qv::platform::storage::XMLDocument doc;
     doc.SetAsText(xml);
     olap::LoadFieldsFromXML(cube.GetFields(), doc.Root());
     cube.NewSourceHolder();

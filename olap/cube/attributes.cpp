@@ -11,7 +11,7 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/split_manager.h"
 #include "olap/cube/type_processors.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -439,19 +439,19 @@ void AttributesManager::SetExistsPartAttribute(AttributeType type, bool on) {
 
 // ---- the groups document
 
-void AttributesManager::SaveGroupsToXML(report::foundation::XMLItem& item,
+void AttributesManager::SaveGroupsToXML(platform::storage::XMLItem& item,
                                         bool onlyForNotSavedFields) const {
   if (Count() == 0) return;
-  report::foundation::XMLItem* own = item.Add(u"Attributes");
+  platform::storage::XMLItem* own = item.Add(u"Attributes");
   for (int32_t i = 0; i < Count(); ++i)
     if (const AttributeUniqueValues* a = GetAttribute(i))
       a->SaveGroupsToXML(*own, onlyForNotSavedFields);
   if (own->Count() == 0) item.DeleteItem(item.IndexOf(own));
 }
 
-void AttributesManager::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
+void AttributesManager::LoadGroupsFromXML(const platform::storage::XMLItem& item) {
   for (int32_t i = 0; i < item.Count(); ++i) {
-    const report::foundation::XMLItem* child = item.GetItems(i);
+    const platform::storage::XMLItem* child = item.GetItems(i);
     if (AttributeUniqueValues* a = GetAttributeByName(child->GetProp(u"name")))
       a->LoadGroupsFromXML(*child);
   }

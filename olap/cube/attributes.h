@@ -12,7 +12,7 @@
 #include "olap/cube/cube_types.h"
 #include "olap/cube/unique_values.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -151,8 +151,8 @@ class AttributesManager {
   // `fillUnmatched` every master value no record reached gets the null record.
   void ReadReferenceDataSets(bool calculatedAfterAll, bool fillUnmatched);
 
-  void SaveGroupsToXML(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
-  void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  void SaveGroupsToXML(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const;
+  void LoadGroupsFromXML(const platform::storage::XMLItem& item);
   void ClearGroups();
 
  private:

@@ -15,7 +15,7 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -60,8 +60,8 @@ class IInterpreter {
 class IChart {
  public:
   virtual ~IChart() = default;
-  virtual void SaveToXMLItem(report::foundation::XMLItem& item) = 0;
-  virtual void LoadFromXMLItem(const report::foundation::XMLItem& item) = 0;
+  virtual void SaveToXMLItem(platform::storage::XMLItem& item) = 0;
+  virtual void LoadFromXMLItem(const platform::storage::XMLItem& item) = 0;
 };
 
 using GetValue = std::function<void(core::Variant& result)>;

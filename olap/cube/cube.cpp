@@ -14,8 +14,8 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/split_manager.h"
 #include "olap/cube/unique_values.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/date_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -355,8 +355,7 @@ void Cube::InternalOnProgressStop(ProgressType type) {
 
 // ---- groups
 
-void Cube::SaveGroupsToXMLItem(report::foundation::XMLItem& item,
-                               bool onlyForNotSavedFields) const {
+void Cube::SaveGroupsToXMLItem(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const {
   item.SetName(u"groups");
   item.SetPropAsInteger(u"version", 2);
   item.SetProp(u"timestamp",
@@ -366,13 +365,13 @@ void Cube::SaveGroupsToXMLItem(report::foundation::XMLItem& item,
       if (f->UniqueValues()) f->UniqueValues()->SaveGroupsToXML(item, onlyForNotSavedFields);
 }
 
-bool Cube::LoadGroupsFromXMLItem(const report::foundation::XMLItem& item, bool clearGroups) {
+bool Cube::LoadGroupsFromXMLItem(const platform::storage::XMLItem& item, bool clearGroups) {
   if (item.Name() != u"groups") return false;
   BeginChange();
   try {
     if (clearGroups) ClearGroups();
     for (int32_t i = 0; i < item.Count(); ++i) {
-      const report::foundation::XMLItem* child = item.GetItems(i);
+      const platform::storage::XMLItem* child = item.GetItems(i);
       const int32_t at = fields_->FieldIndex(child->GetProp(u"name"));
       if (at < 0) continue;
       if (auto* f = dynamic_cast<CommonUVField*>(fields_->GetItem(at)))
@@ -386,16 +385,16 @@ bool Cube::LoadGroupsFromXMLItem(const report::foundation::XMLItem& item, bool c
   return true;
 }
 
-void Cube::SaveGroupsToXML(report::foundation::XMLDocument& document) const {
+void Cube::SaveGroupsToXML(platform::storage::XMLDocument& document) const {
   SaveGroupsToXMLItem(document.Root(), false);
 }
 
-bool Cube::LoadGroupsFromXML(report::foundation::XMLDocument& document) {
+bool Cube::LoadGroupsFromXML(platform::storage::XMLDocument& document) {
   return LoadGroupsFromXMLItem(document.Root(), true);
 }
 
 void Cube::SaveGroupsToStream(core::Stream& stream) const {
-  report::foundation::XMLDocument document;
+  platform::storage::XMLDocument document;
   document.SetAutoIndent(true);
   SaveGroupsToXML(document);
   document.SaveToStream(stream);
@@ -406,7 +405,7 @@ bool Cube::LoadGroupsFromStream(core::Stream& stream) {
   if (stream.Read(head, 2) < 2) return false;
   if (head[0] != '<' || head[1] != '?') return false;
   stream.Seek(-2, core::SeekOrigin::Current);
-  report::foundation::XMLDocument document;
+  platform::storage::XMLDocument document;
   document.LoadFromStream(stream);
   return LoadGroupsFromXML(document);
 }

@@ -18,7 +18,7 @@ namespace qv::core {
 class Stream;
 class MemoryStream;
 }  // namespace qv::core
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLDocument;
 }
 
@@ -184,11 +184,11 @@ class Cube : public Component {
 
   // ---- groups
   // "groups" item: version, time stamp and a "Field" item per field with something to keep.
-  void SaveGroupsToXMLItem(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
-  bool LoadGroupsFromXMLItem(const report::foundation::XMLItem& item, bool clearGroups);
-  void SaveGroupsToXML(report::foundation::XMLDocument& document) const;
+  void SaveGroupsToXMLItem(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const;
+  bool LoadGroupsFromXMLItem(const platform::storage::XMLItem& item, bool clearGroups);
+  void SaveGroupsToXML(platform::storage::XMLDocument& document) const;
   // Clears the groups first.
-  bool LoadGroupsFromXML(report::foundation::XMLDocument& document);
+  bool LoadGroupsFromXML(platform::storage::XMLDocument& document);
   // An indented XML document.
   void SaveGroupsToStream(core::Stream& stream) const;
   // False when the stream does not start with "<?".

@@ -6,7 +6,7 @@
 #include "olap/cube/groups.h"
 #include "olap/cube/path_processors.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -272,17 +272,17 @@ void StandardPathsManager::ClearGroups() {
   for (CommonStdPathDTP* p : Processors(false)) p->ClearGroups();
 }
 
-void StandardPathsManager::SaveGroupsToXML(report::foundation::XMLItem& item,
+void StandardPathsManager::SaveGroupsToXML(platform::storage::XMLItem& item,
                                            bool onlyForNotSavedFields) const {
   if (count_ == 0) return;
-  report::foundation::XMLItem* own = item.Add(ElementName());
+  platform::storage::XMLItem* own = item.Add(ElementName());
   for (CommonStdPathDTP* p : Processors(onlyForNotSavedFields)) p->SaveGroupsToXML(*own);
   if (own->Count() == 0) item.DeleteItem(item.IndexOf(own));
 }
 
-void StandardPathsManager::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
+void StandardPathsManager::LoadGroupsFromXML(const platform::storage::XMLItem& item) {
   for (int32_t i = 0; i < item.Count(); ++i) {
-    const report::foundation::XMLItem* child = item.GetItems(i);
+    const platform::storage::XMLItem* child = item.GetItems(i);
     const int32_t type = TypeByName(child->GetProp(TypeAttribute()));
     if (CommonStdPathField* field = PathField(type))
       if (field->PathValues()) field->PathValues()->DataTypeProcessor().LoadGroupsFromXML(*child);

@@ -11,7 +11,7 @@
 #include "core/variant.h"
 #include "olap/cube/cube_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -133,8 +133,8 @@ class StandardPathsManager {
   void UnregisterPathField(const CommonField* field);
   void DeletePath(int32_t type);
   void ClearGroups();
-  void SaveGroupsToXML(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
-  void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  void SaveGroupsToXML(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const;
+  void LoadGroupsFromXML(const platform::storage::XMLItem& item);
 
  protected:
   virtual core::String ElementName() const = 0;

@@ -6,11 +6,11 @@
 #include "olap/cube/filter_manager.h"
 #include "olap/cube/ranges.h"
 #include "olap/cube/tree.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 // ---- the list
 

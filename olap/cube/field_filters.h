@@ -13,7 +13,7 @@
 #include "core/variant.h"
 #include "olap/cube/cube_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -115,8 +115,8 @@ class CubeFieldFilter {
   void AddAttributeFilter(int32_t index);
   void RemoveAttributeFilter(int32_t index);
 
-  void SaveToXML(report::foundation::XMLItem& item) const;
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void SaveToXML(platform::storage::XMLItem& item) const;
+  void LoadFromXML(const platform::storage::XMLItem& item);
 
  private:
   void CreateAttributeFilters();

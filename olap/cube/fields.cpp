@@ -17,12 +17,12 @@
 #include "olap/cube/tree.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/date_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 // ---- value names
 

@@ -15,7 +15,7 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -119,9 +119,9 @@ class CommonField {
   // The field's groups (null while it has none).
   virtual CommonGroupManager* GroupManager() const { return nullptr; }
   // Adds this field's "Field" item (with its sub-fields) to `item`.
-  virtual void SaveToXMLItem(report::foundation::XMLItem& item) const;
+  virtual void SaveToXMLItem(platform::storage::XMLItem& item) const;
   virtual void LinkToMaster() {}
-  virtual void LoadFromXMLItem(const report::foundation::XMLItem&) {}
+  virtual void LoadFromXMLItem(const platform::storage::XMLItem&) {}
   // The value blocks of the cube file.
   virtual void SaveValues(core::Stream& stream) const = 0;
   virtual void LoadValues(core::Stream& stream, bool withNullIndex) = 0;
@@ -147,7 +147,7 @@ class CommonField {
  protected:
   void SetMaster(CommonField* master);
   // Writes the attributes every field item carries.
-  void WriteCommonXML(report::foundation::XMLItem& item) const;
+  void WriteCommonXML(platform::storage::XMLItem& item) const;
 
   Cube* cube_;
   CommonField* masterField_ = nullptr;
@@ -186,9 +186,9 @@ class CommonUVField : public CommonField {
   bool CanGroup() const override;
   void SetCanGroup(bool on) override;
   CommonGroupManager* GroupManager() const override;
-  void SaveToXMLItem(report::foundation::XMLItem& item) const override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const override;
   void LinkToMaster() override;
-  void LoadFromXMLItem(const report::foundation::XMLItem& item) override;
+  void LoadFromXMLItem(const platform::storage::XMLItem& item) override;
   void SaveValues(core::Stream& stream) const override;
   void LoadValues(core::Stream& stream, bool withNullIndex) override;
   void AppendValues(core::Stream& stream, bool withNullIndex) override;
@@ -229,7 +229,7 @@ class AttributeField : public UVField {
   bool FromMasterSource() const { return fromMasterSource_; }
   bool LoadAllValues() const { return loadAllValues_; }
   void SetSaved(bool value) override;
-  void SaveToXMLItem(report::foundation::XMLItem& item) const override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const override;
 
  private:
   olap::AttributeType attributeType_;
@@ -244,7 +244,7 @@ class CalcField : public CommonUVField {
   const String& SystemText() const { return systemText_; }
   // Sets GetData anew for the field's type.
   void SetValueSource();
-  void SaveToXMLItem(report::foundation::XMLItem& item) const override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const override;
   GetDataForRecord GetData;
 
  private:
@@ -282,7 +282,7 @@ class CommonDatePathField : public CommonStdPathField {
                       olap::DateType dateType);
   olap::DateType GetDateType() const override { return dateType_; }
   void LinkToMaster() override;
-  void SaveToXMLItem(report::foundation::XMLItem& item) const override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const override;
   static String CustomMonthNames() { return u"OnGetMonthName not assigned"; }
   static String CustomQuarterNames() { return u"OnGetQuarterName not assigned"; }
   static String CustomWeekDayNames() { return u"OnGetWeekDayName not assigned"; }
@@ -298,7 +298,7 @@ class CommonTimePathField : public CommonStdPathField {
                       olap::TimeType timeType);
   olap::TimeType GetTimeType() const { return timeType_; }
   void LinkToMaster() override;
-  void SaveToXMLItem(report::foundation::XMLItem& item) const override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const override;
 
  private:
   olap::TimeType timeType_;
@@ -326,7 +326,7 @@ class Fields {
   // Every loader but the calculated fields' goes; append aids are released. Recursive.
   void DeleteLoaders();
   // The fields' items below `item` ("Field" per field, in order).
-  void SaveToXMLItem(report::foundation::XMLItem& item) const;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const;
 
  protected:
   Cube* cube_;
@@ -368,13 +368,13 @@ class AttributeFields : public Fields {
 };
 
 // The "CubeFields" document: root attributes and the master fields' list.
-void SaveFieldsToXML(const MasterFields& fields, report::foundation::XMLItem& root);
+void SaveFieldsToXML(const MasterFields& fields, platform::storage::XMLItem& root);
 // Reads the master fields' list of a "CubeFields" root into `fields` (emptied first).
 // Raises Error for a "Field" item that names no member of an enumeration.
-void LoadFieldsFromXML(MasterFields& fields, const report::foundation::XMLItem& root);
+void LoadFieldsFromXML(MasterFields& fields, const platform::storage::XMLItem& root);
 // True when the document's fields match `fields` item for item (the check before a cube
 // file is appended); matching fields are switched to the stream loader.
-bool CheckXMLItem(MasterFields& fields, const report::foundation::XMLItem& root);
+bool CheckXMLItem(MasterFields& fields, const platform::storage::XMLItem& root);
 
 // The value-name tables of the XML form.
 String DataTypeName(olap::DataType type);

@@ -16,12 +16,12 @@
 #include "olap/cube/ranges.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
 using core::Variant;
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 NewFilterArray::NewFilterArray(CubeFieldFilter* fieldFilter)
     : fieldFilter_(fieldFilter), filterRanges_(std::make_unique<Ranges>()) {}

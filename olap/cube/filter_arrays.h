@@ -12,7 +12,7 @@
 #include "core/variant.h"
 #include "olap/cube/cube_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -85,9 +85,9 @@ class NewFilterArray {
   bool EndUpdateField();
   void RollBackField();
 
-  void SaveToXML(report::foundation::XMLItem& fieldItem) const;
+  void SaveToXML(platform::storage::XMLItem& fieldItem) const;
   // From the "values" item (its parent is the field item).
-  void LoadFromXML(const report::foundation::XMLItem& valuesItem);
+  void LoadFromXML(const platform::storage::XMLItem& valuesItem);
 
  protected:
   // The record's value index in the array's field.

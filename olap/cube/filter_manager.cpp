@@ -14,11 +14,11 @@
 #include "olap/cube/filter_arrays.h"
 #include "olap/cube/source_holder.h"
 #include "platform/components/pointer_list.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 // ---- filters
 
@@ -556,12 +556,12 @@ void FilterManager::SaveToXMLItem(XMLItem& item) const {
   for (int32_t i = 0; i < filters_.Count(); ++i) filters_.GetItem(i)->SaveToXML(item);
 }
 
-void FilterManager::SaveToXML(report::foundation::XMLDocument& document) const {
+void FilterManager::SaveToXML(platform::storage::XMLDocument& document) const {
   SaveToXMLItem(document.Root());
 }
 
 void FilterManager::SaveToStream(core::Stream& stream) const {
-  report::foundation::XMLDocument document;
+  platform::storage::XMLDocument document;
   document.SetAutoIndent(true);
   SaveToXML(document);
   document.SaveToStream(stream);
@@ -592,7 +592,7 @@ bool FilterManager::LoadFromXMLItem(const XMLItem& item) {
   return true;
 }
 
-bool FilterManager::LoadFromXML(report::foundation::XMLDocument& document) {
+bool FilterManager::LoadFromXML(platform::storage::XMLDocument& document) {
   return LoadFromXMLItem(document.Root());
 }
 
@@ -600,7 +600,7 @@ bool FilterManager::LoadFromStream(core::Stream& stream) {
   char head[2] = {0, 0};
   if (stream.Read(head, 2) < 2 || head[0] != '<' || head[1] != '?') return false;
   stream.Seek(-2, core::SeekOrigin::Current);
-  report::foundation::XMLDocument document;
+  platform::storage::XMLDocument document;
   document.LoadFromStream(stream);
   return LoadFromXML(document);
 }

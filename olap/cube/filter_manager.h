@@ -16,10 +16,10 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLDocument;
 class XMLItem;
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage
 
 namespace qv::olap {
 
@@ -65,8 +65,8 @@ class Filter {
   virtual String GetDescription() const { return {}; }
   virtual bool GetHasFilteredValues() const { return true; }
   virtual void ResetFilter() = 0;
-  virtual void SaveToXML(report::foundation::XMLItem& item) const = 0;
-  virtual void LoadFromXML(const report::foundation::XMLItem& item) = 0;
+  virtual void SaveToXML(platform::storage::XMLItem& item) const = 0;
+  virtual void LoadFromXML(const platform::storage::XMLItem& item) = 0;
 
  protected:
   int32_t filterRecCount_ = 0;
@@ -104,8 +104,8 @@ class UVFilter : public Filter {
   String GetDescription() const override { return u"No filter"; }
   bool GetHasFilteredValues() const override { return countFilteredFields_ > 0; }
   void ResetFilter() override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
 
  private:
   CubeFieldFilters cubeFieldFilters_;
@@ -118,8 +118,8 @@ class PassAllFilter : public Filter {
   using Filter::Filter;
   bool IsRecordPassed(int32_t) override { return true; }
   void ResetFilter() override {}
-  void SaveToXML(report::foundation::XMLItem&) const override {}
-  void LoadFromXML(const report::foundation::XMLItem&) override {}
+  void SaveToXML(platform::storage::XMLItem&) const override {}
+  void LoadFromXML(const platform::storage::XMLItem&) override {}
 };
 class EventFilter : public PassAllFilter {
  public:
@@ -213,13 +213,13 @@ class FilterManager : public Component {
   uint32_t GetCommonScriptChangedTick() const override;
 
   // ---- the XML form
-  void SaveToXMLItem(report::foundation::XMLItem& item) const;
-  void SaveToXML(report::foundation::XMLDocument& document) const;
+  void SaveToXMLItem(platform::storage::XMLItem& item) const;
+  void SaveToXML(platform::storage::XMLDocument& document) const;
   void SaveToStream(core::Stream& stream) const;
   // Through a temporary file renamed over the target, so a failed save keeps the old one.
   void SaveToFile(const String& fileName) const;
-  bool LoadFromXMLItem(const report::foundation::XMLItem& item);
-  bool LoadFromXML(report::foundation::XMLDocument& document);
+  bool LoadFromXMLItem(const platform::storage::XMLItem& item);
+  bool LoadFromXML(platform::storage::XMLDocument& document);
   bool LoadFromStream(core::Stream& stream);
   bool LoadFromFile(const String& fileName);
 

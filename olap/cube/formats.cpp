@@ -6,10 +6,10 @@
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/custom_formats.h"
 #include "olap/cube/type_processors.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/date_format.h"
 #include "platform/text/format_text.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -340,7 +340,7 @@ String Format::FormatTimePath(int32_t value, TimeType) const {
   return core::IntToStr(value);
 }
 
-void Format::ToXML(report::foundation::XMLItem& item) const {
+void Format::ToXML(platform::storage::XMLItem& item) const {
   item.SetProp(u"decimal_separator", typeFormat_.DecSeparator());
   item.SetProp(u"format_str", typeFormat_.FormatStr());
   item.SetProp(u"kind", NameOfEnum(typeFormat_.Kind(), kFormatKindNames));
@@ -354,7 +354,7 @@ void Format::ToXML(report::foundation::XMLItem& item) const {
                NameOfEnum(datePathFormat_->MonthDisplayFormat(), kMonthNames));
 }
 
-void Format::FromXML(report::foundation::XMLItem& item) {
+void Format::FromXML(platform::storage::XMLItem& item) {
   if (item.PropExists(u"Version") && item.GetProp(u"Version") != u"1") return;
   FormatKind kind = typeFormat_.Kind();
   EnumByName(item.GetProp(u"kind"), kFormatKindNames, kind);

@@ -11,7 +11,7 @@
 #include "olap/cube/cube_types.h"
 #include "platform/components/persistent.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -111,9 +111,9 @@ class Format : public platform::components::Persistent {
   core::String FormatDatePath(int32_t value, DateType type, DateTimeConsts consts) const;
   core::String FormatTimePath(int32_t value, TimeType type) const;
 
-  void ToXML(report::foundation::XMLItem& item) const;
+  void ToXML(platform::storage::XMLItem& item) const;
   // Only items without "Version" or with "Version" 1; unknown names keep the setting.
-  void FromXML(report::foundation::XMLItem& item);
+  void FromXML(platform::storage::XMLItem& item);
 
  private:
   core::String FormatValue(const core::Variant& value) const;

@@ -13,12 +13,12 @@
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
 using core::String;
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 namespace {
 const char16_t* const kVarTypeNames[] = {u"olvtString", u"olvtOrdinal", u"olvtFloat", u"olvtDate"};

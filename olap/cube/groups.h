@@ -16,7 +16,7 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -123,8 +123,8 @@ class CommonGroupManager {
   // position into the position the value was merged into (-1 to skip it).
   void AppendFromStream(core::Stream& stream,
                         const std::function<int32_t(int32_t)>& mergedPosition);
-  void SaveGroupsToXML(report::foundation::XMLItem& item) const;
-  void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  void SaveGroupsToXML(platform::storage::XMLItem& item) const;
+  void LoadGroupsFromXML(const platform::storage::XMLItem& item);
 
  protected:
   // Builds the other group with every value as member; called once by the descendants.

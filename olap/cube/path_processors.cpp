@@ -14,7 +14,7 @@
 #include "olap/cube/groups.h"
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -394,9 +394,9 @@ void CommonStdPathDTP::AppendFromStream(core::Stream& stream) {
   });
 }
 
-void CommonStdPathDTP::SaveGroupsToXML(report::foundation::XMLItem& item) const {
+void CommonStdPathDTP::SaveGroupsToXML(platform::storage::XMLItem& item) const {
   if (Count() == 0 || !pathValues_ || !pathValues_->HasUserGroups()) return;
-  report::foundation::XMLItem* own = item.Add(u"field");
+  platform::storage::XMLItem* own = item.Add(u"field");
   const CommonStdPathField* field = PathField();
   own->SetProp(u"name", field ? field->CubeFieldName() : core::String());
   if (auto* date = dynamic_cast<const CommonDatePathDTP*>(this))
@@ -406,7 +406,7 @@ void CommonStdPathDTP::SaveGroupsToXML(report::foundation::XMLItem& item) const 
   pathValues_->GroupManager().SaveGroupsToXML(*own);
 }
 
-void CommonStdPathDTP::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
+void CommonStdPathDTP::LoadGroupsFromXML(const platform::storage::XMLItem& item) {
   if (!pathValues_) return;
   pathValues_->SetWithGroup(true);
   pathValues_->GroupManager().LoadGroupsFromXML(item);

@@ -15,7 +15,7 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -89,8 +89,8 @@ class CommonStdPathDTP : public CommonDataTypeProcessor {
   void SaveToStream(core::Stream& stream) const;
   void LoadFromStream(core::Stream& stream);
   void AppendFromStream(core::Stream& stream);
-  void SaveGroupsToXML(report::foundation::XMLItem& item) const;
-  void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  void SaveGroupsToXML(platform::storage::XMLItem& item) const;
+  void LoadGroupsFromXML(const platform::storage::XMLItem& item);
   void ClearGroups();
 
   bool ValueInRange(int32_t value) const;

@@ -6,10 +6,10 @@
 
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/cube_types.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/date_format.h"
 #include "platform/text/format_text.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -263,7 +263,7 @@ String Range::AsString() const {
   return {};
 }
 
-void Range::SaveToXML(report::foundation::XMLItem& item) const {
+void Range::SaveToXML(platform::storage::XMLItem& item) const {
   item.SetProp(u"CompareObject", RangeCompareObjectName(compareObject_));
   item.SetPropAsFloat(u"LowRange", lowRange_);
   item.SetPropAsFloat(u"HighRange", highRange_);
@@ -275,7 +275,7 @@ void Range::SaveToXML(report::foundation::XMLItem& item) const {
 
 namespace {
 // A bound as SaveToXML writes it; an open bound is written "INF" or "-INF".
-double BoundFromXML(const report::foundation::XMLItem& item, core::StringView name) {
+double BoundFromXML(const platform::storage::XMLItem& item, core::StringView name) {
   const core::String text = item.GetProp(name);
   if (text == u"INF") return std::numeric_limits<double>::infinity();
   if (text == u"-INF") return -std::numeric_limits<double>::infinity();
@@ -283,7 +283,7 @@ double BoundFromXML(const report::foundation::XMLItem& item, core::StringView na
 }
 }  // namespace
 
-void Range::LoadFromXML(const report::foundation::XMLItem& item) {
+void Range::LoadFromXML(const platform::storage::XMLItem& item) {
   RangeCompareObject compare = compareObject_;
   if (EnumFromName(kCompareObjectNames, item.GetProp(u"CompareObject"), compare))
     SetCompareObject(compare);

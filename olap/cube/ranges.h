@@ -10,7 +10,7 @@
 #include "core/variant.h"
 #include "platform/components/collection.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -66,8 +66,8 @@ class Range : public platform::components::CollectionItem {
 
   bool Match(const core::Variant& value) const;
   core::String AsString() const;
-  void SaveToXML(report::foundation::XMLItem& item) const;
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void SaveToXML(platform::storage::XMLItem& item) const;
+  void LoadFromXML(const platform::storage::XMLItem& item);
 
  protected:
   void BeforeInsert(platform::components::Collection& collection) override;

@@ -13,7 +13,7 @@
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -403,16 +403,16 @@ void SplitManager::ReadReferenceAttributes() {
 
 // ---- the groups document
 
-void SplitManager::SaveGroupsToXML(report::foundation::XMLItem& item,
+void SplitManager::SaveGroupsToXML(platform::storage::XMLItem& item,
                                    bool onlyForNotSavedFields) const {
   if (datePaths_) datePaths_->SaveGroupsToXML(item, onlyForNotSavedFields);
   if (timePaths_) timePaths_->SaveGroupsToXML(item, onlyForNotSavedFields);
   attributes_.SaveGroupsToXML(item, onlyForNotSavedFields);
 }
 
-void SplitManager::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
+void SplitManager::LoadGroupsFromXML(const platform::storage::XMLItem& item) {
   for (int32_t i = 0; i < item.Count(); ++i) {
-    const report::foundation::XMLItem* child = item.GetItems(i);
+    const platform::storage::XMLItem* child = item.GetItems(i);
     if (child->Name() == u"DatePaths" && datePaths_)
       datePaths_->LoadGroupsFromXML(*child);
     else if (child->Name() == u"TimePaths" && timePaths_)

@@ -12,7 +12,7 @@
 #include "olap/cube/cube_types.h"
 #include "olap/cube/date_paths.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -75,8 +75,8 @@ class SplitManager {
   // and the attributes' own splits.
   void ReadReferenceAttributes();
 
-  void SaveGroupsToXML(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
-  void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  void SaveGroupsToXML(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const;
+  void LoadGroupsFromXML(const platform::storage::XMLItem& item);
   void ClearGroups();
 
  private:

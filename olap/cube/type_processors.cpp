@@ -17,11 +17,11 @@
 #include "olap/cube/formats.h"
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
+#include "platform/storage/text_functions.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/date_format.h"
 #include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/text_functions.h"
 
 namespace qv::olap {
 
@@ -807,7 +807,7 @@ class Utf8TextDTP final : public DataTypeProcessor {
       char* raw = ReadAnsiValue(stream);
       if (!raw) return nullptr;
       const std::string utf8 =
-          core::U8(report::foundation::AnsiCPToStr(raw, report::foundation::kAnsiCodePage));
+          core::U8(platform::storage::AnsiCPToStr(raw, platform::storage::kAnsiCodePage));
       std::free(raw);
       return CopyUtf8(utf8);
     } else {

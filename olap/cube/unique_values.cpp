@@ -15,7 +15,7 @@
 #include "olap/cube/split_manager.h"
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/type_processors.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -789,9 +789,9 @@ void BaseUniqueValues::LoadFromOldStream(core::Stream& stream, int32_t majorVers
 
 // ---- the groups document
 
-void BaseUniqueValues::SaveGroupsToXML(report::foundation::XMLItem& item,
+void BaseUniqueValues::SaveGroupsToXML(platform::storage::XMLItem& item,
                                        bool onlyForNotSavedFields) const {
-  report::foundation::XMLItem* field = item.Add(u"Field");
+  platform::storage::XMLItem* field = item.Add(u"Field");
   field->SetProp(u"name", field_ ? field_->CubeFieldName() : core::String());
   splitManager_->SaveGroupsToXML(*field, onlyForNotSavedFields);
   const bool saved = field_ && field_->Saved();
@@ -801,7 +801,7 @@ void BaseUniqueValues::SaveGroupsToXML(report::foundation::XMLItem& item,
   if (field->Count() == 0) item.DeleteItem(item.IndexOf(field));
 }
 
-void BaseUniqueValues::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
+void BaseUniqueValues::LoadGroupsFromXML(const platform::storage::XMLItem& item) {
   if (item.Count() == 0) return;
   if (item.GetItems(0)->Name() != u"groups") splitManager_->LoadGroupsFromXML(item);
   if (item.GetItems(item.Count() - 1)->Name() == u"groups") {

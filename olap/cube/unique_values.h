@@ -14,7 +14,7 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -185,8 +185,8 @@ class BaseUniqueValues {
   int32_t TempCount() const { return static_cast<int32_t>(tempList_.size()); }
   CommonUV* TempUValue(int32_t i) const { return tempList_[static_cast<size_t>(i)]; }
 
-  virtual void SaveGroupsToXML(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
-  virtual void LoadGroupsFromXML(const report::foundation::XMLItem& item);
+  virtual void SaveGroupsToXML(platform::storage::XMLItem& item, bool onlyForNotSavedFields) const;
+  virtual void LoadGroupsFromXML(const platform::storage::XMLItem& item);
 
  private:
   void Init(const DataTypeProcessorClass* processorClass);

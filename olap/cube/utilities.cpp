@@ -4,26 +4,26 @@
 #include <cmath>
 
 #include "core/date_time.h"
+#include "platform/storage/path_utils.h"
+#include "platform/storage/text_functions.h"
 #include "platform/ui/shell_open.h"
-#include "reports/foundation/path_utils.h"
-#include "reports/foundation/text_functions.h"
 
 namespace qv::olap {
 
 core::String GetTempFileNameIn(core::StringView folder, core::StringView prefix) {
-  return report::foundation::GetTempFileName(folder, prefix);
+  return platform::storage::GetTempFileName(folder, prefix);
 }
 
 core::String GetSystemTempPath() {
-  return report::foundation::GetTempPath();
+  return platform::storage::GetTempPath();
 }
 
 core::String GetOlTempFileName() {
-  return report::foundation::DefaultTempFileName();
+  return platform::storage::DefaultTempFileName();
 }
 
 void DeleteFolder(const core::String& folder) {
-  report::foundation::DeleteFolder(folder);
+  platform::storage::DeleteFolder(folder);
 }
 
 bool ShellOpenFile(const core::String& fileName) {

@@ -6,12 +6,12 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
-#include "reports/foundation/storage.h"
-#include "reports/foundation/text_functions.h"
+#include "platform/storage/list_cache.h"
+#include "platform/storage/text_functions.h"
 
 namespace qv::olap {
 
-namespace rf = report::foundation;
+namespace st = platform::storage;
 
 uint16_t BiffRecord::Id() const {
   uint8_t b[2];
@@ -33,15 +33,15 @@ std::vector<uint8_t> BiffRecord::Body() const {
 
 BiffStream::BiffStream(bool cached) {
   if (!cached) {
-    records_ = std::make_unique<rf::ListCache>();
+    records_ = std::make_unique<st::ListCache>();
     return;
   }
-  const core::String folder = rf::GetTempPath();
-  fileName_ = rf::GetTempFileName(folder, u"fc");
+  const core::String folder = st::GetTempPath();
+  fileName_ = st::GetTempFileName(folder, u"fc");
   file_ = std::make_unique<core::FileStream>(fileName_, core::FileMode::CreateReadWrite);
   try {
-    records_ = std::make_unique<rf::ListCache>(rf::GetTempFileName(folder, u"fc"),
-                                               rf::GetTempFileName(folder, u"fc"), 4);
+    records_ = std::make_unique<st::ListCache>(st::GetTempFileName(folder, u"fc"),
+                                               st::GetTempFileName(folder, u"fc"), 4);
   } catch (...) {
     file_.reset();
     core::DeleteFileAt(fileName_);

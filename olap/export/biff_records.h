@@ -16,7 +16,7 @@
 #include "core/strings.h"
 #include "platform/components/object.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class ListCache;
 }
 
@@ -108,7 +108,7 @@ class BiffStream {
   bool any_ = false;
   core::String fileName_;
   std::unique_ptr<core::FileStream> file_;
-  std::unique_ptr<report::foundation::ListCache> records_;
+  std::unique_ptr<platform::storage::ListCache> records_;
 };
 
 }  // namespace qv::olap

@@ -15,14 +15,14 @@
 #include "olap/slice/cell_values.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
+#include "platform/storage/xml_items.h"
 #include "platform/ui/shell_open.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
 namespace {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 // The document's writer escapes texts and attribute values itself.
 XMLItem* Element(XMLItem& parent, const char16_t* name, const String& text = {}) {
@@ -242,7 +242,7 @@ bool XMLExport::Start() {
   if (FileName.empty() && !Stream) return false;
   if (!FileName.empty() && FileName.find(u'/') == String::npos && !DefaultPath.empty())
     FileName = DefaultPath + (DefaultPath.back() == u'/' ? u"" : u"/") + FileName;
-  document_ = std::make_unique<report::foundation::XMLDocument>();
+  document_ = std::make_unique<platform::storage::XMLDocument>();
   return true;
 }
 
@@ -431,7 +431,7 @@ void XMLExport::ExportXMLA(XMLItem& root) {
   XMLItem* data = Element(*Element(*response, u"return"), u"root");
   data->SetProp(u"xmlns", u"urn:schemas-microsoft-com:xml-analysis:mddataset");
   {
-    report::foundation::XMLDocument schema;
+    platform::storage::XMLDocument schema;
     schema.SetAsText(String(u"<?xml version=\"1.0\"?>") + kMDDataSetSchema);
     CopyItem(schema.Root(), *data->Add(schema.Root().Name()));
   }

@@ -9,10 +9,10 @@
 
 #include "olap/export/export_filter.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLDocument;
 class XMLItem;
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage
 
 namespace qv::olap {
 
@@ -42,17 +42,17 @@ class XMLExport : public CustomExportFilter {
 
  private:
   void Init();
-  void ExportRowset(report::foundation::XMLItem& root);
-  void ExportDataset(report::foundation::XMLItem& root);
-  void ExportDataPacket(report::foundation::XMLItem& root);
-  void ExportXMLA(report::foundation::XMLItem& root);
+  void ExportRowset(platform::storage::XMLItem& root);
+  void ExportDataset(platform::storage::XMLItem& root);
+  void ExportDataPacket(platform::storage::XMLItem& root);
+  void ExportXMLA(platform::storage::XMLItem& root);
   // Below `data`, one element per record (in the export's row order) holding each field's
   // caption as the attribute of its name; empty and null values are left out.
   using RecordFields = std::vector<std::pair<const CommonField*, String>>;
-  void ExportCaptionRows(report::foundation::XMLItem& data, const char16_t* rowName,
+  void ExportCaptionRows(platform::storage::XMLItem& data, const char16_t* rowName,
                          const RecordFields& fields, bool progress);
 
-  std::unique_ptr<report::foundation::XMLDocument> document_;
+  std::unique_ptr<platform::storage::XMLDocument> document_;
 };
 
 }  // namespace qv::olap

@@ -20,8 +20,8 @@
 #include "olap/cube/unique_values.h"
 #include "olap/file/cube_file_writer.h"
 #include "platform/data/dataset.h"
+#include "platform/storage/xml_items.h"
 #include "platform/storage/zlib_streams.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -51,7 +51,7 @@ int32_t VersionNumber(const char* text, size_t length) {
 }
 
 // A block of the body holding an XML document.
-void ReadDocumentBlock(core::Stream& body, report::foundation::XMLDocument& document) {
+void ReadDocumentBlock(core::Stream& body, platform::storage::XMLDocument& document) {
   core::MemoryStream block;
   ReadMemoryBlock(body, block);
   document.LoadFromStream(block);
@@ -416,7 +416,7 @@ void ReadCubeBody(Cube& cube, core::Stream& body) {
   cube.SetCaption(caption);
   cube.SetDescription(description);
   {
-    report::foundation::XMLDocument fields;
+    platform::storage::XMLDocument fields;
     ReadDocumentBlock(body, fields);
     cube.IncChangeSemaphore();
     struct Lower {
@@ -433,7 +433,7 @@ void ReadCubeBody(Cube& cube, core::Stream& body) {
   ComputeNotSaved(cube, 0, false);
   if (minor > 1 || major > 1) {
     if (ReadByte(body) != 0) {
-      report::foundation::XMLDocument groups;
+      platform::storage::XMLDocument groups;
       ReadDocumentBlock(body, groups);
       cube.LoadGroupsFromXMLItem(groups.Root(), false);
     }
@@ -483,7 +483,7 @@ void ReadAppendBody(Cube& cube, core::Stream& body) {
   String ignored;
   ReadUTF8Text(body, ignored);
   ReadUTF8Text(body, ignored);
-  report::foundation::XMLDocument fields;
+  platform::storage::XMLDocument fields;
   ReadDocumentBlock(body, fields);
   if (!CheckXMLItem(cube.GetFields(), fields.Root())) return;
   const int32_t from = cube.SourceHolder().RecordsCount();

@@ -7,8 +7,8 @@
 #include "olap/cube/slices_manager.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/stream_routines.h"
+#include "platform/storage/xml_items.h"
 #include "platform/storage/zlib_streams.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -40,7 +40,7 @@ struct SaveMarks {
   }
 };
 
-void WriteDocumentBlock(core::Stream& stream, report::foundation::XMLDocument& document,
+void WriteDocumentBlock(core::Stream& stream, platform::storage::XMLDocument& document,
                         bool indent) {
   document.SetAutoIndent(indent);
   core::MemoryStream block;
@@ -58,7 +58,7 @@ void WriteCubeBody(Cube& cube, core::Stream& stream, Component* filter) {
   WriteUTF8Text(stream, cube.Caption());
   WriteUTF8Text(stream, cube.Description());
   {
-    report::foundation::XMLDocument fields;
+    platform::storage::XMLDocument fields;
     SaveFieldsToXML(cube.GetFields(), fields.Root());
     WriteDocumentBlock(stream, fields, true);
   }
@@ -67,7 +67,7 @@ void WriteCubeBody(Cube& cube, core::Stream& stream, Component* filter) {
   cube.SourceHolder().WriteRows(stream, dynamic_cast<const FilterManager*>(filter));
   {
     // The groups of fields whose value blocks do not carry them.
-    report::foundation::XMLDocument groups;
+    platform::storage::XMLDocument groups;
     cube.SaveGroupsToXMLItem(groups.Root(), true);
     const uint8_t flag = groups.Root().Count() > 0 ? 1 : 0;
     stream.WriteBuffer(&flag, 1);

@@ -65,9 +65,9 @@ class AxisField : public CommonFieldOfRegion {
   int32_t HeightSubGroup() const override;
   void SetHeightSubGroup(int32_t value) override;
 
-  void SaveToXML(report::foundation::XMLItem& item) const override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
   // False when "field_name" names no field of the slice (nothing else is read then).
-  bool LoadFromXML(const report::foundation::XMLItem& item) override;
+  bool LoadFromXML(const platform::storage::XMLItem& item) override;
 
  private:
   // The region's kind for a setter: the column or row kind, chs_None elsewhere.

@@ -16,7 +16,7 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/top_n.h"
-#include "reports/foundation/variant_rules.h"
+#include "platform/text/variant_rules.h"
 
 namespace qv::olap {
 
@@ -610,7 +610,7 @@ bool CellStore::PassesFilter(MeasureField& measure, int32_t absRecord) {
     const core::Variant v =
         interpreter->CallFunction(measure.CachedFilterFunction, core::Variant::Null());
     slice_->GetSliceFields().SetRow(-1);
-    return report::foundation::VarToBool(v);
+    return platform::text::VarToBool(v);
   } catch (const core::Exception& e) {
     slice_->GetSliceFields().SetRow(-1);
     measure.FilterScriptError = true;

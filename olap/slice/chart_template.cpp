@@ -7,12 +7,12 @@
 #include "core/stream.h"
 #include "olap/cube/utilities.h"
 #include "platform/components/object.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLDocument;
-using report::foundation::XMLItem;
+using platform::storage::XMLDocument;
+using platform::storage::XMLItem;
 
 namespace {
 constexpr const char16_t* kSeriesClasses[] = {u"TBarSeries",  u"TLineSeries", u"TPointSeries",

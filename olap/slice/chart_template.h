@@ -11,10 +11,10 @@
 namespace qv::core {
 class Stream;
 }
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 class XMLDocument;
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage
 
 namespace qv::olap {
 
@@ -97,8 +97,8 @@ class ChartTemplate {
   std::function<void()> OnRefresh;
 
   // "chart" with "chart_properties" (and "View3DProperties" while the 3-D view is on).
-  void SaveToXMLItem(report::foundation::XMLItem& item) const;
-  bool LoadFromXMLItem(const report::foundation::XMLItem& item);
+  void SaveToXMLItem(platform::storage::XMLItem& item) const;
+  bool LoadFromXMLItem(const platform::storage::XMLItem& item);
   void SaveToStream(core::Stream& stream) const;
   // False for fewer than two bytes; an XML template, else the older binary layout.
   bool LoadFromStream(core::Stream& stream);

@@ -5,11 +5,11 @@
 
 #include "olap/cube/component.h"
 #include "olap/cube/utilities.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 void ChartsManager::Remove(IChart* chart) {
   charts_.erase(std::remove(charts_.begin(), charts_.end(), chart), charts_.end());

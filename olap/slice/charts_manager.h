@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -38,9 +38,9 @@ class ChartsManager {
   }
 
   // "charts", version 2, one child per chart.
-  void SaveToXML(report::foundation::XMLItem& item) const;
+  void SaveToXML(platform::storage::XMLItem& item) const;
   // False unless the element is "charts"; asks for the charts the element holds.
-  bool LoadFromXML(const report::foundation::XMLItem& item);
+  bool LoadFromXML(const platform::storage::XMLItem& item);
 
  private:
   Slice* slice_;

@@ -12,11 +12,11 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/gradient.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 using V = ContinuousHighlightValue;
 using K = ContinuousHighlightKind;
 using AxisPos = ContinuousHighlightBarAxisPosition;

@@ -76,8 +76,8 @@ class ContinuousHighlight : public GraphicHighlight {
   static void DrawIconSet(platform::graphics::Canvas& canvas, core::Rect& rect, int32_t iconSet);
   // The shared image list the icons come from.
   const HighlightImageList* ImageList() const;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
   // ---- the pieces the drawing uses

@@ -12,7 +12,7 @@
 #include "olap/cube/cube_types.h"
 #include "olap/slice/slice_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -86,9 +86,9 @@ class CommonFieldOfRegion {
   void BeginUpdate();
   void EndUpdate();
 
-  virtual void SaveToXML(report::foundation::XMLItem& item) const;
+  virtual void SaveToXML(platform::storage::XMLItem& item) const;
   // False unless the element is a "field".
-  virtual bool LoadFromXML(const report::foundation::XMLItem& item);
+  virtual bool LoadFromXML(const platform::storage::XMLItem& item);
 
  protected:
   void CloseChange(ChangesInSlice changes);
@@ -156,8 +156,8 @@ class SliceContainer {
   olap::Alignment GetAlignment() const { return alignment_; }
   virtual void SetAlignment(olap::Alignment value);
 
-  virtual void SaveToXML(report::foundation::XMLItem& item) const;
-  virtual void LoadFromXML(const report::foundation::XMLItem& item);
+  virtual void SaveToXML(platform::storage::XMLItem& item) const;
+  virtual void LoadFromXML(const platform::storage::XMLItem& item);
 
  protected:
   Slice* slice_;
@@ -202,8 +202,8 @@ class FieldsContainer : public SliceContainer {
   void DeleteField(int32_t index);
   void DeleteSliceField(const SliceField* sliceField);
 
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
 
  protected:
   // Called after the field list changed (the axes keep their levels in step).

@@ -17,11 +17,11 @@
 #include "olap/slice/slice_types.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gradient.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 
 // ---- one highlight
 

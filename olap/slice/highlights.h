@@ -13,7 +13,7 @@
 #include "olap/cube/cube_types.h"
 #include "olap/slice/theme_styles.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 namespace qv::platform::graphics {
@@ -70,10 +70,10 @@ class CustomHighlight {
   virtual Expressions GetExpressions() const { return {}; }
   virtual core::String AsString() const { return {}; }
   virtual bool AcceptCell(const MeasureCell&) { return false; }
-  virtual void SaveToXML(report::foundation::XMLItem& item) const;
-  virtual void LoadFromXML(const report::foundation::XMLItem& item);
+  virtual void SaveToXML(platform::storage::XMLItem& item) const;
+  virtual void LoadFromXML(const platform::storage::XMLItem& item);
   virtual void LoadRange(const LoadedRange&) {}
-  virtual void LoadRangeXML(const report::foundation::XMLItem&) {}
+  virtual void LoadRangeXML(const platform::storage::XMLItem&) {}
   // Copies the settings; a kind's own fields only from a highlight of the same class.
   virtual void Assign(const CustomHighlight& source);
 
@@ -121,8 +121,8 @@ class GraphicHighlight : public CustomHighlight {
   virtual const CustomThemeStyle& GetStyleFor(const MeasureCell&) const { return style_; }
   // The editor's preview: the style's background with "Example" centred in its font.
   virtual void DrawExample(platform::graphics::Canvas& canvas, const core::Rect& rect) const;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -139,8 +139,8 @@ class ExpressionHighlight : public GraphicHighlight {
   Expressions GetExpressions() const override;
   core::String AsString() const override { return expression_.Text; }
   bool AcceptCell(const MeasureCell& cell) override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -156,8 +156,8 @@ class UniqueHighlight : public GraphicHighlight {
   void SetCondition(UniqueHighlightCondition value) { Store(condition_, value); }
   core::String AsString() const override;
   bool AcceptCell(const MeasureCell& cell) override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -177,8 +177,8 @@ class TopHighlight : public GraphicHighlight {
   void SetTopPercent(bool value) { Store(topPercent_, value); }
   core::String AsString() const override;
   bool AcceptCell(const MeasureCell& cell) override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -198,8 +198,8 @@ class AverageHighlight : public GraphicHighlight {
   void SetStdDev(double value) { Store(stdDev_, value); }
   core::String AsString() const override;
   bool AcceptCell(const MeasureCell& cell) override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -217,10 +217,10 @@ class RangeHighlight : public GraphicHighlight {
   const olap::Range& GetRange() const { return *range_; }
   core::String AsString() const override;
   bool AcceptCell(const MeasureCell& cell) override;
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
   void LoadRange(const LoadedRange& range) override;
-  void LoadRangeXML(const report::foundation::XMLItem& item) override;
+  void LoadRangeXML(const platform::storage::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;
 
  private:
@@ -260,12 +260,12 @@ class CustomHighlights {
   void Update(CustomHighlight* item);
 
   // "HIGHLIGHTS" with one child per highlight, named by its class.
-  void SaveToXML(report::foundation::XMLItem& item) const;
+  void SaveToXML(platform::storage::XMLItem& item) const;
   // Clears, then reads an element named "HIGHLIGHTS" (any case); children of unknown
   // classes are skipped.
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void LoadFromXML(const platform::storage::XMLItem& item);
   // The ranges of the older format: one range highlight per child.
-  void LoadRangeXML(const report::foundation::XMLItem& item);
+  void LoadRangeXML(const platform::storage::XMLItem& item);
 
   // ---- requests about a cell of this measure and its group along a scan direction
   double RequestValue(const MeasureCell& cell) const;

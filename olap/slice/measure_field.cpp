@@ -11,11 +11,11 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/slice_field_kinds.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 using C = ChangeInSlice;
 
 namespace {

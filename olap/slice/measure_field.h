@@ -115,9 +115,9 @@ class MeasureField : public CommonFieldOfRegion {
   int32_t Height() const override { return height_; }
   void SetHeight(int32_t value) override;
 
-  void SaveToXML(report::foundation::XMLItem& item) const override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
   // False when the base refuses the element or "field_name" names no field of the slice.
-  bool LoadFromXML(const report::foundation::XMLItem& item) override;
+  bool LoadFromXML(const platform::storage::XMLItem& item) override;
 
  private:
   void InitEmpty();

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "olap/slice/slice_field.h"
-#include "reports/foundation/variant_rules.h"
+#include "platform/text/variant_rules.h"
 
 namespace qv::olap {
 
 using core::Variant;
-using report::foundation::VariantOp;
+using platform::text::VariantOp;
 
 namespace {
 
@@ -34,7 +34,7 @@ bool VariantOpInto(VariantOp op, const Variant& a, const Variant& b, Variant& ou
     }
   }
   try {
-    out = report::foundation::VarBinary(op, a, b);
+    out = platform::text::VarBinary(op, a, b);
     return true;
   } catch (const std::exception&) {
     return false;
@@ -44,7 +44,7 @@ bool VariantOpInto(VariantOp op, const Variant& a, const Variant& b, Variant& ou
 int CompareValues(const Variant& a, const Variant& b, bool& ok) {
   try {
     ok = true;
-    return static_cast<int>(report::foundation::VarCompare(a, b));
+    return static_cast<int>(platform::text::VarCompare(a, b));
   } catch (const std::exception&) {
     ok = false;
     return 0;
@@ -53,7 +53,7 @@ int CompareValues(const Variant& a, const Variant& b, bool& ok) {
 
 String TextOf(const Variant& v) {
   try {
-    return report::foundation::VarToText(v);
+    return platform::text::VarToText(v);
   } catch (const std::exception&) {
     return core::VariantToText(v);
   }
@@ -238,7 +238,7 @@ class VarianceProcessor : public CellKind<VarianceCell> {
     if (!VariantOpInto(VariantOp::Subtract, v, cell.Mean, difference)) return;
     double d = 0;
     try {
-      d = report::foundation::VarToDouble(difference);
+      d = platform::text::VarToDouble(difference);
     } catch (const std::exception&) {
       return;
     }
@@ -273,7 +273,7 @@ class VarianceProcessor : public CellKind<VarianceCell> {
       return;
     }
     try {
-      result = Variant(std::sqrt(report::foundation::VarToDouble(quotient)));
+      result = Variant(std::sqrt(platform::text::VarToDouble(quotient)));
     } catch (const std::exception&) {
       result = Variant();
     }

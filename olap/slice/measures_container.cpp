@@ -10,11 +10,11 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/top_n.h"
 #include "platform/components/string_list.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLItem;
+using platform::storage::XMLItem;
 using C = ChangeInSlice;
 
 MeasuresContainer::MeasuresContainer(Slice* slice, RegionOfField region)

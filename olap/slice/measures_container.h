@@ -121,8 +121,8 @@ class MeasuresContainer : public SliceContainer {
   ChangesInSlice AxisKinds() const;
   ChangesInSlice AxisKindsOf(const FieldsContainer* container) const;
 
-  void SaveToXML(report::foundation::XMLItem& item) const override;
-  void LoadFromXML(const report::foundation::XMLItem& item) override;
+  void SaveToXML(platform::storage::XMLItem& item) const override;
+  void LoadFromXML(const platform::storage::XMLItem& item) override;
 
  private:
   bool Loading() const;

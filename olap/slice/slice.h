@@ -15,10 +15,10 @@
 #include "olap/cube/default_settings.h"
 #include "olap/slice/slice_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLDocument;
 class XMLItem;
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage
 
 namespace qv::olap {
 
@@ -312,13 +312,13 @@ class Slice : public AbstractSlice {
   void LoadFromStream(core::Stream& sliceStream) override;
   // False when the stream holds less than two bytes; XML or a binary schema otherwise.
   bool LoadSchema(core::Stream& sliceStream);
-  void SaveToXML(report::foundation::XMLDocument& document, ItemsForStoreWithSlice storeItems);
+  void SaveToXML(platform::storage::XMLDocument& document, ItemsForStoreWithSlice storeItems);
   // False when the root is not a "slice".
-  bool LoadFromXML(report::foundation::XMLDocument& document);
+  bool LoadFromXML(platform::storage::XMLDocument& document);
   // The schema's elements, read inside the load's batch.
-  void ReadSchemaItems(const report::foundation::XMLItem& root);
+  void ReadSchemaItems(const platform::storage::XMLItem& root);
   // The elements of the older XML form.
-  void ReadVersion1Items(const report::foundation::XMLItem& root);
+  void ReadVersion1Items(const platform::storage::XMLItem& root);
   // A binary schema of `version`, read after its two version bytes in one change batch.
   void LoadBinarySchema(core::Stream& sliceStream, int32_t version);
   void ReadBinaryItems(core::Stream& sliceStream, int32_t version);

@@ -159,11 +159,11 @@ void SliceChart::Draw(platform::graphics::Canvas& canvas, const core::Rect& rect
   pc::DrawChart(canvas, rect, chart_, options);
 }
 
-void SliceChart::SaveToXMLItem(report::foundation::XMLItem& item) {
+void SliceChart::SaveToXMLItem(platform::storage::XMLItem& item) {
   template_.SaveToXMLItem(item);
 }
 
-void SliceChart::LoadFromXMLItem(const report::foundation::XMLItem& item) {
+void SliceChart::LoadFromXMLItem(const platform::storage::XMLItem& item) {
   template_.LoadFromXMLItem(item);
 }
 

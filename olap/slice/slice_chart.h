@@ -38,8 +38,8 @@ class SliceChart : public Component, public IChart {
   void RefreshData();
   void Draw(platform::graphics::Canvas& canvas, const core::Rect& rect) const;
 
-  void SaveToXMLItem(report::foundation::XMLItem& item) override;
-  void LoadFromXMLItem(const report::foundation::XMLItem& item) override;
+  void SaveToXMLItem(platform::storage::XMLItem& item) override;
+  void LoadFromXMLItem(const platform::storage::XMLItem& item) override;
   void ExecuteAction(Action& action) override;
 
   // Before the series are rebuilt, after each series is made, after the rebuild.

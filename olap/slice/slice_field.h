@@ -10,7 +10,7 @@
 #include "olap/cube/cube_types.h"
 #include "olap/cube/lists.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -137,8 +137,8 @@ class SliceField {
   // left out with `showAvailable`. The caller owns the tree.
   std::unique_ptr<Tree> BuildUVTree(bool showAvailable) const;
 
-  virtual void SaveToXML(report::foundation::XMLItem& item) const;
-  virtual void LoadFromXML(const report::foundation::XMLItem& item);
+  virtual void SaveToXML(platform::storage::XMLItem& item) const;
+  virtual void LoadFromXML(const platform::storage::XMLItem& item);
 
  protected:
   Slice* slice_;
@@ -194,8 +194,8 @@ class SliceFields : public OrderList {
   // Takes the slice's FieldsOrder anew.
   void UpdateOrder();
 
-  void SaveToXML(report::foundation::XMLItem& item) const;
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void SaveToXML(platform::storage::XMLItem& item) const;
+  void LoadFromXML(const platform::storage::XMLItem& item);
 
  private:
   int32_t CompareFields(int32_t index1, int32_t index2) const;

@@ -18,12 +18,12 @@
 #include "olap/slice/slice_field.h"
 #include "olap/slice/top_n.h"
 #include "platform/components/string_list.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
-using report::foundation::XMLDocument;
-using report::foundation::XMLItem;
+using platform::storage::XMLDocument;
+using platform::storage::XMLItem;
 using C = ChangeInSlice;
 
 namespace {

@@ -2,7 +2,7 @@
 #include "olap/slice/theme_styles.h"
 
 #include "platform/components/object.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -60,7 +60,7 @@ void CustomThemeStyle::MergeWith(const CustomThemeStyle& other) {
   Assign(merged);
 }
 
-void CustomThemeStyle::SaveToXML(report::foundation::XMLItem& item) const {
+void CustomThemeStyle::SaveToXML(platform::storage::XMLItem& item) const {
   if (fillColor_ != kColorNone) item.SetPropAsInteger(u"FillColor", fillColor_);
   if (textColor_ != kColorNone) item.SetPropAsInteger(u"TextColor", textColor_);
   if (gradientDirection_ != 0) {
@@ -75,7 +75,7 @@ void CustomThemeStyle::SaveToXML(report::foundation::XMLItem& item) const {
   }
 }
 
-void CustomThemeStyle::LoadFromXML(const report::foundation::XMLItem& item) {
+void CustomThemeStyle::LoadFromXML(const platform::storage::XMLItem& item) {
   CustomThemeStyle read;
   const auto color = [&item](const char16_t* name) {
     return item.PropExists(name) ? item.GetPropAsInteger(name) : kColorNone;

@@ -8,7 +8,7 @@
 
 #include "core/strings.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -51,8 +51,8 @@ class CustomThemeStyle {
   bool operator==(const CustomThemeStyle& other) const;
 
   // Attributes of the element, only those set.
-  void SaveToXML(report::foundation::XMLItem& item) const;
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void SaveToXML(platform::storage::XMLItem& item) const;
+  void LoadFromXML(const platform::storage::XMLItem& item);
 
   std::function<void()> OnChange;
 

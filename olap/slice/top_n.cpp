@@ -12,7 +12,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_types.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap {
 
@@ -131,7 +131,7 @@ String TopNProcessor::AsString() const {
   return text;
 }
 
-void TopNProcessor::SaveToXML(report::foundation::XMLItem& item) const {
+void TopNProcessor::SaveToXML(platform::storage::XMLItem& item) const {
   item.SetProp(u"dimension", axisField_ ? axisField_->Name() : String());
   item.SetProp(u"measure", measure_ ? measure_->Name() : String());
   item.SetPropAsInteger(u"topcount", topCount_);
@@ -139,7 +139,7 @@ void TopNProcessor::SaveToXML(report::foundation::XMLItem& item) const {
   item.SetProp(u"toptype", TopTypeNames()[static_cast<size_t>(topType_)]);
 }
 
-void TopNProcessor::LoadFromXML(const report::foundation::XMLItem& item) {
+void TopNProcessor::LoadFromXML(const platform::storage::XMLItem& item) {
   Slice* slice = GetSlice();
   if (!slice) return;
   MeasuresContainer& measures = slice->MeasuresContainer();
@@ -219,16 +219,16 @@ void TopNs::ClearTopN() {
   slice_->StopChange({C::chs_TopNChanged});
 }
 
-void TopNs::SaveToXML(report::foundation::XMLItem& item) const {
+void TopNs::SaveToXML(platform::storage::XMLItem& item) const {
   for (bool xAxis : {true, false})
     ForEachProcessor(slice_, xAxis, [&](TopNProcessor& p) {
       if (p.Active()) p.SaveToXML(*item.Add(u"topnprocessor"));
     });
 }
 
-void TopNs::LoadFromXML(const report::foundation::XMLItem& item) {
+void TopNs::LoadFromXML(const platform::storage::XMLItem& item) {
   for (int32_t i = 0; i < item.Count(); ++i) {
-    const report::foundation::XMLItem& child = *item.GetItems(i);
+    const platform::storage::XMLItem& child = *item.GetItems(i);
     if (child.Name() != u"topnprocessor") continue;
     const String name = child.GetProp(u"dimension");
     AxisField* field = nullptr;

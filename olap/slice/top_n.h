@@ -9,7 +9,7 @@
 #include "core/strings.h"
 #include "olap/cube/cube_types.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class XMLItem;
 }
 
@@ -54,9 +54,9 @@ class TopNProcessor {
   // "most 10 Sum of Qty / City (Create <others>)".
   String AsString() const;
   // A "topnprocessor" item: "dimension", "measure", "topcount", "createother", "toptype".
-  void SaveToXML(report::foundation::XMLItem& item) const;
+  void SaveToXML(platform::storage::XMLItem& item) const;
   // Nothing when "measure" names no measure; else the settings, then activation.
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void LoadFromXML(const platform::storage::XMLItem& item);
 
  private:
   friend class TopNs;
@@ -91,8 +91,8 @@ class TopNs {
                bool createOthers);
   void ClearTopN();
   // The "topn" element: one child per active processor, column-axis fields first.
-  void SaveToXML(report::foundation::XMLItem& item) const;
-  void LoadFromXML(const report::foundation::XMLItem& item);
+  void SaveToXML(platform::storage::XMLItem& item) const;
+  void LoadFromXML(const platform::storage::XMLItem& item);
   // `xAxis`: the column axis, else the row axis.
   void ClearTopNInAxis(bool xAxis);
   // Every processor ranking by the measure drops it (the measure is being deleted).

@@ -13,6 +13,9 @@
 #include "platform/components/component.h"
 #include "platform/components/pointer_list.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::platform::components {
 class StringList;
 }
@@ -25,7 +28,7 @@ using platform::components::ListNotification;
 using platform::components::Object;
 using platform::components::Persistent;
 
-class XMLItem;
+using platform::storage::XMLItem;
 class NamedObjectDictionary;
 
 // Sorts items[lo..hi] (inclusive): ranges of at most 13 entries by insertion sort,

@@ -9,6 +9,9 @@
 #include "core/strings.h"
 #include "platform/ui/message_dialog.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 class MemoryStream;
@@ -27,7 +30,7 @@ namespace qv::report::foundation {
 using core::String;
 using core::StringView;
 
-class XMLItem;
+using platform::storage::XMLItem;
 
 struct RectF {
   long double Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -18,11 +18,14 @@
 #include "core/strings.h"
 #include "reports/graphics/picture_cache.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 }
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 namespace qv::report {

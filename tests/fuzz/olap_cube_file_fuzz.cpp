@@ -17,7 +17,7 @@
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
 #include "olap/file/cube_file_reader.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -69,7 +69,7 @@ void* Copy(const void* data, size_t size) {
 
 // The target of appends: the fields of the tests' saved cubes with two records.
 void FillAppendTarget(olap::Cube& cube) {
-  qv::report::foundation::XMLDocument doc;
+  qv::platform::storage::XMLDocument doc;
   doc.SetAsText(
       u"<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
       u"<Field CubeFieldName=\"City\" CubeFieldDisplayLabel=\"Town\" DataType=\"oldt_WideString\">"

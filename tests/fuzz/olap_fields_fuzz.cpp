@@ -21,7 +21,7 @@
 #include "olap/cube/fields.h"
 #include "olap/cube/path_processors.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t xmlSize = end == std::string_view::npos ? size : end + kEnd.size();
   olap::Cube cube;
   try {
-    qv::report::foundation::XMLDocument doc;
+    qv::platform::storage::XMLDocument doc;
     doc.SetAsText(core::U16(text.substr(0, xmlSize)));
     olap::LoadFieldsFromXML(cube.GetFields(), doc.Root());
   } catch (const core::Exception&) {
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // The fields and their groups, whatever they read, write well-formed documents again.
-  qv::report::foundation::XMLDocument out;
+  qv::platform::storage::XMLDocument out;
   olap::SaveFieldsToXML(cube.GetFields(), out.Root());
   out.AsText();
   core::MemoryStream groups;

@@ -24,7 +24,7 @@
 #include "olap/cube/split_manager.h"
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -69,7 +69,7 @@ void* Buffer(const void* data, size_t size) {
 }
 
 void BuildCube(olap::Cube& cube) {
-  qv::report::foundation::XMLDocument doc;
+  qv::platform::storage::XMLDocument doc;
   doc.SetAsText(core::U16(kFuzzCubeFields));
   olap::LoadFieldsFromXML(cube.GetFields(), doc.Root());
   cube.NewSourceHolder();

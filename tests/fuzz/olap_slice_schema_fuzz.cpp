@@ -23,7 +23,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -35,7 +35,7 @@ void* SchemaFuzzBuffer(const void* data, size_t size) {
 }
 
 void BuildSchemaFuzzCube(olap::Cube& cube) {
-  qv::report::foundation::XMLDocument doc;
+  qv::platform::storage::XMLDocument doc;
   doc.SetAsText(
       u"<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
       u"<Field CubeFieldName=\"City\" DataType=\"oldt_WideString\"/>"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "olap/report/script_binding.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/continuous_highlights.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
-#include "olap/slice/script_binding.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/tests/slice_test_cube.h"

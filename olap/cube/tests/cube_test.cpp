@@ -17,7 +17,7 @@
 #include "olap/cube/tree.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -359,7 +359,7 @@ const char* const kFieldsXml =
 
 TEST(OlapCubeFields, XmlRoundTripAndCheck) {
   Cube cube;
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(core::U16(kFieldsXml));
   LoadFieldsFromXML(cube.GetFields(), doc.Root());
   MasterFields& fields = cube.GetFields();
@@ -391,13 +391,13 @@ TEST(OlapCubeFields, XmlRoundTripAndCheck) {
   EXPECT_EQ(tree->First()->FirstChild->Data, country);
 
   // Written back: the same fields, and the document matches them for an append.
-  report::foundation::XMLDocument out;
+  platform::storage::XMLDocument out;
   SaveFieldsToXML(fields, out.Root());
   const String text = out.AsText();
   EXPECT_NE(text.find(u"CaseSensitive=\"-1\""), String::npos);
   Cube second;
   LoadFieldsFromXML(second.GetFields(), out.Root());
-  report::foundation::XMLDocument again;
+  platform::storage::XMLDocument again;
   SaveFieldsToXML(second.GetFields(), again.Root());
   again.Root().SetProp(u"timestamp", out.Root().GetProp(u"timestamp"));
   EXPECT_EQ(again.AsText(), text);
@@ -427,7 +427,7 @@ TEST(OlapCubeFields, UnknownNamesRaise) {
   };
   for (const char* xml : bad) {
     Cube cube;
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(u"<?xml version=\"1.0\"?>" + core::U16(xml));
     EXPECT_THROW(LoadFieldsFromXML(cube.GetFields(), doc.Root()), Error) << xml;
   }
@@ -435,7 +435,7 @@ TEST(OlapCubeFields, UnknownNamesRaise) {
 
 TEST(OlapCubeFields, SavedAndValueBlocksOfAFieldTree) {
   Cube cube;
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(core::U16(kFieldsXml));
   LoadFieldsFromXML(cube.GetFields(), doc.Root());
   CommonField* city = cube.GetFields().GetItem(0);

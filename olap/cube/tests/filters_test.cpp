@@ -29,7 +29,7 @@
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/tree.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,7 +70,7 @@ struct SalesRow {
 class SalesCube {
  public:
   explicit SalesCube(const std::vector<SalesRow>& rows) {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(core::U16(kSalesXml));
     LoadFieldsFromXML(cube.GetFields(), doc.Root());
     cube.NewSourceHolder();
@@ -350,15 +350,15 @@ TEST(OlapFilterArrays, ValuesFormListsWhatItStoresAndKeepsDoublesExact) {
   city.SetNoneFilter();
   city.SetFilterByValue(Variant(u"C"), true);
   city.SetFilter(0, true);  // the null city
-  report::foundation::XMLItem root;
+  platform::storage::XMLItem root;
   c.manager.SaveToXMLItem(root);
   EXPECT_EQ(root.Name(), u"filters");
   EXPECT_EQ(root.GetProp(u"version"), u"2");
   ASSERT_EQ(root.Count(), 1);
-  const report::foundation::XMLItem* field = root.GetItems(0)->GetItems(0);
+  const platform::storage::XMLItem* field = root.GetItems(0)->GetItems(0);
   EXPECT_EQ(field->GetProp(u"name"), u"City");
   EXPECT_EQ(field->GetProp(u"type"), u"uvfield");
-  const report::foundation::XMLItem* values = field->GetItems(0);
+  const platform::storage::XMLItem* values = field->GetItems(0);
   ASSERT_EQ(values->Count(), 2);
   EXPECT_TRUE(values->GetItems(0)->PropExists(u"nullvalue"));
   EXPECT_EQ(values->GetItems(1)->GetProp(u"value"), u"C");
@@ -368,7 +368,7 @@ TEST(OlapFilterArrays, ValuesFormListsWhatItStoresAndKeepsDoublesExact) {
   c.manager.SetStoreEnabledValues(false);
   CubeFieldFilter& price = c.FieldFilter(2);
   price.SetFilterByValue(Variant(1.0 / 3.0), false);
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   c.manager.SaveToXML(doc);
   SalesCube d({{u"A", 1, 0.1}, {u"B", 2, 1.0 / 3.0}, {u"C", 3, 2.0 / 3.0}});
   ASSERT_TRUE(d.manager.LoadFromXML(doc));
@@ -379,14 +379,14 @@ TEST(OlapFilterArrays, ValuesFormListsWhatItStoresAndKeepsDoublesExact) {
   // Documents of another name or version are refused and change nothing.
   for (const char* xml : {"<?xml version=\"1.0\"?><Filters version=\"2\"/>",
                           "<?xml version=\"1.0\"?><filters version=\"1\"/>"}) {
-    report::foundation::XMLDocument other;
+    platform::storage::XMLDocument other;
     other.SetAsText(core::U16(xml));
     EXPECT_FALSE(d.manager.LoadFromXML(other)) << xml;
     EXPECT_EQ(d.FieldFilter(2).FilteredValuesCount(), 1);
   }
   // Nothing filtered: the item alone.
   d.manager.ResetAllFilters();
-  report::foundation::XMLItem empty;
+  platform::storage::XMLItem empty;
   d.manager.SaveToXMLItem(empty);
   EXPECT_EQ(empty.Count(), 0);
   EXPECT_FALSE(empty.GetProp(u"timestamp").empty());
@@ -439,7 +439,7 @@ TEST(OlapFilterManager, FilesAreWellFormedAndAFailedSaveKeepsTheOldOne) {
 class CitiesCube {
  public:
   CitiesCube() {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(
         core::U16("<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
                   "<Field CubeFieldName=\"City\" DataType=\"oldt_WideString\"><Fields>"
@@ -490,9 +490,9 @@ TEST(OlapFieldFilters, CountsUpTheChainAndFollowTheCubesFields) {
   EXPECT_EQ(c.manager.UVFilter()->GetCubeFieldFilter(region.Field()), &region);
 
   // Saved: the city item holds only an "attributes" child.
-  report::foundation::XMLItem root;
+  platform::storage::XMLItem root;
   c.manager.SaveToXMLItem(root);
-  const report::foundation::XMLItem* item = root.GetItems(0)->GetItems(0);
+  const platform::storage::XMLItem* item = root.GetItems(0)->GetItems(0);
   ASSERT_EQ(item->Count(), 1);
   EXPECT_EQ(item->GetItems(0)->Name(), u"attributes");
 

@@ -6,9 +6,9 @@
 #include "olap/cube/formats.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 namespace {
@@ -129,14 +129,14 @@ TEST_F(OlapFormats, XmlRoundTripAndEvents) {
   format.GetDatePathFormat().SetWeekDayDisplayFormat(WeekDayDisplayFormat::wddf_Short);
   EXPECT_EQ(changes, 4);
 
-  report::foundation::XMLDocument document;
+  platform::storage::XMLDocument document;
   format.ToXML(document.Root());
   EXPECT_EQ(document.Root().GetProp(u"kind"), u"fkNumeric");
   EXPECT_EQ(document.Root().GetProp(u"WeekDayDisplayFormat"), u"wddf_Short");
   core::MemoryStream stream;
   document.SaveToStream(stream);
   stream.SetPosition(0);
-  report::foundation::XMLDocument read;
+  platform::storage::XMLDocument read;
   read.LoadFromStream(stream);
   Format back;
   int backChanges = 0;

@@ -25,7 +25,7 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/split_manager.h"
 #include "olap/cube/unique_values.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -190,7 +190,7 @@ struct AlertSeen {
 class DatesCube {
  public:
   explicit DatesCube(const std::vector<double>& values) {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(core::U16(kDayFieldXml));
     LoadFieldsFromXML(cube.GetFields(), doc.Root());
     day = static_cast<CommonUVField*>(cube.GetFields().GetItem(0));

@@ -16,8 +16,8 @@
 #include "olap/cube/groups.h"
 #include "olap/cube/ranges.h"
 #include "olap/cube/unique_values.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap::ranges_groups_test {
 namespace {
@@ -194,7 +194,7 @@ TEST(OlapRanges, TextsUseTheLocaleAndTheXMLFormKeepsEverySetting) {
   EXPECT_EQ(null->AsString(), u"Cell value is not null");
   platform::text::ResetUserFormatSettings();
 
-  report::foundation::XMLItem item;
+  platform::storage::XMLItem item;
   text->SetIgnoreCase(false);
   text->SetLowRange(-3.25);
   text->SaveToXML(item);
@@ -209,7 +209,7 @@ TEST(OlapRanges, TextsUseTheLocaleAndTheXMLFormKeepsEverySetting) {
   EXPECT_FALSE(back->IgnoreCase());
   EXPECT_EQ(back->Text(), u"ab");
   // An unknown name leaves the setting; missing bounds read 0, a missing IgnoreCase false.
-  report::foundation::XMLItem partial;
+  platform::storage::XMLItem partial;
   partial.SetProp(u"CompareObject", u"rcoSomething");
   Range* fresh = copies.Add();
   fresh->SetCompareObject(RangeCompareObject::rcoDate);
@@ -436,7 +436,7 @@ TEST(OlapGroups, GroupsDocumentSkipsMissingMembers) {
       "OtherCaption=\"Others\" olVarType=\"olvtOrdinal\"><groups>"
       "<group name=\"Low\"><member value=\"10\"/><member value=\"11\"/><member nullvalue=\"\"/>"
       "</group><group name=\"Others\"/></groups></Field></groups>";
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(core::U16(xml));
   BaseUniqueValues uv(DataType::oldt_Integer);
   LoadGroupValues(uv, {10, 20}, true);
@@ -448,7 +448,7 @@ TEST(OlapGroups, GroupsDocumentSkipsMissingMembers) {
   EXPECT_EQ(Members(g, 0), (std::vector<int32_t>{0, 1}));  // the null and 10; 11 is absent
 
   // What the list writes reads back to the same groups.
-  report::foundation::XMLItem root;
+  platform::storage::XMLItem root;
   uv.SaveGroupsToXML(root, false);
   ASSERT_EQ(root.Count(), 1);
   BaseUniqueValues copy(DataType::oldt_Integer);

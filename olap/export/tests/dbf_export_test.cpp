@@ -14,7 +14,7 @@
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
 #include "olap/export/dbf_export.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +31,7 @@ class TypedCube {
     for (const auto& [name, type] : fields)
       xml += u"<Field CubeFieldName=\"" + String(name) + u"\" DataType=\"" + type + u"\"/>";
     xml += u"</Fields></CubeFields>";
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(xml);
     LoadFieldsFromXML(cube.GetFields(), doc.Root());
     cube.NewSourceHolder();

@@ -18,7 +18,7 @@
 #include "olap/slice/cell_values.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,7 +28,7 @@ namespace {
 class XmlCube {
  public:
   XmlCube() {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(
         u"<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
         u"<Field CubeFieldName=\"#Count\" DataType=\"oldt_Integer\"/>"

@@ -29,7 +29,7 @@
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
 #include "olap/file/cube_file_reader.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,7 +87,7 @@ class FileCube {
  public:
   explicit FileCube(const std::vector<FileRow>& rows) {
     EnsureCubeFileRegistered();
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(core::U16(kFileFields));
     LoadFieldsFromXML(cube.GetFields(), doc.Root());
     cube.SetCaption(u"Sales");
@@ -267,7 +267,7 @@ TEST(OlapCubeFile, NoFieldsFiltersAndVersions) {
   // The version table, from a save without compression: 01.05 is refused; 01.03 has no
   // framework byte; 01.01 neither, nor null indexes in its value blocks, nor groups.
   Cube one;
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(
       u"<?xml version=\"1.0\"?><CubeFields><Fields><Field CubeFieldName=\"N\" "
       u"DataType=\"oldt_Integer\"/></Fields></CubeFields>");
@@ -453,7 +453,7 @@ TEST(OlapCubeFile, AppendsMergeAndMismatchedFieldsLeaveTheCubeNotActive) {
 
   // A file whose second field has another data type: nothing appended, not active.
   Cube other;
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(
       core::U16(std::string(kFileFields))
           .replace(core::U16(std::string(kFileFields)).find(u"oldt_Integer"), 12, u"oldt_Double"));

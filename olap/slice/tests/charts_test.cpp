@@ -21,7 +21,7 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/object.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -82,7 +82,7 @@ TEST(OlapChartTemplate, FileAndElementBothWays) {
   // the other 3-D values. A template without a stacking keeps the current one.
   ChartTemplate flat = Configured();
   flat.View3D = false;
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   flat.SaveToXMLItem(doc.Root());
   EXPECT_EQ(doc.Root().Find(u"View3DProperties"), -1);
   doc.Root().GetItems(0)->DeleteProp(u"StackType");
@@ -225,11 +225,11 @@ TEST(OlapChartData, SeriesAndCategoriesInDisplayOrder) {
 class KeptChart : public IChart {
  public:
   explicit KeptChart(int32_t id) : id_(id) {}
-  void SaveToXMLItem(report::foundation::XMLItem& item) override {
+  void SaveToXMLItem(platform::storage::XMLItem& item) override {
     item.SetName(u"chart");
     item.SetPropAsInteger(u"id", id_);
   }
-  void LoadFromXMLItem(const report::foundation::XMLItem& item) override {
+  void LoadFromXMLItem(const platform::storage::XMLItem& item) override {
     loaded = item.GetPropAsInteger(u"id");
   }
   int32_t loaded = -1;
@@ -263,7 +263,7 @@ TEST(OlapChartData, ChartsSavedWithTheSchemaAskForTheirCharts) {
   EXPECT_EQ(made[1]->loaded, 8);
   // An older section: children "chart1", "chart2" and others, one chart asked for at a
   // time.
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(
       u"<?xml version=\"1.0\"?><charts><chart1 id=\"3\"/><legend/><chart2 id=\"4\"/></charts>");
   ChartsManager manager(nullptr);

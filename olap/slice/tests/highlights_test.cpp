@@ -23,7 +23,7 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/object.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -305,18 +305,18 @@ TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
   top->SetTopCount(3);
   EXPECT_EQ(changes, before);
 
-  report::foundation::XMLDocument first;
+  platform::storage::XMLDocument first;
   highlights.SaveToXML(first.Root());
   const String text = first.AsText();
   // An unknown kind is skipped, the others load in order.
-  report::foundation::XMLDocument withUnknown;
+  platform::storage::XMLDocument withUnknown;
   withUnknown.SetAsText(text);
-  withUnknown.Root().InsertItem(1, new report::foundation::XMLItem());
+  withUnknown.Root().InsertItem(1, new platform::storage::XMLItem());
   withUnknown.Root().GetItems(1)->SetName(u"TolFutureHighlight");
   CustomHighlights loaded;
   loaded.LoadFromXML(withUnknown.Root());
   ASSERT_EQ(loaded.Count(), 5);
-  report::foundation::XMLDocument second;
+  platform::storage::XMLDocument second;
   loaded.SaveToXML(second.Root());
   EXPECT_EQ(second.AsText(), text);
   EXPECT_NE(text.find(u"FontStyle=\"9\""), String::npos);  // bold and struck out
@@ -329,7 +329,7 @@ TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
   // A copy is a collection of the same kinds and settings.
   CustomHighlights copy;
   copy.Assign(loaded);
-  report::foundation::XMLDocument third;
+  platform::storage::XMLDocument third;
   copy.SaveToXML(third.Root());
   EXPECT_EQ(third.AsText(), text);
   EXPECT_EQ(copy.AddByName(u"TolNoSuchHighlight"), nullptr);
@@ -515,13 +515,13 @@ TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {
   h->SetMinValueType(ContinuousHighlightValue::chvNumber);
   h->SetBarAxisPosition(ContinuousHighlightBarAxisPosition::chbMiddle);
   h->SetNegativeBarColor(kColorNone);
-  report::foundation::XMLDocument first;
+  platform::storage::XMLDocument first;
   highlights.SaveToXML(first.Root());
   const String text = first.AsText();
   CustomHighlights loaded;
   loaded.LoadFromXML(first.Root());
   ASSERT_EQ(loaded.Count(), 1);
-  report::foundation::XMLDocument second;
+  platform::storage::XMLDocument second;
   loaded.SaveToXML(second.Root());
   EXPECT_EQ(second.AsText(), text);
   auto* back = static_cast<ContinuousHighlight*>(loaded.GetItem(0));
@@ -530,9 +530,9 @@ TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {
   EXPECT_TRUE(back->NegativeBarColorIsEmpty());
   // Older value types with an axis suffix; a set with too few icons fails to load, and the
   // highlight stays usable.
-  report::foundation::XMLItem* item = first.Root().GetItems(0);
+  platform::storage::XMLItem* item = first.Root().GetItems(0);
   item->SetProp(u"MaxValueType", u"chvPercentByRow");
-  report::foundation::XMLItem* set = item->GetItems(item->Find(u"ICONSET"));
+  platform::storage::XMLItem* set = item->GetItems(item->Find(u"ICONSET"));
   set->DeleteItem(4);
   ContinuousHighlight fresh(nullptr);
   EXPECT_THROW(fresh.LoadFromXML(*item), platform::components::ListError);

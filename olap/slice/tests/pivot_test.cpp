@@ -33,9 +33,9 @@
 #include "olap/slice/slice_field.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/string_list.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/format_text.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 namespace {
@@ -85,7 +85,7 @@ void* Copy(const void* data, size_t size) {
 class SalesCube {
  public:
   explicit SalesCube(const std::vector<Sale>& sales) {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(
         u"<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
         u"<Field CubeFieldName=\"Region\" DataType=\"oldt_WideString\"/>"
@@ -1075,13 +1075,13 @@ TEST(OlapSlicePivot, TopNKeepsTiesGathersTheRestOrFiltersIt) {
   EXPECT_EQ(city->TopNProcessor().RankList(), (std::vector<int32_t>{1, 1, 2, 0, 0}));
   // The schema keeps the Top-N; one that names a missing measure loads without it.
   {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     slice.SaveToXML(doc, {});
     const String text = doc.AsText();
     EXPECT_NE(text.find(u"<topnprocessor"), String::npos);
     Slice copy;
     copy.SetCube(&cube.cube);
-    report::foundation::XMLDocument again;
+    platform::storage::XMLDocument again;
     again.SetAsText(text);
     ASSERT_TRUE(copy.LoadFromXML(again));
     EXPECT_EQ(RowTotals(copy), RowTotals(slice));
@@ -1091,7 +1091,7 @@ TEST(OlapSlicePivot, TopNKeepsTiesGathersTheRestOrFiltersIt) {
     broken.insert(at + 9, u"missing ");
     Slice without;
     without.SetCube(&cube.cube);
-    report::foundation::XMLDocument third;
+    platform::storage::XMLDocument third;
     third.SetAsText(broken);
     ASSERT_TRUE(without.LoadFromXML(third));
     EXPECT_EQ(without.TopNs().ActiveCount(), 0);

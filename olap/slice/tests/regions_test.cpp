@@ -17,7 +17,7 @@
 #include "olap/slice/slice_field_kinds.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "olap/slice/top_n.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -383,7 +383,7 @@ TEST(OlapSliceRegions, SliceFieldTreesAndFilters) {
 
 // The slice's schema text without its time stamp.
 String SchemaText(Slice& slice) {
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   slice.SaveToXML(doc, {});
   doc.Root().SetProp(u"timestamp", u"");
   return doc.AsText();
@@ -438,7 +438,7 @@ TEST(OlapSliceRegions, FieldsAndContainersRoundTripThroughXml) {
 
   // Loaded into a second slice of the cube and saved again: the same text.
   WatchedSlice second(&cube.cube);
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   w.slice.SaveToXML(doc, {});
   ASSERT_TRUE(second.slice.LoadFromXML(doc));
   EXPECT_EQ(SchemaText(second.slice), first);
@@ -476,7 +476,7 @@ TEST(OlapSliceRegions, FieldsAndContainersRoundTripThroughXml) {
 TEST(OlapSliceRegions, XmlOfAnotherCubeLoadsWhatMatches) {
   SalesCube cube(FiveSales());
   WatchedSlice w(&cube.cube);
-  report::foundation::XMLDocument doc;
+  platform::storage::XMLDocument doc;
   doc.SetAsText(
       u"<?xml version=\"1.0\"?><slice version=\"2\">"
       u"<fields><field name=\"Nowhere\" caption=\"x\"/><field name=\"qty\" caption=\"Q\" "
@@ -521,7 +521,7 @@ TEST(OlapSliceRegions, XmlOfAnotherCubeLoadsWhatMatches) {
   EXPECT_EQ(m.Position(), 1);  // cut to the field count
 
   // Not a slice: refused, nothing changes.
-  report::foundation::XMLDocument other;
+  platform::storage::XMLDocument other;
   other.SetAsText(u"<?xml version=\"1.0\"?><cube/>");
   EXPECT_FALSE(w.slice.LoadFromXML(other));
   EXPECT_EQ(x.Fields().Count(), 1);

@@ -15,7 +15,7 @@
 #include "olap/cube/split_manager.h"
 #include "olap/cube/unique_values.h"
 #include "olap/slice/slice.h"
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::olap::slice_test {
 
@@ -40,7 +40,7 @@ inline ValueBuffer CopyToBuffer(const void* data, size_t size) {
 class SalesCube {
  public:
   explicit SalesCube(const std::vector<SaleRow>& rows) {
-    report::foundation::XMLDocument doc;
+    platform::storage::XMLDocument doc;
     doc.SetAsText(
         u"<?xml version=\"1.0\"?><CubeFields version=\"2\"><Fields>"
         u"<Field CubeFieldName=\"City\" CubeFieldDisplayLabel=\"Town\" "

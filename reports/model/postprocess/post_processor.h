@@ -12,6 +12,9 @@
 
 #include "platform/components/persistent.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::platform::components {
 class ClassInfo;
 }
@@ -25,7 +28,7 @@ class ReportComponent;
 class View;
 class PostProcessor;
 namespace foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 // When an object's value becomes final.

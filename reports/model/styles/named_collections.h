@@ -4,11 +4,14 @@
 
 #include "reports/foundation/lists.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 }
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 namespace qv::report {

@@ -13,6 +13,9 @@
 #include "platform/components/component.h"
 #include "reports/model/tree/component_interfaces.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class IniFile;
 class Stream;
@@ -28,7 +31,7 @@ namespace qv::platform::ui {
 class Container;
 }
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 namespace qv::report {

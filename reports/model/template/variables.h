@@ -10,6 +10,9 @@
 #include "core/variant.h"
 #include "reports/foundation/lists.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 }
@@ -17,7 +20,7 @@ namespace qv::platform::components {
 class StringList;
 }
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 namespace qv::report {

@@ -13,6 +13,9 @@
 #include "core/strings.h"
 #include "reports/foundation/report_utils.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 }
@@ -24,7 +27,7 @@ class StringList;
 struct PropertyInfo;
 }  // namespace qv::platform::components
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 }
 
 namespace qv::report {

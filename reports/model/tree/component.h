@@ -15,6 +15,9 @@
 #include "reports/foundation/lists.h"
 #include "reports/model/tree/component_interfaces.h"
 
+namespace qv::platform::storage {
+class XMLItem;
+}
 namespace qv::core {
 class Stream;
 }
@@ -25,7 +28,7 @@ namespace qv::platform::fonts {
 class Font;
 }
 namespace qv::report::foundation {
-class XMLItem;
+using platform::storage::XMLItem;
 struct RectF;
 }  // namespace qv::report::foundation
 namespace qv::report::text {

@@ -8,11 +8,14 @@
 
 #include "core/strings.h"
 
+namespace qv::platform::storage {
+class WideStrings;
+}
 namespace qv::platform::graphics {
 class Graphic;
 }
 namespace qv::report::foundation {
-class WideStrings;
+using platform::storage::WideStrings;
 }
 
 namespace qv::report {

@@ -13,8 +13,11 @@
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/hyperlink.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 class WideStrings;
+}
+namespace qv::report::foundation {
+using platform::storage::WideStrings;
 }
 namespace qv::platform::graphics {
 class EmfMetafile;

@@ -1,6 +1,6 @@
 // The interpreter of a slice over the report script engine, and the module that makes
 // the slice's script objects and slice fields visible to scripts.
-#include "olap/slice/script_binding.h"
+#include "olap/report/script_binding.h"
 
 #include <map>
 
@@ -10,14 +10,14 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "platform/components/string_list.h"
-#include "reports/foundation/variant_rules.h"
+#include "platform/text/variant_rules.h"
 #include "reports/script/script.h"
 
 namespace qv::olap {
 
 namespace {
 
-namespace fd = report::foundation;
+namespace vr = platform::text;
 using core::Variant;
 using script::CallMethodEvent;
 using script::ClassVariable;
@@ -57,10 +57,10 @@ Variant Arg(const Params& p, size_t i) {
   return i < p.size() ? p[i] : Variant();
 }
 int32_t IntArg(const Params& p, size_t i) {
-  return i < p.size() ? fd::VarToInt32(p[i]) : 0;
+  return i < p.size() ? vr::VarToInt32(p[i]) : 0;
 }
 String TextArg(const Params& p, size_t i) {
-  return i < p.size() ? fd::VarToText(p[i]) : String();
+  return i < p.size() ? vr::VarToText(p[i]) : String();
 }
 std::vector<Variant> PathArg(const Params& p, size_t i) {
   if (i >= p.size()) return {};
@@ -136,7 +136,7 @@ class SliceScriptModule : public script::RTTIModule {
           }),
           SetValueEvent([](HostObject* o, const String&, const String&, const Variant& v) {
             SelfOf<CustomObject>(o).Value =
-                reinterpret_cast<void*>(static_cast<intptr_t>(fd::VarToInt64(v)));
+                reinterpret_cast<void*>(static_cast<intptr_t>(vr::VarToInt64(v)));
           }));
     }
   }
@@ -260,7 +260,7 @@ class SliceScriptModule : public script::RTTIModule {
             return Variant(f ? f->Caption() : String());
           }),
           SetValueEvent([field](HostObject* o, const String&, const String&, const Variant& v) {
-            if (SliceField* f = field(o)) f->SetCaption(fd::VarToText(v));
+            if (SliceField* f = field(o)) f->SetCaption(vr::VarToText(v));
           }));
       c->AddProperty(u"CurrentValue", u"Variant",
                      GetValueEvent([field](HostObject* o, const String&, const String&) {

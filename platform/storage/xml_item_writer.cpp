@@ -1,13 +1,13 @@
-// Writing report XML: the header, start tags with the unload marker, values and end
+// Writing XML item files: the header, start tags with the unload marker, values and end
 // tags, one line each with AutoIndent.
 #include <algorithm>
 
 #include "core/stream.h"
+#include "platform/storage/xml_item_codecs.h"
+#include "platform/storage/xml_item_reader_writer.h"
 #include "platform/text/encoding.h"
-#include "reports/foundation/xml_codecs.h"
-#include "reports/foundation/xml_reader_writer.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -120,4 +120,4 @@ void XMLWriter::WriteRootItem(XMLItem& item) {
   EmptyBuffer();
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -1,5 +1,5 @@
 // Attribute-text codecs and typed attribute values.
-#include "reports/foundation/xml_codecs.h"
+#include "platform/storage/xml_item_codecs.h"
 
 #include <ctime>
 
@@ -9,7 +9,7 @@
 #include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool XMLTextToDateTime(StringView text, double& dateTime) {
   return core::TryEncodeDateTime(parts, dateTime);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

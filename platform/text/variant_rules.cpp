@@ -1,5 +1,5 @@
 // Conversions, operations and comparisons of dynamic values.
-#include "reports/foundation/variant_rules.h"
+#include "platform/text/variant_rules.h"
 
 #include <cfenv>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::text {
 
 using core::VariantType;
 
@@ -442,4 +442,4 @@ VariantRelation VarCompare(const Variant& a, const Variant& b) {
   return order(x, y);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::text

@@ -10,15 +10,15 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "reports/foundation/xml_codecs.h"
-#include "reports/foundation/xml_document.h"
-#include "reports/foundation/xml_reader_writer.h"
+#include "platform/storage/xml_item_codecs.h"
+#include "platform/storage/xml_item_reader_writer.h"
+#include "platform/storage/xml_items.h"
 #include "tests/support/byte_mutator.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 namespace {
 
 std::string Save(XMLDocument& doc) {
@@ -427,4 +427,4 @@ TEST(XMLFile, XmllintFindsOurFilesWellFormedAndDecodesTheCodecTable) {
 }
 
 }  // namespace
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "olap/cube/script_texts.h"
+#include "olap/report/script_binding.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_store.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
-#include "olap/slice/script_binding.h"
 #include "olap/slice/script_model.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/string_list.h"
-#include "reports/foundation/variant_rules.h"
+#include "platform/text/variant_rules.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -254,8 +254,8 @@ TEST(OlapSliceScripts, TheScriptObjectsAtTheCell) {
   t.Done();
   ASSERT_TRUE(t.errors.empty()) << core::U8(t.errors[0].second);
   EXPECT_EQ(t.Value(city, u"Oslo").AsString(), u"Oslo");
-  EXPECT_FALSE(report::foundation::VarToBool(t.Value(total, u"Oslo")));
-  EXPECT_TRUE(report::foundation::VarToBool(t.Value(total, nullptr)));
+  EXPECT_FALSE(platform::text::VarToBool(t.Value(total, u"Oslo")));
+  EXPECT_TRUE(platform::text::VarToBool(t.Value(total, nullptr)));
   EXPECT_EQ(t.Number(count, u"Bergen"), 2);
   EXPECT_TRUE(t.Value(page, u"Oslo").IsNull());
   // Rows in value order: Bergen 5, Oslo 7, Tromso 3; past the last row nothing.

@@ -6,11 +6,11 @@
 #include "core/variant.h"
 #include "platform/components/object.h"
 #include "platform/components/string_list.h"
+#include "platform/storage/xml_item_codecs.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/locale_format.h"
-#include "reports/foundation/xml_codecs.h"
-#include "reports/foundation/xml_document.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 namespace {
 
 TEST(XMLItemAttributes, SearchReplaceAppendAndDelete) {
@@ -193,4 +193,4 @@ TEST(XMLItemTree, ClearOfAnUnloadableElementUnloadsIt) {
 }
 
 }  // namespace
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -1,9 +1,9 @@
 // Collapsing "." and ".." in absolute paths; paths relative to a folder.
 #include <gtest/gtest.h>
 
-#include "reports/foundation/path_utils.h"
+#include "platform/storage/path_utils.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 namespace {
 
 TEST(PathUtilsTest, NormalizePath) {
@@ -45,4 +45,4 @@ TEST(PathUtilsTest, ExtractRelativePath) {
 }
 
 }  // namespace
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

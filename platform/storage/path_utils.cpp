@@ -1,12 +1,12 @@
 // Removing folder trees without following symbolic links.
-#include "reports/foundation/path_utils.h"
+#include "platform/storage/path_utils.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -101,4 +101,4 @@ void DeleteFolder(const core::String& folder) {
   DeleteFolderTree(path);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -1,13 +1,13 @@
-// Reading report XML: tags, elements with the unload marker, and the forgiving reader of
+// Reading XML item files: tags, elements with the unload marker, and the forgiving reader of
 // foreign XML files.
 #include <algorithm>
 
 #include "core/stream.h"
+#include "platform/storage/xml_item_codecs.h"
+#include "platform/storage/xml_item_reader_writer.h"
 #include "platform/text/encoding.h"
-#include "reports/foundation/xml_codecs.h"
-#include "reports/foundation/xml_reader_writer.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -415,4 +415,4 @@ void ValuedXMLDocument::DoneValuedXMLFile() {
   if (file_) AdoptSourceStream(std::move(file_), false);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -1,5 +1,5 @@
 // Code pages through platform/text, temporary files through mkstemps, string helpers.
-#include "reports/foundation/text_functions.h"
+#include "platform/storage/text_functions.h"
 
 #include <unistd.h>
 
@@ -15,7 +15,7 @@
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -355,4 +355,4 @@ bool WideStrings::UTF8WStored(const Persistent* ancestor) const {
   return !Equals(*other);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage

@@ -1,17 +1,17 @@
 // XML elements with their attribute access, and documents with partial loading.
-#include "reports/foundation/xml_document.h"
+#include "platform/storage/xml_items.h"
 
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/components/object.h"
 #include "platform/components/string_list.h"
+#include "platform/storage/text_functions.h"
+#include "platform/storage/xml_item_codecs.h"
+#include "platform/storage/xml_item_reader_writer.h"
 #include "platform/text/encoding.h"
-#include "reports/foundation/text_functions.h"
-#include "reports/foundation/xml_codecs.h"
-#include "reports/foundation/xml_reader_writer.h"
 
-namespace qv::report::foundation {
+namespace qv::platform::storage {
 
 namespace {
 
@@ -398,4 +398,4 @@ void XMLDocument::SetAsText(StringView text) {
   LoadFromStream(ms);
 }
 
-}  // namespace qv::report::foundation
+}  // namespace qv::platform::storage
