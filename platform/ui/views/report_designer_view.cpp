@@ -41,9 +41,9 @@ namespace qv::platform::ui {
 
 namespace report_designer_detail {
 
-constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
+constexpr double kMinDesignerZoom = 0.25, kMaxDesignerZoom = 4.0;
 constexpr int kHandleSize = 6;
-constexpr int kClickSlop = 3;
+constexpr int kDesignerClickSlop = 3;
 constexpr double kDefaultWidth = 96, kDefaultHeight = 20;
 constexpr char16_t kClipboardFormat[] = u"ZRavaVodavi Objects";
 constexpr char kFieldMime[] = "application/x-qvoffice-report-field";
@@ -668,7 +668,7 @@ void ReportDesignerView::NotifySelection() {
 // ---- zoom, rulers, guides ----
 
 void ReportDesignerView::SetZoom(double zoom) {
-  zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+  zoom_ = std::clamp(zoom, kMinDesignerZoom, kMaxDesignerZoom);
   Repaint();
 }
 
@@ -893,8 +893,8 @@ void ReportDesignerView::UserMouseUp(int x, int y, MouseButton button) {
   drag_ = Drag::None;
   if (!source_) return;
   const double px = PageX(x), py = PageY(y);
-  const bool moved =
-      std::abs(px - pressX_) * zoom_ > kClickSlop || std::abs(py - pressY_) * zoom_ > kClickSlop;
+  const bool moved = std::abs(px - pressX_) * zoom_ > kDesignerClickSlop ||
+                     std::abs(py - pressY_) * zoom_ > kDesignerClickSlop;
   switch (drag) {
     case Drag::None:
     case Drag::Guide:
