@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "apps/sheets/sheet_grid_adapter.h"
 #include "bench/support/short_run.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/sheet_grid_view.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -25,7 +25,7 @@ constexpr int kRows = 1000000;
 // The sheet and a view of 1,200 x 800 pixels, built once.
 struct SheetViewFixture {
   qv::sheet::CustomSpreadSheet book;
-  std::unique_ptr<qv::apps::sheets::SheetGridAdapter> adapter;
+  std::unique_ptr<qv::sheet::SheetGridAdapter> adapter;
   ui::SheetGridView view;
   SheetViewFixture() {
     qv::sheet::SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
@@ -33,7 +33,7 @@ struct SheetViewFixture {
       sheet.CreateCell(r, 0)->SetAsFloat(r * 0.5);
       if (r % 10 == 0) sheet.CreateCell(r, 1)->SetAsString(u"Row text");
     }
-    adapter = std::make_unique<qv::apps::sheets::SheetGridAdapter>(sheet);
+    adapter = std::make_unique<qv::sheet::SheetGridAdapter>(sheet);
     view.SetSize(1200, 800);
     view.SetAdapter(adapter.get());
   }
@@ -98,7 +98,7 @@ void BM_TypedCellsEachRecalculatingASum(benchmark::State& state) {
     auto book = std::make_unique<qv::sheet::CustomSpreadSheet>();
     qv::sheet::SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
     sheet.CreateCell(0, 1)->SetText(u"=SUM(A1:A" + qv::core::IntToStr(cells) + u")");
-    qv::apps::sheets::SheetGridAdapter adapter(sheet);
+    qv::sheet::SheetGridAdapter adapter(sheet);
     ui::SheetGridView view;
     view.SetSize(1200, 800);
     view.SetAdapter(&adapter);

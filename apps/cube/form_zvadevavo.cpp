@@ -10,7 +10,6 @@
 #include "apps/cube/cube_grid_adapter.h"
 #include "apps/cube/slice_dialogs.h"
 #include "apps/cube/slice_grid_adapter.h"
-#include "apps/sheets/sheet_grid_adapter.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/message_dialog.h"
 #include "shell/file_explorer.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/workbook.h"
 
@@ -466,7 +466,7 @@ void FormZVadeVavo::BindSheet() {
   qeSheetGrid.SetAdapter(nullptr);
   sheetAdapter_.reset();
   if (sheet::SpreadSheetTableView* table = qeSpreadSheet_->ActiveSheetAsTable()) {
-    sheetAdapter_ = std::make_unique<sheets::SheetGridAdapter>(*table);
+    sheetAdapter_ = std::make_unique<sheet::SheetGridAdapter>(*table);
     qeSheetGrid.SetAdapter(sheetAdapter_.get());
   }
   qeSheetGrid.Invalidate();

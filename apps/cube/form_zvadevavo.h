@@ -31,14 +31,11 @@ class MeasureField;
 
 namespace qv::sheet {
 class CustomSpreadSheet;
-}
+class SheetGridAdapter;
+}  // namespace qv::sheet
 
 namespace qv::shell {
 class FileExplorerForm;
-}
-
-namespace qv::apps::sheets {
-class SheetGridAdapter;
 }
 
 namespace qv::apps::cube {
@@ -215,7 +212,7 @@ class FormZVadeVavo : public platform::ui::Form {
   std::unique_ptr<SliceGridAdapter> gridAdapter_;
   std::unique_ptr<CubeGridAdapter> cubeGridAdapter_;
   std::unique_ptr<sheet::CustomSpreadSheet> qeSpreadSheet_;
-  std::unique_ptr<sheets::SheetGridAdapter> sheetAdapter_;
+  std::unique_ptr<sheet::SheetGridAdapter> sheetAdapter_;
   std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
   std::unique_ptr<shell::FileExplorerForm> fileExplorer_;
   bool gridEnabled_ = true;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "apps/sheets/format_cells_dialog.h"
-#include "apps/sheets/sheet_grid_adapter.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "core/exception.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/message_dialog.h"

@@ -22,12 +22,13 @@
 
 namespace qv::sheet {
 class CustomSpreadSheet;
+class SheetGridAdapter;
 class SpreadSheetTableView;
 }  // namespace qv::sheet
 
 namespace qv::apps::sheets {
 
-class SheetGridAdapter;
+using sheet::SheetGridAdapter;
 
 class FormSheets : public platform::ui::Form {
  public:

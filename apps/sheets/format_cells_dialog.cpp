@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "apps/sheets/sheet_grid_adapter.h"
 #include "platform/fonts/font_families.h"
 #include "platform/ui/common_dialogs.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
 #include "spreadsheet/model/default_cell_style.h"
@@ -447,7 +447,7 @@ void FormFormatCells::Apply(const std::vector<core::Rect>& areas) {
       // A larger font or wrapped text makes rows of automatic height grow.
       if (nameChanged || sizeChanged || wrapChanged)
         sheet_.Rows().ForEach(
-            [this](sheet::DynamicListItem* row) { FitSheetRowHeight(sheet_, row->Index()); },
+            [this](sheet::DynamicListItem* row) { sheet::FitSheetRowHeight(sheet_, row->Index()); },
             area.Top, area.Bottom);
       // A line removed from the outline goes from the neighbour's facing side too, which
       // would draw it still.

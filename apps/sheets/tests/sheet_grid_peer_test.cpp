@@ -4,13 +4,15 @@
 // kept as a PNG beside the test program.
 #include <gtest/gtest.h>
 
-#include "apps/sheets/sheet_grid_adapter.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 
 namespace qv::apps::sheets {
 namespace {
+
+using sheet::SheetGridAdapter;
 
 using platform::ui::Rect;
 using platform::ui::SheetGridView;

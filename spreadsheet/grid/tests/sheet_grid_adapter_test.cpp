@@ -2,8 +2,8 @@
 // the view's geometry puts the cells, at any zoom, and sizes come from the sheet.
 #include <gtest/gtest.h>
 
-#include "apps/sheets/sheet_grid_adapter.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
@@ -15,7 +15,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 
-namespace qv::apps::sheets {
+namespace qv::sheet {
 namespace {
 
 using platform::ui::Rect;
@@ -363,4 +363,4 @@ TEST(SheetGridAdapterTest, AnEditedFormulasReferencesAreFoundForTheirFrames) {
     EXPECT_EQ(adapter.FormulaReferences(c.text), c.refs) << core::U8(c.text);
 }
 
-}  // namespace qv::apps::sheets
+}  // namespace qv::sheet

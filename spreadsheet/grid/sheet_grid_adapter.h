@@ -11,7 +11,7 @@ namespace qv::sheet {
 class SpreadSheetTableView;
 }
 
-namespace qv::apps::sheets {
+namespace qv::sheet {
 
 using core::String;
 using core::StringView;
@@ -90,4 +90,4 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   sheet::SpreadSheetTableView* sheet_;
 };
 
-}  // namespace qv::apps::sheets
+}  // namespace qv::sheet

@@ -1,7 +1,7 @@
 // The grid view's adapter: positions straight from the sheet's items (their prefix index
 // answers each in logarithmic time), colours turned from the engine's BGR order into the
 // view's RGB, and frames drawn onto an image canvas.
-#include "apps/sheets/sheet_grid_adapter.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@
 #include "spreadsheet/view/cell_painter.h"
 #include "spreadsheet/view/container_painter.h"
 
-namespace qv::apps::sheets {
+namespace qv::sheet {
 
 namespace ui = platform::ui;
 
@@ -390,4 +390,4 @@ ui::SheetGridCell SheetGridAdapter::LastUsedCell() {
   return {d.Right, d.Bottom};
 }
 
-}  // namespace qv::apps::sheets
+}  // namespace qv::sheet
