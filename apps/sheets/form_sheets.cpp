@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "apps/sheets/format_cells_dialog.h"
-#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "core/exception.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/message_dialog.h"
@@ -14,6 +13,7 @@
 #include "shell/host_dropped_content.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
