@@ -132,12 +132,23 @@ PDFBytesArray PDFCustomEncryptionAlgorithm::GetDefaultPassword() const {
 }
 
 bool PDFCustomEncryptionAlgorithm::TryPassword(core::StringView text) {
-  const PDFBytesArray bytes = EncodePassword(text);
-  if (CheckOwnerPassword(bytes)) {
-    isOwnerKey_ = true;
-    return true;
+  // Writers encode a password in code page 1252 or, as the format says, in PDFDocEncoding;
+  // the two differ in a few signs (euro, quotes, dashes, bullet, trade mark, some letters),
+  // so a password holding one is tried both ways (AES-256 takes UTF-8 alone).
+  std::vector<PDFBytesArray> forms{EncodePassword(text)};
+  PDFBytesArray document;
+  if (GetVersion() < 5 && PDFUtils::ConvertFromText(text, document) == text.size()) {
+    PDFBytesArray padded = sts::PadPassword(document);
+    if (padded != forms.front()) forms.push_back(std::move(padded));
   }
-  return CheckUserPassword(bytes);
+  for (const PDFBytesArray& bytes : forms)
+    if (CheckOwnerPassword(bytes)) {
+      isOwnerKey_ = true;
+      return true;
+    }
+  for (const PDFBytesArray& bytes : forms)
+    if (CheckUserPassword(bytes)) return true;
+  return false;
 }
 
 PDFDocumentPermissions PDFCustomEncryptionAlgorithm::CalculatePermissions(int32_t flags) const {

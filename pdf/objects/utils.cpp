@@ -248,6 +248,27 @@ core::String PDFUtils::ConvertToText(std::span<const uint8_t> data) {
   return text;
 }
 
+size_t PDFUtils::ConvertFromText(core::StringView text, PDFBytesArray& bytes) {
+  // Characters sorted with the first byte that decodes to each (two bytes may decode alike).
+  static const std::array<std::pair<char16_t, uint8_t>, 256> table = [] {
+    std::array<std::pair<char16_t, uint8_t>, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = {DocumentEncodingChar(static_cast<uint8_t>(b)), b};
+    std::stable_sort(t.begin(), t.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return t;
+  }();
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const auto it = std::lower_bound(table.begin(), table.end(), c,
+                                     [](const auto& entry, char16_t v) { return entry.first < v; });
+    if (it == table.end() || it->first != c) return i;
+    bytes.push_back(it->second);
+  }
+  return text.size();
+}
+
 core::String PDFUtils::ConvertToStr(std::span<const uint8_t> data) {
   if (IsUnicode(data)) return ConvertToUnicode(data);
   if (data.empty()) return {};

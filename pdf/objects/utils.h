@@ -84,6 +84,9 @@ class PDFUtils {
 
   // A PDF text string: UTF-16BE after FE FF, else the PDF document encoding.
   static core::String ConvertToText(std::span<const uint8_t> data);
+  // The text in the PDF document encoding, a byte per character; the index of the first
+  // character that encoding lacks (a surrogate pair counts as that character) when one does.
+  static size_t ConvertFromText(core::StringView text, PDFBytesArray& bytes);
   // UTF-16BE after FE FF, else code page 1252.
   static core::String ConvertToStr(std::span<const uint8_t> data);
   // UTF-16BE with its first character (the byte-order mark) removed.

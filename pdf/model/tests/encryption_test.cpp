@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/stream.h"
 #include "pdf/model/document.h"
@@ -11,6 +12,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,6 +71,54 @@ TEST(ProtectedSaves, Rc4DocumentsOpenInPeersAndHereWithTheirPasswords) {
   aes.Algorithm = PDFEncryptionAlgorithmType::AES;
   EXPECT_THROW(CreateEncryptionInfo(aes, kWriterID), PDFEncryptionException);
   EXPECT_EQ(CreateEncryptionInfo(PDFSecurityOptions(), kWriterID), nullptr);
+}
+
+// qpdf encodes a typed password in PDFDocEncoding, our own writer in code page 1252; they
+// differ in signs such as the euro, and either file opens with the password as typed.
+TEST(ProtectedSaves, PasswordsWithSignsOpenInBothEncodings) {
+  test::TestDocument document;
+  document.AddPage("Protected text");
+  PDFSecurityOptions options;
+  options.Enabled = true;
+  options.Algorithm = PDFEncryptionAlgorithmType::RC128Bit;
+  options.UserPassword = u"\u20ACuro \u2013 \u201Cok\u201D";
+  options.OwnerPassword = u"owner";
+  core::MemoryStream stream;
+  {
+    test::TestDocumentWriter writer(&stream, document, CreateEncryptionInfo(options, kWriterID));
+    writer.Write();
+  }
+  const std::string ours(stream.Data().begin(), stream.Data().end());
+  const std::string typed = core::U8(options.UserPassword);
+  PDFDocument reader;
+  test::LoadBytes(reader, ours, typed);
+  EXPECT_EQ(reader.PageCount(), 1);
+
+  if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
+  qv::test::TempDir dir;
+  for (const char* bits : {"40", "128"}) {
+    std::vector<std::string> arguments = {"--allow-weak-crypto", "--encrypt", typed, "owner", bits};
+    if (std::string(bits) == "128") arguments.push_back("--use-aes=n");
+    arguments.push_back("--");
+    const std::string peer = test::QpdfVariant(dir, std::string("peer") + bits + ".pdf", arguments);
+    ASSERT_FALSE(peer.empty()) << bits;
+    PDFDocument opened;
+    test::LoadBytes(opened, peer, typed);
+    EXPECT_GT(opened.PageCount(), 0) << bits;
+    PDFDocument owner;
+    test::LoadBytes(owner, peer, "owner");
+    EXPECT_GT(owner.PageCount(), 0) << bits;
+    // A wrong password is asked again; the second question is declined.
+    PDFDocument wrong;
+    int asked = 0;
+    wrong.OnGetPassword = [&asked](const void*, core::String& answer) {
+      answer = u"\u20ACuro";
+      return asked++ == 0;
+    };
+    core::MemoryStream bytes(peer.data(), peer.size());
+    EXPECT_ANY_THROW(wrong.LoadFromStream(bytes)) << bits;
+    EXPECT_EQ(asked, 2) << bits;
+  }
 }
 
 TEST(ProtectedSaves, CopiesIntoPlainAndEncryptedTargetsReadBack) {

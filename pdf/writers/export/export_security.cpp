@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <span>
 
 #include "core/stream.h"
@@ -34,39 +33,16 @@ PSPDFEncryptCustomHelper::Key32 ToKey32(std::span<const uint8_t> bytes) {
   return key;
 }
 
-// The PDFDocEncoding byte of each character that has one, from the reader's decoding of
-// every byte (the first byte where two decode alike).
-std::optional<uint8_t> DocumentEncodingByte(char16_t c) {
-  static const std::array<std::pair<char16_t, uint8_t>, 256> table = [] {
-    std::array<std::pair<char16_t, uint8_t>, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-      const uint8_t byte = static_cast<uint8_t>(b);
-      const core::String text = PDFUtils::ConvertToText(std::span(&byte, 1));
-      t[static_cast<size_t>(b)] = {text.empty() ? char16_t(0xFFFF) : text[0], byte};
-    }
-    std::stable_sort(t.begin(), t.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return t;
-  }();
-  const auto it = std::lower_bound(table.begin(), table.end(), c,
-                                   [](const auto& entry, char16_t v) { return entry.first < v; });
-  if (it == table.end() || it->first != c || c == 0xFFFF) return std::nullopt;
-  return it->second;
-}
-
-std::string DocumentEncodingBytes(core::StringView password) {
-  std::string bytes;
-  bytes.reserve(password.size());
-  for (size_t i = 0; i < password.size(); ++i) {
-    const std::optional<uint8_t> b = DocumentEncodingByte(password[i]);
-    if (!b) {
-      const bool pair = password[i] >= 0xD800 && password[i] < 0xDC00 && i + 1 < password.size();
-      const core::String shown(password.substr(i, pair ? 2 : 1));
-      throw PSPDFException(u"The password cannot hold the character \"" + shown +
-                           u"\": a password of this encryption takes Latin letters, digits "
-                           u"and the common signs only");
-    }
-    bytes.push_back(static_cast<char>(*b));
+// The password in PDFDocEncoding; a character that encoding lacks is refused by name.
+PDFBytesArray DocumentEncodingBytes(core::StringView password) {
+  PDFBytesArray bytes;
+  const size_t i = PDFUtils::ConvertFromText(password, bytes);
+  if (i < password.size()) {
+    const bool pair = password[i] >= 0xD800 && password[i] < 0xDC00 && i + 1 < password.size();
+    const core::String shown(password.substr(i, pair ? 2 : 1));
+    throw PSPDFException(u"The password cannot hold the character \"" + shown +
+                         u"\": a password of this encryption takes Latin letters, digits "
+                         u"and the common signs only");
   }
   return bytes;
 }
@@ -117,7 +93,7 @@ void PSPDFEncryptCustomHelper::Create(const PSPDFSecurityOptions& options) {
 }
 
 PSPDFEncryptCustomHelper::Key32 PSPDFEncryptCustomHelper::PadPassword(core::StringView password) {
-  return ToKey32(sts::PadPassword(BytesOf(DocumentEncodingBytes(password))));
+  return ToKey32(sts::PadPassword(DocumentEncodingBytes(password)));
 }
 
 void PSPDFEncryptCustomHelper::CalculateFileID() {
