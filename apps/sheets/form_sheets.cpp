@@ -141,7 +141,7 @@ void FormSheets::BuildWindow() {
                           {RibbonTabHome, u"Cells", {32}, {11, 12, 30, 13, 14, 31, 15, 16}},
                           {RibbonTabHome, u"Zoom", {22}, {}},
                           {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
-                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21}}};
+                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21, 33}}};
   for (const Group& g : groups) {
     ui::RibbonGroup& group = g.tab->AddGroup(g.caption);
     for (int b : g.large) group.Add(RibbonButtons[b]);
@@ -352,6 +352,7 @@ void FormSheets::WireActions() {
       {ActionDeleteCells, u"Delete Cells", u"DeleteCells",
        [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
       {ActionFormatCells, u"Format Cells", u"FormatCells", [this] { FormatCells(); }},
+      {ActionProtectSheet, u"Protect Sheet", u"ProtectSheet", [this] { ProtectSheet(); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -668,6 +669,22 @@ void FormSheets::DeleteSheet() {
   BindActiveSheet();
 }
 
+void FormSheets::ProtectSheet() {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!Editable() || !table) return;
+  const bool wasProtected = table->Options().Protected();
+  try {
+    if (wasProtected)
+      table->Unprotect();
+    else
+      table->Protect();
+  } catch (const std::exception& error) {
+    ui::ShowMessage(FormSheetsErrorText(error));
+  }
+  if (table->Options().Protected() != wasProtected) spreadSheet_->SetModified(true);
+  ActionManagerUpdate();
+}
+
 void FormSheets::HideSheet() {
   sheet::SpreadSheetCustomView* active = spreadSheet_->ActiveSheet();
   if (!Editable() || !active) return;
@@ -748,6 +765,10 @@ void FormSheets::ActionManagerUpdate() {
     a->SetEnabled(editable);
   ActionUnhideSheet.SetEnabled(editable &&
                                spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());
+  const sheet::SpreadSheetTableView* table = ActiveTable();
+  ActionProtectSheet.SetEnabled(editable && table);
+  ActionProtectSheet.SetCaption(table && table->Options().Protected() ? u"Unprotect Sheet"
+                                                                      : u"Protect Sheet");
 }
 
 // ---------------------------------------------------------------------------------------

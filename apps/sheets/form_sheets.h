@@ -89,8 +89,8 @@ class FormSheets : public platform::ui::Form {
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
       ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
       ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial, ActionInsertCells,
-      ActionDeleteCells, ActionFormatCells;
-  static constexpr int kActionCount = 33;
+      ActionDeleteCells, ActionFormatCells, ActionProtectSheet;
+  static constexpr int kActionCount = 34;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.
@@ -115,6 +115,9 @@ class FormSheets : public platform::ui::Form {
   void HideSheet();
   // Shows the hidden sheet `index` of the workbook.
   void UnhideSheet(int32_t index);
+  // Protects the active sheet through the protection dialog, or unprotects it (asking for
+  // its password).
+  void ProtectSheet();
   // Jumps to what the name box holds; false when it names no cell, area or defined name.
   bool GoToReference(core::StringView text);
   // Stores the formula bar's text in the active cell.

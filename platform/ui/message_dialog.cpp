@@ -2,9 +2,15 @@
 #include "platform/ui/message_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -101,6 +107,45 @@ class QtPresenter : public MessageDialogPresenter {
     if (ok) text = FromQString(entered);
     return ok;
   }
+  bool PresentProtection(const ProtectionDialogRequest& r, std::vector<bool>& checked,
+                         String& password) override {
+    if (!QApplication::instance()) return false;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(ToQString(r.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    for (QLineEdit* edit : {first, second}) edit->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Password (optional):"), first);
+    form->addRow(QStringLiteral("Confirm password:"), second);
+    layout->addLayout(form);
+    std::vector<QCheckBox*> boxes;
+    for (size_t i = 0; i < r.choices.size(); ++i) {
+      auto* box = new QCheckBox(ToQString(r.choices[i]));
+      box->setChecked(i < r.checked.size() && r.checked[i]);
+      layout->addWidget(box);
+      boxes.push_back(box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Two different entries are not taken: the box stays open.
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+      if (first->text() == second->text()) {
+        dialog.accept();
+        return;
+      }
+      QMessageBox::warning(&dialog, ToQString(r.title),
+                           QStringLiteral("The passwords you typed do not match."));
+      second->setFocus();
+    });
+    if (dialog.exec() != QDialog::Accepted) return false;
+    checked.clear();
+    for (QCheckBox* box : boxes) checked.push_back(box->isChecked());
+    password = FromQString(first->text());
+    return true;
+  }
 };
 
 QtPresenter gQtPresenter;
@@ -168,6 +213,17 @@ bool PasswordQuery(StringView caption, StringView prompt, String& password) {
   InputDialogRequest request{String(caption), String(prompt), String(), true};
   String entered;
   if (!ActiveMessagePresenter().PresentInput(request, entered)) return false;
+  password = std::move(entered);
+  return true;
+}
+
+bool ProtectionQuery(const ProtectionDialogRequest& request, std::vector<bool>& checked,
+                     String& password) {
+  std::vector<bool> states;
+  String entered;
+  if (!ActiveMessagePresenter().PresentProtection(request, states, entered)) return false;
+  states.resize(request.choices.size(), false);
+  checked = std::move(states);
   password = std::move(entered);
   return true;
 }

@@ -79,6 +79,14 @@ struct InputDialogRequest {
   bool password = false;  // the text is a password: the box shows no characters
 };
 
+// What a protection box asks: which of the listed actions stay allowed (a check box each)
+// and an optional password, typed twice.
+struct ProtectionDialogRequest {
+  String title;
+  std::vector<String> choices;  // the check boxes' captions, in this order
+  std::vector<bool> checked;    // their first states, one per choice
+};
+
 // Shows a dialog modally and answers its modal result (0 when closed without a button
 // and no Cancel button exists).
 class MessageDialogPresenter {
@@ -88,6 +96,12 @@ class MessageDialogPresenter {
   // Shows an input box; true with the entered text in `text` on OK, false when
   // cancelled. Presenters that do not answer input boxes cancel them.
   virtual bool PresentInput(const InputDialogRequest& /*request*/, String& /*text*/) {
+    return false;
+  }
+  // Shows a protection box; true with the choices' states and the password (empty for
+  // none) on OK, false when cancelled. Presenters that do not answer it cancel it.
+  virtual bool PresentProtection(const ProtectionDialogRequest& /*request*/,
+                                 std::vector<bool>& /*checked*/, String& /*password*/) {
     return false;
   }
 };
@@ -116,5 +130,11 @@ bool InputQuery(StringView caption, StringView prompt, String& text);
 
 // A password box: an input box whose text is not shown; true with the password on OK.
 bool PasswordQuery(StringView caption, StringView prompt, String& password);
+
+// A protection box: on OK `checked` holds a state per choice and `password` the password
+// typed twice alike (empty: none) and the result is true; on Cancel both are left as they
+// are.
+bool ProtectionQuery(const ProtectionDialogRequest& request, std::vector<bool>& checked,
+                     String& password);
 
 }  // namespace qv::platform::ui

@@ -407,8 +407,33 @@ void SpreadSheetTableView::HideEdit(bool accept) {
 
 void SpreadSheetTableView::Protect() {
   if (Options().Protected()) return;
+  using P = SpreadSheetSheetPermission;
+  // The dialog's choices: what users of the protected sheet may still do.
+  static constexpr std::pair<P, const char16_t*> kChoices[] = {
+      {P::AllowSelectLockedCells, u"Select locked cells"},
+      {P::AllowSelectUnlockedCells, u"Select unlocked cells"},
+      {P::AllowFormatCells, u"Format cells"},
+      {P::AllowResizeColumns, u"Format columns"},
+      {P::AllowResizeRows, u"Format rows"},
+      {P::AllowInsertColumns, u"Insert columns"},
+      {P::AllowInsertRows, u"Insert rows"},
+      {P::AllowEditHyperlinks, u"Insert hyperlinks"},
+      {P::AllowDeleteColumns, u"Delete columns"},
+      {P::AllowDeleteRows, u"Delete rows"},
+      {P::AllowSort, u"Sort"},
+      {P::AllowEditContainers, u"Edit objects"}};
+  SpreadSheetSheetProtectionOptions& protection = OptionsProtection();
+  platform::ui::ProtectionDialogRequest request;
+  request.title = u"Protect Sheet";
+  for (const auto& [permission, caption] : kChoices) {
+    request.choices.emplace_back(caption);
+    request.checked.push_back(protection.Permission(permission));
+  }
+  std::vector<bool> checked;
   String password;
-  if (!platform::ui::PasswordQuery(u"Protect Sheet", u"Password (optional):", password)) return;
+  if (!platform::ui::ProtectionQuery(request, checked, password)) return;
+  for (size_t i = 0; i < std::size(kChoices); ++i)
+    protection.SetPermission(kChoices[i].first, checked[i]);
   if (!password.empty())
     OptionsProtection().SetProtectionInfo(
         std::make_shared<SpreadSheetStrongProtectionInfo>(password));

@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
+#include "platform/ui/message_dialog.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"
@@ -690,6 +691,56 @@ TEST_F(XlsxTest, SavesKeepTheDefaultFontAndTheFormulasValues) {
       dynamic_cast<SpreadSheetTableView*>(copy.Sheets(0))->GetCell(0, 0)->StyleHandle()->Font();
   EXPECT_EQ(N(reread->Name), "Arial");
   EXPECT_EQ(reread->Size, 10);
+}
+
+// Answers the protection box with its first states but "Sort" on and "Select locked cells"
+// off, and a password; password boxes with `answer`.
+class XlsxProtectionPresenter final : public platform::ui::MessageDialogPresenter {
+ public:
+  int Present(const platform::ui::MessageDialogRequest&) override { return 0; }
+  bool PresentProtection(const platform::ui::ProtectionDialogRequest& r, std::vector<bool>& checked,
+                         String& password) override {
+    request = r;
+    checked = r.checked;
+    for (size_t i = 0; i < r.choices.size(); ++i) {
+      if (r.choices[i] == u"Sort") checked[i] = true;
+      if (r.choices[i] == u"Select locked cells") checked[i] = false;
+    }
+    password = u"secret";
+    return true;
+  }
+  bool PresentInput(const platform::ui::InputDialogRequest&, String& text) override {
+    text = answer;
+    return true;
+  }
+  platform::ui::ProtectionDialogRequest request;
+  String answer;
+};
+
+TEST_F(XlsxTest, TheProtectionDialogsChoicesRoundTrip) {
+  XlsxProtectionPresenter presenter;
+  platform::ui::MessageDialogPresenter* previous =
+      platform::ui::SetMessageDialogPresenter(&presenter);
+  S().Protect();
+  EXPECT_EQ(presenter.request.choices.size(), presenter.request.checked.size());
+  ASSERT_TRUE(S().Options().Protected());
+  CustomSpreadSheet copy;
+  copy.CreateNew();
+  Load(copy, Save(book));
+  auto& sheet = *dynamic_cast<SpreadSheetTableView*>(copy.Sheets(0));
+  using P = SpreadSheetSheetPermission;
+  const SpreadSheetSheetProtectionOptions& protection = sheet.OptionsProtection();
+  EXPECT_TRUE(sheet.Options().Protected());
+  EXPECT_TRUE(protection.Permission(P::AllowSort));
+  EXPECT_FALSE(protection.Permission(P::AllowSelectLockedCells));
+  EXPECT_TRUE(protection.Permission(P::AllowSelectUnlockedCells));
+  EXPECT_FALSE(protection.Permission(P::AllowFormatCells));
+  presenter.answer = u"wrong";
+  EXPECT_THROW(sheet.Unprotect(), SpreadSheetInvalidPasswordError);
+  presenter.answer = u"secret";
+  sheet.Unprotect();
+  EXPECT_FALSE(sheet.Options().Protected());
+  platform::ui::SetMessageDialogPresenter(previous);
 }
 
 TEST_F(XlsxTest, WrittenPartsFollowTheFormat) {
