@@ -341,11 +341,18 @@ void FormScanner::Init() {
 
   RibbonBackstageView.SetActiveSheetIndex(0);
   ActionDeletePage.SetEnabled(h.Pages().size() > 1);
+  FillDevices();
+  h.OnDevicesLoaded = [this] { FillDevices(); };
+  LabelTitle.SetText(h.Title());
+  PanelTitle.SetVisible(h.ShowTitle());
+}
+
+void FormScanner::FillDevices() {
+  ScannerFormDesignerHelper& h = Helper();
   BarComboDevices.Clear();
   for (const String& device : h.DeviceList()) BarComboDevices.AddItem(device, device);
   BarComboDevices.SetItemIndex(BarComboDevices.Count() > 0 ? 0 : -1);
-  LabelTitle.SetText(h.Title());
-  PanelTitle.SetVisible(h.ShowTitle());
+  if (BarComboDevices.Count() > 0) h.SetDeviceItemIndex(0);
 }
 
 void FormScanner::LoadLanguage() {

@@ -94,6 +94,8 @@ class FormScanner : public platform::ui::Form {
   // The handlers, as the window's events call them.
   void Init();
   void LoadLanguage();
+  // The device box from the helper's list (again when the search for scanners ends).
+  void FillDevices();
   bool Save();
   void ActionNewExecute();
   void ActionSaveImageExecute();

@@ -2,6 +2,8 @@
 #include "apps/scanner/scanner_helper.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "apps/scanner/scanner_designer.h"
 #include "apps/scanner/scanner_settings.h"
@@ -12,11 +14,13 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/scaler.h"
 #include "platform/text/case_mapping.h"
+#include "platform/threading/task_dispatcher.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/scroll_box.h"
+#include "shell/language_loader.h"
 
 namespace qv::apps::scanner {
 
@@ -75,12 +79,71 @@ ScannerFormDesignerPage::~ScannerFormDesignerPage() = default;
 // ---------------------------------------------------------------------------------------
 // Creation and devices
 
+// One search for scanners: the worker fills it, the user-interface thread takes it. The
+// worker alone uses the TWAIN manager until `done`; the owner waits for that before it
+// uses or frees the manager, and clears `owner` when it goes, so a late completion finds
+// nobody.
+struct ScannerFormDesignerHelper::DeviceSearch {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  bool taken = false;
+  bool libraryLoaded = false;
+  std::vector<String> names;
+  ScannerFormDesignerHelper* owner = nullptr;
+};
+
+namespace {
+class ScannerDeviceSearchTask : public platform::threading::ITask {
+ public:
+  ScannerDeviceSearchTask(std::shared_ptr<ScannerFormDesignerHelper::DeviceSearch> search,
+                          TwainManager& twain, std::function<void()> complete)
+      : search_(std::move(search)), twain_(twain), complete_(std::move(complete)) {}
+  platform::threading::TaskCompletedStatus Run(
+      const platform::threading::TaskCancelCallback&) override {
+    bool loaded = false;
+    std::vector<String> names;
+    try {
+      loaded = twain_.LoadLibrary();
+      if (loaded) {
+        twain_.SetSourceManagerLoaded(true);
+        const int count = twain_.SourceCount();
+        for (int i = 0; i < count; ++i)
+          if (TwainSource* source = twain_.Source(i)) names.push_back(source->ProductName());
+      }
+    } catch (const std::exception&) {
+      names.clear();  // a backend that failed: no scanner to offer
+    }
+    {
+      std::lock_guard<std::mutex> lock(search_->mutex);
+      search_->libraryLoaded = loaded;
+      search_->names = std::move(names);
+      search_->done = true;
+    }
+    search_->ended.notify_all();
+    return platform::threading::TaskCompletedStatus::Success;
+  }
+  void OnComplete(platform::threading::TaskCompletedStatus) override { complete_(); }
+
+ private:
+  std::shared_ptr<ScannerFormDesignerHelper::DeviceSearch> search_;
+  TwainManager& twain_;
+  std::function<void()> complete_;
+};
+}  // namespace
+
 ScannerFormDesignerHelper::ScannerFormDesignerHelper(ScannerFormDesigner* designer)
     : formDesigner_(designer), twain_(std::make_unique<TwainManager>()) {
   LoadDevices();
 }
 
 ScannerFormDesignerHelper::~ScannerFormDesignerHelper() {
+  // The search must not outlive the manager it asks; its completion finds no owner.
+  if (search_) {
+    std::unique_lock<std::mutex> lock(search_->mutex);
+    search_->ended.wait(lock, [this] { return search_->done; });
+    search_->owner = nullptr;
+  }
   // The panels leave their columns before the window's columns go.
   thumbs_.clear();
   pages_.clear();
@@ -88,17 +151,43 @@ ScannerFormDesignerHelper::~ScannerFormDesignerHelper() {
 }
 
 void ScannerFormDesignerHelper::LoadDevices() {
+  WaitForDevices();  // one search at a time
   twain_->OnTwainAcquire = [this](CustomTwainManager& sender, int index,
                                   const imaging::Bitmap& image,
                                   bool& cancel) { OnAcquire(sender, index, image, cancel); };
   deviceList_.clear();
-  if (twain_->LoadLibrary()) {
-    twain_->SetSourceManagerLoaded(true);
-    const int count = twain_->SourceCount();
-    for (int i = 0; i < count; ++i) deviceList_.push_back(twain_->Source(i)->ProductName());
-  } else {
-    ui::ShowMessage(u"Twain is not installed.");
+  auto search = std::make_shared<DeviceSearch>();
+  search->owner = this;
+  search_ = search;
+  platform::threading::TaskDispatcher::Instance().Run(
+      std::make_shared<ScannerDeviceSearchTask>(search, *twain_, [search] {
+        if (search->owner) search->owner->TakeDevices(*search);
+      }));
+}
+
+bool ScannerFormDesignerHelper::DevicesLoading() const {
+  return search_ && !search_->taken;
+}
+
+void ScannerFormDesignerHelper::WaitForDevices() {
+  if (!search_ || search_->taken) return;
+  {
+    std::unique_lock<std::mutex> lock(search_->mutex);
+    search_->ended.wait(lock, [this] { return search_->done; });
   }
+  TakeDevices(*search_);
+}
+
+void ScannerFormDesignerHelper::TakeDevices(DeviceSearch& search) {
+  if (search.taken) return;
+  {
+    std::lock_guard<std::mutex> lock(search.mutex);
+    if (!search.done) return;
+    search.taken = true;
+    deviceList_ = search.names;
+  }
+  if (!search.libraryLoaded) ui::ShowMessage(u"Twain is not installed.");
+  if (OnDevicesLoaded) OnDevicesLoaded();
 }
 
 void ScannerFormDesignerHelper::OnAcquire(CustomTwainManager&, int, const imaging::Bitmap& image,
@@ -119,6 +208,15 @@ void ScannerFormDesignerHelper::OnAcquire(CustomTwainManager&, int, const imagin
 }
 
 void ScannerFormDesignerHelper::StartScan(bool showUI) {
+  WaitForDevices();
+  if (deviceList_.empty()) {
+    // Said, rather than a command that does nothing.
+    if (search_ && search_->libraryLoaded) {
+      const String text = formDesigner_->GetLanguageLoader().GetText(u"MESSAGE_NO_SCANNER");
+      ui::ShowMessage(text == u"MESSAGE_NO_SCANNER" ? String(u"No scanner was found.") : text);
+    }
+    return;
+  }
   twain_->SetSelectedSourceIndex(deviceItemIndex_);
   TwainSource* source = twain_->SelectedSource();
   if (!source) return;

@@ -96,8 +96,18 @@ class ScannerFormDesignerHelper {
   ScannerFormDesignerHelper(const ScannerFormDesignerHelper&) = delete;
   ScannerFormDesignerHelper& operator=(const ScannerFormDesignerHelper&) = delete;
 
-  // Devices and acquisition.
+  // Devices and acquisition. Looking for scanners takes seconds (SANE asks every backend and
+  // the network), so LoadDevices starts it on a worker and returns; the list fills when it
+  // ends, and OnDevicesLoaded runs then on the user-interface thread. The window's other
+  // work goes on meanwhile; a scan command waits for the end of the search.
   void LoadDevices();
+  bool DevicesLoading() const;
+  // Waits for the search to end and takes its result now.
+  void WaitForDevices();
+  std::function<void()> OnDevicesLoaded;
+  // One search, shared with the worker that runs it; taken once on this thread.
+  struct DeviceSearch;
+  void TakeDevices(DeviceSearch& search);
   void OnAcquire(CustomTwainManager& sender, int index, const platform::imaging::Bitmap& image,
                  bool& cancel);
   void Scann();
@@ -191,6 +201,7 @@ class ScannerFormDesignerHelper {
   ScannerFormDesigner* formDesigner_;
   std::unique_ptr<TwainManager> twain_;
   std::vector<String> deviceList_;
+  std::shared_ptr<DeviceSearch> search_;
   int deviceItemIndex_ = 0;
   ScannerFormDesignerFileExensions fileExtensions_;
   ScannerPages pages_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ struct Manager {
 Manager& M() {
   static Manager m;
   return m;
+}
+
+// The manager's state is the process's: windows may look for scanners on workers while
+// another window scans, so every entry takes its turn (a source's call back into the
+// manager on the same thread included).
+std::recursive_mutex& ManagerMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 
 // Copies text into an identity field: UTF-8 of at most 32 bytes, never splitting a
@@ -217,6 +226,7 @@ TW_UINT16 ManagerEntry(AppSession& app, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF 
 }  // namespace
 
 DsmLibrary* LoadDsmLibrary() {
+  std::lock_guard<std::recursive_mutex> lock(ManagerMutex());
   Manager& m = M();
   if (m.failLoads) return nullptr;
   if (!m.override && !sane::EnsureInitialised()) return nullptr;
@@ -230,6 +240,7 @@ DSMENTRYPROC DsmEntryPoint(const DsmLibrary* library) {
 }
 
 bool FreeDsmLibrary(DsmLibrary* library) {
+  std::lock_guard<std::recursive_mutex> lock(ManagerMutex());
   Manager& m = M();
   if (!library || !m.binds.erase(library)) return false;
   delete library;
@@ -248,6 +259,7 @@ void SetDsmEntryOverride(DSMENTRYPROC entry) {
 
 TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 dg, TW_UINT16 dat,
                     TW_UINT16 msg, TW_MEMREF data) {
+  std::lock_guard<std::recursive_mutex> lock(ManagerMutex());
   Manager& m = M();
   if (!origin) return Fail(nullptr, TWCC_BADPROTOCOL);
   auto it = m.apps.find(origin->Id);

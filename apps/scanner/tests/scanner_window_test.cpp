@@ -141,6 +141,13 @@ TEST_F(ScannerWindow, StartsWithOneBlankPageAndTheSourceList) {
   EXPECT_FALSE(D().Modified());
   EXPECT_FALSE(form->ActionDeletePage.Enabled());
   EXPECT_FALSE(form->BarButtonUser.Visible());
+  // The list of scanners comes from a worker while the window is already up.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (H().DevicesLoading() && std::chrono::steady_clock::now() < end) {
+    ui::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(H().DevicesLoading());
   ASSERT_EQ(form->BarComboDevices.Count(), 1);
   EXPECT_EQ(form->BarComboDevices.ItemCaption(0), u"frontend-tester");
   EXPECT_EQ(form->BarComboDevices.ItemIndex(), 0);
@@ -286,7 +293,7 @@ TEST_F(ScannerWindow, ScansOntoTheActivePageAndAsksBeforeReplacingIt) {
   form->ActionScanning.Execute();
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].message,
-            u"Current active page is not empty. Do you want to scanning?");
+            u"Current active page is not empty. Do you want to scan it again?");
   EXPECT_EQ(H().Twain().SourcesLoaded(), 0);
   // A second page, scanned after the session's rebuild with the source still selected.
   dialogs.answer = nullptr;
@@ -312,11 +319,11 @@ TEST_F(ScannerWindow, TheSaveQuestionAndMessagesSpeakTheChosenLanguage) {
   };
   const Lang langs[] = {
       {u"srb_lat", u"QV SKENER", u"strana 1", u"Da", u"Ne", u"Otkaži",
-       u"Da li želite da snimite izmene u dokument?"},
+       u"Da li želite da snimite izmene u dokument „Scanner“?"},
       {u"srb_cyr", u"QV СКЕНЕР", u"страна 1", u"Да", u"Не", u"Откажи",
-       u"Да ли желите да снимите измене у документ?"},
+       u"Да ли желите да снимите измене у документ „Scanner“?"},
       {u"eng", u"QV SCANNER", u"page 1", u"Yes", u"No", u"Cancel",
-       u"Do you want to save canges to document?"},
+       u"Do you want to save changes to \"Scanner\"?"},
   };
   H().AddPage();  // modified
   for (const Lang& l : langs) {
@@ -362,15 +369,16 @@ TEST(ScannerLanguageTable, EveryTextInEveryLanguage) {
     loader.FileStreamXML = &stream;
     loader.LanguageCode = code;
     loader.Open();
-    ASSERT_EQ(loader.Records().size(), 50u);
+    ASSERT_EQ(loader.Records().size(), 51u);
     std::vector<String> codes;
     for (const auto& r : loader.Records()) {
       codes.push_back(r.Code);
       EXPECT_FALSE(r.Text.empty()) << core::U8(r.Code);
       if (String(code) != u"srb_cyr") continue;
-      // The Cyrillic texts hold no Latin letters but "QV", "PDF" and file extensions.
+      // The Cyrillic texts hold no Latin letters but "QV", "PDF", file extensions and the
+      // place of the document's name.
       String rest = r.Text;
-      for (const char16_t* keep : {u"QV", u"PDF", u".jpeg", u".jpg"})
+      for (const char16_t* keep : {u"QV", u"PDF", u".jpeg", u".jpg", u"%s"})
         rest = core::ReplaceAll(rest, keep, u"");
       for (char16_t c : rest)
         EXPECT_FALSE((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) << core::U8(r.Text);
@@ -624,12 +632,32 @@ TEST_F(ScannerWindow, TheWheelMovesTheColumnsByFiveIncrements) {
   EXPECT_EQ(form->ScrollBoxPages.VertPosition(), 0);
 }
 
+// Windows opened and closed while their searches for scanners still run on workers: each
+// waits for its own search before its manager goes, and a late result finds nobody.
+TEST(ScannerDeviceSearch, WindowsComeAndGoWhileTheirSearchesRun) {
+  test::TempDir dir;
+  test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
+  Dialogs dialogs;
+  for (int round = 0; round < 4; ++round) {
+    auto first = std::make_unique<FormScanner>();
+    auto second = std::make_unique<FormScanner>();
+    if (round % 2) second->Helper().WaitForDevices();
+    first.reset();
+    ui::ProcessEvents();
+    if (round % 2) EXPECT_EQ(second->BarComboDevices.Count(), 1);
+    second.reset();
+  }
+  ui::ProcessEvents();
+  EXPECT_TRUE(dialogs.requests.empty());
+}
+
 TEST(ScannerWithoutTwain, SaysSoAndTheScanCommandsDoNothing) {
   test::TempDir dir;
   test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
   Dialogs dialogs;
   platform::scan::SetDsmLoadFailure(true);
   auto form = std::make_unique<FormScanner>();
+  form->Helper().WaitForDevices();
   platform::scan::SetDsmLoadFailure(false);
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].message, u"Twain is not installed.");
