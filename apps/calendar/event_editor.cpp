@@ -104,11 +104,11 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   PlaceControl(LabelBox, *this, 360, 38, 188);
   AddCaption(labels_, *this, u"Start time:", 8, 76, 80);
   PlaceControl(StartDate, *this, 96, 76, 150);
-  PlaceControl(StartTime, *this, 252, 76, 80);
+  PlaceControl(StartTime, *this, 252, 76, 88);
   PlaceControl(AllDay, *this, 344, 76, 150);
   AddCaption(labels_, *this, u"End time:", 8, 106, 80);
   PlaceControl(FinishDate, *this, 96, 106, 150);
-  PlaceControl(FinishTime, *this, 252, 106, 80);
+  PlaceControl(FinishTime, *this, 252, 106, 88);
   AddCaption(labels_, *this, u"Show time as:", 8, 144, 86);
   PlaceControl(ShowTimeAs, *this, 96, 144, 150);
   PlaceControl(Reminder, *this, 8, 174, 86);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text/locale_format.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -223,7 +224,7 @@ String DateEdit::Text() const {
 
 TimeEdit::TimeEdit() : Widget(new QTimeEdit()) {
   QTimeEdit* e = dcd::T(*this);
-  e->setDisplayFormat(QStringLiteral("HH:mm"));
+  e->setDisplayFormat(ToQString(TimeEditDisplayFormat(text::UserFormatSettings().ShortTimeFormat)));
   QObject::connect(e, &QTimeEdit::timeChanged, e, [this](const QTime&) {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
@@ -235,6 +236,9 @@ TimeEdit::~TimeEdit() = default;
 int TimeEdit::Minutes() const {
   QTimeEdit* e = dcd::T(*this);
   if (!e) return 0;
+  // Digits typed but not yet taken (the focus is still in the box when OK is pressed) are
+  // read first.
+  if (!programmatic_) e->interpretText();
   const QTime t = e->time();
   return t.hour() * 60 + t.minute();
 }
@@ -251,6 +255,46 @@ void TimeEdit::UserSetMinutes(int minutes) {
 }
 void TimeEdit::SetReadOnly(bool readOnly) {
   if (QTimeEdit* e = dcd::T(*this)) e->setReadOnly(readOnly);
+}
+
+String TimeEditDisplayFormat(StringView pattern) {
+  // The locale's hours, minutes and day period; seconds and other fields are left out.
+  String out;
+  bool hours = false, twelve = false, period = false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i];
+    if (c == u'\'') {  // quoted text: the separators of some locales ("h 'h' mm")
+      const size_t end = pattern.find(u'\'', i + 1);
+      const StringView quoted =
+          pattern.substr(i, end == StringView::npos ? StringView::npos : end - i + 1);
+      out += quoted;
+      if (end == StringView::npos) break;
+      i = end;
+    } else if (c == u'h' || c == u'K') {
+      if (!hours) out += u'h';
+      hours = twelve = true;
+    } else if (c == u'H' || c == u'k') {
+      if (!hours) out += u"HH";
+      hours = true;
+    } else if (c == u'm') {
+      if (i == 0 || pattern[i - 1] != u'm') out += u"mm";
+    } else if (c == u'a' || c == u'b' || c == u'B') {
+      if (!period) out += u"AP";
+      period = true;
+    } else if (c == u's' || c == u'S') {
+      // no seconds: drop the separator before them as well
+      while (!out.empty() && out.back() != u'm') out.pop_back();
+      while (i + 1 < pattern.size() && (pattern[i + 1] == u's' || pattern[i + 1] == u'S')) ++i;
+    } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+      out += c;
+    }
+  }
+  if (!hours || out.find(u"mm") == String::npos) return u"HH:mm";
+  if (twelve && !period) out += u" AP";
+  // Blanks left at either end by fields that were dropped.
+  while (!out.empty() && out.back() == u' ') out.pop_back();
+  while (!out.empty() && out.front() == u' ') out.erase(0, 1);
+  return out;
 }
 
 // ---- MonthCalendar ----

@@ -47,6 +47,13 @@ class DateEdit : public Widget {
   bool weekNumbers_ = false;
 };
 
+// The time box's display format (Qt's pattern language) for a short time pattern of the
+// locale (CLDR's: "h:mm a", "HH:mm", "H.mm"): its hour field, separator, minutes and day
+// period ("h:mm AP"), without seconds; "HH:mm" for a pattern without hours and minutes.
+String TimeEditDisplayFormat(StringView pattern);
+
+// A box for a time of day in the user's locale's short form; digits typed into it are
+// taken as soon as its time is read.
 class TimeEdit : public Widget {
  public:
   TimeEdit();

@@ -4,6 +4,9 @@
 // check lists, bevels and the lookup combo over a dataset.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTimeEdit>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
 namespace {
@@ -114,6 +118,55 @@ TEST(FormDates, KindFormatAndTime) {
   EXPECT_NE(edit.Text().find(u"2024"), String::npos);
   edit.SetWeekNumbers(true);
   EXPECT_TRUE(edit.WeekNumbers());
+}
+
+TEST(FormDates, TheTimeBoxFollowsTheLocalesShortTime) {
+  const struct {
+    const char16_t* pattern;
+    const char16_t* format;
+  } cases[] = {
+      {u"h:mm a", u"h:mm AP"},    {u"HH:mm", u"HH:mm"},    {u"H.mm", u"HH.mm"},
+      {u"a h:mm", u"AP h:mm"},    {u"HH:mm:ss", u"HH:mm"}, {u"H 'h' mm", u"HH 'h' mm"},
+      {u"h:mm:ss a", u"h:mm AP"}, {u"h:mm", u"h:mm AP"},   {u"", u"HH:mm"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TimeEditDisplayFormat(c.pattern), c.format) << core::U8(c.pattern);
+}
+
+TEST(FormDates, DigitsTypedIntoTheTimeBoxAreTaken) {
+  TimeEdit box;
+  auto* edit = qobject_cast<QTimeEdit*>(NativeWidget(box));
+  ASSERT_TRUE(edit);
+  edit->setDisplayFormat(QStringLiteral("HH:mm"));
+  box.SetMinutes(8 * 60);
+  box.SetBounds({0, 0, 120, 28});
+  box.Show();
+  int changes = 0;
+  box.OnChange = [&] { ++changes; };
+  edit->setFocus();
+  edit->setCurrentSection(QDateTimeEdit::HourSection);
+  edit->setSelectedSection(QDateTimeEdit::HourSection);
+  QTest::keyClicks(edit, QStringLiteral("14"));
+  edit->setCurrentSection(QDateTimeEdit::MinuteSection);
+  edit->setSelectedSection(QDateTimeEdit::MinuteSection);
+  QTest::keyClicks(edit, QStringLiteral("35"));
+  // Read while the focus is still in the box, as OK does.
+  EXPECT_EQ(box.Minutes(), 14 * 60 + 35);
+  EXPECT_GT(changes, 0);
+
+  // With a day period: the afternoon keeps its period while hour and minute are typed.
+  edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+  box.SetMinutes(13 * 60);
+  EXPECT_TRUE(edit->text().endsWith(QStringLiteral("PM"), Qt::CaseInsensitive))
+      << edit->text().toStdString();
+  for (const auto& [section, keys] :
+       {std::pair{QDateTimeEdit::HourSection, QStringLiteral("2")},
+        std::pair{QDateTimeEdit::MinuteSection, QStringLiteral("05")}}) {
+    edit->setCurrentSection(section);
+    edit->setSelectedSection(section);
+    QTest::keyClicks(edit, keys);
+  }
+  EXPECT_EQ(box.Minutes(), 14 * 60 + 5);
 }
 
 TEST(FormTabs, ARefusedChangeKeepsThePage) {
