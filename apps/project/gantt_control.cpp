@@ -207,7 +207,7 @@ std::unique_ptr<GanttSheetColumn> MakeColumn(String caption, int32_t width,
 }
 
 // The chart's columns: ID, mode, name, duration, start, finish, predecessors, resources.
-void AddTaskColumns(GanttSheetView& sheet) {
+void AddTaskColumns(GanttSheetView& sheet, const ui::GanttView& view) {
   auto id = MakeColumn(u"ID", 40, [](GanttControlModelElementListItem* item) {
     return core::U16(std::to_string(AsTask(item)->ID()));
   });
@@ -219,7 +219,11 @@ void AddTaskColumns(GanttSheetView& sheet) {
       return task->Blank() ? String() : text(task);
     };
   };
-  sheet.AddColumn(MakeColumn(u"Task Mode", 110, unlessBlank([](GanttControlTask* t) {
+  // The mode column is as wide as its longer text, in the sheet's font.
+  const int32_t modeWidth =
+      std::max({110, view.TextWidth(u"Manually Scheduled"), view.TextWidth(u"Auto Scheduled")}) +
+      2 * sheet.TextPadding() + 4;
+  sheet.AddColumn(MakeColumn(u"Task Mode", modeWidth, unlessBlank([](GanttControlTask* t) {
                                return String(t->RealManual() ? u"Manually Scheduled"
                                                              : u"Auto Scheduled");
                              }),
@@ -301,7 +305,7 @@ GanttSheetView::GanttSheetView(GanttControl* control, prj::GanttControlViewType 
   prj::GanttControlDataModel& model = control->DataModel();
   if (elemType == prj::kExtendedAttributeTaskElemType) {
     provider_ = std::make_unique<ListProvider>(this, model.Tasks(), true);
-    gantt_control_detail::AddTaskColumns(*this);
+    gantt_control_detail::AddTaskColumns(*this, control->Widget());
   } else {
     provider_ = std::make_unique<ListProvider>(this, model.Resources(), false);
     gantt_control_detail::AddResourceColumns(*this, model);

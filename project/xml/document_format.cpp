@@ -1651,6 +1651,10 @@ void ImportProject(GanttControlDataModel& model, const platform::storage::XmlEle
   model.Calendars()->Clear();
   model.Resources()->Clear();
   model.Tasks()->Clear();
+  // A file without NewTasksAreManual schedules its tasks automatically (the element is
+  // optional and false by default; MS Project 2007 writes none), so its tasks without a
+  // Manual element read as the automatic tasks the scheduler treats them as.
+  model.Properties()->SetMarkNewTasksAsManuallyScheduled(false);
   ImportContext context;
   ProjectTable().Import(model, context, project);
 }

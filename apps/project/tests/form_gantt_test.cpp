@@ -32,6 +32,26 @@ int32_t TaskCount(FormGantt& form) {
   return form.Gantt().DataModel().Tasks()->Count();
 }
 
+TEST(FormGanttDocument, AnMsProject2007PlanIsAutoScheduledInAColumnThatFitsItsText) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  const String plan = dir.File(u"plan.xml");
+  core::WriteFileAtomic(plan, core::ReadFileBytes(FixturePath("msp_no_summary.xml")));
+  FormGantt form;
+  form.LoadFile(plan);
+  ASSERT_TRUE(dialogs.messages.empty());
+  ui::GanttView& v = form.Gantt().Widget();
+  ASSERT_GT(v.RowCount(), 2);
+  ASSERT_EQ(v.Columns()[1].Caption, u"Task Mode");
+  for (int32_t row = 0; row < 3; ++row) {
+    ui::GanttViewRow data;
+    v.RowData(row, data);
+    ASSERT_GT(data.Cells.size(), 1u);
+    EXPECT_EQ(data.Cells[1], u"Auto Scheduled") << row;
+  }
+  EXPECT_GT(v.Columns()[1].Width, v.TextWidth(u"Manually Scheduled"));
+}
+
 TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
   FormGanttDialogs dialogs;
   FormGanttFileDialogs files;
@@ -47,12 +67,12 @@ TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
   const int32_t tasks = TaskCount(form);
   ASSERT_GT(tasks, 1);
 
-  // Save As proposes "Project" with the window's own extension.
+  // Save As proposes the document's own name with the window's own extension.
   const String copy = dir.File(u"copy.qvmpp");
   files.answers.push_back(copy);
   ASSERT_TRUE(form.ActionSaveAsExecute());
   ASSERT_EQ(files.requests.size(), 1u);
-  EXPECT_EQ(files.requests[0].FileName, u"Project");
+  EXPECT_EQ(files.requests[0].FileName, u"launch");
   EXPECT_EQ(files.requests[0].DefaultExt, u".qvmpp");
   EXPECT_EQ(form.Designer().FileName(), copy);
 

@@ -619,6 +619,15 @@ TEST(OtherProgramsFiles, TasksNumberedFromOneKeepTheirIDsAfterTheRoot) {
   for (int id = 1; id <= 3; ++id) EXPECT_EQ(tasks->GetItemByUID(id)->ID(), id);
   EXPECT_EQ(tasks->GetItem(3)->PredecessorLinks()->ToString(), u"2FS+1 day");
   EXPECT_TRUE(tasks->GetItem(3)->Milestone());
+  // No Manual element (MS Project 2007 writes none): every task is
+  // automatically scheduled, as the scheduler treats it; a task saying Manual stays manual.
+  for (int i = 0; i < tasks->Count(); ++i) EXPECT_FALSE(tasks->GetItem(i)->RealManual()) << i;
+  auto manual = test::NewDocumentModel();
+  LoadText(*manual,
+           "<Project xmlns=\"http://schemas.microsoft.com/project\"><Tasks><Task><UID>1</UID>"
+           "<Manual>1</Manual></Task><Task><UID>2</UID></Task></Tasks></Project>");
+  EXPECT_TRUE(manual->Tasks()->GetItemByUID(1)->RealManual());
+  EXPECT_FALSE(manual->Tasks()->GetItemByUID(2)->RealManual());
   // Durations from start and finish on the file's calendar (09:00 to 17:00).
   EXPECT_EQ(tasks->GetItem(1)->RealDuration(), u"PT16H0M0S");
   EXPECT_EQ(tasks->GetItem(2)->RealDuration(), u"PT40H0M0S");
