@@ -223,8 +223,18 @@ void RichTextEditorViewAdapter::Refresh() {
   }
   widget_.LayoutChanged();
   widget_.SelectionChanged();
-  const core::Rect caret = CaretBounds();
-  if (!EmptyRect(caret)) widget_.ScrollIntoView(caret);
+  const wp::Selection& selection = *control_.DocumentModel()->GetSelection();
+  const std::pair<int32_t, int32_t> range{selection.NormalizedStart(), selection.NormalizedEnd()};
+  if (selection.Length() == 0) {
+    const core::Rect caret = CaretBounds();
+    if (!EmptyRect(caret)) widget_.ScrollIntoView(caret);
+  } else if (range != shownSelection_) {
+    // A selection made elsewhere (Find, Go To) is brought into view once, centred when it
+    // was off screen; later refreshes leave the user's scrolling alone.
+    const core::Rect end = SelectionEndBounds();
+    if (!EmptyRect(end)) widget_.ShowCentred(end);
+  }
+  shownSelection_ = range;
   if (OnUpdated) OnUpdated();
 }
 
@@ -313,8 +323,13 @@ void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
 }
 
 core::Rect RichTextEditorViewAdapter::CaretBounds() {
+  if (control_.DocumentModel()->GetSelection()->Length() != 0) return {};
+  return SelectionEndBounds();
+}
+
+core::Rect RichTextEditorViewAdapter::SelectionEndBounds() {
   wp::RichTextViewBase* view = ShownView();
-  if (!view || control_.DocumentModel()->GetSelection()->Length() != 0) return {};
+  if (!view) return {};
   wp::RichTextViewLayoutHold hold(*view);
   const core::Rect caret = view->GetCaretBounds();
   if (EmptyRect(caret)) return {};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/views/rich_text_editor.h"
@@ -93,6 +94,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   void AttachView();
   // Pages left unpainted inside a batch are painted now.
   void RepaintAfterBatch();
+  // The caret's place at the selection's end, also while text is selected; empty when not
+  // laid out.
+  core::Rect SelectionEndBounds();
 
   RichTextControl& control_;
   platform::ui::RichTextEditorView& widget_;
@@ -101,6 +105,8 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   uint32_t attachedGeneration_ = 0;
   // The pages last shown, to repaint only those that changed.
   std::vector<const wp::Page*> shownPages_;
+  // The selection brought into view last.
+  std::pair<int32_t, int32_t> shownSelection_{-1, -1};
   std::vector<core::Rect> pageBounds_;
   core::Size documentSize_;
   // A progress report of the worker waits on the user-interface thread.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/exception.h"
 #include "core/file_utils.h"
@@ -529,6 +530,7 @@ ui::PdfViewerFindResult PdfViewerAdapter::Find(const ui::PdfViewerFindRequest& r
     viewer_->Highlights().Clear();
   }
   cancelRequested_ = false;
+  const core::Point before = viewer_->ScrollPosition();
   qp::PDFDocumentTextSearchResult result;
   // The control's own end message is the view's status instead of a box.
   auto message = std::move(viewer_->Hooks.ShowMessage);
@@ -548,12 +550,55 @@ ui::PdfViewerFindResult PdfViewerAdapter::Find(const ui::PdfViewerFindRequest& r
   view_.Invalidate();
   switch (result.Status) {
     case qp::PDFDocumentTextSearchStatus::tssFound:
+      ShowFoundText(before);
       return ui::PdfViewerFindResult::Found;
     case qp::PDFDocumentTextSearchStatus::tssFinished:
       return ui::PdfViewerFindResult::Finished;
     default:
       return ui::PdfViewerFindResult::NotFound;
   }
+}
+
+void PdfViewerAdapter::ShowFoundText(core::Point before) {
+  // The control brings the match's page in at its top, which may leave the match below
+  // the screen: a match already on screen keeps the view where it was, another is centred.
+  auto* text = dynamic_cast<qp::PDFTextSelection*>(viewer_->SelectionController().Selection());
+  if (!text || text->Ranges().empty()) return;
+  const int32_t pageIndex = text->Ranges().front().PageIndex;
+  const std::vector<core::RectF>* rects = text->Rects(pageIndex);
+  if (!rects || rects->empty()) return;
+  const auto matchOnScreen = [&]() -> std::optional<core::Rect> {
+    qp::PDFDocumentCustomViewerPage* page = viewer_->ViewerPage(pageIndex);
+    if (!page) return std::nullopt;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool first = true;
+    for (const core::RectF& r : *rects) {
+      const core::RectF v = page->ToViewerRect(r);
+      const float l = std::min(v.Left, v.Right), rr = std::max(v.Left, v.Right);
+      const float t = std::min(v.Top, v.Bottom), b = std::max(v.Top, v.Bottom);
+      if (!(l == l) || !(t == t)) return std::nullopt;  // not a number
+      left = first ? l : std::min(left, l);
+      top = first ? t : std::min(top, t);
+      right = first ? rr : std::max(right, rr);
+      bottom = first ? b : std::max(bottom, b);
+      first = false;
+    }
+    return core::Rect{int32_t(std::floor(left)), int32_t(std::floor(top)),
+                      int32_t(std::ceil(right)), int32_t(std::ceil(bottom))};
+  };
+  const core::Point after = viewer_->ScrollPosition();
+  viewer_->SetScrollPosition(before);
+  std::optional<core::Rect> match = matchOnScreen();
+  if (!match) {
+    viewer_->SetScrollPosition(after);
+    return;
+  }
+  if (viewer_->IsRectFullyVisible(*match)) return;
+  const core::Rect area = viewer_->ClientBounds();
+  viewer_->SetScrollPosition(
+      {before.X + (match->Left + match->Right) / 2 - (area.Left + area.Right) / 2,
+       before.Y + (match->Top + match->Bottom) / 2 - (area.Top + area.Bottom) / 2});
+  view_.Invalidate();
 }
 
 void PdfViewerAdapter::FindPanelClosed() {

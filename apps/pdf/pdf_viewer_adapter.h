@@ -89,6 +89,8 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
   bool LinkAt(core::Point content, core::String* uri = nullptr);
 
  private:
+  // Brings a found match into view: kept where it was on screen, else centred.
+  void ShowFoundText(core::Point before);
   class Host;
   void WireHooks();
   qv::pdf::PDFFileAttachment* AttachmentAt(int index);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "apps/docs/dialogs/find_replace_dialog.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "platform/ui/input_events.h"
@@ -118,6 +119,40 @@ TEST_F(EditorAdapterFixture, CtrlEndShowsTheLastPage) {
   EXPECT_LT(scroll.Y, page.Bottom);
   EXPECT_GT(scroll.Y + widget.ClientSize().Height, page.Top);
   EXPECT_TRUE(PaintedPages().count(last));
+  // The rulers follow the caret to its page.
+  EXPECT_EQ(widget.ShownRulers().PageIndex, last);
+  widget.UserKey(0x24, Bits::Ctrl);
+  Settle();
+  EXPECT_EQ(widget.ShownRulers().PageIndex, 0);
+}
+
+class EditorFindFixture : public EditorAdapterFixture {
+ protected:
+  EditorFindFixture() : EditorAdapterFixture(300) {}
+};
+
+TEST_F(EditorFindFixture, FindBringsAMatchOnALaterPageIntoViewCentred) {
+  for (int i = 0; i < 100 && adapter.PageCount() < 5; ++i) Settle();
+  ASSERT_GE(adapter.PageCount(), 5);
+  EXPECT_EQ(widget.ScrollPosition().Y, 0);
+  FindReplaceDialog find(control);
+  find.SearchText = u"paragraph 250 ";
+  core::String message;
+  ASSERT_TRUE(find.FindNext(message)) << core::U8(message);
+  Settle();
+  ASSERT_GT(Sel().Length(), 0);
+  // The match's line is in the middle of the view, not below it.
+  const std::vector<core::Rect> rects = adapter.SelectionRects();
+  ASSERT_FALSE(rects.empty()) << "the match is not on screen";
+  const int32_t middle = widget.ScrollPosition().Y + widget.ClientSize().Height / 2;
+  EXPECT_NEAR((rects.front().Top + rects.front().Bottom) / 2, middle, 40);
+
+  // The next match already on screen leaves the view where it is.
+  const core::Point shown = widget.ScrollPosition();
+  find.SearchText = u"paragraph 251 ";
+  ASSERT_TRUE(find.FindNext(message)) << core::U8(message);
+  Settle();
+  EXPECT_EQ(widget.ScrollPosition().Y, shown.Y);
 }
 
 TEST_F(EditorAdapterFixture, SwitchingToTheDraftViewShowsItsBands) {

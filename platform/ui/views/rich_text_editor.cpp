@@ -1020,6 +1020,12 @@ void RichTextEditorView::InvalidateAllPages() {
 void RichTextEditorView::SelectionChanged() {
   impl_->RestartBlink();
   impl_->UpdateArea();
+  // The rulers show the caret's page and paragraph: they follow the caret.
+  RulersChanged();
+}
+
+const RichTextRulerModel& RichTextEditorView::ShownRulers() const {
+  return impl_->rulers;
 }
 
 void RichTextEditorView::RulersChanged() {
@@ -1043,6 +1049,13 @@ void RichTextEditorView::ScrollIntoView(const core::Rect& r) {
   else if (r.Right > v.Right - marginX)
     s.X += std::min(r.Right + marginX - v.Right, r.Left - marginX - v.Left);
   SetScrollPosition(s);
+}
+
+void RichTextEditorView::ShowCentred(const core::Rect& r) {
+  const core::Rect v = impl_->VisibleDocumentRect();
+  if (r.Left >= v.Left && r.Top >= v.Top && r.Right <= v.Right && r.Bottom <= v.Bottom) return;
+  SetScrollPosition({scroll_.X + (r.Left + r.Right) / 2 - (v.Left + v.Right) / 2,
+                     scroll_.Y + (r.Top + r.Bottom) / 2 - (v.Top + v.Bottom) / 2});
 }
 
 void RichTextEditorView::SetBusy(bool busy) {

@@ -308,8 +308,13 @@ class RichTextEditorView : public Widget {
   void SelectionChanged();
   // The ruler model changed.
   void RulersChanged();
+  // What the rulers show now (the caret's page and paragraph).
+  const RichTextRulerModel& ShownRulers() const;
   // Scrolls the least so that the document rectangle is in view (the caret after typing).
   void ScrollIntoView(const core::Rect& documentRect);
+  // Centres a document rectangle that is not wholly in view (a match found by a search);
+  // one in view stays where it is.
+  void ShowCentred(const core::Rect& documentRect);
   // Shows the busy cursor over the view while on (long waits of the adapter).
   void SetBusy(bool busy);
   // Starts dragging data out of the view (a text selection) and waits until it is dropped
