@@ -94,6 +94,19 @@ void BaseFormDesigner::LoadLanguage() {
   languageLoader_->Open();
 }
 
+String BaseFormDesigner::DocumentName() const {
+  if (!fileName_.empty()) return core::ExtractFileName(fileName_);
+  if (!documentTitle_.empty()) return documentTitle_;
+  return applicationInfo_->Name;
+}
+
+String BaseFormDesigner::ProposedFileName() const {
+  const String name = DocumentName();
+  if (fileName_.empty()) return name;
+  const size_t dot = name.rfind(u'.');
+  return dot == String::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 void BaseFormDesigner::UpdateFormTitle() {
   Form* form = formData_->Form();
   if (!form) return;
@@ -151,9 +164,12 @@ bool BaseFormDesigner::CheckDocumentClosing() {
   using platform::ui::MsgDlgBtn;
   const String captions[] = {settings_->ButtonYesCaption, settings_->ButtonNoCaption,
                              settings_->ButtonCancelCaption};
-  const int answer = languageLoader_->MessageDlgLang(
-      settings_->SaveDocumentQueryText, platform::ui::MsgDlgType::Warning, captions,
-      {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel});
+  String question = settings_->SaveDocumentQueryText;
+  if (const size_t at = question.find(u"%s"); at != String::npos)
+    question.replace(at, 2, DocumentName());
+  const int answer =
+      languageLoader_->MessageDlgLang(question, platform::ui::MsgDlgType::Warning, captions,
+                                      {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel});
   if (answer == platform::ui::ModalResult::Yes)
     return formData_->FormProcedureSave ? formData_->FormProcedureSave() : false;
   return answer == platform::ui::ModalResult::No;

@@ -106,6 +106,14 @@ class BaseFormDesigner {
   void SetReadOnlyMode(bool readOnly) { readOnlyMode_ = readOnly; }
   // The connector's FileName; empty without a connector.
   String ExternalFileName() const;
+  // The name a new document goes by until it is saved (its tab's caption, "Docs 1").
+  const String& DocumentTitle() const { return documentTitle_; }
+  void SetDocumentTitle(StringView title) { documentTitle_ = String(title); }
+  // What the user calls the document: its file's name without the folder, else its title,
+  // else the application's name.
+  String DocumentName() const;
+  // The name a save dialog proposes: the document's name without its extension.
+  String ProposedFileName() const;
 
   // Copies of the connector's five events, taken when the connector configures this.
   BaseHandlerProc OnFileAfterLoadEvent;
@@ -157,6 +165,7 @@ class BaseFormDesigner {
   String localAppDataRootPath_;
   String fileName_;
   String homePage_;
+  String documentTitle_;
   bool modified_ = false;
   bool readOnlyMode_ = false;
 };

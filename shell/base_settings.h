@@ -35,7 +35,8 @@ class BaseSettings {
 
   String LanguageFile;
   String LanguageCode = u"eng";
-  String SaveDocumentQueryText = u"Do you want to save changes to file?";
+  // "%s" stands for the document's name.
+  String SaveDocumentQueryText = u"Do you want to save changes to \"%s\"?";
   String ButtonOKCaption = u"OK";
   String ButtonYesCaption = u"Yes";
   String ButtonNoCaption = u"No";

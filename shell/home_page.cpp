@@ -39,7 +39,7 @@ constexpr const char16_t* kAppTextCodes[] = {u"sAppDocs",
 
 // The four information panels keep their built-in texts.
 constexpr const char16_t* kInfoTexts[][2] = {
-    {u"Docs and Shets for documents", u"Create documents in Word and Excel formats."},
+    {u"Docs and Sheets for documents", u"Create documents in Word and Excel formats."},
     {u"PDF viewer",
      u"View documents in PDF format. Scanning documents and save in image or pdf format."},
     {u"Calendar and Project", u"Organize and manage your daily tasks and plans."},
@@ -161,8 +161,10 @@ void FormQVOffice::CreateHomePage() {
   LabelAppTitle.SetHeight(36);
   TopButton(ButtonStart, PanelCommands, 40);
   ButtonStart.SetWidth(200);
+  // Start opens the application in a tab of its own, as the other commands do (a modal
+  // window of its own would stand over the suite without a way back).
   ButtonStart.OnClick = [this] {
-    if (Helper().ActiveHomeApp) Helper().LanchApp(Helper().ActiveHomeApp->ApplicationInfo().Code);
+    if (Helper().ActiveHomeApp) NewFileFromHome(String());
   };
   TopButton(ButtonNewFile, PanelCommands);
   ButtonNewFile.OnClick = [this] { NewFileFromHome(String()); };
@@ -287,6 +289,8 @@ void FormQVOffice::ApplyLanguage() {
 
   auto T = [&loader](const char16_t* code) { return loader.GetText(code); };
   if (ChromeTabs.Count() > 0) ChromeTabs.Tab(0).SetCaption(T(u"sHome"));
+  if (const String text = T(u"sNoApplicationForFileType"); text != u"sNoApplicationForFileType")
+    Helper().NoApplicationText = text;
   ButtonFiles.SetCaption(T(u"sFiles"));
   LabelFiles.SetText(T(u"sFiles"));
   for (int32_t code = 1; code <= 10; ++code)

@@ -11,6 +11,7 @@
 #include "platform/ui/tab_strip.h"
 #include "platform/ui/widget.h"
 #include "shell/connector_factories.h"
+#include "shell/file_routing.h"
 
 namespace qv::shell {
 
@@ -42,7 +43,13 @@ void OfficeTagObject::UpdateTabCaption() {
     ChromeTab->SetCaption(core::ExtractFileName(d->FileName()));
     return;
   }
-  ChromeTab->SetCaption(u"Document " + core::IntToStr(designer_.NextDocCounter()));
+  // The tab's picture is its application's code.
+  const int32_t code = ChromeTab->ImageIndex();
+  String title = d ? d->ApplicationInfo().Name : String();
+  if (OfficeAppItem* app = designer_.FindAppByCode(code)) title = app->ApplicationInfo().Name;
+  title += u" " + core::IntToStr(designer_.NextDocCounter(code));
+  if (d) d->SetDocumentTitle(title);
+  ChromeTab->SetCaption(title);
 }
 
 void OfficeTagObject::UpdateTabCaptionAfterSave() {
@@ -81,6 +88,11 @@ void OfficeFormDesignerHelper::InitApps() {
   }
 }
 
+int32_t OfficeFormDesignerHelper::DocCounter(int32_t code) const {
+  const auto it = docCounters_.find(code);
+  return it == docCounters_.end() ? 0 : it->second;
+}
+
 OfficeAppItem* OfficeFormDesignerHelper::FindAppByCode(int32_t code) const {
   for (const auto& app : apps_)
     if (app->ApplicationInfo().Code == code) return app.get();
@@ -95,6 +107,13 @@ OfficeAppItem* OfficeFormDesignerHelper::FindAppByExtension(StringView ext) cons
     if (info.Ext1 == lower || info.Ext2 == lower || info.Ext3 == lower) return app.get();
   }
   return nullptr;
+}
+
+OfficeAppItem* OfficeFormDesignerHelper::FindAppForFile(const String& path) const {
+  if (OfficeAppItem* app = FindAppByExtension(core::ExtractFileExt(path))) return app;
+  if (!core::FileExists(path)) return nullptr;
+  const int32_t code = ApplicationCodeByContent(path);
+  return code ? FindAppByCode(code) : nullptr;
 }
 
 std::unique_ptr<BaseConnector> OfficeFormDesignerHelper::CreateConnector(int32_t code) const {
@@ -126,9 +145,19 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     app = ActiveHomeApp;
   else if (lowerPath == u".scanner")
     app = FindAppByCode(kScannerCode);
-  else
+  else if (lowerExt == lowerPath)
     app = FindAppByExtension(lowerExt);
-  if (!app) return;
+  else
+    app = FindAppForFile(path);
+  if (!app) {
+    if (path.empty()) return;  // the Files page: no application chosen
+    // Said, not swallowed: the user chose this file and should learn why nothing opens.
+    String text = NoApplicationText;
+    const String shown = lowerExt.empty() ? core::ExtractFileName(path) : lowerExt;
+    if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, shown);
+    platform::ui::ShowMessage(text);
+    return;
+  }
   // Report templates always open in the designer, prepared reports in the viewer.
   if (lowerExt == u".zrt" && app->ApplicationInfo().Code == kReportViewerCode)
     if (OfficeAppItem* designerApp = FindAppByCode(kReportDesignerCode)) app = designerApp;
@@ -239,8 +268,12 @@ void OfficeFormDesignerHelper::ActiveTabChanged(int index) {
     if (OnHomeTabActivated) OnHomeTabActivated();
     return;
   }
-  if (OfficeTagObject* tag = TagOf(index); tag && tag->TabSheet)
+  if (OfficeTagObject* tag = TagOf(index); tag && tag->TabSheet) {
     PageControl->SetActivePage(*tag->TabSheet);
+    // The shown document takes the keys (its editor, grid or viewer).
+    if (platform::ui::Form* form = tag->Connector ? tag->Connector->Form() : nullptr)
+      form->FocusActiveControl();
+  }
 }
 
 void OfficeFormDesignerHelper::CloseTabClick(int index, bool& close) {

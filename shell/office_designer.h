@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,8 @@ class OfficeTagObject {
 
   // Asks the document's window whether it may close (its close query).
   bool CheckDocumentClosing();
-  // The connector's after-load event: the file name, or "Document " and the next number.
+  // The connector's after-load event: the file name, or the application's name and its
+  // next number ("Calendar 1"), which the document goes by until it is saved.
   void UpdateTabCaption();
   // The connector's after-save event: the file name; the counter stays.
   void UpdateTabCaptionAfterSave();
@@ -72,8 +74,9 @@ class OfficeFormDesignerHelper {
   OfficeFormDesignerHelper& operator=(const OfficeFormDesignerHelper&) = delete;
 
   OfficeFormDesigner& FormDesigner() const { return designer_; }
-  int32_t DocCounter() const { return docCounter_; }
-  int32_t NextDocCounter() { return ++docCounter_; }
+  // How many new documents of the application have been numbered (each counts its own).
+  int32_t DocCounter(int32_t code) const;
+  int32_t NextDocCounter(int32_t code) { return ++docCounters_[code]; }
   const std::vector<std::unique_ptr<OfficeAppItem>>& AppsCollection() const { return apps_; }
 
   // None while the Files page of the Home tab is selected.
@@ -82,6 +85,9 @@ class OfficeFormDesignerHelper {
   platform::ui::PageControl* PageControl = nullptr;
   // Runs whenever the Home tab becomes active (the Home lists are read again).
   std::function<void()> OnHomeTabActivated;
+  // Said for a file no application opens; "%s" stands for its extension. The main window
+  // sets it from its language table.
+  String NoApplicationText = u"No application of QV Office opens files of type %s.";
 
   // The applications the table is made of (not owned).
   void SetFactories(const ConnectorFactories* factories) { factories_ = factories; }
@@ -90,6 +96,9 @@ class OfficeFormDesignerHelper {
   OfficeAppItem* FindAppByCode(int32_t code) const;
   // Compares after lower-casing `ext` with the user's locale; none for an empty one.
   OfficeAppItem* FindAppByExtension(StringView ext) const;
+  // The application of a file: by its extension, else by its first kilobytes (an MS
+  // Project XML file goes to Project); none when neither tells.
+  OfficeAppItem* FindAppForFile(const String& path) const;
   // A new connector of the application, or null for a code without one.
   std::unique_ptr<BaseConnector> CreateConnector(int32_t code) const;
 
@@ -121,7 +130,7 @@ class OfficeFormDesignerHelper {
 
   OfficeFormDesigner& designer_;
   const ConnectorFactories* factories_ = nullptr;
-  int32_t docCounter_ = 0;
+  std::map<int32_t, int32_t> docCounters_;
   std::vector<std::unique_ptr<OfficeAppItem>> apps_;
   std::vector<std::unique_ptr<OfficeTagObject>> tags_;
 };

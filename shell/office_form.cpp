@@ -111,6 +111,7 @@ void FormQVOffice::CreateTitleBar() {
   int image = 0;
   for (platform::ui::Button* b : {&ButtonFormMin, &ButtonFormRestore, &qcButtonClose}) {
     b->SetFlat(true);
+    b->SetFocusable(false);  // pressed by the mouse only: keys belong to the documents
     b->SetWidth(46);
     b->SetImage(&TitleButtonImages, image == 2 ? 3 : image);
     ++image;

@@ -116,6 +116,7 @@ void FormCalendar::BuildRibbon() {
   DateNavigator.SetFirstDayOfWeek(platform::text::UserFormatSettings().FirstDayOfWeek);
   DateNavigator.OnChange = [this] { ShowView(viewKind_, DateNavigator.Date()); };
   Scheduler.SetParent(SchedulerArea, ui::Align::Client);
+  SetActiveControl(&Scheduler);
   Scheduler.DayHeaderText = [this](double day) { return DayHeader(day); };
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
   BuildViewTab();
@@ -391,7 +392,7 @@ void FormCalendar::WireActions() {
        [this] { ActionExportToHTMLExecute(); }},
       {ActionExportToXML, nullptr, u"Export To XML File...", u"", u"ExportToXML",
        [this] { ActionExportToXMLExecute(); }},
-      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", u"HolydaysEditor",
+      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holidays", u"", u"HolydaysEditor",
        [this] { ActionHolydaysEditorExecute(); }},
       {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event", u"NewEvent",
        [this] { NewEventExecute(false); }},
@@ -481,7 +482,7 @@ void FormCalendar::PrepareSaveDialog() {
   using namespace form_calendar_detail;
   SaveDialog.DefaultExt = kExt;
   SaveDialog.Filter = kFilter;
-  SaveDialog.FileName = u"Calendar";
+  SaveDialog.FileName = designer_->ProposedFileName();
 }
 
 bool FormCalendar::SaveAs() {
@@ -632,7 +633,7 @@ void FormCalendar::ExportTable(TableExport kind) {
   const Kind& k = kinds[static_cast<int>(kind)];
   SaveDialog.DefaultExt = u"." + String(k.Ext);
   SaveDialog.Filter = k.Filter;
-  SaveDialog.FileName = u"Calendar";
+  SaveDialog.FileName = designer_->ProposedFileName();
   String name;
   if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
   cal::SchedulerExportSource source;

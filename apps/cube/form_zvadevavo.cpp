@@ -571,7 +571,7 @@ void FormZVadeVavo::PrepareSaveDialog() {
   SaveDialog.DefaultExt = kCubeExt;
   SaveDialog.Filter = u"Cube files (*.mdc)|*.mdc";
   SaveDialog.FilterIndex = 1;
-  SaveDialog.FileName = u"Cube";
+  SaveDialog.FileName = designer_->ProposedFileName();
 }
 
 bool FormZVadeVavo::ActionSaveExecute() {

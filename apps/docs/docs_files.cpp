@@ -203,26 +203,29 @@ core::String DocsSaveAsDialogFilter() {
 platform::ui::OpenDialogRequest DocsOpenDialogRequest() {
   platform::ui::OpenDialogRequest request;
   request.Filter = DocsOpenDialogFilter();
-  request.FilterIndex = 1;
+  request.FilterIndex = 4;  // every supported file
   return request;
 }
 
-platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName) {
+platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName,
+                                                        const core::String& proposed) {
   platform::ui::SaveDialogRequest request;
   request.Filter = DocsSaveAsDialogFilter();
   request.DefaultExt = kDocsDefaultExt;
   if (!fileName.empty()) {
     request.InitialDir = core::ExtractFileDir(fileName);
     request.FileName = core::ExtractFileName(fileName);
+  } else {
+    request.FileName = proposed;
   }
   return request;
 }
 
-platform::ui::SaveDialogRequest DocsExportDialogRequest() {
+platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& proposed) {
   platform::ui::SaveDialogRequest request;
   request.Filter = DocsExportDialogFilter();
   request.DefaultExt = kDocsDefaultExt;
-  request.FileName = u"Document";
+  request.FileName = proposed;
   return request;
 }
 

@@ -68,11 +68,13 @@ core::String DocsExportDialogFilter();
 // The Save As dialog's filter: the one Word Document entry for ".docx".
 core::String DocsSaveAsDialogFilter();
 
-// The dialogs' requests: DOCX selected first and ".docx" as the default extension; Save As
-// proposes the given file name, Export to file proposes "Document".
+// The dialogs' requests: Open starts on every supported file, the save dialogs on DOCX with
+// ".docx" as the default extension; Save As proposes the document's file, or `proposed`
+// for a document without one, Export to file proposes `proposed`.
 platform::ui::OpenDialogRequest DocsOpenDialogRequest();
-platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName);
-platform::ui::SaveDialogRequest DocsExportDialogRequest();
+platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName,
+                                                        const core::String& proposed);
+platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& proposed);
 // The save dialog of Merge Records into a file: DOCX, RTF and TXT, a name without an
 // extension taking the chosen entry's.
 platform::ui::SaveDialogRequest DocsMergeToFileDialogRequest();

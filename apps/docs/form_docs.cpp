@@ -168,6 +168,7 @@ void FormDocs::BuildWindow() {
                      [this, factor] { SetZoomFactor(float(factor) / 100.0f); });
 
   editor_.SetParent(WorkPage, ui::Align::Client);
+  SetActiveControl(&editor_);
 
   RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
   RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
@@ -521,7 +522,7 @@ bool FormDocs::ActionSaveExecute() {
 
 bool FormDocs::ActionSaveAsExecute() {
   if (designer_->ReadOnlyMode()) return false;
-  SaveDialog = DocsSaveAsDialogRequest(designer_->FileName());
+  SaveDialog = DocsSaveAsDialogRequest(designer_->FileName(), designer_->ProposedFileName());
   String fileName;
   if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return false;
   return SaveDocumentFile(fileName);
@@ -534,7 +535,7 @@ void FormDocs::ActionUploadToServerExecute() {
 void FormDocs::ActionExportToFileExecute() {
   // A copy under another name: the document's own file, name and state stay as they are.
   if (designer_->FileName().empty()) return;
-  SaveDialog = DocsExportDialogRequest();
+  SaveDialog = DocsExportDialogRequest(designer_->ProposedFileName());
   String fileName;
   if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return;
   wp::DocumentModel& model = DocumentModel();

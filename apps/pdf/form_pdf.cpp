@@ -122,6 +122,7 @@ void FormPDF::BuildRibbon() {
   ZoomButton.SetWidth(64);
   ZoomButton.SetFlat(true);
   ViewerView.SetParent(WorkPage, ui::Align::Client);
+  SetActiveControl(&ViewerView);
 }
 
 void FormPDF::BuildBackstage() {
@@ -365,7 +366,7 @@ ui::SaveDialogRequest FormPDF::PdfSaveDialog() const {
   ui::SaveDialogRequest request;
   request.DefaultExt = u".pdf";
   request.Filter = u"PDF files | *" + request.DefaultExt;
-  request.FileName = u"Document";
+  request.FileName = designer_->ProposedFileName();
   return request;
 }
 

@@ -22,6 +22,10 @@ namespace {
 
 constexpr char16_t kFormGanttExt[] = u".qvmpp";
 constexpr char16_t kFormGanttFilter[] = u"QV Project files | *.qvmpp";
+// The open dialog's: the window's own files and MS Project's XML, starting on both.
+constexpr char16_t kFormGanttOpenFilter[] =
+    u"QV Project files | *.qvmpp|MS Project XML | *.xml|All supported files | *.qvmpp;*.xml";
+constexpr int kFormGanttOpenAllIndex = 3;
 
 String FormGanttErrorText(const std::exception& error) {
   if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
@@ -109,6 +113,7 @@ void FormGantt::BuildWindow() {
 
   GanttArea.SetParent(WorkPage, ui::Align::Client);
   Gantt().Widget().SetParent(GanttArea, ui::Align::Client);
+  SetActiveControl(&Gantt().Widget());
   Gantt().OnChanged = [this] { ActionManagerUpdate(); };
   Gantt().Widget().OnContextMenu = [this](int x, int y) {
     const int header = Gantt().Widget().HeaderColumnAt(x, y);
@@ -525,7 +530,7 @@ bool FormGantt::Save() {
 bool FormGantt::ExecuteSaveDialog(String& fileName) {
   SaveDialog.DefaultExt = kFormGanttExt;
   SaveDialog.Filter = kFormGanttFilter;
-  SaveDialog.FileName = u"Project";
+  SaveDialog.FileName = designer_->ProposedFileName();
   return ui::ExecuteSaveDialog(SaveDialog, fileName);
 }
 
@@ -546,7 +551,8 @@ void FormGantt::ActionNewExecute() {
 
 void FormGantt::ActionOpenExecute() {
   if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
-  OpenDialog.Filter = kFormGanttFilter;
+  OpenDialog.Filter = kFormGanttOpenFilter;
+  OpenDialog.FilterIndex = kFormGanttOpenAllIndex;
   String fileName;
   if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadFile(fileName);
 }
@@ -573,7 +579,7 @@ void FormGantt::ActionExportToXMLExecute() {
   ui::SaveDialogRequest request;
   request.DefaultExt = u".xml";
   request.Filter = u"XML files | *.xml";
-  request.FileName = u"Project";
+  request.FileName = designer_->ProposedFileName();
   String fileName;
   if (!ui::ExecuteSaveDialog(request, fileName)) return;
   try {

@@ -10,7 +10,7 @@ GanttApplication::GanttApplication() {
   Folder = u"/qvproject";
   Name = u"Project";
   Ext1 = u".qvmpp";
-  FileDialogFilter = u"Project Files (*.qvmpp)|*.qvmpp";
+  FileDialogFilter = u"Project Files (*.qvmpp)|*.qvmpp|MS Project XML (*.xml)|*.xml";
 }
 
 GanttFormDesigner::GanttFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {

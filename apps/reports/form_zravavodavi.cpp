@@ -341,7 +341,7 @@ bool FormZRavaVodavi::PrepareSaveDialog() {
     SaveDialog.Filter = u"Prepared report files (*.zrp)|*.zrp";
   }
   SaveDialog.FilterIndex = 1;
-  SaveDialog.FileName = u"Report";
+  SaveDialog.FileName = designer_->ProposedFileName();
   return true;
 }
 

@@ -36,8 +36,13 @@ using core::StringView;
 namespace {
 
 constexpr char16_t kFormSheetsExt[] = u".xlsx";
-// The open and save dialogs' filter: the caption, then the default extension.
+// The save dialog's filter: the caption, then the default extension.
 constexpr char16_t kFormSheetsFilter[] = u"XLSX files | *.xlsx";
+// The open dialog's: every type the workbook reads, starting on all of them.
+constexpr char16_t kFormSheetsOpenFilter[] =
+    u"XLSX files | *.xlsx|XLS files | *.xls|ODS files | *.ods|CSV | *.csv|"
+    u"All supported files | *.xlsx;*.xls;*.ods;*.csv";
+constexpr int kFormSheetsOpenAllIndex = 5;
 // The layout may bring a larger stored factor back to this one.
 constexpr int32_t kFormSheetsMaxLayoutZoom = 500;
 
@@ -229,6 +234,7 @@ void FormSheets::BuildWindow() {
   };
 
   grid_.SetParent(WorkPage, ui::Align::Client);
+  SetActiveControl(&grid_);
   grid_.OnContextMenu = [this](int, int) {
     BuildGridPopupMenu();
     GridPopupMenu->PopupAtCursor();
@@ -863,14 +869,19 @@ bool FormSheets::SaveFile(const String& fileName) {
 
 bool FormSheets::SaveCurrent() {
   if (designer_->ReadOnlyMode()) return false;
-  if (!designer_->FileName().empty()) return SaveFile(designer_->FileName());
+  // A file of a type the workbook only reads (ODS, say) is saved under a new name.
+  const sheet::SpreadSheetCustomFormat* format = nullptr;
+  if (!designer_->FileName().empty() &&
+      sheet::SpreadSheetFormatsRepository::Instance().Find(designer_->FileName(), format) &&
+      format->HasWriter())
+    return SaveFile(designer_->FileName());
   return ActionSaveAsExecute();
 }
 
 bool FormSheets::ExecuteSaveDialog(String& fileName) {
   SaveDialog.DefaultExt = kFormSheetsExt;
   SaveDialog.Filter = kFormSheetsFilter;
-  SaveDialog.FileName = u"Document";
+  SaveDialog.FileName = designer_->ProposedFileName();
   return ui::ExecuteSaveDialog(SaveDialog, fileName);
 }
 
@@ -890,7 +901,8 @@ void FormSheets::ActionNewExecute() {
 
 void FormSheets::ActionOpenExecute() {
   if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
-  OpenDialog.Filter = kFormSheetsFilter;
+  OpenDialog.Filter = kFormSheetsOpenFilter;
+  OpenDialog.FilterIndex = kFormSheetsOpenAllIndex;
   String fileName;
   if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadFile(fileName);
 }

@@ -12,7 +12,9 @@ SheetsApplication::SheetsApplication() {
   Name = u"Sheets";
   Ext1 = u".xlsx";
   Ext2 = u".xls";
-  FileDialogFilter = u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls";
+  Ext3 = u".ods";
+  FileDialogFilter =
+      u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|ODS Files (*.ods)|*.ods";
 }
 
 SheetsFormDesigner::SheetsFormDesigner(platform::ui::Form* form,

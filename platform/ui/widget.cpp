@@ -439,8 +439,44 @@ void Form::SetCaption(StringView caption) {
   if (QWidget* w = NativeWidget(*this)) w->setWindowTitle(ToQString(caption));
 }
 
+namespace {
+// A window about to be shown for the first time without a place of its own opens over the
+// window the user works in (the main window, or the dialog that opens it), not in the
+// screen's corner.
+void PlaceOverActiveWindow(QWidget* w) {
+  if (!w || w->parentWidget() || w->isVisible() || w->testAttribute(Qt::WA_Moved) ||
+      !Form::CanPlaceItself())
+    return;
+  QWidget* over = QApplication::activeModalWidget();
+  if (!over || over == w) over = QApplication::activeWindow();
+  if (!over || over == w) {
+    // Without an active window (a display without a window manager): the largest window
+    // on screen.
+    over = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top != w && top->isVisible() &&
+          (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog) &&
+          (!over || top->width() * top->height() > over->width() * over->height()))
+        over = top;
+  }
+  if (!over) return;
+  const QRect area = over->frameGeometry();
+  QPoint corner(area.left() + (area.width() - w->width()) / 2,
+                area.top() + (area.height() - w->height()) / 2);
+  if (const QScreen* screen = over->screen()) {
+    const QRect free = screen->availableGeometry();
+    corner.setX(
+        std::clamp(corner.x(), free.left(), std::max(free.left(), free.right() - w->width())));
+    corner.setY(
+        std::clamp(corner.y(), free.top(), std::max(free.top(), free.bottom() - w->height())));
+  }
+  w->move(corner);
+}
+}  // namespace
+
 void Form::ShowWindow() {
   if (QWidget* w = NativeWidget(*this)) {
+    if (!parent_) PlaceOverActiveWindow(w);
     w->show();
     if (!parent_) w->raise();
   }
@@ -450,6 +486,7 @@ int Form::ShowModal() {
   QWidget* w = NativeWidget(*this);
   if (!w) return ModalResult::None;
   modalResult_ = ModalResult::None;
+  if (!parent_) PlaceOverActiveWindow(w);
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
   // In front of the windows already shown (a progress window of the work that asks).
@@ -907,6 +944,26 @@ void Widget::SetTabStop(bool on) {
       static_cast<Qt::FocusPolicy>(on ? (policy | Qt::TabFocus) : (policy & ~Qt::TabFocus)));
 }
 
+bool Widget::Focusable() const {
+  QWidget* w = NativeWidget(*this);
+  return w && w->focusPolicy() != Qt::NoFocus;
+}
+
+void Widget::SetFocusable(bool on) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+  if (!on && w->hasFocus()) w->clearFocus();
+}
+
+bool Widget::HasFocusWithin() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return false;
+  // The window's focus widget: the one that has the keys while the window is active.
+  QWidget* focus = w->window()->focusWidget();
+  return focus && (focus == w || w->isAncestorOf(focus));
+}
+
 void Widget::HandleNeeded() {
   QWidget* w = NativeWidget(*this);
   if (!w) return;
@@ -996,6 +1053,19 @@ void Form::SetStayOnTop(bool on) {
 void Form::FocusActiveControl() {
   QWidget* w = NativeWidget(*this);
   if (!w) return;
+  if (QWidget* active = activeControl_ ? NativeWidget(*activeControl_) : nullptr;
+      active && active->isEnabled() && active->isVisibleTo(w)) {
+    // A view whose own widget takes no focus hands it to the part that does.
+    QWidget* target = active;
+    if (target->focusPolicy() == Qt::NoFocus && !target->focusProxy())
+      for (QWidget* c : active->findChildren<QWidget*>())
+        if (c->isEnabled() && c->isVisibleTo(w) && (c->focusPolicy() & Qt::ClickFocus)) {
+          target = c;
+          break;
+        }
+    target->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   if (QWidget* focus = w->focusWidget(); focus && focus != w) {
     focus->setFocus();
     return;

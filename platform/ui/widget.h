@@ -175,6 +175,14 @@ class Widget {
   // Whether Tab moves the focus to the widget.
   bool TabStop() const;
   void SetTabStop(bool on);
+  // Whether the widget takes the keyboard focus at all, by Tab or by a click. A button that
+  // does not is pressed only by the mouse (a title bar's close button: Space typed into a
+  // document must never reach it).
+  bool Focusable() const;
+  void SetFocusable(bool on);
+  // Whether the keyboard focus is in the widget or one of its children while its window is
+  // active.
+  bool HasFocusWithin() const;
   // Creates the system window a widget lies in (its own for a window) without showing
   // it; DestroyHandle gives a window's back. Both on the UI thread.
   void HandleNeeded();
@@ -263,7 +271,12 @@ class Form : public Widget {
   // gets them before theirs and may take them.
   void SetKeyPreview(bool on);
   bool KeyPreview() const { return keyPreview_; }
-  // Gives the focus to the control that had it last, or else to the first one.
+  // The control that takes the focus when the window comes up or becomes the shown tab (a
+  // document window's editor, grid or viewer); not owned, null for none.
+  void SetActiveControl(Widget* control) { activeControl_ = control; }
+  Widget* ActiveControl() const { return activeControl_; }
+  // Gives the focus to the active control, else to the control that had it last, or else
+  // to the first one.
   void FocusActiveControl();
 
   // Shows the window without blocking.
@@ -346,6 +359,7 @@ class Form : public Widget {
   class Container* parent_ = nullptr;
   FormBorderStyle borderStyle_ = FormBorderStyle::Sizeable;
   bool keyPreview_ = false;
+  Widget* activeControl_ = nullptr;
   int modalResult_ = ModalResult::None;
   bool inModalLoop_ = false;
   void* loop_ = nullptr;  // the running modal QEventLoop

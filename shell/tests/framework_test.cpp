@@ -43,9 +43,23 @@ TEST(SaveQuestion, AnswersFollowModeModifiedStateAndTheUsersChoice) {
     EXPECT_EQ(d.CheckDocumentClosing(), k.expected) << k.answer;
     EXPECT_EQ(c.Window()->log == "save;", k.saves) << k.answer;
   }
-  EXPECT_EQ(dialogs.last.message, u"Do you want to save changes to file?");
   EXPECT_EQ(dialogs.last.type, platform::ui::MsgDlgType::Warning);
   ASSERT_EQ(dialogs.last.buttons.size(), 3u);
+
+  // The question names the document: its title while new, then its file; a text of the
+  // host's own without a place for the name stands as it is.
+  dialogs.answer = ModalResult::Cancel;
+  d.SetDocumentTitle(u"Docs 4");
+  d.CheckDocumentClosing();
+  EXPECT_EQ(dialogs.last.message, u"Do you want to save changes to \"Docs 4\"?");
+  EXPECT_EQ(d.ProposedFileName(), u"Docs 4");
+  d.SetFileName(u"/home/ann/Letter to Bob.docx");
+  d.CheckDocumentClosing();
+  EXPECT_EQ(dialogs.last.message, u"Do you want to save changes to \"Letter to Bob.docx\"?");
+  EXPECT_EQ(d.ProposedFileName(), u"Letter to Bob");
+  d.Settings().SaveDocumentQueryText = u"Save the scanned pages?";
+  d.CheckDocumentClosing();
+  EXPECT_EQ(dialogs.last.message, u"Save the scanned pages?");
 
   d.Settings().ButtonYesCaption = u"Da";
   d.Settings().ButtonNoCaption = u"Ne";

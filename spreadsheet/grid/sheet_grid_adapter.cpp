@@ -4,7 +4,10 @@
 #include "spreadsheet/grid/sheet_grid_adapter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include "core/date_time.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/ui/message_dialog.h"
@@ -26,6 +29,8 @@
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/format_settings.h"
+#include "spreadsheet/values/value_utils.h"
 #include "spreadsheet/view/cell_painter.h"
 #include "spreadsheet/view/container_painter.h"
 
@@ -34,6 +39,54 @@ namespace qv::sheet {
 namespace ui = platform::ui;
 
 namespace {
+
+// A typed percentage ("12%", "-2,5 %" where the comma is the decimal separator): the
+// number it stands for and the percent format with the decimals typed.
+bool ReadTypedPercent(StringView text, const sheet::SpreadSheetCustomFormatSettings& settings,
+                      double& value, String& formatCode) {
+  String s = core::Trim(text);
+  if (s.size() < 2 || s.back() != u'%') return false;
+  s = core::Trim(StringView(s).substr(0, s.size() - 1));
+  double number = 0;
+  if (s.empty() ||
+      !sheet::TryTextToFloat(sheet::RemoveThousandSeparators(s, settings), number, settings) ||
+      !std::isfinite(number))
+    return false;
+  value = number / 100;
+  formatCode = s.find(settings.Data.DecimalSeparator) == String::npos ? u"0%" : u"0.00%";
+  return true;
+}
+
+// A typed ISO 8601 date, "2024-03-15", with a time after a blank or "T" ("14:30" or
+// "14:30:05"): its day serial and a format of the same shape.
+bool ReadTypedIsoDate(StringView text, double& value, String& formatCode) {
+  const std::string s = core::U8(core::Trim(text));
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != 10 ||
+      s[4] != '-' || s[7] != '-')
+    return false;
+  double date = 0;
+  if (!core::TryEncodeDate(year, month, day, date)) return false;
+  formatCode = u"yyyy-mm-dd";
+  if (s.size() > 10) {
+    int timeUsed = 0;
+    const char* rest = s.c_str() + 11;
+    if ((s[10] != ' ' && s[10] != 'T') ||
+        std::sscanf(rest, "%2d:%2d%n", &hour, &minute, &timeUsed) != 2)
+      return false;
+    formatCode += u" hh:mm";
+    if (rest[timeUsed] == ':') {
+      int secondsUsed = 0;
+      if (std::sscanf(rest + timeUsed + 1, "%2d%n", &second, &secondsUsed) != 1) return false;
+      timeUsed += 1 + secondsUsed;
+      formatCode += u":ss";
+    }
+    if (rest[timeUsed] != '\0' || hour > 23 || minute > 59 || second > 59) return false;
+    date += core::EncodeTime(hour, minute, second, 0);
+  }
+  value = date;
+  return true;
+}
 
 uint32_t RgbOfSheetColor(sheet::Color c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -156,6 +209,22 @@ bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text)
   try {
     sheet::SpreadSheetCell* cell = sheet_->CreateCell(row, column);
     cell->SetText(text);
+    // What the workbook's reading keeps as text but a user types as a number: a percentage
+    // and an ISO date, each with a format that shows it as typed.
+    if (cell->DataType() == sheet::SpreadSheetCellDataType::cdtString &&
+        !cell->Style().DataFormat().IsText()) {
+      const sheet::SpreadSheetCustomFormatSettings& settings =
+          sheet_->SpreadSheet()->GetFormatSettings();
+      double value = 0;
+      String code;
+      if (ReadTypedPercent(text, settings, value, code)) {
+        cell->SetAsFloat(value);
+        cell->Style().DataFormat().SetFormatCode(code);
+      } else if (ReadTypedIsoDate(text, value, code)) {
+        cell->SetAsDateTime(sheet::DateTimeToCellDateTime(settings.DateTimeSystem, value));
+        cell->Style().DataFormat().SetFormatCode(code);
+      }
+    }
     // A line broken while typing shows as such: the cell wraps its text.
     if (text.find(u'\n') != StringView::npos && !cell->Style().WordWrap())
       cell->Style().SetWordWrap(true);

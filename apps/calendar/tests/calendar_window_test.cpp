@@ -179,6 +179,7 @@ TEST_F(CalendarWindow, ExportToExcelAsksForTheNameAndTheRange) {
 
 TEST_F(CalendarWindow, ReadOnlyModeDisablesTheFileCommandsAndTheHolidayEditor) {
   EXPECT_EQ(form->ActionNew.Caption(), u"New");
+  EXPECT_EQ(form->ActionHolydaysEditor.Caption(), u"Holidays");
   EXPECT_EQ(form->ActionOpen.Hint(), u"Open file...");
   EXPECT_TRUE(form->ActionSave.Enabled());
   EXPECT_FALSE(form->ActionUploadToServer.Enabled());  // not connected to a server

@@ -331,7 +331,7 @@ TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndPreviewsAreDisabled) {
   EXPECT_EQ(form->Designer().FileName(), mdc);
   EXPECT_EQ(std::filesystem::file_size(core::U8(mdc)), before);
   EXPECT_EQ(files.saves.back().DefaultExt, u".mdc");
-  EXPECT_EQ(files.saves.back().FileName, u"Cube");
+  EXPECT_EQ(files.saves.back().FileName, u"sales");  // the document's own name
   // A save under a new name records it.
   const String copy = dir.File(u"copy.mdc");
   files.saveAnswers.push_back(copy);

@@ -272,14 +272,17 @@ TEST_F(DocsFilesTest, DialogFiltersOfferDocxFirst) {
   EXPECT_EQ(open[1].Patterns, u"*.rtf");
   EXPECT_EQ(open[2].Patterns, u"*.txt");
   EXPECT_EQ(open[3].Patterns, u"*.docx;*.doc;*.rtf;*.txt");
-  EXPECT_EQ(DocsOpenDialogRequest().FilterIndex, 1);
+  EXPECT_EQ(DocsOpenDialogRequest().FilterIndex, 4);  // every supported file
 
-  const platform::ui::SaveDialogRequest exportRequest = DocsExportDialogRequest();
+  const platform::ui::SaveDialogRequest exportRequest = DocsExportDialogRequest(u"report");
   EXPECT_EQ(exportRequest.Filter, u"DOCX files | *.docx");
   EXPECT_EQ(exportRequest.DefaultExt, u".docx");
-  EXPECT_EQ(exportRequest.FileName, u"Document");
+  EXPECT_EQ(exportRequest.FileName, u"report");
+  // A document without a file: its own name.
+  EXPECT_EQ(DocsSaveAsDialogRequest(u"", u"Docs 2").FileName, u"Docs 2");
 
-  const platform::ui::SaveDialogRequest saveAs = DocsSaveAsDialogRequest(dir.File(u"a/report.rtf"));
+  const platform::ui::SaveDialogRequest saveAs =
+      DocsSaveAsDialogRequest(dir.File(u"a/report.rtf"), u"report");
   const std::vector<platform::ui::FileFilter> saveAsFilters =
       platform::ui::ParseFileDialogFilter(saveAs.Filter);
   ASSERT_EQ(saveAsFilters.size(), 1u);

@@ -96,14 +96,14 @@ TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) 
   const String damaged = dir.Write(u"home/damaged.docx", "PK\x03\x04 not a package at all");
   const String good = dir.Write(u"home/plain.rtf", "{\\rtf1\\ansi Plain words.\\par}");
   Host().NewFile(u".docx");
-  ASSERT_EQ(Caption(1), u"Document 1");
+  ASSERT_EQ(Caption(1), u"Docs 1");
 
   // From the suite, into a tab of its own.
   Host().OpenFile(damaged);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
   EXPECT_FALSE(dialogs.messages[1].empty());
-  EXPECT_EQ(Caption(2), u"Document 2");
+  EXPECT_EQ(Caption(2), u"Docs 2");
   EXPECT_TRUE(Window(2).Designer().FileName().empty());
   EXPECT_FALSE(Contains(Text(Window(2)), u"PK"));  // not the file's bytes shown as text
   EXPECT_FALSE(Window(2).DocumentModel().Modified());
@@ -117,7 +117,7 @@ TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) 
   Window(3).ActionOpenExecute();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
-  EXPECT_EQ(Caption(3), u"Document 3");
+  EXPECT_EQ(Caption(3), u"Docs 3");
   EXPECT_TRUE(Window(3).Designer().FileName().empty());
   EXPECT_FALSE(Contains(Text(Window(3)), u"Plain words."));
 
@@ -217,7 +217,8 @@ TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
   form.ActionExportToFileExecute();
   ASSERT_EQ(fixture.files.saveRequests.size(), 1u);
   const ui::SaveDialogRequest& request = fixture.files.saveRequests[0];
-  EXPECT_EQ(request.FileName, u"Document");
+  EXPECT_EQ(request.FileName,
+            core::ExtractFileName(own).substr(0, core::ExtractFileName(own).rfind(u'.')));
   EXPECT_EQ(request.DefaultExt, u".docx");
   EXPECT_EQ(request.Filter, u"DOCX files | *.docx");
   const std::string exported = test::ReadFile(copy);

@@ -124,7 +124,7 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
   fixture.dialogs.choices = {2};
   EXPECT_FALSE(form.CloseQuery());
   ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fixture.dialogs.messages[0], form.Designer().Settings().SaveDocumentQueryText);
+  EXPECT_EQ(fixture.dialogs.messages[0], u"Do you want to save changes to \"note.txt\"?");
 
   // Ctrl+S writes the document's own file without a dialog; then nothing is asked.
   form.Editor().UserKey('S', ui::ShiftBits::Ctrl);

@@ -181,6 +181,7 @@ class PdfWindow : public ::testing::Test {
 
 TEST_F(PdfWindow, CaptionFollowsTheLanguageInUpperCaseAndNamesTheFile) {
   EXPECT_EQ(form->Caption(), u"QV PDF VIEWER");
+  EXPECT_EQ(form->ActionPreviousView.Caption(), u"Previous View");
   D().Settings().LanguageCode = u"srb_cyr";
   form->LoadLanguage();
   EXPECT_EQ(form->Caption(), u"ПДФ ПРЕГЛЕДАЧ");
@@ -238,11 +239,11 @@ TEST_F(PdfWindow, LoadAndSaveFailuresShowBothMessagesAndKeepTheState) {
   EXPECT_EQ(dialogs.requests[0].message, u"Error saving file. File is not saved.");
   EXPECT_EQ(D().FileName(), good);
 
-  // Save As proposes "Document" with the PDF filter, and records the new name.
+  // Save As proposes the document's own name with the PDF filter, and records the new name.
   files.answers.push_back(dir.File(u"copy.pdf"));
   EXPECT_TRUE(form->ActionSaveAsExecute());
   ASSERT_EQ(files.saves.size(), 1u);
-  EXPECT_EQ(files.saves[0].FileName, u"Document");
+  EXPECT_EQ(files.saves[0].FileName, u"doc");
   EXPECT_EQ(files.saves[0].Filter, u"PDF files | *.pdf");
   EXPECT_EQ(D().FileName(), dir.File(u"copy.pdf"));
   EXPECT_TRUE(core::FileExists(dir.File(u"copy.pdf")));
@@ -286,6 +287,43 @@ TEST_F(PdfWindow, LinksOpenOnlyWebAndMailAddressesAfterAQuestion) {
   V().FollowHyperlink(u"https://example.org/");
   EXPECT_EQ(opened, std::vector<String>{u"https://example.org/"});
   EXPECT_NE(dialogs.requests.back().message.find(u"https://example.org/"), String::npos);
+}
+
+TEST_F(PdfWindow, AFoundWordBelowTheScreenIsCentred) {
+  // Two tall pages: the word near the foot of the second, far below its top.
+  using qv::pdf::test::BuildClassicPdf;
+  const auto page = [](int contents, int y, const char* word) {
+    return std::make_pair(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 1600] /Contents " +
+            std::to_string(contents) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>",
+        std::string("BT /F1 14 Tf 40 ") + std::to_string(y) + " Td (" + word + ") Tj ET");
+  };
+  const auto first = page(5, 1500, "start"), second = page(7, 120, "needle");
+  std::vector<std::string> bodies = {
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+  for (const auto& [pageBody, content] : {first, second}) {
+    bodies.push_back(pageBody);
+    bodies.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                     "\nendstream");
+  }
+  ASSERT_TRUE(form->LoadFile(dir.Write(u"tall.pdf", BuildClassicPdf(bodies).Bytes)));
+  PdfViewerAdapter& a = form->Adapter();
+  // The match's rectangle in the view's client coordinates.
+  const auto matchCentreY = [&]() -> float {
+    auto* text = dynamic_cast<qv::pdf::PDFTextSelection*>(V().SelectionController().Selection());
+    if (!text || text->Ranges().empty()) return -1;
+    const int32_t index = text->Ranges().front().PageIndex;
+    const std::vector<core::RectF>* rects = text->Rects(index);
+    if (!rects || rects->empty()) return -1;
+    const core::RectF r = V().ViewerPage(index)->ToViewerRect(rects->front());
+    return (r.Top + r.Bottom) / 2;
+  };
+  ASSERT_EQ(a.Find({u"needle"}), ui::PdfViewerFindResult::Found);
+  if (form->ViewerView.ScrollAnimating()) form->ViewerView.StopScrollAnimation(true);
+  EXPECT_EQ(V().CurrentPageIndex(), 1);
+  const core::Rect area = V().ClientBounds();
+  EXPECT_NEAR(matchCentreY(), (area.Top + area.Bottom) / 2.0f, 30);
 }
 
 TEST_F(PdfWindow, ClicksOnLinksAndBookmarksGoToTheirTargets) {

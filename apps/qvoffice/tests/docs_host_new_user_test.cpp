@@ -6,6 +6,8 @@
 // closing after a further change asks; LibreOffice's text of the saved file holds the typed
 // words and its flat OpenDocument form no bold. The program is driven with xdotool only; a
 // helper preloaded into it (ui_probe.cpp) tells the test where things are on the screen.
+// The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
+// into without a click, and an ODS workbook and an MS Project plan from the command line.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -436,6 +438,156 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
   EXPECT_NE(text.find("Walrus"), std::string::npos) << text;
   EXPECT_NE(text.find("pelican"), std::string::npos) << text;
   EXPECT_EQ(text.find("xylophone"), std::string::npos) << text;
+}
+
+// The suite as a new user finds it, started with nothing open or with a file of another
+// program: Space never reaches the title bar's close button, a new document takes the keys,
+// and an ODS workbook and an MS Project XML plan named on the command line open.
+class SuiteNewUserTest : public DocsHostNewUserTest {
+ protected:
+  static void RunSuiteInChild(const char* name) {
+    if (const std::string missing =
+            MissingProgram({"xvfb-run", "xdotool", "import", "soffice", "xmllint"});
+        !missing.empty())
+      QV_PEER_MISSING() << missing << " is not installed";
+    const std::string filter = std::string("SuiteNewUserTest.") + name;
+    const NewUserChild child = RunUnderXvfb(kDocsHostChildVariable, filter.c_str());
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+  }
+  // Keeps a screenshot for a look when QV_DOCS_SCREENSHOT names a place.
+  void Screenshot(const char* picture) {
+    const core::String shot = folder.File(core::U16(std::string(picture) + ".png"));
+    RunTool({"import", "-window", "root", core::U8(shot)});
+    if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT"))
+      QFile::copy(QString::fromStdString(core::U8(shot)), QString(keep) + "." + picture + ".png");
+  }
+  // A modal window the suite shows now, after a short wait; none when the screen has none.
+  std::optional<SeenThing> QuestionNow(SuiteSession& suite) {
+    suite.Pause(1500);
+    for (const SeenThing& t : suite.Seen())
+      if (ModalWindow()(t)) return t;
+    return std::nullopt;
+  }
+};
+
+TEST_F(SuiteNewUserTest, SpaceNeverQuitsAndANewDocumentTakesTheKeys) {
+  if (!InChild()) return RunSuiteInChild("SpaceNeverQuitsAndANewDocumentTakesTheKeys");
+  QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
+  SuiteSession suite(folder, {});
+  ASSERT_TRUE(suite.Started());
+
+  // Docs and Sheets chosen on the Home page, each followed by Space: the program runs on.
+  for (const char* app : {"Docs", "Sheets"}) {
+    const std::optional<SeenThing> button = suite.WaitFor(Kind("button", app));
+    ASSERT_TRUE(button) << suite.Log();
+    SuiteSession::Click(*button);
+    SuiteSession::Keys({"space"});
+    suite.Pause(2000);
+    ASSERT_FALSE(suite.Ended()) << "Space after " << app << " quit the program\n" << suite.Log();
+  }
+  const std::optional<SeenThing> close = suite.CloseButton();
+  ASSERT_TRUE(close);
+  for (const SeenThing& t : suite.Seen())
+    if (t.kind == "button" && t.y == close->y) EXPECT_FALSE(t.Has("focus")) << t.text;
+
+  // Docs, New File: the editor has the keys without a click, and typed words with spaces go
+  // into the document.
+  const std::optional<SeenThing> docs = suite.WaitFor(Kind("button", "Docs"));
+  ASSERT_TRUE(docs);
+  SuiteSession::Click(*docs);
+  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
+  ASSERT_TRUE(newFile) << suite.SeenText();
+  SuiteSession::Click(*newFile);
+  const std::optional<SeenThing> editor = suite.WaitFor(
+      [](const SeenThing& t) { return TypeContains("RichTextEditorArea")(t) && t.Has("focus"); });
+  ASSERT_TRUE(editor) << "the new document's editor did not take the keys\n" << suite.SeenText();
+  SuiteSession::Type("Hello brave new world");
+  suite.Pause(1000);
+  ASSERT_FALSE(suite.Ended()) << "typing into the new document quit the program\n" << suite.Log();
+  Screenshot("new_document");
+
+  // Saved under a name typed into the save dialog, which proposes the tab's name.
+  const core::String saved = folder.File(u"home/typed.docx");
+  SuiteSession::Keys({"ctrl+s"});
+  const std::optional<SeenThing> dialog = suite.WaitFor(ModalWindow());
+  ASSERT_TRUE(dialog) << "Ctrl+S showed no save dialog\n" << suite.SeenText();
+  bool proposed = false;
+  for (const SeenThing& t : suite.Seen()) proposed |= t.kind == "edit" && t.text == "Docs 1";
+  EXPECT_TRUE(proposed) << suite.SeenText();
+  SuiteSession::Keys({"ctrl+a"});
+  SuiteSession::Type(core::U8(saved));
+  SuiteSession::Keys({"Return"});
+  QElapsedTimer timer;
+  timer.start();
+  while (!QFile::exists(QString::fromStdString(core::U8(saved))) && timer.elapsed() < 60000 &&
+         !suite.Ended())
+    suite.Pause(500);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(core::U8(saved)))) << suite.SeenText();
+  suite.Pause(1000);
+
+  CloseWindow(suite);
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240);
+  EXPECT_FALSE(question) << "closing a saved document asked: " << question->text;
+  ASSERT_TRUE(suite.Ended());
+  EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
+  const std::string text = TextOf(saved);
+  EXPECT_NE(text.find("Hello brave new world"), std::string::npos) << text;
+}
+
+TEST_F(SuiteNewUserTest, AnOdsWorkbookAndAnMsProjectPlanOpenFromTheCommandLine) {
+  if (!InChild()) return RunSuiteInChild("AnOdsWorkbookAndAnMsProjectPlanOpenFromTheCommandLine");
+  // LibreOffice's ODS of a flat OpenDocument spreadsheet.
+  const core::String fods = folder.Write(
+      u"home/sums.fods",
+      "<?xml version=\"1.0\"?><office:document "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+      "<office:spreadsheet><table:table table:name=\"Sums\"><table:table-row>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"42\"><text:p>42</text:p>"
+      "</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>"
+      "</office:document>");
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "ods", "--outdir",
+                                  QString::fromStdString(core::U8(folder.File(u"home"))),
+                                  QString::fromStdString(core::U8(fods))}));
+  const core::String ods = folder.File(u"home/sums.ods");
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(core::U8(ods))));
+  const core::String plan = folder.Write(
+      u"home/plan.xml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project "
+      "xmlns=\"http://schemas.microsoft.com/project\"><SaveVersion>12</SaveVersion>"
+      "<Name>plan.xml</Name><Tasks><Task><UID>1</UID><ID>1</ID><Name>Dig</Name>"
+      "<Start>2024-04-01T08:00:00</Start><Finish>2024-04-02T17:00:00</Finish></Task></Tasks>"
+      "</Project>");
+
+  const struct {
+    core::String file;
+    const char* view;
+    const char* picture;
+  } opens[] = {{ods, "SheetGridViewWidget", "ods"}, {plan, "GanttViewWidget", "plan"}};
+  for (const auto& o : opens) {
+    SuiteSession suite(folder, {QString::fromStdString(core::U8(o.file))});
+    ASSERT_TRUE(suite.Started());
+    const std::optional<SeenThing> view = suite.WaitFor(TypeContains(o.view));
+    ASSERT_TRUE(view) << o.picture << " opened nothing\n" << suite.Log() << suite.SeenText();
+    const std::optional<SeenThing> message = QuestionNow(suite);
+    EXPECT_FALSE(message) << o.picture << " said: " << message->text << "\n" << suite.SeenText();
+    Screenshot(o.picture);
+    CloseWindow(suite);
+    // Leaving asks at most whether to save: No.
+    if (const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240)) {
+      const std::optional<SeenThing> no = suite.WaitFor([&](const SeenThing& t) {
+        return t.kind == "button" && (t.text == "No" || t.text == "&No") && t.x >= question->x &&
+               t.y >= question->y;
+      });
+      ASSERT_TRUE(no) << suite.SeenText();
+      SuiteSession::Click(*no);
+      EXPECT_FALSE(suite.WaitForEndOrQuestion(240));
+    }
+    ASSERT_TRUE(suite.Ended());
+    EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
+  }
 }
 
 }  // namespace

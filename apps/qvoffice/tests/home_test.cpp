@@ -48,7 +48,7 @@ constexpr Text kTexts[] = {
     {u"sUser", u"User", u"Korisnik", u"Корисник"},
     {u"sSaveSettings", u"Save Settings", u"Sačuvaj podešavanja", u"Сачувај подешавања"},
     {u"sLanguage", u"Language", u"Jezik", u"Језик"},
-    {u"sWellcomeToOfficeTitle", u"Wellcome to QV Office", u"Dobrodošli u QV Office",
+    {u"sWellcomeToOfficeTitle", u"Welcome to QV Office", u"Dobrodošli u QV Office",
      u"Добродошли у QV Office"},
 };
 
@@ -122,6 +122,7 @@ TEST_F(ShellTest, TheLanguageSwitchChangesEveryCaptionAndIsSavedOnlyOnRequest) {
   Start();
   ExpectLanguage(*form, 0);
   EXPECT_EQ(form->ComboBoxLanguage.ItemCode(form->ComboBoxLanguage.ItemIndex()), u"eng");
+  EXPECT_EQ(form->InfoLabels[0]->Text(), u"Docs and Sheets for documents");
   ChooseLanguage(*form, u"srb_cyr");
   ExpectLanguage(*form, 2);
   ChooseLanguage(*form, u"srb_lat");
@@ -224,7 +225,8 @@ TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersThenAllFiles) {
   files.choice = WriteWorkbook(u"home/Budget.xlsx");
   form->ButtonOpenFileDialog.Click();
   EXPECT_EQ(files.requests[1].Filter,
-            u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|All Files (*.*)|*.*");
+            u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|ODS Files (*.ods)|*.ods|"
+            u"All Files (*.*)|*.*");
   EXPECT_EQ(files.requests[1].FilterIndex, 1);
   ASSERT_EQ(Tabs().Count(), 2);
   EXPECT_EQ(Caption(1), u"Budget.xlsx");
@@ -249,7 +251,7 @@ TEST_F(ShellTest, ARecentFileThatNoLongerExistsOpensANewDocument) {
   form->GalleryFiles.UserClickItem(0, 0);
   EXPECT_EQ(dialogs.messages, (std::vector<String>{u"File not exists."}));
   ASSERT_EQ(Tabs().Count(), 2);
-  EXPECT_EQ(Caption(1), u"Document 1");
+  EXPECT_EQ(Caption(1), u"Docs 1");
   EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 1);
   // The entry stays listed until an addition of that path or Remove File From List.
   Tabs().UserClickTab(0);

@@ -32,12 +32,13 @@ TEST_F(ShellTest, TheApplicationTableAndItsDialogFilters) {
   } rows[] = {
       {1, u"Docs", u"/qvdocs", u".docx", u".doc", u".rtf",
        u"Doc Files (*.docx)|*.docx|Doc Files (*.doc)|*.doc|RTF Files (*.rtf)|*.rtf"},
-      {2, u"Sheets", u"/qvsheets", u".xlsx", u".xls", u"",
-       u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls"},
+      {2, u"Sheets", u"/qvsheets", u".xlsx", u".xls", u".ods",
+       u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|ODS Files (*.ods)|*.ods"},
       {3, u"PDF", u"/qvpdf", u".pdf", u"", u"", u"PDF Files (*.pdf)|*.pdf"},
       {4, u"Scanner", u"/qvscanner", u"", u"", u"", u""},
       {5, u"Calendar", u"/qvcalendar", u".qvcal", u"", u"", u"Calendar Files (*.qvcal)|*.qvcal"},
-      {6, u"Project", u"/qvproject", u".qvmpp", u"", u"", u"Project Files (*.qvmpp)|*.qvmpp"},
+      {6, u"Project", u"/qvproject", u".qvmpp", u"", u"",
+       u"Project Files (*.qvmpp)|*.qvmpp|MS Project XML (*.xml)|*.xml"},
       {7, u"Web Browser", u"/qvwebbrowser", u".url", u".html", u"",
        u"Url Files (*.url)|*.url|HTML Files (*.html)|*.html"},
       {8, u"ZVadeVavo", u"/qvzvadevavo", u".mdc", u"", u"", u"VadeVavo Files (*.mdc)|*.mdc"},
@@ -68,10 +69,10 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
   struct Case {
     const char16_t* ext;
     int code;  // 0 = no application
-  } cases[] = {{u".docx", 1}, {u".DOC", 1},  {u".Rtf", 1},   {u".xlsx", 2},
-               {u".XLS", 2},  {u".pdf", 3},  {u".qvcal", 5}, {u".QVMPP", 6},
-               {u".url", 7},  {u".html", 7}, {u".mdc", 8},   {u".zrp", 9},
-               {u".ZRT", 9},  {u".txt", 0},  {u"", 0},       {u".htm", 0}};
+  } cases[] = {{u".docx", 1}, {u".DOC", 1}, {u".Rtf", 1},   {u".xlsx", 2},  {u".XLS", 2},
+               {u".ODS", 2},  {u".pdf", 3}, {u".qvcal", 5}, {u".QVMPP", 6}, {u".url", 7},
+               {u".html", 7}, {u".mdc", 8}, {u".zrp", 9},   {u".ZRT", 9},   {u".txt", 0},
+               {u"", 0},      {u".htm", 0}, {u".xml", 0}};
   for (const auto& c : cases) {
     shell::OfficeAppItem* app = Host().FindAppByExtension(c.ext);
     EXPECT_EQ(app ? app->ApplicationInfo().Code : 0, c.code) << core::U8(c.ext);
@@ -81,10 +82,10 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
   struct Open {
     const char16_t* file;
     int code;
-  } opens[] = {{u"Letter.DOCX", 1}, {u"old.doc", 1}, {u"a.rtf", 1},   {u"Book.xlsx", 2},
-               {u"b.xls", 2},       {u"c.PDF", 3},   {u"d.qvcal", 5}, {u"e.qvmpp", 6},
-               {u"f.url", 7},       {u"g.html", 7},  {u"h.mdc", 8},   {u"i.zrp", 9},
-               {u"Report.ZRT", 10}};
+  } opens[] = {{u"Letter.DOCX", 1}, {u"old.doc", 1},  {u"a.rtf", 1},      {u"Book.xlsx", 2},
+               {u"b.xls", 2},       {u"sums.ods", 2}, {u"c.PDF", 3},      {u"d.qvcal", 5},
+               {u"e.qvmpp", 6},     {u"plan.xml", 6}, {u"f.url", 7},      {u"g.html", 7},
+               {u"h.mdc", 8},       {u"i.zrp", 9},    {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
     // The browser opens a shortcut's address, Project reads its plan, Docs and Sheets their
@@ -115,19 +116,33 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
       EXPECT_EQ(c.FormDesigner()->HomePage(), path);
     }
   }
-  // A text file opens nothing, without a message (the report hosts said that their files
-  // of one letter are damaged).
-  dialogs.messages.clear();
-  Host().OpenFile(Write(u"home/notes.txt"));
-  EXPECT_EQ(Tabs().Count(), tabs);
-  EXPECT_TRUE(dialogs.messages.empty());
+  // A file no application opens says so and opens nothing: by its extension, and an XML
+  // file whose root is not MS Project's plan.
+  struct Refused {
+    const char16_t* file;
+    const char* content;
+    const char16_t* message;
+  } refused[] = {
+      {u"notes.txt", "x", u"No application of QV Office opens files of type .txt."},
+      {u"feed.XML", "<?xml version=\"1.0\"?><rss version=\"2.0\"/>",
+       u"No application of QV Office opens files of type .xml."},
+      {u"other.xml", "<Project xmlns=\"urn:elsewhere\"/>",
+       u"No application of QV Office opens files of type .xml."},
+      {u"README", "x", u"No application of QV Office opens files of type README."},
+  };
+  for (const Refused& r : refused) {
+    dialogs.messages.clear();
+    Host().OpenFile(Write(String(u"home/") + r.file, r.content));
+    EXPECT_EQ(Tabs().Count(), tabs);
+    EXPECT_EQ(dialogs.messages, (std::vector<String>{r.message}));
+  }
   // The opened file is in its application's recent list.
   const auto recent = core::LoadLinesUtf8(DataRoot() + u"/apps/qvdocs/data/recent.ini");
   ASSERT_FALSE(recent.empty());
   EXPECT_EQ(recent.front(), dir.File(u"home/a.rtf"));
 }
 
-TEST_F(ShellTest, NewDocumentsOfEveryApplicationAreNumbered) {
+TEST_F(ShellTest, NewDocumentsAreNumberedPerApplication) {
   Start();
   const char16_t* news[] = {u".docx",  u".xlsx", u".pdf", u".scanner", u".qvcal",
                             u".qvmpp", u".url",  u".mdc", u".zrp",     u".zrt"};
@@ -137,10 +152,25 @@ TEST_F(ShellTest, NewDocumentsOfEveryApplicationAreNumbered) {
     ++code;
     ASSERT_EQ(Tabs().Count(), code + 1);
     EXPECT_EQ(Tabs().Tab(code).ImageIndex(), code) << core::U8(ext);
-    EXPECT_EQ(Caption(code), u"Document " + core::IntToStr(code));
+    const String name = Host().FindAppByCode(code)->ApplicationInfo().Name;
+    EXPECT_EQ(Caption(code), name + u" 1");
     EXPECT_EQ(Host().TagOf(code)->Connector->FileName, u"");  // a bare extension is new
+    // The document goes by its tab's name until it is saved.
+    EXPECT_EQ(Host().TagOf(code)->Connector->FormDesigner()->DocumentName(), name + u" 1");
+    // The new document takes the keys: its editor, grid or viewer.
+    platform::ui::ProcessEvents();
+    if (platform::ui::Widget* view = Host().TagOf(code)->Connector->Form()->ActiveControl())
+      EXPECT_TRUE(view->HasFocusWithin()) << core::U8(ext);
   }
-  EXPECT_EQ(Host().DocCounter(), 10);
+  // The title bar's buttons never take the keys (Space would press them).
+  for (const platform::ui::Button* b :
+       {&form->ButtonFormMin, &form->ButtonFormRestore, &form->qcButtonClose})
+    EXPECT_FALSE(b->Focusable());
+  EXPECT_EQ(Caption(5), u"Calendar 1");
+  Host().NewFile(u".qvcal");
+  EXPECT_EQ(Caption(11), u"Calendar 2");
+  EXPECT_EQ(Host().DocCounter(5), 2);
+  EXPECT_EQ(Host().DocCounter(1), 1);
   // Every window is embedded in its page; the close button takes each tab away (Project
   // always offers to save: No).
   dialogs.answer = [](const platform::ui::MessageDialogRequest&) {
@@ -158,8 +188,8 @@ TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
   Host().NewFile(u".pdf");
   Host().OpenFile(WriteDocx(u"home/Letter.docx"));
   ASSERT_EQ(Tabs().Count(), 4);
-  EXPECT_EQ(Caption(1), u"Document 1");
-  EXPECT_EQ(Caption(2), u"Document 2");
+  EXPECT_EQ(Caption(1), u"Sheets 1");
+  EXPECT_EQ(Caption(2), u"PDF 1");
   EXPECT_EQ(Caption(3), u"Letter.docx");
   EXPECT_TRUE(form->PageControl.IsActivePage(*Host().TagOf(3)->TabSheet));
   Tabs().UserClickTab(1);
@@ -179,10 +209,10 @@ TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
   Tabs().UserClickClose(2);  // a background tab closes while Home stays active
   EXPECT_EQ(Tabs().Count(), 3);
   EXPECT_EQ(Tabs().ActiveTabIndex(), 0);
-  EXPECT_EQ(Caption(2), u"Document 2");
+  EXPECT_EQ(Caption(2), u"PDF 1");
 
-  Host().NewFile(u".docx");
-  EXPECT_EQ(Caption(3), u"Document 3");  // the counter only grows
+  Host().NewFile(u".xlsx");
+  EXPECT_EQ(Caption(3), u"Sheets 2");  // the counter only grows
 }
 
 TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
@@ -191,17 +221,16 @@ TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
   for (int i = 1; i <= 3; ++i) Host().TagOf(i)->Connector->FormDesigner()->SetModified(true);
   std::vector<String> asked;
   dialogs.answer = [&](const platform::ui::MessageDialogRequest& r) {
-    EXPECT_EQ(r.message, u"Do you want to save changes to file?");
     const String active = Caption(Tabs().ActiveTabIndex());
+    EXPECT_EQ(r.message, u"Do you want to save changes to \"" + active + u"\"?");
     asked.push_back(active);
-    return active == u"Document 2" ? platform::ui::ModalResult::Cancel
-                                   : platform::ui::ModalResult::No;
+    return active == u"Docs 2" ? platform::ui::ModalResult::Cancel : platform::ui::ModalResult::No;
   };
   form->Close();
-  EXPECT_EQ(asked, (std::vector<String>{u"Document 3", u"Document 2", u"Document 1"}));
+  EXPECT_EQ(asked, (std::vector<String>{u"Docs 3", u"Docs 2", u"Docs 1"}));
   EXPECT_TRUE(form->Visible());
   ASSERT_EQ(Tabs().Count(), 2);
-  EXPECT_EQ(Caption(1), u"Document 2");
+  EXPECT_EQ(Caption(1), u"Docs 2");
 
   // The refusing tab's own close button asks too.
   Tabs().UserClickClose(1);
@@ -228,7 +257,7 @@ TEST_F(ShellTest, AMissingCommandLineFileOpensNothingWhileFilesIsSelected) {
   EXPECT_EQ(Tabs().Count(), 1);
 }
 
-TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndAddsNoTab) {
+TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndStartOpensATab) {
   Start();
   for (int code : {5, 9, 10}) {
     bool sawModal = false;
@@ -243,7 +272,8 @@ TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndAddsNoTab) {
     EXPECT_TRUE(sawModal) << code;
     EXPECT_EQ(Tabs().Count(), 1);
   }
-  // Start launches the active Home application; with Files it is disabled.
+  // Start opens the active Home application in a tab, as New File does; with Files it is
+  // disabled.
   EXPECT_FALSE(form->ButtonStart.Enabled());
   form->SelectHomeApp(3);
   EXPECT_TRUE(form->ButtonStart.Enabled());
@@ -251,13 +281,16 @@ TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndAddsNoTab) {
   bool sawModal = false;
   platform::ui::PostToUiThread([&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      sawModal = modal->windowTitle() == QStringLiteral("QV PDF VIEWER");
+      sawModal = true;
       modal->close();
     }
   });
   form->ButtonStart.Click();
   platform::ui::ProcessEvents();
-  EXPECT_TRUE(sawModal);
+  EXPECT_FALSE(sawModal);
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 3);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
 }
 
 }  // namespace

@@ -466,7 +466,7 @@ TEST_F(ZRavaVodaviWindow, SavingATemplateAndAFailedSave) {
   ASSERT_TRUE(form->ActionSaveAsExecute());
   ASSERT_EQ(files.saves.size(), 1u);
   EXPECT_EQ(files.saves[0].DefaultExt, u".zrt");
-  EXPECT_EQ(files.saves[0].FileName, u"Report");
+  EXPECT_EQ(files.saves[0].FileName, u"sales");  // the template's own name
   EXPECT_EQ(form->Designer().FileName(), copy);
   rp::Report reread;
   ASSERT_TRUE(reread.LoadFromFile(copy));

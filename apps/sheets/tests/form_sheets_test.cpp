@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -121,6 +122,49 @@ void OpenCopy(FormSheets& form, qv::test::TempDir& dir, const char* fixture, con
   form.Init();
 }
 
+TEST(FormSheetsDocument, TypedPercentagesAndIsoDatesBecomeNumbersShownAsTyped) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  const String dot = form.SpreadSheet().GetFormatSettings().Data.DecimalSeparator == u','
+                         ? String(u",")
+                         : String(u".");
+  const struct {
+    String typed;
+    double value;  // NaN: kept as text
+    String shown;
+  } cases[] = {
+      {u"12%", 0.12, u"12%"},
+      {u"12" + dot + u"5%", 0.125, u"12" + dot + u"50%"},
+      {u"-3 %", -0.03, u"-3%"},
+      {u"2024-03-15", 45366, u"2024-03-15"},
+      {u"2024-03-15 14:30", 45366 + 14.5 / 24, u"2024-03-15 14:30"},
+      {u"ab%", NAN, u"ab%"},
+      {u"%", NAN, u"%"},
+      {u"2024-02-30", NAN, u"2024-02-30"},
+      {u"2024-03-15 25:00", NAN, u"2024-03-15 25:00"},
+  };
+  int32_t row = 0;
+  for (const auto& c : cases) {
+    TypeInto(form, 0, row, c.typed);
+    sheet::SpreadSheetCell* cell = CellAt(form, 0, row);
+    ASSERT_TRUE(cell) << core::U8(c.typed);
+    if (std::isnan(c.value)) {
+      EXPECT_EQ(cell->DataType(), sheet::SpreadSheetCellDataType::cdtString) << core::U8(c.typed);
+    } else {
+      EXPECT_NE(cell->DataType(), sheet::SpreadSheetCellDataType::cdtString) << core::U8(c.typed);
+      const core::Variant v = cell->GetAsVariant();
+      const double number = v.Type() == core::VariantType::Date ? v.AsDate() : v.AsDouble();
+      EXPECT_NEAR(number, c.value, 1e-9) << core::U8(c.typed);
+    }
+    EXPECT_EQ(DisplayAt(form, 0, row), c.shown) << core::U8(c.typed);
+    ++row;
+  }
+  // A cell formatted as text keeps what is typed.
+  form.ActiveTable()->CreateCell(row, 0)->Style().DataFormat().SetFormatCode(u"@");
+  TypeInto(form, 0, row, u"12%");
+  EXPECT_EQ(CellAt(form, 0, row)->DataType(), sheet::SpreadSheetCellDataType::cdtString);
+}
+
 TEST(FormSheetsDocument, AStoredZoomOf800IsShownAtTheLimitAndTheSheetsBecomeTabs) {
   FormSheetsDialogs dialogs;
   qv::test::TempDir dir;
@@ -171,14 +215,18 @@ TEST(FormSheetsDocument, EditsSavedAsXlsxReopenAndTheDialogsAreTheWindowsOwn) {
   files.answers.push_back(path);
   ASSERT_TRUE(form.ActionSaveExecute());  // no name yet: Save As
   ASSERT_EQ(files.saves.size(), 1u);
-  EXPECT_EQ(files.saves[0].FileName, u"Document");
+  EXPECT_EQ(files.saves[0].FileName, u"Sheets");  // a window of its own: the application
   EXPECT_EQ(files.saves[0].DefaultExt, u".xlsx");
   EXPECT_EQ(files.saves[0].Filter, u"XLSX files | *.xlsx");
   EXPECT_EQ(form.Designer().FileName(), path);
   EXPECT_FALSE(form.SpreadSheet().Modified());
   form.ActionOpenExecute();
   ASSERT_EQ(files.opens.size(), 1u);
-  EXPECT_EQ(files.opens[0].Filter, u"XLSX files | *.xlsx");
+  // Open offers every type the workbook reads, starting on all of them.
+  EXPECT_EQ(files.opens[0].Filter,
+            u"XLSX files | *.xlsx|XLS files | *.xls|ODS files | *.ods|CSV | *.csv|"
+            u"All supported files | *.xlsx;*.xls;*.ods;*.csv");
+  EXPECT_EQ(files.opens[0].FilterIndex, 5);
 
   FormSheets reopened;
   reopened.LoadFile(path);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,67 @@ TEST(Form, SizeToContentFitsTheControlsLaidOutInCode) {
   docked.SizeToContent();
   EXPECT_EQ(docked.ClientWidth(), 300);
   EXPECT_EQ(docked.ClientHeight(), 200);
+}
+
+TEST(Form, AWindowWithoutAPlaceOpensOverTheWindowTheUserWorksIn) {
+  Form main;
+  main.SetSize(500, 400);  // inside the test screen (800 x 600)
+  main.MoveTo(150, 100);
+  main.ShowWindow();
+  ProcessEvents();
+  const Rect m = main.FrameBounds();
+  const auto centredOverMain = [&](const Form& f) {
+    const Rect d = f.FrameBounds();
+    return std::abs((2 * d.Left + d.Width) - (2 * m.Left + m.Width)) <= 2 * 20 &&
+           std::abs((2 * d.Top + d.Height) - (2 * m.Top + m.Height)) <= 2 * 40;
+  };
+  Form find;
+  find.SetSize(300, 120);
+  find.ShowWindow();
+  ProcessEvents();
+  EXPECT_TRUE(centredOverMain(find))
+      << find.FrameBounds().Left << "," << find.FrameBounds().Top << " " << find.FrameBounds().Width
+      << "x" << find.FrameBounds().Height << " over " << m.Left << "," << m.Top << " " << m.Width
+      << "x" << m.Height;
+  find.Hide();
+
+  Form options;
+  options.SetSize(260, 200);
+  bool centred = false;
+  PostToUiThread([&] {
+    centred = centredOverMain(options);
+    options.SetModalResult(ModalResult::OK);
+  });
+  options.ShowModal();
+  EXPECT_TRUE(centred);
+
+  // A window placed by its own code keeps its place.
+  Form placed;
+  placed.SetSize(100, 100);
+  placed.MoveTo(10, 20);
+  placed.ShowWindow();
+  ProcessEvents();
+  EXPECT_EQ(placed.FrameBounds().Left, 10);
+}
+
+TEST(Form, TheActiveControlTakesTheFocus) {
+  Form f;
+  f.SetSize(400, 200);
+  Button close(u"X");
+  Edit first, document;
+  PlaceControl(close, f, 10, 10, 40);
+  PlaceControl(first, f, 10, 50, 100);
+  PlaceControl(document, f, 10, 90, 100);
+  close.SetFocusable(false);
+  EXPECT_FALSE(close.Focusable());
+  EXPECT_TRUE(document.Focusable());
+  f.SetActiveControl(&document);
+  f.ShowWindow();
+  ProcessEvents();
+  f.FocusActiveControl();
+  ProcessEvents();
+  EXPECT_TRUE(document.HasFocusWithin());
+  EXPECT_FALSE(first.HasFocusWithin());
 }
 
 TEST(Form, CloseQueryCanRefuseAndCloseHandlerCanFree) {
