@@ -352,6 +352,9 @@ void FormQVOffice::SelectHomeApp(int32_t code) {
   Button* pressed = Helper().ActiveHomeApp ? AppButton(code) : &ButtonFiles;
   ButtonFiles.SetChecked(pressed == &ButtonFiles);
   for (auto& b : AppButtons) b->SetChecked(b.get() == pressed);
+  // The chosen button also has the keyboard focus, so that the row shows one item
+  // highlighted, not the chosen one and the one focused before.
+  if (pressed && PageControl.ActivePageIndex() == 0) pressed->SetFocus();
   UpdateHomePage();
   ButtonStart.SetImage(&Images, pressed ? pressed->ImageIndex() : -1);
   if (!Helper().ActiveHomeApp) ButtonStart.SetEnabled(false);

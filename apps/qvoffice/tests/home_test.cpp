@@ -204,6 +204,9 @@ TEST_F(ShellTest, WithFilesSelectedThereIsNoListNewFileOrStart) {
   EXPECT_EQ(Host().ActiveHomeApp->ApplicationInfo().Code, 1);
   EXPECT_TRUE(form->AppButtons[0]->Checked());
   EXPECT_FALSE(form->ButtonFiles.Checked());
+  // One item of the row is highlighted: the chosen one has the focus as well.
+  EXPECT_TRUE(form->AppButtons[0]->HasFocusWithin());
+  EXPECT_FALSE(form->ButtonFiles.HasFocusWithin());
   EXPECT_EQ(form->LabelAppTitle.Text(), u"Docs");
   EXPECT_TRUE(form->ButtonNewFile.Enabled());
   EXPECT_TRUE(form->PanelCategory0.Visible());
