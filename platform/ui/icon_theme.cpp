@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -130,6 +131,46 @@ QPixmap LoadIconPicture(const ThemeIconFile& file, int size) {
     p.fillRect(image.rect(), QColor::fromRgb(kSymbolicColor));
   }
   return QPixmap::fromImage(image);
+}
+
+// The text-style commands draw letters of their own: the themes give each of them one
+// letter "A", too alike at ribbon sizes to tell bold from plain or italic. Bold shows a
+// bold B, italic a slanted I, underline an underlined U and strikethrough a struck S.
+QIcon TextStyleIcon(const QString& name) {
+  struct TextStyle {
+    const char* name;
+    char letter;
+    bool bold, italic, underline, strike;
+  };
+  static constexpr TextStyle kStyles[] = {
+      {"format-text-bold", 'B', true, false, false, false},
+      {"format-text-italic", 'I', false, true, false, false},
+      {"format-text-underline", 'U', false, false, true, false},
+      {"format-text-strikethrough", 'S', false, false, false, true},
+  };
+  const TextStyle* style = nullptr;
+  for (const TextStyle& s : kStyles)
+    if (name == QLatin1String(s.name)) style = &s;
+  if (!style) return QIcon();
+  QIcon icon;
+  for (int size : kIconSizes) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(size * 13 / 16);
+    font.setBold(style->bold);
+    font.setItalic(style->italic);
+    font.setUnderline(style->underline);
+    font.setStrikeOut(style->strike);
+    painter.setFont(font);
+    painter.setPen(QColor(kSymbolicColor));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString(QLatin1Char(style->letter)));
+    painter.end();
+    icon.addPixmap(picture);
+  }
+  return icon;
 }
 
 QIcon MakeThemeIcon(const QString& name) {
@@ -367,7 +408,8 @@ QIcon ThemeIcon(const QString& name) {
   (void)emptiedAtExit;
   const auto it = cache.constFind(name);
   if (it != cache.constEnd()) return *it;
-  const QIcon icon = MakeThemeIcon(name);
+  QIcon icon = TextStyleIcon(name);
+  if (icon.isNull()) icon = MakeThemeIcon(name);
   cache.insert(name, icon);
   return icon;
 }

@@ -2,11 +2,17 @@
 // the tooltips, Alt keys for the tabs, and the month calendar's own height.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
+#include <vector>
+
 #include "core/date_time.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/date_controls.h"
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/qt_image_list.h"
 #include "platform/ui/ribbon.h"
 #include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
@@ -34,6 +40,17 @@ TEST(RibbonLook, TheCommandsTableNamesIconsAndAccelerators) {
   for (const char16_t* command : {u"New", u"Open", u"Save", u"Undo", u"Redo", u"NewEvent",
                                   u"GanttChart", u"Scanning", u"ZoomIn", u"FlipImageVertical"})
     EXPECT_TRUE(ThemeIconExists(CommandIconName(command))) << core::U8(command);
+}
+
+TEST(RibbonLook, TheTextStyleCommandsShowDistinctPictures) {
+  std::vector<QImage> pictures;
+  for (const char16_t* command : {u"Bold", u"Italic", u"Underline", u"Strikethrough"}) {
+    const QIcon icon = ThemeIcon(ToQString(CommandIconName(command)));
+    ASSERT_FALSE(icon.isNull()) << core::U8(command);
+    pictures.push_back(icon.pixmap(16, 16).toImage());
+  }
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << j;
 }
 
 TEST(RibbonLook, LargeAndSmallButtonsShowTheirPicturesAndAccelerators) {
