@@ -7,7 +7,10 @@
 #include <stdexcept>
 
 #include "apps/docs/rich_text_control.h"
+#include "core/strings.h"
+#include "platform/fonts/font_families.h"
 #include "platform/ui/action.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ribbon.h"
@@ -96,6 +99,8 @@ std::vector<DocsRibbonRow> MakeDocsRibbonRows() {
       ById(T::Home, u"Clipboard", u"Copy", P, Id::CopySelection, u"Copy"),
       ByClass<wp::UndoCommand>(T::Home, u"Clipboard", u"Undo", P, u"Undo"),
       ById(T::Home, u"Clipboard", u"Redo", P, Id::Redo, u"Redo"),
+      ById(T::Home, u"Font", u"Font", I::FontName, Id::ChangeFontName, u""),
+      ById(T::Home, u"Font", u"Font Size", I::FontSize, Id::ChangeFontSize, u""),
       ByClass<wp::ToggleFontBoldCommand>(T::Home, u"Font", u"Bold", P, u"Bold"),
       ById(T::Home, u"Font", u"Italic", P, Id::ToggleFontItalic, u"Italic"),
       ById(T::Home, u"Font", u"Underline", P, Id::ToggleFontUnderline, u"Underline"),
@@ -334,8 +339,21 @@ core::String DocsRibbonTabCaption(DocsRibbonTab tab) {
 struct DocsRibbon::Entry {
   ui::Action Action;
   ui::Button Button;
-  std::unique_ptr<ui::Container> Place;  // a gallery row's
+  std::unique_ptr<ui::Container> Place;  // a gallery row's, or the font boxes' column
+  std::unique_ptr<ui::ComboBox> Box;     // a font name or size row's
 };
+
+namespace {
+// The sizes the size box offers, in points.
+constexpr int kDocsRibbonFontSizes[] = {8,  9,  10, 11, 12, 14, 16, 18,
+                                        20, 22, 24, 26, 28, 36, 48, 72};
+
+core::String DocsRibbonSizeText(float points) {
+  const double rounded = std::round(points * 2.0) / 2.0;
+  if (rounded == std::floor(rounded)) return core::IntToStr(static_cast<int32_t>(rounded));
+  return core::IntToStr(static_cast<int32_t>(rounded)) + u".5";
+}
+}  // namespace
 
 struct DocsRibbon::WindowCommand {
   core::String Key;
@@ -372,12 +390,35 @@ void DocsRibbon::Build() {
     switch (row.Item) {
       case I::Gallery:
         entry->Place = std::make_unique<ui::Container>();
-        entry->Place->SetWidth(row.Tab == T::Home ? 260 : 160);
+        // The Home gallery leaves the Font group room for its name and size boxes.
+        entry->Place->SetWidth(row.Tab == T::Home ? 128 : 160);
         group->Add(*entry->Place);
         break;
       case I::Launcher:
         entry->Action.Bind(group->Launcher());
         break;
+      case I::FontName:
+      case I::FontSize: {
+        if (row.Item == I::FontName || !fontBoxes_) {
+          entry->Place = std::make_unique<ui::Container>();
+          entry->Place->SetWidth(118);
+          entry->Place->SetPadding(2, 6, 6, 0);
+          entry->Place->SetSpacing(4);
+          group->Add(*entry->Place);
+          fontBoxes_ = entry->Place.get();
+        }
+        entry->Box = std::make_unique<ui::ComboBox>();
+        entry->Box->SetHint(row.Caption);
+        entry->Box->SetHeight(24);
+        entry->Box->SetParent(*fontBoxes_, ui::Align::Top);
+        if (row.Item == I::FontName)
+          for (const core::String& family : platform::fonts::InstalledFontFamilies())
+            entry->Box->AddItem(family, family);
+        else
+          for (int size : kDocsRibbonFontSizes) entry->Box->AddItem(core::IntToStr(size));
+        entry->Box->OnChange = [this, i] { ApplyBox(i); };
+        break;
+      }
       case I::Large:
         group->Add(entry->Button);
         entry->Action.Bind(entry->Button);
@@ -388,7 +429,7 @@ void DocsRibbon::Build() {
         entry->Action.Bind(entry->Button);
         break;
     }
-    if (row.Item != I::Gallery) {
+    if (row.Item != I::Gallery && !entry->Box) {
       entry->Action.SetCaption(row.Caption);
       if (row.Item == I::Launcher) entry->Action.SetHint(row.Caption);
       if (*row.Icon) {
@@ -480,9 +521,64 @@ void DocsRibbon::Run(size_t index) {
   if (*alive) Update();
 }
 
+void DocsRibbon::ApplyBox(size_t index) {
+  const DocsRibbonRow& row = DocsRibbonRows()[index];
+  ui::ComboBox& box = *entries_[index]->Box;
+  const std::shared_ptr<bool> alive = alive_;
+  if (std::unique_ptr<wp::RichTextCommand> command = control_.CreateCommand(row.Id)) {
+    std::shared_ptr<wp::ICommandUIState> state = command->CreateDefaultCommandUIState();
+    command->UpdateUIState(*state);
+    bool ready = false;
+    if (row.Item == I::FontName) {
+      if (auto* value = wp::AsValueBasedState<core::String>(*state); value && !box.Text().empty()) {
+        value->SetValue(box.Text());
+        ready = true;
+      }
+    } else if (auto* value = wp::AsValueBasedState<float>(*state)) {
+      double points = 0;
+      if (core::TryStrToFloat(box.Text(), points, u'.') && points > 0) {
+        value->SetValue(static_cast<float>(points));
+        ready = true;
+      }
+    }
+    if (ready && state->Enabled() && state->Visible()) {
+      try {
+        command->ForceExecute(*state);
+      } catch (const std::exception& error) {
+        control_.ShowError(core::U16(error.what()));
+      }
+      if (control_.OnChanged) control_.OnChanged();
+    }
+  }
+  if (*alive) Update();
+}
+
 void DocsRibbon::UpdateRow(size_t index) {
   const DocsRibbonRow& row = DocsRibbonRows()[index];
   if (row.Item == I::Gallery) return;
+  if (ui::ComboBox* box = entries_[index]->Box.get()) {
+    // The box shows the selection's font name or size; empty where the selection mixes them.
+    core::String shown;
+    bool enabled = false;
+    if (std::unique_ptr<wp::RichTextCommand> command = control_.CreateCommand(row.Id)) {
+      try {
+        std::shared_ptr<wp::ICommandUIState> state = command->CreateDefaultCommandUIState();
+        command->UpdateUIState(*state);
+        enabled = state->Enabled() && state->Visible();
+        if (row.Item == I::FontName) {
+          if (auto* value = wp::AsValueBasedState<core::String>(*state)) shown = value->Value();
+        } else if (auto* value = wp::AsValueBasedState<float>(*state);
+                   value && value->Value() > 0) {
+          shown = DocsRibbonSizeText(value->Value());
+        }
+      } catch (const std::exception&) {
+        enabled = false;
+      }
+    }
+    box->SetEnabled(enabled);
+    if (box->Text() != shown) box->SetText(shown);
+    return;
+  }
   ui::Action& action = entries_[index]->Action;
   if (WindowCommand* command = FindWindowCommand(row); command && command->Run) {
     action.SetEnabled(!command->Enabled || command->Enabled());
@@ -578,14 +674,20 @@ ui::RibbonTab& DocsRibbon::Tab(DocsRibbonTab tab) {
 }
 
 ui::Action* DocsRibbon::RowAction(size_t index) {
-  if (index >= entries_.size() || DocsRibbonRows()[index].Item == I::Gallery) return nullptr;
+  if (index >= entries_.size() || DocsRibbonRows()[index].Item == I::Gallery ||
+      entries_[index]->Box)
+    return nullptr;
   return &entries_[index]->Action;
+}
+
+ui::ComboBox* DocsRibbon::RowBox(size_t index) {
+  return index < entries_.size() ? entries_[index]->Box.get() : nullptr;
 }
 
 ui::Button* DocsRibbon::RowButton(size_t index) {
   if (index >= entries_.size()) return nullptr;
   const DocsRibbonRow& row = DocsRibbonRows()[index];
-  if (row.Item == I::Gallery) return nullptr;
+  if (row.Item == I::Gallery || entries_[index]->Box) return nullptr;
   if (row.Item == I::Launcher) {
     // The launcher is the group's: find the group by its caption on the row's tab.
     ui::RibbonTab& tab = Tab(row.Tab);
@@ -599,7 +701,7 @@ ui::Button* DocsRibbon::RowButton(size_t index) {
 ui::Action* DocsRibbon::FindAction(core::StringView captionOrKey) {
   const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();
   for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].Item != I::Gallery &&
+    if (rows[i].Item != I::Gallery && !entries_[i]->Box &&
         (rows[i].Caption == captionOrKey || rows[i].Key == captionOrKey))
       return &entries_[i]->Action;
   return nullptr;

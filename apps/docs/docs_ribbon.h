@@ -16,6 +16,7 @@
 namespace qv::platform::ui {
 class Action;
 class Button;
+class ComboBox;
 class Container;
 class Ribbon;
 class RibbonTab;
@@ -44,8 +45,18 @@ enum class DocsRibbonTab : uint8_t {
 constexpr int kDocsRibbonTabCount = 8;
 
 // A large button, a small one with its caption, a small one showing only its picture (the
-// caption in its tooltip), the group's dialog launcher, or a gallery's place.
-enum class DocsRibbonItem : uint8_t { Large, Small, Picture, Launcher, Gallery };
+// caption in its tooltip), the group's dialog launcher, a gallery's place, or a box that
+// shows the selection's font name or size and sets the one chosen (the two boxes stand one
+// above the other).
+enum class DocsRibbonItem : uint8_t {
+  Large,
+  Small,
+  Picture,
+  Launcher,
+  Gallery,
+  FontName,
+  FontSize
+};
 
 // A row of the ribbon's table.
 struct DocsRibbonRow {
@@ -107,6 +118,8 @@ class DocsRibbon {
   // group's launcher); null for a gallery row.
   platform::ui::Action* RowAction(size_t index);
   platform::ui::Button* RowButton(size_t index);
+  // The box of a font name or size row; null for the others.
+  platform::ui::ComboBox* RowBox(size_t index);
   // The first row's action with this caption, or with this window key; null for none.
   platform::ui::Action* FindAction(core::StringView captionOrKey);
 
@@ -116,12 +129,14 @@ class DocsRibbon {
   void Build();
   void Run(size_t index);
   void UpdateRow(size_t index);
+  void ApplyBox(size_t index);
   WindowCommand* FindWindowCommand(const DocsRibbonRow& row);
 
   platform::ui::Ribbon& ribbon_;
   RichTextControl& control_;
   std::vector<platform::ui::RibbonTab*> tabs_;
-  std::vector<std::unique_ptr<Entry>> entries_;  // one per row
+  std::vector<std::unique_ptr<Entry>> entries_;   // one per row
+  platform::ui::Container* fontBoxes_ = nullptr;  // the column of the font boxes
   std::vector<std::unique_ptr<WindowCommand>> windowCommands_;
   // What the last update read (see Refresh).
   std::vector<int64_t> lastState_;

@@ -15,6 +15,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_bridge.h"
@@ -122,6 +123,11 @@ TEST_F(DocsRibbonFixture, EveryRowHasItsCommandItsPictureAndItsPlace) {
       EXPECT_EQ(ribbon->RowAction(i), nullptr);
       continue;
     }
+    if (row.Item == DocsRibbonItem::FontName || row.Item == DocsRibbonItem::FontSize) {
+      EXPECT_NE(ribbon->RowBox(i), nullptr);
+      EXPECT_EQ(ribbon->RowButton(i), nullptr);
+      continue;
+    }
     ASSERT_NE(ribbon->RowButton(i), nullptr);
     if (row.Item == DocsRibbonItem::Launcher) continue;
     EXPECT_FALSE(ui::CommandIconName(row.Icon).empty()) << "not in the icon table";
@@ -135,6 +141,35 @@ TEST_F(DocsRibbonFixture, EveryRowHasItsCommandItsPictureAndItsPlace) {
   EXPECT_EQ(&ribbon->GalleryPlace(u"Styles"), &ribbon->GalleryPlace(u"Styles"));
   EXPECT_NE(&ribbon->GalleryPlace(u"Styles"), &ribbon->GalleryPlace(u"TableStyles"));
   EXPECT_THROW(ribbon->GalleryPlace(u"Pictures"), std::out_of_range);
+}
+
+TEST_F(DocsRibbonFixture, TheFontBoxesShowAndSetTheSelectionsFontNameAndSize) {
+  Build(u"plain words here");
+  ui::ComboBox* name = nullptr;
+  ui::ComboBox* size = nullptr;
+  const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Item == DocsRibbonItem::FontName) name = ribbon->RowBox(i);
+    if (rows[i].Item == DocsRibbonItem::FontSize) size = ribbon->RowBox(i);
+  }
+  ASSERT_TRUE(name && size);
+  ASSERT_GT(name->Count(), 0) << "no installed font";
+  const core::String run = story->Runs().GetItem(0)->FontName();
+  // The box shows the run's family where it is installed (a document may name another).
+  const core::String shownRun = name->IndexOfCode(run) >= 0 ? run : core::String();
+  Select(0, 5);
+  EXPECT_EQ(name->Text(), shownRun);
+  // A family and a size chosen in the boxes go onto the selected word.
+  const core::String other = name->ItemCaption(name->ItemCaption(0) == run ? 1 : 0);
+  name->UserSetText(other);
+  size->UserSetText(u"20");
+  EXPECT_EQ(story->Runs().GetItem(0)->FontName(), other);
+  EXPECT_EQ(story->Runs().GetItem(0)->DoubleFontSize(), 40);
+  EXPECT_EQ(name->Text(), other);
+  EXPECT_EQ(size->Text(), u"20");
+  // The rest of the text keeps its own.
+  Select(8, 9);
+  EXPECT_EQ(name->Text(), shownRun);
 }
 
 TEST_F(DocsRibbonFixture, ButtonsFollowTheUIStatesAndReadOnlyDisablesEditing) {
