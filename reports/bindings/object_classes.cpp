@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "reports/bindings/report_classes.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/ole_view.h"
+#include "reports/objects/pdfview/pdf_view.h"
+#include "reports/script/library/base_classes.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
@@ -142,6 +145,40 @@ void AddGaugeAndOleClasses(script::Script& s) {
                    }));
 }
 
+// The PDF view's loading methods; its draw options are published properties.
+void AddPDFViewClasses(script::Script& s) {
+  s.AddEnum(u"TDetailStretchMode",
+            u"pdOneToOneStrongStretch, pdOneToOneNormalize, pdManyToOneNormalize, "
+            u"pdOneToOneNormalizeAutoRotation");
+  s.AddClass(DrawOptions::StaticClassInfo(), u"TrpStretcheable");
+  script::ClassVariable* c = s.AddClass(PDFView::StaticClassInfo(), u"TrpStretcheable");
+  if (!c) return;
+  const auto view = [](HostObject* o) -> PDFView& {
+    auto* v = dynamic_cast<PDFView*>(o);
+    if (!v) throw core::Exception(u"Invalid class typecast");
+    return *v;
+  };
+  c->AddMethod(
+      u"procedure LoadPDFFromStream(AStream: TStream; const APassword: String = '')",
+      CallMethodEvent([view](HostObject* o, const String&, const String&, Params& p) -> Variant {
+        core::Stream* stream = p.empty() ? nullptr : StreamOfObject(script::ObjectOfValue(p[0]));
+        if (!stream) throw core::Exception(u"Invalid class typecast");
+        view(o).LoadPDFFromStream(*stream, p.size() > 1 ? foundation::VarToText(p[1]) : String());
+        return Variant();
+      }));
+  c->AddMethod(
+      u"procedure LoadFromFile(const AFileName: string)",
+      CallMethodEvent([view](HostObject* o, const String&, const String&, Params& p) -> Variant {
+        view(o).LoadFromFile(p.empty() ? String() : foundation::VarToText(p[0]));
+        return Variant();
+      }));
+  c->AddMethod(u"procedure ClearPDF", CallMethodEvent([view](HostObject* o, const String&,
+                                                             const String&, Params&) -> Variant {
+                 view(o).ClearPDF();
+                 return Variant();
+               }));
+}
+
 class ReportObjectsModule : public script::RTTIModule {
  public:
   explicit ReportObjectsModule(script::Script& s) : RTTIModule(s) {
@@ -150,6 +187,7 @@ class ReportObjectsModule : public script::RTTIModule {
     s.AddClass(GradientView::StaticClassInfo(), u"TrpView");
     AddCrossClasses(s);
     AddGaugeAndOleClasses(s);
+    AddPDFViewClasses(s);
   }
 };
 

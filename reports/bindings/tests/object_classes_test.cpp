@@ -3,6 +3,8 @@
 // nested settings and an OLE object's container.
 #include <gtest/gtest.h>
 
+#include "core/stream.h"
+#include "platform/graphics/canvas_pdf.h"
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/tests/bindings_fixture.h"
 #include "reports/foundation/variant_rules.h"
@@ -11,6 +13,8 @@
 #include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/ole_view.h"
+#include "reports/objects/pdfview/pdf_view.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::report::bindings {
 namespace {
@@ -84,6 +88,32 @@ TEST_F(GradientScriptFixture, ScriptsReachAGaugeAndAnOleContainer) {
   const Outcome created = RunReportScript(
       *report, "begin OLE1.OleContainer.CreateObjectFromFile('book.xls', False) end.");
   EXPECT_NE(created.Error.find("not supported"), std::string::npos) << created.Error;
+}
+
+// Scripts load a PDF view from a stream with a password argument and from a file, and clear it.
+TEST_F(GradientScriptFixture, ScriptsLoadAndClearAPDFView) {
+  auto* pdf = new PDFView(view->Parent());
+  pdf->SetName(u"PDF1");
+  core::MemoryStream bytes;
+  {
+    platform::graphics::PdfCanvas canvas(bytes, 200, 100);
+    canvas.NewPage(200, 100);
+    canvas.Finish();
+  }
+  const test::TempDir dir;
+  const std::string file =
+      core::U8(dir.Write(u"two.pdf", std::string(bytes.Data().begin(), bytes.Data().end())));
+  const Outcome fromStream = RunReportScript(
+      *report, "var s: TMemoryStream; begin s := TMemoryStream.Create; s.LoadFromFile('" + file +
+                   "'); PDF1.LoadPDFFromStream(s, ''); s.Free end.");
+  ASSERT_TRUE(fromStream.Error.empty()) << fromStream.Error;
+  EXPECT_EQ(pdf->PDFDocument().PageCount(), 2);
+  ASSERT_TRUE(RunReportScript(*report, "begin PDF1.ClearPDF end.").Error.empty());
+  EXPECT_EQ(pdf->PDFDocument().PageCount(), 0);
+  EXPECT_TRUE(pdf->MemoryPDF().empty());
+  const Outcome fromFile = RunReportScript(*report, "begin PDF1.LoadFromFile('" + file + "') end.");
+  ASSERT_TRUE(fromFile.Error.empty()) << fromFile.Error;
+  EXPECT_EQ(pdf->PDFDocument().PageCount(), 2);
 }
 
 }  // namespace
