@@ -1,0 +1,212 @@
+// The rich text object over a word processor document.
+#include "reports/objects/richtext/rich_view.h"
+
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/filer.h"
+#include "platform/components/type_info.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/foundation/variant_rules.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/template/report.h"
+#include "reports/model/tree/object_registry.h"
+#include "wordprocessor/api/native_document.h"
+#include "wordprocessor/api/native_document_position.h"
+#include "wordprocessor/api/native_document_server.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/model/units/utils_types.h"
+
+namespace qv::report {
+
+namespace pc = platform::components;
+
+namespace {
+
+const bool kRichViewMessages = [] {
+  foundation::ReportMessages().Register({{u"obRich", u"RichText object"}});
+  return true;
+}();
+
+std::vector<uint8_t> RichStreamBytes(core::Stream& stream) {
+  std::vector<uint8_t> bytes;
+  uint8_t block[65536];
+  for (int64_t n; (n = stream.Read(block, sizeof block)) > 0;)
+    bytes.insert(bytes.end(), block, block + n);
+  return bytes;
+}
+
+bool StartsWithRtf(const std::vector<uint8_t>& bytes) {
+  static constexpr char kRtf[] = "{\\rtf";
+  return bytes.size() >= 5 && std::equal(kRtf, kRtf + 5, bytes.begin());
+}
+
+bool IsRtfValue(const String& value) {
+  return value.starts_with(u"{\\rtf") || value.starts_with(u"{urtf");
+}
+
+std::shared_ptr<wp::NativeDocument> NativeOf(wp::InternalRichTextDocumentServer& server) {
+  auto* native = dynamic_cast<wp::NativeRichTextDocumentServer*>(&server);
+  return native ? native->NativeInnerServer()->GetNativeDocument() : nullptr;
+}
+
+}  // namespace
+
+RichView::RichView(pc::Component* owner) : Stretcheable(owner) {
+  // The document's readers and writers, registered once.
+  static const bool kFormatsRegistered = [] {
+    wp::RegisterWordProcessorFormats();
+    return true;
+  }();
+  (void)kFormatsRegistered;
+  server_ = wp::NativeRichTextDocumentServer::Create();
+}
+
+RichView::~RichView() = default;
+
+const ClassInfo& RichView::StaticClassInfo() {
+  using R = RichView;
+  static const ClassInfo info(
+      u"TrpRichView", &Stretcheable::StaticClassInfo(),
+      pc::PropertyTable<R>()
+          .Boolean(u"AllowExpressions", &R::AllowExpressions, pc::FieldSetter<&R::AllowExpressions>)
+          .Default(1)
+          .String(u"ExpressionDelimiters", &R::ExpressionDelimiters, &R::SetExpressionDelimiters)
+          .StoredWhen([](const R& r) { return r.delimiters_ != u"[,]"; })
+          .Float(u"GapX", &R::GapX, pc::FieldSetter<&R::GapX>)
+          .Float(u"GapY", &R::GapY, pc::FieldSetter<&R::GapY>)
+          .String(u"FileLink", &R::FileLink, pc::FieldSetter<&R::FileLink>)
+          .Boolean(u"Wysiwyg", &R::Wysiwyg, pc::FieldSetter<&R::Wysiwyg>)
+          .Default(1)
+          .Boolean(u"PlainText", &R::PlainText, pc::FieldSetter<&R::PlainText>)
+          .Default(0)
+          .String(u"DataField", &View::DataField, &View::SetDataField)
+          .String(u"DataSetName", &View::DataSetName, &View::SetDataSetName)
+          .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
+          .Default(0)
+          .Object(u"Fill", [](R& r) -> pc::Persistent* { return &r.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
+          .Object(u"Frame", [](R& r) -> pc::Persistent* { return &r.GetFrame(); })
+          .Integer(u"Cursor", &View::Cursor, &View::SetCursor)
+          .Default(0)
+          .String(u"Style", &View::Style, &View::SetStyle)
+          .String(u"TagStr", &View::TagStr, &View::SetTagStr)
+          .Take(),
+      pc::ComponentFactory<RichView>());
+  return info;
+}
+
+String RichView::GetDescription() const {
+  (void)kRichViewMessages;
+  return foundation::ResourceString(u"obRich");
+}
+
+void RichView::LoadContent(const std::vector<uint8_t>& bytes) {
+  core::ReadOnlyMemoryStream stream(bytes);
+  server_->LoadDocument(stream, StartsWithRtf(bytes) ? wp::RichTextDocumentFormat::Rtf
+                                                     : wp::RichTextDocumentFormat::PlainText);
+  stored_ = bytes;
+  storedValid_ = StartsWithRtf(bytes);
+}
+
+std::vector<uint8_t> RichView::ContentBytes() const {
+  if (storedValid_) return stored_;
+  core::MemoryStream out;
+  server_->SaveDocument(out, wp::RichTextDocumentFormat::Rtf);
+  return out.Data();
+}
+
+String RichView::Text() const {
+  auto document = NativeOf(*server_);
+  return document ? document->GetText(*document->Range()) : String();
+}
+
+String RichView::GetComponentText() {
+  if (PlainText) return Text();
+  const std::vector<uint8_t> bytes = ContentBytes();
+  return core::U16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void RichView::BeforePrint() {
+  Stretcheable::BeforePrint();
+  temp_ = ContentBytes();
+}
+
+void RichView::AfterPrint() {
+  LoadContent(temp_);
+  Stretcheable::AfterPrint();
+}
+
+void RichView::GetData() {
+  Stretcheable::GetData();
+  if (!FileLink.empty()) {
+    const String name =
+        FileLink.find(u'[') != String::npos ? ExpandExpressions(FileLink, true) : FileLink;
+    // A missing file leaves the content as it was.
+    if (core::FileExists(name)) LoadContent(core::ReadFileBytes(name));
+  } else if (IsDataField()) {
+    if (GetDataSet()->IsBlobField(DataField())) {
+      BlobStream blob;
+      GetDataSet()->AssignBlobTo(DataField(), &blob);
+      blob.Stream.SetPosition(0);
+      LoadContent(RichStreamBytes(blob.Stream));
+    } else {
+      const std::string text = core::U8(foundation::VarToText(GetDataSet()->GetValue(DataField())));
+      LoadContent(std::vector<uint8_t>(text.begin(), text.end()));
+    }
+  }
+  if (AllowExpressions) SubstituteExpressions();
+}
+
+void RichView::SubstituteExpressions() {
+  const size_t comma = delimiters_.find(u',');
+  const String open = comma == String::npos ? delimiters_ : delimiters_.substr(0, comma);
+  const String close = comma == String::npos ? String() : delimiters_.substr(comma + 1);
+  if (open.empty() || close.empty()) return;
+  auto document = NativeOf(*server_);
+  Report* report = GetReport();
+  if (!document || !report) return;
+  String text = Text();
+  size_t from = 0;
+  while (true) {
+    const size_t at = text.find(open, from);
+    if (at == String::npos) break;
+    String expression;
+    int32_t start = static_cast<int32_t>(at), end = start;
+    foundation::GetBracketedText(text, open, close, expression, end, start);
+    if (end < start) break;
+    const String value = foundation::VarToText(report->Calc(expression));
+    const int32_t length = end - start + 1;
+    auto range = document->CreateRange(start, length);
+    if (document->GetText(*range) != text.substr(static_cast<size_t>(start), length))
+      throw core::Exception(u"Could not search for expression in RichText.");
+    document->Delete(*range);
+    auto position = document->CreatePosition(start);
+    auto inserted = IsRtfValue(value) ? document->InsertRtfText(*position, value)
+                                      : document->InsertText(*position, value);
+    storedValid_ = false;
+    text = Text();
+    // The search goes on after the value, which is never evaluated again.
+    from = static_cast<size_t>(start) + static_cast<size_t>(inserted->Length());
+  }
+}
+
+void RichView::DefineProperties(pc::Filer& filer) {
+  Stretcheable::DefineProperties(filer);
+  filer.DefineBinaryProperty(
+      u"RichText", [this](core::Stream& stream) { LoadContent(RichStreamBytes(stream)); },
+      [this](core::Stream& stream) {
+        const std::vector<uint8_t> bytes = ContentBytes();
+        if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+      },
+      true);
+}
+
+void RegisterRichTextObject() {
+  pc::RegisterClass(RichView::StaticClassInfo());
+  RegisterReportObject({.Info = &RichView::StaticClassInfo(), .Category = u"Other"});
+}
+
+}  // namespace qv::report

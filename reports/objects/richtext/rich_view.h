@@ -1,0 +1,69 @@
+// The rich text object: formatted text (RTF) held in a word processor document, with report
+// expressions between delimiters replaced by their values when the report runs. The stored
+// "RichText" bytes are written back unchanged while the content is unchanged.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reports/model/views/view.h"
+
+namespace qv::wp {
+class InternalRichTextDocumentServer;
+}
+
+namespace qv::report {
+
+class RichView : public Stretcheable {
+ public:
+  explicit RichView(platform::components::Component* owner);
+  ~RichView() override;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  String GetDescription() const override;
+
+  bool AllowExpressions = true;
+  const String& ExpressionDelimiters() const { return delimiters_; }
+  void SetExpressionDelimiters(const String& v) { delimiters_ = v; }
+  long double GapX = 2;
+  long double GapY = 1;
+  String FileLink;
+  // Stored; the layout is device-independent, so it measures the same either way.
+  bool Wysiwyg = true;
+  // GetComponentText gives the plain text while set.
+  bool PlainText = false;
+
+  // The content: RTF (content beginning with "{\rtf") or plain text.
+  void LoadContent(const std::vector<uint8_t>& bytes);
+  // The content as RTF: the bytes read while unchanged, else written anew.
+  std::vector<uint8_t> ContentBytes() const;
+  // The document's plain text, paragraphs ending in CR.
+  String Text() const;
+  wp::InternalRichTextDocumentServer& Document() const { return *server_; }
+
+  void BeforePrint() override;
+  void GetData() override;
+  void AfterPrint() override;
+  String GetComponentText() override;
+  bool IsEMFExportable() const override { return AllowVectorExport(); }
+  // "RichText": always written.
+  void DefineProperties(platform::components::Filer& filer) override;
+
+  // Replaces each expression of the text by its value ("{\rtf" or "{urtf" values as RTF,
+  // others as plain text in the formatting at their place), the search going on after it.
+  void SubstituteExpressions();
+
+ private:
+  std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
+  String delimiters_ = u"[,]";
+  // The bytes last read, and whether the document still holds exactly them.
+  std::vector<uint8_t> stored_;
+  bool storedValid_ = false;
+  std::vector<uint8_t> temp_;
+};
+
+// Registers the rich text object for templates, the palette and streaming.
+void RegisterRichTextObject();
+
+}  // namespace qv::report

@@ -1,0 +1,101 @@
+// The rich text object: stored RTF written back unchanged through a template, expressions
+// replaced by their values (longer delimiters, a value holding the opening text, RTF values)
+// and the plain text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/objects/richtext/rich_view.h"
+#include "reports/script/library/sys_functions.h"
+
+namespace qv::report {
+namespace {
+
+const bool kRichViewRegistered = [] {
+  script::library::RegisterScriptLibrary();
+  RegisterRichTextObject();
+  return true;
+}();
+
+std::vector<uint8_t> Bytes(std::string_view text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+constexpr std::string_view kSampleRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Dear [Name], {\\b you owe} "
+    "[Amount].\\par}";
+
+TEST(RichViewTest, StoredContentComesBackUnchanged) {
+  (void)kRichViewRegistered;
+  Report report;
+  auto* page = new ReportPage(&report);
+  page->SetName(u"Page1");
+  auto* view = new RichView(page);
+  view->SetName(u"Rich1");
+  view->LoadContent(Bytes(kSampleRtf));
+  view->SetExpressionDelimiters(u"<%,%>");
+  core::MemoryStream stream;
+  report.SaveToStream(stream);
+  stream.SetPosition(0);
+  Report back;
+  back.LoadFromStream(stream);
+  auto* read = dynamic_cast<RichView*>(back.FindObject(u"Rich1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->ContentBytes(), Bytes(kSampleRtf));
+  EXPECT_EQ(read->ExpressionDelimiters(), u"<%,%>");
+  EXPECT_NE(read->Text().find(u"Dear [Name], you owe [Amount]."), String::npos)
+      << core::U8(read->Text());
+  read->PlainText = true;
+  EXPECT_EQ(read->GetComponentText(), read->Text());
+  read->PlainText = false;
+  EXPECT_EQ(core::U8(read->GetComponentText()), kSampleRtf);
+}
+
+TEST(RichViewTest, ExpressionsAreReplacedOnceEach) {
+  struct Case {
+    const char16_t* Delimiters;
+    std::string_view Source;
+    const char16_t* Expected;
+  };
+  const Case cases[] = {
+      {u"[,]", kSampleRtf, u"Dear Ann [x], you owe 12."},
+      {u"<%,%>", "{\\rtf1\\ansi <%Name%> and <%Amount%>\\par}", u"Ann [x] and 12"},
+      // Plain-text content.
+      {u"[,]", "[Amount] left", u"12 left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Source));
+    Report report;
+    // The name's value holds the opening text: it is not evaluated again.
+    report.OnGetValue = [](const core::String& name, core::Variant& value) {
+      if (name == u"Name") value = core::Variant(u"Ann [x]");
+      if (name == u"Amount") value = core::Variant(12);
+    };
+    auto* view = new RichView(new ReportPage(&report));
+    view->LoadContent(Bytes(c.Source));
+    view->SetExpressionDelimiters(c.Delimiters);
+    view->SubstituteExpressions();
+    EXPECT_NE(view->Text().find(c.Expected), String::npos) << core::U8(view->Text());
+  }
+}
+
+TEST(RichViewTest, RtfValuesInsertFormattedText) {
+  Report report;
+  report.OnGetValue = [](const core::String& name, core::Variant& value) {
+    if (name == u"Bold") value = core::Variant(u"{\\rtf1\\ansi {\\b strong} words}");
+  };
+  auto* view = new RichView(new ReportPage(&report));
+  view->LoadContent(Bytes("{\\rtf1\\ansi before [Bold] after\\par}"));
+  view->SubstituteExpressions();
+  EXPECT_NE(view->Text().find(u"strong words"), String::npos) << core::U8(view->Text());
+  EXPECT_EQ(view->Text().find(u"rtf1"), String::npos);
+  const std::string rtf = core::U8(view->GetComponentText());
+  EXPECT_NE(rtf.find("\\b"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::report
