@@ -1,6 +1,9 @@
 // The rich text object over a word processor document.
 #include "reports/objects/richtext/rich_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/components/field_setter.h"
@@ -17,6 +20,9 @@
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::report {
@@ -191,6 +197,22 @@ void RichView::SubstituteExpressions() {
     // The search goes on after the value, which is never evaluated again.
     from = static_cast<size_t>(start) + static_cast<size_t>(inserted->Length());
   }
+}
+
+long double RichView::CalcHeight() {
+  wp::DocumentModel* model = server_->GetDocumentModel();
+  if (!model) return 0;
+  const wp::DocumentLayoutUnitConverter& units = *model->LayoutUnitConverter();
+  constexpr float kReportDpi = 96;
+  const int32_t width =
+      std::max(1, static_cast<int32_t>(std::lround(static_cast<double>(Width() - 2 * GapX))));
+  wp::SimpleDocumentPrinter printer(*model);
+  printer.SetColumnLocation({0, 0});
+  printer.SetColumnSize({units.PixelsToLayoutUnits(width, kReportDpi), 0x1FFFFFFF});
+  printer.Format();
+  const int32_t height = printer.GetEffectiveHeight();
+  if (height <= 0) return 0;
+  return units.LayoutUnitsToPixels(height, kReportDpi) + 2 * GapY + 2;
 }
 
 void RichView::DefineProperties(pc::Filer& filer) {

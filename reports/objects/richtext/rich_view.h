@@ -46,6 +46,9 @@ class RichView : public Stretcheable {
   void GetData() override;
   void AfterPrint() override;
   String GetComponentText() override;
+  // The laid-out height of the content at width Width - 2 x GapX, plus 2 x GapY + 2; 0 for
+  // no content.
+  long double CalcHeight() override;
   bool IsEMFExportable() const override { return AllowVectorExport(); }
   // "RichText": always written.
   void DefineProperties(platform::components::Filer& filer) override;

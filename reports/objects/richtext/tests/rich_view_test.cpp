@@ -97,5 +97,23 @@ TEST(RichViewTest, RtfValuesInsertFormattedText) {
   EXPECT_NE(rtf.find("\\b"), std::string::npos);
 }
 
+TEST(RichViewTest, HeightFollowsTheLaidOutText) {
+  Report report;
+  auto* view = new RichView(new ReportPage(&report));
+  view->SetBounds(0, 0, 300, 10);
+  view->LoadContent(Bytes("{\\rtf1\\ansi \\par}"));
+  EXPECT_EQ(view->CalcHeight(), 0);  // only the paragraph mark
+  view->LoadContent(Bytes("{\\rtf1\\ansi one line\\par}"));
+  const long double one = view->CalcHeight();
+  EXPECT_GE(one, 2 * view->GapY + 2 + 5);
+  std::string longer = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 40; ++i) longer += "many words wrap here ";
+  view->LoadContent(Bytes(longer + "\\par}"));
+  const long double wrapped = view->CalcHeight();
+  EXPECT_GT(wrapped, 3 * one);
+  view->SetWidth(150);
+  EXPECT_GT(view->CalcHeight(), wrapped);
+}
+
 }  // namespace
 }  // namespace qv::report
