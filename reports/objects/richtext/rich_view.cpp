@@ -9,6 +9,7 @@
 #include "platform/components/field_setter.h"
 #include "platform/components/filer.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/canvas.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/variant_rules.h"
@@ -20,6 +21,7 @@
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -197,6 +199,44 @@ void RichView::SubstituteExpressions() {
     // The search goes on after the value, which is never evaluated again.
     from = static_cast<size_t>(start) + static_cast<size_t>(inserted->Length());
   }
+}
+
+void RichView::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+                    long double offsetX, long double offsetY) {
+  if (Height() < 0) SetHeight(-Height());
+  PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  RenderBackground();
+  wp::DocumentModel* model = server_->GetDocumentModel();
+  if (model) {
+    const wp::DocumentLayoutUnitConverter& units = *model->LayoutUnitConverter();
+    constexpr float kReportDpi = 96;
+    const int32_t width =
+        std::max(1, static_cast<int32_t>(std::lround(static_cast<double>(Width() - 2 * GapX))));
+    wp::SimpleDocumentPrinter printer(*model);
+    printer.SetColumnLocation({0, 0});
+    printer.SetColumnSize({units.PixelsToLayoutUnits(width, kReportDpi), 0x1FFFFFFF});
+    printer.Format();
+    wp::PageCollection* pages = printer.Pages();
+    if (printer.GetDocumentLayout() && pages && pages->Count() > 0) {
+      wp::DocumentLayoutPainter painter(*printer.GetDocumentLayout());
+      painter.Options().PaperArgb = 0;
+      wp::PagePaintPlacement placement;
+      placement.Scale = painter.ScaleFor(static_cast<double>(scaleX), kReportDpi);
+      placement.OriginX = x_ + static_cast<double>(GapX * scaleX);
+      placement.OriginY = y_ + static_cast<double>(GapY * scaleY);
+      placement.Clip = PixelRect();
+      canvas.SaveClip();
+      canvas.IntersectClipRect(PixelRect());
+      try {
+        painter.PaintPage(*(*pages)[0], canvas, placement);
+      } catch (...) {
+        canvas.RestoreClip();
+        throw;
+      }
+      canvas.RestoreClip();
+    }
+  }
+  if (!IsDrawingToMetafile()) RenderFrame();
 }
 
 long double RichView::CalcHeight() {

@@ -49,6 +49,9 @@ class RichView : public Stretcheable {
   // The laid-out height of the content at width Width - 2 x GapX, plus 2 x GapY + 2; 0 for
   // no content.
   long double CalcHeight() override;
+  // The text laid out at the object's width, painted at its scale and clipped to it.
+  void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+            long double offsetX, long double offsetY) override;
   bool IsEMFExportable() const override { return AllowVectorExport(); }
   // "RichText": always written.
   void DefineProperties(platform::components::Filer& filer) override;

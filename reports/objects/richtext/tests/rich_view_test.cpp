@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/richtext/rich_view.h"
@@ -113,6 +114,28 @@ TEST(RichViewTest, HeightFollowsTheLaidOutText) {
   EXPECT_GT(wrapped, 3 * one);
   view->SetWidth(150);
   EXPECT_GT(view->CalcHeight(), wrapped);
+}
+
+TEST(RichViewTest, DrawsItsTextInsideItsRectangle) {
+  Report report;
+  auto* view = new RichView(new ReportPage(&report));
+  std::string rtf = "{\\rtf1\\ansi\\fs40 ";
+  for (int i = 0; i < 30; ++i) rtf += "dark words here ";
+  view->LoadContent(Bytes(rtf + "\\par}"));
+  view->SetBounds(10, 10, 200, 40);
+  platform::graphics::ImageCanvas canvas(300, 200);
+  view->Draw(canvas, 1, 1, 0, 0);
+  int inside = 0, below = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const uint32_t p = canvas.Pixel(x, y);
+      const bool dark = (p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80;
+      if (!dark) continue;
+      if (y >= 12 && y < 50) ++inside;
+      if (y >= 52) ++below;
+    }
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(below, 0);  // clipped to the object's height
 }
 
 }  // namespace
