@@ -38,7 +38,7 @@ struct AnchorShift {
 
 // Keeps one position up to date in place; the caller owns the position, which must outlive
 // the anchor. Listens only to the position's own story.
-class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListener {
+class DocumentModelPositionAnchor : public DocumentModelStructureChangedListenerBase {
  public:
   explicit DocumentModelPositionAnchor(DocumentModelPosition& position);
   // The caller's id list (may be null) is used and extended in place, never freed.
@@ -86,10 +86,6 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
                    int32_t deltaRunLength) override;
   void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                      int32_t deltaRunLength) override;
-  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
-  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
   // Moves the positions of a story's registered anchors that lie wholly after a run change
@@ -131,7 +127,7 @@ class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListene
 
 // A stretch of a story between two positions (the end may lie before the start). Owns its
 // run info and its two id lists.
-class CustomDocumentInterval : public IDocumentModelStructureChangedListener {
+class CustomDocumentInterval : public DocumentModelStructureChangedListenerBase {
  public:
   explicit CustomDocumentInterval(SimplePieceTable* pieceTable);
   CustomDocumentInterval(const CustomDocumentInterval&) = delete;
@@ -206,8 +202,6 @@ class CustomDocumentInterval : public IDocumentModelStructureChangedListener {
                      int32_t deltaRunLength) override;
   void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
   void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  protected:
   // Calls OnChangedCore when either end moved.
@@ -314,7 +308,7 @@ using DocumentIntervalEvent = core::Event<void*, DocumentIntervalEventArgs&>;
 
 // The intervals of one story in the comparer's order; owns them. Intervals with equal
 // bounds keep their order of addition.
-class DocumentIntervalCollection : public IDocumentModelStructureChangedListener {
+class DocumentIntervalCollection : public DocumentModelStructureChangedListenerBase {
  public:
   explicit DocumentIntervalCollection(SimplePieceTable* pieceTable) : pieceTable_(pieceTable) {}
   DocumentIntervalCollection(const DocumentIntervalCollection&) = delete;
@@ -369,10 +363,6 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
                    int32_t deltaRunLength) override;
   void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                      int32_t deltaRunLength) override;
-  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
-  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
   DocumentIntervalEvent OnInserted;
   DocumentIntervalEvent OnRemoved;

@@ -24,7 +24,7 @@ DocumentModelChangeActions GetChangeActions(DocumentModelChangeType changeType);
 // Exists from the first BeginUpdate to the end of the last EndUpdate; refers to the model
 // and the stories without owning them.
 class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
-                                     public IDocumentModelStructureChangedListener {
+                                     public DocumentModelStructureChangedListenerBase {
  public:
   explicit DocumentModelDeferredChanges(wp::DocumentModel* documentModel);
   ~DocumentModelDeferredChanges() override;
@@ -82,10 +82,6 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
                    int32_t deltaRunLength) override;
   void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                      int32_t deltaRunLength) override;
-  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
-  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
   bool IsMain(const CustomPieceTable* pieceTable) const;

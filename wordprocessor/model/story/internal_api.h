@@ -79,7 +79,7 @@ using FieldEvent = core::Event<void*, FieldEventArgs&>;
 
 // What the document server, the editor, the clipboard and the programmatic interface use.
 // Null options ask a getter for the model's stored options and the export events.
-class CustomInternalAPI : public IDocumentModelStructureChangedListener {
+class CustomInternalAPI : public DocumentModelStructureChangedListenerBase {
  public:
   // Forgets every registered anchor.
   virtual void OnBeginSetContent() = 0;
@@ -313,8 +313,6 @@ class InternalAPI : public CustomInternalAPI,
                      int32_t deltaRunLength) override;
   void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
   void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
   void SubscribeNormal();

@@ -24,7 +24,7 @@
 
 namespace qv::wp {
 
-class PositionAnchorOrder : public IDocumentModelStructureChangedListener {
+class PositionAnchorOrder : public DocumentModelStructureChangedListenerBase {
  public:
   PositionAnchorOrder();
   ~PositionAnchorOrder() override;
@@ -67,10 +67,6 @@ class PositionAnchorOrder : public IDocumentModelStructureChangedListener {
                    int32_t deltaRunLength) override;
   void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                      int32_t deltaRunLength) override;
-  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
-  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
   struct Entry {

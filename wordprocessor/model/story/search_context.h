@@ -69,7 +69,7 @@ class BufferedRegexSearchResult {
 };
 
 // Refers to the main story without owning it.
-class SearchContext : public IDocumentModelStructureChangedListener {
+class SearchContext : public DocumentModelStructureChangedListenerBase {
  public:
   explicit SearchContext(PieceTable* pieceTable);
   ~SearchContext() override;
@@ -149,8 +149,6 @@ class SearchContext : public IDocumentModelStructureChangedListener {
                      int32_t deltaRunLength) override;
   void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
   void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  private:
   void Reset();

@@ -176,7 +176,7 @@ class IgnoredList : public SpellCheckerIntervalCollection<MisspelledInterval> {
 };
 
 // One per story, listening to its structure notifications.
-class RichTextSpellCheckerManager : public IDocumentModelStructureChangedListener {
+class RichTextSpellCheckerManager : public DocumentModelStructureChangedListenerBase {
  public:
   explicit RichTextSpellCheckerManager(SimplePieceTable* pieceTable);
   ~RichTextSpellCheckerManager() override;
@@ -237,10 +237,6 @@ class RichTextSpellCheckerManager : public IDocumentModelStructureChangedListene
                    int32_t deltaRunLength) override;
   void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
                      int32_t deltaRunLength) override;
-  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
-  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
-  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
-  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
 
  protected:
   virtual void ParagraphInserted(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
