@@ -237,7 +237,8 @@ void FormPDF::WireActions() {
   adapter_->OnPrintOutline = [this](int32_t id, bool sections) { PrintOutline(id, sections); };
 
   qv::pdf::PDFCustomViewer& viewer = Viewer();
-  viewer.OnSelectedPageChanged = [this](qv::pdf::PDFCustomViewer&, int32_t) {
+  viewer.OnSelectedPageChanged = [this](qv::pdf::PDFCustomViewer&, int32_t page) {
+    adapter_->Thumbnails().SetCurrentPageIndex(page);
     ViewerView.Invalidate(ui::PdfViewerArea::Thumbnails);
     UpdatePageLabel();
     UpdateActions();

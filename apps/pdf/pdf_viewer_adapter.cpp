@@ -181,7 +181,8 @@ void PdfViewerAdapter::WireHooks() {
     content.SetPng(platform::imaging::EncodePng(picture));
     ui::SetClipboardContent(content);
   };
-  viewer_->OnSelectedPageChanged = [this](qp::PDFCustomViewer&, int32_t) {
+  viewer_->OnSelectedPageChanged = [this](qp::PDFCustomViewer&, int32_t page) {
+    if (thumbnails_) thumbnails_->SetCurrentPageIndex(page);
     view_.Invalidate(ui::PdfViewerArea::Thumbnails);
   };
   viewer_->OnSelectionChanged = [this](qp::PDFCustomViewer&) { view_.Invalidate(); };

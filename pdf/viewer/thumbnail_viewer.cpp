@@ -101,6 +101,17 @@ void PDFDocumentPageThumbnailViewer::TPage::Draw(platform::graphics::Canvas& can
   canvas.SetBrush(brush);
   canvas.FillRect(ToClient(imageBorderBounds_, scroll));
   if (viewer.Renderer()) viewer.Renderer()->Draw(canvas, Index(), ToClient(imageBounds_, scroll));
+  if (Index() == viewer.CurrentPageIndex()) {
+    // The shown page: a frame of 3 pixels in the selection's dark colour round its picture.
+    const core::Rect r = ToClient(imageBorderBounds_, scroll);
+    constexpr int32_t w = 3;
+    brush.Color = 0xA65400;
+    canvas.SetBrush(brush);
+    canvas.FillRect({r.Left - w, r.Top - w, r.Right + w, r.Top});
+    canvas.FillRect({r.Left - w, r.Bottom, r.Right + w, r.Bottom + w});
+    canvas.FillRect({r.Left - w, r.Top, r.Left, r.Bottom});
+    canvas.FillRect({r.Right, r.Top, r.Right + w, r.Bottom});
+  }
   const core::Rect caption = ToClient(captionBounds_, scroll);
   canvas.SetBackgroundMode(platform::graphics::BackgroundMode::Transparent);
   canvas.SetFont(viewer.Font(), 0);
@@ -401,6 +412,12 @@ void PDFDocumentPageThumbnailViewer::KeyDown(PDFViewerKey key, PDFViewerShiftSta
     default:
       break;
   }
+  Invalidate();
+}
+
+void PDFDocumentPageThumbnailViewer::SetCurrentPageIndex(int32_t index) {
+  if (index == currentPageIndex_) return;
+  currentPageIndex_ = index;
   Invalidate();
 }
 

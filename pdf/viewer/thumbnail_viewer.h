@@ -75,6 +75,9 @@ class PDFDocumentPageThumbnailViewer : public PDFDocumentCustomViewer {
   void SaveSelection();
   void RestoreSelection();
   int32_t CurrentFocusedPageIndex() const { return currentFocusedPageIndex_; }
+  // The page the document's viewer shows: its thumbnail is framed (-1: none).
+  int32_t CurrentPageIndex() const { return currentPageIndex_; }
+  void SetCurrentPageIndex(int32_t index);
   int32_t LastClickedPageIndex() const { return lastClickedPageIndex_; }
 
   // Input.
@@ -117,6 +120,7 @@ class PDFDocumentPageThumbnailViewer : public PDFDocumentCustomViewer {
   std::vector<int32_t> saveSelectedPages_;
   core::Size pageCaptionSize_;
   int32_t currentFocusedPageIndex_ = 0;
+  int32_t currentPageIndex_ = -1;
   int32_t lastClickedPageIndex_ = 0;
   int32_t maxSize_ = 1000;
   int32_t minSize_ = 160;

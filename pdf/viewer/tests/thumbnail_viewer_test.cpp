@@ -6,6 +6,7 @@
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
 #include "pdf/viewer/viewer_document_state.h"
+#include "platform/graphics/canvas_argb.h"
 
 namespace qv::pdf::test {
 namespace {
@@ -157,6 +158,29 @@ TEST(ThumbnailViewer, CaptionCellLayoutAndRenderFactor) {
   const PDFDocumentPageThumbnailViewer::TPage& turned = *t.ThumbnailPage(0);
   EXPECT_GT(turned.ImageBounds().Width(), turned.ImageBounds().Height());
   EXPECT_FLOAT_EQ(t.GetRenderFactor(0), float(turned.ImageBounds().Height()));
+}
+
+// The page the viewer shows is framed in its thumbnail, and only that one.
+TEST(ThumbnailViewer, TheShownPageIsFramed) {
+  ThumbnailBench bench(UniformFixturePdf(4, 612, 792));
+  PDFDocumentPageThumbnailViewer& t = bench.Thumbnails;
+  EXPECT_EQ(t.CurrentPageIndex(), -1);
+  // Just outside the picture's border, left of its middle.
+  const auto frameAt = [&](int32_t page) {
+    platform::graphics::ArgbImageCanvas canvas(400, 400, 0xFFFFFFFF);
+    t.ThumbnailPage(page)->Draw(canvas);
+    const core::Rect r = t.ThumbnailPage(page)->ImageBounds();
+    return canvas.Pixel(r.Left - 2, (r.Top + r.Bottom) / 2) & 0xFFFFFF;
+  };
+  const uint32_t plain = frameAt(1);
+  t.SetCurrentPageIndex(1);
+  const uint32_t framed = frameAt(1);
+  EXPECT_NE(framed, plain);
+  EXPECT_EQ(frameAt(0), plain);
+  // The viewer's page change moves the frame (the window binds the two).
+  t.SetCurrentPageIndex(2);
+  EXPECT_EQ(frameAt(1), plain);
+  EXPECT_EQ(frameAt(2), framed);
 }
 
 // A document destroyed before the thumbnails that show it leaves them empty and safe.
