@@ -23,6 +23,7 @@
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -253,6 +254,87 @@ long double RichView::CalcHeight() {
   const int32_t height = printer.GetEffectiveHeight();
   if (height <= 0) return 0;
   return units.LayoutUnitsToPixels(height, kReportDpi) + 2 * GapY + 2;
+}
+
+void RichView::InitPart() {
+  rest_ = ContentBytes();
+  hasNextPart_ = true;
+  stopSplit_ = false;
+  lastChar_ = 0;
+  partCorrection_ = 0;
+}
+
+long double RichView::DrawPart() {
+  const double available = static_cast<double>(Height() - 2 * GapY);
+  if (std::lround(available) <= 0) return Height();
+  LoadContent(rest_);
+  wp::DocumentModel* model = server_->GetDocumentModel();
+  auto document = NativeOf(*server_);
+  if (!model || !document) return Height();
+  const wp::DocumentLayoutUnitConverter& units = *model->LayoutUnitConverter();
+  constexpr float kReportDpi = 96;
+  const int32_t width =
+      std::max(1, static_cast<int32_t>(std::lround(static_cast<double>(Width() - 2 * GapX))));
+  const int32_t limit =
+      units.PixelsToLayoutUnits(static_cast<int32_t>(std::lround(available)), kReportDpi);
+  wp::SimpleDocumentPrinter printer(*model);
+  printer.SetColumnLocation({0, 0});
+  printer.SetColumnSize({units.PixelsToLayoutUnits(width, kReportDpi), 0x1FFFFFFF});
+  printer.Format();
+  wp::ColumnCollection* columns = printer.Columns();
+  if (!columns || columns->Count() == 0) {
+    hasNextPart_ = false;
+    stopSplit_ = true;
+    return 0;
+  }
+  const wp::RowCollection& rows = (*columns)[0]->Rows();
+  // The break: the start of the first row that does not fit whole.
+  int32_t fitting = 0;
+  while (fitting < rows.Count() && rows[fitting]->Bounds.Bottom <= limit) ++fitting;
+  if (fitting == 0 && rows.Count() > 0) {
+    // No row fits: all waits for the next part, unless the part is a whole one (the object
+    // at its top), where the row goes in clipped so that splitting advances.
+    if (Top() > 0.5L) return Height();
+    fitting = 1;
+  }
+  if (fitting >= rows.Count()) {
+    // The rest fits: the last part, shrunk to its text.
+    const int32_t bottom = rows.Count() ? rows[rows.Count() - 1]->Bounds.Bottom : 0;
+    hasNextPart_ = false;
+    stopSplit_ = true;
+    partCorrection_ = units.LayoutUnitsToPixels(bottom, kReportDpi) + 2 * GapY + 2 - SaveHeight();
+    return 0;
+  }
+  wp::CustomPieceTable* story = model->MainPart();
+  const int32_t at = rows[fitting]->GetFirstPosition(story).LogPosition;
+  // The rest for the next part: the whole content less what this part shows.
+  {
+    RichView rest(nullptr);
+    rest.LoadContent(rest_);
+    auto restDocument = NativeOf(*rest.server_);
+    restDocument->Delete(*restDocument->CreateRange(0, at));
+    rest.storedValid_ = false;
+    rest_ = rest.ContentBytes();
+  }
+  document->Delete(*document->CreateRange(at, document->Range()->Length() - at));
+  storedValid_ = false;
+  lastChar_ += at;
+  hasNextPart_ = true;
+  const int32_t bottom = rows[fitting - 1]->Bounds.Bottom;
+  const long double free =
+      std::max<long double>(0, available - units.LayoutUnitsToPixels(bottom, kReportDpi));
+  return free;
+}
+
+bool RichView::HasNextDataPart(long double freeSpace) const {
+  return (hasNextPart_ && GetStretchMode() != StretchMode::DontStretch) ||
+         (Stretcheable::HasNextDataPart(freeSpace) && !stopSplit_);
+}
+
+long double RichView::GetLastShiftAmount(long double) const {
+  const long double correction = partCorrection_;
+  partCorrection_ = 0;
+  return correction;
 }
 
 void RichView::DefineProperties(pc::Filer& filer) {

@@ -49,6 +49,13 @@ class RichView : public Stretcheable {
   // The laid-out height of the content at width Width - 2 x GapX, plus 2 x GapY + 2; 0 for
   // no content.
   long double CalcHeight() override;
+  // Splitting: each part keeps the rows that fit whole; the break is the start of the first
+  // row that does not. With no row fitting all waits for the next part, unless the object
+  // stands at the top of its part, where that row goes in clipped.
+  void InitPart() override;
+  long double DrawPart() override;
+  bool HasNextDataPart(long double freeSpace) const override;
+  long double GetLastShiftAmount(long double freeSpace) const override;
   // The text laid out at the object's width, painted at its scale and clipped to it.
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
@@ -67,6 +74,12 @@ class RichView : public Stretcheable {
   std::vector<uint8_t> stored_;
   bool storedValid_ = false;
   std::vector<uint8_t> temp_;
+  // The content not yet placed in a part.
+  std::vector<uint8_t> rest_;
+  bool hasNextPart_ = true;
+  bool stopSplit_ = false;
+  int32_t lastChar_ = 0;
+  mutable long double partCorrection_ = 0;
 };
 
 // Registers the rich text object for templates, the palette and streaming.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
+#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/richtext/rich_view.h"
@@ -136,6 +138,75 @@ TEST(RichViewTest, DrawsItsTextInsideItsRectangle) {
     }
   EXPECT_GT(inside, 50);
   EXPECT_EQ(below, 0);  // clipped to the object's height
+}
+
+// Split at part heights, the parts hold every word once, in order; a part lower than a row
+// still takes one row (clipped) so splitting advances.
+TEST(RichViewTest, SplittingKeepsEveryWordOnceInOrder) {
+  for (const long double partHeight : {60.0L, 25.0L, 4.0L}) {
+    SCOPED_TRACE(static_cast<double>(partHeight));
+    Report report;
+    auto* view = new RichView(new ReportPage(&report));
+    view->SetStretchMode(StretchMode::ActualHeight);
+    view->SetBounds(0, 0, 200, 10);
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 60; ++i) rtf += "w" + std::to_string(i) + (i % 13 == 12 ? "\\par " : " ");
+    view->LoadContent(Bytes(rtf + "\\par}"));
+    view->SetSaveHeight(view->CalcHeight());
+    view->InitPart();
+    String all;
+    int parts = 0;
+    for (; parts < 200; ++parts) {
+      view->SetHeight(partHeight);
+      view->DrawPart();
+      all += view->Text() + u" ";
+      if (!view->HasNextDataPart(partHeight)) break;
+    }
+    EXPECT_LT(parts, 200);
+    if (partHeight < 50) EXPECT_GT(parts, 1);
+    size_t from = 0;
+    for (int i = 0; i < 60; ++i) {
+      const String word = u"w" + core::IntToStr(i) + u" ";
+      String spaced = all;
+      for (char16_t& c : spaced)
+        if (c == u'\r' || c == u'\n') c = u' ';
+      const size_t at = spaced.find(word, from);
+      ASSERT_NE(at, String::npos) << i << ": " << core::U8(spaced);
+      EXPECT_EQ(spaced.find(word, at + 1), String::npos) << i;
+      from = at + word.size();
+    }
+  }
+}
+
+// Printed by the engine, a text longer than a page continues on the next pages, each word
+// once and in order.
+TEST(RichViewTest, TheEngineSplitsALongTextAcrossPages) {
+  enginetest::EngineReport r;
+  Band* title = r.AddBand<ReportTitle>(u"Title", 0, 40);
+  title->Stretched = true;
+  auto* view = new RichView(title);
+  view->SetName(u"Rich1");
+  view->SetBounds(0, 0, 300, 40);
+  view->SetStretchMode(StretchMode::ActualHeight);
+  std::string rtf = "{\\rtf1\\ansi\\fs28 ";
+  for (int i = 0; i < 400; ++i) rtf += "w" + std::to_string(i) + (i % 9 == 8 ? "\\par " : " ");
+  view->LoadContent(Bytes(rtf + "\\par}"));
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  ASSERT_GT(r.Pages().Count(), 1);
+  String all;
+  for (int32_t i = 0; i < r.Pages().Count(); ++i)
+    for (Component* c : r.Pages().GetPage(i)->AllObjects())
+      if (auto* v = dynamic_cast<RichView*>(c)) all += v->Text() + u" ";
+  for (char16_t& c : all)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  size_t from = 0;
+  for (int i = 0; i < 400; ++i) {
+    const String word = u"w" + core::IntToStr(i) + u" ";
+    const size_t at = all.find(word, from);
+    ASSERT_NE(at, String::npos) << i;
+    EXPECT_EQ(all.find(word, at + 1), String::npos) << i;
+    from = at + word.size();
+  }
 }
 
 }  // namespace
