@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -39,6 +40,13 @@ const bool kRichViewMessages = [] {
   return true;
 }();
 
+// Every rich text object's document is created, read, written, laid out and painted under
+// this one lock, so reports prepared on several threads share the word processor safely.
+std::recursive_mutex& RichTextLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 std::vector<uint8_t> RichStreamBytes(core::Stream& stream) {
   std::vector<uint8_t> bytes;
   uint8_t block[65536];
@@ -64,6 +72,7 @@ std::shared_ptr<wp::NativeDocument> NativeOf(wp::InternalRichTextDocumentServer&
 }  // namespace
 
 RichView::RichView(pc::Component* owner) : Stretcheable(owner) {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   // The document's readers and writers, registered once.
   static const bool kFormatsRegistered = [] {
     wp::RegisterWordProcessorFormats();
@@ -73,7 +82,10 @@ RichView::RichView(pc::Component* owner) : Stretcheable(owner) {
   server_ = wp::NativeRichTextDocumentServer::Create();
 }
 
-RichView::~RichView() = default;
+RichView::~RichView() {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
+  server_.reset();
+}
 
 const ClassInfo& RichView::StaticClassInfo() {
   using R = RichView;
@@ -113,6 +125,7 @@ String RichView::GetDescription() const {
 }
 
 void RichView::LoadContent(const std::vector<uint8_t>& bytes) {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   core::ReadOnlyMemoryStream stream(bytes);
   server_->LoadDocument(stream, StartsWithRtf(bytes) ? wp::RichTextDocumentFormat::Rtf
                                                      : wp::RichTextDocumentFormat::PlainText);
@@ -121,6 +134,7 @@ void RichView::LoadContent(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> RichView::ContentBytes() const {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   if (storedValid_) return stored_;
   core::MemoryStream out;
   server_->SaveDocument(out, wp::RichTextDocumentFormat::Rtf);
@@ -128,6 +142,7 @@ std::vector<uint8_t> RichView::ContentBytes() const {
 }
 
 String RichView::Text() const {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   auto document = NativeOf(*server_);
   return document ? document->GetText(*document->Range()) : String();
 }
@@ -170,6 +185,7 @@ void RichView::GetData() {
 }
 
 void RichView::SubstituteExpressions() {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   const size_t comma = delimiters_.find(u',');
   const String open = comma == String::npos ? delimiters_ : delimiters_.substr(0, comma);
   const String close = comma == String::npos ? String() : delimiters_.substr(comma + 1);
@@ -204,6 +220,7 @@ void RichView::SubstituteExpressions() {
 
 void RichView::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
                     long double offsetX, long double offsetY) {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   if (Height() < 0) SetHeight(-Height());
   PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   RenderBackground();
@@ -241,6 +258,7 @@ void RichView::Draw(platform::graphics::Canvas& canvas, long double scaleX, long
 }
 
 long double RichView::CalcHeight() {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   wp::DocumentModel* model = server_->GetDocumentModel();
   if (!model) return 0;
   const wp::DocumentLayoutUnitConverter& units = *model->LayoutUnitConverter();
@@ -265,6 +283,7 @@ void RichView::InitPart() {
 }
 
 long double RichView::DrawPart() {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   const double available = static_cast<double>(Height() - 2 * GapY);
   if (std::lround(available) <= 0) return Height();
   LoadContent(rest_);
