@@ -55,6 +55,16 @@ std::vector<uint8_t> RichStreamBytes(core::Stream& stream) {
   return bytes;
 }
 
+// The document's text gives a paragraph mark as CR LF; the document counts it as one
+// position. With CR alone, positions in the text are the document's.
+String OneCharacterMarks(const String& text) {
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) out += text[i];
+  return out;
+}
+
 bool StartsWithRtf(const std::vector<uint8_t>& bytes) {
   static constexpr char kRtf[] = "{\\rtf";
   return bytes.size() >= 5 && std::equal(kRtf, kRtf + 5, bytes.begin());
@@ -98,6 +108,7 @@ const ClassInfo& RichView::StaticClassInfo() {
           .StoredWhen([](const R& r) { return r.delimiters_ != u"[,]"; })
           .Float(u"GapX", &R::GapX, pc::FieldSetter<&R::GapX>)
           .Float(u"GapY", &R::GapY, pc::FieldSetter<&R::GapY>)
+          .Reference<RichView>(u"FlowTo", &R::FlowTo, &R::SetFlowTo)
           .String(u"FileLink", &R::FileLink, pc::FieldSetter<&R::FileLink>)
           .Boolean(u"Wysiwyg", &R::Wysiwyg, pc::FieldSetter<&R::Wysiwyg>)
           .Default(1)
@@ -144,7 +155,7 @@ std::vector<uint8_t> RichView::ContentBytes() const {
 String RichView::Text() const {
   const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   auto document = NativeOf(*server_);
-  return document ? document->GetText(*document->Range()) : String();
+  return document ? OneCharacterMarks(document->GetText(*document->Range())) : String();
 }
 
 String RichView::GetComponentText() {
@@ -182,6 +193,25 @@ void RichView::GetData() {
     }
   }
   if (AllowExpressions) SubstituteExpressions();
+  if (flowTo_) {
+    // This object keeps what fits its height; the rest, evaluated already, goes on there.
+    InitPart();
+    DrawPart();
+    flowTo_->LoadContent(hasNextPart_ ? rest_ : std::vector<uint8_t>{});
+    flowTo_->AllowExpressions = false;
+  }
+}
+
+void RichView::SetFlowTo(RichView* target) {
+  if (flowTo_ == target || target == this) return;
+  if (flowTo_) flowTo_->RemoveFreeNotification(this);
+  flowTo_ = target;
+  if (flowTo_) flowTo_->FreeNotification(this);
+}
+
+void RichView::Notification(pc::Component* component, pc::Operation operation) {
+  Stretcheable::Notification(component, operation);
+  if (operation == pc::Operation::Remove && component == flowTo_) flowTo_ = nullptr;
 }
 
 void RichView::SubstituteExpressions() {
@@ -205,7 +235,8 @@ void RichView::SubstituteExpressions() {
     const String value = foundation::VarToText(report->Calc(expression));
     const int32_t length = end - start + 1;
     auto range = document->CreateRange(start, length);
-    if (document->GetText(*range) != text.substr(static_cast<size_t>(start), length))
+    if (OneCharacterMarks(document->GetText(*range)) !=
+        text.substr(static_cast<size_t>(start), length))
       throw core::Exception(u"Could not search for expression in RichText.");
     document->Delete(*range);
     auto position = document->CreatePosition(start);

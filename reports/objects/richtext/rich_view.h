@@ -34,6 +34,10 @@ class RichView : public Stretcheable {
   // GetComponentText gives the plain text while set.
   bool PlainText = false;
 
+  // The rich text object the rest of the content flows into after GetData; none when null.
+  RichView* FlowTo() const { return flowTo_; }
+  void SetFlowTo(RichView* target);
+
   // The content: RTF (content beginning with "{\rtf") or plain text.
   void LoadContent(const std::vector<uint8_t>& bytes);
   // The content as RTF: the bytes read while unchanged, else written anew.
@@ -62,6 +66,8 @@ class RichView : public Stretcheable {
   bool IsEMFExportable() const override { return AllowVectorExport(); }
   // "RichText": always written.
   void DefineProperties(platform::components::Filer& filer) override;
+  void Notification(platform::components::Component* component,
+                    platform::components::Operation operation) override;
 
   // Replaces each expression of the text by its value ("{\rtf" or "{urtf" values as RTF,
   // others as plain text in the formatting at their place), the search going on after it.
@@ -69,6 +75,7 @@ class RichView : public Stretcheable {
 
  private:
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
+  RichView* flowTo_ = nullptr;
   String delimiters_ = u"[,]";
   // The bytes last read, and whether the document still holds exactly them.
   std::vector<uint8_t> stored_;

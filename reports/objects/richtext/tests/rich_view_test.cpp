@@ -178,6 +178,34 @@ TEST(RichViewTest, SplittingKeepsEveryWordOnceInOrder) {
   }
 }
 
+// The first object keeps what fits its height; the rest goes on in its FlowTo object,
+// whose expressions were evaluated once already.
+TEST(RichViewTest, FlowToTakesTheRestWithoutEvaluatingAgain) {
+  Report report;
+  int calls = 0;
+  report.OnGetValue = [&calls](const core::String& name, core::Variant& value) {
+    if (name == u"V") value = core::Variant(u"[V]"), ++calls;
+  };
+  auto* page = new ReportPage(&report);
+  auto* first = new RichView(page);
+  auto* second = new RichView(page);
+  first->SetBounds(0, 0, 200, 30);
+  second->SetBounds(0, 100, 200, 300);
+  first->SetFlowTo(second);
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 12; ++i) rtf += "line" + std::to_string(i) + " [V]\\par ";
+  first->LoadContent(Bytes(rtf + "}"));
+  first->GetData();
+  EXPECT_EQ(calls, 12);
+  EXPECT_FALSE(second->AllowExpressions);
+  EXPECT_NE(first->Text().find(u"line0"), String::npos);
+  EXPECT_EQ(first->Text().find(u"line11"), String::npos);
+  EXPECT_NE(second->Text().find(u"line11 [V]"), String::npos) << core::U8(second->Text());
+  EXPECT_EQ(second->Text().find(u"line0 "), String::npos);
+  delete second;
+  EXPECT_EQ(first->FlowTo(), nullptr);
+}
+
 // Printed by the engine, a text longer than a page continues on the next pages, each word
 // once and in order.
 TEST(RichViewTest, TheEngineSplitsALongTextAcrossPages) {
