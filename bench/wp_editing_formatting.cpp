@@ -9,6 +9,7 @@
 #include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/styles/styles.h"
 
 namespace {
 
@@ -52,6 +53,31 @@ void BM_BoldOverOneHundredThousandParagraphs(benchmark::State& state) {
   state.counters["runs_before"] = story->Runs().Count();
 }
 BENCHMARK(BM_BoldOverOneHundredThousandParagraphs)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A character style over about 1.6 million characters (100,000 paragraphs), replacing the
+// runs' own properties or keeping them; undone outside the timing.
+void BM_CharacterStyleOverOneHundredThousandParagraphs(benchmark::State& state) {
+  auto model = BuildFormattingDocument(100000, true);
+  PieceTable* story = FormattedStory(*model);
+  CharacterStyleCollection& styles = model->CharacterStyles();
+  const int32_t strong = styles.Add(std::make_unique<CharacterStyle>(model.get(), u"Strong"));
+  styles.GetItem(strong)->GetCharacterProperties().SetFontItalic(true);
+  const int32_t length = story->DocumentEndLogPosition();
+  for (auto _ : state) {
+    story->ApplyCharacterStyle(0, length, strong, state.range(0) != 0);
+    state.PauseTiming();
+    state.counters["runs_after"] = story->Runs().Count();
+    model->Undo();
+    state.ResumeTiming();
+  }
+  state.counters["characters"] = length;
+}
+BENCHMARK(BM_CharacterStyleOverOneHundredThousandParagraphs)
+    ->ArgName("reset")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

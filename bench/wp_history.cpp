@@ -49,7 +49,8 @@ void BM_UndoRedoOneHundredThousandItemTransaction(benchmark::State& state) {
   int32_t items = 0;
   {
     HistoryTransaction transaction(model->History());
-    for (int32_t i = 0; i < kParagraphs; ++i) story->InsertParagraph(story->DocumentEndLogPosition());
+    for (int32_t i = 0; i < kParagraphs; ++i)
+      story->InsertParagraph(story->DocumentEndLogPosition());
     items = model->History()->Transaction()->Count();
   }
   for (auto _ : state) {
@@ -62,6 +63,29 @@ void BM_UndoRedoOneHundredThousandItemTransaction(benchmark::State& state) {
 BENCHMARK(BM_UndoRedoOneHundredThousandItemTransaction)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// 10,000 paragraphs inserted one command each (10,000 undo steps, recorded outside the
+// timing); one iteration undoes every step, then redoes every step.
+void BM_UndoRedoTenThousandParagraphInserts(benchmark::State& state) {
+  const int32_t count = static_cast<int32_t>(state.range(0));
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = MainStory(*model);
+  story->InsertText(0, u"x");
+  const int32_t before = model->History()->Count();
+  for (int32_t i = 0; i < count; ++i) story->InsertParagraph(story->DocumentEndLogPosition());
+  const int32_t steps = model->History()->Count() - before;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < steps; ++i) model->Undo();
+    for (int32_t i = 0; i < steps; ++i) model->Redo();
+  }
+  state.counters["undo_steps"] = steps;
+  state.counters["paragraphs"] = story->Paragraphs().Count();
+}
+BENCHMARK(BM_UndoRedoTenThousandParagraphInserts)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Fields (the argument's count), each over the "ab" of a paragraph of its own: in document
 // order (each after the last, as a reader makes them), or each before all the others
@@ -91,14 +115,18 @@ void InsertFields(benchmark::State& state, bool atFront) {
   }
 }
 
-void BM_InsertFieldsInDocumentOrder(benchmark::State& state) { InsertFields(state, false); }
+void BM_InsertFieldsInDocumentOrder(benchmark::State& state) {
+  InsertFields(state, false);
+}
 BENCHMARK(BM_InsertFieldsInDocumentOrder)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Arg(25000)
     ->Arg(50000);
 
-void BM_InsertFieldsEachBeforeTheOthers(benchmark::State& state) { InsertFields(state, true); }
+void BM_InsertFieldsEachBeforeTheOthers(benchmark::State& state) {
+  InsertFields(state, true);
+}
 BENCHMARK(BM_InsertFieldsEachBeforeTheOthers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

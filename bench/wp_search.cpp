@@ -109,6 +109,48 @@ void BM_PlainBackwardNoMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBackwardNoMatch)->ArgName("case")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+template <typename Strategy>
+void RegexNoMatch(benchmark::State& state) {
+  SearchDocument& d = Document();
+  Strategy strategy(d.story);
+  const int32_t end = d.story->DocumentEndLogPosition();
+  for (auto _ : state) {
+    const std::unique_ptr<SearchResult> r = strategy.Match(u"hay(stacks)", Options(false), 0, end);
+    if (r->Success()) state.SkipWithError("found");
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{end} * 2);
+}
+
+void BM_RegexForwardNoMatch(benchmark::State& state) {
+  RegexNoMatch<TextSearchByRegexForwardStrategy>(state);
+}
+BENCHMARK(BM_RegexForwardNoMatch)->Unit(benchmark::kMillisecond);
+
+void BM_RegexBackwardNoMatch(benchmark::State& state) {
+  RegexNoMatch<TextSearchByRegexBackwardStrategy>(state);
+}
+BENCHMARK(BM_RegexBackwardNoMatch)->Unit(benchmark::kMillisecond);
+
+// Every hit from the story's end back to its start, one backward match each.
+void BM_RegexBackwardAllHits(benchmark::State& state) {
+  SearchDocument& d = Document();
+  TextSearchByRegexBackwardStrategy strategy(d.story);
+  int32_t hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    int32_t end = d.story->DocumentEndLogPosition();
+    while (end > 0) {
+      const std::unique_ptr<SearchResult> r = strategy.Match(u"need(le)", Options(false), 0, end);
+      if (!r->Success()) break;
+      ++hits;
+      end = r->Value()->Start.LogPosition;
+    }
+  }
+  state.counters["hits"] = hits;
+  state.SetItemsProcessed(state.iterations() * hits);
+}
+BENCHMARK(BM_RegexBackwardAllHits)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One provider per search, as the find command makes.
 void BM_FindNextPositionAllHits(benchmark::State& state) {
   SearchDocument& d = Document();

@@ -6,18 +6,75 @@
 namespace qv::wp {
 
 void SortedRunIndexCollection::Shift(size_t from, int32_t delta) {
-  for (size_t i = from; i < indices_.size(); ++i) indices_[i] += delta;
+  from = std::min(from, indices_.size());
+  if (pendingDelta_ == 0) {
+    pendingFrom_ = from;
+    pendingDelta_ = delta;
+    return;
+  }
+  if (from >= pendingFrom_) {
+    for (size_t i = pendingFrom_; i < from; ++i) indices_[i] += pendingDelta_;
+    pendingFrom_ = from;
+  } else {
+    // The held shift moves down to the new place: the indexes it now reaches too are
+    // stored that much lower.
+    for (size_t i = from; i < pendingFrom_; ++i) indices_[i] -= pendingDelta_;
+    pendingFrom_ = from;
+  }
+  pendingDelta_ += delta;
+}
+
+size_t SortedRunIndexCollection::Find(int32_t runIndex, bool above) const {
+  size_t low = 0;
+  size_t high = indices_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const int32_t value = ValueAt(middle);
+    if (value < runIndex || (above && value == runIndex))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+void SortedRunIndexCollection::InsertAt(size_t position, int32_t runIndex) {
+  if (position >= pendingFrom_) {
+    runIndex -= pendingDelta_;
+  } else {
+    ++pendingFrom_;
+  }
+  indices_.insert(indices_.begin() + static_cast<ptrdiff_t>(position), runIndex);
+}
+
+void SortedRunIndexCollection::EraseAt(size_t position) {
+  indices_.erase(indices_.begin() + static_cast<ptrdiff_t>(position));
+  if (position < pendingFrom_) --pendingFrom_;
+}
+
+void SortedRunIndexCollection::Flush() const {
+  if (pendingDelta_ != 0)
+    for (size_t i = pendingFrom_; i < indices_.size(); ++i) indices_[i] += pendingDelta_;
+  pendingFrom_ = 0;
+  pendingDelta_ = 0;
 }
 
 void SortedRunIndexCollection::Add(int32_t runIndex) {
-  if (added_.empty() && (indices_.empty() || runIndex > indices_.back()))
-    indices_.push_back(runIndex);
-  else
-    added_.push_back(runIndex);
+  if (added_.empty()) {
+    // A listed run (a join re-adds the run it keeps) changes nothing.
+    const size_t place = Find(runIndex, false);
+    if (place < indices_.size() && ValueAt(place) == runIndex) return;
+    if (place == indices_.size()) {
+      InsertAt(place, runIndex);
+      return;
+    }
+  }
+  added_.push_back(runIndex);
 }
 
 void SortedRunIndexCollection::Normalize() const {
   if (added_.empty()) return;
+  Flush();
   std::sort(added_.begin(), added_.end());
   const auto middle = static_cast<ptrdiff_t>(indices_.size());
   indices_.insert(indices_.end(), added_.begin(), added_.end());
@@ -30,41 +87,38 @@ void SortedRunIndexCollection::OnRunInserted(CustomPieceTable* pieceTable, int32
                                              int32_t newRunIndex, int32_t, int32_t) {
   if (pieceTable != pieceTable_) return;
   Normalize();
-  const auto place = std::lower_bound(indices_.begin(), indices_.end(), newRunIndex);
-  Shift(static_cast<size_t>(place - indices_.begin()), 1);
+  Shift(Find(newRunIndex, false), 1);
 }
 
 void SortedRunIndexCollection::OnRunRemoved(CustomPieceTable* pieceTable, int32_t, int32_t runIndex,
                                             int32_t, int32_t) {
   if (pieceTable != pieceTable_) return;
   Normalize();
-  auto place = std::lower_bound(indices_.begin(), indices_.end(), runIndex);
-  if (place != indices_.end() && *place == runIndex) place = indices_.erase(place);
-  Shift(static_cast<size_t>(place - indices_.begin()), -1);
+  const size_t place = Find(runIndex, false);
+  if (place < indices_.size() && ValueAt(place) == runIndex) EraseAt(place);
+  Shift(place, -1);
 }
 
 void SortedRunIndexCollection::OnRunSplit(CustomPieceTable* pieceTable, int32_t, int32_t runIndex,
                                           int32_t) {
   if (pieceTable != pieceTable_) return;
   Normalize();
-  auto place = std::upper_bound(indices_.begin(), indices_.end(), runIndex);
-  const bool listed = place != indices_.begin() && *(place - 1) == runIndex;
-  const auto from = static_cast<size_t>(place - indices_.begin());
+  const size_t from = Find(runIndex, true);
+  const bool listed = from > 0 && ValueAt(from - 1) == runIndex;
   Shift(from, 1);
   // The new half of a listed run is listed too, right after it.
-  if (listed) indices_.insert(indices_.begin() + static_cast<ptrdiff_t>(from), runIndex + 1);
+  if (listed) InsertAt(from, runIndex + 1);
 }
 
 void SortedRunIndexCollection::OnRunJoined(CustomPieceTable* pieceTable, int32_t,
                                            int32_t joinedRunIndex, int32_t, int32_t) {
   if (pieceTable != pieceTable_) return;
   Normalize();
-  auto place = std::upper_bound(indices_.begin(), indices_.end(), joinedRunIndex);
-  const bool listed = place != indices_.begin() && *(place - 1) == joinedRunIndex;
+  const size_t place = Find(joinedRunIndex, true);
+  const bool listed = place > 0 && ValueAt(place - 1) == joinedRunIndex;
   // The absorbed run is the joined one's second half.
-  if (listed && place != indices_.end() && *place == joinedRunIndex + 1)
-    place = indices_.erase(place);
-  Shift(static_cast<size_t>(place - indices_.begin()), -1);
+  if (listed && place < indices_.size() && ValueAt(place) == joinedRunIndex + 1) EraseAt(place);
+  Shift(place, -1);
 }
 
 }  // namespace qv::wp

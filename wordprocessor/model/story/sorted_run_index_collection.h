@@ -18,6 +18,7 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
   CustomPieceTable* PieceTable() const { return pieceTable_; }
   const std::vector<int32_t>& Indices() const {
     Normalize();
+    Flush();
     return indices_;
   }
   int32_t Count() const {
@@ -26,7 +27,7 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
   }
   int32_t GetItem(int32_t index) const {
     Normalize();
-    return indices_.at(static_cast<size_t>(index));
+    return indices_.at(static_cast<size_t>(index)) + PendingAt(static_cast<size_t>(index));
   }
   // At its sorted place; nothing when present. Indexes added out of order (as an undo adds
   // them, last run first) are gathered and sorted in once, at the next read or run change.
@@ -42,14 +43,30 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
                    int32_t splitOffset, int32_t tailRunLength) override;
 
  private:
-  // Adds `delta` to every index from position `from` on.
+  // Adds `delta` to every index from position `from` on. The shift of a run change is
+  // held back for the tail and folded into the stored indexes only between the place it
+  // starts and the next change's place, so a series of joins or splits walking through the
+  // story costs its span, not the list's length each time.
   void Shift(size_t from, int32_t delta);
+  // The shift still held for the index at the position.
+  int32_t PendingAt(size_t position) const { return position >= pendingFrom_ ? pendingDelta_ : 0; }
+  int32_t ValueAt(size_t position) const { return indices_[position] + PendingAt(position); }
+  // The first position whose index is at least (above, with `above`) the run index.
+  size_t Find(int32_t runIndex, bool above) const;
+  // Stores the index at the position, taking the held shift into account.
+  void InsertAt(size_t position, int32_t runIndex);
+  void EraseAt(size_t position);
+  // The held shift into the stored indexes.
+  void Flush() const;
   // Sorts the gathered indexes into the list.
   void Normalize() const;
 
   CustomPieceTable* pieceTable_;
   mutable std::vector<int32_t> indices_;
   mutable std::vector<int32_t> added_;
+  // Stored indexes from this position on are `pendingDelta_` below their values.
+  mutable size_t pendingFrom_ = 0;
+  mutable int32_t pendingDelta_ = 0;
 };
 
 }  // namespace qv::wp

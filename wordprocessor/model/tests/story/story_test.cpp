@@ -2,8 +2,10 @@
 // multiple run splits, the charset split, the cache set and the simple model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "core/exception.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -550,6 +552,71 @@ TEST(StoryTest, SortedRunIndexCollectionFollowsRunChanges) {
   list.OnRunInserted(nullptr, 0, 8, 1, 0);
   EXPECT_EQ(list.Indices(), (std::vector<int32_t>{1, 2, 3, 7, 10}));
   EXPECT_EQ(list.Count(), 5);
+}
+
+// Runs of changes walking up, walking down and jumping about (as joins over a range and
+// undo make them), mixed with reads, against the plain list they must equal.
+TEST(StoryTest, SortedRunIndexCollectionMatchesAPlainListOverChangeWalks) {
+  std::mt19937 random(191);
+  for (const int mode : {0, 1, 2}) {
+    SortedRunIndexCollection list(nullptr);
+    std::vector<int32_t> plain;
+    const auto add = [&](int32_t index) {
+      list.Add(index);
+      const auto at = std::lower_bound(plain.begin(), plain.end(), index);
+      if (at == plain.end() || *at != index) plain.insert(at, index);
+    };
+    for (int32_t i = 0; i < 200; i += 1 + static_cast<int32_t>(random() % 2)) add(i);
+    int32_t cursor = mode == 1 ? 0 : 220;
+    for (int step = 0; step < 600; ++step) {
+      const int32_t run = mode == 2 ? static_cast<int32_t>(random() % 230)
+                          : mode == 1
+                              ? (cursor += static_cast<int32_t>(random() % 3))
+                              : (cursor = std::max(1, cursor - static_cast<int32_t>(random() % 3)));
+      const auto place = [&](bool above) {
+        return above ? std::upper_bound(plain.begin(), plain.end(), run)
+                     : std::lower_bound(plain.begin(), plain.end(), run);
+      };
+      switch (random() % 6) {
+        case 0: {
+          list.OnRunInserted(nullptr, 0, run, 1, 0);
+          for (auto it = place(false); it != plain.end(); ++it) ++*it;
+          break;
+        }
+        case 1: {
+          list.OnRunRemoved(nullptr, 0, run, 1, 0);
+          auto it = place(false);
+          if (it != plain.end() && *it == run) it = plain.erase(it);
+          for (; it != plain.end(); ++it) --*it;
+          break;
+        }
+        case 2: {
+          list.OnRunSplit(nullptr, 0, run, 1);
+          auto it = place(true);
+          const bool listed = it != plain.begin() && *(it - 1) == run;
+          for (auto shifted = it; shifted != plain.end(); ++shifted) ++*shifted;
+          if (listed) plain.insert(it, run + 1);
+          break;
+        }
+        case 3:
+        case 4: {
+          list.OnRunJoined(nullptr, 0, run, 1, 1);
+          auto it = place(true);
+          const bool listed = it != plain.begin() && *(it - 1) == run;
+          if (listed && it != plain.end() && *it == run + 1) it = plain.erase(it);
+          for (; it != plain.end(); ++it) --*it;
+          break;
+        }
+        default:
+          add(run);
+      }
+      if (step % 50 == 0 && !plain.empty()) {
+        const auto middle = static_cast<int32_t>(plain.size() / 2);
+        ASSERT_EQ(list.GetItem(middle), plain[static_cast<size_t>(middle)]) << mode << " " << step;
+      }
+    }
+    EXPECT_EQ(list.Indices(), plain) << mode;
+  }
 }
 
 TEST(StoryTest, ShowingHiddenTextSwapsEveryStorysFilterAndRelaysOutOnce) {
