@@ -338,15 +338,10 @@ PDFStringCommandData PDFCharacterMapping::GetStringData(
                                         (((code - d->Origin) & cmd::CodeMask(matched)) & 0xFFFF));
       }
     }
-    result.CharCodes.Add(data.subspan(p, length));
-    result.Str.push_back(value);
-    if (withOffsets) result.Offsets.push_back(p < glyphOffsets.size() ? glyphOffsets[p] : 0.0);
+    result.AddCode(data.subspan(p, length), value, withOffsets, glyphOffsets, p);
     p += length;
   }
-  if (withOffsets)
-    result.Offsets.push_back(0.0);
-  else
-    result.Offsets.assign(result.Str.size() + 1, 0.0);
+  result.FinishOffsets(withOffsets);
   return result;
 }
 

@@ -272,15 +272,10 @@ PDFStringCommandData PDFPredefinedCompositeFontEncoding::GetStringData(
       length = PDFPredefinedCMaps::Instance().CodeLength(name_, bytes, p);
     }
     length = std::clamp<size_t>(length, 1, bytes.size() - p);
-    result.CharCodes.Add(bytes.subspan(p, length));
-    result.Str.push_back(cid);
-    if (withOffsets) result.Offsets.push_back(p < glyphOffsets.size() ? glyphOffsets[p] : 0.0);
+    result.AddCode(bytes.subspan(p, length), cid, withOffsets, glyphOffsets, p);
     p += length;
   }
-  if (withOffsets)
-    result.Offsets.push_back(0.0);
-  else
-    result.Offsets.assign(result.Str.size() + 1, 0.0);
+  result.FinishOffsets(withOffsets);
   return result;
 }
 

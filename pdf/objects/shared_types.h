@@ -174,6 +174,22 @@ struct PDFStringCommandData {
   PDFStringCommandData(PDFBytesDynArray charCodes, std::vector<uint16_t> str,
                        std::vector<double> offsets)
       : CharCodes(std::move(charCodes)), Offsets(std::move(offsets)), Str(std::move(str)) {}
+
+  // Appends a code and the value it stands for, with the glyph offset at the code's first
+  // byte when offsets are kept.
+  void AddCode(std::span<const uint8_t> code, uint16_t value, bool keepOffsets,
+               std::span<const double> glyphOffsets, size_t byte) {
+    CharCodes.Add(code);
+    Str.push_back(value);
+    if (keepOffsets) Offsets.push_back(byte < glyphOffsets.size() ? glyphOffsets[byte] : 0.0);
+  }
+  // After the last code: the closing offset when offsets are kept, else zeros for all.
+  void FinishOffsets(bool keptOffsets) {
+    if (keptOffsets)
+      Offsets.push_back(0.0);
+    else
+      Offsets.assign(Str.size() + 1, 0.0);
+  }
 };
 
 // A shown string with the advances and widths of its glyphs.
