@@ -21,6 +21,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/csv_records.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -174,40 +175,11 @@ book.save(sys.argv[1])
 
 // The fields of a CSV, row by row (quoted fields may hold line breaks).
 std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
-  std::vector<std::vector<String>> rows(1);
-  std::string field;
-  bool quoted = false, any = false;
-  const auto endField = [&] {
-    rows.back().push_back(core::U16(field));
-    field.clear();
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    any = true;
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      endField();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      endField();
-      rows.emplace_back();
-      any = false;
-    } else {
-      field += c;
-    }
+  std::vector<std::vector<String>> rows;
+  for (const auto& record : test::CsvRecords(text)) {
+    rows.emplace_back();
+    for (const std::string& field : record) rows.back().push_back(core::U16(field));
   }
-  if (any) endField();
-  if (rows.back().empty()) rows.pop_back();
   return rows;
 }
 

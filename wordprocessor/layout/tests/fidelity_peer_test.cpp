@@ -20,10 +20,10 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/paragraph_borders.h"
+#include "wordprocessor/layout/tests/peer_fixture.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -125,31 +125,8 @@ Tokens WordsOf(const std::string& text) {
   return words;
 }
 
-class FidelityPeerFixture : public ::testing::Test {
+class FidelityPeerFixture : public LibreOfficePeerFixture {
  protected:
-  FidelityPeerFixture() { RegisterWordProcessorFormats(); }
-  ~FidelityPeerFixture() override { UnregisterWordProcessorFormats(); }
-  void SetUp() override {
-    soffice_ = test::FindProgram("soffice");
-    if (soffice_.empty() || test::FindProgram("pdftotext").empty() ||
-        test::FindProgram("pdfinfo").empty())
-      QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
-  }
-  std::string Run(const std::vector<std::string>& argv) {
-    std::string output;
-    EXPECT_EQ(test::RunProgram(argv, output), 0) << output;
-    return output;
-  }
-  // LibreOffice's conversion of the file into the folder `out` (made when missing).
-  core::String Convert(const std::string& filter, const core::String& file,
-                       const core::String& out) {
-    Run({"mkdir", "-p", core::U8(out)});
-    Run({soffice_, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")), "--headless",
-         "--convert-to", filter, "--outdir", core::U8(out), core::U8(file)});
-    const core::String name = file.substr(file.rfind(u'/') + 1);
-    const std::string extension = filter.substr(0, filter.find(':'));
-    return out + u"/" + name.substr(0, name.rfind(u'.')) + u"." + core::U16(extension);
-  }
   int PdfPages(const core::String& pdf) {
     std::smatch match;
     const std::string info = Run({"pdfinfo", core::U8(pdf)});
@@ -176,9 +153,6 @@ class FidelityPeerFixture : public ::testing::Test {
     model.SaveDocument(stream, format, name);
     return dir_.Write(name, std::string(stream.Data().begin(), stream.Data().end()));
   }
-
-  test::TempDir dir_;
-  std::string soffice_;
 };
 
 // The DOCX with the title style's font taken from a theme part whose heading face is

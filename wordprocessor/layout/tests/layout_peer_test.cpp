@@ -11,11 +11,8 @@
 #include <vector>
 
 #include "core/stream.h"
-#include "tests/support/peers.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tests/peer_fixture.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -24,28 +21,11 @@
 namespace qv::wp {
 namespace {
 
-class LayoutPeerFixture : public ::testing::Test {
+class LayoutPeerFixture : public LibreOfficePeerFixture {
  protected:
-  LayoutPeerFixture() { RegisterWordProcessorFormats(); }
-  ~LayoutPeerFixture() override { UnregisterWordProcessorFormats(); }
-  void SetUp() override {
-    soffice_ = test::FindProgram("soffice");
-    if (soffice_.empty() || test::FindProgram("pdftotext").empty() ||
-        test::FindProgram("pdfinfo").empty())
-      QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
-  }
-  std::string Run(const std::vector<std::string>& argv) {
-    std::string output;
-    EXPECT_EQ(test::RunProgram(argv, output), 0) << output;
-    return output;
-  }
   void Convert(const std::string& to, const core::String& file) {
-    Run({soffice_, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")), "--headless",
-         "--convert-to", to, "--outdir", core::U8(dir_.Path()), core::U8(file)});
+    LibreOfficePeerFixture::Convert(to, file, dir_.Path());
   }
-
-  test::TempDir dir_;
-  std::string soffice_;
 };
 
 TEST_F(LayoutPeerFixture, PageBreaksOfADocxBesideLibreOffice) {

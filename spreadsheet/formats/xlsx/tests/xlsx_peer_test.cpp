@@ -30,6 +30,7 @@
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
+#include "tests/support/csv_records.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -39,44 +40,6 @@ namespace {
 
 std::string Utf8(StringView s) {
   return core::U8(String(s));
-}
-
-// The records of a CSV text (quotes and doubled quotes undone, line breaks inside quotes).
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false, any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-      any = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      rows.back().push_back(field);
-      field.clear();
-      rows.emplace_back();
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  if (!field.empty() || !rows.back().empty()) rows.back().push_back(field);
-  if (rows.back().empty()) rows.pop_back();
-  (void)any;
-  return rows;
 }
 
 class XlsxPeerTest : public ::testing::Test {
@@ -144,7 +107,7 @@ TEST_F(XlsxPeerTest, LibreOfficeCsvConversionsRoundTrip) {
   book.CreateNew();
   Load(book, dir_.File(u"lo/data.xlsx"));
   auto& sheet = *dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
-  const auto rows = ParseCsv(csv);
+  const auto rows = test::CsvRecords(csv);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kRows + 1));
   EXPECT_EQ(Utf8(sheet.GetCell(0, 3)->GetAsString()), "text");
   for (int r = 1; r <= kRows; r += (r < 10 ? 1 : 997)) {
@@ -166,8 +129,8 @@ TEST_F(XlsxPeerTest, LibreOfficeCsvConversionsRoundTrip) {
   ASSERT_TRUE(Convert({"--convert-to", kCsvExport},
                       {dir_.File(u"lo/ours.xlsx"), dir_.File(u"lo/data.xlsx")},
                       dir_.File(u"back")));
-  const auto ours = ParseCsv(test::ReadFile(dir_.File(u"back/ours.csv")));
-  const auto theirs = ParseCsv(test::ReadFile(dir_.File(u"back/data.csv")));
+  const auto ours = test::CsvRecords(test::ReadFile(dir_.File(u"back/ours.csv")));
+  const auto theirs = test::CsvRecords(test::ReadFile(dir_.File(u"back/data.csv")));
   ASSERT_EQ(ours.size(), theirs.size());
   for (size_t r = 0; r < ours.size(); ++r) {
     ASSERT_GE(ours[r].size(), 4u) << r;
@@ -269,7 +232,7 @@ TEST_F(XlsxPeerTest, ReadersThatDoNotCalculateSeeOurFormulasValues) {
   EXPECT_NE(output.find("[42, 'ab', True, '#DIV/0!', 10.5]"), std::string::npos) << output;
   if (!LibreOffice(1)) QV_PEER_MISSING() << "LibreOffice is not installed";
   ASSERT_TRUE(Convert({"--convert-to", kCsvExport}, {dir_.File(u"ours.xlsx")}, dir_.File(u"csv")));
-  const auto rows = ParseCsv(test::ReadFile(dir_.File(u"csv/ours.csv")));
+  const auto rows = test::CsvRecords(test::ReadFile(dir_.File(u"csv/ours.csv")));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (std::vector<std::string>{"42", "ab", "TRUE", "#DIV/0!", "10.5"}));
 }
