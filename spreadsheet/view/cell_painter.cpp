@@ -46,11 +46,11 @@ int32_t ZoomedPixels(int64_t pixels, int32_t zoom) {
 }
 
 std::vector<CellSpan> AxisSpans(SpreadSheetTableItems& items, int32_t first, int32_t last,
-                                int32_t origin, int32_t zoom) {
+                                int32_t origin, int32_t zoom, int32_t at) {
   std::vector<CellSpan> spans;
   for (int32_t i = first; i <= last; ++i) {
-    const int32_t a = ZoomedPixels(int64_t(items.GetAbsolutePosition(i)) - origin, zoom);
-    const int32_t b = ZoomedPixels(int64_t(items.GetAbsolutePosition(i + 1)) - origin, zoom);
+    const int32_t a = at + ZoomedPixels(int64_t(items.GetAbsolutePosition(i)) - origin, zoom);
+    const int32_t b = at + ZoomedPixels(int64_t(items.GetAbsolutePosition(i + 1)) - origin, zoom);
     if (b > a) spans.push_back({i, a, b - a});
   }
   return spans;
@@ -66,10 +66,13 @@ bool FontHas(FontStyles set, FontStyle s) {
 
 // The canvas rectangle of a block of cells from its corner items' positions.
 core::Rect BlockRect(SpreadSheetTableView& sheet, const Area& a, const core::Point& origin,
-                     int32_t zoom) {
-  return {ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(a.Left)) - origin.X, zoom),
-          ZoomedPixels(int64_t(sheet.Rows().GetAbsolutePosition(a.Top)) - origin.Y, zoom),
+                     int32_t zoom, const core::Point& at) {
+  return {
+      at.X + ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(a.Left)) - origin.X, zoom),
+      at.Y + ZoomedPixels(int64_t(sheet.Rows().GetAbsolutePosition(a.Top)) - origin.Y, zoom),
+      at.X +
           ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(a.Right + 1)) - origin.X, zoom),
+      at.Y +
           ZoomedPixels(int64_t(sheet.Rows().GetAbsolutePosition(a.Bottom + 1)) - origin.Y, zoom)};
 }
 
@@ -175,14 +178,17 @@ bool IsCentredType(SpreadSheetCellDataType t) {
 }  // namespace cell_painter_detail
 
 void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadSheetTableView& sheet,
-                                  const Area& area, const core::Point& origin, int32_t zoom) {
+                                  const Area& area, const core::Point& origin, int32_t zoom,
+                                  const SpreadSheetCellPaintOptions& options) {
   using namespace cell_painter_detail;
+  const core::Point& at = options.At;
   zoom = std::max(1, zoom);
   const Area a{std::max(0, area.Left), std::max(0, area.Top), std::min(area.Right, kMaxColumnIndex),
                std::min(area.Bottom, kMaxRowIndex)};
   if (a.Right < a.Left || a.Bottom < a.Top) return;
-  const std::vector<CellSpan> columns = AxisSpans(sheet.Columns(), a.Left, a.Right, origin.X, zoom);
-  const std::vector<CellSpan> rows = AxisSpans(sheet.Rows(), a.Top, a.Bottom, origin.Y, zoom);
+  const std::vector<CellSpan> columns =
+      AxisSpans(sheet.Columns(), a.Left, a.Right, origin.X, zoom, at.X);
+  const std::vector<CellSpan> rows = AxisSpans(sheet.Rows(), a.Top, a.Bottom, origin.Y, zoom, at.Y);
   if (columns.empty() || rows.empty()) return;
   const core::Rect whole{columns.front().Start, rows.front().Start,
                          columns.back().Start + columns.back().Size,
@@ -204,7 +210,8 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
   };
 
   // Grid lines, then merged areas cleared of them.
-  if (sheet.Options().Actual(SpreadSheetTableViewOptions::GridLines)) {
+  if (options.GridLines < 0 ? sheet.Options().Actual(SpreadSheetTableViewOptions::GridLines)
+                            : options.GridLines > 0) {
     gfx::Brush grid;
     grid.Color = kGridColor;
     canvas.SetBrush(grid);
@@ -214,7 +221,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
       canvas.FillRect({c.Start + c.Size - 1, whole.Top, c.Start + c.Size, whole.Bottom});
     canvas.SetBrush(white);
     for (const Area& m : merged) {
-      const core::Rect r = BlockRect(sheet, m, origin, zoom);
+      const core::Rect r = BlockRect(sheet, m, origin, zoom, at);
       canvas.FillRect({r.Left, r.Top, r.Right - 1, r.Bottom - 1});
     }
   }
@@ -232,7 +239,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
   std::vector<Item> items;
   items.reserve(rows.size() * columns.size());
   for (const Area& m : merged)
-    items.push_back({BlockRect(sheet, m, origin, zoom), m.Left, m.Top,
+    items.push_back({BlockRect(sheet, m, origin, zoom, at), m.Left, m.Top,
                      sheet.GetCellStyleHandle(m.Top, m.Left)});
   for (const CellSpan& r : rows)
     for (const CellSpan& c : columns) {
@@ -317,7 +324,9 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     SpreadSheetCell* cell = it.ShowValue ? sheet.GetCell(it.Row, it.Column) : nullptr;
     if (!cell || cell->IsEmpty()) continue;
     const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
-    const String text = cell->DrawnText();
+    String text = cell->DrawnText();
+    if (options.ErrorText != 0 && cell->DisplayValueDataType() == SpreadSheetCellDataType::cdtError)
+      text = options.ErrorText == 1 ? String() : options.ErrorText == 2 ? u"--" : u"#N/A";
     if (text.empty() || !it.Style) continue;
     const SpreadSheetFontHandle* f = shown.Font ? shown.Font : it.Style->Font();
     platform::fonts::FontDescription font;
@@ -392,6 +401,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
         SpreadSheetCell* next = sheet.GetCell(it.Row, c);
         if ((next && !next->IsEmpty()) || (!merged.empty() && mergedAt(c, it.Row))) break;
         clip.Right =
+            at.X +
             ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(c + 1)) - origin.X, zoom);
         if (clip.Right > whole.Right) break;
       }
@@ -427,10 +437,11 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
 
   // Comment marks: a red triangle in the top right corner of each cell with a comment.
   bool anyComment = false;
-  sheet.Containers().EnumCommentContainers(a, [&](SpreadSheetCommentContainer*) {
-    anyComment = true;
-    return false;
-  });
+  if (options.CommentMarks)
+    sheet.Containers().EnumCommentContainers(a, [&](SpreadSheetCommentContainer*) {
+      anyComment = true;
+      return false;
+    });
   if (anyComment) {
     const int32_t size = std::max(3, ZoomedPixels(kCommentMarkSize, zoom));
     gfx::Brush mark;

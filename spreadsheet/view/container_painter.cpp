@@ -160,16 +160,17 @@ void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const co
 }  // namespace
 
 void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer& container,
-                                       const core::Point& origin, int32_t zoom) {
+                                       const core::Point& origin, int32_t zoom,
+                                       const core::Point& at) {
   if (!container.Visible()) return;
   auto* shapeContainer = dynamic_cast<SpreadSheetShapeContainer*>(&container);
   if (!shapeContainer) return;
   const core::Rect b = container.Calculator().CalculateBounds();
   const double scale = std::max(zoom, 1) / 100.0;
-  const core::RectF r{static_cast<float>((b.Left - origin.X) * scale),
-                      static_cast<float>((b.Top - origin.Y) * scale),
-                      static_cast<float>((b.Right - origin.X) * scale),
-                      static_cast<float>((b.Bottom - origin.Y) * scale)};
+  const core::RectF r{static_cast<float>(at.X + (b.Left - origin.X) * scale),
+                      static_cast<float>(at.Y + (b.Top - origin.Y) * scale),
+                      static_cast<float>(at.X + (b.Right - origin.X) * scale),
+                      static_cast<float>(at.Y + (b.Bottom - origin.Y) * scale)};
   const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
   const SpreadSheetContainerTransform& t = container.Transform();
   canvas.SaveState();
@@ -216,9 +217,10 @@ void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer
 }
 
 void SpreadSheetContainerPainter::DrawAll(gfx::Canvas& canvas, SpreadSheetCustomView& sheet,
-                                          const core::Point& origin, int32_t zoom) {
+                                          const core::Point& origin, int32_t zoom,
+                                          const core::Point& at) {
   SpreadSheetContainers& list = sheet.Containers();
-  for (int32_t i = 0; i < list.Count(); ++i) Draw(canvas, *list.Items(i), origin, zoom);
+  for (int32_t i = 0; i < list.Count(); ++i) Draw(canvas, *list.Items(i), origin, zoom, at);
 }
 
 }  // namespace qv::sheet

@@ -18,12 +18,14 @@ class SpreadSheetCustomView;
 
 class SpreadSheetContainerPainter {
  public:
-  // `origin` is the sheet pixel drawn at the canvas's (0, 0); `zoom` in percent.
+  // `origin` is the sheet pixel drawn at the canvas's point `at`; `zoom` in percent.
   static void Draw(platform::graphics::Canvas& canvas, SpreadSheetContainer& container,
-                   const core::Point& origin = {0, 0}, int32_t zoom = 100);
+                   const core::Point& origin = {0, 0}, int32_t zoom = 100,
+                   const core::Point& at = {0, 0});
   // Every visible container of the sheet, back to front.
   static void DrawAll(platform::graphics::Canvas& canvas, SpreadSheetCustomView& sheet,
-                      const core::Point& origin = {0, 0}, int32_t zoom = 100);
+                      const core::Point& origin = {0, 0}, int32_t zoom = 100,
+                      const core::Point& at = {0, 0});
 };
 
 }  // namespace qv::sheet

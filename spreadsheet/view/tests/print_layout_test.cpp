@@ -1,0 +1,270 @@
+// The print layout: pages cut by the print options (manual breaks, repeated rows, page
+// order, fitting, the print area), header and footer codes on the printed page, and a
+// LibreOffice-made workbook printed to PDF beside LibreOffice's own PDF of it.
+#include "spreadsheet/view/print_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "platform/graphics/canvas.h"
+#include "platform/printing/print_job.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "tests/support/peers.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::sheet {
+namespace {
+
+// A sheet of `rows` rows and `columns` columns of text "r,c" (from 1), rows 20 pixels high
+// and columns 100 wide, so that the page arithmetic is easy to follow.
+class PrintLayoutFixture : public ::testing::Test {
+ protected:
+  static SpreadSheetTableView& MakeSheet(CustomSpreadSheet& book, int32_t rows, int32_t columns) {
+    SpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    sheet->Rows().SetDefaultSize(20);
+    sheet->Columns().SetDefaultSize(100);
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < columns; ++c)
+        sheet->CreateCell(r, c)->SetText(
+            core::U16(std::to_string(r + 1) + "," + std::to_string(c + 1)));
+    // A4 portrait with half-inch margins: 523 x 770 points, 697 x 1027 sheet pixels.
+    using M = SpreadSheetTableViewOptionsPrintPageMargins;
+    SpreadSheetTableViewOptionsPrintPage& page = sheet->OptionsPrint().Page();
+    page.Paper().SetSizeID(9);
+    for (M::Margin m : {M::Left, M::Right, M::Top, M::Bottom}) page.Margins().SetValue(m, 0.5);
+    return *sheet;
+  }
+  static std::vector<std::string> Pages(const SpreadSheetPrintLayout& layout) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < layout.PageCount(); ++i) {
+      const SpreadSheetPrintPage& p = layout.Page(i);
+      std::ostringstream s;
+      s << "C" << p.Cells.Left << "-" << p.Cells.Right << " R" << p.Cells.Top << "-"
+        << p.Cells.Bottom;
+      if (p.RepeatedRows.Bottom >= p.RepeatedRows.Top)
+        s << " +R" << p.RepeatedRows.Top << "-" << p.RepeatedRows.Bottom;
+      if (p.RepeatedColumns.Right >= p.RepeatedColumns.Left)
+        s << " +C" << p.RepeatedColumns.Left << "-" << p.RepeatedColumns.Right;
+      out.push_back(s.str());
+    }
+    return out;
+  }
+};
+
+TEST_F(PrintLayoutFixture, PagesFollowThePrintOptions) {
+  using Page = SpreadSheetTableViewOptionsPrintPage;
+  using Order = SpreadSheetTableViewOptionsPrintPrintingPageOrder;
+  struct Case {
+    const char* Name;
+    std::function<void(SpreadSheetTableView&)> Setup;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<Case> cases = {
+      // 51 rows of 20 pixels fit 1027; 8 columns of 100 need two bands (6 + 2).
+      {"down then over",
+       [](SpreadSheetTableView&) {},
+       {"C0-5 R0-50", "C0-5 R51-59", "C6-7 R0-50", "C6-7 R51-59"}},
+      {"over then down",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Printing().PageOrder = Order::opppOverThenDown;
+       },
+       {"C0-5 R0-50", "C6-7 R0-50", "C0-5 R51-59", "C6-7 R51-59"}},
+      {"manual breaks",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Pagination().SetRowPageBreaks({10});
+         s.OptionsPrint().Pagination().SetColumnPageBreaks({3});
+       },
+       {"C0-2 R0-9", "C0-2 R10-59", "C3-7 R0-9", "C3-7 R10-59"}},
+      // The repeated rows take their room on the pages after the first.
+      {"repeated rows",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Source().RowsToRepeat().SetRect({0, 0, kMaxColumnIndex, 1});
+         s.OptionsPrint().Source().Area().SetRect({0, 0, 3, 59});
+       },
+       {"C0-3 R0-50", "C0-3 R51-59 +R0-1"}},
+      {"repeated columns",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Source().ColumnsToRepeat().SetRect({0, 0, 0, kMaxRowIndex});
+         s.OptionsPrint().Source().Area().SetRect({0, 0, 11, 9});
+       },
+       {"C0-5 R0-9", "C6-10 R0-9 +C0-0", "C11-11 R0-9 +C0-0"}},
+      // Fit to one page wide: 8 columns of 100 pixels into 697 give 87 %, and 1027 / 0.87
+      // pixels take 58 rows.
+      {"fit one page wide",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Page().SetFitToWidth(1);
+         s.OptionsPrint().Page().SetFitToHeight(0);
+       },
+       {"C0-7 R0-57", "C0-7 R58-59"}},
+      {"fit one page",
+       [](SpreadSheetTableView& s) {
+         Page& p = s.OptionsPrint().Page();
+         p.SetFitToWidth(1);
+         p.SetFitToHeight(1);
+       },
+       {"C0-7 R0-59"}},
+      {"scale 50 %",
+       [](SpreadSheetTableView& s) { s.OptionsPrint().Page().SetScale(50); },
+       {"C0-7 R0-59"}},
+      {"print area",
+       [](SpreadSheetTableView& s) {
+         s.OptionsPrint().Source().Area().SetRect({2, 5, 3, 7});
+       },
+       {"C2-3 R5-7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CustomSpreadSheet book;
+    SpreadSheetTableView& sheet = MakeSheet(book, 60, 8);
+    c.Setup(sheet);
+    SpreadSheetPrintLayout layout(book);
+    EXPECT_EQ(Pages(layout), c.Expected);
+  }
+}
+
+// A workbook of three sheets made by LibreOffice (fit to one page wide, the first row
+// repeated, the header "&P of &N") printed through our print job to PDF: the same pages
+// with the same text as LibreOffice's PDF of the same file. Rows have a fixed height of
+// 18 points (24 pixels exactly); the wide sheet fits one page at either program's
+// scale, since the two measure a column's characters with different digit widths.
+class PrintLayoutPeerFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
+
+  static std::string SheetXml(const std::string& name, int rows, int columns) {
+    std::string x = "<table:table table:name=\"" + name + "\"><table:table-column " +
+                    "table:number-columns-repeated=\"" + std::to_string(columns) +
+                    "\"/><table:table-header-rows><table:table-row table:style-name=\"ro1\">";
+    for (int c = 1; c <= columns; ++c)
+      x += "<table:table-cell office:value-type=\"string\"><text:p>" + name + "H" +
+           std::to_string(c) + "</text:p></table:table-cell>";
+    x += "</table:table-row></table:table-header-rows>";
+    for (int r = 1; r <= rows; ++r) {
+      x += "<table:table-row table:style-name=\"ro1\"><table:table-cell "
+           "office:value-type=\"string\"><text:p>" +
+           name + "-R" + std::to_string(r) + "</text:p></table:table-cell>";
+      for (int c = 1; c < columns; ++c) {
+        const std::string v = std::to_string(r * 100 + c);
+        x += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" +
+             v + "</text:p></table:table-cell>";
+      }
+      x += "</table:table-row>";
+    }
+    return x + "</table:table>";
+  }
+  static std::string Workbook() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+           "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+           "office:version=\"1.3\" "
+           "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+           "<office:automatic-styles><style:page-layout style:name=\"pm1\">"
+           "<style:page-layout-properties fo:page-width=\"210mm\" fo:page-height=\"297mm\" "
+           "style:print-orientation=\"portrait\" fo:margin-top=\"10mm\" "
+           "fo:margin-bottom=\"10mm\" fo:margin-left=\"15mm\" fo:margin-right=\"15mm\" "
+           "style:scale-to-X=\"1\" style:scale-to-Y=\"0\"/><style:header-style>"
+           "<style:header-footer-properties fo:min-height=\"5mm\" fo:margin-bottom=\"2mm\"/>"
+           "</style:header-style><style:footer-style/></style:page-layout>"
+           "<style:style style:name=\"ro1\" style:family=\"table-row\">"
+           "<style:table-row-properties style:row-height=\"6.35mm\" "
+           "style:use-optimal-row-height=\"false\"/></style:style>"
+           "</office:automatic-styles><office:master-styles><style:master-page "
+           "style:name=\"Default\" style:page-layout-name=\"pm1\"><style:header>"
+           "<style:region-center><text:p><text:page-number>1</text:page-number> of "
+           "<text:page-count>1</text:page-count></text:p></style:region-center></style:header>"
+           "<style:footer style:display=\"false\"/></style:master-page></office:master-styles>"
+           "<office:body><office:spreadsheet>" +
+           SheetXml("Alpha", 40, 14) + SheetXml("Beta", 70, 4) + SheetXml("Gamma", 150, 6) +
+           "</office:spreadsheet></office:body></office:document>";
+  }
+  bool Convert(const std::string& format, const core::String& file) {
+    std::string output;
+    return test::RunProgram(
+               {soffice_, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")),
+                "--headless", "--convert-to", format, "--outdir", core::U8(dir_.Path()),
+                core::U8(file)},
+               output) == 0;
+  }
+  // The words of each page of a PDF, sorted.
+  static std::vector<std::vector<std::string>> PageWords(const std::string& pdftotext,
+                                                         const core::String& pdf, int pages) {
+    std::vector<std::vector<std::string>> out;
+    for (int p = 1; p <= pages; ++p) {
+      std::string text;
+      test::RunProgram(
+          {pdftotext, "-f", std::to_string(p), "-l", std::to_string(p), core::U8(pdf), "-"}, text);
+      std::istringstream in(text);
+      std::vector<std::string> words;
+      for (std::string w; in >> w;) words.push_back(w);
+      std::sort(words.begin(), words.end());
+      out.push_back(words);
+    }
+    return out;
+  }
+  static int PdfPages(const core::String& pdf) {
+    std::string info;
+    test::RunProgram({"pdfinfo", core::U8(pdf)}, info);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+  }
+
+  test::TempDir dir_;
+  std::string soffice_;
+};
+
+TEST_F(PrintLayoutPeerFixture, PrintsTheSamePagesAsLibreOffice) {
+  soffice_ = test::FindProgram("soffice");
+  const std::string pdftotext = test::FindProgram("pdftotext");
+  if (soffice_.empty() || pdftotext.empty() || test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
+  ASSERT_TRUE(Convert("xlsx", dir_.Write(u"book.fods", Workbook())));
+  ASSERT_TRUE(Convert("pdf", dir_.File(u"book.xlsx")));
+  const std::string bytes = test::ReadFile(dir_.File(u"book.xlsx"));
+  ASSERT_FALSE(bytes.empty());
+  CustomSpreadSheet book;
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  book.LoadFromStream(stream, &SpreadSheetXLSXFormat::Instance());
+
+  SpreadSheetPrintLayout layout(book);
+  platform::printing::PrintJob job;
+  job.OutputFile = dir_.File(u"ours.pdf");
+  ASSERT_TRUE(layout.Print(job));
+  const int theirs = PdfPages(dir_.File(u"book.pdf"));
+  ASSERT_GT(theirs, 0);
+  EXPECT_EQ(PdfPages(job.OutputFile), theirs);
+  EXPECT_EQ(layout.PageCount(), theirs);
+  const auto ourWords = PageWords(pdftotext, job.OutputFile, theirs);
+  const auto theirWords = PageWords(pdftotext, dir_.File(u"book.pdf"), theirs);
+  for (int p = 0; p < theirs; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const std::vector<std::string>& ours = ourWords[static_cast<size_t>(p)];
+    const std::vector<std::string>& their = theirWords[static_cast<size_t>(p)];
+    std::vector<std::string> onlyOurs, onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), their.begin(), their.end(),
+                        std::back_inserter(onlyOurs));
+    std::set_difference(their.begin(), their.end(), ours.begin(), ours.end(),
+                        std::back_inserter(onlyTheirs));
+    EXPECT_TRUE(onlyOurs.empty() && onlyTheirs.empty())
+        << "ours alone: " << ::testing::PrintToString(onlyOurs)
+        << "\nLibreOffice's alone: " << ::testing::PrintToString(onlyTheirs);
+  }
+}
+
+}  // namespace
+}  // namespace qv::sheet
