@@ -36,6 +36,8 @@
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/list_control_view.h"
 #include "reports/objects/ole_view.h"
+#include "reports/objects/pdfview/pdf_view.h"
+#include "reports/objects/richtext/rich_view.h"
 #include "reports/objects/table_object.h"
 #include "reports/objects/zipcode_view.h"
 #include "reports/prepared/preview_pages.h"
@@ -65,6 +67,8 @@ void RegisterReportHost() {
     report::RegisterChartObject();
     report::RegisterGaugeObjects();
     report::RegisterOleObject();
+    report::RegisterRichTextObject();
+    report::RegisterPDFViewObject();
     report::RegisterCellularText();
     report::RegisterDialogControls();
     report::RegisterListControlObjects();

@@ -28,7 +28,6 @@ using script::library::members::ReadWrite;
 using script::library::members::Self;
 using script::library::members::Text;
 
-
 // The platform dataset a report dataset wraps; without one the call fails clearly.
 pd::DataSet& SourceOf(DBDataset& d) {
   pd::DataSet* ds = d.GetDataSet();
@@ -47,22 +46,21 @@ class ReportDataModule : public script::RTTIModule {
           [](DBDataset& d, Params& p) {
             const uint32_t options =
                 p.size() > 2 ? static_cast<uint32_t>(fd::VarToInt64(p[2])) & 3u : 0;
-            return Variant(SourceOf(d).Locate(Text(p, 0), p.size() > 1 ? p[1] : Variant::Null(),
-                                              options));
+            return Variant(
+                SourceOf(d).Locate(Text(p, 0), p.size() > 1 ? p[1] : Variant::Null(), options));
           });
       Method<DBDataset>(*c, u"function IsEmpty: Boolean",
                         [](DBDataset& d, Params&) { return Variant(SourceOf(d).IsEmpty()); });
-      Method<DBDataset>(*c, u"function RecordCount: Integer", [](DBDataset& d, Params&) {
-        return Variant(SourceOf(d).RecordCount());
-      });
+      Method<DBDataset>(*c, u"function RecordCount: Integer",
+                        [](DBDataset& d, Params&) { return Variant(SourceOf(d).RecordCount()); });
     }
     s.AddClass(CustomDatabase::StaticClassInfo(), u"TrpComponent");
     if (ClassVariable* c = s.AddClass(CustomDataset::StaticClassInfo(), u"TrpDBDataSet")) {
       using D = CustomDataset;
-      Method<D>(*c, u"procedure Last", [](D& d, Params&) { return SourceOf(d).Last(), Variant(0); });
-      Method<D>(*c, u"function FieldByName(Name: String): TField", [](D& d, Params& p) {
-        return ValueOfObject(SourceOf(d).FieldByName(Text(p, 0)));
-      });
+      Method<D>(*c, u"procedure Last",
+                [](D& d, Params&) { return SourceOf(d).Last(), Variant(0); });
+      Method<D>(*c, u"function FieldByName(Name: String): TField",
+                [](D& d, Params& p) { return ValueOfObject(SourceOf(d).FieldByName(Text(p, 0))); });
       ReadOnly<D>(*c, u"DataSet", u"TDataSet", [](D& d) { return ValueOfObject(d.GetDataSet()); });
       ReadWrite<D>(
           *c, u"Active", u"Boolean", [](D& d) { return Variant(d.Active()); },
@@ -75,10 +73,9 @@ class ReportDataModule : public script::RTTIModule {
           *c, u"Value", u"Variant", [](ParamItem& p) { return p.Value; },
           [](ParamItem& p, const Variant& v) { p.Value = v; });
     if (ClassVariable* c = s.AddClass(u"TrpParams", u"TCollection")) {
-      Method<report::Params>(*c, u"function IndexOf(Name: String): Integer",
-                             [](report::Params& ps, Params& p) {
-                               return Variant(ps.IndexOf(Text(p, 0)));
-                             });
+      Method<report::Params>(
+          *c, u"function IndexOf(Name: String): Integer",
+          [](report::Params& ps, Params& p) { return Variant(ps.IndexOf(Text(p, 0))); });
       c->AddDefaultProperty(
           u"Items", u"Integer", u"TrpParamItem",
           CallMethodEvent([](HostObject* instance, const String&, const String&, Params& p) {
@@ -88,10 +85,9 @@ class ReportDataModule : public script::RTTIModule {
           true);
     }
     if (ClassVariable* c = s.AddClass(CustomQuery::StaticClassInfo(), u"TrpCustomDataset"))
-      Method<CustomQuery>(*c, u"function ParamByName(Name: string): TrpParamItem",
-                          [](CustomQuery& q, Params& p) {
-                            return ValueOfObject(q.ParamByName(Text(p, 0)));
-                          });
+      Method<CustomQuery>(
+          *c, u"function ParamByName(Name: string): TrpParamItem",
+          [](CustomQuery& q, Params& p) { return ValueOfObject(q.ParamByName(Text(p, 0))); });
   }
 };
 
@@ -99,9 +95,8 @@ class ReportDataModule : public script::RTTIModule {
 
 void RegisterReportDataClasses() {
   static const char key = 0;
-  script::AddRTTIModule(&key, [](script::Script& s) {
-    return std::make_unique<db_classes::ReportDataModule>(s);
-  });
+  script::AddRTTIModule(
+      &key, [](script::Script& s) { return std::make_unique<db_classes::ReportDataModule>(s); });
 }
 
 }  // namespace qv::report::bindings

@@ -12,6 +12,7 @@
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/ole_view.h"
 #include "reports/objects/pdfview/pdf_view.h"
+#include "reports/objects/richtext/rich_view.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/script.h"
 
@@ -179,6 +180,29 @@ void AddPDFViewClasses(script::Script& s) {
                }));
 }
 
+// The rich text object with its document, which scripts reach as "RichText".
+void AddRichViewClasses(script::Script& s) {
+  if (script::ClassVariable* c = s.AddClass(u"TRxRichEdit", u"TWinControl"))
+    c->AddProperty(
+        u"Text", u"String", script::GetValueEvent([](HostObject* o, const String&, const String&) {
+          auto* edit = dynamic_cast<RxRichEdit*>(o);
+          if (!edit) throw core::Exception(u"Invalid class typecast");
+          return Variant(edit->Text());
+        }),
+        script::SetValueEvent([](HostObject* o, const String&, const String&, const Variant& v) {
+          auto* edit = dynamic_cast<RxRichEdit*>(o);
+          if (!edit) throw core::Exception(u"Invalid class typecast");
+          edit->SetText(foundation::VarToText(v));
+        }));
+  if (script::ClassVariable* c = s.AddClass(RichView::StaticClassInfo(), u"TrpStretcheable"))
+    c->AddProperty(u"RichText", u"TrxRichEdit",
+                   script::GetValueEvent([](HostObject* o, const String&, const String&) {
+                     auto* view = dynamic_cast<RichView*>(o);
+                     if (!view) throw core::Exception(u"Invalid class typecast");
+                     return script::ValueOfObject(&view->RichText());
+                   }));
+}
+
 class ReportObjectsModule : public script::RTTIModule {
  public:
   explicit ReportObjectsModule(script::Script& s) : RTTIModule(s) {
@@ -188,6 +212,7 @@ class ReportObjectsModule : public script::RTTIModule {
     AddCrossClasses(s);
     AddGaugeAndOleClasses(s);
     AddPDFViewClasses(s);
+    AddRichViewClasses(s);
   }
 };
 

@@ -5,9 +5,9 @@
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/prepared/preview_pages.h"
 #include "reports/script/library/chart_classes.h"
 #include "reports/script/library/data_classes.h"
-#include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 #include "reports/script/script.h"
 
@@ -20,13 +20,17 @@ namespace {
 class AncestorStandIns : public script::RTTIModule {
  public:
   explicit AncestorStandIns(script::Script& s) : RTTIModule(s) {
-    const char16_t* classes[][2] = {
-        {u"TPersistent", u"TObject"},     {u"TComponent", u"TPersistent"},
-        {u"TCollection", u"TPersistent"}, {u"TCollectionItem", u"TPersistent"},
-        {u"TList", u"TObject"},           {u"TStrings", u"TPersistent"},
-        {u"TStream", u"TObject"},         {u"TGraphic", u"TPersistent"},
-        {u"TControl", u"TComponent"},     {u"TWinControl", u"TControl"},
-        {u"TCustomControl", u"TWinControl"}};
+    const char16_t* classes[][2] = {{u"TPersistent", u"TObject"},
+                                    {u"TComponent", u"TPersistent"},
+                                    {u"TCollection", u"TPersistent"},
+                                    {u"TCollectionItem", u"TPersistent"},
+                                    {u"TList", u"TObject"},
+                                    {u"TStrings", u"TPersistent"},
+                                    {u"TStream", u"TObject"},
+                                    {u"TGraphic", u"TPersistent"},
+                                    {u"TControl", u"TComponent"},
+                                    {u"TWinControl", u"TControl"},
+                                    {u"TCustomControl", u"TWinControl"}};
     for (const auto& c : classes)
       if (!s.FindClass(c[0])) s.AddClass(c[0], c[1]);
   }

@@ -114,9 +114,10 @@ TEST_F(ReportDataFixture, BookmarksEmptinessAndParameters) {
   ASSERT_TRUE(emptiness.Error.empty()) << emptiness.Error;
   EXPECT_TRUE(fd::VarToBool(emptiness.R));
 
-  const Outcome value = RunReportScript(
-      *report, "var r: Variant; begin Query1.ParamByName('limit').Value := 7; "
-              "r := Query1.Params[0].Value end.");
+  const Outcome value =
+      RunReportScript(*report,
+                      "var r: Variant; begin Query1.ParamByName('limit').Value := 7; "
+                      "r := Query1.Params[0].Value end.");
   ASSERT_TRUE(value.Error.empty()) << value.Error;
   EXPECT_EQ(fd::VarToInt64(value.R), 7);
 
@@ -132,16 +133,16 @@ namespace qv::report::bindings {
 namespace {
 
 TEST_F(ReportDataFixture, DatasetEventsReachScriptProcedures) {
-  const Outcome out = RunReportScript(
-      *report,
-      "var r: Variant; n: Integer; "
-      "procedure Scrolled(DataSet: TDataSet); begin n := n + 1 end; "
-      "procedure Keep(DataSet: TDataSet; var Accept: Boolean); "
-      "begin Accept := DataSet.FieldByName('id').AsInteger <> 2 end; "
-      "begin n := 0; Query1.DataSet.AfterScroll := 'Scrolled'; "
-      "Query1.DataSet.OnFilterRecord := 'Keep'; Query1.DataSet.Filtered := True; "
-      "Query1.Open; Query1.First; Query1.Next; "
-      "r := IntToStr(n) + ' ' + IntToStr(Query1.RecordCount) end.");
+  const Outcome out =
+      RunReportScript(*report,
+                      "var r: Variant; n: Integer; "
+                      "procedure Scrolled(DataSet: TDataSet); begin n := n + 1 end; "
+                      "procedure Keep(DataSet: TDataSet; var Accept: Boolean); "
+                      "begin Accept := DataSet.FieldByName('id').AsInteger <> 2 end; "
+                      "begin n := 0; Query1.DataSet.AfterScroll := 'Scrolled'; "
+                      "Query1.DataSet.OnFilterRecord := 'Keep'; Query1.DataSet.Filtered := True; "
+                      "Query1.Open; Query1.First; Query1.Next; "
+                      "r := IntToStr(n) + ' ' + IntToStr(Query1.RecordCount) end.");
   ASSERT_TRUE(out.Error.empty()) << out.Error;
   EXPECT_EQ(fd::VarToText(out.R), u"2 2");
 }

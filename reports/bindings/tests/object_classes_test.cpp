@@ -14,6 +14,7 @@
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/ole_view.h"
 #include "reports/objects/pdfview/pdf_view.h"
+#include "reports/objects/richtext/rich_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::bindings {
@@ -114,6 +115,22 @@ TEST_F(GradientScriptFixture, ScriptsLoadAndClearAPDFView) {
   const Outcome fromFile = RunReportScript(*report, "begin PDF1.LoadFromFile('" + file + "') end.");
   ASSERT_TRUE(fromFile.Error.empty()) << fromFile.Error;
   EXPECT_EQ(pdf->PDFDocument().PageCount(), 2);
+}
+
+// Scripts reach a rich text object's document as its "RichText" and read and set its text.
+TEST_F(GradientScriptFixture, ScriptsReadAndSetARichTextObjectsText) {
+  auto* rich = new RichView(view->Parent());
+  rich->SetName(u"Rich1");
+  const std::string_view rtf = "{\\rtf1\\ansi {\\b bold} words\\par}";
+  rich->LoadContent(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+  const Outcome read =
+      RunReportScript(*report, "var r: Variant; begin r := Rich1.RichText.Text end.");
+  ASSERT_TRUE(read.Error.empty()) << read.Error;
+  EXPECT_NE(foundation::VarToText(read.R).find(u"bold words"), String::npos);
+  const Outcome set = RunReportScript(*report, "begin Rich1.RichText.Text := 'plain now' end.");
+  ASSERT_TRUE(set.Error.empty()) << set.Error;
+  EXPECT_NE(rich->Text().find(u"plain now"), String::npos) << core::U8(rich->Text());
+  EXPECT_EQ(rich->Text().find(u"bold"), String::npos);
 }
 
 }  // namespace

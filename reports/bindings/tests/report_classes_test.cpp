@@ -58,8 +58,8 @@ TEST_F(BindingsFixture, DateFunctions) {
   };
   for (const Case& c : cases) {
     Report report;
-    const Outcome out = RunReportScript(report, std::string("var r: Variant; begin ") + c.Source +
-                                                    " end.");
+    const Outcome out =
+        RunReportScript(report, std::string("var r: Variant; begin ") + c.Source + " end.");
     ASSERT_TRUE(out.Error.empty()) << c.Source << ": " << out.Error;
     EXPECT_EQ(fd::VarToInt64(out.R), c.Expected) << c.Source;
   }
@@ -91,8 +91,8 @@ TEST_F(BindingsFixture, PictureLoadsFromTheStreamsStart) {
   page->SetName(u"Page1");
   auto* picture = new PictureView(page);
   picture->SetName(u"Picture1");
-  const std::vector<uint8_t> png =
-      platform::imaging::EncodePng(platform::imaging::Bitmap(3, 2, platform::imaging::MakeArgb(255, 0, 0)));
+  const std::vector<uint8_t> png = platform::imaging::EncodePng(
+      platform::imaging::Bitmap(3, 2, platform::imaging::MakeArgb(255, 0, 0)));
   script::library::MemoryStreamObject stream;
   stream.Memory().WriteBuffer(png.data(), static_cast<int64_t>(png.size()));
   stream.Memory().SetPosition(5);
@@ -165,7 +165,7 @@ TEST_F(BindingsFixture, EngineAnchorsPagesAndOutline) {
   fd::XMLItem& anchor = *pages.Anchors().GetItems(0);
   EXPECT_EQ(anchor.GetProp(u"text"), u"here");
   EXPECT_EQ(anchor.GetPropAsInteger(u"top"), 10);  // halves to even
-  pages.ClearPageCache();  // rebuilt from the element written back
+  pages.ClearPageCache();                          // rebuilt from the element written back
   auto* prepared = dynamic_cast<MemoView*>(pages.GetPage(0)->FindObject(u"Memo1"));
   ASSERT_NE(prepared, nullptr);
   EXPECT_EQ(prepared->GetText(), u"changed\r\n");

@@ -20,11 +20,13 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
+#include "wordprocessor/api/paragraph_properties.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -197,7 +199,7 @@ void RichView::GetData() {
     // This object keeps what fits its height; the rest, evaluated already, goes on there.
     InitPart();
     DrawPart();
-    flowTo_->LoadContent(hasNextPart_ ? rest_ : std::vector<uint8_t>{});
+    flowTo_->LoadContent(RestBytes());
     flowTo_->AllowExpressions = false;
   }
 }
@@ -306,73 +308,121 @@ long double RichView::CalcHeight() {
 }
 
 void RichView::InitPart() {
-  rest_ = ContentBytes();
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
+  const std::vector<uint8_t> bytes = ContentBytes();
+  rest_ = wp::NativeRichTextDocumentServer::Create();
+  core::ReadOnlyMemoryStream stream(bytes);
+  rest_->LoadDocument(stream, StartsWithRtf(bytes) ? wp::RichTextDocumentFormat::Rtf
+                                                   : wp::RichTextDocumentFormat::PlainText);
+  // Cutting parts from the front is never undone.
+  if (wp::DocumentModel* model = rest_->GetDocumentModel(); model && model->History())
+    model->History()->DisableHistory();
+  paraBreak_ = false;
   hasNextPart_ = true;
   stopSplit_ = false;
   lastChar_ = 0;
   partCorrection_ = 0;
 }
 
+std::vector<uint8_t> RichView::RestBytes() const {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
+  if (!rest_ || !hasNextPart_) return {};
+  core::MemoryStream out;
+  rest_->SaveDocument(out, wp::RichTextDocumentFormat::Rtf);
+  return out.Data();
+}
+
+void RichView::ZeroLastParagraphSpacing() {
+  auto document = NativeOf(*server_);
+  if (!document) return;
+  const int32_t length = document->Range()->Length();
+  auto properties = document->BeginUpdateParagraphs(*document->CreateRange(length - 1, 0));
+  properties->SetSpacingBefore(0.0F);
+  properties->SetSpacingAfter(0.0F);
+  document->EndUpdateParagraphs(properties);
+  storedValid_ = false;
+}
+
 long double RichView::DrawPart() {
   const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
   const double available = static_cast<double>(Height() - 2 * GapY);
   if (std::lround(available) <= 0) return Height();
-  LoadContent(rest_);
-  wp::DocumentModel* model = server_->GetDocumentModel();
-  auto document = NativeOf(*server_);
-  if (!model || !document) return Height();
+  if (!rest_) InitPart();
+  wp::DocumentModel* model = rest_->GetDocumentModel();
+  auto rest = NativeOf(*rest_);
+  if (!model || !rest) return Height();
   const wp::DocumentLayoutUnitConverter& units = *model->LayoutUnitConverter();
   constexpr float kReportDpi = 96;
   const int32_t width =
       std::max(1, static_cast<int32_t>(std::lround(static_cast<double>(Width() - 2 * GapX))));
   const int32_t limit =
       units.PixelsToLayoutUnits(static_cast<int32_t>(std::lround(available)), kReportDpi);
+  wp::CustomPieceTable* story = model->MainPart();
+  const int32_t total = rest->Range()->Length();
   wp::SimpleDocumentPrinter printer(*model);
   printer.SetColumnLocation({0, 0});
   printer.SetColumnSize({units.PixelsToLayoutUnits(width, kReportDpi), 0x1FFFFFFF});
-  printer.Format();
-  wp::ColumnCollection* columns = printer.Columns();
-  if (!columns || columns->Count() == 0) {
-    hasNextPart_ = false;
-    stopSplit_ = true;
-    return 0;
-  }
-  const wp::RowCollection& rows = (*columns)[0]->Rows();
+  const wp::RowCollection* rows = nullptr;
+  int32_t count = 0;
+  // Formatting stops after the first row that reaches below maxHeight.
+  const auto format = [&](int32_t maxHeight) {
+    printer.FormatCore(maxHeight);
+    wp::ColumnCollection* columns = printer.Columns();
+    rows = columns && columns->Count() > 0 ? &(*columns)[0]->Rows() : nullptr;
+    count = rows ? rows->Count() : 0;
+  };
+  format(limit + 1);
   // The break: the start of the first row that does not fit whole.
   int32_t fitting = 0;
-  while (fitting < rows.Count() && rows[fitting]->Bounds.Bottom <= limit) ++fitting;
-  if (fitting == 0 && rows.Count() > 0) {
+  while (fitting < count && (*rows)[fitting]->Bounds.Bottom <= limit) ++fitting;
+  if (fitting == 0 && count > 0) {
     // No row fits: all waits for the next part, unless the part is a whole one (the object
     // at its top), where the row goes in clipped so that splitting advances.
     if (Top() > 0.5L) return Height();
     fitting = 1;
+    // The row after the clipped one, when the text goes on.
+    if (count == 1 && (*rows)[0]->GetLastPosition(story).LogPosition < total - 1)
+      format((*rows)[0]->Bounds.Bottom + 1);
   }
-  if (fitting >= rows.Count()) {
+  const int32_t at =
+      fitting < count ? (*rows)[fitting]->GetFirstPosition(story).LogPosition : total;
+  const int32_t bottom = fitting > 0 ? (*rows)[fitting - 1]->Bounds.Bottom : 0;
+  long double free = std::max<long double>(
+      0, std::lround(available - units.LayoutUnitsToPixels(bottom, kReportDpi)));
+  if (free > 0) free += 2 * GapY + 2;
+  if (total - at > 1) {
+    // This part shows the rows before the break; the rest stays for the next part.
+    const wp::DocumentModelPosition breakAt = (*rows)[fitting]->GetFirstPosition(story);
+    const wp::ParagraphBase* paragraph = story->Paragraphs().GetItemBase(breakAt.ParagraphIndex);
+    const bool inside = paragraph->LogPosition() != at;
+    paraBreak_ = inside && !paragraph->IsInList();
+    // A paragraph broken here is ended at the break first, so that the part keeps its
+    // paragraph formatting.
+    if (inside) rest->InsertParagraph(*rest->CreatePosition(at));
+    const int32_t taken = inside ? at + 1 : at;
+    const std::string part = core::U8(rest->GetRtfText(*rest->CreateRange(0, taken)));
+    LoadContent(std::vector<uint8_t>(part.begin(), part.end()));
+    rest->Delete(*rest->CreateRange(0, taken));
+    if (paraBreak_) {
+      // The paragraph goes on at the indent of its wrapped rows.
+      auto properties = rest->BeginUpdateParagraphs(*rest->CreateRange(0, 0));
+      properties->SetFirstLineIndentType(wp::RichTextParagraphFirstLineIndent::None);
+      properties->SetFirstLineIndent(0.0F);
+      rest->EndUpdateParagraphs(properties);
+    }
+    hasNextPart_ = true;
+  } else {
     // The rest fits: the last part, shrunk to its text.
-    const int32_t bottom = rows.Count() ? rows[rows.Count() - 1]->Bounds.Bottom : 0;
+    std::swap(server_, rest_);
+    rest_.reset();
+    storedValid_ = false;
     hasNextPart_ = false;
     stopSplit_ = true;
-    partCorrection_ = units.LayoutUnitsToPixels(bottom, kReportDpi) + 2 * GapY + 2 - SaveHeight();
-    return 0;
+    partCorrection_ = 2 * GapY + 2 + Height() - free - SaveHeight();
+    free = 0;
   }
-  wp::CustomPieceTable* story = model->MainPart();
-  const int32_t at = rows[fitting]->GetFirstPosition(story).LogPosition;
-  // The rest for the next part: the whole content less what this part shows.
-  {
-    RichView rest(nullptr);
-    rest.LoadContent(rest_);
-    auto restDocument = NativeOf(*rest.server_);
-    restDocument->Delete(*restDocument->CreateRange(0, at));
-    rest.storedValid_ = false;
-    rest_ = rest.ContentBytes();
-  }
-  document->Delete(*document->CreateRange(at, document->Range()->Length() - at));
-  storedValid_ = false;
   lastChar_ += at;
-  hasNextPart_ = true;
-  const int32_t bottom = rows[fitting - 1]->Bounds.Bottom;
-  const long double free =
-      std::max<long double>(0, available - units.LayoutUnitsToPixels(bottom, kReportDpi));
+  ZeroLastParagraphSpacing();
   return free;
 }
 
@@ -396,6 +446,15 @@ void RichView::DefineProperties(pc::Filer& filer) {
         if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
       },
       true);
+}
+
+String RxRichEdit::Text() const {
+  return view_.Text();
+}
+
+void RxRichEdit::SetText(const String& text) {
+  const std::string bytes = core::U8(text);
+  view_.LoadContent(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void RegisterRichTextObject() {

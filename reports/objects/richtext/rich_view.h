@@ -15,6 +15,21 @@ class InternalRichTextDocumentServer;
 
 namespace qv::report {
 
+class RichView;
+
+// The object scripts reach as a rich text object's "RichText": its document.
+class RxRichEdit : public platform::components::Persistent {
+ public:
+  explicit RxRichEdit(RichView& view) : view_(view) {}
+  String ClassName() const override { return u"TRxRichEdit"; }
+  // The document's plain text; setting it replaces the content with plain text.
+  String Text() const;
+  void SetText(const String& text);
+
+ private:
+  RichView& view_;
+};
+
 class RichView : public Stretcheable {
  public:
   explicit RichView(platform::components::Component* owner);
@@ -45,6 +60,7 @@ class RichView : public Stretcheable {
   // The document's plain text, paragraphs ending in CR.
   String Text() const;
   wp::InternalRichTextDocumentServer& Document() const { return *server_; }
+  RxRichEdit& RichText() { return richEdit_; }
 
   void BeforePrint() override;
   void GetData() override;
@@ -55,7 +71,11 @@ class RichView : public Stretcheable {
   long double CalcHeight() override;
   // Splitting: each part keeps the rows that fit whole; the break is the start of the first
   // row that does not. With no row fitting all waits for the next part, unless the object
-  // stands at the top of its part, where that row goes in clipped.
+  // stands at the top of its part, where that row goes in clipped. The content not yet
+  // placed stays in a document of its own, laid out only as far as each part's height and
+  // cut from the front, so splitting is linear in the text. A part that ends inside a
+  // paragraph continues it in the next part at the indent of its wrapped rows; the last
+  // paragraph of a part has no spacing before or after.
   void InitPart() override;
   long double DrawPart() override;
   bool HasNextDataPart(long double freeSpace) const override;
@@ -74,6 +94,10 @@ class RichView : public Stretcheable {
   void SubstituteExpressions();
 
  private:
+  // The content not yet placed, as RTF; empty when all is placed.
+  std::vector<uint8_t> RestBytes() const;
+  void ZeroLastParagraphSpacing();
+
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
   RichView* flowTo_ = nullptr;
   String delimiters_ = u"[,]";
@@ -82,7 +106,9 @@ class RichView : public Stretcheable {
   bool storedValid_ = false;
   std::vector<uint8_t> temp_;
   // The content not yet placed in a part.
-  std::vector<uint8_t> rest_;
+  std::shared_ptr<wp::InternalRichTextDocumentServer> rest_;
+  RxRichEdit richEdit_{*this};
+  bool paraBreak_ = false;
   bool hasNextPart_ = true;
   bool stopSplit_ = false;
   int32_t lastChar_ = 0;

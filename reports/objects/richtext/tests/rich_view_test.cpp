@@ -178,6 +178,43 @@ TEST(RichViewTest, SplittingKeepsEveryWordOnceInOrder) {
   }
 }
 
+// A paragraph broken between parts goes on at the indent of its wrapped rows (no first-line
+// indent), and the last paragraph of each part loses its spacing before and after.
+TEST(RichViewTest, PartsKeepTheWrappedIndentAndDropTheLastParagraphsSpacing) {
+  Report report;
+  auto* view = new RichView(new ReportPage(&report));
+  view->SetStretchMode(StretchMode::ActualHeight);
+  view->SetBounds(0, 0, 200, 10);
+  std::string rtf =
+      "{\\rtf1\\ansi \\pard\\sb120\\sa240 first\\par \\pard\\li600\\fi300\\sb120\\sa240 ";
+  for (int i = 0; i < 80; ++i) rtf += "w" + std::to_string(i) + " ";
+  view->LoadContent(Bytes(rtf + "\\par}"));
+  view->SetSaveHeight(view->CalcHeight());
+  view->InitPart();
+  std::vector<std::string> parts;
+  for (int i = 0; i < 50; ++i) {
+    view->SetHeight(100);
+    view->DrawPart();
+    parts.push_back(core::U8(view->GetComponentText()));
+    if (!view->HasNextDataPart(100)) break;
+  }
+  ASSERT_GE(parts.size(), 3u);
+  const auto count = [](const std::string& text, std::string_view word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+  };
+  // The first part: the first paragraph keeps its spacing, the broken one has none.
+  EXPECT_EQ(count(parts[0], "\\sa240"), 1u) << parts[0];
+  EXPECT_EQ(count(parts[0], "\\fi300"), 1u) << parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) {
+    SCOPED_TRACE(parts[i]);
+    EXPECT_EQ(count(parts[i], "\\sa240"), 0u);
+    EXPECT_EQ(count(parts[i], "\\fi300"), 0u);
+    EXPECT_EQ(count(parts[i], "\\li600"), 1u);
+  }
+}
+
 // The first object keeps what fits its height; the rest goes on in its FlowTo object,
 // whose expressions were evaluated once already.
 TEST(RichViewTest, FlowToTakesTheRestWithoutEvaluatingAgain) {
