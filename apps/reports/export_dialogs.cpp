@@ -243,7 +243,9 @@ void RegisterExportDialogs() {
       {u"TrpExportDialog", ExportDialogKind::Generic},
       {u"TrpIMGExportDialog", ExportDialogKind::Image},
       {u"TrpCSVExportDialog", ExportDialogKind::CSV},
-      {u"TrpSimpleTextExportDialog", ExportDialogKind::Text}};
+      {u"TrpSimpleTextExportDialog", ExportDialogKind::Text},
+      // The office exports show the generic pages, picture scale and opening options.
+      {u"TrpRTFExportDialog", ExportDialogKind::Generic}};
   for (const auto& dialog : dialogs) {
     const ExportDialogKind kind = dialog.second;
     report::RegisterExportDialog(dialog.first,

@@ -53,7 +53,8 @@ using ExportDialogPresenter = std::function<int(ExportDialogForm&)>;
 ExportDialogPresenter SetExportDialogPresenter(ExportDialogPresenter presenter);
 
 // Registers the dialogs under the export dialog classes ("TrpExportDialog",
-// "TrpIMGExportDialog", "TrpCSVExportDialog", "TrpSimpleTextExportDialog").
+// "TrpIMGExportDialog", "TrpCSVExportDialog", "TrpSimpleTextExportDialog", and the
+// generic one under the office exports' classes).
 void RegisterExportDialogs();
 
 }  // namespace qv::apps::reports

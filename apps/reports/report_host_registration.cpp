@@ -22,6 +22,7 @@
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pdf/pdf_export.h"
+#include "reports/export/rtf/rtf_export.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
@@ -83,6 +84,7 @@ void RegisterReportHost() {
     static report::CSVExport csv;
     static report::SimpleTextExport text;
     static report::XLSXExport xlsx;
+    static report::RTFExport rtf;
     static report::XMLExport xml;
     static report::PDFExport pdf;
     return true;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/stream.h"
+#include "platform/components/type_info.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/imaging/bitmap.h"
@@ -62,6 +63,12 @@ void PictureTypeToFormatName(PictureType type, String& name) {
       name = u"WMF";
       return;
   }
+}
+
+const platform::components::EnumInfo& PictureTypeEnumInfo() {
+  static const platform::components::EnumInfo info{
+      u"TrpPictureType", {u"gpPNG", u"gpBMP", u"gpJPG", u"gpGIF", u"gpEMF", u"gpWMF"}};
+  return info;
 }
 
 String PictureTypeToExtension(PictureType type) {

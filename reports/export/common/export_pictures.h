@@ -20,6 +20,9 @@ class Canvas;
 namespace qv::platform::imaging {
 class Bitmap;
 }
+namespace qv::platform::components {
+struct EnumInfo;
+}
 
 namespace qv::report {
 
@@ -39,6 +42,8 @@ PictureFormat PictureFormatOf(GraphicFormatClass format);
 void PictureTypeToFormatName(PictureType type, core::String& name);
 // "png", "bmp", "jpg", "gif", "emf", "wmf"; empty outside the type.
 core::String PictureTypeToExtension(PictureType type);
+// The names of the picture types ("gpPNG" ...) for the exports' published settings.
+const platform::components::EnumInfo& PictureTypeEnumInfo();
 
 // A surface an export draws one object on; it owns what it draws and the raster result.
 class Picture {
