@@ -249,6 +249,36 @@ void Spread(GanttControlBase* control, GanttControlTask* summary, bool work) {
     return work ? task->WorkVariance() : static_cast<double>(task->CompleteDuration());
   };
   if (done > 0 && done < total) {
+    const size_t n = leaves.size();
+    // Each leaf's duration in seconds, decoded once.
+    std::vector<int64_t> seconds(n);
+    for (size_t j = 0; j < n; ++j)
+      seconds[j] = GanttControlDuration(leaves[j]->Duration()).TotalSeconds();
+    // The leaves running at a time t (start <= t < finish) are those started by t less
+    // those also ended by t: two sorted lists answer it without a walk of the leaves.
+    std::vector<double> started;
+    std::vector<double> ended;
+    started.reserve(n);
+    ended.reserve(n);
+    for (const GanttControlTask* leaf : leaves) {
+      if (std::isnan(leaf->Start()) || std::isnan(leaf->Finish())) continue;
+      started.push_back(leaf->Start());
+      ended.push_back(std::max(leaf->Start(), leaf->Finish()));
+    }
+    std::sort(started.begin(), started.end());
+    std::sort(ended.begin(), ended.end());
+    auto runningAt = [&](double t) {
+      const auto s = std::upper_bound(started.begin(), started.end(), t) - started.begin();
+      const auto e = std::upper_bound(ended.begin(), ended.end(), t) - ended.begin();
+      return static_cast<int32_t>(s - e);
+    };
+    // The leaves that can still take a share, in order, linked by index: the slices'
+    // times only grow, so a leaf finished before one slice is passed over in every later
+    // one, and a milestone once at 100 stays there; both leave the walk.
+    constexpr size_t kEnd = static_cast<size_t>(-1);
+    std::vector<size_t> nextLive(n);
+    for (size_t j = 0; j < n; ++j) nextLive[j] = j + 1 < n ? j + 1 : kEnd;
+    size_t firstLive = n > 0 ? 0 : kEnd;
     std::set<double> bounds;
     for (const GanttControlTask* leaf : leaves) {
       bounds.insert(leaf->Start());
@@ -261,22 +291,27 @@ void Spread(GanttControlBase* control, GanttControlTask* summary, bool work) {
       const double budget = done;
       // The leaves running at t0, counted once per slice.
       int32_t k = -1;
-      for (size_t j = 0; j < leaves.size(); ++j) {
+      size_t* link = &firstLive;
+      while (*link != kEnd) {
+        const size_t j = *link;
         GanttControlTask* leaf = leaves[j];
-        const int64_t dsec = GanttControlDuration(leaf->Duration()).TotalSeconds();
+        const int64_t dsec = seconds[j];
         if (dsec > 0) {
-          if (!(t0 < leaf->Finish())) continue;
+          if (!(t0 < leaf->Finish())) {
+            *link = nextLive[j];
+            continue;
+          }
           if (!(leaf->Start() < t1)) break;
         } else if (dsec == 0) {
           if (done > 0) shares[j] = 100;
+          if (shares[j] == 100)
+            *link = nextLive[j];
+          else
+            link = &nextLive[j];
           continue;
         }
-        if (k < 0) {
-          k = 0;
-          for (const GanttControlTask* other : leaves)
-            if (other->Start() != other->Finish() && other->Start() <= t0 && t0 < other->Finish())
-              ++k;
-        }
+        link = &nextLive[j];
+        if (k < 0) k = runningAt(t0);
         if (k == 0) continue;
         if (budget <= 0) break;
         const GanttControlCalendar* calendar = leaf->RealCalendar();

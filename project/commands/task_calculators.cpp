@@ -236,13 +236,7 @@ double TaskCalculator::CalculateBasicStart(const GanttControlTask* task) {
 GanttControlTask* TaskCalculator::GetSummary(const GanttControlTask* task) {
   if (!task || task->OutlineLevel() == 0) return nullptr;
   const GanttControlTasks* tasks = task->Owner();
-  const int32_t level = task->OutlineLevel() - 1;
-  for (int32_t i = task->ID() - 1; i >= 0; --i) {
-    GanttControlTask* row = tasks->GetItem(i);
-    if (TaskHas(row, TaskBit::Summary) && row->Summary() && row->OutlineLevel() == level)
-      return row;
-  }
-  return nullptr;
+  return tasks ? tasks->SummaryOf(task) : nullptr;
 }
 
 bool TaskCalculator::IsSummary(const GanttControlTask* task) {

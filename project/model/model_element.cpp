@@ -85,6 +85,7 @@ void GanttControlModelElementList::AddItem(std::unique_ptr<Item> item) {
   raw->index_ = Count();
   items_.push_back(std::move(item));
   TouchModel();
+  OrderChanged();
   ItemAdded(raw);
 }
 
@@ -93,6 +94,7 @@ void GanttControlModelElementList::Clear() {
   std::vector<std::unique_ptr<Item>> items = std::move(items_);
   items_.clear();
   TouchModel();
+  OrderChanged();
 }
 
 std::unique_ptr<GanttControlModelElementListItem> GanttControlModelElementList::Extract(
@@ -103,6 +105,7 @@ std::unique_ptr<GanttControlModelElementListItem> GanttControlModelElementList::
   items_.erase(items_.begin() + index);
   UpdateIndexes(index, Count() - 1);
   TouchModel();
+  OrderChanged();
   Notify(item, CollectionNotification::Extracted);
   return taken;
 }
@@ -115,6 +118,7 @@ void GanttControlModelElementList::Insert(int32_t index, std::unique_ptr<Item> i
   items_.insert(items_.begin() + index, std::move(item));
   UpdateIndexes(index, Count() - 1);
   TouchModel();
+  OrderChanged();
   Notify(raw, CollectionNotification::Added);
 }
 
@@ -131,6 +135,7 @@ void GanttControlModelElementList::Move(Item* item, int32_t newIndex) {
       std::rotate(first + newIndex, first + oldIndex, first + oldIndex + 1);
     UpdateIndexes(std::min(oldIndex, newIndex), std::max(oldIndex, newIndex));
     TouchModel();
+    OrderChanged();
   }
   NotifyItemChanged(item);
 }
@@ -143,6 +148,7 @@ void GanttControlModelElementList::Remove(Item* item) {
   items_.erase(items_.begin() + index);
   UpdateIndexes(index, Count() - 1);
   TouchModel();
+  OrderChanged();
   Notify(item, CollectionNotification::Removed);
 }
 
@@ -153,6 +159,7 @@ void GanttControlModelElementList::Sort(const std::function<bool(const Item*, co
                    });
   UpdateIndexes(0, Count() - 1);
   TouchModel();
+  OrderChanged();
 }
 
 void GanttControlModelElementList::NotifyItemChanged(Item* item) {

@@ -126,6 +126,8 @@ class GanttControlModelElementList : public GanttControlModelElement {
 
   virtual void ItemAdded(Item* item);
   virtual void ItemChanged(Item* item);
+  // After the items' membership or order changed.
+  virtual void OrderChanged() {}
   virtual void DoListChanged(Item* item, CollectionNotification action);
   // The first source position the copy takes (the task list keeps its root task).
   virtual int32_t PrepareAssign(const GanttControlModelElementList& source);

@@ -49,12 +49,22 @@ void GanttControlTask::SetOutlineLevel(int32_t value) {
   // A blank row keeps the level its file gives it, 0 included, so a round trip leaves it
   // where it was; only a task's level is kept at 1 or more.
   const int32_t stored = UID() == 0 ? 0 : fields_.Blank ? std::max(0, value) : std::max(1, value);
-  SetAssigned(assignedValues_, GanttTaskAssignedValue::OutlineLevel, fields_.OutlineLevel, stored);
+  SetOutlineField(GanttTaskAssignedValue::OutlineLevel, fields_.OutlineLevel, stored);
 }
 
 void GanttControlTask::SetSummary(bool value) {
-  SetAssigned(assignedValues_, GanttTaskAssignedValue::Summary, fields_.Summary,
-              UID() == 0 ? true : value);
+  SetOutlineField(GanttTaskAssignedValue::Summary, fields_.Summary, UID() == 0 ? true : value);
+}
+
+void GanttControlTask::SetBlank(bool value) {
+  SetOutlineField(GanttTaskAssignedValue::Blank, fields_.Blank, value);
+}
+
+template <class T>
+void GanttControlTask::SetOutlineField(GanttTaskAssignedValue bit, T& field, T value) {
+  if (assignedValues_.Contains(bit) && field == value) return;
+  if (GanttControlTasks* tasks = Owner()) tasks->OutlineChanged();
+  SetAssigned(assignedValues_, bit, field, value);
 }
 
 void GanttControlTask::SetConstraintType(const GanttControlTaskConstraintType& value) {
@@ -243,11 +253,22 @@ void GanttControlTask::RestoreValue(GanttTaskAssignedValue value) {
   }
 }
 
+namespace {
+
+bool IsTaskOutlineBit(GanttTaskAssignedValue value) {
+  return value == GanttTaskAssignedValue::OutlineLevel ||
+         value == GanttTaskAssignedValue::Summary || value == GanttTaskAssignedValue::Blank;
+}
+
+}  // namespace
+
 void GanttControlTask::ResetValue(GanttTaskAssignedValue value) {
   if (!assignedValues_.Contains(value)) return;
   if (value == GanttTaskAssignedValue::Duration || value == GanttTaskAssignedValue::DurationFormat)
     durationAsDisplayValue_ = core::Variant::Null();
   FreeList(value);
+  if (IsTaskOutlineBit(value))
+    if (GanttControlTasks* tasks = Owner()) tasks->OutlineChanged();
   ResetAssigned(assignedValues_, value);
 }
 
@@ -262,6 +283,7 @@ void GanttControlTask::DoReset() {
   timephasedDataItems_.reset();
   recurrencePattern_->Reset();
   color_ = kGanttControlDefaultColor;
+  if (GanttControlTasks* tasks = Owner()) tasks->OutlineChanged();
   assignedValues_.Clear();
   durationAsDisplayValue_ = core::Variant::Null();
   created_ = core::DateTimeNow();
@@ -283,6 +305,7 @@ void GanttControlTask::AssignContent(const GanttControlPersistent& source) {
     SetPredecessorLinks(task->predecessorLinks_.get());
     SetTimephasedDataItems(task->timephasedDataItems_.get());
     recurrencePattern_->Assign(task->recurrencePattern_.get());
+    if (GanttControlTasks* tasks = Owner()) tasks->OutlineChanged();
     assignedValues_ = task->assignedValues_;
     // A list's bit stands for the list: it stays clear where the target holds none.
     for (auto bit : {GanttTaskAssignedValue::Baselines, GanttTaskAssignedValue::ExtendedAttributes,
@@ -647,6 +670,29 @@ void GanttControlTasks::Clear() {
   lateAsPossible_.clear();
   dirtyTasks_.clear();
   GanttControlModelUIDElementList::Clear();
+}
+
+GanttControlTask* GanttControlTasks::SummaryOf(const GanttControlTask* task) const {
+  if (!task || task->OutlineLevel() <= 0 || IndexOf(task) < 0) return nullptr;
+  if (summaryIndexStamp_ != outlineStamp_ || summaryIndex_.size() != static_cast<size_t>(Count())) {
+    // One pass down the rows, keeping the last summary row seen on each level.
+    summaryIndex_.assign(static_cast<size_t>(Count()), -1);
+    std::unordered_map<int32_t, int32_t> lastSummaryOnLevel;
+    for (int32_t i = 0; i < Count(); ++i) {
+      const GanttControlTask* row = GetItem(i);
+      const int32_t level = row->OutlineLevel();
+      if (level > 0) {
+        const auto found = lastSummaryOnLevel.find(level - 1);
+        if (found != lastSummaryOnLevel.end())
+          summaryIndex_[static_cast<size_t>(i)] = found->second;
+      }
+      if (row->IsValueAssigned(GanttTaskAssignedValue::Summary) && row->Summary())
+        lastSummaryOnLevel[level] = i;
+    }
+    summaryIndexStamp_ = outlineStamp_;
+  }
+  const int32_t summary = summaryIndex_[static_cast<size_t>(task->ID())];
+  return summary < 0 ? nullptr : GetItem(summary);
 }
 
 void GanttControlTasks::ItemChanged(Item* item) {

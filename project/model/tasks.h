@@ -210,7 +210,7 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
   FIELD(HyperlinkAddress, core::String, )                                                 \
   FIELD(HyperlinkSubAddress, core::String, )                                              \
   FIELD(IgnoreResourceCalendar, bool, false)                                              \
-  FIELD(Blank, bool, false)                                                               \
+  SPECIAL(Blank, bool, false)                                                             \
   FIELD(Published, bool, false)                                                           \
   FIELD(Subproject, bool, false)                                                          \
   FIELD(SubprojectReadOnly, bool, false)                                                  \
@@ -312,6 +312,7 @@ class GanttControlTask : public GanttControlModelUIDElement {
   void SetOutlineLevel(int32_t value);
   // The root task stays a summary.
   void SetSummary(bool value);
+  void SetBlank(bool value);
   // Keeps the list's late-as-possible tasks in step.
   void SetConstraintType(const GanttControlTaskConstraintType& value);
   // These four empty the duration display cache when they change something.
@@ -405,6 +406,10 @@ class GanttControlTask : public GanttControlModelUIDElement {
 
  private:
   friend class GanttControlTasks;
+  // Sets a field the outline rests on (the level, the summary and blank marks) and tells
+  // the list when it changes.
+  template <class T>
+  void SetOutlineField(GanttTaskAssignedValue bit, T& field, T value);
 
   struct Fields {
 #define QV_PRJ_TASK_FIELD(N, T, D) T N{D};
@@ -553,6 +558,14 @@ class GanttControlTasks : public GanttControlModelUIDElementList {
   void UpdateTaskLinks(GanttControlTask* task);
   void UpdateLinks();
 
+  // The summary row a task sits under: the nearest row above it that is a summary one
+  // level up (null for the root, a task at level 0 or one not in the list). Read from an
+  // index rebuilt after the rows, their levels or their summary marks changed, so walking
+  // up from every task of a long plan costs one pass, not one scan per step.
+  GanttControlTask* SummaryOf(const GanttControlTask* task) const;
+  // The rows' outline changed (a level, a summary or blank mark, which values are set).
+  void OutlineChanged() { ++outlineStamp_; }
+
   // The tasks of the list whose constraint is AsLateAsPossible.
   const std::vector<GanttControlTask*>& LateAsPossibleTasks() const { return lateAsPossible_; }
 
@@ -564,6 +577,7 @@ class GanttControlTasks : public GanttControlModelUIDElementList {
 
  protected:
   void ItemChanged(Item* item) override;
+  void OrderChanged() override { OutlineChanged(); }
   void DoReset() override;
   // Keeps the own root task: a source root (UID 0) is copied onto it and skipped.
   int32_t PrepareAssign(const GanttControlModelElementList& source) override;
@@ -581,6 +595,10 @@ class GanttControlTasks : public GanttControlModelUIDElementList {
   std::set<int32_t> dirtyTasks_;
   std::vector<GanttControlTask*> lateAsPossible_;
   std::unique_ptr<SuccessorIndex> successors_;
+  uint64_t outlineStamp_ = 0;
+  // Each row's summary row (-1 for none), valid while summaryIndexStamp_ is outlineStamp_.
+  mutable std::vector<int32_t> summaryIndex_;
+  mutable uint64_t summaryIndexStamp_ = ~uint64_t{0};
 };
 
 // The question asked before `task` is deleted: the summary or the task question with the

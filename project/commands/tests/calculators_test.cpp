@@ -3,8 +3,11 @@
 // rule and halves to even, and the spread of a summary's percentage.
 #include <gtest/gtest.h>
 
-#include "project/commands/task_calculators.h"
+#include <string>
+#include <vector>
+
 #include "commands_test_support.h"
+#include "project/commands/task_calculators.h"
 
 namespace qv::prj {
 namespace {
@@ -194,6 +197,57 @@ TEST_F(CalculatorTest, SubTasksAndSummaries) {
   EXPECT_EQ(TaskCalculator::GetSummary(control.Tasks()->GetItem(0)), nullptr);
 }
 
+// The summary of each row follows every change of the outline: levels, summary and blank
+// marks, rows added, deleted and moved, a mark's value cleared, a row copied over.
+TEST_F(CalculatorTest, SummariesFollowEveryChangeOfTheOutline) {
+  GanttControlTasks* tasks = control.Tasks();
+  // The nearest row above that is a summary one level up, found by a walk.
+  auto walkedSummary = [tasks](int32_t row) -> GanttControlTask* {
+    const int32_t level = tasks->GetItem(row)->OutlineLevel() - 1;
+    if (level < 0) return nullptr;
+    for (int32_t i = row - 1; i >= 0; --i) {
+      GanttControlTask* above = tasks->GetItem(i);
+      if (above->IsValueAssigned(GanttTaskAssignedValue::Summary) && above->Summary() &&
+          above->OutlineLevel() == level)
+        return above;
+    }
+    return nullptr;
+  };
+  auto expectSummariesAsWalked = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int32_t i = 0; i < tasks->Count(); ++i)
+      EXPECT_EQ(TaskCalculator::GetSummary(tasks->GetItem(i)), walkedSummary(i)) << "row " << i;
+  };
+  GanttControlTask* s = control.AddSummary(u"S");
+  GanttControlTask* n = control.AddSummary(u"N", 2);
+  GanttControlTask* a = control.AddTask(u"A", Mon(8), test::kDay, 3);
+  GanttControlTask* b = control.AddTask(u"B", Mon(8), test::kDay, 3);
+  GanttControlTask* c = control.AddTask(u"C", Mon(8), test::kDay, 2);
+  control.AddTask(u"D", Mon(8), test::kDay, 1);
+  expectSummariesAsWalked("built");
+  b->SetOutlineLevel(2);
+  expectSummariesAsWalked("level");
+  n->SetSummary(false);
+  expectSummariesAsWalked("summary mark");
+  n->SetSummary(true);
+  n->ResetValue(GanttTaskAssignedValue::Summary);
+  expectSummariesAsWalked("summary mark cleared");
+  n->SetSummary(true);
+  tasks->Insert(2)->SetOutlineLevel(3);
+  expectSummariesAsWalked("inserted");
+  a->SetID(tasks->Count() - 1);
+  expectSummariesAsWalked("moved");
+  tasks->Delete(n->ID());
+  expectSummariesAsWalked("deleted");
+  c->SetBlank(true);
+  c->SetOutlineLevel(0);
+  expectSummariesAsWalked("blank");
+  c->Assign(s);
+  expectSummariesAsWalked("copied over");
+  tasks->Delete(s->ID());
+  expectSummariesAsWalked("summary deleted");
+}
+
 // Roll-up and spreading.
 
 struct RollupTest : CalculatorTest {
@@ -220,11 +274,13 @@ TEST_F(RollupTest, PercentCompleteRoundsHalvesToEven) {
 TEST_F(RollupTest, NinetyNineUntilEverySubtaskIsDone) {
   GanttControlTask* done = Child(Mon(8), u"PT80H0M0S", 100);
   GanttControlTask* minute = Child(Mon(8), u"PT0H1M0S", 0);
-  control.InUpdate([&] { DependentSummaryCalculator::UpdateSummaryPercentComplete(&control, summary); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::UpdateSummaryPercentComplete(&control, summary); });
   EXPECT_EQ(summary->PercentComplete(), 99);
   minute->SetPercentComplete(100);
   (void)done;
-  control.InUpdate([&] { DependentSummaryCalculator::UpdateSummaryPercentComplete(&control, summary); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::UpdateSummaryPercentComplete(&control, summary); });
   EXPECT_EQ(summary->PercentComplete(), 100);
 }
 
@@ -232,14 +288,16 @@ TEST_F(RollupTest, DatesSkipLateTasksAndDefaultWithoutDatedSubtasks) {
   GanttControlTask* late = Child(Mon(8, 0, 1), test::kDay, 0);
   late->SetConstraintType(CT::AsLateAsPossible);
   Child(Tue(8), test::kDay, 0);
-  control.InUpdate([&] { DependentSummaryCalculator::CalculateSummaryStartAndFinish(&control, summary); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::CalculateSummaryStartAndFinish(&control, summary); });
   EXPECT_TRUE(SameMoment(summary->Start(), Tue(8)));
   EXPECT_TRUE(SameMoment(summary->Finish(), Tue(17)));
 
   GanttControlTask* empty = control.AddSummary(u"E");
   GanttControlTask* undated = control.Tasks()->Append();
   undated->SetOutlineLevel(2);
-  control.InUpdate([&] { DependentSummaryCalculator::CalculateSummaryStartAndFinish(&control, empty); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::CalculateSummaryStartAndFinish(&control, empty); });
   EXPECT_TRUE(SameMoment(empty->Start(), Mon(8)));
   EXPECT_TRUE(SameMoment(empty->Finish(), Mon(8)));
 }
@@ -271,18 +329,67 @@ TEST_F(RollupTest, SpreadGivesAMilestone100AndPassesOverEmptyShares) {
   zero->SetCompleteDuration(0);  // a share of 0 takes nothing
   summary->SetCompleteDuration(480000);
   summary->SetPercentComplete(50);
-  control.InUpdate([&] { DependentSummaryCalculator::CalculateSummaryPercentComplete(&control, summary); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::CalculateSummaryPercentComplete(&control, summary); });
   EXPECT_EQ(milestone->PercentComplete(), 100);
   // Two leaves run in the slice, so A takes half the budget; Z takes nothing.
   EXPECT_EQ(a->PercentComplete(), 25);
   EXPECT_EQ(zero->PercentComplete(), 0);
 }
 
+// Overlapping leaves of many lengths, milestones among them and one leaf running over the
+// whole plan, spread at several percentages; the shares are the ones the time-slice walk
+// gave when it visited every leaf in every slice.
+TEST_F(RollupTest, SpreadOverOverlappingLeavesKeepsItsShares) {
+  struct Case {
+    int32_t percent;
+    const char* shares;
+  };
+  const Case cases[] = {
+      {10,
+       "12,39,0,0,0,0,0,0,0,0,17,0,0,0,69,0,0,50,0,0,0,0,0,0,0,0,0,0,0,0,49,0,0,0,0,0,0,0,0,84,0"},
+      {50,
+       "47,100,100,0,100,59,0,99,100,0,100,0,100,0,100,100,100,100,39,0,0,100,17,0,0,0,100,5,"
+       "0,0,100,100,100,61,0,100,0,100,0,100,100"},
+      {95,
+       "83,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,"
+       "100,100,63,100,100,100,100,100,86,100,100,100,100,100,100,100,100,100,100,100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    test::PlanControl plan;
+    GanttControlTask* s = plan.AddSummary(u"S");
+    std::vector<GanttControlTask*> leaves;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % range;
+    };
+    leaves.push_back(plan.AddTask(u"Long", Mon(8), u"PT160H0M0S", 2));
+    for (int i = 0; i < 40; ++i) {
+      const double start = test::WeekDay(1 + static_cast<int>(next(5)), static_cast<int>(next(3)),
+                                         8 + static_cast<int>(next(8)));
+      const char16_t* durations[] = {u"PT0H0M0S", u"PT4H0M0S", u"PT8H0M0S", u"PT20H0M0S",
+                                     u"PT40H0M0S"};
+      leaves.push_back(plan.AddTask(u"L", start, durations[next(5)], 2));
+    }
+    s->SetPercentComplete(c.percent);
+    plan.InUpdate([&] { DependentSummaryCalculator::CalculateSummaryPercentComplete(&plan, s); });
+    std::string shares;
+    for (const GanttControlTask* leaf : leaves) {
+      if (!shares.empty()) shares += ',';
+      shares += std::to_string(leaf->PercentComplete());
+    }
+    EXPECT_EQ(shares, c.shares);
+  }
+}
+
 TEST_F(RollupTest, SpreadWithoutLeavesChangesNothing) {
   GanttControlTask* nested = control.AddSummary(u"N", 2);
   summary->SetPercentComplete(40);
   const int32_t entries = control.History().Count();
-  control.InUpdate([&] { DependentSummaryCalculator::CalculateSummaryPercentComplete(&control, summary); });
+  control.InUpdate(
+      [&] { DependentSummaryCalculator::CalculateSummaryPercentComplete(&control, summary); });
   EXPECT_FALSE(nested->IsValueAssigned(GanttTaskAssignedValue::PercentComplete));
   EXPECT_EQ(control.History().Count(), entries);
 }
