@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 #include "olap/cube/ranges.h"
 #include "olap/slice/axis_container.h"
@@ -25,7 +27,46 @@ using platform::storage::XMLItem;
 
 // ---- one highlight
 
-CustomHighlight::~CustomHighlight() = default;
+namespace {
+
+// The live highlights by serial number; readers of saved pages may run beside the
+// user-interface thread that makes and frees highlights.
+struct LiveHighlightRegistry {
+  std::mutex Lock;
+  std::unordered_map<uint64_t, CustomHighlight*> Items;
+  uint64_t Last = 0;
+};
+
+LiveHighlightRegistry& LiveHighlights() {
+  static auto* registry = new LiveHighlightRegistry;  // outlives every highlight
+  return *registry;
+}
+
+uint64_t EnterLiveHighlight(CustomHighlight* highlight) {
+  LiveHighlightRegistry& r = LiveHighlights();
+  const std::lock_guard<std::mutex> hold(r.Lock);
+  const uint64_t serial = ++r.Last;
+  r.Items.emplace(serial, highlight);
+  return serial;
+}
+
+}  // namespace
+
+CustomHighlight::CustomHighlight(CustomHighlights* collection)
+    : collection_(collection), serial_(EnterLiveHighlight(this)) {}
+
+CustomHighlight::~CustomHighlight() {
+  LiveHighlightRegistry& r = LiveHighlights();
+  const std::lock_guard<std::mutex> hold(r.Lock);
+  r.Items.erase(serial_);
+}
+
+CustomHighlight* CustomHighlight::FindLive(uint64_t serial) {
+  LiveHighlightRegistry& r = LiveHighlights();
+  const std::lock_guard<std::mutex> hold(r.Lock);
+  const auto it = r.Items.find(serial);
+  return it == r.Items.end() ? nullptr : it->second;
+}
 
 core::String CustomHighlight::GetCaptionForEditor() const {
   return u"<none>";

@@ -58,7 +58,7 @@ struct LoadedRange {
 // One highlight; owned by its collection.
 class CustomHighlight {
  public:
-  explicit CustomHighlight(CustomHighlights* collection) : collection_(collection) {}
+  explicit CustomHighlight(CustomHighlights* collection);
   virtual ~CustomHighlight();
   CustomHighlight(const CustomHighlight&) = delete;
   CustomHighlight& operator=(const CustomHighlight&) = delete;
@@ -83,6 +83,11 @@ class CustomHighlight {
   void SetScanDirection(HighlightScanDirection value);
   CustomHighlights* Collection() const { return collection_; }
   int32_t Index() const;
+  // The highlight's identity while the program runs: a serial number never given twice,
+  // by which saved prepared pages name it.
+  uint64_t Serial() const { return serial_; }
+  // The live highlight of that identity, null when it has gone or never existed.
+  static CustomHighlight* FindLive(uint64_t serial);
 
   void BeginUpdate() { ++updateCount_; }
   // The end of the outermost update is a change.
@@ -101,6 +106,7 @@ class CustomHighlight {
 
  private:
   CustomHighlights* collection_;
+  uint64_t serial_;
   HighlightApplyTo applyTo_{HighlightApplyToEnum::hatCells};
   HighlightScanDirection scanDirection_ = HighlightScanDirection::hsdAuto;
   int32_t updateCount_ = 0;
