@@ -245,7 +245,8 @@ void RegisterExportDialogs() {
       {u"TrpCSVExportDialog", ExportDialogKind::CSV},
       {u"TrpSimpleTextExportDialog", ExportDialogKind::Text},
       // The office exports show the generic pages, picture scale and opening options.
-      {u"TrpRTFExportDialog", ExportDialogKind::Generic}};
+      {u"TrpRTFExportDialog", ExportDialogKind::Generic},
+      {u"TrpPPTXExportDialog", ExportDialogKind::Generic}};
   for (const auto& dialog : dialogs) {
     const ExportDialogKind kind = dialog.second;
     report::RegisterExportDialog(dialog.first,

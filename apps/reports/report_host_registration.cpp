@@ -22,6 +22,7 @@
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pptx/pptx_export.h"
 #include "reports/export/rtf/rtf_export.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
@@ -85,6 +86,7 @@ void RegisterReportHost() {
     static report::SimpleTextExport text;
     static report::XLSXExport xlsx;
     static report::RTFExport rtf;
+    static report::PPTXExport pptx;
     static report::XMLExport xml;
     static report::PDFExport pdf;
     return true;
