@@ -9,6 +9,7 @@
 #include "platform/components/type_info.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/metafile_emf.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/color_quantizer.h"
 #include "reports/graphics/graphic_canvas_helpers.h"
@@ -154,6 +155,33 @@ pg::Graphic* Picture::Release(double scale) {
   canvasHelper_.reset();
   vectorGraphic_.reset();
   return graphic_.get();
+}
+
+std::unique_ptr<pg::Graphic> DrawViewPicture(View& view, long double scale, bool vector,
+                                             long double left, long double top, long double width,
+                                             long double height) {
+  if (vector) {
+    const std::vector<uint8_t> emf = view.GetVectorGraphic(true, scale, scale).Write();
+    auto metafile = std::make_unique<pg::GraphicMetafile>();
+    core::MemoryStream stream;
+    stream.WriteBuffer(emf.data(), static_cast<int64_t>(emf.size()));
+    stream.Seek(0, core::SeekOrigin::Begin);
+    metafile->LoadFromStream(stream);
+    if (metafile->Empty()) return nullptr;
+    return metafile;
+  }
+  const int32_t pw = static_cast<int32_t>(std::lround(width * scale));
+  const int32_t ph = static_cast<int32_t>(std::lround(height * scale));
+  // The bitmap cap of imaging.
+  if (pw < 1 || ph < 1 || static_cast<int64_t>(pw) * ph > (int64_t{1} << 28)) return nullptr;
+  Picture picture(PictureFormat::pfPNG, pw, ph, false, false, false);
+  picture.FillColor(0xFFFFFF, 0xFFFFFF);
+  view.Draw(picture.Canvas(), scale, scale, -left * scale, -top * scale);
+  const pg::Graphic* drawn = picture.Release(1);
+  if (!drawn || drawn->Empty()) return nullptr;
+  std::unique_ptr<pg::Graphic> copy = drawn->NewInstance();
+  copy->Assign(*drawn);
+  return copy;
 }
 
 std::unique_ptr<GraphicCanvasHelper> GetPictureViewGraphic(Component* object) {

@@ -28,6 +28,7 @@ namespace qv::report {
 
 class Component;
 class GraphicCanvasHelper;
+class View;
 
 // The drawing surface's format.
 enum class PictureFormat : uint8_t { pfPNG, pfEMF, pfBMP, pfJPG, pfBMP32 };
@@ -82,6 +83,15 @@ class Picture {
 // A canvas helper over the graphic of a picture object; null when the object is not
 // one or has no graphic.
 std::unique_ptr<GraphicCanvasHelper> GetPictureViewGraphic(Component* object);
+
+// An object as a picture of its own for exports that place objects: with `vector` its
+// drawing as an enhanced metafile at the scale; otherwise a bitmap of `width` x `height`
+// pixels times the scale, filled white, on which the object draws itself with the point
+// (left, top) at the corner. Null when nothing can be drawn (an empty or huge bitmap).
+std::unique_ptr<platform::graphics::Graphic> DrawViewPicture(View& view, long double scale,
+                                                             bool vector, long double left,
+                                                             long double top, long double width,
+                                                             long double height);
 
 // Writes the graphic to the stream as the type asks; nothing when the type's format is
 // not registered or the conversion gives nothing.

@@ -9,10 +9,8 @@
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/crypto/md5.h"
-#include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
-#include "platform/graphics/metafile_emf.h"
 #include "reports/export/ooxml/ooxml_fixed_parts.h"
 #include "reports/export/ooxml/ooxml_package.h"
 #include "reports/export/ooxml/ooxml_writers.h"
@@ -454,33 +452,15 @@ void PPTXExport::WriteTextShape(CustomMemoView& memo) {
 void PPTXExport::WritePicture(View& view) {
   const bool line = dynamic_cast<CustomLineView*>(&view) != nullptr;
   if (view.Width() * view.Height() == 0 && !line) return;
-  const long double scale = PictureScaleFactor();
-  std::unique_ptr<platform::graphics::Graphic> graphic;
-  if (PictureType == report::PictureType::gpEMF || PictureType == report::PictureType::gpWMF ||
-      view.AllowVectorExport()) {
-    const std::vector<uint8_t> emf = view.GetVectorGraphic(true, scale, scale).Write();
-    auto metafile = std::make_unique<platform::graphics::GraphicMetafile>();
-    core::MemoryStream stream;
-    stream.WriteBuffer(emf.data(), static_cast<int64_t>(emf.size()));
-    stream.Seek(0, core::SeekOrigin::Begin);
-    metafile->LoadFromStream(stream);
-    graphic = std::move(metafile);
-  } else {
-    const foundation::RectF real = view.GetRealBounds();
-    long double w = real.Right - real.Left, h = real.Bottom - real.Top;
-    if (w < 0.5L) w = 1;
-    if (h < 0.5L) h = 1;
-    const int32_t pw = static_cast<int32_t>(std::lround(w * scale));
-    const int32_t ph = static_cast<int32_t>(std::lround(h * scale));
-    if (pw < 1 || ph < 1 || static_cast<int64_t>(pw) * ph > (int64_t{1} << 28)) return;
-    Picture picture(PictureFormat::pfPNG, pw, ph, false, false, false);
-    picture.FillColor(0xFFFFFF, 0xFFFFFF);
-    view.Draw(picture.Canvas(), scale, scale, -real.Left * scale, -real.Top * scale);
-    if (const platform::graphics::Graphic* drawn = picture.Release(1)) {
-      graphic = drawn->NewInstance();
-      graphic->Assign(*drawn);
-    }
-  }
+  const bool vector = PictureType == report::PictureType::gpEMF ||
+                      PictureType == report::PictureType::gpWMF || view.AllowVectorExport();
+  // A bitmap of the object's real bounds (at least one pixel each way).
+  const foundation::RectF real = view.GetRealBounds();
+  long double w = real.Right - real.Left, h = real.Bottom - real.Top;
+  if (w < 0.5L) w = 1;
+  if (h < 0.5L) h = 1;
+  const std::unique_ptr<platform::graphics::Graphic> graphic =
+      DrawViewPicture(view, PictureScaleFactor(), vector, real.Left, real.Top, w, h);
   if (!graphic || graphic->Empty()) return;
   core::MemoryStream saved;
   SaveGraphicAs(*graphic, saved, PictureType);
