@@ -23,6 +23,10 @@
 #include "olap/export/xlsx_export.h"
 #include "olap/export/xml_export.h"
 #include "olap/file/cube_file_reader.h"
+#include "olap/report/chart_view.h"
+#include "olap/report/cross_memo.h"
+#include "olap/report/cross_view.h"
+#include "olap/report/report_components.h"
 #include "olap/report/script_binding.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
@@ -36,6 +40,9 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/ui/message_dialog.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
 #include "shell/file_explorer.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
@@ -117,6 +124,9 @@ FormZVadeVavo::FormZVadeVavo()
 }
 
 FormZVadeVavo::~FormZVadeVavo() {
+  rpReportCube_.reset();
+  olpChartProvider_.reset();
+  olpSliceGridProvider_.reset();
   fileExplorer_.reset();
   olCube_->BeforeOpen = nullptr;
   olCube_->AfterOpen = nullptr;
@@ -294,9 +304,12 @@ void FormZVadeVavo::WireActions() {
        [this] { ActionShowExportPageExecute(); }},
       {ActionExportCubeToTable, u"Export to table", u"ExportToTable",
        [this] { ActionExportCubeToTableExecute(); }},
-      {ActionPreviewCube, u"Preview Cube", u"PreviewCube", {}},
-      {ActionPreviewCubeLand, u"Preview Cube (landscape)", u"PreviewCubeLand", {}},
-      {ActionPreviewChart, u"Preview Chart", u"PreviewChart", {}},
+      {ActionPreviewCube, u"Preview Cube", u"PreviewCube",
+       [this] { ActionPreviewCubeExecute(false); }},
+      {ActionPreviewCubeLand, u"Preview Cube (landscape)", u"PreviewCubeLand",
+       [this] { ActionPreviewCubeExecute(true); }},
+      {ActionPreviewChart, u"Preview Chart", u"PreviewChart",
+       [this] { ActionPreviewChartExecute(); }},
       {ActionPreviewExport, u"Preview Export", u"PreviewExport", {}},
       {ActionChart3D, u"3D", u"Chart3D", [this] {
          ActionChart3D.SetChecked(!ActionChart3D.Checked());
@@ -305,17 +318,59 @@ void FormZVadeVavo::WireActions() {
   static_assert(std::size(entries) == kActionCount);
   shell::WireHostActions(entries);
   for (size_t i = 0; i < std::size(entries); ++i) entries[i].action.Bind(ToolButtons[i]);
-  // The report previews need the report objects and the report preview view, the export
-  // preview the spreadsheet's print preview: none is built yet, so they stay disabled.
-  for (ui::Action* a :
-       {&ActionPreviewCube, &ActionPreviewCubeLand, &ActionPreviewChart, &ActionPreviewExport})
-    a->SetEnabled(false);
+  // The export preview needs the spreadsheet's print preview, which is not built yet.
+  ActionPreviewExport.SetEnabled(false);
+}
+
+bool FormZVadeVavo::PrepareCubePreview(bool landscape) {
+  if (!olCube_->Active()) return false;
+  report::Report& r = *rpReportCube_;
+  olap::LoadCrossReportTemplate(r);
+  auto* cross = dynamic_cast<olap::CrossView*>(r.FindObject(u"TolpCross1"));
+  if (cross) {
+    cross->SetSliceGridProvider(nullptr);
+    cross->SetSliceGridProvider(olpSliceGridProvider_.get());
+  }
+  r.GetPreviewOptions().ThumbnailVisible = true;
+  r.GetPreviewOptions().OutlineWidth = 150;
+  if (auto* page1 = dynamic_cast<report::ReportPage*>(r.FindObject(u"Page1")))
+    page1->SetOrientation(landscape ? report::PrinterOrientation::poLandscape
+                                    : report::PrinterOrientation::poPortrait);
+  if (report::Component* page2 = r.FindObject(u"Page2")) page2->SetVisible(false);
+  return true;
+}
+
+bool FormZVadeVavo::PrepareChartPreview() {
+  if (!olCube_->Active()) return false;
+  report::Report& r = *rpReportCube_;
+  olap::LoadCrossReportTemplate(r);
+  if (auto* chart = dynamic_cast<olap::ChartView*>(r.FindObject(u"TolpChart1")))
+    chart->SetOlpChartProvider(olpChartProvider_.get());
+  if (report::Component* page1 = r.FindObject(u"Page1")) page1->SetVisible(false);
+  return true;
+}
+
+void FormZVadeVavo::ActionPreviewCubeExecute(bool landscape) {
+  if (PrepareCubePreview(landscape)) rpReportCube_->ShowReport();
+}
+
+void FormZVadeVavo::ActionPreviewChartExecute() {
+  if (PrepareChartPreview()) rpReportCube_->ShowReport();
 }
 
 void FormZVadeVavo::WireCube() {
   olSlice_->SetCube(olCube_.get());
   gridAdapter_->SetSlice(olSlice_.get());
   olChart_->SetSlice(olSlice_.get());
+  olap::RegisterOlapReportObjects();
+  olpSliceGridProvider_ = std::make_unique<olap::SliceGridProvider>(nullptr);
+  olpSliceGridProvider_->SetName(u"olpSliceGridProvider");
+  olpSliceGridProvider_->SetSliceGrid(gridAdapter_.get());
+  olpChartProvider_ = std::make_unique<olap::ChartProvider>(nullptr);
+  olpChartProvider_->SetName(u"olpChartProvider");
+  olpChartProvider_->SetChart(olChart_.get());
+  rpReportCube_ = std::make_unique<report::Report>();
+  rpReportCube_->SetName(u"rpReportCube");
   // The grid's own open (not the host's load, which disables the grid first): in read-only
   // mode, or when the user keeps the changed document, the current file opens instead.
   olCube_->BeforeOpen = [this](olap::Cube& cube) {

@@ -21,7 +21,13 @@
 #include "platform/ui/widget.h"
 #include "shell/host_window.h"
 
+namespace qv::report {
+class Report;
+}
+
 namespace qv::olap {
+class ChartProvider;
+class SliceGridProvider;
 class Cube;
 class Slice;
 class SliceChart;
@@ -166,6 +172,16 @@ class FormZVadeVavo : public platform::ui::Form {
   void ActionShowExportPageExecute();
   void ActionChart3DExecute();
   void ActionExportCubeToTableExecute();
+  // The report previews: the built-in template loaded into the window's report, the cross
+  // view bound to the slice-grid provider and page 1 in portrait or landscape with the
+  // chart page hidden, or the chart page alone; shown in the report preview. Nothing
+  // (false) while the cube is closed.
+  bool PrepareCubePreview(bool landscape);
+  bool PrepareChartPreview();
+  void ActionPreviewCubeExecute(bool landscape);
+  void ActionPreviewChartExecute();
+  report::Report& ReportCube() const { return *rpReportCube_; }
+  olap::SliceGridProvider& SliceGridProvider() const { return *olpSliceGridProvider_; }
   // The slice grid tool bar's commands.
   void GridOpenCube();
   void GridOpenSchema();
@@ -215,6 +231,10 @@ class FormZVadeVavo : public platform::ui::Form {
   std::unique_ptr<sheet::SheetGridAdapter> sheetAdapter_;
   std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
   std::unique_ptr<shell::FileExplorerForm> fileExplorer_;
+  // The providers publish the grid and the chart to the report, which goes first.
+  std::unique_ptr<olap::SliceGridProvider> olpSliceGridProvider_;
+  std::unique_ptr<olap::ChartProvider> olpChartProvider_;
+  std::unique_ptr<report::Report> rpReportCube_;
   bool gridEnabled_ = true;
   // The header level the context menu opened on (-1: none).
   bool contextColumnAxis_ = false;

@@ -233,6 +233,16 @@ int32_t SliceGridAdapter::RowTreeLevelWidth(int32_t level) {
   return slice_ ? RowLevelWidth(level) : 0;
 }
 
+int32_t SliceGridAdapter::TreeLevelSize() {
+  return slice_ ? RowTreeLevelWidth(0) : 100;
+}
+
+int32_t SliceGridAdapter::TreeMeasureSize() {
+  if (!slice_) return 100;
+  const int32_t measures = slice_->YAxisContainer().MeasuresLevelVisibleIndex();
+  return measures >= 0 ? RowTreeLevelWidth(measures) : slice_->DefaultColWidth();
+}
+
 int32_t SliceGridAdapter::ColumnTreeLevelHeight(int32_t level) {
   return slice_ ? ColumnLevelHeight(level) : 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "olap/report/report_components.h"
 #include "olap/slice/theme_styles.h"
 #include "platform/ui/views/slice_grid_view.h"
 
@@ -18,11 +19,13 @@ class AxisField;
 
 namespace qv::apps::cube {
 
-class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
+// Also the slice grid the report providers print: its slice, styles and row tree sizes.
+class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter, public olap::ISliceGrid {
  public:
   explicit SliceGridAdapter(olap::Slice* slice = nullptr) : slice_(slice) {}
   void SetSlice(olap::Slice* slice) { slice_ = slice; }
   olap::Slice* Slice() const { return slice_; }
+  olap::Slice* GetSlice() const override { return slice_; }
 
   int32_t ColumnCount() override;
   int32_t RowCount() override;
@@ -56,7 +59,10 @@ class SliceGridAdapter : public platform::ui::ISliceGridViewAdapter {
   bool AddMeasure(olap::SliceField* field);
   // The grid's theme styles, by the indexes the exports and report providers pick them
   // with.
-  olap::CustomThemeStyles& Styles() { return styles_; }
+  olap::CustomThemeStyles& Styles() override { return styles_; }
+  // The row zone's tree level width and measures column width, at 100 %.
+  int32_t TreeLevelSize() override;
+  int32_t TreeMeasureSize() override;
   // The row headers' tree sizes the report providers ask for: the width of each row level
   // and the height of a header row, at 100 %.
   int32_t RowTreeLevelWidth(int32_t level);

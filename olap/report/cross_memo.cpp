@@ -294,10 +294,13 @@ class OlapReportScriptModule : public script::RTTIModule {
 };
 
 const char kOlapScriptModuleKey = 0;
+bool olapReportObjectsRegistered = false;
 
 }  // namespace
 
 void RegisterOlapReportObjects() {
+  if (olapReportObjectsRegistered) return;
+  olapReportObjectsRegistered = true;
   report::foundation::ReportMessages().Register(
       {{u"obfrcCrossView", u"VadeVavo 2 Cross-tab object"},
        {u"obfrcChartView", u"VadeVavo 2 Chart object"},
@@ -321,6 +324,7 @@ void RegisterOlapReportObjects() {
 }
 
 void UnregisterOlapReportObjects() {
+  olapReportObjectsRegistered = false;
   report::UnregisterReportObject(CrossView::StaticClassInfo());
   report::UnregisterReportObject(ReportCube::StaticClassInfo());
   report::UnregisterReportObject(ChartView::StaticClassInfo());

@@ -60,7 +60,7 @@ class MemoView : public report::MemoView {
 
 // Registers the memo, the cross view, the chart view and the components for templates
 // and the designer, the cross-tab event prototypes, and the script module of the cube's
-// report classes; Unregister takes the registrations back.
+// report classes, once; Unregister takes the registrations back.
 void RegisterOlapReportObjects();
 void UnregisterOlapReportObjects();
 

@@ -307,7 +307,8 @@ class CrossBuild {
       const int32_t w = v.GetColWidth(c);
       return static_cast<long double>(w == 0 ? v.DefaultColWidthInternal() : w);
     };
-    const auto* page = dynamic_cast<const report::ReportPage*>(v.GetPage());
+    const auto* page = dynamic_cast<const report::ReportPage*>(
+        v.GetPage() ? static_cast<report::Component*>(v.GetPage()) : v.startedOn_);
     if (page && page->EndlessWidth) {
       for (int32_t c = 0; c < count; ++c) sum += width(c);
       if (rw + sum - start > pw) engine->PageWidth = rw + sum - start;
@@ -538,7 +539,7 @@ class CrossBuild {
   }
 
   void Run() {
-    report = v.GetReport();
+    report = v.PrintingReport();
     engine = report ? report->GetEngine() : nullptr;
     if (!engine || !engine->PreviewPages()) return;
     report::CustomPreviewPages& pages = *engine->PreviewPages();

@@ -10,6 +10,7 @@
 #include "olap/cube/change_alerts.h"
 #include "olap/cube/cube.h"
 #include "olap/report/cross_memo.h"
+#include "olap/report/olap_report_resources.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/axis_traversal.h"
@@ -140,6 +141,17 @@ std::unique_ptr<core::MemoryStream> CrossCopyOf(core::Stream& stream) {
 }
 
 }  // namespace
+
+std::span<const uint8_t> CrossReportTemplate() {
+  return FindOlapReportResource("VADEVAVO_CROSS_REPORT_FILE");
+}
+
+void LoadCrossReportTemplate(report::Report& report) {
+  const std::span<const uint8_t> bytes = CrossReportTemplate();
+  core::MemoryStream stream(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  report.Clear();
+  report.LoadFromStream(stream);
+}
 
 bool ReadSizeNumber(core::StringView text, long double& value) {
   double d = 0;
@@ -827,13 +839,20 @@ void CrossView::Update() {
 
 // ---- the report stages
 
+report::Report* CrossView::PrintingReport() const {
+  report::Report* own = GetReport();
+  return own ? own : startedIn_;
+}
+
 void CrossView::BeforeStartReport() {
   report::View::BeforeStartReport();
+  startedIn_ = GetReport();
+  startedOn_ = GetPage();
   PrepareMemos(true);
 }
 
 void CrossView::AddSourceObjects() {
-  report::Report* report = GetReport();
+  report::Report* report = PrintingReport();
   report::CustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
   if (!pages) return;
   auto add = [pages](const MemoList& list) {
@@ -874,7 +893,7 @@ void CrossView::GetData() {
     if (styles) ApplyStyle(*styles);
   }
   if (!slice_ || !slice_->GetCube() || !slice_->HaveLayout()) return;
-  if (report::Report* report = GetReport())
+  if (report::Report* report = PrintingReport())
     report->SetProgressMessage(report::foundation::ResourceString(u"crBuildMx"));
   BuildCross();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/geometry.h"
@@ -22,6 +23,7 @@ namespace qv::report {
 class Band;
 class CustomEngine;
 class CustomMemoView;
+class Report;
 class Styles;
 }  // namespace qv::report
 
@@ -155,6 +157,9 @@ class CrossView : public report::View {
   report::CutBands& ColumnBands() { return columnBands_; }
   report::CutBands& RowBands() { return rowBands_; }
   long double MaxHeight() const { return maxHeight_; }
+  // The report being prepared: the view's own, or the one it was started in when the
+  // engine prints it from a band outside the report (objects placed on the page).
+  report::Report* PrintingReport() const;
 
   // ---- the designer
   // Lays the templates out at (x, y), drawing them when a canvas is given; the size taken.
@@ -227,7 +232,16 @@ class CrossView : public report::View {
   std::unique_ptr<CrossPaintSizes> paintSizes_;
   SliceGridProvider* provider_ = nullptr;
   String providerName_;
+  report::Report* startedIn_ = nullptr;
+  report::Component* startedOn_ = nullptr;
 };
+
+// The built-in template "VADEVAVO_CROSS_REPORT_FILE": a data page, "Page1" with the cross
+// view "TolpCross1" bound by name to "olpSliceGridProvider", "Page2" with the chart view
+// "TolpChart1" bound to "olpChartProvider", both A4 landscape with a page header and footer.
+std::span<const uint8_t> CrossReportTemplate();
+// Clears the report and loads the built-in template into it.
+void LoadCrossReportTemplate(report::Report& report);
 
 // Reads a number of "MemoSizes": a full stop or the current decimal separator.
 bool ReadSizeNumber(core::StringView text, long double& value);

@@ -4,6 +4,14 @@
 // slice exported into the window's sheet, and pictures of the cube and chart pages.
 #include <gtest/gtest.h>
 
+#include "olap/report/cross_view.h"
+#include "reports/engine/engine.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/prepared/preview_pages.h"
+
 #include <filesystem>
 
 #include "apps/cube/cube_grid_adapter.h"
@@ -310,13 +318,14 @@ TEST_F(ZVadeVavoWindow, ReadOnlyGridOpenReloadsTheCurrentFile) {
   EXPECT_EQ(form->GridAdapter().RowCount(), 5);
 }
 
-TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndPreviewsAreDisabled) {
+TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndTheExportPreviewIsDisabled) {
   const String mdc = dir.File(u"sales.mdc");
   WriteSalesCube(mdc, 3);
   OpenAtStart(mdc);
-  for (ui::Action* a : {&form->ActionPreviewCube, &form->ActionPreviewCubeLand,
-                        &form->ActionPreviewChart, &form->ActionPreviewExport})
-    EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  for (ui::Action* a :
+       {&form->ActionPreviewCube, &form->ActionPreviewCubeLand, &form->ActionPreviewChart})
+    EXPECT_TRUE(a->Enabled()) << core::U8(a->Caption());
+  EXPECT_FALSE(form->ActionPreviewExport.Enabled());
   // The export menus list the seven formats once, also beside a second window.
   EXPECT_EQ(form->ExportMenu.Count(), 7);
   FormZVadeVavo second;
@@ -387,6 +396,49 @@ TEST_F(ZVadeVavoWindow, ExportToTableAndPictures) {
   const ui::Snapshot chart = form->olChart.Grab();
   EXPECT_TRUE(varied(chart));
   chart.SavePng(u"chart_page.png");
+}
+
+}  // namespace
+}  // namespace qv::apps::cube
+
+namespace qv::apps::cube {
+namespace {
+
+// The report previews prepare the built-in template over the window's slice.
+TEST_F(ZVadeVavoWindow, PreviewsPrepareTheBuiltInTemplateOverTheGrid) {
+  report::RegisterPreviewPages();
+  report::RegisterReportEngine();
+  FormZVadeVavo closed;
+  EXPECT_FALSE(closed.PrepareCubePreview(false));  // nothing while the cube is closed
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 3);
+  OpenAtStart(mdc);
+  LayOut();
+  ASSERT_TRUE(form->PrepareCubePreview(false));
+  report::Report& r = form->ReportCube();
+  auto* page1 = dynamic_cast<report::ReportPage*>(r.FindObject(u"Page1"));
+  ASSERT_NE(page1, nullptr);
+  EXPECT_EQ(page1->Orientation(), report::PrinterOrientation::poPortrait);
+  EXPECT_FALSE(r.FindObject(u"Page2")->Visible());
+  auto* cross = dynamic_cast<olap::CrossView*>(r.FindObject(u"TolpCross1"));
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(cross->GetSliceGridProvider(), &form->SliceGridProvider());
+  ASSERT_TRUE(r.PrepareReport()) << core::U8(r.Errors().Text());
+  ASSERT_GE(r.PreviewPages()->Count(), 1);
+  String texts;
+  report::ReportPage* p = r.PreviewPages()->GetPage(0);
+  for (report::Component* c : p->AllObjects())
+    if (auto* m = dynamic_cast<report::CustomMemoView*>(c)) texts += m->GetText();
+  for (const char16_t* t : {u"Vantel Business Intelligence", u"Amsterdam", u"Cairo", u"Town"})
+    EXPECT_NE(texts.find(t), String::npos) << core::U8(t);
+  ASSERT_TRUE(form->PrepareCubePreview(true));
+  EXPECT_EQ(dynamic_cast<report::ReportPage*>(r.FindObject(u"Page1"))->Orientation(),
+            report::PrinterOrientation::poLandscape);
+  ASSERT_TRUE(form->PrepareChartPreview());
+  EXPECT_FALSE(r.FindObject(u"Page1")->Visible());
+  EXPECT_TRUE(r.FindObject(u"Page2")->Visible());
+  ASSERT_TRUE(r.PrepareReport()) << core::U8(r.Errors().Text());
+  EXPECT_EQ(r.PreviewPages()->Count(), 1);
 }
 
 }  // namespace
