@@ -246,7 +246,8 @@ void RegisterExportDialogs() {
       {u"TrpSimpleTextExportDialog", ExportDialogKind::Text},
       // The office exports show the generic pages, picture scale and opening options.
       {u"TrpRTFExportDialog", ExportDialogKind::Generic},
-      {u"TrpPPTXExportDialog", ExportDialogKind::Generic}};
+      {u"TrpPPTXExportDialog", ExportDialogKind::Generic},
+      {u"TrpDOCXExportDialog", ExportDialogKind::Generic}};
   for (const auto& dialog : dialogs) {
     const ExportDialogKind kind = dialog.second;
     report::RegisterExportDialog(dialog.first,

@@ -19,6 +19,7 @@
 #include "reports/bindings/table_classes.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
+#include "reports/export/docx/docx_export.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -87,6 +88,7 @@ void RegisterReportHost() {
     static report::XLSXExport xlsx;
     static report::RTFExport rtf;
     static report::PPTXExport pptx;
+    static report::DOCXExport docx;
     static report::XMLExport xml;
     static report::PDFExport pdf;
     return true;
