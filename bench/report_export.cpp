@@ -2,7 +2,9 @@
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
 // CSV, plain-text, XLSX and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
-// cells (beside LibreOffice converting a CSV of the same texts to XLSX), and SoftRemapString of
+// cells (beside LibreOffice converting a CSV of the same texts to XLSX), RTF, DOCX (table and
+// objects mode) and PPTX exports of 1,000 pages (beside LibreOffice converting our RTF of the
+// same report to DOCX), parsing a 10 MB rich text into fragments, and SoftRemapString of
 // 1,000,000 characters of mixed Latin, Hebrew and combining text beside hb-shape shaping the same
 // text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
@@ -27,8 +29,12 @@
 #include "reports/engine/engine.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/export_pictures.h"
+#include "reports/export/docx/docx_export.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
+#include "reports/export/pptx/pptx_export.h"
+#include "reports/export/rtf/rtf_export.h"
+#include "reports/export/rtf/rtf_fragments.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
@@ -236,7 +242,8 @@ void BM_FindOrAddStyle10kDistinct(benchmark::State& state) {
 BENCHMARK(BM_FindOrAddStyle10kDistinct)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <typename Export>
-void ExportTextPages(benchmark::State& state, const char16_t* name) {
+void ExportTextPages(benchmark::State& state, const char16_t* name,
+                     void (*setup)(Export&) = nullptr) {
   ExportedReport r(qv::bench::Scaled32(1000));
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_text";
   std::filesystem::create_directories(folder);
@@ -245,6 +252,7 @@ void ExportTextPages(benchmark::State& state, const char16_t* name) {
     Export e;
     e.SetShowDialog(false);
     e.ShowProgress = false;
+    if (setup) setup(e);
     e.SetFileName(qv::core::U16((folder / qv::core::U8(name)).string()));
     if (!r.report->Export(e)) throw std::runtime_error("the export failed");
   }
@@ -274,6 +282,75 @@ void BM_Xml2003Export1000Pages(benchmark::State& state) {
   ExportTextPages<rp::XMLExport>(state, u"pages.xml");
 }
 BENCHMARK(BM_Xml2003Export1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RtfExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::RTFExport>(state, u"pages.rtf");
+}
+BENCHMARK(BM_RtfExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DocxTableExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::DOCXExport>(state, u"pages.docx");
+}
+BENCHMARK(BM_DocxTableExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DocxObjectsExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::DOCXExport>(state, u"objects.docx", [](rp::DOCXExport& e) {
+    e.ExportType = rp::DOCXExportType::qeObjects;
+  });
+}
+BENCHMARK(BM_DocxObjectsExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PptxExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::PPTXExport>(state, u"pages.pptx");
+}
+BENCHMARK(BM_PptxExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// LibreOffice converting our RTF of the same 1,000 pages to DOCX, beside our DOCX export.
+void BM_LibreOfficeRtfToDocx1000Pages(benchmark::State& state) {
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice RTF to DOCX");
+  if (soffice.empty()) return;
+  ExportedReport r(qv::bench::Scaled32(1000));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_rtf_lo";
+  std::filesystem::create_directories(folder);
+  {
+    rp::RTFExport e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.SetFileName(qv::core::U16((folder / "pages.rtf").string()));
+    if (!r.report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  std::string out;
+  for (auto _ : state) {
+    if (qv::test::RunProgram({soffice, "-env:UserInstallation=file://" + (folder / "p").string(),
+                              "--headless", "--convert-to", "docx", "--outdir",
+                              (folder / "out").string(), (folder / "pages.rtf").string()},
+                             out) != 0)
+      throw std::runtime_error(out);
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["pages"] = r.report->PreviewPages()->Count();
+}
+BENCHMARK(BM_LibreOfficeRtfToDocx1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A rich text of 10 MB (paragraphs of formatted runs) cut into its tree and written back.
+void BM_RtfFragmentParse10MB(benchmark::State& state) {
+  const size_t size = static_cast<size_t>(qv::bench::Scaled32(10 * 1024 * 1024));
+  std::string text =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}";
+  while (text.size() < size)
+    text += "\\pard\\f0\\fs20 Some {\\b bold} and {\\i\\cf1 red italic} text \\'e9\\par\r\n";
+  text += "}";
+  size_t written = 0;
+  for (auto _ : state) {
+    rp::GmlRtf doc(text);
+    std::string out;
+    doc.Serialize(out);
+    written = out.size();
+  }
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["out MB"] = static_cast<double>(written) / 1e6;
+}
+BENCHMARK(BM_RtfFragmentParse10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 20,000 rows of 50 memos: 1,000,000 cells, prepared once.
 struct MillionCells {

@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/graphic.h"
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/rtf/rtf_export.h"
 #include "reports/export/rtf/rtf_fragments.h"
@@ -264,6 +265,37 @@ TEST(RTFExportTest, RichTextTablesAndMissingPictures) {
   }
   GmlRtf parsed(rtf);  // balanced and within the nesting limit
   EXPECT_GT(parsed.Root().NodesCount(), 0);
+}
+
+TEST(RTFExportTest, PictureGroupsByType) {
+  test::TempDir dir;
+  EngineReport r;
+  auto* band = r.AddBand<ReportTitle>(u"Title", 0, 40);
+  auto* picture = new PictureView(band);
+  picture->SetName(u"Pic");
+  picture->SetBounds(0, 0, 40, 30);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(40, 30);
+  picture->GetPicture().TakeGraphic(std::move(bitmap));
+  picture->GetHyperlink().Kind = HyperlinkKind::URL;
+  picture->GetHyperlink().Value = u"http://pictures/";
+  ASSERT_TRUE(r.Prepare());
+  const std::string png = ExportRtf(r, dir.File(u"png.rtf"));
+  EXPECT_NE(png.find("{\\field{\\*\\fldinst{HYPERLINK \"http://pictures/\" }}{\\fldrslt{{\\sb0"
+                     "\\li0\\sl0\\slmult0 {\\pict\\picw1012\\pich759\\picwgoal600\\pichgoal450"),
+            std::string::npos)
+      << png;
+  EXPECT_NE(png.find("\\pngblip\r\n89504E47"), std::string::npos);  // the PNG signature
+  const std::string bmp =
+      ExportRtf(r, dir.File(u"bmp.rtf"), [](RTFExport& e) { e.PictureType = PictureType::gpBMP; });
+  EXPECT_NE(bmp.find("{\\pict\\wmetafile8\\picw1012\\pich759\\picwgoal600\\pichgoal450"
+                     "\\picbmp\\picbpp4\r\n010009000003"),
+            std::string::npos)
+      << bmp.substr(0, 2000);
+  EXPECT_NE(bmp.find("030000000000}\\cell}"), std::string::npos);
+  const std::string jpeg =
+      ExportRtf(r, dir.File(u"jpeg.rtf"), [](RTFExport& e) { e.PictureType = PictureType::gpJPG; });
+  EXPECT_NE(jpeg.find("\\jpegblip\r\nFFD8"), std::string::npos);
 }
 
 TEST(RTFExportTest, HeaderAndFooterModes) {
