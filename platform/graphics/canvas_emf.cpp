@@ -46,6 +46,20 @@ EmfCanvas::EmfCanvas(int32_t width, int32_t height, core::StringView description
 
 EmfCanvas::~EmfCanvas() = default;
 
+void EmfCanvas::AppendRecording(const EmfMetafile& earlier) {
+  for (const EmfRecord& r : earlier.Records()) emf_.AddRecord(r.Type, r.Params);
+  // The drawing state is chosen anew by the next calls.
+  penValid_ = brushValid_ = fontValid_ = false;
+}
+
+void EmfCanvas::Comment(std::span<const uint8_t> data) {
+  std::vector<uint8_t> params(4 + data.size());
+  const uint32_t n = uint32_t(data.size());
+  for (int i = 0; i < 4; ++i) params[size_t(i)] = uint8_t(n >> (8 * i));
+  std::copy(data.begin(), data.end(), params.begin() + 4);
+  Record(70, std::move(params));
+}
+
 void EmfCanvas::Record(uint32_t type, std::vector<uint8_t> params) {
   emf_.AddRecord(type, std::move(params));
 }

@@ -20,6 +20,11 @@ class EmfCanvas : public Canvas {
   // The metafile recorded so far, closed (the objects deleted); the canvas stays usable.
   EmfMetafile Finish() const;
   const EmfMetafile& Recording() const { return emf_; }
+  // Appends the records of an earlier recording closed by Finish (its objects deleted), so
+  // drawing goes on where it ended.
+  void AppendRecording(const EmfMetafile& earlier);
+  // An EMR_GDICOMMENT record holding the bytes.
+  void Comment(std::span<const uint8_t> data);
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;

@@ -77,4 +77,29 @@ PrinterSource SetPrinterSource(PrinterSource source) {
   return old;
 }
 
+bool DefaultPrinterResolution(int32_t& x, int32_t& y) {
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests(&dests);
+  bool found = false;
+  if (cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests)) {
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+      if (ipp_attribute_t* attr =
+              cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+        ipp_res_t units = IPP_RES_PER_INCH;
+        int yres = 0;
+        const int xres = ippGetResolution(attr, 0, &yres, &units);
+        if (xres > 0 && yres > 0) {
+          const double f = units == IPP_RES_PER_CM ? 2.54 : 1.0;
+          x = int32_t(xres * f + 0.5);
+          y = int32_t(yres * f + 0.5);
+          found = true;
+        }
+      }
+      cupsFreeDestInfo(info);
+    }
+  }
+  cupsFreeDests(count, dests);
+  return found;
+}
+
 }  // namespace qv::platform::printing

@@ -21,6 +21,10 @@ String CurrentPrinter();
 // Chooses a printer of the list; false (nothing changed) for a name not in it.
 bool SetCurrentPrinter(StringView name);
 
+// The default resolution of the system's default printer in dots per inch (horizontal
+// and vertical); false when there is no default printer or it names none.
+bool DefaultPrinterResolution(int32_t& x, int32_t& y);
+
 // Replaces the enumeration of the system's printers (tests, or hosts with their own list);
 // an empty function restores CUPS. Returns the previous one.
 using PrinterSource = std::function<std::vector<String>()>;

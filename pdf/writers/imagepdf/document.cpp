@@ -10,8 +10,9 @@
 #include "core/file_utils.h"
 #include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/errors.h"
+#include "pdf/writers/imagepdf/fonts.h"
 #include "pdf/writers/imagepdf/info.h"
-#include "platform/fonts/font_families.h"
+#include "platform/fonts/font_face.h"
 
 namespace qv::pdf {
 
@@ -114,6 +115,30 @@ void PdfPage::SetPageHeight(int32_t height) {
     n->SetValue(height);
 }
 
+void PdfPage::SetWordSpace(float v) {
+  if (v < 0) throw PdfInvalidValue("SetWordSpace");
+  WordSpace = v;
+}
+
+void PdfPage::SetCharSpace(float v) {
+  if (v < -30 || v > 300) throw PdfInvalidValue("SetCharSpace");
+  CharSpace = v;
+}
+
+void PdfPage::SetFontSize(float v) {
+  if (v < 0 || v > 2000) throw PdfInvalidValue("SetFontSize");
+  FontSize = v;
+}
+
+void PdfPage::SetLeading(float v) {
+  if (v < 0 || v > 300) throw PdfInvalidValue("SetLeading");
+  Leading = v;
+}
+
+void PdfPage::SetHorizontalScaling(float v) {
+  HorizontalScaling = std::clamp(v, 10.0f, 300.0f);
+}
+
 void PdfPage::SetPageLandscape(bool landscape) {
   if (landscape == PageLandscape()) return;
   const int32_t w = PageWidth(), h = PageHeight();
@@ -123,7 +148,7 @@ void PdfPage::SetPageLandscape(bool landscape) {
 
 // ---- PdfDocument ----
 
-PdfDocument::PdfDocument(int32_t codePage) {
+PdfDocument::PdfDocument(int32_t codePage, bool useOutlines) : useOutlines_(useOutlines) {
   codePage_ = codePage != 0 ? uint32_t(codePage) : 1252;
   charSet_ = CharSetOfCodePage(codePage_);
   SetDefaultPaperSize(PdfPaperSize::psA4);
@@ -140,6 +165,8 @@ void PdfDocument::NewDoc() {
   canvas_->SetPage(nullptr);
   rawPages_.clear();
   xobjects_.clear();
+  navigation_ = std::make_unique<PdfNavigation>();
+  fonts_.clear();
   currentPages_ = nullptr;
   info_.reset();
   root_.reset();
@@ -157,6 +184,34 @@ void PdfDocument::NewDoc() {
 
   Info();
   currentPages_ = &CreatePages(nullptr);
+  if (useOutlines_) {
+    navigation_->OutlineRoot = std::make_unique<PdfOutlineRoot>(this);
+    root_->Data().AddItem("Outlines", navigation_->OutlineRoot->DataPtr());
+  }
+}
+
+PdfFont* PdfDocument::AddFont(std::unique_ptr<PdfFont> font) {
+  font->shortCut_ = "F" + std::to_string(fonts_.size());
+  font->Data().AddItem("Name", std::string_view(font->shortCut_));
+  fonts_.push_back(std::move(font));
+  return fonts_.back().get();
+}
+
+bool PdfDocument::IsEmbeddingIgnored(std::string_view family) const {
+  return std::find(embeddedTTFIgnore_.begin(), embeddedTTFIgnore_.end(), family) !=
+         embeddedTTFIgnore_.end();
+}
+
+void PdfDocument::SetFontFallBackName(std::string_view name) {
+  fontFallBackIndex_ = GetTrueTypeFontIndex(name);
+}
+
+void PdfDocument::CompleteForSave() {
+  if (navigation_->OutlineRoot) navigation_->OutlineRoot->Save();
+  // The list grows while completing (no font is made then), so it is walked by index.
+  for (size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i]->TrueTypeFontsIndex() > 0)
+      if (auto* tt = dynamic_cast<PdfFontTrueType*>(fonts_[i].get())) tt->CompleteFontForSave();
 }
 
 PdfInfo& PdfDocument::Info() {
@@ -210,7 +265,7 @@ void PdfDocument::SetDefaultPageLandscape(bool landscape) {
 
 PdfPage& PdfDocument::AddPage() {
   if (!currentPages_) throw PdfInvalidOperation("AddPage");
-  auto page = std::make_shared<PdfPage>(this);
+  std::shared_ptr<PdfPage> page = NewPage();
   xref_->AddObject(page);
   page->SetSaveAtTheEnd(true);
   rawPages_.push_back(page.get());
@@ -229,6 +284,10 @@ PdfPage& PdfDocument::AddPage() {
   page->AddItem("Contents", PdfStream::Create(this));
   canvas_->SetPage(page.get());
   return *page;
+}
+
+std::shared_ptr<PdfPage> PdfDocument::NewPage() {
+  return std::make_shared<PdfPage>(this);
 }
 
 int32_t PdfDocument::GetXObjectIndex(std::string_view name) const {
@@ -269,8 +328,11 @@ int32_t PdfDocument::RegisterXObject(const std::shared_ptr<PdfXObject>& object,
 void PdfDocument::LoadFontTable() {
   if (trueTypeFonts_) return;
   std::vector<std::string> names;
-  for (const core::String& family : platform::fonts::InstalledFontFamilies()) {
-    std::string name = core::U8(family);
+  // The installed families, with the names fontconfig binds to one of them (Arial,
+  // Times New Roman), as documents name their fonts.
+  for (const platform::fonts::InstalledFamily& family :
+       platform::fonts::ListInstalledOutlineFamilies()) {
+    std::string name = core::U8(family.Name);
     if (name.empty() || name[0] == '@') continue;  // vertical-writing faces
     names.push_back(std::move(name));
   }
@@ -400,6 +462,7 @@ void PdfDocument::PrepareStreams() {
 
 void PdfDocument::SaveToStreamDirectEnd() {
   if (!saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectEnd");
+  CompleteForSave();
   PrepareStreams();
   PdfWrite& w = *saveWriter_;
   for (int32_t i = 1; i < xref_->ItemCount(); ++i) {

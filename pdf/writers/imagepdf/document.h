@@ -11,23 +11,34 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "pdf/writers/imagepdf/canvas.h"
+#include "pdf/writers/imagepdf/navigation.h"
 #include "pdf/writers/imagepdf/objects.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
 
 class PdfCanvas;
 class PdfCatalog;
+class PdfDestination;
+class PdfFont;
+class PdfFontTrueType;
 class PdfInfo;
+class PdfNavigation;
+class PdfOutlineEntry;
+class PdfOutlineRoot;
 class PdfPage;
 
 enum class PdfPaperSize { psA4, psA5, psA3, psA2, psA1, psA0, psLetter, psLegal, psUserDefined };
 enum class PdfCompressionMethod { cmNone, cmFlateDecode };
 enum class PdfFileFormat { pdf13, pdf14, pdf15, pdf16 };
+enum class PdfALevel { pdfaNone, pdfa1A, pdfa1B, pdfa2A, pdfa2B, pdfa3A, pdfa3B };
 
 // One page: the page dictionary itself, with its media box and the text state the canvas
 // keeps for it. Pages are indirect objects written by the final save.
 class PdfPage : public PdfDictionary {
  public:
+  ~PdfPage() override = default;
   // A page of the document's default size; without a document an empty dictionary.
   explicit PdfPage(PdfDocument* doc);
 
@@ -39,7 +50,15 @@ class PdfPage : public PdfDictionary {
   void SetPageLandscape(bool landscape);
 
   PdfDocument* Doc() const { return doc_; }
+  // The text state the canvas keeps for the page. The setters check the range
+  // (PdfInvalidValue named after them); the scaling is kept within 10..300.
   float WordSpace = 0, CharSpace = 0, FontSize = 0, Leading = 0, HorizontalScaling = 0;
+  PdfFont* Font = nullptr;
+  void SetWordSpace(float v);
+  void SetCharSpace(float v);
+  void SetFontSize(float v);
+  void SetLeading(float v);
+  void SetHorizontalScaling(float v);
 
  private:
   PdfDocument* doc_;
@@ -51,7 +70,8 @@ class PdfPage : public PdfDictionary {
 // The document owns its objects through the cross-reference table.
 class PdfDocument {
  public:
-  explicit PdfDocument(int32_t codePage = 0);
+  // `useOutlines` gives the document an outline tree (CreateOutline).
+  explicit PdfDocument(int32_t codePage = 0, bool useOutlines = false);
   virtual ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -71,6 +91,13 @@ class PdfDocument {
   // has a "Name" (nothing is registered then).
   int32_t RegisterXObject(const std::shared_ptr<PdfXObject>& object, const std::string& name);
   PdfXObject* GetXObject(std::string_view name) const;
+  // The name of an image XObject holding the bitmap: an identical one drawn before (unless
+  // ForceNoBitmapReuse) or a new "ZuzEri" n; drawn into `drawAt` when given, clipped to
+  // `clipRc`.
+  std::string CreateOrGetImage(const platform::imaging::Bitmap& bitmap,
+                               const PdfBox* drawAt = nullptr, const PdfBox* clipRc = nullptr);
+  bool ForceNoBitmapReuse() const { return forceNoBitmapReuse_; }
+  void SetForceNoBitmapReuse(bool v) { forceNoBitmapReuse_ = v; }
   int32_t GetXObjectIndex(std::string_view name) const;
 
   // A page-tree node: the catalog's "Pages" when `parent` is null or a "Pages" node,
@@ -110,6 +137,57 @@ class PdfDocument {
   // Index of the fallback family in the font table: "Arial Unicode MS", else the first
   // family whose name contains "Unicode", else -1.
   int32_t FontFallBackIndex();
+  // Looks the family up; one that is not installed leaves no fallback (-1).
+  void SetFontFallBackName(std::string_view name);
+
+  // Fonts: every font made for the document, in creation order; the short name is "F" and
+  // the number of fonts before it.
+  PdfFont* AddFont(std::unique_ptr<PdfFont> font);
+  const std::vector<std::unique_ptr<PdfFont>>& FontList() const { return fonts_; }
+  bool StandardFontsReplace() const { return standardFontsReplace_; }
+  // Stays false when the character set is not 0.
+  void SetStandardFontsReplace(bool v) { standardFontsReplace_ = v && charSet_ == 0; }
+  bool EmbeddedTTF() const { return embeddedTTF_; }
+  void SetEmbeddedTTF(bool v) { embeddedTTF_ = v; }
+  bool EmbeddedWholeTTF() const { return embeddedWholeTTF_; }
+  void SetEmbeddedWholeTTF(bool v) { embeddedWholeTTF_ = v; }
+  // Families never embedded (case-sensitive, each once).
+  std::vector<std::string>& EmbeddedTTFIgnore() { return embeddedTTFIgnore_; }
+  bool IsEmbeddingIgnored(std::string_view family) const;
+  // Shapes complex scripts and right-to-left text (HarfBuzz) instead of writing it in
+  // logical order.
+  bool UseUniscribe() const { return useUniscribe_; }
+  void SetUseUniscribe(bool v) { useUniscribe_ = v; }
+  PdfALevel PDFA() const { return pdfa_; }
+  bool UseOptionalContent() const { return useOptionalContent_; }
+  bool UseOutlines() const { return useOutlines_; }
+  // The device resolution metafiles are played at; 0 × 0 until asked for.
+  int32_t PrinterPxPerInchX() const { return printerPxPerInchX_; }
+  int32_t PrinterPxPerInchY() const { return printerPxPerInchY_; }
+  void SetPrinterPxPerInch(int32_t x, int32_t y) {
+    printerPxPerInchX_ = x;
+    printerPxPerInchY_ = y;
+  }
+
+  // Navigation: destinations, named bookmarks, links and the outline tree.
+  PdfNavigation& Navigation() { return *navigation_; }
+  // A destination on the current page (PdfInvalidOperation "GetPage" without one).
+  PdfDestination& CreateDestination();
+  // Names the current vertical position of the current page; links waiting for the name
+  // receive it. PdfInvalidValue "Duplicated or void bookmark name "…"".
+  void CreateBookMark(double topPosition, core::StringView name);
+  // A link annotation on the current page to the bookmark, now or when it is made.
+  PdfDictionary& CreateLink(const PdfRect& rect, core::StringView bookmarkName,
+                            PdfAnnotationBorder borderStyle = PdfAnnotationBorder::abSolid,
+                            double borderWidth = 1);
+  // A link or text annotation on the current page.
+  PdfDictionary& CreateAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
+                                  PdfAnnotationBorder borderStyle = PdfAnnotationBorder::abSolid,
+                                  double borderWidth = 1);
+  // An outline entry below the last one of a lower level; null without outlines.
+  PdfOutlineEntry* CreateOutline(core::StringView title, int32_t level, double topPosition);
+  // PdfInvalidOperation "TPdfDocument.Document is null" without outlines.
+  PdfOutlineRoot& OutlineRoot();
 
   // Writes the document to a temporary file beside `fileName` and renames it over the
   // target, so an existing file survives any failure; false on any error.
@@ -122,6 +200,8 @@ class PdfDocument {
   // too when `flushCurrentPageNow`).
   virtual void SaveToStreamDirectPageFlush(bool flushCurrentPageNow = false);
   void SaveToStreamDirectEnd();
+  // Drops the writer of a save that failed.
+  void AbortSave() { saveWriter_.reset(); }
 
   // The indirect object being written (a security handler keys on it).
   void SetCurrentObject(int32_t number, int32_t generation) {
@@ -130,8 +210,16 @@ class PdfDocument {
   }
   int32_t CurrentObjectNumber() const { return currentObjectNumber_; }
 
+ protected:
+  // The page AddPage appends (a page of the document's page class).
+  virtual std::shared_ptr<PdfPage> NewPage();
+
  private:
   void LoadFontTable();
+  // Completes the font dictionaries and the outline tree before the objects are written.
+  void CompleteForSave();
+  std::shared_ptr<PdfDictionary> NewAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
+                                               PdfAnnotationBorder borderStyle, double borderWidth);
   // Compresses the data of every stream still to be written, on all cores; the written
   // bytes are the same as compressing each stream while writing it.
   void PrepareStreams();
@@ -157,6 +245,16 @@ class PdfDocument {
   std::vector<PdfPage*> rawPages_;
   PdfFileFormat fileFormat_ = PdfFileFormat::pdf13;
   std::unique_ptr<PdfWrite> saveWriter_;
+  std::vector<std::unique_ptr<PdfFont>> fonts_;
+  bool standardFontsReplace_ = false, embeddedTTF_ = false, embeddedWholeTTF_ = false;
+  std::vector<std::string> embeddedTTFIgnore_;
+  bool useUniscribe_ = false;
+  bool forceNoBitmapReuse_ = false;
+  PdfALevel pdfa_ = PdfALevel::pdfaNone;
+  bool useOptionalContent_ = false;
+  bool useOutlines_ = false;
+  int32_t printerPxPerInchX_ = 0, printerPxPerInchY_ = 0;
+  std::unique_ptr<PdfNavigation> navigation_;
   int32_t currentObjectNumber_ = 0, currentGenerationNumber_ = 0;
 };
 

@@ -1,8 +1,10 @@
 // Image XObjects made from bitmaps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "pdf/writers/imagepdf/objects.h"
 #include "platform/imaging/bitmap.h"
@@ -21,12 +23,26 @@ class PdfImage : public PdfXObject {
                                           bool dontAddToFXref);
   explicit PdfImage(PdfDocument* doc) : PdfXObject(doc) {}
 
+  // A JPEG file copied unchanged ("DCTDecode"). Without a readable frame header the
+  // stream stays without "Type", and registering it fails.
+  static std::shared_ptr<PdfImage> CreateJpegDirect(PdfDocument* doc, std::span<const uint8_t> jpeg,
+                                                    bool dontAddToFXref);
+
   int32_t PixelWidth() const { return pixelWidth_; }
   int32_t PixelHeight() const { return pixelHeight_; }
+  // The fingerprint of the bitmap it was made from; all zero when not computed.
+  const std::array<uint32_t, 4>& Hash() const { return hash_; }
+  void SetHash(const std::array<uint32_t, 4>& hash) { hash_ = hash; }
 
  private:
   int32_t pixelWidth_ = 0;
   int32_t pixelHeight_ = 0;
+  std::array<uint32_t, 4> hash_{};
 };
+
+// CRC-32C (Castagnoli) of the bytes, continued from `crc`.
+uint32_t PdfCrc32c(uint32_t crc, const void* data, size_t size);
+// The fingerprint of a bitmap: four words over its rows from the top.
+std::array<uint32_t, 4> PdfBitmapFingerprint(const platform::imaging::Bitmap& bitmap);
 
 }  // namespace qv::pdf
