@@ -1,6 +1,8 @@
 // The PDF writers' extras at scale: a 50,000-record metafile (lines, Béziers, shapes, text,
-// bitmaps and clips) played into one export page, and a 1,000-page export protected with
-// RC4 128 beside qpdf encrypting the same export written plain (the ratio of the two).
+// bitmaps and clips) played into one export page and into one image-to-PDF page, an
+// image-to-PDF page of 10,000 text runs with its font subset at save, and a 1,000-page
+// export protected with RC4 128 beside qpdf encrypting the same export written plain (the
+// ratio of the two).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,7 +10,10 @@
 
 #include "bench/support/export_report_link.h"
 #include "bench/support/short_run.h"
+#include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
+#include "pdf/writers/imagepdf/canvas.h"
+#include "pdf/writers/imagepdf/document.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/tests/metafile_scenes.h"
 #include "tests/support/run_program.h"
@@ -97,6 +102,48 @@ void BM_LargeMetafileExportPage(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(core::U8(path)));
 }
 BENCHMARK(BM_LargeMetafileExportPage)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeMetafileImagePdfPage(benchmark::State& state) {
+  const int32_t records = bench::Scaled32(state.range(0));
+  const std::vector<uint8_t> emf = LargeMetafile(records).Write();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    PdfDocument doc;
+    doc.SetEmbeddedTTF(true);
+    doc.AddPage();
+    doc.Canvas().RenderMetaFile(emf);
+    core::MemoryStream out;
+    doc.SaveToStream(out);
+    bytes = out.Data().size();
+  }
+  state.counters["records"] = records;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LargeMetafileImagePdfPage)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs of Latin, Cyrillic and Greek text on one page, the fonts subset when saved.
+void BM_ImagePdfTextRunsWithSubset(benchmark::State& state) {
+  const int32_t runs = bench::Scaled32(state.range(0));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    PdfDocument doc;
+    doc.SetEmbeddedTTF(true);
+    doc.AddPage();
+    PdfCanvas& c = doc.Canvas();
+    c.SetFont("DejaVu Sans", 6, 0);
+    for (int32_t i = 0; i < runs; ++i) {
+      static const char16_t* kTexts[] = {u"Invoice total", u"Счёт итого", u"Σύνολο τιμής",
+                                         u"Grüße, café"};
+      c.TextOutW(20 + (i % 5) * 110, 20 + (i / 5) % 130 * 6, kTexts[i % 4]);
+    }
+    core::MemoryStream out;
+    doc.SaveToStream(out);
+    bytes = out.Data().size();
+  }
+  state.counters["runs"] = runs;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ImagePdfTextRunsWithSubset)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ExportWithRc4_128(benchmark::State& state) {
   const int32_t pages = bench::Scaled32(state.range(0));

@@ -63,6 +63,18 @@ TEST(PdfMetafileTest, RectanglesByPenAndBrush) {
   }
 }
 
+TEST(PdfMetafileTest, PlayingAsksForThePrinterResolutionOnce) {
+  PdfDocument doc;
+  EXPECT_EQ(doc.PrinterPxPerInchX(), 0);
+  pg::test::SceneWriter s(40, 30);
+  Played(s.Finish(), {}, &doc);
+  const core::Point r = QueryPrinterResolution();
+  EXPECT_EQ(doc.PrinterPxPerInchX(), r.X);
+  EXPECT_EQ(doc.PrinterPxPerInchY(), r.Y);
+  EXPECT_GT(r.X, 0);
+  EXPECT_GT(r.Y, 0);
+}
+
 TEST(PdfMetafileTest, RestoreDCRestoresTheMapping) {
   pg::test::SceneWriter s(400, 300);
   s.Pen(1, 0, 1, 0).Stock(5);

@@ -208,6 +208,27 @@ TEST(PdfTextTest, MissingFamiliesAreSubstituted) {
   EXPECT_EQ(c.SetFont("No Such Family 123", 10, 0), unknown);  // remembered
 }
 
+TEST(PdfTextTest, CharactersTheFontLacksTakeTheFallbackFamily) {
+  for (bool fallback : {true, false}) {
+    TextDoc t;
+    t.Doc.SetFontFallBackName("DejaVu Sans");
+    t.Doc.SetUseFontFallBack(fallback);
+    PdfCanvas& c = t.Doc.Canvas();
+    auto* font = dynamic_cast<PdfFontTrueType*>(c.SetFont("Liberation Sans", 10, 0));
+    ASSERT_NE(font, nullptr);
+    c.ShowText(u"\u0645");  // Arabic letter meem: not in Liberation Sans
+    const std::string s = t.Content();
+    if (fallback) {
+      // The fallback family (F2) draws it through its companion (F3).
+      EXPECT_NE(s.find("/F3 10 Tf\n<"), std::string::npos) << s;
+      EXPECT_EQ(s.find("<0000>"), std::string::npos) << s;
+    } else {
+      EXPECT_NE(s.find("/F1 10 Tf\n<0000> Tj"), std::string::npos) << s;
+    }
+    EXPECT_GT(c.UnicodeTextWidth(u"\u0645"), 0);
+  }
+}
+
 TEST(PdfTextTest, BaseFontNames) {
   // A name table with one PostScript name (3, 1, 1033, 6): "Mincho-W3".
   std::vector<uint8_t> name = {0, 0, 0, 1, 0, 18, 0, 3, 0, 1, 0x04, 0x09, 0, 6, 0, 18, 0, 0};
