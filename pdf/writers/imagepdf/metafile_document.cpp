@@ -27,6 +27,15 @@ namespace {
 
 using PdfEnumPoint = std::pair<double, double>;
 
+// Record coordinates summed or rounded within the 32-bit range.
+int32_t PdfEnumAdd(int64_t a, int64_t b) {
+  return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+int32_t PdfEnumRound(double v) {
+  if (!(v == v)) return 0;
+  return int32_t(std::clamp(std::nearbyint(v), double(INT32_MIN), double(INT32_MAX)));
+}
+
 // Intersection of two boxes; an empty one has width and height 0.
 PdfBox PdfEnumIntersect(const PdfBox& a, const PdfBox& b) {
   const double l = std::max(a.Left, b.Left), t = std::max(a.Top, b.Top);
@@ -142,7 +151,7 @@ class PdfEnum : public pg::EmfInterpreter {
   // A logical rectangle in page points: left and top as they are, right and bottom less
   // one, normalised.
   PdfBox RectToPage(const pg::RectL& r) const {
-    const PdfEnumPoint a = ToPage(r.Left, r.Top), b = ToPage(r.Right - 1, r.Bottom - 1);
+    const PdfEnumPoint a = ToPage(r.Left, r.Top), b = ToPage(r.Right - 1.0L, r.Bottom - 1.0L);
     return {std::min(a.first, b.first), std::min(a.second, b.second), std::fabs(b.first - a.first),
             std::fabs(b.second - a.second)};
   }
@@ -296,8 +305,8 @@ class PdfEnum : public pg::EmfInterpreter {
     const pg::RectL b = Last().RectAt(8);
     const double l = b.Left * devScaleX_ + options_.XOff,
                  t = pageHeight_ - options_.YOff - (b.Bottom + 1.0) * devScaleY_;
-    Clip().MetaRgn = {l, t, (b.Right - b.Left + 1.0) * devScaleX_,
-                      (b.Bottom - b.Top + 1.0) * devScaleY_};
+    Clip().MetaRgn = {l, t, (double(b.Right) - b.Left + 1.0) * devScaleX_,
+                      (double(b.Bottom) - b.Top + 1.0) * devScaleY_};
     Clip().NoExplicitClip = true;
   }
 
@@ -530,8 +539,10 @@ class PdfEnum : public pg::EmfInterpreter {
     if (box.Left > box.Right) std::swap(box.Left, box.Right);
     if (box.Top > box.Bottom) std::swap(box.Top, box.Bottom);
     const pg::PointL s = rec.PointAt(24), e = rec.PointAt(32);
-    const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-    const double rx = (box.Right - box.Left) / 2.0, ry = (box.Bottom - box.Top) / 2.0;
+    const double cx = (double(box.Left) + box.Right) / 2.0,
+                 cy = (double(box.Top) + box.Bottom) / 2.0;
+    const double rx = (double(box.Right) - box.Left) / 2.0,
+                 ry = (double(box.Bottom) - box.Top) / 2.0;
     if (rx <= 0 || ry <= 0) return;
     // Angles counter-clockwise as seen (logical y grows downwards).
     double a1 = std::atan2(-(s.Y - cy) / ry, (s.X - cx) / rx);
@@ -608,8 +619,9 @@ class PdfEnum : public pg::EmfInterpreter {
     NeedBrushAndPen();
     if (Turned()) {
       // The curves through the turned control points.
-      const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
-      const double rx = (r.Right - r.Left) / 2.0, ry = (r.Bottom - r.Top) / 2.0, k = 0.5522848;
+      const double cx = (double(r.Left) + r.Right) / 2.0, cy = (double(r.Top) + r.Bottom) / 2.0;
+      const double rx = (double(r.Right) - r.Left) / 2.0, ry = (double(r.Bottom) - r.Top) / 2.0,
+                   k = 0.5522848;
       auto at = [&](double x, double y) { return ToPage(cx + x * rx, cy + y * ry); };
       const PdfEnumPoint start = at(1, 0);
       canvas_.MoveTo(start.first, start.second);
@@ -631,10 +643,11 @@ class PdfEnum : public pg::EmfInterpreter {
     const pg::RectL r = Last().RectAt(8);
     NeedBrushAndPen();
     if (Turned()) {
-      MoveToPoint({r.Left, r.Top});
-      LineToPoint({r.Right - 1, r.Top});
-      LineToPoint({r.Right - 1, r.Bottom - 1});
-      LineToPoint({r.Left, r.Bottom - 1});
+      const long double right = r.Right - 1.0L, bottom = r.Bottom - 1.0L;
+      const PdfEnumPoint p[4] = {ToPage(r.Left, r.Top), ToPage(right, r.Top), ToPage(right, bottom),
+                                 ToPage(r.Left, bottom)};
+      canvas_.MoveTo(p[0].first, p[0].second);
+      for (int i = 1; i < 4; ++i) canvas_.LineTo(p[i].first, p[i].second);
       canvas_.Closepath();
     } else {
       const PdfBox b = RectToPage(r);
@@ -902,8 +915,10 @@ class PdfEnum : public pg::EmfInterpreter {
     // The source part of the bitmap.
     const int32_t sx = std::clamp(source.Left, 0, bitmap.Width()),
                   sy = std::clamp(source.Top, 0, bitmap.Height());
-    const int32_t sw = std::clamp(source.Right - source.Left, 0, bitmap.Width() - sx),
-                  sh = std::clamp(source.Bottom - source.Top, 0, bitmap.Height() - sy);
+    const int32_t sw = int32_t(std::clamp<int64_t>(int64_t(source.Right) - source.Left, 0,
+                                                   bitmap.Width() - sx)),
+                  sh = int32_t(std::clamp<int64_t>(int64_t(source.Bottom) - source.Top, 0,
+                                                   bitmap.Height() - sy));
     if (sw <= 0 || sh <= 0) return;
     if (sx != 0 || sy != 0 || sw != bitmap.Width() || sh != bitmap.Height()) {
       platform::imaging::Bitmap part(sw, sh);
@@ -921,14 +936,15 @@ class PdfEnum : public pg::EmfInterpreter {
   }
   void Blt(bool stretch) {
     const auto& rec = Last();
-    const pg::RectL dest{rec.I32At(24), rec.I32At(28), rec.I32At(24) + rec.I32At(32),
-                         rec.I32At(28) + rec.I32At(36)};
+    const pg::RectL dest{rec.I32At(24), rec.I32At(28), PdfEnumAdd(rec.I32At(24), rec.I32At(32)),
+                         PdfEnumAdd(rec.I32At(28), rec.I32At(36))};
     if (rec.U32At(96) == 0) {
       // No bitmap: PATCOPY fills the destination with the brush.
       if (rec.U32At(40) == 0xF00021 && !BrushNull()) {
         FlushLine();
         SetFill(int32_t(DC().BrushColor() & 0xFFFFFF));
-        const PdfBox b = RectToPage({dest.Left, dest.Top, dest.Right + 1, dest.Bottom + 1});
+        const PdfBox b = RectToPage(
+            {dest.Left, dest.Top, PdfEnumAdd(dest.Right, 1), PdfEnumAdd(dest.Bottom, 1)});
         canvas_.Rectangle(b.Left, b.Top, b.Width, b.Height);
         canvas_.Fill();
       }
@@ -936,7 +952,8 @@ class PdfEnum : public pg::EmfInterpreter {
     }
     const int32_t sw = stretch ? rec.I32At(100) : rec.I32At(32),
                   sh = stretch ? rec.I32At(104) : rec.I32At(36);
-    const pg::RectL source{rec.I32At(44), rec.I32At(48), rec.I32At(44) + sw, rec.I32At(48) + sh};
+    const pg::RectL source{rec.I32At(44), rec.I32At(48), PdfEnumAdd(rec.I32At(44), sw),
+                           PdfEnumAdd(rec.I32At(48), sh)};
     if (const auto* b = dynamic_cast<const pg::EMRBitmap*>(&rec)) DrawBitmap(*b, dest, source);
   }
   void PlayBitBlt() override {
@@ -954,18 +971,18 @@ class PdfEnum : public pg::EmfInterpreter {
   void PlayStretchDIBits() override {
     EmfInterpreter::PlayStretchDIBits();
     const auto& rec = Last();
-    const pg::RectL dest{rec.I32At(24), rec.I32At(28), rec.I32At(24) + rec.I32At(72),
-                         rec.I32At(28) + rec.I32At(76)};
-    const pg::RectL source{rec.I32At(32), rec.I32At(36), rec.I32At(32) + rec.I32At(40),
-                           rec.I32At(36) + rec.I32At(44)};
+    const pg::RectL dest{rec.I32At(24), rec.I32At(28), PdfEnumAdd(rec.I32At(24), rec.I32At(72)),
+                         PdfEnumAdd(rec.I32At(28), rec.I32At(76))};
+    const pg::RectL source{rec.I32At(32), rec.I32At(36), PdfEnumAdd(rec.I32At(32), rec.I32At(40)),
+                           PdfEnumAdd(rec.I32At(36), rec.I32At(44))};
     if (const auto* b = dynamic_cast<const pg::EMRBitmap*>(&rec)) {
       // The source rectangle counts from the bottom row of a bottom-up bitmap.
       platform::imaging::Bitmap whole = b->GetBitmap(pg::EMRGetBitmapMethod::egmAsIs);
       pg::RectL src = source;
       if (rec.I32At(rec.U32At(48) + 8) > 0) {
         const int32_t h = whole.Height();
-        src.Top = h - source.Bottom;
-        src.Bottom = h - source.Top;
+        src.Top = PdfEnumAdd(h, -int64_t(source.Bottom));
+        src.Bottom = PdfEnumAdd(h, -int64_t(source.Top));
       }
       DrawBitmap(*b, dest, src);
     }
@@ -1003,8 +1020,9 @@ class PdfEnum : public pg::EmfInterpreter {
         const uint32_t a = rec.U32At(at), b = rec.U32At(at + 4);
         if (a >= nVer || b >= nVer) continue;
         const pg::PointL p = vertex(a), q = vertex(b);
-        const PdfBox box = RectToPage({std::min(p.X, q.X), std::min(p.Y, q.Y),
-                                       std::max(p.X, q.X) + 1, std::max(p.Y, q.Y) + 1});
+        const PdfBox box =
+            RectToPage({std::min(p.X, q.X), std::min(p.Y, q.Y), PdfEnumAdd(std::max(p.X, q.X), 1),
+                        PdfEnumAdd(std::max(p.Y, q.Y), 1)});
         canvas_.Rectangle(box.Left, box.Top, box.Width, box.Height);
         canvas_.Fill();
       }
@@ -1210,8 +1228,8 @@ class PdfEnum : public pg::EmfInterpreter {
       penStyle_ = -1;
     }
     if (updateCp)
-      DC().Data().PositionNext = {int32_t(std::lround(ref.X + target * dirX)),
-                                  int32_t(std::lround(ref.Y + target * dirY))};
+      DC().Data().PositionNext = {PdfEnumRound(ref.X + target * dirX),
+                                  PdfEnumRound(ref.Y + target * dirY)};
   }
 
  private:
