@@ -5,20 +5,47 @@
 
 namespace qv::wp {
 
+void SortedRunIndexCollection::MoveGap(size_t position) const {
+  if (gapLength_ == 0) {
+    gapStart_ = position;
+    return;
+  }
+  const auto data = indices_.begin();
+  const auto gap = static_cast<ptrdiff_t>(gapLength_);
+  if (position < gapStart_) {
+    std::move_backward(data + static_cast<ptrdiff_t>(position),
+                       data + static_cast<ptrdiff_t>(gapStart_),
+                       data + static_cast<ptrdiff_t>(gapStart_) + gap);
+  } else if (position > gapStart_) {
+    std::move(data + static_cast<ptrdiff_t>(gapStart_) + gap,
+              data + static_cast<ptrdiff_t>(position) + gap,
+              data + static_cast<ptrdiff_t>(gapStart_));
+  }
+  gapStart_ = position;
+}
+
+void SortedRunIndexCollection::CloseGap() const {
+  if (gapLength_ == 0) return;
+  MoveGap(Size());
+  indices_.resize(Size());
+  gapLength_ = 0;
+  gapStart_ = 0;
+}
+
 void SortedRunIndexCollection::Shift(size_t from, int32_t delta) {
-  from = std::min(from, indices_.size());
+  from = std::min(from, Size());
   if (pendingDelta_ == 0) {
     pendingFrom_ = from;
     pendingDelta_ = delta;
     return;
   }
   if (from >= pendingFrom_) {
-    for (size_t i = pendingFrom_; i < from; ++i) indices_[i] += pendingDelta_;
+    for (size_t i = pendingFrom_; i < from; ++i) At(i) += pendingDelta_;
     pendingFrom_ = from;
   } else {
     // The held shift moves down to the new place: the indexes it now reaches too are
     // stored that much lower.
-    for (size_t i = from; i < pendingFrom_; ++i) indices_[i] -= pendingDelta_;
+    for (size_t i = from; i < pendingFrom_; ++i) At(i) -= pendingDelta_;
     pendingFrom_ = from;
   }
   pendingDelta_ += delta;
@@ -26,7 +53,7 @@ void SortedRunIndexCollection::Shift(size_t from, int32_t delta) {
 
 size_t SortedRunIndexCollection::Find(int32_t runIndex, bool above) const {
   size_t low = 0;
-  size_t high = indices_.size();
+  size_t high = Size();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     const int32_t value = ValueAt(middle);
@@ -44,17 +71,25 @@ void SortedRunIndexCollection::InsertAt(size_t position, int32_t runIndex) {
   } else {
     ++pendingFrom_;
   }
-  indices_.insert(indices_.begin() + static_cast<ptrdiff_t>(position), runIndex);
+  MoveGap(position);
+  if (gapLength_ == 0) {
+    const size_t grow = std::max<size_t>(16, indices_.size() / 8);
+    indices_.insert(indices_.begin() + static_cast<ptrdiff_t>(position), grow, 0);
+    gapLength_ = grow;
+  }
+  indices_[gapStart_++] = runIndex;
+  --gapLength_;
 }
 
 void SortedRunIndexCollection::EraseAt(size_t position) {
-  indices_.erase(indices_.begin() + static_cast<ptrdiff_t>(position));
+  MoveGap(position);
+  ++gapLength_;
   if (position < pendingFrom_) --pendingFrom_;
 }
 
 void SortedRunIndexCollection::Flush() const {
   if (pendingDelta_ != 0)
-    for (size_t i = pendingFrom_; i < indices_.size(); ++i) indices_[i] += pendingDelta_;
+    for (size_t i = pendingFrom_; i < Size(); ++i) At(i) += pendingDelta_;
   pendingFrom_ = 0;
   pendingDelta_ = 0;
 }
@@ -63,8 +98,8 @@ void SortedRunIndexCollection::Add(int32_t runIndex) {
   if (added_.empty()) {
     // A listed run (a join re-adds the run it keeps) changes nothing.
     const size_t place = Find(runIndex, false);
-    if (place < indices_.size() && ValueAt(place) == runIndex) return;
-    if (place == indices_.size()) {
+    if (place < Size() && ValueAt(place) == runIndex) return;
+    if (place == Size()) {
       InsertAt(place, runIndex);
       return;
     }
@@ -75,6 +110,7 @@ void SortedRunIndexCollection::Add(int32_t runIndex) {
 void SortedRunIndexCollection::Normalize() const {
   if (added_.empty()) return;
   Flush();
+  CloseGap();
   std::sort(added_.begin(), added_.end());
   const auto middle = static_cast<ptrdiff_t>(indices_.size());
   indices_.insert(indices_.end(), added_.begin(), added_.end());
@@ -95,7 +131,7 @@ void SortedRunIndexCollection::OnRunRemoved(CustomPieceTable* pieceTable, int32_
   if (pieceTable != pieceTable_) return;
   Normalize();
   const size_t place = Find(runIndex, false);
-  if (place < indices_.size() && ValueAt(place) == runIndex) EraseAt(place);
+  if (place < Size() && ValueAt(place) == runIndex) EraseAt(place);
   Shift(place, -1);
 }
 
@@ -117,7 +153,7 @@ void SortedRunIndexCollection::OnRunJoined(CustomPieceTable* pieceTable, int32_t
   const size_t place = Find(joinedRunIndex, true);
   const bool listed = place > 0 && ValueAt(place - 1) == joinedRunIndex;
   // The absorbed run is the joined one's second half.
-  if (listed && place < indices_.size() && ValueAt(place) == joinedRunIndex + 1) EraseAt(place);
+  if (listed && place < Size() && ValueAt(place) == joinedRunIndex + 1) EraseAt(place);
   Shift(place, -1);
 }
 

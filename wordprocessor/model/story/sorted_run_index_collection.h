@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 #include "wordprocessor/model/story/structure_changed_listener.h"
@@ -19,15 +20,18 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
   const std::vector<int32_t>& Indices() const {
     Normalize();
     Flush();
+    CloseGap();
     return indices_;
   }
   int32_t Count() const {
     Normalize();
-    return static_cast<int32_t>(indices_.size());
+    return static_cast<int32_t>(Size());
   }
   int32_t GetItem(int32_t index) const {
     Normalize();
-    return indices_.at(static_cast<size_t>(index)) + PendingAt(static_cast<size_t>(index));
+    if (index < 0 || static_cast<size_t>(index) >= Size())
+      throw std::out_of_range("SortedRunIndexCollection::GetItem");
+    return At(static_cast<size_t>(index)) + PendingAt(static_cast<size_t>(index));
   }
   // At its sorted place; nothing when present. Indexes added out of order (as an undo adds
   // them, last run first) are gathered and sorted in once, at the next read or run change.
@@ -50,7 +54,16 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
   void Shift(size_t from, int32_t delta);
   // The shift still held for the index at the position.
   int32_t PendingAt(size_t position) const { return position >= pendingFrom_ ? pendingDelta_ : 0; }
-  int32_t ValueAt(size_t position) const { return indices_[position] + PendingAt(position); }
+  int32_t ValueAt(size_t position) const { return At(position) + PendingAt(position); }
+  // The stored indexes keep a gap where the last insertion or removal was: the next one
+  // moves only the entries between the two places, so a walk of joins or splits through
+  // the story costs its span instead of the list's tail each time.
+  size_t Size() const { return indices_.size() - gapLength_; }
+  int32_t& At(size_t position) const {
+    return indices_[position < gapStart_ ? position : position + gapLength_];
+  }
+  void MoveGap(size_t position) const;
+  void CloseGap() const;
   // The first position whose index is at least (above, with `above`) the run index.
   size_t Find(int32_t runIndex, bool above) const;
   // Stores the index at the position, taking the held shift into account.
@@ -63,6 +76,8 @@ class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBas
 
   CustomPieceTable* pieceTable_;
   mutable std::vector<int32_t> indices_;
+  mutable size_t gapStart_ = 0;
+  mutable size_t gapLength_ = 0;
   mutable std::vector<int32_t> added_;
   // Stored indexes from this position on are `pendingDelta_` below their values.
   mutable size_t pendingFrom_ = 0;
