@@ -435,9 +435,14 @@ void DOCXExport::ExportWatermarksList(Watermarks& list) {
                          {WatermarkPosition::wpBack, WatermarkPosition::wpFront});
   if (views.empty()) return;
   // The watermarks go as placed shapes into a paragraph before the page's table.
+  // Watermarks lie on the printable area itself: no margin to take off their places.
+  const long double left = leftCurPage_, top = topCurPage_;
+  leftCurPage_ = topCurPage_ = 0;
   document_->WriteBytes("<w:p>");
   for (View* view : views) ExportObjectsMode(*view);
   document_->WriteBytes("</w:p>");
+  leftCurPage_ = left;
+  topCurPage_ = top;
 }
 
 void DOCXExport::FinishPage(ReportPage* page, int32_t index) {

@@ -431,6 +431,11 @@ bool IOTransportFile::DoCreateContainer(TransportNode& node) {
 }
 
 std::unique_ptr<core::Stream> IOTransportFile::DoCreateStream(String& fullPath, const String&) {
+  // The parts of a private temporary folder replace nothing: they are written plainly,
+  // without the flush to disk that keeps a user's file whole (a package of a thousand
+  // parts would wait on a thousand flushes).
+  if (FilterAccess() == FilterAccess::faWrite && tempFolderCreated_)
+    return std::make_unique<core::FileStream>(fullPath, core::FileMode::CreateReadWrite);
   if (FilterAccess() == FilterAccess::faWrite)
     return std::make_unique<core::AtomicFileStream>(fullPath);
   return std::make_unique<core::FileStream>(fullPath, core::FileMode::OpenRead);
