@@ -70,18 +70,24 @@ int32_t NumberPDFOutline(CustomOutlineNode* node, int32_t next) {
 
 // A name of the attachments' name tree: a literal string of printable ASCII with its
 // delimiters escaped (a bare parenthesis would end the string early), else UTF-16BE hex.
-std::string NameTreeKey(core::StringView name) {
-  const bool ascii =
-      std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 32 && c < 127; });
-  if (!ascii) {
-    std::string utf16 = "\xFE\xFF";
-    for (const char16_t c : name) {
-      utf16 += static_cast<char>(c >> 8);
-      utf16 += static_cast<char>(c & 0xFF);
-    }
-    return "<" + AnsiToHex(utf16) + ">";
+bool NameTreeKeyIsAscii(core::StringView name) {
+  return std::all_of(name.begin(), name.end(), [](char16_t c) { return c >= 32 && c < 127; });
+}
+
+// The bytes of a name-tree key: the name's ASCII bytes, else its UTF-16BE with the mark.
+std::string NameTreeKeyBytes(core::StringView name) {
+  if (NameTreeKeyIsAscii(name)) return std::string(name.begin(), name.end());
+  std::string utf16 = "\xFE\xFF";
+  for (const char16_t c : name) {
+    utf16 += static_cast<char>(c >> 8);
+    utf16 += static_cast<char>(c & 0xFF);
   }
-  return "(" + pdf::syntax::EscapeLiteral(std::string(name.begin(), name.end())) + ")";
+  return utf16;
+}
+
+std::string NameTreeKey(core::StringView name) {
+  if (!NameTreeKeyIsAscii(name)) return "<" + AnsiToHex(NameTreeKeyBytes(name)) + ">";
+  return "(" + pdf::syntax::EscapeLiteral(NameTreeKeyBytes(name)) + ")";
 }
 
 // "yyyymmddhhnnss".
@@ -128,9 +134,10 @@ void PDFExport::AddEmbeddedXML2(const String& description, std::unique_ptr<core:
 
 void PDFExport::WriteAttachments() {
   if (embeddedFiles_.empty()) return;
+  // A name tree's keys are in the order of their bytes (the string as the key writes it).
   std::stable_sort(embeddedFiles_.begin(), embeddedFiles_.end(),
                    [](const EmbeddedFile& a, const EmbeddedFile& b) {
-                     return core::AsciiLower(a.Name) < core::AsciiLower(b.Name);
+                     return NameTreeKeyBytes(a.Name) < NameTreeKeyBytes(b.Name);
                    });
   for (EmbeddedFile& file : embeddedFiles_) WriteAttachment(file);
   core::Stream& out = *pdf_;

@@ -108,7 +108,7 @@ TEST(PDFArchiveTest, AttachmentsOrderNamesAndPeers) {
     e.AddEmbeddedFile(u"c (1).pdf", u"", Data("%PDF"), u"application/pdf",
                       EmbeddedRelation::erSource, 46000);
   });
-  // Sorted without regard to case; the name tree escapes what would end its strings.
+  // Sorted by the keys' bytes; the name tree escapes what would end its strings.
   const size_t a = pdf.find("(A.xml)"), b = pdf.find("(b.txt)"), c = pdf.find("(c \\(1\\).pdf)");
   ASSERT_NE(a, std::string::npos);
   ASSERT_NE(c, std::string::npos);
@@ -134,6 +134,15 @@ TEST(PDFArchiveTest, AttachmentsOrderNamesAndPeers) {
     const std::vector<uint8_t> saved = core::ReadFileBytes(dir.File(u"b.txt"));
     EXPECT_EQ(std::string(saved.begin(), saved.end()), "second");
   }
+
+  // The keys in the order of their bytes: an upper-case name before a lower-case one.
+  const std::string cased = Export(PDFStandard::psPDFA_2b, true, [](PDFExport& e) {
+    e.AddEmbeddedFile(u"a.txt", u"", Data("a"), u"text/plain", EmbeddedRelation::erData, 46000);
+    e.AddEmbeddedFile(u"B.xml", u"", Data("<b/>"), u"application/xml", EmbeddedRelation::erData,
+                      46000);
+  });
+  ASSERT_NE(cased.find("(a.txt)"), std::string::npos);
+  EXPECT_LT(cased.find("(B.xml)"), cased.find("(a.txt)"));
 
   // Without a PDF/A level nothing of it is written.
   const std::string plain = Export(PDFStandard::psNone, true, [](PDFExport& e) {
