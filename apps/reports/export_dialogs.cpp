@@ -247,7 +247,8 @@ void RegisterExportDialogs() {
       // The office exports show the generic pages, picture scale and opening options.
       {u"TrpRTFExportDialog", ExportDialogKind::Generic},
       {u"TrpPPTXExportDialog", ExportDialogKind::Generic},
-      {u"TrpDOCXExportDialog", ExportDialogKind::Generic}};
+      {u"TrpDOCXExportDialog", ExportDialogKind::Generic},
+      {u"TrpHTMLExportDialog", ExportDialogKind::Generic}};
   for (const auto& dialog : dialogs) {
     const ExportDialogKind kind = dialog.second;
     report::RegisterExportDialog(dialog.first,

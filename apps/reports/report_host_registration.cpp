@@ -20,6 +20,7 @@
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/export/docx/docx_export.h"
+#include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -89,6 +90,7 @@ void RegisterReportHost() {
     static report::RTFExport rtf;
     static report::PPTXExport pptx;
     static report::DOCXExport docx;
+    static report::HTMLExport html;
     static report::XMLExport xml;
     static report::PDFExport pdf;
     return true;
