@@ -21,7 +21,7 @@ using platform::ui::Container;
 using platform::ui::Label;
 
 namespace {
-constexpr int32_t kScannerCode = 4;
+constexpr int32_t kScannerApplicationCode = 4;
 constexpr int32_t kHomeColor = 0xf5f7fa;
 constexpr int32_t kPanelColor = 0xffffff;
 
@@ -250,7 +250,7 @@ void FormQVOffice::CreateMenus() {
   for (const auto& app : Helper().AppsCollection()) {
     const BaseApplicationInfo& info = app->ApplicationInfo();
     const int32_t code = info.Code;
-    const String ext = code == kScannerCode ? String(u".scanner") : info.Ext1;
+    const String ext = code == kScannerApplicationCode ? String(u".scanner") : info.Ext1;
     int i = PopupMenuNew.AddItem(info.Name, [this, ext] { NewFileFromHome(ext); });
     PopupMenuNew.SetItemImage(i, &Images, code);
     i = PopupMenuLaunch.AddItem(info.Name, [this, code] { Helper().LanchApp(code); });

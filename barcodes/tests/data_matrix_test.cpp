@@ -16,14 +16,14 @@
 namespace qv::barcode {
 namespace {
 
-using E = DatamatrixEncoding;
-using S = DatamatrixSymbolSize;
+using DmEncoding = DatamatrixEncoding;
+using DmSize = DatamatrixSymbolSize;
 
 std::vector<uint8_t> DataCodewords(const BarcodeDataMatrix& m) {
   const int32_t rows = m.ModuleRows();
   const int32_t cols = m.ModuleColumns();
   for (int32_t s = 1; s <= 30; ++s) {
-    const DatamatrixSymbolAttributes& a = DatamatrixAttributes(static_cast<S>(s));
+    const DatamatrixSymbolAttributes& a = DatamatrixAttributes(static_cast<DmSize>(s));
     if (a.Rows == rows && a.Columns == cols)
       return {m.Codewords().begin(), m.Codewords().begin() + a.DataCodewords};
   }
@@ -49,44 +49,47 @@ TEST(DataMatrixTest, CodewordsSizesAndPadding) {
   struct Case {
     const char* Label;
     core::String Text;
-    E Encoding;
-    S Size;
+    DmEncoding Encoding;
+    DmSize Size;
     int32_t Rows;
     int32_t Columns;
     std::vector<uint8_t> Data;
   };
   const Case cases[] = {
-      {"digit pairs and one pad", u"12345678", E::Auto, S::AutoSize, 12, 12,
+      {"digit pairs and one pad", u"12345678", DmEncoding::Auto, DmSize::AutoSize, 12, 12,
        Bytes({142, 164, 186, 208, 129})},
-      {"empty text", u"", E::Auto, S::AutoSize, 10, 10, Bytes({129, Pad(2), Pad(3)})},
-      {"FNC1 then pairs", u"&1;1234567890123456", E::Auto, S::AutoSize, 8, 32,
+      {"empty text", u"", DmEncoding::Auto, DmSize::AutoSize, 10, 10, Bytes({129, Pad(2), Pad(3)})},
+      {"FNC1 then pairs", u"&1;1234567890123456", DmEncoding::Auto, DmSize::AutoSize, 8, 32,
        Bytes({232, 142, 164, 186, 208, 220, 142, 164, 186, 129})},
-      {"group separator", u"A&1;B", E::Ascii, S::AutoSize, 10, 10, Bytes({66, 30, 67})},
-      {"upper shift (code page 437)", u"\u00E9", E::Ascii, S::AutoSize, 10, 10,
+      {"group separator", u"A&1;B", DmEncoding::Ascii, DmSize::AutoSize, 10, 10,
+       Bytes({66, 30, 67})},
+      {"upper shift (code page 437)", u"\u00E9", DmEncoding::Ascii, DmSize::AutoSize, 10, 10,
        Bytes({235, 0x82 - 127, 129})},
-      {"base 256 fills 8 x 32", u"12345678", E::Base256, S::AutoSize, 8, 32,
+      {"base 256 fills 8 x 32", u"12345678", DmEncoding::Base256, DmSize::AutoSize, 8, 32,
        Bytes({231, Randomised(8, 2), Randomised('1', 3), Randomised('2', 4), Randomised('3', 5),
               Randomised('4', 6), Randomised('5', 7), Randomised('6', 8), Randomised('7', 9),
               Randomised('8', 10)})},
-      {"base 256 in 16 x 16: unlatch, then a pad", u"12345678", E::Base256, S::Size16x16, 16, 16,
+      {"base 256 in 16 x 16: unlatch, then a pad", u"12345678", DmEncoding::Base256,
+       DmSize::Size16x16, 16, 16,
        Bytes({231, Randomised(8, 2), Randomised('1', 3), Randomised('2', 4), Randomised('3', 5),
               Randomised('4', 6), Randomised('5', 7), Randomised('6', 8), Randomised('7', 9),
               Randomised('8', 10), 254, 129})},
       // "ABC" is one C40 triple: 1600 * 14 + 40 * 15 + 16 + 1 = 23017 = 89, 233; the
       // symbol stays in C40, so padding begins with the unlatch.
-      {"C40 ends on a triple", u"ABC", E::C40, S::AutoSize, 10, 10, Bytes({230, 89, 233})},
-      {"C40 pads after its unlatch", u"ABC", E::C40, S::Size12x12, 12, 12,
+      {"C40 ends on a triple", u"ABC", DmEncoding::C40, DmSize::AutoSize, 10, 10,
+       Bytes({230, 89, 233})},
+      {"C40 pads after its unlatch", u"ABC", DmEncoding::C40, DmSize::Size12x12, 12, 12,
        Bytes({230, 89, 233, 254, 129})},
       // "ABCD": a triple, then the last byte in ASCII after the unlatch.
-      {"C40 remainder in ASCII", u"ABCD", E::C40, S::AutoSize, 12, 12,
+      {"C40 remainder in ASCII", u"ABCD", DmEncoding::C40, DmSize::AutoSize, 12, 12,
        Bytes({230, 89, 233, 254, 69})},
       // Text: lower case is the basic set; "abc" packs as C40's "ABC".
-      {"Text triple", u"abc", E::Txt, S::AutoSize, 10, 10, Bytes({239, 89, 233})},
+      {"Text triple", u"abc", DmEncoding::Txt, DmSize::AutoSize, 10, 10, Bytes({239, 89, 233})},
       // X12: six X12 bytes in two triples, closed by the unlatch.
-      {"X12 run", u"ABC123", E::X12, S::AutoSize, 14, 14,
+      {"X12 run", u"ABC123", DmEncoding::X12, DmSize::AutoSize, 14, 14,
        Bytes({238, 89, 233, 32, 56, 254, 129, Pad(8)})},
       // EDIFACT: "ABCD" in three codewords, then the unlatch (31) alone in one.
-      {"EDIFACT run", u"ABCD", E::Edifact, S::AutoSize, 12, 12,
+      {"EDIFACT run", u"ABCD", DmEncoding::Edifact, DmSize::AutoSize, 12, 12,
        Bytes({240, 0x04, 0x20, 0xC4, 0x7C})},
   };
   for (const Case& c : cases) {
@@ -127,12 +130,12 @@ TEST(DataMatrixTest, ErrorsKeepThePreviousSymbol) {
   BarcodeDataMatrix m;
   m.SetText(u"1234");
   const BooleanArray2D before = m.Modules();
-  m.SetSymbolSize(S::Size10x10);
+  m.SetSymbolSize(DmSize::Size10x10);
   EXPECT_EQ(m.ErrorText(), u"");
   m.SetText(u"ABCDEFGH");
   EXPECT_EQ(m.ErrorText(), u" The text is too big.");
   EXPECT_EQ(m.Modules(), before);
-  m.SetSymbolSize(S::AutoSize);
+  m.SetSymbolSize(DmSize::AutoSize);
   m.SetText(core::String(3200, u'x'));
   EXPECT_EQ(m.ErrorText(), u"The text is too big.");
   // Not valid GS1: the error text, as for QR codes.
@@ -144,7 +147,7 @@ TEST(DataMatrixTest, ErrorsKeepThePreviousSymbol) {
   EXPECT_EQ(DataCodewords(m).front(), 232);
   // Base 256 lengths: one codeword below 250, two from 250 on.
   m.SetGS1Rule(false);
-  m.SetEncoding(E::Base256);
+  m.SetEncoding(DmEncoding::Base256);
   m.SetText(core::String(249, u'a'));
   EXPECT_EQ(DataCodewords(m)[1], Randomised(249, 2));
   EXPECT_EQ(DataCodewords(m)[3], Randomised('a', 4));
@@ -172,27 +175,33 @@ TEST(DataMatrixTest, SymbolsDecodeInZXingAndDmtxread) {
   struct PeerCase {
     const char* Label;
     core::String Text;
-    E Encoding;
-    S Size;
+    DmEncoding Encoding;
+    DmSize Size;
     bool GS1;
     std::string Decoded;  // as the readers print it
   };
   const std::string long_text(600, 'Q');
   const PeerCase cases[] = {
-      {"digits", u"12345678", E::Auto, S::AutoSize, false, "12345678"},
-      {"ascii", u"Hello, World! 2026", E::Ascii, S::AutoSize, false, "Hello, World! 2026"},
-      {"c40", u"QV OFFICE 123 DATAMATRIX", E::C40, S::AutoSize, false, "QV OFFICE 123 DATAMATRIX"},
-      {"text", u"quarterly report, page 7", E::Txt, S::AutoSize, false, "quarterly report, page 7"},
-      {"x12", u"ABC*123>XYZ 789", E::X12, S::AutoSize, false, "ABC*123>XYZ 789"},
-      {"edifact", u"EDIFACT: A-Z 0-9 (ok)?", E::Edifact, S::AutoSize, false,
+      {"digits", u"12345678", DmEncoding::Auto, DmSize::AutoSize, false, "12345678"},
+      {"ascii", u"Hello, World! 2026", DmEncoding::Ascii, DmSize::AutoSize, false,
+       "Hello, World! 2026"},
+      {"c40", u"QV OFFICE 123 DATAMATRIX", DmEncoding::C40, DmSize::AutoSize, false,
+       "QV OFFICE 123 DATAMATRIX"},
+      {"text", u"quarterly report, page 7", DmEncoding::Txt, DmSize::AutoSize, false,
+       "quarterly report, page 7"},
+      {"x12", u"ABC*123>XYZ 789", DmEncoding::X12, DmSize::AutoSize, false, "ABC*123>XYZ 789"},
+      {"edifact", u"EDIFACT: A-Z 0-9 (ok)?", DmEncoding::Edifact, DmSize::AutoSize, false,
        "EDIFACT: A-Z 0-9 (ok)?"},
-      {"base256", u"binary\u00FF\u00E9 bytes", E::Base256, S::AutoSize, false, ""},
-      {"edifact padded", u"ABCD", E::Edifact, S::Size16x16, false, "ABCD"},
-      {"x12 padded", u"ABC123", E::X12, S::Size16x16, false, "ABC123"},
-      {"rectangle", u"1234567890ABCDEF", E::Auto, S::Size12x36, false, "1234567890ABCDEF"},
-      {"two regions", std::u16string(60, u'M'), E::Ascii, S::AutoSize, false, std::string(60, 'M')},
-      {"interleaved blocks", core::U16(long_text), E::Ascii, S::AutoSize, false, long_text},
-      {"gs1", u"(01)12345678901231(10)AB12", E::Auto, S::AutoSize, true, ""},
+      {"base256", u"binary\u00FF\u00E9 bytes", DmEncoding::Base256, DmSize::AutoSize, false, ""},
+      {"edifact padded", u"ABCD", DmEncoding::Edifact, DmSize::Size16x16, false, "ABCD"},
+      {"x12 padded", u"ABC123", DmEncoding::X12, DmSize::Size16x16, false, "ABC123"},
+      {"rectangle", u"1234567890ABCDEF", DmEncoding::Auto, DmSize::Size12x36, false,
+       "1234567890ABCDEF"},
+      {"two regions", std::u16string(60, u'M'), DmEncoding::Ascii, DmSize::AutoSize, false,
+       std::string(60, 'M')},
+      {"interleaved blocks", core::U16(long_text), DmEncoding::Ascii, DmSize::AutoSize, false,
+       long_text},
+      {"gs1", u"(01)12345678901231(10)AB12", DmEncoding::Auto, DmSize::AutoSize, true, ""},
   };
   test::TempDir dir;
   for (const PeerCase& c : cases)

@@ -69,10 +69,10 @@ void WriteResourcesData(SchedulerEvent* event, const ReminderResourcesData& data
 
 }  // namespace reminders_detail
 
-namespace rd = reminders_detail;
+namespace remd = reminders_detail;
 
 void SetReminderTimerFactory(ReminderTimerFactory factory) {
-  rd::TimerFactory() = std::move(factory);
+  remd::TimerFactory() = std::move(factory);
 }
 
 // Due times.
@@ -226,7 +226,7 @@ void SchedulerReminder::DismissEvent() {
 
 void SchedulerReminder::DismissEventReminder() {
   const EventType type = event_->EventType();
-  if (rd::IsSeriesType(type)) {
+  if (remd::IsSeriesType(type)) {
     SchedulerEvent* pattern = type == EventType::etPattern ? event_->Source() : event_->Pattern();
     if (pattern) pattern->RecurrenceInfo().SetDismissDate(GetOccurrenceDismissDate());
   } else if (event_->Source()) {
@@ -237,13 +237,13 @@ void SchedulerReminder::DismissEventReminder() {
 
 void SchedulerReminder::DismissResourceReminder() {
   SchedulerEvent* target = PatternOrSource();
-  ReminderResourcesData data = rd::ResourcesDataOf(target);
-  ReminderResource* entry = rd::FindEntry(data, resourceID_);
+  ReminderResourcesData data = remd::ResourcesDataOf(target);
+  ReminderResource* entry = remd::FindEntry(data, resourceID_);
   if (!entry) return;
   const EventType type = event_->EventType();
   if (type == EventType::etOccurrence || type == EventType::etException) {
     entry->DismissDate = GetOccurrenceDismissDate();
-    rd::WriteResourcesData(event_->Pattern(), data);
+    remd::WriteResourcesData(event_->Pattern(), data);
     event_->SetReminder(false);
     return;
   }
@@ -252,7 +252,7 @@ void SchedulerReminder::DismissResourceReminder() {
     return;
   }
   data.Resources.erase(data.Resources.begin() + (entry - data.Resources.data()));
-  rd::WriteResourcesData(event_->Source(), data);
+  remd::WriteResourcesData(event_->Source(), data);
   event_->SetReminder(false);
 }
 
@@ -305,20 +305,20 @@ void SchedulerReminder::SnoozeResourceReminder(double newDate) {
   const EventType type = event_->EventType();
   const bool plain = type == EventType::etNone || type == EventType::etCustom;
   SchedulerEvent* target = plain ? event_->Source() : event_->Pattern();
-  ReminderResourcesData data = rd::ResourcesDataOf(target);
-  ReminderResource* entry = rd::FindEntry(data, resourceID_);
+  ReminderResourcesData data = remd::ResourcesDataOf(target);
+  ReminderResource* entry = remd::FindEntry(data, resourceID_);
   if (!entry) return;
   entry->ReminderDate = newDate;
   entry->DismissDate = std::trunc(newDate) - kOneMinute;
-  rd::WriteResourcesData(target, data);
+  remd::WriteResourcesData(target, data);
   event_->SetReminderDate(newDate);
 }
 
 // The manager.
 
 Reminders::Reminders(CustomSchedulerStorage* storage) : events_(this), storage_(storage) {
-  updateEventsTimer_ = rd::CreateTimer();
-  updateRemindersTimer_ = rd::CreateTimer();
+  updateEventsTimer_ = remd::CreateTimer();
+  updateRemindersTimer_ = remd::CreateTimer();
   updateEventsTimer_->SetInterval(1000);
   updateRemindersTimer_->SetInterval(1000);
   updateEventsTimer_->OnTimer = [this] { Refresh(); };
@@ -516,12 +516,12 @@ void Reminders::StopTimers() {
 }
 
 double Reminders::GetNextEventsUpdateTime(bool locked, double now) {
-  return locked ? now + rd::kSecond : std::trunc(now) + 1;
+  return locked ? now + remd::kSecond : std::trunc(now) + 1;
 }
 
 double Reminders::GetEarliestReminderDate(SchedulerEvent* event, double now) {
   if (!IsReminderByResourceAvailable() || !event->Shared()) return event->ReminderDate();
-  const ReminderResourcesData data = rd::ResourcesDataOf(event);
+  const ReminderResourcesData data = remd::ResourcesDataOf(event);
   if (data.Resources.empty()) return event->ReminderDate();
   double d = data.Resources[0].ReminderDate;
   for (size_t i = 1; i < data.Resources.size(); ++i) {
@@ -532,15 +532,15 @@ double Reminders::GetEarliestReminderDate(SchedulerEvent* event, double now) {
 }
 
 double Reminders::GetNextRemindersUpdateTime(bool locked, double now) {
-  if (locked) return now + rd::kSecond;
-  double next = now + 30 * rd::kSecond;
+  if (locked) return now + remd::kSecond;
+  double next = now + 30 * remd::kSecond;
   for (SchedulerEvent* e : events_.Items()) {
     auto* copy = static_cast<SchedulerControlEvent*>(e);
     SchedulerEvent* source = copy->Source() ? copy->Source() : copy;
     const double d = GetEarliestReminderDate(source, now);
     if (d > now) next = std::min(next, d);
   }
-  return std::max(now + rd::kSecond, next);
+  return std::max(now + remd::kSecond, next);
 }
 
 void Reminders::Refresh() {
@@ -656,7 +656,7 @@ std::vector<Reminders::Pair> Reminders::ReminderPairs(SchedulerControlEvent* eve
   if (IsReminderByResourceAvailable() && event->Shared()) {
     const bool occurrence = event->EventType() == EventType::etOccurrence;
     const ReminderResourcesData data =
-        rd::ResourcesDataOf(occurrence ? event->Pattern() : static_cast<SchedulerEvent*>(event));
+        remd::ResourcesDataOf(occurrence ? event->Pattern() : static_cast<SchedulerEvent*>(event));
     const double today = std::trunc(GetNow());
     for (const auto& entry : data.Resources)
       if (!occurrence || entry.DismissDate < today)

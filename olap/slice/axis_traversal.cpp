@@ -15,7 +15,7 @@
 
 namespace qv::olap {
 
-using P = PropertyOfCellAxis;
+using CellAxis = PropertyOfCellAxis;
 
 namespace {
 String AgrFuncCaption(AgrFunc func) {
@@ -327,7 +327,7 @@ int32_t AxisContainer::SubtreeEnd(int32_t level, int32_t index, int32_t first,
 // An axis without fields shows its grand total alone.
 void AxisContainer::DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc) {
   SliceDrawHeader rec;
-  rec.CellProperties = {P::pca_GrandTotal, P::pca_LastLevel};
+  rec.CellProperties = {CellAxis::pca_GrandTotal, CellAxis::pca_LastLevel};
   rec.Cell = 0;
   rec.Level = 0;
   rec.NodeLevel = -1;
@@ -389,7 +389,7 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       if (!shown(copy)) continue;
       for (int32_t k = -1; k < additional && !stopped; ++k) {
         SliceDrawHeader rec;
-        rec.CellProperties = {P::pca_TreeMeasureCell, P::pca_LastLevel};
+        rec.CellProperties = {CellAxis::pca_TreeMeasureCell, CellAxis::pca_LastLevel};
         rec.Cell = CellOf(l, i);
         rec.Level = depth - 1;
         rec.MeasureIndex = m;
@@ -435,7 +435,7 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
                               bool nodeText, PropertiesOfCellAxis kinds) {
     SliceDrawHeader rec;
     rec.CellProperties = kinds;
-    rec.CellProperties.Include(P::pca_LastLevel);
+    rec.CellProperties.Include(CellAxis::pca_LastLevel);
     rec.Cell = CellOf(l, i);
     rec.Level = level;
     rec.MeasureIndex = m;
@@ -476,9 +476,9 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       const bool collapsed = !last && (*childSelf & node_state::kCollapsed) &&
                              !(*childSelf & node_state::kGroupExpanded);
       if (last || collapsed) {
-        measureRow(
-            d, child.Index, m, -1, level, true,
-            last ? PropertiesOfCellAxis{P::pca_Simple} : PropertiesOfCellAxis{P::pca_Collapsed});
+        measureRow(d, child.Index, m, -1, level, true,
+                   last ? PropertiesOfCellAxis{CellAxis::pca_Simple}
+                        : PropertiesOfCellAxis{CellAxis::pca_Collapsed});
         continue;
       }
       const uint8_t* total =
@@ -486,7 +486,7 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       if (shown(total)) {
         const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(d);
         for (int32_t k = -1; k < additional && !stopped; ++k)
-          measureRow(d, child.Index, m, k, level, true, {P::pca_Expanded});
+          measureRow(d, child.Index, m, k, level, true, {CellAxis::pca_Expanded});
       }
       self(self, child, m);
     }
@@ -509,21 +509,22 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       const bool collapsed = !empty && ((own && (*own & node_state::kCollapsed)) ||
                                         (*cellState & node_state::kCollapsed));
       if (collapsed) {
-        measureRow(l, i, m, -1, depth - 1, false, {P::pca_TreeMeasureCell, P::pca_Collapsed});
+        measureRow(l, i, m, -1, depth - 1, false,
+                   {CellAxis::pca_TreeMeasureCell, CellAxis::pca_Collapsed});
         continue;
       }
       const uint8_t* total = TotalState(l, i, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
       if (shown(total))
         for (int32_t k = -1; k < additional && !stopped; ++k)
-          measureRow(l, i, m, k, depth - 1, false, {P::pca_TreeMeasureCell});
+          measureRow(l, i, m, k, depth - 1, false, {CellAxis::pca_TreeMeasureCell});
       walkBelow(walkBelow, node, m);
     }
     if (position == from || stopped) return;
     SliceDrawHeader rec;
-    rec.CellProperties = {P::pca_TreeCellWithMeasure, own && (*own & node_state::kCollapsed)
-                                                          ? P::pca_Collapsed
-                                                          : P::pca_Expanded};
-    if (l < 0) rec.CellProperties.Include(P::pca_GrandTotal);
+    rec.CellProperties = {CellAxis::pca_TreeCellWithMeasure, own && (*own & node_state::kCollapsed)
+                                                                 ? CellAxis::pca_Collapsed
+                                                                 : CellAxis::pca_Expanded};
+    if (l < 0) rec.CellProperties.Include(CellAxis::pca_GrandTotal);
     rec.Cell = CellOf(l, i);
     rec.Level = std::max(l, 0);
     rec.NodeLevel = l;
@@ -550,8 +551,8 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       }
       const bool collapsed = !base && (*childSelf & node_state::kCollapsed) &&
                              !(*childSelf & node_state::kGroupExpanded);
-      PropertiesOfCellAxis kinds = {collapsed ? P::pca_Collapsed : P::pca_Expanded};
-      if (!base) kinds.Include(P::pca_TreeCellWithMeasure);
+      PropertiesOfCellAxis kinds = {collapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded};
+      if (!base) kinds.Include(CellAxis::pca_TreeCellWithMeasure);
       nodeRows(d, child.Index, base, collapsed || base, kinds);
       if (!collapsed && !base) self(self, child);
     }
@@ -559,7 +560,7 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
   if (measuresLevel_ <= 0) {
     // No fields: a row per measure under the grand total's caption.
     if (measuresLast)
-      nodeRows(-1, 0, true, true, {P::pca_GrandTotal});
+      nodeRows(-1, 0, true, true, {CellAxis::pca_GrandTotal});
     else
       measuresUnder(sortTree_.Root());
     return;
@@ -567,8 +568,8 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
   const uint8_t* grand = TotalState(-1, 0);
   const bool grandCollapsed = grand && (*grand & node_state::kCollapsed);
   nodeRows(-1, 0, false, false,
-           {P::pca_GrandTotal, P::pca_TreeCellWithMeasure,
-            grandCollapsed ? P::pca_Collapsed : P::pca_Expanded});
+           {CellAxis::pca_GrandTotal, CellAxis::pca_TreeCellWithMeasure,
+            grandCollapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded});
   if (!grandCollapsed) walk(walk, sortTree_.Root());
 }
 
@@ -589,7 +590,7 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
   const auto row = [&](SliceDrawHeader& rec) {
     if (stopped) return;
     if (position >= startCell) {
-      rec.CellProperties.Include(P::pca_LastLevel);
+      rec.CellProperties.Include(CellAxis::pca_LastLevel);
       rec.TreeRect = {rec.Level, depth - rec.Level, position - startCell, 1};
       stopped = drawProc(*this, rec);
     }
@@ -604,7 +605,7 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
     const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
     for (int32_t k = 0; k < additional && !stopped; ++k) {
       SliceDrawHeader rec;
-      rec.CellProperties = {l < 0 ? P::pca_GrandTotal : P::pca_StartTotal};
+      rec.CellProperties = {l < 0 ? CellAxis::pca_GrandTotal : CellAxis::pca_StartTotal};
       rec.Cell = CellOf(l, i);
       rec.Level = std::max(l, 0);
       rec.TotalIndex = k;
@@ -621,7 +622,8 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
   if (grand && (*grand & node_state::kShown)) {
     SliceDrawHeader rec;
     const bool collapsed = (*grand & node_state::kCollapsed) != 0;
-    rec.CellProperties = {P::pca_GrandTotal, collapsed ? P::pca_Collapsed : P::pca_Expanded};
+    rec.CellProperties = {CellAxis::pca_GrandTotal,
+                          collapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded};
     rec.Cell = 0;
     rec.Level = 0;
     rec.NodeLevel = -1;
@@ -670,19 +672,20 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
       rec.Alignment = alignmentOf(d);
       rec.Text = GetNodeCaption(d, child.Index);
       if (groupLevel && !(withSub && isGroup && members))
-        rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
-      if (groupLevel && withSub && isGroup && members) rec.CellProperties.Include(P::pca_GExpanded);
-      if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
+        rec.CellProperties.Include(isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle);
+      if (groupLevel && withSub && isGroup && members)
+        rec.CellProperties.Include(CellAxis::pca_GExpanded);
+      if (isOther && !isGroup) rec.CellProperties.Include(CellAxis::pca_Other);
       if (last || (withSub && subLast && !(isGroup && members))) {
         // (Below a value whose sub-group level is the last, its empty-value leaf is the
         // entry the row stands for.)
-        if (!groupLevel) rec.CellProperties.Include(P::pca_Simple);
+        if (!groupLevel) rec.CellProperties.Include(CellAxis::pca_Simple);
         row(rec);
         continue;
       }
-      if (subGroupLevel) rec.CellProperties.Include(P::pca_Simple);
+      if (subGroupLevel) rec.CellProperties.Include(CellAxis::pca_Simple);
       if (!(withSub && isGroup && members))
-        rec.CellProperties.Include(collapsed ? P::pca_Collapsed : P::pca_Expanded);
+        rec.CellProperties.Include(collapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded);
       if (collapsed) {
         row(rec);
         continue;
@@ -753,15 +756,15 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
                         int32_t to, const auto& text) {
     if (stopped || to <= startCell) return;
     rec.Text = text();
-    if (rec.CellProperties.Contains(P::pca_LastLevel)) {
+    if (rec.CellProperties.Contains(CellAxis::pca_LastLevel)) {
       const bool measureMatch = !onAxis || rec.MeasureIndex == SelectedMeasureIndex;
       const bool byTotal = otherSort == TypeSortAxis::md_tsa_ByTotalValue &&
-                           rec.CellProperties.Contains(P::pca_GrandTotal) && measureMatch;
+                           rec.CellProperties.Contains(CellAxis::pca_GrandTotal) && measureMatch;
       const bool bySelected = otherSort == TypeSortAxis::md_tsa_BySelected &&
                               rec.NodeLevel == SelectedLevelIndex &&
                               rec.NodeIndex == SelectedIndexInLevel &&
                               rec.TotalIndex == SelectedAdditionalTotalIndex && measureMatch;
-      if (byTotal || bySelected) rec.CellProperties.Include(P::pca_Sort);
+      if (byTotal || bySelected) rec.CellProperties.Include(CellAxis::pca_Sort);
     }
     const int32_t first = std::max(from, startCell);
     rec.TreeRect = {level, sizeLevel, first - startCell, to - first};
@@ -822,10 +825,10 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
                                   : alignmentOf(l);
       if (l < 0)
         rec.CellProperties = {
-            P::pca_GrandTotal, P::pca_LastLevel,
-            (*total & node_state::kCollapsed) ? P::pca_Collapsed : P::pca_Expanded};
+            CellAxis::pca_GrandTotal, CellAxis::pca_LastLevel,
+            (*total & node_state::kCollapsed) ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded};
       else
-        rec.CellProperties = {P::pca_LastLevel, P::pca_StartTotal};
+        rec.CellProperties = {CellAxis::pca_LastLevel, CellAxis::pca_StartTotal};
       emit(rec, level, depth - level, position, position + 1, [&] {
         String text = measureText ? measureCaption(m) : GetCellCaption(l + 1, cell);
         if (k >= 0) text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
@@ -881,46 +884,47 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
         if (last) {
           leaf = true;
           if (!groupLevel) {
-            kinds = {P::pca_Simple, P::pca_LastLevel};
+            kinds = {CellAxis::pca_Simple, CellAxis::pca_LastLevel};
             other = true;
           } else if (isGroup) {
-            kinds = {P::pca_LastLevel, P::pca_GCollapsed};
+            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GCollapsed};
           } else {
-            kinds = {P::pca_LastLevel, P::pca_GSingle};
+            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GSingle};
             other = true;
           }
         } else if (subGroupLevel) {
           through = type == AxisTreeNodeType::olATNT_EmptyValue;
           leaf = !through && collapsed;
-          kinds = leaf ? PropertiesOfCellAxis{P::pca_Simple, P::pca_LastLevel, P::pca_Collapsed}
-                       : PropertiesOfCellAxis{P::pca_Simple, P::pca_Expanded};
+          kinds = leaf ? PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_LastLevel,
+                                              CellAxis::pca_Collapsed}
+                       : PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_Expanded};
           other = true;
         } else if (withSub && isGroup && members) {
-          kinds = {P::pca_GExpanded};
+          kinds = {CellAxis::pca_GExpanded};
         } else if (withSub) {
-          const P g = isGroup ? P::pca_GCollapsed : P::pca_GSingle;
+          const CellAxis g = isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle;
           other = !isGroup;
           leaf = subLast || collapsed;
           if (subLast)
-            kinds = {P::pca_LastLevel, g};
+            kinds = {CellAxis::pca_LastLevel, g};
           else if (collapsed)
-            kinds = {P::pca_LastLevel, P::pca_Collapsed, g};
+            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_Collapsed, g};
           else
-            kinds = {P::pca_Expanded, g};
+            kinds = {CellAxis::pca_Expanded, g};
           span = 2;
         } else if (groupLevel) {
           leaf = collapsed;
-          kinds = collapsed ? PropertiesOfCellAxis{P::pca_LastLevel, P::pca_Collapsed}
-                            : PropertiesOfCellAxis{P::pca_Expanded};
-          kinds.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+          kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
+                            : PropertiesOfCellAxis{CellAxis::pca_Expanded};
+          kinds.Include(isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle);
           other = !isGroup && !collapsed;
         } else {
           leaf = collapsed;
-          kinds = collapsed ? PropertiesOfCellAxis{P::pca_LastLevel, P::pca_Collapsed}
-                            : PropertiesOfCellAxis{P::pca_Expanded};
+          kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
+                            : PropertiesOfCellAxis{CellAxis::pca_Expanded};
         }
         rec.CellProperties = kinds;
-        if (other && isOther) rec.CellProperties.Include(P::pca_Other);
+        if (other && isOther) rec.CellProperties.Include(CellAxis::pca_Other);
         if (leaf) {
           emit(rec, rec.Level, depth - rec.Level, position, position + 1,
                [&] { return GetNodeCaption(d, child.Index); });
@@ -961,21 +965,21 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
       if (!shown(cellState)) continue;
       if (measuresLast) {
         measureLeaf(l, node.Index, m, measuresLevel_,
-                    {P::pca_Simple, P::pca_LastLevel, P::pca_MeasureCell});
+                    {CellAxis::pca_Simple, CellAxis::pca_LastLevel, CellAxis::pca_MeasureCell});
         continue;
       }
       const bool collapsed = !empty && ((self && (*self & node_state::kCollapsed)) ||
                                         (*cellState & node_state::kCollapsed));
       if (collapsed) {
         measureLeaf(l, node.Index, m, measuresLevel_,
-                    {P::pca_LastLevel, P::pca_Collapsed, P::pca_MeasureCell});
+                    {CellAxis::pca_LastLevel, CellAxis::pca_Collapsed, CellAxis::pca_MeasureCell});
         continue;
       }
       const int32_t from = position;
       walkPlain(walkPlain, node, PositionOf(m, l), m);
       if (stopped) return;
       SliceDrawHeader rec;
-      rec.CellProperties = {P::pca_Expanded, P::pca_MeasureCell};
+      rec.CellProperties = {CellAxis::pca_Expanded, CellAxis::pca_MeasureCell};
       rec.Cell = CellOf(l, node.Index);
       rec.Level = measuresLevel_;
       rec.MeasureIndex = m;
@@ -1024,8 +1028,8 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
         const int32_t from = position;
         if (cl == measuresLevel_ - 1) {
           walkMeasuresUnder(child);
-          rec.CellProperties.Include(P::pca_Simple);
-          if (measuresLevel_ < levelCount_) rec.CellProperties.Include(P::pca_Expanded);
+          rec.CellProperties.Include(CellAxis::pca_Simple);
+          if (measuresLevel_ < levelCount_) rec.CellProperties.Include(CellAxis::pca_Expanded);
         } else if ((*childSelf & node_state::kCollapsed) &&
                    !(*childSelf & node_state::kGroupExpanded)) {
           for (int32_t m : shownMeasures) {
@@ -1034,12 +1038,12 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
                 TotalState(cl, child.Index, listFor(sourceTree_.Level(cl + 1).PropTotalSelf, m));
             if (!shown(t)) continue;
             measureLeaf(cl, child.Index, m, header(cl) + 1,
-                        {P::pca_Simple, P::pca_LastLevel, P::pca_MeasureCell});
+                        {CellAxis::pca_Simple, CellAxis::pca_LastLevel, CellAxis::pca_MeasureCell});
           }
-          rec.CellProperties = {P::pca_Simple, P::pca_Collapsed};
+          rec.CellProperties = {CellAxis::pca_Simple, CellAxis::pca_Collapsed};
         } else {
           self(self, child);
-          rec.CellProperties = {P::pca_Simple, P::pca_Expanded};
+          rec.CellProperties = {CellAxis::pca_Simple, CellAxis::pca_Expanded};
         }
         if (stopped) return;
         emit(rec, rec.Level, 1, from, position, [&] { return GetNodeCaption(cl, child.Index); });

@@ -50,7 +50,7 @@ void StoreWords(const uint16_t r[4], uint8_t* block) {
   }
 }
 
-[[noreturn]] void CipherFailed() {
+[[noreturn]] void BlockCipherFailed() {
   ERR_clear_error();
   throw core::Exception(std::string_view("The cipher could not be applied."));
 }
@@ -124,7 +124,7 @@ TripleDESBlock::TripleDESBlock(std::span<const uint8_t> key) : impl_(std::make_u
   if (!impl_->enc || !impl_->dec ||
       EVP_EncryptInit_ex(impl_->enc, EVP_des_ede3_ecb(), nullptr, full, nullptr) != 1 ||
       EVP_DecryptInit_ex(impl_->dec, EVP_des_ede3_ecb(), nullptr, full, nullptr) != 1)
-    CipherFailed();
+    BlockCipherFailed();
   EVP_CIPHER_CTX_set_padding(impl_->enc, 0);
   EVP_CIPHER_CTX_set_padding(impl_->dec, 0);
 }
@@ -133,12 +133,12 @@ TripleDESBlock::~TripleDESBlock() = default;
 
 void TripleDESBlock::Encrypt(uint8_t* block) const {
   int n = 0;
-  if (EVP_EncryptUpdate(impl_->enc, block, &n, block, 8) != 1 || n != 8) CipherFailed();
+  if (EVP_EncryptUpdate(impl_->enc, block, &n, block, 8) != 1 || n != 8) BlockCipherFailed();
 }
 
 void TripleDESBlock::Decrypt(uint8_t* block) const {
   int n = 0;
-  if (EVP_DecryptUpdate(impl_->dec, block, &n, block, 8) != 1 || n != 8) CipherFailed();
+  if (EVP_DecryptUpdate(impl_->dec, block, &n, block, 8) != 1 || n != 8) BlockCipherFailed();
 }
 
 std::vector<uint8_t> RSAPrivateTransform(std::span<const uint8_t> rsaPrivateKeyDer,

@@ -120,20 +120,20 @@ class QtFileDialogPresenter : public FileDialogPresenter {
   }
 };
 
-QtFileDialogPresenter gQtPresenter;
-FileDialogPresenter* gPresenter = nullptr;
+QtFileDialogPresenter gQtFileDialogPresenter;
+FileDialogPresenter* gFileDialogPresenter = nullptr;
 }  // namespace
 
 FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter) {
-  FileDialogPresenter* old = gPresenter;
-  gPresenter = presenter;
+  FileDialogPresenter* old = gFileDialogPresenter;
+  gFileDialogPresenter = presenter;
   return old;
 }
 
 bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName, int* filterIndex) {
   OpenDialogRequest r = request;
   if (r.Title.empty()) r.Title = ApplicationTitle();
-  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
   const OpenDialogAnswer answer = p->PresentOpenWithFilter(r);
   fileName = answer.FileName;
   if (filterIndex && !fileName.empty()) *filterIndex = answer.FilterIndex;
@@ -143,7 +143,7 @@ bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName, int* 
 bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName, int* filterIndex) {
   SaveDialogRequest r = request;
   if (r.Title.empty()) r.Title = ApplicationTitle();
-  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
   for (;;) {
     const SaveDialogAnswer answer = p->PresentSave(r);
     if (answer.FileName.empty()) return false;
@@ -168,7 +168,7 @@ bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName, int* 
 }
 
 bool ExecuteFolderDialog(StringView title, StringView initialDir, String& folder) {
-  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
   folder = p->PresentFolder(title.empty() ? ApplicationTitle() : String(title), String(initialDir));
   return !folder.empty();
 }

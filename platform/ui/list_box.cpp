@@ -8,7 +8,7 @@
 namespace qv::platform::ui {
 
 namespace {
-QListWidget* L(const Widget& w) {
+QListWidget* ListWidgetOf(const Widget& w) {
   return static_cast<QListWidget*>(NativeWidget(w));
 }
 }  // namespace
@@ -22,7 +22,7 @@ ListBox::ListBox(void* nativeList) : Widget(nativeList) {
 }
 
 void ListBox::Init() {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   l->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(l, &QListWidget::itemDoubleClicked, l, [this](QListWidgetItem*) {
     if (auto handler = OnDblClick) handler();
@@ -32,11 +32,11 @@ void ListBox::Init() {
 ListBox::~ListBox() = default;
 
 void ListBox::Clear() {
-  if (QListWidget* l = L(*this)) l->clear();
+  if (QListWidget* l = ListWidgetOf(*this)) l->clear();
 }
 
 int ListBox::AddItem(StringView text) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   if (!l) return -1;
   auto* item = new QListWidgetItem(ToQString(text));
   l->addItem(item);
@@ -44,7 +44,7 @@ int ListBox::AddItem(StringView text) {
 }
 
 void ListBox::SetItems(const std::vector<String>& items) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   if (!l) return;
   l->clear();
   for (const String& text : items) AddItem(text);
@@ -57,27 +57,28 @@ std::vector<String> ListBox::Items() const {
 }
 
 int ListBox::Count() const {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   return l ? l->count() : 0;
 }
 
 String ListBox::Item(int index) const {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QListWidgetItem* item = l ? l->item(index) : nullptr;
   return item ? FromQString(item->text()) : String();
 }
 
 int ListBox::ItemIndex() const {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   return l ? l->currentRow() : -1;
 }
 
 void ListBox::SetItemIndex(int index) {
-  if (QListWidget* l = L(*this)) l->setCurrentRow(index >= 0 && index < l->count() ? index : -1);
+  if (QListWidget* l = ListWidgetOf(*this))
+    l->setCurrentRow(index >= 0 && index < l->count() ? index : -1);
 }
 
 int ListBox::ItemHeight() const {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   if (!l) return 1;
   if (l->count() > 0) {
     const int h = l->sizeHintForRow(0);
@@ -88,14 +89,14 @@ int ListBox::ItemHeight() const {
 
 void ListBox::SetSorted(bool on) {
   sorted_ = on;
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   if (!l) return;
   l->setSortingEnabled(on);
   if (on) l->sortItems();
 }
 
 void ListBox::DoubleClickItem(int index) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QListWidgetItem* item = l ? l->item(index) : nullptr;
   if (!item) return;
   l->setCurrentItem(item);
@@ -127,7 +128,7 @@ Qt::CheckState CheckStateOf(std::optional<bool> state) {
 }  // namespace
 
 CheckListBox::CheckListBox() : ListBox(new CheckListWidget()) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QObject::connect(l, &QListWidget::itemChanged, l, [this, l](QListWidgetItem* item) {
     if (programmatic_) return;
     // Qt toggles two states; the third comes between unchecked and checked when allowed,
@@ -160,7 +161,7 @@ void CheckListBox::SetChecked(int index, bool checked) {
 }
 
 std::optional<bool> CheckListBox::State(int index) const {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QListWidgetItem* item = l ? l->item(index) : nullptr;
   if (!item) return false;
   const Qt::CheckState s = item->checkState();
@@ -169,7 +170,7 @@ std::optional<bool> CheckListBox::State(int index) const {
 }
 
 void CheckListBox::SetState(int index, std::optional<bool> state) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QListWidgetItem* item = l ? l->item(index) : nullptr;
   if (!item) return;
   programmatic_ = true;
@@ -179,7 +180,7 @@ void CheckListBox::SetState(int index, std::optional<bool> state) {
 }
 
 void CheckListBox::ClickCheck(int index) {
-  QListWidget* l = L(*this);
+  QListWidget* l = ListWidgetOf(*this);
   QListWidgetItem* item = l ? l->item(index) : nullptr;
   if (!item || !l->isEnabled()) return;
   // As the toolkit does on a click: checked becomes unchecked, anything else checked.

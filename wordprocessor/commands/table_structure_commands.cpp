@@ -34,7 +34,7 @@ namespace qv::wp {
 
 namespace {
 
-TableCell* CellOfParagraph(PieceTable& story, int32_t paragraphIndex) {
+TableCell* CellHoldingParagraph(PieceTable& story, int32_t paragraphIndex) {
   if (paragraphIndex < 0 || paragraphIndex >= story.Paragraphs().Count()) return nullptr;
   return static_cast<TableCell*>(
       static_cast<Paragraph*>(story.Paragraphs().GetItem(paragraphIndex))->GetCellCore());
@@ -239,7 +239,7 @@ void InsertTableElementCommandBase::UpdateUIStateCore(ICommandUIState& state) {
 }
 
 TableRow* InsertTableRowCommandBase::TargetRow() const {
-  TableCell* cell = CellOfParagraph(*ActivePieceTable(), TargetParagraphIndex());
+  TableCell* cell = CellHoldingParagraph(*ActivePieceTable(), TargetParagraphIndex());
   return cell ? cell->Row() : nullptr;
 }
 
@@ -285,13 +285,13 @@ TableCell* InsertTableColumnToTheLeftCommand::PatternCell() const {
   const Selection& selection = *DocumentModel()->GetSelection();
   PieceTable& story = *ActivePieceTable();
   const int32_t start = selection.Items().Items(0)->NormalizedStart();
-  return CellOfParagraph(story, story.FindParagraphIndex(start));
+  return CellHoldingParagraph(story, story.FindParagraphIndex(start));
 }
 
 TableCell* InsertTableColumnToTheRightCommand::PatternCell() const {
   const Selection& selection = *DocumentModel()->GetSelection();
   PieceTable& story = *ActivePieceTable();
-  return CellOfParagraph(story, story.FindParagraphIndex(selection.NormalizedVirtualEnd()));
+  return CellHoldingParagraph(story, story.FindParagraphIndex(selection.NormalizedVirtualEnd()));
 }
 
 // Deleting.

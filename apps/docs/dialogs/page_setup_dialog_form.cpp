@@ -7,7 +7,7 @@
 namespace qv::apps::docs {
 
 namespace ui = platform::ui;
-using Box = PageSetupDialog::Box;
+using PageSetupBox = PageSetupDialog::Box;
 using wp::RichTextSectionStartType;
 
 namespace {
@@ -43,20 +43,20 @@ ui::ComboBox& AddSectionApplyToBox(DialogForm& form, int x, int y, int labelWidt
 
 PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupFormPage page)
     : DialogForm(u"Page Setup"), dialog_(dialog) {
-  auto edit = [this](Box box, int x, int y) {
+  auto edit = [this](PageSetupBox box, int x, int y) {
     ui::Edit& e = Add<ui::Edit>(x, y, 84, 26);
     e.OnReturn = [this] { Refresh(); };
     edits_[static_cast<int>(box)] = &e;
   };
   AddLabel(12, 8, 200, u"Margins");
   AddLabel(12, 36, 76, u"Top:");
-  edit(Box::TopMargin, 92, 36);
+  edit(PageSetupBox::TopMargin, 92, 36);
   AddLabel(188, 36, 64, u"Bottom:");
-  edit(Box::BottomMargin, 256, 36);
+  edit(PageSetupBox::BottomMargin, 256, 36);
   AddLabel(12, 68, 76, u"Left:");
-  edit(Box::LeftMargin, 92, 68);
+  edit(PageSetupBox::LeftMargin, 92, 68);
   AddLabel(188, 68, 64, u"Right:");
-  edit(Box::RightMargin, 256, 68);
+  edit(PageSetupBox::RightMargin, 256, 68);
 
   orientation_ = &Add<ui::RadioGroup>(12, 104, 328, 76);
   orientation_->SetCaption(u"Orientation");
@@ -81,9 +81,9 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
     ShowValues();
   };
   AddLabel(12, 226, 76, u"Width:");
-  edit(Box::Width, 92, 226);
+  edit(PageSetupBox::Width, 92, 226);
   AddLabel(188, 226, 64, u"Height:");
-  edit(Box::Height, 256, 226);
+  edit(PageSetupBox::Height, 256, 226);
 
   AddLabel(12, 266, 200, u"Layout");
   AddLabel(12, 292, 96, u"Section start:");
@@ -134,7 +134,7 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
   firstPage_->SetState(dialog.DifferentFirstPage());
   switch (page) {
     case wp::PageSetupFormPage::Margins:
-      BoxEdit(Box::TopMargin).SetFocus();
+      BoxEdit(PageSetupBox::TopMargin).SetFocus();
       break;
     case wp::PageSetupFormPage::Paper:
       paper_->SetFocus();
@@ -148,13 +148,14 @@ PageSetupDialogForm::PageSetupDialogForm(PageSetupDialog& dialog, wp::PageSetupF
 void PageSetupDialogForm::ReadBoxes() {
   for (int i = 0; i < PageSetupDialog::kBoxCount; ++i) {
     const core::String text = edits_[i]->Text();
-    if (text != dialog_.Text(static_cast<Box>(i))) dialog_.SetText(static_cast<Box>(i), text);
+    if (text != dialog_.Text(static_cast<PageSetupBox>(i)))
+      dialog_.SetText(static_cast<PageSetupBox>(i), text);
   }
 }
 
 void PageSetupDialogForm::ShowValues() {
   for (int i = 0; i < PageSetupDialog::kBoxCount; ++i)
-    edits_[i]->SetText(dialog_.Text(static_cast<Box>(i)));
+    edits_[i]->SetText(dialog_.Text(static_cast<PageSetupBox>(i)));
   const std::optional<bool> landscape = dialog_.Landscape();
   orientation_->SetItemIndex(landscape ? (*landscape ? 1 : 0) : -1);
   const std::optional<wp::RichTextPaperKind> kind = dialog_.PaperKind();

@@ -12,7 +12,7 @@
 namespace qv::pdf {
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view text) {
+std::span<const uint8_t> ByteSpan(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
@@ -67,7 +67,7 @@ std::string Describe(const PDFBase* value) {
 // Reads one value; "abort" when the reader stops on malformed input.
 std::string ReadWith(PDFBaseParser& parser, std::string_view text) {
   try {
-    return Describe(parser.ReadObject(Bytes(text), 0).get());
+    return Describe(parser.ReadObject(ByteSpan(text), 0).get());
   } catch (const PDFAbortException&) {
     return "abort";
   }
@@ -147,7 +147,7 @@ TEST(Lexer, ReadIntegerGivesOnlyIntegersThatFitIn32Bits) {
       {"1.5", kNotSetValue},
   };
   for (const auto& c : cases) {
-    PDFBaseParser parser(Bytes(c.input), 0);
+    PDFBaseParser parser(ByteSpan(c.input), 0);
     EXPECT_EQ(parser.ReadInteger(), c.expected) << c.input;
   }
 }
@@ -181,7 +181,7 @@ TEST(Lexer, StructureParserReadsReferencesHexStringsAndStreams) {
 
   // "12 0 obj" is the integer 12, the position left at the 0.
   PDFStructureParser parser(nullptr);
-  EXPECT_EQ(Describe(parser.ReadObject(Bytes("12 0 obj"), 0).get()), "i:12");
+  EXPECT_EQ(Describe(parser.ReadObject(ByteSpan("12 0 obj"), 0).get()), "i:12");
   EXPECT_EQ(parser.CurrentPosition(), 3);
 }
 
@@ -213,7 +213,7 @@ TEST(Lexer, EncryptedParserDecryptsStringsWithTheObjectsNumber) {
     std::shared_ptr<test::XorEncryption> encryption = std::make_shared<test::XorEncryption>();
   };
   auto repository = MakeRef<EncryptedRepository>();
-  const PDFBytesArray secret = test::XorEncryption::Apply(Bytes("secret"), 9);
+  const PDFBytesArray secret = test::XorEncryption::Apply(ByteSpan("secret"), 9);
   std::string text = "[<";
   for (uint8_t b : secret) {
     char hex[3];
@@ -224,7 +224,8 @@ TEST(Lexer, EncryptedParserDecryptsStringsWithTheObjectsNumber) {
   PDFEncryptedStructureParser parser(repository.get(), 9, 0);
   EXPECT_EQ(ReadWith(parser, text), "[s:secret]");
   // Streams keep their bytes and the interface, decrypting when their data is asked for.
-  const Ref<PDFBase> stream = parser.ReadObject(Bytes("<</Length 3>>stream\nabc\nendstream "), 0);
+  const Ref<PDFBase> stream =
+      parser.ReadObject(ByteSpan("<</Length 3>>stream\nabc\nendstream "), 0);
   ASSERT_TRUE(stream);
   EXPECT_EQ(static_cast<PDFStream*>(stream.get())->Data(), PDFBytesArray({'a', 'b', 'c'}));
   EXPECT_EQ(static_cast<PDFStream*>(stream.get())->EncryptionInfo(), repository->encryption);

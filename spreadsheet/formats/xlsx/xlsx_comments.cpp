@@ -57,14 +57,14 @@ int32_t IntegerOrFail(StringView text) {
   return static_cast<int32_t>(v);
 }
 
-bool IsBlank(char16_t c) {
+bool IsCommentBlank(char16_t c) {
   return c <= u' ';
 }
 
 String Trim(StringView text) {
   size_t b = 0, e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  while (b < e && IsCommentBlank(text[b])) ++b;
+  while (e > b && IsCommentBlank(text[e - 1])) --e;
   return String(text.substr(b, e - b));
 }
 
@@ -74,7 +74,7 @@ String Trim(StringView text) {
 std::vector<String> SplitList(StringView text, char16_t separator) {
   std::vector<String> items;
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsCommentBlank(text[i])) ++i;
   while (i < text.size()) {
     String item;
     if (text[i] == u'"') {
@@ -92,13 +92,13 @@ std::vector<String> SplitList(StringView text, char16_t separator) {
         item += text[i++];
       }
     } else {
-      while (i < text.size() && text[i] != separator && !IsBlank(text[i])) item += text[i++];
+      while (i < text.size() && text[i] != separator && !IsCommentBlank(text[i])) item += text[i++];
     }
     items.push_back(Trim(item));
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsCommentBlank(text[i])) ++i;
     if (i < text.size() && text[i] == separator) {
       ++i;
-      while (i < text.size() && IsBlank(text[i])) ++i;
+      while (i < text.size() && IsCommentBlank(text[i])) ++i;
       if (i == text.size()) items.emplace_back();
     }
   }
@@ -128,7 +128,7 @@ std::optional<int32_t> CssLength(StringView text) {
   double value = 0;
   if (i == start || !core::TryStrToFloat(text.substr(start, i - start), value, u'.'))
     return std::nullopt;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsCommentBlank(text[i])) ++i;
   const String unit = Trim(text.substr(i));
   double pixels = value;
   if (unit.empty() || XlsxAsciiSame(unit, "px"))

@@ -18,7 +18,7 @@
 namespace qv::wp {
 
 namespace {
-constexpr int32_t kUnboundedHeight = 0x1FFFFFFF;
+constexpr int32_t kUnboundedFrameHeight = 0x1FFFFFFF;
 
 SimpleParagraph* ParagraphOfRun(const BoxInfo& boxInfo, PieceTable& pieceTable) {
   RunBase* run = boxInfo.GetRun(&pieceTable);
@@ -126,8 +126,8 @@ void RowsController::FormatParagraphFrameTextBox(ParagraphFrameBox& frameBox) {
   const int32_t columnWidth = currentColumn_ ? currentColumn_->ActualSizeBounds().Width() : 0;
   const int32_t width = hasWidth ? contentBounds.Width() : columnWidth;
   printer.SetColumnLocation({contentBounds.Left, contentBounds.Top});
-  printer.SetColumnSize({width, kUnboundedHeight});
-  printer.Format(kUnboundedHeight);
+  printer.SetColumnSize({width, kUnboundedFrameHeight});
+  printer.Format(kUnboundedFrameHeight);
   FrameParagraphIndex = printer.FrameParagraphIndex;
   frameBox.LastParagraphIndex = std::max(frameBox.ParagraphIndex(), printer.FrameParagraphIndex);
   frameBox.SetDocumentLayout(printer.TakeDocumentLayout());

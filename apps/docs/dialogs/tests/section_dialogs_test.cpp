@@ -19,7 +19,7 @@
 namespace qv::apps::docs {
 namespace {
 
-using Box = PageSetupDialog::Box;
+using PageSetupBox = PageSetupDialog::Box;
 using wp::RichTextPaperKind;
 using wp::SectionPropertiesApplyType;
 
@@ -61,8 +61,9 @@ TEST_F(SectionDialogsTest, PageSetupShowsTheSectionsAndOpensOnItsPage) {
     if (!form) return false;
     EXPECT_EQ(form->InitialPage, wp::PageSetupFormPage::Paper);
     PageSetupDialog dialog(*form->Value(), UnitsPerInch());
-    EXPECT_EQ(dialog.Text(Box::Width), FormatLength(S(0).Page().Width(), UnitsPerInch()));
-    EXPECT_EQ(dialog.Text(Box::LeftMargin), FormatLength(S(0).Margins().Left(), UnitsPerInch()));
+    EXPECT_EQ(dialog.Text(PageSetupBox::Width), FormatLength(S(0).Page().Width(), UnitsPerInch()));
+    EXPECT_EQ(dialog.Text(PageSetupBox::LeftMargin),
+              FormatLength(S(0).Margins().Left(), UnitsPerInch()));
     EXPECT_EQ(dialog.Landscape(), false);
     EXPECT_EQ(dialog.PaperKind(), RichTextPaperKind::Letter);
     // One section: the whole document only.
@@ -82,8 +83,8 @@ TEST_F(SectionDialogsTest, PageSetupShowsTheSectionsAndOpensOnItsPage) {
   Answer([&](wp::ICommandUIState& state) {
     PageSetupDialog dialog(*wp::AsValueBasedState<wp::PageSetupInfo*>(state)->Value(),
                            UnitsPerInch());
-    EXPECT_EQ(dialog.Text(Box::TopMargin), u"");
-    EXPECT_EQ(dialog.Text(Box::BottomMargin),
+    EXPECT_EQ(dialog.Text(PageSetupBox::TopMargin), u"");
+    EXPECT_EQ(dialog.Text(PageSetupBox::BottomMargin),
               FormatLength(S(0).Margins().Bottom(), UnitsPerInch()));
     EXPECT_EQ(dialog.ApplyType(), SectionPropertiesApplyType::SelectedSections);
     EXPECT_EQ(dialog.ApplyTypes().size(), 2u);
@@ -127,18 +128,18 @@ TEST_F(SectionDialogsTest, PageSetupAppliesOneChangeAsOneStep) {
   custom.Kind = RichTextPaperKind::Custom;
   const Case cases[] = {
       {"left margin, both selected", -1,
-       [](PageSetupDialog& d) { d.SetText(Box::LeftMargin, u"1.5"); }, wideLeft, wideLeft},
+       [](PageSetupDialog& d) { d.SetText(PageSetupBox::LeftMargin, u"1.5"); }, wideLeft, wideLeft},
       {"landscape turns the margins", -1, [](PageSetupDialog& d) { d.SetLandscape(true); },
        landscape, landscape},
       {"A4", -1, [](PageSetupDialog& d) { d.SetPaperKind(RichTextPaperKind::A4); }, onA4, onA4},
-      {"a custom width", -1, [](PageSetupDialog& d) { d.SetText(Box::Width, u"7 in"); }, custom,
-       custom},
-      {"this section only", 5, [](PageSetupDialog& d) { d.SetText(Box::LeftMargin, u"1.5"); },
-       shown, wideLeft},
+      {"a custom width", -1, [](PageSetupDialog& d) { d.SetText(PageSetupBox::Width, u"7 in"); },
+       custom, custom},
+      {"this section only", 5,
+       [](PageSetupDialog& d) { d.SetText(PageSetupBox::LeftMargin, u"1.5"); }, shown, wideLeft},
       {"the whole document from the second", 5,
        [](PageSetupDialog& d) {
          d.SetApplyType(SectionPropertiesApplyType::WholeDocument);
-         d.SetText(Box::LeftMargin, u"3.81 cm");
+         d.SetText(PageSetupBox::LeftMargin, u"3.81 cm");
        },
        wideLeft, wideLeft},
       {"different first page", -1, [](PageSetupDialog& d) { d.SetDifferentFirstPage(true); }, shown,
@@ -191,9 +192,9 @@ TEST_F(SectionDialogsTest, PageSetupInAHeaderChangesItsSection) {
   Answer([&](wp::ICommandUIState& state) {
     wp::PageSetupInfo& info = *wp::AsValueBasedState<wp::PageSetupInfo*>(state)->Value();
     PageSetupDialog dialog(info, UnitsPerInch());
-    EXPECT_EQ(dialog.Text(Box::LeftMargin), u"2\"");
+    EXPECT_EQ(dialog.Text(PageSetupBox::LeftMargin), u"2\"");
     EXPECT_EQ(dialog.ApplyType(), SectionPropertiesApplyType::CurrentSection);
-    dialog.SetText(Box::RightMargin, u"2");
+    dialog.SetText(PageSetupBox::RightMargin, u"2");
     core::String message;
     return dialog.Accept(info, message);
   });
@@ -208,20 +209,23 @@ TEST_F(SectionDialogsTest, PageSetupRefusesBadInputAndCancelChangesNothing) {
   const Page shown = PageOf(0);
   const struct {
     const char* name;
-    Box box;
+    PageSetupBox box;
     const char16_t* text;
     const char16_t* message;
   } cases[] = {
-      {"cancelled", Box::LeftMargin, u"2", u""},
-      {"no number", Box::TopMargin, u"wide", u"This is not a valid measurement."},
-      {"unknown unit", Box::TopMargin, u"2 ft", u"This is not a valid measurement."},
-      {"emptied", Box::RightMargin, u"", u"This is not a valid measurement."},
-      {"too large", Box::BottomMargin, u"30", u"The measurement must be between 0\" and 22\"."},
-      {"negative", Box::LeftMargin, u"-1", u"The measurement must be between 0\" and 22\"."},
-      {"paper too small", Box::Width, u"0.05", u"The measurement must be between 0.1\" and 22\"."},
-      {"margins wider than the page", Box::LeftMargin, u"8",
+      {"cancelled", PageSetupBox::LeftMargin, u"2", u""},
+      {"no number", PageSetupBox::TopMargin, u"wide", u"This is not a valid measurement."},
+      {"unknown unit", PageSetupBox::TopMargin, u"2 ft", u"This is not a valid measurement."},
+      {"emptied", PageSetupBox::RightMargin, u"", u"This is not a valid measurement."},
+      {"too large", PageSetupBox::BottomMargin, u"30",
+       u"The measurement must be between 0\" and 22\"."},
+      {"negative", PageSetupBox::LeftMargin, u"-1",
+       u"The measurement must be between 0\" and 22\"."},
+      {"paper too small", PageSetupBox::Width, u"0.05",
+       u"The measurement must be between 0.1\" and 22\"."},
+      {"margins wider than the page", PageSetupBox::LeftMargin, u"8",
        u"The left and right margins are too wide for the page width."},
-      {"a page lower than its margins", Box::Height, u"1.5",
+      {"a page lower than its margins", PageSetupBox::Height, u"1.5",
        u"The top and bottom margins are too high for the page height."},
   };
   for (const auto& c : cases) {
@@ -252,18 +256,18 @@ TEST_F(SectionDialogsTest, PageSetupTurnsItsBoxesWithThePage) {
   info.Landscape = false;
   info.PaperKind = RichTextPaperKind::Letter;
   PageSetupDialog dialog(info, 300);
-  dialog.SetText(Box::LeftMargin, u"0.5");  // typed: turns too
+  dialog.SetText(PageSetupBox::LeftMargin, u"0.5");  // typed: turns too
   dialog.SetLandscape(true);
-  EXPECT_EQ(dialog.Text(Box::LeftMargin), u"1\"");  // the old top
-  EXPECT_EQ(dialog.Text(Box::RightMargin), FormatLength(400, 300));
-  EXPECT_EQ(dialog.Text(Box::TopMargin), FormatLength(200, 300));
-  EXPECT_EQ(dialog.Text(Box::BottomMargin), u"0.5");
-  EXPECT_EQ(dialog.Text(Box::Width), u"11\"");
+  EXPECT_EQ(dialog.Text(PageSetupBox::LeftMargin), u"1\"");  // the old top
+  EXPECT_EQ(dialog.Text(PageSetupBox::RightMargin), FormatLength(400, 300));
+  EXPECT_EQ(dialog.Text(PageSetupBox::TopMargin), FormatLength(200, 300));
+  EXPECT_EQ(dialog.Text(PageSetupBox::BottomMargin), u"0.5");
+  EXPECT_EQ(dialog.Text(PageSetupBox::Width), u"11\"");
   // A4 in landscape: the long side across; typing Letter's sides back finds Letter.
   dialog.SetPaperKind(RichTextPaperKind::A4);
-  EXPECT_EQ(dialog.Text(Box::Width), u"11.69\"");
-  dialog.SetText(Box::Width, u"11");
-  dialog.SetText(Box::Height, u"8.5");
+  EXPECT_EQ(dialog.Text(PageSetupBox::Width), u"11.69\"");
+  dialog.SetText(PageSetupBox::Width, u"11");
+  dialog.SetText(PageSetupBox::Height, u"8.5");
   EXPECT_EQ(dialog.PaperKind(), RichTextPaperKind::Letter);
   wp::PageSetupInfo result;
   core::String message;
@@ -414,8 +418,8 @@ TEST_F(SectionDialogsTest, WhatTheSectionsDoNotShareIsBlankAndKept) {
       wp::PageSetupInfo& info = *wp::AsValueBasedState<wp::PageSetupInfo*>(state)->Value();
       PageSetupDialog dialog(info, UnitsPerInch());
       EXPECT_EQ(dialog.Landscape(), std::nullopt);
-      EXPECT_EQ(dialog.Text(Box::LeftMargin), FormatLength(first.Left, UnitsPerInch()));
-      dialog.SetText(Box::LeftMargin, u"1.5");
+      EXPECT_EQ(dialog.Text(PageSetupBox::LeftMargin), FormatLength(first.Left, UnitsPerInch()));
+      dialog.SetText(PageSetupBox::LeftMargin, u"1.5");
       core::String message;
       return c.ok && dialog.Accept(info, message);
     });

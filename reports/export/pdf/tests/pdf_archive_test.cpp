@@ -42,7 +42,7 @@ std::string Export(PDFStandard standard, bool compressed,
 }
 
 // The body of the object that holds `key`.
-std::string ObjectWith(const std::string& pdf, const std::string& key) {
+std::string ObjectBodyWith(const std::string& pdf, const std::string& key) {
   const size_t at = pdf.find(key);
   if (at == std::string::npos) return "";
   const size_t start = pdf.rfind(" obj", at);
@@ -69,7 +69,7 @@ TEST(PDFArchiveTest, FacturXAndXRechnungInvoices) {
     const std::string pdf = Export(PDFStandard::psPDFA_3b, true, [&](PDFExport& e) {
       e.AddEmbeddedXML2(u"The invoice", Data("<Invoice/>"), u"", c.Profile, 46000.5);
     });
-    const std::string spec = ObjectWith(pdf, "/Type /Filespec");
+    const std::string spec = ObjectBodyWith(pdf, "/Type /Filespec");
     EXPECT_NE(spec.find("/AFRelationship /Alternative"), std::string::npos) << c.Name;
     EXPECT_EQ(spec.find("/Desc"), std::string::npos);  // XML files carry none
     EXPECT_TRUE(std::regex_search(spec, std::regex("/EF << /F \\d+ 0 R >>"))) << spec;
@@ -115,10 +115,10 @@ TEST(PDFArchiveTest, AttachmentsOrderNamesAndPeers) {
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
   EXPECT_NE(pdf.find("/Subtype /application#2fpdf"), std::string::npos);
-  const std::string txt = ObjectWith(pdf, "/AFRelationship /Supplement");
+  const std::string txt = ObjectBodyWith(pdf, "/AFRelationship /Supplement");
   EXPECT_NE(txt.find("/Desc <FEFF"), std::string::npos);
   EXPECT_TRUE(std::regex_search(txt, std::regex("/EF << /F (\\d+) 0 R /UF \\1 0 R >>"))) << txt;
-  EXPECT_EQ(ObjectWith(pdf, "/AFRelationship /Data").find("/Desc"), std::string::npos);
+  EXPECT_EQ(ObjectBodyWith(pdf, "/AFRelationship /Data").find("/Desc"), std::string::npos);
   EXPECT_TRUE(
       std::regex_search(pdf, std::regex("/AF \\d+ 0 R /Names << /EmbeddedFiles \\d+ 0 R >>")));
   EXPECT_NE(pdf.find("/Params << /CreationDate <443A"), std::string::npos);
@@ -156,7 +156,7 @@ TEST(PDFArchiveTest, MetadataStructureAndOutputIntent) {
   test::TempDir dir;
   for (const bool compressed : {true, false}) {
     const std::string pdf = Export(PDFStandard::psPDFA_1b, compressed, [](PDFExport&) {});
-    const std::string meta = ObjectWith(pdf, "/Type /Metadata");
+    const std::string meta = ObjectBodyWith(pdf, "/Type /Metadata");
     ASSERT_FALSE(meta.empty());
     EXPECT_EQ(meta.find("/Filter"), std::string::npos);  // never deflated
     const size_t begin = meta.find("<?xpacket begin"), end = meta.find("<?xpacket end=\"w\"?>");

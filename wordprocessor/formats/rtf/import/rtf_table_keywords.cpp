@@ -33,7 +33,7 @@ RtfTableCellProperties& CellDefinition(RtfImporter& importer) {
   return Reader(importer).CellProperties();
 }
 
-int32_t Twips(RtfImporter& importer, int32_t value) {
+int32_t TableTwips(RtfImporter& importer, int32_t value) {
   return importer.GetUnitConverter()->TwipsToModelUnits(value);
 }
 
@@ -241,7 +241,7 @@ void RowHeightKeywordHandler(RtfImporter& importer, int32_t value, bool hasParam
   if (!hasParameter) return;
   HeightUnit& height = RowDefinitions(importer).Height();
   const int32_t magnitude = value == INT32_MIN ? INT32_MAX : std::abs(value);
-  height.SetValue(Twips(importer, magnitude));
+  height.SetValue(TableTwips(importer, magnitude));
   height.SetType(value < 0    ? HeightUnitType::Exact
                  : value == 0 ? HeightUnitType::Auto
                               : HeightUnitType::Minimum);
@@ -342,7 +342,7 @@ TableFloatingPositionInfo& Floating(RtfImporter& importer) {
 
 template <void (TableFloatingPositionInfo::*Setter)(int32_t)>
 void DistanceFromTextKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
-  if (hasParameter) (Floating(importer).*Setter)(Twips(importer, value));
+  if (hasParameter) (Floating(importer).*Setter)(TableTwips(importer, value));
 }
 
 template <HorizontalAnchorTypes Anchor, bool Wrap>
@@ -362,7 +362,7 @@ void VerticalAnchorKeywordHandler(RtfImporter& importer, int32_t, bool) {
 void HorizontalPositionKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
   if (!hasParameter) return;
   TableFloatingPositionInfo& info = Floating(importer);
-  info.SetTableHorizontalPosition(Twips(importer, value));
+  info.SetTableHorizontalPosition(TableTwips(importer, value));
   if (value != 0) info.SetTextWrapping(TextWrapping::Around);
 }
 
@@ -370,7 +370,7 @@ void VerticalPositionKeywordHandler(RtfImporter& importer, int32_t value, bool h
   if (!hasParameter) return;
   TableFloatingPositionInfo& info = Floating(importer);
   if (value != 0) info.SetTextWrapping(TextWrapping::Around);
-  info.SetTableVerticalPosition(Twips(importer, value));
+  info.SetTableVerticalPosition(TableTwips(importer, value));
 }
 
 template <HorizontalAlignMode Mode>
@@ -491,7 +491,7 @@ void NilBorderKeywordHandler(RtfImporter& importer, int32_t, bool) {
 
 void BorderWidthKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   const int32_t twips = value < 1 ? 0 : value > 255 ? 255 : value;
-  int32_t width = Twips(importer, twips);
+  int32_t width = TableTwips(importer, twips);
   if (width <= 0) width = 1;
   ChangeBorders(
       importer, [width](BorderBase& border) { border.SetWidth(width); },
@@ -515,7 +515,7 @@ void BorderFrameKeywordHandler(RtfImporter& importer, int32_t value, bool hasPar
 
 void BorderSpaceKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
   if (!hasParameter || value < 0) return;
-  const int32_t offset = Twips(importer, value);
+  const int32_t offset = TableTwips(importer, value);
   ChangeBorders(
       importer, [offset](BorderBase& border) { border.SetOffset(offset); },
       [offset](BorderInfo& border) { border.SetOffset(offset); });

@@ -10,7 +10,7 @@ using test::TestDocumentModel;
 using test::TestPieceTable;
 using P = DocumentModelPosition;
 
-class PieceTable : public testing::Test {
+class PieceTableBasics : public testing::Test {
  protected:
   // Paragraph 0: runs 3, 2 and its mark (positions 0-5); paragraph 1: run 4 and mark
   // (6-10); paragraph 2: only its mark (11).
@@ -19,7 +19,7 @@ class PieceTable : public testing::Test {
   TestPieceTable* table = model.Main();
 };
 
-TEST_F(PieceTable, ParagraphsAndRuns) {
+TEST_F(PieceTableBasics, ParagraphsAndRuns) {
   const ParagraphBaseCollection& paragraphs = table->Paragraphs();
   ASSERT_EQ(paragraphs.Count(), 3);
   EXPECT_FALSE(paragraphs.GetItemBase(0)->IsEmpty());
@@ -51,7 +51,7 @@ TEST_F(PieceTable, ParagraphsAndRuns) {
   EXPECT_THROW(orphan.GetRunIndex(), RichTextException);  // in no run list
 }
 
-TEST_F(PieceTable, FindingParagraphsAndRunStarts) {
+TEST_F(PieceTableBasics, FindingParagraphsAndRunStarts) {
   EXPECT_EQ(table->FindParagraphIndex(0), 0);
   EXPECT_EQ(table->FindParagraphIndex(5), 0);
   EXPECT_EQ(table->FindParagraphIndex(6), 1);
@@ -72,7 +72,7 @@ TEST_F(PieceTable, FindingParagraphsAndRunStarts) {
   EXPECT_EQ(runIndex, -1);
 }
 
-TEST_F(PieceTable, PositionBuilders) {
+TEST_F(PieceTableBasics, PositionBuilders) {
   const P start = P::FromParagraphStart(table, 1);
   EXPECT_EQ(start.LogPosition, 6);
   EXPECT_EQ(start.RunIndex, 3);
@@ -110,7 +110,7 @@ TEST_F(PieceTable, PositionBuilders) {
   EXPECT_EQ(copy.RunIndex, 3);
 }
 
-TEST_F(PieceTable, MovingByOneCharacter) {
+TEST_F(PieceTableBasics, MovingByOneCharacter) {
   P p = P::FromLogPosition(table, 0);
   p.MoveBackwardCore();
   EXPECT_EQ(p.LogPosition, 0);  // stays at the start of the story
@@ -130,7 +130,7 @@ TEST_F(PieceTable, MovingByOneCharacter) {
   EXPECT_EQ(walk.RunIndex, 3);
 }
 
-TEST_F(PieceTable, RunInfos) {
+TEST_F(PieceTableBasics, RunInfos) {
   const auto one = table->FindRunInfo(5, 1);
   EXPECT_EQ(one->Start.LogPosition, 5);
   EXPECT_EQ(one->End.LogPosition, 5);

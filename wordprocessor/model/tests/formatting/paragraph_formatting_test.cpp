@@ -7,7 +7,7 @@ namespace qv::wp {
 namespace {
 
 using A = DocumentModelChangeAction;
-using O = RichTextUsedParagraphFormattingOption;
+using ParagraphOption = RichTextUsedParagraphFormattingOption;
 using test::FormattingModel;
 using test::ParagraphOwner;
 
@@ -83,7 +83,7 @@ TEST_F(ParagraphProps, DefaultsOfBothSwitchPositions) {
   EXPECT_EQ(props().LineSpacingType(), RichTextParagraphLineSpacing::Multiple);
   EXPECT_FLOAT_EQ(props().LineSpacing(), 1.15f);
   EXPECT_TRUE(props().WidowOrphanControl());
-  for (int o = 0; o < 22; ++o) EXPECT_FALSE(props().UseVal(static_cast<O>(o)));
+  for (int o = 0; o < 22; ++o) EXPECT_FALSE(props().UseVal(static_cast<ParagraphOption>(o)));
   const ParagraphFormattingBase& all = model.Caches().GetParagraphFormattingCache().GetItem(1);
   EXPECT_EQ(all.Options(), ParagraphFormattingOptions::AllOptions());
   EXPECT_EQ(all.Values().SpacingAfter(), 200);
