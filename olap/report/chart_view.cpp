@@ -27,18 +27,6 @@ namespace qv::olap {
 namespace pc = platform::components;
 namespace pg = platform::graphics;
 
-// Hears the own slice's alerts for the view.
-class ChartSliceListener : public olap::Component {
- public:
-  explicit ChartSliceListener(ChartView& view) : view_(view) {}
-  void ExecuteAction(Action& action) override {
-    if (dynamic_cast<SliceChangeAlert*>(action.ChangeAlert())) view_.SliceChanged();
-  }
-
- private:
-  ChartView& view_;
-};
-
 namespace {
 
 const bool kChartViewMessages = [] {
@@ -61,7 +49,7 @@ SliceChart* ProviderChart(const ChartProvider* p) {
 ChartView::ChartView(pc::Component* owner)
     : report::ChartView(owner),
       ownSlice_(std::make_unique<olap::Slice>(nullptr)),
-      listener_(std::make_unique<ChartSliceListener>(*this)),
+      listener_(std::make_unique<SliceAlertListener>([this] { SliceChanged(); })),
       chart_(std::make_unique<SliceChart>(nullptr)) {
   ownSlice_->ListnersManager().AddListner(listener_.get());
   BindChart(GetSlice());

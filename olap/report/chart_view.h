@@ -18,8 +18,8 @@ class MemoryStream;
 namespace qv::olap {
 
 class ChartProvider;
-class ChartSliceListener;
 class ReportCube;
+class SliceAlertListener;
 class Slice;
 class SliceChart;
 
@@ -74,7 +74,7 @@ class ChartView : public report::ChartView {
   void ApplyPendingSchema();
 
   std::unique_ptr<olap::Slice> ownSlice_;
-  std::unique_ptr<ChartSliceListener> listener_;
+  std::unique_ptr<SliceAlertListener> listener_;
   std::unique_ptr<SliceChart> chart_;
   ReportCube* cube_ = nullptr;
   olap::Slice* externalSlice_ = nullptr;

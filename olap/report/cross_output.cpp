@@ -20,6 +20,7 @@
 #include "olap/slice/visible_nodes.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/message_dialog.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
@@ -719,6 +720,94 @@ bool CrossView::ContainerAdd(report::Component* object) {
     return true;
   }
   return false;
+}
+
+// ---- designer drags
+
+bool CrossView::DoMouseDown(int32_t x, int32_t y, report::MouseButton button,
+                            report::ShiftState shift, report::InteractiveEventsParams& p) {
+  const bool handled = report::View::DoMouseDown(x, y, button, shift, p);
+  if (p.EventSender != report::EventSenderKind::Designer || p.Scale == 0) return handled;
+  DrawCross(nullptr, AbsLeft(), AbsTop(), 1);
+  const long double ux = x / p.Scale, uy = y / p.Scale;
+  gridUsed_ = nullptr;
+  movingObjects_ = -1;
+  auto find = [&](report::GridLines& lines, bool vertical) {
+    for (int32_t i = 0; i < lines.Count() && !gridUsed_; ++i) {
+      const report::GridLineItem& line = *lines.Items(i);
+      if (std::fabs(static_cast<double>(line.Coord - (vertical ? ux : uy))) > 2) continue;
+      for (const report::Component* o : line.Objects) {
+        const long double from = vertical ? o->Top() : o->Left();
+        const long double to = from + (vertical ? o->Height() : o->Width());
+        const long double at = vertical ? uy : ux;
+        if (at >= from && at <= to) {
+          gridUsed_ = &lines;
+          movingObjects_ = i;
+          break;
+        }
+      }
+    }
+  };
+  find(gridX_, true);
+  if (!gridUsed_) find(gridY_, false);
+  mouseDown_ = gridUsed_ != nullptr;
+  firstMousePos_ = lastMousePos_ = {x, y};
+  return mouseDown_ || handled;
+}
+
+void CrossView::DoMouseMove(int32_t x, int32_t y, report::ShiftState shift,
+                            report::InteractiveEventsParams& p) {
+  report::View::DoMouseMove(x, y, shift, p);
+  if (!mouseDown_ || !gridUsed_ || p.Scale == 0) return;
+  const long double delta =
+      (gridUsed_ == &gridX_ ? x - lastMousePos_.X : y - lastMousePos_.Y) / p.Scale;
+  lastMousePos_ = {x, y};
+  if (delta == 0) return;
+  DragGridLine(delta);
+  p.Refresh = true;
+  p.Modified = true;
+}
+
+void CrossView::DoMouseUp(int32_t x, int32_t y, report::MouseButton button,
+                          report::ShiftState shift, report::InteractiveEventsParams& p) {
+  report::View::DoMouseUp(x, y, button, shift, p);
+  if (p.Scale == 0) return;
+  const bool dragged = mouseDown_;
+  mouseDown_ = false;
+  gridUsed_ = nullptr;
+  movingObjects_ = -1;
+  const bool moved = std::abs(x - firstMousePos_.X) > 5 || std::abs(y - firstMousePos_.Y) > 5;
+  if (dragged && moved && paintSizes_->AutoSizeStyle() != CrossAutoSizeStyle::ssByMemoSize)
+    platform::ui::ShowMessage(report::foundation::ResourceString(u"crResize"));
+}
+
+void CrossView::DragGridLine(long double delta) {
+  if (!gridUsed_ || movingObjects_ < 0 || movingObjects_ >= gridUsed_->Count()) return;
+  const bool widths = gridUsed_ == &gridX_;
+  report::GridLineItem& line = *gridUsed_->Items(movingObjects_);
+  std::vector<PointF*> sizes;
+  auto take = [&](PointF* size) {
+    if (size && std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+  };
+  auto at = [](std::vector<PointF>& v, size_t i) { return i < v.size() ? &v[i] : nullptr; };
+  const auto columns = static_cast<size_t>(std::max(CellColumns(), 1));
+  for (report::Component* o : line.Objects) {
+    if (widths)
+      o->SetWidth(o->Width() + delta);
+    else
+      o->SetHeight(o->Height() + delta);
+    for (size_t i = 0; i < cellMemos_.size(); ++i)
+      if (cellMemos_[i].get() == o)
+        take(widths ? at(colSize_, i % columns) : at(rowSize_, i / columns));
+    for (size_t i = 0; i < columnMemos_.size(); ++i)
+      if (columnMemos_[i].get() == o && !widths) take(at(headColSize_, i + 1));
+    for (size_t i = 0; i < rowMemos_.size(); ++i)
+      if (rowMemos_[i].get() == o && widths) take(at(headRowSize_, i));
+    if (o == cornerMemos_[1].get() && !widths) take(at(headColSize_, 0));
+  }
+  for (PointF* size : sizes) size->Y = std::max<long double>(size->Y + delta, 1);
+  RecalcDesignSizes();
+  LayoutMemoTemplates();
 }
 
 }  // namespace qv::olap

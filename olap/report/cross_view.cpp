@@ -34,6 +34,7 @@
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/views/dmp_objects.h"
+#include "reports/objects/cross_view.h"
 #include "reports/script/script.h"
 
 namespace qv::olap {
@@ -48,18 +49,6 @@ using report::Restriction;
 using report::Restrictions;
 using report::VAlign;
 using report::foundation::XMLItem;
-
-// Hears the slice's alerts for the view.
-class CrossSliceListener : public olap::Component {
- public:
-  explicit CrossSliceListener(CrossView& view) : view_(view) {}
-  void ExecuteAction(Action& action) override {
-    if (dynamic_cast<SliceChangeAlert*>(action.ChangeAlert())) view_.SliceChanged();
-  }
-
- private:
-  CrossView& view_;
-};
 
 namespace {
 
@@ -140,6 +129,21 @@ std::unique_ptr<core::MemoryStream> CrossCopyOf(core::Stream& stream) {
   return std::make_unique<core::MemoryStream>(stream.ReadToEnd());
 }
 
+// A document property read at once while the slice has a cube; without one a non-empty
+// value is kept aside for the deferred load. True when `doc` was read.
+bool CrossReadNowOrKeep(core::Stream& stream, bool hasCube,
+                        std::unique_ptr<core::MemoryStream>& keep,
+                        report::foundation::XMLDocument& doc) {
+  if (stream.Size() == 0) return false;
+  stream.SetPosition(0);
+  if (!hasCube) {
+    keep = CrossCopyOf(stream);
+    return false;
+  }
+  doc.LoadFromStream(stream);
+  return true;
+}
+
 }  // namespace
 
 std::span<const uint8_t> CrossReportTemplate() {
@@ -168,7 +172,7 @@ bool ReadSizeNumber(core::StringView text, long double& value) {
 CrossView::CrossView(pc::Component* owner)
     : report::View(owner),
       ownSlice_(std::make_unique<olap::Slice>(nullptr)),
-      listener_(std::make_unique<CrossSliceListener>(*this)),
+      listener_(std::make_unique<SliceAlertListener>([this] { SliceChanged(); })),
       calcStyle_(std::make_unique<CustomThemeStyle>()),
       paintSizes_(std::make_unique<CrossPaintSizes>()) {
   slice_ = ownSlice_.get();
@@ -729,15 +733,8 @@ void CrossView::WriteMemos(core::Stream& stream) const {
 }
 
 void CrossView::ReadMemos(core::Stream& stream) {
-  if (stream.Size() != 0 && !ownSlice_->GetCube()) {
-    stream.SetPosition(0);
-    loadMemos_ = CrossCopyOf(stream);
-    return;
-  }
-  if (stream.Size() == 0) return;
-  stream.SetPosition(0);
   report::foundation::XMLDocument doc;
-  doc.LoadFromStream(stream);
+  if (!CrossReadNowOrKeep(stream, ownSlice_->GetCube() != nullptr, loadMemos_, doc)) return;
   const XMLItem& root = doc.Root();
   MemoList* lists[7] = {&cellMemos_,   &cellHeaderMemos_, &columnMemos_,  &columnTotalMemos_,
                         &cornerMemos_, &rowMemos_,        &rowTotalMemos_};
@@ -771,15 +768,8 @@ void CrossView::WriteSizes(core::Stream& stream) const {
 }
 
 void CrossView::ReadSizes(core::Stream& stream) {
-  if (stream.Size() != 0 && !ownSlice_->GetCube()) {
-    stream.SetPosition(0);
-    loadSizes_ = CrossCopyOf(stream);
-    return;
-  }
-  if (stream.Size() == 0) return;
-  stream.SetPosition(0);
   report::foundation::XMLDocument doc;
-  doc.LoadFromStream(stream);
+  if (!CrossReadNowOrKeep(stream, ownSlice_->GetCube() != nullptr, loadSizes_, doc)) return;
   const XMLItem& root = doc.Root();
   std::vector<PointF>* arrays[4] = {&headColSize_, &headRowSize_, &colSize_, &rowSize_};
   for (int g = 0; g < 4; ++g) {
@@ -855,20 +845,9 @@ void CrossView::AddSourceObjects() {
   report::Report* report = PrintingReport();
   report::CustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
   if (!pages) return;
-  auto add = [pages](const MemoList& list) {
-    for (const auto& m : list) pages->AddToSourcePage(m.get());
-  };
-  add(cellHeaderMemos_);
-  add(cellMemos_);
-  for (size_t i = 0; i < columnMemos_.size(); ++i) {
-    pages->AddToSourcePage(columnMemos_[i].get());
-    pages->AddToSourcePage(columnTotalMemos_[i].get());
-  }
-  add(cornerMemos_);
-  for (size_t i = 0; i < rowMemos_.size(); ++i) {
-    pages->AddToSourcePage(rowMemos_[i].get());
-    pages->AddToSourcePage(rowTotalMemos_[i].get());
-  }
+  report::AddCrossTemplatesToSourcePage(
+      *pages, {cellHeaderMemos_, cellMemos_, columnMemos_, columnTotalMemos_, cornerMemos_,
+               rowMemos_, rowTotalMemos_});
 }
 
 void CrossView::GetData() {

@@ -31,7 +31,6 @@ namespace qv::olap {
 
 class CustomThemeStyle;
 class CustomThemeStyles;
-class CrossSliceListener;
 class Slice;
 struct SliceDrawHeader;
 struct MeasureCell;
@@ -182,9 +181,19 @@ class CrossView : public report::View {
  protected:
   void Notification(platform::components::Component* component,
                     platform::components::Operation operation) override;
+  // The designer: a press within 2 units of a grid line starts dragging it; moving
+  // widens (or heightens) the templates on the line and the design sizes with them.
+  bool DoMouseDown(int32_t x, int32_t y, report::MouseButton button, report::ShiftState shift,
+                   report::InteractiveEventsParams& p) override;
+  void DoMouseMove(int32_t x, int32_t y, report::ShiftState shift,
+                   report::InteractiveEventsParams& p) override;
+  void DoMouseUp(int32_t x, int32_t y, report::MouseButton button, report::ShiftState shift,
+                 report::InteractiveEventsParams& p) override;
 
  private:
   friend class CrossBuild;
+  // The design sizes follow a dragged grid line by `delta`.
+  void DragGridLine(long double delta);
   std::unique_ptr<report::CustomMemoView> CreateMemo(report::Component* owner) const;
   void ResizeLists();
   void ApplyGridColors();
@@ -203,7 +212,7 @@ class CrossView : public report::View {
 
   ReportCube* cube_ = nullptr;
   std::unique_ptr<olap::Slice> ownSlice_;
-  std::unique_ptr<CrossSliceListener> listener_;
+  std::unique_ptr<SliceAlertListener> listener_;
   olap::Slice* slice_ = nullptr;
   olap::Slice* externalSlice_ = nullptr;
   std::unique_ptr<core::MemoryStream> loadSchema_, loadMemos_, loadSizes_;

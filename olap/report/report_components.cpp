@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/exception.h"
+#include "olap/cube/change_alerts.h"
 #include "olap/cube/cube.h"
 #include "olap/loading/data_source.h"
 #include "olap/loading/dataset_adapter.h"
@@ -49,6 +50,10 @@ bool IsBlankUserName(StringView name) {
 }
 
 // ---- the slice grid
+
+void SliceAlertListener::ExecuteAction(Action& action) {
+  if (dynamic_cast<SliceChangeAlert*>(action.ChangeAlert()) && onSliceAlert_) onSliceAlert_();
+}
 
 ISliceGrid::~ISliceGrid() {
   for (SliceGridProvider* p : watchers_) p->sliceGrid_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "olap/cube/component.h"
 #include "platform/components/persistent.h"
 #include "reports/model/dialogs/dialog_component.h"
 
@@ -57,6 +58,17 @@ class ISliceGrid {
  private:
   friend class SliceGridProvider;
   std::vector<SliceGridProvider*> watchers_;
+};
+
+// Hears a slice's change alerts for a report object, which is no engine component.
+class SliceAlertListener : public olap::Component {
+ public:
+  explicit SliceAlertListener(std::function<void()> onSliceAlert)
+      : onSliceAlert_(std::move(onSliceAlert)) {}
+  void ExecuteAction(Action& action) override;
+
+ private:
+  std::function<void()> onSliceAlert_;
 };
 
 enum class CrossAutoSizeStyle : uint8_t {

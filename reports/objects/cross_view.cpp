@@ -508,24 +508,30 @@ void CustomCrossView::GetData() {
   PrintCross();
 }
 
+void AddCrossTemplatesToSourcePage(CustomPreviewPages& pages, const CrossTemplateLists& lists) {
+  auto add = [&pages](const CrossMemoTemplates& list) {
+    for (const auto& m : list) pages.AddToSourcePage(m.get());
+  };
+  auto pairs = [&pages](const CrossMemoTemplates& plain, const CrossMemoTemplates& totals) {
+    for (size_t i = 0; i < plain.size(); ++i) {
+      pages.AddToSourcePage(plain[i].get());
+      if (i < totals.size()) pages.AddToSourcePage(totals[i].get());
+    }
+  };
+  add(lists.CellHeaders);
+  add(lists.Cells);
+  pairs(lists.Columns, lists.ColumnTotals);
+  add(lists.Corners);
+  pairs(lists.Rows, lists.RowTotals);
+}
+
 void CustomCrossView::AddSourceObjects() {
   Report* report = GetReport();
   CustomPreviewPages* pages = report ? report->PreviewPages() : nullptr;
   if (!pages) return;
-  auto add = [pages](const CrossMemoList& list) {
-    for (const auto& m : list) pages->AddToSourcePage(m.get());
-  };
-  add(cellHeaderMemos_);
-  add(cellMemos_);
-  for (size_t i = 0; i < columnMemos_.size(); ++i) {
-    pages->AddToSourcePage(columnMemos_[i].get());
-    pages->AddToSourcePage(columnTotalMemos_[i].get());
-  }
-  add(cornerMemos_);
-  for (size_t i = 0; i < rowMemos_.size(); ++i) {
-    pages->AddToSourcePage(rowMemos_[i].get());
-    pages->AddToSourcePage(rowTotalMemos_[i].get());
-  }
+  AddCrossTemplatesToSourcePage(
+      *pages, {cellHeaderMemos_, cellMemos_, columnMemos_, columnTotalMemos_, cornerMemos_,
+               rowMemos_, rowTotalMemos_});
 }
 
 bool CustomCrossView::IsAcceptAsChild(Component* parent) const {

@@ -18,7 +18,24 @@ namespace qv::report {
 
 class CustomEngine;
 class CustomMemoView;
+class CustomPreviewPages;
 class Styles;
+
+// The memo templates of a cross table, by role; the source page of the prepared pages
+// takes them in the order AddCrossTemplatesToSourcePage gives.
+using CrossMemoTemplates = std::vector<std::unique_ptr<CustomMemoView>>;
+struct CrossTemplateLists {
+  const CrossMemoTemplates& CellHeaders;
+  const CrossMemoTemplates& Cells;
+  const CrossMemoTemplates& Columns;
+  const CrossMemoTemplates& ColumnTotals;
+  const CrossMemoTemplates& Corners;
+  const CrossMemoTemplates& Rows;
+  const CrossMemoTemplates& RowTotals;
+};
+// Cell headers, cells, each column template followed by its total, corners, each row
+// template followed by its total.
+void AddCrossTemplatesToSourcePage(CustomPreviewPages& pages, const CrossTemplateLists& lists);
 
 class CustomCrossView : public View {
  public:

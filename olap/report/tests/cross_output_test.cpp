@@ -110,6 +110,39 @@ TEST(CrossOutputTest, PageLayoutsGiveColumnBandsTimesRowBandsPages) {
   }
 }
 
+TEST(CrossOutputTest, AHeaderAcrossACutShowsItsTextInBothPartsWhenItFits) {
+  SalesCube cube(FiveSales());
+  WatchedSlice w(&cube.cube);
+  Slice& s = w.slice;
+  s.YAxisContainer().AddDimension(w.Field(u"Qty"), u"", u"");
+  s.XAxisContainer().AddDimension(w.Field(u"City"), u"", u"");
+  for (const char16_t* name : {u"Sum", u"Max", u"Min"})
+    s.MeasuresContainer().AddMeasure(w.Field(u"Price"), u"", name, AgrFunc::af_Sum);
+  s.MeasuresContainer().MoveToContainer(&s.XAxisContainer());
+  EngineReport r;
+  auto* band = r.AddBand<report::ReportTitle>(u"Title", 0, 20);
+  auto* view = new CrossView(band);
+  view->SetName(u"TolpCross1");
+  view->SetSlice(&s);
+  // The measures head the columns, each over the grand total and three cities. Columns
+  // 100 wide and a row header of 100 leave six columns on the first page: the second
+  // measure's four columns (400 to 800) are cut at 600.
+  view->PaintSizes().SetDefaultColWidth(100);
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  ASSERT_GE(r.Pages().Count(), 2);
+  auto headerWidth = [&](int32_t page, const String& text) -> long double {
+    report::ReportPage* p = r.Pages().GetPage(page);
+    for (report::Component* c : p->AllObjects())
+      if (auto* m = dynamic_cast<report::CustomMemoView*>(c))
+        if (core::TrimRight(m->GetText()) == text) return m->Width();
+    return -1;
+  };
+  EXPECT_EQ(headerWidth(0, u"Sum"), 400);
+  EXPECT_EQ(headerWidth(0, u"Max"), 200);
+  EXPECT_EQ(headerWidth(1, u"Max"), 200);
+  EXPECT_EQ(headerWidth(1, u"Min"), 400);
+}
+
 TEST(CrossOutputTest, HiddenHighlightValuesLeaveTheCellEmpty) {
   PrintedCross t;
   MeasureField* price = t.w.slice.MeasuresContainer().GetMeasure(0);

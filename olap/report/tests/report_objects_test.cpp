@@ -19,6 +19,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/string_list.h"
+#include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
 
 namespace qv::olap::slice_test {
@@ -305,6 +306,54 @@ TEST(CrossViewSizesTest, StylesChooseWhereWidthsComeFrom) {
     for (const auto& m : v.CellMemos()) m->SetWidth(width);
     EXPECT_EQ(v.GetColWidth(0), expected);
   }
+}
+
+TEST(CrossViewDesignTest, PrepareMemosNamesAndStylesGoByPlace) {
+  ViewOnCube t;
+  t.s.YAxisContainer().AddDimension(t.Field(u"City"), u"", u"");
+  t.s.MeasuresContainer().AddMeasure(t.Field(u"Qty"), u"", u"Qty", AgrFunc::af_Sum);
+  t.s.MeasuresContainer().MoveToContainer(&t.s.XAxisContainer());
+  CrossView& v = *t.view;
+  v.SetName(u"Cross");
+  v.PrepareMemos(false);
+  ASSERT_EQ(v.CellColumns(), 1);
+  ASSERT_EQ(v.CellRows(), 2);
+  EXPECT_EQ(v.CellMemos()[1]->Name(), u"CrossCell1_0");
+  EXPECT_EQ(v.CellHeaderMemos()[0]->Name(), u"CrossCellHeader0");
+  EXPECT_EQ(core::TrimRight(v.CellHeaderMemos()[0]->GetText()), u"[Qty]");
+  EXPECT_EQ(core::TrimRight(v.RowMemos()[0]->GetText()), u"[Town]");
+  EXPECT_EQ(core::TrimRight(v.RowTotalMemos()[0]->GetText()), u"Total(Town)");
+  EXPECT_EQ(v.CornerMemos()[2]->Name(), u"CrossCorner2");
+  EXPECT_EQ(v.CellStyleName(0), u"cell");
+  EXPECT_EQ(v.CellStyleName(1), u"cellrowgrand");
+  // GetStyle writes each kind's look, ApplyStyle gives it back by the same names.
+  v.CellMemos()[1]->SetColor(0x00FF00);
+  report::Styles sheet;
+  v.GetStyle(sheet);
+  ASSERT_NE(sheet.Find(u"cellrowgrand"), nullptr);
+  EXPECT_EQ(sheet.Find(u"cellrowgrand")->Color(), 0x00FF00u);
+  v.CellMemos()[1]->SetColor(0xFFFFFF);
+  v.ApplyStyle(sheet);
+  EXPECT_EQ(v.CellMemos()[1]->Color(), 0x00FF00u);
+}
+
+TEST(CrossViewDesignTest, DraggingAGridLineResizesTheTemplatesOnIt) {
+  ViewOnCube t;
+  t.s.XAxisContainer().AddDimension(t.Field(u"City"), u"", u"");
+  CrossView& v = *t.view;
+  v.PaintSizes().SetAutoSizeStyle(CrossAutoSizeStyle::ssByMemoSize);
+  v.SetBounds(0, 0, 10, 10);
+  v.DrawCross(nullptr, v.AbsLeft(), v.AbsTop(), 1);
+  const long double before = v.ColSize()[0].Y;
+  const long double edge = v.ColSize()[0].X + before;
+  report::InteractiveEventsParams p;
+  p.EventSender = report::EventSenderKind::Designer;
+  const auto y = static_cast<int32_t>(v.RowSize()[0].X + 2);
+  ASSERT_TRUE(v.MouseDown(static_cast<int32_t>(edge), y, report::MouseButton::Left, {}, p));
+  v.MouseMove(static_cast<int32_t>(edge) + 30, y, {}, p);
+  v.MouseUp(static_cast<int32_t>(edge) + 30, y, report::MouseButton::Left, {}, p);
+  EXPECT_EQ(v.ColSize()[0].Y, before + 30);
+  EXPECT_TRUE(p.Modified);
 }
 
 TEST(CrossMemoTest, HighlightsTextRoundTripsLiveHighlightsOnly) {
