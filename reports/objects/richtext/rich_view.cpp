@@ -28,6 +28,8 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/model/units/utils_types.h"
 
@@ -64,6 +66,23 @@ String OneCharacterMarks(const String& text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) out += text[i];
+  return out;
+}
+
+// The main story's text, one character for each document position: the runs' own text,
+// and an object replacement character for each position of a run that shows none (a
+// picture, a field's hidden part). Read straight from the story, without a copy.
+String RichStoryText(wp::DocumentModel& model) {
+  auto* story = static_cast<wp::SimplePieceTable*>(model.MainPart());
+  const wp::ChunkedStringBuilder& buffer = story->TextBuffer();
+  String out;
+  for (int32_t i = 0; i < story->Runs().Count(); ++i) {
+    const wp::TextRunBase* run = story->Runs().GetItem(i);
+    String text = run->GetPlainText(buffer);
+    if (static_cast<int32_t>(text.size()) != run->Length())
+      text.assign(static_cast<size_t>(std::max(run->Length(), 0)), u'\uFFFC');
+    out += text;
+  }
   return out;
 }
 
@@ -223,9 +242,10 @@ void RichView::SubstituteExpressions() {
   const String close = comma == String::npos ? String() : delimiters_.substr(comma + 1);
   if (open.empty() || close.empty()) return;
   auto document = NativeOf(*server_);
+  wp::DocumentModel* model = server_->GetDocumentModel();
   Report* report = GetReport();
-  if (!document || !report) return;
-  String text = Text();
+  if (!document || !model || !report) return;
+  String text = RichStoryText(*model);
   size_t from = 0;
   while (true) {
     const size_t at = text.find(open, from);
@@ -236,16 +256,15 @@ void RichView::SubstituteExpressions() {
     if (end < start) break;
     const String value = foundation::VarToText(report->Calc(expression));
     const int32_t length = end - start + 1;
-    auto range = document->CreateRange(start, length);
-    if (OneCharacterMarks(document->GetText(*range)) !=
-        text.substr(static_cast<size_t>(start), length))
+    if (end >= static_cast<int32_t>(text.size()))
       throw core::Exception(u"Could not search for expression in RichText.");
+    auto range = document->CreateRange(start, length);
     document->Delete(*range);
     auto position = document->CreatePosition(start);
     auto inserted = IsRtfValue(value) ? document->InsertRtfText(*position, value)
                                       : document->InsertText(*position, value);
     storedValid_ = false;
-    text = Text();
+    text = RichStoryText(*model);
     // The search goes on after the value, which is never evaluated again.
     from = static_cast<size_t>(start) + static_cast<size_t>(inserted->Length());
   }

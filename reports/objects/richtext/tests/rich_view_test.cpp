@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/stream.h"
@@ -272,6 +273,54 @@ TEST(RichViewTest, TheEngineSplitsALongTextAcrossPages) {
     EXPECT_EQ(all.find(word, at + 1), String::npos) << i;
     from = at + word.size();
   }
+}
+
+// Rich text objects of several reports used on threads at once: each document is read,
+// substituted, measured, split and drawn under the one lock (the race checker's stress run).
+TEST(RichViewTest, ObjectsOfSeveralReportsWorkOnThreadsAtOnce) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3;
+  std::vector<std::unique_ptr<Report>> reports;
+  std::vector<RichView*> views;
+  for (int t = 0; t < kThreads; ++t) {
+    reports.push_back(std::make_unique<Report>());
+    reports.back()->OnGetValue = [t](const core::String& name, core::Variant& value) {
+      if (name == u"T") value = core::Variant(t);
+    };
+    auto* view = new RichView(new ReportPage(reports.back().get()));
+    view->SetStretchMode(StretchMode::ActualHeight);
+    view->SetBounds(0, 0, 160, 30);
+    views.push_back(view);
+  }
+  std::string rtf = "{\\rtf1\\ansi thread [T] ";
+  for (int i = 0; i < 40; ++i) rtf += "w" + std::to_string(i) + (i % 10 == 9 ? "\\par " : " ");
+  rtf += "\\par}";
+  std::vector<int> parts(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      RichView& view = *views[static_cast<size_t>(t)];
+      platform::graphics::ImageCanvas canvas(200, 60);
+      for (int round = 0; round < kRounds; ++round) {
+        view.LoadContent(Bytes(rtf));
+        view.SubstituteExpressions();
+        view.SetSaveHeight(view.CalcHeight());
+        view.InitPart();
+        for (int part = 0; part < 100; ++part) {
+          view.SetHeight(30);
+          view.DrawPart();
+          view.Draw(canvas, 1, 1, 0, 0);
+          ++parts[static_cast<size_t>(t)];
+          if (!view.HasNextDataPart(30)) break;
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(parts[static_cast<size_t>(t)], parts[0]) << t;
+    EXPECT_NE(views[static_cast<size_t>(t)]->Text().find(u"w39"), String::npos);
+  }
+  EXPECT_GT(parts[0], kRounds);
 }
 
 }  // namespace
