@@ -3,10 +3,10 @@
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
 // CSV, plain-text, XLSX and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
 // cells (beside LibreOffice converting a CSV of the same texts to XLSX), RTF, DOCX (table and
-// objects mode) and PPTX exports of 1,000 pages (beside LibreOffice converting our RTF of the
-// same report to DOCX), parsing a 10 MB rich text into fragments, and SoftRemapString of
-// 1,000,000 characters of mixed Latin, Hebrew and combining text beside hb-shape shaping the same
-// text (one direction, no BiDi) as a peer.
+// objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages (beside
+// LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text into
+// fragments, and SoftRemapString of 1,000,000 characters of mixed Latin, Hebrew and combining text
+// beside hb-shape shaping the same text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,6 +30,7 @@
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/docx/docx_export.h"
+#include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pptx/pptx_export.h"
@@ -304,6 +305,23 @@ void BM_PptxExport1000Pages(benchmark::State& state) {
   ExportTextPages<rp::PPTXExport>(state, u"pages.pptx");
 }
 BENCHMARK(BM_PptxExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HtmlExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::HTMLExport>(state, u"pages.html");
+}
+BENCHMARK(BM_HtmlExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HtmlPagesExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::HTMLExport>(state, u"paged.html",
+                                  [](rp::HTMLExport& e) { e.SetMultipage(true); });
+}
+BENCHMARK(BM_HtmlPagesExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HtmlFramesetExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::HTMLExport>(state, u"frames.html",
+                                  [](rp::HTMLExport& e) { e.Navigator = true; });
+}
+BENCHMARK(BM_HtmlFramesetExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // LibreOffice converting our RTF of the same 1,000 pages to DOCX, beside our DOCX export.
 void BM_LibreOfficeRtfToDocx1000Pages(benchmark::State& state) {

@@ -119,6 +119,35 @@ constexpr char16_t kHtmlOutlineScript[] =
     u"}\r\n"
     u"</script>";
 
+// The option-setting class of the HTML export for a report server.
+class HTMLRTTIExportHelper : public CustomRTTIExportHelper {
+ public:
+  using CustomRTTIExportHelper::CustomRTTIExportHelper;
+  String ReadProp(const String& name) override {
+    auto& e = static_cast<HTMLExport&>(ExportFilter());
+    const String key = core::AsciiLower(name);
+    if (key == u"printlink") return e.PrintLink;
+    if (key == u"refreshlink") return e.RefreshLink;
+    return CustomRTTIExportHelper::ReadProp(name);
+  }
+  void WriteProp(const String& name, const String& type, const String& value) override {
+    auto& e = static_cast<HTMLExport&>(ExportFilter());
+    const String key = core::AsciiLower(name);
+    if (key == u"server")
+      e.Server = core::AsciiLower(value) == u"yes";
+    else if (key == u"usetemplates")
+      e.UseTemplates = core::AsciiLower(value) == u"yes";
+    else if (key == u"printlink")
+      e.PrintLink = value;
+    else if (key == u"refreshlink")
+      e.RefreshLink = value;
+    else if (key == u"parentdetailurl")
+      e.ParentDetailURL = value;
+    else
+      CustomRTTIExportHelper::WriteProp(name, type, value);
+  }
+};
+
 }  // namespace
 
 void RegisterHTMLExportMessages() {
@@ -424,6 +453,10 @@ void HTMLExport::AfterFinish() {
 
 void HTMLExport::ClearResources() {
   Release();
+}
+
+std::unique_ptr<CustomRTTIExportHelper> HTMLExport::CreateRTTIHelper() {
+  return std::make_unique<HTMLRTTIExportHelper>(*this);
 }
 
 void HTMLExport::Release() {

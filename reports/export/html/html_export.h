@@ -39,6 +39,9 @@ class HTMLExport : public CustomWebExportFilter {
   void Finish() override;
   void AfterFinish() override;
   void ClearResources() override;
+  // The report server's settings: "printlink" and "refreshlink" read; "server" and
+  // "usetemplates" ("yes" for on), "printlink", "refreshlink" and "parentdetailurl" written.
+  std::unique_ptr<CustomRTTIExportHelper> CreateRTTIHelper() override;
 
   bool ExportStyles = true;
   bool ExportPictures = true;

@@ -76,6 +76,14 @@ TEST(HTMLExportTest, SideFilePathsOfTheOptions) {
   EXPECT_FALSE(HTMLExport::SafeURL(u"vbscript:x"));
   EXPECT_FALSE(HTMLExport::SafeURL(u"data:text/html,<b>"));
   EXPECT_TRUE(HTMLExport::SafeURL(u"http://x/?a=javascript:"));
+  // A report server's settings by name.
+  HTMLExport server;
+  server.GetRTTIHelper().SetProp(u"Server", u"bool", u"yes");
+  server.GetRTTIHelper().SetProp(u"PrintLink", u"string", u"print?x=1");
+  server.GetRTTIHelper().SetProp(u"Multipage", u"bool", u"yes");
+  EXPECT_TRUE(server.Server);
+  EXPECT_TRUE(server.Multipage());
+  EXPECT_EQ(server.GetRTTIHelper().ReadProp(u"printlink"), u"print?x=1");
 }
 
 // Two pages: tagged text, a hostile link and title, a page link, a block spanning two rows
