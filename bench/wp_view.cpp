@@ -3,7 +3,8 @@
 // document out in the background, and the page painter. The first page painted after the
 // document is handed to the view; a frame scrolling page by page and jumping with the thumb
 // over all pages; Ctrl+End to the last page; a repaint of the screen at 200 %; a typed key
-// until its tile is painted again, at the end and in the middle.
+// until its tile is painted again, at the end and in the middle; 1,000 undo steps with the
+// layout attached.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -217,6 +218,43 @@ void BM_TypingLatency(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(tiles), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TypingLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Undo with the layout attached: 1,000 paragraphs inserted in the middle of a 20,000-paragraph
+// document one step each and laid out (outside the timing); one iteration undoes every step,
+// a frame after each, then waits until the layout reached the end again ("settle" counts that
+// wait alone).
+void BM_UndoStepsWithTheLayoutAttached(benchmark::State& state) {
+  const int32_t steps = qv::bench::Scaled32(state.range(0));
+  double settle = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<wp::DocumentModel> model = MakeViewBenchModel(qv::bench::Scaled32(20000));
+    auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+    ShownViewDocument shown(*model);
+    shown.WaitForLayout();
+    const int32_t middle =
+        story->Paragraphs().GetItem(story->Paragraphs().Count() / 2)->LogPosition();
+    for (int32_t i = 0; i < steps; ++i) story->InsertParagraph(middle);
+    shown.Frame();
+    shown.WaitForLayout();
+    state.ResumeTiming();
+    for (int32_t i = 0; i < steps; ++i) {
+      model->Undo();
+      shown.Frame();
+    }
+    const auto waitStart = std::chrono::steady_clock::now();
+    shown.WaitForLayout();
+    settle +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - waitStart)
+            .count();
+  }
+  state.counters["undo_steps"] = steps;
+  state.counters["settle_ms"] = benchmark::Counter(settle, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UndoStepsWithTheLayoutAttached)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
