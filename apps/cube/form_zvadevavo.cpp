@@ -46,6 +46,7 @@
 #include "shell/file_explorer.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
+#include "spreadsheet/grid/sheet_printing.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/workbook.h"
 
@@ -310,7 +311,8 @@ void FormZVadeVavo::WireActions() {
        [this] { ActionPreviewCubeExecute(true); }},
       {ActionPreviewChart, u"Preview Chart", u"PreviewChart",
        [this] { ActionPreviewChartExecute(); }},
-      {ActionPreviewExport, u"Preview Export", u"PreviewExport", {}},
+      {ActionPreviewExport, u"Preview Export", u"PreviewExport",
+       [this] { ActionPreviewExportExecute(); }},
       {ActionChart3D, u"3D", u"Chart3D", [this] {
          ActionChart3D.SetChecked(!ActionChart3D.Checked());
          ActionChart3DExecute();
@@ -318,8 +320,6 @@ void FormZVadeVavo::WireActions() {
   static_assert(std::size(entries) == kActionCount);
   shell::WireHostActions(entries);
   for (size_t i = 0; i < std::size(entries); ++i) entries[i].action.Bind(ToolButtons[i]);
-  // The export preview needs the spreadsheet's print preview, which is not built yet.
-  ActionPreviewExport.SetEnabled(false);
 }
 
 bool FormZVadeVavo::PrepareCubePreview(bool landscape) {
@@ -356,6 +356,15 @@ void FormZVadeVavo::ActionPreviewCubeExecute(bool landscape) {
 
 void FormZVadeVavo::ActionPreviewChartExecute() {
   if (PrepareChartPreview()) rpReportCube_->ShowReport();
+}
+
+void FormZVadeVavo::ActionPreviewExportExecute() {
+  ActionShowExportPageExecute();
+  if (!exportPrinting_) {
+    exportPrinting_ = std::make_unique<sheet::SheetPrinting>(*qeSpreadSheet_);
+    exportPrinting_->Title = u"Export";
+  }
+  exportPrinting_->PrintPreview();
 }
 
 void FormZVadeVavo::WireCube() {

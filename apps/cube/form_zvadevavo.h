@@ -37,6 +37,7 @@ class MeasureField;
 
 namespace qv::sheet {
 class CustomSpreadSheet;
+class SheetPrinting;
 class SheetGridAdapter;
 }  // namespace qv::sheet
 
@@ -170,6 +171,10 @@ class FormZVadeVavo : public platform::ui::Form {
   void ActionShowChartPageExecute();
   void ActionShowDataPageExecute();
   void ActionShowExportPageExecute();
+  // Shows the export page and opens the spreadsheet's print preview over its workbook.
+  void ActionPreviewExportExecute();
+  // The export workbook's printing (made at the first preview).
+  sheet::SheetPrinting* ExportPrinting() const { return exportPrinting_.get(); }
   void ActionChart3DExecute();
   void ActionExportCubeToTableExecute();
   // The report previews: the built-in template loaded into the window's report, the cross
@@ -228,6 +233,7 @@ class FormZVadeVavo : public platform::ui::Form {
   std::unique_ptr<SliceGridAdapter> gridAdapter_;
   std::unique_ptr<CubeGridAdapter> cubeGridAdapter_;
   std::unique_ptr<sheet::CustomSpreadSheet> qeSpreadSheet_;
+  std::unique_ptr<sheet::SheetPrinting> exportPrinting_;
   std::unique_ptr<sheet::SheetGridAdapter> sheetAdapter_;
   std::vector<std::unique_ptr<olap::CustomExportFilter>> exportFilters_;
   std::unique_ptr<shell::FileExplorerForm> fileExplorer_;

@@ -23,11 +23,6 @@ int32_t PreviewPixels(int32_t units, double unitsPerInch) {
   return std::max(1, static_cast<int32_t>(std::lround(pixels)));
 }
 
-// The zoom box's entries: the fitted modes, then percentages.
-constexpr int kPreviewZoomPercents[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
-constexpr char16_t kWholePageCode[] = u"page";
-constexpr char16_t kPageWidthCode[] = u"width";
-
 }  // namespace
 
 // ---- the pages ---------------------------------------------------------------------------
@@ -63,162 +58,11 @@ platform::imaging::Bitmap PrintPreviewSource::DrawPage(int32_t index, double sca
 // ---- the window --------------------------------------------------------------------------
 
 PrintPreviewForm::PrintPreviewForm(PrintLink& link) : source_(link) {
-  SetCaption(u"Print Preview");
-  SetSize(1000, 760);
-  BuildToolBar();
-  view_.SetParent(*this, ui::Align::Client);
-  view_.SetZoomMode(ui::PreviewZoomMode::FitPage);
-  view_.SetSource(&source_);
-  SetOnPrint(nullptr);
-  SyncZoomBox();
-  // The page keys work at once.
-  OnShow = [this] { view_.SetFocus(); };
+  SetPreviewSource(&source_);
 }
 
 PrintPreviewForm::~PrintPreviewForm() {
-  view_.SetSource(nullptr);
-}
-
-void PrintPreviewForm::BuildToolBar() {
-  toolBar_.SetParent(*this, ui::Align::Top);
-  toolBar_.SetHeight(34);
-  toolBar_.SetPadding(3);
-  toolBar_.SetSpacing(3);
-  for (ui::Button* button : {&PrintButton, &OnePageButton, &TwoPagesButton, &ZoomOutButton}) {
-    button->SetParent(toolBar_, ui::Align::Left);
-  }
-  ZoomBox.SetParent(toolBar_, ui::Align::Left);
-  ZoomBox.SetWidth(110);
-  for (ui::Button* button :
-       {&ZoomInButton, &FirstPageButton, &PriorPageButton, &NextPageButton, &LastPageButton}) {
-    button->SetParent(toolBar_, ui::Align::Left);
-  }
-  CloseButton.SetParent(toolBar_, ui::Align::Right);
-
-  ZoomBox.AddItem(u"Whole Page", kWholePageCode);
-  ZoomBox.AddItem(u"Page Width", kPageWidthCode);
-  for (int percent : kPreviewZoomPercents) {
-    const core::String text = core::U16(std::to_string(percent));
-    ZoomBox.AddItem(text + u"%", text);
-  }
-
-  OnePageButton.SetCheckable(true);
-  TwoPagesButton.SetCheckable(true);
-  OnePageButton.SetChecked(true);
-  PrintButton.SetShortcut(u"Ctrl+P");
-  CloseButton.SetShortcut(u"Esc");
-  ZoomInButton.SetShortcut(u"Ctrl++", false);
-  ZoomOutButton.SetShortcut(u"Ctrl+-", false);
-
-  PrintButton.OnClick = [this] { Print(); };
-  OnePageButton.OnClick = [this] { SetTwoPages(false); };
-  TwoPagesButton.OnClick = [this] { SetTwoPages(true); };
-  ZoomOutButton.OnClick = [this] { ZoomOut(); };
-  ZoomInButton.OnClick = [this] { ZoomIn(); };
-  ZoomBox.OnChange = [this] {
-    const int index = ZoomBox.ItemIndex();
-    if (index < 0 || syncingZoomBox_) return;
-    const core::String code = ZoomBox.ItemCode(index);
-    if (code == kWholePageCode) {
-      SetZoomMode(ui::PreviewZoomMode::FitPage);
-    } else if (code == kPageWidthCode) {
-      SetZoomMode(ui::PreviewZoomMode::FitWidth);
-    } else {
-      SetZoomPercent(std::stoi(core::U8(code)));
-    }
-  };
-  FirstPageButton.OnClick = [this] { FirstPage(); };
-  PriorPageButton.OnClick = [this] { PriorPage(); };
-  NextPageButton.OnClick = [this] { NextPage(); };
-  LastPageButton.OnClick = [this] { LastPage(); };
-  CloseButton.OnClick = [this] { Close(); };
-}
-
-void PrintPreviewForm::SyncZoomBox() {
-  int index = -1;
-  switch (view_.ZoomMode()) {
-    case ui::PreviewZoomMode::FitPage:
-      index = ZoomBox.IndexOfCode(kWholePageCode);
-      break;
-    case ui::PreviewZoomMode::FitWidth:
-      index = ZoomBox.IndexOfCode(kPageWidthCode);
-      break;
-    case ui::PreviewZoomMode::Percent:
-      index = ZoomBox.IndexOfCode(core::U16(std::to_string(std::lround(view_.Zoom() * 100))));
-      break;
-  }
-  // Setting the index is not the user's choice: the box's handler stays out of it.
-  syncingZoomBox_ = true;
-  ZoomBox.SetItemIndex(index);
-  syncingZoomBox_ = false;
-}
-
-void PrintPreviewForm::Refresh() {
-  view_.PagesChanged();
-  view_.InvalidatePages();
-}
-
-void PrintPreviewForm::SetTwoPages(bool on) {
-  view_.SetTwoPages(on);
-  OnePageButton.SetChecked(!on);
-  TwoPagesButton.SetChecked(on);
-  SyncZoomBox();
-}
-
-void PrintPreviewForm::SetZoomPercent(int percent) {
-  view_.SetZoom(percent / 100.0);
-  SyncZoomBox();
-}
-
-void PrintPreviewForm::SetZoomMode(ui::PreviewZoomMode mode) {
-  view_.SetZoomMode(mode);
-  SyncZoomBox();
-}
-
-void PrintPreviewForm::ZoomIn() {
-  view_.ZoomIn();
-  SyncZoomBox();
-}
-
-void PrintPreviewForm::ZoomOut() {
-  view_.ZoomOut();
-  SyncZoomBox();
-}
-
-void PrintPreviewForm::FirstPage() {
-  view_.FirstPage();
-}
-
-void PrintPreviewForm::PriorPage() {
-  view_.PriorPage();
-}
-
-void PrintPreviewForm::NextPage() {
-  view_.NextPage();
-}
-
-void PrintPreviewForm::LastPage() {
-  view_.LastPage();
-}
-
-bool PrintPreviewForm::GoToPageNumber(int32_t number) {
-  if (number < 1 || number > view_.PageCount()) return false;
-  view_.GoToPage(number - 1);
-  return true;
-}
-
-void PrintPreviewForm::Print() {
-  if (onPrint_) onPrint_(view_.CurrentPage());
-}
-
-void PrintPreviewForm::SetOnPrint(std::function<void(int32_t currentPage)> print) {
-  onPrint_ = std::move(print);
-  PrintButton.SetEnabled(static_cast<bool>(onPrint_));
-  if (onPrint_) {
-    view_.OnPrint = [this] { Print(); };
-  } else {
-    view_.OnPrint = nullptr;
-  }
+  SetPreviewSource(nullptr);
 }
 
 void PrintPreviewForm::SetPrinting(DocsPrinting* printing) {

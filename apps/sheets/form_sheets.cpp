@@ -14,6 +14,7 @@
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
+#include "spreadsheet/grid/sheet_printing.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -89,6 +90,13 @@ FormSheets::FormSheets() : spreadSheet_(std::make_unique<sheet::CustomSpreadShee
   data.FormProcedureInit = [this] { Init(); };
   data.FormProcedureSave = [this] { return SaveCurrent(); };
   data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+  printing_ = std::make_unique<sheet::SheetPrinting>(*spreadSheet_);
+  printing_->Title = kApplicationName;
+  printing_->OnPageSetupChanged = [this] {
+    spreadSheet_->SetModified(true);
+    if (adapter_ && pageBreakView_) adapter_->RefreshPageBreaks();
+    grid_.Invalidate();
+  };
   WireActions();
   WireWorkbook();
   OnCloseQuery = [this] { return designer_->CheckDocumentClosing(); };
@@ -104,6 +112,7 @@ FormSheets::FormSheets() : spreadSheet_(std::make_unique<sheet::CustomSpreadShee
 }
 
 FormSheets::~FormSheets() {
+  printing_.reset();
   UnbindSheet();
   designer_.reset();
   // The workbook's handlers point into the window.
@@ -133,6 +142,7 @@ void FormSheets::BuildWindow() {
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   RibbonTabHome = &Ribbon.AddTab(u"Home");
   RibbonTabData = &Ribbon.AddTab(u"Data");
+  RibbonTabPageLayout = &Ribbon.AddTab(u"Page Layout");
   struct Group {
     platform::ui::RibbonTab* tab;
     const char16_t* caption;
@@ -146,7 +156,9 @@ void FormSheets::BuildWindow() {
                           {RibbonTabHome, u"Cells", {32}, {11, 12, 30, 13, 14, 31, 15, 16}},
                           {RibbonTabHome, u"Zoom", {22}, {}},
                           {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
-                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21, 33}}};
+                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21, 33}},
+                          {RibbonTabPageLayout, u"Print", {34}, {35, 36}},
+                          {RibbonTabPageLayout, u"View", {37}, {}}};
   for (const Group& g : groups) {
     ui::RibbonGroup& group = g.tab->AddGroup(g.caption);
     for (int b : g.large) group.Add(RibbonButtons[b]);
@@ -246,6 +258,25 @@ void FormSheets::BuildWindow() {
   RecentFilesView = std::make_unique<ui::GalleryView>(RecentFiles);
   RecentFilesView->SetParent(*RibbonBackstageViewTabSheetRecent, ui::Align::Client);
   RecentFiles.OnItemClick = [this](size_t group, size_t item) { RecentFileClick(group, item); };
+  RibbonBackstageViewTabSheetPrint = &RibbonBackstageView.AddSheet(u"Print");
+  int y = 16;
+  for (ui::Button* button :
+       {&BackstagePrintButton, &BackstagePreviewButton, &BackstagePageSetupButton}) {
+    ui::PlaceControl(*button, *RibbonBackstageViewTabSheetPrint, 24, y, 180, 36);
+    y += 48;
+  }
+  BackstagePrintButton.OnClick = [this] {
+    ShowBackstage(false);
+    PrintWorkbook();
+  };
+  BackstagePreviewButton.OnClick = [this] {
+    ShowBackstage(false);
+    PrintPreview();
+  };
+  BackstagePageSetupButton.OnClick = [this] {
+    ShowBackstage(false);
+    PageSetup();
+  };
 }
 
 void FormSheets::WireActions() {
@@ -359,6 +390,11 @@ void FormSheets::WireActions() {
        [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
       {ActionFormatCells, u"Format Cells", u"FormatCells", [this] { FormatCells(); }},
       {ActionProtectSheet, u"Protect Sheet", u"ProtectSheet", [this] { ProtectSheet(); }},
+      {ActionPrint, u"Print", u"Print", [this] { PrintWorkbook(); }},
+      {ActionPrintPreview, u"Print Preview", u"Preview", [this] { PrintPreview(); }},
+      {ActionPageSetup, u"Page Setup", u"PageSetup", [this] { PageSetup(); }},
+      {ActionPageBreakView, u"Page Break View", u"PrintLayoutView",
+       [this] { SetPageBreakView(!pageBreakView_); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -368,6 +404,29 @@ void FormSheets::WireActions() {
     e.action.Bind(RibbonButtons[b++]);
     e.action.SetCommand(e.command);
   }
+  RibbonButtons[34].SetShortcut(u"Ctrl+P");
+}
+
+void FormSheets::PrintWorkbook() {
+  printing_->FileName = designer_->FileName();
+  printing_->Print();
+}
+
+void FormSheets::PrintPreview() {
+  printing_->FileName = designer_->FileName();
+  printing_->PrintPreview();
+}
+
+void FormSheets::PageSetup() {
+  printing_->FileName = designer_->FileName();
+  printing_->PageSetup();
+}
+
+void FormSheets::SetPageBreakView(bool on) {
+  pageBreakView_ = on;
+  ActionPageBreakView.SetChecked(on);
+  if (adapter_) adapter_->SetShowPageBreaks(on);
+  grid_.Invalidate();
 }
 
 void FormSheets::WireWorkbook() {
@@ -376,11 +435,13 @@ void FormSheets::WireWorkbook() {
   };
   spreadSheet_->OnDataChanged = [this](sheet::CustomSpreadSheet*) {
     if (loading_ || !adapter_) return;
+    if (pageBreakView_) adapter_->RefreshPageBreaks();
     grid_.Invalidate();
     SelectionChanged();
   };
   spreadSheet_->OnLayoutChanged = [this](sheet::CustomSpreadSheet*) {
     if (loading_ || !adapter_) return;
+    if (pageBreakView_) adapter_->RefreshPageBreaks();
     grid_.Invalidate();
     ZoomLayoutChanged();
   };
@@ -436,6 +497,7 @@ void FormSheets::BindActiveSheet() {
     };
     adapter_->OnSelectionChanged = [this] { SelectionChanged(); };
     adapter_->OnZoomChanged = [this] { SetZoomFactor(grid_.Zoom()); };
+    adapter_->SetShowPageBreaks(pageBreakView_);
     grid_.SetAdapter(adapter_.get());
     grid_.SetFrozen(table->FrozenColumn() + 1, table->FrozenRow() + 1);
     sheet::SpreadSheetTableViewSelection& s = table->Selection();

@@ -23,6 +23,7 @@
 namespace qv::sheet {
 class CustomSpreadSheet;
 class SheetGridAdapter;
+class SheetPrinting;
 class SpreadSheetTableView;
 }  // namespace qv::sheet
 
@@ -53,6 +54,7 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Ribbon Ribbon;
   platform::ui::RibbonTab* RibbonTabHome = nullptr;
   platform::ui::RibbonTab* RibbonTabData = nullptr;
+  platform::ui::RibbonTab* RibbonTabPageLayout = nullptr;
   // The formula bar: the name box (a reference or a defined name jumps there) and the
   // active cell's text (Enter stores it).
   platform::ui::Container FormulaBar;
@@ -78,6 +80,11 @@ class FormSheets : public platform::ui::Form {
   std::unique_ptr<platform::ui::PopupMenu> UnhideSheetMenu;
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;
+  // The backstage's Print page: print, preview and page setup.
+  platform::ui::Container* RibbonBackstageViewTabSheetPrint = nullptr;
+  platform::ui::Button BackstagePrintButton{u"Print..."};
+  platform::ui::Button BackstagePreviewButton{u"Print Preview"};
+  platform::ui::Button BackstagePageSetupButton{u"Page Setup..."};
   platform::ui::Gallery RecentFiles;
   std::unique_ptr<platform::ui::GalleryView> RecentFilesView;
   platform::ui::OpenDialogRequest OpenDialog;
@@ -89,8 +96,9 @@ class FormSheets : public platform::ui::Form {
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
       ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
       ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial, ActionInsertCells,
-      ActionDeleteCells, ActionFormatCells, ActionProtectSheet;
-  static constexpr int kActionCount = 34;
+      ActionDeleteCells, ActionFormatCells, ActionProtectSheet, ActionPrint, ActionPrintPreview,
+      ActionPageSetup, ActionPageBreakView;
+  static constexpr int kActionCount = 38;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.
@@ -118,6 +126,14 @@ class FormSheets : public platform::ui::Form {
   // Protects the active sheet through the protection dialog, or unprotects it (asking for
   // its password).
   void ProtectSheet();
+  // The workbook's printing: the print dialog (Ctrl+P), the print preview window, the page
+  // setup dialog over the active sheet, and the page-break view of the grid.
+  sheet::SheetPrinting& Printing() { return *printing_; }
+  void PrintWorkbook();
+  void PrintPreview();
+  void PageSetup();
+  void SetPageBreakView(bool on);
+  bool PageBreakView() const { return pageBreakView_; }
   // Jumps to what the name box holds; false when it names no cell, area or defined name.
   bool GoToReference(core::StringView text);
   // Stores the formula bar's text in the active cell.
@@ -171,6 +187,8 @@ class FormSheets : public platform::ui::Form {
   std::unique_ptr<SheetsFormDesigner> designer_;
   platform::ui::SheetGridView grid_;
   std::unique_ptr<SheetGridAdapter> adapter_;
+  std::unique_ptr<sheet::SheetPrinting> printing_;
+  bool pageBreakView_ = false;
   bool loading_ = false;
   bool syncingTabs_ = false;
 };

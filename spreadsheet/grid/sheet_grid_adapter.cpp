@@ -33,6 +33,7 @@
 #include "spreadsheet/values/value_utils.h"
 #include "spreadsheet/view/cell_painter.h"
 #include "spreadsheet/view/container_painter.h"
+#include "spreadsheet/view/print_layout.h"
 
 namespace qv::sheet {
 
@@ -175,8 +176,61 @@ bool SheetGridAdapter::DrawCells(const ui::SheetGridFrame& frame, platform::imag
       continue;
     sheet::SpreadSheetContainerPainter::Draw(canvas, c, origin, zoom);
   }
+  if (showPageBreaks_ && !breakColumns_.empty()) {
+    // The first and last breaks are the printed area's edges (solid), the rest dashed, two
+    // pixels wide in blue.
+    platform::graphics::Brush blue;
+    blue.Color = 0xC06000;  // in the canvas's BGR order
+    canvas.SetBrush(blue);
+    const auto at = [zoom](int64_t position, int32_t origin) {
+      return static_cast<int32_t>((position - origin) * zoom / 100);
+    };
+    const int32_t left = std::max(
+        0, at(sheet_->Columns().GetAbsolutePosition(breakColumns_.front()), frame.OriginX));
+    const int32_t right =
+        std::min(frame.Width,
+                 at(sheet_->Columns().GetAbsolutePosition(breakColumns_.back()), frame.OriginX));
+    const int32_t top =
+        std::max(0, at(sheet_->Rows().GetAbsolutePosition(breakRows_.front()), frame.OriginY));
+    const int32_t bottom = std::min(
+        frame.Height, at(sheet_->Rows().GetAbsolutePosition(breakRows_.back()), frame.OriginY));
+    constexpr int32_t kDash = 6, kGap = 4;
+    const auto lines = [&](const std::vector<int32_t>& breaks, bool columns) {
+      for (size_t i = 0; i < breaks.size(); ++i) {
+        const bool solid = i == 0 || i + 1 == breaks.size();
+        const int32_t p = columns
+                              ? at(sheet_->Columns().GetAbsolutePosition(breaks[i]), frame.OriginX)
+                              : at(sheet_->Rows().GetAbsolutePosition(breaks[i]), frame.OriginY);
+        const int32_t from = columns ? top : left, to = columns ? bottom : right;
+        for (int32_t a = from; a < to; a += solid ? to - from : kDash + kGap) {
+          const int32_t b = solid ? to : std::min(to, a + kDash);
+          canvas.FillRect(columns ? core::Rect{p - 1, a, p + 1, b}
+                                  : core::Rect{a, p - 1, b, p + 1});
+        }
+      }
+    };
+    lines(breakColumns_, true);
+    lines(breakRows_, false);
+  }
   out = canvas.ToBitmap();
   return true;
+}
+
+void SheetGridAdapter::SetShowPageBreaks(bool on) {
+  showPageBreaks_ = on;
+  RefreshPageBreaks();
+}
+
+void SheetGridAdapter::RefreshPageBreaks() {
+  breakColumns_.clear();
+  breakRows_.clear();
+  if (!showPageBreaks_) return;
+  sheet::SpreadSheetPrintLayout::PageBreaks(*sheet_, breakColumns_, breakRows_);
+  // A printed area has both edges on both axes.
+  if (breakColumns_.size() < 2 || breakRows_.size() < 2) {
+    breakColumns_.clear();
+    breakRows_.clear();
+  }
 }
 
 bool SheetGridAdapter::CellHasData(int32_t column, int32_t row) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/ui/views/sheet_grid_view.h"
 
@@ -73,6 +74,14 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // Up and down across blanks it visits only the rows the sheet holds, so Ctrl with an
   // arrow answers at once on a sparse sheet of a million rows.
   platform::ui::SheetGridCell DataEdge(platform::ui::SheetGridCell from, int dx, int dy) override;
+  // The page-break view: where the printed pages end, drawn over the cells (dashed lines
+  // between pages, a solid line round the printed area).
+  void SetShowPageBreaks(bool on);
+  bool ShowPageBreaks() const { return showPageBreaks_; }
+  // Counts the pages anew after the sheet or its print options changed (while shown).
+  void RefreshPageBreaks();
+  const std::vector<int32_t>& PageBreakColumns() const { return breakColumns_; }
+  const std::vector<int32_t>& PageBreakRows() const { return breakRows_; }
   // The view's selection made the sheet's, so that the sheet's own commands act on it.
   void SyncSelection(const platform::ui::SheetGridSelection& selection);
 
@@ -88,6 +97,8 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
 
  private:
   sheet::SpreadSheetTableView* sheet_;
+  bool showPageBreaks_ = false;
+  std::vector<int32_t> breakColumns_, breakRows_;
 };
 
 }  // namespace qv::sheet

@@ -348,6 +348,13 @@ void SpreadSheetPrintLayout::AddSheet(SpreadSheetTableView& sheet) {
   }
 }
 
+String SpreadSheetPrintLayout::PreviewHeaderFooter(StringView text, StringView sheetCaption) {
+  print_layout_detail::PrintingHeaderFooterExpander expander;
+  expander.SheetName = String(sheetCaption);
+  expander.Time = core::DateTimeNow();
+  return expander.Expand(text);
+}
+
 const SpreadSheetPrintSetup& SpreadSheetPrintLayout::SetupOfPage(int32_t index) const {
   return setups_[static_cast<size_t>(Page(index).SheetIndex)];
 }
@@ -378,12 +385,12 @@ void SpreadSheetPrintLayout::PageBreaks(SpreadSheetTableView& sheet, std::vector
     if (p.Cells.Top > 0) rows.push_back(p.Cells.Top);
   }
   const Area area = PrintedArea(sheet);
-  // The ends of the printed area close its last bands.
+  // The printed area's edges open its first bands and close its last.
   if (area.Right >= area.Left) {
+    columns.push_back(area.Left);
     columns.push_back(area.Right + 1);
+    rows.push_back(area.Top);
     rows.push_back(area.Bottom + 1);
-    if (area.Left > 0) columns.push_back(area.Left);
-    if (area.Top > 0) rows.push_back(area.Top);
   }
   for (std::vector<int32_t>* list : {&columns, &rows}) {
     std::sort(list->begin(), list->end());

@@ -87,13 +87,17 @@ class SpreadSheetPrintLayout {
   core::String FileName;
   double PrintTime = 0;
 
+  // A header or footer text as the page setup dialog previews it: page 1 of 1, now, the
+  // sheet's caption.
+  static core::String PreviewHeaderFooter(core::StringView text, core::StringView sheetCaption);
   // A sheet's options resolved (its paper, margins and scale as given, before fitting).
   static SpreadSheetPrintSetup ResolveSetup(SpreadSheetTableView& sheet);
   // The cells a sheet prints: its print area, else the cells with content and merged
   // areas; an empty area (Right < Left) when there is nothing.
   static Area PrintedArea(SpreadSheetTableView& sheet);
-  // The manual and automatic breaks of a sheet as the page-break view shows them: the first
-  // column of each page band after the first, and the first row of each.
+  // The page edges of a sheet as the page-break view shows them, in order: the printed
+  // area's first column, the first column of each later page band (manual and automatic
+  // breaks) and the column after the area; the same for rows. Empty when nothing prints.
   static void PageBreaks(SpreadSheetTableView& sheet, std::vector<int32_t>& columns,
                          std::vector<int32_t>& rows);
 

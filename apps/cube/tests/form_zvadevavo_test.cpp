@@ -33,7 +33,9 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/views/print_preview_window.h"
 #include "shell/tests/host_dialogs.h"
+#include "spreadsheet/grid/sheet_printing.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -318,14 +320,14 @@ TEST_F(ZVadeVavoWindow, ReadOnlyGridOpenReloadsTheCurrentFile) {
   EXPECT_EQ(form->GridAdapter().RowCount(), 5);
 }
 
-TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndTheExportPreviewIsDisabled) {
+TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndEveryPreviewIsEnabled) {
   const String mdc = dir.File(u"sales.mdc");
   WriteSalesCube(mdc, 3);
   OpenAtStart(mdc);
   for (ui::Action* a :
        {&form->ActionPreviewCube, &form->ActionPreviewCubeLand, &form->ActionPreviewChart})
     EXPECT_TRUE(a->Enabled()) << core::U8(a->Caption());
-  EXPECT_FALSE(form->ActionPreviewExport.Enabled());
+  EXPECT_TRUE(form->ActionPreviewExport.Enabled());
   // The export menus list the seven formats once, also beside a second window.
   EXPECT_EQ(form->ExportMenu.Count(), 7);
   FormZVadeVavo second;
@@ -369,6 +371,17 @@ TEST_F(ZVadeVavoWindow, ExportToTableAndPictures) {
   bool found = false;
   for (const String& t : texts) found = found || t.find(u"203") != String::npos;
   EXPECT_TRUE(found);
+
+  // Preview Export: the export page and the spreadsheet's print preview of its table.
+  form->ActionShowCubePage.Execute();
+  form->ActionPreviewExport.Execute();
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetExport));
+  ASSERT_NE(form->ExportPrinting(), nullptr);
+  ui::PrintPreviewWindow* preview = form->ExportPrinting()->Preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->Visible());
+  EXPECT_EQ(preview->View().PageCount(), 1);
+  preview->Close();
 
   // The cube page with a highlight, and the chart page: neither one flat colour.
   auto* top =
