@@ -1,20 +1,30 @@
 // The Sheets grid view over a 1,000,000-row sheet (a number in every row of column A, a text
 // in every tenth of column B): the first paint, scrolling page by page, a jump to row
 // 999,000 and a frame at 400 % zoom, each a grab of the view; and 10,000 cells typed into
-// the view one by one, each recalculating a sum over them. Runs on Qt's offscreen platform
-// unless a display is chosen.
+// the view one by one, each recalculating a sum over them; and a workbook of 100 printed
+// pages printed to PDF (QV_BENCH_PRINT_XLSX names a workbook to print instead, for a
+// comparison with another program's conversion of the same file). Runs on Qt's offscreen
+// platform unless a display is chosen.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/support/short_run.h"
+#include "core/file_utils.h"
+#include "platform/printing/print_job.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/sheet_grid_view.h"
+#include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/view/print_layout.h"
 
 namespace {
 
@@ -117,6 +127,51 @@ void BM_TypedCellsEachRecalculatingASum(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * cells);
 }
 BENCHMARK(BM_TypedCellsEachRecalculatingASum)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 A4 pages of 45 rows by 8 columns (text, numbers, a sum per row), with the first row
+// repeated and "&P of &N" in the header, laid out and printed to a PDF file.
+void BM_PrintHundredPagesToPdf(benchmark::State& state) {
+  auto book = std::make_unique<qv::sheet::CustomSpreadSheet>();
+  if (const char* file = std::getenv("QV_BENCH_PRINT_XLSX")) {
+    qv::sheet::RegisterSpreadSheetFormats();
+    book->LoadFromFile(qv::core::U16(file));
+  } else {
+    qv::sheet::SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+    const int32_t rows = qv::bench::Scaled32(100) * 45;
+    for (int32_t c = 0; c < 8; ++c)
+      sheet.CreateCell(0, c)->SetAsString(u"Heading " + qv::core::IntToStr(c + 1));
+    for (int32_t r = 1; r <= rows; ++r) {
+      sheet.CreateCell(r, 0)->SetAsString(u"Item " + qv::core::IntToStr(r));
+      for (int32_t c = 1; c < 7; ++c) sheet.CreateCell(r, c)->SetAsFloat(r * 10 + c + 0.25);
+      const qv::core::String n = qv::core::IntToStr(r + 1);
+      sheet.CreateCell(r, 7)->SetText(u"=SUM(B" + n + u":G" + n + u")");
+    }
+    qv::sheet::SpreadSheetTableViewOptionsPrint& print = sheet.OptionsPrint();
+    print.Page().Paper().SetSizeID(9);
+    print.Page().SetFitToWidth(1);
+    print.Page().SetFitToHeight(0);
+    // A page every 45 rows: the bands come from the breaks, the scale from the width.
+    std::vector<uint32_t> breaks;
+    for (int32_t r = 46; r <= rows; r += 45) breaks.push_back(static_cast<uint32_t>(r));
+    print.Pagination().SetRowPageBreaks(breaks);
+    print.Source().RowsToRepeat().SetRect({0, 0, qv::sheet::kMaxColumnIndex, 0});
+    print.HeaderFooter().CommonHeader().SetCenterSection(u"&P of &N");
+  }
+  const std::string out = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                          "/qv_bench_sheet_print.pdf";
+  int32_t pages = 0;
+  for (auto _ : state) {
+    qv::sheet::SpreadSheetPrintLayout layout(*book);
+    qv::platform::printing::PrintJob job;
+    job.OutputFile = qv::core::U16(out);
+    if (!layout.Print(job)) state.SkipWithError("nothing printed");
+    pages = layout.PageCount();
+  }
+  std::remove(out.c_str());
+  state.counters["pages"] = pages;
+  state.SetItemsProcessed(state.iterations() * pages);
+}
+BENCHMARK(BM_PrintHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -390,9 +390,27 @@ void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet, int32_t
                                                     FormulaError& error) {
   auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
   if (sheet && !viewData) RequireViewData(sheet);
-  GetCellValue(sheet, row, column, value, error);
-  if (error != FormulaError::ecNone || value.Type() != core::VariantType::String || !viewData)
+  GetCellValueAsOrdinal(sheet, viewData, Controller(), row, column, value, error);
+}
+
+void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet,
+                                                    ISpreadSheetViewData* viewData,
+                                                    SpreadSheetCustomFormulaController* controller,
+                                                    int32_t row, int32_t column, Variant& value,
+                                                    FormulaError& error) {
+  value = Variant();
+  error = FormulaError::ecNone;
+  if (!IsValidCell(row, column) || !viewData || !controller) {
+    error = FormulaError::ecRefErr;
     return;
+  }
+  SpreadSheetCustomFormula* arrayFormula = nullptr;
+  Area area;
+  if (controller->FindArrayFormulaCell(sheet, row, column, &arrayFormula, area) != 0)
+    controller->GetArrayFormulaCellValue(arrayFormula, row, column, value, error);
+  else
+    controller->GetCellValueCore(viewData, sheet, row, column, value, error);
+  if (error != FormulaError::ecNone || value.Type() != core::VariantType::String) return;
   const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
   if (cell && cell->DataType() == SpreadSheetCellDataType::cdtString) return;
   Variant converted;

@@ -155,6 +155,11 @@ class SpreadSheetFormulaToken {
   // one (a text cell keeps its text).
   void GetCellValueAsOrdinal(LinkedObject* sheet, int32_t row, int32_t column, core::Variant& value,
                              FormulaError& error);
+  // The same with the sheet's data and the controller already at hand (a loop over an
+  // area's cells).
+  void GetCellValueAsOrdinal(LinkedObject* sheet, ISpreadSheetViewData* viewData,
+                             SpreadSheetCustomFormulaController* controller, int32_t row,
+                             int32_t column, core::Variant& value, FormulaError& error);
 
   // The text of a chain: each token adds to the stack, then the entries are joined.
   static core::String ChainText(SpreadSheetFormulaToken* first);

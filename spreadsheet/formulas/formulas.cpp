@@ -103,6 +103,7 @@ void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
   DestroyTokens();
   tokens_ = tokens;
   if (tokens_) tokens_->SetOwner(this);
+  if (controller_) controller_->NoteFullCalculation();
 }
 
 void SpreadSheetCustomFormula::DestroyTokens() {
@@ -317,6 +318,7 @@ void OffsetTree(SpreadSheetFormulaToken* chain, int32_t rowDelta, int32_t column
 
 void SpreadSheetCustomFormula::OffsetReferences(int32_t rowDelta, int32_t columnDelta) {
   formulas_detail::OffsetTree(tokens_, rowDelta, columnDelta);
+  if (controller_) controller_->NoteFullCalculation();
 }
 
 void SpreadSheetCustomFormula::ClearCachedResults() {
@@ -329,6 +331,7 @@ bool SpreadSheetCustomFormula::UpdateReferences(LinkedObject* sheet, const Area&
   bool modified = false;
   for (auto* t = tokens_; t; t = t->Next())
     t->UpdateReferences(sheet, area, modified, mode, target);
+  if (modified && controller_) controller_->NoteFullCalculation();
   return modified;
 }
 
@@ -468,6 +471,7 @@ void SpreadSheetCustomFormulaController::Add(SpreadSheetCustomFormula* formula) 
   formula->controller_ = this;
   formula->controllerSlot_ = static_cast<int32_t>(items_.size());
   items_.push_back(formula);
+  NoteFullCalculation();
 }
 
 void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formula) {
@@ -492,8 +496,76 @@ void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formul
     ++holes_;
   }
   formula->controllerSlot_ = -1;
+  NoteFullCalculation();
   if (holes_ > 64 && holes_ * 2 > static_cast<int32_t>(items_.size()) && !calculationInProcess_)
     Compact();
+}
+
+void SpreadSheetCustomFormulaController::NoteChangedCell(LinkedObject* sheet, int32_t row,
+                                                         int32_t column) {
+  // A calculation's own writes (array results) are its business, not a change to follow.
+  if (calculationInProcess_ || fullCalculationPending_) return;
+  // Past this many cells one whole calculation is cheaper than following them.
+  constexpr size_t kMaxNotedCells = 4096;
+  if (changedCells_.size() >= kMaxNotedCells) {
+    NoteFullCalculation();
+    return;
+  }
+  changedCells_.push_back({sheet, row, column});
+}
+
+void SpreadSheetCustomFormulaController::NoteFullCalculation() {
+  // The index holds the formulas: any change of the list or of a formula's references
+  // drops it, also in the middle of a calculation.
+  if (dependencies_) dependencies_->Clear();
+  fullCalculationPending_ = true;
+  changedCells_.clear();
+}
+
+void SpreadSheetCustomFormulaController::CalculateChanges() {
+  // Array formulas and circles keep their own bookkeeping over every formula: they have
+  // the whole calculation.
+  if (fullCalculationPending_ || !arrayFormulas_.empty() || !circularReferencePaths_.empty() ||
+      calculationInProcess_) {
+    Calculate();
+    return;
+  }
+  Compact();
+  if (!dependencies_) dependencies_ = std::make_unique<SpreadSheetFormulaDependencies>();
+  if (!dependencies_->Built()) dependencies_->Build(items_);
+  const std::vector<SpreadSheetCustomFormula*> dirty = dependencies_->Dependents(changedCells_);
+  changedCells_.clear();
+  lastCalculatedCount_ = static_cast<int32_t>(dirty.size());
+  if (dirty.empty()) return;
+  struct End {
+    SpreadSheetCustomFormulaController* Owner;
+    const std::vector<SpreadSheetCustomFormula*>& Dirty;
+    ~End() {
+      for (SpreadSheetCustomFormula* f : Dirty) f->ClearCachedResults();
+      Owner->calculationInProcess_ = false;
+      Owner->circularPath_.reset();
+    }
+  };
+  calculationInProcess_ = true;
+  calculationPass_ = formulas_detail::NextCalculationPass();
+  End end{this, dirty};
+  circularPath_.reset();
+  for (SpreadSheetCustomFormula* formula : dirty) formula->ResetResult();
+  for (SpreadSheetCustomFormula* formula : dirty) {
+    circularReference_ = false;
+    CalculateFormula(formula);
+    if (!circularReference_) continue;
+    formula->ResetResult();
+    formula->ClearCachedResults();
+    calculationPass_ = formulas_detail::NextCalculationPass();
+    circularReference_ = false;
+    circularPath_ = std::make_unique<SpreadSheetReferencePath>(
+        formula->AnchorRow(), formula->AnchorColumn(), formula->View());
+    CalculateFormula(formula);
+    if (circularReference_) circularReferencePaths_.push_back(std::move(circularPath_));
+    circularPath_.reset();
+  }
+  circularReference_ = false;
 }
 
 void SpreadSheetCustomFormulaController::Compact() {
@@ -586,6 +658,9 @@ void SpreadSheetCustomFormulaController::Calculate() {
     }
   };
   Compact();
+  fullCalculationPending_ = false;
+  changedCells_.clear();
+  lastCalculatedCount_ = static_cast<int32_t>(items_.size());
   calculationInProcess_ = true;
   calculationPass_ = formulas_detail::NextCalculationPass();
   End end{this};

@@ -13,6 +13,7 @@
 #include "core/exception.h"
 #include "core/geometry.h"
 #include "core/variant.h"
+#include "spreadsheet/formulas/formula_dependencies.h"
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -168,6 +169,25 @@ class SpreadSheetCustomFormulaController {
   virtual bool IsWriting() const { return false; }
   virtual void UpdateFormatSettings();
   virtual void Calculate();
+  // Recalculates what the cells noted since the last calculation change: the formulas
+  // depending on them and the volatile ones; everything (Calculate) after a change it
+  // cannot follow cell by cell (a formula entered or removed, cells inserted, ...).
+  virtual void CalculateChanges();
+
+  // ---- What changed since the last calculation --------------------------------------
+  // A value (not a formula) of a cell changed.
+  void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column);
+  // A change that only a whole calculation follows.
+  void NoteFullCalculation();
+  // The workbook's data-change signals that are the noted cells' own (a cell's change,
+  // a sheet handing its changes on, the calculation's notice) are given inside these, so
+  // that any other one asks for a whole calculation.
+  void BeginNotedDataChange() { ++notedDataChangeDepth_; }
+  void EndNotedDataChange() { --notedDataChangeDepth_; }
+  bool InNotedDataChange() const { return notedDataChangeDepth_ > 0; }
+  // The formulas the last calculation started from: every listed one for a whole
+  // calculation, the dependents of the changes otherwise.
+  int32_t LastCalculatedCount() const { return lastCalculatedCount_; }
 
   // ---- The list ------------------------------------------------------------------------
   // Lists the formula (it takes this controller).
@@ -251,6 +271,12 @@ class SpreadSheetCustomFormulaController {
   bool workListActive_ = false;
   uint64_t languageToken_ = 0;
   uint64_t regionalToken_ = 0;
+  // The cells changed since the last calculation, unless only a whole one will do.
+  std::vector<SpreadSheetChangedCell> changedCells_;
+  bool fullCalculationPending_ = true;
+  int32_t notedDataChangeDepth_ = 0;
+  int32_t lastCalculatedCount_ = 0;
+  std::unique_ptr<SpreadSheetFormulaDependencies> dependencies_;
 };
 
 // Parses a text ("=" added when missing) into the formula with the controller's parser;

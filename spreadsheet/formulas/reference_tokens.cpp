@@ -340,7 +340,7 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
     int32_t row = fr;
     while (true) {
       Variant value;
-      GetCellValueAsOrdinal(sheet, row, column, value, error);
+      GetCellValueAsOrdinal(sheet, viewData, controller, row, column, value, error);
       if (controller->CircularReferenceDetected()) return result;
       const SpreadSheetCellInfo info{column, row, sheet};
       result = callback(value, false, error, data, &info);

@@ -353,7 +353,27 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
   }
   if (changes.Has(SpreadSheetChange::sscData) && IsArraySlave())
     changes.Exclude(SpreadSheetChange::sscData);
-  View()->AddChanges(changes);
+  SpreadSheetCustomFormulaController* controller = SpreadSheet()->FormulaControllerIfAny();
+  if (!controller) {
+    View()->AddChanges(changes);
+    return;
+  }
+  if (changes.Has(SpreadSheetChange::sscData)) {
+    // A value is followed to the formulas reading it; a formula's change changes what
+    // depends on what, which only a whole calculation follows.
+    if (IsFormula())
+      controller->NoteFullCalculation();
+    else
+      controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());
+  }
+  controller->BeginNotedDataChange();
+  try {
+    View()->AddChanges(changes);
+  } catch (...) {
+    controller->EndNotedDataChange();
+    throw;
+  }
+  controller->EndNotedDataChange();
 }
 
 bool SpreadSheetCell::IsArraySlave() const {

@@ -229,7 +229,27 @@ void SpreadSheetFormulaController::Calculate() {
   SetMaxIterationCount(behavior.IterativeCalculation ? behavior.IterativeCalculationMaxCount() + 1
                                                      : 1);
   SpreadSheetCustomFormulaController::Calculate();
-  if (Count() > 0) spreadSheet_->AddChanges({SpreadSheetChange::sscData});
+  if (Count() > 0) NotifyCalculated();
+}
+
+void SpreadSheetFormulaController::CalculateChanges() {
+  const SpreadSheetOptionsBehavior& behavior = spreadSheet_->OptionsBehavior();
+  SetMaxIterationCount(behavior.IterativeCalculation ? behavior.IterativeCalculationMaxCount() + 1
+                                                     : 1);
+  SpreadSheetCustomFormulaController::CalculateChanges();
+  if (Count() > 0) NotifyCalculated();
+}
+
+void SpreadSheetFormulaController::NotifyCalculated() {
+  // The results' own notice: no change a later calculation has to follow.
+  BeginNotedDataChange();
+  try {
+    spreadSheet_->AddChanges({SpreadSheetChange::sscData});
+  } catch (...) {
+    EndNotedDataChange();
+    throw;
+  }
+  EndNotedDataChange();
 }
 
 void SpreadSheetFormulaController::AutomaticCalculate() {

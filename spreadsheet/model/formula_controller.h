@@ -95,6 +95,8 @@ class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaContro
   // The iteration limit from the workbook's options, then the calculation; the workbook
   // hears of new data when formulas exist.
   void Calculate() override;
+  // The same for the changes since the last calculation.
+  void CalculateChanges() override;
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
   SpreadSheetFormula* GetItemAsCellFormula(int32_t index) {
     return dynamic_cast<SpreadSheetFormula*>(GetItem(index));
@@ -115,6 +117,7 @@ class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaContro
   void VisitTokens(const std::function<bool(SpreadSheetFormulaToken*)>& visitor);
 
  private:
+  void NotifyCalculated();
   CustomSpreadSheet* spreadSheet_;
 };
 

@@ -87,6 +87,9 @@ void SpreadSheetCustomView::ChangeScale(int32_t multiplier, int32_t divisor) {
 }
 
 void SpreadSheetCustomView::AddChanges(SpreadSheetChanges changes) {
+  SpreadSheetCustomFormulaController* controller = SpreadSheet()->FormulaControllerIfAny();
+  if (changes.Has(SpreadSheetChange::sscData) && controller && !controller->InNotedDataChange())
+    controller->NoteFullCalculation();
   changes_.Include(changes);
   CheckChanges();
 }
@@ -106,7 +109,18 @@ void SpreadSheetCustomView::ProcessChanges() {
                                      SpreadSheetChange::sscBiDiMode};
   const SpreadSheetChanges toBook = changes_.Intersect(forwarded);
   changes_ = changes_.Without(forwarded);
-  if (!toBook.Empty()) book->AddChanges(toBook);
+  if (!toBook.Empty()) {
+    // What the sheet hands on was noted (or not) when it reached the sheet.
+    SpreadSheetCustomFormulaController* controller = book->FormulaControllerIfAny();
+    if (controller) controller->BeginNotedDataChange();
+    try {
+      book->AddChanges(toBook);
+    } catch (...) {
+      if (controller) controller->EndNotedDataChange();
+      throw;
+    }
+    if (controller) controller->EndNotedDataChange();
+  }
   if (book->IsProcessingChanges()) return;
   if (changes_.Has(SpreadSheetChange::sscOptionsPrint)) {
     changes_.Exclude(SpreadSheetChange::sscOptionsPrint);

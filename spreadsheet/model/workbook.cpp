@@ -281,6 +281,10 @@ void CustomSpreadSheet::CancelUpdate() {
 }
 
 void CustomSpreadSheet::AddChanges(SpreadSheetChanges changes) {
+  // Data changes that are not the noted cells' own are followed by a whole calculation.
+  if (changes.Has(SpreadSheetChange::sscData) && formulaController_ &&
+      !formulaController_->InNotedDataChange())
+    formulaController_->NoteFullCalculation();
   changes_.Include(changes);
   ProcessChanges();
 }
@@ -314,7 +318,7 @@ void CustomSpreadSheet::ProcessChanges() {
         if (optionsBehavior_->AutomaticCalculation) {
           BeginUpdate();
           try {
-            formulaController_->Calculate();
+            formulaController_->CalculateChanges();
           } catch (...) {
             --lockCount_;
             throw;

@@ -170,6 +170,8 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   SpreadSheetListeners& Listeners() { return *listeners_; }
   SpreadSheetStyles& Styles() { return *styles_; }
   SpreadSheetFormulaController& FormulaController() { return *formulaController_; }
+  // Null while the workbook is being built or destroyed.
+  SpreadSheetFormulaController* FormulaControllerIfAny() const { return formulaController_.get(); }
   SpreadSheetOptionsBehavior& OptionsBehavior() { return *optionsBehavior_; }
   SpreadSheetWorkbookProtectionOptions& OptionsProtection() { return *optionsProtection_; }
   SpreadSheetOptionsMetadata& OptionsMetadata() { return *optionsMetadata_; }

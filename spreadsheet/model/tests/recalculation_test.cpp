@@ -1,0 +1,96 @@
+// Recalculation after an edit: only the formulas that depend on the changed cells (through
+// other formulas and other sheets too) and the volatile ones are calculated, with the
+// same results as a whole calculation; changes it cannot follow cell by cell calculate
+// everything.
+#include <gtest/gtest.h>
+
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+
+namespace qv::sheet {
+namespace {
+
+class RecalculationFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    book.OptionsBehavior().SetHistory(true);
+    one = book.ActiveSheetAsTable();
+    two = static_cast<SpreadSheetTableView*>(book.AddSheet(u"Two"));
+    Set(*one, 0, 0, u"1");                  // A1
+    Set(*one, 0, 1, u"=A1*2");              // B1
+    Set(*one, 0, 2, u"=B1+1");              // C1
+    Set(*one, 0, 3, u"=SUM(E1:E3)");        // D1
+    Set(*one, 1, 0, u"=SUM(A1:C1)");        // A2
+    Set(*two, 0, 0, u"=Sheet1!C1*10");      // Two!A1
+    Set(*two, 0, 1, u"=IF(RAND()>2,0,7)");  // volatile
+  }
+  static void Set(SpreadSheetTableView& sheet, int32_t row, int32_t column, const char16_t* text) {
+    sheet.CreateCell(row, column)->SetText(text);
+  }
+  static String Shown(SpreadSheetTableView& sheet, int32_t row, int32_t column) {
+    SpreadSheetCell* cell = sheet.GetCell(row, column);
+    return cell ? cell->DisplayText() : String();
+  }
+  int32_t Calculated() { return book.FormulaController().LastCalculatedCount(); }
+
+  CustomSpreadSheet book;
+  SpreadSheetTableView* one = nullptr;
+  SpreadSheetTableView* two = nullptr;
+};
+
+TEST_F(RecalculationFixture, AnEditCalculatesItsDependentsAlone) {
+  struct Step {
+    int32_t Row, Column;
+    const char16_t* Text;
+    int32_t Calculated;  // dependents and the one volatile formula
+    const char16_t* B1;
+    const char16_t* C1;
+    const char16_t* D1;
+    const char16_t* A2;
+    const char16_t* TwoA1;
+  };
+  const Step steps[] = {
+      {0, 0, u"5", 5, u"10", u"11", u"0", u"26", u"110"},  // B1, C1, A2, Two!A1
+      {1, 4, u"4", 2, u"10", u"11", u"4", u"26", u"110"},  // E2: D1
+      {9, 9, u"x", 1, u"10", u"11", u"4", u"26", u"110"},  // nothing reads J10
+      {0, 0, u"", 5, u"0", u"1", u"4", u"1", u"10"},       // A1 cleared
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(core::U8(String(s.Text)));
+    Set(*one, s.Row, s.Column, s.Text);
+    EXPECT_EQ(Calculated(), s.Calculated);
+    EXPECT_EQ(Shown(*one, 0, 1), s.B1);
+    EXPECT_EQ(Shown(*one, 0, 2), s.C1);
+    EXPECT_EQ(Shown(*one, 0, 3), s.D1);
+    EXPECT_EQ(Shown(*one, 1, 0), s.A2);
+    EXPECT_EQ(Shown(*two, 0, 0), s.TwoA1);
+    EXPECT_EQ(Shown(*two, 0, 1), u"7");
+  }
+}
+
+TEST_F(RecalculationFixture, ChangesItCannotFollowCalculateEverything) {
+  const int32_t all = book.FormulaController().Count();
+  Set(*one, 0, 0, u"2");
+  ASSERT_LT(Calculated(), all);
+  // A new formula, undoing, inserting a row: every formula, with the right results.
+  Set(*one, 5, 5, u"=A1+100");
+  EXPECT_EQ(Calculated(), all + 1);
+  EXPECT_EQ(Shown(*one, 5, 5), u"102");
+  book.History().Undo();
+  EXPECT_EQ(Shown(*one, 5, 5), u"");
+  one->InsertRows(0, 1);
+  EXPECT_EQ(Shown(*one, 1, 1), u"4");  // B2, was B1
+  EXPECT_EQ(Shown(*two, 0, 0), u"50");
+  EXPECT_EQ(Calculated(), all);
+  // After them, edits follow their dependents again.
+  Set(*one, 1, 0, u"3");
+  EXPECT_EQ(Calculated(), 5);
+  EXPECT_EQ(Shown(*two, 0, 0), u"70");
+}
+
+}  // namespace
+}  // namespace qv::sheet
