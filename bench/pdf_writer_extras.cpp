@@ -2,7 +2,8 @@
 // bitmaps and clips) played into one export page and into one image-to-PDF page, an
 // image-to-PDF page of 10,000 text runs with its font subset at save, and a 1,000-page
 // export protected with RC4 128 beside qpdf encrypting the same export written plain (the
-// ratio of the two).
+// ratio of the two), and a 1,000-page image PDF with outlines and RC4 beside img2pdf
+// writing the same pictures.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,12 +11,16 @@
 
 #include "bench/support/export_report_link.h"
 #include "bench/support/short_run.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/document.h"
+#include "pdf/writers/imagepdf/picture_pages.h"
+#include "pdf/writers/imagepdf/security.h"
 #include "platform/graphics/metafile.h"
 #include "platform/graphics/tests/metafile_scenes.h"
+#include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
 
 namespace qv::pdf {
@@ -190,6 +195,66 @@ BENCHMARK(BM_QpdfEncryptRc4_128)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A picture of gradients and squares, as a scanned page.
+platform::imaging::Bitmap BenchPicture() {
+  platform::imaging::Bitmap b(400, 566);
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      b.SetPixel(
+          x, y,
+          platform::imaging::MakeArgb(uint8_t(x * 255 / b.Width()), uint8_t(y * 255 / b.Height()),
+                                      uint8_t((x / 40 + y / 40) % 2 ? 220 : 40)));
+  return b;
+}
+
+// A 1,000-page image PDF: one picture a page, an outline entry per page, RC4 128.
+void BM_ImagePdfPagesWithOutlinesAndRc4(benchmark::State& state) {
+  const int32_t pages = bench::Scaled32(state.range(0));
+  const platform::imaging::Bitmap picture = BenchPicture();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    PdfDocument doc(0, true,
+                    PdfEncryption::New(PdfEncryptionLevel::elRC4_128, u"user", u"owner", 0xFF));
+    for (int32_t i = 0; i < pages; ++i) {
+      AddPicturePage(doc, picture, "Page_" + std::to_string(i));
+      doc.CreateOutline(u"Page " + core::IntToStr(i + 1), 1 + i % 3, 800);
+    }
+    core::MemoryStream out;
+    doc.SaveToStream(out);
+    bytes = out.Data().size();
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ImagePdfPagesWithOutlinesAndRc4)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// img2pdf writing the same 1,000 pictures (PNG files, not timed) as one PDF.
+void BM_Img2PdfPages(benchmark::State& state) {
+  const int32_t pages = bench::Scaled32(state.range(0));
+  const std::string folder = BenchFolder() + "/pictures";
+  std::filesystem::create_directories(folder);
+  const std::vector<uint8_t> png = platform::imaging::EncodePng(BenchPicture());
+  std::vector<std::string> argv = {"img2pdf", "-o", BenchFolder() + "/img2pdf.pdf"};
+  for (int32_t i = 0; i < pages; ++i) {
+    const std::string name = folder + "/p" + std::to_string(i) + ".png";
+    core::WriteFileAtomic(core::U16(name), png);
+    argv.push_back(name);
+  }
+  bool ran = false;
+  for (auto _ : state) {
+    std::string log;
+    ran = test::RunProgram(argv, log) == 0;
+  }
+  if (!ran) state.SkipWithError("img2pdf is not installed or refused");
+  std::filesystem::remove_all(folder);
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_Img2PdfPages)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qv::pdf

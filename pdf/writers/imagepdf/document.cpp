@@ -12,6 +12,9 @@
 #include "pdf/writers/imagepdf/errors.h"
 #include "pdf/writers/imagepdf/fonts.h"
 #include "pdf/writers/imagepdf/info.h"
+#include "pdf/writers/imagepdf/security.h"
+#include "platform/crypto/md5.h"
+#include "platform/crypto/random.h"
 #include "platform/fonts/font_face.h"
 
 namespace qv::pdf {
@@ -148,7 +151,12 @@ void PdfPage::SetPageLandscape(bool landscape) {
 
 // ---- PdfDocument ----
 
-PdfDocument::PdfDocument(int32_t codePage, bool useOutlines) : useOutlines_(useOutlines) {
+PdfDocument::PdfDocument(int32_t codePage, bool useOutlines)
+    : PdfDocument(codePage, useOutlines, nullptr) {}
+
+PdfDocument::PdfDocument(int32_t codePage, bool useOutlines,
+                         std::unique_ptr<PdfEncryption> encryption)
+    : useOutlines_(useOutlines), encryption_(std::move(encryption)) {
   codePage_ = codePage != 0 ? uint32_t(codePage) : 1252;
   charSet_ = CharSetOfCodePage(codePage_);
   SetDefaultPaperSize(PdfPaperSize::psA4);
@@ -188,6 +196,78 @@ void PdfDocument::NewDoc() {
     navigation_->OutlineRoot = std::make_unique<PdfOutlineRoot>(this);
     root_->Data().AddItem("Outlines", navigation_->OutlineRoot->DataPtr());
   }
+  if (useOptionalContent_) {
+    RaiseFileFormat(PdfFileFormat::pdf15);
+    PdfXref* x = xref_.get();
+    auto config = std::make_shared<PdfDictionary>(x);
+    config->AddItem("BaseState", std::string_view("ON"));
+    config->AddItem("OFF", std::make_shared<PdfArray>(x));
+    config->AddItem("Order", std::make_shared<PdfArray>(x));
+    config->AddItem("ListMode", std::string_view("AllPages"));
+    config->AddItem("RBGroups", std::make_shared<PdfArray>(x));
+    auto properties = std::make_shared<PdfDictionary>(x);
+    properties->AddItem("D", config);
+    properties->AddItem("OCGs", std::make_shared<PdfArray>(x));
+    root_->Data().AddItem("OCProperties", properties);
+  }
+  metadata_.reset();
+  if (pdfa_ != PdfALevel::pdfaNone) {
+    if (encryption_) throw PdfInvalidOperation("PDF/A not allowed when encryption is enabled");
+    RaiseFileFormat(PdfFileFormat::pdf14);
+    useFontFallBack_ = true;
+    PdfXref* x = xref_.get();
+    auto profile = PdfStream::Create(this);
+    profile->Attributes().AddItem("N", 3);
+    const std::vector<uint8_t> icc = CompactSrgbProfile();
+    profile->Writer().Add(icc.data(), icc.size());
+    auto intent = std::make_shared<PdfDictionary>(x);
+    intent->AddItem("Type", std::string_view("OutputIntent"));
+    intent->AddItem("S", std::string_view("GTS_PDFA1"));
+    intent->AddItemText("OutputConditionIdentifier", "sRGB");
+    intent->AddItemText("RegistryName", "http://www.color.org");
+    intent->AddItem("DestOutputProfile", profile);
+    auto intents = std::make_shared<PdfArray>(x);
+    intents->AddItem(intent);
+    root_->Data().AddItem("OutputIntents", intents);
+    root_->Data().AddItem("MarkInfo", std::make_shared<PdfRawText>("<</Marked true>>"));
+    metadata_ = PdfStream::Create(this);
+    metadata_->SetFilter("");
+    metadata_->Attributes().AddItem("Subtype", std::string_view("XML"));
+    metadata_->Attributes().AddItem("Type", std::string_view("Metadata"));
+    metadata_->SetSaveAtTheEnd(true);
+    root_->Data().AddItem("Metadata", metadata_);
+    root_->Data().AddItem("StructTreeRoot", std::make_shared<PdfDictionary>(x));
+  }
+  if (encryption_ || pdfa_ != PdfALevel::pdfaNone) {
+    // The file identifier: the digest of random numbers.
+    std::array<uint8_t, 16> seed{};
+    platform::crypto::RandomBytes(seed);
+    fileID_ = platform::crypto::Md5::Of(seed);
+    static const char* kDigits = "0123456789abcdef";
+    std::string hex = "<";
+    for (uint8_t b : fileID_) {
+      hex += kDigits[b >> 4];
+      hex += kDigits[b & 15];
+    }
+    hex += ">";
+    auto id = std::make_shared<PdfArray>(xref_.get());
+    id->AddItem(std::make_shared<PdfRawText>(hex));
+    id->AddItem(std::make_shared<PdfRawText>(hex));
+    trailer_->Attributes().AddItem("ID", id);
+    if (encryption_) encryption_->AttachDocument(*this);
+  }
+}
+
+void PdfDocument::SetPDFA(PdfALevel level) {
+  if (level != PdfALevel::pdfaNone && encryption_)
+    throw PdfInvalidOperation("PDF/A not allowed when encryption is enabled");
+  pdfa_ = level;
+  NewDoc();
+}
+
+void PdfDocument::SetUseOptionalContent(bool v) {
+  useOptionalContent_ = v;
+  NewDoc();
 }
 
 PdfFont* PdfDocument::AddFont(std::unique_ptr<PdfFont> font) {
@@ -414,7 +494,14 @@ void PdfDocument::SaveToStream(core::Stream& stream, double forceModDate) {
 void PdfDocument::SaveToStreamDirectBegin(core::Stream& stream, double forceModDate) {
   if (saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectBegin called twice");
   Info().SetModDate(forceModDate != 0 ? forceModDate : NowLocalDateTime());
-  root_->Data().RemoveItem("OpenAction");  // no open-action destination is set
+  if (metadata_) {
+    // The XMP copy of the information, written now that the dates are final.
+    metadata_->Writer().Add(std::string_view(XmpPacket(Info(), pdfa_)));
+  }
+  if (PdfDestination* open = root_->OpenAction())
+    root_->Data().AddItem("OpenAction", open->GetValue());
+  else
+    root_->Data().RemoveItem("OpenAction");
   saveWriter_ = std::make_unique<PdfWrite>(this, stream);
   WriteHeader(*saveWriter_, fileFormat_);
 }

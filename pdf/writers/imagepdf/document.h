@@ -2,6 +2,7 @@
 // pages, the registry of image XObjects and the save that writes the whole file in one pass.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ namespace qv::pdf {
 
 class PdfCanvas;
 class PdfCatalog;
+class PdfEncryption;
 class PdfDestination;
 class PdfFont;
 class PdfFontTrueType;
@@ -70,8 +72,10 @@ class PdfPage : public PdfDictionary {
 // The document owns its objects through the cross-reference table.
 class PdfDocument {
  public:
-  // `useOutlines` gives the document an outline tree (CreateOutline).
+  // `useOutlines` gives the document an outline tree (CreateOutline); `encryption`, taken
+  // over, protects it (a file identifier is made for it).
   explicit PdfDocument(int32_t codePage = 0, bool useOutlines = false);
+  PdfDocument(int32_t codePage, bool useOutlines, std::unique_ptr<PdfEncryption> encryption);
   virtual ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
@@ -117,6 +121,13 @@ class PdfDocument {
   uint32_t CodePage() const { return codePage_; }
   int32_t CharSet() const { return charSet_; }
   PdfFileFormat FileFormat() const { return fileFormat_; }
+  // The format becomes at least `format`.
+  void RaiseFileFormat(PdfFileFormat format) {
+    if (int(format) > int(fileFormat_)) fileFormat_ = format;
+  }
+  PdfEncryption* Encryption() const { return encryption_.get(); }
+  // The file identifier (zero without one).
+  const std::array<uint8_t, 16>& FileID() const { return fileID_; }
   int32_t ScreenLogPixels() const { return screenLogPixels_; }
 
   PdfCanvas& Canvas() { return *canvas_; }
@@ -159,7 +170,13 @@ class PdfDocument {
   bool UseUniscribe() const { return useUniscribe_; }
   void SetUseUniscribe(bool v) { useUniscribe_ = v; }
   PdfALevel PDFA() const { return pdfa_; }
+  // Rebuilds the document for the level: output intent, XMP metadata kept in step with
+  // the information, embedded fonts. PdfInvalidOperation "PDF/A not allowed when
+  // encryption is enabled" with a security handler.
+  void SetPDFA(PdfALevel level);
   bool UseOptionalContent() const { return useOptionalContent_; }
+  // Rebuilds the document (pages and objects made so far are dropped).
+  void SetUseOptionalContent(bool v);
   bool UseOutlines() const { return useOutlines_; }
   // The device resolution metafiles are played at; 0 × 0 until asked for.
   int32_t PrinterPxPerInchX() const { return printerPxPerInchX_; }
@@ -180,6 +197,10 @@ class PdfDocument {
   PdfDictionary& CreateLink(const PdfRect& rect, core::StringView bookmarkName,
                             PdfAnnotationBorder borderStyle = PdfAnnotationBorder::abSolid,
                             double borderWidth = 1);
+  // A link annotation on the current page to a web address ("URI" action).
+  PdfDictionary& CreateHyperLink(const PdfRect& rect, core::StringView url,
+                                 PdfAnnotationBorder borderStyle = PdfAnnotationBorder::abSolid,
+                                 double borderWidth = 1);
   // A link or text annotation on the current page.
   PdfDictionary& CreateAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
                                   PdfAnnotationBorder borderStyle = PdfAnnotationBorder::abSolid,
@@ -188,6 +209,12 @@ class PdfDocument {
   PdfOutlineEntry* CreateOutline(core::StringView title, int32_t level, double topPosition);
   // PdfInvalidOperation "TPdfDocument.Document is null" without outlines.
   PdfOutlineRoot& OutlineRoot();
+  // An optional-content group listed in the catalog's order (inside its parent's), off
+  // when not visible; null without optional content.
+  PdfDictionary* CreateOptionalContentGroup(PdfDictionary* parent, core::StringView title,
+                                            bool visible);
+  // Groups of which one at a time is on.
+  void CreateOptionalContentRadioGroup(const std::vector<PdfDictionary*>& groups);
 
   // Writes the document to a temporary file beside `fileName` and renames it over the
   // target, so an existing file survives any failure; false on any error.
@@ -209,6 +236,7 @@ class PdfDocument {
     currentGenerationNumber_ = generation;
   }
   int32_t CurrentObjectNumber() const { return currentObjectNumber_; }
+  int32_t CurrentGenerationNumber() const { return currentGenerationNumber_; }
 
  protected:
   // The page AddPage appends (a page of the document's page class).
@@ -255,6 +283,9 @@ class PdfDocument {
   bool useOutlines_ = false;
   int32_t printerPxPerInchX_ = 0, printerPxPerInchY_ = 0;
   std::unique_ptr<PdfNavigation> navigation_;
+  std::unique_ptr<PdfEncryption> encryption_;
+  std::array<uint8_t, 16> fileID_{};
+  std::shared_ptr<PdfStream> metadata_;
   int32_t currentObjectNumber_ = 0, currentGenerationNumber_ = 0;
 };
 

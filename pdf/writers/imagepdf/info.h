@@ -1,8 +1,10 @@
 // The catalog and information dictionaries around a document's pages.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/strings.h"
 #include "pdf/writers/imagepdf/objects.h"
@@ -48,6 +50,18 @@ class PdfInfo : public PdfDictionaryWrapper {
 };
 
 enum class PdfPageLayout { plSinglePage, plOneColumn, plTwoColumnLeft, plTwoColumnRight };
+enum class PdfPageMode { pmUseNone, pmUseOutlines, pmUseThumbs, pmFullScreen };
+enum class PdfViewerPreference : uint8_t {
+  vpHideToolbar = 1,
+  vpHideMenubar = 2,
+  vpHideWindowUI = 4,
+  vpFitWindow = 8,
+  vpCenterWindow = 16,
+  vpEnforcePrintScaling = 32
+};
+using PdfViewerPreferences = uint8_t;  // PdfViewerPreference bits
+
+class PdfDestination;
 
 // The document catalog.
 class PdfCatalog : public PdfDictionaryWrapper {
@@ -55,6 +69,17 @@ class PdfCatalog : public PdfDictionaryWrapper {
   explicit PdfCatalog(PdfDocument* owner) : owner_(owner) {}
   PdfPageLayout PageLayout() const;
   void SetPageLayout(PdfPageLayout layout);
+  PdfPageMode PageMode() const;
+  void SetPageMode(PdfPageMode mode);
+  // In the "ViewerPreferences": only the outline and thumbnail modes are written.
+  PdfPageMode NonFullScreenPageMode() const;
+  void SetNonFullScreenPageMode(PdfPageMode mode);
+  PdfViewerPreferences ViewerPreference() const;
+  // Print scaling "None", enforced, raises the document to PDF 1.6.
+  void SetViewerPreference(PdfViewerPreferences preferences);
+  // The view the document opens at (written at the start of each save; null: none).
+  PdfDestination* OpenAction() const { return openAction_; }
+  void SetOpenAction(PdfDestination* destination) { openAction_ = destination; }
   // PdfInvalidOperation "GetPages" without a "Pages" entry.
   PdfDictionary& Pages() const;
   // Accepts only a dictionary whose "Type" is "Pages".
@@ -63,7 +88,16 @@ class PdfCatalog : public PdfDictionaryWrapper {
 
  private:
   PdfDocument* owner_;
+  PdfDestination* openAction_ = nullptr;
 };
+
+enum class PdfALevel;
+
+// The XMP packet of a PDF/A document: the information's dates, creator, title, author,
+// subject, keywords and producer, and the PDF/A part and conformance.
+std::string XmpPacket(const PdfInfo& info, PdfALevel level);
+// A small ICC profile of the sRGB space (version 2 display profile), for the output intent.
+std::vector<uint8_t> CompactSrgbProfile();
 
 // The producer text of every document.
 inline constexpr const char* kPdfProducer = "QV Office 1.0";

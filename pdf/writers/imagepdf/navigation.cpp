@@ -212,6 +212,73 @@ PdfDictionary& PdfDocument::CreateLink(const PdfRect& rect, core::StringView boo
   return *link;
 }
 
+PdfDictionary& PdfDocument::CreateHyperLink(const PdfRect& rect, core::StringView url,
+                                            PdfAnnotationBorder borderStyle, double borderWidth) {
+  auto link = NewAnnotation(PdfAnnotationSubType::asLink, rect, borderStyle, borderWidth);
+  auto action = std::make_shared<PdfDictionary>(xref_.get());
+  xref_->AddObject(action);
+  action->SetSaveAtTheEnd(true);
+  action->AddItem("S", std::string_view("URI"));
+  action->AddItem("URI", std::make_shared<PdfTextUTF8>(core::U8(url)));
+  link->AddItem("A", action);
+  return *link;
+}
+
+namespace {
+
+// Inserts `group` into the order array after `parent`'s place (in the array that follows
+// it, made when missing), searching nested arrays; false when the parent is not there.
+bool ImagePdfInsertAfterParent(PdfArray& order, PdfDictionary* parent,
+                               const std::shared_ptr<PdfDictionary>& group, PdfXref* xref) {
+  for (int32_t i = 0; i < order.ItemCount(); ++i) {
+    PdfObject* item = order.GetItems(i);
+    if (item == parent) {
+      auto* next = dynamic_cast<PdfArray*>(order.GetItems(i + 1));
+      if (!next) {
+        auto created = std::make_shared<PdfArray>(xref);
+        order.InsertItem(i + 1, created);
+        next = created.get();
+      }
+      next->AddItem(group);
+      return true;
+    }
+    if (auto* nested = dynamic_cast<PdfArray*>(item))
+      if (ImagePdfInsertAfterParent(*nested, parent, group, xref)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PdfDictionary* PdfDocument::CreateOptionalContentGroup(PdfDictionary* parent,
+                                                       core::StringView title, bool visible) {
+  if (!useOptionalContent_) return nullptr;
+  PdfDictionary* properties = root_->Data().PdfDictionaryByName("OCProperties");
+  PdfDictionary* config = properties ? properties->PdfDictionaryByName("D") : nullptr;
+  if (!config) return nullptr;
+  auto group = std::make_shared<PdfDictionary>(xref_.get());
+  xref_->AddObject(group);
+  group->AddItem("Type", std::string_view("OCG"));
+  group->AddItemTextString("Name", title);
+  properties->PdfArrayByName("OCGs")->AddItem(group);
+  PdfArray* order = config->PdfArrayByName("Order");
+  if (!parent || !ImagePdfInsertAfterParent(*order, parent, group, xref_.get()))
+    order->AddItem(group);
+  if (!visible) config->PdfArrayByName("OFF")->AddItem(group);
+  return group.get();
+}
+
+void PdfDocument::CreateOptionalContentRadioGroup(const std::vector<PdfDictionary*>& groups) {
+  if (!useOptionalContent_) return;
+  PdfDictionary* properties = root_->Data().PdfDictionaryByName("OCProperties");
+  PdfDictionary* config = properties ? properties->PdfDictionaryByName("D") : nullptr;
+  if (!config) return;
+  auto radio = std::make_shared<PdfArray>(xref_.get());
+  for (PdfDictionary* g : groups)
+    if (g) radio->AddItem(std::make_shared<PdfVirtualObject>(g->ObjectNumber()));
+  if (radio->ItemCount() > 0) config->PdfArrayByName("RBGroups")->AddItem(radio);
+}
+
 PdfOutlineRoot& PdfDocument::OutlineRoot() {
   if (!navigation_->OutlineRoot) throw PdfInvalidOperation("TPdfDocument.Document is null");
   return *navigation_->OutlineRoot;

@@ -6,6 +6,7 @@
 
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
+#include "pdf/writers/imagepdf/security.h"
 #include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
@@ -365,6 +366,9 @@ void PdfStream::WriteBody(PdfWrite& w) {
   PrepareData();
   std::vector<uint8_t>& data = data_->Data();
   if (data.size() > size_t(INT32_MAX)) throw PdfInvalidValue("The stream is too long");
+  if (PdfEncryption* encryption = w.Doc() ? w.Doc()->Encryption() : nullptr;
+      encryption && !doNotEncrypt_ && !data.empty())
+    encryption->EncryptBuffer(data);
   if (PdfNumber* length = attributes_->PdfNumberByName("Length"))
     length->SetValue(int32_t(data.size()));
   else

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/writers/imagepdf/document.h"
+#include "pdf/writers/imagepdf/security.h"
+
 namespace qv::pdf {
 
 namespace {
@@ -194,8 +197,12 @@ PdfWrite& PdfWrite::AddEscape(std::string_view text) {
 }
 
 PdfWrite& PdfWrite::AddEscapeContent(std::string_view text) {
-  // No security handler exists yet: the bytes are only escaped.
-  return AddEscape(text);
+  PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr;
+  if (!encryption || text.empty()) return AddEscape(text);
+  // Encrypted for the object being written, then escaped.
+  std::string bytes(text);
+  encryption->EncryptBuffer({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
+  return AddEscape(bytes);
 }
 
 PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
@@ -230,6 +237,16 @@ PdfWrite& PdfWrite::AddHex4(uint16_t value) {
 }
 
 PdfWrite& PdfWrite::AddUnicodeHex(core::StringView text) {
+  if (PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr) {
+    // The byte-order mark and the big-endian units, encrypted together.
+    std::string bytes = "\xFE\xFF";
+    for (char16_t u : text) {
+      bytes.push_back(char(u >> 8));
+      bytes.push_back(char(u & 0xFF));
+    }
+    encryption->EncryptBuffer({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
+    return Add('<').AddHex(bytes).Add('>');
+  }
   Add(std::string_view("<FEFF"));
   for (char16_t u : text) AddHex4(uint16_t(u));
   return Add('>');
