@@ -24,11 +24,6 @@ namespace qv::pdf {
 
 namespace {
 
-constexpr std::array<char16_t, 32> kImagePdfCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // The font's table by tag, empty when missing.
 std::vector<uint8_t> ImagePdfFaceTable(const platform::fonts::FontFace& face, const char* tag) {
   return face.GetTable(platform::fonts::MakeTableTag(tag[0], tag[1], tag[2], tag[3]));
@@ -98,18 +93,6 @@ const PdfStandardFontFamily kPdfStandardFonts[3] = {
      -300,
      false},
 };
-
-char16_t Windows1252ToUnicode(uint8_t code) {
-  if (code >= 0x80 && code < 0xA0) return kImagePdfCp1252High[code - 0x80];
-  return char16_t(code);
-}
-
-int32_t UnicodeToWindows1252(char16_t c) {
-  if (c == 0) return -1;
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-  const auto it = std::find(kImagePdfCp1252High.begin(), kImagePdfCp1252High.end(), c);
-  return it == kImagePdfCp1252High.end() ? -1 : int32_t(0x80 + (it - kImagePdfCp1252High.begin()));
-}
 
 // ---- PdfFont ----
 

@@ -210,8 +210,4 @@ bool SubsetFontProgram(std::span<const uint8_t> font, int32_t faceIndex,
                        const std::vector<uint32_t>& unicodes, const std::vector<uint32_t>& glyphs,
                        std::vector<uint8_t>& out);
 
-// The Unicode character of a Windows-1252 code (0 where the page has none), and back (-1).
-char16_t Windows1252ToUnicode(uint8_t code);
-int32_t UnicodeToWindows1252(char16_t c);
-
 }  // namespace qv::pdf

@@ -24,17 +24,25 @@ constexpr size_t kFlateThreshold = 99;
 
 }  // namespace
 
+char16_t Windows1252ToUnicode(uint8_t code) {
+  if (code >= 0x80 && code < 0xA0) return kCp1252High[code - 0x80];
+  return char16_t(code);
+}
+
+int32_t UnicodeToWindows1252(char16_t c) {
+  if (c == 0) return -1;
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+  const auto it = std::find(kCp1252High.begin(), kCp1252High.end(), c);
+  return it == kCp1252High.end() ? -1 : int32_t(0x80 + (it - kCp1252High.begin()));
+}
+
 bool TryEncodeWindows1252(core::StringView text, std::string& out) {
   out.clear();
   out.reserve(text.size());
   for (char16_t u : text) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out.push_back(char(u));
-      continue;
-    }
-    const auto it = std::find(kCp1252High.begin(), kCp1252High.end(), u);
-    if (u == 0 || it == kCp1252High.end()) return false;
-    out.push_back(char(0x80 + (it - kCp1252High.begin())));
+    const int32_t code = u == 0 ? 0 : UnicodeToWindows1252(u);
+    if (code < 0) return false;
+    out.push_back(char(code));
   }
   return true;
 }

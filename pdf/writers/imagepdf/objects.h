@@ -341,5 +341,8 @@ class PdfTrailer {
 
 // Windows-1252 bytes of UTF-16 text; false when some character is not in that code page.
 bool TryEncodeWindows1252(core::StringView text, std::string& out);
+// The Unicode character of a Windows-1252 code (0 where the page has none), and back (-1).
+char16_t Windows1252ToUnicode(uint8_t code);
+int32_t UnicodeToWindows1252(char16_t c);
 
 }  // namespace qv::pdf

@@ -20,7 +20,7 @@ std::string SavedPdf(PdfDocument& doc) {
   return std::string(out.Data().begin(), out.Data().end());
 }
 
-std::string Written(PdfObject& o) {
+std::string WrittenObject(PdfObject& o) {
   core::MemoryStream out;
   {
     PdfWrite w(nullptr, out);
@@ -79,7 +79,7 @@ TEST(PdfDestinationTest, ArraysByType) {
     d.SetTop(c.Top);
     d.SetRight(c.Right);
     d.SetBottom(c.Bottom);
-    EXPECT_EQ(Written(*d.GetValue()), c.Written);
+    EXPECT_EQ(WrittenObject(*d.GetValue()), c.Written);
   }
   PdfDestination& d = doc.CreateDestination();
   EXPECT_THROW(d.SetZoom(-1), PdfInvalidValue);
