@@ -271,7 +271,12 @@ namespace {
 // rectangle. A rectangle only loses candidates when others are cleared, so a start
 // module keeps its best until a cleared rectangle overlaps it; only those are searched
 // again, and a heap keyed by area, then column, then row, gives the same choice as a
-// fresh scan.
+// fresh scan. Each module lists the start modules whose best rectangle covered it when
+// it was found, so the starts to search again are read from the cleared modules' lists
+// instead of a window as wide and high as the largest rectangle (a symbol's solid
+// finder edges made that window the whole symbol). Starts with a large best are few and
+// would make long lists (a dark block lists every start on each of its modules): they
+// are kept apart and checked on every clear.
 class ModuleMerge {
  public:
   ModuleMerge(int32_t width, int32_t height)
@@ -279,7 +284,10 @@ class ModuleMerge {
         h_(height),
         dark_(static_cast<size_t>(width) * height, 0),
         best_(dark_.size()),
-        version_(dark_.size(), 0) {}
+        version_(dark_.size(), 0),
+        coverHead_(dark_.size(), -1),
+        searchedInRound_(dark_.size(), 0),
+        large_(dark_.size(), 0) {}
 
   void SetDark(int32_t c, int32_t r) { dark_[Index(c, r)] = 1; }
   bool Dark(int32_t c, int32_t r) const { return dark_[Index(c, r)] != 0; }
@@ -287,12 +295,8 @@ class ModuleMerge {
   void Run(std::vector<ModuleRect>& out) {
     for (int32_t c = 0; c < w_; ++c)
       for (int32_t r = 0; r < h_; ++r)
-        if (Dark(c, r)) {
-          Search(c, r);
-          const ModuleRect& b = best_[Index(c, r)];
-          maxW_ = std::max(maxW_, b.Width);
-          maxH_ = std::max(maxH_, b.Height);
-        }
+        if (Dark(c, r)) Search(c, r);
+    uint32_t round = 0;
     while (!heap_.empty()) {
       const Entry e = heap_.top();
       heap_.pop();
@@ -302,19 +306,25 @@ class ModuleMerge {
       out.push_back(rect);
       for (int32_t c = rect.Left; c < rect.Left + rect.Width; ++c)
         for (int32_t r = rect.Top; r < rect.Top + rect.Height; ++r) dark_[Index(c, r)] = 0;
-      // Start modules whose best rectangle overlapped the cleared one search again.
-      const int32_t c0 = std::max(0, rect.Left - maxW_ + 1);
-      const int32_t r0 = std::max(0, rect.Top - maxH_ + 1);
-      for (int32_t c = c0; c < rect.Left + rect.Width; ++c)
-        for (int32_t r = r0; r < rect.Top + rect.Height; ++r) {
-          const size_t i = Index(c, r);
-          if (!dark_[i]) continue;
-          const ModuleRect& b = best_[i];
-          if (b.Width == 0 || b.Left + b.Width <= rect.Left || b.Top + b.Height <= rect.Top)
-            continue;
-          ++version_[i];
-          Search(c, r);
-        }
+      // Start modules whose best rectangle overlapped the cleared one search again. A
+      // listed start whose best has changed since is checked against the one it has now.
+      ++round;
+      auto searchAgain = [&](size_t i) {
+        if (!dark_[i] || searchedInRound_[i] == round) return;
+        const ModuleRect b = best_[i];
+        if (b.Width == 0 || b.Left + b.Width <= rect.Left || b.Top + b.Height <= rect.Top ||
+            b.Left >= rect.Left + rect.Width || b.Top >= rect.Top + rect.Height)
+          return;
+        searchedInRound_[i] = round;
+        ++version_[i];
+        Search(b.Left, b.Top);
+      };
+      for (int32_t c = rect.Left; c < rect.Left + rect.Width; ++c)
+        for (int32_t r = rect.Top; r < rect.Top + rect.Height; ++r)
+          for (int32_t k = coverHead_[Index(c, r)]; k >= 0; k = cover_[static_cast<size_t>(k)].Next)
+            searchAgain(static_cast<size_t>(cover_[static_cast<size_t>(k)].Start));
+      for (size_t k = 0; k < largeStarts_.size(); ++k)
+        if (large_[largeStarts_[k]]) searchAgain(largeStarts_[k]);
     }
   }
 
@@ -332,6 +342,8 @@ class ModuleMerge {
       return a.R > b.R;
     }
   };
+  // Bests larger than this are checked on every clear instead of listed on their modules.
+  static constexpr int32_t kListedArea = 64;
 
   size_t Index(int32_t c, int32_t r) const { return static_cast<size_t>(c) * h_ + r; }
 
@@ -357,8 +369,25 @@ class ModuleMerge {
         }
       }
     }
-    best_[Index(c, r)] = best;
-    if (best.Width > 0) heap_.push({bestArea, c, r, version_[Index(c, r)]});
+    const size_t at = Index(c, r);
+    best_[at] = best;
+    if (best.Width == 0) return;
+    heap_.push({bestArea, c, r, version_[at]});
+    if (bestArea > kListedArea) {
+      if (!large_[at]) largeStarts_.push_back(at);
+      large_[at] = 1;
+      return;
+    }
+    // A best only shrinks, so a start once large and now listed is dropped from the
+    // large ones.
+    large_[at] = 0;
+    const auto start = static_cast<int32_t>(at);
+    for (int32_t k = c; k < c + best.Width; ++k)
+      for (int32_t p = r; p < r + best.Height; ++p) {
+        int32_t& head = coverHead_[Index(k, p)];
+        cover_.push_back({start, head});
+        head = static_cast<int32_t>(cover_.size() - 1);
+      }
   }
 
   int32_t w_;
@@ -367,8 +396,16 @@ class ModuleMerge {
   std::vector<ModuleRect> best_;
   std::vector<uint32_t> version_;
   std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
-  int32_t maxW_ = 0;
-  int32_t maxH_ = 0;
+  // Per module, the head of its list of covering starts in `cover_` (-1: none).
+  struct Cover {
+    int32_t Start;
+    int32_t Next;
+  };
+  std::vector<int32_t> coverHead_;
+  std::vector<Cover> cover_;
+  std::vector<uint32_t> searchedInRound_;
+  std::vector<uint8_t> large_;
+  std::vector<size_t> largeStarts_;
 };
 
 }  // namespace

@@ -3,10 +3,10 @@
 // Mail symbols of 10,000 texts each; QR codes of 10,000 URLs of 60 to 200 characters at
 // level M onto both canvases, the module merge of a version-40 matrix, the PDF417
 // codewords of 1,000 texts of 1,000 bytes; DataMatrix symbols of 10,000 GS1 strings and
-// 100-byte texts (shortest encodation), Aztec and DataMatrix symbols of 1,000 characters,
-// and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn; composites
-// of an EAN-13 with its 5-digit add-on for 10,000 texts laid out and drawn, and QR objects
-// whose EPC (with the frame) and Sber texts are built from the expressions of 10,000
+// 100-byte texts (shortest encodation; also encoded and merged only), Aztec and DataMatrix symbols
+// of 1,000 characters, and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn;
+// composites of an EAN-13 with its 5-digit add-on for 10,000 texts laid out and drawn, and QR
+// objects whose EPC (with the frame) and Sber texts are built from the expressions of 10,000
 // records, encoded and drawn.
 #include <benchmark/benchmark.h>
 
@@ -306,6 +306,20 @@ void BM_DataMatrix100Bytes(benchmark::State& state) {
   DrawSymbols(state, m, texts);
 }
 BENCHMARK(BM_DataMatrix100Bytes)->Unit(benchmark::kMicrosecond);
+
+// The 100-byte texts encoded and merged into rectangles and dots, not drawn.
+void BM_DataMatrix100BytesEncodeOnly(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(kSymbols, 100);
+  barcode::BarcodeDataMatrix m;
+  size_t next = 0;
+  for (auto _ : state) {
+    m.SetText(qv::core::U16(texts[next]));
+    next = (next + 1) % texts.size();
+    benchmark::DoNotOptimize(m.VectorPrimitives().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DataMatrix100BytesEncodeOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_DataMatrix1000Characters(benchmark::State& state) {
   static const std::vector<std::string> texts = MixedTexts(1'000, 1'000);

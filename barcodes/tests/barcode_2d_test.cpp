@@ -87,13 +87,21 @@ TEST(Barcode2DMerge, EqualsTheDirectSearchOnRandomMatrices) {
     int32_t Columns, Rows;
     double Density;
     int32_t Border;
+    // A solid left column and bottom row, as a DataMatrix finder draws them: long
+    // rectangles overlapping many others.
+    bool Finder = false;
   };
   uint32_t seed = 1;
-  for (const Case& c : {Case{1, 1, 1.0, 0}, Case{2, 1, 1.0, 0}, Case{7, 5, 0.5, 1},
-                        Case{21, 21, 0.5, 0}, Case{25, 25, 0.9, 2}, Case{57, 57, 0.5, 4},
-                        Case{101, 31, 0.7, 0}, Case{177, 177, 0.12, 0}}) {
+  for (const Case& c :
+       {Case{1, 1, 1.0, 0}, Case{2, 1, 1.0, 0}, Case{7, 5, 0.5, 1}, Case{21, 21, 0.5, 0},
+        Case{25, 25, 0.9, 2}, Case{57, 57, 0.5, 4}, Case{101, 31, 0.7, 0}, Case{177, 177, 0.12, 0},
+        Case{44, 44, 0.5, 1, true}, Case{64, 64, 0.97, 0, true}}) {
     SCOPED_TRACE(std::to_string(c.Columns) + "x" + std::to_string(c.Rows));
-    const BooleanArray2D m = RandomMatrix(c.Columns, c.Rows, c.Density, seed++);
+    BooleanArray2D m = RandomMatrix(c.Columns, c.Rows, c.Density, seed++);
+    if (c.Finder) {
+      for (int32_t r = 0; r < c.Rows; ++r) m.Set(0, r, true);
+      for (int32_t col = 0; col < c.Columns; ++col) m.Set(col, c.Rows - 1, true);
+    }
     MergedSymbol symbol;
     symbol.SetModules(m, c.Border);
     const DirectMerge direct =
