@@ -22,6 +22,7 @@
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/ribbon_table.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::calendar {
@@ -94,15 +95,6 @@ void FormCalendar::BuildRibbon() {
   Ribbon.SetParent(WorkPage, ui::Align::Top);
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
-  RibbonTabHome = &Ribbon.AddTab(u"Home");
-  RibbonTabView = &Ribbon.AddTab(u"View");
-  ui::RibbonGroup& file = RibbonTabHome->AddGroup(u"File");
-  for (ui::Button* b : {&ButtonNew, &ButtonOpen, &ButtonSave, &ButtonSaveAs, &ButtonUploadToServer})
-    file.Add(*b);
-  ui::RibbonGroup& events = RibbonTabHome->AddGroup(u"Events");
-  for (ui::Button* b : {&ButtonNewEvent, &ButtonNewRecurringEvent}) events.Add(*b);
-  ui::RibbonGroup& holidays = RibbonTabHome->AddGroup(u"Holidays");
-  holidays.Add(ButtonHolydaysEditor);
 
   ExportProgress.SetParent(WorkPage, ui::Align::Bottom);
   ExportProgress.SetHeight(16);
@@ -119,97 +111,91 @@ void FormCalendar::BuildRibbon() {
   SetActiveControl(&Scheduler);
   Scheduler.DayHeaderText = [this](double day) { return DayHeader(day); };
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
-  BuildViewTab();
+  BuildRibbonTable();
   ShowView(ViewKind::Week, core::DateTimeNow());
 }
 
-void FormCalendar::BuildViewTab() {
-  struct Entry {
-    ui::Action& action;
-    const char16_t* caption;
-    const char16_t* command;
-    std::function<void()> run;
-  };
-  const Entry views[] = {
-      {ActionDayView, u"Day", u"DayView", [this] { ShowView(ViewKind::Day, viewDate_); }},
-      {ActionWorkWeekView, u"Work Week", u"WorkWeekView",
-       [this] { ShowView(ViewKind::WorkWeek, viewDate_); }},
-      {ActionWeekView, u"Week", u"WeekView", [this] { ShowView(ViewKind::Week, viewDate_); }},
-      {ActionNextSevenDays, u"Next 7 Days", u"NextSevenDays",
-       [this] { ShowView(ViewKind::NextSevenDays, viewDate_); }},
-      {ActionMonthView, u"Month", u"MonthView", [this] { ShowView(ViewKind::Month, viewDate_); }},
-      {ActionTimeGridView, u"Time Grid", u"TimeGridView",
-       [this] { ShowView(ViewKind::TimeGrid, viewDate_); }},
-      {ActionYearView, u"Year", u"YearView", [this] { ShowView(ViewKind::Year, viewDate_); }},
-      {ActionAgendaView, u"Agenda", u"AgendaView",
-       [this] { ShowView(ViewKind::Agenda, viewDate_); }},
-      {ActionBackward, u"Backward", u"Backward", [this] { GoBy(-1); }},
-      {ActionForward, u"Forward", u"Forward", [this] { GoBy(1); }},
-      {ActionToday, u"Today", u"Today", [this] { ShowView(viewKind_, core::DateTimeNow()); }},
-      {ActionGoToDate, u"Go to Date", u"GoToDate",
+void FormCalendar::BuildRibbonTable() {
+  const ui::RibbonItem L = ui::RibbonItem::Large, S = ui::RibbonItem::Small;
+  const auto view = [this](ViewKind kind) { return [this, kind] { ShowView(kind, viewDate_); }; };
+  std::vector<ui::RibbonRow> rows = {
+      {u"Home", u"File", L, &ButtonNew, &ActionNew, u"New", u"New", u"New file",
+       [this] { ActionNewExecute(); }},
+      {u"Home", u"File", L, &ButtonOpen, &ActionOpen, u"Open", u"Open", u"Open file...",
+       [this] { ActionOpenExecute(); }},
+      {u"Home", u"File", L, &ButtonSave, &ActionSave, u"Save", u"Save", u"Save file",
+       [this] { Save(); }},
+      {u"Home", u"File", L, &ButtonSaveAs, &ActionSaveAs, u"SaveAs", u"Save As", u"Save file as...",
+       [this] { SaveAs(); }},
+      {u"Home", u"File", L, &ButtonUploadToServer, &ActionUploadToServer, u"UploadToServer",
+       u"Upload To Server", u"", [this] { ActionUploadToServerExecute(); }},
+      {u"Home", u"Events", L, &ButtonNewEvent, &ActionNewEvent, u"NewEvent", u"New Event",
+       u"Create a new event", [this] { NewEventExecute(false); }},
+      {u"Home", u"Events", L, &ButtonNewRecurringEvent, &ActionNewRecurringEvent,
+       u"NewRecurringEvent", u"New Recurring Event", u"Create a new recurring event",
+       [this] { NewEventExecute(true); }},
+      {u"Home", u"Holidays", L, &ButtonHolydaysEditor, &ActionHolydaysEditor, u"HolydaysEditor",
+       u"Holidays", u"", [this] { ActionHolydaysEditorExecute(); }},
+      {u"View", u"Navigate", S, &ViewButtons[8], &ActionBackward, u"Backward", u"Backward", nullptr,
+       [this] { GoBy(-1); }},
+      {u"View", u"Navigate", S, &ViewButtons[9], &ActionForward, u"Forward", u"Forward", nullptr,
+       [this] { GoBy(1); }},
+      {u"View", u"Navigate", S, &ViewButtons[10], &ActionToday, u"Today", u"Today", nullptr,
+       [this] { ShowView(viewKind_, core::DateTimeNow()); }},
+      {u"View", u"Navigate", S, &ViewButtons[11], &ActionGoToDate, u"GoToDate", u"Go to Date",
+       nullptr,
        [this] {
          double date = viewDate_;
          if (AskDate(u"Go to Date", date)) ShowView(viewKind_, date);
        }},
+      {u"View", u"Arrange", S, &ViewButtons[0], &ActionDayView, u"DayView", u"Day", nullptr,
+       view(ViewKind::Day)},
+      {u"View", u"Arrange", S, &ViewButtons[1], &ActionWorkWeekView, u"WorkWeekView", u"Work Week",
+       nullptr, view(ViewKind::WorkWeek)},
+      {u"View", u"Arrange", S, &ViewButtons[2], &ActionWeekView, u"WeekView", u"Week", nullptr,
+       view(ViewKind::Week)},
+      {u"View", u"Arrange", S, &ViewButtons[3], &ActionNextSevenDays, u"NextSevenDays",
+       u"Next 7 Days", nullptr, view(ViewKind::NextSevenDays)},
+      {u"View", u"Arrange", S, &ViewButtons[4], &ActionMonthView, u"MonthView", u"Month", nullptr,
+       view(ViewKind::Month)},
+      {u"View", u"Arrange", S, &ViewButtons[5], &ActionTimeGridView, u"TimeGridView", u"Time Grid",
+       nullptr, view(ViewKind::TimeGrid)},
+      {u"View", u"Arrange", S, &ViewButtons[6], &ActionYearView, u"YearView", u"Year", nullptr,
+       view(ViewKind::Year)},
+      {u"View", u"Arrange", S, &ViewButtons[7], &ActionAgendaView, u"AgendaView", u"Agenda",
+       nullptr, view(ViewKind::Agenda)},
   };
-  constexpr size_t kArrangeCount = 8;
-  size_t b = 0;
-  std::vector<ui::Button*> arrangeButtons, navigateButtons, scaleButtons, layoutButtons;
-  ui::RibbonGroup& navigate = RibbonTabView->AddGroup(u"Navigate");
-  ui::RibbonGroup& arrange = RibbonTabView->AddGroup(u"Arrange");
-  ui::RibbonGroup& scale = RibbonTabView->AddGroup(u"Time Scale");
-  for (const Entry& e : views) {
-    e.action.SetCaption(e.caption);
-    e.action.OnExecute = e.run;
-    e.action.Bind(ViewButtons[b]);
-    e.action.SetCommand(e.command);
-    (b < kArrangeCount ? arrangeButtons : navigateButtons).push_back(&ViewButtons[b]);
-    ++b;
-  }
   static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
+  String scaleCaptions[6];
   for (size_t i = 0; i < 6; ++i) {
     const int minutes = kScales[i];
-    ActionTimeScale[i].SetCaption(core::U16(std::to_string(minutes) + " Minutes"));
-    ActionTimeScale[i].OnExecute = [this, minutes] { Scheduler.SetTimeScale(minutes); };
-    ActionTimeScale[i].Bind(ViewButtons[b]);
-    ActionTimeScale[i].SetCommand(u"TimeScale");
-    scaleButtons.push_back(&ViewButtons[b++]);
+    scaleCaptions[i] = core::U16(std::to_string(minutes) + " Minutes");
+    rows.push_back({u"View", u"Time Scale", S, &ViewButtons[12 + i], &ActionTimeScale[i],
+                    u"TimeScale", scaleCaptions[i].c_str(), nullptr,
+                    [this, minutes] { Scheduler.SetTimeScale(minutes); }});
   }
-  ActionWorkTimeOnly.SetCaption(u"Working Hours");
-  ActionWorkTimeOnly.OnExecute = [this] {
-    workTimeOnly_ = !workTimeOnly_;
-    if (workTimeOnly_)
-      Scheduler.SetVisibleMinutes(8 * 60, 17 * 60);
-    else
-      Scheduler.SetVisibleMinutes(0, 24 * 60);
-  };
-  ActionWorkTimeOnly.Bind(ViewButtons[b]);
-  ActionWorkTimeOnly.SetCommand(u"WorkTimeOnly");
-  scaleButtons.push_back(&ViewButtons[b++]);
-
-  ui::RibbonGroup& layout = RibbonTabView->AddGroup(u"Layout");
-  ActionCompressWeekends.SetCaption(u"Compress Weekends");
-  ActionCompressWeekends.OnExecute = [this] {
-    Scheduler.SetCompressWeekends(!Scheduler.CompressWeekends());
-    if (viewKind_ == ViewKind::Month) ShowView(viewKind_, viewDate_);
-  };
-  ActionSnapToSlots.SetCaption(u"Snap Events to Time Slots");
-  ActionSnapToSlots.OnExecute = [this] { adapter_->SnapToSlots = !adapter_->SnapToSlots; };
-  ActionDateNavigator.SetCaption(u"Date Navigator");
-  ActionDateNavigator.OnExecute = [this] { NavigatorPanel.SetVisible(!NavigatorPanel.Visible()); };
-  const std::pair<ui::Action*, const char16_t*> layouts[] = {
-      {&ActionCompressWeekends, u"CompressWeekends"},
-      {&ActionSnapToSlots, u"SnapToSlots"},
-      {&ActionDateNavigator, u"DateNavigator"}};
-  for (const auto& [a, command] : layouts) {
-    a->Bind(ViewButtons[b]);
-    a->SetCommand(command);
-    layoutButtons.push_back(&ViewButtons[b++]);
-  }
-  for (const auto& [group, buttons] :
-       {std::pair{&arrange, &arrangeButtons}, std::pair{&navigate, &navigateButtons},
-        std::pair{&scale, &scaleButtons}, std::pair{&layout, &layoutButtons}})
-    for (ui::Button* button : *buttons) group->AddSmall(*button);
+  rows.push_back({u"View", u"Time Scale", S, &ViewButtons[18], &ActionWorkTimeOnly, u"WorkTimeOnly",
+                  u"Working Hours", nullptr, [this] {
+                    workTimeOnly_ = !workTimeOnly_;
+                    if (workTimeOnly_)
+                      Scheduler.SetVisibleMinutes(8 * 60, 17 * 60);
+                    else
+                      Scheduler.SetVisibleMinutes(0, 24 * 60);
+                  }});
+  rows.push_back({u"View", u"Layout", S, &ViewButtons[19], &ActionCompressWeekends,
+                  u"CompressWeekends", u"Compress Weekends", nullptr, [this] {
+                    Scheduler.SetCompressWeekends(!Scheduler.CompressWeekends());
+                    if (viewKind_ == ViewKind::Month) ShowView(viewKind_, viewDate_);
+                  }});
+  rows.push_back({u"View", u"Layout", S, &ViewButtons[20], &ActionSnapToSlots, u"SnapToSlots",
+                  u"Snap Events to Time Slots", nullptr,
+                  [this] { adapter_->SnapToSlots = !adapter_->SnapToSlots; }});
+  rows.push_back({u"View", u"Layout", S, &ViewButtons[21], &ActionDateNavigator, u"DateNavigator",
+                  u"Date Navigator", nullptr,
+                  [this] { NavigatorPanel.SetVisible(!NavigatorPanel.Visible()); }});
+  const std::vector<ui::RibbonTab*> tabs = ui::BuildRibbon(Ribbon, rows);
+  RibbonTabHome = tabs[0];
+  RibbonTabView = tabs[1];
 }
 
 core::String FormCalendar::DayHeader(double day) const {
@@ -367,43 +353,28 @@ void FormCalendar::BuildBackstage() {
 }
 
 void FormCalendar::WireActions() {
+  // The ribbon's actions come with its table (BuildRibbonTable); these are the export menu's.
   struct Entry {
     ui::Action& action;
-    ui::Button* button;
     const char16_t* caption;
-    const char16_t* hint;
     const char16_t* command;  // its picture and accelerator in the commands' table
     std::function<void()> run;
   };
   const Entry entries[] = {
-      {ActionNew, &ButtonNew, u"New", u"New file", u"New", [this] { ActionNewExecute(); }},
-      {ActionOpen, &ButtonOpen, u"Open", u"Open file...", u"Open", [this] { ActionOpenExecute(); }},
-      {ActionSave, &ButtonSave, u"Save", u"Save file", u"Save", [this] { Save(); }},
-      {ActionSaveAs, &ButtonSaveAs, u"Save As", u"Save file as...", u"SaveAs",
-       [this] { SaveAs(); }},
-      {ActionUploadToServer, &ButtonUploadToServer, u"Upload To Server", u"", u"UploadToServer",
-       [this] { ActionUploadToServerExecute(); }},
-      {ActionExport, nullptr, u"Export", u"", u"Export", [] {}},
-      {ActionExportToFile, nullptr, u"Export To File...", u"", u"ExportToFile",
+      {ActionExport, u"Export", u"Export", [] {}},
+      {ActionExportToFile, u"Export To File...", u"ExportToFile",
        [this] { ActionExportToFileExecute(); }},
-      {ActionExportToXLSX, nullptr, u"Export To Excel File...", u"", u"ExportToXLSX",
+      {ActionExportToXLSX, u"Export To Excel File...", u"ExportToXLSX",
        [this] { ActionExportToXLSXExecute(); }},
-      {ActionExportToHTML, nullptr, u"Export To HTML File...", u"", u"ExportToHTML",
+      {ActionExportToHTML, u"Export To HTML File...", u"ExportToHTML",
        [this] { ActionExportToHTMLExecute(); }},
-      {ActionExportToXML, nullptr, u"Export To XML File...", u"", u"ExportToXML",
+      {ActionExportToXML, u"Export To XML File...", u"ExportToXML",
        [this] { ActionExportToXMLExecute(); }},
-      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holidays", u"", u"HolydaysEditor",
-       [this] { ActionHolydaysEditorExecute(); }},
-      {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event", u"NewEvent",
-       [this] { NewEventExecute(false); }},
-      {ActionNewRecurringEvent, &ButtonNewRecurringEvent, u"New Recurring Event",
-       u"Create a new recurring event", u"NewRecurringEvent", [this] { NewEventExecute(true); }},
   };
   for (const Entry& e : entries) {
     e.action.SetCaption(e.caption);
-    e.action.SetHint(e.hint);
+    e.action.SetHint(u"");
     e.action.OnExecute = e.run;
-    if (e.button) e.action.Bind(*e.button);
     e.action.SetCommand(e.command);
   }
 }

@@ -132,7 +132,8 @@ class FormCalendar : public platform::ui::Form {
 
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
-  void BuildViewTab();
+  // The ribbon's tabs, groups and buttons with their actions, from one table.
+  void BuildRibbonTable();
   std::unique_ptr<SchedulerAdapter> adapter_;
   std::unique_ptr<FormReminders> remindersWindow_;
   ViewKind viewKind_ = ViewKind::Week;

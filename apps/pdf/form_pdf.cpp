@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 
 #include "apps/pdf/pdf_resources.h"
 #include "apps/pdf/pdf_viewer_adapter.h"
@@ -19,6 +18,7 @@
 #include "platform/text/case_mapping.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/ribbon_table.h"
 #include "shell/base_settings.h"
 #include "shell/language_loader.h"
 
@@ -84,34 +84,32 @@ void FormPDF::BuildRibbon() {
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   BarButtonUser.SetParent(Ribbon, ui::Align::None);
-  RibbonTabHome = &Ribbon.AddTab(u"Home");
-  const std::vector<std::pair<const char16_t*, std::vector<ui::Button*>>> groups = {
-      {u"File",
-       {&ButtonOpen, &ButtonClose, &ButtonSave, &ButtonSaveAs, &ButtonExport, &ButtonUpload,
-        &ButtonPrint}},
-      {u"Find", {&ButtonFind}},
-      {u"Tools", {&ButtonSelectTool, &ButtonHandTool, &ButtonSelectAll}},
-      {u"Navigations",
-       {&ButtonFirstPage, &ButtonPreviousPage, &ButtonNextPage, &ButtonLastPage,
-        &ButtonPreviousView, &ButtonNextView, &ButtonRotateView}},
-      {u"Zoom", {&ButtonZoomIn, &ButtonZoomOut, &ButtonZoomMenu}},
+  // Groups of many commands take small buttons in columns of three.
+  const ui::RibbonItem L = ui::RibbonItem::Large, S = ui::RibbonItem::Small;
+  const ui::RibbonRow rows[] = {
+      {u"Home", u"File", S, &ButtonOpen, &ActionOpen, u"Open"},
+      {u"Home", u"File", S, &ButtonClose, &ActionClose, u"Close"},
+      {u"Home", u"File", S, &ButtonSave, &ActionSave, u"Save"},
+      {u"Home", u"File", S, &ButtonSaveAs, &ActionSaveAs, u"SaveAs"},
+      {u"Home", u"File", S, &ButtonExport, &ActionExport, u"Export"},
+      {u"Home", u"File", S, &ButtonUpload, &ActionUpload, u"UploadToServer"},
+      {u"Home", u"File", S, &ButtonPrint, &ActionPrint, u"Print"},
+      {u"Home", u"Find", L, &ButtonFind, &ActionFind, u"Find"},
+      {u"Home", u"Tools", L, &ButtonSelectTool, &ActionSelectTool, u"SelectTool"},
+      {u"Home", u"Tools", L, &ButtonHandTool, &ActionHandTool, u"HandTool"},
+      {u"Home", u"Tools", L, &ButtonSelectAll, &ActionSelectAll, u"SelectAll"},
+      {u"Home", u"Navigations", S, &ButtonFirstPage, &ActionFirstPage, u"GoToFirstPage"},
+      {u"Home", u"Navigations", S, &ButtonPreviousPage, &ActionPreviousPage, u"GoToPreviousPage"},
+      {u"Home", u"Navigations", S, &ButtonNextPage, &ActionNextPage, u"GoToNextPage"},
+      {u"Home", u"Navigations", S, &ButtonLastPage, &ActionLastPage, u"GoToLastPage"},
+      {u"Home", u"Navigations", S, &ButtonPreviousView, &ActionPreviousView, u"PreviousView"},
+      {u"Home", u"Navigations", S, &ButtonNextView, &ActionNextView, u"NextView"},
+      {u"Home", u"Navigations", S, &ButtonRotateView, &ActionRotateView, u"RotateView"},
+      {u"Home", u"Zoom", L, &ButtonZoomIn, &ActionZoomIn, u"ZoomIn"},
+      {u"Home", u"Zoom", L, &ButtonZoomOut, &ActionZoomOut, u"ZoomOut"},
+      {u"Home", u"Zoom", L, &ButtonZoomMenu, &ActionZoomMenu, u"Zoom"},
   };
-  for (const auto& [caption, buttons] : groups) {
-    ui::RibbonGroup& group = RibbonTabHome->AddGroup(caption);
-    // Groups of many commands take small buttons in columns of three.
-    if (buttons.size() <= 3) {
-      for (ui::Button* b : buttons) {
-        b->SetImageAbove(true);
-        group.Add(*b);
-      }
-      continue;
-    }
-    for (size_t i = 0; i < buttons.size(); ++i) {
-      group.AddSmall(*buttons[i]);
-      if (i % 3 == 2) group.EndColumn();
-    }
-    group.EndColumn();
-  }
+  RibbonTabHome = ui::BuildRibbon(Ribbon, rows).front();
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   StatusBar.SetHeight(ui::StatusBar::kHeight);
@@ -154,33 +152,6 @@ void FormPDF::BuildBackstage() {
 }
 
 void FormPDF::WireActions() {
-  const std::tuple<ui::Action*, ui::Button*, const char16_t*> bound[] = {
-      {&ActionOpen, &ButtonOpen, u"Open"},
-      {&ActionClose, &ButtonClose, u"Close"},
-      {&ActionSave, &ButtonSave, u"Save"},
-      {&ActionSaveAs, &ButtonSaveAs, u"SaveAs"},
-      {&ActionExport, &ButtonExport, u"Export"},
-      {&ActionUpload, &ButtonUpload, u"UploadToServer"},
-      {&ActionPrint, &ButtonPrint, u"Print"},
-      {&ActionFind, &ButtonFind, u"Find"},
-      {&ActionSelectTool, &ButtonSelectTool, u"SelectTool"},
-      {&ActionHandTool, &ButtonHandTool, u"HandTool"},
-      {&ActionSelectAll, &ButtonSelectAll, u"SelectAll"},
-      {&ActionFirstPage, &ButtonFirstPage, u"GoToFirstPage"},
-      {&ActionPreviousPage, &ButtonPreviousPage, u"GoToPreviousPage"},
-      {&ActionNextPage, &ButtonNextPage, u"GoToNextPage"},
-      {&ActionLastPage, &ButtonLastPage, u"GoToLastPage"},
-      {&ActionPreviousView, &ButtonPreviousView, u"PreviousView"},
-      {&ActionNextView, &ButtonNextView, u"NextView"},
-      {&ActionRotateView, &ButtonRotateView, u"RotateView"},
-      {&ActionZoomIn, &ButtonZoomIn, u"ZoomIn"},
-      {&ActionZoomOut, &ButtonZoomOut, u"ZoomOut"},
-      {&ActionZoomMenu, &ButtonZoomMenu, u"Zoom"},
-  };
-  for (const auto& [action, button, command] : bound) {
-    action->Bind(*button);
-    action->SetCommand(command);
-  }
   using C = ui::PdfViewerCommand;
   const auto command = [this](C c) {
     return [this, c] {

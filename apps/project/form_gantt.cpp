@@ -7,6 +7,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/ribbon_table.h"
 #include "project/model/data_model.h"
 #include "project/model/history.h"
 #include "project/model/import_export.h"
@@ -85,24 +86,6 @@ void FormGantt::BuildWindow() {
   Ribbon.SetParent(WorkPage, ui::Align::Top);
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
-  RibbonTabHome = &Ribbon.AddTab(u"Home");
-  // The groups of the "Home" tab and which of the ribbon's buttons each holds.
-  // Large buttons first, then the small ones in columns of three.
-  struct Group {
-    const char16_t* caption;
-    std::initializer_list<int> large;
-    std::initializer_list<int> small;
-  };
-  const Group groups[] = {{u"File", {0, 1, 2, 3, 4}, {}},
-                          {u"Export", {}, {6, 7, 8}},
-                          {u"View", {9, 10, 11}, {15}},
-                          {u"Undo", {}, {13, 14}},
-                          {u"Options", {12}, {}}};
-  for (const Group& g : groups) {
-    ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
-    for (int b : g.large) group.Add(RibbonButtons[b]);
-    for (int b : g.small) group.AddSmall(RibbonButtons[b]);
-  }
   ToolBar.SetParent(WorkPage, ui::Align::Top);
   ToolBar.SetHeight(28);
   for (ui::Button& b : ToolButtons) {
@@ -160,58 +143,57 @@ void FormGantt::BuildBackstage() {
 
 void FormGantt::WireActions() {
   using prj::GanttControlViewType;
-  struct Entry {
-    ui::Action& action;
-    const char16_t* caption;
-    const char16_t* hint;
-    const char16_t* command;  // its picture and accelerator in the commands' table
-    std::function<void()> run;
-  };
   const auto activate = [this](GanttControlViewType type) {
     return [this, type] {
       prj::GanttControlActivateViewCommand::SetActiveView(&Gantt(), type);
       ActionManagerUpdate();
     };
   };
-  // In the order of RibbonButtons.
-  const Entry entries[] = {
-      {ActionNew, u"New", u"New file", u"New", [this] { ActionNewExecute(); }},
-      {ActionOpen, u"Open", u"Open file...", u"Open", [this] { ActionOpenExecute(); }},
-      {ActionSave, u"Save", u"Save file", u"Save", [this] { ActionSaveExecute(); }},
-      {ActionSaveAs, u"Save As...", u"Save file as...", u"SaveAs",
-       [this] { ActionSaveAsExecute(); }},
-      {ActionUploadToServer, u"Upload To Server", u"", u"UploadToServer",
-       [this] { ActionUploadToServerExecute(); }},
-      {ActionExport, u"Export", u"", u"Export", [] {}},
-      {ActionExportToFile, u"Export To File...", u"", u"ExportToFile",
-       [this] { ActionExportToFileExecute(); }},
-      {ActionExportToXML, u"Export To XML...", u"", u"ExportToXML",
-       [this] { ActionExportToXMLExecute(); }},
-      {ActionExportToSVG, u"Export To SVG...", u"", u"ExportToSVG", [] {}},
-      {ActionGanttChart, u"Gantt Chart", u"", u"GanttChart", activate(GanttControlViewType::Chart)},
-      {ActionTimeline, u"Timeline", u"", u"Timeline", activate(GanttControlViewType::Timeline)},
-      {ActionResourceSheet, u"Resource Sheet", u"", u"ResourceSheet",
-       activate(GanttControlViewType::ResourceSheet)},
-      {ActionSettings, u"Settings", u"", u"Settings", [] {}},
-      {ActionUndo, u"Undo", u"", u"Undo", [this] { ActionUndoExecute(); }},
-      {ActionRedo, u"Redo", u"", u"Redo", [this] { ActionRedoExecute(); }},
-      {ActionOnlyShowExplicitlyAddedTasks, u"Explicitly added tasks", u"",
-       u"OnlyShowExplicitlyAddedTasks",
+  // The ribbon in its order; the buttons keep the actions' order of RibbonButtons. Export
+  // only holds the drop-down's commands, which have buttons of their own.
+  const ui::RibbonItem L = ui::RibbonItem::Large, S = ui::RibbonItem::Small;
+  const ui::RibbonRow ribbonRows[] = {
+      {u"Home", u"File", L, &RibbonButtons[0], &ActionNew, u"New", u"New", u"New file",
+       [this] { ActionNewExecute(); }},
+      {u"Home", u"File", L, &RibbonButtons[1], &ActionOpen, u"Open", u"Open", u"Open file...",
+       [this] { ActionOpenExecute(); }},
+      {u"Home", u"File", L, &RibbonButtons[2], &ActionSave, u"Save", u"Save", u"Save file",
+       [this] { ActionSaveExecute(); }},
+      {u"Home", u"File", L, &RibbonButtons[3], &ActionSaveAs, u"SaveAs", u"Save As...",
+       u"Save file as...", [this] { ActionSaveAsExecute(); }},
+      {u"Home", u"File", L, &RibbonButtons[4], &ActionUploadToServer, u"UploadToServer",
+       u"Upload To Server", u"", [this] { ActionUploadToServerExecute(); }},
+      {u"Home", u"Export", S, &RibbonButtons[6], &ActionExportToFile, u"ExportToFile",
+       u"Export To File...", u"", [this] { ActionExportToFileExecute(); }},
+      {u"Home", u"Export", S, &RibbonButtons[7], &ActionExportToXML, u"ExportToXML",
+       u"Export To XML...", u"", [this] { ActionExportToXMLExecute(); }},
+      {u"Home", u"Export", S, &RibbonButtons[8], &ActionExportToSVG, u"ExportToSVG",
+       u"Export To SVG...", u"", [] {}},
+      {u"Home", u"View", L, &RibbonButtons[9], &ActionGanttChart, u"GanttChart", u"Gantt Chart",
+       u"", activate(GanttControlViewType::Chart)},
+      {u"Home", u"View", L, &RibbonButtons[10], &ActionTimeline, u"Timeline", u"Timeline", u"",
+       activate(GanttControlViewType::Timeline)},
+      {u"Home", u"View", L, &RibbonButtons[11], &ActionResourceSheet, u"ResourceSheet",
+       u"Resource Sheet", u"", activate(GanttControlViewType::ResourceSheet)},
+      {u"Home", u"View", S, &RibbonButtons[15], &ActionOnlyShowExplicitlyAddedTasks,
+       u"OnlyShowExplicitlyAddedTasks", u"Explicitly added tasks", u"",
        [this] {
          GanttTimelineView& timeline = Gantt().ViewTimeline();
          timeline.SetShowOnlyExplicitlyAddedTasks(!timeline.ShowOnlyExplicitlyAddedTasks());
          ActionManagerUpdate();
        }},
+      {u"Home", u"Undo", S, &RibbonButtons[13], &ActionUndo, u"Undo", u"Undo", u"",
+       [this] { ActionUndoExecute(); }},
+      {u"Home", u"Undo", S, &RibbonButtons[14], &ActionRedo, u"Redo", u"Redo", u"",
+       [this] { ActionRedoExecute(); }},
+      {u"Home", u"Options", L, &RibbonButtons[12], &ActionSettings, u"Settings", u"Settings", u"",
+       [] {}},
   };
-  int b = 0;
-  for (const Entry& e : entries) {
-    e.action.SetCaption(e.caption);
-    e.action.SetHint(e.hint);
-    e.action.OnExecute = e.run;
-    if (&e.action != &ActionExport) e.action.Bind(RibbonButtons[b]);
-    e.action.SetCommand(e.command);
-    ++b;
-  }
+  RibbonTabHome = ui::BuildRibbon(Ribbon, ribbonRows).front();
+  ActionExport.SetCaption(u"Export");
+  ActionExport.SetHint(u"");
+  ActionExport.SetCommand(u"Export");
+  ActionExport.OnExecute = [] {};
   RibbonButtons[5].Hide();  // the drop-down holder: its commands have buttons of their own
   // Export To SVG and Settings have no behaviour yet.
   ActionExportToSVG.SetEnabled(false);

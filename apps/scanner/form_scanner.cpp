@@ -2,8 +2,6 @@
 // handlers that call the scanner logic.
 #include "apps/scanner/form_scanner.h"
 
-#include <tuple>
-
 #include "apps/scanner/scanner_helper.h"
 #include "apps/scanner/scanner_resources.h"
 #include "apps/scanner/scanner_settings.h"
@@ -13,6 +11,7 @@
 #include "platform/text/case_mapping.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/ribbon_table.h"
 #include "platform/ui/shell_open.h"
 #include "shell/base_settings.h"
 #include "shell/language_loader.h"
@@ -79,46 +78,77 @@ void FormScanner::BuildRibbon() {
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   BarButtonUser.SetParent(Ribbon, ui::Align::None);
-  RibbonTabScann = &Ribbon.AddTab(u"Scanning");
 
   // The large buttons' pictures: the theme's icons of their commands, glyphs where none.
-  const int glyph[] = {
-      Images.AddIcon(ui::CommandIconName(u"New"), 0x2B579A, u"N"),
-      Images.AddIcon(ui::CommandIconName(u"Save"), 0x2B579A, u"S"),
-      Images.AddIcon(ui::CommandIconName(u"SaveAs"), 0x2B579A, u"S+"),
-      Images.AddIcon(ui::CommandIconName(u"Preview"), 0x5C2D91, u"P"),
-      Images.AddIcon(ui::CommandIconName(u"Scanning"), 0x107C10, u"Sc"),
-      Images.AddIcon(ui::CommandIconName(u"ScanningWithDialog"), 0x107C10, u"Sd"),
+  const std::pair<ui::Button*, int> glyphs[] = {
+      {&BarButtonNew, Images.AddIcon(ui::CommandIconName(u"New"), 0x2B579A, u"N")},
+      {&BarButtonSave, Images.AddIcon(ui::CommandIconName(u"Save"), 0x2B579A, u"S")},
+      {&BarButtonSaveAs, Images.AddIcon(ui::CommandIconName(u"SaveAs"), 0x2B579A, u"S+")},
+      {&BarButtonPreview, Images.AddIcon(ui::CommandIconName(u"Preview"), 0x5C2D91, u"P")},
+      {&BarButtonScanning, Images.AddIcon(ui::CommandIconName(u"Scanning"), 0x107C10, u"Sc")},
+      {&BarButtonScanningWithDialog,
+       Images.AddIcon(ui::CommandIconName(u"ScanningWithDialog"), 0x107C10, u"Sd")},
   };
-  ui::RibbonGroup& file = RibbonTabScann->AddGroup(u"File");
-  ui::Button* fileButtons[] = {&BarButtonNew, &BarButtonSave, &BarButtonSaveAs, &BarButtonPreview};
-  for (int i = 0; i < 4; ++i) {
-    fileButtons[i]->SetImage(&Images, glyph[i]);
-    file.Add(*fileButtons[i]);
-  }
-
-  ui::RibbonGroup& scanner = RibbonTabScann->AddGroup(u"Scanner");
+  for (const auto& [button, glyph] : glyphs) button->SetImage(&Images, glyph);
   LabelDevices.SetParent(DevicesPanel, ui::Align::Top);
   LabelDevices.SetHeight(20);
   BarComboDevices.SetParent(DevicesPanel, ui::Align::Top);
   DevicesPanel.SetWidth(200);
-  scanner.Add(DevicesPanel);
-  BarButtonScanning.SetImage(&Images, glyph[4]);
-  BarButtonScanningWithDialog.SetImage(&Images, glyph[5]);
-  for (ui::Button* b : {&BarButtonScanning, &BarButtonScanningWithDialog}) scanner.Add(*b);
 
-  // The Page group's small buttons: a column for each kind of command.
-  ui::RibbonGroup& page = RibbonTabScann->AddGroup(u"Page");
-  const std::vector<std::vector<ui::Button*>> columns = {
-      {&BarButtonAddPage, &BarButtonDeletePage},
-      {&BarButtonFirstPage, &BarButtonPreviousPage, &BarButtonNextPage},
-      {&BarButtonLastPage, &BarButtonMovePageUp, &BarButtonMovePageDown},
-      {&BarButtonZoomIn, &BarButtonZoomOut, &BarButtonZoom100},
-      {&BarButtonFlipHorizontal, &BarButtonFlipVertical}};
-  for (const auto& column : columns) {
-    for (ui::Button* b : column) page.AddSmall(*b);
-    page.EndColumn();
-  }
+  // The Page group's small buttons take a column for each kind of command.
+  const ui::RibbonItem L = ui::RibbonItem::Large, S = ui::RibbonItem::Small;
+  const char16_t* const tab = u"Scanning";
+  const ui::RibbonRow rows[] = {
+      {tab, u"File", L, &BarButtonNew, &ActionNew, u"New"},
+      {tab, u"File", L, &BarButtonSave, &ActionSave, u"Save"},
+      {tab, u"File", L, &BarButtonSaveAs, &ActionSaveAs, u"SaveAs"},
+      {tab, u"File", L, &BarButtonPreview, &ActionPreview, u"Preview"},
+      {tab, u"Scanner", ui::RibbonItem::Control, &DevicesPanel},
+      {tab, u"Scanner", L, &BarButtonScanning, &ActionScanning, u"Scanning"},
+      {tab, u"Scanner", L, &BarButtonScanningWithDialog, &ActionScanningWithDialog,
+       u"ScanningWithDialog"},
+      {tab, u"Page", S, &BarButtonAddPage, &ActionAddPage, u"AddPage"},
+      {tab, u"Page", S, &BarButtonDeletePage, &ActionDeletePage, u"DeletePage"},
+      {tab,
+       u"Page",
+       S,
+       &BarButtonFirstPage,
+       &ActionGoToFirstPage,
+       u"GoToFirstPage",
+       nullptr,
+       nullptr,
+       {},
+       true},
+      {tab, u"Page", S, &BarButtonPreviousPage, &ActionGoToPeviousPage, u"GoToPreviousPage"},
+      {tab, u"Page", S, &BarButtonNextPage, &ActionGoToNextPage, u"GoToNextPage"},
+      {tab,
+       u"Page",
+       S,
+       &BarButtonLastPage,
+       &ActionGoToLastPage,
+       u"GoToLastPage",
+       nullptr,
+       nullptr,
+       {},
+       true},
+      {tab, u"Page", S, &BarButtonMovePageUp, &ActionMovePageUp, u"MovePageUp"},
+      {tab, u"Page", S, &BarButtonMovePageDown, &ActionMovePageDown, u"MovePageDown"},
+      {tab, u"Page", S, &BarButtonZoomIn, &ActionZoomIn, u"ZoomIn", nullptr, nullptr, {}, true},
+      {tab, u"Page", S, &BarButtonZoomOut, &ActionZoomOut, u"ZoomOut"},
+      {tab, u"Page", S, &BarButtonZoom100, &ActionZoom100, u"Zoom100"},
+      {tab,
+       u"Page",
+       S,
+       &BarButtonFlipHorizontal,
+       &ActionFlipImageHorizontal,
+       u"FlipImageHorizontal",
+       nullptr,
+       nullptr,
+       {},
+       true},
+      {tab, u"Page", S, &BarButtonFlipVertical, &ActionFlipImageVertical, u"FlipImageVertical"},
+  };
+  RibbonTabScann = ui::BuildRibbon(Ribbon, rows).front();
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   StatusBar.SetHeight(22);
@@ -204,32 +234,6 @@ void FormScanner::BuildPageArea() {
 }
 
 void FormScanner::WireActions() {
-  // Each action, its button and its name in the commands' table (picture, accelerator).
-  const std::tuple<ui::Action*, ui::Button*, const char16_t*> bound[] = {
-      {&ActionNew, &BarButtonNew, u"New"},
-      {&ActionSave, &BarButtonSave, u"Save"},
-      {&ActionSaveAs, &BarButtonSaveAs, u"SaveAs"},
-      {&ActionPreview, &BarButtonPreview, u"Preview"},
-      {&ActionScanning, &BarButtonScanning, u"Scanning"},
-      {&ActionScanningWithDialog, &BarButtonScanningWithDialog, u"ScanningWithDialog"},
-      {&ActionAddPage, &BarButtonAddPage, u"AddPage"},
-      {&ActionDeletePage, &BarButtonDeletePage, u"DeletePage"},
-      {&ActionGoToFirstPage, &BarButtonFirstPage, u"GoToFirstPage"},
-      {&ActionGoToPeviousPage, &BarButtonPreviousPage, u"GoToPreviousPage"},
-      {&ActionGoToNextPage, &BarButtonNextPage, u"GoToNextPage"},
-      {&ActionGoToLastPage, &BarButtonLastPage, u"GoToLastPage"},
-      {&ActionMovePageUp, &BarButtonMovePageUp, u"MovePageUp"},
-      {&ActionMovePageDown, &BarButtonMovePageDown, u"MovePageDown"},
-      {&ActionZoomIn, &BarButtonZoomIn, u"ZoomIn"},
-      {&ActionZoomOut, &BarButtonZoomOut, u"ZoomOut"},
-      {&ActionZoom100, &BarButtonZoom100, u"Zoom100"},
-      {&ActionFlipImageHorizontal, &BarButtonFlipHorizontal, u"FlipImageHorizontal"},
-      {&ActionFlipImageVertical, &BarButtonFlipVertical, u"FlipImageVertical"},
-  };
-  for (const auto& [action, button, command] : bound) {
-    action->Bind(*button);
-    action->SetCommand(command);
-  }
   // The Save As button holds the two save commands; it does nothing itself.
   SaveAsMenu.SetItemIconName(
       SaveAsMenu.AddItem(u"Save as image...", [this] { ActionSaveImage.Execute(); }),

@@ -14,6 +14,7 @@
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/ribbon_table.h"
 #include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
 
@@ -110,6 +111,61 @@ TEST(RibbonLook, LargeAndSmallButtonsShowTheirPicturesAndAccelerators) {
   file.AddSmall(bare);
   ProcessEvents();
   EXPECT_EQ(test::BlankRibbonIcons(ribbon, form, form.Grab()), std::vector<core::String>{u"Bare"});
+}
+
+TEST(RibbonLook, ATableBuildsTabsGroupsAndButtonsInItsOrder) {
+  Form form;
+  form.SetSize(900, 200);
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.SetHeight(128);
+  Button save, undo, redo, first, second, own;
+  Container panel;
+  Action saveAction, undoAction, redoAction, firstAction, secondAction;
+  int saved = 0;
+  const RibbonItem L = RibbonItem::Large, S = RibbonItem::Small;
+  const RibbonRow rows[] = {
+      {u"Home", u"File", L, &save, &saveAction, u"Save", u"Save", u"Save file", [&] { ++saved; }},
+      {u"View", u"Pages", S, &first, &firstAction, u"GoToFirstPage", u"First"},
+      {u"Home", u"Edit", RibbonItem::Picture, &undo, &undoAction, u"Undo", u"Undo"},
+      {u"Home", u"Edit", S, &redo, &redoAction, u"Redo", u"Redo"},
+      {u"Home", u"File", RibbonItem::Control, &panel},
+      // A new column though the last holds one button; a button without an action.
+      {u"View", u"Pages", S, &second, &secondAction, nullptr, u"Second", nullptr, {}, true},
+      {u"View", u"Pages", S, &own},
+  };
+  const std::vector<RibbonTab*> tabs = BuildRibbon(ribbon, rows);
+  panel.SetWidth(40);
+  form.Show();
+  ProcessEvents();
+
+  // Tabs and groups in the order their captions first appear, rows in order within them.
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_EQ(tabs[0]->Caption(), u"Home");
+  EXPECT_EQ(tabs[1]->Caption(), u"View");
+  ASSERT_EQ(tabs[0]->GroupCount(), 2u);
+  EXPECT_EQ(tabs[0]->Group(0).Caption(), u"File");
+  EXPECT_EQ(tabs[0]->Group(1).Caption(), u"Edit");
+  EXPECT_EQ(tabs[0]->Group(0).Buttons(), std::vector<Button*>{&save});
+  EXPECT_EQ(tabs[0]->Group(1).Buttons(), (std::vector<Button*>{&undo, &redo}));
+  EXPECT_EQ(tabs[1]->Group(0).Buttons(), (std::vector<Button*>{&first, &second, &own}));
+  EXPECT_TRUE(panel.HasParent());
+  // The action's caption, hint, handler and the command's accelerator.
+  EXPECT_EQ(save.Caption(), u"Save");
+  EXPECT_EQ(save.ToolTipText(), u"Save file (Ctrl+S)");
+  EXPECT_EQ(undo.ToolTipText(), u"Undo (Ctrl+Z)");
+  save.Click();
+  EXPECT_EQ(saved, 1);
+  // The large button stands as tall as the group; the second small button opens a column
+  // of its own, the button after it joins it.
+  EXPECT_GT(save.BoundsIn(form).Height, 50);
+  ribbon.SetActiveTab(1);
+  ProcessEvents();
+  const Rect a = first.BoundsIn(form), b = second.BoundsIn(form), c = own.BoundsIn(form);
+  EXPECT_GT(b.Left, a.Left);
+  EXPECT_EQ(b.Top, a.Top);
+  EXPECT_EQ(c.Left, b.Left);
+  EXPECT_GT(c.Top, b.Top);
 }
 
 TEST(RibbonLook, AltKeysFollowTheCaptionsOfTheTabs) {
