@@ -1,0 +1,320 @@
+// The mail export.
+#include "reports/export/mail/mail_export.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "core/base64.h"
+#include "core/file_utils.h"
+#include "core/ini_file.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/string_list.h"
+#include "platform/components/type_info.h"
+#include "platform/net/smtp_client.h"
+#include "platform/storage/text_functions.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+
+namespace qv::report {
+
+namespace {
+
+constexpr char16_t kMailSection[] = u"EmailExport.Properties";
+constexpr char16_t kMailAddresses[] = u"EmailExport.RecentAddresses";
+constexpr char16_t kMailSubjects[] = u"EmailExport.RecentSubjects";
+
+String MailNamePart(const String& path) {
+  const size_t slash = path.rfind(u'/');
+  return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+String MailWithoutExt(const String& name) {
+  const size_t dot = name.rfind(u'.');
+  return dot == String::npos ? name : name.substr(0, dot);
+}
+
+// A folder only this user can enter, made in one step.
+String PrivateMailFolder() {
+  std::string pattern = core::U8(platform::storage::GetTempPath());
+  if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+  pattern += "rpmailXXXXXX";
+  if (!mkdtemp(pattern.data()))
+    throw core::IOException(u"Cannot create a temporary folder in \"" +
+                            platform::storage::GetTempPath() + u"\"");
+  return core::U16(pattern);
+}
+
+void RemoveMailFolder(const String& folder) {
+  if (folder.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(core::U8(folder)), ignored);
+}
+
+String JoinMailLines(const std::vector<String>& lines, StringView separator) {
+  String out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? String(separator) : String()) + lines[i];
+  return out;
+}
+
+std::vector<String> SplitMailLines(const String& text, StringView separator) {
+  std::vector<String> out;
+  if (text.empty()) return out;
+  size_t start = 0;
+  for (size_t at = text.find(separator);; at = text.find(separator, start)) {
+    out.push_back(text.substr(start, at == String::npos ? String::npos : at - start));
+    if (at == String::npos) break;
+    start = at + separator.size();
+  }
+  return out;
+}
+
+}  // namespace
+
+void RegisterMailExportMessages() {
+  static const bool registered = [] {
+    foundation::ReportMessages().Register({
+        {u"EmailExport", u"E-mail"},
+        {u"RavaVodaviFile", u"RavaVodavi file"},
+        {u"MailNoTransport",
+         u"Sending through %s is not available on this system; send the mail over SMTP"},
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+MailExport::MailExport(platform::components::Component* owner) : BaseDialogExportFilter(owner) {
+  RegisterMailExportMessages();
+}
+
+MailExport::~MailExport() = default;
+
+const platform::components::ClassInfo& MailExport::StaticClassInfo() {
+  using S = MailExport;
+  namespace pc = platform::components;
+  static const pc::EnumInfo transport{u"TMailTransport", {u"SMTP", u"MAPI", u"MSOutlook"}};
+  static const pc::ClassInfo info(
+      u"TrpMailExport", &CustomExportFilter::StaticClassInfo(),
+      pc::PropertyTable<S>()
+          .String(
+              u"Address", [](const S& s) { return s.Address; }, pc::FieldSetter<&S::Address>)
+          .String(
+              u"Subject", [](const S& s) { return s.Subject; }, pc::FieldSetter<&S::Subject>)
+          .String(
+              u"FromName", [](const S& s) { return s.FromName; }, pc::FieldSetter<&S::FromName>)
+          .String(
+              u"FromMail", [](const S& s) { return s.FromMail; }, pc::FieldSetter<&S::FromMail>)
+          .String(
+              u"FromCompany", [](const S& s) { return s.FromCompany; },
+              pc::FieldSetter<&S::FromCompany>)
+          .String(
+              u"MailCc", [](const S& s) { return s.MailCc; }, pc::FieldSetter<&S::MailCc>)
+          .String(
+              u"MailBcc", [](const S& s) { return s.MailBcc; }, pc::FieldSetter<&S::MailBcc>)
+          .String(
+              u"SmtpHost", [](const S& s) { return s.SmtpHost; }, pc::FieldSetter<&S::SmtpHost>)
+          .Integer(
+              u"SmtpPort", [](const S& s) { return s.SmtpPort; }, pc::FieldSetter<&S::SmtpPort>)
+          .String(
+              u"Login", [](const S& s) { return s.Login; }, pc::FieldSetter<&S::Login>)
+          .Integer(
+              u"TimeOut", [](const S& s) { return s.TimeOut; }, pc::FieldSetter<&S::TimeOut>)
+          .Boolean(
+              u"ConfurmReading", [](const S& s) { return s.ConfurmReading; },
+              pc::FieldSetter<&S::ConfurmReading>)
+          .Enumeration(
+              u"UseMAPI", transport, [](const S& s) { return s.UseMAPI; },
+              pc::FieldSetter<&S::UseMAPI>)
+          .Integer(
+              u"MAPISendFlag", [](const S& s) { return s.MAPISendFlag; },
+              pc::FieldSetter<&S::MAPISendFlag>)
+          .Boolean(
+              u"ShowExportDialog", [](const S& s) { return s.ShowExportDialog; },
+              pc::FieldSetter<&S::ShowExportDialog>)
+          .Boolean(
+              u"UseIniFile", [](const S& s) { return s.UseIniFile; },
+              pc::FieldSetter<&S::UseIniFile>)
+          .String(
+              u"LogFile", [](const S& s) { return s.LogFile; }, pc::FieldSetter<&S::LogFile>)
+          .Take());
+  return info;
+}
+
+String MailExport::GetExportType(ExportType) const {
+  return u"email";
+}
+
+String MailExport::GetDescription() const {
+  return foundation::ResourceString(u"EmailExport");
+}
+
+String MailExport::Mail(const String& server, int32_t port, const String& userField,
+                        const String& passwordField, const String& fromField, const String& toField,
+                        const String& subjectField, const String& companyField,
+                        const String& textField, const std::vector<String>& fileNames,
+                        int32_t timeout, bool confurmReading, const String& mailCc,
+                        const String& mailBcc) {
+  if (OnSendMail) {
+    const String result =
+        OnSendMail(server, port, userField, passwordField, fromField, toField, subjectField,
+                   companyField, textField, fileNames, timeout, confurmReading, mailCc, mailBcc);
+    if (result.empty()) return String();
+  }
+  const String text = core::ReplaceAll(textField, u"\\n", u"\r\n");
+  if (UseMAPI != MailTransport::SMTP)
+    return core::ReplaceAll(foundation::ResourceString(u"MailNoTransport"), u"%s",
+                            UseMAPI == MailTransport::MAPI ? u"MAPI" : u"Microsoft Outlook");
+  platform::net::SmtpMessage m;
+  m.Host = server;
+  m.Port = port;
+  m.User = userField;
+  m.Password = passwordField;
+  m.From = fromField;
+  m.FromName = FromName;
+  m.To = toField;
+  m.Cc = mailCc;
+  m.Bcc = mailBcc;
+  m.Subject = subjectField;
+  m.Organization = companyField;
+  m.Text = text;
+  m.TimeoutSeconds = timeout;
+  m.ConfirmReading = confurmReading;
+  m.StartCommand = SMTPStartCommand == report::SMTPStartCommand::HELO ? u"HELO" : u"EHLO";
+  m.LogFile = LogFile;
+  m.TrustedCertificate = TrustedCertificate;
+  for (const String& entry : fileNames) {
+    const size_t eq = entry.rfind(u'=');
+    if (eq == String::npos)
+      m.Attachments.push_back({entry, MailNamePart(entry)});
+    else
+      m.Attachments.push_back({entry.substr(0, eq), entry.substr(eq + 1)});
+  }
+  return platform::net::SendSmtpMail(m);
+}
+
+bool MailExport::Start() {
+  report::Report* report = Report();
+  if (!report) return false;
+  // The attachment's display name.
+  String name;
+  if (ExportFilter && !ExportFilter->FileName().empty()) {
+    name = MailNamePart(ExportFilter->FileName());
+  } else {
+    name = report->GetReportOptions().Name;
+    if (name.empty()) name = MailWithoutExt(MailNamePart(report->FileName()));
+    if (name.empty()) name = u"report";
+    if (ExportFilter) name += ExportFilter->DefaultExt();
+  }
+  const String text = JoinMailLines(Lines, u"\r\n") +
+                      (Signature.empty() ? String() : u"\r\n" + JoinMailLines(Signature, u"\r\n"));
+  String result;
+  String folder;
+  std::vector<String> attachments;
+  try {
+    // Always a private folder of its own: the user's folder and files stay as they are.
+    folder = PrivateMailFolder();
+    if (ExportFilter) {
+      CustomExportFilter& f = *ExportFilter;
+      const String savedName = f.FileName();
+      const bool savedSlave = f.SlaveExport, savedDialog = f.ShowDialog(),
+                 savedProgress = f.ShowProgress;
+      const String savedDefaultPath = f.DefaultPath;
+      struct Restore {
+        CustomExportFilter& F;
+        String Name, DefaultPath;
+        bool Slave, Dialog, Progress;
+        ~Restore() {
+          F.SlaveExport = Slave;
+          F.SetShowDialog(Dialog);
+          F.ShowProgress = Progress;
+          F.DefaultPath = DefaultPath;
+          F.SetFileName(Name);
+        }
+      } restore{f, savedName, savedDefaultPath, savedSlave, savedDialog, savedProgress};
+      f.DefaultPath.clear();
+      f.SetFileName(folder + u"/" + name);
+      f.SlaveExport = true;
+      f.SetShowDialog(ShowDialog() && ShowExportDialog);
+      f.ShowProgress = ShowProgress;
+      const String exported = f.FileName();
+      if (report->Export(f)) {
+        if (f.Files && f.Files->Count() > 0) {
+          for (int32_t i = 0; i < f.Files->Count(); ++i) {
+            const String file = f.Files->Strings(i);
+            attachments.push_back(file + u"=" + MailNamePart(file));
+          }
+        } else {
+          attachments.push_back(exported + u"=" + name);
+        }
+        result = Mail(SmtpHost, SmtpPort, Login, Password, FromMail, Address, Subject, FromCompany,
+                      text, attachments, TimeOut, ConfurmReading, MailCc, MailBcc);
+        if (OnAfterSendMail) OnAfterSendMail(result);
+      }
+    } else {
+      name += u".zrp";
+      const String file = folder + u"/" + name;
+      if (CustomPreviewPages* pages = report->PreviewPages()) pages->SaveToFile(file);
+      attachments.push_back(file + u"=" + name);
+      result = Mail(SmtpHost, SmtpPort, Login, Password, FromMail, Address, Subject, FromCompany,
+                    text, attachments, 60, false, String(), String());
+      if (OnAfterSendMail) OnAfterSendMail(result);
+    }
+  } catch (const core::Exception& e) {
+    result = e.Message();
+  }
+  RemoveMailFolder(folder);
+  if (!result.empty()) {
+    report->Errors().Add(result);
+    foundation::ReportError(result, report->GetEngineOptions().NewSilentMode);
+  }
+  return false;
+}
+
+void MailExport::ReadSettings() {
+  if (!UseIniFile || !Report()) return;
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  if (!ini || !ini->SectionExists(kMailSection)) return;
+  FromName = ini->ReadString(kMailSection, u"FromName", u"");
+  FromMail = ini->ReadString(kMailSection, u"FromAddress", u"");
+  FromCompany = ini->ReadString(kMailSection, u"Organization", u"");
+  Signature = SplitMailLines(ini->ReadString(kMailSection, u"Signature", u""), u"\\n");
+  SmtpHost = ini->ReadString(kMailSection, u"SmtpHost", u"");
+  SmtpPort = core::StrToIntDef(ini->ReadString(kMailSection, u"SmtpPort", u"25"), 25);
+  Login = core::U16(core::Base64Decode(core::U8(ini->ReadString(kMailSection, u"Login", u""))));
+  TimeOut = core::StrToIntDef(ini->ReadString(kMailSection, u"Timeout", u"60"), 60);
+  // A password an older version stored: taken for this session and removed from the file.
+  if (ini->ValueExists(kMailSection, u"Password")) {
+    const String stored = ini->ReadString(kMailSection, u"Password", u"");
+    if (!stored.empty()) Password = core::U16(core::Base64Decode(core::U8(stored)));
+    ini->DeleteKey(kMailSection, u"Password");
+    ini->UpdateFile();
+  }
+}
+
+void MailExport::WriteSettings(bool properties, int32_t lastUsedExport) {
+  if (!UseIniFile || !Report()) return;
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  if (!ini) return;
+  if (properties) {
+    ini->WriteString(kMailSection, u"FromName", FromName);
+    ini->WriteString(kMailSection, u"FromAddress", FromMail);
+    ini->WriteString(kMailSection, u"Organization", FromCompany);
+    ini->WriteString(kMailSection, u"Signature", JoinMailLines(Signature, u"\\n"));
+    ini->WriteString(kMailSection, u"SmtpHost", SmtpHost);
+    ini->WriteString(kMailSection, u"SmtpPort", core::IntToStr(SmtpPort));
+    ini->WriteString(kMailSection, u"Login", core::U16(core::Base64Encode(core::U8(Login))));
+    ini->WriteString(kMailSection, u"Timeout", core::IntToStr(TimeOut));
+    // The password is never written here.
+    ini->DeleteKey(kMailSection, u"Password");
+  }
+  ini->WriteString(kMailSection, u"LastUsedExport", core::IntToStr(lastUsedExport));
+  if (!Address.empty()) ini->WriteString(kMailAddresses, Address, u"");
+  if (!Subject.empty()) ini->WriteString(kMailSubjects, Subject, u"");
+  ini->UpdateFile();
+}
+
+}  // namespace qv::report

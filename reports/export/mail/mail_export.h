@@ -1,0 +1,80 @@
+// The mail export: runs another export (or saves the prepared report) into a private
+// temporary folder and sends the written files as attachments of one message over SMTP,
+// with the settings kept in the report's settings store.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "reports/export/common/filter_bases.h"
+
+namespace qv::report {
+
+enum class MailTransport : uint8_t { SMTP, MAPI, MSOutlook };
+enum class SMTPStartCommand : uint8_t { EHLO, HELO };
+
+class MailExport : public BaseDialogExportFilter {
+ public:
+  explicit MailExport(platform::components::Component* owner = nullptr);
+  ~MailExport() override;
+  String ClassName() const override { return u"TrpMailExport"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  String GetExportType(ExportType kind) const override;
+  String GetDescription() const override;
+  String ExportDialogClass() const override { return u"TrpMailExportDialog"; }
+
+  // Sends the report; always false, so no pages come.
+  bool Start() override;
+  void ExportObject(platform::components::Component*) override {}
+
+  // Sends one message; an empty text on success, else what went wrong. "\n" in the text
+  // (backslash and n) becomes a line break.
+  String Mail(const String& server, int32_t port, const String& userField,
+              const String& passwordField, const String& fromField, const String& toField,
+              const String& subjectField, const String& companyField, const String& textField,
+              const std::vector<String>& fileNames, int32_t timeout, bool confurmReading,
+              const String& mailCc, const String& mailBcc);
+
+  // The settings of the store's section "EmailExport.Properties" into the options; a
+  // password left there by an older version (Base64) is taken once and removed, since the
+  // store keeps no password.
+  void ReadSettings();
+  // The options into the store (no password) and the address and subject into the
+  // recent lists.
+  void WriteSettings(bool properties, int32_t lastUsedExport);
+
+  String Address, Subject;
+  std::vector<String> Lines, Signature;
+  String FromName, FromMail, FromCompany, MailCc, MailBcc;
+  String SmtpHost;
+  int32_t SmtpPort = 25;
+  String Login, Password;
+  int32_t TimeOut = 60;
+  bool ConfurmReading = false;
+  MailTransport UseMAPI = MailTransport::SMTP;
+  int32_t MAPISendFlag = 0;
+  bool ShowExportDialog = true;
+  bool UseIniFile = true;
+  String LogFile;
+  // Called first with every argument of Mail: an empty result ends the sending there.
+  std::function<String(const String& server, int32_t port, const String& user,
+                       const String& password, const String& from, const String& to,
+                       const String& subject, const String& company, const String& text,
+                       const std::vector<String>& fileNames, int32_t timeout, bool confurmReading,
+                       const String& mailCc, const String& mailBcc)>
+      OnSendMail;
+  std::function<void(const String& mailResult)> OnAfterSendMail;
+
+  CustomExportFilter* ExportFilter = nullptr;
+  report::SMTPStartCommand SMTPStartCommand = report::SMTPStartCommand::HELO;
+  // A certificate trusted besides the system's for the SMTP server (tests, private
+  // servers).
+  String TrustedCertificate;
+};
+
+// The localized texts of the mail export.
+void RegisterMailExportMessages();
+
+}  // namespace qv::report
