@@ -11,9 +11,11 @@
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -188,6 +190,21 @@ class SuiteSession {
         return now;
       last = now;
       if (WaitForEnd(500)) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // The first look the probe writes after this call; none when the program ended or no look
+  // came within `seconds`. The probe writes from the program's event loop only, so the next
+  // look shows what the events handled before it put on the screen.
+  std::optional<Screen> NextLook(int seconds = 60) {
+    const QString path = QString::fromStdString(core::U8(seen_));
+    const QDateTime before = QFileInfo(path).lastModified();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000) {
+      const QDateTime written = QFileInfo(path).lastModified();
+      if (written.isValid() && (!before.isValid() || written > before)) return Seen();
+      if (WaitForEnd(100)) return std::nullopt;
     }
     return std::nullopt;
   }
@@ -461,10 +478,17 @@ class SuiteNewUserTest : public DocsHostNewUserTest {
     if (const char* keep = std::getenv("QV_DOCS_SCREENSHOT"))
       QFile::copy(QString::fromStdString(core::U8(shot)), QString(keep) + "." + picture + ".png");
   }
-  // A modal window the suite shows now, after a short wait; none when the screen has none.
+  // A modal window the suite shows once the view has come up; none when the screen has none.
+  // Opening a file runs within one event of the program, so a message it puts up is on the
+  // probe's next look: either the open has ended or its message's own event loop is running.
   std::optional<SeenThing> QuestionNow(SuiteSession& suite) {
-    suite.Pause(1500);
-    for (const SeenThing& t : suite.Seen())
+    const std::optional<Screen> look = suite.NextLook(60);
+    if (!look) {
+      ADD_FAILURE() << "no new look of the screen within 60 s (or the program ended)\n"
+                    << suite.Log();
+      return std::nullopt;
+    }
+    for (const SeenThing& t : *look)
       if (ModalWindow()(t)) return t;
     return std::nullopt;
   }
@@ -583,7 +607,14 @@ TEST_F(SuiteNewUserTest, AnOdsWorkbookAndAnMsProjectPlanOpenFromTheCommandLine) 
       });
       ASSERT_TRUE(no) << suite.SeenText();
       SuiteSession::Click(*no);
-      EXPECT_FALSE(suite.WaitForEndOrQuestion(240));
+      // The probe's last look shows the question until the program draws again, which a
+      // loaded machine can delay: only a question that follows this one's going is a second.
+      ASSERT_TRUE(suite.WaitUntilGone(ModalWindow(), 240))
+          << o.picture << ": the question stayed for 240 s after No\n"
+          << suite.SeenText();
+      const std::optional<SeenThing> again = suite.WaitForEndOrQuestion(240);
+      EXPECT_FALSE(again) << o.picture << ": closing asked again after No: " << again->text << "\n"
+                          << suite.SeenText();
     }
     ASSERT_TRUE(suite.Ended());
     EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
