@@ -34,9 +34,7 @@ const char16_t* const kShapeTypeNames[] = {
 
 constexpr int32_t kLastShapeType = static_cast<int32_t>(ShapeType::stMultiPolygon);
 
-// The fewest bytes a value of the stream takes: a tag and an 8-bit integer, which the
-// float and integer readers accept.
-constexpr uint64_t kMinValueBytes = 2;
+constexpr uint64_t kMinValueBytes = kMinMapValueBytes;
 constexpr uint64_t kMinPointBytes = 2 * kMinValueBytes;
 // Six floats and a tag count.
 constexpr uint64_t kMinShapeBytes = 7 * kMinValueBytes;

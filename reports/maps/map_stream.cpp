@@ -21,8 +21,7 @@ MapReadStreamScope::~MapReadStreamScope() {
   mapReadStream = saved_;
 }
 
-int32_t ReadMapCount(platform::components::Reader& reader, uint64_t minBytesEach) {
-  const int32_t n = reader.ReadInteger();
+void CheckMapCount(int64_t n, uint64_t minBytesEach) {
   uint64_t left = kMapUnknownStreamBytes;
   if (mapReadStream) {
     const int64_t l = mapReadStream->Size() - mapReadStream->Position();
@@ -30,6 +29,11 @@ int32_t ReadMapCount(platform::components::Reader& reader, uint64_t minBytesEach
   }
   if (n < 0 || static_cast<uint64_t>(n) * minBytesEach > left)
     throw platform::components::ReadError(u"Stream read error");
+}
+
+int32_t ReadMapCount(platform::components::Reader& reader, uint64_t minBytesEach) {
+  const int32_t n = reader.ReadInteger();
+  CheckMapCount(n, minBytesEach);
   return n;
 }
 

@@ -26,6 +26,13 @@ class MapReadStreamScope {
   core::Stream* saved_;
 };
 
+// The fewest bytes a value of the stream takes: a tag and an 8-bit integer, which the
+// float and integer readers accept.
+inline constexpr uint64_t kMinMapValueBytes = 2;
+
+// Raises platform::components::ReadError for a negative count or one of items of at least
+// `minBytesEach` bytes that the bytes left cannot hold.
+void CheckMapCount(int64_t count, uint64_t minBytesEach);
 // An integer count of items of at least `minBytesEach` bytes; a negative count or one the
 // bytes left cannot hold raises platform::components::ReadError. Without a scope the
 // bound is 2 GB.

@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "reports/maps/map_color_ranges.h"
 #include "reports/maps/map_converter.h"
 #include "reports/maps/map_shapes.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   report::MapToCanvasCoordinateConverter converter;
   converter.IncludeRect({0, 0, 10, 10});
   converter.SetCanvasSize({100, 100});
-  switch (choice % 3) {
+  switch (choice % 4) {
     case 0:
     case 1: {
       report::ShapeList list(&converter), again(&converter);
@@ -55,9 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       break;
     }
-    default: {
+    case 2: {
       report::MapToCanvasCoordinateConverter again;
       MapFuzzRoundTrip(converter, stream, again);
+      break;
+    }
+    default: {
+      // The items come from the template's range count; the stream fills them.
+      report::MapScale scale;
+      if (count & 1) {
+        report::SizeRanges ranges(&scale), again(&scale);
+        ranges.SetRangeCount(count % 16);
+        again.SetRangeCount(count % 16);
+        MapFuzzRoundTrip(ranges.Collection(), stream, again.Collection());
+        ranges.GetSize(3);
+      } else {
+        report::ColorRanges ranges(&scale), again(&scale);
+        ranges.SetRangeCount(count % 16);
+        again.SetRangeCount(count % 16);
+        MapFuzzRoundTrip(ranges.Collection(), stream, again.Collection());
+        ranges.GetColor(3);
+      }
       break;
     }
   }
