@@ -14,6 +14,7 @@
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
 #include "reports/bindings/dialog_classes.h"
+#include "reports/bindings/map_classes.h"
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/report_classes.h"
 #include "reports/bindings/table_classes.h"
@@ -30,6 +31,7 @@
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
+#include "reports/maps/map_view.h"
 #include "reports/objects/cellular_text.h"
 #include "reports/objects/chart_view.h"
 #include "reports/objects/check_box_view.h"
@@ -59,12 +61,14 @@ void RegisterReportHost() {
     report::bindings::RegisterReportObjectClasses();
     report::bindings::RegisterReportTableClasses();
     report::bindings::RegisterReportDialogClasses();
+    report::bindings::RegisterReportMapClasses();
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterBarcodeCompositeObjects();
     report::RegisterPaymentPresets();
     report::RegisterReportSQLiteComponents();
     report::RegisterGradientObject();
+    report::RegisterMapObjects();
     report::RegisterZipCodeObject();
     report::RegisterCrossObjects();
     report::RegisterTableObjects();

@@ -53,7 +53,7 @@ uint32_t MixMapColors(uint32_t a, uint32_t b, long double t) {
   uint32_t result = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const long double x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
-    const int32_t v = std::clamp(RoundHalfEven((1 - t) * x + t * y), 0, 255);
+    const int32_t v = std::clamp(MapRound((1 - t) * x + t * y), 0, 255);
     result |= static_cast<uint32_t>(v) << shift;
   }
   return result;
@@ -329,13 +329,13 @@ long double SizeRanges::GetSize(long double value) const {
 }
 
 int32_t SizeRanges::LegendMargin() const {
-  return std::max(FontSize() * 3, RoundHalfEven(EndSize / 2) + 1);
+  return std::max(FontSize() * 3, MapRound(EndSize / 2) + 1);
 }
 int32_t SizeRanges::LegendStep() const {
-  return std::max(FontSize() * 4, RoundHalfEven(EndSize));
+  return std::max(FontSize() * 4, MapRound(EndSize));
 }
 int32_t SizeRanges::LegendBarHeight() const {
-  return std::max(FontSize() * 2, RoundHalfEven(EndSize));
+  return std::max(FontSize() * 2, MapRound(EndSize));
 }
 
 void SizeRanges::DrawLegendBar(pg::Canvas& canvas, int32_t y0) {
@@ -344,8 +344,7 @@ void SizeRanges::DrawLegendBar(pg::Canvas& canvas, int32_t y0) {
   const long double mid = y0 + bar / 2.0L;
   auto circle = [&](long double cx, long double diameter) {
     const long double r = diameter / 2;
-    canvas.Ellipse(RoundHalfEven(cx - r), RoundHalfEven(mid - r), RoundHalfEven(cx + r),
-                   RoundHalfEven(mid + r));
+    canvas.Ellipse(MapRound(cx - r), MapRound(mid - r), MapRound(cx + r), MapRound(mid + r));
   };
   int32_t x = LegendMargin();
   if (c.Count() == 1) {

@@ -76,7 +76,7 @@ DoublePoint ReportPointToDoublePoint(const PointF& p) {
   return MakeDoublePoint(p.X, p.Y);
 }
 
-int32_t RoundHalfEven(long double value) {
+int32_t MapRound(long double value) {
   // The default rounding mode rounds halves to the even neighbour.
   const long double r = std::nearbyint(value);
   if (!(r > -2147483648.0L)) return INT32_MIN;
@@ -89,12 +89,11 @@ core::Point ReportPointToPoint(const PointF& p) {
 }
 
 core::Point RoundPoint(long double x, long double y) {
-  return {RoundHalfEven(x), RoundHalfEven(y)};
+  return {MapRound(x), MapRound(y)};
 }
 
 core::Rect DoubleRectToRect(const DoubleRect& r) {
-  return {RoundHalfEven(r.Left), RoundHalfEven(r.Top), RoundHalfEven(r.Right),
-          RoundHalfEven(r.Bottom)};
+  return {MapRound(r.Left), MapRound(r.Top), MapRound(r.Right), MapRound(r.Bottom)};
 }
 
 Circle MakeCircle(long double x, long double y, long double radius) {

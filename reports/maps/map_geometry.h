@@ -47,7 +47,8 @@ foundation::PointF IntPointToReportPoint(core::Point p);
 DoublePoint ReportPointToDoublePoint(const foundation::PointF& p);
 core::Point ReportPointToPoint(const foundation::PointF& p);
 core::Point RoundPoint(long double x, long double y);
-int32_t RoundHalfEven(long double value);
+// Halves to even, clamped to the 32-bit range.
+int32_t MapRound(long double value);
 core::Rect DoubleRectToRect(const DoubleRect& r);
 Circle MakeCircle(long double x, long double y, long double radius);
 Segment MakeSegment(const DoublePoint& p1, const DoublePoint& p2);
