@@ -231,7 +231,7 @@ void ColorRanges::Assign(const pc::Persistent& source) {
 }
 
 void ColorRanges::Fill(const DoubleArray& values) {
-  report::ColorRangeCollection& c = ColorRangeCollection();
+  report::ColorRangeCollection& c = GetColorRangeCollection();
   c.FillRangeValues(values, GetRangeFactor());
   const int32_t n = c.Count();
   if (n < 1) return;
@@ -249,7 +249,7 @@ void ColorRanges::Fill(const DoubleArray& values) {
 
 uint32_t ColorRanges::GetColor(long double value) const {
   if (std::isnan(value)) return kMapWhite;
-  const report::ColorRangeCollection& c = ColorRangeCollection();
+  const report::ColorRangeCollection& c = GetColorRangeCollection();
   if (c.Count() == 1)
     return report::ColorRangeCollection::GetPeerPartColor(StartColor, MiddleColor, EndColor,
                                                           c.RelativePosition(value));
@@ -257,7 +257,7 @@ uint32_t ColorRanges::GetColor(long double value) const {
 }
 
 void ColorRanges::DrawLegendBar(pg::Canvas& canvas, int32_t y0) {
-  const report::ColorRangeCollection& c = ColorRangeCollection();
+  const report::ColorRangeCollection& c = GetColorRangeCollection();
   const int32_t step = LegendStep(), bar = LegendBarHeight();
   int32_t x = LegendMargin();
   if (c.Count() == 1) {
@@ -311,7 +311,7 @@ void SizeRanges::Assign(const pc::Persistent& source) {
 }
 
 void SizeRanges::Fill(const DoubleArray& values) {
-  report::SizeRangeCollection& c = SizeRangeCollection();
+  report::SizeRangeCollection& c = GetSizeRangeCollection();
   c.FillRangeValues(values, GetRangeFactor());
   const int32_t n = c.Count();
   if (n < 1) return;
@@ -322,7 +322,7 @@ void SizeRanges::Fill(const DoubleArray& values) {
 
 long double SizeRanges::GetSize(long double value) const {
   if (std::isnan(value)) return 0;
-  const report::SizeRangeCollection& c = SizeRangeCollection();
+  const report::SizeRangeCollection& c = GetSizeRangeCollection();
   if (c.Count() == 1)
     return report::SizeRangeCollection::GetPeerSize(StartSize, EndSize, c.RelativePosition(value));
   return c.GetSize(value);
@@ -339,7 +339,7 @@ int32_t SizeRanges::LegendBarHeight() const {
 }
 
 void SizeRanges::DrawLegendBar(pg::Canvas& canvas, int32_t y0) {
-  const report::SizeRangeCollection& c = SizeRangeCollection();
+  const report::SizeRangeCollection& c = GetSizeRangeCollection();
   const int32_t step = LegendStep(), bar = LegendBarHeight();
   const long double mid = y0 + bar / 2.0L;
   auto circle = [&](long double cx, long double diameter) {

@@ -101,7 +101,7 @@ class ColorRanges : public MapRanges {
   uint32_t StartColor = 0x0000FF;
   uint32_t MiddleColor = 0x00FFFF;
   uint32_t EndColor = 0x008000;
-  ColorRangeCollection& ColorRangeCollection() const {
+  ColorRangeCollection& GetColorRangeCollection() const {
     return static_cast<report::ColorRangeCollection&>(Collection());
   }
 
@@ -124,7 +124,7 @@ class SizeRanges : public MapRanges {
 
   long double StartSize = 4;
   long double EndSize = 20;
-  SizeRangeCollection& SizeRangeCollection() const {
+  SizeRangeCollection& GetSizeRangeCollection() const {
     return static_cast<report::SizeRangeCollection&>(Collection());
   }
 

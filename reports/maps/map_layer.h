@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/variant.h"
 #include "reports/maps/map_color_ranges.h"
 #include "reports/maps/map_shapes.h"
 #include "reports/model/tree/component.h"

@@ -110,21 +110,22 @@ TEST(MapRangesTest, ColoursAndSizes) {
   const uint32_t want[] = {red, MixMapColors(red, yellow, 0.5L), yellow,
                            MixMapColors(yellow, green, 0.5L), green};
   for (int32_t i = 0; i < 5; ++i)
-    EXPECT_EQ(f.colors.ColorRangeCollection().GetItem(i)->Color(), want[i]) << i;
+    EXPECT_EQ(f.colors.GetColorRangeCollection().GetItem(i)->Color(), want[i]) << i;
   EXPECT_EQ(MixMapColors(red, yellow, 0.5L), 0x0080FFu);  // 127.5 rounds to even
 
   // Without a middle colour; a manual colour draws its neighbours towards it.
   f.colors.MiddleColor = kMapColorNone;
   f.colors.SetRangeCount(3);
   f.colors.Fill({0, 1, 2});
-  EXPECT_EQ(f.colors.ColorRangeCollection().GetItem(1)->Color(), MixMapColors(red, green, 0.5L));
+  EXPECT_EQ(f.colors.GetColorRangeCollection().GetItem(1)->Color(), MixMapColors(red, green, 0.5L));
   f.colors.MiddleColor = yellow;
   f.colors.SetRangeCount(5);
-  f.colors.ColorRangeCollection().GetItem(2)->SetAutoColor(false);
-  f.colors.ColorRangeCollection().GetItem(2)->SetColorByForce(0xFF0000);
+  f.colors.GetColorRangeCollection().GetItem(2)->SetAutoColor(false);
+  f.colors.GetColorRangeCollection().GetItem(2)->SetColorByForce(0xFF0000);
   f.colors.Fill({0, 1, 2, 3, 4});
-  EXPECT_EQ(f.colors.ColorRangeCollection().GetItem(2)->Color(), 0xFF0000u);
-  EXPECT_EQ(f.colors.ColorRangeCollection().GetItem(1)->Color(), MixMapColors(red, 0xFF0000, 0.5L));
+  EXPECT_EQ(f.colors.GetColorRangeCollection().GetItem(2)->Color(), 0xFF0000u);
+  EXPECT_EQ(f.colors.GetColorRangeCollection().GetItem(1)->Color(),
+            MixMapColors(red, 0xFF0000, 0.5L));
   // Outside every range, and without a value: white.
   EXPECT_EQ(f.colors.GetColor(100), 0xFFFFFFu);
   EXPECT_EQ(f.colors.GetColor(std::numeric_limits<long double>::quiet_NaN()), 0xFFFFFFu);
@@ -140,7 +141,7 @@ TEST(MapRangesTest, ColoursAndSizes) {
   f.sizes.Fill({0, 1, 2, 3});
   const double sizes[] = {4, 4 + 16.0 / 3, 4 + 32.0 / 3, 20};
   for (int32_t i = 0; i < 4; ++i)
-    EXPECT_NEAR(static_cast<double>(f.sizes.SizeRangeCollection().GetItem(i)->Size()), sizes[i],
+    EXPECT_NEAR(static_cast<double>(f.sizes.GetSizeRangeCollection().GetItem(i)->Size()), sizes[i],
                 1e-12);
   EXPECT_EQ(f.sizes.GetSize(50), 0);
   EXPECT_EQ(f.sizes.GetSize(std::numeric_limits<long double>::quiet_NaN()), 0);
@@ -155,7 +156,7 @@ TEST(MapRangesTest, CollectionStreamRoundTripAndDamage) {
   f.colors.SetRangeFactor(RangeFactor::rfPercentile);
   f.colors.SetRangeCount(3);
   f.colors.Fill({5, 1, 3, 9});
-  f.colors.ColorRangeCollection().GetItem(1)->SetAutoColor(false);
+  f.colors.GetColorRangeCollection().GetItem(1)->SetAutoColor(false);
   core::MemoryStream s;
   f.colors.Collection().WriteDFM(s);
   const std::vector<uint8_t> bytes(s.Data().begin(), s.Data().end());
@@ -172,8 +173,8 @@ TEST(MapRangesTest, CollectionStreamRoundTripAndDamage) {
   EXPECT_EQ(g.colors.Collection().Factor(), RangeFactor::rfPercentile);
   EXPECT_EQ(g.colors.Collection().Values(), (DoubleArray{1, 3, 5, 9}));
   for (int32_t i = 0; i < 3; ++i) {
-    const ColorRangeItem& a = *f.colors.ColorRangeCollection().GetItem(i);
-    const ColorRangeItem& b = *g.colors.ColorRangeCollection().GetItem(i);
+    const ColorRangeItem& a = *f.colors.GetColorRangeCollection().GetItem(i);
+    const ColorRangeItem& b = *g.colors.GetColorRangeCollection().GetItem(i);
     EXPECT_EQ(a.StartValue(), b.StartValue());
     EXPECT_EQ(a.Color(), b.Color());
     EXPECT_EQ(a.AutoColor(), b.AutoColor());
@@ -186,7 +187,7 @@ TEST(MapRangesTest, CollectionStreamRoundTripAndDamage) {
   cut.Seek(0, core::SeekOrigin::Begin);
   EXPECT_THROW(h.colors.Collection().ReadDFM(cut), platform::components::ReadError);
   EXPECT_TRUE(h.colors.Collection().Values().empty());
-  EXPECT_EQ(h.colors.ColorRangeCollection().GetItem(0)->Color(), kMapColorNone);
+  EXPECT_EQ(h.colors.GetColorRangeCollection().GetItem(0)->Color(), kMapColorNone);
 }
 
 TEST(MapRangesTest, LegendSizeAndDocks) {
