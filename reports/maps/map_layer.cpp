@@ -416,7 +416,7 @@ void CustomLayer::BuildHitGrid() {
     return;
   // About one shape per cell, at most a million cells.
   const long double area = std::max((gr - gl) * (gb - gt), 1.0L);
-  long double cell = std::max(std::sqrt(area / n), 16.0L);
+  long double cell = std::max(std::sqrt(area / n), 8.0L);
   while ((gr - gl) / cell * ((gb - gt) / cell) > 1e6L) cell *= 2;
   grid_.CellSize = cell;
   grid_.Left = gl;
@@ -438,7 +438,17 @@ void CustomLayer::BuildHitGrid() {
                    static_cast<size_t>(c)]
             .push_back(i);
   }
+  grid_.Boxes.resize(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const Box& b = boxes[static_cast<size_t>(i)];
+    grid_.Boxes[static_cast<size_t>(i)] = b.Any ? RectF{b.L, b.T, b.R, b.B} : RectF{1, 0, 0, 0};
+  }
   grid_.Valid = true;
+}
+
+bool CustomLayer::InHitBox(int32_t index, const PointF& p) const {
+  if (!useHitGrid_ || !grid_.Valid || static_cast<size_t>(index) >= grid_.Boxes.size()) return true;
+  return IsPointInReportRect(p, grid_.Boxes[static_cast<size_t>(index)]);
 }
 
 const std::vector<int32_t>* CustomLayer::HitCandidates(const PointF& p) const {
@@ -464,6 +474,8 @@ bool CustomLayer::IsInclude(const PointF& p) {
   // From the last shape to the first, stopping at the first distance 0.
   for (int32_t k = count - 1; k >= 0; --k) {
     const int32_t i = candidates ? (*candidates)[static_cast<size_t>(k)] : k;
+    // Outside its widened box a shape is farther than the threshold and holds no point.
+    if (!InHitBox(i, p)) continue;
     const ShapeData* d = shapes_->GetShape(i)->GetShapeData();
     if (!d || d->GetShapeType() == ShapeType::stNone) continue;
     PrepareShapeTransform(i);
@@ -494,6 +506,7 @@ bool CustomLayer::IsInsidePolygon(const PointF& p) {
   PointArray points;
   for (int32_t k = 0; k < count && selectedShapeIndex_ < 0; ++k) {
     const int32_t i = candidates ? (*candidates)[static_cast<size_t>(k)] : k;
+    if (!InHitBox(i, p)) continue;
     const ShapeData* d = shapes_->GetShape(i)->GetShapeData();
     if (!d) continue;
     const ShapeType t = d->GetShapeType();

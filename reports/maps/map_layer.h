@@ -211,8 +211,11 @@ class CustomLayer : public Component {
     int32_t Columns = 0, Rows = 0;
     long double Left = 0, Top = 0;
     std::vector<std::vector<int32_t>> Cells;
-    std::vector<int32_t> Outside;  // shapes whose box reaches beyond the grid
+    // Each shape's canvas box widened by the threshold (empty boxes have Left > Right).
+    std::vector<foundation::RectF> Boxes;
   } grid_;
+  // The point lies in the shape's widened box (always without a grid).
+  bool InHitBox(int32_t index, const foundation::PointF& p) const;
 };
 
 }  // namespace qv::report
