@@ -4,6 +4,7 @@
 
 #include "core/variant.h"
 #include "reports/maps/map_application_layer.h"
+#include "reports/maps/map_file_layer.h"
 #include "reports/maps/map_interactive_layer.h"
 #include "reports/maps/map_layer.h"
 #include "reports/maps/map_view.h"
@@ -27,7 +28,7 @@ class ReportMapModule : public script::RTTIModule {
     if (script::ClassVariable* c = s.AddClass(MapView::StaticClassInfo(), u"TrpView"))
       c->AddProperty(u"SelectedShapeName", u"String", kMapGet, nullptr);
     s.AddClass(CustomLayer::StaticClassInfo(), u"TrpComponent");
-    s.AddClass(u"TrpMapFileLayer", u"TrpCustomLayer");
+    s.AddClass(MapFileLayer::StaticClassInfo(), u"TrpCustomLayer");
     // A report's objects are declared to its script by class, so every layer class a
     // template can hold is known, or the script of a report with such a layer would not
     // compile.

@@ -15,8 +15,10 @@
 #include "platform/graphics/metafile_play.h"
 #include "reports/foundation/resources.h"
 #include "reports/maps/map_application_layer.h"
+#include "reports/maps/map_file_layer.h"
 #include "reports/maps/map_interactive_layer.h"
 #include "reports/maps/map_layer.h"
+#include "reports/maps/osm_reader.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/tree/object_registry.h"
@@ -118,7 +120,8 @@ MapView::MapView(pc::Component* owner)
       layers_(this),
       converter_(std::make_unique<MapToCanvasCoordinateConverter>()),
       colorScale_(std::make_unique<MapScale>()),
-      sizeScale_(std::make_unique<MapScale>()) {
+      sizeScale_(std::make_unique<MapScale>()),
+      osmFiles_(std::make_unique<OSMFileList>()) {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::ObjectsContainer));
   SetEditable(EditableRights{EditableRight::AllowInPreview});
   SetMercatorProjection(true);
@@ -200,7 +203,6 @@ String MapView::SelectedShapeName() const {
 
 CustomLayer* MapView::AddLayer(LayerType type, bool isEmbed, const String& mapFileName,
                                Report* defaultReport) {
-  (void)isEmbed, (void)mapFileName;
   addingLayer_ = true;
   struct Done {
     bool& flag;
@@ -214,12 +216,20 @@ CustomLayer* MapView::AddLayer(LayerType type, bool isEmbed, const String& mapFi
     case LayerType::ltInteractive:
       layer = new MapInteractiveLayer(this);
       break;
+    case LayerType::ltMapFile:
+      layer = new MapFileLayer(this);
+      break;
     default:
-      // Map file and geodata layers come with their readers.
+      // Geodata layers come with their readers.
       throw core::Exception(foundation::ResourceString(u"mpUnknownFormat"));
   }
   layer->SetParent(this);
   layer->CreateUniqueName(defaultReport);
+  if (auto* file = dynamic_cast<MapFileLayer*>(layer); file && !mapFileName.empty()) {
+    file->JustAdded();
+    file->SetMapFileName(mapFileName);
+    if (isEmbed) file->Embed();
+  }
   return layer;
 }
 
@@ -474,13 +484,13 @@ bool MapView::DoMouseWheel(ShiftState shift, int32_t wheelDelta, core::Point mou
 void RegisterMapObjects() {
   pc::RegisterClass(MapView::StaticClassInfo());
   pc::RegisterClass(ApplicationLayer::StaticClassInfo());
+  pc::RegisterClass(MapFileLayer::StaticClassInfo());
   pc::RegisterClass(MapInteractiveLayer::StaticClassInfo());
   RegisterReportObject(
       {.Info = &MapView::StaticClassInfo(), .Category = u"Other", .ImageIndex = 69});
-  RegisterReportObject({.Info = &ApplicationLayer::StaticClassInfo(),
-                        .Category = u"Other",
-                        .ImageIndex = 74,
-                        .Hidden = true});
+  for (const ClassInfo* layer :
+       {&MapFileLayer::StaticClassInfo(), &ApplicationLayer::StaticClassInfo()})
+    RegisterReportObject({.Info = layer, .Category = u"Other", .ImageIndex = 74, .Hidden = true});
 }
 
 }  // namespace qv::report

@@ -15,6 +15,7 @@
 namespace qv::report {
 
 class CustomLayer;
+class OSMFileList;
 class Report;
 
 enum class LayerType : uint8_t { ltMapFile, ltApplication, ltInteractive, ltGeodata };
@@ -74,6 +75,8 @@ class MapView : public StyledView {
   // ---- state
   MapLayerList& Layers() { return layers_; }
   MapToCanvasCoordinateConverter& Converter() const { return *converter_; }
+  // The OSM files this view's file layers have read.
+  OSMFileList& OSMFiles() const { return *osmFiles_; }
   bool ClipMap() const { return clipMap_; }
   bool NeedBuildVector() const { return needBuildVector_; }
   void SetNeedBuildVector(bool on) { needBuildVector_ = on; }
@@ -81,8 +84,9 @@ class MapView : public StyledView {
   String SelectedShapeName() const;
   bool IsAddingLayer() const { return addingLayer_; }
 
-  // A new layer of the kind as the view's last child, named uniquely in `defaultReport`.
-  // Map file and geodata layers raise "Unknown File Format" until their readers exist.
+  // A new layer of the kind as the view's last child, named uniquely in `defaultReport`;
+  // a file layer reads a non-empty file name (and embeds the shapes with isEmbed). Geodata
+  // layers raise "Unknown File Format" until their readers exist.
   CustomLayer* AddLayer(LayerType type, bool isEmbed, const String& mapFileName,
                         Report* defaultReport);
   void GetData() override;
@@ -128,6 +132,7 @@ class MapView : public StyledView {
   MapLayerList layers_;
   std::unique_ptr<MapToCanvasCoordinateConverter> converter_;
   std::unique_ptr<MapScale> colorScale_, sizeScale_;
+  std::unique_ptr<OSMFileList> osmFiles_;
   long double zoom_ = 1, minZoom_ = 1, maxZoom_ = 50;
   bool mercatorProjection_ = true;
   bool hasPreviousOffset_ = false;

@@ -1,0 +1,25 @@
+// GPX documents through the map's streaming XML reader: what reads becomes the shapes of
+// the tracks, routes and waypoints, which answer their hit tests.
+#include "core/exception.h"
+#include "core/stream.h"
+#include "reports/maps/gpx_reader.h"
+#include "reports/maps/map_converter.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace report = qv::report;
+  if (size > qv::fuzz::kMaxInputSize) return 0;
+  qv::core::MemoryStream stream(data, size);
+  std::unique_ptr<report::GPXFile> file;
+  try {
+    file = std::make_unique<report::GPXFile>(u"fuzz", &stream);
+  } catch (const qv::core::Exception&) {
+    return 0;  // a refused document: what the reader promises
+  }
+  report::MapToCanvasCoordinateConverter converter;
+  converter.IncludeRect({0, 0, 10, 10});
+  converter.SetCanvasSize({100, 100});
+  auto list = report::GPXShapeList::CreateFromFile(*file, &converter);
+  for (int32_t i = 0; i < list->Count() && i < 64; ++i) list->CanvasDistance(i, {5, 5});
+  return 0;
+}
