@@ -7,6 +7,7 @@
 #include "platform/components/type_info.h"
 #include "platform/text/variant_rules.h"
 #include "reports/foundation/report_utils.h"
+#include "reports/maps/geojson_reader.h"
 #include "reports/maps/gpx_reader.h"
 #include "reports/maps/map_converter.h"
 #include "reports/maps/map_view.h"
@@ -111,6 +112,9 @@ void MapFileLayer::ReRead() {
     }
     case MapFileKind::GPX:
       shapes = GPXShapeList::CreateFromFile(mapFileName_, Converter());
+      break;
+    case MapFileKind::GeoJSON:
+      shapes = GeoJSONShapeList::CreateFromFile(mapFileName_, Converter());
       break;
     default:
       throw core::Exception(u"Unknown File Format");

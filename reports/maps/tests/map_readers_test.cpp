@@ -11,6 +11,7 @@
 #include "core/stream.h"
 #include "platform/graphics/canvas_image.h"
 #include "reports/engine/tests/engine_fixture.h"
+#include "reports/maps/geojson_reader.h"
 #include "reports/maps/gpx_reader.h"
 #include "reports/maps/map_file_layer.h"
 #include "reports/maps/map_view.h"
@@ -184,6 +185,78 @@ TEST(MapGPXReaderTest, TracksRoutesAndWaypoints) {
   EXPECT_NEAR(static_cast<double>(r.Bottom), 10.5, 1e-9);
   const String bad = files.Write(u"bad.gpx", "<?xml version=\"1.0\"?><gpx><wpt lon=\"1\"/></gpx>");
   EXPECT_THROW(GPXShapeList::CreateFromFile(bad, &converter), core::Exception);
+}
+
+std::unique_ptr<GeoJSONShapeList> MapGeoJSON(const std::string& text) {
+  static MapToCanvasCoordinateConverter converter;
+  auto file = GeoJSONFile::FromBytes(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return GeoJSONShapeList::CreateFromFile(*file, &converter);
+}
+
+TEST(MapGeoJSONReaderTest, GeometriesFeaturesAndTopologies) {
+  auto list = MapGeoJSON(R"({"type": "FeatureCollection", "bbox": [1, 2, 0, 7, 8, 0], "features": [
+    {"type": "Feature", "properties": {"name": "X", "pop": 120, "extra": {"a": 1}, "empty": ""},
+     "geometry": {"type": "Polygon", "coordinates": [[[0,0],[10,0],[10,10],[0,0]],
+                                                      [[2,2],[3,2],[3,3],[2,2]]]}},
+    {"type": "Feature", "geometry": {"type": "Polygon", "coordinates": [[[0,0],[1,0],[0,0]]]}},
+    {"type": "Feature", "geometry": {"type": "Point", "coordinates": [1, 2, 3, 4]}},
+    {"type": "Feature", "geometry": {"type": "LineString"}},
+    {"type": "Feature", "geometry": {"type": "GeometryCollection", "geometries": [
+      {"type": "Point", "coordinates": [5.5, 6]},
+      {"type": "MultiPolygon", "coordinates": [[[[0,0],[1,0],[1,1],[0,0]]],
+                                              [[[5,5],[6,5],[6,6],[5,5]],[[5.2,5.2],[5.4,5.2],[5.4,5.4],[5.2,5.2]]]]}]}}]})");
+  ASSERT_EQ(list->Count(), 4);
+  // A hole makes a multipolygon of two parts; the feature's properties are the tags.
+  EXPECT_EQ(list->GetShape(0)->GetShapeType(), ShapeType::stMultiPolygon);
+  EXPECT_EQ(list->GetShape(0)->PartCount(), 2);
+  EXPECT_EQ(list->GetShape(0)->GetLegend(u"name"), u"X");
+  EXPECT_EQ(list->GetShape(0)->GetLegend(u"pop"), u"120");
+  EXPECT_EQ(list->GetShape(0)->ShapeTags()->IndexOfName(u"extra"), -1);
+  EXPECT_EQ(list->GetShape(0)->ShapeTags()->IndexOfName(u"empty"), -1);
+  // The ring of three points, the position of four numbers and the line without
+  // coordinates drop their features; the collection's members follow.
+  EXPECT_EQ(list->GetShape(1)->GetShapeType(), ShapeType::stPoint);
+  EXPECT_EQ(list->GetShape(1)->GetShapeData()->Point(), (DoublePoint{5.5, 6}));
+  EXPECT_EQ(list->GetShape(2)->GetShapeType(), ShapeType::stPolygon);
+  EXPECT_EQ(list->GetShape(3)->GetShapeType(), ShapeType::stMultiPolygon);
+  RectF r;
+  ASSERT_TRUE(list->IsValidMapRect(r));  // the 3-D bbox takes elements 0, 1 and 3, 4
+  EXPECT_EQ(r.Left, 1);
+  EXPECT_EQ(r.Top, 2);
+  EXPECT_EQ(r.Right, 7);
+  EXPECT_EQ(r.Bottom, 8);
+
+  // TopoJSON: quantized arcs decoded by delta; lines stitched forward and backward.
+  auto topo = MapGeoJSON(R"({"type": "Topology",
+    "transform": {"scale": [0.5, 0.5], "translate": [10, 20]},
+    "arcs": [[[0,0],[2,2],[1,-1]], [[8,0],[-2,0],[-3,1]]],
+    "objects": {"a": {"type": "LineString", "arcs": [0], "properties": {"id": "first"}},
+                "b": {"type": "LineString", "arcs": [0, -2]},
+                "c": {"type": "Point", "coordinates": [2, 4]},
+                "d": {"type": "LineString", "arcs": [5]}}})");
+  ASSERT_EQ(topo->Count(), 3);
+  const ShapeData& a = *topo->GetShape(0)->GetShapeData();
+  ASSERT_EQ(a.MultiLineCount(0), 3);
+  EXPECT_EQ(a.MultiLine(0, 0), (DoublePoint{10, 20}));
+  EXPECT_EQ(a.MultiLine(0, 1), (DoublePoint{11, 21}));
+  EXPECT_EQ(a.MultiLine(0, 2), (DoublePoint{11.5, 20.5}));
+  EXPECT_EQ(topo->GetShape(0)->GetLegend(u"id"), u"first");
+  // Arc 1 decodes to (14, 20), (13, 20), (11.5, 20.5): backward without its first point.
+  const ShapeData& b = *topo->GetShape(1)->GetShapeData();
+  ASSERT_EQ(b.MultiLineCount(0), 5);
+  EXPECT_EQ(b.MultiLine(0, 3), (DoublePoint{13, 20}));
+  EXPECT_EQ(b.MultiLine(0, 4), (DoublePoint{14, 20}));
+  EXPECT_EQ(topo->GetShape(2)->GetShapeData()->Point(), (DoublePoint{11, 22}));
+
+  // No JSON object, no known type: no shapes; hostile nesting: the reader's error.
+  EXPECT_EQ(MapGeoJSON("[1, 2]")->Count(), 0);
+  EXPECT_EQ(MapGeoJSON(R"({"type": "Circle"})")->Count(), 0);
+  std::string deep;
+  for (int i = 0; i < 70; ++i) deep += R"({"type": "GeometryCollection", "geometries": [)";
+  for (int i = 0; i < 70; ++i) deep += "]}";
+  EXPECT_THROW(MapGeoJSON(deep), core::Exception);
+  EXPECT_THROW(MapGeoJSON(R"({"type": "Point", "coordinates": ["a", 1]})"), core::Exception);
 }
 
 TEST(MapFileLayerTest, ReaderChoiceEmbeddingAndZoomPolygon) {

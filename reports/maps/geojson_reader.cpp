@@ -1,0 +1,394 @@
+// The GeoJSON and TopoJSON reader and its shape list.
+#include "reports/maps/geojson_reader.h"
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/exception.h"
+#include "platform/text/encoding.h"
+#include "reports/foundation/report_utils.h"
+
+namespace qv::report {
+
+namespace {
+
+using JsonValue = rapidjson::Value;
+
+constexpr int kMaxGeoJSONDepth = 64;
+constexpr int64_t kMaxGeoJSONPositions = 50'000'000;
+
+const char* const kGeoJSONTypeNames[] = {
+    "Point",        "MultiPoint",         "LineString", "MultiLineString",   "Polygon",
+    "MultiPolygon", "GeometryCollection", "Feature",    "FeatureCollection", "Topology"};
+
+const JsonValue* GeoMember(const JsonValue& object, const char* key) {
+  return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
+}
+
+const JsonValue* GeoArray(const JsonValue& object, const char* key) {
+  const JsonValue* v = GeoMember(object, key);
+  return v && v->IsArray() ? v : nullptr;
+}
+
+bool GeoTypeOf(const JsonValue& json, GeoJSONType& type) {
+  const JsonValue* t = GeoMember(json, "type");
+  if (!t || !t->IsString()) return false;
+  const std::string_view name(t->GetString(), t->GetStringLength());
+  for (size_t i = 0; i < std::size(kGeoJSONTypeNames); ++i)
+    if (name == kGeoJSONTypeNames[i]) {
+      type = static_cast<GeoJSONType>(i);
+      return true;
+    }
+  return false;
+}
+
+bool IsGeoGeometry(GeoJSONType t) {
+  return t <= GeoJSONType::gjtGeometryCollection;
+}
+
+// Numbers are parsed as their text, so a coordinate converts as written (and a property
+// keeps its spelling).
+String GeoText(const JsonValue& v) {
+  if (v.IsString()) return core::U16(std::string_view(v.GetString(), v.GetStringLength()));
+  if (v.IsTrue()) return u"true";
+  if (v.IsFalse()) return u"false";
+  if (v.IsNull()) return u"null";
+  return String();
+}
+
+}  // namespace
+
+GeoJSONObject::GeoJSONObject(GeoJSONType type, GeoJSONObject* parent)
+    : type_(type), parent_(parent) {
+  if (parent) topology_ = parent->topology_;
+}
+
+GeoJSONObject::~GeoJSONObject() = default;
+
+platform::components::StringList& GeoJSONObject::Tags() {
+  if (!parent_ || topology_) return properties_;
+  return parent_->Tags();
+}
+
+// Builds the object tree from the parsed document.
+class GeoJSONBuilder {
+ public:
+  std::unique_ptr<GeoJSONObject> Create(const JsonValue& json, GeoJSONObject* parent, int depth);
+
+ private:
+  bool Position(const JsonValue& v, DoublePoint& p);
+  bool Positions(const JsonValue& v, size_t minimum, DoublePointArray& out);
+  bool Lines(const JsonValue& v, size_t minimum, DoublePointMatrix& out);
+  bool ArcLine(const GeoJSONObject& topology, const JsonValue& indexes, DoublePointArray& out);
+  bool ArcLines(const GeoJSONObject& topology, const JsonValue& v, DoublePointMatrix& out);
+  void Properties(const JsonValue& json, GeoJSONObject& object);
+  void Count(size_t positions) {
+    points_ += static_cast<int64_t>(positions);
+    if (points_ > kMaxGeoJSONPositions)
+      throw core::Exception(u"Too many positions in the map file");
+  }
+  int64_t points_ = 0;
+};
+
+bool GeoJSONBuilder::Position(const JsonValue& v, DoublePoint& p) {
+  if (!v.IsArray() || (v.Size() != 2 && v.Size() != 3)) return false;
+  p.X = static_cast<double>(foundation::TextToFloat(GeoText(v[0])));
+  p.Y = static_cast<double>(foundation::TextToFloat(GeoText(v[1])));
+  return true;
+}
+
+bool GeoJSONBuilder::Positions(const JsonValue& v, size_t minimum, DoublePointArray& out) {
+  if (!v.IsArray() || v.Size() < minimum) return false;
+  Count(v.Size());
+  out.resize(v.Size());
+  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+    if (!Position(v[i], out[i])) return false;
+  return true;
+}
+
+bool GeoJSONBuilder::Lines(const JsonValue& v, size_t minimum, DoublePointMatrix& out) {
+  if (!v.IsArray()) return false;
+  out.resize(v.Size());
+  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+    if (!Positions(v[i], minimum, out[i])) return false;
+  return true;
+}
+
+bool GeoJSONBuilder::ArcLine(const GeoJSONObject& topology, const JsonValue& indexes,
+                             DoublePointArray& out) {
+  if (!indexes.IsArray()) return false;
+  out.clear();
+  const DoublePointMatrix& arcs = topology.Arcs();
+  for (rapidjson::SizeType k = 0; k < indexes.Size(); ++k) {
+    int64_t i = 0;
+    try {
+      if (!core::TryStrToInt64(GeoText(indexes[k]), i)) return false;
+    } catch (const core::Exception&) {
+      return false;
+    }
+    const bool backward = i < 0;
+    const int64_t arc = backward ? -i - 1 : i;
+    if (arc < 0 || arc >= static_cast<int64_t>(arcs.size())) return false;
+    const DoublePointArray& a = arcs[static_cast<size_t>(arc)];
+    // Every arc after the first starts where the previous one ended.
+    const size_t skip = k > 0 ? 1 : 0;
+    if (a.size() <= skip) continue;
+    Count(a.size() - skip);
+    if (backward)
+      for (size_t n = a.size() - skip; n-- > 0;) out.push_back(a[n]);
+    else
+      out.insert(out.end(), a.begin() + static_cast<std::ptrdiff_t>(skip), a.end());
+  }
+  return true;
+}
+
+bool GeoJSONBuilder::ArcLines(const GeoJSONObject& topology, const JsonValue& v,
+                              DoublePointMatrix& out) {
+  if (!v.IsArray()) return false;
+  out.resize(v.Size());
+  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+    if (!ArcLine(topology, v[i], out[i])) return false;
+  return true;
+}
+
+void GeoJSONBuilder::Properties(const JsonValue& json, GeoJSONObject& object) {
+  const JsonValue* p = GeoMember(json, "properties");
+  if (!p || !p->IsObject()) return;
+  for (auto it = p->MemberBegin(); it != p->MemberEnd(); ++it) {
+    if (it->value.IsObject() || it->value.IsArray()) continue;
+    const String text = GeoText(it->value);
+    if (text.empty()) continue;
+    object.AddTag(GeoText(it->name), text);
+  }
+}
+
+std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, GeoJSONObject* parent,
+                                                      int depth) {
+  if (depth > kMaxGeoJSONDepth) throw core::Exception(u"The map file nests too deeply");
+  GeoJSONType type;
+  if (!json.IsObject() || !GeoTypeOf(json, type)) return nullptr;
+  auto o = std::make_unique<GeoJSONObject>(type, parent);
+  if (type == GeoJSONType::gjtTopology) o->topology_ = o.get();
+  if (o->topology_ && type != GeoJSONType::gjtTopology) Properties(json, *o);
+  if (const JsonValue* b = GeoMember(json, "bbox")) {
+    if (!b->IsArray() || (b->Size() != 4 && b->Size() != 6)) return nullptr;
+    const bool six = b->Size() == 6;
+    auto n = [&](rapidjson::SizeType i) {
+      return static_cast<double>(foundation::TextToFloat(GeoText((*b)[i])));
+    };
+    o->bbox_ = {true, {n(0), n(1)}, {n(six ? 3 : 2), six ? n(4) : n(3)}};
+  }
+  GeoJSONObject* topology = o->topology_ != o.get() ? o->topology_ : nullptr;
+  const JsonValue* coords = GeoArray(json, "coordinates");
+  const JsonValue* arcs = GeoArray(json, "arcs");
+  auto decode = [&](DoublePointArray& points) {
+    if (!topology || !topology->transform_.Defined) return;
+    const GeoJSONTransform& t = topology->transform_;
+    for (DoublePoint& p : points)
+      p = {p.X * t.Scale.X + t.Translate.X, p.Y * t.Scale.Y + t.Translate.Y};
+  };
+  bool ok = true;
+  switch (type) {
+    case GeoJSONType::gjtPoint: {
+      DoublePoint p;
+      ok = coords && Position(*coords, p);
+      o->positions_ = {{{p}}};
+      decode(o->positions_[0][0]);
+      break;
+    }
+    case GeoJSONType::gjtMultiPoint:
+      o->positions_ = {{{}}};
+      ok = coords && Positions(*coords, 0, o->positions_[0][0]);
+      decode(o->positions_[0][0]);
+      break;
+    case GeoJSONType::gjtLineString:
+      o->positions_ = {{{}}};
+      ok = topology ? arcs && ArcLine(*topology, *arcs, o->positions_[0][0])
+                    : coords && Positions(*coords, 2, o->positions_[0][0]);
+      break;
+    case GeoJSONType::gjtMultiLineString:
+    case GeoJSONType::gjtPolygon:
+      o->positions_ = {{}};
+      ok = topology ? arcs && ArcLines(*topology, *arcs, o->positions_[0])
+                    : coords &&
+                          Lines(*coords, type == GeoJSONType::gjtPolygon ? 4 : 2, o->positions_[0]);
+      break;
+    case GeoJSONType::gjtMultiPolygon: {
+      const JsonValue* source = topology ? arcs : coords;
+      ok = source != nullptr;
+      if (!ok) break;
+      o->positions_.resize(source->Size());
+      for (rapidjson::SizeType i = 0; ok && i < source->Size(); ++i)
+        ok = topology ? ArcLines(*topology, (*source)[i], o->positions_[i])
+                      : Lines((*source)[i], 4, o->positions_[i]);
+      break;
+    }
+    case GeoJSONType::gjtGeometryCollection: {
+      const JsonValue* g = GeoArray(json, "geometries");
+      ok = g != nullptr;
+      for (rapidjson::SizeType i = 0; ok && i < g->Size(); ++i) {
+        auto child = Create((*g)[i], o.get(), depth + 1);
+        if (child && (!IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
+        o->members_.push_back(std::move(child));
+      }
+      break;
+    }
+    case GeoJSONType::gjtFeature: {
+      std::unique_ptr<GeoJSONObject> geometry;
+      if (const JsonValue* g = GeoMember(json, "geometry"); g && g->IsObject()) {
+        geometry = Create(*g, o.get(), depth + 1);
+        if (geometry && (!IsGeoGeometry(geometry->type_) || !geometry->valid_)) geometry.reset();
+      }
+      o->members_.push_back(std::move(geometry));
+      Properties(json, *o);
+      break;
+    }
+    case GeoJSONType::gjtFeatureCollection: {
+      const JsonValue* f = GeoArray(json, "features");
+      ok = f != nullptr;
+      for (rapidjson::SizeType i = 0; ok && i < f->Size(); ++i) {
+        auto child = Create((*f)[i], nullptr, depth + 1);
+        if (child && (IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
+        o->members_.push_back(std::move(child));
+      }
+      break;
+    }
+    case GeoJSONType::gjtTopology: {
+      if (const JsonValue* t = GeoMember(json, "transform"); t && t->IsObject()) {
+        const JsonValue* scale = GeoMember(*t, "scale");
+        const JsonValue* translate = GeoMember(*t, "translate");
+        ok = scale && translate && Position(*translate, o->transform_.Translate);
+        o->transform_.Defined = ok && Position(*scale, o->transform_.Scale);
+      }
+      ok = ok && arcs && Lines(*arcs, 2, o->arcs_);
+      if (ok && o->transform_.Defined) {
+        const GeoJSONTransform& t = o->transform_;
+        for (DoublePointArray& arc : o->arcs_) {
+          DoublePoint previous{};
+          for (size_t i = 0; i < arc.size(); ++i) {
+            const DoublePoint q = arc[i];
+            arc[i] =
+                i == 0
+                    ? DoublePoint{q.X * t.Scale.X + t.Translate.X, q.Y * t.Scale.Y + t.Translate.Y}
+                    : DoublePoint{q.X * t.Scale.X + previous.X, q.Y * t.Scale.Y + previous.Y};
+            previous = arc[i];
+          }
+        }
+      }
+      const JsonValue* objects = GeoMember(json, "objects");
+      ok = ok && objects && objects->IsObject();
+      if (ok)
+        for (auto it = objects->MemberBegin(); it != objects->MemberEnd(); ++it) {
+          auto child = Create(it->value, o.get(), depth + 1);
+          if (child && !child->valid_) child.reset();
+          o->members_.push_back(std::move(child));
+        }
+      break;
+    }
+  }
+  o->valid_ = ok;
+  return o;
+}
+
+// ---- the file
+
+GeoJSONFile::~GeoJSONFile() = default;
+
+GeoJSONFile::GeoJSONFile(const String& fileName) {
+  std::ifstream in(core::U8(fileName), std::ios::binary);
+  if (!in) throw core::Exception(u"Cannot open file \"" + fileName + u"\"");
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::unique_ptr<GeoJSONFile> GeoJSONFile::FromBytes(std::span<const uint8_t> bytes) {
+  std::unique_ptr<GeoJSONFile> file(new GeoJSONFile());
+  file->Parse(bytes);
+  return file;
+}
+
+void GeoJSONFile::Parse(std::span<const uint8_t> bytes) {
+  // UTF-8 without a byte-order mark; UTF-16 by its mark.
+  std::string text;
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    const platform::text::Encoding& e = bytes[0] == 0xFF
+                                            ? platform::text::Encoding::Unicode()
+                                            : platform::text::Encoding::BigEndianUnicode();
+    text = core::U8(e.GetString(bytes.subspan(2)));
+  } else {
+    const size_t skip =
+        bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+    text.assign(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
+  }
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(text.data(),
+                                                                                    text.size());
+  if (doc.HasParseError() || !doc.IsObject()) return;
+  GeoJSONBuilder builder;
+  root_ = builder.Create(doc, nullptr, 0);
+  if (root_ && !root_->IsValid()) root_.reset();
+  if (root_ && root_->BBox().Defined) {
+    const GeoJSONBBox& b = root_->BBox();
+    xMin_ = std::min(b.SouthWest.X, b.NorthEast.X), xMax_ = std::max(b.SouthWest.X, b.NorthEast.X);
+    yMin_ = std::min(b.SouthWest.Y, b.NorthEast.Y), yMax_ = std::max(b.SouthWest.Y, b.NorthEast.Y);
+    validBounds_ = true;
+  }
+}
+
+// ---- the shape list
+
+void GeoJSONShapeList::AddObject(GeoJSONObject& o) {
+  auto add = [&](ShapeType type, DoublePointMatrix parts) {
+    auto data = ShapeData::CreateEmpty(type, &o.Tags());
+    data->Data() = std::move(parts);
+    AddShapeData(std::move(data));
+  };
+  const DoublePointMatrix3D& p = o.Positions();
+  switch (o.GeoType()) {
+    case GeoJSONType::gjtPoint:
+      AddShapeData(ShapeData::CreatePoint(&o.Tags(), p[0][0][0].X, p[0][0][0].Y));
+      break;
+    case GeoJSONType::gjtMultiPoint:
+      add(ShapeType::stMultiPoint, p[0]);
+      break;
+    case GeoJSONType::gjtLineString:
+      add(ShapeType::stPolyLine, p[0]);
+      break;
+    case GeoJSONType::gjtMultiLineString:
+      add(ShapeType::stMultiPolyLine, p[0]);
+      break;
+    case GeoJSONType::gjtPolygon:
+      add(p[0].size() < 2 ? ShapeType::stPolygon : ShapeType::stMultiPolygon, p[0]);
+      break;
+    case GeoJSONType::gjtMultiPolygon:
+      for (const DoublePointMatrix& polygon : p)
+        add(polygon.size() < 2 ? ShapeType::stPolygon : ShapeType::stMultiPolygon, polygon);
+      break;
+    default:
+      for (const auto& member : o.Members())
+        if (member) AddObject(*member);
+      break;
+  }
+}
+
+std::unique_ptr<GeoJSONShapeList> GeoJSONShapeList::CreateFromFile(
+    const String& fileName, MapToCanvasCoordinateConverter* converter) {
+  return CreateFromFile(GeoJSONFile(fileName), converter);
+}
+
+std::unique_ptr<GeoJSONShapeList> GeoJSONShapeList::CreateFromFile(
+    const GeoJSONFile& file, MapToCanvasCoordinateConverter* converter) {
+  auto list = std::make_unique<GeoJSONShapeList>(converter);
+  list->SetAdjustableShape(true);
+  if (file.Root()) list->AddObject(*file.Root());
+  if (file.IsValidBounds())
+    list->SetMapRect(file.Xmin(), file.Xmax(), file.Ymin(), file.Ymax());
+  else
+    list->SetMapRectByData();
+  return list;
+}
+
+}  // namespace qv::report
