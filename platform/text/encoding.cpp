@@ -1,5 +1,6 @@
 // Encodings over ICU converters, with UTF-8 and UTF-16 done directly.
 #include "platform/text/encoding.h"
+#include "platform/text/encoding_by_name.h"
 
 #include <unicode/ucnv.h>
 
@@ -242,6 +243,35 @@ const Encoding& Encoding::GetEncoding(uint32_t codePage) {
     }
   }
   return *slot;
+}
+
+const Encoding* FindEncodingByName(core::StringView name) {
+  const std::string n = core::U8(core::Trim(name));
+  if (n.empty()) return nullptr;
+  if (n.find_first_not_of("0123456789") == std::string::npos) {
+    if (n.size() > 9) return nullptr;
+    try {
+      return &Encoding::GetEncoding(static_cast<uint32_t>(std::stoul(n)));
+    } catch (const core::Exception&) {
+      return nullptr;
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open(n.c_str(), &status);
+  if (U_FAILURE(status) || !cnv) {
+    if (cnv) ucnv_close(cnv);
+    return nullptr;
+  }
+  const char* canonical = ucnv_getName(cnv, &status);
+  const std::string c = U_SUCCESS(status) && canonical ? canonical : n;
+  ucnv_close(cnv);
+  if (c == "UTF-8") return &Encoding::UTF8();
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<IcuEncoding>> byName;
+  std::lock_guard lock(mutex);
+  auto& slot = byName[c];
+  if (!slot) slot = std::make_unique<IcuEncoding>(c, 0);
+  return slot.get();
 }
 
 }  // namespace qv::platform::text

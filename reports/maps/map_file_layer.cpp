@@ -12,6 +12,7 @@
 #include "reports/maps/map_converter.h"
 #include "reports/maps/map_view.h"
 #include "reports/maps/osm_reader.h"
+#include "reports/maps/shapefile_reader.h"
 #include "reports/model/template/report.h"
 
 namespace qv::report {
@@ -112,6 +113,18 @@ void MapFileLayer::ReRead() {
     }
     case MapFileKind::GPX:
       shapes = GPXShapeList::CreateFromFile(mapFileName_, Converter());
+      break;
+    case MapFileKind::ERSIShapefile:
+      // A damaged shapefile or a missing table leaves the layer empty and the run going,
+      // with the reason in the report's error list.
+      try {
+        shapes = ERSIShapeList::CreateFromFile(mapFileName_, Converter());
+      } catch (const core::Exception& e) {
+        if (Report* report = GetReport()) report->Errors().Add(Name() + u": " + e.Message());
+        ClearShapes();
+        firstReading_ = false;
+        return;
+      }
       break;
     case MapFileKind::GeoJSON:
       shapes = GeoJSONShapeList::CreateFromFile(mapFileName_, Converter());

@@ -1,6 +1,6 @@
-// The map file layer: shapes read from an OpenStreetMap, GPX, GeoJSON or TopoJSON file
-// (the readers by file kind), or embedded in the template; values matched to shapes by a key
-// attribute; the shape to zoom to on the first draw.
+// The map file layer: shapes read from an OpenStreetMap, GPX, GeoJSON, TopoJSON or ESRI
+// shapefile (the readers by file kind), or embedded in the template; values matched to shapes by a
+// key attribute; the shape to zoom to on the first draw.
 #pragma once
 
 #include <memory>

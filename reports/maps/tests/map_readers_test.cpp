@@ -4,8 +4,12 @@
 // first-draw zoom.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <tuple>
 
 #include "core/exception.h"
 #include "core/stream.h"
@@ -17,6 +21,7 @@
 #include "reports/maps/map_view.h"
 #include "reports/maps/map_xml_reader.h"
 #include "reports/maps/osm_reader.h"
+#include "reports/maps/shapefile_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
@@ -259,6 +264,225 @@ TEST(MapGeoJSONReaderTest, GeometriesFeaturesAndTopologies) {
   EXPECT_THROW(MapGeoJSON(R"({"type": "Point", "coordinates": ["a", 1]})"), core::Exception);
 }
 
+// Shapefile and dBASE bytes built field by field.
+struct ShpWriter {
+  std::string bytes = std::string(100, '\0');
+  void Big(int32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+      bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
+  }
+  void Little(int32_t v) {
+    for (int s = 0; s < 32; s += 8)
+      bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
+  }
+  void Double(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int s = 0; s < 64; s += 8) bytes.push_back(static_cast<char>((u >> s) & 0xFF));
+  }
+  void Bounds(double x0, double y0, double x1, double y1) {
+    std::string tail;
+    std::swap(tail, bytes);
+    bytes = tail.substr(0, 36);
+    Double(x0), Double(y0), Double(x1), Double(y1);
+    bytes += tail.substr(68);
+  }
+  // A record: number, content length in words, then the content (type first).
+  static constexpr int32_t kWordsOfContent = INT32_MIN;
+  void Record(int32_t number, const std::function<void(ShpWriter&)>& content,
+              int32_t words = kWordsOfContent) {
+    ShpWriter c;
+    c.bytes.clear();
+    content(c);
+    Big(number);
+    Big(words != kWordsOfContent ? words : static_cast<int32_t>(c.bytes.size() / 2));
+    bytes += c.bytes;
+  }
+  void Point(double x, double y) { Little(1), Double(x), Double(y); }
+  void Poly(int32_t type, std::vector<std::vector<std::pair<double, double>>> parts) {
+    Little(type);
+    for (int i = 0; i < 4; ++i) Double(0);
+    int32_t n = 0;
+    for (const auto& p : parts) n += static_cast<int32_t>(p.size());
+    Little(static_cast<int32_t>(parts.size())), Little(n);
+    int32_t start = 0;
+    for (const auto& p : parts) Little(start), start += static_cast<int32_t>(p.size());
+    for (const auto& p : parts)
+      for (const auto& [x, y] : p) Double(x), Double(y);
+  }
+  std::span<const uint8_t> Span() const {
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+  }
+};
+
+// A table of the fields (name, type, length) and rows (flag first, then the fields' bytes).
+std::string MapDbf(const std::vector<std::tuple<std::string, char, uint8_t>>& fields,
+                   const std::vector<std::string>& rows, int recordLength = -1) {
+  std::string t(32, '\0');
+  int length = 1;
+  for (const auto& f : fields) length += std::get<2>(f);
+  if (recordLength < 0) recordLength = length;
+  t[10] = static_cast<char>(recordLength & 0xFF);
+  t[11] = static_cast<char>(recordLength >> 8);
+  t[29] = 3;  // the language driver of Windows-1252
+  for (const auto& [name, type, len] : fields) {
+    std::string d(32, '\0');
+    d.replace(0, name.size(), name);
+    d[11] = type;
+    d[16] = static_cast<char>(len);
+    t += d;
+  }
+  t += '\x0D';
+  for (const std::string& r : rows) t += r;
+  t += '\x1A';
+  return t;
+}
+
+// A live row of the five test fields (8, 6, 8, 1, 4 bytes), each padded with blanks.
+std::string MapDbfRow(const std::vector<std::string>& values) {
+  const size_t lengths[] = {8, 6, 8, 1, 4};
+  std::string row = " ";
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::string v = values[i];
+    v.resize(lengths[i], ' ');
+    row += v;
+  }
+  return row;
+}
+
+std::span<const uint8_t> MapSpan(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+TEST(MapShapefileReaderTest, RecordsRowsAndValues) {
+  ShpWriter shp;
+  shp.Bounds(-1, -2, 30, 40);
+  shp.Record(1, [](ShpWriter& w) { w.Point(1, 2); });
+  shp.Record(2, [](ShpWriter& w) { w.Little(0); });  // a null record
+  shp.Record(3, [](ShpWriter& w) { w.Point(3, 4); });
+  shp.Record(4, [](ShpWriter& w) { w.Poly(3, {{{0, 0}, {1, 1}, {2, 0}}, {{5, 5}, {6, 6}}}); });
+  shp.Record(5, [](ShpWriter& w) { w.Poly(5, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}}); });
+  const std::string dbf = MapDbf(
+      {{"NAME", 'C', 8}, {"POP", 'N', 6}, {"SINCE", 'D', 8}, {"CITY", 'L', 1}, {"AREA", 'F', 4}},
+      {MapDbfRow({"Gent", "   120", "20230415", "y", "1.5"}), "*" + std::string(27, '.'),
+       MapDbfRow({"Brugge", "     7", "19991231", "n", "2.00"}),
+       MapDbfRow({" Lier", "     1", "        ", "?", ""}),
+       MapDbfRow({"Mol", "2", "19000101", "T", ""}), MapDbfRow({"extra", "", "", "", ""})});
+  const ERSIShapeFile file(shp.Span(), MapSpan(dbf), u"");
+  if (const char* dir = std::getenv("QV_MAP_FUZZ_SEEDS")) {
+    // Seeds of the shapefile and dBASE fuzz targets.
+    std::ofstream main(std::string(dir) + "/shapefile", std::ios::binary);
+    main.put(static_cast<char>(shp.bytes.size() & 0xFF))
+        .put(static_cast<char>(shp.bytes.size() >> 8));
+    main << shp.bytes << dbf;
+    std::ofstream(std::string(dir) + "/table.dbf", std::ios::binary) << '\x06' << '\0' << dbf;
+  }
+  ASSERT_EQ(file.RecordCount(), 5);
+  const ERSIDBFFile& t = file.Table();
+  EXPECT_EQ(t.GetLegend(u"name", 0), "Gent");
+  EXPECT_EQ(t.GetLegend(u"POP", 0), "120");
+  EXPECT_EQ(t.GetLegend(u"SINCE", 0), "15.04.2023");
+  EXPECT_EQ(t.GetLegend(u"CITY", 0), "True");
+  EXPECT_EQ(t.GetLegend(u"AREA", 0), "");  // floating fields are not converted
+  EXPECT_EQ(t.GetLegend(u"NAME", 1), "");  // the deleted record keeps its row, empty
+  EXPECT_EQ(t.GetLegend(u"NAME", 2), "Brugge");
+  EXPECT_EQ(t.GetLegend(u"CITY", 2), "False");
+  EXPECT_EQ(t.GetLegend(u"NAME", 3), " Lier");  // leading blanks stay
+  EXPECT_EQ(t.GetLegend(u"CITY", 3), "");
+  EXPECT_EQ(t.CodePage(), 1252u);
+
+  MapToCanvasCoordinateConverter converter;
+  auto list = ERSIShapeList::CreateFromFile(file, &converter);
+  ASSERT_EQ(list->Count(), 4);  // the null record makes no shape
+  EXPECT_EQ(list->GetShape(0)->GetLegend(u"NAME"), u"Gent");
+  // The second point keeps the row of its own record.
+  EXPECT_EQ(list->GetShape(1)->GetShapeData()->Point(), (DoublePoint{3, 4}));
+  EXPECT_EQ(list->GetShape(1)->GetLegend(u"NAME"), u"Brugge");
+  EXPECT_EQ(list->GetShape(2)->GetShapeType(), ShapeType::stMultiPolyLine);
+  EXPECT_EQ(list->GetShape(2)->GetShapeData()->MultiLineCount(0), 3);
+  EXPECT_EQ(list->GetShape(2)->GetShapeData()->MultiLineCount(1), 2);
+  EXPECT_EQ(list->GetShape(3)->GetShapeType(), ShapeType::stPolygon);
+  EXPECT_TRUE(list->GetShape(3)->GetShapeData()->IsClosed());
+  RectF r;
+  ASSERT_TRUE(list->IsValidMapRect(r));
+  EXPECT_EQ(r.Left, -1);
+  EXPECT_EQ(r.Bottom, 40);
+
+  // A PointZ file: no shapes, the header's rectangle.
+  ShpWriter z;
+  z.Bounds(0, 0, 9, 9);
+  z.Record(1,
+           [](ShpWriter& w) { w.Little(11), w.Double(1), w.Double(2), w.Double(3), w.Double(4); });
+  const ERSIShapeFile zfile(z.Span(), MapSpan(MapDbf({{"ID", 'N', 2}}, {"  1"})), u"");
+  auto zlist = ERSIShapeList::CreateFromFile(zfile, &converter);
+  EXPECT_EQ(zlist->Count(), 0);
+  EXPECT_TRUE(zlist->IsValidMapRect(r));
+
+  // Encodings: ".cpg" names in any spelling ICU knows; IsUTF8 only for "UTF-8".
+  const std::string cyr = MapDbf({{"N", 'C', 2}}, {std::string(" \xC4\xE0")});
+  EXPECT_EQ(ERSIDBFFile(MapSpan(cyr), u"windows-1251\r\n", 1).GetLegendToString(0, 0), u"Да");
+  EXPECT_EQ(ERSIDBFFile(MapSpan(cyr), u"", 1).GetLegendToString(0, 0), u"Äà");
+  const std::string utf = MapDbf({{"N", 'C', 2}}, {std::string(" \xC3\xA9")});
+  EXPECT_TRUE(ERSIDBFFile(MapSpan(utf), u"utf-8", 1).IsUTF8());
+  EXPECT_EQ(ERSIDBFFile(MapSpan(utf), u"utf-8", 1).GetLegendToString(0, 0), u"é");
+  EXPECT_FALSE(ERSIDBFFile(MapSpan(utf), u"UTF8", 1).IsUTF8());
+  EXPECT_EQ(ERSIDBFFile(MapSpan(utf), u"UTF8", 1).GetLegendToString(0, 0), u"é");
+  EXPECT_FALSE(ERSIDBFFile(MapSpan(utf), u"1252", 1).IsUTF8());
+}
+
+TEST(MapShapefileReaderTest, HostileFilesAreRefused) {
+  const std::string dbf = MapDbf({{"ID", 'N', 2}}, {"  1", "  2"});
+  struct Case {
+    const char* what;
+    std::function<void(ShpWriter&)> build;
+  };
+  const Case cases[] = {
+      {"negative content length",
+       [](ShpWriter& w) {
+         w.Record(
+             1, [](ShpWriter& c) { c.Point(1, 1); }, -4);
+       }},
+      {"content past the file",
+       [](ShpWriter& w) {
+         w.Record(
+             1, [](ShpWriter& c) { c.Point(1, 1); }, 5000);
+       }},
+      {"content shorter than a point",
+       [](ShpWriter& w) { w.Record(1, [](ShpWriter& c) { c.Little(1), c.Double(1); }); }},
+      {"huge part count",
+       [](ShpWriter& w) {
+         w.Record(1, [](ShpWriter& c) {
+           c.Little(3);
+           for (int i = 0; i < 4; ++i) c.Double(0);
+           c.Little(1 << 30), c.Little(2), c.Little(0), c.Double(0), c.Double(0), c.Double(1),
+               c.Double(1);
+         });
+       }},
+      {"descending part starts",
+       [](ShpWriter& w) {
+         w.Record(1, [](ShpWriter& c) {
+           c.Little(3);
+           for (int i = 0; i < 4; ++i) c.Double(0);
+           c.Little(2), c.Little(2), c.Little(1), c.Little(0);
+           for (int i = 0; i < 4; ++i) c.Double(i);
+         });
+       }},
+      {"a record header cut off", [](ShpWriter& w) { w.bytes += std::string(2, '\0'); }},
+  };
+  for (const Case& c : cases) {
+    ShpWriter shp;
+    c.build(shp);
+    EXPECT_THROW(ERSIShapeFile(shp.Span(), MapSpan(dbf), u""), core::Exception) << c.what;
+  }
+  // Tables: a record length of 0, a row cut off, a descriptor cut off.
+  ShpWriter one;
+  one.Record(1, [](ShpWriter& c) { c.Point(1, 1); });
+  for (const std::string& bad :
+       {MapDbf({{"ID", 'N', 2}}, {"  1"}, 0), MapDbf({{"ID", 'N', 2}}, {}).substr(0, 64) + " 1",
+        std::string(40, '\0')})
+    EXPECT_THROW(ERSIShapeFile(one.Span(), MapSpan(bad), u""), core::Exception);
+}
+
 TEST(MapFileLayerTest, ReaderChoiceEmbeddingAndZoomPolygon) {
   MapFiles files;
   const String path = files.Write(u"city.osm", kMapOsm);
@@ -281,6 +505,18 @@ TEST(MapFileLayerTest, ReaderChoiceEmbeddingAndZoomPolygon) {
   EXPECT_EQ(layer->Shapes()->Count(), 0);
   const String kml = files.Write(u"x.kml", "<kml/>");
   EXPECT_THROW(layer->SetMapFileName(kml), core::Exception);
+  // A shapefile without its table: no shapes, the run goes on, the report says why.
+  ShpWriter shp;
+  shp.Record(1, [](ShpWriter& w) { w.Point(1, 2); });
+  const String lone = files.Write(u"lone.shp", shp.bytes);
+  const int32_t errors = r.report->Errors().Count();
+  layer->SetMapFileName(lone);
+  EXPECT_EQ(layer->Shapes()->Count(), 0);
+  EXPECT_EQ(r.report->Errors().Count(), errors + 1);
+  files.Write(u"lone.dbf", MapDbf({{"ID", 'N', 2}}, {"  7"}));
+  layer->ReRead();
+  ASSERT_EQ(layer->Shapes()->Count(), 1);
+  EXPECT_EQ(layer->Shapes()->GetShape(0)->GetLegend(u"ID"), u"7");
 
   // Embedded: the shapes travel in the template.
   auto* embedded =

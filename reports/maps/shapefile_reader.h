@@ -1,0 +1,63 @@
+// The ESRI shapefile reader: every record of the main file as a typed record (points,
+// polylines, polygons, multipoints, their Z and M forms, multipatches), the header's
+// bounds, the dBASE table beside it; the shape list of the point, polyline, polygon and
+// multipoint records, tagged with their table rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "reports/maps/dbase_reader.h"
+#include "reports/maps/map_shapes.h"
+
+namespace qv::report {
+
+struct ERSIBox {
+  double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
+};
+
+// One record: its shape type, and for the kinds that make shapes their parts of points
+// (a point is one part of one point; a multipoint one part of all points). Z and M values
+// and multipatch part types are read over and not kept.
+struct ERSIRecord {
+  int32_t RecordNumber = 0;
+  int32_t ShapeType = 0;
+  ERSIBox Box;
+  DoublePointMatrix Parts;
+};
+
+class ERSIShapeFile : public AbstractMapFile {
+ public:
+  // Reads the ".shp" and the ".dbf" beside it (a missing one raises core::Exception); a
+  // damaged file (a record cut off or reaching past the file, a content length below two
+  // words, counts the content cannot hold, part starts not ascending below the point
+  // count) raises the reader's error.
+  explicit ERSIShapeFile(const String& fileName);
+  // The same over the two files' bytes and the ".cpg" text.
+  ERSIShapeFile(std::span<const uint8_t> main, std::span<const uint8_t> table, StringView cpg);
+
+  int32_t RecordCount() const { return static_cast<int32_t>(records_.size()); }
+  const ERSIRecord& Record(int32_t i) const { return records_.at(static_cast<size_t>(i)); }
+  int32_t GetERSIShapeType(int32_t i) const { return Record(i).ShapeType; }
+  const ERSIDBFFile& Table() const { return *table_; }
+  double XRange() const { return xMax_ - xMin_; }
+  double YRange() const { return yMax_ - yMin_; }
+
+ private:
+  void ReadMain(std::span<const uint8_t> main);
+  std::vector<ERSIRecord> records_;
+  std::unique_ptr<ERSIDBFFile> table_;
+};
+
+class ERSIShapeList : public ShapeList {
+ public:
+  using ShapeList::ShapeList;
+  static bool IsSupportedFile(StringView fileName) { return IsERSIShapeFile(fileName); }
+  static std::unique_ptr<ERSIShapeList> CreateFromFile(const String& fileName,
+                                                       MapToCanvasCoordinateConverter* converter);
+  static std::unique_ptr<ERSIShapeList> CreateFromFile(const ERSIShapeFile& file,
+                                                       MapToCanvasCoordinateConverter* converter);
+};
+
+}  // namespace qv::report
