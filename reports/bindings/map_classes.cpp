@@ -5,6 +5,7 @@
 #include "core/variant.h"
 #include "reports/maps/map_application_layer.h"
 #include "reports/maps/map_file_layer.h"
+#include "reports/maps/map_geodata_layer.h"
 #include "reports/maps/map_interactive_layer.h"
 #include "reports/maps/map_layer.h"
 #include "reports/maps/map_view.h"
@@ -34,6 +35,7 @@ class ReportMapModule : public script::RTTIModule {
     // compile.
     s.AddClass(ApplicationLayer::StaticClassInfo(), u"TrpCustomLayer");
     s.AddClass(MapInteractiveLayer::StaticClassInfo(), u"TrpCustomLayer");
+    s.AddClass(MapGeodataLayer::StaticClassInfo(), u"TrpCustomLayer");
   }
 };
 

@@ -16,6 +16,7 @@
 #include "reports/foundation/resources.h"
 #include "reports/maps/map_application_layer.h"
 #include "reports/maps/map_file_layer.h"
+#include "reports/maps/map_geodata_layer.h"
 #include "reports/maps/map_interactive_layer.h"
 #include "reports/maps/map_layer.h"
 #include "reports/maps/osm_reader.h"
@@ -34,8 +35,7 @@ using foundation::RectF;
 namespace {
 
 const bool kMapMessages = [] {
-  foundation::ReportMessages().Register(
-      {{u"obMap", u"Object \"Map\""}, {u"mpUnknownFormat", u"Unknown File Format"}});
+  foundation::ReportMessages().Register({{u"obMap", u"Object \"Map\""}});
   return true;
 }();
 
@@ -219,9 +219,9 @@ CustomLayer* MapView::AddLayer(LayerType type, bool isEmbed, const String& mapFi
     case LayerType::ltMapFile:
       layer = new MapFileLayer(this);
       break;
-    default:
-      // Geodata layers come with their readers.
-      throw core::Exception(foundation::ResourceString(u"mpUnknownFormat"));
+    case LayerType::ltGeodata:
+      layer = new MapGeodataLayer(this);
+      break;
   }
   layer->SetParent(this);
   layer->CreateUniqueName(defaultReport);
@@ -485,6 +485,7 @@ void RegisterMapObjects() {
   pc::RegisterClass(MapView::StaticClassInfo());
   pc::RegisterClass(ApplicationLayer::StaticClassInfo());
   pc::RegisterClass(MapFileLayer::StaticClassInfo());
+  pc::RegisterClass(MapGeodataLayer::StaticClassInfo());
   pc::RegisterClass(MapInteractiveLayer::StaticClassInfo());
   RegisterReportObject(
       {.Info = &MapView::StaticClassInfo(), .Category = u"Other", .ImageIndex = 69});

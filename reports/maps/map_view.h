@@ -85,8 +85,7 @@ class MapView : public StyledView {
   bool IsAddingLayer() const { return addingLayer_; }
 
   // A new layer of the kind as the view's last child, named uniquely in `defaultReport`;
-  // a file layer reads a non-empty file name (and embeds the shapes with isEmbed). Geodata
-  // layers raise "Unknown File Format" until their readers exist.
+  // a file layer reads a non-empty file name (and embeds the shapes with isEmbed).
   CustomLayer* AddLayer(LayerType type, bool isEmbed, const String& mapFileName,
                         Report* defaultReport);
   void GetData() override;
