@@ -17,6 +17,7 @@ function(qv_add_library target)
   if(ARG_PRIVATE_DEPS)
     target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
+  qv_use_precompiled_headers(${target} library ${ARG_DEPS})
 endfunction()
 
 # qv_add_test(<name> SOURCES ... DEPS ... [QT] [ENV var=value ...] [TIMEOUT seconds])
@@ -36,6 +37,7 @@ function(qv_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_test_main)
   endif()
+  qv_use_precompiled_headers(${name} test ${ARG_DEPS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QV_TEST_ENV};${QV_TSAN_TEST_ENV};${ARG_ENV}"
@@ -96,6 +98,7 @@ function(qv_add_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_bench_main)
+  qv_use_precompiled_headers(${name} program ${ARG_DEPS})
 endfunction()
 
 # qv_embed_resources(<target> FUNCTION <qualified name> HEADER <header path>
