@@ -14,7 +14,6 @@
 
 #include "bench/support/short_run.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
@@ -22,6 +21,7 @@
 #include "reports/objects/cross_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace {
 

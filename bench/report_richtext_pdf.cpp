@@ -13,11 +13,11 @@
 #include "core/stream.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/canvas_pdf.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/pages/page.h"
 #include "reports/objects/pdfview/pdf_view.h"
 #include "reports/objects/richtext/rich_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pdf/writers/imagepdf/fonts.h"
+#include "platform/fonts/font_subset.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -53,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (font.size() % 4) font.push_back(0);
   }
   std::vector<uint8_t> out;
-  qv::pdf::SubsetFontProgram(font, 0, unicodes, glyphs, out);
+  qv::platform::fonts::SubsetFontProgram(font, 0, unicodes, glyphs, out);
   return 0;
 }

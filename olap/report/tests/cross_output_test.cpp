@@ -14,9 +14,9 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,14 +2,11 @@
 // completion at save.
 #include "pdf/writers/imagepdf/fonts.h"
 
-#include <hb-subset.h>
-#include <hb.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "pdf/fonts/font_tables_data.h"
 #include "pdf/fonts/sfnt_directory.h"
@@ -17,8 +14,10 @@
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
 #include "platform/fonts/font_face.h"
+#include "platform/fonts/font_subset.h"
 #include "platform/fonts/font_tables.h"
 #include "platform/fonts/installed_font_file.h"
+#include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
 
@@ -250,7 +249,8 @@ std::string BuildBaseFontName(std::string_view family, std::span<const uint8_t> 
       cleanedNonAscii = true;
   }
   if (!ascii || cleanedNonAscii) {
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(name.data()), uInt(name.size()));
+    const uint32_t crc = platform::storage::Crc32(
+        std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFu));
     name += hex;
@@ -264,42 +264,6 @@ std::string BuildBaseFontName(std::string_view family, std::span<const uint8_t> 
   else if (bold)
     name += ",Bold";
   return name;
-}
-
-bool SubsetFontProgram(std::span<const uint8_t> font, int32_t faceIndex,
-                       const std::vector<uint32_t>& unicodes, const std::vector<uint32_t>& glyphs,
-                       std::vector<uint8_t>& out) {
-  hb_blob_t* blob =
-      hb_blob_create(reinterpret_cast<const char*>(font.data()), unsigned(font.size()),
-                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-  hb_face_t* face = hb_face_create(blob, unsigned(std::max(0, faceIndex)));
-  hb_blob_destroy(blob);
-  hb_subset_input_t* input = hb_subset_input_create_or_fail();
-  bool ok = false;
-  if (input && hb_face_get_glyph_count(face) > 0) {
-    hb_set_t* u = hb_subset_input_unicode_set(input);
-    for (uint32_t c : unicodes) hb_set_add(u, c);
-    hb_set_t* g = hb_subset_input_glyph_set(input);
-    hb_set_add(g, 0);
-    for (uint32_t glyph : glyphs) hb_set_add(g, glyph);
-    // Content streams name the font's own glyph numbers.
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    if (hb_face_t* sub = hb_subset_or_fail(face, input)) {
-      hb_blob_t* result = hb_face_reference_blob(sub);
-      unsigned length = 0;
-      const char* data = hb_blob_get_data(result, &length);
-      if (data && length > 0) {
-        out.assign(reinterpret_cast<const uint8_t*>(data),
-                   reinterpret_cast<const uint8_t*>(data) + length);
-        ok = true;
-      }
-      hb_blob_destroy(result);
-      hb_face_destroy(sub);
-    }
-  }
-  if (input) hb_subset_input_destroy(input);
-  hb_face_destroy(face);
-  return ok;
 }
 
 // ---- PdfFontTrueType ----
@@ -578,12 +542,14 @@ void PdfFontTrueType::EmbedProgram() {
     std::sort(unicodes.begin(), unicodes.end());
     unicodes.erase(std::unique(unicodes.begin(), unicodes.end()), unicodes.end());
     std::vector<uint8_t> out;
-    if (SubsetFontProgram(data, 0, unicodes, glyphs, out)) {
+    if (platform::fonts::SubsetFontProgram(data, 0, unicodes, glyphs, out)) {
       data = std::move(out);
       // A subset's name carries a tag of six capitals made from what it keeps.
-      uLong crc = crc32(0, nullptr, 0);
-      for (uint32_t u : unicodes) crc = crc32(crc, reinterpret_cast<const Bytef*>(&u), 4);
-      for (uint32_t g : glyphs) crc = crc32(crc, reinterpret_cast<const Bytef*>(&g), 4);
+      uint32_t crc = 0;
+      for (uint32_t u : unicodes)
+        crc = platform::storage::Crc32(std::span(reinterpret_cast<const uint8_t*>(&u), 4), crc);
+      for (uint32_t g : glyphs)
+        crc = platform::storage::Crc32(std::span(reinterpret_cast<const uint8_t*>(&g), 4), crc);
       std::string tag(6, 'A');
       for (char& ch : tag) {
         ch = char('A' + crc % 26);

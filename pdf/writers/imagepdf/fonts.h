@@ -204,10 +204,4 @@ extern const PdfStandardFontFamily kPdfStandardFonts[3];
 std::string BuildBaseFontName(std::string_view family, std::span<const uint8_t> nameTable,
                               PdfFontStyles style);
 
-// The font program cut to the characters and glyphs given, glyph numbers kept; false when
-// it cannot be subset (the caller embeds the whole font).
-bool SubsetFontProgram(std::span<const uint8_t> font, int32_t faceIndex,
-                       const std::vector<uint32_t>& unicodes, const std::vector<uint32_t>& glyphs,
-                       std::vector<uint8_t>& out);
-
 }  // namespace qv::pdf

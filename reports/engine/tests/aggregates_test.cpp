@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/engine/aggregates.h"
-#include "reports/engine/tests/engine_fixture.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

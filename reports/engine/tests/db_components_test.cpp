@@ -18,7 +18,6 @@
 #include "platform/text/locale_format.h"
 #include "reports/engine/aggregates.h"
 #include "reports/engine/db_components.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/foundation/xml_document.h"
@@ -27,6 +26,7 @@
 #include "reports/model/template/template_schema.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,10 +12,10 @@
 #include "platform/components/string_list.h"
 #include "platform/data/sqlite_source.h"
 #include "reports/engine/db_components.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::enginetest {

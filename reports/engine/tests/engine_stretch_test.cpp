@@ -4,10 +4,10 @@
 // still does not fit.
 #include <gtest/gtest.h>
 
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/views/content_scale.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/string_list.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/views/shapes.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

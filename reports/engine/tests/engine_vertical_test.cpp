@@ -4,8 +4,8 @@
 // their horizontal bands, in their places, so saving the template stores the same text.
 #include <gtest/gtest.h>
 
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/maps/map_geodata_layer.h"
 #include "reports/maps/map_view.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report {
 namespace {

@@ -14,7 +14,6 @@
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/maps/geojson_reader.h"
 #include "reports/maps/gpx_reader.h"
 #include "reports/maps/map_file_layer.h"
@@ -22,6 +21,7 @@
 #include "reports/maps/map_xml_reader.h"
 #include "reports/maps/osm_reader.h"
 #include "reports/maps/shapefile_reader.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

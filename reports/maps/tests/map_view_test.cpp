@@ -12,11 +12,11 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/metafile_emf.h"
 #include "platform/graphics/metafile_play.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/maps/map_application_layer.h"
 #include "reports/maps/map_interactive_layer.h"
 #include "reports/maps/map_templates.h"
 #include "reports/maps/map_view.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report {
 namespace {

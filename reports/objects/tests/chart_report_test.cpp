@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/string_list.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/postprocess/post_processor.h"
 #include "reports/objects/chart_view.h"
 #include "reports/objects/gauge_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report {
 namespace {

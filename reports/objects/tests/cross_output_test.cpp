@@ -15,7 +15,6 @@
 
 #include "core/strings.h"
 #include "reports/engine/db_components.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/variables.h"
@@ -25,6 +24,7 @@
 #include "reports/objects/table_object.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

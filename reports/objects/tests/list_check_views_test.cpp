@@ -15,7 +15,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/popup_list.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/report_datasets.h"
@@ -24,6 +23,7 @@
 #include "reports/objects/check_box_view.h"
 #include "reports/objects/list_control_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

@@ -8,10 +8,10 @@
 
 #include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/template/export_filter.h"
 #include "reports/model/views/fills_frames.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

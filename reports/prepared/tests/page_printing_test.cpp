@@ -12,9 +12,9 @@
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
 #include "platform/ui/common_dialogs.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/options/report_options.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

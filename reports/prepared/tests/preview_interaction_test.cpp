@@ -10,10 +10,10 @@
 #include "platform/components/string_list.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/views/hyperlink.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::enginetest {

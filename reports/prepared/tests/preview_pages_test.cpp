@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "platform/components/string_list.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/options/report_options.h"
 #include "reports/prepared/dictionary.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report::enginetest {
 namespace {

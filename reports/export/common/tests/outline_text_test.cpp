@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/model/template/report_contracts.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report {
 namespace {

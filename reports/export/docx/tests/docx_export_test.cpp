@@ -8,7 +8,6 @@
 
 #include "platform/components/string_list.h"
 #include "platform/graphics/graphic.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/docx/docx_export.h"
 #include "reports/export/ooxml/tests/package_parts.h"
 #include "reports/model/options/report_options.h"
@@ -17,6 +16,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,11 +14,11 @@
 #include "platform/components/string_list.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/ui/shell_open.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/options/report_options.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,12 +9,12 @@
 #include "core/ini_file.h"
 #include "platform/components/string_list.h"
 #include "platform/graphics/graphic.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/mail/mail_export.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <regex>
 
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/ooxml/tests/package_parts.h"
 #include "reports/export/pptx/pptx_export.h"
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/shapes.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "core/file_utils.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,10 +7,10 @@
 
 #include "core/file_utils.h"
 #include "platform/components/string_list.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/text/text_export.h"
 #include "reports/model/options/report_options.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

@@ -12,7 +12,6 @@
 #include "platform/components/string_list.h"
 #include "platform/graphics/graphic.h"
 #include "platform/storage/zip_archive.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/io_transports.h"
@@ -20,6 +19,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,11 +6,11 @@
 
 #include "core/file_utils.h"
 #include "platform/text/locale_format.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/model/views/highlights.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

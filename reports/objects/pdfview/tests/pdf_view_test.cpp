@@ -12,8 +12,8 @@
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/canvas_pdf.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/objects/pdfview/pdf_view.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

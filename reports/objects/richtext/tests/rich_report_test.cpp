@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
@@ -17,6 +16,7 @@
 #include "reports/objects/richtext/rich_view.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,11 +10,11 @@
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
-#include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/objects/richtext/rich_view.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 
 namespace qv::report {
 namespace {
