@@ -1,7 +1,7 @@
 // The GeoJSON and TopoJSON reader and its shape list.
 #include "reports/maps/geojson_reader.h"
 
-#include <rapidjson/document.h>
+#include "platform/storage/json_document.h"
 
 #include <fstream>
 #include <iterator>
@@ -14,7 +14,7 @@ namespace qv::report {
 
 namespace {
 
-using JsonValue = rapidjson::Value;
+using JsonValue = platform::json::Value;
 
 constexpr int kMaxGeoJSONDepth = 64;
 constexpr int64_t kMaxGeoJSONPositions = 50'000'000;
@@ -103,7 +103,7 @@ bool GeoJSONBuilder::Positions(const JsonValue& v, size_t minimum, DoublePointAr
   if (!v.IsArray() || v.Size() < minimum) return false;
   Count(v.Size());
   out.resize(v.Size());
-  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
     if (!Position(v[i], out[i])) return false;
   return true;
 }
@@ -111,7 +111,7 @@ bool GeoJSONBuilder::Positions(const JsonValue& v, size_t minimum, DoublePointAr
 bool GeoJSONBuilder::Lines(const JsonValue& v, size_t minimum, DoublePointMatrix& out) {
   if (!v.IsArray()) return false;
   out.resize(v.Size());
-  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
     if (!Positions(v[i], minimum, out[i])) return false;
   return true;
 }
@@ -121,7 +121,7 @@ bool GeoJSONBuilder::ArcLine(const GeoJSONObject& topology, const JsonValue& ind
   if (!indexes.IsArray()) return false;
   out.clear();
   const DoublePointMatrix& arcs = topology.Arcs();
-  for (rapidjson::SizeType k = 0; k < indexes.Size(); ++k) {
+  for (platform::json::SizeType k = 0; k < indexes.Size(); ++k) {
     int64_t i = 0;
     try {
       if (!core::TryStrToInt64(GeoText(indexes[k]), i)) return false;
@@ -148,7 +148,7 @@ bool GeoJSONBuilder::ArcLines(const GeoJSONObject& topology, const JsonValue& v,
                               DoublePointMatrix& out) {
   if (!v.IsArray()) return false;
   out.resize(v.Size());
-  for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
     if (!ArcLine(topology, v[i], out[i])) return false;
   return true;
 }
@@ -175,7 +175,7 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
   if (const JsonValue* b = GeoMember(json, "bbox")) {
     if (!b->IsArray() || (b->Size() != 4 && b->Size() != 6)) return nullptr;
     const bool six = b->Size() == 6;
-    auto n = [&](rapidjson::SizeType i) {
+    auto n = [&](platform::json::SizeType i) {
       return static_cast<double>(foundation::TextToFloat(GeoText((*b)[i])));
     };
     o->bbox_ = {true, {n(0), n(1)}, {n(six ? 3 : 2), six ? n(4) : n(3)}};
@@ -220,7 +220,7 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
       ok = source != nullptr;
       if (!ok) break;
       o->positions_.resize(source->Size());
-      for (rapidjson::SizeType i = 0; ok && i < source->Size(); ++i)
+      for (platform::json::SizeType i = 0; ok && i < source->Size(); ++i)
         ok = topology ? ArcLines(*topology, (*source)[i], o->positions_[i])
                       : Lines((*source)[i], 4, o->positions_[i]);
       break;
@@ -228,7 +228,7 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
     case GeoJSONType::gjtGeometryCollection: {
       const JsonValue* g = GeoArray(json, "geometries");
       ok = g != nullptr;
-      for (rapidjson::SizeType i = 0; ok && i < g->Size(); ++i) {
+      for (platform::json::SizeType i = 0; ok && i < g->Size(); ++i) {
         auto child = Create((*g)[i], o.get(), depth + 1);
         if (child && (!IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
         o->members_.push_back(std::move(child));
@@ -248,7 +248,7 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
     case GeoJSONType::gjtFeatureCollection: {
       const JsonValue* f = GeoArray(json, "features");
       ok = f != nullptr;
-      for (rapidjson::SizeType i = 0; ok && i < f->Size(); ++i) {
+      for (platform::json::SizeType i = 0; ok && i < f->Size(); ++i) {
         auto child = Create((*f)[i], nullptr, depth + 1);
         if (child && (IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
         o->members_.push_back(std::move(child));
@@ -323,9 +323,9 @@ void GeoJSONFile::Parse(std::span<const uint8_t> bytes) {
         bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
     text.assign(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
   }
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(text.data(),
-                                                                                    text.size());
+  platform::json::Document doc;
+  doc.Parse<platform::json::kParseIterative | platform::json::kParseNumbersAsStrings>(text.data(),
+                                                                                      text.size());
   if (doc.HasParseError() || !doc.IsObject()) return;
   GeoJSONBuilder builder;
   root_ = builder.Create(doc, nullptr, 0);

@@ -1,7 +1,7 @@
 // Polygon templates: reading "Patterns.json" and drawing a template over a shape's points.
 #include "reports/maps/map_templates.h"
 
-#include <rapidjson/document.h>
+#include "platform/storage/json_document.h"
 
 #include <fstream>
 #include <iterator>
@@ -17,12 +17,12 @@ namespace pg = platform::graphics;
 
 namespace {
 
-String MapJsonText(const rapidjson::Value& v) {
+String MapJsonText(const platform::json::Value& v) {
   return v.IsString() ? core::U16(std::string_view(v.GetString(), v.GetStringLength())) : String();
 }
 
 // An integer given as a number or as a text of digits; 0 otherwise.
-int32_t MapJsonInteger(const rapidjson::Value& v) {
+int32_t MapJsonInteger(const platform::json::Value& v) {
   if (v.IsInt()) return v.GetInt();
   if (v.IsNumber()) return static_cast<int32_t>(v.GetDouble());
   if (v.IsString()) {
@@ -35,7 +35,7 @@ int32_t MapJsonInteger(const rapidjson::Value& v) {
   return 0;
 }
 
-bool MapJsonBoolean(const rapidjson::Value& v) {
+bool MapJsonBoolean(const platform::json::Value& v) {
   if (v.IsBool()) return v.GetBool();
   if (v.IsString()) {
     const std::string s(v.GetString(), v.GetStringLength());
@@ -46,13 +46,13 @@ bool MapJsonBoolean(const rapidjson::Value& v) {
 
 // The member of that name, or null (rapidjson's iterator comparisons are ambiguous in
 // C++20, so members are looked up by name).
-const rapidjson::Value* MapJsonMember(const rapidjson::Value& object, const char* key) {
+const platform::json::Value* MapJsonMember(const platform::json::Value& object, const char* key) {
   return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
 }
 
-std::vector<String> MapJsonNames(const rapidjson::Value& object, const char* key) {
+std::vector<String> MapJsonNames(const platform::json::Value& object, const char* key) {
   std::vector<String> names;
-  const rapidjson::Value* array = MapJsonMember(object, key);
+  const platform::json::Value* array = MapJsonMember(object, key);
   if (!array || !array->IsArray()) return names;
   for (const auto& v : array->GetArray()) names.push_back(MapJsonText(v));
   return names;
@@ -128,22 +128,22 @@ void PolygonTemplate::Draw(pg::Canvas& canvas, const PointArray& points, bool dr
 
 std::unique_ptr<PolygonTemplateList> PolygonTemplateList::FromText(std::string_view json) {
   auto list = std::make_unique<PolygonTemplateList>();
-  rapidjson::Document doc;
+  platform::json::Document doc;
   doc.Parse(json.data(), json.size());
   if (doc.HasParseError() || !doc.IsObject()) return list;
-  if (const rapidjson::Value* v = MapJsonMember(doc, "version"))
+  if (const platform::json::Value* v = MapJsonMember(doc, "version"))
     list->version_ = MapJsonInteger(*v);
-  const rapidjson::Value* items = MapJsonMember(doc, "items");
+  const platform::json::Value* items = MapJsonMember(doc, "items");
   if (!items || !items->IsArray()) return list;
   for (const auto& item : items->GetArray()) {
     if (!item.IsObject()) continue;
     String name = u"Nameless";
-    if (const rapidjson::Value* n = MapJsonMember(item, "name"); n && n->IsString())
+    if (const platform::json::Value* n = MapJsonMember(item, "name"); n && n->IsString())
       name = MapJsonText(*n);
     PointIndexByName points(MapJsonNames(item, "points"));
     std::vector<TemplateComponent> components;
     for (const char* kind : {"lines", "polygons"}) {
-      const rapidjson::Value* arr = MapJsonMember(item, kind);
+      const platform::json::Value* arr = MapJsonMember(item, kind);
       if (!arr || !arr->IsArray()) continue;
       const bool polygon = kind[0] == 'p';
       for (const auto& c : arr->GetArray()) {
@@ -151,8 +151,8 @@ std::unique_ptr<PolygonTemplateList> PolygonTemplateList::FromText(std::string_v
         std::vector<int32_t> indexes;
         for (const String& pointName : MapJsonNames(c, "points"))
           indexes.push_back(points.GetIndexByName(pointName));
-        const rapidjson::Value* w = MapJsonMember(c, "width");
-        const rapidjson::Value* f = MapJsonMember(c, "fill");
+        const platform::json::Value* w = MapJsonMember(c, "width");
+        const platform::json::Value* f = MapJsonMember(c, "fill");
         components.emplace_back(std::move(indexes), w ? MapJsonInteger(*w) : 1, polygon,
                                 polygon && f && MapJsonBoolean(*f));
       }
