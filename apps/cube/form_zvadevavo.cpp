@@ -342,6 +342,8 @@ bool FormZVadeVavo::PrepareCubePreview(bool landscape) {
 
 bool FormZVadeVavo::PrepareChartPreview() {
   if (!olCube_->Active()) return false;
+  // The chart printed is the chart page's, laid out as that page would show it.
+  FollowSliceLayoutInChart();
   report::Report& r = *rpReportCube_;
   olap::LoadCrossReportTemplate(r);
   if (auto* chart = dynamic_cast<olap::ChartView*>(r.FindObject(u"TolpChart1")))

@@ -149,7 +149,8 @@ class CrossBuild {
     return clampAt(first + count) - clampAt(first);
   }
   static long double At(const std::vector<long double>& prefix, int32_t i) {
-    return Span(prefix, 0, i);
+    return prefix[static_cast<size_t>(
+        std::clamp<int32_t>(i, 0, static_cast<int32_t>(prefix.size()) - 1))];
   }
 
   // One header memo of the axis into the large band.

@@ -275,8 +275,12 @@ CustomMemoView* CrossView::HeaderTemplate(bool xAxis, const SliceDrawHeader& rec
                      rec.CellProperties.Has(PropertyOfCellAxis::pca_StartTotal);
   const MemoList& list =
       xAxis ? (total ? columnTotalMemos_ : columnMemos_) : (total ? rowTotalMemos_ : rowMemos_);
-  return rec.Level >= 0 && static_cast<size_t>(rec.Level) < list.size()
-             ? list[static_cast<size_t>(rec.Level)].get()
+  // The lists hold the field levels: on the axis of the measures their level is skipped.
+  const int32_t level = measurePlace_ == place && measureIndex_ >= 0 && rec.Level > measureIndex_
+                            ? rec.Level - 1
+                            : rec.Level;
+  return level >= 0 && static_cast<size_t>(level) < list.size()
+             ? list[static_cast<size_t>(level)].get()
              : nullptr;
 }
 

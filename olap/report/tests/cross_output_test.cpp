@@ -137,6 +137,19 @@ TEST(CrossOutputTest, AHeaderAcrossACutShowsItsTextInBothPartsWhenItFits) {
         if (core::TrimRight(m->GetText()) == text) return m->Width();
     return -1;
   };
+  // The measure headers lie below the names row, the cities below them, each in a
+  // frame of its template.
+  auto header = [&](const String& text) -> report::CustomMemoView* {
+    for (report::Component* c : r.Pages().GetPage(0)->AllObjects())
+      if (auto* m = dynamic_cast<report::CustomMemoView*>(c))
+        if (core::TrimRight(m->GetText()) == text && m->Top() < 100) return m;
+    return nullptr;
+  };
+  ASSERT_NE(header(u"Sum"), nullptr);
+  ASSERT_NE(header(u"Oslo"), nullptr);
+  EXPECT_EQ(header(u"Sum")->Top(), 18);
+  EXPECT_EQ(header(u"Oslo")->Top(), 36);
+  EXPECT_FALSE(header(u"Oslo")->GetFrame().Typ().Bits() == 0);
   EXPECT_EQ(headerWidth(0, u"Sum"), 400);
   EXPECT_EQ(headerWidth(0, u"Max"), 200);
   EXPECT_EQ(headerWidth(1, u"Max"), 200);
