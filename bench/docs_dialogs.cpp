@@ -17,7 +17,7 @@
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "bench/support/short_run.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/document_form_commands.h"

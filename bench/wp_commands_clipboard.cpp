@@ -8,7 +8,7 @@
 
 #include "bench/support/short_run.h"
 #include "bench/support/wp_command_bench_view.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/file_commands.h"

@@ -3,7 +3,7 @@
 
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 #include "platform/ui/widget.h"
 #include "shell/base_settings.h"
 #include "shell/language_loader.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 
 namespace qv::shell {
 

@@ -6,7 +6,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
-#include "platform/ui/file_dialog.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/suite_style.h"
 #include "shell/base_settings.h"
 #include "shell/file_explorer.h"

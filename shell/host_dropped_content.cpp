@@ -9,7 +9,7 @@
 
 #include "core/stream.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/language_loader.h"
 #include "shell/shell_resources.h"
 

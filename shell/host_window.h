@@ -9,8 +9,8 @@
 
 #include "core/exception.h"
 #include "platform/ui/action.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::shell {
 

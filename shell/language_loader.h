@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::core {
 class Stream;

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "core/exception.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/paths.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/paths.h"
 #include "shell/base_settings.h"
 #include "shell/connector_factories.h"
 #include "shell/data_root.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 
 namespace qv::apps::calendar {

@@ -11,7 +11,7 @@
 #include "calendar/time/recurrence.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar {
 

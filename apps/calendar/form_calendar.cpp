@@ -10,6 +10,7 @@
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
+#include "calendar/dialogs/export_range_dialog.h"
 #include "calendar/events/resources.h"
 #include "calendar/export/scheduler_export.h"
 #include "calendar/holidays/holidays.h"
@@ -21,8 +22,8 @@
 #include "core/stream.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/ribbon_table.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::calendar {
@@ -50,6 +51,8 @@ FormCalendar::FormCalendar()
   SetCaption(kCaption);
   SetSize(1200, 800);
   storage_->SetHolidays(holidays_.get());
+  // The exports ask their range through the engine's range dialog.
+  cal::RegisterExportRangeDialog();
   BuildRibbon();
   BuildBackstage();
   SetState(ui::WindowState::Maximized);

@@ -10,8 +10,8 @@
 #include "core/date_time.h"
 #include "core/exception.h"
 #include "platform/text/date_format.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar {
 

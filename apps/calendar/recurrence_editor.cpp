@@ -13,7 +13,7 @@
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
 #include "platform/text/date_format.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar {
 

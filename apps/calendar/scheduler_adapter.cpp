@@ -1,7 +1,6 @@
 // The scheduler view over the calendar storage.
 #include "apps/calendar/scheduler_adapter.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +10,7 @@
 #include "calendar/events/event_groups.h"
 #include "calendar/time/date_time_helper.h"
 #include "core/date_time.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar {
 
@@ -160,10 +159,9 @@ void SchedulerAdapter::DragStart(const ui::SchedulerDrag& drag) {
 
 void SchedulerAdapter::DragMove(const ui::SchedulerDrag& drag) {
   if (clones_.empty()) return;
-  const double delta =
-      SnapToSlots ? drag.Time - drag.PressTime
-                  : std::round((drag.ExactTime - drag.ExactPressTime) * 1440) *
-                        scheduler_adapter_detail::kMinute;
+  const double delta = SnapToSlots ? drag.Time - drag.PressTime
+                                   : std::round((drag.ExactTime - drag.ExactPressTime) * 1440) *
+                                         scheduler_adapter_detail::kMinute;
   const double slot = view_.TimeScale() * scheduler_adapter_detail::kMinute;
   for (const CloneStart& c : clones_) {
     double start = c.start, finish = c.finish;

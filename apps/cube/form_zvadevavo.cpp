@@ -14,6 +14,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "olap/cube/cube.h"
+#include "olap/dialogs/export_dialog.h"
 #include "olap/export/csv_export.h"
 #include "olap/export/dbf_export.h"
 #include "olap/export/export_filter.h"
@@ -39,7 +40,7 @@
 #include "olap/slice/slice_field.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
@@ -98,6 +99,8 @@ FormZVadeVavo::FormZVadeVavo()
       cubeGridAdapter_(std::make_unique<CubeGridAdapter>()),
       qeSpreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
   olap::EnsureCubeFileRegistered();
+  // The exports ask their options through the engine's options dialog.
+  olap::RegisterExportOptionsDialog();
   sheet::RegisterSpreadSheetFormats();
   // FormCreate.
   SetCaption(kCaption);

@@ -8,9 +8,9 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "pdf/writers/export/export_entry.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::apps::docs {
 

@@ -10,7 +10,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"

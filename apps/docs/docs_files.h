@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/strings.h"
-#include "platform/ui/file_dialog.h"
+#include "platform/ui/services/file_dialog.h"
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {

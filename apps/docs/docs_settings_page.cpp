@@ -9,8 +9,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/input_controls.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/scroll_box.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 
 namespace qv::apps::docs {

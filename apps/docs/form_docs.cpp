@@ -20,7 +20,7 @@
 #include "core/exception.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 #include "shell/host_dropped_content.h"
 #include "shell/host_window.h"

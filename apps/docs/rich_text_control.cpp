@@ -7,9 +7,9 @@
 
 #include "apps/docs/docs_files.h"
 #include "core/exception.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/commands/caret_placement_commands.h"

@@ -12,7 +12,7 @@
 #include "apps/docs/rich_text_control_dialogs.h"
 #include "core/geometry.h"
 #include "core/strings.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "wordprocessor/commands/command_table.h"

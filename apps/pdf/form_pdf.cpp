@@ -17,8 +17,8 @@
 #include "platform/printing/print_job.h"
 #include "platform/text/case_mapping.h"
 #include "platform/ui/common_dialogs.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/ribbon_table.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 #include "shell/language_loader.h"
 

@@ -25,11 +25,11 @@
 #include "pdf/viewer/viewer_document_state.h"
 #include "platform/graphics/canvas_argb.h"
 #include "platform/imaging/image_codecs.h"
-#include "platform/ui/clipboard.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/clipboard.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
+#include "platform/ui/services/timer.h"
 
 namespace qv::apps::pdf {
 

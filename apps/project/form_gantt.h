@@ -9,12 +9,12 @@
 #include "platform/ui/action.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/gallery_view.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/widget.h"
 
 namespace qv::prj {

@@ -12,7 +12,7 @@
 #include "platform/text/date_format.h"
 #include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "project/commands/extended_attribute_commands.h"
 #include "project/commands/recurrence_commands.h"
 #include "project/commands/resource_commands.h"

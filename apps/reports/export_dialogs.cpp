@@ -5,7 +5,7 @@
 
 #include "core/file_utils.h"
 #include "core/strings.h"
-#include "platform/ui/file_dialog.h"
+#include "platform/ui/services/file_dialog.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"

@@ -7,7 +7,7 @@
 #include "apps/reports/report_preview_adapter.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"

@@ -9,9 +9,9 @@
 #include "apps/reports/zravavodavi_designer.h"
 #include "platform/ui/action.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/widget.h"
 #include "shell/host_window.h"
 

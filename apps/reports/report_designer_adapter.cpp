@@ -14,7 +14,7 @@
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/color_names.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"

@@ -10,9 +10,9 @@
 #include "core/stream.h"
 #include "platform/text/case_mapping.h"
 #include "platform/ui/command_icons.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/ribbon_table.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "shell/base_settings.h"
 #include "shell/language_loader.h"
 

@@ -16,10 +16,10 @@
 #include "platform/text/case_mapping.h"
 #include "platform/threading/task_dispatcher.h"
 #include "platform/ui/combo_box.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_controls.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/scroll_box.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/language_loader.h"
 
 namespace qv::apps::scanner {

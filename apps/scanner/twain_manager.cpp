@@ -12,8 +12,8 @@
 #include "platform/imaging/dib.h"
 #include "platform/scan/source_manager.h"
 #include "platform/scan/twain_memory.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/timer.h"
 
 namespace qv::apps::scanner {
 

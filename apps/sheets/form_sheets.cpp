@@ -8,7 +8,7 @@
 #include "apps/sheets/format_cells_dialog.h"
 #include "core/exception.h"
 #include "platform/crypto/office_crypto_container.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 #include "shell/host_dropped_content.h"
 #include "spreadsheet/formats/register_formats.h"

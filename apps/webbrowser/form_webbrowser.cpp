@@ -10,8 +10,8 @@
 #include "apps/webbrowser/webbrowser_settings.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "platform/ui/suite_style.h"
 #include "shell/base_settings.h"
 

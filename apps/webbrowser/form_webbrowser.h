@@ -9,8 +9,8 @@
 #include "apps/webbrowser/webbrowser_designer.h"
 #include "platform/ui/action.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/widget.h"
 #include "platform/web/web_view.h"
 

@@ -9,7 +9,7 @@
 #include "calendar/storage/event_lists.h"
 #include "calendar/storage/record_stream.h"
 #include "calendar/storage/scheduler_storage.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 
 namespace qv::cal {
 

@@ -98,9 +98,9 @@ String TrueFalse(bool v) {
   return ExportHelperText(v ? u"sqceTrue" : u"sqceFalse");
 }
 
-ExportRangeDialogPresenter& RangePresenter() {
-  static ExportRangeDialogPresenter presenter;
-  return presenter;
+ExportRangeAsker& RegisteredExportRangeAsker() {
+  static ExportRangeAsker asker;
+  return asker;
 }
 
 // The same day of the month `months` on (the month's last day where it is shorter).
@@ -303,7 +303,7 @@ void ExportSchedulerToFile(String fileName, const SchedulerExportSource& schedul
     fileName = core::ChangeFileExt(fileName, u"." + String(fileExtension));
   if (!scheduler.Storage) RaiseSchedulerError(ExportHelperText(u"sqceExportStorageInvalid"));
   if (showDialog) {
-    if (!ShowExportRangeDialog(start, finish)) return;
+    if (!AskExportRange(start, finish)) return;
   } else if ((start == kNullDate || finish == kNullDate) && scheduler.DateNavigatorRange) {
     scheduler.DateNavigatorRange(start, finish);
   }
@@ -347,49 +347,22 @@ void ExportSchedulerAsXlsx(const String& fileName, const SchedulerExportSource& 
                         kExportToXLSX, start, finish, header, showDialog);
 }
 
-// ---- The range dialog -------------------------------------------------------------------
+// ---- The range asked for --------------------------------------------------------------
 
-FormExportRangeDialog::FormExportRangeDialog(double start, double finish)
-    : BtnOK(u"OK"), BtnCancel(u"Cancel") {
-  namespace ui = platform::ui;
-  SetCaption(u"Set Date Range");
-  SetDialogBorder();
-  ui::AddCaption(labels_, *this,
-                 u"Export and create individual occurrences of appointments or tasks that "
-                 u"occur between:",
-                 8, 8, 580);
-  ui::PlaceControl(StartDate, *this, 8, 36, 240);
-  ui::AddCaption(labels_, *this, u"and", 256, 40, 36);
-  ui::PlaceControl(FinishDate, *this, 296, 36, 240);
-  ui::PlaceControl(BtnOK, *this, 370, 76, 80, 26);
-  ui::PlaceControl(BtnCancel, *this, 456, 76, 80, 26);
-  SetDefaultButton(&BtnOK);
-  StartDate.SetDate(start);
-  FinishDate.SetDate(finish);
-  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
-  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
-  SizeToContent();
-  CenterOnScreenOfCursor();
-}
-
-ExportRangeDialogPresenter SetExportRangeDialogPresenter(ExportRangeDialogPresenter presenter) {
-  ExportRangeDialogPresenter previous = std::move(RangePresenter());
-  RangePresenter() = std::move(presenter);
+ExportRangeAsker SetExportRangeAsker(ExportRangeAsker asker) {
+  ExportRangeAsker previous = std::move(RegisteredExportRangeAsker());
+  RegisteredExportRangeAsker() = std::move(asker);
   return previous;
 }
 
-bool ShowExportRangeDialog(double& start, double& finish) {
-  if (start == kNullDate) {
-    start = std::floor(core::DateTimeNow());
-    finish = AddMonths(start, 4);
-  }
-  FormExportRangeDialog dialog(start, finish);
-  const ExportRangeDialogPresenter& presenter = RangePresenter();
-  const int result = presenter ? presenter(dialog) : dialog.ShowModal();
-  if (result != platform::ui::ModalResult::OK) return false;
-  start = dialog.StartDate.Date();
-  finish = dialog.FinishDate.Date() - 1.0 / 1440;
-  return true;
+bool AskExportRange(double& start, double& finish) {
+  const ExportRangeAsker& asker = RegisteredExportRangeAsker();
+  return asker && asker(start, finish);
+}
+
+void DefaultExportRange(double& start, double& finish) {
+  start = std::floor(core::DateTimeNow());
+  finish = AddMonths(start, 4);
 }
 
 }  // namespace qv::cal

@@ -9,9 +9,6 @@
 
 #include "calendar/export/export_provider.h"
 #include "calendar/storage/event_lists.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/date_controls.h"
-#include "platform/ui/widget.h"
 
 namespace qv::cal {
 
@@ -102,25 +99,15 @@ void ExportSchedulerAsXlsx(const String& fileName, const SchedulerExportSource& 
                            bool asTable, IExportHandler* handler, StringView fileExtension,
                            double start, double finish, StringView header, bool showDialog);
 
-// "Set Date Range": the two dates of the export.
-class FormExportRangeDialog : public platform::ui::Form {
- public:
-  FormExportRangeDialog(double start, double finish);
-  platform::ui::DateEdit StartDate;
-  platform::ui::DateEdit FinishDate;
-  platform::ui::Button BtnOK, BtnCancel;
-
- private:
-  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
-};
-
-// Shows the dialog modally and answers its modal result; a test's presenter fills it.
-using ExportRangeDialogPresenter = std::function<int(FormExportRangeDialog& dialog)>;
-// Installs a presenter (empty: the dialog's own loop); returns the previous one.
-ExportRangeDialogPresenter SetExportRangeDialogPresenter(ExportRangeDialogPresenter presenter);
-
-// A null start becomes today and the finish four months on; on OK the start is the first
-// date and the finish one minute before the second. False when cancelled.
-bool ShowExportRangeDialog(double& start, double& finish);
+// Asks the user for the two dates of an export: true with them on OK, false when
+// cancelled. The range dialog (calendar/dialogs) is the one the hosts register.
+using ExportRangeAsker = std::function<bool(double& start, double& finish)>;
+// Registers the asker (empty removes it); returns the previous one. Without one an export
+// that asks for its range is cancelled, as there is no one to ask.
+ExportRangeAsker SetExportRangeAsker(ExportRangeAsker asker);
+bool AskExportRange(double& start, double& finish);
+// The range proposed for a null start: today to the same day four months on (the month's
+// last day where it is shorter).
+void DefaultExportRange(double& start, double& finish);
 
 }  // namespace qv::cal

@@ -8,7 +8,7 @@
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 
 namespace qv::cal {
 

@@ -8,7 +8,7 @@
 #include "calendar/exchange/event_clipboard.h"
 #include "calendar/storage/event_lists.h"
 #include "calendar/tests/calendar_fixtures.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "tests/support/byte_mutator.h"
 
 namespace qv::cal {

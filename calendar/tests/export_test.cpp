@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calendar/dialogs/export_range_dialog.h"
 #include "calendar/export/scheduler_export.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/tests/calendar_fixtures.h"
@@ -333,6 +334,7 @@ TEST_F(ExportFixture, RangeDialog) {
   qv::test::TempDir dir;
   int shown = 0;
   double seenStart = 0, seenFinish = 0;
+  ExportRangeAsker oldAsker = SetExportRangeAsker(&ShowExportRangeDialog);
   auto old = SetExportRangeDialogPresenter([&](FormExportRangeDialog& form) {
     ++shown;
     seenStart = form.StartDate.Date();
@@ -366,6 +368,7 @@ TEST_F(ExportFixture, RangeDialog) {
   EXPECT_NE(html.find("Reminded"), std::string::npos);
   EXPECT_EQ(html.find("Plain"), std::string::npos);
   SetExportRangeDialogPresenter(std::move(old));
+  SetExportRangeAsker(std::move(oldAsker));
 }
 
 // LibreOffice converts each of our files to CSV; the event rows come out with their values.

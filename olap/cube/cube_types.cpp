@@ -7,7 +7,7 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 
 namespace qv::olap {
 

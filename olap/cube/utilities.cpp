@@ -6,7 +6,7 @@
 #include "core/date_time.h"
 #include "platform/storage/path_utils.h"
 #include "platform/storage/text_functions.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 

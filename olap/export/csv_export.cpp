@@ -5,7 +5,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -14,7 +14,7 @@
 #include "olap/slice/slice.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -35,15 +35,15 @@ void CSVExport::Init() {
 ModalResult CSVExport::ShowModal() {
   return ShowOptionsDialog(
       u"Export to CSV",
-      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this](ExportOptions& d, ExportOptionsPage& page) {
         d.AddCheckBox(page, u"OEM codepage", OEMCodepage);
         d.AddEdit(page, u"Separator", Separator);
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
       },
-      [this](ExportOptionsDialog& d) {
-        OEMCodepage = d.CheckBoxOf(u"OEM codepage")->Checked();
-        Separator = d.EditOf(u"Separator")->Text();
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+      [this](const ExportOptions& d) {
+        OEMCodepage = d.Checked(u"OEM codepage");
+        Separator = d.Text(u"Separator");
+        OpenAfterExport = d.Checked(u"Open after export");
       });
 }
 

@@ -11,9 +11,9 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -84,12 +84,10 @@ void DBFExport::Init() {
 ModalResult DBFExport::ShowModal() {
   return ShowOptionsDialog(
       u"Export to DBF",
-      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this](ExportOptions& d, ExportOptionsPage& page) {
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
       },
-      [this](ExportOptionsDialog& d) {
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
-      });
+      [this](const ExportOptions& d) { OpenAfterExport = d.Checked(u"Open after export"); });
 }
 
 bool DBFExport::Start() {

@@ -10,9 +10,10 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/slice.h"
+#include "platform/ui/services/file_dialog.h"
 
 namespace qv::olap {
 
@@ -91,18 +92,18 @@ void CustomExportFilter::PrepareSaveDialog(platform::ui::SaveDialogRequest& dial
 
 ModalResult CustomExportFilter::ShowOptionsDialog(
     core::StringView caption, const OptionsPage& load,
-    const std::function<void(ExportOptionsDialog& dialog)>& store) {
+    const std::function<void(const ExportOptions& options)>& store) {
   if (Stream) return ModalResult::mrOk;
-  ExportOptionsDialog dialog(caption);
-  dialog.OverwritePrompt = OverwritePrompt;
-  PrepareSaveDialog(dialog.SaveDialog);
-  load(dialog, dialog.AddPage(u"Export"));
-  if (dialog.Execute() != platform::ui::ModalResult::OK) return ModalResult::mrCancel;
-  store(dialog);
+  platform::ui::SaveDialogRequest save;
+  PrepareSaveDialog(save);
+  ExportOptions options(caption);
+  load(options, options.AddPage(u"Export"));
+  if (!ShowExportOptions(options)) return ModalResult::mrCancel;
+  store(options);
   // The platform's save dialog always asks before replacing a file, so nothing is lost
   // unasked whatever OverwritePrompt says.
   String chosen;
-  if (!platform::ui::ExecuteSaveDialog(dialog.SaveDialog, chosen)) return ModalResult::mrCancel;
+  if (!platform::ui::ExecuteSaveDialog(save, chosen)) return ModalResult::mrCancel;
   FileName = chosen;
   return ModalResult::mrOk;
 }

@@ -17,7 +17,6 @@ namespace qv::core {
 class Stream;
 }
 namespace qv::platform::ui {
-class Container;
 struct SaveDialogRequest;
 }  // namespace qv::platform::ui
 
@@ -33,7 +32,8 @@ enum class ExportTitle : uint8_t { rtReportHeader, rtWorksheet, rtDataHeader };
 enum class ModalResult : int32_t { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class CustomExportFilter;
-class ExportOptionsDialog;
+class ExportOptions;
+struct ExportOptionsPage;
 
 using ExportTitleEvent =
     std::function<void(CustomExportFilter& sender, ExportTitle title, String& value)>;
@@ -116,14 +116,13 @@ class CustomExportFilter : public Component {
   bool Registered() const { return !noRegister_; }
 
  protected:
-  // The formats' dialog step: OK at once when Stream is set. Otherwise the options dialog
-  // with one page "Export", whose controls `load` adds from the options; on OK `store`
-  // takes them back and the save dialog chooses FileName. Cancel in either gives mrCancel;
-  // a cancelled options dialog leaves the options as they were.
-  using OptionsPage =
-      std::function<void(ExportOptionsDialog& dialog, platform::ui::Container& page)>;
+  // The formats' dialog step: OK at once when Stream is set. Otherwise the options
+  // (export_options.h) with one page "Export", which `load` fills from the filter's
+  // fields; on OK `store` takes them back and the save dialog chooses FileName. Cancel in
+  // either gives mrCancel; cancelled options leave the fields as they were.
+  using OptionsPage = std::function<void(ExportOptions& options, ExportOptionsPage& page)>;
   ModalResult ShowOptionsDialog(core::StringView caption, const OptionsPage& load,
-                                const std::function<void(ExportOptionsDialog& dialog)>& store);
+                                const std::function<void(const ExportOptions& options)>& store);
 
  private:
   Slice* slice_ = nullptr;

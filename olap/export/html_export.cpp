@@ -8,7 +8,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -17,7 +17,7 @@
 #include "olap/slice/slice.h"
 #include "platform/graphics/color.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -82,18 +82,18 @@ String HTMLExport::NumberText(double value) const {
 ModalResult HTMLExport::ShowModal() {
   return ShowOptionsDialog(
       u"Export to HTML",
-      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this](ExportOptions& d, ExportOptionsPage& page) {
         d.AddComboBox(page, u"HTML format:", {u"HTML table", u"Excel Worksheet HTML"},
                       static_cast<int32_t>(HTMLFormat));
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
         // Spans are only the slice's.
-        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).SetEnabled(GetSlice() != nullptr);
+        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).Enabled = GetSlice() != nullptr;
       },
-      [this](ExportOptionsDialog& d) {
-        HTMLFormat = d.ComboBoxOf(u"HTML format:")->ItemIndex() == 1 ? olap::HTMLFormat::hfExcel
-                                                                     : olap::HTMLFormat::hfHTML;
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
-        RepeatValues = d.CheckBoxOf(u"Repeat axes values")->Checked();
+      [this](const ExportOptions& d) {
+        HTMLFormat = d.ItemIndex(u"HTML format:") == 1 ? olap::HTMLFormat::hfExcel
+                                                       : olap::HTMLFormat::hfHTML;
+        OpenAfterExport = d.Checked(u"Open after export");
+        RepeatValues = d.Checked(u"Repeat axes values");
       });
 }
 

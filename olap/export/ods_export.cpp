@@ -14,7 +14,7 @@
 #include "olap/cube/fields.h"
 #include "olap/cube/formats.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -25,7 +25,7 @@
 #include "platform/storage/zip_archive.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -194,13 +194,13 @@ ModalResult ODFExport::ShowModal() {
   if (Stream) return ModalResult::mrOk;
   return ShowOptionsDialog(
       ExportTitle,
-      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this](ExportOptions& d, ExportOptionsPage& page) {
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
-        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).SetEnabled(GetSlice() != nullptr);
+        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).Enabled = GetSlice() != nullptr;
       },
-      [this](ExportOptionsDialog& d) {
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
-        RepeatValues = d.CheckBoxOf(u"Repeat axes values")->Checked();
+      [this](const ExportOptions& d) {
+        OpenAfterExport = d.Checked(u"Open after export");
+        RepeatValues = d.Checked(u"Repeat axes values");
         DocumentCreationTime = core::DateTimeNow();
       });
 }

@@ -13,7 +13,7 @@
 #include "olap/cube/utilities.h"
 #include "olap/export/biff_records.h"
 #include "olap/export/biff_workbook.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -24,9 +24,9 @@
 #include "platform/storage/property_set.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -212,50 +212,50 @@ ModalResult BIFFExport::ShowModal() {
     ui::MessageDlg(limit, ui::MsgDlgType::Error, {ui::MsgDlgBtn::OK});
     return ModalResult::mrCancel;
   }
-  ExportOptionsDialog d(u"Export to Excel");
-  d.OverwritePrompt = OverwritePrompt;
-  PrepareSaveDialog(d.SaveDialog);
-  ui::Container& general = d.AddPage(u"General");
+  ui::SaveDialogRequest save;
+  PrepareSaveDialog(save);
+  ExportOptions d(u"Export to Excel");
+  ExportOptionsPage& general = d.AddPage(u"General");
   d.AddCheckBox(general, u"Grid Lines", GridLines);
   d.AddCheckBox(general, u"Repeat axes values", RepeatValues);
   d.AddCheckBox(general, u"Use Default Palette", UseDefPalette);
   d.AddCheckBox(general, u"Auto create file", false);
   d.AddCheckBox(general, u"Merge cells", MergeCells);
   d.AddCheckBox(general, u"Open after export", OpenAfterExport);
-  ui::Container& info = d.AddPage(u"Information");
+  ExportOptionsPage& info = d.AddPage(u"Information");
   const std::pair<const char16_t*, String*> texts[] = {
       {u"Title", &Title},       {u"Author", &Author},       {u"Keywords", &Keywords},
       {u"Revision", &Revision}, {u"Application", &AppName}, {u"Subject", &Subject},
       {u"Category", &Category}, {u"Company", &Company},     {u"Manager", &Manager},
       {u"Comment", &Comment}};
   for (const auto& [label, value] : texts) d.AddEdit(info, label, *value);
-  ui::Container& protection = d.AddPage(u"Protection");
+  ExportOptionsPage& protection = d.AddPage(u"Protection");
   d.AddEdit(protection, u"Password", {});
   d.AddEdit(protection, u"Confirmation", {});
   d.AddLabel(protection,
              u"If you set a non empty password string, the generated document will be protected "
              u"with this password. The password is always written in Unicode characters and "
              u"must be shorter than 256 Unicode characters.");
-  if (d.Execute() != ui::ModalResult::OK) return ModalResult::mrCancel;
-  const String password = d.EditOf(u"Password")->Text();
-  if (password != d.EditOf(u"Confirmation")->Text()) {
+  if (!ShowExportOptions(d)) return ModalResult::mrCancel;
+  const String password = d.Text(u"Password");
+  if (password != d.Text(u"Confirmation")) {
     ui::MessageDlg(u"Password confirmation does not match the password. Type the password again.",
                    ui::MsgDlgType::Error, {ui::MsgDlgBtn::OK});
     return ModalResult::mrCancel;
   }
-  GridLines = d.CheckBoxOf(u"Grid Lines")->Checked();
-  RepeatValues = d.CheckBoxOf(u"Repeat axes values")->Checked();
-  UseDefPalette = d.CheckBoxOf(u"Use Default Palette")->Checked();
-  MergeCells = d.CheckBoxOf(u"Merge cells")->Checked();
-  OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
-  for (const auto& [label, value] : texts) *value = d.EditOf(label)->Text();
+  GridLines = d.Checked(u"Grid Lines");
+  RepeatValues = d.Checked(u"Repeat axes values");
+  UseDefPalette = d.Checked(u"Use Default Palette");
+  MergeCells = d.Checked(u"Merge cells");
+  OpenAfterExport = d.Checked(u"Open after export");
+  for (const auto& [label, value] : texts) *value = d.Text(label);
   SetPassword(password);
-  if (d.CheckBoxOf(u"Auto create file")->Checked()) {
+  if (d.Checked(u"Auto create file")) {
     FileName = GetTempFileNameIn(u"", u"ol") + DefaultExt;
     return ModalResult::mrOk;
   }
   String chosen;
-  if (!ui::ExecuteSaveDialog(d.SaveDialog, chosen)) return ModalResult::mrCancel;
+  if (!ui::ExecuteSaveDialog(save, chosen)) return ModalResult::mrCancel;
   FileName = chosen;
   return ModalResult::mrOk;
 }

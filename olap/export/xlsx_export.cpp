@@ -11,7 +11,7 @@
 #include "olap/cube/fields.h"
 #include "olap/cube/formats.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -21,7 +21,7 @@
 #include "olap/slice/slice.h"
 #include "platform/graphics/color.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -133,13 +133,13 @@ void XLSXExport::Init() {
 ModalResult XLSXExport::ShowModal() {
   return ShowOptionsDialog(
       u"Microsoft Excel 2007",
-      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this](ExportOptions& d, ExportOptionsPage& page) {
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
-        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).SetEnabled(GetSlice() != nullptr);
+        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).Enabled = GetSlice() != nullptr;
       },
-      [this](ExportOptionsDialog& d) {
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
-        RepeatValues = d.CheckBoxOf(u"Repeat axes values")->Checked();
+      [this](const ExportOptions& d) {
+        OpenAfterExport = d.Checked(u"Open after export");
+        RepeatValues = d.Checked(u"Repeat axes values");
       });
 }
 

@@ -9,14 +9,14 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "platform/storage/xml_items.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -226,15 +226,15 @@ ModalResult XMLExport::ShowModal() {
   if (!slice && XMLFormat == olap::XMLFormat::xfXMLA) XMLFormat = olap::XMLFormat::xfRowset;
   return ShowOptionsDialog(
       u"Export to XML",
-      [this, slice](ExportOptionsDialog& d, platform::ui::Container& page) {
+      [this, slice](ExportOptions& d, ExportOptionsPage& page) {
         std::vector<String> items = {u"Rowset", u"Dataset", u"DataPacket"};
         if (slice) items.emplace_back(u"XML for Analysis");
         d.AddComboBox(page, u"XML format:", items, static_cast<int32_t>(XMLFormat));
         d.AddCheckBox(page, u"Open after export", OpenAfterExport);
       },
-      [this](ExportOptionsDialog& d) {
-        XMLFormat = static_cast<olap::XMLFormat>(d.ComboBoxOf(u"XML format:")->ItemIndex());
-        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+      [this](const ExportOptions& d) {
+        XMLFormat = static_cast<olap::XMLFormat>(d.ItemIndex(u"XML format:"));
+        OpenAfterExport = d.Checked(u"Open after export");
       });
 }
 

@@ -12,7 +12,7 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/engine/db_datasets.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"

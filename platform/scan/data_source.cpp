@@ -7,7 +7,7 @@
 #include "platform/scan/sane_options.h"
 #include "platform/scan/source_dialog.h"
 #include "platform/scan/twain_memory.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::scan {
 

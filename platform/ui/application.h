@@ -1,10 +1,12 @@
-// The application object: title, event loop and posting work to the UI thread.
+// The application object: the toolkit's application, its event loop and its windows; the
+// title, exit routines and UI-thread work it installs are in services/application_services.h.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "core/strings.h"
+#include "platform/ui/services/application_services.h"
 
 namespace qv::platform::ui {
 
@@ -31,25 +33,6 @@ class Application {
   std::unique_ptr<Impl> impl_;
 };
 
-// The application title shown as the caption of message dialogs. Works without an
-// Application object, so tests can set it.
-const String& ApplicationTitle();
-void SetApplicationTitle(StringView title);
-
-// True when the process has a display to show windows on (the toolkit's platform is
-// not "offscreen" or "minimal", or a display server is reachable).
-bool HasDisplay();
-
-// Runs `fn` when the application object ends, before the toolkit goes (the last added
-// first): process-wide windows are freed there. Without an application object it never
-// runs.
-void AtApplicationExit(std::function<void()> fn);
-
-// Runs `fn` on the UI thread after the current event has been handled. Callable from
-// any thread.
-void PostToUiThread(std::function<void()> fn);
-// Handles pending events (and posted work) once; for tests and modal loops.
-void ProcessEvents();
 // Minimizes every visible top-level window of the program; Restore shows the minimized
 // ones again.
 void MinimizeApplication();

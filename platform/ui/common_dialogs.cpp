@@ -19,9 +19,9 @@
 
 #include "platform/printing/page_ranges.h"
 #include "platform/printing/printers.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::ui {
 

@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/file_dialog.h"
 
 namespace qv::platform::ui {
 

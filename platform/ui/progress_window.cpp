@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::ui {
 

@@ -8,20 +8,13 @@
 #include "core/strings.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_window.h"
+#include "platform/ui/services/qt_strings.h"
 
 class QWidget;
 
 namespace qv::platform::ui {
 
 class Widget;
-
-inline QString ToQString(core::StringView s) {
-  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
-inline core::String FromQString(const QString& s) {
-  return core::String(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
-}
 
 // A widget with this property set holds the accelerators of the buttons inside it (a
 // ribbon, whose tabs hide their buttons).

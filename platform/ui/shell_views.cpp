@@ -15,8 +15,8 @@
 
 #include "core/file_utils.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/paths.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/paths.h"
 
 namespace qv::platform::ui {
 

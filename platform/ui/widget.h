@@ -9,28 +9,12 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/ui/services/modal_result.h"
 
 namespace qv::platform::ui {
 
 using core::String;
 using core::StringView;
-
-// Modal results, with the values the message dialogs and forms answer.
-namespace ModalResult {
-inline constexpr int None = 0;
-inline constexpr int OK = 1;
-inline constexpr int Cancel = 2;
-inline constexpr int Abort = 3;
-inline constexpr int Retry = 4;
-inline constexpr int Ignore = 5;
-inline constexpr int Yes = 6;
-inline constexpr int No = 7;
-inline constexpr int Close = 8;
-inline constexpr int Help = 9;
-inline constexpr int All = 12;
-inline constexpr int NoToAll = 13;
-inline constexpr int YesToAll = 14;
-}  // namespace ModalResult
 
 struct Rect {
   int Left = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/strings.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::storage {
 class XMLItem;

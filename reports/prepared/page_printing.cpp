@@ -14,7 +14,7 @@
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
 #include "platform/ui/common_dialogs.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/options/report_options.h"

@@ -7,8 +7,8 @@
 
 #include "core/file_utils.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/preview_pages_list.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 #include "shell/base_connector.h"
 #include "shell/base_settings.h"

@@ -10,7 +10,7 @@
 #include "core/date_time.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cells_modification.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/stream.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/container_calculator.h"

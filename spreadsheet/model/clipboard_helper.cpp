@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/stream.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"

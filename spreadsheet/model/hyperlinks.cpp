@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "platform/text/case_mapping.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/formulas/formulas.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/stream.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/clipboard_helper.h"
 #include "spreadsheet/model/containers.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/resource_strings.h"
-#include "platform/ui/clipboard.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/clipboard.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/functions/functions.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"

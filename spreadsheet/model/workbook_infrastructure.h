@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 
 namespace qv::sheet {
 

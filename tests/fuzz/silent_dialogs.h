@@ -2,7 +2,7 @@
 // message boxes: every dialog is closed without a button.
 #pragma once
 
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::fuzz {
 

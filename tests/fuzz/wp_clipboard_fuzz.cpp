@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/clipboard_commands.h"

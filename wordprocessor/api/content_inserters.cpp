@@ -6,7 +6,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/commands/clipboard_commands.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/multi_commands.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"

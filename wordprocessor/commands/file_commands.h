@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/commands/multi_commands.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 

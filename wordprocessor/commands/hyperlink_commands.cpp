@@ -5,7 +5,7 @@
 
 #include "core/strings.h"
 #include "platform/text/case_mapping.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/caret_visibility_commands.h"
 #include "wordprocessor/commands/command_table.h"

@@ -1,9 +1,10 @@
-// Message dialogs answered with their first button (or a chosen one) and recorded, for the Calendar's tests.
+// Message dialogs answered with their first button (or a chosen one) and recorded, for the
+// Calendar's tests.
 #pragma once
 
 #include <vector>
 
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar::calendar_test {
 

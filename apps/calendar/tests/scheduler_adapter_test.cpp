@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/tests/recorded_messages.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
-#include "apps/calendar/tests/recorded_messages.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::calendar {
 namespace {
@@ -115,7 +115,8 @@ TEST_F(SchedulerAdapterTest, AnOccurrenceDroppedOnTheNextOnesDayShowsTheMessageA
   EXPECT_TRUE(view.Items()[tuesday].Recurring);
   Drag(tuesday, 18, 0, 1, false);  // onto Wednesday, which has its own occurrence
   ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], cal::OccurrenceValidationMessage(*p, cal::OccurrenceDateStatus::odsOccupied));
+  EXPECT_EQ(messages.texts[0],
+            cal::OccurrenceValidationMessage(*p, cal::OccurrenceDateStatus::odsOccupied));
   EXPECT_EQ(storage.EventCount(), 1);
   const size_t still = ItemOf(u"Daily", AdHour(monday + 1, 9));
   EXPECT_TRUE(view.Items()[still].Recurring);

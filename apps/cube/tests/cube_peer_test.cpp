@@ -27,7 +27,7 @@
 #include "olap/slice/slice.h"
 #include "platform/data/sqlite_source.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"

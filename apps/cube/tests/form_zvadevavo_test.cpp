@@ -32,7 +32,7 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "shell/tests/host_dialogs.h"
 #include "spreadsheet/grid/sheet_printing.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::docs {
 

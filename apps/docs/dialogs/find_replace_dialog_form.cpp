@@ -1,6 +1,6 @@
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::docs {
 

@@ -1,7 +1,7 @@
 #include "apps/docs/dialogs/picture_dialog.h"
 
 #include "core/exception.h"
-#include "platform/ui/file_dialog.h"
+#include "platform/ui/services/file_dialog.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/formats/core/picture_importers.h"
 #include "wordprocessor/model/base/import_export_helpers.h"

@@ -28,7 +28,7 @@
 #include "apps/docs/tests/new_user_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "tests/support/peers.h"

@@ -32,7 +32,7 @@
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "tests/support/peers.h"

@@ -8,7 +8,7 @@
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 #include "shell/base_settings.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 

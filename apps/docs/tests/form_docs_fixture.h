@@ -8,8 +8,8 @@
 
 #include "apps/docs/form_docs.h"
 #include "core/strings.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::docs {

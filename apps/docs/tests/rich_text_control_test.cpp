@@ -11,7 +11,7 @@
 
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"

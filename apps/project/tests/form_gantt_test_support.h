@@ -4,8 +4,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::apps::project {
 

@@ -19,7 +19,7 @@
 #include "platform/components/string_list.h"
 #include "platform/ui/application.h"
 #include "platform/ui/common_dialogs.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/engine/db_components.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/report_datasets.h"

@@ -8,7 +8,7 @@
 #include "apps/scanner/scanner_helper.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::scanner {

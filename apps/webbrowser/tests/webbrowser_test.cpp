@@ -19,8 +19,8 @@
 #include "core/file_utils.h"
 #include "core/text_file.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/message_dialog.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_dir.h"
 

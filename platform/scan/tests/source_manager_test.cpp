@@ -10,7 +10,7 @@
 #include "platform/scan/source_manager.h"
 #include "platform/scan/twain_memory.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 #include "tests/support/scan_reference.h"
 

@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QSysInfo>
 
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 
 namespace qv::platform::ui {
 namespace clipboard_test {

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "platform/ui/application.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/scroll_box.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/widget.h"
 
 namespace qv::platform::ui {

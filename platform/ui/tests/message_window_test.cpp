@@ -5,7 +5,7 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/message_window.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 
 namespace qv::platform::ui {
 namespace {

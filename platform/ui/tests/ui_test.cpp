@@ -10,9 +10,9 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_events.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/paths.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/paths.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
 

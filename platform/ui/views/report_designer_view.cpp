@@ -33,9 +33,9 @@
 #include <cmath>
 #include <map>
 
-#include "platform/ui/clipboard.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
+#include "platform/ui/services/clipboard.h"
 
 namespace qv::platform::ui {
 

@@ -27,8 +27,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ui/message_dialog.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::ui {
 

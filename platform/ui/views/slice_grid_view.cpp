@@ -15,8 +15,8 @@
 #include <cstdlib>
 
 #include "platform/imaging/bitmap.h"
-#include "platform/ui/clipboard.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/clipboard.h"
 
 namespace qv::platform::ui {
 

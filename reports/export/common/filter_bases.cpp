@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "core/file_utils.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::report {
 

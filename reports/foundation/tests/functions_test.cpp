@@ -15,7 +15,7 @@
 #include "platform/display/screen.h"
 #include "platform/fonts/font.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/functions.h"
 #include "reports/foundation/lists.h"
 #include "reports/foundation/report_utils.h"

@@ -8,7 +8,7 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/storage/component_storage.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/template/report.h"
 
 namespace qv::report {

@@ -9,7 +9,7 @@
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/path_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_document.h"

@@ -8,7 +8,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/cipher.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/model/options/report_options.h"

@@ -7,7 +7,7 @@
 
 #include "platform/components/string_list.h"
 #include "platform/ui/progress_window.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
@@ -16,8 +16,8 @@
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/tests/report_fakes.h"
-#include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/view.h"
 #include "reports/script/script.h"
 
 namespace qv::report {

@@ -10,7 +10,7 @@
 #include "core/ini_file.h"
 #include "core/stream.h"
 #include "platform/components/string_list.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "platform/components/component.h"
 #include "platform/components/string_list.h"
 #include "platform/printing/printers.h"
-#include "platform/ui/cursors.h"
+#include "platform/ui/services/cursors.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"

@@ -8,7 +8,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/template_crypt.h"
 #include "tests/support/peers.h"

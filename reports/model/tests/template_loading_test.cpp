@@ -12,7 +12,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/components/string_list.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
@@ -20,8 +20,8 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/template_crypt.h"
 #include "reports/model/template/variables.h"
-#include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/view.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

@@ -8,8 +8,8 @@
 
 #include "core/file_utils.h"
 #include "platform/components/string_list.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/views/hyperlink.h"
 #include "reports/script/library/sys_functions.h"

@@ -9,8 +9,8 @@
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
 #include "platform/ui/common_dialogs.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/script/library/binding_tables.h"
 #include "reports/script/script.h"
 

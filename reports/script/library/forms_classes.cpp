@@ -11,7 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/list_box.h"
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/binding_tables.h"
 #include "reports/script/library/graphics_classes.h"

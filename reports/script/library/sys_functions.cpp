@@ -11,7 +11,7 @@
 #include "platform/text/date_time_text.h"
 #include "platform/text/format_text.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/library/dialogs_classes.h"

@@ -7,7 +7,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/image.h"
 #include "platform/imaging/image_codecs.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "spreadsheet/formats/clipboard/older_cell_data_stream.h"
 #include "spreadsheet/formats/clipboard/text_clipboard.h"
 #include "spreadsheet/formats/clipboard/xmlss_clipboard.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cells_modification.h"

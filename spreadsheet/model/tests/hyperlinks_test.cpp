@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "core/stream.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/table_view.h"

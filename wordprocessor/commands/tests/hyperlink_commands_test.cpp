@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"

@@ -11,7 +11,7 @@
 
 #include "core/event.h"
 #include "core/geometry.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/base/command_id.h"

@@ -6,7 +6,7 @@
 
 #include "core/stream.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/copy_operations.h"

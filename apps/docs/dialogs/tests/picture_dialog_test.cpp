@@ -11,7 +11,7 @@
 
 #include "apps/docs/dialogs/tests/dialog_test_fixture.h"
 #include "apps/docs/dialogs/tests/test_bitmap.h"
-#include "platform/ui/file_dialog.h"
+#include "platform/ui/services/file_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"

@@ -11,7 +11,7 @@
 #include "core/stream.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/image_codecs.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/common/filter_bases.h"
 #include "tests/support/run_program.h"

@@ -13,7 +13,7 @@
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/imaging/image_codecs.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/options/report_options.h"

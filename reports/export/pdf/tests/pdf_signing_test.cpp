@@ -11,8 +11,8 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_export.h"

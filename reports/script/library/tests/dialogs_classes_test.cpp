@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/common_dialogs.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/script/library/tests/library_test_support.h"
 
 namespace qv::script {

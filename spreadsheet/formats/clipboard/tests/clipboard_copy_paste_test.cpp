@@ -13,7 +13,7 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "spreadsheet/formats/clipboard/clipboard_formats.h"
 #include "spreadsheet/formats/clipboard/older_cell_data_stream.h"
 #include "spreadsheet/formulas/formulas.h"

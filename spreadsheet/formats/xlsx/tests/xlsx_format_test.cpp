@@ -13,7 +13,7 @@
 #include "core/date_time.h"
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"

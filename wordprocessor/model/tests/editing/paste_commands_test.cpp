@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/stream.h"
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/paste_commands.h"

@@ -1,5 +1,5 @@
 // Timers over QTimer.
-#include "platform/ui/timer.h"
+#include "platform/ui/services/timer.h"
 
 #include <QCoreApplication>
 #include <QTimer>

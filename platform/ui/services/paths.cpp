@@ -1,5 +1,5 @@
 // System folders on Linux.
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,7 +1,9 @@
 // The exports' options dialog: pages laid out in code, one control below the other.
-#include "olap/export/export_dialog.h"
+#include "olap/dialogs/export_dialog.h"
 
 #include <algorithm>
+
+#include "olap/export/export_options.h"
 
 namespace qv::olap {
 
@@ -160,6 +162,55 @@ ExportOptionsPresenter SetExportOptionsPresenter(ExportOptionsPresenter presente
   ExportOptionsPresenter previous = std::move(OptionsPresenter());
   OptionsPresenter() = std::move(presenter);
   return previous;
+}
+
+bool ShowExportOptionsDialog(ExportOptions& options) {
+  ExportOptionsDialog dialog(options.Caption);
+  // The controls, in the options' order, beside the option each stands for.
+  std::vector<std::pair<ExportOption*, ui::Widget*>> shown;
+  for (ExportOptionsPage& page : options.Pages) {
+    ui::Container& panel = dialog.AddPage(page.Caption);
+    for (ExportOption& option : page.Options) {
+      ui::Widget* control = nullptr;
+      switch (option.Type) {
+        case ExportOption::Kind::CheckBox:
+          control = &dialog.AddCheckBox(panel, option.Caption, option.Checked);
+          break;
+        case ExportOption::Kind::Edit:
+          control = &dialog.AddEdit(panel, option.Caption, option.Text);
+          break;
+        case ExportOption::Kind::ComboBox:
+          control = &dialog.AddComboBox(panel, option.Caption, option.Items, option.ItemIndex);
+          break;
+        case ExportOption::Kind::Label:
+          control = &dialog.AddLabel(panel, option.Caption);
+          break;
+      }
+      if (!option.Enabled) control->SetEnabled(false);
+      shown.emplace_back(&option, control);
+    }
+  }
+  if (dialog.Execute() != ui::ModalResult::OK) return false;
+  for (const auto& [option, control] : shown) {
+    switch (option->Type) {
+      case ExportOption::Kind::CheckBox:
+        option->Checked = static_cast<ui::CheckBox*>(control)->Checked();
+        break;
+      case ExportOption::Kind::Edit:
+        option->Text = static_cast<ui::Edit*>(control)->Text();
+        break;
+      case ExportOption::Kind::ComboBox:
+        option->ItemIndex = static_cast<ui::ComboBox*>(control)->ItemIndex();
+        break;
+      case ExportOption::Kind::Label:
+        break;
+    }
+  }
+  return true;
+}
+
+void RegisterExportOptionsDialog() {
+  SetExportOptionsShower(&ShowExportOptionsDialog);
 }
 
 }  // namespace qv::olap

@@ -109,6 +109,10 @@ class MessageDialogPresenter {
 // Installs a presenter (not owned); null restores the toolkit's dialog. Returns the
 // previous one.
 MessageDialogPresenter* SetMessageDialogPresenter(MessageDialogPresenter* presenter);
+// The toolkit's dialog, installed by the application object (null when it ends); while
+// none is installed every dialog answers ModalResult::None and every box is cancelled.
+// Returns the previous one.
+MessageDialogPresenter* SetToolkitMessageDialogPresenter(MessageDialogPresenter* presenter);
 
 // Builds the dialog for `buttons` in the standard order, gives the first buttons the
 // given captions one by one while captions remain (the rest keep their standard

@@ -5,14 +5,15 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "olap/dialogs/export_dialog.h"
 #include "olap/export/csv_export.h"
 #include "olap/export/dbf_export.h"
-#include "olap/export/export_dialog.h"
+#include "olap/export/export_options.h"
 #include "olap/export/html_export.h"
 #include "olap/export/xml_export.h"
 #include "olap/slice/tests/slice_test_cube.h"
-#include "platform/ui/file_dialog.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/shell_open.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::olap::slice_test {
@@ -26,6 +27,7 @@ class ExportUser : public ui::FileDialogPresenter {
  public:
   explicit ExportUser(std::function<int(ExportOptionsDialog&)> answer)
       : answer_(std::move(answer)) {
+    previousShower_ = SetExportOptionsShower(&ShowExportOptionsDialog);
     previousOptions_ = SetExportOptionsPresenter([this](ExportOptionsDialog& d) {
       ++dialogs;
       return answer_(d);
@@ -38,6 +40,7 @@ class ExportUser : public ui::FileDialogPresenter {
   }
   ~ExportUser() override {
     SetExportOptionsPresenter(std::move(previousOptions_));
+    SetExportOptionsShower(std::move(previousShower_));
     ui::SetFileDialogPresenter(previousFiles_);
     ui::SetShellOpener(std::move(previousOpener_));
   }
@@ -54,6 +57,7 @@ class ExportUser : public ui::FileDialogPresenter {
  private:
   std::function<int(ExportOptionsDialog&)> answer_;
   ExportOptionsPresenter previousOptions_;
+  ExportOptionsShower previousShower_;
   ui::FileDialogPresenter* previousFiles_ = nullptr;
   ui::ShellOpener previousOpener_;
 };

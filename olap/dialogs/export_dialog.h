@@ -1,7 +1,7 @@
 // The options dialog of the slice and cube exports: pages of check boxes, edits and
-// combo boxes with their labels, OK and Cancel, and the save dialog the export runs after
-// a confirmed dialog. It goes through a replaceable presenter, so tests answer it without
-// a modal loop.
+// combo boxes with their labels, OK and Cancel, built from the options a format names
+// (olap/export/export_options.h). RegisterExportOptionsDialog makes it the exports' shower.
+// It goes through a replaceable presenter, so tests answer it without a modal loop.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,6 @@
 #include "core/strings.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/widget.h"
@@ -50,10 +49,6 @@ class ExportOptionsDialog : public platform::ui::Form {
   // Shows the dialog through the presenter, or modally; the modal result.
   int Execute();
 
-  // The save dialog that follows a confirmed dialog.
-  platform::ui::SaveDialogRequest SaveDialog;
-  bool OverwritePrompt = false;
-
   platform::ui::Button BtnOK, BtnCancel;
 
  private:
@@ -75,5 +70,13 @@ class ExportOptionsDialog : public platform::ui::Form {
 // Answers the options dialogs; empty restores the modal dialog. Returns the previous one.
 using ExportOptionsPresenter = std::function<int(ExportOptionsDialog&)>;
 ExportOptionsPresenter SetExportOptionsPresenter(ExportOptionsPresenter presenter);
+
+class ExportOptions;
+// Shows the options as this dialog (one page each, their controls in order) and, on OK,
+// takes the controls' values back into them.
+bool ShowExportOptionsDialog(ExportOptions& options);
+// Makes ShowExportOptionsDialog the exports' options shower; the hosts that export call it
+// once at start-up.
+void RegisterExportOptionsDialog();
 
 }  // namespace qv::olap

@@ -1,5 +1,5 @@
 // Opening files with xdg-open, started with an argument vector and not waited for.
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

@@ -1,15 +1,15 @@
 // The clipboard over QClipboard: private MIME types and the paste source over the formats
 // other programs write.
-#include "platform/ui/clipboard.h"
+#include "platform/ui/services/clipboard.h"
 
-#include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QSysInfo>
 #include <cctype>
 #include <initializer_list>
 
-#include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/qt_strings.h"
 
 namespace qv::platform::ui {
 

@@ -74,6 +74,9 @@ class FileDialogPresenter {
 // Installs a presenter (not owned); null restores the toolkit's dialog. Returns the
 // previous one.
 FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter);
+// The toolkit's dialogs, installed by the application object (null when it ends); while
+// none is installed every dialog is cancelled. Returns the previous one.
+FileDialogPresenter* SetToolkitFileDialogPresenter(FileDialogPresenter* presenter);
 
 // Shows the open dialog modally; false when the user cancelled. `filterIndex` receives the
 // chosen filter entry, counted from 1.

@@ -1,5 +1,5 @@
 // The cursor table.
-#include "platform/ui/cursors.h"
+#include "platform/ui/services/cursors.h"
 
 #include <mutex>
 #include <unordered_map>

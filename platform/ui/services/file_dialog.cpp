@@ -1,15 +1,11 @@
-// The open-file, save-file and folder dialogs over QFileDialog.
-#include "platform/ui/file_dialog.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QStringList>
+// The open-file, save-file and folder dialogs over the presenter installed; the toolkit's
+// dialogs are platform/ui's (toolkit_dialogs.cpp).
+#include "platform/ui/services/file_dialog.h"
 
 #include "core/file_utils.h"
-#include "platform/ui/application.h"
-#include "platform/ui/message_dialog.h"
-#include "platform/ui/qt_bridge.h"
-#include "platform/ui/widget.h"
+#include "platform/ui/services/application_services.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/modal_result.h"
 
 namespace qv::platform::ui {
 
@@ -63,77 +59,38 @@ String NativeNameFilter(const FileFilter& filter) {
 }
 
 namespace {
-class QtFileDialogPresenter : public FileDialogPresenter {
+// Cancels every dialog (no application object).
+class NoToolkitFileDialogPresenter : public FileDialogPresenter {
  public:
-  String PresentOpen(const OpenDialogRequest& r) override {
-    return PresentOpenWithFilter(r).FileName;
-  }
-
-  OpenDialogAnswer PresentOpenWithFilter(const OpenDialogRequest& r) override {
-    OpenDialogAnswer answer;
-    if (!QApplication::instance()) return answer;
-    QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList filters;
-    for (const FileFilter& f : ParseFileDialogFilter(r.Filter))
-      filters << ToQString(NativeNameFilter(f));
-    if (!filters.isEmpty()) {
-      dialog.setNameFilters(filters);
-      const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
-      dialog.selectNameFilter(filters[index - 1]);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
-    answer.FileName = FromQString(dialog.selectedFiles().first());
-    answer.FilterIndex =
-        std::max(1, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
-    return answer;
-  }
-
-  SaveDialogAnswer PresentSave(const SaveDialogRequest& r) override {
-    SaveDialogAnswer answer;
-    if (!QApplication::instance()) return answer;
-    QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    QStringList filters;
-    for (const FileFilter& f : ParseFileDialogFilter(r.Filter))
-      filters << ToQString(NativeNameFilter(f));
-    if (!filters.isEmpty()) {
-      dialog.setNameFilters(filters);
-      const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
-      dialog.selectNameFilter(filters[index - 1]);
-    }
-    if (!r.FileName.empty()) dialog.selectFile(ToQString(r.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
-    answer.FileName = FromQString(dialog.selectedFiles().first());
-    answer.FilterIndex =
-        std::max(1, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
-    return answer;
-  }
-
-  String PresentFolder(const String& title, const String& initialDir) override {
-    if (!QApplication::instance()) return String();
-    return FromQString(QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                         ToQString(title), ToQString(initialDir)));
-  }
+  String PresentOpen(const OpenDialogRequest&) override { return {}; }
 };
 
-QtFileDialogPresenter gQtFileDialogPresenter;
-FileDialogPresenter* gFileDialogPresenter = nullptr;
+NoToolkitFileDialogPresenter gNoToolkitFilePresenter;
+FileDialogPresenter* gToolkitFilePresenter = nullptr;
+FileDialogPresenter* gFilePresenter = nullptr;
+
+FileDialogPresenter* ActiveFileDialogPresenter() {
+  if (gFilePresenter) return gFilePresenter;
+  return gToolkitFilePresenter ? gToolkitFilePresenter : &gNoToolkitFilePresenter;
+}
 }  // namespace
 
+FileDialogPresenter* SetToolkitFileDialogPresenter(FileDialogPresenter* presenter) {
+  FileDialogPresenter* old = gToolkitFilePresenter;
+  gToolkitFilePresenter = presenter;
+  return old;
+}
+
 FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter) {
-  FileDialogPresenter* old = gFileDialogPresenter;
-  gFileDialogPresenter = presenter;
+  FileDialogPresenter* old = gFilePresenter;
+  gFilePresenter = presenter;
   return old;
 }
 
 bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName, int* filterIndex) {
   OpenDialogRequest r = request;
   if (r.Title.empty()) r.Title = ApplicationTitle();
-  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
+  FileDialogPresenter* p = ActiveFileDialogPresenter();
   const OpenDialogAnswer answer = p->PresentOpenWithFilter(r);
   fileName = answer.FileName;
   if (filterIndex && !fileName.empty()) *filterIndex = answer.FilterIndex;
@@ -143,7 +100,7 @@ bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName, int* 
 bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName, int* filterIndex) {
   SaveDialogRequest r = request;
   if (r.Title.empty()) r.Title = ApplicationTitle();
-  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
+  FileDialogPresenter* p = ActiveFileDialogPresenter();
   for (;;) {
     const SaveDialogAnswer answer = p->PresentSave(r);
     if (answer.FileName.empty()) return false;
@@ -168,7 +125,7 @@ bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName, int* 
 }
 
 bool ExecuteFolderDialog(StringView title, StringView initialDir, String& folder) {
-  FileDialogPresenter* p = gFileDialogPresenter ? gFileDialogPresenter : &gQtFileDialogPresenter;
+  FileDialogPresenter* p = ActiveFileDialogPresenter();
   folder = p->PresentFolder(title.empty() ? ApplicationTitle() : String(title), String(initialDir));
   return !folder.empty();
 }
