@@ -1,0 +1,5 @@
+// The old place of platform/ui/services/clipboard.h, kept while work in
+// progress still names it; include that header instead.
+#pragma once
+
+#include "platform/ui/services/clipboard.h"
