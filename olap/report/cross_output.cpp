@@ -20,7 +20,7 @@
 #include "olap/slice/visible_nodes.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
-#include "platform/ui/message_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"

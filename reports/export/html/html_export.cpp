@@ -12,7 +12,7 @@
 #include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
-#include "platform/ui/shell_open.h"
+#include "platform/ui/services/shell_open.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/ooxml/ooxml_writers.h"
