@@ -71,8 +71,15 @@ class SmtpSink {
       execl(py.c_str(), py.c_str(), s.c_str(), p.c_str(), o.c_str(), "0.0.0.0", nullptr);
       _exit(127);
     }
-    for (int i = 0; i < 100 && !core::FileExists(out_ + u".ready"); ++i)
+    // Python with the SMTP package can take seconds to start on a loaded machine; the
+    // sink is given a minute, and a sink that died is not waited for.
+    for (int i = 0; i < 1200 && !core::FileExists(out_ + u".ready"); ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
   }
   ~SmtpSink() {
     if (pid_ > 0) {
