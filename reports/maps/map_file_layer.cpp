@@ -1,4 +1,5 @@
-// The map file layer: the reader choice, embedding, key values and the zoom polygon.
+// The map file layer: the reader choice, embedding, the data link, key values and the zoom
+// polygon.
 #include "reports/maps/map_file_layer.h"
 
 #include <filesystem>
@@ -36,6 +37,10 @@ const ClassInfo& MapFileLayer::StaticClassInfo() {
           .String(u"MapFileName", &F::MapFileName, &F::SetMapFileName)
           .Object(u"LayerTags", [](F& f) -> pc::Persistent* { return &f.LayerTags(); })
           .String(u"ZoomPolygon", &F::ZoomPolygon, pc::FieldSetter<&F::ZoomPolygon>)
+          .Object(u"DataLink", [](F& f) -> pc::Persistent* { return &f.GetDataLink(); })
+          .StoredWhen([](const F& f) {
+            return f.HasDataLink() && DataLink::IsDataLinkStored(f.dataLink_.get(), false);
+          })
           .String(
               u"SpatialValue", [](const F& f) { return f.SpatialValue; },
               [](F& f, const String& v) { f.SpatialValue = v; })
@@ -136,6 +141,41 @@ void MapFileLayer::ReRead() {
   shapes_ = std::move(shapes);
   selectedShapeIndex_ = previousSelectedShapeIndex_ = -1;
   firstReading_ = false;
+}
+
+DataLink& MapFileLayer::GetDataLink() {
+  if (!dataLink_) dataLink_ = std::make_unique<DataLink>();
+  return *dataLink_;
+}
+
+String MapFileLayer::GetDataLink(DataLinkLoadMethod method) {
+  return DataLink::GetLink(dataLink_.get(), method);
+}
+
+bool MapFileLayer::IsExpressionDataLink() {
+  return DataLink::IsExpressionLink(dataLink_.get());
+}
+
+bool MapFileLayer::LoadDataLinkContent(core::Stream& stream, StringView link) {
+  const String key = link.empty() ? (dataLink_ ? dataLink_->Link() : String()) : String(link);
+  ClearShapes();
+  MapView* view = GetMapView();
+  if (key.empty() || !view) return false;
+  try {
+    view->OSMFiles().AddLink(key, stream);
+    // Without the designer's tag choice the stored layer tags serve.
+    std::unique_ptr<ShapeList> shapes =
+        OSMShapeList::CreateFromFile(key, Converter(), view->OSMFiles(), *layerTags_);
+    shapes->SetEmbeddedData(dataLink_ &&
+                            dataLink_->LoadingType.Contains(DataLinkLoadType::OnGetData));
+    shapes_ = std::move(shapes);
+    selectedShapeIndex_ = previousSelectedShapeIndex_ = -1;
+    firstReading_ = false;
+    return true;
+  } catch (...) {
+    ClearShapes();
+    return false;
+  }
 }
 
 void MapFileLayer::Embed() {

@@ -60,9 +60,21 @@ class ReaderWKT {
     }
     return s;
   }
+  // A comma followed by a digit right after the value's first number (where WKT wants a
+  // blank before the second coordinate) marks a text written with comma decimals: from then
+  // on such a comma continues the number it follows, while a comma before a blank or a
+  // parenthesis still separates points.
   double ReadDouble() {
     SkipUntil(IsNumberChar);
-    return static_cast<double>(foundation::TextToFloat(core::U16(ReadWhile(IsNumberChar))));
+    std::string text = ReadWhile(IsNumberChar);
+    if (c_ == ',' && text.find('.') == std::string::npos && (commaDecimals_ || firstNumber_) &&
+        PeekIsDigit()) {
+      commaDecimals_ = true;
+      Next();
+      text += ',' + ReadWhile(IsDigit);
+    }
+    firstNumber_ = false;
+    return static_cast<double>(foundation::TextToFloat(core::U16(text)));
   }
   DoublePoint ReadPoint() {
     const double x = ReadDouble();
@@ -77,6 +89,7 @@ class ReaderWKT {
     }
     return points;
   }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   static bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
   static bool IsOpen(char c) { return c == '('; }
   // A comma separates points, so it is no part of a number.
@@ -85,11 +98,23 @@ class ReaderWKT {
   }
 
  private:
+  // Whether the character after the current one is a digit; the position is kept.
+  bool PeekIsDigit() {
+    const int64_t at = stream_.Position();
+    const int64_t n = wide_ ? 2 : 1;
+    if (at + n > stream_.Size()) return false;
+    uint8_t b[2] = {0, 0};
+    stream_.ReadBuffer(b, n);
+    stream_.SetPosition(at);
+    return IsDigit(static_cast<char>(b[0]));
+  }
   core::Stream& stream_;
   bool wide_;
   bool atEnd_ = false;
   char c_ = 0;
   int64_t count_ = 0;
+  bool firstNumber_ = true;
+  bool commaDecimals_ = false;
 };
 
 // Rings as parts, each followed by one step, up to the end or ")".

@@ -17,6 +17,7 @@
 #include "reports/maps/map_view.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/template/report.h"
+#include "reports/model/views/data_links.h"
 
 namespace qv::report {
 
@@ -348,6 +349,16 @@ void CustomLayer::GetData() {
   ResetData();
   if (HasAnalyticalData()) RunGetData();
   RefillRanges();
+  // A layer that loads its shapes through a data link (the file layer) loads them now.
+  if (auto* object = dynamic_cast<IDataLinkObject*>(this)) {
+    String link = object->GetDataLink(DataLinkLoadMethod::OnGetData);
+    if (!link.empty() && object->IsExpressionDataLink()) ExpandVar(link);
+    // The shapes come from the link: one that fails to load leaves the layer empty.
+    if (!link.empty()) {
+      object->ClearDataLinkContent();
+      DataLinkProtocols::Instance().LoadToObject(link, object);
+    }
+  }
 }
 
 bool CustomLayer::IsHasMapRect(RectF& mapRect) const {

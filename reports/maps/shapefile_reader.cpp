@@ -74,6 +74,10 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
   yMin_ = ShpDouble(m.data() + 44);
   xMax_ = ShpDouble(m.data() + 52);
   yMax_ = ShpDouble(m.data() + 60);
+  zMin_ = ShpDouble(m.data() + 68);
+  zMax_ = ShpDouble(m.data() + 76);
+  mMin_ = ShpDouble(m.data() + 84);
+  mMax_ = ShpDouble(m.data() + 92);
   size_t pos = 100;
   while (pos < m.size()) {
     if (pos + 12 > m.size()) RaiseShapefileError();
@@ -89,12 +93,40 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
       if (bytes > content) RaiseShapefileError();
     };
     auto point = [&](size_t at) { return DoublePoint{ShpDouble(c + at), ShpDouble(c + at + 8)}; };
+    // A range and one value per point from `at`, when the content holds them; the offset
+    // after them, or 0 when they are absent (the optional measures end the record there).
+    auto measures = [&](size_t at, int64_t points, double& lo, double& hi,
+                        std::vector<double>& values) -> size_t {
+      if (at == 0 || at + 16 + 8 * static_cast<uint64_t>(points) > content) return 0;
+      lo = ShpDouble(c + at);
+      hi = ShpDouble(c + at + 8);
+      values.resize(static_cast<size_t>(points));
+      for (int64_t k = 0; k < points; ++k)
+        values[static_cast<size_t>(k)] = ShpDouble(c + at + 16 + 8 * static_cast<size_t>(k));
+      return at + 16 + 8 * static_cast<size_t>(points);
+    };
+    // Z then M for the Z forms and multipatches, M alone for the M forms.
+    auto zAndM = [&](size_t at, int64_t points, bool z) {
+      if (z) at = measures(at, points, r.ZMin, r.ZMax, r.PointsZ);
+      measures(at, points, r.MMin, r.MMax, r.PointsM);
+    };
     switch (r.ShapeType) {
       case 1:
       case 11:
       case 21:
         need(4 + 16);
         r.Parts = {{point(4)}};
+        if (r.ShapeType == 11 && content >= 28) {
+          r.ZMin = r.ZMax = ShpDouble(c + 20);
+          r.PointsZ = {r.ZMin};
+        }
+        if (r.ShapeType != 1) {
+          const size_t at = r.ShapeType == 11 ? 28 : 20;
+          if (content >= at + 8) {
+            r.MMin = r.MMax = ShpDouble(c + at);
+            r.PointsM = {r.MMin};
+          }
+        }
         break;
       case 3:
       case 5:
@@ -117,6 +149,8 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
           if (starts[static_cast<size_t>(i)] < previous || starts[static_cast<size_t>(i)] >= points)
             RaiseShapefileError();
         }
+        for (int64_t i = 0; r.ShapeType == 31 && i < parts; ++i)
+          r.PartTypes.push_back(ShpLittle32(c + 44 + 4 * (parts + i)));
         const size_t first = 44 + 4 * static_cast<size_t>(parts) + static_cast<size_t>(partTypes);
         r.Parts.resize(static_cast<size_t>(parts));
         for (int64_t i = 0; i < parts; ++i) {
@@ -127,6 +161,9 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
           for (int64_t k = begin; k < end; ++k)
             part.push_back(point(first + 16 * static_cast<size_t>(k)));
         }
+        if (r.ShapeType > 5)
+          zAndM(first + 16 * static_cast<size_t>(points), points,
+                r.ShapeType != 23 && r.ShapeType != 25);
         break;
       }
       case 8:
@@ -141,6 +178,8 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
         r.Parts[0].reserve(static_cast<size_t>(points));
         for (int64_t k = 0; k < points; ++k)
           r.Parts[0].push_back(point(40 + 16 * static_cast<size_t>(k)));
+        if (r.ShapeType != 8)
+          zAndM(40 + 16 * static_cast<size_t>(points), points, r.ShapeType == 18);
         break;
       }
       default:
@@ -149,6 +188,52 @@ void ERSIShapeFile::ReadMain(std::span<const uint8_t> m) {
     records_.push_back(std::move(r));
     pos += 8 + content;
   }
+}
+
+int32_t ERSIRecord::NumPoints() const {
+  size_t n = 0;
+  for (const DoublePointArray& part : Parts) n += part.size();
+  return static_cast<int32_t>(n);
+}
+
+const ERSIRecord& ERSIShapeFile::RecordOfKind(int32_t iRecord,
+                                              std::initializer_list<int32_t> types) const {
+  const ERSIRecord& r = Record(iRecord);
+  for (int32_t t : types)
+    if (r.ShapeType == t) return r;
+  throw core::InvalidCastException(u"Invalid class typecast");
+}
+
+DoublePoint ERSIShapeFile::GetPoint(int32_t iRecord) const {
+  return RecordOfKind(iRecord, {1}).Parts.at(0).at(0);
+}
+
+int32_t ERSIShapeFile::GetMultiPointCount(int32_t iRecord) const {
+  return RecordOfKind(iRecord, {8, 18, 28}).NumPoints();
+}
+
+DoublePoint ERSIShapeFile::GetMultiPoint(int32_t iRecord, int32_t iPoint) const {
+  return RecordOfKind(iRecord, {8, 18, 28}).Parts.at(0).at(static_cast<size_t>(iPoint));
+}
+
+int32_t ERSIShapeFile::GetPolyPartsCount(int32_t iRecord) const {
+  return static_cast<int32_t>(RecordOfKind(iRecord, {3, 5, 13, 15, 23, 25}).Parts.size());
+}
+
+int32_t ERSIShapeFile::GetPolyPointsCount(int32_t iRecord, int32_t iPart) const {
+  return static_cast<int32_t>(
+      RecordOfKind(iRecord, {3, 5, 13, 15, 23, 25}).Parts.at(static_cast<size_t>(iPart)).size());
+}
+
+DoublePoint ERSIShapeFile::GetPolyPoint(int32_t iRecord, int32_t iPart, int32_t iPoint) const {
+  return RecordOfKind(iRecord, {3, 5, 13, 15, 23, 25})
+      .Parts.at(static_cast<size_t>(iPart))
+      .at(static_cast<size_t>(iPoint));
+}
+
+void ERSIShapeFile::GetPartPoints(DoublePointArray& partPoints, int32_t iRecord,
+                                  int32_t iPart) const {
+  partPoints = RecordOfKind(iRecord, {3, 5, 13, 15, 23, 25}).Parts.at(static_cast<size_t>(iPart));
 }
 
 std::unique_ptr<ERSIShapeList> ERSIShapeList::CreateFromFile(

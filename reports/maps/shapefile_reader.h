@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -17,14 +18,19 @@ struct ERSIBox {
   double Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
 };
 
-// One record: its shape type, and for the kinds that make shapes their parts of points
-// (a point is one part of one point; a multipoint one part of all points). Z and M values
-// and multipatch part types are read over and not kept.
+// One record: its shape type and its parts of points (a point is one part of one point; a
+// multipoint one part of all points); the Z and M forms add their ranges and one value per
+// point (empty where the record leaves its optional measures out), a multipatch its part
+// types.
 struct ERSIRecord {
   int32_t RecordNumber = 0;
   int32_t ShapeType = 0;
   ERSIBox Box;
   DoublePointMatrix Parts;
+  double ZMin = 0, ZMax = 0, MMin = 0, MMax = 0;
+  std::vector<double> PointsZ, PointsM;
+  std::vector<int32_t> PartTypes;
+  int32_t NumPoints() const;
 };
 
 class ERSIShapeFile : public AbstractMapFile {
@@ -40,12 +46,31 @@ class ERSIShapeFile : public AbstractMapFile {
   int32_t RecordCount() const { return static_cast<int32_t>(records_.size()); }
   const ERSIRecord& Record(int32_t i) const { return records_.at(static_cast<size_t>(i)); }
   int32_t GetERSIShapeType(int32_t i) const { return Record(i).ShapeType; }
+  // The record accessors by kind; a record of another kind raises
+  // core::InvalidCastException. A point record (type 1):
+  DoublePoint GetPoint(int32_t iRecord) const;
+  // Multipoints (8, 18, 28):
+  int32_t GetMultiPointCount(int32_t iRecord) const;
+  DoublePoint GetMultiPoint(int32_t iRecord, int32_t iPoint) const;
+  // Polylines and polygons with their Z and M forms (3, 5, 13, 15, 23, 25); a point counted
+  // from its part's start.
+  int32_t GetPolyPartsCount(int32_t iRecord) const;
+  int32_t GetPolyPointsCount(int32_t iRecord, int32_t iPart) const;
+  DoublePoint GetPolyPoint(int32_t iRecord, int32_t iPart, int32_t iPoint) const;
+  void GetPartPoints(DoublePointArray& partPoints, int32_t iRecord, int32_t iPart) const;
+  // The header's Z and M ranges.
+  double Zmin() const { return zMin_; }
+  double Zmax() const { return zMax_; }
+  double Mmin() const { return mMin_; }
+  double Mmax() const { return mMax_; }
   const ERSIDBFFile& Table() const { return *table_; }
   double XRange() const { return xMax_ - xMin_; }
   double YRange() const { return yMax_ - yMin_; }
 
  private:
   void ReadMain(std::span<const uint8_t> main);
+  const ERSIRecord& RecordOfKind(int32_t iRecord, std::initializer_list<int32_t> types) const;
+  double zMin_ = 0, zMax_ = 0, mMin_ = 0, mMax_ = 0;
   std::vector<ERSIRecord> records_;
   std::unique_ptr<ERSIDBFFile> table_;
 };

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/stream.h"
@@ -70,6 +71,31 @@ TEST(MapGeodataTest, WellKnownTextAndBinary) {
   EXPECT_EQ(line->GetShape(0)->GetShapeData()->MultiLine(0, 0), (DoublePoint{-1.5, 2}));
   EXPECT_EQ(line->GetShape(0)->GetShapeData()->MultiLine(0, 1), (DoublePoint{3, 4.25}));
   EXPECT_EQ(MapWKT("MULTILINESTRING ((1 1, 2 2), (3 3, 4 4, 5 5))")->GetShape(0)->PartCount(), 2);
+  // Comma decimals, told from point separators by the first number: a comma right after it
+  // with a digit next can only be a decimal one; without that mark a comma always separates.
+  struct {
+    const char* text;
+    std::vector<DoublePoint> points;
+  } const commaCases[] = {
+      {"POINT (1,5 -2,25)", {{1.5, -2.25}}},
+      {"LINESTRING (1,5 2,5, 3,5 4)", {{1.5, 2.5}, {3.5, 4}}},
+      {"LINESTRING(1 2,3 4)", {{1, 2}, {3, 4}}},
+      {"LINESTRING (1.5 2,3.5 4)", {{1.5, 2}, {3.5, 4}}},
+  };
+  for (const auto& k : commaCases) {
+    for (bool wide : {false, true}) {
+      auto shapes = MapWKT(k.text, wide);
+      ASSERT_EQ(shapes->Count(), 1) << k.text;
+      const ShapeData& d = *shapes->GetShape(0)->GetShapeData();
+      if (shapes->GetShape(0)->GetShapeType() == ShapeType::stPoint) {
+        EXPECT_EQ(d.Point(), k.points[0]) << k.text;
+        continue;
+      }
+      ASSERT_EQ(d.MultiLineCount(0), static_cast<int32_t>(k.points.size())) << k.text;
+      for (size_t i = 0; i < k.points.size(); ++i)
+        EXPECT_EQ(d.MultiLine(0, static_cast<int32_t>(i)), k.points[i]) << k.text;
+    }
+  }
   EXPECT_EQ(MapWKT("")->Count(), 0);
   try {
     MapWKT("CIRCULARSTRING (1 0, 0 1, -1 0)");

@@ -413,10 +413,50 @@ TEST(MapShapefileReaderTest, RecordsRowsAndValues) {
   z.Bounds(0, 0, 9, 9);
   z.Record(1,
            [](ShpWriter& w) { w.Little(11), w.Double(1), w.Double(2), w.Double(3), w.Double(4); });
-  const ERSIShapeFile zfile(z.Span(), MapSpan(MapDbf({{"ID", 'N', 2}}, {"  1"})), u"");
+  // A PolyLineZ with its measures, one without (the record ends after the Z values), a
+  // MultiPointM: their Z and M values are kept.
+  auto measures = [](ShpWriter& w, double lo, double hi, std::vector<double> values) {
+    w.Double(lo), w.Double(hi);
+    for (double v : values) w.Double(v);
+  };
+  z.Record(2, [&](ShpWriter& w) {
+    w.Poly(13, {{{0, 0}, {1, 1}}, {{2, 2}}});
+    measures(w, 5, 7, {5, 6, 7});
+    measures(w, 0, 1, {1, 0, 1});
+  });
+  z.Record(3, [&](ShpWriter& w) {
+    w.Poly(15, {{{0, 0}, {1, 0}, {0, 0}}});
+    measures(w, 1, 1, {1, 1, 1});
+  });
+  z.Record(4, [&](ShpWriter& w) {
+    w.Little(28);
+    for (int i = 0; i < 4; ++i) w.Double(0);
+    w.Little(2), w.Double(3), w.Double(4), w.Double(5), w.Double(6);
+    measures(w, 8, 9, {9, 8});
+  });
+  const ERSIShapeFile zfile(z.Span(),
+                            MapSpan(MapDbf({{"ID", 'N', 2}}, {"  1", "  2", "  3", "  4"})), u"");
   auto zlist = ERSIShapeList::CreateFromFile(zfile, &converter);
   EXPECT_EQ(zlist->Count(), 0);
   EXPECT_TRUE(zlist->IsValidMapRect(r));
+  EXPECT_EQ(zfile.Record(0).PointsZ, std::vector<double>{3});
+  EXPECT_EQ(zfile.Record(0).PointsM, std::vector<double>{4});
+  EXPECT_EQ(zfile.Record(1).PointsZ, (std::vector<double>{5, 6, 7}));
+  EXPECT_EQ(zfile.Record(1).ZMax, 7);
+  EXPECT_EQ(zfile.Record(1).PointsM, (std::vector<double>{1, 0, 1}));
+  EXPECT_EQ(zfile.Record(2).PointsZ.size(), 3u);
+  EXPECT_TRUE(zfile.Record(2).PointsM.empty());
+  EXPECT_TRUE(zfile.Record(3).PointsZ.empty());
+  EXPECT_EQ(zfile.Record(3).PointsM, (std::vector<double>{9, 8}));
+  // The accessors by kind; another kind is an invalid cast.
+  EXPECT_EQ(zfile.GetPolyPartsCount(1), 2);
+  EXPECT_EQ(zfile.GetPolyPointsCount(1, 0), 2);
+  EXPECT_EQ(zfile.GetPolyPoint(1, 1, 0), (DoublePoint{2, 2}));
+  EXPECT_EQ(zfile.GetMultiPointCount(3), 2);
+  EXPECT_EQ(zfile.GetMultiPoint(3, 1), (DoublePoint{5, 6}));
+  EXPECT_EQ(file.GetPoint(2), (DoublePoint{3, 4}));
+  EXPECT_THROW(zfile.GetPoint(0), core::InvalidCastException);
+  EXPECT_THROW(file.GetPolyPartsCount(0), core::InvalidCastException);
 
   // Encodings: ".cpg" names in any spelling ICU knows; IsUTF8 only for "UTF-8".
   const std::string cyr = MapDbf({{"N", 'C', 2}}, {std::string(" \xC4\xE0")});
@@ -542,6 +582,51 @@ TEST(MapFileLayerTest, ReaderChoiceEmbeddingAndZoomPolygon) {
   view->Draw(canvas, 1, 1, 0, 0);
   EXPECT_FALSE(view->IsFirstDraw());
   EXPECT_GT(view->Zoom(), 1);
+}
+
+// Serves the OSM fixture for any link, and fails for links that ask for it.
+class MapOsmProtocol : public CustomDataLinkProtocol {
+ public:
+  bool LoadBy(String& link, core::Stream& stream, void*) const override {
+    if (link.find(u"fail") != String::npos) return false;
+    const std::string text =
+        link.find(u"bad") != String::npos ? "<osm><node id=\"1\" lat=\"x\"/>" : kMapOsm;
+    stream.Write(text.data(), static_cast<int64_t>(text.size()));
+    return true;
+  }
+};
+
+TEST(MapFileLayerTest, DataLinkLoadsAnOSMDocumentOnData) {
+  static const MapOsmProtocol protocol;
+  DataLinkProtocols::Instance().Register(&protocol, u"maposm");
+  enginetest::EngineReport r;
+  RegisterMapObjects();
+  auto* view = new MapView(r.page);
+  view->SetName(u"Map1");
+  auto* layer =
+      static_cast<MapFileLayer*>(view->AddLayer(LayerType::ltMapFile, false, u"", r.report.get()));
+  layer->GetDataLink().SetLink(u"maposm://city");
+  layer->GetData();
+  ASSERT_EQ(layer->Shapes()->Count(), 5);
+  EXPECT_TRUE(layer->Shapes()->EmbeddedData());
+  EXPECT_NE(view->OSMFiles().FileByName(u"maposm://city"), nullptr);
+  // The link travels with the template.
+  core::MemoryStream saved;
+  r.report->SaveToStream(saved);
+  saved.Seek(0, core::SeekOrigin::Begin);
+  Report read;
+  read.LoadFromStream(saved);
+  auto* back = dynamic_cast<MapFileLayer*>(read.FindObject(layer->Name()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetDataLink().Link(), u"maposm://city");
+  // A link that fails to load, or loads no OSM document, leaves the layer empty and
+  // raises nothing.
+  for (const char16_t* link : {u"maposm://fail", u"maposm://bad"}) {
+    layer->GetDataLink().SetLink(link);
+    EXPECT_NO_THROW(layer->GetData());
+    EXPECT_EQ(layer->Shapes()->Count(), 0) << core::U8(link);
+  }
+  DataLinkProtocols::Instance().Unregister(u"maposm");
 }
 
 }  // namespace
