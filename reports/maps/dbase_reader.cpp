@@ -1,10 +1,8 @@
 // The dBASE attribute table reader.
 #include "reports/maps/dbase_reader.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "platform/components/string_list.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/encoding.h"
@@ -19,24 +17,6 @@ constexpr size_t kDBFDescriptorSize = 32;
 
 [[noreturn]] void RaiseDBFError() {
   throw core::Exception(u"Invalid dBASE table");
-}
-
-std::string ReadDBFFile(const String& fileName, bool required) {
-  std::ifstream in(core::U8(fileName), std::ios::binary);
-  if (!in) {
-    if (required) throw core::Exception(u"Cannot open file \"" + fileName + u"\"");
-    return {};
-  }
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-String ReplaceDBFExtension(const String& fileName, StringView ext) {
-  const size_t slash = fileName.find_last_of(u'/');
-  const size_t dot = fileName.find_last_of(u'.');
-  const String stem = dot != String::npos && (slash == String::npos || dot > slash)
-                          ? fileName.substr(0, dot)
-                          : fileName;
-  return stem + String(ext);
 }
 
 struct DBFDriverPage {
@@ -115,11 +95,13 @@ void ERSIDBFFileColumn::Read(const uint8_t* bytes, size_t row) {
 }
 
 ERSIDBFFile::ERSIDBFFile(const String& fileName, size_t recordCount) {
-  const std::string cpg = ReadDBFFile(ReplaceDBFExtension(fileName, u".cpg"), false);
-  const std::string table = ReadDBFFile(fileName, true);
-  *this = ERSIDBFFile(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(table.data()), table.size()),
-      core::U16(cpg), recordCount);
+  const String cpgName = ReplaceMapExtension(fileName, u".cpg");
+  String cpg;
+  if (core::FileExists(cpgName)) {
+    const std::vector<uint8_t> bytes = core::ReadFileBytes(cpgName);
+    cpg = core::U16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  *this = ERSIDBFFile(core::ReadFileBytes(fileName), cpg, recordCount);
 }
 
 ERSIDBFFile::ERSIDBFFile(std::span<const uint8_t> table, StringView cpg, size_t recordCount) {

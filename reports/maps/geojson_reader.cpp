@@ -3,10 +3,8 @@
 
 #include "platform/storage/json_document.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "platform/text/encoding.h"
 #include "reports/foundation/report_utils.h"
 
@@ -297,10 +295,7 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
 GeoJSONFile::~GeoJSONFile() = default;
 
 GeoJSONFile::GeoJSONFile(const String& fileName) {
-  std::ifstream in(core::U8(fileName), std::ios::binary);
-  if (!in) throw core::Exception(u"Cannot open file \"" + fileName + u"\"");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  Parse(core::ReadFileBytes(fileName));
 }
 
 std::unique_ptr<GeoJSONFile> GeoJSONFile::FromBytes(std::span<const uint8_t> bytes) {
@@ -384,10 +379,7 @@ std::unique_ptr<GeoJSONShapeList> GeoJSONShapeList::CreateFromFile(
   auto list = std::make_unique<GeoJSONShapeList>(converter);
   list->SetAdjustableShape(true);
   if (file.Root()) list->AddObject(*file.Root());
-  if (file.IsValidBounds())
-    list->SetMapRect(file.Xmin(), file.Xmax(), file.Ymin(), file.Ymax());
-  else
-    list->SetMapRectByData();
+  list->SetMapRectFrom(file);
   return list;
 }
 

@@ -86,13 +86,11 @@ class GeoJSONFile : public AbstractMapFile {
   ~GeoJSONFile() override;
   // Null when the text is no JSON object or its root has no known type or is invalid.
   GeoJSONObject* Root() const { return root_.get(); }
-  bool IsValidBounds() const { return validBounds_; }
 
  private:
   GeoJSONFile() = default;
   void Parse(std::span<const uint8_t> bytes);
   std::unique_ptr<GeoJSONObject> root_;
-  bool validBounds_ = false;
 };
 
 class GeoJSONShapeList : public ShapeList {

@@ -10,13 +10,6 @@ namespace qv::report {
 
 namespace {
 
-String LowerGpxName(StringView s) {
-  String out(s);
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return out;
-}
-
 double GpxNumber(const foundation::XMLItem& item, StringView name) {
   return static_cast<double>(foundation::TextToFloat(item.GetProp(name)));
 }
@@ -39,13 +32,7 @@ void GPXTrackSegment::GetSegmentPoints(DoublePointArray& points) const {
 void GPXFile::ReadBounds(const foundation::XMLItem& item) {
   const double minLon = GpxNumber(item, u"minlon"), minLat = GpxNumber(item, u"minlat");
   const double maxLon = GpxNumber(item, u"maxlon"), maxLat = GpxNumber(item, u"maxlat");
-  if (!validBounds_) {
-    xMin_ = minLon, yMin_ = minLat, xMax_ = maxLon, yMax_ = maxLat;
-    validBounds_ = true;
-    return;
-  }
-  xMin_ = std::min(xMin_, minLon), yMin_ = std::min(yMin_, minLat);
-  xMax_ = std::max(xMax_, maxLon), yMax_ = std::max(yMax_, maxLat);
+  IncludeBounds(minLon, minLat, maxLon, maxLat);
 }
 
 GPXFile::GPXFile(const String& fileName, core::Stream* stream) {
@@ -57,26 +44,26 @@ GPXFile::GPXFile(const String& fileName, core::Stream* stream) {
   while (true) {
     foundation::XMLItem item;
     if (!document.IsReadItem(item)) break;
-    const String name = LowerGpxName(item.Name());
+    const String name = LowerMapAscii(item.Name());
     if (name == u"bounds") {
       ReadBounds(item);
     } else if (name == u"metadata") {
       for (int32_t i = 0; i < item.Count(); ++i)
-        if (LowerGpxName(item[i]->Name()) == u"bounds") ReadBounds(*item[i]);
+        if (LowerMapAscii(item[i]->Name()) == u"bounds") ReadBounds(*item[i]);
     } else if (name == u"wpt") {
       wayPoints_.push_back(ReadGpxPoint(item));
     } else if (name == u"trk") {
       auto track = std::make_unique<GPXTrack>();
       for (int32_t i = 0; i < item.Count(); ++i) {
         const foundation::XMLItem& child = *item[i];
-        if (LowerGpxName(child.Name()) != u"trkseg") {
+        if (LowerMapAscii(child.Name()) != u"trkseg") {
           track->AddTag(child.Name(), child.Value());
           continue;
         }
         auto segment = std::make_unique<GPXTrackSegment>();
         for (int32_t j = 0; j < child.Count(); ++j) {
           const foundation::XMLItem& p = *child[j];
-          if (LowerGpxName(p.Name()) == u"trkpt")
+          if (LowerMapAscii(p.Name()) == u"trkpt")
             segment->TrackPoints().push_back(ReadGpxPoint(p));
           else
             segment->AddTag(p.Name(), p.Value());
@@ -89,7 +76,7 @@ GPXFile::GPXFile(const String& fileName, core::Stream* stream) {
       auto segment = std::make_unique<GPXTrackSegment>();
       for (int32_t i = 0; i < item.Count(); ++i) {
         const foundation::XMLItem& child = *item[i];
-        if (LowerGpxName(child.Name()) == u"rtept")
+        if (LowerMapAscii(child.Name()) == u"rtept")
           segment->TrackPoints().push_back(ReadGpxPoint(child));
         else
           track->AddTag(child.Name(), child.Value());
@@ -129,10 +116,7 @@ std::unique_ptr<GPXShapeList> GPXShapeList::CreateFromFile(
     GPXAnyPoint& p = file.GetWayPoints(w);
     list->AddShapeData(ShapeData::CreatePoint(&p.Tags(), p.Longitude(), p.Latitude()));
   }
-  if (file.IsValidBounds())
-    list->SetMapRect(file.Xmin(), file.Xmax(), file.Ymin(), file.Ymax());
-  else
-    list->SetMapRectByData();
+  list->SetMapRectFrom(file);
   return list;
 }
 

@@ -60,14 +60,12 @@ class GPXFile : public AbstractMapFile {
   int32_t CountOfTracks() const { return static_cast<int32_t>(tracks_.size()); }
   GPXAnyPoint& GetWayPoints(int32_t i) const { return *wayPoints_.at(static_cast<size_t>(i)); }
   GPXTrack& GetTracks(int32_t i) const { return *tracks_.at(static_cast<size_t>(i)); }
-  bool IsValidBounds() const { return validBounds_; }
 
  private:
   void ReadBounds(const foundation::XMLItem& item);
 
   std::vector<std::unique_ptr<GPXAnyPoint>> wayPoints_;
   std::vector<std::unique_ptr<GPXTrack>> tracks_;
-  bool validBounds_ = false;
 };
 
 class GPXShapeList : public ShapeList {

@@ -616,6 +616,23 @@ void ShapeList::SetMapRect(long double xMin, long double xMax, long double yMin,
   validMapRect_ = true;
 }
 
+void ShapeList::SetMapRectFrom(const AbstractMapFile& file) {
+  if (file.IsValidBounds())
+    SetMapRect(file.Xmin(), file.Xmax(), file.Ymin(), file.Ymax());
+  else
+    SetMapRectByData();
+}
+
+void AbstractMapFile::IncludeBounds(double minX, double minY, double maxX, double maxY) {
+  if (!validBounds_) {
+    xMin_ = minX, yMin_ = minY, xMax_ = maxX, yMax_ = maxY;
+    validBounds_ = true;
+    return;
+  }
+  xMin_ = std::min(xMin_, minX), yMin_ = std::min(yMin_, minY);
+  xMax_ = std::max(xMax_, maxX), yMax_ = std::max(yMax_, maxY);
+}
+
 void ShapeList::SetMapRectByData() {
   bool any = false;
   RectF r;
@@ -879,19 +896,33 @@ void ShapeList::SaveToTextFile(const String& fileName) const {
 
 // ---- the reader choice
 
+String LowerMapAscii(StringView s) {
+  String out(s);
+  for (char16_t& c : out)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return out;
+}
+
 namespace {
 
-String LowerMapExtension(StringView fileName) {
+// Where the extension starts: the last dot of the last segment, or npos.
+size_t MapExtensionStart(StringView fileName) {
   const size_t slash = fileName.find_last_of(u"/\\");
   const size_t dot = fileName.find_last_of(u'.');
-  if (dot == StringView::npos || (slash != StringView::npos && dot < slash)) return {};
-  String ext(fileName.substr(dot));
-  for (char16_t& c : ext)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return ext;
+  return dot == StringView::npos || (slash != StringView::npos && dot < slash) ? StringView::npos
+                                                                               : dot;
+}
+
+String LowerMapExtension(StringView fileName) {
+  const size_t dot = MapExtensionStart(fileName);
+  return dot == StringView::npos ? String() : LowerMapAscii(fileName.substr(dot));
 }
 
 }  // namespace
+
+String ReplaceMapExtension(const String& fileName, StringView ext) {
+  return fileName.substr(0, MapExtensionStart(fileName)) + String(ext);
+}
 
 bool IsOSMFile(StringView fileName) {
   return LowerMapExtension(fileName) == u".osm";

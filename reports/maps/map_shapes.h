@@ -171,9 +171,14 @@ class AbstractMapFile {
   double Ymin() const { return yMin_; }
   double Xmax() const { return xMax_; }
   double Ymax() const { return yMax_; }
+  // Whether the file gave bounds of its own.
+  bool IsValidBounds() const { return validBounds_; }
 
  protected:
+  // The union of the bounds so far with these.
+  void IncludeBounds(double minX, double minY, double maxX, double maxY);
   double xMin_ = 0, yMin_ = 0, xMax_ = 0, yMax_ = 0;
+  bool validBounds_ = false;
 };
 
 // One shape: its data (owned) and its adjustments: a zoom about its centre and offsets in
@@ -289,6 +294,8 @@ class ShapeList {
   void SetMapRect(long double xMin, long double xMax, long double yMin, long double yMax);
   // The points' bounds widened by 5% (at least 0.00001) on each side; invalid when empty.
   void SetMapRectByData();
+  // The file's own bounds when it gave some, else the shapes' (SetMapRectByData).
+  void SetMapRectFrom(const AbstractMapFile& file);
 
   // Canvas projections through the converter.
   foundation::PointF CanvasPoint(int32_t record) const;
@@ -324,6 +331,11 @@ class ShapeList {
   MapToCanvasCoordinateConverter* converter_;
   bool validMapRect_ = false;
 };
+
+// The text with ASCII letters lower-cased (map file names and element names).
+String LowerMapAscii(StringView s);
+// The name with its extension (from the last dot of the last segment) replaced by `ext`.
+String ReplaceMapExtension(const String& fileName, StringView ext);
 
 // Which reader's shape list loads a file, by its lower-cased extension.
 enum class MapFileKind : uint8_t { None, OSM, GPX, ERSIShapefile, GeoJSON };

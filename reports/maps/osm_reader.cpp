@@ -12,13 +12,6 @@ namespace qv::report {
 
 namespace {
 
-String LowerMapAscii(StringView s) {
-  String out(s);
-  for (char16_t& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return out;
-}
-
 // Node ids compare without regard to ASCII case.
 bool MapIdLess(StringView a, StringView b) {
   const size_t n = std::min(a.size(), b.size());
@@ -67,16 +60,6 @@ OSMFile::OSMFile(const String& fileName, core::Stream* stream) {
   document.DoneMapXMLFile();
   std::sort(nodes_.begin(), nodes_.end(),
             [](const NodeEntry& a, const NodeEntry& b) { return MapIdLess(a.Id, b.Id); });
-}
-
-void OSMFile::IncludeBounds(double minLon, double minLat, double maxLon, double maxLat) {
-  if (!validBounds_) {
-    xMin_ = minLon, yMin_ = minLat, xMax_ = maxLon, yMax_ = maxLat;
-    validBounds_ = true;
-    return;
-  }
-  xMin_ = std::min(xMin_, minLon), yMin_ = std::min(yMin_, minLat);
-  xMax_ = std::max(xMax_, maxLon), yMax_ = std::max(yMax_, maxLat);
 }
 
 void OSMFile::Read(MapXMLDocument& document) {
@@ -181,10 +164,7 @@ std::unique_ptr<OSMShapeList> OSMShapeList::CreateFromFile(
     if (node.Tags().Count() == 0 || !node.IsHaveAnyTag(layerTags)) continue;
     list->AddShapeData(ShapeData::CreatePoint(&node.Tags(), node.Longitude(), node.Latitude()));
   }
-  if (file->IsValidBounds())
-    list->SetMapRect(file->Xmin(), file->Xmax(), file->Ymin(), file->Ymax());
-  else
-    list->SetMapRectByData();
+  list->SetMapRectFrom(*file);
   return list;
 }
 

@@ -71,12 +71,10 @@ class OSMFile : public AbstractMapFile {
   const OSMWay& GetWays(int32_t index) const { return *ways_.at(static_cast<size_t>(index)).Way; }
   // The (longitude, latitude) of the way's node; false when the file lacks that node.
   bool IsGetNodeAsPoint(int32_t way, int32_t node, DoublePoint& point) const;
-  bool IsValidBounds() const { return validBounds_; }
   const SumStringList& SumTags() const { return sumTags_; }
 
  private:
   void Read(class MapXMLDocument& document);
-  void IncludeBounds(double minLon, double minLat, double maxLon, double maxLat);
   const OSMNode* FindNode(StringView id) const;
 
   struct NodeEntry {
@@ -90,7 +88,6 @@ class OSMFile : public AbstractMapFile {
   std::vector<NodeEntry> nodes_;
   std::vector<WayEntry> ways_;
   SumStringList sumTags_;
-  bool validBounds_ = false;
 };
 
 // The OSM files a map view has read, by key: a file's canonical path (names on Linux are

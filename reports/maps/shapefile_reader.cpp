@@ -2,10 +2,9 @@
 #include "reports/maps/shapefile_reader.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/exception.h"
+#include "core/file_utils.h"
 
 namespace qv::report {
 
@@ -35,31 +34,11 @@ double ShpDouble(const uint8_t* p) {
   return d;
 }
 
-std::string ReadShpFile(const String& fileName) {
-  std::ifstream in(core::U8(fileName), std::ios::binary);
-  if (!in) throw core::Exception(u"Cannot open file \"" + fileName + u"\"");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-String ShpSibling(const String& fileName, StringView ext) {
-  const size_t slash = fileName.find_last_of(u'/');
-  const size_t dot = fileName.find_last_of(u'.');
-  const String stem = dot != String::npos && (slash == String::npos || dot > slash)
-                          ? fileName.substr(0, dot)
-                          : fileName;
-  return stem + String(ext);
-}
-
-std::span<const uint8_t> ShpBytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 }  // namespace
 
 ERSIShapeFile::ERSIShapeFile(const String& fileName) {
-  const std::string main = ReadShpFile(fileName);
-  ReadMain(ShpBytes(main));
-  table_ = std::make_unique<ERSIDBFFile>(ShpSibling(fileName, u".dbf"), records_.size());
+  ReadMain(core::ReadFileBytes(fileName));
+  table_ = std::make_unique<ERSIDBFFile>(ReplaceMapExtension(fileName, u".dbf"), records_.size());
 }
 
 ERSIShapeFile::ERSIShapeFile(std::span<const uint8_t> main, std::span<const uint8_t> table,
