@@ -10,6 +10,7 @@
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/scheduler_printing.h"
 #include "calendar/dialogs/export_range_dialog.h"
 #include "calendar/events/resources.h"
 #include "calendar/export/scheduler_export.h"
@@ -24,6 +25,8 @@
 #include "platform/text/locale_format.h"
 #include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/views/page_printing.h"
+#include "platform/ui/views/print_preview_window.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::calendar {
@@ -77,6 +80,8 @@ FormCalendar::FormCalendar()
 }
 
 FormCalendar::~FormCalendar() {
+  printing_.reset();
+  printSource_.reset();
   designer_.reset();
   remindersWindow_.reset();
   storage_->GetReminders().ReminderWindowFactory = nullptr;
@@ -139,6 +144,12 @@ void FormCalendar::BuildRibbonTable() {
        [this] { NewEventExecute(true); }},
       {u"Home", u"Holidays", L, &ButtonHolydaysEditor, &ActionHolydaysEditor, u"HolydaysEditor",
        u"Holidays", u"", [this] { ActionHolydaysEditorExecute(); }},
+      {u"Home", u"Print", L, &ButtonPrint, &ActionPrint, u"Print", u"Print", u"Print the calendar",
+       [this] { PrintExecute(); }},
+      {u"Home", u"Print", L, &ButtonPrintPreview, &ActionPrintPreview, u"Preview", u"Print Preview",
+       u"Show the printed pages", [this] { PrintPreviewExecute(); }},
+      {u"Home", u"Print", L, &ButtonPageSetup, &ActionPageSetup, u"PageSetup", u"Page Setup",
+       u"Paper, margins, header and footer, and the dates printed", [this] { PageSetupExecute(); }},
       {u"View", u"Navigate", S, &ViewButtons[8], &ActionBackward, u"Backward", u"Backward", nullptr,
        [this] { GoBy(-1); }},
       {u"View", u"Navigate", S, &ViewButtons[9], &ActionForward, u"Forward", u"Forward", nullptr,
@@ -202,20 +213,24 @@ void FormCalendar::BuildRibbonTable() {
 }
 
 core::String FormCalendar::DayHeader(double day) const {
+  return DayHeader(Scheduler, day);
+}
+
+core::String FormCalendar::DayHeader(const ui::SchedulerView& view, double day) const {
   const platform::text::DateFormatSettings f = platform::text::UserDateFormatSettings();
   int32_t y, m, d;
   core::DecodeDate(day, y, m, d);
   String text;
-  switch (Scheduler.Layout()) {
+  switch (view.Layout()) {
     case ui::SchedulerViewLayout::DayColumns:
-      text = platform::text::FormatDateTime(
-          Scheduler.Days().size() == 1 ? u"dddd d mmmm" : u"ddd d mmm", day, f);
+      text = platform::text::FormatDateTime(view.Days().size() == 1 ? u"dddd d mmmm" : u"ddd d mmm",
+                                            day, f);
       break;
     case ui::SchedulerViewLayout::Timeline:
       text = platform::text::FormatDateTime(u"ddd d mmm", day, f);
       break;
     case ui::SchedulerViewLayout::Month:
-      text = d == 1 || day == Scheduler.Days().front()
+      text = d == 1 || day == view.Days().front()
                  ? platform::text::FormatDateTime(u"d mmmm", day, f)
                  : core::IntToStr(d);
       break;
@@ -294,6 +309,81 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   std::vector<double> bold;
   for (int32_t i = 0; i < holidays.Count(); ++i) bold.push_back(holidays.Item(i));
   DateNavigator.SetBoldDays(bold);
+}
+
+void FormCalendar::PreparePrintSource() {
+  SchedulerPrintSource& source = *printSource_;
+  const ui::PageSetupOptions& options = printing_->Options;
+  const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
+  const std::vector<double>& shown = Scheduler.Days();
+  double first = shown.empty() ? viewDate_ : shown.front();
+  double last = shown.empty() ? viewDate_ : shown.back();
+  source.Layout = Scheduler.Layout();
+  source.DaysPerPage = std::max(1, int(shown.size()));
+  source.PageStep = 0;
+  source.TimeScale = Scheduler.TimeScale();
+  source.FirstMinute = Scheduler.FirstMinute();
+  source.LastMinute = Scheduler.LastMinute();
+  source.FirstDayOfWeek = firstDay;
+  source.CompressWeekends = Scheduler.CompressWeekends();
+  source.DayHeaderText = [this](const ui::SchedulerView& view, double day) {
+    return DayHeader(view, day);
+  };
+  if (viewKind_ == ViewKind::Month) {
+    // The month shown, not the days of its neighbours that fill its first and last weeks.
+    int32_t y, m, d;
+    core::DecodeDate(viewDate_, y, m, d);
+    first = core::EncodeDate(y, m, 1);
+    last = first + core::DaysInMonth(y, m) - 1;
+  }
+  if (!options.PrintShownDates && options.RangeFinish >= options.RangeStart &&
+      options.RangeStart > 0) {
+    first = std::floor(options.RangeStart);
+    last = std::floor(options.RangeFinish);
+    // The chosen dates from the first page of the view that holds them.
+    if (viewKind_ == ViewKind::Week || viewKind_ == ViewKind::TimeGrid)
+      first = SchedulerAdapter::WeekDays(first, firstDay).front();
+    else if (viewKind_ == ViewKind::WorkWeek)
+      first = SchedulerAdapter::WeekDays(first, 1, 5).front();
+  }
+  if (viewKind_ == ViewKind::WorkWeek) source.PageStep = 7;
+  source.RangeStart = first;
+  source.RangeFinish = last;
+}
+
+ui::PagePrinting& FormCalendar::Printing() {
+  if (!printing_) {
+    printSource_ = std::make_unique<SchedulerPrintSource>(*storage_);
+    printing_ = std::make_unique<ui::PagePrinting>(*printSource_);
+    printing_->Title = u"Calendar";
+    printing_->Options.ShowDateRange = true;
+    printing_->OnPageSetupChanged = [this] { PreparePrintSource(); };
+    const std::vector<double>& shown = Scheduler.Days();
+    printing_->Options.RangeStart = shown.empty() ? viewDate_ : shown.front();
+    printing_->Options.RangeFinish = shown.empty() ? viewDate_ : shown.back();
+  }
+  printing_->FileName = designer_ ? designer_->FileName() : String();
+  PreparePrintSource();
+  return *printing_;
+}
+
+void FormCalendar::PrintExecute() {
+  Printing().Print();
+}
+
+void FormCalendar::PrintPreviewExecute() {
+  ui::PagePrinting& printing = Printing();
+  printing.PrintPreview();
+}
+
+void FormCalendar::PageSetupExecute() {
+  ui::PagePrinting& printing = Printing();
+  if (printing.Options.PrintShownDates) {
+    const std::vector<double>& shown = Scheduler.Days();
+    printing.Options.RangeStart = shown.empty() ? viewDate_ : shown.front();
+    printing.Options.RangeFinish = shown.empty() ? viewDate_ : shown.back();
+  }
+  printing.PageSetup();
 }
 
 void FormCalendar::GoBy(int direction) {

@@ -18,6 +18,9 @@
 #include "platform/ui/views/scheduler_view.h"
 #include "platform/ui/widget.h"
 
+namespace qv::platform::ui {
+class PagePrinting;
+}
 namespace qv::cal {
 class SchedulerStorage;
 class SchedulerHolidays;
@@ -26,6 +29,7 @@ class SchedulerHolidays;
 namespace qv::apps::calendar {
 
 class SchedulerAdapter;
+class SchedulerPrintSource;
 class FormReminders;
 
 class FormCalendar : public platform::ui::Form {
@@ -84,6 +88,18 @@ class FormCalendar : public platform::ui::Form {
   // The text over a day in the current view: its date in the view's day-month format and
   // the names of its visible holidays.
   core::String DayHeader(double day) const;
+  core::String DayHeader(const platform::ui::SchedulerView& view, double day) const;
+
+  // Printing: the current view's pages (its shown days, or the range the page setup chose)
+  // to a printer or a PDF file, in the print preview window, and the page setup.
+  platform::ui::Action ActionPrint, ActionPrintPreview, ActionPageSetup;
+  platform::ui::Button ButtonPrint, ButtonPrintPreview, ButtonPageSetup;
+  void PrintExecute();
+  void PrintPreviewExecute();
+  void PageSetupExecute();
+  // The printing of the current view, its source laid out for it now.
+  platform::ui::PagePrinting& Printing();
+  SchedulerPrintSource& PrintSource() { return *printSource_; }
   platform::ui::Action ActionDayView, ActionWorkWeekView, ActionWeekView, ActionNextSevenDays,
       ActionMonthView, ActionTimeGridView, ActionYearView, ActionAgendaView, ActionBackward,
       ActionForward, ActionToday, ActionGoToDate;
@@ -140,6 +156,11 @@ class FormCalendar : public platform::ui::Form {
   double viewDate_ = 0;
   bool workTimeOnly_ = false;
   std::unique_ptr<CalendarFormDesigner> designer_;
+  // Before the printing that refers to it.
+  std::unique_ptr<SchedulerPrintSource> printSource_;
+  std::unique_ptr<platform::ui::PagePrinting> printing_;
+  // The range the page setup chose (0: the shown days).
+  void PreparePrintSource();
 };
 
 }  // namespace qv::apps::calendar

@@ -84,6 +84,19 @@ uint32_t SchedulerAdapter::ItemColor(uint32_t labelColor) {
   return ((labelColor & 0xFF) << 16) | (labelColor & 0xFF00) | ((labelColor >> 16) & 0xFF);
 }
 
+ui::SchedulerViewItem SchedulerAdapter::ViewItem(cal::SchedulerControlEvent& e) {
+  ui::SchedulerViewItem item;
+  item.Start = e.Start();
+  item.Finish = e.Finish();
+  item.Caption = e.Caption();
+  item.Location = e.Location();
+  item.Color = ItemColor(e.ActualLabelColor());
+  item.AllDay = e.AllDayEvent();
+  item.Recurring = e.EventType() == cal::EventType::etOccurrence;
+  item.Exception = e.EventType() == cal::EventType::etCustom;
+  return item;
+}
+
 std::vector<double> SchedulerAdapter::WeekDays(double date, int firstDayOfWeek, int count) {
   double first = std::floor(date);
   while (core::DayOfWeek(first) != firstDayOfWeek) first -= 1;
@@ -121,15 +134,7 @@ void SchedulerAdapter::Rebuild() {
   std::vector<ui::SchedulerViewItem> items;
   itemEvents_.clear();
   auto add = [&](cal::SchedulerControlEvent* e, bool clone) {
-    ui::SchedulerViewItem item;
-    item.Start = e->Start();
-    item.Finish = e->Finish();
-    item.Caption = e->Caption();
-    item.Location = e->Location();
-    item.Color = ItemColor(e->ActualLabelColor());
-    item.AllDay = e->AllDayEvent();
-    item.Recurring = e->EventType() == cal::EventType::etOccurrence;
-    item.Exception = e->EventType() == cal::EventType::etCustom;
+    ui::SchedulerViewItem item = ViewItem(*e);
     item.Selected = !clone && list_.IsSelected(e);
     item.Clone = clone;
     items.push_back(std::move(item));

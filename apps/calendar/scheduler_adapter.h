@@ -66,6 +66,8 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   // The colour the view paints for an event's label colour (a 0x00BBGGRR value, or the
   // default colour).
   static uint32_t ItemColor(uint32_t labelColor);
+  // The item the view paints for an event (not selected, no clone).
+  static platform::ui::SchedulerViewItem ViewItem(cal::SchedulerControlEvent& event);
 
  private:
   void Rebuild();

@@ -98,6 +98,18 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
   FitTall.SetValue(options.FitTall);
   for (Widget* w : std::initializer_list<Widget*>{&Scaling, &ScalePercent, &FitWide, &FitTall})
     w->SetVisible(options.ShowScaling);
+  // The dates printed, where the scaling would stand (or below it).
+  const int rangeTop = options.ShowScaling ? 256 : 134;
+  DateRange.SetCaption(u"Print range");
+  DateRange.SetItems({u"The dates shown", u"These dates:"});
+  DateRange.SetItemIndex(options.PrintShownDates ? 0 : 1);
+  PlaceControl(DateRange, PagePage, 10, rangeTop, 180, 80);
+  PlaceControl(RangeStart, PagePage, 200, rangeTop + 18, 120);
+  PlaceControl(RangeFinish, PagePage, 330, rangeTop + 18, 120);
+  RangeStart.SetDate(options.RangeStart);
+  RangeFinish.SetDate(options.RangeFinish);
+  for (Widget* w : std::initializer_list<Widget*>{&DateRange, &RangeStart, &RangeFinish})
+    w->SetVisible(options.ShowDateRange);
   AddCaption(labels_, PagePage, u"First page number (0: auto):", 10, 228, 200);
   PlaceControl(FirstPageNumber, PagePage, 220, 228, 80);
   FirstPageNumber.SetRange(0, 32767);
@@ -216,6 +228,11 @@ PageSetupOptions FormPageSetup::Result() const {
     r.FitTall = FitTall.Value();
   }
   r.FirstPageNumber = FirstPageNumber.Value();
+  if (options_.ShowDateRange) {
+    r.PrintShownDates = DateRange.ItemIndex() != 1;
+    r.RangeStart = std::min(RangeStart.Date(), RangeFinish.Date());
+    r.RangeFinish = std::max(RangeStart.Date(), RangeFinish.Date());
+  }
   r.MarginTop = PageSetupMargin(MarginTop, options_.MarginTop);
   r.MarginBottom = PageSetupMargin(MarginBottom, options_.MarginBottom);
   r.MarginLeft = PageSetupMargin(MarginLeft, options_.MarginLeft);

@@ -13,6 +13,7 @@
 #include "core/strings.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/date_controls.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/widget.h"
@@ -41,6 +42,11 @@ struct PageSetupOptions {
   bool ShowSheetPage = false;
   core::String PrintArea, RowsToRepeat, ColumnsToRepeat;
   bool GridLines = false, Headings = false, OverThenDown = false;
+  // The dates printed (calendars): the dates shown, or the range from RangeStart to
+  // RangeFinish (whole dates, both included).
+  bool ShowDateRange = false;
+  bool PrintShownDates = true;
+  double RangeStart = 0, RangeFinish = 0;
   // The header and footer preview: a section's text with its codes as page 1 shows them
   // (the host's expander); unset shows the text as typed.
   std::function<core::String(core::StringView)> ExpandCodes;
@@ -75,6 +81,8 @@ class FormPageSetup : public Form {
   RadioGroup Orientation;  // Portrait, Landscape
   RadioGroup Scaling;      // Adjust to, Fit to
   SpinEdit ScalePercent, FitWide, FitTall, FirstPageNumber;
+  RadioGroup DateRange;  // The dates shown; These dates
+  DateEdit RangeStart, RangeFinish;
   // Margins.
   SpinEdit MarginLeft, MarginRight, MarginTop, MarginBottom, MarginHeader, MarginFooter;
   CheckBox CenterHorizontally, CenterVertically;

@@ -5,13 +5,14 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "core/date_time.h"
+#include "platform/ui/canvas_paint_device.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -19,8 +20,8 @@ namespace qv::platform::ui {
 namespace scheduler_view_detail {
 
 constexpr double kMinutesPerDay = 24 * 60;
-constexpr int kEdge = 4;         // how near an edge a press resizes
-constexpr int kDragStart = 3;    // how far the mouse moves before a drag starts
+constexpr int kEdge = 4;       // how near an edge a press resizes
+constexpr int kDragStart = 3;  // how far the mouse moves before a drag starts
 constexpr int kMonthBar = 16;
 constexpr int kMonthDayLine = 18;
 constexpr int kYearMonthColumn = 80;  // the month names of the year view
@@ -36,8 +37,9 @@ QColor Rgb(uint32_t c) {
 // The time of day as hours and minutes (24-hour clock).
 QString TimeText(double t) {
   const int minutes = int(std::lround((t - std::floor(t)) * kMinutesPerDay)) % 1440;
-  return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10,
-                                                                              QLatin1Char('0'));
+  return QStringLiteral("%1:%2")
+      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 SchedulerShift ShiftOf(Qt::KeyboardModifiers m) {
@@ -45,7 +47,7 @@ SchedulerShift ShiftOf(Qt::KeyboardModifiers m) {
 }
 
 MouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton ? MouseButton::Right
+  return b == Qt::RightButton    ? MouseButton::Right
          : b == Qt::MiddleButton ? MouseButton::Middle
                                  : MouseButton::Left;
 }
@@ -135,6 +137,10 @@ class SchedulerViewWidget : public QWidget {
       QWidget::keyPressEvent(e);
   }
 
+ public:
+  // The view as laid out at width x height.
+  static void PaintView(QPainter& p, const SchedulerView& v, int width, int height);
+
  private:
   SchedulerView* owner_;
 };
@@ -146,11 +152,13 @@ SchedulerViewWidget* SV(const Widget& w) {
 }  // namespace
 
 void SchedulerViewWidget::paintEvent(QPaintEvent*) {
-  using namespace scheduler_view_detail;
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
-  if (!owner_) return;
-  const SchedulerView& v = *owner_;
+  if (owner_) PaintView(p, *owner_, width(), height());
+}
+
+void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int width, int height) {
+  using namespace scheduler_view_detail;
   const QColor line(0xD0, 0xD0, 0xD0), header(0xF0, 0xF0, 0xF0), text(0x20, 0x20, 0x20);
   const auto headerText = [&](double day) {
     if (v.DayHeaderText) return ToQString(v.DayHeaderText(day));
@@ -165,9 +173,9 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
     for (int r = v.topRow_; r < rows; ++r) {
       const int minute = v.firstMinute_ + r * v.scale_;
       const int y = gridTop + r * SchedulerView::kRowHeight;
-      if (y >= height()) break;
+      if (y >= height) break;
       p.setPen(line);
-      p.drawLine(0, y, width(), y);
+      p.drawLine(0, y, width, y);
       if (minute % 60 == 0) {
         p.setPen(text);
         p.drawText(QRect(2, y, SchedulerView::kRulerWidth - 4, SchedulerView::kRowHeight),
@@ -175,27 +183,27 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
                    QStringLiteral("%1:00").arg(minute / 60, 2, 10, QLatin1Char('0')));
       }
     }
-    p.fillRect(0, 0, width(), visibleTop, header);
+    p.fillRect(0, 0, width, visibleTop, header);
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.SlotRect(d, 0);
       p.setPen(line);
-      p.drawLine(c.Left, 0, c.Left, height());
+      p.drawLine(c.Left, 0, c.Left, height);
       p.setPen(text);
-      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight),
-                 Qt::AlignCenter, headerText(v.days_[d]));
+      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight), Qt::AlignCenter,
+                 headerText(v.days_[d]));
     }
   } else if (v.layout_ == SchedulerViewLayout::Timeline) {
-    p.fillRect(0, 0, width(), 2 * SchedulerView::kHeaderHeight, header);
+    p.fillRect(0, 0, width, 2 * SchedulerView::kHeaderHeight, header);
     const int sw = v.TimelineSlotWidth(), rows = v.RowCount();
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.DayCellRect(d);
       p.setPen(text);
-      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight),
-                 Qt::AlignCenter, headerText(v.days_[d]));
+      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight), Qt::AlignCenter,
+                 headerText(v.days_[d]));
       for (int r = 0; r < rows; ++r) {
         const int x = c.Left + r * sw, minute = v.firstMinute_ + r * v.scale_;
         p.setPen(r == 0 ? text : line);
-        p.drawLine(x, r == 0 ? 0 : SchedulerView::kHeaderHeight, x, height());
+        p.drawLine(x, r == 0 ? 0 : SchedulerView::kHeaderHeight, x, height);
         if (minute % 60 == 0 && sw * 60 / v.scale_ >= 28) {
           p.setPen(text);
           p.drawText(QRect(x + 2, SchedulerView::kHeaderHeight, 40, SchedulerView::kHeaderHeight),
@@ -204,7 +212,7 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       }
     }
   } else if (v.layout_ == SchedulerViewLayout::Year) {
-    const int h = std::max(1, (height() - SchedulerView::kHeaderHeight) / 12);
+    const int h = std::max(1, (height - SchedulerView::kHeaderHeight) / 12);
     QString monthNames[12];
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.DayCellRect(d);
@@ -222,14 +230,14 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
                  Qt::AlignLeft | Qt::AlignVCenter, monthNames[m]);
   } else if (v.layout_ == SchedulerViewLayout::Agenda) {
     for (const auto& [index, top] : v.agendaDays_) {
-      p.fillRect(0, top, width(), kAgendaDayLine, header);
+      p.fillRect(0, top, width, kAgendaDayLine, header);
       p.setPen(text);
-      p.drawText(QRect(4, top, width() - 8, kAgendaDayLine), Qt::AlignLeft | Qt::AlignVCenter,
+      p.drawText(QRect(4, top, width - 8, kAgendaDayLine), Qt::AlignLeft | Qt::AlignVCenter,
                  headerText(v.days_[index]));
     }
   } else {
     // The weekday names over the month's columns (a shared weekend column names both).
-    p.fillRect(0, 0, width(), SchedulerView::kHeaderHeight, header);
+    p.fillRect(0, 0, width, SchedulerView::kHeaderHeight, header);
     p.setPen(text);
     const QLocale locale;
     for (size_t d = 0; d < std::min<size_t>(7, v.days_.size()); ++d) {
@@ -266,7 +274,8 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       if (v.layout_ != SchedulerViewLayout::DayColumns) {
         if (v.days_[d] >= v.selStart_ && v.days_[d] < v.selFinish_) {
           const Rect c = v.DayCellRect(d);
-          p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1, QColor(0xCC, 0xE4, 0xF7));
+          p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1,
+                     QColor(0xCC, 0xE4, 0xF7));
         }
         continue;
       }
@@ -289,7 +298,7 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       const bool clipped = v.layout_ == SchedulerViewLayout::DayColumns && r.Top >= v.GridTop() &&
                            !(item.AllDay || item.Finish - item.Start >= 1.0);
       if (clipped)
-        p.setClipRect(0, v.VisibleGridTop(), width(), height() - v.VisibleGridTop());
+        p.setClipRect(0, v.VisibleGridTop(), width, height - v.VisibleGridTop());
       else
         p.setClipping(false);
       p.fillRect(qr, Rgb(item.Color));
@@ -302,8 +311,8 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
         const QString when =
             item.AllDay ? QStringLiteral("All day")
                         : TimeText(item.Start) + QStringLiteral(" - ") + TimeText(item.Finish);
-        p.drawText(QRect(4, r.Top, kAgendaTimeColumn - 8, r.Height), Qt::AlignLeft | Qt::AlignVCenter,
-                   when);
+        p.drawText(QRect(4, r.Top, kAgendaTimeColumn - 8, r.Height),
+                   Qt::AlignLeft | Qt::AlignVCenter, when);
       }
       const QRect textRect = qr.adjusted(3, 1, -14, -1);
       p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
@@ -323,6 +332,15 @@ SchedulerView::SchedulerView() : Widget(nullptr) {
 
 SchedulerView::~SchedulerView() {
   if (SchedulerViewWidget* w = SV(*this)) w->Detach();
+}
+
+void SchedulerView::PaintOn(graphics::Canvas& canvas, double originX, double originY,
+                            double scale) const {
+  CanvasPaintDevice device(canvas, Width(), Height(), scale, originX, originY);
+  QPainter p(&device);
+  if (SchedulerViewWidget* w = SV(*this)) p.setFont(w->font());
+  p.fillRect(0, 0, Width(), Height(), Qt::white);
+  SchedulerViewWidget::PaintView(p, *this, Width(), Height());
 }
 
 void SchedulerView::SetLayout(SchedulerViewLayout layout, std::vector<double> days) {
@@ -503,6 +521,7 @@ int SchedulerView::DayIndexOf(double day) const {
 
 void SchedulerView::Relayout() {
   placed_.clear();
+  contentHeight_ = kHeaderHeight;
   if (!days_.empty()) {
     switch (layout_) {
       case SchedulerViewLayout::DayColumns:
@@ -568,10 +587,13 @@ void SchedulerView::LayoutDayColumns() {
   const int w = ColumnWidth();
   for (size_t k = 0; k < spans.size(); ++k) {
     const DaySpan& s = spans[k];
-    placed_.push_back({s.item, {kRulerWidth + s.first * w + 2, kHeaderHeight + lanes[k] * kAllDayRowHeight + 1,
-                                (s.last - s.first + 1) * w - 4, kAllDayRowHeight - 2}});
+    placed_.push_back(
+        {s.item,
+         {kRulerWidth + s.first * w + 2, kHeaderHeight + lanes[k] * kAllDayRowHeight + 1,
+          (s.last - s.first + 1) * w - 4, kAllDayRowHeight - 2}});
   }
 
+  contentHeight_ = VisibleGridTop() + RowCount() * kRowHeight;
   // Timed items: their part of each day, side by side where they overlap.
   const int gridTop = GridTop();
   const double pxPerMinute = double(kRowHeight) / scale_;
@@ -582,8 +604,10 @@ void SchedulerView::LayoutDayColumns() {
     };
     std::vector<Seg> segs;
     for (size_t i : timed[d]) {
-      const double from = std::max((items_[i].Start - days_[d]) * kMinutesPerDay, double(firstMinute_));
-      const double to = std::min((items_[i].Finish - days_[d]) * kMinutesPerDay, double(lastMinute_));
+      const double from =
+          std::max((items_[i].Start - days_[d]) * kMinutesPerDay, double(firstMinute_));
+      const double to =
+          std::min((items_[i].Finish - days_[d]) * kMinutesPerDay, double(lastMinute_));
       if (to > from || (to == from && items_[i].Start == items_[i].Finish && from >= firstMinute_ &&
                         from < lastMinute_))
         segs.push_back({i, from, std::max(to, from)});
@@ -640,20 +664,24 @@ void SchedulerView::LayoutMonth() {
       for (int k = std::max(d, saturday); k <= end; ++k) weeks[size_t(d / 7)].push_back({i, k, k});
     }
   }
+  int mostLanes = 0;
   for (auto& spans : weeks) {
     std::stable_sort(spans.begin(), spans.end(),
                      [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
     std::vector<int> lanes;
-    AssignLanes(spans, lanes);
+    const int laneCount = AssignLanes(spans, lanes);
+    mostLanes = std::max(mostLanes, laneCount);
     for (size_t k = 0; k < spans.size(); ++k) {
       const Rect cell = DayCellRect(size_t(spans[k].first));
       const int top = cell.Top + kMonthDayLine + lanes[k] * (kMonthBar + 1);
       if (top + kMonthBar > cell.Top + cell.Height) continue;  // no room in the cell
       const Rect last = DayCellRect(size_t(spans[k].last));
-      placed_.push_back({spans[k].item, {cell.Left + 2, top, last.Left + last.Width - cell.Left - 4,
-                                         kMonthBar}});
+      placed_.push_back(
+          {spans[k].item, {cell.Left + 2, top, last.Left + last.Width - cell.Left - 4, kMonthBar}});
     }
   }
+  contentHeight_ =
+      kHeaderHeight + int(weeks.size()) * (kMonthDayLine + mostLanes * (kMonthBar + 1) + 2);
 }
 
 void SchedulerView::LayoutTimeline() {
@@ -675,13 +703,15 @@ void SchedulerView::LayoutTimeline() {
   std::stable_sort(spans.begin(), spans.end(),
                    [](const Span& a, const Span& b) { return a.first < b.first; });
   std::vector<int> lanes;
-  AssignLanes(spans, lanes);
+  const int laneCount = AssignLanes(spans, lanes);
   const int sw = TimelineSlotWidth(), top = 2 * kHeaderHeight;
+  contentHeight_ = top + 4 + laneCount * (kMonthBar + 2);
   for (size_t k = 0; k < spans.size(); ++k) {
     const int y = top + 2 + lanes[k] * (kMonthBar + 2);
     if (y + kMonthBar > Height()) continue;
-    placed_.push_back({spans[k].item, {spans[k].first * sw + 1, y,
-                                       (spans[k].last - spans[k].first + 1) * sw - 2, kMonthBar}});
+    placed_.push_back(
+        {spans[k].item,
+         {spans[k].first * sw + 1, y, (spans[k].last - spans[k].first + 1) * sw - 2, kMonthBar}});
   }
 }
 
@@ -713,6 +743,7 @@ void SchedulerView::LayoutYear() {
       placed_.push_back({spans[k].item, {a.Left + 1, top, b.Left + b.Width - a.Left - 2, bar}});
     }
   }
+  contentHeight_ = std::max(contentHeight_, Height());
 }
 
 void SchedulerView::LayoutAgenda() {
@@ -737,11 +768,12 @@ void SchedulerView::LayoutAgenda() {
     });
     for (size_t i : perDay[d]) {
       if (y + kAgendaItemLine <= Height())
-        placed_.push_back({i, {kAgendaTimeColumn, y + 1, Width() - kAgendaTimeColumn - 4,
-                               kAgendaItemLine - 2}});
+        placed_.push_back(
+            {i, {kAgendaTimeColumn, y + 1, Width() - kAgendaTimeColumn - 4, kAgendaItemLine - 2}});
       y += kAgendaItemLine;
     }
   }
+  contentHeight_ = y;
 }
 
 std::vector<Rect> SchedulerView::ItemRects(size_t index) const {
@@ -816,8 +848,8 @@ bool SchedulerView::ItemAt(int x, int y, size_t& index) const {
     if (items_[it->item].Clone || !it->rect.Contains(x, y)) continue;
     // A timed item scrolled under the header is not hit there.
     if (layout_ == SchedulerViewLayout::DayColumns && it->rect.Top >= GridTop() &&
-        y < VisibleGridTop() && !(items_[it->item].AllDay ||
-                                 items_[it->item].Finish - items_[it->item].Start >= 1.0))
+        y < VisibleGridTop() &&
+        !(items_[it->item].AllDay || items_[it->item].Finish - items_[it->item].Start >= 1.0))
       continue;
     index = it->item;
     return true;
@@ -870,7 +902,8 @@ void SchedulerView::UserMouseMove(int x, int y, SchedulerShift shift) {
   bool allDay = false;
   if (selecting_) {
     if (!TimeAt(x, y, t, allDay)) return;
-    const double slot = allDay || layout_ == SchedulerViewLayout::Month ? 1.0 : scale_ / kMinutesPerDay;
+    const double slot =
+        allDay || layout_ == SchedulerViewLayout::Month ? 1.0 : scale_ / kMinutesPerDay;
     SetSelection(std::min(t, pressTime_), std::max(t, pressTime_) + slot);
     return;
   }

@@ -12,6 +12,10 @@
 
 #include "platform/ui/widget.h"
 
+namespace qv::platform::graphics {
+class Canvas;
+}
+
 namespace qv::platform::ui {
 
 // One painted item. Times are date-time values (days; the fraction is the time of day).
@@ -22,10 +26,10 @@ struct SchedulerViewItem {
   String Location;
   uint32_t Color = 0xFFFFFF;  // the label colour, 0xRRGGBB
   bool AllDay = false;
-  bool Recurring = false;   // an occurrence of a series
-  bool Exception = false;   // a changed occurrence of a series
+  bool Recurring = false;  // an occurrence of a series
+  bool Exception = false;  // a changed occurrence of a series
   bool Selected = false;
-  bool Clone = false;       // a copy following the mouse while dragging
+  bool Clone = false;  // a copy following the mouse while dragging
 };
 
 // DayColumns: a column per day with a time ruler. Month: weeks of seven cells. Timeline:
@@ -111,8 +115,15 @@ class SchedulerView : public Widget {
   // minute) and whether the point lies in the all-day area or a whole-day cell; false
   // outside the days.
   bool TimeAt(int x, int y, double& time, bool& allDayArea, bool exact = false) const;
+  // The height that shows every row and item at the present width (items that do not fit
+  // the view's height are left out of it).
+  int ContentHeight() const { return contentHeight_; }
   // The topmost item under a point; false when there is none.
   bool ItemAt(int x, int y, size_t& index) const;
+
+  // Paints the view as it is laid out at its size onto a canvas (printing): its top-left
+  // corner at (originX, originY) of the canvas, each pixel `scale` canvas units wide.
+  void PaintOn(graphics::Canvas& canvas, double originX, double originY, double scale) const;
 
   // What the user does, reported to the owner.
   std::function<void(size_t item, MouseButton button, SchedulerShift shift)> OnItemClick;
@@ -169,6 +180,7 @@ class SchedulerView : public Widget {
   std::vector<SchedulerViewItem> items_;
   std::vector<Placed> placed_;
   int allDayRows_ = 1;
+  int contentHeight_ = 0;
   int topRow_ = 0;
   bool compressWeekends_ = false;
   // Agenda: the header line of each listed day (index into days_, top).

@@ -1,0 +1,70 @@
+// The Calendar's printed pages: the scheduler view's own painting of a date range, page by
+// page in the view the user chose (a day, work week or week of day columns per page, a
+// month, a timeline of days, a year, or the agenda's days as many as fit), each page laid
+// out in a view of the page's size and scaled down where its items need more room.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/ui/views/page_printing.h"
+#include "platform/ui/views/scheduler_view.h"
+
+namespace qv::cal {
+class SchedulerStorage;
+}
+
+namespace qv::apps::calendar {
+
+class SchedulerPrintSource : public platform::ui::PrintPageSource {
+ public:
+  // The storage is not owned and must outlive this.
+  explicit SchedulerPrintSource(cal::SchedulerStorage& storage);
+
+  // What is printed: the view, the days (whole dates, the last included), and for day
+  // columns and timelines the days on one page.
+  platform::ui::SchedulerViewLayout Layout = platform::ui::SchedulerViewLayout::DayColumns;
+  double RangeStart = 0;
+  double RangeFinish = 0;
+  int DaysPerPage = 7;
+  // The days from one page's first day to the next page's (0: DaysPerPage), so that work
+  // weeks start on Mondays.
+  int PageStep = 0;
+  // The day columns' time scale and hours; the month's weeks (0 Sunday to 6 Saturday) and
+  // shared weekend column.
+  int TimeScale = 30;
+  int FirstMinute = 0;
+  int LastMinute = 24 * 60;
+  int FirstDayOfWeek = 0;
+  bool CompressWeekends = false;
+  // The text over a day (the printing view, the day); unset gives the day number.
+  std::function<core::String(const platform::ui::SchedulerView& view, double day)> DayHeaderText;
+
+  void Paginate(const platform::ui::PageSetupOptions& options, int width, int height) override;
+  int32_t PageCount() const override { return static_cast<int32_t>(pages_.size()); }
+  void DrawPage(int32_t index, platform::graphics::Canvas& canvas, double x, double y,
+                double scale) override;
+  // The page's dates, "d mmmm yyyy - d mmmm yyyy" (one date for a single day).
+  core::String PageTitle(int32_t index) const override;
+  // The days a page shows.
+  const std::vector<double>& PageDays(int32_t index) const { return pages_.at(size_t(index)).Days; }
+
+ private:
+  struct Page {
+    std::vector<double> Days;
+    double Zoom = 1;  // the view's pixels per page pixel (1 or more)
+  };
+  // Lays `days` out in the printing view at the page's size times `zoom`; the height its
+  // items need at that width.
+  int LayOut(const std::vector<double>& days, double zoom);
+  // A page of `days`, zoomed out so that its items fit (at most `maxZoom` before false).
+  bool Fits(const std::vector<double>& days, double maxZoom, Page& page);
+
+  cal::SchedulerStorage& storage_;
+  platform::ui::SchedulerView view_;
+  std::vector<Page> pages_;
+  int width_ = 1, height_ = 1;
+};
+
+}  // namespace qv::apps::calendar

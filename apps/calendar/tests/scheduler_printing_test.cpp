@@ -1,0 +1,177 @@
+// The Calendar's printing: the scheduler's pages of a busy month printed to PDF in the week
+// and month views and read back with pdftotext, the page setup's range and orientation,
+// and the print preview's pages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "apps/calendar/form_calendar.h"
+#include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/scheduler_printing.h"
+#include "apps/calendar/tests/recorded_messages.h"
+#include "calendar/events/scheduler_event.h"
+#include "calendar/storage/scheduler_storage.h"
+#include "core/date_time.h"
+#include "platform/printing/print_job.h"
+#include "platform/text/locale_format.h"
+#include "platform/ui/application.h"
+#include "platform/ui/page_setup_dialog.h"
+#include "platform/ui/views/page_printing.h"
+#include "platform/ui/views/print_preview_window.h"
+#include "tests/support/pdf_page_text.h"
+#include "tests/support/peers.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::calendar {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+std::string SubjectOf(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Subj%03d", i);
+  return text;
+}
+
+class SchedulerPrinting : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  calendar_test::RecordedMessages messages;
+  std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
+  // Monday 2 March 2026: 200 one-hour events over four weeks, seven or eight a day.
+  const double first = core::EncodeDate(2026, 3, 2);
+
+  void SetUp() override {
+    cal::SchedulerStorage& s = form->qcSchedulerStorage();
+    s.BeginUpdate();
+    for (int i = 0; i < 200; ++i) {
+      cal::SchedulerEvent* e = s.createEvent();
+      e->SetCaption(core::U16(SubjectOf(i)));
+      const double start = first + i % 28 + (8 + i / 28) / 24.0;
+      e->SetStart(start);
+      e->SetFinish(start + 1.0 / 24);
+      e->Post();
+    }
+    s.EndUpdate();
+  }
+  void TearDown() override {
+    form->Designer().SetModified(false);
+    form.reset();
+    ui::ProcessEvents();
+  }
+  double DayOf(int i) const { return first + i % 28; }
+
+  // Prints the current view to a PDF; its pages' texts.
+  std::vector<std::string> PrintToPdf(const char16_t* name) {
+    platform::printing::PrintJob job;
+    job.OutputFile = dir.File(name);
+    EXPECT_TRUE(form->Printing().PrintTo(job));
+    const std::string pdf = core::U8(job.OutputFile);
+    const std::string pages = test::PdfInfoValue(pdf, "Pages:");
+    EXPECT_EQ(pages, std::to_string(form->Printing().PageCount()));
+    std::string output;
+    if (!test::FindOptionalProgram("qpdf").empty())
+      EXPECT_EQ(test::RunProgram({"qpdf", "--check", pdf}, output), 0) << output;
+    return test::PdfPageTexts(pdf, form->Printing().PageCount());
+  }
+  // The page showing day `day`.
+  int PageOfDay(double day) {
+    SchedulerPrintSource& source = form->PrintSource();
+    for (int32_t p = 0; p < source.PageCount(); ++p)
+      for (double d : source.PageDays(p))
+        if (d == day) return p;
+    return -1;
+  }
+};
+
+TEST_F(SchedulerPrinting, WeekAndMonthViewsPrintEveryEventOnItsDaysPage) {
+  if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
+  // The week view over the four weeks the page setup chose: a page a week.
+  form->ShowView(FormCalendar::ViewKind::Week, first);
+  ui::PagePrinting& printing = form->Printing();
+  printing.Options.PrintShownDates = false;
+  printing.Options.RangeStart = first;
+  printing.Options.RangeFinish = first + 27;
+  const std::vector<std::string> weeks = PrintToPdf(u"weeks.pdf");
+  const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
+  const double firstWeek = SchedulerAdapter::WeekDays(first, firstDay).front();
+  const int weekCount = int(std::floor((first + 27 - firstWeek) / 7)) + 1;
+  ASSERT_EQ(int(weeks.size()), weekCount);
+  for (int i = 0; i < 200; ++i) {
+    const int page = PageOfDay(DayOf(i));
+    ASSERT_EQ(page, int((DayOf(i) - firstWeek) / 7));
+    EXPECT_NE(weeks[size_t(page)].find(SubjectOf(i)), std::string::npos)
+        << SubjectOf(i) << " on page " << page + 1;
+    for (int other = 0; other < weekCount; ++other)
+      if (other != page) EXPECT_EQ(weeks[size_t(other)].find(SubjectOf(i)), std::string::npos);
+  }
+  // The header names the page's dates, the footer numbers the pages.
+  EXPECT_NE(weeks[0].find("Page 1 of " + std::to_string(weekCount)), std::string::npos);
+  EXPECT_NE(weeks[0].find("2026"), std::string::npos);
+
+  // The month view of the shown month: one page with its weeks' cells holding every event.
+  printing.Options.PrintShownDates = true;
+  form->ShowView(FormCalendar::ViewKind::Month, first);
+  const std::vector<std::string> month = PrintToPdf(u"month.pdf");
+  ASSERT_EQ(month.size(), 1u);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_NE(month[0].find(SubjectOf(i)), std::string::npos) << SubjectOf(i);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(SchedulerPrinting, PageSetupChoosesTheDatesAndTheOrientation) {
+  form->ShowView(FormCalendar::ViewKind::Day, first);
+  ui::PagePrinting& printing = form->Printing();
+  EXPECT_EQ(printing.Paginate(), 1);  // the day shown
+  bool shown = false;
+  const ui::PageSetupDialogPresenter old =
+      ui::SetPageSetupDialogPresenter([&](ui::FormPageSetup& dialog) {
+        shown = dialog.DateRange.Visible() && !dialog.Scaling.Visible();
+        EXPECT_EQ(dialog.RangeStart.Date(), first);
+        dialog.DateRange.Click(1);
+        dialog.RangeFinish.SetDate(first + 2);
+        dialog.Orientation.Click(1);
+        return ui::ModalResult::OK;
+      });
+  form->ActionPageSetup.Execute();
+  ui::SetPageSetupDialogPresenter(old);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(printing.Options.Landscape);
+  EXPECT_GT(printing.PageWidthMm(), printing.PageHeightMm());
+  ASSERT_EQ(printing.PageCount(), 3);  // a page a day
+  EXPECT_EQ(form->PrintSource().PageDays(2).front(), first + 2);
+  EXPECT_EQ(form->PrintSource().PageTitle(0).find(u"2026") != String::npos, true);
+
+  // The agenda packs the chosen days onto as few pages as hold them.
+  form->ShowView(FormCalendar::ViewKind::Agenda, first);
+  EXPECT_EQ(form->Printing().Paginate(), 1);
+}
+
+TEST_F(SchedulerPrinting, PreviewShowsThePagesAndPrintsFromThem) {
+  form->ShowView(FormCalendar::ViewKind::Month, first);
+  form->ActionPrintPreview.Execute();
+  ui::PrintPreviewWindow* preview = form->Printing().Preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->View().PageCount(), 1);
+  // The page drawn has ink on it: the grid and the events.
+  ui::ReportPreviewSource* source = preview->View().Source();
+  ASSERT_NE(source, nullptr);
+  const platform::imaging::Bitmap page = source->DrawPage(0, 0.5, false);
+  int dark = 0;
+  for (int32_t y = 0; y < page.Height(); ++y)
+    for (int32_t x = 0; x < page.Width(); ++x)
+      if ((page.Pixel(x, y) & 0xFF) < 0xA0) ++dark;
+  EXPECT_GT(dark, 500);
+  EXPECT_TRUE(preview->PrintButton.Enabled());
+  EXPECT_TRUE(preview->PageSetupButton.Visible());
+  preview->Close();
+}
+
+}  // namespace
+}  // namespace qv::apps::calendar
