@@ -1,6 +1,6 @@
 // The common dialogs over Qt's colour and font dialogs and two small dialogs of our own
 // for printing (Qt's print dialog needs a print-support library the suite does not link).
-#include "platform/ui/common_dialogs.h"
+#include "platform/ui/services/common_dialogs.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,6 +22,7 @@
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/toolkit_dialogs.h"
 
 namespace qv::platform::ui {
 
@@ -217,32 +218,11 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
   }
 };
 
-QtCommonDialogPresenter gQtCommonPresenter;
-CommonDialogPresenter* gCommonPresenter = nullptr;
-
-CommonDialogPresenter& Presenter() {
-  return gCommonPresenter ? *gCommonPresenter : gQtCommonPresenter;
-}
-
 }  // namespace
 
-CommonDialogPresenter* SetCommonDialogPresenter(CommonDialogPresenter* presenter) {
-  CommonDialogPresenter* old = gCommonPresenter;
-  gCommonPresenter = presenter;
-  return old;
-}
-
-bool ExecuteColorDialog(ColorDialogRequest& request) {
-  return Presenter().PresentColor(request);
-}
-bool ExecuteFontDialog(FontDialogRequest& request) {
-  return Presenter().PresentFont(request);
-}
-bool ExecutePrintDialog(PrintDialogRequest& request) {
-  return Presenter().PresentPrint(request);
-}
-bool ExecutePrinterSetupDialog(PrintDialogRequest& request) {
-  return Presenter().PresentPrinterSetup(request);
+void InstallToolkitCommonDialogs(bool install) {
+  static QtCommonDialogPresenter presenter;
+  SetToolkitCommonDialogPresenter(install ? &presenter : nullptr);
 }
 
 }  // namespace qv::platform::ui

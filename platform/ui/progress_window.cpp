@@ -1,6 +1,4 @@
-// The progress window over Qt widgets, made only when an application object exists.
-#include "platform/ui/progress_window.h"
-
+// The progress window's face over Qt widgets, installed with the toolkit's dialogs.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -8,8 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/ui/application.h"
+#include "platform/ui/services/application_services.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/progress_window.h"
+#include "platform/ui/toolkit_dialogs.h"
 
 namespace qv::platform::ui {
 
@@ -19,76 +19,52 @@ QString ProgressText(core::StringView text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace
+class QtProgressWindowFace : public ProgressWindowFace {
+ public:
+  explicit QtProgressWindowFace(ProgressWindow& window) {
+    dialog_.setWindowTitle(ProgressText(ApplicationTitle()));
+    auto* layout = new QVBoxLayout(&dialog_);
+    label_ = new QLabel(&dialog_);
+    label_->setMinimumWidth(280);
+    bar_ = new QProgressBar(&dialog_);
+    bar_->setTextVisible(false);
+    auto* cancel =
+        new QPushButton(ProgressText(StandardButtonCaption(MsgDlgBtn::Cancel)), &dialog_);
+    QObject::connect(cancel, &QPushButton::clicked, [&window] { window.Cancel(); });
+    layout->addWidget(label_);
+    layout->addWidget(bar_);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    dialog_.setWindowModality(Qt::ApplicationModal);
+  }
+  void Show(int32_t maximum) override {
+    bar_->setRange(0, maximum);
+    bar_->setValue(0);
+    dialog_.show();
+  }
+  void SetPosition(int32_t position, bool now) override {
+    bar_->setValue(position);
+    if (now) bar_->repaint();
+  }
+  void SetMessage(core::StringView message) override { label_->setText(ProgressText(message)); }
+  bool Visible() const override { return dialog_.isVisible(); }
 
-struct ProgressWindow::Impl {
-  QDialog dialog;
-  QLabel* label = nullptr;
-  QProgressBar* bar = nullptr;
+ private:
+  QDialog dialog_;
+  QLabel* label_ = nullptr;
+  QProgressBar* bar_ = nullptr;
 };
 
-ProgressWindow::ProgressWindow() {
-  if (!QApplication::instance()) return;
-  impl_ = std::make_unique<Impl>();
-  impl_->dialog.setWindowTitle(ProgressText(ApplicationTitle()));
-  auto* layout = new QVBoxLayout(&impl_->dialog);
-  impl_->label = new QLabel(&impl_->dialog);
-  impl_->label->setMinimumWidth(280);
-  impl_->bar = new QProgressBar(&impl_->dialog);
-  impl_->bar->setTextVisible(false);
-  auto* cancel =
-      new QPushButton(ProgressText(StandardButtonCaption(MsgDlgBtn::Cancel)), &impl_->dialog);
-  QObject::connect(cancel, &QPushButton::clicked, [this] { Cancel(); });
-  layout->addWidget(impl_->label);
-  layout->addWidget(impl_->bar);
-  layout->addWidget(cancel, 0, Qt::AlignHCenter);
-  impl_->dialog.setWindowModality(Qt::ApplicationModal);
-}
+}  // namespace
 
-ProgressWindow::~ProgressWindow() = default;
-
-void ProgressWindow::Start(int32_t maximum, core::StringView caption) {
-  maximum_ = maximum < 0 ? 0 : maximum;
-  position_ = 0;
-  stopped_ = false;
-  SetMessage(caption);
-  if (!impl_) return;
-  impl_->bar->setRange(0, maximum_);
-  impl_->bar->setValue(0);
-  impl_->dialog.show();
-  ProcessEvents();
-}
-
-void ProgressWindow::Tick() {
-  if (position_ < maximum_) ++position_;
-  if (!impl_) return;
-  impl_->bar->setValue(position_);
-  ProcessEvents();
-}
-
-void ProgressWindow::SetPosition(int32_t position) {
-  position_ = position < 0 ? 0 : position > maximum_ ? maximum_ : position;
-  if (!impl_) return;
-  impl_->bar->setValue(position_);
-  impl_->bar->repaint();
-}
-
-void ProgressWindow::SetMessage(core::StringView message) {
-  message_ = core::String(message);
-  if (impl_) impl_->label->setText(ProgressText(message_));
-}
-
-bool ProgressWindow::PollStopped() {
-  if (impl_) ProcessEvents();
-  return stopped_;
-}
-
-void ProgressWindow::Cancel() {
-  stopped_ = true;
-}
-
-bool ProgressWindow::Visible() const {
-  return impl_ && impl_->dialog.isVisible();
+void InstallToolkitProgressWindows(bool install) {
+  if (!install) {
+    SetProgressWindowFaceMaker(nullptr);
+    return;
+  }
+  SetProgressWindowFaceMaker([](ProgressWindow& window) -> std::unique_ptr<ProgressWindowFace> {
+    if (!QApplication::instance()) return nullptr;
+    return std::make_unique<QtProgressWindowFace>(window);
+  });
 }
 
 }  // namespace qv::platform::ui

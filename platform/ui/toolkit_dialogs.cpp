@@ -176,6 +176,8 @@ void InstallToolkitDialogPresenters(bool install) {
   static QtFileDialogPresenter files;
   SetToolkitMessageDialogPresenter(install ? &messages : nullptr);
   SetToolkitFileDialogPresenter(install ? &files : nullptr);
+  InstallToolkitCommonDialogs(install);
+  InstallToolkitProgressWindows(install);
 }
 
 }  // namespace qv::platform::ui

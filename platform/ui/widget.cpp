@@ -48,21 +48,6 @@ QWidget* NativeWidget(const Widget& w) {
   return NativeHandle::Get(w);
 }
 
-bool Snapshot::SavePng(const String& path) const {
-  if (Width <= 0 || Height <= 0) return false;
-  QImage image(reinterpret_cast<const uchar*>(Pixels.data()), Width, Height, Width * 4,
-               QImage::Format_ARGB32);
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
-  try {
-    core::WriteFileAtomic(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
-  } catch (const core::Exception&) {
-    return false;
-  }
-  return true;
-}
-
 Widget::Widget(void* nativeWidget) : handle_(std::make_unique<NativeHandle>()) {
   handle_->widget = static_cast<QWidget*>(nativeWidget);
 }
@@ -715,11 +700,6 @@ Rect WorkAreaAtCursor() {
   if (!s) return PrimaryWorkArea();
   const QRect g = s->availableGeometry();
   return {g.x(), g.y(), g.width(), g.height()};
-}
-
-int ScreenDpi() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
 }
 
 // ---- Input, free placement and appearance ----

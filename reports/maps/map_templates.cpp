@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/graphics/canvas.h"
-#include "platform/ui/paths.h"
+#include "platform/ui/services/paths.h"
 
 namespace qv::report {
 

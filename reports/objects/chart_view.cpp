@@ -17,7 +17,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/widget.h"
+#include "platform/ui/services/application_services.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/variant_rules.h"

@@ -13,7 +13,7 @@
 #include "platform/printing/paper.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
-#include "platform/ui/common_dialogs.h"
+#include "platform/ui/services/common_dialogs.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"

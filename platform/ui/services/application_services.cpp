@@ -5,7 +5,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -86,6 +88,11 @@ void SetApplicationTitle(core::StringView title) {
     ApplicationTitleStorage() = core::String(title);
   }
   if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(title));
+}
+
+int ScreenDpi() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
 }
 
 bool HasDisplay() {

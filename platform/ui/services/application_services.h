@@ -17,6 +17,8 @@ void SetApplicationTitle(core::StringView title);
 // True when the process has a display to show windows on (the toolkit's platform is
 // not "offscreen" or "minimal", or a display server is reachable).
 bool HasDisplay();
+// Dots per inch of the primary screen's logical pixels (96 unless a screen says so).
+int ScreenDpi();
 
 // Runs `fn` when the application object ends, before the toolkit goes (the last added
 // first): process-wide windows are freed there. Without an application object it never

@@ -8,7 +8,7 @@
 #include "core/stream.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
-#include "platform/ui/widget.h"
+#include "platform/ui/services/modal_result.h"
 #include "reports/export/pdf/certificates.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/pages/page.h"

@@ -8,7 +8,7 @@
 #include "platform/components/component.h"
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
-#include "platform/ui/common_dialogs.h"
+#include "platform/ui/services/common_dialogs.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/script/library/binding_tables.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/widget.h"
+#include "platform/ui/services/widget_types.h"
 #include "reports/script/bindings.h"
 
 namespace qv::script::library {
