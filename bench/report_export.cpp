@@ -5,16 +5,25 @@
 // cells (beside LibreOffice converting a CSV of the same texts to XLSX), RTF, DOCX (table and
 // objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages (beside
 // LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text into
-// fragments, and SoftRemapString of 1,000,000 characters of mixed Latin, Hebrew and combining text
-// beside hb-shape shaping the same text (one direction, no BiDi) as a peer.
+// fragments, a 10 MB attachment mailed to a local SMTP sink (beside Python's smtplib sending
+// the same file to the same sink), and SoftRemapString of 1,000,000 characters of mixed Latin,
+// Hebrew and combining text beside hb-shape shaping the same text (one direction, no BiDi) as a
+// peer.
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
@@ -32,6 +41,7 @@
 #include "reports/export/docx/docx_export.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/mail/mail_export.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pptx/pptx_export.h"
 #include "reports/export/rtf/rtf_export.h"
@@ -466,5 +476,141 @@ void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * MillionCells::kColumns;
 }
 BENCHMARK(BM_LibreOfficeCsvToXlsxMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+bool HasAiosmtpd() {
+  std::string out;
+  return qv::test::RunProgram({"/usr/bin/python3", "-c", "import aiosmtpd"}, out) == 0;
+}
+
+// A python3-aiosmtpd sink on 127.0.0.1 that takes every message and keeps nothing.
+class BenchSmtpSink {
+ public:
+  explicit BenchSmtpSink(const std::filesystem::path& folder) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+    close(s);
+    const std::string script = (folder / "sink.py").string();
+    ready_ = (folder / "sink.ready").string();
+    std::ofstream(script) << "import sys, time\n"
+                             "from aiosmtpd.controller import Controller\n"
+                             "class H:\n"
+                             "  async def handle_DATA(self, server, session, envelope):\n"
+                             "    return '250 OK'\n"
+                             "c = Controller(H(), hostname='127.0.0.1', port=int(sys.argv[1]),\n"
+                             "               data_size_limit=0)\n"
+                             "c.start()\n"
+                             "open(sys.argv[2], 'w').close()\n"
+                             "time.sleep(600)\n";
+    pid_ = fork();
+    if (pid_ == 0) {
+      const std::string p = std::to_string(port_);
+      execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), p.c_str(), ready_.c_str(),
+            nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 1200 && !std::filesystem::exists(ready_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~BenchSmtpSink() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ready() const { return std::filesystem::exists(ready_); }
+  int Port() const { return port_; }
+
+ private:
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::string ready_;
+};
+
+// A file of 10 MB of varied bytes (Base64 and line breaks as the mail carries them).
+std::filesystem::path TenMegabyteAttachment(const std::filesystem::path& folder) {
+  std::string bytes(static_cast<size_t>(qv::bench::Scaled32(10 * 1024 * 1024)), '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  const std::filesystem::path file = folder / "attachment.bin";
+  qv::core::WriteFileAtomic(qv::core::U16(file.string()), std::string_view(bytes));
+  return file;
+}
+
+void BM_MailTenMegabyteAttachment(benchmark::State& state) {
+  if (!HasAiosmtpd()) {
+    state.SkipWithError("python3-aiosmtpd is not installed");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_mail";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = TenMegabyteAttachment(folder);
+  {
+    BenchSmtpSink sink(folder);
+    if (!sink.Ready()) throw std::runtime_error("the SMTP sink did not start");
+    rp::MailExport mail;
+    for (auto _ : state) {
+      const qv::core::String result =
+          mail.Mail(u"127.0.0.1", sink.Port(), u"", u"", u"sender@example.com", u"to@example.com",
+                    u"Report", u"", u"The report.", {qv::core::U16(file.string()) + u"=report.bin"},
+                    120, false, u"", u"");
+      if (!result.empty()) throw std::runtime_error(qv::core::U8(result));
+    }
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(qv::bench::Scaled32(10 * 1024 * 1024)) / 1048576.0 *
+                             static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MailTenMegabyteAttachment)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Python's smtplib sending the same attachment (MIME, Base64) to the same kind of sink.
+void BM_PythonSmtplibTenMegabyteAttachment(benchmark::State& state) {
+  const std::string python = qv::bench::PeerProgram(state, "python3", "Python smtplib");
+  if (python.empty()) return;
+  if (!HasAiosmtpd()) {
+    state.SkipWithError("python3-aiosmtpd is not installed");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_smtplib";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = TenMegabyteAttachment(folder);
+  const std::string script = (folder / "send.py").string();
+  std::ofstream(script)
+      << "import sys, smtplib\n"
+         "from email.message import EmailMessage\n"
+         "m = EmailMessage()\n"
+         "m['From'] = 'sender@example.com'\n"
+         "m['To'] = 'to@example.com'\n"
+         "m['Subject'] = 'Report'\n"
+         "m.set_content('The report.')\n"
+         "m.add_attachment(open(sys.argv[2], 'rb').read(), maintype='application',\n"
+         "                 subtype='octet-stream', filename='report.bin')\n"
+         "with smtplib.SMTP('127.0.0.1', int(sys.argv[1])) as s:\n"
+         "  s.send_message(m)\n";
+  {
+    BenchSmtpSink sink(folder);
+    if (!sink.Ready()) throw std::runtime_error("the SMTP sink did not start");
+    std::string out;
+    for (auto _ : state) {
+      if (qv::test::RunProgram({python, script, std::to_string(sink.Port()), file.string()}, out) !=
+          0)
+        throw std::runtime_error(out);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PythonSmtplibTenMegabyteAttachment)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

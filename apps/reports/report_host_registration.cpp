@@ -23,6 +23,7 @@
 #include "reports/export/docx/docx_export.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/mail/mail_export.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pptx/pptx_export.h"
@@ -97,6 +98,7 @@ void RegisterReportHost() {
     static report::HTMLExport html;
     static report::XMLExport xml;
     static report::PDFExport pdf;
+    static report::MailExport mail;
     return true;
   }();
   (void)registered;

@@ -2,11 +2,25 @@
 // user confirms, and show only the options the export has.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+
 #include "apps/reports/export_dialogs.h"
+#include "core/file_utils.h"
+#include "core/ini_file.h"
 #include "core/stream.h"
+#include "platform/crypto/keyring.h"
+#include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/message_dialog.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/mail/mail_export.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_signature.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
+#include "reports/model/template/report.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_certificate.h"
 
 namespace qv::apps::reports {
 namespace {
@@ -148,6 +162,230 @@ TEST(ExportDialogsTest, GenericDialogTakesTheScaleThroughItsSetter) {
   EXPECT_EQ(scaled.PictureScale(), 100);
   EXPECT_EQ(scaled.PageNumbers, u"1,3");
   EXPECT_FALSE(scaled.CurPage);
+}
+
+// A keyring that keeps one password per server and account in memory.
+class DialogTestKeyring : public platform::crypto::Keyring {
+ public:
+  explicit DialogTestKeyring(std::map<std::string, String>& kept) : kept_(kept) {}
+  bool Available() override { return true; }
+  bool Store(const std::string&, const platform::crypto::KeyringAttributes& a,
+             const String& password) override {
+    kept_[a[1].second + "/" + a[2].second] = password;
+    return true;
+  }
+  std::optional<String> Lookup(const platform::crypto::KeyringAttributes& a) override {
+    auto it = kept_.find(a[1].second + "/" + a[2].second);
+    return it == kept_.end() ? std::nullopt : std::optional<String>(it->second);
+  }
+  bool Clear(const platform::crypto::KeyringAttributes& a) override {
+    return kept_.erase(a[1].second + "/" + a[2].second) > 0;
+  }
+
+ private:
+  std::map<std::string, String>& kept_;
+};
+
+std::string ReadDialogTestFile(const String& path) {
+  std::ifstream in(core::U8(path), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(ExportDialogsTest, MailDialogFormatsStoredFieldsAndRemembering) {
+  std::map<std::string, String> kept{{"smtp.example.com/me", u"kept-secret"}};
+  platform::crypto::SetDesktopKeyring(std::make_unique<DialogTestKeyring>(kept));
+  struct RestoreKeyring {
+    ~RestoreKeyring() { platform::crypto::SetDesktopKeyring(nullptr); }
+  } restoreKeyring;
+  test::TempDir dir;
+  report::Report report;
+  const String iniPath = dir.File(u"settings.ini");
+  report.SetIniFile(iniPath);
+  report::CSVExport csv;
+  report::MailExport mail;
+  mail.SetReport(&report);
+  mail.FromName = u"Own Name";
+  MailExportDialogPresenter previous;
+  const auto answer = [&previous](MailExportDialogPresenter p) {
+    previous = SetMailExportDialogPresenter(std::move(p));
+    RegisterExportDialogs();
+  };
+  // Nothing stored: the properties, the first format, and no mail or dot-matrix entry.
+  answer([&](MailExportDialogForm& f) {
+    const auto& filters = f.FormatFilters();
+    EXPECT_EQ(f.Format.Count(), static_cast<int>(filters.size()));
+    EXPECT_EQ(filters.back(), nullptr);
+    EXPECT_EQ(f.Format.ItemCaption(f.Format.Count() - 1), u"RavaVodavi file");
+    EXPECT_EQ(std::find(filters.begin(), filters.end(), &mail), filters.end());
+    EXPECT_NE(std::find(filters.begin(), filters.end(), &csv), filters.end());
+    EXPECT_EQ(f.Format.ItemIndex(), 0);
+    EXPECT_EQ(f.FromName.Text(), u"Own Name");
+    EXPECT_TRUE(f.Remember.Visible());
+    EXPECT_FALSE(f.Remember.Checked());
+    f.Format.SetItemIndex(
+        static_cast<int>(std::find(filters.begin(), filters.end(), &csv) - filters.begin()));
+    f.Address.SetText(u"to@example.com");
+    f.Subject.SetText(u"Figures");
+    f.Lines.SetText(u"Hello\nthere");
+    f.SmtpHost.SetText(u" smtp.example.com ");
+    f.SmtpPort.SetValue(587);
+    f.Login.SetText(u"me");
+    f.Password.SetText(u"typed-secret");
+    f.Remember.Click();
+    f.ShowExportDialog.Click();
+    return ui::ModalResult::OK;
+  });
+  EXPECT_EQ(mail.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(mail.ExportFilter, &csv);
+  EXPECT_FALSE(mail.ShowExportDialog);
+  EXPECT_EQ(mail.Address, u"to@example.com");
+  EXPECT_EQ(mail.SmtpHost, u"smtp.example.com");
+  EXPECT_EQ(mail.SmtpPort, 587);
+  EXPECT_EQ(mail.Password, u"typed-secret");
+  // The store has the account but no password; the keyring has the password.
+  const std::string ini = ReadDialogTestFile(iniPath);
+  EXPECT_NE(ini.find("SmtpHost=smtp.example.com"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("secret"), std::string::npos) << ini;
+  EXPECT_EQ(kept["smtp.example.com/me"], u"typed-secret");
+
+  // Stored settings fill the fields and pick the format chosen last; Cancel changes
+  // nothing of the export.
+  report::MailExport second;
+  second.SetReport(&report);
+  second.FromName = u"Unsaved";
+  answer([&](MailExportDialogForm& f) {
+    EXPECT_EQ(f.FormatFilters()[static_cast<size_t>(f.Format.ItemIndex())], &csv);
+    EXPECT_EQ(f.SmtpHost.Text(), u"smtp.example.com");
+    EXPECT_EQ(f.Login.Text(), u"me");
+    EXPECT_EQ(f.Password.Text(), u"typed-secret");
+    EXPECT_EQ(f.FromName.Text(), u"Own Name");
+    EXPECT_EQ(f.Address.Count(), 1);
+    EXPECT_EQ(f.Address.ItemCaption(0), u"to@example.com");
+    EXPECT_EQ(f.Subject.ItemCaption(0), u"Figures");
+    EXPECT_TRUE(f.Remember.Checked());
+    return ui::ModalResult::Cancel;
+  });
+  EXPECT_EQ(second.ShowModal(), ui::ModalResult::Cancel);
+  EXPECT_EQ(second.FromName, u"Unsaved");
+  EXPECT_EQ(second.SmtpHost, u"");
+  EXPECT_EQ(second.ExportFilter, nullptr);
+  // Without the store: no option to remember, the prepared-report file chosen.
+  second.UseIniFile = false;
+  answer([&](MailExportDialogForm& f) {
+    EXPECT_FALSE(f.Remember.Visible());
+    EXPECT_EQ(f.FromName.Text(), u"Unsaved");
+    f.Format.SetItemIndex(f.Format.Count() - 1);
+    return ui::ModalResult::OK;
+  });
+  EXPECT_EQ(second.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(second.ExportFilter, nullptr);
+  SetMailExportDialogPresenter(std::move(previous));
+}
+
+// Answers the open dialog with a file and the password boxes from a list.
+class CertificateAnswers : public ui::FileDialogPresenter, public ui::MessageDialogPresenter {
+ public:
+  String PresentOpen(const ui::OpenDialogRequest&) override { return File; }
+  int Present(const ui::MessageDialogRequest&) override {
+    ++Messages;
+    return ui::ModalResult::OK;
+  }
+  bool PresentInput(const ui::InputDialogRequest& request, String& text) override {
+    EXPECT_TRUE(request.password);
+    if (Passwords.empty()) return false;
+    text = Passwords.front();
+    Passwords.erase(Passwords.begin());
+    return true;
+  }
+  String File;
+  std::vector<String> Passwords;
+  int Messages = 0;
+};
+
+TEST(ExportDialogsTest, PDFDialogCarriesItsOptionsAndAsksTheCertificatePassword) {
+  test::TempDir dir;
+  // A personal store with one certificate, and a PKCS#12 file of its own.
+  test::ScopedEnv config("XDG_CONFIG_HOME", core::U8(dir.Path()).c_str());
+  const String store = dir.Path() + u"/QVOffice/certificates/my";
+  ASSERT_TRUE(core::ForceDirectories(store));
+  const std::vector<uint8_t> personal = test::MakeTestPkcs12("", "Personal Signer");
+  core::WriteFileAtomic(store + u"/mine.pfx", personal);
+  const std::vector<uint8_t> own = test::MakeTestPkcs12("right", "File Signer");
+  const String pfx = dir.File(u"signer.p12");
+  core::WriteFileAtomic(pfx, own);
+
+  report::PDFExport pdf;
+  pdf.Title = u"Old title";
+  pdf.SetPDFStandard(report::PDFStandard::psPDFA_1b);
+  pdf.SetProtectionFlags({report::PDFEncBit::ePrint});
+  pdf.HideToolbar = true;
+  PDFExportDialogPresenter previous = SetPDFExportDialogPresenter([&](PDFExportDialogForm& f) {
+    EXPECT_EQ(f.Title.Text(), u"Old title");
+    EXPECT_EQ(f.Standard.Text(), u"PDF/A-1b");
+    EXPECT_EQ(f.Version.Text(), u"1.4");
+    EXPECT_TRUE(f.EmbeddedFonts.Checked());
+    EXPECT_TRUE(f.AllowPrint.Checked());
+    EXPECT_FALSE(f.AllowCopy.Checked());
+    EXPECT_TRUE(f.HideToolbar.Checked());
+    EXPECT_EQ(f.SignWith.ItemIndex(), 0);
+    EXPECT_EQ(f.PersonalCertificate.Count(), 1);
+    EXPECT_NE(f.PersonalCertificate.ItemCaption(0).find(u"Personal Signer"), String::npos);
+    f.Title.SetText(u"New title");
+    f.Standard.SetItemIndex(0);
+    f.Version.SetItemIndex(1);
+    f.AllowCopy.Click();
+    f.HideToolbar.Click();
+    f.FitWindow.Click();
+    f.OwnerPassword.SetText(u"owner");
+    // A PKCS#12 file picked: its password is asked until it opens the file.
+    f.SignWith.Click(2);
+    EXPECT_TRUE(f.BtnBrowse.Enabled());
+    CertificateAnswers answers;
+    answers.File = pfx;
+    answers.Passwords = {u"wrong", u"right"};
+    ui::FileDialogPresenter* files = ui::SetFileDialogPresenter(&answers);
+    ui::MessageDialogPresenter* messages = ui::SetMessageDialogPresenter(&answers);
+    f.BtnBrowse.Click();
+    ui::SetFileDialogPresenter(files);
+    ui::SetMessageDialogPresenter(messages);
+    EXPECT_EQ(f.CertificateFile.Text(), pfx);
+    EXPECT_EQ(answers.Messages, 1);  // the wrong password said so
+    EXPECT_TRUE(answers.Passwords.empty());
+    f.SignReason.SetText(u"Approved");
+    f.SignFormat.SetItemIndex(1);
+    f.TimeStampURL.SetText(u"http://tsa.example.com");
+    return ui::ModalResult::OK;
+  });
+  RegisterExportDialogs();
+  EXPECT_EQ(pdf.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(pdf.Title, u"New title");
+  EXPECT_EQ(pdf.GetPDFStandard(), report::PDFStandard::psNone);
+  EXPECT_EQ(pdf.GetPDFVersion(), report::PDFVersion::pv15);
+  EXPECT_TRUE(pdf.ProtectionFlags().Has(report::PDFEncBit::eCopy));
+  EXPECT_FALSE(pdf.ProtectionFlags().Has(report::PDFEncBit::eModify));
+  EXPECT_FALSE(pdf.HideToolbar);
+  EXPECT_TRUE(pdf.FitWindow);
+  EXPECT_EQ(pdf.OwnerPassword(), u"owner");
+  EXPECT_EQ(pdf.DigitalSignCertificatePath, pfx);
+  EXPECT_EQ(pdf.DigitalSignCertificatePassword, u"right");
+  EXPECT_EQ(pdf.DigitalSignReason, u"Approved");
+  const report::SignatureInfo* first = pdf.SignatureInfos().GetSignatureInfo(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Data.SD.Format, report::SignatureFormat::sfCADES_T);
+  EXPECT_EQ(first->Data.SD.TSAURL, u"http://tsa.example.com");
+
+  // Shown again: the file and its password stay; the personal certificate replaces them.
+  SetPDFExportDialogPresenter([&](PDFExportDialogForm& f) {
+    EXPECT_EQ(f.SignWith.ItemIndex(), 2);
+    EXPECT_EQ(f.CertificateFile.Text(), pfx);
+    EXPECT_EQ(f.SignFormat.ItemIndex(), 1);
+    f.SignWith.Click(1);
+    return ui::ModalResult::OK;
+  });
+  EXPECT_EQ(pdf.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(pdf.DigitalSignCertificatePath, store + u"/mine.pfx");
+  EXPECT_EQ(pdf.DigitalSignCertificatePassword, u"");
+  SetPDFExportDialogPresenter(std::move(previous));
 }
 
 }  // namespace

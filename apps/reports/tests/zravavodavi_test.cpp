@@ -621,6 +621,8 @@ TEST_F(PreviewAdapterTest, ExportsAskForTheFile) {
   test::TempDir dir;
   HostFiles files;
   const ExportDialogPresenter ok = SetExportDialogPresenter([](ExportDialogForm&) { return 1; });
+  const PDFExportDialogPresenter pdfOk =
+      SetPDFExportDialogPresenter([](PDFExportDialogForm&) { return 1; });
   EXPECT_FALSE(window->Adapter().Export(u"Adobe Acrobat PDF"));
   ASSERT_EQ(files.saves.size(), 1u);
   EXPECT_EQ(files.saves[0].DefaultExt, u".pdf");
@@ -633,6 +635,7 @@ TEST_F(PreviewAdapterTest, ExportsAskForTheFile) {
   if (!test::FindProgram("qpdf").empty())
     EXPECT_EQ(test::RunProgram({"qpdf", "--check", core::U8(pdf)}, out), 0) << out;
   SetExportDialogPresenter(ok);
+  SetPDFExportDialogPresenter(pdfOk);
 }
 
 }  // namespace

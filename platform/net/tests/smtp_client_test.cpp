@@ -41,10 +41,13 @@ std::string ReadSmtpFile(const core::String& file) {
 }
 
 // A sink of python3-aiosmtpd on 127.0.0.1 that writes every message it gets (envelope and
-// content) to a file, with an AUTH that takes any login; stopped when destroyed.
+// content) to a file, with an AUTH that takes any login; stopped when destroyed. With a
+// certificate and key it offers STARTTLS and requires it.
 class SmtpSink {
  public:
-  SmtpSink(const test::TempDir& dir, int port) : out_(dir.File(u"received.txt")) {
+  SmtpSink(const test::TempDir& dir, int port, const std::string& certificate = {},
+           const std::string& key = {})
+      : out_(dir.File(u"received.txt")) {
     const core::String script = dir.File(u"sink.py");
     std::ofstream(core::U8(script))
         << "import sys, time, asyncio\n"
@@ -59,8 +62,14 @@ class SmtpSink {
            "    return '250 OK'\n"
            "def auth(server, session, envelope, mechanism, data):\n"
            "  return AuthResult(success=True)\n"
+           "tls = None\n"
+           "if len(sys.argv) > 5:\n"
+           "  import ssl\n"
+           "  tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)\n"
+           "  tls.load_cert_chain(sys.argv[4], sys.argv[5])\n"
            "c = Controller(H(), hostname=sys.argv[3], port=int(sys.argv[1]), authenticator=auth,\n"
-           "               auth_require_tls=False)\n"
+           "               auth_require_tls=tls is not None, tls_context=tls,\n"
+           "               require_starttls=tls is not None)\n"
            "c.start()\n"
            "open(sys.argv[2] + '.ready', 'w').close()\n"
            "time.sleep(60)\n";
@@ -68,7 +77,11 @@ class SmtpSink {
     if (pid_ == 0) {
       const std::string py = "/usr/bin/python3", s = core::U8(script), o = core::U8(out_);
       const std::string p = std::to_string(port);
-      execl(py.c_str(), py.c_str(), s.c_str(), p.c_str(), o.c_str(), "0.0.0.0", nullptr);
+      if (certificate.empty())
+        execl(py.c_str(), py.c_str(), s.c_str(), p.c_str(), o.c_str(), "0.0.0.0", nullptr);
+      else
+        execl(py.c_str(), py.c_str(), s.c_str(), p.c_str(), o.c_str(), "127.0.0.1",
+              certificate.c_str(), key.c_str(), nullptr);
       _exit(127);
     }
     // Python with the SMTP package can take seconds to start on a loaded machine; the
@@ -157,6 +170,46 @@ TEST(SmtpClientTest, LocalSinkReceivesTheMessage) {
   }
   EXPECT_TRUE(IsLoopbackHost(u"LOCALHOST"));
   EXPECT_FALSE(IsLoopbackHost(u"127.0.0.1.example.com"));
+}
+
+// STARTTLS to a sink that requires it, over a certificate for 127.0.0.1 made here: sent when
+// that certificate is trusted, refused (nothing received) when it is not.
+TEST(SmtpClientTest, StartTlsWithTheTrustedCertificate) {
+  test::TempDir dir;
+  if (!test::HasPythonModule("aiosmtpd")) QV_PEER_MISSING() << "python3-aiosmtpd is not installed";
+  if (test::FindProgram("openssl").empty()) QV_PEER_MISSING() << "openssl is not installed";
+  const std::string cert = core::U8(dir.File(u"sink.crt")), key = core::U8(dir.File(u"sink.key"));
+  std::string out;
+  ASSERT_EQ(test::RunProgram({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                              key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1,DNS:localhost"},
+                             out),
+            0)
+      << out;
+  const int port = FreeSmtpPort();
+  SmtpSink sink(dir, port, cert, key);
+  ASSERT_TRUE(sink.Ready());
+  const core::String attachment = dir.Write(u"figures.csv", "a;b\n1;2\n");
+  SmtpMessage m;
+  m.Host = u"127.0.0.1";
+  m.Port = port;
+  m.User = u"user";
+  m.Password = u"pw";
+  m.From = u"sender@example.com";
+  m.To = u"to@example.com";
+  m.Subject = u"Over TLS";
+  m.Text = u"Encrypted.";
+  m.Attachments = {{attachment, u"figures.csv"}};
+  m.TimeoutSeconds = 20;
+  // Not trusted: the certificate check fails and nothing arrives.
+  EXPECT_NE(SendSmtpMail(m), u"");
+  EXPECT_EQ(sink.Received(), "");
+  m.TrustedCertificate = core::U16(cert);
+  ASSERT_EQ(SendSmtpMail(m), u"");
+  const std::string got = sink.Received();
+  EXPECT_NE(got.find("RCPT to@example.com"), std::string::npos) << got;
+  EXPECT_NE(got.find("Subject: Over TLS"), std::string::npos) << got;
+  EXPECT_NE(got.find("filename=\"figures.csv\""), std::string::npos) << got;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
+#include "platform/crypto/keyring.h"
 #include "platform/net/smtp_client.h"
 #include "platform/storage/text_functions.h"
 #include "reports/foundation/report_utils.h"
@@ -26,6 +27,13 @@ namespace {
 constexpr char16_t kMailSection[] = u"EmailExport.Properties";
 constexpr char16_t kMailAddresses[] = u"EmailExport.RecentAddresses";
 constexpr char16_t kMailSubjects[] = u"EmailExport.RecentSubjects";
+
+// The keyring entry of the SMTP account's password.
+platform::crypto::KeyringAttributes MailKeyringAttributes(const String& host, const String& login) {
+  return {{"application", "QV Office mail export"},
+          {"server", core::U8(host)},
+          {"account", core::U8(login)}};
+}
 
 String MailNamePart(const String& path) {
   const size_t slash = path.rfind(u'/');
@@ -286,13 +294,45 @@ void MailExport::ReadSettings() {
   SmtpPort = core::StrToIntDef(ini->ReadString(kMailSection, u"SmtpPort", u"25"), 25);
   Login = core::U16(core::Base64Decode(core::U8(ini->ReadString(kMailSection, u"Login", u""))));
   TimeOut = core::StrToIntDef(ini->ReadString(kMailSection, u"Timeout", u"60"), 60);
-  // A password an older version stored: taken for this session and removed from the file.
+  // The password lives in the desktop keyring. One an older version stored here (Base64)
+  // is taken, moved to the keyring and removed from the file.
+  platform::crypto::Keyring& keyring = platform::crypto::DesktopKeyring();
   if (ini->ValueExists(kMailSection, u"Password")) {
     const String stored = ini->ReadString(kMailSection, u"Password", u"");
-    if (!stored.empty()) Password = core::U16(core::Base64Decode(core::U8(stored)));
+    if (!stored.empty()) {
+      Password = core::U16(core::Base64Decode(core::U8(stored)));
+      keyring.Store("QV Office mail: " + core::U8(Login) + "@" + core::U8(SmtpHost),
+                    MailKeyringAttributes(SmtpHost, Login), Password);
+    }
     ini->DeleteKey(kMailSection, u"Password");
     ini->UpdateFile();
+  } else if (std::optional<String> kept = keyring.Lookup(MailKeyringAttributes(SmtpHost, Login))) {
+    Password = *kept;
   }
+}
+
+bool MailExport::HasStoredSettings() const {
+  if (!UseIniFile || !Report()) return false;
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  return ini && ini->SectionExists(kMailSection);
+}
+
+int32_t MailExport::StoredLastUsedExport() const {
+  if (!UseIniFile || !Report()) return 0;
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  return ini ? core::StrToIntDef(ini->ReadString(kMailSection, u"LastUsedExport", u"0"), 0) : 0;
+}
+
+std::vector<String> MailExport::RecentAddresses() const {
+  if (!UseIniFile || !Report()) return {};
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  return ini ? ini->ReadSection(kMailAddresses) : std::vector<String>{};
+}
+
+std::vector<String> MailExport::RecentSubjects() const {
+  if (!UseIniFile || !Report()) return {};
+  std::unique_ptr<core::IniFile> ini = Report()->GetIniFile();
+  return ini ? ini->ReadSection(kMailSubjects) : std::vector<String>{};
 }
 
 void MailExport::WriteSettings(bool properties, int32_t lastUsedExport) {
@@ -308,8 +348,12 @@ void MailExport::WriteSettings(bool properties, int32_t lastUsedExport) {
     ini->WriteString(kMailSection, u"SmtpPort", core::IntToStr(SmtpPort));
     ini->WriteString(kMailSection, u"Login", core::U16(core::Base64Encode(core::U8(Login))));
     ini->WriteString(kMailSection, u"Timeout", core::IntToStr(TimeOut));
-    // The password is never written here.
+    // The password is never written here: the desktop keyring keeps it, when one answers.
     ini->DeleteKey(kMailSection, u"Password");
+    if (!Password.empty())
+      platform::crypto::DesktopKeyring().Store(
+          "QV Office mail: " + core::U8(Login) + "@" + core::U8(SmtpHost),
+          MailKeyringAttributes(SmtpHost, Login), Password);
   }
   ini->WriteString(kMailSection, u"LastUsedExport", core::IntToStr(lastUsedExport));
   if (!Address.empty()) ini->WriteString(kMailAddresses, Address, u"");

@@ -37,13 +37,19 @@ class MailExport : public BaseDialogExportFilter {
               const std::vector<String>& fileNames, int32_t timeout, bool confurmReading,
               const String& mailCc, const String& mailBcc);
 
-  // The settings of the store's section "EmailExport.Properties" into the options; a
-  // password left there by an older version (Base64) is taken once and removed, since the
-  // store keeps no password.
+  // The settings of the store's section "EmailExport.Properties" into the options, the
+  // password from the desktop keyring; a password left in the store by an older version
+  // (Base64) is taken, moved to the keyring and removed from the store.
   void ReadSettings();
-  // The options into the store (no password) and the address and subject into the
-  // recent lists.
+  // The options into the store (the password into the keyring, never the store) and the
+  // address and subject into the recent lists.
   void WriteSettings(bool properties, int32_t lastUsedExport);
+  // What the settings dialog offers from the store: whether it holds the options, the
+  // format chosen last, the addresses and subjects used before.
+  bool HasStoredSettings() const;
+  int32_t StoredLastUsedExport() const;
+  std::vector<String> RecentAddresses() const;
+  std::vector<String> RecentSubjects() const;
 
   String Address, Subject;
   std::vector<String> Lines, Signature;

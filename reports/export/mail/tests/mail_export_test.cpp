@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "platform/components/string_list.h"
+#include "platform/crypto/keyring.h"
 #include "platform/graphics/graphic.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/mail/mail_export.h"
@@ -127,7 +130,37 @@ TEST(MailExportTest, FilesAttachedAndSendingReplaced) {
       String::npos);
 }
 
+// A keyring that keeps its passwords in memory, keyed by server and account.
+class MemoryMailKeyring : public platform::crypto::Keyring {
+ public:
+  explicit MemoryMailKeyring(std::map<std::string, String>& kept) : kept_(kept) {}
+  bool Available() override { return true; }
+  bool Store(const std::string&, const platform::crypto::KeyringAttributes& a,
+             const String& password) override {
+    kept_[Key(a)] = password;
+    return true;
+  }
+  std::optional<String> Lookup(const platform::crypto::KeyringAttributes& a) override {
+    auto it = kept_.find(Key(a));
+    return it == kept_.end() ? std::nullopt : std::optional<String>(it->second);
+  }
+  bool Clear(const platform::crypto::KeyringAttributes& a) override { return kept_.erase(Key(a)); }
+
+ private:
+  static std::string Key(const platform::crypto::KeyringAttributes& a) {
+    std::string key;
+    for (const auto& [name, value] : a) key += name + "=" + value + ";";
+    return key;
+  }
+  std::map<std::string, String>& kept_;
+};
+
 TEST(MailExportTest, SettingsKeepNoPassword) {
+  std::map<std::string, String> kept;
+  platform::crypto::SetDesktopKeyring(std::make_unique<MemoryMailKeyring>(kept));
+  struct RestoreKeyring {
+    ~RestoreKeyring() { platform::crypto::SetDesktopKeyring(nullptr); }
+  } restoreKeyring;
   test::TempDir dir;
   EngineReport r;
   const String iniPath = dir.File(u"settings.ini");
@@ -156,6 +189,17 @@ TEST(MailExportTest, SettingsKeepNoPassword) {
   EXPECT_NE(text.find("LastUsedExport=3"), std::string::npos);
   EXPECT_NE(text.find("[EmailExport.RecentAddresses]"), std::string::npos);
   EXPECT_NE(text.find("to@example.com="), std::string::npos);
+  // The old password moved to the keyring, the new one joined it under its account.
+  EXPECT_EQ(kept.size(), 2u);
+  MailExport again;
+  again.SetReport(r.report.get());
+  again.ReadSettings();
+  EXPECT_EQ(again.Login, u"me");
+  EXPECT_EQ(again.Password, u"new-secret");
+  EXPECT_TRUE(again.HasStoredSettings());
+  EXPECT_EQ(again.StoredLastUsedExport(), 3);
+  EXPECT_EQ(again.RecentAddresses(), std::vector<String>{u"to@example.com"});
+  EXPECT_EQ(again.RecentSubjects(), std::vector<String>{u"Figures"});
 }
 
 }  // namespace
