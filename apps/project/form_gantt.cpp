@@ -3,11 +3,13 @@
 
 #include "apps/project/gantt_control.h"
 #include "apps/project/gantt_menu_images.h"
+#include "apps/project/gantt_printing.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/views/page_printing.h"
 #include "project/model/data_model.h"
 #include "project/model/history.h"
 #include "project/model/import_export.h"
@@ -70,8 +72,26 @@ FormGantt::FormGantt() : ganttControl_(std::make_unique<GanttControl>()) {
 }
 
 FormGantt::~FormGantt() {
+  printing_.reset();
+  printSource_.reset();
   designer_.reset();
   ganttControl_.reset();
+}
+
+ui::PagePrinting& FormGantt::Printing() {
+  if (!printing_) {
+    printSource_ = std::make_unique<GanttPrintSource>(Gantt());
+    printing_ = std::make_unique<ui::PagePrinting>(*printSource_);
+    printing_->Title = u"Project";
+    // The chart prints at a scale, or fitted to pages (one page tall unless asked).
+    printing_->Options.ShowScaling = true;
+    printing_->Options.FitToPages = true;
+    printing_->Options.FitWide = 1;
+    printing_->Options.FitTall = 0;
+    printing_->Options.Landscape = true;
+  }
+  printing_->FileName = designer_ ? designer_->FileName() : String();
+  return *printing_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -182,6 +202,12 @@ void FormGantt::WireActions() {
          timeline.SetShowOnlyExplicitlyAddedTasks(!timeline.ShowOnlyExplicitlyAddedTasks());
          ActionManagerUpdate();
        }},
+      {u"Home", u"Print", L, &PrintButtons[0], &ActionPrint, u"Print", u"Print",
+       u"Print the active view", [this] { Printing().Print(); }},
+      {u"Home", u"Print", L, &PrintButtons[1], &ActionPrintPreview, u"Preview", u"Print Preview",
+       u"Show the printed pages", [this] { Printing().PrintPreview(); }},
+      {u"Home", u"Print", L, &PrintButtons[2], &ActionPageSetup, u"PageSetup", u"Page Setup",
+       u"Paper, scaling, margins, header and footer", [this] { Printing().PageSetup(); }},
       {u"Home", u"Undo", S, &RibbonButtons[13], &ActionUndo, u"Undo", u"Undo", u"",
        [this] { ActionUndoExecute(); }},
       {u"Home", u"Undo", S, &RibbonButtons[14], &ActionRedo, u"Redo", u"Redo", u"",

@@ -20,10 +20,14 @@
 namespace qv::prj {
 class GanttControlSheetColumn;
 }
+namespace qv::platform::ui {
+class PagePrinting;
+}
 
 namespace qv::apps::project {
 
 class GanttControl;
+class GanttPrintSource;
 class GanttSheetView;
 
 class FormGantt : public platform::ui::Form {
@@ -76,6 +80,13 @@ class FormGantt : public platform::ui::Form {
   platform::ui::Button RibbonButtons[16];
   platform::ui::Button ToolButtons[6];
 
+  // Printing of the active view (the Gantt chart, the resource sheet or the timeline):
+  // the print dialog, the print preview window and the page setup.
+  platform::ui::Action ActionPrint, ActionPrintPreview, ActionPageSetup;
+  platform::ui::Button PrintButtons[3];
+  platform::ui::PagePrinting& Printing();
+  GanttPrintSource& PrintSource() { return *printSource_; }
+
   // The window's commands (the actions' handlers).
   void ActionNewExecute();
   void ActionOpenExecute();
@@ -115,6 +126,8 @@ class FormGantt : public platform::ui::Form {
 
   std::unique_ptr<GanttFormDesigner> designer_;
   std::unique_ptr<GanttControl> ganttControl_;
+  std::unique_ptr<GanttPrintSource> printSource_;
+  std::unique_ptr<platform::ui::PagePrinting> printing_;
 };
 
 }  // namespace qv::apps::project

@@ -173,10 +173,15 @@ class CanvasPaintEngine : public QPaintEngine {
     DrawImage(rect, image, source);
   }
 
+  void SetVisibleRect(const QRectF& rect) { visible_ = rect; }
+
   void drawTextItem(const QPointF& point, const QTextItem& item) override {
     using namespace canvas_paint_detail;
     const QString text = item.text();
     if (text.isEmpty() || pen_.style() == Qt::NoPen) return;
+    if (!Visible(matrix_.mapRect(QRectF(point.x(), point.y() - item.ascent(), item.width(),
+                                        item.ascent() + item.descent()))))
+      return;
     const QFont font = item.font();
     // The item's size in the device's pixels, then in canvas units.
     const double pixels =
@@ -218,8 +223,14 @@ class CanvasPaintEngine : public QPaintEngine {
     return !antialias_ && std::fmod(std::lround(width), 2) == 1 ? 0.5 : 0;
   }
 
+  // Whether a rectangle of the device meets the visible part (everything when unset).
+  bool Visible(const QRectF& deviceRect) const {
+    return visible_.isNull() || deviceRect.adjusted(-2, -2, 2, 2).intersects(visible_);
+  }
+
   void DrawPath(const QPainterPath& path, bool strokeOnly) {
     using namespace canvas_paint_detail;
+    if (!Visible(matrix_.mapRect(path.controlPointRect()))) return;
     if (!strokeOnly && brush_.style() != Qt::NoBrush) {
       graphics::Paint paint;
       paint.Argb = ArgbOfQt(brush_.color(), opacity_);
@@ -234,6 +245,7 @@ class CanvasPaintEngine : public QPaintEngine {
   void Stroke(const QPainterPath& path) {
     using namespace canvas_paint_detail;
     if (pen_.style() == Qt::NoPen || pen_.brush().style() == Qt::NoBrush) return;
+    if (!Visible(matrix_.mapRect(path.controlPointRect()))) return;
     graphics::LineStyle style;
     style.Width = pen_.widthF() <= 0 ? 1 : pen_.widthF();
     if (pen_.isCosmetic()) style.Width = std::max(1.0, style.Width);
@@ -268,6 +280,7 @@ class CanvasPaintEngine : public QPaintEngine {
   QBrush brush_;
   double opacity_ = 1;
   bool antialias_ = false;
+  QRectF visible_;
 };
 
 CanvasPaintDevice::CanvasPaintDevice(graphics::Canvas& canvas, int width, int height, double scale,
@@ -277,6 +290,10 @@ CanvasPaintDevice::CanvasPaintDevice(graphics::Canvas& canvas, int width, int he
       engine_(std::make_unique<CanvasPaintEngine>(canvas, scale, originX, originY)) {}
 
 CanvasPaintDevice::~CanvasPaintDevice() = default;
+
+void CanvasPaintDevice::SetVisibleRect(double x, double y, double width, double height) {
+  engine_->SetVisibleRect(QRectF(x, y, width, height));
+}
 
 QPaintEngine* CanvasPaintDevice::paintEngine() const {
   return engine_.get();

@@ -26,6 +26,10 @@ class CanvasPaintDevice : public QPaintDevice {
   CanvasPaintDevice(const CanvasPaintDevice&) = delete;
   CanvasPaintDevice& operator=(const CanvasPaintDevice&) = delete;
 
+  // Leaves out text and shapes wholly outside this rectangle of the device (a page of a
+  // larger view), so that a PDF page holds only what it shows.
+  void SetVisibleRect(double x, double y, double width, double height);
+
   QPaintEngine* paintEngine() const override;
 
  protected:

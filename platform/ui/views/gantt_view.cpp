@@ -17,6 +17,7 @@
 #include "core/date_time.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
+#include "platform/ui/canvas_paint_device.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -42,7 +43,7 @@ constexpr ZoomStep kZoomSteps[] = {
     {0.15, GanttScaleUnit::Year, GanttScaleUnit::Year, 1},
 };
 constexpr int kZoomStepCount = int(sizeof(kZoomSteps) / sizeof(kZoomSteps[0]));
-constexpr int kScrollBarSize = 16;
+constexpr int kScrollBarSize = GanttView::kScrollBarSize;
 constexpr int kIndent = 14;
 constexpr int kBarInset = 4;
 constexpr int kEdgeGrip = 3;  // how near a column's edge a press grips it
@@ -251,6 +252,10 @@ class GanttViewWidget : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override;
 
+ public:
+  // The whole view at the widget's size.
+  void PaintAll(QPainter& p) const;
+
  private:
   void PaintSheet(QPainter& p, const GanttView& v, int right,
                   const std::vector<GanttViewRow>& rows) const;
@@ -345,6 +350,10 @@ text:
 
 void GanttViewWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  PaintAll(p);
+}
+
+void GanttViewWidget::PaintAll(QPainter& p) const {
   p.fillRect(rect(), Qt::white);
   if (!owner_) return;
   const GanttView& v = *owner_;
@@ -382,7 +391,7 @@ void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
       const int32_t r = v.topRow_ + int32_t(i);
       const int bottom = v.RowTop(r) + v.RowHeight(r) - 1;
       p.drawLine(0, bottom, rowHeader, bottom);
-      if (r == v.focusedRow_) {
+      if (r == v.focusedRow_ && !v.printing_) {
         const int mid = v.RowTop(r) + GanttView::kRowHeight / 2;
         const QPoint mark[3] = {QPoint(rowHeader / 2 - 3, mid - 4), QPoint(rowHeader / 2 + 2, mid),
                                 QPoint(rowHeader / 2 - 3, mid + 4)};
@@ -452,8 +461,9 @@ void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
   }
   p.setFont(normal);
   // The focused cell.
-  if (v.focusedRow_ >= v.topRow_ && v.focusedRow_ < v.topRow_ + int32_t(rows.size()) &&
-      v.focusedColumn_ < columnCount && v.focusedColumn_ >= v.leftColumn_) {
+  if (!v.printing_ && v.focusedRow_ >= v.topRow_ &&
+      v.focusedRow_ < v.topRow_ + int32_t(rows.size()) && v.focusedColumn_ < columnCount &&
+      v.focusedColumn_ >= v.leftColumn_) {
     const Rect c = v.CellRect(v.focusedRow_, v.focusedColumn_);
     p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
     p.drawRect(c.Left + 1, c.Top + 1, c.Width - 2, c.Height - 2);
@@ -673,6 +683,19 @@ GanttView::GanttView() : Widget(nullptr) {
 
 GanttView::~GanttView() {
   if (GanttViewWidget* w = GV(*this)) w->Detach();
+}
+
+void GanttView::PaintOn(graphics::Canvas& canvas, double originX, double originY, double scale,
+                        const Rect& visible) {
+  GanttViewWidget* w = GV(*this);
+  if (!w) return;
+  CanvasPaintDevice device(canvas, Width(), Height(), scale, originX, originY);
+  device.SetVisibleRect(visible.Left, visible.Top, visible.Width, visible.Height);
+  QPainter p(&device);
+  p.setFont(w->font());
+  printing_ = true;
+  w->PaintAll(p);
+  printing_ = false;
 }
 
 void GanttView::Repaint() {

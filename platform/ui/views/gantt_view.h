@@ -12,6 +12,10 @@
 
 #include "platform/ui/widget.h"
 
+namespace qv::platform::graphics {
+class Canvas;
+}
+
 namespace qv::platform::ui {
 
 enum class GanttViewMode : uint8_t { Chart, Sheet, Timeline };
@@ -184,6 +188,8 @@ class GanttView : public Widget {
   static constexpr int kTierHeight = 20;
   static constexpr int kHeaderHeight = 2 * kTierHeight;
   static constexpr int kTimelineHeight = 96;
+  // The scroll bars along the right and bottom edges.
+  static constexpr int kScrollBarSize = 16;
   // The colours of what the chart paints (0xRRGGBB).
   static constexpr uint32_t kTaskBarColor = 0x7FA7E0;
   static constexpr uint32_t kManualBarColor = 0x5FC2B8;
@@ -218,6 +224,12 @@ class GanttView : public Widget {
   int HeaderColumnAt(int x, int y) const;
   // How many times RowData was called (so tests and benchmarks see what a paint asks).
   uint64_t RowRequests() const { return rowRequests_; }
+
+  // Paints the view as it stands at its size onto a canvas (printing), without the focus
+  // and drag marks: its top-left corner at (originX, originY) of the canvas, each pixel
+  // `scale` canvas units wide. What lies wholly outside `visible` (view pixels) is left out.
+  void PaintOn(graphics::Canvas& canvas, double originX, double originY, double scale,
+               const Rect& visible);
 
   // What the user does.
   std::function<void(int32_t row, int column, const String& text)> OnCellEdit;
@@ -314,6 +326,7 @@ class GanttView : public Widget {
   int dragWidth_ = 0;   // the width before a resize
   int32_t dragGap_ = -1;
   bool syncing_ = false;
+  bool printing_ = false;
   mutable uint64_t rowRequests_ = 0;
 };
 

@@ -1,0 +1,171 @@
+// The Project's printing: a plan written as MS Project XML by the test, opened in the
+// window and printed to PDF from the Gantt chart (fitted one page wide, and at full size
+// across several pages), the resource sheet and the timeline, read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "apps/project/form_gantt.h"
+#include "apps/project/gantt_control.h"
+#include "apps/project/gantt_printing.h"
+#include "apps/project/tests/form_gantt_test_support.h"
+#include "core/date_time.h"
+#include "core/file_utils.h"
+#include "platform/printing/print_job.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/page_printing.h"
+#include "platform/ui/views/print_preview_window.h"
+#include "project/commands/view_commands.h"
+#include "tests/support/pdf_page_text.h"
+#include "tests/support/peers.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::project {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+constexpr int kPrintedTasks = 60;
+
+std::string PrintedTaskName(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "Work%03d", i);
+  return text;
+}
+
+// A chain of one-day tasks from Monday 5 January 2026, each after the one before, and two
+// resources.
+std::string PrintedPlanXml() {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
+      "<Title>Printed plan</Title><StartDate>2026-01-05T08:00:00</StartDate>\n"
+      "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek>\n<Tasks>\n"
+      "<Task><UID>0</UID><ID>0</ID><Name>Printed plan</Name><OutlineLevel>0</OutlineLevel>"
+      "<Summary>1</Summary></Task>\n";
+  double day = core::EncodeDate(2026, 1, 5);
+  for (int i = 1; i <= kPrintedTasks; ++i) {
+    while (core::DayOfWeek(day) == 0 || core::DayOfWeek(day) == 6) day += 1;
+    int32_t y, m, d;
+    core::DecodeDate(day, y, m, d);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", int(y), int(m), int(d));
+    day += 1;
+    xml += "<Task><UID>" + std::to_string(i) + "</UID><ID>" + std::to_string(i) + "</ID><Name>" +
+           PrintedTaskName(i) + "</Name><OutlineNumber>" + std::to_string(i) +
+           "</OutlineNumber><OutlineLevel>1</OutlineLevel><Start>" + date +
+           "T08:00:00</Start><Finish>" + date +
+           "T17:00:00</Finish><Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>";
+    if (i > 1)
+      xml += "<PredecessorLink><PredecessorUID>" + std::to_string(i - 1) +
+             "</PredecessorUID><Type>1</Type></PredecessorLink>";
+    xml += "</Task>\n";
+  }
+  xml +=
+      "</Tasks>\n<Resources>"
+      "<Resource><UID>1</UID><ID>1</ID><Name>Fitter Anna</Name></Resource>"
+      "<Resource><UID>2</UID><ID>2</ID><Name>Welder Bruno</Name></Resource>"
+      "</Resources>\n</Project>\n";
+  return xml;
+}
+
+class GanttPrinting : public ::testing::Test {
+ protected:
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  FormGantt form;
+
+  void SetUp() override {
+    form.LoadFile(dir.Write(u"plan.xml", PrintedPlanXml()));
+    ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  }
+  std::vector<std::string> PrintToPdf(const char16_t* name) {
+    platform::printing::PrintJob job;
+    job.OutputFile = dir.File(name);
+    EXPECT_TRUE(form.Printing().PrintTo(job));
+    const std::string pdf = core::U8(job.OutputFile);
+    EXPECT_EQ(qv::test::PdfInfoValue(pdf, "Pages:"), std::to_string(form.Printing().PageCount()));
+    std::string output;
+    if (!qv::test::FindOptionalProgram("qpdf").empty())
+      EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", pdf}, output), 0) << output;
+    return qv::test::PdfPageTexts(pdf, form.Printing().PageCount());
+  }
+};
+
+TEST_F(GanttPrinting, TheChartPrintsEveryTaskNameOnThePageOfItsRow) {
+  if (qv::test::FindProgram("pdftotext").empty() || qv::test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
+  GanttPrintSource& source = [&]() -> GanttPrintSource& {
+    form.Printing();
+    return form.PrintSource();
+  }();
+  // Fitted one page wide (the default): pages down the rows, every name on its row's page.
+  const std::vector<std::string> fitted = PrintToPdf(u"fitted.pdf");
+  ASSERT_GE(fitted.size(), 1u);
+  EXPECT_EQ(source.PagesAcross(), 1);
+  EXPECT_GT(source.Zoom(), 1);
+  const auto pageOfRow = [&](int32_t row) {
+    for (int32_t p = 0; p < source.PageCount(); ++p) {
+      const GanttPrintSource::Page& page = source.PageAt(p);
+      if (page.Column == 0 && row >= page.FirstRow && row < page.FirstRow + page.RowCount) return p;
+    }
+    return -1;
+  };
+  for (int i = 1; i <= kPrintedTasks; ++i) {
+    const int page = pageOfRow(i - 1);
+    ASSERT_GE(page, 0) << i;
+    EXPECT_NE(fitted[size_t(page)].find(PrintedTaskName(i)), std::string::npos)
+        << PrintedTaskName(i) << " on page " << page + 1;
+  }
+  // Every page repeats the column headers and carries the title and its number.
+  for (size_t p = 0; p < fitted.size(); ++p) {
+    EXPECT_NE(fitted[p].find("Task Name"), std::string::npos) << p;
+    EXPECT_NE(fitted[p].find("Printed plan"), std::string::npos) << p;
+    EXPECT_NE(fitted[p].find("Page " + std::to_string(p + 1)), std::string::npos) << p;
+  }
+
+  // At full size the chart runs over pages across; the names stand on the first column of
+  // pages only, the time scale on every page.
+  form.Printing().Options.FitToPages = false;
+  form.Printing().Options.ScalePercent = 100;
+  const std::vector<std::string> full = PrintToPdf(u"full.pdf");
+  ASSERT_GT(source.PagesAcross(), 1);
+  EXPECT_GE(source.PageCount(), 2 * source.PagesAcross());  // and down
+  for (int32_t p = 0; p < source.PageCount(); ++p) {
+    const bool first = source.PageAt(p).Column == 0;
+    EXPECT_EQ(full[size_t(p)].find("Task Name") != std::string::npos, first) << p;
+  }
+  for (int i = 1; i <= kPrintedTasks; ++i)
+    EXPECT_NE(full[size_t(pageOfRow(i - 1))].find(PrintedTaskName(i)), std::string::npos) << i;
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(GanttPrinting, TheResourceSheetAndTheTimelinePrintTheirOwnPages) {
+  if (qv::test::FindProgram("pdftotext").empty() || qv::test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
+  prj::GanttControlActivateViewCommand::SetActiveView(&form.Gantt(),
+                                                      prj::GanttControlViewType::ResourceSheet);
+  const std::vector<std::string> sheet = PrintToPdf(u"resources.pdf");
+  ASSERT_EQ(sheet.size(), 1u);
+  EXPECT_NE(sheet[0].find("Fitter Anna"), std::string::npos);
+  EXPECT_NE(sheet[0].find("Welder Bruno"), std::string::npos);
+  EXPECT_EQ(sheet[0].find(PrintedTaskName(1)), std::string::npos);
+
+  prj::GanttControlActivateViewCommand::SetActiveView(&form.Gantt(),
+                                                      prj::GanttControlViewType::Timeline);
+  EXPECT_EQ(PrintToPdf(u"timeline.pdf").size(), 1u);
+  // The preview shows the same pages, with Print and Page Setup.
+  form.ActionPrintPreview.Execute();
+  ui::PrintPreviewWindow* preview = form.Printing().Preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->View().PageCount(), 1);
+  EXPECT_TRUE(preview->PrintButton.Enabled());
+  preview->Close();
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace qv::apps::project
