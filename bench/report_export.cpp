@@ -5,10 +5,10 @@
 // cells (beside LibreOffice converting a CSV of the same texts to XLSX), RTF, DOCX (table and
 // objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages (beside
 // LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text into
-// fragments, a 10 MB attachment mailed to a local SMTP sink (beside Python's smtplib sending
-// the same file to the same sink), and SoftRemapString of 1,000,000 characters of mixed Latin,
-// Hebrew and combining text beside hb-shape shaping the same text (one direction, no BiDi) as a
-// peer.
+// fragments, a dot-matrix export of 1,000 pages, a 10 MB attachment mailed to a local SMTP sink
+// (beside Python's smtplib sending the same file to the same sink), and SoftRemapString of
+// 1,000,000 characters of mixed Latin, Hebrew and combining text beside hb-shape shaping the same
+// text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -38,6 +38,7 @@
 #include "reports/engine/engine.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/export_pictures.h"
+#include "reports/export/dmp/dmp_export.h"
 #include "reports/export/docx/docx_export.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
@@ -54,6 +55,8 @@
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/views/dmp_objects.h"
+#include "reports/model/views/fills_frames.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
@@ -476,6 +479,57 @@ void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * MillionCells::kColumns;
 }
 BENCHMARK(BM_LibreOfficeCsvToXlsxMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A dot-matrix report: rows of styled, framed memos over 1,000 pages, written to a file.
+void BM_DotMatrixExport1000Pages(benchmark::State& state) {
+  qv::script::library::RegisterScriptLibrary();
+  rp::RegisterPreviewPages();
+  rp::RegisterReportEngine();
+  rp::RegisterDMPClasses();
+  auto report = std::make_unique<rp::Report>();
+  report->SetDotMatrixReport(true);
+  auto* page = new rp::DMPPage(report.get());
+  page->SetName(u"Page1");
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetHeight(2 * rp::kDMPCellHeight);
+  md->SetRowCount(qv::bench::Scaled32(1000) * 30);
+  for (int32_t c = 0; c < 3; ++c) {
+    auto* memo = new rp::DMPMemoView(md);
+    memo->SetName(u"Cell" + qv::core::IntToStr(c));
+    memo->SetBoundsDirect((1 + 22 * c) * rp::kDMPCellWidth, 0, 20 * rp::kDMPCellWidth,
+                          rp::kDMPCellHeight);
+    memo->SetText(u"Row [Line#] column " + qv::core::IntToStr(c));
+    memo->SetFontStyle(c == 0 ? rp::DMPFontStyles{rp::DMPFontStyle::fsxBold}
+                              : rp::DMPFontStyles{rp::DMPFontStyle::fsxCondensed});
+    memo->GetFrame().SetTyp({rp::FrameType::Left, rp::FrameType::Right});
+  }
+  if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_dmp";
+  std::filesystem::create_directories(folder);
+  const int32_t pages = report->PreviewPages()->Count();
+  for (auto _ : state) {
+    rp::DotMatrixExport e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.UseIniSettings = false;
+    e.EscModel = 1;
+    e.GraphicFrames = true;
+    e.SaveToFile = true;
+    e.SetFileName(qv::core::U16((folder / "pages.prn").string()));
+    if (!report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  report.reset();
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+  std::filesystem::remove_all(folder);
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DotMatrixExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 bool HasAiosmtpd() {
   std::string out;

@@ -9,6 +9,8 @@
 #include "platform/crypto/certificate.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "reports/export/dmp/dmp_export.h"
+#include "reports/export/dmp/dmp_printers.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/mail/mail_export.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -38,6 +40,10 @@ PDFExportDialogPresenter& PDFPresenter() {
   static PDFExportDialogPresenter presenter;
   return presenter;
 }
+DotMatrixExportDialogPresenter& DotMatrixPresenter() {
+  static DotMatrixExportDialogPresenter presenter;
+  return presenter;
+}
 
 // The localized text of a message, or the English one before the messages are loaded.
 String Message(core::StringView name, core::StringView english) {
@@ -65,6 +71,26 @@ class FormSettingsDialogOf : public report::ExportSettingsDialog {
 };
 
 using FormSettingsDialog = FormSettingsDialogOf<ExportDialogForm, ExportDialogPresenter>;
+
+// The dot-matrix dialog: a confirmed print to file asks for the file before the options
+// are taken.
+class DotMatrixSettingsDialog : public report::ExportSettingsDialog {
+ public:
+  void ReadOptions(report::BaseDialogExportFilter& filter) override {
+    filter_ = &filter;
+    form_.ReadOptions(filter);
+  }
+  int ShowModal() override {
+    const int result = DotMatrixPresenter() ? DotMatrixPresenter()(form_) : form_.ShowModal();
+    if (result != ui::ModalResult::OK) return result;
+    return filter_ && !form_.AskFileName(*filter_) ? ui::ModalResult::Cancel : result;
+  }
+  void WriteOptions(report::BaseDialogExportFilter& filter) override { form_.WriteOptions(filter); }
+
+ private:
+  report::BaseDialogExportFilter* filter_ = nullptr;
+  DotMatrixExportDialogForm form_;
+};
 
 // The PKCS#12 files of the personal certificate store that open with the empty password:
 // each file with the subject of its certificate.
@@ -431,6 +457,89 @@ void MailExportDialogForm::WriteOptions(report::BaseDialogExportFilter& filter) 
                            : nullptr;
 }
 
+// ---- the dot-matrix export's dialog ----
+
+DotMatrixExportDialogForm::DotMatrixExportDialogForm()
+    : PageBreaks(u"Page breaks"),
+      OEMConvert(u"OEM code page"),
+      GraphicFrames(u"Pseudo-graphic frames"),
+      PrintToFile(u"Print to file"),
+      BtnOK(u"OK"),
+      BtnCancel(u"Cancel") {
+  SetCaption(u"Print to a dot-matrix printer");
+  SetDialogBorder();
+  ui::AddCaption(labels_, *this, u"Printer model:", 10, 14, 110);
+  ui::PlaceControl(Printer, *this, 125, 10, 230);
+  ui::AddCaption(labels_, *this, u"Copies:", 10, 46, 110);
+  Copies.SetRange(1, 999);
+  ui::PlaceControl(Copies, *this, 125, 42, 80);
+  Pages.SetCaption(u"Page range");
+  Pages.SetItems({u"All", u"Current page", u"Pages:"});
+  Pages.SetItemIndex(0);
+  ui::PlaceControl(Pages, *this, 10, 76, 190, 100);
+  ui::PlaceControl(PageNumbers, *this, 210, 142, 145);
+  int y = 186;
+  for (ui::CheckBox* box : {&PageBreaks, &OEMConvert, &GraphicFrames, &PrintToFile}) {
+    ui::PlaceControl(*box, *this, 10, y, 300);
+    y += 26;
+  }
+  y += 10;
+  ui::PlaceControl(BtnOK, *this, 185, y, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 275, y, 80, 26);
+  SizeToContent();
+  SetDefaultButton(&BtnOK);
+  Pages.OnClick = [this] { PageNumbers.SetEnabled(Pages.ItemIndex() == 2); };
+  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+}
+
+void DotMatrixExportDialogForm::ReadOptions(report::BaseDialogExportFilter& filter) {
+  auto* dmp = dynamic_cast<report::DotMatrixExport*>(&filter);
+  if (!dmp) return;
+  Printer.Clear();
+  const report::DMPrinters& printers = report::DMPrinterList();
+  for (int32_t i = 0; i < printers.Count(); ++i) Printer.AddItem(printers.GetItem(i)->Name());
+  Printer.SetItemIndex(dmp->EscModel < Printer.Count() ? dmp->EscModel : 0);
+  Copies.SetValue(std::max(1, dmp->Copies));
+  const String numbers = core::Trim(dmp->PageNumbers);
+  Pages.SetItemIndex(dmp->CurPage ? 1 : numbers.empty() ? 0 : 2);
+  PageNumbers.SetText(numbers);
+  PageNumbers.SetEnabled(Pages.ItemIndex() == 2);
+  PageBreaks.SetChecked(dmp->PageBreaks);
+  OEMConvert.SetChecked(dmp->OEMConvert);
+  GraphicFrames.SetChecked(dmp->GraphicFrames);
+  PrintToFile.SetChecked(dmp->SaveToFile);
+  fileName_ = dmp->FileName();
+}
+
+bool DotMatrixExportDialogForm::AskFileName(report::BaseDialogExportFilter& filter) {
+  if (!PrintToFile.Checked()) return true;
+  ui::SaveDialogRequest request;
+  request.Title = u"Print to file";
+  request.DefaultExt = filter.DefaultExt();
+  request.Filter = u"Printer files (*.prn)|*.prn|All files|*";
+  request.FileName = fileName_.empty() ? String(u"Report.prn") : core::ExtractFileName(fileName_);
+  request.InitialDir = core::ExtractFilePath(fileName_);
+  String chosen;
+  if (!ui::ExecuteSaveDialog(request, chosen)) return false;
+  fileName_ = chosen;
+  return true;
+}
+
+void DotMatrixExportDialogForm::WriteOptions(report::BaseDialogExportFilter& filter) const {
+  auto* dmp = dynamic_cast<report::DotMatrixExport*>(&filter);
+  if (!dmp) return;
+  dmp->EscModel = std::max(0, Printer.ItemIndex());
+  dmp->Copies = Copies.Value();
+  dmp->CurPage = Pages.ItemIndex() == 1;
+  dmp->PageNumbers = Pages.ItemIndex() == 2 ? core::Trim(PageNumbers.Text()) : String();
+  dmp->PageBreaks = PageBreaks.Checked();
+  dmp->OEMConvert = OEMConvert.Checked();
+  dmp->GraphicFrames = GraphicFrames.Checked();
+  dmp->SaveToFile = PrintToFile.Checked();
+  if (dmp->SaveToFile) dmp->SetFileName(fileName_);
+}
+
 // ---- the PDF export's dialog ----
 
 PDFExportDialogForm::PDFExportDialogForm()
@@ -735,6 +844,13 @@ MailExportDialogPresenter SetMailExportDialogPresenter(MailExportDialogPresenter
   return previous;
 }
 
+DotMatrixExportDialogPresenter SetDotMatrixExportDialogPresenter(
+    DotMatrixExportDialogPresenter presenter) {
+  DotMatrixExportDialogPresenter previous = std::move(DotMatrixPresenter());
+  DotMatrixPresenter() = std::move(presenter);
+  return previous;
+}
+
 PDFExportDialogPresenter SetPDFExportDialogPresenter(PDFExportDialogPresenter presenter) {
   PDFExportDialogPresenter previous = std::move(PDFPresenter());
   PDFPresenter() = std::move(presenter);
@@ -761,6 +877,8 @@ void RegisterExportDialogs() {
     return std::make_unique<FormSettingsDialogOf<MailExportDialogForm, MailExportDialogPresenter>>(
         MailPresenter());
   });
+  report::RegisterExportDialog(u"TrpDotMatrixExportDialog",
+                               [] { return std::make_unique<DotMatrixSettingsDialog>(); });
   report::RegisterExportDialog(u"TrpPDFExportDialog", [] {
     return std::make_unique<FormSettingsDialogOf<PDFExportDialogForm, PDFExportDialogPresenter>>(
         PDFPresenter());

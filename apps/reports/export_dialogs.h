@@ -118,6 +118,29 @@ class PDFExportDialogForm : public platform::ui::Form {
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };
 
+// The dot-matrix export's dialog: page breaks, OEM code page, pseudo-graphic frames, print
+// to file, the printer model, copies and the page range. Printing to a file asks for the
+// file when the user confirms; cancelling that cancels the export.
+class DotMatrixExportDialogForm : public platform::ui::Form {
+ public:
+  DotMatrixExportDialogForm();
+  void ReadOptions(report::BaseDialogExportFilter& filter);
+  void WriteOptions(report::BaseDialogExportFilter& filter) const;
+  // With print to file, asks for the file; false when the user cancels.
+  bool AskFileName(report::BaseDialogExportFilter& filter);
+
+  platform::ui::CheckBox PageBreaks, OEMConvert, GraphicFrames, PrintToFile;
+  platform::ui::ComboBox Printer;
+  platform::ui::SpinEdit Copies;
+  platform::ui::RadioGroup Pages;
+  platform::ui::Edit PageNumbers;
+  platform::ui::Button BtnOK, BtnCancel;
+
+ private:
+  core::String fileName_;
+  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+};
+
 // Shows a settings dialog; tests replace it to answer without a modal loop. Returns the
 // previous presenter (empty: the dialog's own ShowModal).
 using ExportDialogPresenter = std::function<int(ExportDialogForm&)>;
@@ -126,11 +149,14 @@ using MailExportDialogPresenter = std::function<int(MailExportDialogForm&)>;
 MailExportDialogPresenter SetMailExportDialogPresenter(MailExportDialogPresenter presenter);
 using PDFExportDialogPresenter = std::function<int(PDFExportDialogForm&)>;
 PDFExportDialogPresenter SetPDFExportDialogPresenter(PDFExportDialogPresenter presenter);
+using DotMatrixExportDialogPresenter = std::function<int(DotMatrixExportDialogForm&)>;
+DotMatrixExportDialogPresenter SetDotMatrixExportDialogPresenter(
+    DotMatrixExportDialogPresenter presenter);
 
 // Registers the dialogs under the export dialog classes ("TrpExportDialog",
 // "TrpIMGExportDialog", "TrpCSVExportDialog", "TrpSimpleTextExportDialog",
-// "TrpMailExportDialog", "TrpPDFExportDialog", and the generic one under the office
-// exports' classes).
+// "TrpMailExportDialog", "TrpPDFExportDialog", "TrpDotMatrixExportDialog", and the
+// generic one under the office and XLS exports' classes).
 void RegisterExportDialogs();
 
 }  // namespace qv::apps::reports

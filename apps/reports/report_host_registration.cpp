@@ -20,6 +20,7 @@
 #include "reports/bindings/table_classes.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
+#include "reports/export/dmp/dmp_export.h"
 #include "reports/export/docx/docx_export.h"
 #include "reports/export/html/html_export.h"
 #include "reports/export/image/image_exports.h"
@@ -99,6 +100,7 @@ void RegisterReportHost() {
     static report::XMLExport xml;
     static report::PDFExport pdf;
     static report::MailExport mail;
+    static report::DotMatrixExport dotMatrix;
     return true;
   }();
   (void)registered;

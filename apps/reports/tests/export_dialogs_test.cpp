@@ -12,6 +12,7 @@
 #include "platform/crypto/keyring.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "reports/export/dmp/dmp_export.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/mail/mail_export.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -386,6 +387,66 @@ TEST(ExportDialogsTest, PDFDialogCarriesItsOptionsAndAsksTheCertificatePassword)
   EXPECT_EQ(pdf.DigitalSignCertificatePath, store + u"/mine.pfx");
   EXPECT_EQ(pdf.DigitalSignCertificatePassword, u"");
   SetPDFExportDialogPresenter(std::move(previous));
+}
+
+// Answers the save dialog with a file, or cancels it when the file is empty.
+class SaveAnswer : public ui::FileDialogPresenter {
+ public:
+  String PresentOpen(const ui::OpenDialogRequest&) override { return {}; }
+  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest&) override {
+    ++Asked;
+    ui::SaveDialogAnswer a;
+    a.FileName = File;
+    return a;
+  }
+  String File;
+  int Asked = 0;
+};
+
+TEST(ExportDialogsTest, DotMatrixDialogTakesTheStoredSettingsAndAsksForTheFile) {
+  test::TempDir dir;
+  report::Report report;
+  const String iniPath = dir.File(u"settings.ini");
+  report.SetIniFile(iniPath);
+  {
+    core::IniFile ini(iniPath);
+    ini.WriteString(u"DMP", u"PrinterType", u"2");
+    ini.WriteString(u"DMP", u"OEM", u"0");
+    ini.UpdateFile();
+  }
+  report::DotMatrixExport dmp;
+  dmp.SetReport(&report);
+  SaveAnswer files;
+  ui::FileDialogPresenter* previousFiles = ui::SetFileDialogPresenter(&files);
+  DotMatrixExportDialogPresenter previous =
+      SetDotMatrixExportDialogPresenter([](DotMatrixExportDialogForm& f) {
+        EXPECT_EQ(f.Printer.Count(), 4);
+        EXPECT_EQ(f.Printer.ItemIndex(), 2);
+        EXPECT_FALSE(f.OEMConvert.Checked());
+        EXPECT_TRUE(f.PageBreaks.Checked());
+        f.Printer.SetItemIndex(1);
+        f.GraphicFrames.Click();
+        f.PrintToFile.Click();
+        f.Copies.SetValue(3);
+        return ui::ModalResult::OK;
+      });
+  RegisterExportDialogs();
+  // The file dialog cancelled: the export is cancelled and nothing changes.
+  EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::Cancel);
+  EXPECT_EQ(files.Asked, 1);
+  EXPECT_FALSE(dmp.SaveToFile);
+  files.File = dir.File(u"out.prn");
+  EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::OK);
+  EXPECT_TRUE(dmp.SaveToFile);
+  EXPECT_EQ(dmp.FileName(), dir.File(u"out.prn"));
+  EXPECT_EQ(dmp.EscModel, 1);
+  EXPECT_EQ(dmp.Copies, 3);
+  EXPECT_TRUE(dmp.GraphicFrames);
+  const std::string ini = ReadDialogTestFile(iniPath);
+  EXPECT_NE(ini.find("PrinterType=1"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("GraphFrame=1"), std::string::npos) << ini;
+  SetDotMatrixExportDialogPresenter(std::move(previous));
+  ui::SetFileDialogPresenter(previousFiles);
 }
 
 }  // namespace
