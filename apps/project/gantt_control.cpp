@@ -717,6 +717,7 @@ GanttControl::GanttControl() {
     RunCommand(command);
   };
   view_.OnTimelineClick = [this](size_t item) { timeline_->SelectItem(item); };
+  view_.OnBarDrag = [this](int32_t row, bool finish, double days) { DragBar(row, finish, days); };
   ConnectSheetDrags();
   view_.IsNonWorkingDay = [this](double day) {
     const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
@@ -730,6 +731,7 @@ GanttControl::GanttControl() {
 GanttControl::~GanttControl() {
   view_.RowData = nullptr;
   view_.IsNonWorkingDay = nullptr;
+  view_.OnBarDrag = nullptr;
 }
 
 prj::GanttControlView* GanttControl::View(prj::GanttControlViewType type) const {
@@ -956,6 +958,24 @@ void GanttControl::ShowTaskInformationDialog(GanttControlTask* task) {
   gantt_control_detail::AcceptTaskDialog(
       *this, task, false,
       [&](GanttControlTask& values, String& error) { return form.Apply(values, error); });
+}
+
+void GanttControl::DragBar(int32_t row, bool finish, double days) {
+  if (!IsEditable() || ActiveSheet() != chart_.get() || row < 0 ||
+      row >= chart_->VisibleItemCount())
+    return;
+  GanttControlTask* task =
+      gantt_control_detail::AsTask(chart_->provider_->GetItem(chart_->ItemIndexOfRow(row)));
+  if (!task || task->Blank() || task->Summary()) return;
+  const double start = task->Start(), end = task->Finish();
+  gantt_control_detail::AcceptTaskDialog(*this, task, false,
+                                         [&](GanttControlTask& values, String&) {
+                                           if (finish)
+                                             values.SetFinish(std::max(start, end + days));
+                                           else
+                                             values.SetStart(start + days);
+                                           return true;
+                                         });
 }
 
 void GanttControl::ShowRecurringTaskDialog(GanttControlTask* task) {

@@ -165,6 +165,9 @@ class GanttControl : public prj::GanttControlBase {
   // The keys the view reports: Delete asks, indent and outdent, undo and redo.
   void HandleKey(platform::ui::GanttViewKey key);
 
+  // A chart row's bar dragged by `days`: the task moved (its start), or its finish moved
+  // when `finish`, as one undoable step.
+  void DragBar(int32_t row, bool finish, double days);
   // Takes up every change of the model (after a load, a reset or an edit).
   void Refresh();
   // Scrolls the chart to the project's start.

@@ -1,8 +1,9 @@
-// The Project's printing: a plan written as MS Project XML by the test, opened in the
-// window and printed to PDF from the Gantt chart (fitted one page wide, and at full size
-// across several pages), the resource sheet and the timeline, read back with pdftotext.
+// A plan written as MS Project XML by the test, opened in the Project window: printed to
+// PDF from the Gantt chart (fitted one page wide, and at full size across several pages),
+// the resource sheet and the timeline, read back with pdftotext; and its bars dragged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,9 @@
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "project/commands/view_commands.h"
+#include "project/model/data_model.h"
+#include "project/model/history.h"
+#include "project/model/tasks.h"
 #include "tests/support/pdf_page_text.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -164,6 +168,48 @@ TEST_F(GanttPrinting, TheResourceSheetAndTheTimelinePrintTheirOwnPages) {
   EXPECT_EQ(preview->View().PageCount(), 1);
   EXPECT_TRUE(preview->PrintButton.Enabled());
   preview->Close();
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(GanttPrinting, ADraggedBarMovesItsTaskAndADraggedEndItsFinishInOneStepEach) {
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  v.SetSheetWidth(300);
+  v.SetFirstVisibleDate(core::EncodeDate(2026, 1, 4));
+  // Work006, the Monday of the second week (row 5), dragged two days on.
+  prj::GanttControlTask* task = g.DataModel().Tasks()->GetItem(6);
+  ASSERT_EQ(task->Name(), u"Work006");
+  const double start = task->Start(), finish = task->Finish();
+  const ui::Rect bar = v.BarRect(5);
+  ASSERT_GT(bar.Width, 4);
+  const int days = int(std::lround(2 * v.PixelsPerDay()));
+  const int x = bar.Left + bar.Width / 2, y = bar.Top + bar.Height / 2;
+  const int32_t steps = g.History().CurrentIndex();
+  v.UserMouseDown(x, y);
+  v.UserMouseMove(x + days / 2, y);
+  EXPECT_EQ(v.DraggedBarRow(), 5);
+  v.UserMouseUp(x + days, y);
+  EXPECT_EQ(v.DraggedBarRow(), -1);
+  EXPECT_DOUBLE_EQ(task->Start(), start + 2);
+  EXPECT_DOUBLE_EQ(task->Finish(), finish + 2);
+  EXPECT_EQ(g.History().CurrentIndex(), steps + 1);
+  form.ActionUndo.Execute();
+  EXPECT_DOUBLE_EQ(task->Start(), start);
+  EXPECT_DOUBLE_EQ(task->Finish(), finish);
+
+  // Its right end dragged a day on: the start stays, the finish moves.
+  const ui::Rect again = v.BarRect(5);
+  const int end = again.Left + again.Width - 1;
+  v.UserMouseDown(end, y);
+  v.UserMouseUp(end + int(std::lround(v.PixelsPerDay())), y);
+  EXPECT_DOUBLE_EQ(task->Start(), start);
+  EXPECT_DOUBLE_EQ(task->Finish(), finish + 1);
+  EXPECT_EQ(g.History().CurrentIndex(), steps + 1);
+  // A press that does not move is a click, not a drag.
+  v.UserMouseDown(x, y);
+  v.UserMouseUp(x + 1, y);
+  EXPECT_EQ(g.History().CurrentIndex(), steps + 1);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -589,7 +589,18 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
       p.drawPolygon(head, 3);
     }
   }
-  // The bars.
+  // The bars, and the outline of a dragged one where it would go.
+  if (v.drag_ == GanttView::Drag::Bar) {
+    const int32_t dragged = v.dragIndex_ - v.topRow_;
+    if (dragged >= 0 && dragged < int32_t(rows.size())) {
+      const Rect b = v.BarRect(v.dragIndex_, rows[size_t(dragged)]);
+      const int left = v.barFinish_ ? b.Left : b.Left + v.barOffset_;
+      const int width = v.barFinish_ ? std::max(1, b.Width + v.barOffset_) : b.Width;
+      p.setPen(QPen(QColor(0x21, 0x73, 0x46), 1, Qt::DashLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(left, b.Top - 1, width - 1, b.Height + 1);
+    }
+  }
   for (size_t i = 0; i < rows.size(); ++i) {
     const GanttViewRow& row = rows[i];
     const Rect b = v.BarRect(v.topRow_ + int32_t(i), row);
@@ -1424,7 +1435,39 @@ void GanttView::UserMouseDown(int x, int y) {
     }
     return;
   }
+  // A task bar or milestone in the chart: pressed to drag it (its right end to resize).
+  if (mode_ == GanttViewMode::Chart && !readOnly_ && OnBarDrag && x > ChartLeft()) {
+    const int32_t row = RowAt(y);
+    if (row >= 0) {
+      GanttViewRow data;
+      FetchRow(row, data);
+      const Rect bar = BarRect(row, data);
+      if ((data.Bar == GanttBarKind::Task || data.Bar == GanttBarKind::Milestone) &&
+          bar.Width > 0 && x >= bar.Left - 2 && x < bar.Left + bar.Width + 3 && y >= bar.Top &&
+          y < bar.Top + bar.Height) {
+        UserClick(x, y);
+        drag_ = Drag::BarPending;
+        dragIndex_ = row;
+        dragOrigin_ = x;
+        barOffset_ = 0;
+        barFinish_ =
+            data.Bar == GanttBarKind::Task && x >= bar.Left + bar.Width - 3 && bar.Width > 8;
+        return;
+      }
+    }
+  }
   UserClick(x, y);
+}
+
+int32_t GanttView::DraggedBarRow() const {
+  return drag_ == Drag::Bar ? dragIndex_ : -1;
+}
+
+double GanttView::BarDragDays(int pixels) const {
+  const double days = pixels / PixelsPerDay();
+  // Whole days while a day is narrow, whole hours while the scale shows hours.
+  if (PixelsPerDay() < 96) return std::round(days);
+  return std::round(days * 24) / 24;
 }
 
 void GanttView::UserMouseMove(int x, int y) {
@@ -1458,6 +1501,14 @@ void GanttView::UserMouseMove(int x, int y) {
       [[fallthrough]];
     case Drag::Row:
       dragGap_ = RowGapAt(y);
+      Repaint();
+      return;
+    case Drag::BarPending:
+      if (std::abs(x - dragOrigin_) <= gantt_view_detail::kDragThreshold) return;
+      drag_ = Drag::Bar;
+      [[fallthrough]];
+    case Drag::Bar:
+      barOffset_ = x - dragOrigin_;
       Repaint();
       return;
     case Drag::None:
@@ -1500,6 +1551,13 @@ void GanttView::UserMouseUp(int x, int y) {
       Repaint();
       const int32_t to = finalPosition(dragIndex_);
       if (gap >= 0 && to != dragIndex_ && OnRowMove) OnRowMove(dragIndex_, to);
+      return;
+    }
+    case Drag::Bar: {
+      const double days = BarDragDays(barOffset_);
+      barOffset_ = 0;
+      Repaint();
+      if (days != 0 && OnBarDrag) OnBarDrag(dragIndex_, barFinish_, days);
       return;
     }
     default:

@@ -249,6 +249,13 @@ class GanttView : public Widget {
   std::function<void(int from, int to)> OnColumnMove;
   std::function<void(int width)> OnRowHeaderResize;
   std::function<void(int32_t from, int32_t to)> OnRowMove;
+  // A task bar or milestone dragged along the chart (or a task bar's right end, to change
+  // its finish), reported once on release with the days it moved (whole days while the
+  // scale shows days or more, else hours); the view itself stays as it was.
+  std::function<void(int32_t row, bool finish, double days)> OnBarDrag;
+  // The bar being dragged and how far, in pixels (none: -1).
+  int32_t DraggedBarRow() const;
+  int DraggedBarOffset() const { return barOffset_; }
 
   // The input as the toolkit delivers it; tests call these to act as the user.
   void UserKey(GanttViewKey key);
@@ -318,13 +325,19 @@ class GanttView : public Widget {
     ColumnPending,
     Column,
     RowPending,
-    Row
+    Row,
+    BarPending,
+    Bar
   };
   Drag drag_ = Drag::None;
   int dragIndex_ = 0;   // the column or row being dragged
   int dragOrigin_ = 0;  // where the press was (x, or y for rows)
   int dragWidth_ = 0;   // the width before a resize
   int32_t dragGap_ = -1;
+  bool barFinish_ = false;  // the bar's right end is dragged
+  int barOffset_ = 0;
+  // The days a drag of `pixels` moves a bar.
+  double BarDragDays(int pixels) const;
   bool syncing_ = false;
   bool printing_ = false;
   mutable uint64_t rowRequests_ = 0;
