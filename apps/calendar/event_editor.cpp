@@ -6,6 +6,7 @@
 #include "apps/calendar/calendar_dialogs.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "calendar/events/control_event.h"
+#include "calendar/events/resources.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/date_time_helper.h"
 #include "calendar/time/recurrence.h"
@@ -109,6 +110,8 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   AddCaption(labels_, *this, u"End time:", 8, 106, 80);
   PlaceControl(FinishDate, *this, 96, 106, 150);
   PlaceControl(FinishTime, *this, 252, 106, 88);
+  AddCaption(labels_, *this, u"Resource:", 344, 106, 62);
+  PlaceControl(ResourceBox, *this, 410, 106, 138);
   AddCaption(labels_, *this, u"Show time as:", 8, 144, 86);
   PlaceControl(ShowTimeAs, *this, 96, 144, 150);
   PlaceControl(Reminder, *this, 8, 174, 86);
@@ -125,6 +128,12 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   cal::EventLabels& labels = cal::GlobalEventLabels();
   for (int32_t i = 0; i < labels.Count(); ++i) LabelBox.AddItem(labels.Item(i).Caption(), u"");
   for (int m : ReminderChoices()) ReminderBefore.AddItem(DurationText(m), u"");
+  ResourceBox.AddItem(u"(None)", u"");
+  if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
+    cal::StorageResourceItems& resources = storage->Resources().Items();
+    for (int32_t i = 0; i < resources.Count(); ++i)
+      ResourceBox.AddItem(resources.Item(i)->DisplayName(), u"");
+  }
 
   SetDefaultButton(&BtnOK);
   BtnOK.OnClick = [this] {
@@ -155,6 +164,14 @@ void FormEventEditor::Fill() {
   ShowTimeAs.SetItemIndex(std::clamp(event_.State(), 0, 3));
   const int32_t label = cal::GlobalEventLabels().IndexOfColor(event_.LabelColor());
   LabelBox.SetItemIndex(label >= 0 ? label : 0);
+  int resource = 0;
+  if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
+    cal::StorageResourceItems& resources = storage->Resources().Items();
+    const core::Variant id = event_.ResourceID();
+    for (int32_t i = 0; i < resources.Count(); ++i)
+      if (!id.IsEmpty() && !id.IsNull() && resources.Item(i)->ResourceID() == id) resource = i + 1;
+  }
+  ResourceBox.SetItemIndex(resource);
   Reminder.SetChecked(event_.Reminder());
   const std::vector<int>& choices = ReminderChoices();
   const int minutes = event_.ReminderMinutesBeforeStart();
@@ -165,9 +182,9 @@ void FormEventEditor::Fill() {
   const bool readOnly = info_.ReadOnly;
   for (ui::Edit* e : {&Subject, &Location}) e->SetReadOnly(readOnly);
   Notes.SetReadOnly(readOnly);
-  for (ui::Widget* w :
-       std::initializer_list<ui::Widget*>{&StartDate, &StartTime, &FinishDate, &FinishTime, &AllDay,
-                                          &ShowTimeAs, &LabelBox, &Reminder, &ReminderBefore})
+  for (ui::Widget* w : std::initializer_list<ui::Widget*>{
+           &StartDate, &StartTime, &FinishDate, &FinishTime, &AllDay, &ShowTimeAs, &LabelBox,
+           &ResourceBox, &Reminder, &ReminderBefore})
     w->SetEnabled(!readOnly);
   BtnDelete.SetEnabled(!readOnly && info_.AllowDelete && openEdit_ &&
                        (event_.Source() || event_.EventType() == cal::EventType::etOccurrence));
@@ -236,6 +253,15 @@ bool FormEventEditor::Apply() {
   const int label = LabelBox.ItemIndex();
   event_.SetLabelColor(label > 0 && label < labels.Count() ? labels.Item(label).Color()
                                                            : cal::kDefaultColor);
+  // The resource chosen (an event of several keeps them while the box shows none of them).
+  if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
+    cal::StorageResourceItems& resources = storage->Resources().Items();
+    const int resource = ResourceBox.ItemIndex();
+    if (resource > 0 && resource <= resources.Count())
+      event_.SetResourceID(resources.Item(resource - 1)->ResourceID());
+    else if (resource == 0 && event_.ResourceIDCount() <= 1)
+      event_.SetResourceID(core::Variant::Null());
+  }
   event_.SetReminder(Reminder.Checked());
   const int choice = ReminderBefore.ItemIndex();
   if (choice >= 0) event_.SetReminderMinutesBeforeStart(ReminderChoices()[size_t(choice)]);

@@ -1,5 +1,5 @@
 // The event editor: subject, location, start and end, all day, show time as, label,
-// reminder, notes, the recurrence editor and Delete, over the editing copy of an open
+// resource, reminder, notes, the recurrence editor and Delete, over the editing copy of an open
 // edit; and the editor-form manager through which the engine opens it.
 #pragma once
 
@@ -30,8 +30,9 @@ class FormEventEditor : public platform::ui::Form {
   platform::ui::DateEdit StartDate, FinishDate;
   platform::ui::TimeEdit StartTime, FinishTime;
   platform::ui::CheckBox AllDay;
-  platform::ui::ComboBox ShowTimeAs;  // Free, Tentative, Busy, Out of office
-  platform::ui::ComboBox LabelBox;    // the event labels
+  platform::ui::ComboBox ShowTimeAs;   // Free, Tentative, Busy, Out of office
+  platform::ui::ComboBox LabelBox;     // the event labels
+  platform::ui::ComboBox ResourceBox;  // "(None)", then the storage's resources
   platform::ui::CheckBox Reminder;
   platform::ui::ComboBox ReminderBefore;
   platform::ui::Memo Notes;

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "apps/calendar/calendar_dialogs.h"
+#include "apps/calendar/calendar_gantt.h"
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
+#include "apps/calendar/resources_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/scheduler_printing.h"
 #include "calendar/dialogs/export_range_dialog.h"
@@ -21,6 +23,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/storage/component_storage.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/ribbon_table.h"
@@ -39,6 +42,84 @@ namespace form_calendar_detail {
 
 constexpr char16_t kExt[] = u".qvcal";
 constexpr char16_t kFilter[] = u"QV Calendar files | *.qvcal";
+
+// The resources as the component settings keep them: each one's ID, name, colour, place,
+// visibility, working hours and days, under "ResourceNN" keys in the list's order.
+class CalendarResourceSettings : public platform::storage::IStoredObject {
+ public:
+  explicit CalendarResourceSettings(cal::StorageResources& resources) : resources_(resources) {}
+  String GetObjectName() override { return u"Resources"; }
+  bool GetProperties(std::vector<String>& names) override {
+    names.push_back(u"Count");
+    for (int32_t i = 0; i < resources_.Items().Count(); ++i)
+      for (const char16_t* key : kKeys) names.push_back(KeyOf(i, key));
+    return true;
+  }
+  void GetPropertyValue(const String& name, core::Variant& value) override {
+    if (name == u"Count") {
+      value = core::Variant(resources_.Items().Count());
+      return;
+    }
+    int32_t index;
+    String key;
+    if (!Parse(name, index, key) || index >= resources_.Items().Count()) return;
+    const cal::StorageResourceItem* r = resources_.Items().Item(index);
+    if (key == u"ID") value = r->ResourceID();
+    if (key == u"Name") value = core::Variant(r->Name());
+    if (key == u"Color") value = core::Variant(int64_t(r->Color()));
+    if (key == u"Index") value = core::Variant(r->Index());
+    if (key == u"Visible") value = core::Variant(r->Visible());
+    if (key == u"WorkStart") value = core::Variant(r->WorkStart());
+    if (key == u"WorkFinish") value = core::Variant(r->WorkFinish());
+    if (key == u"WorkDays") value = core::Variant(int32_t(r->WorkDays()));
+  }
+  void SetPropertyValue(const String& name, const core::Variant& value) override {
+    int64_t n = 0;
+    double d = 0;
+    if (name == u"Count") {
+      if (!value.TryAsInt64(n)) return;
+      cal::StorageResourceItems& items = resources_.Items();
+      while (items.Count() > 0) items.Delete(items.Count() - 1);
+      for (int64_t i = 0; i < std::clamp<int64_t>(n, 0, 1000); ++i) items.Add();
+      return;
+    }
+    int32_t index;
+    String key;
+    if (!Parse(name, index, key) || index >= resources_.Items().Count()) return;
+    cal::StorageResourceItem* r = resources_.Items().Item(index);
+    if (key == u"ID") r->SetResourceID(value);
+    if (key == u"Name" && value.Type() == core::VariantType::String) r->SetName(value.AsString());
+    if (key == u"Color" && value.TryAsInt64(n)) r->SetColor(uint32_t(n));
+    if (key == u"Index" && value.TryAsInt64(n)) indexes_.push_back({r, int32_t(n)});
+    if (key == u"Visible" && value.TryAsInt64(n)) r->SetVisible(n != 0);
+    if (key == u"WorkStart" && value.TryAsDouble(d)) r->SetWorkStart(d);
+    if (key == u"WorkFinish" && value.TryAsDouble(d)) r->SetWorkFinish(d);
+    if (key == u"WorkDays" && value.TryAsInt64(n)) r->SetWorkDays(cal::Days(n & 0x7F));
+  }
+  // The places read, given once every resource is there.
+  void ApplyIndexes() {
+    std::stable_sort(indexes_.begin(), indexes_.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (size_t k = 0; k < indexes_.size(); ++k) indexes_[k].first->SetIndex(int32_t(k));
+  }
+
+ private:
+  static constexpr const char16_t* kKeys[] = {u"ID",      u"Name",      u"Color",      u"Index",
+                                              u"Visible", u"WorkStart", u"WorkFinish", u"WorkDays"};
+  static String KeyOf(int32_t index, const char16_t* key) {
+    return u"Resource" + core::IntToStr(index) + u"." + key;
+  }
+  static bool Parse(const String& name, int32_t& index, String& key) {
+    if (!core::StartsWith(name, u"Resource")) return false;
+    const size_t dot = name.find(u'.');
+    if (dot == String::npos) return false;
+    index = core::StrToIntDef(name.substr(8, dot - 8), -1);
+    key = name.substr(dot + 1);
+    return index >= 0;
+  }
+  cal::StorageResources& resources_;
+  std::vector<std::pair<cal::StorageResourceItem*, int32_t>> indexes_;
+};
 
 String ErrorText(const std::exception& e) {
   const auto* ce = dynamic_cast<const core::Exception*>(&e);
@@ -86,6 +167,7 @@ FormCalendar::~FormCalendar() {
   remindersWindow_.reset();
   storage_->GetReminders().ReminderWindowFactory = nullptr;
   storage_->GetReminders().OnOpenEvent = nullptr;
+  gantt_.reset();
   adapter_.reset();
   storage_->SetHolidays(nullptr);
   storage_.reset();
@@ -119,6 +201,9 @@ void FormCalendar::BuildRibbon() {
   SetActiveControl(&Scheduler);
   Scheduler.DayHeaderText = [this](double day) { return DayHeader(day); };
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
+  EventGantt.SetParent(SchedulerArea, ui::Align::Client);
+  EventGantt.Hide();
+  gantt_ = std::make_unique<CalendarGanttAdapter>(*storage_, EventGantt);
   BuildRibbonTable();
   ShowView(ViewKind::Week, core::DateTimeNow());
 }
@@ -178,6 +263,17 @@ void FormCalendar::BuildRibbonTable() {
        view(ViewKind::Year)},
       {u"View", u"Arrange", S, &ViewButtons[7], &ActionAgendaView, u"AgendaView", u"Agenda",
        nullptr, view(ViewKind::Agenda)},
+      {u"View", u"Arrange", S, &GanttButtons[0], &ActionGanttView, u"GanttChart", u"Gantt", nullptr,
+       view(ViewKind::Gantt)},
+      {u"View", u"Group By", S, &GanttButtons[1], &ActionGroupByNone, u"GroupByNone", u"No Group",
+       nullptr, [this] { SetGrouping(SchedulerGrouping::None); }},
+      {u"View", u"Group By", S, &GanttButtons[2], &ActionGroupByDate, u"GroupByDate",
+       u"Group by Date", nullptr, [this] { SetGrouping(SchedulerGrouping::Date); }},
+      {u"View", u"Group By", S, &GanttButtons[3], &ActionGroupByResource, u"GroupByResource",
+       u"Group by Resource", nullptr, [this] { SetGrouping(SchedulerGrouping::Resource); }},
+      {u"Home", u"Resources", L, &GanttButtons[4], &ActionResources, u"Resources", u"Resources",
+       u"Add, rename, colour, order, show and remove the resources",
+       [this] { ResourcesExecute(); }},
   };
   static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
   String scaleCaptions[6];
@@ -191,10 +287,7 @@ void FormCalendar::BuildRibbonTable() {
   rows.push_back({u"View", u"Time Scale", S, &ViewButtons[18], &ActionWorkTimeOnly, u"WorkTimeOnly",
                   u"Working Hours", nullptr, [this] {
                     workTimeOnly_ = !workTimeOnly_;
-                    if (workTimeOnly_)
-                      Scheduler.SetVisibleMinutes(8 * 60, 17 * 60);
-                    else
-                      Scheduler.SetVisibleMinutes(0, 24 * 60);
+                    ApplyWorkTime();
                   }});
   rows.push_back({u"View", u"Layout", S, &ViewButtons[19], &ActionCompressWeekends,
                   u"CompressWeekends", u"Compress Weekends", nullptr, [this] {
@@ -298,9 +391,25 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
       for (int d = 0; d < 14; ++d) days.push_back(viewDate_ + d);
       layout = ui::SchedulerViewLayout::Agenda;
       break;
+    case ViewKind::Gantt: {
+      // The month of the date, a row per event.
+      int32_t y, m, d;
+      core::DecodeDate(viewDate_, y, m, d);
+      const double first = core::EncodeDate(y, m, 1);
+      for (double day = first; day < first + core::DaysInMonth(y, m); day += 1) days.push_back(day);
+      break;
+    }
   }
-  adapter_->ShowDays(layout, std::move(days));
-  if (layout == ui::SchedulerViewLayout::DayColumns && Scheduler.TopRow() == 0)
+  const bool gantt = kind == ViewKind::Gantt;
+  Scheduler.SetVisible(!gantt);
+  EventGantt.SetVisible(gantt);
+  ActionGanttView.SetChecked(gantt);
+  if (gantt) {
+    gantt_->Show(days.front(), days.back());
+    SetActiveControl(&EventGantt);
+  }
+  if (!gantt) adapter_->ShowDays(layout, std::move(days));
+  if (!gantt && layout == ui::SchedulerViewLayout::DayColumns && Scheduler.TopRow() == 0)
     Scheduler.ScrollToMinute(8 * 60);
   // The navigator shows the day, holidays in bold.
   DateNavigator.SetDate(viewDate_);
@@ -309,6 +418,45 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   std::vector<double> bold;
   for (int32_t i = 0; i < holidays.Count(); ++i) bold.push_back(holidays.Item(i));
   DateNavigator.SetBoldDays(bold);
+}
+
+void FormCalendar::ApplyWorkTime() {
+  if (!workTimeOnly_) {
+    Scheduler.SetVisibleMinutes(0, 24 * 60);
+    return;
+  }
+  // The hours of the resources shown, from the earliest start to the latest finish.
+  int first = 8 * 60, last = 17 * 60;
+  bool any = false;
+  cal::StorageResourceItems& resources = storage_->Resources().Items();
+  for (int32_t i = 0; i < resources.Count(); ++i) {
+    const cal::StorageResourceItem* r = resources.Item(i);
+    if (!r->Visible()) continue;
+    const int start = int(std::lround(r->WorkStart() * 1440));
+    const int finish = int(std::lround(r->WorkFinish() * 1440));
+    first = any ? std::min(first, start) : start;
+    last = any ? std::max(last, finish) : finish;
+    any = true;
+  }
+  Scheduler.SetVisibleMinutes(first, std::max(first + 60, last));
+}
+
+void FormCalendar::ResourcesExecute() {
+  FormResources dialog(*storage_);
+  if (dialog.Execute() != ui::ModalResult::OK) return;
+  dialog.Apply();
+  SaveResources();
+  ApplyWorkTime();
+  if (viewKind_ == ViewKind::Gantt) gantt_->Refresh();
+}
+
+void FormCalendar::SetGrouping(SchedulerGrouping grouping) {
+  gantt_->SetGrouping(grouping);
+  ActionGroupByNone.SetChecked(grouping == SchedulerGrouping::None);
+  ActionGroupByDate.SetChecked(grouping == SchedulerGrouping::Date);
+  ActionGroupByResource.SetChecked(grouping == SchedulerGrouping::Resource);
+  // The grouping shows in the Gantt view.
+  if (viewKind_ != ViewKind::Gantt) ShowView(ViewKind::Gantt, viewDate_);
 }
 
 void FormCalendar::PreparePrintSource() {
@@ -402,7 +550,8 @@ void FormCalendar::GoBy(int direction) {
     case ViewKind::Agenda:
       date += 14 * direction;
       break;
-    case ViewKind::Month: {
+    case ViewKind::Month:
+    case ViewKind::Gantt: {
       int32_t y, m, d;
       core::DecodeDate(viewDate_, y, m, d);
       m += direction;
@@ -507,6 +656,7 @@ void FormCalendar::WireReminders() {
 void FormCalendar::Init() {
   designer_->LoadSettings();
   LoadHolidays();
+  LoadResources();
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   LoadFile(designer_->FileName());
   ApplyReadOnlyMode();
@@ -610,6 +760,41 @@ void FormCalendar::LoadHolidays() {
     holidays_->RestoreFromStream(stream);
   } catch (const std::exception&) {
     holidays_->Clear();  // a damaged list is dropped, not half read
+  }
+}
+
+core::String FormCalendar::ResourcesFilePath() const {
+  const String& settings = designer_->Settings().SettingsFilePath();
+  return settings.empty() ? String() : core::ExtractFilePath(settings) + u"resources.ini";
+}
+
+void FormCalendar::LoadResources() {
+  const String path = ResourcesFilePath();
+  if (path.empty() || !core::FileExists(path)) return;
+  cal::StorageResources& resources = storage_->Resources();
+  form_calendar_detail::CalendarResourceSettings settings(resources);
+  resources.BeginUpdate();
+  try {
+    platform::storage::ComponentStorage(platform::storage::StorageKind::IniFile, path)
+        .Restore(settings);
+    settings.ApplyIndexes();
+  } catch (const std::exception&) {
+    // A damaged list is dropped, not half read.
+    while (resources.Items().Count() > 0) resources.Items().Delete(resources.Items().Count() - 1);
+  }
+  resources.EndUpdate();
+}
+
+void FormCalendar::SaveResources() {
+  const String path = ResourcesFilePath();
+  if (path.empty()) return;
+  try {
+    form_calendar_detail::CalendarResourceSettings settings(storage_->Resources());
+    core::ForceDirectories(core::ExtractFileDir(path));
+    platform::storage::ComponentStorage(platform::storage::StorageKind::IniFile, path)
+        .Store(settings);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(form_calendar_detail::ErrorText(e));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "apps/calendar/calendar_designer.h"
+#include "apps/calendar/calendar_gantt.h"
 #include "platform/ui/action.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/date_controls.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ribbon.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/views/gantt_view.h"
 #include "platform/ui/views/scheduler_view.h"
 #include "platform/ui/widget.h"
 
@@ -28,6 +30,7 @@ class SchedulerHolidays;
 
 namespace qv::apps::calendar {
 
+class CalendarGanttAdapter;
 class SchedulerAdapter;
 class SchedulerPrintSource;
 class FormReminders;
@@ -60,6 +63,9 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::Container SchedulerArea;   // holds the navigator's column and the scheduler view
   platform::ui::Container NavigatorPanel;  // the date navigator's column
   platform::ui::SchedulerView Scheduler;
+  // The Gantt view, in the scheduler's place while it is the view shown.
+  platform::ui::GanttView EventGantt;
+  CalendarGanttAdapter& Gantt() const { return *gantt_; }
 
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
@@ -79,10 +85,17 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::ProgressBar ExportProgress;
 
   // The views of the "View" tab and the day they show.
-  enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month, TimeGrid, Year, Agenda };
+  enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month, TimeGrid, Year, Agenda, Gantt };
   ViewKind CurrentView() const { return viewKind_; }
   double ViewDate() const { return viewDate_; }
   void ShowView(ViewKind kind, double date);
+  // The Gantt view's grouping (the Gantt view is shown).
+  void SetGrouping(SchedulerGrouping grouping);
+  // The resources dialog: added, renamed, coloured, ordered, shown or hidden and removed,
+  // with their working hours and days.
+  void ResourcesExecute();
+  // "Working Hours" shows the hours of the resources shown (8:00 to 17:00 without any).
+  void ApplyWorkTime();
   // Backward (-1) or forward (+1) by the view's own step: a day, a week, a month or a year.
   void GoBy(int direction);
   // The text over a day in the current view: its date in the view's day-month format and
@@ -104,6 +117,11 @@ class FormCalendar : public platform::ui::Form {
       ActionMonthView, ActionTimeGridView, ActionYearView, ActionAgendaView, ActionBackward,
       ActionForward, ActionToday, ActionGoToDate;
   platform::ui::Action ActionCompressWeekends, ActionSnapToSlots, ActionDateNavigator;
+  // The Gantt view, the grouping of its rows (none, date, resource) and the resources'
+  // layout (which are shown, in which order).
+  platform::ui::Action ActionGanttView, ActionGroupByNone, ActionGroupByDate, ActionGroupByResource,
+      ActionResources;
+  platform::ui::Button GanttButtons[5];
   // New events over the shown day: at the next full hour today, at 9:00 on another day.
   platform::ui::Action ActionNewEvent, ActionNewRecurringEvent;
   platform::ui::Action ActionTimeScale[6];  // 60, 30, 15, 10, 6 and 5 minutes
@@ -127,6 +145,10 @@ class FormCalendar : public platform::ui::Form {
   core::String HolidaysFilePath() const;
   void LoadHolidays();
   void SaveHolidays();
+  // The user's resources, kept with the component settings beside the settings file.
+  core::String ResourcesFilePath() const;
+  void LoadResources();
+  void SaveResources();
   void ActionExportToFileExecute();
   // The events of a date range (asked for) as a table in an HTML, XLSX or XML file.
   void ActionExportToHTMLExecute();
@@ -151,6 +173,7 @@ class FormCalendar : public platform::ui::Form {
   // The ribbon's tabs, groups and buttons with their actions, from one table.
   void BuildRibbonTable();
   std::unique_ptr<SchedulerAdapter> adapter_;
+  std::unique_ptr<CalendarGanttAdapter> gantt_;
   std::unique_ptr<FormReminders> remindersWindow_;
   ViewKind viewKind_ = ViewKind::Week;
   double viewDate_ = 0;

@@ -1,0 +1,58 @@
+// The Calendar's Gantt view: the platform's Gantt view over the storage's events of the
+// shown dates, a row per event with its bar and the task links between events as arrows,
+// grouped by nothing, by date or by resource (the resources in their layout's order, those
+// hidden left out; "(Any)" holds the events without a resource, or every event when no
+// resource is defined).
+#pragma once
+
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/ui/views/gantt_view.h"
+
+namespace qv::cal {
+class SchedulerEvent;
+class SchedulerStorage;
+}  // namespace qv::cal
+
+namespace qv::apps::calendar {
+
+enum class SchedulerGrouping { None, Date, Resource };
+
+class CalendarGanttAdapter {
+ public:
+  // Neither is owned; both must outlive this.
+  CalendarGanttAdapter(cal::SchedulerStorage& storage, platform::ui::GanttView& view);
+  ~CalendarGanttAdapter();
+  CalendarGanttAdapter(const CalendarGanttAdapter&) = delete;
+  CalendarGanttAdapter& operator=(const CalendarGanttAdapter&) = delete;
+
+  // Shows the events of the days from `first` to `last` (whole dates, the last included).
+  void Show(double first, double last);
+  // Queries the shown days again (after the storage or the grouping changed).
+  void Refresh();
+  SchedulerGrouping Grouping() const { return grouping_; }
+  void SetGrouping(SchedulerGrouping grouping);
+
+  // A row: a group's heading (its events follow it, one level in) or an event.
+  struct Row {
+    core::String Caption;
+    bool Group = false;
+    double Start = 0, Finish = 0;
+    cal::SchedulerEvent* Event = nullptr;  // the storage's event (the pattern's occurrence)
+    core::String Resources;
+    std::vector<platform::ui::GanttViewLink> Predecessors;
+  };
+  const std::vector<Row>& Rows() const { return rows_; }
+
+ private:
+  void FillRow(int32_t row, platform::ui::GanttViewRow& out) const;
+
+  cal::SchedulerStorage& storage_;
+  platform::ui::GanttView& view_;
+  SchedulerGrouping grouping_ = SchedulerGrouping::None;
+  double first_ = 0, last_ = 0;
+  std::vector<Row> rows_;
+};
+
+}  // namespace qv::apps::calendar

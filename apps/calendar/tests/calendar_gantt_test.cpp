@@ -1,0 +1,220 @@
+// The Calendar's Gantt view: linked events as bars with arrows, the grouping by date and by
+// resource (one "(Any)" group without resources), the resources dialog and the event
+// editor's resource choice, and working hours that follow the resources shown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "apps/calendar/calendar_gantt.h"
+#include "apps/calendar/event_editor.h"
+#include "apps/calendar/form_calendar.h"
+#include "apps/calendar/resources_editor.h"
+#include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/tests/recorded_messages.h"
+#include "apps/calendar/tests/scripted_dialogs.h"
+#include "calendar/events/resources.h"
+#include "calendar/events/scheduler_event.h"
+#include "calendar/events/task_links.h"
+#include "calendar/storage/scheduler_storage.h"
+#include "core/date_time.h"
+#include "platform/ui/application.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::calendar {
+namespace {
+
+namespace ui = platform::ui;
+using calendar_test::ScriptedDialogs;
+using core::String;
+
+class CalendarGantt : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  calendar_test::RecordedMessages messages;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
+  const double monday = core::EncodeDate(2026, 3, 2);
+  cal::SchedulerEvent* design = nullptr;
+  cal::SchedulerEvent* build = nullptr;
+  cal::SchedulerEvent* review = nullptr;
+
+  void SetUp() override {
+    cal::SchedulerStorage& s = form->qcSchedulerStorage();
+    const auto add = [&](const char16_t* caption, double start, double days) {
+      cal::SchedulerEvent* e = s.createEvent();
+      e->SetCaption(caption);
+      e->SetStart(start);
+      e->SetFinish(start + days);
+      e->Post();
+      return e;
+    };
+    design = add(u"Design", monday + 9.0 / 24, 1);
+    build = add(u"Build", monday + 2 + 9.0 / 24, 2);
+    review = add(u"Review", monday + 2 + 9.0 / 24, 0.5);
+    design->TaskLinks().Add(build, cal::EventRelation::trFinishToStart);
+    build->TaskLinks().Add(review, cal::EventRelation::trStartToStart);
+  }
+  void TearDown() override {
+    form->Designer().SetModified(false);
+    form.reset();
+    ui::ProcessEvents();
+  }
+  const std::vector<CalendarGanttAdapter::Row>& Rows() { return form->Gantt().Rows(); }
+  int RowOf(const char16_t* caption, int after = -1) {
+    for (size_t r = size_t(after + 1); r < Rows().size(); ++r)
+      if (Rows()[r].Caption == caption) return int(r);
+    return -1;
+  }
+  // The resources dialog adding `names`, answered OK.
+  void AddResources(std::vector<String> names) {
+    dialogs.Then<FormResources>([names](FormResources& f) {
+      for (const String& name : names) {
+        f.BtnAdd.Click();
+        f.ResourceName.SetText(name);
+      }
+      return int(ui::ModalResult::OK);
+    });
+    form->ActionResources.Execute();
+  }
+  // The event editor opened on an event of the week view, its resource box set.
+  void ChooseResource(const char16_t* caption, int resource) {
+    form->ShowView(FormCalendar::ViewKind::Week, monday);
+    SchedulerAdapter& adapter = form->Adapter();
+    for (size_t i = 0; i < form->Scheduler.Items().size(); ++i) {
+      cal::SchedulerControlEvent* e = adapter.EventOfItem(i);
+      if (!e || e->Caption() != caption) continue;
+      dialogs.Then<FormEventEditor>([resource](FormEventEditor& editor) {
+        editor.ResourceBox.SetItemIndex(resource);
+        editor.BtnOK.Click();
+        return editor.GetModalResult();
+      });
+      adapter.OpenEvent(e);
+      return;
+    }
+    ADD_FAILURE() << "no event " << core::U8(caption);
+  }
+};
+
+TEST_F(CalendarGantt, LinkedEventsShowAsBarsWithArrowsIntoTheirSuccessors) {
+  form->SetSize(1400, 700);
+  form->ShowWindow();
+  form->ShowView(FormCalendar::ViewKind::Gantt, monday);
+  EXPECT_TRUE(form->EventGantt.Visible());
+  EXPECT_FALSE(form->Scheduler.Visible());
+  ASSERT_EQ(Rows().size(), 3u);
+  EXPECT_EQ(Rows()[0].Caption, u"Design");
+  const int buildRow = RowOf(u"Build"), reviewRow = RowOf(u"Review");
+  ASSERT_GE(buildRow, 0);
+  ASSERT_EQ(Rows()[size_t(buildRow)].Predecessors.size(), 1u);
+  EXPECT_EQ(Rows()[size_t(buildRow)].Predecessors[0].FromRow, 0);
+  EXPECT_EQ(Rows()[size_t(buildRow)].Predecessors[0].Kind, ui::GanttLinkKind::FinishToStart);
+  ASSERT_EQ(Rows()[size_t(reviewRow)].Predecessors.size(), 1u);
+  EXPECT_EQ(Rows()[size_t(reviewRow)].Predecessors[0].Kind, ui::GanttLinkKind::StartToStart);
+
+  // The picture: the bars in the task colour, the arrow's head just left of Build's bar.
+  ui::GanttView& v = form->EventGantt;
+  v.SetSheetWidth(300);
+  v.SetFirstVisibleDate(monday - 1);
+  ui::ProcessEvents();
+  const ui::Snapshot shot = v.Grab();
+  ASSERT_GT(shot.Width, 0);
+  const auto colourAt = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
+  const ui::Rect bar = v.BarRect(buildRow);
+  ASSERT_GT(bar.Width, 4);
+  EXPECT_EQ(colourAt(bar.Left + bar.Width / 2, bar.Top + 1), ui::GanttView::kTaskBarColor);
+  const int y = v.RowTop(buildRow) + ui::GanttView::kRowHeight / 2;
+  EXPECT_EQ(colourAt(bar.Left - 2, y), ui::GanttView::kLinkColor);
+  form->Hide();
+}
+
+TEST_F(CalendarGantt, GroupingByResourceFollowsTheResourcesAndTheEditorsChoice) {
+  // Without resources every event is in one "(Any)" group.
+  form->ShowView(FormCalendar::ViewKind::Month, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  EXPECT_EQ(form->CurrentView(), FormCalendar::ViewKind::Gantt);
+  ASSERT_EQ(Rows().size(), 4u);
+  EXPECT_TRUE(Rows()[0].Group);
+  EXPECT_EQ(Rows()[0].Caption, u"(Any)");
+
+  // Two resources from the dialog; the editor gives Design and Build the first (links hold
+  // between events of a shared resource).
+  AddResources({u"Anna", u"Bruno"});
+  cal::StorageResourceItems& items = form->qcSchedulerStorage().Resources().Items();
+  ASSERT_EQ(items.Count(), 2);
+  EXPECT_EQ(items.Item(0)->Name(), u"Anna");
+  EXPECT_FALSE(items.Item(0)->ResourceID() == items.Item(1)->ResourceID());
+  ChooseResource(u"Design", 1);
+  ChooseResource(u"Build", 1);
+  EXPECT_TRUE(design->ResourceID() == items.Item(0)->ResourceID());
+  form->SetGrouping(SchedulerGrouping::Resource);
+  EXPECT_EQ(RowOf(u"Anna"), 0);
+  EXPECT_EQ(RowOf(u"Design"), 1);
+  EXPECT_EQ(RowOf(u"Build"), 2);
+  EXPECT_EQ(RowOf(u"Bruno"), 3);  // a group without events
+  EXPECT_EQ(RowOf(u"(Any)"), 4);  // Review has no resource
+  EXPECT_EQ(RowOf(u"Review"), 5);
+  EXPECT_EQ(Rows()[0].Start, Rows()[1].Start);  // the group's bar spans its events
+  EXPECT_EQ(Rows()[0].Finish, Rows()[2].Finish);
+  ASSERT_EQ(Rows()[2].Predecessors.size(), 1u);
+  EXPECT_EQ(Rows()[2].Predecessors[0].FromRow, 1);
+
+  // The layout: Bruno moved first and Anna hidden.
+  dialogs.Then<FormResources>([](FormResources& f) {
+    f.SelectRow(1);
+    f.BtnMoveUp.Click();
+    f.Resources.UserSetChecked(1, false);
+    return int(ui::ModalResult::OK);
+  });
+  form->ActionResources.Execute();
+  EXPECT_EQ(RowOf(u"Bruno"), 0);
+  EXPECT_EQ(RowOf(u"Anna"), -1);
+  EXPECT_EQ(RowOf(u"Design"), -1);  // only in the hidden group
+  EXPECT_EQ(items.Item(0)->Name(), u"Bruno");
+
+  // Grouping by date: a heading per day with each event that day covers (Design Monday 9:00
+  // to Tuesday 9:00, Build Wednesday to Friday, Review on Wednesday).
+  form->SetGrouping(SchedulerGrouping::Date);
+  ASSERT_EQ(Rows().size(), 5u + 6u);
+  EXPECT_TRUE(Rows()[0].Group);
+  EXPECT_EQ(Rows()[1].Caption, u"Design");
+  EXPECT_TRUE(Rows()[2].Group);
+  EXPECT_EQ(Rows()[3].Caption, u"Design");
+  EXPECT_TRUE(Rows()[4].Group);
+  EXPECT_EQ(Rows()[5].Caption, u"Review");  // the shorter first
+  EXPECT_EQ(Rows()[6].Caption, u"Build");
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(CalendarGantt, ResourcesKeepTheirSettingsAndSetTheWorkingHours) {
+  dialogs.Then<FormResources>([](FormResources& f) {
+    f.BtnAdd.Click();
+    f.ResourceName.SetText(u"Early");
+    f.WorkStart.SetMinutes(6 * 60);
+    f.WorkStart.OnChange();
+    f.WorkDays[6].SetChecked(true);
+    f.WorkDays[6].OnClick();
+    return int(ui::ModalResult::OK);
+  });
+  form->ActionResources.Execute();
+  cal::StorageResourceItem* early = form->qcSchedulerStorage().Resources().Items().Item(0);
+  EXPECT_DOUBLE_EQ(early->WorkStart(), 6.0 / 24);
+  EXPECT_EQ(early->WorkDays(), 62 | 64);
+  form->ActionWorkTimeOnly.Execute();
+  EXPECT_EQ(form->Scheduler.FirstMinute(), 6 * 60);
+  EXPECT_EQ(form->Scheduler.LastMinute(), 17 * 60);
+
+  // A new window reads them back from the component settings.
+  form->Designer().SetModified(false);
+  form.reset();
+  form = std::make_unique<FormCalendar>();
+  ASSERT_EQ(form->qcSchedulerStorage().Resources().Items().Count(), 1);
+  const cal::StorageResourceItem* again = form->qcSchedulerStorage().Resources().Items().Item(0);
+  EXPECT_EQ(again->Name(), u"Early");
+  EXPECT_DOUBLE_EQ(again->WorkStart(), 6.0 / 24);
+  EXPECT_EQ(again->WorkDays(), 62 | 64);
+  EXPECT_FALSE(again->ResourceID().IsEmpty());
+}
+
+}  // namespace
+}  // namespace qv::apps::calendar
