@@ -18,6 +18,10 @@
 #include "platform/data/sqlite_source.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/ui/application.h"
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
+#include "reports/dialogs/dialog_controls.h"
+#include "reports/dialogs/dialog_widgets.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
@@ -25,10 +29,7 @@
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
-#include "reports/objects/button_control.h"
 #include "reports/objects/check_box_view.h"
-#include "reports/objects/db_lookup_combo_box.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/objects/list_control_view.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
@@ -79,9 +80,9 @@ void BM_DialogPageOf100ControlsShown(benchmark::State& state) {
       c->SetBounds(10 + (i % 10) * 88, 10 + (i / 10) * 66, 80, 21);
     }
     page->Initialize();
-    page->Form().ShowWindow();
+    rp::FormOf(*page)->ShowWindow();
     ui::ProcessEvents();
-    page->Form().Hide();
+    rp::FormOf(*page)->Hide();
   }
   state.counters["controls"] = count;
 }
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::Application app(argc, argv);
   qv::script::library::RegisterScriptLibrary();
+  rp::RegisterReportDialogs();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

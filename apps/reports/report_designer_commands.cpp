@@ -10,6 +10,7 @@
 #include "platform/printing/paper.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "reports/dialogs/dialog_controls.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
@@ -22,7 +23,6 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/objects/list_control_view.h"
 
 namespace qv::apps::reports {

@@ -13,11 +13,14 @@
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
-#include "reports/bindings/dialog_classes.h"
 #include "reports/bindings/map_classes.h"
 #include "reports/bindings/object_classes.h"
 #include "reports/bindings/report_classes.h"
 #include "reports/bindings/table_classes.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
+#include "reports/dialogs/dialog_classes.h"
+#include "reports/dialogs/dialog_controls.h"
+#include "reports/dialogs/dialog_widgets.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/export/dmp/dmp_export.h"
@@ -38,8 +41,6 @@
 #include "reports/objects/chart_view.h"
 #include "reports/objects/check_box_view.h"
 #include "reports/objects/cross_view.h"
-#include "reports/objects/db_lookup_combo_box.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/objects/gauge_view.h"
 #include "reports/objects/gradient_view.h"
 #include "reports/objects/list_control_view.h"
@@ -84,6 +85,9 @@ void RegisterReportHost() {
     report::RegisterListControlObjects();
     report::RegisterCheckBoxObject();
     report::RegisterDBLookupComboBox();
+    // The dialog pages' forms, the script's forms and the combo box's drop-down (after
+    // the objects above, whose entries it completes in place).
+    report::RegisterReportDialogs();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;

@@ -14,7 +14,6 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/graphic.h"
-#include "platform/ui/widget.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/graphics/graphic_formats.h"
@@ -545,8 +544,7 @@ class ReportClassesModule : public script::RTTIModule {
           AddClass(s, name, u"TrpReportComponent", &DialogControl::StaticClassInfo());
       if (c)
         Method<DialogControl>(*c, u"procedure SetFocus", [](DialogControl& d, Params&) {
-          // Only a windowed control takes the focus.
-          if (platform::ui::Widget* w = d.Control(); w && w->IsWindowed()) w->SetFocus();
+          d.SetFocus();
           return Done();
         });
       return;

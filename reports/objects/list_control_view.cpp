@@ -12,12 +12,10 @@
 #include "platform/components/type_info.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
-#include "platform/ui/popup_list.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/model/data/dataset.h"
-#include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/tree/object_registry.h"
@@ -64,11 +62,6 @@ class ListLayoutLock {
  private:
   text::DrawText& dt_;
 };
-
-// A platform colour as the canvas draws it, white for none.
-uint32_t ListRgb(uint32_t color) {
-  return color == kClNone ? 0xFFFFFF : pg::ColorToRGB(color);
-}
 
 }  // namespace
 
@@ -670,95 +663,6 @@ void ComboBoxView::DoMouseMove(int32_t x, int32_t y, ShiftState shift, Interacti
   p.Refresh = true;
 }
 
-// ---- the combo box's drop-down in the preview -------------------------------------------------
-
-ComboBoxDropDown::ComboBoxDropDown() : list_(std::make_unique<platform::ui::PopupList>()) {
-  list_->OnChoose = [this](int index) {
-    if (combo_ && index != combo_->ItemIndex()) combo_->SetItemIndex(index);
-  };
-  list_->OnClose = [this] { Closed(); };
-}
-
-ComboBoxDropDown::~ComboBoxDropDown() {
-  list_->OnClose = nullptr;
-}
-
-void ComboBoxDropDown::SetComponent(Component* component) {
-  combo_ = dynamic_cast<ComboBoxView*>(component);
-}
-
-void ComboBoxDropDown::SetOffset(long double offsetX, long double offsetY) {
-  offsetX_ = offsetX;
-  offsetY_ = offsetY;
-}
-
-bool ComboBoxDropDown::MouseDown(int32_t, int32_t, MouseButton button, ShiftState,
-                                 InteractiveEventsParams& p) {
-  if (!combo_ || button != MouseButton::Left || p.EventSender != EventSenderKind::Preview ||
-      !combo_->Editable().Has(EditableRight::AllowInPreview))
-    return false;
-  Open();
-  return true;
-}
-
-void ComboBoxDropDown::DrawCustomEditor(pg::Canvas& canvas, core::Rect area) {
-  const int32_t side = std::min(ListRound(20 * scale_), area.Right - area.Left);
-  const core::Rect button{area.Right - side, area.Top + 1, area.Right - 1, area.Bottom - 1};
-  if (button.Right <= button.Left || button.Bottom <= button.Top) return;
-  const pg::Brush savedBrush = canvas.GetBrush();
-  const pg::Pen savedPen = canvas.GetPen();
-  canvas.SetBrush({0xE0E0E0, BrushStyle::Solid});
-  canvas.SetPen(pg::Pen{0x808080, 1, pg::PenStyle::Solid});
-  canvas.Rectangle(button.Left, button.Top, button.Right, button.Bottom);
-  const int32_t cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
-  const int32_t r = std::max(2, side / 5);
-  const core::Point arrow[] = {{cx - r, cy - r / 2}, {cx + r, cy - r / 2}, {cx, cy + r / 2}};
-  canvas.SetBrush({0x000000, BrushStyle::Solid});
-  canvas.SetPen(pg::Pen{0x000000, 1, pg::PenStyle::Solid});
-  canvas.Polygon(arrow);
-  canvas.SetBrush(savedBrush);
-  canvas.SetPen(savedPen);
-}
-
-void ComboBoxDropDown::Open() {
-  if (!host_ || list_->Visible()) return;
-  ComboBoxView& c = *combo_;
-  const long double s = scale_ > 0 ? scale_ : 1;
-  const auto count = static_cast<int32_t>(c.Items().size());
-  rows_ = std::clamp(count, 1, c.DropDownCount());
-  rowHeight_ = std::max(1, static_cast<int32_t>(std::ceil((c.ContentHeight() + 3) * s)));
-  platform::fonts::Font scaled;
-  scaled.Assign(c.Font());
-  scaled.SetHeight(ListRound(scaled.Height() * s));
-  list_->SetFont(DialogWidgetFont(scaled));
-  list_->SetColor(ListRgb(c.Color()));
-  list_->SetItems(c.Items());
-  list_->SetRowHeight(rowHeight_);
-  list_->SetItemIndex(c.ItemIndex());
-  const platform::ui::Rect at{origin_.X + ListRound(offsetX_ + s * c.AbsLeft()),
-                              origin_.Y + ListRound(offsetY_ + s * c.AbsTop()),
-                              ListRound(s * c.Width()), ListRound(s * c.Height())};
-  c.NeedReDraw = true;
-  list_->Popup(*host_, at, rows_, 3);
-}
-
-void ComboBoxDropDown::Closed() {
-  if (!combo_) return;
-  combo_->NeedReDraw = true;
-  Report* report = combo_->GetReport();
-  if (!report) return;
-  if (CustomPreviewPages* pages = report->PreviewPages()) pages->ModifyObject(combo_);
-  if (CustomPreview* preview = report->Preview()) preview->Repaint();
-}
-
-namespace {
-
-std::unique_ptr<PreviewObjectEditor> NewComboBoxDropDown() {
-  return std::make_unique<ComboBoxDropDown>();
-}
-
-}  // namespace
-
 namespace {
 void RegisterListControlClasses() {
   pc::RegisterClass(ListBoxView::StaticClassInfo());
@@ -769,9 +673,7 @@ void RegisterListControlClasses() {
 void RegisterListControlObjects() {
   (void)kListControlRegistered;
   RegisterListControlClasses();
-  RegisterReportObject({.Info = &ComboBoxView::StaticClassInfo(),
-                        .Category = u"Other",
-                        .PreviewEditor = &NewComboBoxDropDown});
+  RegisterReportObject({.Info = &ComboBoxView::StaticClassInfo(), .Category = u"Other"});
   RegisterReportObject({.Info = &ListBoxView::StaticClassInfo(), .Category = u"Other"});
 }
 

@@ -16,11 +16,12 @@
 #include "platform/ui/popup_list.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/views/report_preview_view.h"
+#include "reports/dialogs/combo_box_drop_down.h"
+#include "reports/dialogs/dialog_controls.h"
 #include "reports/foundation/xml_document.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/objects/list_control_view.h"
 
 namespace qv::apps::reports {

@@ -1,4 +1,4 @@
-// Dialog controls over platform/ui widgets, and the hidden parent form.
+// Dialog controls over their peers, and the maker of dialog pages' forms.
 #include "reports/model/dialogs/dialog_control.h"
 
 #include <algorithm>
@@ -12,8 +12,6 @@
 #include "platform/graphics/color.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/threading/ui_thread.h"
-#include "platform/ui/input_events.h"
-#include "platform/ui/services/application_services.h"
 #include "reports/foundation/functions.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/options/report_options.h"
@@ -53,12 +51,20 @@ uint8_t DialogAnchorSides(Anchors a) {
   return s;
 }
 
-ParentForm*& ParentFormInstance() {
-  static ParentForm* instance = nullptr;
-  return instance;
+DialogFormPeerMaker& DialogFormMaker() {
+  static DialogFormPeerMaker maker;
+  return maker;
 }
 
 }  // namespace
+
+void SetDialogFormPeerMaker(DialogFormPeerMaker maker) {
+  DialogFormMaker() = std::move(maker);
+}
+
+const DialogFormPeerMaker& GetDialogFormPeerMaker() {
+  return DialogFormMaker();
+}
 
 uint32_t DialogWidgetRgb(uint32_t color) {
   const uint32_t c = platform::graphics::ColorToRGB(color);
@@ -101,12 +107,12 @@ DialogControl::DialogControl(platform::components::Component* owner) : ReportCom
 DialogControl::~DialogControl() {
   // The children go first, then the control, on the user-interface thread.
   DestroyChildren();
-  if (!control_) return;
+  if (!peer_) return;
   RunDialogWork(GetReport(), [this] {
     // No event reaches this object while the control goes.
-    ui::SetInputHandler(*control_, nullptr);
-    if (ParentForm* form = ParentForm::Existing()) form->Release(*control_);
-    control_.reset();
+    peer_->HookEvents(nullptr);
+    peer_->Detach();
+    peer_.reset();
   });
 }
 
@@ -145,52 +151,17 @@ String DialogControl::BaseName() const {
   return name;
 }
 
-void DialogControl::SetControl(std::unique_ptr<ui::Widget> control) {
-  control_ = std::move(control);
-  if (!control_) return;
-  RunDialogWork(GetReport(), [this] {
-    const bool windowed = control_->IsWindowed();
-    ui::SetInputHandler(*control_, [this, windowed](ui::InputEvent& e) {
-      using K = ui::InputEvent::Kind;
-      const auto shift = static_cast<uint8_t>(e.Shift);
-      switch (e.Type) {
-        case K::Click:
-          ForwardClick();
-          break;
-        case K::DblClick:
-          ForwardDblClick();
-          break;
-        case K::MouseDown:
-          ForwardMouseDown(e.Button, shift, e.X, e.Y);
-          break;
-        case K::MouseMove:
-          ForwardMouseMove(shift, e.X, e.Y);
-          break;
-        case K::MouseUp:
-          ForwardMouseUp(e.Button, shift, e.X, e.Y);
-          break;
-        case K::MouseWheel:  // handled by nobody: the control scrolls as it would
-          break;
-        case K::Enter:
-          if (windowed) ForwardEnter();
-          break;
-        case K::Exit:
-          if (windowed) ForwardExit();
-          break;
-        case K::KeyDown:
-          if (windowed) ForwardKeyDown(e.Key, shift);
-          break;
-        case K::KeyUp:
-          if (windowed) ForwardKeyUp(e.Key, shift);
-          break;
-        case K::KeyPress:
-          if (windowed) ForwardKeyPress(e.Char);
-          break;
-      }
-    });
-  });
+void DialogControl::SetPeer(std::unique_ptr<DialogControlPeer> peer) {
+  peer_ = std::move(peer);
+  if (!peer_) return;
+  RunDialogWork(GetReport(), [this] { peer_->HookEvents(this); });
   ApplyControlParent();
   ApplyControlBounds();
+}
+
+void DialogControl::SetFocus() {
+  // Only a windowed control takes the focus.
+  if (peer_ && peer_->IsWindowed()) peer_->SetFocus();
 }
 
 void DialogControl::SetCurrentPPI(int32_t ppi) {
@@ -213,9 +184,9 @@ void DialogControl::LoadDataToControlModel(CustomWebControlModel& model) {
 // ---- bounds and state --------------------------------------------------------
 
 void DialogControl::ApplyControlBounds() {
-  if (!control_) return;
-  control_->SetBounds({DialogDevice(Left(), currentPPI_), DialogDevice(Top(), currentPPI_),
-                       DialogDevice(Width(), currentPPI_), DialogDevice(Height(), currentPPI_)});
+  if (!peer_) return;
+  peer_->SetBounds({DialogDevice(Left(), currentPPI_), DialogDevice(Top(), currentPPI_),
+                    DialogDevice(Width(), currentPPI_), DialogDevice(Height(), currentPPI_)});
 }
 
 void DialogControl::SetLeft(long double value) {
@@ -241,38 +212,38 @@ void DialogControl::SetHeight(long double value) {
 }
 
 ControlUnitBounds DialogControl::ControlBoundsInUnits() const {
-  if (!control_) return {Left(), Top(), Width(), Height()};
-  const ui::Rect r = control_->Bounds();
+  if (!peer_) return {Left(), Top(), Width(), Height()};
+  const ui::Rect r = peer_->Bounds();
   return {DialogUnits(r.Left, currentPPI_), DialogUnits(r.Top, currentPPI_),
           DialogUnits(r.Width, currentPPI_), DialogUnits(r.Height, currentPPI_)};
 }
 
 void DialogControl::SetVisible(bool value) {
   ReportComponent::SetVisible(value);
-  if (control_) control_->SetVisible(value);
+  if (peer_) peer_->SetVisible(value);
 }
 
 void DialogControl::SetAnchors(Anchors value) {
   ReportComponent::SetAnchors(value);
-  if (control_) control_->SetAnchors(DialogAnchorSides(value));
+  if (peer_) peer_->SetAnchors(DialogAnchorSides(value));
 }
 
 void DialogControl::SetParentFont(bool value) {
   ReportComponent::SetParentFont(value);
-  if (control_) control_->SetParentFont(value);
+  if (peer_) peer_->SetParentFont(value);
 }
 
 void DialogControl::AfterFontChange() {
   ReportComponent::AfterFontChange();
-  if (!control_) return;
-  control_->SetFont(DialogWidgetFont(Font()));
+  if (!peer_) return;
+  peer_->SetFont(DialogWidgetFont(Font()));
 }
 
 void DialogControl::SetName(const String& name) {
-  const bool follows = control_ && control_->SetsCaptionFromName() &&
-                       control_->CaptionText() == Name() && !IsLoading();
+  const bool follows =
+      peer_ && peer_->SetsCaptionFromName() && peer_->CaptionText() == Name() && !IsLoading();
   ReportComponent::SetName(name);
-  if (follows) control_->SetCaptionText(Name());
+  if (follows) peer_->SetCaptionText(Name());
 }
 
 void DialogControl::SetParent(Component* parent) {
@@ -281,75 +252,65 @@ void DialogControl::SetParent(Component* parent) {
 }
 
 void DialogControl::ApplyControlParent() {
-  if (!control_) return;
+  if (!peer_) return;
   RunDialogWork(GetReport(), [this] {
-    ui::Widget* target = nullptr;
-    if (auto* control = dynamic_cast<DialogControl*>(Parent()); control && control->Control())
-      target = control->Control();
-    else if (auto* page = dynamic_cast<DialogPage*>(Parent()))
-      target = &page->Form();
-    if (target) {
-      if (ParentForm* form = ParentForm::Existing()) form->Release(*control_);
-      control_->SetParentWidget(target);
-    } else {
-      ParentForm::Instance().Adopt(*control_);
-    }
+    peer_->PlaceIn(*this);
     if (Parent()) ControlMoved();
-    if (control_->IsWindowed() && control_->HasParent()) control_->HandleNeeded();
+    peer_->EnsureWindow();
   });
 }
 
 String DialogControl::Caption() const {
-  return control_ ? control_->CaptionText() : String();
+  return peer_ ? peer_->CaptionText() : String();
 }
 
 void DialogControl::SetCaption(const String& caption) {
-  if (control_) control_->SetCaptionText(caption);
+  if (peer_) peer_->SetCaptionText(caption);
 }
 
 uint32_t DialogControl::Color() const {
-  return control_ ? DialogColorOfRgb(control_->BackColor()) : kDialogButtonFace;
+  return peer_ ? DialogColorOfRgb(peer_->BackColor()) : kDialogButtonFace;
 }
 
 void DialogControl::SetColor(uint32_t color) {
-  if (control_) control_->SetBackColor(DialogWidgetRgb(color));
+  if (peer_) peer_->SetBackColor(DialogWidgetRgb(color));
 }
 
 bool DialogControl::Enabled() const {
-  return !control_ || control_->Enabled();
+  return !peer_ || peer_->Enabled();
 }
 
 void DialogControl::SetEnabled(bool on) {
-  if (control_) control_->SetEnabled(on);
+  if (peer_) peer_->SetEnabled(on);
 }
 
 String DialogControl::Hint() const {
-  return control_ ? control_->Hint() : String();
+  return peer_ ? peer_->Hint() : String();
 }
 
 void DialogControl::SetHint(const String& hint) {
-  if (control_) control_->SetHint(hint);
+  if (peer_) peer_->SetHint(hint);
 }
 
 bool DialogControl::ShowHint() const {
-  return control_ && control_->ShowHint();
+  return peer_ && peer_->ShowHint();
 }
 
 void DialogControl::SetShowHint(bool on) {
-  if (control_) control_->SetShowHint(on);
+  if (peer_) peer_->SetShowHint(on);
 }
 
 bool DialogControl::TabStop() const {
-  if (!control_ || !control_->IsWindowed()) return true;
-  return control_->TabStop();
+  if (!peer_ || !peer_->IsWindowed()) return true;
+  return peer_->TabStop();
 }
 
 void DialogControl::SetTabStop(bool on) {
-  if (control_ && control_->IsWindowed()) control_->SetTabStop(on);
+  if (peer_ && peer_->IsWindowed()) peer_->SetTabStop(on);
 }
 
 bool DialogControl::IsAcceptControls() const {
-  return control_ && control_->AcceptsControls();
+  return peer_ && peer_->AcceptsControls();
 }
 
 bool DialogControl::IsAcceptAsChild(Component* parent) const {
@@ -374,9 +335,9 @@ void DialogControl::Draw(platform::graphics::Canvas& canvas, long double scaleX,
       w, h,
       platform::imaging::MakeArgb(static_cast<uint8_t>(face >> 16), static_cast<uint8_t>(face >> 8),
                                   static_cast<uint8_t>(face)));
-  if (control_) {
+  if (peer_) {
     // The control paints itself at (0, 0) of the bitmap.
-    const ui::Snapshot shot = control_->Grab();
+    const ui::Snapshot shot = peer_->Grab();
     for (int32_t y = 0; y < std::min(h, shot.Height); ++y)
       for (int32_t x = 0; x < std::min(w, shot.Width); ++x)
         if ((shot.Pixel(x, y) >> 24) != 0) bitmap.SetPixel(x, y, shot.Pixel(x, y) | 0xFF000000u);
@@ -463,8 +424,8 @@ void DialogControl::ForwardMouseUp(ui::MouseButton button, uint8_t shift, int x,
 void DialogControl::ForwardMouseMove(uint8_t shift, int x, int y) {
   Report* report = GetReport();
   if (!report) return;
-  if (control_ && control_->ShowHint()) {
-    const String hint = control_->Hint();
+  if (peer_ && peer_->ShowHint()) {
+    const String hint = peer_->Hint();
     if (!hint.empty()) {
       const size_t bar = hint.find(u'|');
       report->SetProgressMessage(bar == String::npos ? hint : hint.substr(bar + 1), true);
@@ -474,64 +435,6 @@ void DialogControl::ForwardMouseMove(uint8_t shift, int x, int y) {
       core::Variant::FromArray({script::ValueOfObject(this), core::Variant(int32_t{shift}),
                                 core::Variant(int32_t{x}), core::Variant(int32_t{y})});
   report->DoParamEvent(OnMouseMove, params, true);
-}
-
-// ---- the hidden parent form ------------------------------------------------------
-
-ParentForm::ParentForm() {
-  HandleNeeded();
-}
-
-ParentForm::~ParentForm() {
-  for (ui::Widget* control : controls_) control->SetParentWidget(nullptr);
-  controls_.clear();
-}
-
-ParentForm& ParentForm::Instance() {
-  ParentForm*& instance = ParentFormInstance();
-  if (!instance) {
-    platform::threading::RunInUiThread([&instance] {
-      if (instance) return;
-      instance = new ParentForm();
-      // It ends with the toolkit, before the toolkit's own windows go.
-      ui::AtApplicationExit([] { ParentForm::Destroy(); });
-    });
-  }
-  return *instance;
-}
-
-ParentForm* ParentForm::Existing() {
-  return ParentFormInstance();
-}
-
-void ParentForm::Destroy() {
-  platform::threading::RunInUiThread([] {
-    ParentForm* form = ParentFormInstance();
-    ParentFormInstance() = nullptr;
-    delete form;
-  });
-}
-
-void ParentForm::Adopt(ui::Widget& control) {
-  if (!Holds(control)) controls_.push_back(&control);
-  control.SetParentWidget(this);
-}
-
-void ParentForm::Release(ui::Widget& control) {
-  const auto it = std::find(controls_.begin(), controls_.end(), &control);
-  if (it != controls_.end()) controls_.erase(it);
-}
-
-bool ParentForm::Holds(const ui::Widget& control) const {
-  return std::find(controls_.begin(), controls_.end(), &control) != controls_.end();
-}
-
-void ParentForm::CreateControlWindow(ui::Widget& control) {
-  platform::threading::RunInUiThread([&control] { control.HandleNeeded(); });
-}
-
-void ParentForm::DestroyControlWindow(ui::Widget& control) {
-  platform::threading::RunInUiThread([&control] { control.DestroyHandle(); });
 }
 
 }  // namespace qv::report

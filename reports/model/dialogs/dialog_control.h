@@ -1,8 +1,9 @@
-// Dialog controls: report objects that wrap one platform control of a dialog page. The
-// object keeps the template properties in report units and mirrors them onto the
-// control, forwards the control's user events to the report's script, and draws the
-// control in the designer by painting it into a bitmap. Controls without a dialog page
-// live on one hidden process-wide form.
+// Dialog controls: report objects that stand for one platform control of a dialog page,
+// reached through its peer (reports/dialogs makes the widgets). The object keeps the
+// template properties in report units and mirrors them onto the control, forwards the
+// control's user events to the report's script, and draws the control in the designer by
+// painting it into a bitmap. Controls without a dialog page live on one hidden
+// process-wide form (reports/dialogs').
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/widget.h"
+#include "platform/ui/services/widget_types.h"
+#include "reports/model/dialogs/dialog_peers.h"
 #include "reports/model/tree/report_component.h"
 
 namespace qv::report {
@@ -37,12 +39,12 @@ platform::ui::WidgetFont DialogWidgetFont(platform::fonts::Font& font);
 class Report;
 // Runs a key-down or key-up script handler with (Sender, Key, Shift) and takes back the key
 // the handler left; nothing without a report or a handler.
-void RunDialogKeyEvent(Report* report, platform::components::Object* sender,
-                       const String& handler, uint16_t& key, uint8_t shift);
+void RunDialogKeyEvent(Report* report, platform::components::Object* sender, const String& handler,
+                       uint16_t& key, uint8_t shift);
 // Runs a key-press script handler with (Sender, Key) and takes back the character it left
 // (empty text swallows the key).
-void RunDialogKeyPress(Report* report, platform::components::Object* sender,
-                       const String& handler, char16_t& key);
+void RunDialogKeyPress(Report* report, platform::components::Object* sender, const String& handler,
+                       char16_t& key);
 
 class DialogControl : public ReportComponent {
  public:
@@ -53,11 +55,13 @@ class DialogControl : public ReportComponent {
   // The class name without "Trp" and then "Control" (TrpButtonControl gives Button).
   String BaseName() const override;
 
-  // The wrapped platform control (owned); null until a descendant binds one.
-  platform::ui::Widget* Control() const { return control_.get(); }
-  // Takes the control and hooks its user events (on the user-interface thread), then
-  // gives it its platform parent.
-  void SetControl(std::unique_ptr<platform::ui::Widget> control);
+  // The platform control's peer (owned); null until a descendant binds one.
+  DialogControlPeer* Peer() const { return peer_.get(); }
+  // Takes the peer and hooks its user events (on the user-interface thread), then gives
+  // it its platform parent.
+  void SetPeer(std::unique_ptr<DialogControlPeer> peer);
+  // Gives a windowed control the focus.
+  void SetFocus();
 
   // Run after the position or the parent changed.
   virtual void ControlMoved() {}
@@ -144,34 +148,8 @@ class DialogControl : public ReportComponent {
   void ForwardMouseButtonEvent(const String& handler, platform::ui::MouseButton button,
                                uint8_t shift, int x, int y);
 
-  std::unique_ptr<platform::ui::Widget> control_;
+  std::unique_ptr<DialogControlPeer> peer_;
   int32_t currentPPI_ = 96;
-};
-
-// The hidden process-wide form that holds the controls of no dialog page. Made on first
-// use; its window is created at once. Its window and the windows of its controls are
-// created and destroyed on the user-interface thread. When it ends (with the program's
-// application object, or through Destroy) every control still on it loses its parent.
-class ParentForm : public platform::ui::Form {
- public:
-  static ParentForm& Instance();
-  // The form when it exists.
-  static ParentForm* Existing();
-  static void Destroy();
-
-  // Puts the control on the form (and keeps track of it), or takes it off.
-  void Adopt(platform::ui::Widget& control);
-  void Release(platform::ui::Widget& control);
-  bool Holds(const platform::ui::Widget& control) const;
-  int ControlCount() const { return static_cast<int>(controls_.size()); }
-  // Create and destroy a control's window on the user-interface thread.
-  void CreateControlWindow(platform::ui::Widget& control);
-  void DestroyControlWindow(platform::ui::Widget& control);
-
- private:
-  ParentForm();
-  ~ParentForm() override;
-  std::vector<platform::ui::Widget*> controls_;
 };
 
 }  // namespace qv::report

@@ -18,8 +18,7 @@
 #include "platform/printing/paper.h"
 #include "platform/text/locale_format.h"
 #include "platform/threading/ui_thread.h"
-#include "platform/ui/input_events.h"
-#include "platform/ui/widget.h"
+#include "platform/ui/services/modal_result.h"
 #include "reports/foundation/functions.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/bands/band.h"
@@ -577,7 +576,7 @@ DialogPage::~DialogPage() {
   DestroyChildren();
   if (form_)
     RunDialogWork(GetReport(), [this] {
-      ui::SetInputHandler(*form_, nullptr);
+      form_->SetEvents({});
       form_.reset();
     });
 }
@@ -623,20 +622,19 @@ const ClassInfo& DialogPage::StaticClassInfo() {
   return info;
 }
 
-ui::Form& DialogPage::Form() const {
-  if (!form_) {
+DialogFormPeer* DialogPage::Form() const {
+  if (!form_ && GetDialogFormPeerMaker()) {
     platform::threading::RunInUiThread([this] {
-      if (form_) return;
-      form_ = std::make_unique<ui::Form>();
-      form_->SetKeyPreview(true);
-      form_->SetShowHint(true);
+      if (form_ || !GetDialogFormPeerMaker()) return;
+      form_ = GetDialogFormPeerMaker()();
+      if (!form_) return;
       form_->SetCaption(caption_);
       form_->SetBackColor(DialogWidgetRgb(color_));
       ApplyFormFont();
       ApplyFormBounds();
     });
   }
-  return *form_;
+  return form_.get();
 }
 
 void DialogPage::ApplyFormBounds() const {
@@ -679,13 +677,13 @@ void DialogPage::SetTop(long double value) {
 void DialogPage::SetWidth(long double value) {
   Page::SetWidth(value);
   if (!form_ || (IsLoading() && clientWidth_ != 0)) return;
-  form_->SetFrameSize(DialogPagePixels(Width(), Scale()), form_->FrameHeight());
+  form_->SetFrameSize(DialogPagePixels(Width(), Scale()), form_->FrameBounds().Height);
 }
 
 void DialogPage::SetHeight(long double value) {
   Page::SetHeight(value);
   if (!form_ || (IsLoading() && clientHeight_ != 0)) return;
-  form_->SetFrameSize(form_->FrameWidth(), DialogPagePixels(Height(), Scale()));
+  form_->SetFrameSize(form_->FrameBounds().Width, DialogPagePixels(Height(), Scale()));
 }
 
 long double DialogPage::ClientWidth() const {
@@ -705,7 +703,7 @@ void DialogPage::SetClientWidth(long double value) {
     return;
   }
   form_->SetClientSize(DialogPagePixels(value, Scale()), form_->ClientHeight());
-  Page::SetWidth(form_->FrameWidth() / Scale());
+  Page::SetWidth(form_->FrameBounds().Width / Scale());
 }
 
 void DialogPage::SetClientHeight(long double value) {
@@ -715,7 +713,7 @@ void DialogPage::SetClientHeight(long double value) {
     return;
   }
   form_->SetClientSize(form_->ClientWidth(), DialogPagePixels(value, Scale()));
-  Page::SetHeight(form_->FrameHeight() / Scale());
+  Page::SetHeight(form_->FrameBounds().Height / Scale());
 }
 
 String DialogPage::Caption() const {
@@ -733,11 +731,14 @@ void DialogPage::SetColor(uint32_t color) {
 }
 
 int DialogPage::ModalResult() const {
-  return form_ ? form_->GetModalResult() : ui::ModalResult::None;
+  return form_ ? form_->ModalResult() : modalResult_;
 }
 
 void DialogPage::SetModalResult(int result) {
-  Form().SetModalResult(result);
+  if (DialogFormPeer* f = Form())
+    f->SetModalResult(result);
+  else
+    modalResult_ = result;
 }
 
 void DialogPage::CopyBoundsFromForm() {
@@ -756,14 +757,15 @@ bool DialogPage::IsContain(long double x, long double y) {
 
 void DialogPage::Initialize() {
   auto run = [this] {
-    ui::Form& f = Form();
-    if (f.Visible()) f.Hide();
+    DialogFormPeer* f = Form();
+    if (!f) return;
+    if (f->Visible()) f->Hide();
     switch (Position) {
       case DialogPosition::poScreenCenter:
       case DialogPosition::poDesktopCenter:
       case DialogPosition::poMainFormCenter:
       case DialogPosition::poOwnerFormCenter:
-        f.CenterOnScreen();
+        f->CenterOnScreen();
         break;
       case DialogPosition::poDesigned:
         ApplyFormBounds();
@@ -771,43 +773,29 @@ void DialogPage::Initialize() {
       default:
         break;
     }
-    f.SetState(WindowState == DialogWindowState::wsMaximized   ? ui::WindowState::Maximized
-               : WindowState == DialogWindowState::wsMinimized ? ui::WindowState::Minimized
-                                                               : ui::WindowState::Normal);
+    f->SetState(WindowState == DialogWindowState::wsMaximized   ? ui::WindowState::Maximized
+                : WindowState == DialogWindowState::wsMinimized ? ui::WindowState::Minimized
+                                                                : ui::WindowState::Normal);
     auto notify = [this](const String DialogPage::*handler) {
       return [this, handler] {
         if (Report* report = GetReport()) report->DoNotifyEvent(this, this->*handler, true);
       };
     };
-    f.OnActivate = [this] { DoActivate(); };
-    f.OnCloseQuery = [this] { return DoCloseQuery(); };
-    f.OnDeactivate = notify(&DialogPage::OnDeactivate);
-    f.OnHide = notify(&DialogPage::OnHide);
-    f.OnShow = [this] { DoShow(); };
-    f.OnResize = notify(&DialogPage::OnResize);
-    ui::SetInputHandler(f, [this, click = notify(&DialogPage::OnClick)](ui::InputEvent& e) {
-      using K = ui::InputEvent::Kind;
-      const auto shift = static_cast<uint8_t>(e.Shift);
-      switch (e.Type) {
-        case K::Click:
-          click();
-          break;
-        case K::KeyDown:
-          DoKey(OnKeyDown, e.Key, shift);
-          break;
-        case K::KeyUp:
-          DoKey(OnKeyUp, e.Key, shift);
-          break;
-        case K::KeyPress:
-          DoKeyPress(e.Char);
-          break;
-        case K::MouseMove:
-          if (Report* report = GetReport()) report->SetProgressMessage(String(), true);
-          break;
-        default:
-          break;
-      }
-    });
+    DialogFormEvents events;
+    events.Activate = [this] { DoActivate(); };
+    events.CloseQuery = [this] { return DoCloseQuery(); };
+    events.Deactivate = notify(&DialogPage::OnDeactivate);
+    events.Hide = notify(&DialogPage::OnHide);
+    events.Show = [this] { DoShow(); };
+    events.Resize = notify(&DialogPage::OnResize);
+    events.Click = notify(&DialogPage::OnClick);
+    events.KeyDown = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyDown, key, shift); };
+    events.KeyUp = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyUp, key, shift); };
+    events.KeyPress = [this](char16_t& key) { DoKeyPress(key); };
+    events.MouseMove = [this] {
+      if (Report* report = GetReport()) report->SetProgressMessage(String(), true);
+    };
+    f->SetEvents(std::move(events));
   };
   Report* report = GetReport();
   if (!report || report->GetEngineOptions().EnableThreadSafe)
@@ -820,12 +808,13 @@ int DialogPage::ShowModal() {
   int result = ui::ModalResult::None;
   auto run = [this, &result] {
     Initialize();
-    ui::Form& f = Form();
-    f.SetBorderStyle(static_cast<ui::FormBorderStyle>(borderStyle_));
-    f.SetStayOnTop(false);
-    result = f.ShowModal();
+    DialogFormPeer* f = Form();
+    if (!f) return;
+    f->SetBorderStyle(static_cast<ui::FormBorderStyle>(borderStyle_));
+    f->SetStayOnTop(false);
+    result = f->ShowModal();
     CopyBoundsFromForm();
-    f.SetStayOnTop(true);
+    f->SetStayOnTop(true);
   };
   Report* report = GetReport();
   if (!report || report->GetEngineOptions().EnableThreadSafe)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "reports/model/dialogs/dialog_peers.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/component.h"
 #include "reports/model/views/dmp_styles.h"
@@ -15,9 +16,6 @@ class StringList;
 }
 namespace qv::platform::graphics {
 class Picture;
-}
-namespace qv::platform::ui {
-class Form;
 }
 
 namespace qv::report {
@@ -280,9 +278,9 @@ class DialogPage : public Page {
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   bool IsSupportsGuidlines() const override { return true; }
 
-  // The platform form (key preview and hints on), made on first use with the page's
-  // caption, colour, font and bounds (a program needs its application object for it).
-  platform::ui::Form& Form() const;
+  // The platform form's peer (key preview and hints on), made on first use with the
+  // page's caption, colour, font and bounds; null while no maker is registered.
+  DialogFormPeer* Form() const;
   bool HasForm() const { return form_ != nullptr; }
   int32_t CurrentPPI() const { return currentPPI_; }
   // Keeps the pixels per inch and passes them to every child dialog control.
@@ -341,7 +339,8 @@ class DialogPage : public Page {
   void ApplyFormBounds() const;
   void ApplyFormFont() const;
 
-  mutable std::unique_ptr<platform::ui::Form> form_;
+  mutable std::unique_ptr<DialogFormPeer> form_;
+  int modalResult_ = 0;  // while there is no form
   String caption_;
   int32_t currentPPI_ = 96;
   uint32_t color_;

@@ -11,12 +11,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_events.h"
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/dialog_widgets.h"
 #include "reports/model/dialogs/dialog_component.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/component_interfaces.h"
-#include "reports/objects/button_control.h"
 #include "reports/script/library/sys_functions.h"
 
 namespace qv::report {
@@ -27,6 +28,7 @@ namespace ui = platform::ui;
 // Every report's script gets the library's types and functions.
 const bool kDialogLibraryRegistered = [] {
   script::library::RegisterScriptLibrary();
+  RegisterReportDialogs();
   return true;
 }();
 
@@ -102,12 +104,12 @@ TEST(DialogControlTest, BoundsScaleToTheFormsPixelsPerInch) {
   page->SetLeft(100);
   page->SetClientWidth(200);
   page->SetTop(20);
-  EXPECT_EQ(page->Form().FrameBounds().Left, 150);
-  EXPECT_EQ(page->Form().FrameBounds().Top, 30);
-  EXPECT_EQ(page->Form().ClientWidth(), 300);
+  EXPECT_EQ(FormOf(*page)->FrameBounds().Left, 150);
+  EXPECT_EQ(FormOf(*page)->FrameBounds().Top, 30);
+  EXPECT_EQ(FormOf(*page)->ClientWidth(), 300);
   EXPECT_EQ(page->ClientWidth(), 200);
   // The page's width is the form's with its frame.
-  EXPECT_NEAR(page->Width(), page->Form().FrameWidth() / 1.5L, 1e-6);
+  EXPECT_NEAR(page->Width(), FormOf(*page)->FrameWidth() / 1.5L, 1e-6);
   EXPECT_GE(page->Width(), 200);
 }
 
@@ -198,7 +200,7 @@ TEST(DialogControlTest, ControlsOfNoDialogLiveOnTheHiddenParentForm) {
   auto* dialog = new DialogPage(&report);
   stray->SetParent(dialog);
   EXPECT_FALSE(ParentForm::Existing()->Holds(*stray->Control()));
-  EXPECT_EQ(stray->Control()->BoundsIn(dialog->Form()).Left, stray->Control()->Bounds().Left);
+  EXPECT_EQ(stray->Control()->BoundsIn(*FormOf(*dialog)).Left, stray->Control()->Bounds().Left);
 
   // When the hidden form ends, what is left on it loses its parent and lives on.
   ParentForm::Destroy();
@@ -271,8 +273,8 @@ TEST(DialogPageTest, ShowModalReturnsTheResultOfTheButtonThatClosedIt) {
   ok->SetModalResult(ui::ModalResult::OK);
   ui::PostToUiThread([ok] { ok->Button().Click(); });
   EXPECT_EQ(page->ShowModal(), ui::ModalResult::OK);
-  EXPECT_FALSE(page->Form().Visible());
-  EXPECT_EQ(page->Form().Caption(), u"Options");
+  EXPECT_FALSE(FormOf(*page)->Visible());
+  EXPECT_EQ(FormOf(*page)->Caption(), u"Options");
   EXPECT_EQ(s.notes, (std::vector<String>{u"show", u"query"}));
   EXPECT_EQ(page->ModalResult(), ui::ModalResult::OK);
 }

@@ -17,15 +17,16 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/page_control.h"
-#include "reports/bindings/dialog_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
+#include "reports/dialogs/dialog_classes.h"
+#include "reports/dialogs/dialog_controls.h"
+#include "reports/dialogs/dialog_widgets.h"
 #include "reports/foundation/maps.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
-#include "reports/objects/button_control.h"
-#include "reports/objects/db_lookup_combo_box.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/script/library/sys_functions.h"
 
 namespace qv::report {
@@ -37,6 +38,7 @@ const bool kPageControlsLibrary = [] {
   script::library::RegisterScriptLibrary();
   bindings::RegisterReportClasses();
   bindings::RegisterReportDialogClasses();
+  RegisterReportDialogs();
   return true;
 }();
 

@@ -12,8 +12,12 @@
 #include "platform/components/string_list.h"
 #include "platform/data/dataset.h"
 #include "platform/ui/db_lookup_combo.h"
-#include "reports/bindings/dialog_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
+#include "reports/dialogs/dialog_classes.h"
+#include "reports/dialogs/dialog_controls.h"
+#include "reports/dialogs/dialog_widgets.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/db_datasets.h"
 #include "reports/engine/engine.h"
@@ -24,9 +28,6 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/views/memo_view.h"
-#include "reports/objects/button_control.h"
-#include "reports/objects/db_lookup_combo_box.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/peers.h"
@@ -41,6 +42,7 @@ const bool kDialogReportLibrary = [] {
   script::library::RegisterScriptLibrary();
   bindings::RegisterReportClasses();
   bindings::RegisterReportDialogClasses();
+  RegisterReportDialogs();
   return true;
 }();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/popup_list.h"
+#include "reports/dialogs/combo_box_drop_down.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/report_datasets.h"
@@ -34,6 +35,7 @@ namespace pg = platform::graphics;
 const bool kListViewsLibrary = [] {
   script::library::RegisterScriptLibrary();
   RegisterListControlObjects();
+  RegisterComboBoxDropDown();
   RegisterCheckBoxObject();
   return true;
 }();

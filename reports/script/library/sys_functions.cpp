@@ -15,7 +15,7 @@
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/library/dialogs_classes.h"
-#include "reports/script/library/forms_classes.h"
+#include "reports/script/library/forms_module.h"
 #include "reports/script/library/graphics_classes.h"
 #include "reports/script/library/ini_classes.h"
 #include "reports/script/messages.h"

@@ -8,7 +8,7 @@
 
 #include "platform/components/object.h"
 #include "platform/ui/controls.h"
-#include "reports/script/library/forms_classes.h"
+#include "reports/dialogs/forms_classes.h"
 #include "reports/script/library/tests/library_test_support.h"
 
 namespace qv::script {
@@ -16,6 +16,12 @@ namespace {
 
 namespace lt = library_test;
 namespace fd = report::foundation;
+
+// The forms classes over widgets, as the hosts install them.
+const bool kFormsClassesInstalled = [] {
+  library::InstallFormsClasses();
+  return true;
+}();
 
 std::string ProgramPath() {
   std::string buf(4096, '\0');

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/variant.h"
-#include "reports/model/dialogs/dialog_control.h"
+#include "reports/dialogs/dialog_widgets.h"
 
 namespace qv::platform::data {
 class DataSource;
@@ -19,7 +19,7 @@ namespace qv::report {
 
 class DBDataset;
 
-class DBLookupComboBox : public DialogControl {
+class DBLookupComboBox : public WidgetDialogControl {
  public:
   explicit DBLookupComboBox(platform::components::Component* owner);
   ~DBLookupComboBox() override;

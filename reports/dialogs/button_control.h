@@ -1,7 +1,7 @@
 // The push button of dialog pages.
 #pragma once
 
-#include "reports/model/dialogs/dialog_control.h"
+#include "reports/dialogs/dialog_widgets.h"
 
 namespace qv::platform::ui {
 class Button;
@@ -11,7 +11,7 @@ namespace qv::report {
 
 // A platform button; a click on a modal dialog page closes it with the button's modal
 // result (when not None). Its web control model is the submit model.
-class ButtonControl : public DialogControl {
+class ButtonControl : public WidgetDialogControl {
  public:
   explicit ButtonControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();

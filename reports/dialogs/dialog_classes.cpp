@@ -1,14 +1,14 @@
 // The dialog controls' module: class registrations under their script ancestors and the
 // handlers of their added members.
-#include "reports/bindings/dialog_classes.h"
+#include "reports/dialogs/dialog_classes.h"
 
 #include <memory>
 
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
+#include "reports/dialogs/dialog_controls.h"
 #include "reports/foundation/variant_rules.h"
-#include "reports/objects/button_control.h"
 #include "reports/objects/check_box_view.h"
-#include "reports/objects/db_lookup_combo_box.h"
-#include "reports/objects/dialog_controls.h"
 #include "reports/objects/list_control_view.h"
 #include "reports/script/script.h"
 

@@ -1,14 +1,14 @@
 // The dialog button over the platform's button.
-#include "reports/objects/button_control.h"
+#include "reports/dialogs/button_control.h"
 
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/ui/controls.h"
+#include "reports/dialogs/dialog_events.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
-#include "reports/objects/dialog_events.h"
 
 namespace qv::report {
 
@@ -29,7 +29,7 @@ const bool buttonControlRegistered = [] {
 
 }  // namespace
 
-ButtonControl::ButtonControl(platform::components::Component* owner) : DialogControl(owner) {
+ButtonControl::ButtonControl(platform::components::Component* owner) : WidgetDialogControl(owner) {
   auto button = std::make_unique<platform::ui::Button>();
   button->OnClick = [this] {
     if (modalResult_ == 0) return;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "reports/model/dialogs/dialog_control.h"
+#include "reports/dialogs/dialog_widgets.h"
 
 namespace qv::platform::ui {
 class Label;
@@ -89,7 +89,7 @@ class ControlStrings;
 
 // Labels draw themselves in the designer at the size the label takes (with AutoSize) or
 // give the label their own size.
-class LabelControl : public DialogControl {
+class LabelControl : public WidgetDialogControl {
  public:
   explicit LabelControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -113,7 +113,7 @@ class LabelControl : public DialogControl {
 
 // The edit, memo and masked edit: OnChange runs whenever their text changes, also outside
 // a report run.
-class CustomEditControl : public DialogControl {
+class CustomEditControl : public WidgetDialogControl {
  public:
   explicit CustomEditControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -202,7 +202,7 @@ class MaskEditControl : public CustomEditControl {
 };
 
 // A button with a glyph; a click on a modal dialog page closes it with the modal result.
-class BitBtnControl : public DialogControl {
+class BitBtnControl : public WidgetDialogControl {
  public:
   explicit BitBtnControl(platform::components::Component* owner);
   ~BitBtnControl() override;
@@ -238,7 +238,7 @@ class BitBtnControl : public DialogControl {
 
 // A button drawn on its parent: it keeps its own group (GroupIndex), within which one
 // button stays down.
-class SpeedButtonControl : public DialogControl {
+class SpeedButtonControl : public WidgetDialogControl {
  public:
   explicit SpeedButtonControl(platform::components::Component* owner);
   ~SpeedButtonControl() override;
@@ -269,7 +269,7 @@ class SpeedButtonControl : public DialogControl {
   std::unique_ptr<platform::graphics::Picture> glyph_;
 };
 
-class CheckBoxControl : public DialogControl {
+class CheckBoxControl : public WidgetDialogControl {
  public:
   explicit CheckBoxControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -292,7 +292,7 @@ class CheckBoxControl : public DialogControl {
   void LoadDataFromControlModel(CustomWebControlModel& model) override;
 };
 
-class RadioButtonControl : public DialogControl {
+class RadioButtonControl : public WidgetDialogControl {
  public:
   explicit RadioButtonControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -311,7 +311,7 @@ class RadioButtonControl : public DialogControl {
   void LoadDataFromControlModel(CustomWebControlModel& model) override;
 };
 
-class ListBoxControl : public DialogControl {
+class ListBoxControl : public WidgetDialogControl {
  public:
   explicit ListBoxControl(platform::components::Component* owner);
   ~ListBoxControl() override;
@@ -360,7 +360,7 @@ class CheckListBoxControl : public ListBoxControl {
   void LoadDataFromControlModel(CustomWebControlModel& model) override;
 };
 
-class ComboBoxControl : public DialogControl {
+class ComboBoxControl : public WidgetDialogControl {
  public:
   explicit ComboBoxControl(platform::components::Component* owner);
   ~ComboBoxControl() override;
@@ -387,7 +387,7 @@ class ComboBoxControl : public DialogControl {
   std::unique_ptr<ControlStrings> items_;
 };
 
-class DateEditControl : public DialogControl {
+class DateEditControl : public WidgetDialogControl {
  public:
   explicit DateEditControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -417,7 +417,7 @@ class DateEditControl : public DialogControl {
   bool weekNumbers_ = false;
 };
 
-class ImageControl : public DialogControl {
+class ImageControl : public WidgetDialogControl {
  public:
   explicit ImageControl(platform::components::Component* owner);
   ~ImageControl() override;
@@ -444,7 +444,7 @@ class ImageControl : public DialogControl {
   std::unique_ptr<platform::graphics::Picture> picture_;
 };
 
-class BevelControl : public DialogControl {
+class BevelControl : public WidgetDialogControl {
  public:
   explicit BevelControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -459,7 +459,7 @@ class BevelControl : public DialogControl {
 };
 
 // Holds other controls; keeps its own colour rather than its parent's.
-class PanelControl : public DialogControl {
+class PanelControl : public WidgetDialogControl {
  public:
   explicit PanelControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -479,7 +479,7 @@ class PanelControl : public DialogControl {
   void LoadDataToControlModel(CustomWebControlModel& model) override;
 };
 
-class GroupBoxControl : public DialogControl {
+class GroupBoxControl : public WidgetDialogControl {
  public:
   explicit GroupBoxControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -495,7 +495,7 @@ class TabSheet;
 
 // A page control with tabs; it holds tab sheets only. OnChanging decides whether the user
 // may leave the shown page.
-class PageControl : public DialogControl {
+class PageControl : public WidgetDialogControl {
  public:
   explicit PageControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
@@ -558,7 +558,7 @@ class PageControl : public DialogControl {
 
 // One page of a page control: its parent is a page control only, and its bounds are its
 // platform page's.
-class TabSheet : public DialogControl {
+class TabSheet : public WidgetDialogControl {
  public:
   explicit TabSheet(platform::components::Component* owner);
   ~TabSheet() override;

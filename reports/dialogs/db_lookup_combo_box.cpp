@@ -1,5 +1,5 @@
 // The lookup combo box over the platform's lookup combo and a data source of its own.
-#include "reports/objects/db_lookup_combo_box.h"
+#include "reports/dialogs/db_lookup_combo_box.h"
 
 #include <cmath>
 #include <exception>
@@ -11,13 +11,13 @@
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/db_lookup_combo.h"
+#include "reports/dialogs/dialog_events.h"
 #include "reports/engine/db_datasets.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/object_registry.h"
-#include "reports/objects/dialog_events.h"
 
 namespace qv::report {
 
@@ -115,7 +115,7 @@ bool ConvertCheckedValue(const String& text, const core::Variant& like, core::Va
 }  // namespace
 
 DBLookupComboBox::DBLookupComboBox(pc::Component* owner)
-    : DialogControl(owner), listSource_(std::make_unique<pd::DataSource>()) {
+    : WidgetDialogControl(owner), listSource_(std::make_unique<pd::DataSource>()) {
   auto combo = std::make_unique<ui::DBLookupCombo>();
   combo_ = combo.get();
   combo->SetListSource(listSource_.get());

@@ -9,6 +9,7 @@
 #include "platform/components/component.h"
 #include "platform/ui/input_events.h"
 #include "reports/script/library/events.h"
+#include "reports/script/library/forms_module.h"
 
 namespace qv::platform::ui {
 class Form;
@@ -111,7 +112,10 @@ class ApplicationObject : public platform::components::Component {
 };
 ApplicationObject& ScriptApplication();
 
-// Adds the forms module to the module list.
-void RegisterFormsClasses();
+// The forms classes with their widgets and the Application object, for the script
+// library's forms module.
+void AddFormsClasses(Script& script);
+// Gives the forms module these classes (RegisterReportDialogs calls it).
+void InstallFormsClasses();
 
 }  // namespace qv::script::library

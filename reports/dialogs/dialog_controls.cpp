@@ -1,6 +1,6 @@
 // The dialog-page controls over their platform controls: published properties, events,
 // web control models, the label's sizing and the page control's tab sheets.
-#include "reports/objects/dialog_controls.h"
+#include "reports/dialogs/dialog_controls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,8 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/mask_edit.h"
 #include "platform/ui/page_control.h"
+#include "reports/dialogs/button_control.h"
+#include "reports/dialogs/dialog_events.h"
 #include "reports/foundation/maps.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
@@ -34,8 +36,6 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/object_registry.h"
-#include "reports/objects/button_control.h"
-#include "reports/objects/dialog_events.h"
 #include "reports/script/bindings.h"
 
 namespace qv::report {
@@ -244,7 +244,7 @@ ui::EditCharCase UiCharCase(report::EditCharCase c) {
 
 // ---- label ------------------------------------------------------------------------
 
-LabelControl::LabelControl(pc::Component* owner) : DialogControl(owner) {
+LabelControl::LabelControl(pc::Component* owner) : WidgetDialogControl(owner) {
   auto label = std::make_unique<ui::Label>();
   label->SetAutoSize(true);
   SetControl(std::move(label));
@@ -330,7 +330,7 @@ void LabelControl::LoadDataToControlModel(CustomWebControlModel& model) {
 
 // ---- edits ------------------------------------------------------------------------
 
-CustomEditControl::CustomEditControl(pc::Component* owner) : DialogControl(owner) {}
+CustomEditControl::CustomEditControl(pc::Component* owner) : WidgetDialogControl(owner) {}
 
 const ClassInfo& CustomEditControl::StaticClassInfo() {
   static const ClassInfo info(u"TrpCustomEditControl", &DialogControl::StaticClassInfo(), {});
@@ -634,7 +634,7 @@ void AddGlyphLayout(PropertyTable<T>& t) {
 }  // namespace
 
 BitBtnControl::BitBtnControl(pc::Component* owner)
-    : DialogControl(owner), glyph_(std::make_unique<platform::graphics::Picture>()) {
+    : WidgetDialogControl(owner), glyph_(std::make_unique<platform::graphics::Picture>()) {
   auto button = std::make_unique<ui::GlyphButton>();
   button->OnClick = [this] { CloseDialogWith(*this, modalResult_); };
   SetControl(std::move(button));
@@ -719,7 +719,7 @@ void BitBtnControl::SetWordWrap(bool on) {
 }
 
 SpeedButtonControl::SpeedButtonControl(pc::Component* owner)
-    : DialogControl(owner), glyph_(std::make_unique<platform::graphics::Picture>()) {
+    : WidgetDialogControl(owner), glyph_(std::make_unique<platform::graphics::Picture>()) {
   SetControl(std::make_unique<ui::SpeedButton>());
   SetWidth(22);
   SetHeight(22);
@@ -807,7 +807,7 @@ void SpeedButtonControl::SetSpacing(int32_t spacing) {
 
 // ---- check box and radio button ------------------------------------------------------
 
-CheckBoxControl::CheckBoxControl(pc::Component* owner) : DialogControl(owner) {
+CheckBoxControl::CheckBoxControl(pc::Component* owner) : WidgetDialogControl(owner) {
   SetControl(std::make_unique<ui::CheckBox>());
   SetWidth(97);
   SetHeight(17);
@@ -889,7 +889,7 @@ void CheckBoxControl::LoadDataFromControlModel(CustomWebControlModel& model) {
   if (auto* m = dynamic_cast<WebCheckControlModel*>(&model)) SetChecked(m->Checked);
 }
 
-RadioButtonControl::RadioButtonControl(pc::Component* owner) : DialogControl(owner) {
+RadioButtonControl::RadioButtonControl(pc::Component* owner) : WidgetDialogControl(owner) {
   SetControl(std::make_unique<ui::RadioButton>());
   SetWidth(113);
   SetHeight(17);
@@ -963,7 +963,7 @@ const pc::Object& CheckListItemMark() {
 
 ListBoxControl::ListBoxControl(pc::Component* owner) : ListBoxControl(owner, false) {}
 
-ListBoxControl::ListBoxControl(pc::Component* owner, bool checks) : DialogControl(owner) {
+ListBoxControl::ListBoxControl(pc::Component* owner, bool checks) : WidgetDialogControl(owner) {
   if (checks)
     SetControl(std::make_unique<ui::CheckListBox>());
   else
@@ -1101,7 +1101,7 @@ void CheckListBoxControl::LoadDataFromControlModel(CustomWebControlModel& model)
 
 // ---- combo box ------------------------------------------------------------------------
 
-ComboBoxControl::ComboBoxControl(pc::Component* owner) : DialogControl(owner) {
+ComboBoxControl::ComboBoxControl(pc::Component* owner) : WidgetDialogControl(owner) {
   auto box = std::make_unique<ui::ComboBox>();
   box->SetStyle(ui::ComboStyle::DropDown);
   box->OnChange = [this] {
@@ -1252,7 +1252,7 @@ bool ReadIsoDateTime(StringView text, double& value) {
 }
 }  // namespace
 
-DateEditControl::DateEditControl(pc::Component* owner) : DialogControl(owner) {
+DateEditControl::DateEditControl(pc::Component* owner) : WidgetDialogControl(owner) {
   auto edit = std::make_unique<ui::DateEdit>();
   edit->SetDateFormat(ui::DateFormat::Short);
   edit->SetDate(std::floor(core::DateTimeNow()));
@@ -1341,7 +1341,7 @@ void DateEditControl::LoadDataFromControlModel(CustomWebControlModel& model) {
 // ---- image, bevel, panel, group box ----------------------------------------------------
 
 ImageControl::ImageControl(pc::Component* owner)
-    : DialogControl(owner), picture_(std::make_unique<platform::graphics::Picture>()) {
+    : WidgetDialogControl(owner), picture_(std::make_unique<platform::graphics::Picture>()) {
   auto image = std::make_unique<ui::ImageView>();
   image->SetSizing(ui::ImageSizing::Natural);
   SetControl(std::move(image));
@@ -1412,7 +1412,7 @@ void ImageControl::LoadDataToControlModel(CustomWebControlModel& model) {
   core::WriteFileAtomic(m->ImagePath, std::span<const uint8_t>(stream.Data()));
 }
 
-BevelControl::BevelControl(pc::Component* owner) : DialogControl(owner) {
+BevelControl::BevelControl(pc::Component* owner) : WidgetDialogControl(owner) {
   SetControl(std::make_unique<ui::Bevel>());
   SetWidth(50);
   SetHeight(50);
@@ -1450,7 +1450,7 @@ void BevelControl::SetStyle(report::BevelStyle style) {
   Bevel().SetStyle(static_cast<ui::BevelStyle>(style));
 }
 
-PanelControl::PanelControl(pc::Component* owner) : DialogControl(owner) {
+PanelControl::PanelControl(pc::Component* owner) : WidgetDialogControl(owner) {
   SetRfComponentStyle(RfComponentStyle() |
                       ComponentStyle{ComponentStyleFlag::AcceptsFrxComponents});
   auto panel = std::make_unique<ui::Panel>();
@@ -1521,7 +1521,7 @@ void PanelControl::LoadDataToControlModel(CustomWebControlModel& model) {
   if (auto* m = dynamic_cast<WebPanelControlModel*>(&model)) m->Caption = Caption();
 }
 
-GroupBoxControl::GroupBoxControl(pc::Component* owner) : DialogControl(owner) {
+GroupBoxControl::GroupBoxControl(pc::Component* owner) : WidgetDialogControl(owner) {
   SetRfComponentStyle(RfComponentStyle() |
                       ComponentStyle{ComponentStyleFlag::AcceptsFrxComponents});
   SetControl(std::make_unique<ui::GroupBox>());
@@ -1578,7 +1578,7 @@ class SheetPage : public ui::Container {
 };
 }  // namespace
 
-PageControl::PageControl(pc::Component* owner) : DialogControl(owner) {
+PageControl::PageControl(pc::Component* owner) : WidgetDialogControl(owner) {
   ComponentStyle style = RfComponentStyle();
   style.Exclude(ComponentStyleFlag::AcceptsFrxComponents);
   style.Include(ComponentStyleFlag::ObjectsContainer);
@@ -1793,7 +1793,7 @@ void PageControl::LoadDataFromControlModel(CustomWebControlModel& model) {
   if (auto* m = dynamic_cast<WebTabControlModel*>(&model)) SetTabIndex(m->CheckedValue);
 }
 
-TabSheet::TabSheet(pc::Component* owner) : DialogControl(owner) {
+TabSheet::TabSheet(pc::Component* owner) : WidgetDialogControl(owner) {
   SetRfComponentStyle(RfComponentStyle() |
                       ComponentStyle{ComponentStyleFlag::AcceptsFrxComponents});
   SetControl(std::make_unique<SheetPage>());
