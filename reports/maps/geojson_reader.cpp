@@ -5,6 +5,7 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "core/memory_budget.h"
 #include "platform/text/encoding.h"
 #include "reports/foundation/report_utils.h"
 
@@ -15,7 +16,10 @@ namespace {
 using JsonValue = platform::json::Value;
 
 constexpr int kMaxGeoJSONDepth = 64;
-constexpr int64_t kMaxGeoJSONPositions = 50'000'000;
+// The positions one file may make: as many points as the document's memory budget holds, with room
+// for the growth of the arrays that take them.
+constexpr int64_t kMaxGeoJSONPositions =
+    static_cast<int64_t>(core::kDocumentMemoryBudget / (2 * sizeof(DoublePoint)));
 
 const char* const kGeoJSONTypeNames[] = {
     "Point",        "MultiPoint",         "LineString", "MultiLineString",   "Polygon",
@@ -119,6 +123,10 @@ bool GeoJSONBuilder::ArcLine(const GeoJSONObject& topology, const JsonValue& ind
   if (!indexes.IsArray()) return false;
   out.clear();
   const DoublePointMatrix& arcs = topology.Arcs();
+  // The arcs by index (a negative one backward), counted whole before any is copied, so a
+  // line that names one long arc many times is refused before it is made.
+  std::vector<int64_t> refs(indexes.Size());
+  size_t total = 0;
   for (platform::json::SizeType k = 0; k < indexes.Size(); ++k) {
     int64_t i = 0;
     try {
@@ -126,14 +134,20 @@ bool GeoJSONBuilder::ArcLine(const GeoJSONObject& topology, const JsonValue& ind
     } catch (const core::Exception&) {
       return false;
     }
-    const bool backward = i < 0;
-    const int64_t arc = backward ? -i - 1 : i;
+    const int64_t arc = i < 0 ? -i - 1 : i;
     if (arc < 0 || arc >= static_cast<int64_t>(arcs.size())) return false;
-    const DoublePointArray& a = arcs[static_cast<size_t>(arc)];
+    refs[k] = i;
     // Every arc after the first starts where the previous one ended.
+    const size_t size = arcs[static_cast<size_t>(arc)].size(), skip = k > 0 ? 1 : 0;
+    if (size > skip) total += size - skip;
+  }
+  Count(total);
+  out.reserve(total);
+  for (size_t k = 0; k < refs.size(); ++k) {
+    const bool backward = refs[k] < 0;
+    const DoublePointArray& a = arcs[static_cast<size_t>(backward ? -refs[k] - 1 : refs[k])];
     const size_t skip = k > 0 ? 1 : 0;
     if (a.size() <= skip) continue;
-    Count(a.size() - skip);
     if (backward)
       for (size_t n = a.size() - skip; n-- > 0;) out.push_back(a[n]);
     else

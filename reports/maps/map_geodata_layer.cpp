@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/memory_budget.h"
 #include "core/stream.h"
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
@@ -19,7 +20,10 @@ namespace pc = platform::components;
 
 namespace {
 
-constexpr int64_t kMaxGeodataPoints = 50'000'000;
+// The points one value may make: as many as the document's memory budget holds, with room
+// for the growth of the arrays that take them.
+constexpr int64_t kMaxGeodataPoints =
+    static_cast<int64_t>(core::kDocumentMemoryBudget / (2 * sizeof(DoublePoint)));
 
 [[noreturn]] void RaiseUnknownGeometry(StringView what) {
   throw core::Exception(u"Unknown Geometry: " + String(what));

@@ -91,6 +91,15 @@ void SpreadSheetCustomFiler::DoError(StringView format, std::initializer_list<St
   DoError(core::Format(format, args), kind);
 }
 
+void SpreadSheetCustomReader::CountArrayElements(const Area& area) {
+  if (area.Right < area.Left || area.Bottom < area.Top) return;
+  arrayElements_ += (int64_t{area.Right} - area.Left + 1) * (int64_t{area.Bottom} - area.Top + 1);
+  if (arrayElements_ > MaxArrayElements)
+    throw SpreadSheetReaderError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyArrayElements"),
+                     {core::IntToStr(MaxArrayElements)}));
+}
+
 void SpreadSheetCustomFiler::Check(bool condition, StringView message,
                                    SpreadSheetMessageType kind) {
   if (!condition) DoError(message, kind);

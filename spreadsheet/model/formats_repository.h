@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/memory_budget.h"
 #include "core/stream.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
 #include "spreadsheet/values/format_settings.h"
@@ -34,9 +35,15 @@ class SpreadSheetTableView;
 enum class SpreadSheetMessageType : uint8_t { ssmtError = 1, ssmtWarning = 2, ssmtHint = 4 };
 using SpreadSheetMessageTypes = uint8_t;
 
-// The most cells one load may create, whatever the format; past it the reader fails with a
-// message that names the limit.
-inline constexpr int64_t kMaxCellsPerLoad = int64_t{1} << 26;
+// The most cells one load may create, whatever the format: as many as the document's memory
+// budget holds. Past it the reader fails with a message that names the limit.
+inline constexpr int64_t kMaxCellsPerLoad =
+    static_cast<int64_t>(core::kDocumentMemoryBudget / core::kCellMemory);
+// The most elements the array formulas of one load may span together, and the most bytes
+// one load may inflate from a package, by the same budget.
+inline constexpr int64_t kMaxArrayElementsPerLoad =
+    static_cast<int64_t>(core::kDocumentMemoryBudget / core::kArrayElementMemory);
+inline constexpr uint64_t kMaxInflatedBytesPerLoad = core::kDocumentMemoryBudget;
 
 // A problem a reader or writer reported.
 class SpreadSheetReaderError : public SpreadSheetFormatError {
@@ -127,6 +134,16 @@ class SpreadSheetCustomReader : public SpreadSheetCustomFiler {
   virtual void ReadData() = 0;
   // The cells this read may create (kMaxCellsPerLoad unless lowered).
   int64_t MaxCells = kMaxCellsPerLoad;
+  // The elements its array formulas may span together, the bytes it may inflate.
+  int64_t MaxArrayElements = kMaxArrayElementsPerLoad;
+  uint64_t MaxInflatedBytes = kMaxInflatedBytesPerLoad;
+  // Counts an array formula over the area (nothing for an empty or inverted one);
+  // SpreadSheetReaderError naming the limit when the load's array formulas would pass
+  // MaxArrayElements.
+  void CountArrayElements(const Area& area);
+
+ private:
+  int64_t arrayElements_ = 0;
 };
 
 class SpreadSheetCustomWriter : public SpreadSheetCustomFiler {

@@ -83,6 +83,8 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetRowIndexIsInvalid", u"The \"%s\" row index is invalid"},
     {u"sqeSpreadSheetTooManyCells",
      u"The document has more cells than the %s that one workbook may load"},
+    {u"sqeSpreadSheetTooManyArrayElements",
+     u"The document's array formulas span more than the %s cells that one workbook may load"},
     {u"sqeSpreadSheetXmlIsMalformed", u"The document is damaged (%s)"},
     {u"sqeSpreadSheetSharedFormulaIsMissing", u"The shared formula \"%s\" has no master cell"},
     {u"sqeSpreadSheetXLSLimitsExceeded",

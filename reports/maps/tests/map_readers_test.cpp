@@ -262,6 +262,19 @@ TEST(MapGeoJSONReaderTest, GeometriesFeaturesAndTopologies) {
   for (int i = 0; i < 70; ++i) deep += "]}";
   EXPECT_THROW(MapGeoJSON(deep), core::Exception);
   EXPECT_THROW(MapGeoJSON(R"({"type": "Point", "coordinates": ["a", 1]})"), core::Exception);
+  // A line naming one arc of 2,000 points 10,000 times would make 20,000,000 points, past
+  // what a map file may make: refused before any is copied; ten times make a line.
+  const auto repeated = [](int times) {
+    std::string text = R"({"type": "Topology", "arcs": [[)";
+    for (int i = 0; i < 2000; ++i) text += i ? ",[1,1]" : "[1,1]";
+    text += R"(]], "objects": {"a": {"type": "LineString", "arcs": [)";
+    for (int i = 0; i < times; ++i) text += i ? ",0" : "0";
+    return text + "]}}}";
+  };
+  auto ten = MapGeoJSON(repeated(10));
+  ASSERT_EQ(ten->Count(), 1);
+  EXPECT_EQ(ten->GetShape(0)->GetShapeData()->MultiLineCount(0), 2000 + 9 * 1999);
+  EXPECT_THROW(MapGeoJSON(repeated(10000)), core::Exception);
 }
 
 // Shapefile and dBASE bytes built field by field.

@@ -267,7 +267,10 @@ struct SpreadSheetODSReader::Impl {
   // ---- The package -----------------------------------------------------------------------
 
   void OpenPackage() {
-    if (!zip) zip = platform::storage::ZipArchiveReader::Open(owner.Stream());
+    // The package's entries inflate together to at most the load's budget.
+    platform::storage::ZipReaderLimits limits;
+    limits.MaxTotalSize = owner.MaxInflatedBytes;
+    if (!zip) zip = platform::storage::ZipArchiveReader::Open(owner.Stream(), limits);
   }
   std::string MimeType() {
     OpenPackage();
@@ -1004,6 +1007,7 @@ struct SpreadSheetODSReader::Impl {
           std::min<int64_t>(int64_t{column} + record.MatrixColumns - 1, kMaxColumnIndex));
       reference.Bottom = static_cast<int32_t>(
           std::min<int64_t>(int64_t{row} + record.MatrixRows - 1, kMaxRowIndex));
+      owner.CountArrayElements(reference);
     }
     formulas.Add(cell, record.Formula, reference, false, isArray);
   }

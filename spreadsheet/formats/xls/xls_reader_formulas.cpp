@@ -93,6 +93,7 @@ void SpreadSheetXLSReader::ReadArray() {
   if (reader_->Size() < 14) XlsCorrupted();
   if (formulaSheet_ == currentSheet_) sharedMembers_.erase(XlsCellKey(top, left));
   if (bottom < top || right < left) return;
+  CountArrayElements(Area{left, top, right, bottom});
   SpreadSheetCell* cell = CreateCell(top, left);
   if (!cell) return;
   auto formula = std::make_unique<SpreadSheetFormula>(cell);

@@ -272,6 +272,13 @@ String PartKey(StringView partName) {
 
 // A part's entry: part names compare without case ("xl/SharedStrings.xml" is the shared
 // strings part); -1 when none.
+// The package's entries inflate together to at most the load's budget.
+platform::storage::ZipReaderLimits XlsxZipLimits(uint64_t maxInflated) {
+  platform::storage::ZipReaderLimits limits;
+  limits.MaxTotalSize = maxInflated;
+  return limits;
+}
+
 int32_t FindPartEntry(const platform::storage::ZipArchiveReader& zip, StringView partName) {
   const String key = PartKey(partName);
   const int32_t exact = zip.Find(key);
@@ -409,7 +416,8 @@ Color SpreadSheetXLSXReader::ReadColor(XlsxPartWalker& w) {
 
 void SpreadSheetXLSXReader::ReadData() {
   try {
-    impl_->zip = platform::storage::ZipArchiveReader::Open(Stream());
+    impl_->zip =
+        platform::storage::ZipArchiveReader::Open(Stream(), XlsxZipLimits(MaxInflatedBytes));
     const XLSXRelationships packageRels = GetFileRelationships(u"");
     String workbookName;
     if (!FindWorkbookFileName(packageRels, workbookName)) {
@@ -445,7 +453,7 @@ void SpreadSheetXLSXReader::ReadData() {
 }
 
 bool SpreadSheetXLSXReader::CheckPackage() {
-  impl_->zip = platform::storage::ZipArchiveReader::Open(Stream());
+  impl_->zip = platform::storage::ZipArchiveReader::Open(Stream(), XlsxZipLimits(MaxInflatedBytes));
   String workbookName;
   return FindWorkbookFileName(GetFileRelationships(u""), workbookName);
 }
@@ -1301,6 +1309,7 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
         const Area reference = ParseArea(w.Attr("ref"));
         const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
         const bool isArray = SameText(type, u"array");
+        if (isArray) owner.CountArrayElements(reference);
         const String text = XmlConvert::DecodeEscapes(w.Text(true));
         valueType = SpreadSheetXLSXCellType::sxctFormula;
         formulas.AddFormula(cell, sheetIndex, text, reference, shared, isArray);

@@ -191,8 +191,13 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
       {OdsPackage(table, "application/vnd.oasis.opendocument.text"), "Unsupported document type"},
       {OdsPackage(table, kOdsMime, true, encrypted),
        "The document is encrypted with a password; this kind of encryption cannot be opened"},
-      {OdsPackage(wide),
-       "The document has more cells than the 16777216 that one workbook may load"},
+      {OdsPackage(wide), "The document has more cells than the 3145728 that one workbook may load"},
+      // An array formula over the whole sheet, past the load's budget of array elements.
+      {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell "
+                  "table:formula=\"of:=1\" table:number-matrix-columns-spanned=\"16384\" "
+                  "table:number-matrix-rows-spanned=\"1048576\"/></table:table-row></table:table>"),
+       "The document's array formulas span more than the 6291456 cells that one workbook may "
+       "load"},
       // Unclosed elements and a deep nest are damaged documents.
       {OdsPackage("<table:table table:name=\"T\"><table:table-row>"), ""},
       {OdsPackage("<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p>" +

@@ -264,6 +264,54 @@ TEST_F(XlsFormulaReaderTest, WhatCannotBeReadKeepsTheCachedResult) {
   EXPECT_EQ(XlsFormulaTestCell(book, 0, 20, 0)->GetAsString(), u"ok");
 }
 
+// Hostile workbooks are refused quickly, in bounded memory, with the spreadsheet's error: an
+// ARRAY record over the whole sheet (16,777,216 elements, past the load's budget), and a
+// compound file whose sector chain loops.
+TEST_F(XlsFormulaReaderTest, HostileWorkbooksAreRefused) {
+  const auto array = [](uint16_t lastRow, uint8_t lastColumn) {
+    return std::pair<uint16_t, XlsBytes>{
+        0x0221, XlsJoin({XlsW({0, lastRow}), {0, lastColumn}, XlsW({0, 0, 0, 3}), {0x1E, 1, 0}})};
+  };
+  const auto exp = XlsJoin({{0x01}, XlsW({0, 0})});
+  {
+    XlsFormulaBook file({"S"});
+    file.Sheet({XlsFormulaCell(0, 0, exp), array(1, 1)});
+    CustomSpreadSheet book;
+    XlsFormulaTestLoad(book, file.File());
+    EXPECT_TRUE(XlsFormulaTestCell(book, 0, 0, 0)->GetAsFormula()->IsArrayFormula());
+  }
+  XlsFormulaBook whole({"S"});
+  whole.Sheet({XlsFormulaCell(0, 0, exp), array(0xFFFF, 0xFF)});
+  CustomSpreadSheet book;
+  try {
+    XlsFormulaTestLoad(book, whole.File());
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadSheetError& e) {
+    EXPECT_NE(e.Message().find(u"array formulas"), core::String::npos);
+  }
+
+  // A stream of more than 4096 bytes lives in the main sectors; one link of its chain is
+  // turned back so the chain loops.
+  XlsFormulaBook big({"S"});
+  std::vector<std::pair<uint16_t, XlsBytes>> cells;
+  for (uint16_t r = 0; r < 400; ++r) cells.push_back(XlsNumberCell(r, 0, r));
+  big.Sheet(cells);
+  XlsBytes bytes = big.File();
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  const size_t fat = 512 * (size_t(u32(0x4C)) + 1);
+  bool looped = false;
+  for (uint32_t i = 0; i < 127 && !looped; ++i)
+    if (u32(fat + 4 * i) == i + 1 && u32(fat + 4 * (i + 1)) == i + 2) {
+      for (int b = 0; b < 4; ++b) bytes[fat + 4 * (i + 1) + b] = uint8_t(i >> (8 * b));
+      looped = true;
+    }
+  ASSERT_TRUE(looped);
+  EXPECT_THROW(XlsFormulaTestLoad(book, bytes), SpreadSheetError);
+}
+
 TEST_F(XlsFormulaReaderTest, SharedAndArrayFormulas) {
   // B1:B3 share =A1*2 (RefN one column left); the first cell comes before SHRFMLA. GY1 (column
   // 206) shares a RefN 100 columns right, which wraps to column 50 (AY).

@@ -411,7 +411,7 @@ TEST_F(XlsxTest, DamagedPackagesGiveTheirErrorAndKeepThePreviousWorkbook) {
              "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" "
              "ref=\"A1:XFD1048576\">1</f></c></row></sheetData>");
        },
-       "outside the sheet or too large"},
+       "array formulas span more than"},
       {"cell column past XFD",
        [] { return Package("<sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData>"); },
        "The \"XFE1\" column index is invalid"},
@@ -477,6 +477,33 @@ TEST_F(XlsxTest, DeflateBombsAndHugeSheetsAreRefused) {
     S().CreateCell(0, 0)->SetAsFloat(42);
     EXPECT_THROW(Load(book, bytes), SpreadSheetError);
     EXPECT_EQ(C("A1")->GetAsFloat(), 42);
+  }
+}
+
+TEST_F(XlsxTest, PartsThatWouldInflatePastTheBudgetAreRefused) {
+  // The sheet part as 16 MiB of blanks deflated, declared as 10 GB (past the load's
+  // budget), as its true size (past the inflation ratio), and as 1 KiB (a lying size: the
+  // inflation stops there).
+  const std::string blanks(16 << 20, ' ');
+  uint32_t crc = 0;
+  const std::vector<uint8_t> deflated = platform::storage::ZipDeflate(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(blanks.data()), blanks.size()),
+      crc);
+  for (const uint64_t declared : {uint64_t{10} << 30, uint64_t{blanks.size()}, uint64_t{1024}}) {
+    SCOPED_TRACE(declared);
+    core::MemoryStream stream;
+    {
+      platform::storage::ZipArchiveWriter zip(stream);
+      for (const auto& [name, text] : Package("")) {
+        if (name == "xl/worksheets/sheet1.xml") continue;
+        zip.AddEntry(
+            core::U16(name),
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      }
+      zip.AddDeflatedEntry(u"xl/worksheets/sheet1.xml", deflated, crc, declared);
+      zip.Close();
+    }
+    EXPECT_THROW(Load(book, stream.Data()), SpreadSheetError);
   }
 }
 
