@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/memory_budget.h"
 #include "pdf/objects/containers.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -39,7 +40,8 @@ constexpr std::span<const PDFStreamFilterClass> RegisteredFilterClasses() {
   return kRegisteredFilterClasses;
 }
 
-std::atomic<int64_t> maxDecodedStreamSize{int64_t{512} << 20};
+// One stream decodes to at most the document's memory budget.
+std::atomic<int64_t> maxDecodedStreamSize{static_cast<int64_t>(core::kDocumentMemoryBudget)};
 
 using FilterRegistry = PDFFactory<PDFCustomStreamFilter* (*)()>;
 

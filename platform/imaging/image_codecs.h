@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/memory_budget.h"
 #include "core/strings.h"
 #include "platform/imaging/bitmap.h"
 
@@ -24,7 +25,8 @@ struct Resolution {
 // size its data cannot plausibly hold (an uncompressed bitmap shorter than its rows, a
 // compressed stream far too small for the pixels it claims).
 struct DecodeOptions {
-  int64_t MaxPixels = kMaxBitmapPixels;
+  // As many 32-bit pixels as the document's memory budget holds.
+  int64_t MaxPixels = static_cast<int64_t>(core::kDocumentMemoryBudget / sizeof(Argb));
 };
 
 // The format from the first bytes ("BM", FF D8 FF, the PNG signature, "GIF87a"/"GIF89a",

@@ -91,8 +91,8 @@ Jbig2Page DecodeJbig2(std::span<const uint8_t> data, std::span<const uint8_t> gl
   Jbig2Session s;
   s.allocator.base = {Jbig2Alloc, Jbig2Free, Jbig2Realloc};
   const uint64_t wanted = static_cast<uint64_t>(std::max<int64_t>(options.MaxPixels, 0)) * 64u;
-  s.allocator.cap = static_cast<size_t>(
-      std::min<uint64_t>(std::max<uint64_t>(wanted, uint64_t{64} << 20), uint64_t{SIZE_MAX} / 2));
+  s.allocator.cap = static_cast<size_t>(std::min<uint64_t>(
+      std::max<uint64_t>(wanted, uint64_t{64} << 20), core::kDocumentMemoryBudget));
   std::string error;
   auto failed = [&](const char* what) {
     detail::Fail("JBIG2", error.empty() ? std::string(what) : error);

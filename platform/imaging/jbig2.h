@@ -20,9 +20,10 @@ struct Jbig2Page {
 };
 
 // Decodes the first page of the data, with the global segments (may be empty) read
-// first. The decoder's memory is capped (64 bytes for every pixel MaxPixels allows, and at
-// least 64 MiB), so a page or region claiming a huge size fails instead of allocating;
-// malformed data and data without a page throw ImagingException.
+// first. The decoder's memory is capped (64 bytes for every pixel MaxPixels allows, at
+// least 64 MiB and at most the document's memory budget), so a page or region claiming a
+// huge size fails instead of allocating; malformed data and data without a page throw
+// ImagingException.
 Jbig2Page DecodeJbig2(std::span<const uint8_t> data, std::span<const uint8_t> globals,
                       const DecodeOptions& options = {});
 

@@ -379,9 +379,10 @@ TEST(DocumentImages, ParametersSizesAndRefusals) {
     ASSERT_TRUE(image);
     const PDFImageParameters parameters = image->GetImageParameters(
         PDFImageParameters::Create({image->GetWidth(), image->GetHeight()}, false, true));
+    const int64_t ceiling = MaxDecodedStreamSize();
     SetMaxDecodedStreamSize(64 << 20);
     EXPECT_FALSE(image->GetImageData(parameters, true).Data) << entries;
-    SetMaxDecodedStreamSize(512 << 20);
+    SetMaxDecodedStreamSize(ceiling);
   }
   PDFDocument document;
   const auto looped = imageOf(

@@ -172,6 +172,8 @@ TEST(Lexer, StructureParserReadsReferencesHexStringsAndStreams) {
       {"<</Length 10>>stream\n123456789012\nendstream\n", "stream:123456789012"},
       {"<</Length 10>>stream\n123456789012\r\nendstream\n", "stream:123456789012\r"},
       {"<</Length 99>>stream\nabc\nendstream ", "stream:abc"},
+      // A huge length reserves nothing: the data are what the file holds.
+      {"<</Length 2147483647>>stream\nabc\nendstream ", "stream:abc"},
       {"<<>>stream\n\n  data\nendstream ", "stream:data"},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include <zlib.h>
 
 #include "core/file_utils.h"
 #include "platform/imaging/tests/test_images.h"
@@ -130,6 +133,41 @@ TEST(CodecsTest, MalformedInputGivesClearErrors) {
   DecodeOptions small;
   small.MaxPixels = 100;
   EXPECT_THROW(DecodePng(png, small), ImagingException);
+}
+
+// A black-and-white PNG of 12,000 x 12,000 pixels, 18 MB of bits that deflate to some
+// 20 KB, would decode to 576 MB of 32-bit pixels: past the memory budget, so refused
+// before anything is allocated.
+TEST(CodecsTest, APngPastTheMemoryBudgetIsRefused) {
+  const uint32_t side = 12000;
+  const std::vector<uint8_t> rows(size_t{side} * (1 + side / 8), 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9),
+            Z_OK);
+  packed.resize(packedSize);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+    const auto put32 = [&](uint32_t v) {
+      for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(v >> s));
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    put32(
+        static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+  };
+  chunk("IHDR", {0, 0, side >> 8, side & 0xFF, 0, 0, side >> 8, side & 0xFF, 1, 0, 0, 0, 0});
+  chunk("IDAT", packed);
+  chunk("IEND", {});
+  EXPECT_LT(png.size(), size_t{1} << 20);
+  try {
+    DecodePng(png);
+    ADD_FAILURE() << "decoded";
+  } catch (const ImagingException& e) {
+    EXPECT_NE(std::string(e.what()).find("large"), std::string::npos) << e.what();
+  }
 }
 
 TEST(CodecsTest, SavedFilesOpenInImageMagick) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/memory_budget.h"
 #include "core/stream.h"
 #include "platform/graphics/metafile_records.h"
 #include "platform/storage/xml_reader.h"
@@ -156,7 +157,10 @@ void OpenXmlImporter::ReleasePackage() {
 void OpenXmlImporter::AttachPackage(core::Stream& stream) {
   ReleasePackage();
   try {
-    archive_ = platform::storage::ZipArchiveReader::Open(stream);
+    // The parts inflate together to at most the document's memory budget.
+    platform::storage::ZipReaderLimits limits;
+    limits.MaxTotalSize = core::kDocumentMemoryBudget;
+    archive_ = platform::storage::ZipArchiveReader::Open(stream, limits);
     const auto& entries = archive_->Entries();
     packageFiles_.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -424,6 +424,28 @@ TEST_F(DocxImportFixture, EncryptedPackages) {
   EXPECT_EQ(LoadError(compound.Data()), "Encrypted files are not currently supported");
 }
 
+TEST_F(DocxImportFixture, PartsThatWouldInflatePastTheBudgetAreRefused) {
+  // The main part as 16 MiB of blanks deflated, declared as 10 GB (past the document's
+  // budget), as its true size (past the inflation ratio) and as 1 KiB (a lying size).
+  const std::string blanks(16 << 20, ' ');
+  uint32_t crc = 0;
+  const std::vector<uint8_t> deflated = platform::storage::ZipDeflate(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(blanks.data()), blanks.size()),
+      crc);
+  for (const uint64_t declared : {uint64_t{10} << 30, uint64_t{blanks.size()}, uint64_t{1024}}) {
+    core::MemoryStream stream;
+    platform::storage::ZipArchiveWriter zip(stream);
+    for (const Part& part : Package(Paragraph("x")))
+      if (part.Name != "word/document.xml")
+        zip.AddEntry(core::U16(part.Name),
+                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(part.Content.data()),
+                                              part.Content.size()));
+    zip.AddDeflatedEntry(u"word/document.xml", deflated, crc, declared);
+    zip.Close();
+    EXPECT_NE(LoadError(stream.Data()), "") << declared;
+  }
+}
+
 TEST_F(DocxImportFixture, ContentRating) {
   auto importer = ImportFileFormats::GetImporter(RichTextDocumentFormat::OpenXml);
   ASSERT_NE(importer, nullptr);

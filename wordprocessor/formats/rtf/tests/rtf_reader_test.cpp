@@ -108,6 +108,8 @@ TEST_F(RtfReaderFixture, InvalidFiles) {
       {"{\\RTF1 x}", "Invalid RTF file"},
       {"{\\rt", "Invalid RTF file"},
       {"{\\rtf1 \\bin3 ab", "Unexpected end of file"},
+      // A binary run declared as 2 GB reserves nothing: the file ends first.
+      {"{\\rtf1 \\bin2147483647 ab}", "Unexpected end of file"},
       {"{\\rtf1 \\bin-1 x}", "'-1' is not a valid value for 'BinCharCount'"},
       {"{\\rtf1 \\fs99999999999 x}", "'99999999999' is not a valid integer value"},
       {"{\\rtf1 \\fs-2147483649 x}", "'-2147483649' is not a valid integer value"},
