@@ -1,12 +1,12 @@
 // Report exports at scale: WriteGIF of a 2000 x 2000 picture beside ImageMagick converting
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
-// CSV, plain-text, XLSX and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
-// cells (beside LibreOffice converting a CSV of the same texts to XLSX), RTF, DOCX (table and
-// objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages (beside
-// LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text into
-// fragments, a dot-matrix export of 1,000 pages, a 10 MB attachment mailed to a local SMTP sink
-// (beside Python's smtplib sending the same file to the same sink), and SoftRemapString of
+// CSV, plain-text, XLSX, XLS and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
+// cells (beside LibreOffice converting a CSV of the same texts to XLSX, and to XLS), RTF, DOCX
+// (table and objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages
+// (beside LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text
+// into fragments, a dot-matrix export of 1,000 pages, a 10 MB attachment mailed to a local SMTP
+// sink (beside Python's smtplib sending the same file to the same sink), and SoftRemapString of
 // 1,000,000 characters of mixed Latin, Hebrew and combining text beside hb-shape shaping the same
 // text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
@@ -49,6 +49,7 @@
 #include "reports/export/rtf/rtf_fragments.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
+#include "reports/export/xls/xls_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/model/bands/band.h"
@@ -291,6 +292,37 @@ void BM_XlsxExport1000Pages(benchmark::State& state) {
   ExportTextPages<rp::XLSXExport>(state, u"pages.xlsx");
 }
 BENCHMARK(BM_XlsxExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_XlsExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::XLSExport>(state, u"pages.xls");
+}
+BENCHMARK(BM_XlsExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// LibreOffice converting a CSV of the same cell texts (one per report row) to XLS.
+void BM_LibreOfficeCsvToXls1000Pages(benchmark::State& state) {
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice CSV to XLS");
+  if (soffice.empty()) return;
+  const int32_t rows = qv::bench::Scaled32(1000) * 20;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_lo_xls";
+  std::filesystem::create_directories(folder);
+  {
+    std::string csv;
+    for (int32_t r = 1; r <= rows; ++r)
+      csv += "Row " + std::to_string(r) + " of the exported report\n";
+    qv::core::WriteFileAtomic(qv::core::U16((folder / "rows.csv").string()), std::string_view(csv));
+  }
+  std::string out;
+  for (auto _ : state) {
+    if (qv::test::RunProgram({soffice, "-env:UserInstallation=file://" + (folder / "p").string(),
+                              "--headless", "--convert-to", "xls", "--outdir",
+                              (folder / "out").string(), (folder / "rows.csv").string()},
+                             out) != 0)
+      throw std::runtime_error(out);
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_LibreOfficeCsvToXls1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Xml2003Export1000Pages(benchmark::State& state) {
   ExportTextPages<rp::XMLExport>(state, u"pages.xml");

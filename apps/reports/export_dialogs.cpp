@@ -867,7 +867,8 @@ void RegisterExportDialogs() {
       {u"TrpRTFExportDialog", ExportDialogKind::Generic},
       {u"TrpPPTXExportDialog", ExportDialogKind::Generic},
       {u"TrpDOCXExportDialog", ExportDialogKind::Generic},
-      {u"TrpHTMLExportDialog", ExportDialogKind::Generic}};
+      {u"TrpHTMLExportDialog", ExportDialogKind::Generic},
+      {u"TrpXLSExportDialog", ExportDialogKind::Generic}};
   for (const auto& dialog : dialogs) {
     const ExportDialogKind kind = dialog.second;
     report::RegisterExportDialog(

@@ -34,6 +34,7 @@
 #include "reports/export/rtf/rtf_export.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
+#include "reports/export/xls/xls_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
 #include "reports/maps/map_view.h"
@@ -97,6 +98,7 @@ void RegisterReportHost() {
     static report::CSVExport csv;
     static report::SimpleTextExport text;
     static report::XLSXExport xlsx;
+    static report::XLSExport xls;
     static report::RTFExport rtf;
     static report::PPTXExport pptx;
     static report::DOCXExport docx;
