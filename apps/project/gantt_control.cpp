@@ -915,8 +915,11 @@ namespace gantt_control_detail {
 // Copies the values a dialog gave a scratch task into `task`, or, with no task, into the
 // task of the chart's focused row (a blank row inserted there first when `insert`, blank
 // rows appended up to it when it lies below the last), all as one history step.
+// `after` runs on the task after the whole-task command, in the same step (false with a
+// message undoes the step).
 template <class Fill>
-void AcceptTaskDialog(GanttControl& control, GanttControlTask* task, bool insert, Fill&& fill) {
+void AcceptTaskDialog(GanttControl& control, GanttControlTask* task, bool insert, Fill&& fill,
+                      const std::function<bool(GanttControlTask&, String&)>& after = nullptr) {
   auto scratch = prj::CreateObject<prj::GanttControlDataModel>();
   GanttControlTask* values = scratch->Tasks()->Append();
   String error;
@@ -933,6 +936,7 @@ void AcceptTaskDialog(GanttControl& control, GanttControlTask* task, bool insert
       task = chart.FocusedTask();
     }
     if (task) prj::GanttControlChangeTaskCommand(&control, task, values).Execute();
+    if (task && after && !after(*task, error)) throw core::Exception(error);
   } catch (const std::exception& e) {
     control.History().CancelTransaction();
     control.EndUpdate();
@@ -957,7 +961,10 @@ void GanttControl::ShowTaskInformationDialog(GanttControlTask* task) {
   if (ShowGanttDialog(form) != ui::ModalResult::OK) return;
   gantt_control_detail::AcceptTaskDialog(
       *this, task, false,
-      [&](GanttControlTask& values, String& error) { return form.Apply(values, error); });
+      [&](GanttControlTask& values, String& error) { return form.Apply(values, error); },
+      [&](GanttControlTask& edited, String& error) {
+        return form.ApplyRest(*this, edited, error);
+      });
 }
 
 void GanttControl::DragBar(int32_t row, bool finish, double days) {

@@ -1,6 +1,7 @@
 // The task information and recurring-task dialogs.
 #include "apps/project/gantt_dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -8,12 +9,17 @@
 #include "core/exception.h"
 #include "platform/text/locale_format.h"
 #include "project/commands/recurrence_commands.h"
+#include "project/commands/resource_commands.h"
 #include "project/commands/sheet_commands.h"
+#include "project/commands/task_predecessor_commands.h"
 #include "project/commands/view_commands.h"
+#include "project/model/assignments.h"
 #include "project/model/calendars.h"
 #include "project/model/data_model.h"
 #include "project/model/duration.h"
 #include "project/model/gantt_control_base.h"
+#include "project/model/resources.h"
+#include "project/model/task_links.h"
 #include "project/model/tasks.h"
 
 namespace qv::apps::project {
@@ -64,6 +70,10 @@ const char16_t* const kMonthNames[] = {u"January",   u"February", u"March",    u
                                        u"May",       u"June",     u"July",     u"August",
                                        u"September", u"October",  u"November", u"December"};
 const char16_t* const kOrdinals[] = {u"first", u"second", u"third", u"fourth", u"last"};
+const char16_t* const kConstraintNames[] = {u"As Soon As Possible",    u"As Late As Possible",
+                                            u"Must Start On",          u"Must Finish On",
+                                            u"Start No Earlier Than",  u"Start No Later Than",
+                                            u"Finish No Earlier Than", u"Finish No Later Than"};
 
 }  // namespace gantt_dialogs_detail
 
@@ -89,41 +99,112 @@ FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
       DisplayOnTimeline(u"Display on timeline"),
       BtnOK(u"OK"),
       BtnCancel(u"Cancel"),
-      task_(task) {
+      task_(task),
+      model_(model) {
   SetCaption(u"Task Information");
   SetDialogBorder();
   ui::AddCaption(labels_, *this, u"Name:", 10, 10, 100);
-  ui::PlaceControl(Name, *this, 120, 10, 290);
+  ui::PlaceControl(Name, *this, 120, 10, 470);
   ui::AddCaption(labels_, *this, u"Duration:", 10, 42, 100);
-  ui::PlaceControl(Duration, *this, 120, 42, 120);
+  ui::PlaceControl(Duration, *this, 120, 42, 150);
+  ui::AddCaption(labels_, *this, u"Priority:", 320, 42, 110);
+  ui::PlaceControl(Priority, *this, 440, 42, 80);
   ui::AddCaption(labels_, *this, u"Start:", 10, 74, 100);
   ui::PlaceControl(Start, *this, 120, 74, 150);
+  ui::AddCaption(labels_, *this, u"Finish:", 320, 74, 110);
+  ui::PlaceControl(Finish, *this, 440, 74, 150);
   ui::AddCaption(labels_, *this, u"% Complete:", 10, 106, 100);
   ui::PlaceControl(PercentComplete, *this, 120, 106, 80);
-  ui::PlaceControl(Manual, *this, 120, 138, 200);
-  ui::PlaceControl(DisplayOnTimeline, *this, 120, 166, 200);
-  ui::PlaceControl(BtnOK, *this, 240, 212, 80, 26);
-  ui::PlaceControl(BtnCancel, *this, 330, 212, 80, 26);
+  ui::AddCaption(labels_, *this, u"Calendar:", 320, 106, 110);
+  ui::PlaceControl(Calendar, *this, 440, 106, 150);
+  ui::AddCaption(labels_, *this, u"Constraint type:", 10, 138, 100);
+  ui::PlaceControl(ConstraintType, *this, 120, 138, 190);
+  ui::AddCaption(labels_, *this, u"Constraint date:", 320, 138, 110);
+  ui::PlaceControl(ConstraintDate, *this, 440, 138, 150);
+  ui::AddCaption(labels_, *this, u"Predecessors:", 10, 170, 100);
+  ui::PlaceControl(Predecessors, *this, 120, 170, 470);
+  ui::AddCaption(labels_, *this, u"Resources:", 10, 202, 100);
+  ui::PlaceControl(Resources, *this, 120, 202, 470);
+  ui::PlaceControl(Manual, *this, 120, 234, 200);
+  ui::PlaceControl(DisplayOnTimeline, *this, 330, 234, 200);
+  ui::AddCaption(labels_, *this, u"Notes:", 10, 264, 100);
+  ui::PlaceControl(Notes, *this, 120, 264, 470, 80);
+  ui::AddCaption(labels_, *this,
+                 u"Predecessors: task IDs with a link type and lag (2FS+3d); resources: names "
+                 u"with their units (Anna[50%])",
+                 10, 352, 580);
+  ui::PlaceControl(BtnOK, *this, 420, 380, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 510, 380, 80, 26);
   SizeToContent();
   SetDefaultButton(&BtnOK);
   PercentComplete.SetRange(0, 100);
+  Priority.SetRange(0, 1000);
+  for (const char16_t* name : kConstraintNames) ConstraintType.AddItem(name, u"");
+  Calendar.AddItem(u"None", u"-1");
+  prj::GanttControlCalendars* calendars = model.Calendars();
+  for (int32_t i = 0; calendars && i < calendars->Count(); ++i)
+    Calendar.AddItem(calendars->GetItem(i)->Name(), core::IntToStr(calendars->GetItem(i)->UID()));
   const prj::GanttControlTask* shown = task && !task->Blank() ? task : nullptr;
   if (shown) {
     Name.SetText(shown->Name());
     shownDuration_ = DurationShown(shown->RealDuration(), shown->GetRealDurationFormat());
     shownStart_ = shown->Start();
+    shownFinish_ = shown->Finish();
     PercentComplete.SetValue(shown->GetRealPercentComplete());
     Manual.SetChecked(shown->RealManual());
     DisplayOnTimeline.SetChecked(shown->DisplayOnTimeline());
+    Priority.SetValue(
+        shown->IsValueAssigned(prj::GanttTaskAssignedValue::Priority) ? shown->Priority() : 500);
+    shownConstraint_ = static_cast<int>(shown->ConstraintType());
+    shownConstraintDate_ = shown->ConstraintDate();
+    const int calendar = shown->IsValueAssigned(prj::GanttTaskAssignedValue::CalendarUID)
+                             ? Calendar.IndexOfCode(core::IntToStr(shown->CalendarUID()))
+                             : -1;
+    Calendar.SetItemIndex(calendar >= 0 ? calendar : 0);
+    shownPredecessors_ =
+        shown->IsValueAssigned(prj::GanttTaskAssignedValue::PredecessorLinks)
+            // Reading the list makes it: only an existing one is read.
+            ? const_cast<prj::GanttControlTask*>(shown)->PredecessorLinks()->ToString()
+            : String();
+    shownResources_ = ResourcesText(*shown);
+    Notes.SetText(shown->Notes());
   } else {
     shownDuration_ = DurationShown(prj::kDefaultDurationText, model.Properties()->DurationFormat());
     shownStart_ = model.RealProjectStart();
+    shownFinish_ = shownStart_;
     Manual.SetChecked(model.Properties()->MarkNewTasksAsManuallyScheduled());
+    Priority.SetValue(500);
+    Calendar.SetItemIndex(0);
   }
+  shownCalendar_ = Calendar.ItemIndex();
   Duration.SetText(shownDuration_);
   Start.SetDate(shownStart_);
+  Finish.SetDate(shownFinish_);
+  ConstraintType.SetItemIndex(std::clamp(shownConstraint_, 0, 7));
+  ConstraintDate.SetDate(shownConstraintDate_ > 0 ? shownConstraintDate_ : shownStart_);
+  Predecessors.SetText(shownPredecessors_);
+  Resources.SetText(shownResources_);
   BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+}
+
+String FormTaskInformation::ResourcesText(const prj::GanttControlTask& task) const {
+  String text;
+  const prj::GanttControlAssignments* assignments = model_.Assignments();
+  const prj::GanttControlResources* resources = model_.Resources();
+  if (!assignments || !resources) return text;
+  const char16_t separator = platform::text::UserFormatSettings().ListSeparator;
+  for (const prj::GanttControlAssignment* a : assignments->AssignmentsOfTask(task.UID())) {
+    const prj::GanttControlResource* r = resources->GetItemByUID(a->ResourceUID());
+    if (!r) continue;
+    if (!text.empty()) text += separator;
+    text += r->Name();
+    const double units =
+        a->IsValueAssigned(prj::GanttAssignmentAssignedValue::Units) ? a->Units() : 1;
+    if (std::fabs(units - 1) > 1e-9)
+      text += u"[" + core::IntToStr(static_cast<int32_t>(std::lround(units * 100))) + u"%]";
+  }
+  return text;
 }
 
 bool FormTaskInformation::Apply(prj::GanttControlTask& target, String& error) const {
@@ -143,6 +224,89 @@ bool FormTaskInformation::Apply(prj::GanttControlTask& target, String& error) co
   }
   if (Start.Date() != std::floor(shownStart_))
     target.SetStart(core::ComposeDateTime(Start.Date(), core::TimeOf(shownStart_)));
+  if (Finish.Date() != std::floor(shownFinish_))
+    target.SetFinish(core::ComposeDateTime(Finish.Date(), core::TimeOf(shownFinish_)));
+  const int constraint = std::max(0, ConstraintType.ItemIndex());
+  const double constraintDay =
+      shownConstraintDate_ > 0 ? std::floor(shownConstraintDate_) : std::floor(shownStart_);
+  if (constraint != shownConstraint_ || ConstraintDate.Date() != constraintDay) {
+    target.SetConstraintType(static_cast<prj::GanttControlTaskConstraintType>(constraint));
+    // The constraint's date at the working day's start, or its end for a finish date.
+    const bool finishDate = constraint == 3 || constraint == 6 || constraint == 7;
+    if (constraint >= 2)
+      target.SetConstraintDate(
+          core::ComposeDateTime(ConstraintDate.Date(), WorkTime(model_, !finishDate)));
+  }
+  const int calendar = Calendar.ItemIndex();
+  if (calendar >= 0 && calendar != shownCalendar_)
+    target.SetCalendarUID(static_cast<int32_t>(core::StrToIntDef(Calendar.ItemCode(calendar), -1)));
+  return true;
+}
+
+bool FormTaskInformation::ApplyRest(prj::GanttControlBase& control, prj::GanttControlTask& task,
+                                    String& error) const {
+  // A new duration rescales the progress the whole-task command gave first: the
+  // percentage shown is given again.
+  if (task.GetRealPercentComplete() != PercentComplete.Value())
+    prj::GanttControlChangeTaskPercentCompleteCommand(&control, &task,
+                                                      core::Variant(PercentComplete.Value()))
+        .Execute();
+  prj::GanttControlChangeTaskFieldCommand(&control, &task, core::Variant(Priority.Value()),
+                                          prj::GanttTaskAssignedValue::Priority)
+      .Execute();
+  if (Notes.Text() != task.Notes())
+    prj::GanttControlChangeTaskFieldCommand(&control, &task, core::Variant(Notes.Text()),
+                                            prj::GanttTaskAssignedValue::Notes)
+        .Execute();
+  if (Predecessors.Text() != shownPredecessors_) {
+    prj::GanttControlChangeTaskPredecessorsCommand command(&control, &task,
+                                                           core::Variant(Predecessors.Text()));
+    command.SetRaiseValidateException(true);
+    command.Execute();
+  }
+  if (Resources.Text() == shownResources_) return true;
+  // The names go to the resources command (which makes the ones missing); the units in
+  // brackets then go to the task's assignments.
+  const char16_t separator = platform::text::UserFormatSettings().ListSeparator;
+  const String text = Resources.Text();
+  String names;
+  std::vector<std::pair<String, double>> units;
+  for (size_t from = 0; from <= text.size();) {
+    size_t to = text.find(separator, from);
+    if (to == String::npos) to = text.size();
+    String piece = core::Trim(StringView(text).substr(from, to - from));
+    from = to + 1;
+    if (piece.empty()) continue;
+    double share = 1;
+    const size_t open = piece.find(u'[');
+    if (open != String::npos) {
+      const size_t close = piece.find(u']', open);
+      String value = core::Trim(StringView(piece).substr(
+          open + 1, (close == String::npos ? piece.size() : close) - open - 1));
+      if (!value.empty() && value.back() == u'%') value.pop_back();
+      double percent = 0;
+      if (!core::TryStrToFloat(core::Trim(value), percent,
+                               platform::text::UserDecimalSeparator()) ||
+          percent < 0) {
+        error = u"\"" + piece + u"\" has no units such as [50%].";
+        return false;
+      }
+      share = percent / 100;
+      piece = core::Trim(StringView(piece).substr(0, open));
+    }
+    if (!names.empty()) names += separator;
+    names += piece;
+    units.emplace_back(piece, share);
+  }
+  prj::GanttControlChangeTaskResourcesCommand(&control, &task, core::Variant(names)).Execute();
+  const prj::GanttControlResources* resources = model_.Resources();
+  for (prj::GanttControlAssignment* a : model_.Assignments()->AssignmentsOfTask(task.UID())) {
+    const prj::GanttControlResource* r = resources->GetItemByUID(a->ResourceUID());
+    if (!r) continue;
+    for (const auto& [name, share] : units)
+      if (name == r->Name())
+        prj::GanttControlChangeAssignmentUnitsCommand(&control, a, share).Execute();
+  }
   return true;
 }
 

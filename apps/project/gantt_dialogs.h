@@ -18,6 +18,7 @@
 #include "project/model/recurrence_pattern.h"
 
 namespace qv::prj {
+class GanttControlBase;
 class GanttControlDataModel;
 class GanttControlSheetColumn;
 class GanttControlSheetController;
@@ -33,27 +34,44 @@ using GanttDialogPresenter = std::function<int(platform::ui::Form& dialog)>;
 GanttDialogPresenter SetGanttDialogPresenter(GanttDialogPresenter presenter);
 int ShowGanttDialog(platform::ui::Form& dialog);
 
-// A task's name, duration, start, progress, scheduling mode and timeline flag.
+// Every field of a task: name, duration, start, finish, progress, scheduling mode,
+// priority, constraint type and date, calendar, predecessors with their link types and
+// lags, resources with their units, notes and the timeline flag.
 class FormTaskInformation : public platform::ui::Form {
  public:
   // `task` null: a new task.
   FormTaskInformation(prj::GanttControlDataModel& model, const prj::GanttControlTask* task);
-  // Gives `target` (a task of a scratch model) the values the dialog shows, for the
-  // composite task command to copy. False with a message when the duration is not one.
+  // Gives `target` (a task of a scratch model) the values the dialog shows that the
+  // whole-task command copies. False with a message when the duration is not one.
   bool Apply(prj::GanttControlTask& target, core::String& error) const;
+  // The rest, after the whole-task command and in its step: priority, notes, the
+  // predecessors ("2FS+3d") and the resources with their units ("Anna[50%]"). False with
+  // a message when the units are not a percentage.
+  bool ApplyRest(prj::GanttControlBase& control, prj::GanttControlTask& task,
+                 core::String& error) const;
 
   platform::ui::Edit Name;
   platform::ui::Edit Duration;
-  platform::ui::DateEdit Start;
-  platform::ui::SpinEdit PercentComplete;
+  platform::ui::DateEdit Start, Finish;
+  platform::ui::SpinEdit PercentComplete, Priority;
+  platform::ui::ComboBox ConstraintType;  // As Soon As Possible to Finish No Later Than
+  platform::ui::DateEdit ConstraintDate;
+  platform::ui::ComboBox Calendar;  // "None" (the project's), then the plan's calendars
+  platform::ui::Edit Predecessors, Resources;
+  platform::ui::Memo Notes;
   platform::ui::CheckBox Manual;
   platform::ui::CheckBox DisplayOnTimeline;
   platform::ui::Button BtnOK, BtnCancel;
 
  private:
+  // The task's resources as "Name[units%]", full units without brackets.
+  core::String ResourcesText(const prj::GanttControlTask& task) const;
+
   const prj::GanttControlTask* task_;
-  double shownStart_ = 0;
-  core::String shownDuration_;
+  prj::GanttControlDataModel& model_;
+  double shownStart_ = 0, shownFinish_ = 0, shownConstraintDate_ = 0;
+  int shownConstraint_ = 0, shownCalendar_ = 0;
+  core::String shownDuration_, shownPredecessors_, shownResources_;
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };
 

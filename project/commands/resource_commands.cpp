@@ -88,6 +88,30 @@ class AssignmentPercentWorkCompleteHistoryItem final : public GanttControlHistor
   core::Variant oldValue_ = core::Variant::Null();
 };
 
+class AssignmentUnitsHistoryItem final : public GanttControlHistoryItem {
+ public:
+  AssignmentUnitsHistoryItem(GanttControlHistory* history, GanttControlAssignment* assignment,
+                             double units)
+      : GanttControlHistoryItem(history), assignment_(assignment), units_(units) {}
+
+ protected:
+  void DoRedo() override {
+    wasAssigned_ = assignment_->IsValueAssigned(GanttAssignmentAssignedValue::Units);
+    old_ = assignment_->Units();
+    assignment_->SetUnits(units_);
+  }
+  void DoUndo() override {
+    assignment_->SetUnits(old_);
+    if (!wasAssigned_) assignment_->ResetValue(GanttAssignmentAssignedValue::Units);
+  }
+
+ private:
+  GanttControlAssignment* assignment_;
+  double units_;
+  double old_ = 0;
+  bool wasAssigned_ = false;
+};
+
 class AssignmentSetAssignedValueHistoryItem final : public GanttControlHistoryItem {
  public:
   AssignmentSetAssignedValueHistoryItem(GanttControlHistory* history,
@@ -313,6 +337,17 @@ void GanttControlChangeAssignmentPercentWorkCompleteCommand::DoExecute() {
   if (newValue_.IsNull() && assignment_->IsValueAssigned(bit))
     RecordAndExecute(Control(), std::make_unique<AssignmentResetAssignedValueHistoryItem>(
                                     history, assignment_, bit));
+}
+
+bool GanttControlChangeAssignmentUnitsCommand::Enabled() const {
+  if (!GanttControlCommand::Enabled()) return false;
+  return !assignment_->IsValueAssigned(GanttAssignmentAssignedValue::Units) ||
+         assignment_->Units() != units_;
+}
+
+void GanttControlChangeAssignmentUnitsCommand::DoExecute() {
+  RecordAndExecute(Control(), std::make_unique<AssignmentUnitsHistoryItem>(&Control()->History(),
+                                                                           assignment_, units_));
 }
 
 }  // namespace qv::prj

@@ -246,4 +246,19 @@ class GanttControlChangeAssignmentPercentWorkCompleteCommand
   bool oldIsAssigned_ = false;
 };
 
+// An assignment's units (1 for a full-time resource, 0.5 for half of it).
+class GanttControlChangeAssignmentUnitsCommand : public GanttControlChangeAssignmentCustomCommand {
+ public:
+  GanttControlChangeAssignmentUnitsCommand(GanttControlBase* control,
+                                           GanttControlAssignment* assignment, double units)
+      : GanttControlChangeAssignmentCustomCommand(control, assignment), units_(units) {}
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  double units_;
+};
+
 }  // namespace qv::prj

@@ -138,6 +138,10 @@ core::Variant ReadTaskField(const GanttControlTask& task, TaskBit field) {
     case TaskBit::Start: return core::Variant::FromDate(task.Start());
     case TaskBit::Finish: return core::Variant::FromDate(task.Finish());
     case TaskBit::Duration: return task.Duration();
+    case TaskBit::Priority:
+      return task.Priority();
+    case TaskBit::Notes:
+      return task.Notes();
     default: return core::Variant::Null();
   }
 }
@@ -167,6 +171,12 @@ void WriteTaskField(GanttControlTask& task, TaskBit field, const core::Variant& 
     case TaskBit::Start: task.SetStart(VariantToDouble(value)); break;
     case TaskBit::Finish: task.SetFinish(VariantToDouble(value)); break;
     case TaskBit::Duration: task.SetDuration(VariantToString(value)); break;
+    case TaskBit::Priority:
+      task.SetPriority(std::clamp(VariantToInteger(value), 0, 1000));
+      break;
+    case TaskBit::Notes:
+      task.SetNotes(VariantToString(value));
+      break;
     default: break;
   }
 }

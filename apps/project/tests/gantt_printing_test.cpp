@@ -1,6 +1,7 @@
 // A plan written as MS Project XML by the test, opened in the Project window: printed to
 // PDF from the Gantt chart (fitted one page wide, and at full size across several pages),
-// the resource sheet and the timeline, read back with pdftotext; and its bars dragged.
+// the resource sheet and the timeline, read back with pdftotext; its bars dragged; and a task
+// given every field through the task information dialog, saved and read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,17 +10,22 @@
 
 #include "apps/project/form_gantt.h"
 #include "apps/project/gantt_control.h"
+#include "apps/project/gantt_dialogs.h"
 #include "apps/project/gantt_printing.h"
 #include "apps/project/tests/form_gantt_test_support.h"
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "platform/printing/print_job.h"
+#include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "project/commands/view_commands.h"
+#include "project/model/assignments.h"
 #include "project/model/data_model.h"
 #include "project/model/history.h"
+#include "project/model/resources.h"
+#include "project/model/task_links.h"
 #include "project/model/tasks.h"
 #include "tests/support/pdf_page_text.h"
 #include "tests/support/peers.h"
@@ -40,6 +46,18 @@ std::string PrintedTaskName(int i) {
   return text;
 }
 
+// Monday to Friday, 8:00 to 12:00 and 13:00 to 17:00.
+std::string WorkWeekDays() {
+  std::string days;
+  for (int d = 2; d <= 6; ++d)
+    days += "<WeekDay><DayType>" + std::to_string(d) +
+            "</DayType><DayWorking>1</DayWorking><WorkingTimes>"
+            "<WorkingTime><FromTime>08:00:00</FromTime><ToTime>12:00:00</ToTime></WorkingTime>"
+            "<WorkingTime><FromTime>13:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime>"
+            "</WorkingTimes></WeekDay>";
+  return days;
+}
+
 // A chain of one-day tasks from Monday 5 January 2026, each after the one before, and two
 // resources.
 std::string PrintedPlanXml() {
@@ -47,7 +65,17 @@ std::string PrintedPlanXml() {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<Project xmlns=\"http://schemas.microsoft.com/project\">\n"
       "<Title>Printed plan</Title><StartDate>2026-01-05T08:00:00</StartDate>\n"
-      "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek>\n<Tasks>\n"
+      "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek>\n"
+      "<CalendarUID>1</CalendarUID><Calendars>"
+      "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><WeekDays>"
+      "<WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay>" +
+      WorkWeekDays() +
+      "<WeekDay><DayType>7</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar>"
+      "<Calendar><UID>2</UID><Name>Night shift</Name><IsBaseCalendar>1</IsBaseCalendar><WeekDays>"
+      "<WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay>" +
+      WorkWeekDays() +
+      "<WeekDay><DayType>7</DayType><DayWorking>0</DayWorking></WeekDay></WeekDays></Calendar>"
+      "</Calendars>\n<Tasks>\n"
       "<Task><UID>0</UID><ID>0</ID><Name>Printed plan</Name><OutlineLevel>0</OutlineLevel>"
       "<Summary>1</Summary></Task>\n";
   double day = core::EncodeDate(2026, 1, 5);
@@ -211,6 +239,95 @@ TEST_F(GanttPrinting, ADraggedBarMovesItsTaskAndADraggedEndItsFinishInOneStepEac
   v.UserMouseUp(x + 1, y);
   EXPECT_EQ(g.History().CurrentIndex(), steps + 1);
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(GanttPrinting, TaskInformationEditsEveryFieldInOneStepAndTheyComeBackFromTheXml) {
+  GanttControl& g = form.Gantt();
+  prj::GanttControlTask* task = g.DataModel().Tasks()->GetItem(10);
+  ASSERT_EQ(task->Name(), u"Work010");
+  const double start = task->Start();
+  // Lists in the user's list separator, as the sheet shows them.
+  const String sep(1, platform::text::UserFormatSettings().ListSeparator);
+  const String resources = u"Fitter Anna[50%]" + sep + u"Welder Bruno";
+  int shown = 0;
+  const GanttDialogPresenter old = SetGanttDialogPresenter([&, sep, resources](ui::Form& f) {
+    auto* info = dynamic_cast<FormTaskInformation*>(&f);
+    if (!info) return int(ui::ModalResult::Cancel);
+    ++shown;
+    EXPECT_EQ(info->Predecessors.Text(), u"9");
+    info->Name.SetText(u"Fit the frame");
+    info->Duration.SetText(u"3d");
+    info->PercentComplete.SetValue(40);
+    info->Priority.SetValue(800);
+    info->Manual.SetChecked(false);
+    info->DisplayOnTimeline.SetChecked(true);
+    info->ConstraintType.SetItemIndex(4);  // Start No Earlier Than
+    info->ConstraintDate.SetDate(core::EncodeDate(2026, 1, 26));
+    info->Calendar.SetItemIndex(info->Calendar.IndexOfCode(u"2"));
+    info->Predecessors.SetText(u"8FS+2d" + sep + u"5SS");
+    info->Resources.SetText(resources);
+    info->Notes.SetText(u"Bring the gauges.");
+    return int(ui::ModalResult::OK);
+  });
+  const int32_t steps = g.History().CurrentIndex();
+  g.ShowTaskInformationDialog(task);
+  SetGanttDialogPresenter(old);
+  ASSERT_EQ(shown, 1);
+  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  EXPECT_EQ(g.History().CurrentIndex(), steps + 1);  // one step for all of it
+
+  // Every field, as the model holds it now and as MS Project XML brings it back.
+  const auto check = [](prj::GanttControlDataModel& model, const char* where) {
+    SCOPED_TRACE(where);
+    prj::GanttControlTask* t = model.Tasks()->GetItemByUID(10);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Name(), u"Fit the frame");
+    EXPECT_EQ(t->Duration(), u"PT24H0M0S");
+    EXPECT_EQ(t->GetRealPercentComplete(), 40);
+    EXPECT_EQ(t->Priority(), 800);
+    EXPECT_FALSE(t->RealManual());
+    EXPECT_TRUE(t->DisplayOnTimeline());
+    EXPECT_EQ(t->ConstraintType(), prj::GanttControlTaskConstraintType::StartNoEarlierThan);
+    EXPECT_EQ(std::floor(t->ConstraintDate()), core::EncodeDate(2026, 1, 26));
+    EXPECT_EQ(t->CalendarUID(), 2);
+    EXPECT_EQ(t->Notes(), u"Bring the gauges.");
+    ASSERT_TRUE(t->IsValueAssigned(prj::GanttTaskAssignedValue::PredecessorLinks));
+    prj::GanttControlTaskPredecessorLinks* links = t->PredecessorLinks();
+    ASSERT_EQ(links->Count(), 2);
+    EXPECT_EQ(links->GetItem(0)->PredecessorUID(), 8);
+    EXPECT_EQ(links->GetItem(0)->Type(), prj::GanttControlTaskPredecessorLinkType::FS);
+    EXPECT_EQ(links->GetItem(0)->LinkLag(), 2 * 480 * 10);  // tenths of a minute
+    EXPECT_EQ(links->GetItem(1)->PredecessorUID(), 5);
+    EXPECT_EQ(links->GetItem(1)->Type(), prj::GanttControlTaskPredecessorLinkType::SS);
+    const auto& assignments = model.Assignments()->AssignmentsOfTask(10);
+    ASSERT_EQ(assignments.size(), 2u);
+    for (const prj::GanttControlAssignment* a : assignments) {
+      const prj::GanttControlResource* r = model.Resources()->GetItemByUID(a->ResourceUID());
+      ASSERT_NE(r, nullptr);
+      EXPECT_DOUBLE_EQ(a->Units(), r->Name() == u"Fitter Anna" ? 0.5 : 1.0) << core::U8(r->Name());
+    }
+    EXPECT_GE(t->Start(), core::EncodeDate(2026, 1, 26));
+    EXPECT_GT(t->Finish(), t->Start() + 2);
+  };
+  check(g.DataModel(), "edited");
+  const String file = dir.File(u"edited.qvmpp");
+  ASSERT_TRUE(form.WriteProject(file));
+  FormGantt reopened;
+  reopened.LoadFile(file);
+  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  check(reopened.Gantt().DataModel(), "reopened");
+  EXPECT_DOUBLE_EQ(reopened.Gantt().DataModel().Tasks()->GetItemByUID(10)->Finish(),
+                   task->Finish());
+
+  // The dialog shows the fields as they are; undo takes the whole edit back.
+  FormTaskInformation again(g.DataModel(), task);
+  EXPECT_EQ(again.Resources.Text(), resources);
+  EXPECT_EQ(again.Priority.Value(), 800);
+  EXPECT_EQ(again.ConstraintType.ItemIndex(), 4);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(task->Name(), u"Work010");
+  EXPECT_DOUBLE_EQ(task->Start(), start);
+  EXPECT_TRUE(g.DataModel().Assignments()->AssignmentsOfTask(10).empty());
 }
 
 }  // namespace
