@@ -239,6 +239,35 @@ TEST_F(DMPPageFixture, GoldenBytesOfThreePrinters) {
   EXPECT_EQ(Export(short14), untranslated);
 }
 
+TEST_F(DMPPageFixture, LinesByAlignment) {
+  // A line of four cells at column 3: where it starts and how long it is by its alignment;
+  // the frame set shows the ends (b: right only, j: left and right, h: left only).
+  const struct {
+    Align LineAlign;
+    const char* Row;
+  } lines[] = {{Align::Width, "  bjjjjjh"},
+               {Align::Left, "  bjjjh"},
+               {Align::Right, "   bjjjjh"},
+               {Align::None, "   bjjjh"}};
+  for (const auto& line : lines) {
+    views_.clear();
+    AddLine(3, 0, 4, 0, line.LineAlign);
+    DotMatrixExport e;
+    e.UseIniSettings = false;
+    e.PageBreaks = false;
+    e.CustomFrameSet = "abcdefghijklmno";
+    EXPECT_EQ(Export(e), std::string(line.Row) + "\r\n") << static_cast<int>(line.LineAlign);
+  }
+  // A vertical line of two rows spans three: down, both ways, up.
+  views_.clear();
+  AddLine(2, 0, 0, 2, Align::None);
+  DotMatrixExport e;
+  e.UseIniSettings = false;
+  e.PageBreaks = false;
+  e.CustomFrameSet = "abcdefghijklmno";
+  EXPECT_EQ(Export(e), "  d\r\n  e\r\n  a\r\n");
+}
+
 TEST(DMPExportTest, CopiesThroughTheRawJobAndNoPrinter) {
   test::TempDir dir;
   Report report;

@@ -15,6 +15,7 @@
 #include "platform/graphics/graphic.h"
 #include "reports/export/xls/xls_export.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
@@ -94,6 +95,7 @@ TEST(XLSExportTest, PeersReadTheWorkbookBack) {
     QV_PEER_MISSING() << "python3-xlrd is not installed";
   test::TempDir dir;
   EngineReport r;
+  r.page->SetOrientation(PrinterOrientation::poLandscape);
   BuildXLSReport(r);
   // A second page: its first row starts after a page break.
   auto* page2 = new ReportPage(r.report.get());
@@ -165,6 +167,25 @@ TEST(XLSExportTest, PeersReadTheWorkbookBack) {
   const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
   for (const char* expected : {"Bold title", "next", "1 234.50", "12.5", "tall", "second page"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  // The margins (10 mm pages: 26 points, 0.36 inch) and the landscape page, through
+  // LibreOffice's XLSX of the workbook.
+  if (test::RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}, out) != 0)
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
+  ASSERT_EQ(test::RunProgram(
+                {soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")), "--headless",
+                 "--convert-to", "xlsx", "--outdir", core::U8(dir.File(u"out")), core::U8(file)},
+                out),
+            0)
+      << out;
+  ASSERT_EQ(test::RunProgram({"/usr/bin/python3", "-c",
+                              "import openpyxl,sys; s=openpyxl.load_workbook(sys.argv[1]).active;"
+                              " m=s.page_margins; print(round(m.left,2), round(m.top,2),"
+                              " s.page_setup.orientation)",
+                              core::U8(dir.File(u"out/report.xlsx"))},
+                             out),
+            0)
+      << out;
+  EXPECT_EQ(out, "0.36 0.36 landscape\n");
 }
 
 TEST(XLSExportTest, WideGridCutAndAFailedSaveKeepsTheOldFile) {
