@@ -7,6 +7,7 @@
 
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 
 namespace qv::wp {
 
@@ -128,6 +129,9 @@ namespace {
 struct ChangedBounds {
   int32_t Run = INT32_MAX;
   int32_t Paragraph = INT32_MAX;
+  // The last run the items name: the last changed one when no item moved runs or paragraphs
+  // (their indexes then name the same runs in every state of the step).
+  int32_t LastRun = -1;
 };
 
 bool CollectChangedBounds(const HistoryItem& item, const CustomPieceTable* main,
@@ -152,12 +156,14 @@ bool CollectChangedBounds(const HistoryItem& item, const CustomPieceTable* main,
     const int32_t run = static_cast<const TextRunBaseHistoryItem&>(item).RunIndex;
     if (run < 0) return false;
     bounds.Run = std::min(bounds.Run, run);
+    bounds.LastRun = std::max(bounds.LastRun, run);
     return true;
   }
   if (type == typeid(RunCharacterPropertiesChangedHistoryItem)) {
     const int32_t run = static_cast<const RunCharacterPropertiesChangedHistoryItem&>(item).RunIndex;
     if (run < 0) return false;
     bounds.Run = std::min(bounds.Run, run);
+    bounds.LastRun = std::max(bounds.LastRun, run);
     return true;
   }
   if (type == typeid(ParagraphInsertedBaseHistoryItem) ||
@@ -175,8 +181,10 @@ bool CollectChangedBounds(const HistoryItem& item, const CustomPieceTable* main,
 void RichTextDocumentHistory::InvalidateLayoutAfterHistoryStep(const HistoryItem* step) {
   // The items move runs and paragraphs without reporting all the runs they touch (a merged
   // paragraph would keep the cached boxes of its former tail), so the layout is reset from
-  // the first run the step's items name to the story's end; a step whose items cannot say
-  // lays the whole document out anew.
+  // the first run the step's items name to two paragraphs past the last one the batch's
+  // structure changes named (the one taking a removed paragraph's place and the one after
+  // it, whose spacing depends on it); a step whose items cannot say lays the whole
+  // document out anew.
   auto* full = dynamic_cast<wp::DocumentModel*>(documentModel_);
   if (!full) return;
   CustomPieceTable* main = full->MainPart();
@@ -198,7 +206,18 @@ void RichTextDocumentHistory::InvalidateLayoutAfterHistoryStep(const HistoryItem
                             .GetItemBase(std::min(bounds.Paragraph, paragraphs - 1))
                             ->FirstRunIndex());
   if (run == INT32_MAX) return;
-  full->InvalidateDocumentLayoutFrom(std::min(run, runs - 1));
+  run = std::min(run, runs - 1);
+  const DocumentModelDeferredChanges* changes = full->DeferredChanges();
+  const int32_t fromEnd = changes ? changes->ParagraphsFromLastStructureChangeToEnd() : 0;
+  int32_t last = paragraphs - 1;
+  if (fromEnd != INT32_MAX)
+    last = paragraphs - std::max(fromEnd, 1) + 2;
+  else if (bounds.LastRun >= 0 && bounds.LastRun < runs)
+    last = main->Runs().Items(bounds.LastRun)->Paragraph()->Index() + 2;
+  int32_t endRun = INT32_MAX;
+  if (last < paragraphs - 1)
+    endRun = std::max(run, main->Paragraphs().GetItemBase(last)->LastRunIndex());
+  full->InvalidateDocumentLayoutFrom(run, endRun);
 }
 
 void RichTextDocumentHistory::UndoCore() {

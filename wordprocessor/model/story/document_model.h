@@ -303,9 +303,10 @@ class DocumentModel : public SimpleDocumentModel,
   // The registered autocorrect service's correction at the caret, when it has one.
   void PerformAutoCorrect();
 
-  // The active story laid out again from the run on; every story of the list from its
+  // The active story laid out again from the run on, the cached layout of its paragraphs
+  // dropped up to the end run (INT32_MAX: the story's end); every story of the list from its
   // start.
-  void InvalidateDocumentLayoutFrom(int32_t runIndex);
+  void InvalidateDocumentLayoutFrom(int32_t runIndex, int32_t endRunIndex = INT32_MAX);
   void ResetAdditionalPieceTablesParagraphs(const std::vector<CustomPieceTable*>& pieceTables);
   // Nested suspension of syntax highlighting (never below 0); a forced highlight is a batch
   // of its own that does not by itself count as a content change.

@@ -132,6 +132,15 @@ void DocumentModelDeferredChanges::ApplyChanges(CustomPieceTable* pieceTable,
   if (!IsMain(pieceTable)) AddAdditionalChangedPieceTable(pieceTable);
 }
 
+void DocumentModelDeferredChanges::NoteMainStructureChange(const CustomPieceTable* pieceTable,
+                                                           int32_t paragraphIndex) {
+  // Told before or after the story's paragraph list changes: the count may still hold a
+  // paragraph about to go, one too many, which the margin the reader adds covers.
+  const int32_t fromEnd = pieceTable->Paragraphs().Count() - std::max(paragraphIndex, 0);
+  paragraphsFromLastStructureChangeToEnd_ =
+      std::min(paragraphsFromLastStructureChangeToEnd_, std::max(fromEnd, 0));
+}
+
 void DocumentModelDeferredChanges::AddAdditionalChangedPieceTable(CustomPieceTable* pieceTable) {
   auto& list = additionalChangedPieceTables_;
   if (std::find(list.begin(), list.end(), pieceTable) == list.end()) list.push_back(pieceTable);
@@ -165,6 +174,7 @@ void DocumentModelDeferredChanges::OnParagraphInserted(CustomPieceTable* pieceTa
                                                         runIndex, cell, isParagraphMerged,
                                                         actualParagraphIndex, id);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
                                     isParagraphMerged, actualParagraphIndex, id);
   endAnchor_->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
@@ -177,6 +187,7 @@ void DocumentModelDeferredChanges::OnParagraphRemoved(CustomPieceTable* pieceTab
   GetRunIndicesForSplit(pieceTable).OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex,
                                                        runIndex, id);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   endAnchor_->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
 }
@@ -187,6 +198,7 @@ void DocumentModelDeferredChanges::OnParagraphMerged(CustomPieceTable* pieceTabl
   GetRunIndicesForSplit(pieceTable).OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex,
                                                       runIndex, id);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   endAnchor_->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
 }
@@ -197,6 +209,7 @@ void DocumentModelDeferredChanges::OnRunInserted(CustomPieceTable* pieceTable,
   GetRunIndicesForSplit(pieceTable).OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length,
                                                   id);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
   endAnchor_->OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
 }
@@ -206,6 +219,7 @@ void DocumentModelDeferredChanges::OnRunRemoved(CustomPieceTable* pieceTable,
                                                 int32_t length, int32_t id) {
   GetRunIndicesForSplit(pieceTable).OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
   endAnchor_->OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
 }
@@ -214,6 +228,7 @@ void DocumentModelDeferredChanges::OnRunSplit(CustomPieceTable* pieceTable, int3
                                               int32_t runIndex, int32_t splitOffset) {
   GetRunIndicesForSplit(pieceTable).OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
   endAnchor_->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
 }
@@ -224,6 +239,7 @@ void DocumentModelDeferredChanges::OnRunJoined(CustomPieceTable* pieceTable,
   GetRunIndicesForSplit(pieceTable).OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex,
                                                 splitOffset, tailRunLength);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset,
                             tailRunLength);
   endAnchor_->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
@@ -235,6 +251,7 @@ void DocumentModelDeferredChanges::OnRunMerged(CustomPieceTable* pieceTable,
   GetRunIndicesForSplit(pieceTable).OnRunMerged(pieceTable, paragraphIndex, runIndex,
                                                 deltaRunLength);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
   endAnchor_->OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
 }
@@ -245,6 +262,7 @@ void DocumentModelDeferredChanges::OnRunUnmerged(CustomPieceTable* pieceTable,
   GetRunIndicesForSplit(pieceTable).OnRunUnmerged(pieceTable, paragraphIndex, runIndex,
                                                   deltaRunLength);
   if (!IsMain(pieceTable)) return;
+  NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
   endAnchor_->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
 }

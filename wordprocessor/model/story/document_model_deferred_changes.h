@@ -54,6 +54,13 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
   static bool ShouldUpdatePositions(DocumentModelChangeActions actions);
   void SetChangeParagraphStart(int32_t paragraphIndex);
   void SetChangeParagraphEnd(int32_t paragraphIndex);
+  // The fewest paragraphs from a main-story paragraph a structure change of the batch named
+  // to the story's end, that paragraph counted (INT32_MAX without such a change). Every
+  // paragraph further back than that from the end is one the batch started with, unchanged,
+  // in the same order: its index counted from the end stays, whatever moved before it.
+  int32_t ParagraphsFromLastStructureChangeToEnd() const {
+    return paragraphsFromLastStructureChangeToEnd_;
+  }
   void RegisterSelectionChanged() { selectionChanged_ = true; }
   bool SelectionChanged() const;
   // Remembers the selection's length and clears the changed flag.
@@ -85,6 +92,7 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
 
  private:
   bool IsMain(const CustomPieceTable* pieceTable) const;
+  void NoteMainStructureChange(const CustomPieceTable* pieceTable, int32_t paragraphIndex);
 
   std::vector<CustomPieceTable*> additionalChangedPieceTables_;
   DocumentModelChangeActions changeActions_;
@@ -92,6 +100,7 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
   DocumentModelPosition changeEnd_;
   std::unique_ptr<DocumentModelPositionAnchor> startAnchor_;
   std::unique_ptr<DocumentModelPositionAnchor> endAnchor_;
+  int32_t paragraphsFromLastStructureChangeToEnd_ = INT32_MAX;
   bool selectionChanged_ = false;
   bool suppressClearOutdatedSelectionItems_ = false;
   bool ensureCaretVisible_ = false;

@@ -23,13 +23,13 @@
 
 namespace qv::wp {
 
-void DocumentModel::InvalidateDocumentLayoutFrom(int32_t runIndex) {
+void DocumentModel::InvalidateDocumentLayoutFrom(int32_t runIndex, int32_t endRunIndex) {
   using A = DocumentModelChangeAction;
   ApplyChangesCore(GetActivePieceTableCore(),
                    {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
                     A::ResetSelectionLayout, A::ResetCaretInputPositionFormatting,
                     A::ForceResetHorizontalRuler, A::ForceResetVerticalRuler},
-                   runIndex, INT32_MAX);
+                   runIndex, endRunIndex);
 }
 
 void DocumentModel::ResetAdditionalPieceTablesParagraphs(

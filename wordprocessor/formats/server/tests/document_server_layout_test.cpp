@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,8 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
@@ -51,6 +54,7 @@ class ResetRecordingServer : public InnerRichTextDocumentServer {
  public:
   using InnerRichTextDocumentServer::InnerRichTextDocumentServer;
   DocumentModelPosition From;
+  DocumentModelPosition To;
   DocumentModelPosition Restart;
   int Notifications = 0;
 
@@ -61,6 +65,7 @@ class ResetRecordingServer : public InnerRichTextDocumentServer {
     ++Notifications;
     From = DocumentChangesHandler::CalculateResetFromPosition(*FormattingController(), pieceTable,
                                                               changes, resetType);
+    To = changes.ChangeEnd();
     Restart = InnerRichTextDocumentServer::NotifyLayoutOfChange(pieceTable, changes, resetType);
     return Restart;
   }
@@ -129,6 +134,34 @@ class PageEventLog {
   std::set<void*> senders;
   int documents = 0;
 };
+
+// Each row of the story's pages with its bounds, then its boxes: run, offsets and extent.
+// Finer than the page breaks: a paragraph laid out from stale boxes shows here.
+std::string DumpRowsAndBoxes(const DocumentLayout& layout, CustomPieceTable* pieceTable) {
+  std::string text;
+  const auto rect = [](const core::Rect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) +
+           "x" + std::to_string(r.Height());
+  };
+  for (int32_t i = 0; i < layout.Pages.Count(); ++i) {
+    text += "page " + std::to_string(i) + "\n";
+    for (const PageArea* area : layout.Pages[i]->Areas()) {
+      if (area->PieceTable() != pieceTable) continue;
+      for (const Column* column : area->Columns())
+        for (const Row* row : column->Rows()) {
+          text += " row " + rect(row->Bounds) + ":";
+          for (const Box* box : row->Boxes())
+            text += " " + std::to_string(box->StartPos().RunIndex) + "." +
+                    std::to_string(box->StartPos().Offset) + "-" +
+                    std::to_string(box->EndPos().RunIndex) + "." +
+                    std::to_string(box->EndPos().Offset) + "@" + std::to_string(box->Bounds.Left) +
+                    "+" + std::to_string(box->Bounds.Width());
+          text += "\n";
+        }
+    }
+  }
+  return text;
+}
 
 // Paragraph indexes of the fixture's landmarks.
 struct Landmarks {
@@ -208,16 +241,18 @@ class ServerLayoutFixture : public ::testing::Test {
     marks.OuterTable = outer->FirstRow()->FirstCell()->StartParagraphIndex();
     marks.InnerTable = inner->Rows().Last()->FirstCell()->StartParagraphIndex();
   }
+  using Dumper = std::string (*)(const DocumentLayout&, CustomPieceTable*);
   // The layout complete, the formatter held while the page breaks are read.
-  std::string LaidOutDump() {
+  std::string LaidOutDump(Dumper dump = DumpPageBreaks) {
     BackgroundFormatter& formatter = *server.BackgroundFormatter();
     formatter.WaitForPrimaryLayoutComplete();
     formatter.SuspendWorkThread();
-    const std::string dump = DumpPageBreaks(*server.ModelDocumentLayout(), story);
+    const std::string text = dump(*server.ModelDocumentLayout(), story);
     formatter.ResumeWorkThread();
-    return dump;
+    return text;
   }
-  std::string PrintedDump() {
+  // A layout made afresh: the paragraphs' cached boxes dropped before and after.
+  std::string PrintedDump(Dumper dump = DumpPageBreaks) {
     BrickDocumentPrinter printer(*model);
     BackgroundFormatter* formatter = server.BackgroundFormatter();
     if (formatter) formatter->BeginDocumentUpdate();
@@ -225,7 +260,7 @@ class ServerLayoutFixture : public ::testing::Test {
     printer.Format();
     model->ResetParagraphs();
     if (formatter) formatter->EndDocumentUpdate();
-    return DumpPageBreaks(*printer.GetDocumentLayout(), story);
+    return dump(*printer.GetDocumentLayout(), story);
   }
   void Batch(DocumentModelChangeActions actions, int32_t paragraph) {
     InModelBatch(model, [&] {
@@ -320,6 +355,93 @@ TEST_F(ServerLayoutFixture, EditsInAutomaticModeEndInThePrintedLayout) {
     if (index % 2 == 0) LaidOutDump();  // some edits against a finished layout
   }
   EXPECT_EQ(LaidOutDump(), PrintedDump());
+}
+
+// Random steps (typing, Enter, deletions over paragraph marks, bold, and steps of two edits
+// far apart) undone and redone one by one against a layout whose every paragraph holds its
+// cached boxes: each time the rows and boxes are those of a layout made afresh, and an undo
+// of one paragraph's edit resets the layout only near it.
+TEST_F(ServerLayoutFixture, UndoneAndRedoneStepsEndInAFreshLayout) {
+  Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+  section.Page().SetWidth(5760);
+  section.Page().SetHeight(4320);
+  story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  core::String text;
+  for (int32_t i = 0; i < 40; ++i) {
+    if (i) text += u"\r";
+    text += u"Paragraph " + core::IntToStr(i);
+    for (int32_t w = 0; w < i % 5 * 4; ++w) text += u" words";
+  }
+  story->InsertPlainText(0, text);
+  for (int32_t i = 3; i < 40; i += 4) {
+    At(i).SetContextualSpacing(true);
+    At(i + 1 < 40 ? i + 1 : i).SetContextualSpacing(true);
+  }
+  model->History()->Clear();
+  server.SetLayoutCalculationMode(CalculationModeType::Automatic);
+  std::mt19937 random(191);
+  const auto pick = [&](int32_t n) {
+    return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1)));
+  };
+  // A position inside a paragraph (not its mark), from the paragraph `from` on.
+  const auto somewhere = [&](int32_t from) {
+    const int32_t count = story->Paragraphs().Count();
+    const SimpleParagraph& paragraph = At(std::min(from + pick(count - from), count - 1));
+    return paragraph.LogPosition() + pick(paragraph.Length() - 1);
+  };
+  const auto edit = [&](int32_t kind, int32_t from) {
+    const int32_t at = somewhere(from);
+    const int32_t end = story->DocumentEndLogPosition();
+    switch (kind) {
+      case 0:
+        story->InsertText(at, u"typed words wrapping further");
+        break;
+      case 1:
+        story->InsertParagraph(at);
+        break;
+      case 2:
+        story->DeleteContent(at, std::min(1 + pick(60), end - at), false);
+        break;
+      default: {
+        RunFontBoldModifier bold(true);
+        story->ApplyCharacterFormatting(at, std::min(1 + pick(30), end - at), bold);
+      }
+    }
+  };
+  constexpr int32_t kSteps = 14;
+  for (int32_t i = 0; i < kSteps; ++i) {
+    if (i % 3 == 2) {
+      // One step of two edits: the first may take paragraphs away before the second.
+      InModelBatch(model, [&] {
+        HistoryTransaction transaction(model->History());
+        edit(2, 0);
+        edit(pick(4), 20);
+      });
+    } else {
+      edit(pick(4), 0);
+    }
+  }
+  ASSERT_EQ(model->History()->Count(), kSteps);
+  const auto check = [&](bool undo, int32_t step) {
+    SCOPED_TRACE((undo ? "undo of step " : "redo of step ") + std::to_string(step));
+    // Every paragraph laid out and holding its boxes before the step's undo or redo.
+    Batch({A::ResetAllPrimaryLayout}, 0);
+    LaidOutDump();
+    if (undo)
+      model->Undo();
+    else
+      model->Redo();
+    EXPECT_EQ(LaidOutDump(DumpRowsAndBoxes), PrintedDump(DumpRowsAndBoxes));
+  };
+  for (int32_t i = kSteps - 1; i >= 0; --i) check(true, i);
+  for (int32_t i = 0; i < kSteps; ++i) check(false, i);
+  // Typing in one paragraph near the start, undone: the reset ends a few paragraphs on.
+  story->InsertText(StartOf(5), u"typed");
+  LaidOutDump();
+  model->Undo();
+  EXPECT_EQ(server.From.ParagraphIndex, 5);
+  EXPECT_LE(server.To.ParagraphIndex, 8);
+  EXPECT_EQ(LaidOutDump(DumpRowsAndBoxes), PrintedDump(DumpRowsAndBoxes));
 }
 
 TEST_F(ServerLayoutFixture, SwitchingModesStartsAndStopsTheLayout) {
