@@ -9,6 +9,7 @@
 #include "wordprocessor/commands/table_cell_merge_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -101,6 +102,61 @@ TEST_F(CellMergeFixture, MergingColumnsOnEveryRowNarrowsTheGridAndUndoesWhole) {
   EXPECT_EQ(grid(), before);
   control.Model().Redo();
   EXPECT_EQ(grid(), u"[a:1][b|c|f|h|i:1]/[d:1][:1]/[g:1][:1]/");
+}
+
+// Whole rows: each cell's paragraphs already follow the cell before in the story and stay
+// where they are (a second paragraph and a bold run kept); undo and redo are exact.
+TEST_F(CellMergeFixture, AWholeTableMergesItsParagraphsInPlaceAndUndoesExactly) {
+  const int32_t d = Cell(1, 0)->EndParagraphIndex();
+  story->InsertParagraph(story->Paragraphs().GetItem(d)->EndLogPosition());
+  story->InsertText(Start(Cell(1, 0)) + 2, u"d2");
+  const int32_t h = Start(Cell(2, 1));
+  RunFontBoldModifier bold(true);
+  story->ApplyCharacterFormatting(h, 1, bold);
+  control.Model().History()->Clear();
+  const auto cells = [&] {
+    String text;
+    for (int32_t r = 0; r < table->Rows().Count(); ++r) {
+      for (int32_t c = 0; c < table->Rows().Items(r)->Cells().Count(); ++c)
+        text += u"[" + TextOf(Cell(r, c)) + u"]";
+      text += u"/";
+    }
+    return text;
+  };
+  const String before = cells();
+  ASSERT_EQ(before, u"[a][b][c]/[d|d2][][f]/[g][h][i]/");
+  const int32_t paragraphs = story->Paragraphs().Count();
+  const auto merged = [&] {
+    EXPECT_EQ(cells(), u"[a|b|c|d|d2|f|g|h|i]/");
+    EXPECT_EQ(story->Paragraphs().Count(), paragraphs - 1);
+    const SimpleParagraph& hParagraph =
+        *story->Paragraphs().GetItem(Cell(0, 0)->StartParagraphIndex() + 7);
+    EXPECT_TRUE(story->Runs().GetItem(hParagraph.FirstRunIndex())->FontBold());
+    EXPECT_FALSE(story->Runs().GetItem(hParagraph.FirstRunIndex() - 1)->FontBold());
+  };
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 0), Cell(2, 2));
+  MergeTableCellsCommand(&control).Execute();
+  merged();
+  EXPECT_EQ(Sel().NormalizedStart(), Start(Cell(0, 0)));
+  EXPECT_EQ(control.Model().History()->Count(), 1);
+  control.Model().Undo();
+  EXPECT_EQ(cells(), before);
+  EXPECT_EQ(story->Paragraphs().Count(), paragraphs);
+  control.Model().Redo();
+  merged();
+  control.Model().Undo();
+  EXPECT_EQ(cells(), before);
+}
+
+// Two whole rows of a longer table: the rows below keep their cells and contents.
+TEST_F(CellMergeFixture, TwoWholeRowsMergeAndTheRowBelowStays) {
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 0), Cell(1, 2));
+  MergeTableCellsCommand(&control).Execute();
+  ASSERT_EQ(table->Rows().Count(), 2);
+  EXPECT_EQ(TextOf(Cell(0, 0)), u"a|b|c|d|f");
+  ASSERT_EQ(table->Rows().Items(1)->Cells().Count(), 3);
+  EXPECT_EQ(TextOf(Cell(1, 0)) + TextOf(Cell(1, 1)) + TextOf(Cell(1, 2)), u"ghi");
+  EXPECT_EQ(Cell(1, 0)->StartParagraphIndex(), Cell(0, 0)->EndParagraphIndex() + 1);
 }
 
 TEST_F(CellMergeFixture, ARowMergedWithTheRowAboveGoes) {

@@ -15,6 +15,7 @@
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_borders.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
@@ -179,9 +180,11 @@ void PieceTableMergeTableCellsCommandBase::ExecuteCore() {
   const SelectionRange range = GetCellContentRange(*next);
   const bool cellEmpty = IsCellEmpty(*cell_);
   const bool nextCellEmpty = IsCellEmpty(*next);
-  CopyRangeToIntermediateModel(range);
-  RemoveNextCellContent(next, range);
-  InsertIntermediateModel();
+  if (!TakeNextCellContentInPlace(next)) {
+    CopyRangeToIntermediateModel(range);
+    RemoveNextCellContent(next, range);
+    InsertIntermediateModel();
+  }
   DeleteEmptyParagraph(cellEmpty, nextCellEmpty);
   Table* table = cell_->GetTable();
   if (!suppressNormalizeColumnSpans_) table->NormalizeCellColumnSpans();
@@ -263,6 +266,61 @@ void PieceTableMergeTwoTableCellsHorizontallyCommand::MergeCellProperties(TableC
   // The values add up whatever their types.
   PreferredWidth& width = cell->Properties().PreferredWidth();
   width.SetValue(cell->GetPreferredWidth().Value() + nextCell->GetPreferredWidth().Value());
+}
+
+namespace {
+
+// The next cell's paragraphs follow the cell's in the story and belong to no table inside
+// the next cell.
+bool FollowsWithoutInnerTables(const wp::PieceTable& story, const TableCell& cell,
+                               const TableCell& nextCell) {
+  const int32_t start = nextCell.StartParagraphIndex();
+  const int32_t end = nextCell.EndParagraphIndex();
+  if (start != cell.EndParagraphIndex() + 1 || end < start) return false;
+  const TableCellsManager& cells = story.GetTableCellsManager();
+  for (int32_t p = start; p <= end; ++p)
+    if (cells.GetCell(p) != &nextCell) return false;
+  return true;
+}
+
+// The paragraphs' formatting through the table style depends on their cell.
+void ResetMovedCellParagraphs(wp::PieceTable& story, int32_t start, int32_t end) {
+  for (int32_t p = start; p <= end; ++p)
+    story.Paragraphs().GetItem(p)->ResetCachedIndices(ResetFormattingCacheType::All);
+}
+
+}  // namespace
+
+bool PieceTableMergeTwoTableCellsHorizontallyCommand::TakeNextCellContentInPlace(
+    TableCell* nextCell) {
+  wp::PieceTable* story = PieceTable();
+  TableCell* cell = Cell();
+  if (!NeedDeleteNextTableCell() || !FollowsWithoutInnerTables(*story, *cell, *nextCell))
+    return false;
+  const int32_t start = nextCell->StartParagraphIndex();
+  const int32_t end = nextCell->EndParagraphIndex();
+  story->DeleteTableCellWithNestedTables(nextCell->GetTable()->Index(), nextCell->RowIndex(),
+                                         nextCell->IndexInRow());
+  story->ChangeCellEndParagraphIndex(cell, end);
+  ResetMovedCellParagraphs(*story, start, end);
+  return true;
+}
+
+bool PieceTableMergeTwoTableCellsVerticallyCommand::TakeNextCellContentInPlace(
+    TableCell* nextCell) {
+  wp::PieceTable* story = PieceTable();
+  TableCell* cell = Cell();
+  if (NeedDeleteNextTableCell() || !FollowsWithoutInnerTables(*story, *cell, *nextCell))
+    return false;
+  const int32_t start = nextCell->StartParagraphIndex();
+  const int32_t end = nextCell->EndParagraphIndex();
+  story->InsertParagraph(story->Paragraphs().GetItem(end)->EndLogPosition());
+  if (nextCell->EndParagraphIndex() != end + 1) RaiseInternalError();
+  // The cell below first gives the paragraphs up, so that the two ranges never overlap.
+  story->ChangeCellStartParagraphIndex(nextCell, end + 1);
+  story->ChangeCellEndParagraphIndex(cell, end);
+  ResetMovedCellParagraphs(*story, start, end);
+  return true;
 }
 
 TableCell* PieceTableMergeTwoTableCellsVerticallyCommand::GetNextCell() {
@@ -646,6 +704,16 @@ void PieceTable::MergeCells(SelectedCellsCollection* selectedCells) {
   CustomDocumentModel* model = SimplePieceTable::DocumentModel();
   InModelBatch(model, [&] {
     HistoryTransaction transaction(model->History());
+    // A block selection has an item a row, each following every paragraph the merges move:
+    // it collapses first (the step's undo brings the block back).
+    Selection* selection = DocumentModel()->GetSelection();
+    if (selection && selection->PieceTable() == this) {
+      const int32_t start =
+          Paragraphs().GetItem(rows.front().First->StartParagraphIndex())->LogPosition();
+      selection->ClearMultiSelection();
+      selection->SetInterval(start, start);
+      selection->SetStartCell(start);
+    }
     // The rows merge in the grid they started in; the vertical merge (or the last step
     // here) normalises the spans once for the whole block.
     bool merged = false;

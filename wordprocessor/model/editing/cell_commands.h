@@ -124,6 +124,9 @@ class PieceTableMergeTableCellsCommandBase : public PieceTableTableBaseCommand {
   virtual SelectionRange GetCellContentRange(const TableCell& cell) const;
   // One paragraph holding only its mark.
   virtual bool IsCellEmpty(const TableCell& cell) const;
+  // Gives the cell the next cell's content where it stands, when it can (by default never):
+  // then nothing is copied, removed or inserted.
+  virtual bool TakeNextCellContentInPlace(TableCell* /*nextCell*/) { return false; }
   virtual void CopyRangeToIntermediateModel(const SelectionRange& range);
   virtual void RemoveNextCellContent(TableCell* nextCell, const SelectionRange& range);
   virtual void InsertIntermediateModel();
@@ -148,6 +151,9 @@ class PieceTableMergeTwoTableCellsHorizontallyCommand
  protected:
   TableCell* GetNextCell() override;
   void MergeCellProperties(TableCell* nextCell) override;
+  // A neighbour whose paragraphs follow the cell's in the story, with no table inside:
+  // the neighbour leaves the row and the cell's range grows over its paragraphs.
+  bool TakeNextCellContentInPlace(TableCell* nextCell) override;
 };
 
 // The cell restarts a vertical merge that the cell below it continues.
@@ -158,6 +164,11 @@ class PieceTableMergeTwoTableCellsVerticallyCommand : public PieceTableMergeTabl
  protected:
   TableCell* GetNextCell() override;
   void MergeCellProperties(TableCell* nextCell) override;
+  // A cell below whose paragraphs follow the cell's in the story (the rows hold no other
+  // cells between them), with no table inside: a new paragraph takes its last paragraph's
+  // text, the paragraphs up to it become the cell's and the cell below keeps the emptied
+  // last one, as after its content was deleted.
+  bool TakeNextCellContentInPlace(TableCell* nextCell) override;
 };
 
 // One step of a shift down: the cell takes the content and look of the cell above it and
@@ -186,6 +197,7 @@ class PieceTableDeleteOneTableCellWithShiftToTheUpCommand
   // In the last row only the own content goes, in the command's transaction alone.
   void ExecuteCore() override;
   void MergeCellProperties(TableCell* /*nextCell*/) override {}
+  bool TakeNextCellContentInPlace(TableCell* /*nextCell*/) override { return false; }
   void DeleteEmptyParagraph(bool cellEmpty, bool nextCellEmpty) override;
   virtual void DeleteOwnContent();
 

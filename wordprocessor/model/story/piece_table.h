@@ -303,7 +303,9 @@ class PieceTable : public SimplePieceTable {
   void MergeTableCellsHorizontally(TableCell* cell, int32_t count);
   void MergeTableCellsVertically(TableCell* cell, int32_t count);
   // The selected cells into the top-left one, in one undo step: each row's cells into its
-  // first selected cell, then those down the selected rows; contents in reading order.
+  // first selected cell, then those down the selected rows; contents in reading order. The
+  // document's selection, when in this story, is left at the top-left cell's start (the
+  // collection is read first and not used after).
   void MergeCells(SelectedCellsCollection* selectedCells);
   // The argument error for "partsCount" below 1 (and, for a vertical split of merged cells,
   // for a count that does not divide a merge's rows).

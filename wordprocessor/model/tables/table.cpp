@@ -716,7 +716,21 @@ void TableCollection::ForEach(const std::function<void(Table&)>& action) const {
 
 // Cached row and column types.
 
+void Table::ReleaseConditionalFormattingResets() {
+  if (conditionalResetHolds_ == 0 || --conditionalResetHolds_ > 0) return;
+  const int32_t row = heldConditionalResetRow_;
+  heldConditionalResetRow_ = INT32_MAX;
+  if (row != INT32_MAX) TableConditionalFormattingReset(this).ResetFromRow(row);
+}
+
+bool Table::NoteConditionalFormattingReset(int32_t firstRowIndex) {
+  if (conditionalResetHolds_ == 0) return true;
+  heldConditionalResetRow_ = std::min(heldConditionalResetRow_, std::max(0, firstRowIndex));
+  return false;
+}
+
 void TableConditionalFormattingReset::ResetFromRow(int32_t firstRowIndex) {
+  if (!table_->NoteConditionalFormattingReset(firstRowIndex)) return;
   const TableRowCollection& rows = table_->Rows();
   int32_t start = std::max(0, firstRowIndex);
   if (start == rows.Count() && start > 0) --start;

@@ -518,8 +518,15 @@ class Table : public CustomTable {
   bool AllCellsHasVerticalMerge(const TableRow& row) const;
   // Rows whose cells all continue merges go with their paragraphs, last first; a fixed or
   // minimum height such a row had is added to the row above. Structure changes are
-  // forwarded meanwhile also in set-content mode (the cells map must follow them).
+  // forwarded meanwhile also in set-content mode (the cells map must follow them). The
+  // rows after the first that goes lose their conditional formatting once, at the end.
   void NormalizeRows();
+  // While held, resets of the conditional formatting from a row on are collected and run
+  // once, from the lowest row, when the last hold ends.
+  void HoldConditionalFormattingResets() { ++conditionalResetHolds_; }
+  void ReleaseConditionalFormattingResets();
+  // False while held: the row is noted for the release.
+  bool NoteConditionalFormattingReset(int32_t firstRowIndex);
   // Every row ends at the same grid column (grid-after fills up).
   void NormalizeTableGrid();
   // The common left and right empty columns trimmed, then every row's spans rewritten so
@@ -684,6 +691,8 @@ class Table : public CustomTable {
   int32_t shiftSlot_ = -1;
   int32_t ownShift_ = 0;
   int32_t cellsInTree_ = 0;
+  int32_t conditionalResetHolds_ = 0;
+  int32_t heldConditionalResetRow_ = INT32_MAX;
 };
 
 inline int32_t TableCell::ParagraphShift() const {

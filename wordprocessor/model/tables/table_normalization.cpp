@@ -131,6 +131,8 @@ void Table::NormalizeRows() {
   SimpleDocumentModel* model = DocumentModel();
   const bool forceNotify = model->ForceNotifyStructureChanged();
   model->SetForceNotifyStructureChanged(true);
+  // Each row that goes would reset every row after it: once from the first one is enough.
+  HoldConditionalFormattingResets();
   try {
     for (int32_t r = rows_.Count() - 1; r >= 0; --r) {
       TableRow* row = rows_.Items(r);
@@ -148,9 +150,11 @@ void Table::NormalizeRows() {
       story->DeleteTableRowWithContent(row);
     }
   } catch (...) {
+    ReleaseConditionalFormattingResets();
     model->SetForceNotifyStructureChanged(forceNotify);
     throw;
   }
+  ReleaseConditionalFormattingResets();
   model->SetForceNotifyStructureChanged(forceNotify);
 }
 
