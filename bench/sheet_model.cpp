@@ -1,8 +1,8 @@
 // The worksheet model at scale: typed text into 1,000,000 cells in one batch (row order
 // and random order), display texts of 1,000,000 cells, random cell lookups among
 // 1,000,000 rows, one edit recalculating 100,000 formulas, a sum over A:A among 1,000,000
-// used rows, resolving 100,000 formula records, row heights of 100,000 text rows, and
-// positions and hit tests among 10,000 custom row heights.
+// used rows, resolving 100,000 formula records, 100,000 formula copies, row heights of
+// 100,000 text rows, and positions and hit tests among 10,000 custom row heights.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -181,6 +181,19 @@ void BM_Resolve100000FormulaRecords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_Resolve100000FormulaRecords)->Unit(benchmark::kMillisecond);
+
+// 100,000 copies of one formula (what a shared formula's expansion, a fill and a copy make).
+void BM_Clone100000Formulas(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  sheet.CreateCell(0, 0)->SetText(u"=B1*2+SUM(C1:D3)-Sheet1!E1");
+  SpreadSheetFormula* formula = sheet.GetCell(0, 0)->GetAsFormula();
+  const int32_t copies = qv::bench::Scaled32(100000);
+  for (auto _ : state)
+    for (int32_t i = 0; i < copies; ++i) benchmark::DoNotOptimize(formula->Clone());
+  state.SetItemsProcessed(state.iterations() * copies);
+}
+BENCHMARK(BM_Clone100000Formulas)->Unit(benchmark::kMillisecond);
 
 void BM_RowHeightsOf100000TextRows(benchmark::State& state) {
   CustomSpreadSheet book;

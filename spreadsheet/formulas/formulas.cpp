@@ -427,12 +427,48 @@ uint64_t BlockKey(int32_t row, int32_t column) {
 
 SpreadSheetCustomFormulaController::SpreadSheetCustomFormulaController() {
   formulas_detail::RegisterFormulaTexts();
+  // A new language or new regional settings may change how formulas read: the kept
+  // parser is made again.
   languageToken_ = SpreadSheetResources().OnLanguageChanged.Add([this] {
+    if (!keptParserBusy_) keptParser_.reset();
     UpdateFormatSettings();
     SpreadSheetFunctionsRepository::Instance().TranslationChanged(&FormatSettings());
   });
-  regionalToken_ =
-      platform::text::RegionalSettingsChanged().Add([this] { UpdateFormatSettings(); });
+  regionalToken_ = platform::text::RegionalSettingsChanged().Add([this] {
+    if (!keptParserBusy_) keptParser_.reset();
+    UpdateFormatSettings();
+  });
+}
+
+namespace {
+
+// Whether a parser made with `made` reads formulas as one made with `now` would: the
+// separators, the characters that end a name, the operator texts and the reference style.
+bool SameFormulaLanguage(const SpreadSheetFormatSettings& made,
+                         const SpreadSheetFormatSettings& now) {
+  return made.DecimalSeparator() == now.DecimalSeparator() &&
+         made.ListSeparator() == now.ListSeparator() && made.ArraySeparator == now.ArraySeparator &&
+         made.BreakChars == now.BreakChars && made.Operations == now.Operations &&
+         made.R1C1Reference == now.R1C1Reference;
+}
+
+}  // namespace
+
+bool SpreadSheetCustomFormulaController::ParseWithKeptParser(core::StringView text,
+                                                             SpreadSheetCustomFormula* formula) {
+  if (keptParserBusy_) {
+    std::unique_ptr<SpreadSheetAbstractFormulaParser> own = CreateParser();
+    return own && own->ParseFormula(text, formula);
+  }
+  if (!keptParser_ || !SameFormulaLanguage(keptParser_->FormatSettings(), FormatSettings()))
+    keptParser_ = CreateParser();
+  if (!keptParser_) return false;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(keptParserBusy_);
+  return keptParser_->ParseFormula(text, formula);
 }
 
 SpreadSheetCustomFormulaController::~SpreadSheetCustomFormulaController() {
@@ -921,10 +957,8 @@ void ParseFormulaOrRaise(StringView text, std::unique_ptr<SpreadSheetCustomFormu
   if (source.empty() || source[0] != u'=') source.insert(source.begin(), u'=');
   SpreadSheetCustomFormulaController* controller = formula ? formula->Controller() : nullptr;
   bool parsed = false;
-  if (controller) {
-    std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
-    parsed = parser && parser->ParseFormula(source, formula.get()) && formula->ErrorIndex() == 0;
-  }
+  if (controller)
+    parsed = controller->ParseWithKeptParser(source, formula.get()) && formula->ErrorIndex() == 0;
   if (parsed) return;
   const int32_t position = formula ? formula->ErrorIndex() : 0;
   formula.reset();
@@ -939,8 +973,7 @@ bool TryParseReference(StringView text, SpreadSheetCustomFormulaController* cont
   const String source = core::Trim(text);
   if (source.empty() || !controller) return false;
   SpreadSheetFakeFormula formula(controller);
-  std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
-  if (!parser || !parser->ParseFormula(u"=" + source, &formula) || formula.ErrorIndex() != 0)
+  if (!controller->ParseWithKeptParser(u"=" + source, &formula) || formula.ErrorIndex() != 0)
     return false;
   auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(formula.Tokens());
   if (!reference || reference->HasChildren()) return false;

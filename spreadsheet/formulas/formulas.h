@@ -165,6 +165,10 @@ class SpreadSheetCustomFormulaController {
   // ---- Virtual operations -----------------------------------------------------------
   virtual void ResetResults();
   virtual std::unique_ptr<SpreadSheetAbstractFormulaParser> CreateParser() = 0;
+  // Parses the text into the formula with the parser this controller keeps for its parses
+  // (made on first use, and again after the format settings it reads by changed or the
+  // settings were updated); a parse started while that one is busy gets one of its own.
+  bool ParseWithKeptParser(core::StringView text, SpreadSheetCustomFormula* formula);
   virtual SpreadSheetFormatSettings& FormatSettings() = 0;
   virtual bool IsWriting() const { return false; }
   virtual void UpdateFormatSettings();
@@ -257,6 +261,8 @@ class SpreadSheetCustomFormulaController {
 
   std::vector<SpreadSheetCustomFormula*> items_;  // null for a removed formula
   int32_t holes_ = 0;
+  std::unique_ptr<SpreadSheetAbstractFormulaParser> keptParser_;
+  bool keptParserBusy_ = false;
   bool calculationInProcess_ = false;
   uint64_t calculationPass_ = 0;
   bool circularReference_ = false;

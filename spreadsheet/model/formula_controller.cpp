@@ -84,10 +84,9 @@ std::unique_ptr<SpreadSheetFormula> SpreadSheetFormula::Clone() const {
   auto clone = std::make_unique<SpreadSheetFormula>(nullptr);
   clone->SetAnchor(AnchorRow(), AnchorColumn());
   clone->AttachForParsing(cell_);
-  if (SpreadSheetCustomFormulaController* controller = Controller()) {
-    std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
-    parser->ParseFormula(self->AsText(), clone.get());
-  }
+  // Every copy is read from the formula's text by the workbook's one kept parser.
+  if (SpreadSheetCustomFormulaController* controller = Controller())
+    controller->ParseWithKeptParser(self->AsText(), clone.get());
   clone->AttachForParsing(nullptr);
   clone->SetError(ErrorCode(), ErrorIndex());
   return clone;

@@ -92,5 +92,30 @@ TEST_F(RecalculationFixture, ChangesItCannotFollowCalculateEverything) {
   EXPECT_EQ(Shown(*two, 0, 0), u"70");
 }
 
+// Copies of a formula are read from its text by the workbook's one kept parser, which
+// follows the workbook's formula language: after the decimal separator becomes "," (and
+// the list separator ";") a copy reads "1,5" as one number, where a parser kept from
+// before would read two arguments. A copy is detached, so it writes the invariant form.
+TEST(FormulaCopies, FollowTheWorkbooksFormulaLanguage) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  sheet.CreateCell(0, 0)->SetText(u"=SUM(B1,C1)*1.5");
+  SpreadSheetFormula* formula = sheet.GetCell(0, 0)->GetAsFormula();
+  ASSERT_NE(formula, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    std::unique_ptr<SpreadSheetFormula> copy = formula->Clone();
+    EXPECT_EQ(copy->ErrorIndex(), 0);
+    EXPECT_EQ(copy->AsText(), u"=SUM(B1,C1)*1.5");
+  }
+  SpreadSheetFormatSettings& settings = book.FormatSettings();
+  settings.SetListSeparator(u';');
+  settings.SetDecimalSeparator(u',');
+  settings.RebuildBreakChars();
+  ASSERT_EQ(formula->AsText(), u"=SUM(B1;C1)*1,5");
+  std::unique_ptr<SpreadSheetFormula> copy = formula->Clone();
+  EXPECT_EQ(copy->ErrorIndex(), 0);
+  EXPECT_EQ(copy->AsText(), u"=SUM(B1,C1)*1.5");
+}
+
 }  // namespace
 }  // namespace qv::sheet
