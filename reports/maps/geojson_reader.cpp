@@ -25,19 +25,19 @@ const char* const kGeoJSONTypeNames[] = {
     "Point",        "MultiPoint",         "LineString", "MultiLineString",   "Polygon",
     "MultiPolygon", "GeometryCollection", "Feature",    "FeatureCollection", "Topology"};
 
-const JsonValue* GeoMember(const JsonValue& object, const char* key) {
-  return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
+JsonValue GeoMember(const JsonValue& object, const char* key) {
+  return object.Member(key);
 }
 
-const JsonValue* GeoArray(const JsonValue& object, const char* key) {
-  const JsonValue* v = GeoMember(object, key);
-  return v && v->IsArray() ? v : nullptr;
+JsonValue GeoArray(const JsonValue& object, const char* key) {
+  const JsonValue v = GeoMember(object, key);
+  return v.IsArray() ? v : JsonValue();
 }
 
 bool GeoTypeOf(const JsonValue& json, GeoJSONType& type) {
-  const JsonValue* t = GeoMember(json, "type");
-  if (!t || !t->IsString()) return false;
-  const std::string_view name(t->GetString(), t->GetStringLength());
+  const JsonValue t = GeoMember(json, "type");
+  if (!t || !t.IsString()) return false;
+  const std::string_view name = t.GetString();
   for (size_t i = 0; i < std::size(kGeoJSONTypeNames); ++i)
     if (name == kGeoJSONTypeNames[i]) {
       type = static_cast<GeoJSONType>(i);
@@ -53,7 +53,7 @@ bool IsGeoGeometry(GeoJSONType t) {
 // Numbers are parsed as their text, so a coordinate converts as written (and a property
 // keeps its spelling).
 String GeoText(const JsonValue& v) {
-  if (v.IsString()) return core::U16(std::string_view(v.GetString(), v.GetStringLength()));
+  if (v.IsString()) return core::U16(v.GetString());
   if (v.IsTrue()) return u"true";
   if (v.IsFalse()) return u"false";
   if (v.IsNull()) return u"null";
@@ -105,7 +105,7 @@ bool GeoJSONBuilder::Positions(const JsonValue& v, size_t minimum, DoublePointAr
   if (!v.IsArray() || v.Size() < minimum) return false;
   Count(v.Size());
   out.resize(v.Size());
-  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
+  for (size_t i = 0; i < v.Size(); ++i)
     if (!Position(v[i], out[i])) return false;
   return true;
 }
@@ -113,7 +113,7 @@ bool GeoJSONBuilder::Positions(const JsonValue& v, size_t minimum, DoublePointAr
 bool GeoJSONBuilder::Lines(const JsonValue& v, size_t minimum, DoublePointMatrix& out) {
   if (!v.IsArray()) return false;
   out.resize(v.Size());
-  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
+  for (size_t i = 0; i < v.Size(); ++i)
     if (!Positions(v[i], minimum, out[i])) return false;
   return true;
 }
@@ -127,7 +127,7 @@ bool GeoJSONBuilder::ArcLine(const GeoJSONObject& topology, const JsonValue& ind
   // line that names one long arc many times is refused before it is made.
   std::vector<int64_t> refs(indexes.Size());
   size_t total = 0;
-  for (platform::json::SizeType k = 0; k < indexes.Size(); ++k) {
+  for (size_t k = 0; k < indexes.Size(); ++k) {
     int64_t i = 0;
     try {
       if (!core::TryStrToInt64(GeoText(indexes[k]), i)) return false;
@@ -160,19 +160,20 @@ bool GeoJSONBuilder::ArcLines(const GeoJSONObject& topology, const JsonValue& v,
                               DoublePointMatrix& out) {
   if (!v.IsArray()) return false;
   out.resize(v.Size());
-  for (platform::json::SizeType i = 0; i < v.Size(); ++i)
+  for (size_t i = 0; i < v.Size(); ++i)
     if (!ArcLine(topology, v[i], out[i])) return false;
   return true;
 }
 
 void GeoJSONBuilder::Properties(const JsonValue& json, GeoJSONObject& object) {
-  const JsonValue* p = GeoMember(json, "properties");
-  if (!p || !p->IsObject()) return;
-  for (auto it = p->MemberBegin(); it != p->MemberEnd(); ++it) {
-    if (it->value.IsObject() || it->value.IsArray()) continue;
-    const String text = GeoText(it->value);
+  const JsonValue p = GeoMember(json, "properties");
+  if (!p || !p.IsObject()) return;
+  for (size_t m = 0; m < p.MemberCount(); ++m) {
+    const JsonValue value = p.MemberValue(m);
+    if (value.IsObject() || value.IsArray()) continue;
+    const String text = GeoText(value);
     if (text.empty()) continue;
-    object.AddTag(GeoText(it->name), text);
+    object.AddTag(core::U16(p.MemberName(m)), text);
   }
 }
 
@@ -184,17 +185,15 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
   auto o = std::make_unique<GeoJSONObject>(type, parent);
   if (type == GeoJSONType::gjtTopology) o->topology_ = o.get();
   if (o->topology_ && type != GeoJSONType::gjtTopology) Properties(json, *o);
-  if (const JsonValue* b = GeoMember(json, "bbox")) {
-    if (!b->IsArray() || (b->Size() != 4 && b->Size() != 6)) return nullptr;
-    const bool six = b->Size() == 6;
-    auto n = [&](platform::json::SizeType i) {
-      return static_cast<double>(foundation::TextToFloat(GeoText((*b)[i])));
-    };
+  if (const JsonValue b = GeoMember(json, "bbox")) {
+    if (!b.IsArray() || (b.Size() != 4 && b.Size() != 6)) return nullptr;
+    const bool six = b.Size() == 6;
+    auto n = [&](size_t i) { return static_cast<double>(foundation::TextToFloat(GeoText(b[i]))); };
     o->bbox_ = {true, {n(0), n(1)}, {n(six ? 3 : 2), six ? n(4) : n(3)}};
   }
   GeoJSONObject* topology = o->topology_ != o.get() ? o->topology_ : nullptr;
-  const JsonValue* coords = GeoArray(json, "coordinates");
-  const JsonValue* arcs = GeoArray(json, "arcs");
+  const JsonValue coords = GeoArray(json, "coordinates");
+  const JsonValue arcs = GeoArray(json, "arcs");
   auto decode = [&](DoublePointArray& points) {
     if (!topology || !topology->transform_.Defined) return;
     const GeoJSONTransform& t = topology->transform_;
@@ -205,43 +204,43 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
   switch (type) {
     case GeoJSONType::gjtPoint: {
       DoublePoint p;
-      ok = coords && Position(*coords, p);
+      ok = coords && Position(coords, p);
       o->positions_ = {{{p}}};
       decode(o->positions_[0][0]);
       break;
     }
     case GeoJSONType::gjtMultiPoint:
       o->positions_ = {{{}}};
-      ok = coords && Positions(*coords, 0, o->positions_[0][0]);
+      ok = coords && Positions(coords, 0, o->positions_[0][0]);
       decode(o->positions_[0][0]);
       break;
     case GeoJSONType::gjtLineString:
       o->positions_ = {{{}}};
-      ok = topology ? arcs && ArcLine(*topology, *arcs, o->positions_[0][0])
-                    : coords && Positions(*coords, 2, o->positions_[0][0]);
+      ok = topology ? arcs && ArcLine(*topology, arcs, o->positions_[0][0])
+                    : coords && Positions(coords, 2, o->positions_[0][0]);
       break;
     case GeoJSONType::gjtMultiLineString:
     case GeoJSONType::gjtPolygon:
       o->positions_ = {{}};
-      ok = topology ? arcs && ArcLines(*topology, *arcs, o->positions_[0])
-                    : coords &&
-                          Lines(*coords, type == GeoJSONType::gjtPolygon ? 4 : 2, o->positions_[0]);
+      ok = topology
+               ? arcs && ArcLines(*topology, arcs, o->positions_[0])
+               : coords && Lines(coords, type == GeoJSONType::gjtPolygon ? 4 : 2, o->positions_[0]);
       break;
     case GeoJSONType::gjtMultiPolygon: {
-      const JsonValue* source = topology ? arcs : coords;
-      ok = source != nullptr;
+      const JsonValue source = topology ? arcs : coords;
+      ok = static_cast<bool>(source);
       if (!ok) break;
-      o->positions_.resize(source->Size());
-      for (platform::json::SizeType i = 0; ok && i < source->Size(); ++i)
-        ok = topology ? ArcLines(*topology, (*source)[i], o->positions_[i])
-                      : Lines((*source)[i], 4, o->positions_[i]);
+      o->positions_.resize(source.Size());
+      for (size_t i = 0; ok && i < source.Size(); ++i)
+        ok = topology ? ArcLines(*topology, source[i], o->positions_[i])
+                      : Lines(source[i], 4, o->positions_[i]);
       break;
     }
     case GeoJSONType::gjtGeometryCollection: {
-      const JsonValue* g = GeoArray(json, "geometries");
-      ok = g != nullptr;
-      for (platform::json::SizeType i = 0; ok && i < g->Size(); ++i) {
-        auto child = Create((*g)[i], o.get(), depth + 1);
+      const JsonValue g = GeoArray(json, "geometries");
+      ok = static_cast<bool>(g);
+      for (size_t i = 0; ok && i < g.Size(); ++i) {
+        auto child = Create(g[i], o.get(), depth + 1);
         if (child && (!IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
         o->members_.push_back(std::move(child));
       }
@@ -249,8 +248,8 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
     }
     case GeoJSONType::gjtFeature: {
       std::unique_ptr<GeoJSONObject> geometry;
-      if (const JsonValue* g = GeoMember(json, "geometry"); g && g->IsObject()) {
-        geometry = Create(*g, o.get(), depth + 1);
+      if (const JsonValue g = GeoMember(json, "geometry"); g && g.IsObject()) {
+        geometry = Create(g, o.get(), depth + 1);
         if (geometry && (!IsGeoGeometry(geometry->type_) || !geometry->valid_)) geometry.reset();
       }
       o->members_.push_back(std::move(geometry));
@@ -258,23 +257,23 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
       break;
     }
     case GeoJSONType::gjtFeatureCollection: {
-      const JsonValue* f = GeoArray(json, "features");
-      ok = f != nullptr;
-      for (platform::json::SizeType i = 0; ok && i < f->Size(); ++i) {
-        auto child = Create((*f)[i], nullptr, depth + 1);
+      const JsonValue f = GeoArray(json, "features");
+      ok = static_cast<bool>(f);
+      for (size_t i = 0; ok && i < f.Size(); ++i) {
+        auto child = Create(f[i], nullptr, depth + 1);
         if (child && (IsGeoGeometry(child->type_) || !child->valid_)) child.reset();
         o->members_.push_back(std::move(child));
       }
       break;
     }
     case GeoJSONType::gjtTopology: {
-      if (const JsonValue* t = GeoMember(json, "transform"); t && t->IsObject()) {
-        const JsonValue* scale = GeoMember(*t, "scale");
-        const JsonValue* translate = GeoMember(*t, "translate");
-        ok = scale && translate && Position(*translate, o->transform_.Translate);
-        o->transform_.Defined = ok && Position(*scale, o->transform_.Scale);
+      if (const JsonValue t = GeoMember(json, "transform"); t && t.IsObject()) {
+        const JsonValue scale = GeoMember(t, "scale");
+        const JsonValue translate = GeoMember(t, "translate");
+        ok = scale && translate && Position(translate, o->transform_.Translate);
+        o->transform_.Defined = ok && Position(scale, o->transform_.Scale);
       }
-      ok = ok && arcs && Lines(*arcs, 2, o->arcs_);
+      ok = ok && arcs && Lines(arcs, 2, o->arcs_);
       if (ok && o->transform_.Defined) {
         const GeoJSONTransform& t = o->transform_;
         for (DoublePointArray& arc : o->arcs_) {
@@ -289,11 +288,11 @@ std::unique_ptr<GeoJSONObject> GeoJSONBuilder::Create(const JsonValue& json, Geo
           }
         }
       }
-      const JsonValue* objects = GeoMember(json, "objects");
-      ok = ok && objects && objects->IsObject();
+      const JsonValue objects = GeoMember(json, "objects");
+      ok = ok && objects && objects.IsObject();
       if (ok)
-        for (auto it = objects->MemberBegin(); it != objects->MemberEnd(); ++it) {
-          auto child = Create(it->value, o.get(), depth + 1);
+        for (size_t m = 0; m < objects.MemberCount(); ++m) {
+          auto child = Create(objects.MemberValue(m), o.get(), depth + 1);
           if (child && !child->valid_) child.reset();
           o->members_.push_back(std::move(child));
         }
@@ -333,11 +332,9 @@ void GeoJSONFile::Parse(std::span<const uint8_t> bytes) {
     text.assign(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
   }
   platform::json::Document doc;
-  doc.Parse<platform::json::kParseIterative | platform::json::kParseNumbersAsStrings>(text.data(),
-                                                                                      text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return;
+  if (!doc.Parse(text, {.NumbersAsStrings = true}) || !doc.Root().IsObject()) return;
   GeoJSONBuilder builder;
-  root_ = builder.Create(doc, nullptr, 0);
+  root_ = builder.Create(doc.Root(), nullptr, 0);
   if (root_ && !root_->IsValid()) root_.reset();
   if (root_ && root_->BBox().Defined) {
     const GeoJSONBBox& b = root_->BBox();

@@ -18,7 +18,7 @@ namespace pg = platform::graphics;
 namespace {
 
 String MapJsonText(const platform::json::Value& v) {
-  return v.IsString() ? core::U16(std::string_view(v.GetString(), v.GetStringLength())) : String();
+  return v.IsString() ? core::U16(v.GetString()) : String();
 }
 
 // An integer given as a number or as a text of digits; 0 otherwise.
@@ -27,7 +27,7 @@ int32_t MapJsonInteger(const platform::json::Value& v) {
   if (v.IsNumber()) return static_cast<int32_t>(v.GetDouble());
   if (v.IsString()) {
     try {
-      return std::stoi(std::string(v.GetString(), v.GetStringLength()));
+      return std::stoi(std::string(v.GetString()));
     } catch (...) {
       return 0;
     }
@@ -38,23 +38,16 @@ int32_t MapJsonInteger(const platform::json::Value& v) {
 bool MapJsonBoolean(const platform::json::Value& v) {
   if (v.IsBool()) return v.GetBool();
   if (v.IsString()) {
-    const std::string s(v.GetString(), v.GetStringLength());
+    const std::string_view s = v.GetString();
     return s == "true" || s == "True" || s == "TRUE" || s == "1";
   }
   return false;
 }
 
-// The member of that name, or null (rapidjson's iterator comparisons are ambiguous in
-// C++20, so members are looked up by name).
-const platform::json::Value* MapJsonMember(const platform::json::Value& object, const char* key) {
-  return object.IsObject() && object.HasMember(key) ? &object[key] : nullptr;
-}
-
 std::vector<String> MapJsonNames(const platform::json::Value& object, const char* key) {
   std::vector<String> names;
-  const platform::json::Value* array = MapJsonMember(object, key);
-  if (!array || !array->IsArray()) return names;
-  for (const auto& v : array->GetArray()) names.push_back(MapJsonText(v));
+  const platform::json::Value array = object.Member(key);
+  for (size_t i = 0; i < array.Size(); ++i) names.push_back(MapJsonText(array[i]));
   return names;
 }
 
@@ -129,32 +122,32 @@ void PolygonTemplate::Draw(pg::Canvas& canvas, const PointArray& points, bool dr
 std::unique_ptr<PolygonTemplateList> PolygonTemplateList::FromText(std::string_view json) {
   auto list = std::make_unique<PolygonTemplateList>();
   platform::json::Document doc;
-  doc.Parse(json.data(), json.size());
-  if (doc.HasParseError() || !doc.IsObject()) return list;
-  if (const platform::json::Value* v = MapJsonMember(doc, "version"))
-    list->version_ = MapJsonInteger(*v);
-  const platform::json::Value* items = MapJsonMember(doc, "items");
-  if (!items || !items->IsArray()) return list;
-  for (const auto& item : items->GetArray()) {
+  if (!doc.Parse(json) || !doc.Root().IsObject()) return list;
+  if (const platform::json::Value v = doc.Root().Member("version"))
+    list->version_ = MapJsonInteger(v);
+  const platform::json::Value items = doc.Root().Member("items");
+  if (!items.IsArray()) return list;
+  for (size_t i = 0; i < items.Size(); ++i) {
+    const platform::json::Value item = items[i];
     if (!item.IsObject()) continue;
     String name = u"Nameless";
-    if (const platform::json::Value* n = MapJsonMember(item, "name"); n && n->IsString())
-      name = MapJsonText(*n);
+    if (const platform::json::Value n = item.Member("name"); n.IsString()) name = MapJsonText(n);
     PointIndexByName points(MapJsonNames(item, "points"));
     std::vector<TemplateComponent> components;
     for (const char* kind : {"lines", "polygons"}) {
-      const platform::json::Value* arr = MapJsonMember(item, kind);
-      if (!arr || !arr->IsArray()) continue;
+      const platform::json::Value arr = item.Member(kind);
+      if (!arr.IsArray()) continue;
       const bool polygon = kind[0] == 'p';
-      for (const auto& c : arr->GetArray()) {
+      for (size_t k = 0; k < arr.Size(); ++k) {
+        const platform::json::Value c = arr[k];
         if (!c.IsObject()) continue;
         std::vector<int32_t> indexes;
         for (const String& pointName : MapJsonNames(c, "points"))
           indexes.push_back(points.GetIndexByName(pointName));
-        const platform::json::Value* w = MapJsonMember(c, "width");
-        const platform::json::Value* f = MapJsonMember(c, "fill");
-        components.emplace_back(std::move(indexes), w ? MapJsonInteger(*w) : 1, polygon,
-                                polygon && f && MapJsonBoolean(*f));
+        const platform::json::Value w = c.Member("width");
+        const platform::json::Value f = c.Member("fill");
+        components.emplace_back(std::move(indexes), w ? MapJsonInteger(w) : 1, polygon,
+                                polygon && MapJsonBoolean(f));
       }
     }
     list->templates_.emplace_back(std::move(name), std::move(points), std::move(components));
