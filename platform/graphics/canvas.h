@@ -264,6 +264,9 @@ struct CanvasGlyph {
 // to ClipRect).
 struct CanvasTextRun {
   core::String Text;
+  // The glyph indices of the font when the record gave them (ETO_GLYPH_INDEX), one per
+  // character of Text; empty otherwise. Canvases that embed fonts may set these glyphs.
+  core::String GlyphIndices;
   std::vector<double> Advances;
   core::PointF Origin;
   fonts::FontDescription Font;

@@ -188,6 +188,7 @@ AffineMatrix EmfCanvasPlayer::MapMatrix() const {
 }
 
 bool EmfCanvasPlayer::AxisParallel() const {
+  if (RealCoordinates()) return false;
   const EmfXForm& t = DC().Data().XForm;
   return t.eM12 == 0 && t.eM21 == 0;
 }

@@ -53,6 +53,17 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   bool SkipBadRecords() const override { return true; }
   // Whether all drawing is clipped to the destination (else only what the records clip).
   virtual bool ClipToDestination() const { return true; }
+  // Whether shapes, clips and bitmaps go through the canvas's real-coordinate calls (paths,
+  // images by matrix) under an axis-parallel mapping too, so a canvas that writes vectors
+  // loses nothing to whole destination units.
+  virtual bool RealCoordinates() const { return false; }
+  // Mapping: logical coordinates through the world transform and the window and viewport
+  // onto the reference device, then the frame onto the destination.
+  PathPoint Map(double x, double y) const;
+  // Draws the EMR_STRETCHDIBITS record just read.
+  void DrawStretchDIBits();
+  // A bitmap of straight alpha blended into the destination rectangle (logical units).
+  void DrawAlphaBits(const RectL& dest, imaging::Bitmap straight);
 
   void PlaySaveDC() override;
   void PlayRestoreDC() override;
@@ -150,9 +161,6 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
     bool Rotated = false;
   };
 
-  // Mapping: logical coordinates through the world transform and the window and viewport
-  // onto the reference device, then the frame onto the destination.
-  PathPoint Map(double x, double y) const;
   core::Point MapInt(double x, double y) const;
   // The linear part of that mapping (no translation).
   AffineMatrix MapMatrix() const;
@@ -209,8 +217,9 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   void FillRegionRects(const Region& region, const PlayBrush& brush);
 
   // Text (metafile_play_canvas_text.cpp).
+  // `glyphs`: the record's glyph indices the characters were read from, if it gave them.
   void Text(PointL reference, const core::String& text, std::span<const int32_t> dx,
-            uint32_t options, const RectL& rect, bool hasRect);
+            uint32_t options, const RectL& rect, bool hasRect, const core::String& glyphs = {});
   void TextRecord(const EnhMetaObj& rec, uint64_t block, bool wide);
   // Every text block of a POLYTEXTOUT record.
   void PolyTextRecord(bool wide);
@@ -224,8 +233,6 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
   // Cuts a bitmap whose box reaches far beyond the destination to the part inside it (the
   // box shrinks with it); false when nothing of it shows.
   bool BoundBits(core::Rect& box, imaging::Bitmap& pixels) const;
-  // A bitmap of straight alpha blended into the destination rectangle.
-  void DrawAlphaBits(const RectL& dest, imaging::Bitmap straight);
   // The destination rectangle of a block-transfer record (x, y, cx, cy from offset 24).
   RectL DestOf(const EnhMetaObj& rec) const;
   // The device-independent bitmap of a record by the offsets of its fields; none without

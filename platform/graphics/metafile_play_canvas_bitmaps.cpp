@@ -345,6 +345,10 @@ void EmfCanvasPlayer::PlaySetDIBitsToDevice() {
 
 void EmfCanvasPlayer::PlayStretchDIBits() {
   EmfInterpreter::PlayStretchDIBits();
+  DrawStretchDIBits();
+}
+
+void EmfCanvasPlayer::DrawStretchDIBits() {
   const EnhMetaObj& rec = *EMRList().back();
   if (DC().Data().IsPathBracketOpened) return;
   const int32_t xd = rec.I32At(24), yd = rec.I32At(28), cxd = rec.I32At(72), cyd = rec.I32At(76);

@@ -43,6 +43,14 @@ fonts::FontDescription EmfCanvasPlayer::CurrentFont(double& emDest, int32_t& esc
     font.StrikeOut = rec->U8At(34) != 0;
     const core::String face = DC().FontFamily();
     font.Name = face.empty() ? core::String(u"Arial") : face;
+    if (h > 0) {
+      // A positive height is the character cell's: the em is the font's share of it.
+      fonts::FontDescription probe = font;
+      probe.SizeInPoints = 750;  // an em of 1000 pixels
+      fonts::FontMetrics metrics;
+      if (fonts::GetFontMetrics(probe, metrics, 96) && metrics.Height() > 1000)
+        height *= 1000.0 / metrics.Height();
+    }
   }
   // A font many times the picture's size shows nothing of itself but its glyphs' memory:
   // the size stays below four times the destination's (and what the font engine takes).
@@ -54,7 +62,8 @@ fonts::FontDescription EmfCanvasPlayer::CurrentFont(double& emDest, int32_t& esc
 }
 
 void EmfCanvasPlayer::Text(PointL reference, const core::String& text, std::span<const int32_t> dx,
-                           uint32_t options, const RectL& rect, bool hasRect) {
+                           uint32_t options, const RectL& rect, bool hasRect,
+                           const core::String& glyphs) {
   if (text.empty() || DC().Data().IsPathBracketOpened || !Drawing()) return;
   const EmfDeviceContextData& d = DC().Data();
   double em = 0;
@@ -73,6 +82,7 @@ void EmfCanvasPlayer::Text(PointL reference, const core::String& text, std::span
                                          m.M12 * std::cos(e) - m.M22 * std::sin(e));
   CanvasTextRun run;
   run.Text = text;
+  if (glyphs.size() == text.size()) run.GlyphIndices = glyphs;
   run.Font = font;
   run.Color = d.TextColor & 0xFFFFFF;
   run.Rotation = rotation;
@@ -138,12 +148,14 @@ void EmfCanvasPlayer::Text(PointL reference, const core::String& text, std::span
       PlaySameFont(pending_->Run.Font, run.Font) && pending_->Run.Color == run.Color &&
       pending_->Run.Opaque == run.Opaque && pending_->Run.BackgroundColor == run.BackgroundColor &&
       pending_->Run.Options == run.Options && pending_->Run.ClipRect == run.ClipRect &&
+      pending_->Run.GlyphIndices.empty() == run.GlyphIndices.empty() &&
       std::fabs(pending_->Run.Origin.Y - run.Origin.Y) < 0.5 &&
       std::fabs(run.Origin.X - pending_->EndX) < 2) {
     // The next piece of the line: the gap goes into the last advance, so every character
     // keeps its place.
     pending_->Run.Advances.back() += run.Origin.X - pending_->EndX;
     pending_->Run.Text += run.Text;
+    pending_->Run.GlyphIndices += run.GlyphIndices;
     pending_->Run.Advances.insert(pending_->Run.Advances.end(), run.Advances.begin(),
                                   run.Advances.end());
     pending_->EndX = endX;
@@ -170,12 +182,13 @@ void EmfCanvasPlayer::TextRecord(const EnhMetaObj& rec, uint64_t block, bool wid
   const uint32_t offDx = rec.U32At(block + 36);
   // The characters lie after the record's type and size, or the record does not read.
   if (chars == 0 || offString < 8) return;
-  core::String text;
+  core::String text, glyphs;
   if (wide) {
     text = rec.ReadWide(chars, offString);
     if (options & kPlayEtoGlyphIndex) {
       const size_t zero = text.find(u'\0');
       if (zero != core::String::npos) text.resize(zero);
+      glyphs = text;
       if (!InstalledFontGlyphsToCharacters(DC().FontFamily(), text)) return;
     }
   } else {
@@ -199,7 +212,7 @@ void EmfCanvasPlayer::TextRecord(const EnhMetaObj& rec, uint64_t block, bool wid
     for (uint64_t i = 0; i < chars; ++i) dx.push_back(rec.I32At(offDx + step * i));
     dx.resize(text.size());
   }
-  Text(reference, text, dx, options, rect, true);
+  Text(reference, text, dx, options, rect, true, glyphs);
 }
 
 void EmfCanvasPlayer::PlayExtTextOutW() {

@@ -1,6 +1,6 @@
-// The metafile converter's pictures: block transfers by raster operation, stretched
-// device-independent bitmaps (an image and mask pair as one masked image), alpha blends,
-// and the reduction of images to the export's picture resolution.
+// The metafile canvas's pictures: bitmaps placed by their matrix as images of the document
+// (written once each, with a soft mask when they carry alpha), reduced to the export's
+// picture resolution; an image and mask pair made one masked image.
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +13,6 @@
 namespace qv::report {
 
 namespace {
-
-using platform::graphics::RectL;
-
-RectL DestinationBounds(const EnhMetaObj& rec, uint64_t x, uint64_t y, uint64_t cx, uint64_t cy) {
-  const int64_t left = rec.I32At(x), top = rec.I32At(y);
-  auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  return {clamp(left), clamp(top), clamp(left + rec.I32At(cx)), clamp(top + rec.I32At(cy))};
-}
 
 // Light pixels of the mask give opaque image pixels.
 uint8_t GreyOf(platform::imaging::Argb c) {
@@ -44,145 +36,77 @@ platform::imaging::Bitmap MaskedBitmap32(const EMRBitmap& alphaSource, const EMR
   return out;
 }
 
-void EMFtoPDFExport::PutImage(int32_t index, const PDFRectF& r) {
-  Writeq();
-  Line(Num(3, r.Right - r.Left) + " 0 0 " + Num(3, r.Top - r.Bottom) + ' ' +
-       Num(precision_, r.Left) + ' ' + Num(precision_, r.Bottom) + " cm");
-  CrLfLine("/Im" + std::to_string(index) + " Do");
-  WriteQ();
-}
-
-int32_t EMFtoPDFExport::OutImage(const RectL& rect, platform::imaging::Bitmap bitmap,
-                                 bool noPlacement) {
-  platform::graphics::GraphicBitmap graphic;
-  graphic.SetPixels(std::move(bitmap));
-  // The helper writes each distinct image once (its key is the digest of the encoded
-  // image), with a soft mask when it carries alpha, and lists it among the page's images.
-  const int32_t index = poh_.OutImage(graphic);
-  if (!noPlacement) PutImage(index, LogToPDFRect(rect));
-  return index;
-}
-
-long double EMFtoPDFExport::ImageScale(const RectL& rect,
-                                       const platform::imaging::Bitmap& bitmap) const {
-  const platform::graphics::EmfPointF a = ToDevice(rect.Left, rect.Top),
-                                      b = ToDevice(rect.Right, rect.Bottom);
-  const auto& dpi = DC().Data().DeviceDPI;
-  if (!(dpi.X > 0) || !(dpi.Y > 0)) return 1;
-  const long double inchesX = std::fabs(b.X - a.X) / dpi.X, inchesY = std::fabs(b.Y - a.Y) / dpi.Y;
-  if (!(inchesX > 0) || !(inchesY > 0)) return 1;
-  const long double resX = bitmap.Width() / inchesX, resY = bitmap.Height() / inchesY;
-  return pictureDPI_ / std::sqrt(resX * resY);
-}
-
-void EMFtoPDFExport::ReduceToPictureDPI(const RectL& rect,
+void EMFtoPDFCanvas::ReduceToPictureDPI(long double widthPt, long double heightPt,
                                         platform::imaging::Bitmap& bitmap) const {
   if (pictureDPI_ <= 0 || bitmap.Empty()) return;
-  const long double f = ImageScale(rect, bitmap);
+  const long double inchesX = widthPt / 72, inchesY = heightPt / 72;
+  if (!(inchesX > 0) || !(inchesY > 0)) return;
+  const long double resX = bitmap.Width() / inchesX, resY = bitmap.Height() / inchesY;
+  const long double f = pictureDPI_ / std::sqrt(resX * resY);
   if (!(f < 1)) return;
   const int32_t w = std::max<int32_t>(1, int32_t(std::lround(double(bitmap.Width() * f))));
   const int32_t h = std::max<int32_t>(1, int32_t(std::lround(double(bitmap.Height() * f))));
   bitmap = platform::imaging::Scale(bitmap, w, h);
 }
 
-void EMFtoPDFExport::BlockTransfer(const RectL& rect, uint32_t rop, const EMRBitmap* record) {
-  const bool usesSource = RopUsesOperands(rop).Source;
-  std::optional<platform::imaging::Bitmap> bitmap;
-  if (usesSource && record && record->CbBitsSrc() != 0) {
-    bitmap = record->GetBitmap(EMRGetBitmapMethod::egmPositiveHeight28);
-    ReduceToPictureDPI(rect, *bitmap);
-  }
-  auto drawImage = [&] {
-    if (bitmap && !bitmap->Empty()) OutImage(rect, std::move(*bitmap), false);
-  };
-  switch (rop) {
-    case 0xCC0020:  // SRCCOPY
-    case 0xEE0086:  // SRCPAINT
-    case 0x8800C6:  // SRCAND
-    case 0x660046:  // SRCINVERT
-      drawImage();
-      break;
-    case 0x5A0049:  // PATINVERT
-    case 0xAA0029:  // the destination unchanged
-      break;
-    case 0xF00021:  // PATCOPY
-    case 0xA000C9:  // destination and pattern
-      if (!TransformDrawable()) break;
-      BeginShape(kFill);
-      WriteRectPath(rect);
-      EndShape(kFill);
-      break;
-    default:
-      CommentLine(" Unsupported dwRop: " + std::to_string(rop));
-      if (usesSource) drawImage();
-      break;
-  }
+void EMFtoPDFCanvas::PlaceImage(platform::imaging::Bitmap bitmap,
+                                const platform::graphics::AffineMatrix& placement) {
+  if (bitmap.Empty()) return;
+  // The image's unit square has its first row at the top: (u, v) of the image is the
+  // placement's (u, 1 - v).
+  const platform::graphics::PathPoint o = {placement.Map(0, 1).X, placement.Map(0, 1).Y};
+  const ExportPointF origin = ToPDF(o.X, o.Y);
+  const ExportPointF right = ToPDF(placement.Map(1, 1).X, placement.Map(1, 1).Y);
+  const ExportPointF up = ToPDF(placement.Map(0, 0).X, placement.Map(0, 0).Y);
+  const long double a = right.X - origin.X, b = right.Y - origin.Y;
+  const long double c = up.X - origin.X, d = up.Y - origin.Y;
+  if (!std::isfinite(double(a * d - b * c)) || a * d - b * c == 0) return;
+  ReduceToPictureDPI(std::hypot(double(a), double(b)), std::hypot(double(c), double(d)), bitmap);
+  platform::graphics::GraphicBitmap graphic;
+  graphic.SetPixels(std::move(bitmap));
+  // The helper writes each distinct image once (its key is the digest of the encoded
+  // image), with a soft mask when it carries alpha, and lists it among the page's images.
+  const int32_t index = poh_.OutImage(graphic);
+  Writeq();
+  Line(Num(3, a) + ' ' + Num(3, b) + ' ' + Num(3, c) + ' ' + Num(3, d) + ' ' +
+       Num(precision_, origin.X) + ' ' + Num(precision_, origin.Y) + " cm");
+  CrLfLine("/Im" + std::to_string(index) + " Do");
+  WriteQ();
 }
 
-void EMFtoPDFExport::PlayBitBlt() {
-  EMFAbstractExport::PlayBitBlt();
-  const auto& rec = *EMRList().back();
-  BlockTransfer(DestinationBounds(rec, 24, 28, 32, 36), rec.U32At(40),
-                dynamic_cast<const EMRBitmap*>(&rec));
+void EMFtoPDFCanvas::DrawImage(const platform::imaging::Bitmap& bitmap,
+                               const platform::graphics::AffineMatrix& placement,
+                               platform::graphics::ImageFilter, double) {
+  PlaceImage(bitmap, placement);
 }
 
-void EMFtoPDFExport::PlayStretchBlt() {
-  EMFAbstractExport::PlayStretchBlt();
-  const auto& rec = *EMRList().back();
-  BlockTransfer(DestinationBounds(rec, 24, 28, 32, 36), rec.U32At(40),
-                dynamic_cast<const EMRBitmap*>(&rec));
+void EMFtoPDFCanvas::StretchBitmap(const core::Rect& dest, const platform::imaging::Bitmap& bitmap,
+                                   platform::graphics::RasterOp, platform::graphics::StretchMode) {
+  platform::imaging::Bitmap opaque = bitmap;
+  for (int32_t y = 0; y < opaque.Height(); ++y)
+    for (int32_t x = 0; x < opaque.Width(); ++x)
+      opaque.SetPixel(x, y, opaque.Pixel(x, y) | 0xFF000000u);
+  platform::graphics::AffineMatrix m;
+  m.M11 = dest.Width(), m.M22 = dest.Height(), m.Dx = dest.Left, m.Dy = dest.Top;
+  PlaceImage(std::move(opaque), m);
 }
 
-void EMFtoPDFExport::PlayMaskBlt() {
-  EMFAbstractExport::PlayMaskBlt();
-  const auto& rec = *EMRList().back();
-  // The foreground operation of the record's ROP4.
-  BlockTransfer(DestinationBounds(rec, 24, 28, 32, 36), rec.U32At(40) & 0x00FFFFFF,
-                dynamic_cast<const EMRBitmap*>(&rec));
-}
-
-void EMFtoPDFExport::PlayTransparentBlt() {
-  EMFAbstractExport::PlayTransparentBlt();
-  const auto& rec = *EMRList().back();
-  BlockTransfer(DestinationBounds(rec, 24, 28, 32, 36), 0xCC0020,
-                dynamic_cast<const EMRBitmap*>(&rec));
-}
-
-void EMFtoPDFExport::PlayStretchDIBits() {
-  EMFAbstractExport::PlayStretchDIBits();
-  const auto& rec = *EMRList().back();
-  if (isPreviousAlpha_) {
-    // The mask half of a pair drawn with the record before.
-    isPreviousAlpha_ = false;
-    return;
-  }
-  const RectL rect = DestinationBounds(rec, 24, 28, 72, 76);
-  const auto* bitmapRecord = dynamic_cast<const EMRBitmap*>(&rec);
-  if (bitmapRecord && IsMaskedImagePair()) {
-    isPreviousAlpha_ = true;
-    const std::unique_ptr<EMRStretchDIBitsObj> next = PeekStretchDIBits();
-    platform::imaging::Bitmap masked = MaskedBitmap32(*bitmapRecord, *next);
-    ReduceToPictureDPI(rect, masked);
-    OutImage(rect, std::move(masked), false);
-    return;
-  }
-  BlockTransfer(rect, rec.U32At(68), bitmapRecord);
-}
-
-void EMFtoPDFExport::PlayAlphaBlend() {
-  EMFAbstractExport::PlayAlphaBlend();
-  const auto& rec = *EMRList().back();
-  const uint32_t blend = rec.U32At(40);
-  if (blend != 0x01FF0000) {
-    CommentLine(" Usupported dwRop: " + std::to_string(blend));
-    return;
-  }
-  const auto* alpha = dynamic_cast<const EMRAlphaBlendObj*>(&rec);
-  if (!alpha) return;
-  const RectL rect = DestinationBounds(rec, 24, 28, 32, 36);
-  platform::imaging::Bitmap argb = alpha->GetARGBGraphic();
-  ReduceToPictureDPI(rect, argb);
-  OutImage(rect, std::move(argb), false);
+void EMFtoPDFCanvas::AlphaBlend(const core::Rect& dest,
+                                const platform::imaging::Bitmap& premultiplied) {
+  platform::imaging::Bitmap straight = premultiplied;
+  for (int32_t y = 0; y < straight.Height(); ++y)
+    for (int32_t x = 0; x < straight.Width(); ++x) {
+      const platform::imaging::Argb p = straight.Pixel(x, y);
+      const uint32_t alpha = p >> 24;
+      if (alpha == 0 || alpha == 255) continue;
+      auto un = [&](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + alpha / 2) / alpha); };
+      straight.SetPixel(
+          x, y,
+          (alpha << 24) | un((p >> 16) & 0xFF) << 16 | un((p >> 8) & 0xFF) << 8 | un(p & 0xFF));
+    }
+  platform::graphics::AffineMatrix m;
+  m.M11 = dest.Width(), m.M22 = dest.Height(), m.Dx = dest.Left, m.Dy = dest.Top;
+  PlaceImage(std::move(straight), m);
 }
 
 }  // namespace qv::report

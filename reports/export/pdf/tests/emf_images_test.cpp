@@ -118,7 +118,7 @@ TEST(EmfImagesTest, RasterOperations) {
   ImageDocument doc;
   const ImagePage p = doc.Convert(pat);
   EXPECT_NE(p.Content.find("1 0 0 rg\n"), std::string::npos) << p.Content;
-  EXPECT_NE(p.Content.find(" re\n"), std::string::npos) << p.Content;
+  EXPECT_NE(p.Content.find("\nf\n"), std::string::npos) << p.Content;
   EXPECT_EQ(p.Content.find(" Do"), std::string::npos);
 
   // An image (SRCPAINT) and its mask (SRCAND) over the same place: one masked image.
@@ -132,15 +132,14 @@ TEST(EmfImagesTest, RasterOperations) {
   EXPECT_EQ(CountOf(q.Content, " Do"), 1) << q.Content;
   EXPECT_NE(q.Document.find("/SMask"), std::string::npos);
 
-  // An alpha blend with constant alpha 128 is not drawn.
+  // An alpha blend without bits draws nothing.
   pg::EmfMetafile blend = pg::EmfMetafile::CreateWithPixelFrame(96, 96);
   blend.AddRecord(114,
                   ImageWords({0, 0,          0, 0, 0, 0, 10, 10, 0x01800000, 0, 0, 0x3F800000, 0,
                               0, 0x3F800000, 0, 0, 0, 0, 0,  0,  0,          0, 0, 0}));
   ImageDocument alpha;
   const ImagePage r = alpha.Convert(blend);
-  EXPECT_NE(r.Content.find("%-- Usupported dwRop: 25165824\r\n"), std::string::npos) << r.Content;
-  EXPECT_EQ(r.Content.find(" Do"), std::string::npos);
+  EXPECT_EQ(r.Content.find(" Do"), std::string::npos) << r.Content;
   // Per-pixel alpha alone: an image with a soft mask.
   std::vector<uint32_t> f{0, 0,          0, 0, 0, 0, 10,  10, 0x01FF0000, 0,  0, 0x3F800000, 0,
                           0, 0x3F800000, 0, 0, 0, 0, 108, 40, 148,        16, 2, 2};

@@ -36,6 +36,7 @@ class TextMetafile {
     for (uint32_t v : h) Word(v);
   }
   TextMetafile& Rec(uint32_t type, std::vector<uint32_t> fields) {
+    ++records_;
     Word(type).Word(uint32_t(8 + 4 * fields.size()));
     for (uint32_t v : fields) Word(v);
     return *this;
@@ -84,7 +85,15 @@ class TextMetafile {
     return Rec(84, f);
   }
   TextMetafile& Eof() { return Rec(14, {0, 16, 20}); }
-  const std::vector<uint8_t>& Bytes() const { return b_; }
+  // The bytes with the header's byte and record counts.
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> b = b_;
+    for (int i = 0; i < 4; ++i) {
+      b[48 + i] = uint8_t(b.size() >> (8 * i));
+      b[52 + i] = uint8_t((records_ + 1) >> (8 * i));
+    }
+    return b;
+  }
 
  private:
   TextMetafile& Word(uint32_t v) {
@@ -92,6 +101,7 @@ class TextMetafile {
     return *this;
   }
   std::vector<uint8_t> b_;
+  uint32_t records_ = 0;
 };
 
 std::vector<std::string> TextLines(const TextMetafile& m, PDFGlobalFonts& fonts) {
@@ -101,7 +111,8 @@ std::vector<std::string> TextLines(const TextMetafile& m, PDFGlobalFonts& fonts)
   poh.CRS().Init();
   ReferenceArray pageFonts;
   poh.SetPageFonts(&pageFonts);
-  EMFtoPDFExport c(m.Bytes(), out, PDFRectF{0, 100, 100, 0}, poh);
+  const std::vector<uint8_t> bytes = m.Bytes();
+  EMFtoPDFExport c(bytes, out, PDFRectF{0, 100, 100, 0}, poh);
   c.SetClipped(false);
   c.SetFonts(&fonts, false);
   c.PlayMetaFile();
@@ -126,9 +137,9 @@ TEST(EmfTextTest, OriginByAlignment) {
   const struct {
     uint32_t Align;
     const char* Origin;
-  } cases[] = {{30, "30 50 Td"},        // baseline, centre: 200 units left of the reference
-               {0, "50 40.8 Td"},       // top, left: 0.92 of the height below
-               {8 | 2, "10 52.3 Td"}};  // bottom, right
+  } cases[] = {{30, "30 50 Td"},         // baseline, centre: 200 units left of the reference
+               {0, "50 40.7 Td"},        // top, left: the font's ascent below
+               {8 | 2, "10 52.35 Td"}};  // bottom, right: its descent above
   for (const auto& c : cases) {
     PDFGlobalFonts fonts;
     TextMetafile m;
@@ -150,12 +161,13 @@ TEST(EmfTextTest, RotationBackgroundAndUnderline) {
   EXPECT_TRUE(std::any_of(r.begin(), bt, [](const std::string& l) { return l.ends_with(" cm"); }))
       << AllLines(r);
 
-  // Opaque (the default mode): a background line of the font height before the text.
+  // Opaque (the default mode): a box of the background colour behind the text's cell.
   TextMetafile opaque;
   opaque.Font(100).Text(0, 500, u"Hi", 100).Eof();
   const auto o = TextLines(opaque, fonts);
   const auto obt = std::find(o.begin(), o.end(), "BT");
-  EXPECT_NE(std::find(o.begin(), obt, "10 w"), obt) << AllLines(o);
+  EXPECT_NE(std::find(o.begin(), obt, "1 1 1 rg"), obt) << AllLines(o);
+  EXPECT_NE(std::find(o.begin(), obt, "f"), obt) << AllLines(o);
 
   // Underlined text of size 10: a 0.8-point line 1.2 points below the baseline, after ET.
   TextMetafile under;
@@ -180,19 +192,14 @@ TEST(EmfTextTest, CellHeightAndVerticalCJKOrigin) {
   EXPECT_TRUE(HasLine(c, "/F0 " + core::U8(FormatPDFNumber(3, size)) + " Tf")) << AllLines(c);
 
   // Vertical CJK text of an at-sign font: each character upright one em below the other,
-  // from the reference moved by the font's leading share of its height (correction 1, 1).
+  // from the base line's start.
   PDFGlobalFonts vertical;
   TextMetafile cjk;
   cjk.Font(100, 0, false, u"@DejaVu Sans").Rec(18, {1}).Rec(22, {24});
   cjk.Text(500, 500, u"\u65E5\u672C", 100).Eof();
   const auto v = TextLines(cjk, vertical);
   ASSERT_EQ(vertical.Count(), 1);
-  const ExportTextMetric* vm = vertical.Get(0).TextMetric();
-  ASSERT_TRUE(vm && vm->Height > 0);
-  const long double k = 10.0L * vm->InternalLeading / vm->Height;  // points
-  const std::string q =
-      core::U8(FormatPDFNumber(2, 50 + k)) + ' ' + core::U8(FormatPDFNumber(2, 50 - k));
-  EXPECT_TRUE(HasLine(v, "0 1 -1 0 " + q + " Tm")) << AllLines(v);
+  EXPECT_TRUE(HasLine(v, "0 1 -1 0 50 50 Tm")) << AllLines(v);
   EXPECT_TRUE(HasLine(v, "-10 -20 Td")) << AllLines(v);
 }
 

@@ -42,6 +42,7 @@ class ConverterMetafile {
     for (int i = 0; i < 4; ++i) b_[4 + i] = uint8_t(size >> (8 * i));
   }
   ConverterMetafile& Rec(uint32_t type, std::vector<uint32_t> fields) {
+    ++records_;
     U32(type).U32(uint32_t(8 + 4 * fields.size()));
     for (uint32_t v : fields) U32(v);
     return *this;
@@ -59,7 +60,15 @@ class ConverterMetafile {
     return Rec(39, {ih, style, color, hatch}).Rec(37, {ih});
   }
   ConverterMetafile& Eof() { return Rec(14, {0, 16, 20}); }
-  const std::vector<uint8_t>& Bytes() const { return b_; }
+  // The bytes with the header's byte and record counts.
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> b = b_;
+    for (int i = 0; i < 4; ++i) {
+      b[48 + i] = uint8_t(b.size() >> (8 * i));
+      b[52 + i] = uint8_t((records_ + 1) >> (8 * i));
+    }
+    return b;
+  }
 
  private:
   ConverterMetafile& U32(uint32_t v) {
@@ -67,6 +76,7 @@ class ConverterMetafile {
     return *this;
   }
   std::vector<uint8_t> b_;
+  uint32_t records_ = 0;
 };
 
 uint32_t ConverterFloat(float f) {
@@ -92,7 +102,8 @@ std::vector<std::string> Convert(const ConverterMetafile& m, ConvertOptions o = 
   PDFRectF rect;
   rect.Left = 0, rect.Top = 100, rect.Right = 100, rect.Bottom = 0;
   {
-    EMFtoPDFExport c(m.Bytes(), out, rect, poh);
+    const std::vector<uint8_t> bytes = m.Bytes();
+    EMFtoPDFExport c(bytes, out, rect, poh);
     c.SetClipped(o.Clipped);
     c.SetForceNullBrush(o.ForceNullBrush);
     c.PlayMetaFile();
@@ -129,45 +140,58 @@ std::string Joined(const std::vector<std::string>& lines) {
   return s;
 }
 
+// The lines the player's shapes write: the converter's own state and the player's two clip
+// levels around them left out.
+std::vector<std::string> ShapeLines(const ConverterMetafile& m, ConvertOptions o = {}) {
+  std::vector<std::string> lines = Convert(m, o);
+  EXPECT_GE(lines.size(), 6u);
+  if (lines.size() < 6) return {};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines.front(), "q");
+    EXPECT_EQ(lines.back(), "Q");
+    lines.erase(lines.begin());
+    lines.pop_back();
+  }
+  return lines;
+}
+
 TEST(EmfToPdfTest, ShapesWriteTheirOperators) {
-  // Each metafile's lines between the play hooks' "q" and "Q".
+  const std::vector<std::string> blackPen{"q", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "1 J", "1 j"};
+  auto with = [](std::vector<std::string> a, std::initializer_list<std::string> b) {
+    a.insert(a.end(), b);
+    return a;
+  };
   const struct {
     const char* Name;
     ConverterMetafile Metafile;
     std::vector<std::string> Lines;
   } cases[] = {
       {"one-point polyline", ConverterMetafile().Poly(4, {{10, 10}}).Eof(), {}},
-      {"polyline",
-       ConverterMetafile().Poly(4, {{0, 0}, {100, 200}}).Eof(),
-       {"q", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "0 J", "0 j", "0 100 m", "10 80 l", "S", "Q"}},
-      {"rectangle with a solid brush, alternate fill",
+      {"polyline", ConverterMetafile().Poly(4, {{0, 0}, {100, 200}}).Eof(),
+       with(blackPen, {"0 100 m", "10 80 l", "S", "Q"})},
+      {"rectangle with a solid brush, no pen",
        ConverterMetafile().Pen(1, 5, 0).Brush(2, 0, 0x0000FF).Rec(43, {0, 0, 500, 1000}).Eof(),
-       {"q", "1 0 0 rg", "0 0 50 100 re", "f*", "Q"}},
-      {"winding polygon filled and stroked",
+       {"q", "1 0 0 rg", "0 100 m", "50 100 l", "50 0 l", "0 0 l", "h", "f", "Q"}},
+      {"winding polygon filled, then stroked",
        ConverterMetafile()
            .Brush(2, 0, 0xFFFFFF)
            .Rec(19, {2})
            .Poly(3, {{0, 0}, {1000, 0}, {0, 1000}})
            .Eof(),
-       {"q", "1 1 1 rg", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "0 J", "0 j", "0 100 m", "100 100 l",
-        "0 0 l", "h", "B", "Q"}},
-      {"move and line to",
-       ConverterMetafile().Pen(1, 5, 0).Rec(27, {0, 0}).Rec(54, {1000, 0}).Eof(),
-       {"0 100 m", "q", "100 100 l", "n", "Q", "100 100 m"}},
+       with({"q", "1 1 1 rg", "0 100 m", "100 100 l", "0 0 l", "h", "f", "Q"},
+            {"q", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "1 J", "1 j", "0 100 m", "100 100 l",
+             "0 0 l", "h", "S", "Q"})},
+      {"move and line to with a red pen",
+       ConverterMetafile().Pen(1, 0, 0, 0xFF).Rec(27, {0, 0}).Rec(54, {1000, 0}).Eof(),
+       {"q", "[] 0 d", "1 0 0 RG", "0.1 w", "4 M", "1 J", "1 j", "0 100 m", "100 100 l", "S", "Q"}},
+      {"a null pen draws no line", ConverterMetafile().Pen(1, 5, 0).Rec(54, {1000, 0}).Eof(), {}},
   };
-  for (const auto& c : cases) {
-    std::vector<std::string> lines = Convert(c.Metafile);
-    ASSERT_GE(lines.size(), 2u) << c.Name;
-    EXPECT_EQ(lines.front(), "q");
-    EXPECT_EQ(lines.back(), "Q");
-    lines.erase(lines.begin());
-    lines.pop_back();
-    EXPECT_EQ(lines, c.Lines) << c.Name << ": " << Joined(lines);
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(ShapeLines(c.Metafile), c.Lines) << c.Name << ": " << Joined(ShapeLines(c.Metafile));
 }
 
 TEST(EmfToPdfTest, BeziersArcsAndEllipses) {
-  // 1 + 3n points: "m" and n curves; two more make a "v".
+  // 1 + 3n points: "m" and n curves; points short of a curve are left out.
   auto bezier = [](int n) {
     std::vector<std::pair<int32_t, int32_t>> pts;
     for (int i = 0; i < n; ++i) pts.push_back({i * 10, i * 5});
@@ -176,16 +200,15 @@ TEST(EmfToPdfTest, BeziersArcsAndEllipses) {
   EXPECT_EQ(CountOp(bezier(7), "c"), 2u);
   EXPECT_EQ(CountOp(bezier(7), "m"), 1u);
   EXPECT_EQ(CountOp(bezier(9), "c"), 2u);
-  EXPECT_EQ(CountOp(bezier(9), "v"), 1u);
 
-  // An arc whose radials coincide is a full ellipse: eight segments.
+  // An arc whose radials coincide is a full ellipse.
   const auto full =
       Convert(ConverterMetafile().Rec(45, {0, 0, 1000, 500, 1000, 250, 1000, 250}).Eof());
-  EXPECT_EQ(CountOp(full, "c"), 8u);
+  EXPECT_GE(CountOp(full, "c"), 4u) << Joined(full);
   EXPECT_EQ(CountOp(full, "m"), 1u);
 
   // Angle arcs: 100 degrees is three segments; a sweep of 1e30 is a full turn, one that is
-  // not a number draws no path.
+  // not a number draws no curve.
   const struct {
     float Sweep;
     size_t Curves;
@@ -203,57 +226,63 @@ TEST(EmfToPdfTest, BeziersArcsAndEllipses) {
                     .Eof());
     EXPECT_EQ(CountOp(lines, "c"), s.Curves) << s.Sweep;
   }
-  // A 90 degree sweep from 0 starts on the right of the centre and ends above it.
+  // A 90 degree sweep from 0 draws a line from the current position to the right of the
+  // centre, then curves to above it.
   const auto quarter = Convert(
       ConverterMetafile().Rec(41, {500, 500, 100, ConverterFloat(0), ConverterFloat(90)}).Eof());
-  EXPECT_TRUE(Has(quarter, "60 50 m")) << Joined(quarter);
+  EXPECT_TRUE(Has(quarter, "0 100 m")) << Joined(quarter);
+  EXPECT_TRUE(Has(quarter, "60 50 l")) << Joined(quarter);
   EXPECT_EQ(CountOp(quarter, "c"), 2u);
-  EXPECT_TRUE(quarter[quarter.size() - 4].ends_with(" 50 60 c")) << Joined(quarter);
+  EXPECT_TRUE(quarter[quarter.size() - 6].ends_with(" 50 60 c")) << Joined(quarter);
 
-  // A rounded rectangle with no corner size still writes its four (tiny) corner curves.
-  const auto round = Convert(ConverterMetafile().Rec(44, {0, 0, 1000, 1000, 0, 0}).Eof());
-  EXPECT_EQ(CountOp(round, "c"), 4u);
-  EXPECT_EQ(CountOp(round, "l"), 4u);
-  // An ellipse's controls sit at half the radius from the end points.
+  // A rounded rectangle: four sides and four corners, each drawn and stroked.
+  const auto round = Convert(ConverterMetafile().Rec(44, {0, 0, 1000, 1000, 200, 200}).Eof());
+  EXPECT_EQ(CountOp(round, "c"), 8u) << Joined(round);
+  // An ellipse is four curves whose controls sit at kappa times the radius.
   const auto ellipse = Convert(ConverterMetafile().Rec(42, {0, 0, 1000, 1000}).Eof());
-  EXPECT_TRUE(Has(ellipse, "50 0 m"));
-  EXPECT_TRUE(Has(ellipse, "75 0 100 25 100 50 c")) << Joined(ellipse);
+  EXPECT_TRUE(Has(ellipse, "100 50 m")) << Joined(ellipse);
+  EXPECT_TRUE(Has(ellipse, "100 22.39 77.61 0 50 0 c")) << Joined(ellipse);
 }
 
 TEST(EmfToPdfTest, PensDashesAndBarcodeJoins) {
-  // Pen width 5 logical units is 0.5 points.
+  // Pen width 5 logical units is 0.5 points; the dashes follow the width.
   const struct {
     uint32_t Style;
     const char* Dash;
-  } dashes[] = {{1, "[3] 0 d"}, {2, "[1 3] 0 d"}, {3, "[3 3 1 3] 0 d"}, {0, "[] 0 d"}};
+  } dashes[] = {
+      {1, "[1.5 0.5] 0 d"}, {2, "[0.5 0.5] 0 d"}, {3, "[1.5 0.5 0.5 0.5] 0 d"}, {0, "[] 0 d"}};
   for (const auto& d : dashes) {
     const auto lines =
         Convert(ConverterMetafile().Pen(1, d.Style, 5).Poly(4, {{0, 0}, {10, 10}}).Eof());
     EXPECT_TRUE(Has(lines, d.Dash)) << d.Style << ": " << Joined(lines);
     EXPECT_TRUE(Has(lines, "0.5 w"));
   }
-  // Square caps and bevel joins from the pen; a barcode's pens are butt and miter always.
-  const uint32_t squareBevel = 0x100 | 0x1000;
-  const auto plain =
-      Convert(ConverterMetafile().Pen(1, squareBevel, 5).Poly(4, {{0, 0}, {9, 9}}).Eof());
+  // Square caps and bevel joins from a geometric pen; a barcode's pens are square-ended and
+  // mitred always.
+  auto geometric = [](ConverterMetafile m) {
+    // EMR_EXTCREATEPEN: a geometric solid pen 5 wide, square ends, bevel joins.
+    m.Rec(95, {1, 0, 0, 0, 0, 0x10000 | 0x100 | 0x1000, 5, 0, 0, 0, 0}).Rec(37, {1});
+    return Convert(m.Poly(4, {{0, 0}, {90, 90}}).Eof());
+  };
+  const auto plain = geometric(ConverterMetafile());
   EXPECT_TRUE(Has(plain, "2 J") && Has(plain, "2 j")) << Joined(plain);
-  const auto barcode =
-      Convert(ConverterMetafile(u"TRPBARCODEVIEW").Pen(1, 0, 5).Poly(4, {{0, 0}, {9, 9}}).Eof());
+  const auto barcode = geometric(ConverterMetafile(u"TRPBARCODEVIEW"));
   EXPECT_TRUE(Has(barcode, "2 J") && Has(barcode, "0 j")) << Joined(barcode);
-  EXPECT_FALSE(Has(barcode, "1 j"));
+  EXPECT_FALSE(Has(barcode, "2 j"));
 }
 
 TEST(EmfToPdfTest, PathBracketsAndForcedNullBrush) {
-  // Inside a bracket only the path is written; the stroke record sets the pen and paints.
-  const auto path = Convert(ConverterMetafile()
-                                .Pen(1, 0, 5)
-                                .Rec(59, {})
-                                .Rec(43, {0, 0, 1000, 1000})
-                                .Rec(60, {})
-                                .Rec(64, {0, 0, 0, 0})
-                                .Eof());
-  EXPECT_EQ(path, (std::vector<std::string>{"q", "0 0 100 100 re", "[] 0 d", "0 0 0 RG", "0.5 w",
-                                            "4 M", "1 J", "1 j", "S", "Q"}))
+  // Inside a bracket only the path is kept; the stroke record paints it with the pen.
+  const auto path = ShapeLines(ConverterMetafile()
+                                   .Pen(1, 0, 5)
+                                   .Rec(59, {})
+                                   .Rec(43, {0, 0, 1000, 1000})
+                                   .Rec(60, {})
+                                   .Rec(64, {0, 0, 0, 0})
+                                   .Eof());
+  EXPECT_EQ(path,
+            (std::vector<std::string>{"q", "[] 0 d", "0 0 0 RG", "0.5 w", "4 M", "1 J", "1 j",
+                                      "0 100 m", "100 100 l", "100 0 l", "0 0 l", "h", "S", "Q"}))
       << Joined(path);
   // A shape object's metafile fills nothing: only the stroke is written.
   const auto shape =
@@ -261,92 +290,94 @@ TEST(EmfToPdfTest, PathBracketsAndForcedNullBrush) {
               {.ForceNullBrush = true});
   EXPECT_TRUE(Has(shape, "S"));
   EXPECT_FALSE(Has(shape, "1 0 0 rg"));
-  EXPECT_EQ(CountOp(shape, "B*") + CountOp(shape, "f*"), 0u);
+  EXPECT_EQ(CountOp(shape, "f") + CountOp(shape, "f*"), 0u);
 }
 
-TEST(EmfToPdfTest, SavedStatesNeverCloseMoreThanTheyOpened) {
+TEST(EmfToPdfTest, SavedStatesStayBalanced) {
+  // Saves and restores of any level, and a metafile without its end record: Convert checks
+  // that every "q" is closed and none too many.
   const struct {
     int Saves;
     int32_t Relative;
-    size_t Restores;  // "Q" written by the restore record
-  } cases[] = {{3, -3, 3}, {1, -5, 1}, {0, -2, 0}, {2, 1, 0}};
+  } cases[] = {{3, -3}, {1, -5}, {0, -2}, {2, 1}};
   for (const auto& c : cases) {
     ConverterMetafile m;
-    for (int i = 0; i < c.Saves; ++i) m.Rec(33, {});
+    m.Rec(30, {0, 0, 500, 500});
+    for (int i = 0; i < c.Saves; ++i) m.Rec(33, {}).Rec(30, {0, 0, 400, 400});
     m.Rec(34, {uint32_t(c.Relative)});
-    // A marker after the restore: the "Q" lines before it belong to the restore.
-    m.Rec(61, {});
-    const auto lines = Convert(m.Eof());
-    const auto marker = std::find(lines.begin(), lines.end(), "h");
-    ASSERT_NE(marker, lines.end());
-    const size_t before = size_t(std::count(lines.begin(), marker, std::string("Q")));
-    EXPECT_EQ(before, c.Restores) << c.Saves << " " << c.Relative;
+    Convert(m.Poly(4, {{0, 0}, {100, 200}}).Eof());
   }
-  // Without an end record the states opened are closed before the last "Q".
   ConverterMetafile open;
-  open.Rec(33, {}).Rec(33, {});
-  Convert(open);  // the balance check fails otherwise
+  open.Rec(33, {}).Rec(30, {0, 0, 500, 500}).Rec(33, {});
+  Convert(open);
+  // A restored level brings the clip of its save back.
+  ConverterMetafile restore;
+  restore.Rec(30, {0, 0, 500, 500}).Rec(33, {}).Rec(30, {0, 0, 100, 100}).Rec(34, {uint32_t(-1)});
+  const auto lines = Convert(restore.Eof());
+  EXPECT_EQ(lines[lines.size() - 7], "0 50 l") << Joined(lines);
 }
 
 TEST(EmfToPdfTest, ClippingAndRegionFills) {
   // The object's rectangle clips everything when clipping is on.
   const auto clipped = Convert(ConverterMetafile().Eof(), {.Clipped = true});
-  EXPECT_EQ(clipped, (std::vector<std::string>{"q", "0 0 100 100 re", "W*", "n", "Q"}));
+  EXPECT_EQ(clipped,
+            (std::vector<std::string>{"q", "0 0 100 100 re", "W*", "n", "q", "q", "Q", "Q", "Q"}));
 
-  const auto rect =
-      Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Rec(30, {0, 0, 0, 9}).Eof());
-  EXPECT_EQ(CountOp(rect, "re"), 1u) << Joined(rect);  // an empty rectangle writes nothing
-  EXPECT_TRUE(Has(rect, "0 50 50 50 re"));
+  // A clip rectangle; an empty one leaves nothing visible.
+  const auto rect = Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Eof());
+  EXPECT_TRUE(Has(rect, "50 50 l")) << Joined(rect);
+  EXPECT_EQ(CountOp(rect, "W"), 2u);  // the object's rectangle, then the record's
+  const auto empty = Convert(ConverterMetafile().Rec(30, {0, 0, 0, 9}).Eof());
+  EXPECT_TRUE(Has(empty, "0 99.1 l")) << Joined(empty);
 
-  // ExtSelectClipRgn: AND applies the region (and again for its data), DIFF is a comment,
-  // COPY closes only a state the metafile opened.
+  // ExtSelectClipRgn: AND intersects with the region (device units), DIFF takes it out of
+  // the clip, COPY replaces the clip.
   auto region = [](uint32_t mode) {
     // cbRgnData, iMode, RGNDATAHEADER (size 32, type 1, 1 rectangle, 16, bounds), one rectangle
     return std::vector<uint32_t>{48, mode, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100};
   };
   const auto andClip = Convert(ConverterMetafile().Rec(75, region(1)).Eof());
-  EXPECT_EQ(CountOp(andClip, "re"), 2u) << Joined(andClip);
+  EXPECT_TRUE(Has(andClip, "10 90 l")) << Joined(andClip);
   const auto diff = Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Rec(75, region(4)).Eof());
-  EXPECT_TRUE(Has(diff, "%--Ignored ExtSelectClipRgn.iMode")) << Joined(diff);
-  const auto copy = Convert(ConverterMetafile().Rec(75, region(5)).Eof(), {.Clipped = true});
-  EXPECT_EQ(CountOp(copy, "Q"), 2u) << Joined(copy);  // balance 0: only its own "q" closes
+  // What is left of the 50-point square: its right part and its lower part.
+  EXPECT_TRUE(Has(diff, "10 100 m") && Has(diff, "0 90 m")) << Joined(diff);
+  const auto copy = Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Rec(75, region(5)).Eof());
+  const std::vector<std::string> last(
+      std::find(copy.rbegin(), copy.rend(), std::string("q")).base(), copy.end());
+  EXPECT_FALSE(Has(last, "50 50 l")) << Joined(copy);
+  EXPECT_TRUE(Has(last, "10 90 l")) << Joined(copy);
 
-  // FillRgn with the brush of its record: one rectangle per region rectangle, filled.
+  // FillRgn with the brush of its record: the region's rectangles in one fill.
   const auto fill = Convert(ConverterMetafile()
                                 .Rec(39, {3, 0, 0x00FF00, 0})
                                 .Rec(71, {0, 0, 0, 0, 64, 3,   32,  1,   2,   32,  0,
                                           0, 0, 0, 0, 0,  100, 100, 200, 200, 300, 300})
                                 .Eof());
-  EXPECT_EQ(CountOp(fill, "re"), 2u) << Joined(fill);
+  EXPECT_EQ(CountOp(fill, "h"), 2u) << Joined(fill);
   EXPECT_TRUE(Has(fill, "0 1 0 rg"));
-  // A region fill whose index names a pen is an error.
+  EXPECT_EQ(CountOp(fill, "f"), 1u);
+  // A region fill whose index names a pen fills nothing, and play goes on.
   ConverterMetafile notBrush;
   notBrush.Rec(38, {3, 0, 1, 0, 0}).Rec(71, {0, 0, 0, 0, 32, 3, 32, 1, 0, 0, 0, 0, 0, 0});
-  try {
-    Convert(notBrush.Eof());
-    ADD_FAILURE();
-  } catch (const MetafileException& e) {
-    EXPECT_EQ(std::string(e.what()), "Object not brush");
-  }
+  const auto pen = Convert(notBrush.Poly(4, {{0, 0}, {100, 200}}).Eof());
+  EXPECT_EQ(CountOp(pen, "f"), 0u) << Joined(pen);
+  EXPECT_EQ(CountOp(pen, "S"), 1u) << Joined(pen);
 }
 
-TEST(EmfToPdfTest, BrushesThatAreNotConverted) {
-  // Hatched: a comment, the filler keeps its colour (black at first).
+TEST(EmfToPdfTest, HatchedAndPatternBrushes) {
+  // A hatch is a tiling pattern of the document.
   const auto hatched =
       Convert(ConverterMetafile().Brush(2, 2, 0xFF, 3).Rec(43, {0, 0, 10, 10}).Eof());
-  EXPECT_TRUE(Has(hatched, "%-- lb.lbStyle: BS_HATCHED, lb.lbHatch: 3")) << Joined(hatched);
-  // A selected pattern brush of style 9 counts as null, with a comment each time it is
-  // tested.
-  ConverterMetafile mono;
-  mono.Rec(39, {2, 9, 0, 0}).Rec(37, {2}).Rec(43, {0, 0, 10, 10});
-  const auto nine = Convert(mono.Eof());
-  EXPECT_EQ(std::count(nine.begin(), nine.end(), std::string("%-- DC.BrushStyle: 9")), 2);
-  EXPECT_FALSE(Has(nine, "B*"));
+  EXPECT_TRUE(Has(hatched, "/Pattern cs") && Has(hatched, "/P0 scn")) << Joined(hatched);
+  // Style 9 is no brush the record describes: nothing is filled.
+  ConverterMetafile nine;
+  nine.Rec(39, {2, 9, 0, 0}).Rec(37, {2}).Rec(43, {0, 0, 10, 10});
+  EXPECT_EQ(CountOp(Convert(nine.Eof()), "/P0 scn"), 0u);
 }
 
 TEST(EmfToPdfTest, MonoPatternBrushes) {
-  // An 8 x 8 one-bit brush: rows of set bits give the background colour, mixed rows a
-  // tiling pattern.
+  // An 8 x 8 one-bit brush: set bits paint the background colour, clear ones the text
+  // colour; a tile of one colour is that colour, mixed rows a tiling pattern.
   auto mono = [](uint32_t evenRows, uint32_t oddRows) {
     std::vector<uint32_t> f{2, 0, 32, 48, 80, 32};
     // BITMAPINFOHEADER: 40 bytes, 8 x 8, 1 plane, 1 bit; two palette entries.
@@ -370,7 +401,8 @@ TEST(EmfToPdfTest, DiagnosticModeDescribesEachRecord) {
   m.Rec(43, {0, 0, 1000, 1000}).Rec(200, {7}).Eof();
   core::MemoryStream out;
   PDFObjectsHelper poh;
-  EMFtoPDFExport c(m.Bytes(), out, PDFRectF{0, 100, 100, 0}, poh);
+  const std::vector<uint8_t> bytes = m.Bytes();
+  EMFtoPDFExport c(bytes, out, PDFRectF{0, 100, 100, 0}, poh);
   c.SetClipped(false);
   c.SetShowComments(true);
   c.PlayMetaFile();
@@ -378,19 +410,16 @@ TEST(EmfToPdfTest, DiagnosticModeDescribesEachRecord) {
   EXPECT_NE(text.find("%--EMR_RECTANGLE (24 bytes) 0 0 1000 1000\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("%--EMR_UNKNOWN 200 (12 bytes) 7\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("%--EMR_EOF"), std::string::npos) << text;
-
-  // Records not converted are named in a comment whatever the mode.
-  const auto textRecord = Convert(ConverterMetafile().Rec(83, {0, 0, 0, 0, 1}).Eof());
-  EXPECT_TRUE(Has(textRecord, "%-- EMR_EXTTEXTOUTA")) << Joined(textRecord);
+  // Without the mode no comment is written.
+  EXPECT_EQ(Joined(Convert(m)).find("%--"), std::string::npos);
 }
 
 TEST(EmfToPdfTest, SingularTransformDrawsNothing) {
-  const auto lines = Convert(ConverterMetafile()
-                                 .Rec(35, {ConverterFloat(0), 0, 0, ConverterFloat(0), 0, 0})
-                                 .Rec(43, {0, 0, 1000, 1000})
-                                 .Eof());
-  EXPECT_EQ(CountOp(lines, "re"), 0u);
-  EXPECT_TRUE(Has(lines, "%-- Singular world transform")) << Joined(lines);
+  const auto lines = ShapeLines(ConverterMetafile()
+                                    .Rec(35, {ConverterFloat(0), 0, 0, ConverterFloat(0), 0, 0})
+                                    .Rec(43, {0, 0, 1000, 1000})
+                                    .Eof());
+  EXPECT_TRUE(lines.empty()) << Joined(lines);
 }
 
 // The converter's page, rendered by pdftoppm, matches the platform's own playback of the
