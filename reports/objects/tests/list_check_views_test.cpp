@@ -445,14 +445,16 @@ TEST(CheckBoxViewTest, PdfFieldAppearancesShowTheStyle) {
   const std::string check = CheckBoxAppearance(CheckStyle::csCheck);
   ASSERT_FALSE(cross.empty());
   ASSERT_FALSE(check.empty());
-  auto moves = [](const std::string& s) {
+  auto strokes = [](const std::string& s) {
     size_t n = 0;
-    for (size_t at = s.find(" m\n"); at != std::string::npos; at = s.find(" m\n", at + 1)) ++n;
-    for (size_t at = s.find(" m "); at != std::string::npos; at = s.find(" m ", at + 1)) ++n;
+    for (size_t at = s.find("\nS\n"); at != std::string::npos; at = s.find("\nS\n", at + 1)) ++n;
     return n;
   };
-  // The cross is two strokes, the check one.
-  EXPECT_GT(moves(cross), moves(check)) << cross << "\n----\n" << check;
+  // The cross is two strokes from corner to corner; the check's two meet at its foot.
+  EXPECT_EQ(strokes(cross), 2u) << cross;
+  EXPECT_NE(cross.find("3 12 m\n12 3 l\nS"), std::string::npos) << cross;
+  EXPECT_NE(check.find("6 3 l\nS"), std::string::npos) << check;
+  EXPECT_NE(check.find("6 3 m"), std::string::npos) << check;
 }
 
 TEST(ListViewsTest, ChangesInThePreviewMarkThePageAndSurviveTheFile) {
