@@ -1,5 +1,6 @@
 // Prepared reports at scale: saving and loading 10,000 pages, whole and partial;
-// 100,000 random page reads of 100 pages with a cache of 50, with and without the file cache,
+// 100,000 random page reads of 100 and of 1,000 pages with a cache of 50, with and without
+// the file cache,
 // and the temporary file's size after ten passes; 10,000 distinct pictures and 100,000
 // copies of one logo; drawing 1,000 pages on an image canvas; the export walk of 10,000
 // pages through a filter that does nothing; printing 1,000 pages to a PDF file.
@@ -106,11 +107,12 @@ void BM_Load10000PagesPartial(benchmark::State& state) {
 }
 BENCHMARK(BM_Load10000PagesPartial)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Random page reads over a 100-page report with a cache of 50 (about half of them build
-// their page anew); with the file cache the temporary file's size after ten passes over
-// all pages is reported.
+// Random page reads over a report of 100 or 1,000 pages with a cache of 50 live pages;
+// with the file cache the temporary file's size after ten passes over all pages is
+// reported.
 void RunRandomPages(benchmark::State& state, bool fileCache) {
-  std::unique_ptr<rp::Report> report = PreparedPagesReport(qv::bench::Scaled32(100), fileCache);
+  std::unique_ptr<rp::Report> report =
+      PreparedPagesReport(qv::bench::Scaled32(static_cast<int32_t>(state.range(0))), fileCache);
   rp::PreviewPages& pages = PagesOf(*report);
   const int32_t count = pages.Count();
   const int32_t reads = qv::bench::Scaled32(100000);
@@ -137,12 +139,16 @@ void RunRandomPages(benchmark::State& state, bool fileCache) {
 void BM_RandomGetPage(benchmark::State& state) {
   RunRandomPages(state, false);
 }
-BENCHMARK(BM_RandomGetPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RandomGetPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RandomGetPageFileCache(benchmark::State& state) {
   RunRandomPages(state, true);
 }
-BENCHMARK(BM_RandomGetPageFileCache)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RandomGetPageFileCache)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_Pictures10000Distinct(benchmark::State& state) {
   const int32_t count = qv::bench::Scaled32(10000);

@@ -996,6 +996,11 @@ void CustomQuery::UpdateDriverParams(pd::Params& driverParams) {
   }
 }
 
+void CustomQuery::ResetNestedProperties() {
+  CustomDataset::ResetNestedProperties();
+  params_->Clear();
+}
+
 bool CustomQuery::ReadNestedProperty(foundation::XMLItem& item) {
   if (!foundation::XMLSameName(item.Name(), u"Parameters"))
     return CustomDataset::ReadNestedProperty(item);

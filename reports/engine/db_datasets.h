@@ -269,6 +269,7 @@ class CustomQuery : public CustomDataset {
 
   // "Parameters" (case ignored) replaces the parameters.
   bool ReadNestedProperty(foundation::XMLItem& item) override;
+  void ResetNestedProperties() override;
   void WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) override;
   void DefineProperties(platform::components::Filer& filer) override;
 

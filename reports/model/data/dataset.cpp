@@ -431,6 +431,11 @@ void CustomDBDataSet::WriteNestedProperties(foundation::XMLItem& item, Component
                        theirs ? &theirs->GetFieldDefs() : nullptr, this);
 }
 
+void CustomDBDataSet::ResetNestedProperties() {
+  DataSet::ResetNestedProperties();
+  fieldDefs_->Clear();
+}
+
 bool CustomDBDataSet::ReadNestedProperty(foundation::XMLItem& item) {
   if (!foundation::XMLSameName(item.Name(), u"FieldDefs")) return DataSet::ReadNestedProperty(item);
   fieldDefs_->Clear();

@@ -208,6 +208,7 @@ class CustomDBDataSet : public DataSet {
 
   void WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) override;
   bool ReadNestedProperty(foundation::XMLItem& item) override;
+  void ResetNestedProperties() override;
   void DefineProperties(platform::components::Filer& filer) override;
 
  private:

@@ -2,6 +2,10 @@
 // sections, the settings store.
 #include "reports/model/template/report.h"
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "platform/components/string_list.h"
@@ -123,6 +127,59 @@ const ClassInfo& Report::StaticClassInfo() {
   return info;
 }
 
+// The objects a run left, out of the tree while the template is read again: each named
+// one is read in place once, the others are freed with the set.
+struct Report::ReusableObjects {
+  std::vector<std::unique_ptr<Component>> Owned;
+  // By name without regard to case: the index in Owned (the first of a name wins).
+  std::unordered_map<String, size_t> ByName;
+
+  // Takes every object out of the report's tree, children before their parents.
+  void Collect(Component& root) {
+    while (root.ObjectCount() > 0) {
+      Component* child = root.ObjectAt(root.ObjectCount() - 1);
+      Collect(*child);
+      child->SetParent(nullptr);
+      if (!child->Name().empty()) ByName.emplace(core::AsciiLower(child->Name()), Owned.size());
+      Owned.emplace_back(child);
+    }
+  }
+};
+
+Component* Report::TakeReusableObject(StringView name,
+                                      const platform::components::ClassInfo& info) {
+  if (!reusable_ || name.empty()) return nullptr;
+  const auto found = reusable_->ByName.find(core::AsciiLower(name));
+  if (found == reusable_->ByName.end()) return nullptr;
+  std::unique_ptr<Component>& slot = reusable_->Owned[found->second];
+  if (!slot || &slot->GetClassInfo() != &info) return nullptr;
+  Component* object = slot.release();
+  reusable_->ByName.erase(found);
+  // What the file does not write stays as in a new object: references and nested lists.
+  object->ResetNestedProperties();
+  for (const platform::components::PropertyInfo* p : info.Properties()) {
+    if (p->Kind != platform::components::PropertyKind::Component || !p->SetComponent) continue;
+    try {
+      p->SetComponent(*object, nullptr);
+    } catch (const std::exception&) {
+      // A property that refuses to be emptied keeps its value until the file sets it.
+    }
+  }
+  return object;
+}
+
+void Report::ReloadAfterRun(core::Stream& snapshot) {
+  reusable_ = std::make_unique<ReusableObjects>();
+  struct Release {
+    std::unique_ptr<ReusableObjects>& Set;
+    ~Release() {
+      // Objects of the run the template lacks go; none of them is in the tree.
+      std::unique_ptr<ReusableObjects> left = std::move(Set);
+    }
+  } release{reusable_};
+  LoadFromStream(snapshot);
+}
+
 Report::Report(platform::components::Component* owner)
     : Component(owner),
       errors_(std::make_unique<platform::components::StringList>()),
@@ -179,7 +236,10 @@ Report::~Report() {
 }
 
 void Report::Clear() {
-  Component::Clear();
+  if (reusable_)
+    reusable_->Collect(*this);
+  else
+    Component::Clear();
   dataSets_->Clear();
   dataSet_ = nullptr;
   dataSetName_.clear();

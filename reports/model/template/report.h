@@ -216,6 +216,11 @@ class Report : public Component {
   // Set while the report reloads its own template after a run: no password question.
   bool Reloading() const { return reloading_; }
   void SetReloading(bool on) { reloading_ = on; }
+  // While the template is read again after a run, the object of that name and class
+  // the run left (taken out of the tree, its references and nested lists emptied), to be
+  // read in place so that pointers hosts keep to template objects stay valid; null when
+  // there is none.
+  Component* TakeReusableObject(StringView name, const platform::components::ClassInfo& info);
   // Makes a relative parent path that is not found beside the program relative to the
   // folder of the report's file (from the parent's own file name); nothing when the
   // host loads templates itself.
@@ -479,9 +484,12 @@ class Report : public Component {
   bool OpenDesigner();
   // [view, refresh] to a mouse enter or leave handler; the refresh flag comes back.
   void RunPreviewRefreshHandler(View& view, const String& handler, InteractiveEventsParams& params);
-  // Takes a copy of the template for the reload after a run; null without
-  // DestroyForms.
+  // Reads the template saved before a run again; the objects of the run are read in
+  // place (those the template lacks are freed).
   void ReloadAfterRun(core::Stream& snapshot);
+  // The run's objects, taken out of the tree while the template is read again.
+  struct ReusableObjects;
+  std::unique_ptr<ReusableObjects> reusable_;
   struct HostFunction {
     String Declaration, Category, Description;
   };

@@ -51,6 +51,9 @@ class PreparingScope {
 struct RunSnapshot {
   std::unique_ptr<core::Stream> Stream;
   String TempFile;
+  // The objects are read in place (not for a template with a parent template, whose
+  // inherited objects stay in the tree).
+  bool InPlace = false;
   ~RunSnapshot() {
     Stream.reset();
     if (!TempFile.empty()) core::DeleteFileAt(TempFile);
@@ -93,6 +96,9 @@ bool Report::PrepareReport(bool clearLast) {
     RunSnapshot snapshot;
     const String password = reportOptions_->Password;
     if (engineOptions_->DestroyForms) {
+      // Every property is written: the objects read in place get back the values they
+      // had, defaults included.
+      const bool inPlace = !parentReportObject_;
       if (engineOptions_->UseFileCache) {
         String folder = engineOptions_->TempDir;
         if (folder.empty()) folder = foundation::GetTempPath();
@@ -108,7 +114,8 @@ bool Report::PrepareReport(bool clearLast) {
         const String& Plain;
         ~PasswordBack() { Options.Password = Plain; }
       } back{*reportOptions_, password};
-      SaveToStream(*snapshot.Stream, true, false);
+      SaveToStream(*snapshot.Stream, true, inPlace);
+      snapshot.InPlace = inPlace;
     }
     try {
       if (OnBeginDoc) OnBeginDoc(*this);
@@ -139,7 +146,10 @@ bool Report::PrepareReport(bool clearLast) {
       reloading_ = true;
       preparing_ = false;
       try {
-        LoadFromStream(*snapshot.Stream);
+        if (snapshot.InPlace)
+          ReloadAfterRun(*snapshot.Stream);
+        else
+          LoadFromStream(*snapshot.Stream);
       } catch (const std::exception&) {
         // The run's own errors are what the caller hears about.
       }

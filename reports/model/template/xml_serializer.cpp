@@ -672,6 +672,14 @@ void XMLSerializer::ReadChild(Component& parent, foundation::XMLItem& item) {
       component->SetParent(p);
     }
   } else if (!component) {
+    // After a run the report reads its template into the objects it had.
+    Report* report = owner_ ? owner_->GetReport() : nullptr;
+    if (report && serializeNamesState_ != SerializeNamesState::NeverSerialize)
+      if (Component* kept = report->TakeReusableObject(item.GetProp(u"Name"), *info)) {
+        kept->SetParent(&parent);
+        ReadElement(*kept, item);
+        return;
+      }
     Persistent* made = info->Create(&parent);
     component = dynamic_cast<Component*>(made);
     if (!component) {

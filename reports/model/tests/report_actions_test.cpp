@@ -16,6 +16,7 @@
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/tests/report_fakes.h"
+#include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
 #include "reports/script/script.h"
@@ -145,7 +146,7 @@ TEST(ReportActionsTest, DestroyFormsReloadsTheTemplateAndKeepsTheErrors) {
   EXPECT_FALSE(report.PrepareReport());  // an error was recorded
   Component* after = report.FindObject(u"Memo1");
   ASSERT_NE(after, nullptr);
-  EXPECT_NE(after, before);  // a freshly loaded copy
+  EXPECT_EQ(after, before);  // read again in place
   EXPECT_NE(report.Errors().IndexOf(u"engine trouble"), -1);
   EXPECT_EQ(report.GetReportOptions().Password, u"pw");
   EXPECT_FALSE(report.Reloading());
@@ -157,6 +158,51 @@ TEST(ReportActionsTest, DestroyFormsReloadsTheTemplateAndKeepsTheErrors) {
   EngineOf(report).OnRun = [](bool, bool, Page*) -> bool { throw core::Exception(u"boom"); };
   EXPECT_FALSE(report.PrepareReport());
   EXPECT_NE(report.Errors().IndexOf(u"boom"), -1) << core::U8(report.Errors().Text());
+}
+
+// A host keeps pointers to template objects across runs that change them, add objects,
+// point at the added ones and delete others: the objects it holds are the template's,
+// with the values they had before the first run.
+TEST(ReportActionsTest, TemplateObjectsSurviveRuns) {
+  fakes::FakeFactories factories;
+  Report report;
+  ActionsReport(report);
+  auto* page = static_cast<ReportPage*>(report.FindObject(u"Page1"));
+  auto* memo = static_cast<MemoView*>(report.FindObject(u"Memo1"));
+  (new MemoView(page))->SetName(u"Memo2");
+  memo->SetLeft(20);
+  EngineOf(report).OnRun = [&](bool, bool, Page*) {
+    memo->SetText(u"changed by the run");
+    memo->SetVisible(false);
+    memo->SetLeft(75);
+    memo->Highlights().Add();
+    memo->Highlights().Add();
+    auto* added = new MemoView(page);
+    added->SetName(u"Added");
+    memo->SetFlowTo(added);
+    delete report.FindObject(u"Memo2");
+    return true;
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_TRUE(report.PrepareReport()) << core::U8(report.Errors().Text());
+    EXPECT_EQ(report.FindObject(u"Page1"), page);
+    EXPECT_EQ(report.FindObject(u"Memo1"), memo);
+    EXPECT_EQ(memo->Parent(), page);
+    EXPECT_EQ(memo->GetText(), u"");
+    EXPECT_TRUE(memo->Visible());
+    EXPECT_EQ(memo->Left(), 20);
+    EXPECT_EQ(memo->Highlights().Count(), 0);
+    EXPECT_EQ(memo->FlowTo(), nullptr);  // the added object is gone
+    EXPECT_EQ(report.FindObject(u"Added"), nullptr);
+    Component* memo2 = report.FindObject(u"Memo2");  // deleted by the run, read anew
+    ASSERT_NE(memo2, nullptr);
+    EXPECT_EQ(memo2->Parent(), page);
+    ASSERT_EQ(page->ObjectCount(), 2);
+    EXPECT_EQ(page->ObjectAt(0), memo);  // in the template's order
+    EXPECT_EQ(page->ObjectAt(1), memo2);
+    EXPECT_EQ(script::ObjectOfValue(report.GetScript().FindLocal(u"Memo1")->GetValue()), memo);
+  }
 }
 
 TEST(ReportActionsTest, ShowPrintExportDesignAndRefresh) {

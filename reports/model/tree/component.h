@@ -306,6 +306,9 @@ class Component : public foundation::CustomComponent {
   // Child elements the object writes and reads itself (HandlesNestedProperties).
   virtual void WriteNestedProperties(foundation::XMLItem& item, Component* ancestor);
   virtual bool ReadNestedProperty(foundation::XMLItem& item);
+  // Empties what ReadNestedProperty fills, as in a new object (an object read again in
+  // place after a run).
+  virtual void ResetNestedProperties() {}
   // Prepared-page attributes: those that differ from the dictionary object, and the
   // object's whole attribute text.
   virtual String Diff(Component* dictionaryObject);

@@ -749,6 +749,11 @@ void CustomMemoView::WriteNestedProperties(foundation::XMLItem& item, Component*
                          theirs ? theirs->highlights_.get() : nullptr, this);
 }
 
+void CustomMemoView::ResetNestedProperties() {
+  formats_->Clear();
+  highlights_->Clear();
+}
+
 bool CustomMemoView::ReadNestedProperty(foundation::XMLItem& item) {
   if (foundation::XMLSameName(item.Name(), u"Formats")) {
     formats_->Clear();

@@ -184,6 +184,7 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   // The elements "Formats" and "Highlights", written when they hold more than one item.
   void WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) override;
   bool ReadNestedProperty(foundation::XMLItem& item) override;
+  void ResetNestedProperties() override;
 
   // IDataLinkObject: the bytes of a linked resource become the text (UTF-8).
   bool LoadDataLinkContent(core::Stream& stream, StringView link) override;
