@@ -910,26 +910,7 @@ const std::vector<DesignerObjectMenuItem>* ObjectMenuFor(const rp::Component& c)
 
 }  // namespace
 
-namespace {
-
-std::vector<std::pair<const pc::ClassInfo*, std::vector<String>>>& HiddenProperties() {
-  static std::vector<std::pair<const pc::ClassInfo*, std::vector<String>>> hidden;
-  return hidden;
-}
-
-}  // namespace
-
-const std::vector<String>* HiddenPropertiesFor(const pc::ClassInfo& info) {
-  for (const pc::ClassInfo* c = &info; c; c = c->Parent())
-    for (const auto& [cls, names] : HiddenProperties())
-      if (cls == c) return &names;
-  return nullptr;
-}
-
-void RegisterDesignerHiddenProperties(const pc::ClassInfo& info, std::vector<String> names) {
-  std::erase_if(HiddenProperties(), [&](const auto& e) { return e.first == &info; });
-  HiddenProperties().push_back({&info, std::move(names)});
-}
+namespace {}  // namespace
 
 void RegisterDesignerObjectMenu(const pc::ClassInfo& info,
                                 std::vector<DesignerObjectMenuItem> items) {
@@ -1023,6 +1004,13 @@ String PropertyText(const pc::Persistent& o, const pc::PropertyInfo& p,
   }
 }
 
+// The registered editor of a reference property's value class.
+std::optional<rp::ReferencePropertyEditor> ReferenceEditorOf(const pc::PropertyInfo& p) {
+  const pc::ClassInfo* valueClass = p.GetValueClass();
+  if (!valueClass || !p.GetComponent) return std::nullopt;
+  return rp::FindReferencePropertyEditor(*valueClass);
+}
+
 struct InspectorContext {
   rp::XMLSerializer& Serializer;
   std::vector<String> Procedures;
@@ -1088,6 +1076,13 @@ void AddRows(std::vector<ui::InspectorRow>& rows, const std::vector<pc::Persiste
         // None first; the selected objects never refer to themselves.
         row.Kind = ui::InspectorKind::Reference;
         row.Choices.push_back(String());
+        if (const std::optional<rp::ReferencePropertyEditor> editor = ReferenceEditorOf(*p)) {
+          if (auto* edited = dynamic_cast<rp::Component*>(objects.front())) {
+            for (const String& name : editor->Names(*edited)) row.Choices.push_back(name);
+            if (same) value = editor->Text(*edited, p->GetComponent(*objects.front()));
+          }
+          break;
+        }
         if (const pc::ClassInfo* vc = p->GetValueClass())
           for (rp::Component* c : ctx.Report.AllObjects())
             if (c->GetClassInfo().InheritsFrom(*vc) && !c->Name().empty() &&
@@ -1190,9 +1185,10 @@ std::vector<ui::InspectorRow> ReportDesignerAdapter::Properties(const std::vecto
   }
   AddRows(rows, objects, String(), 0, ctx);
   // Properties the class keeps out of the inspector (kept in templates all the same).
-  if (const std::vector<String>* hidden = cls ? HiddenPropertiesFor(*cls) : nullptr)
-    std::erase_if(rows, [hidden](const ui::InspectorRow& r) {
-      return r.Level == 0 && std::find(hidden->begin(), hidden->end(), r.Path) != hidden->end();
+  if (const std::vector<String> hidden = cls ? rp::HiddenPropertiesOf(*cls) : std::vector<String>();
+      !hidden.empty())
+    std::erase_if(rows, [&hidden](const ui::InspectorRow& r) {
+      return r.Level == 0 && std::find(hidden.begin(), hidden.end(), r.Path) != hidden.end();
     });
   // A text object's lines, which templates keep outside the published properties.
   if (std::all_of(objects.begin(), objects.end(),
@@ -1231,6 +1227,15 @@ bool ReportDesignerAdapter::SetProperty(const std::vector<int32_t>& ids, const S
     const pc::PropertyInfo* p = target ? target->GetClassInfo().FindProperty(name) : nullptr;
     if (!p || !p->IsWritable()) return false;
     if (p->Kind == pc::PropertyKind::Component) {
+      if (const std::optional<rp::ReferencePropertyEditor> editor = ReferenceEditorOf(*p)) {
+        try {
+          p->SetComponent(*target, editor->Find(*c, value));
+        } catch (const std::exception&) {
+          return false;
+        }
+        changed = true;
+        continue;
+      }
       rp::Component* ref = value.empty() ? nullptr : report_.FindObject(value);
       if (!value.empty() && !ref) return false;
       p->SetComponent(*target, ref);

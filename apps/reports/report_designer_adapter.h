@@ -256,12 +256,6 @@ void RegisterDesignerObjectMenu(const platform::components::ClassInfo& info,
                                 std::vector<DesignerObjectMenuItem> items);
 void UnregisterDesignerObjectMenu(const platform::components::ClassInfo& info);
 
-// Published properties the inspector leaves out for objects of a class and its descendants
-// (a list box's index and items text, which other rows show).
-void RegisterDesignerHiddenProperties(const platform::components::ClassInfo& info,
-                                      std::vector<core::String> names);
-const std::vector<core::String>* HiddenPropertiesFor(const platform::components::ClassInfo& info);
-
 // Registers the designer with the report (SetDesignerFactory) and the standard objects
 // and bands on its palette.
 void RegisterReportDesigner();

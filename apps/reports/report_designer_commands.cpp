@@ -569,8 +569,8 @@ void RegisterReportDesigner() {
         &rp::ChildBand::StaticClassInfo()};
     for (const pc::ClassInfo* info : bands)
       rp::RegisterReportObject({.Info = info, .Category = u"Bands"});
-    RegisterDesignerHiddenProperties(rp::CustomListControlView::StaticClassInfo(),
-                                     {u"ItemIndex", u"ItemsText"});
+    rp::RegisterHiddenProperties(rp::CustomListControlView::StaticClassInfo(),
+                                 {u"ItemIndex", u"ItemsText"});
     // A list or combo box's items edited as lines.
     RegisterDesignerObjectEditor(rp::CustomListControlView::StaticClassInfo(),
                                  [](ReportDesignerAdapter&, rp::Component& c) {

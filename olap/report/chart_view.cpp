@@ -389,4 +389,25 @@ void UnregisterChartScriptModule() {
   script::RemoveRTTIModule(&kChartScriptModuleKey);
 }
 
+namespace {
+PackMarker* currentOlapChartComponents = nullptr;
+}  // namespace
+
+ChartComponents::ChartComponents(platform::components::Component* owner)
+    : PackMarker(owner, currentOlapChartComponents) {}
+
+ChartComponents* ChartComponents::Current() {
+  return static_cast<ChartComponents*>(currentOlapChartComponents);
+}
+
+const report::ClassInfo& ChartComponents::StaticClassInfo() {
+  static const report::ClassInfo info(
+      u"TolpChartComponents", &report::foundation::CustomComponent::StaticClassInfo(),
+      pc::PropertyTable<ChartComponents>()
+          .String(u"Version", &ChartComponents::Version, &ChartComponents::SetVersion)
+          .Take(),
+      pc::ComponentFactory<ChartComponents>());
+  return info;
+}
+
 }  // namespace qv::olap

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "olap/report/report_components.h"
 #include "platform/graphics/metafile_emf.h"
 #include "reports/model/dialogs/dialog_component.h"
 #include "reports/objects/chart_view.h"
@@ -112,6 +113,17 @@ class ChartProvider : public report::DialogComponent {
   bool useOlChartEvents_ = true;
   String userName_;
   SliceChart* chart_ = nullptr;
+};
+
+// The marker of the cube's report chart components.
+class ChartComponents : public PackMarker {
+ public:
+  explicit ChartComponents(platform::components::Component* owner = nullptr);
+  String ClassName() const override { return u"TolpChartComponents"; }
+  static const report::ClassInfo& StaticClassInfo();
+  const report::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // The current instance; null when there is none.
+  static ChartComponents* Current();
 };
 
 // The first chart provider whose user name equals `name` ignoring case.

@@ -309,7 +309,8 @@ void RegisterOlapReportObjects() {
   for (const report::ClassInfo* info :
        {&MemoView::StaticClassInfo(), &CrossView::StaticClassInfo(), &ReportCube::StaticClassInfo(),
         &SliceGridProvider::StaticClassInfo(), &ChartView::StaticClassInfo(),
-        &ChartProvider::StaticClassInfo(), &CrossPaintSizes::StaticClassInfo()})
+        &ChartProvider::StaticClassInfo(), &CrossPaintSizes::StaticClassInfo(),
+        &Components::StaticClassInfo(), &ChartComponents::StaticClassInfo()})
     pc::RegisterClass(*info);
   report::RegisterReportCategory({.Caption = u"VadeVavo 2 Components"});
   report::RegisterReportObject(
@@ -317,6 +318,10 @@ void RegisterOlapReportObjects() {
   report::RegisterReportObject({.Info = &CrossView::StaticClassInfo(), .Category = u"VadeVavo 2"});
   report::RegisterReportObject({.Info = &ChartView::StaticClassInfo(), .Category = u"VadeVavo 2"});
   report::RegisterReportObject({.Info = &ReportCube::StaticClassInfo(), .Category = u"VadeVavo 2"});
+  // Set through the provider's own editor and by the host, never typed in.
+  report::RegisterHiddenProperties(CrossView::StaticClassInfo(), {u"SliceGridProviderName"});
+  report::RegisterHiddenProperties(ChartView::StaticClassInfo(), {u"olpChartProviderName"});
+  RegisterProviderPropertyEditors();
   script::AddRTTIModule(&kOlapScriptModuleKey, [](script::Script& s) {
     return std::make_unique<OlapReportScriptModule>(s);
   });
@@ -328,6 +333,7 @@ void UnregisterOlapReportObjects() {
   report::UnregisterReportObject(CrossView::StaticClassInfo());
   report::UnregisterReportObject(ReportCube::StaticClassInfo());
   report::UnregisterReportObject(ChartView::StaticClassInfo());
+  UnregisterProviderPropertyEditors();
   script::RemoveRTTIModule(&kOlapScriptModuleKey);
   UnregisterChartScriptModule();
 }

@@ -9,6 +9,7 @@
 #include "olap/cube/cube.h"
 #include "olap/loading/data_source.h"
 #include "olap/loading/dataset_adapter.h"
+#include "olap/report/chart_view.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
@@ -18,6 +19,7 @@
 #include "reports/foundation/resources.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/object_registry.h"
 
 namespace qv::olap {
 
@@ -169,6 +171,99 @@ void GetReportCubes(report::Report& report, pc::StringList& list) {
   for (int32_t i = 0; i < page->ObjectCount(); ++i)
     if (auto* cube = dynamic_cast<ReportCube*>(page->ObjectAt(i)))
       list.AddObject(cube->Name(), cube);
+}
+
+// ---- designer editors
+
+namespace {
+
+// Empty, or the text shown for no value: the property is cleared.
+bool ClearsReference(const String& name) {
+  return name.empty() || name == report::foundation::ResourceString(u"prNotAssigned");
+}
+
+std::vector<String> NamesOfList(pc::StringList& list) {
+  std::vector<String> names;
+  for (int32_t i = 0; i < list.Count(); ++i) names.push_back(list.Strings(i));
+  return names;
+}
+
+String ShownReference(report::Component& edited, const String& name) {
+  return edited.GetReport() && !name.empty() ? name
+                                             : report::foundation::ResourceString(u"prNotAssigned");
+}
+
+}  // namespace
+
+void RegisterProviderPropertyEditors() {
+  report::RegisterReferencePropertyEditor(
+      {.ValueClass = &ReportCube::StaticClassInfo(),
+       .Names =
+           [](report::Component& edited) {
+             pc::StringList list;
+             if (report::Report* r = edited.GetReport()) GetReportCubes(*r, list);
+             return NamesOfList(list);
+           },
+       .Text =
+           [](report::Component& edited, pc::Component* value) {
+             return ShownReference(edited, value ? value->Name() : String());
+           },
+       .Find = [](report::Component& edited, const String& name) -> pc::Component* {
+         if (ClearsReference(name)) return nullptr;
+         report::Report* r = edited.GetReport();
+         auto* cube = r ? dynamic_cast<ReportCube*>(r->FindObject(name)) : nullptr;
+         if (!cube) throw core::Exception(InvalidPropertyText());
+         return cube;
+       }});
+  report::RegisterReferencePropertyEditor(
+      {.ValueClass = &SliceGridProvider::StaticClassInfo(),
+       .Names =
+           [](report::Component&) {
+             pc::StringList list;
+             GetSliceGridProviderNames(list);
+             return NamesOfList(list);
+           },
+       .Text =
+           [](report::Component& edited, pc::Component* value) {
+             auto* provider = dynamic_cast<SliceGridProvider*>(value);
+             return ShownReference(edited, provider ? provider->UserName() : String());
+           },
+       .Find = [](report::Component&, const String& name) -> pc::Component* {
+         if (ClearsReference(name)) return nullptr;
+         SliceGridProvider* provider = FindSliceGridProvider(name);
+         if (!provider) throw core::Exception(InvalidPropertyText());
+         return provider;
+       }});
+  report::RegisterReferencePropertyEditor(
+      {.ValueClass = &ChartProvider::StaticClassInfo(),
+       .Names =
+           [](report::Component&) {
+             std::vector<String> names;
+             ChartProviderList().FindIf([&](report::Component& c) {
+               auto* p = dynamic_cast<ChartProvider*>(&c);
+               if (p && p->Enabled() && !p->UserName().empty()) names.push_back(p->UserName());
+               return false;
+             });
+             return names;
+           },
+       .Text =
+           [](report::Component& edited, pc::Component* value) {
+             auto* provider = dynamic_cast<ChartProvider*>(value);
+             return ShownReference(edited, provider ? provider->UserName() : String());
+           },
+       .Find = [](report::Component&, const String& name) -> pc::Component* {
+         if (ClearsReference(name)) return nullptr;
+         ChartProvider* provider = FindChartProvider(name);
+         if (!provider) throw core::Exception(InvalidPropertyText());
+         return provider;
+       }});
+}
+
+void UnregisterProviderPropertyEditors() {
+  for (const pc::ClassInfo* info :
+       {&ReportCube::StaticClassInfo(), &SliceGridProvider::StaticClassInfo(),
+        &ChartProvider::StaticClassInfo()})
+    report::UnregisterReferencePropertyEditor(*info);
 }
 
 // ---- the cube component
@@ -372,6 +467,46 @@ report::Styles* SliceGridProvider::Styles() {
   report::Styles* styles = nullptr;
   OnGetStyles(*this, styles);
   return styles;
+}
+
+// ---- pack markers ----
+
+PackMarker::PackMarker(platform::components::Component* owner, PackMarker*& current)
+    : CustomComponent(owner), current_(current), oldComponents_(current) {
+  current_ = this;
+}
+
+PackMarker::~PackMarker() {
+  if (current_ == this) {
+    current_ = oldComponents_;
+    return;
+  }
+  for (PackMarker* m = current_; m; m = m->oldComponents_)
+    if (m->oldComponents_ == this) {
+      m->oldComponents_ = oldComponents_;
+      return;
+    }
+}
+
+namespace {
+PackMarker* currentOlapComponents = nullptr;
+}  // namespace
+
+Components::Components(platform::components::Component* owner)
+    : PackMarker(owner, currentOlapComponents) {}
+
+Components* Components::Current() {
+  return static_cast<Components*>(currentOlapComponents);
+}
+
+const report::ClassInfo& Components::StaticClassInfo() {
+  static const report::ClassInfo info(
+      u"TolpComponents", &report::foundation::CustomComponent::StaticClassInfo(),
+      pc::PropertyTable<Components>()
+          .String(u"Version", &Components::Version, &Components::SetVersion)
+          .Take(),
+      pc::ComponentFactory<Components>());
+  return info;
 }
 
 }  // namespace qv::olap

@@ -221,12 +221,49 @@ class SliceGridProvider : public report::DialogComponent {
   std::unique_ptr<CrossPaintSizes> paintSizes_;
 };
 
+// A marker component of the pack ("VadeVavo 2", version "1.0.0"). Of each kind the newest
+// instance is the current one; destroying it makes the one before current again, and
+// destroying an older one takes it out of the chain.
+class PackMarker : public report::foundation::CustomComponent {
+ public:
+  PackMarker(const PackMarker&) = delete;
+  PackMarker& operator=(const PackMarker&) = delete;
+  String GetDescription() const { return u"VadeVavo 2"; }
+  String Version() const { return u"1.0.0"; }
+  void SetVersion(const String&) {}
+
+ protected:
+  PackMarker(platform::components::Component* owner, PackMarker*& current);
+  ~PackMarker() override;
+
+ private:
+  PackMarker*& current_;
+  PackMarker* oldComponents_;
+};
+
+// The marker of the cube's report components.
+class Components : public PackMarker {
+ public:
+  explicit Components(platform::components::Component* owner = nullptr);
+  String ClassName() const override { return u"TolpComponents"; }
+  static const report::ClassInfo& StaticClassInfo();
+  const report::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // The current instance; null when there is none.
+  static Components* Current();
+};
+
 // The first provider whose user name equals `name` ignoring case; null for an empty name.
 SliceGridProvider* FindSliceGridProvider(StringView name);
 // The user names (with the providers as objects) of the enabled providers with one.
 void GetSliceGridProviderNames(platform::components::StringList& list);
 // The names (with the components) of the cube components on the report's first page.
 void GetReportCubes(report::Report& report, platform::components::StringList& list);
+
+// The designer's editors of references to cube components (named among those of the edited
+// object's report), slice-grid providers and chart providers (by user name); a name of
+// nothing raises "Invalid property value".
+void RegisterProviderPropertyEditors();
+void UnregisterProviderPropertyEditors();
 
 // The text of an "Invalid property value" error.
 String InvalidPropertyText();

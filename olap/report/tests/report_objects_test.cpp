@@ -19,8 +19,10 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/string_list.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/object_registry.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -83,6 +85,78 @@ TEST(ReportProvidersTest, UserNameFollowsTheComponentNameUntilSetApart) {
   c.SetName(u"Chart2");
   EXPECT_EQ(c.UserName(), u"Chart2");
   EXPECT_EQ(FindChartProvider(u"CHART2"), &c);
+}
+
+// The designer's editors choose cubes of the edited object's report and providers by user
+// name; an unknown name is refused, none clears.
+TEST(ReportProvidersTest, DesignerEditorsListShowAndFindTheirComponents) {
+  (void)kOlapReportRegistered;
+  report::Report report;
+  auto* page = new report::DataPage(&report);
+  auto* cube = new ReportCube(page);
+  cube->SetName(u"Cube1");
+  auto* view = new CrossView(&report);
+  SliceGridProvider grid(nullptr), off(nullptr);
+  grid.SetUserName(u"Grid");
+  off.SetUserName(u"Off");
+  off.SetEnabled(false);
+  ChartProvider chart(nullptr);
+  chart.SetUserName(u"Chart");
+  const auto cubes = report::FindReferencePropertyEditor(ReportCube::StaticClassInfo());
+  const auto grids = report::FindReferencePropertyEditor(SliceGridProvider::StaticClassInfo());
+  const auto charts = report::FindReferencePropertyEditor(ChartProvider::StaticClassInfo());
+  ASSERT_TRUE(cubes && grids && charts);
+  EXPECT_EQ(cubes->Names(*view), std::vector<String>{u"Cube1"});
+  EXPECT_EQ(grids->Names(*view), std::vector<String>{u"Grid"});
+  EXPECT_EQ(charts->Names(*view), std::vector<String>{u"Chart"});
+  EXPECT_EQ(cubes->Text(*view, cube), u"Cube1");
+  EXPECT_EQ(grids->Text(*view, &grid), u"Grid");
+  EXPECT_EQ(grids->Text(*view, nullptr), u"(Not assigned)");
+  EXPECT_EQ(cubes->Find(*view, u"cube1"), cube);
+  EXPECT_EQ(grids->Find(*view, u"GRID"), &grid);
+  EXPECT_EQ(grids->Find(*view, u"off"), &off);  // found, though not offered
+  EXPECT_EQ(charts->Find(*view, u"chart"), &chart);
+  for (const auto* editor : {&*cubes, &*grids, &*charts}) {
+    EXPECT_EQ(editor->Find(*view, u""), nullptr);
+    EXPECT_EQ(editor->Find(*view, u"(Not assigned)"), nullptr);
+    EXPECT_THROW(editor->Find(*view, u"Nothing"), core::Exception);
+  }
+  CrossView outside(nullptr);  // not in a report: nothing to show or find
+  EXPECT_EQ(cubes->Text(outside, cube), u"(Not assigned)");
+  EXPECT_THROW(cubes->Find(outside, u"Cube1"), core::Exception);
+  // The provider names are set through these editors, never typed in.
+  EXPECT_EQ(report::HiddenPropertiesOf(CrossView::StaticClassInfo()),
+            std::vector<String>{u"SliceGridProviderName"});
+  EXPECT_EQ(report::HiddenPropertiesOf(ChartView::StaticClassInfo()),
+            std::vector<String>{u"olpChartProviderName"});
+}
+
+// Of each marker kind the newest is current; freeing it, or an older one, keeps the chain.
+TEST(ReportProvidersTest, MarkersChainTheirInstances) {
+  EXPECT_EQ(Components::Current(), nullptr);
+  {
+    Components first;
+    EXPECT_EQ(first.ClassName(), u"TolpComponents");
+    EXPECT_EQ(first.GetDescription(), u"VadeVavo 2");
+    EXPECT_EQ(first.Version(), u"1.0.0");
+    first.SetVersion(u"9");
+    EXPECT_EQ(first.Version(), u"1.0.0");
+    auto second = std::make_unique<Components>();
+    EXPECT_EQ(Components::Current(), second.get());
+    ChartComponents chart;
+    EXPECT_EQ(ChartComponents::Current(), &chart);
+    EXPECT_EQ(Components::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(Components::Current(), &first);
+    auto third = std::make_unique<Components>();
+    auto fourth = std::make_unique<Components>();
+    third.reset();  // not the current one: taken out of the chain
+    EXPECT_EQ(Components::Current(), fourth.get());
+    fourth.reset();
+    EXPECT_EQ(Components::Current(), &first);
+  }
+  EXPECT_EQ(Components::Current(), nullptr);
+  EXPECT_EQ(ChartComponents::Current(), nullptr);
 }
 
 TEST(ReportCubeTest, ActiveTwiceOpensOnceAndAFileSourceWithoutNameStaysClosed) {

@@ -14,6 +14,8 @@ struct ObjectRegistryState {
   std::mutex Mutex;
   std::vector<ReportObjectClass> Entries;
   std::vector<ReportObjectCategory> Categories;
+  std::vector<std::pair<const platform::components::ClassInfo*, std::vector<core::String>>> Hidden;
+  std::vector<ReferencePropertyEditor> ReferenceEditors;
 };
 
 ObjectRegistryState& ObjectRegistry() {
@@ -70,6 +72,50 @@ PreviewEditorFactory FindPreviewEditor(const platform::components::ClassInfo& in
     for (const ReportObjectClass& e : r.Entries)
       if (e.Info == c && e.PreviewEditor) return e.PreviewEditor;
   return nullptr;
+}
+
+void RegisterHiddenProperties(const platform::components::ClassInfo& info,
+                              std::vector<core::String> names) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  std::erase_if(r.Hidden, [&info](const auto& e) { return e.first == &info; });
+  r.Hidden.emplace_back(&info, std::move(names));
+}
+
+std::vector<core::String> HiddenPropertiesOf(const platform::components::ClassInfo& info) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  std::vector<core::String> names;
+  for (const platform::components::ClassInfo* c = &info; c; c = c->Parent())
+    for (const auto& [cls, hidden] : r.Hidden)
+      if (cls == c) names.insert(names.end(), hidden.begin(), hidden.end());
+  return names;
+}
+
+void RegisterReferencePropertyEditor(ReferencePropertyEditor editor) {
+  if (!editor.ValueClass) return;
+  UnregisterReferencePropertyEditor(*editor.ValueClass);
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  r.ReferenceEditors.push_back(std::move(editor));
+}
+
+void UnregisterReferencePropertyEditor(const platform::components::ClassInfo& valueClass) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  std::erase_if(r.ReferenceEditors, [&valueClass](const ReferencePropertyEditor& e) {
+    return e.ValueClass == &valueClass;
+  });
+}
+
+std::optional<ReferencePropertyEditor> FindReferencePropertyEditor(
+    const platform::components::ClassInfo& valueClass) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  for (const platform::components::ClassInfo* c = &valueClass; c; c = c->Parent())
+    for (const ReferencePropertyEditor& e : r.ReferenceEditors)
+      if (e.ValueClass == c) return e;
+  return std::nullopt;
 }
 
 void RegisterReportCategory(const ReportObjectCategory& category) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,32 @@ std::optional<ReportObjectClass> FindReportObject(core::StringView className);
 std::vector<ReportObjectClass> ReportObjectClasses();
 // The preview editor of the nearest class at or above `info` that has one (null: none).
 PreviewEditorFactory FindPreviewEditor(const platform::components::ClassInfo& info);
+
+// Published properties the designer's inspector leaves out for objects of a class and its
+// descendants (kept in templates all the same). Registering a class again replaces its
+// names. Thread-safe.
+void RegisterHiddenProperties(const platform::components::ClassInfo& info,
+                              std::vector<core::String> names);
+// The names registered for the class and the classes above it.
+std::vector<core::String> HiddenPropertiesOf(const platform::components::ClassInfo& info);
+
+// The inspector's editor of reference properties whose value class is `ValueClass` (or
+// below it): a list of names to choose from, the text shown for the current value and the
+// value a chosen name stands for. Objects outside the report (a provider on an
+// application's form) are chosen this way.
+struct ReferencePropertyEditor {
+  const platform::components::ClassInfo* ValueClass = nullptr;
+  std::function<std::vector<core::String>(Component& edited)> Names;
+  std::function<core::String(Component& edited, platform::components::Component* value)> Text;
+  // The value for a name (null: the property is cleared); raises for a name of nothing.
+  std::function<platform::components::Component*(Component& edited, const core::String& name)> Find;
+};
+// Registering a value class again replaces its editor. Thread-safe.
+void RegisterReferencePropertyEditor(ReferencePropertyEditor editor);
+void UnregisterReferencePropertyEditor(const platform::components::ClassInfo& valueClass);
+// The editor of the nearest class at or above `valueClass` that has one.
+std::optional<ReferencePropertyEditor> FindReferencePropertyEditor(
+    const platform::components::ClassInfo& valueClass);
 
 // Registering a caption again replaces its category.
 void RegisterReportCategory(const ReportObjectCategory& category);
