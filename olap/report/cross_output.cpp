@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "olap/report/cross_memo.h"
@@ -20,6 +22,7 @@
 #include "olap/slice/visible_nodes.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
+#include "platform/ui/services/cursors.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
@@ -730,36 +733,42 @@ bool CrossView::DoMouseDown(int32_t x, int32_t y, report::MouseButton button,
   const bool handled = report::View::DoMouseDown(x, y, button, shift, p);
   if (p.EventSender != report::EventSenderKind::Designer || p.Scale == 0) return handled;
   DrawCross(nullptr, AbsLeft(), AbsTop(), 1);
-  const long double ux = x / p.Scale, uy = y / p.Scale;
-  gridUsed_ = nullptr;
-  movingObjects_ = -1;
-  auto find = [&](report::GridLines& lines, bool vertical) {
-    for (int32_t i = 0; i < lines.Count() && !gridUsed_; ++i) {
-      const report::GridLineItem& line = *lines.Items(i);
-      if (std::fabs(static_cast<double>(line.Coord - (vertical ? ux : uy))) > 2) continue;
-      for (const report::Component* o : line.Objects) {
-        const long double from = vertical ? o->Top() : o->Left();
-        const long double to = from + (vertical ? o->Height() : o->Width());
-        const long double at = vertical ? uy : ux;
-        if (at >= from && at <= to) {
-          gridUsed_ = &lines;
-          movingObjects_ = i;
-          break;
-        }
-      }
-    }
-  };
-  find(gridX_, true);
-  if (!gridUsed_) find(gridY_, false);
+  std::tie(gridUsed_, movingObjects_) = GridLineAt(x / p.Scale, y / p.Scale);
   mouseDown_ = gridUsed_ != nullptr;
   firstMousePos_ = lastMousePos_ = {x, y};
   return mouseDown_ || handled;
 }
 
+std::pair<report::GridLines*, int32_t> CrossView::GridLineAt(long double ux, long double uy) {
+  for (report::GridLines* lines : {&gridX_, &gridY_}) {
+    const bool vertical = lines == &gridX_;
+    for (int32_t i = 0; i < lines->Count(); ++i) {
+      const report::GridLineItem& line = *lines->Items(i);
+      if (std::fabs(static_cast<double>(line.Coord - (vertical ? ux : uy))) > 2) continue;
+      for (const report::Component* o : line.Objects) {
+        const long double from = vertical ? o->Top() : o->Left();
+        const long double to = from + (vertical ? o->Height() : o->Width());
+        const long double at = vertical ? uy : ux;
+        if (at >= from && at <= to) return {lines, i};
+      }
+    }
+  }
+  return {nullptr, -1};
+}
+
 void CrossView::DoMouseMove(int32_t x, int32_t y, report::ShiftState shift,
                             report::InteractiveEventsParams& p) {
   report::View::DoMouseMove(x, y, shift, p);
-  if (!mouseDown_ || !gridUsed_ || p.Scale == 0) return;
+  if (p.Scale == 0) return;
+  if (!mouseDown_ && p.EventSender == report::EventSenderKind::Designer) {
+    // Over a grid line the split cursor shows where a drag would resize.
+    DrawCross(nullptr, AbsLeft(), AbsTop(), 1);
+    const report::GridLines* over = GridLineAt(x / p.Scale, y / p.Scale).first;
+    if (over)
+      p.Cursor = over == &gridX_ ? platform::ui::kHSplitCursor : platform::ui::kVSplitCursor;
+    return;
+  }
+  if (!mouseDown_ || !gridUsed_) return;
   const long double delta =
       (gridUsed_ == &gridX_ ? x - lastMousePos_.X : y - lastMousePos_.Y) / p.Scale;
   lastMousePos_ = {x, y};

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -222,6 +223,9 @@ class CrossView : public report::View {
   std::vector<report::Component*> allMemos_;
   MemoList cellMemos_, cellHeaderMemos_, columnMemos_, columnTotalMemos_, cornerMemos_, rowMemos_,
       rowTotalMemos_;
+  // The grid line within 2 units of the point (of the vertical lines first) and its index;
+  // null when there is none.
+  std::pair<report::GridLines*, int32_t> GridLineAt(long double ux, long double uy);
   report::GridLines gridX_, gridY_;
   report::GridLines* gridUsed_ = nullptr;
   int32_t movingObjects_ = -1;

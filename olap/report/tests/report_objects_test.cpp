@@ -19,6 +19,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/string_list.h"
+#include "platform/ui/services/cursors.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
@@ -423,6 +424,20 @@ TEST(CrossViewDesignTest, DraggingAGridLineResizesTheTemplatesOnIt) {
   report::InteractiveEventsParams p;
   p.EventSender = report::EventSenderKind::Designer;
   const auto y = static_cast<int32_t>(v.RowSize()[0].X + 2);
+  // Hovering shows the split cursor over a line only.
+  const struct {
+    int32_t X, Y, Cursor;
+  } hovers[] = {{static_cast<int32_t>(edge) + 1, y, platform::ui::kHSplitCursor},
+                {static_cast<int32_t>(edge) - 10, y + 7, 0},
+                {static_cast<int32_t>(edge) - 10, static_cast<int32_t>(v.RowSize()[0].X),
+                 platform::ui::kVSplitCursor}};
+  for (const auto& h : hovers) {
+    report::InteractiveEventsParams hover;
+    hover.EventSender = report::EventSenderKind::Designer;
+    v.MouseMove(h.X, h.Y, {}, hover);
+    EXPECT_EQ(hover.Cursor, h.Cursor) << h.X << ", " << h.Y;
+    EXPECT_FALSE(hover.Modified);
+  }
   ASSERT_TRUE(v.MouseDown(static_cast<int32_t>(edge), y, report::MouseButton::Left, {}, p));
   v.MouseMove(static_cast<int32_t>(edge) + 30, y, {}, p);
   v.MouseUp(static_cast<int32_t>(edge) + 30, y, report::MouseButton::Left, {}, p);

@@ -10,7 +10,8 @@ namespace {
 
 struct CursorTable {
   std::mutex Mutex;
-  std::unordered_map<int32_t, CursorShape> Shapes;
+  std::unordered_map<int32_t, CursorShape> Shapes{{kHSplitCursor, CursorShape::HSplit},
+                                                  {kVSplitCursor, CursorShape::VSplit}};
 };
 
 CursorTable& Cursors() {

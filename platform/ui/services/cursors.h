@@ -15,8 +15,14 @@ enum class CursorShape : uint8_t {
   IBeam,
   Cross,
   SizeAll,
-  Wait
+  Wait,
+  HSplit,  // a bar with arrows left and right (a vertical line that moves sideways)
+  VSplit   // a bar with arrows up and down
 };
+
+// The table's standard indices of the split cursors.
+inline constexpr int32_t kHSplitCursor = -14;
+inline constexpr int32_t kVSplitCursor = -15;
 
 // Installs a cursor under the index (replacing what was there).
 void SetScreenCursor(int32_t index, CursorShape shape);

@@ -54,6 +54,9 @@ struct InteractiveEventsParams {
   GridKind GridType = GridKind::None;
   long double GridX = 0;
   long double GridY = 0;
+  // The cursor an object asks for while the mouse moves over it (an index of the program's
+  // cursor table; 0: its own).
+  int32_t Cursor = 0;
 };
 
 // The in-place editors attached to one object (the designer's and preview's user

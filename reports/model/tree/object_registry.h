@@ -15,7 +15,8 @@
 
 namespace qv::platform::components {
 class ClassInfo;
-}
+class Component;
+}  // namespace qv::platform::components
 namespace qv::platform::ui {
 class Widget;
 }
