@@ -48,6 +48,7 @@ CalendarGanttAdapter::CalendarGanttAdapter(cal::SchedulerStorage& storage, ui::G
   view_.SetReadOnly(true);
   view_.CanEditCell = [](int32_t, int) { return false; };
   view_.RowData = [this](int32_t row, ui::GanttViewRow& out) { FillRow(row, out); };
+  view_.OnToggleExpand = [this](int32_t row) { ToggleGroup(row); };
   view_.IsNonWorkingDay = [](double day) {
     const int weekday = core::DayOfWeek(day);
     return weekday == 0 || weekday == 6;
@@ -58,6 +59,14 @@ CalendarGanttAdapter::~CalendarGanttAdapter() {
   view_.RowData = nullptr;
   view_.IsNonWorkingDay = nullptr;
   view_.CanEditCell = nullptr;
+  view_.OnToggleExpand = nullptr;
+}
+
+void CalendarGanttAdapter::ToggleGroup(int32_t row) {
+  if (row < 0 || size_t(row) >= rows_.size() || !rows_[size_t(row)].Group) return;
+  const String caption = rows_[size_t(row)].Caption;
+  if (!collapsed_.erase(caption)) collapsed_.insert(caption);
+  Refresh();
 }
 
 void CalendarGanttAdapter::Show(double first, double last) {
@@ -144,6 +153,19 @@ void CalendarGanttAdapter::Refresh() {
       break;
     }
   }
+  // The events of a collapsed group are left out.
+  std::vector<Row> shown;
+  bool hiding = false;
+  for (Row& row : rows_) {
+    if (row.Group) {
+      hiding = collapsed_.count(row.Caption) > 0;
+      row.Expanded = !hiding;
+    } else if (hiding) {
+      continue;
+    }
+    shown.push_back(std::move(row));
+  }
+  rows_ = std::move(shown);
   // The links: into every row of a successor, from its predecessor's row in the same group
   // (or its first row).
   std::map<const cal::SchedulerEvent*, std::vector<int32_t>> rowsOf;
@@ -187,6 +209,7 @@ void CalendarGanttAdapter::FillRow(int32_t row, ui::GanttViewRow& out) const {
                r.Group ? String() : GanttTimeText(r.Finish), r.Resources};
   out.Level = grouped && !r.Group ? 1 : 0;
   out.HasChildren = r.Group;
+  out.Expanded = r.Expanded;
   out.Start = r.Start;
   out.Finish = r.Finish;
   out.Bar = r.Group ? (r.Finish > r.Start ? ui::GanttBarKind::Summary : ui::GanttBarKind::None)

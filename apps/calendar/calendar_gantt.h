@@ -5,6 +5,7 @@
 // resource is defined).
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "core/strings.h"
@@ -38,12 +39,15 @@ class CalendarGanttAdapter {
   struct Row {
     core::String Caption;
     bool Group = false;
+    bool Expanded = true;  // a group's events are shown
     double Start = 0, Finish = 0;
     cal::SchedulerEvent* Event = nullptr;  // the storage's event (the pattern's occurrence)
     core::String Resources;
     std::vector<platform::ui::GanttViewLink> Predecessors;
   };
   const std::vector<Row>& Rows() const { return rows_; }
+  // Collapses or expands a group's row (its events hidden or shown again).
+  void ToggleGroup(int32_t row);
 
  private:
   void FillRow(int32_t row, platform::ui::GanttViewRow& out) const;
@@ -53,6 +57,7 @@ class CalendarGanttAdapter {
   SchedulerGrouping grouping_ = SchedulerGrouping::None;
   double first_ = 0, last_ = 0;
   std::vector<Row> rows_;
+  std::set<core::String> collapsed_;  // the captions of the collapsed groups
 };
 
 }  // namespace qv::apps::calendar

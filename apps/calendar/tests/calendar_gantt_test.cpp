@@ -183,6 +183,13 @@ TEST_F(CalendarGantt, GroupingByResourceFollowsTheResourcesAndTheEditorsChoice) 
   EXPECT_TRUE(Rows()[4].Group);
   EXPECT_EQ(Rows()[5].Caption, u"Review");  // the shorter first
   EXPECT_EQ(Rows()[6].Caption, u"Build");
+  // A group's glyph collapses it and expands it again.
+  form->EventGantt.OnToggleExpand(0);
+  ASSERT_EQ(Rows().size(), 5u + 5u);
+  EXPECT_FALSE(Rows()[0].Expanded);
+  EXPECT_TRUE(Rows()[1].Group);
+  form->EventGantt.OnToggleExpand(0);
+  EXPECT_EQ(Rows().size(), 5u + 6u);
   EXPECT_TRUE(messages.texts.empty());
 }
 
