@@ -41,6 +41,32 @@ String GanttTimeText(double t) {
 
 }  // namespace calendar_gantt_detail
 
+ResourceGroups::ResourceGroups(cal::SchedulerStorage& storage) {
+  cal::StorageResourceItems& items = storage.Resources().Items();
+  for (int32_t i = 0; i < items.Count(); ++i)
+    if (items.Item(i)->Visible()) Resources.push_back(items.Item(i));
+  std::stable_sort(Resources.begin(), Resources.end(),
+                   [](cal::StorageResourceItem* a, cal::StorageResourceItem* b) {
+                     return a->Index() < b->Index();
+                   });
+}
+
+std::vector<String> ResourceGroups::Captions() const {
+  std::vector<String> captions;
+  for (cal::StorageResourceItem* r : Resources) captions.push_back(r->DisplayName());
+  captions.push_back(u"(Any)");
+  return captions;
+}
+
+std::vector<int> ResourceGroups::GroupsOf(cal::SchedulerEvent& event) const {
+  std::vector<int> groups;
+  if (event.ResourceIDCount() > 0)
+    for (size_t g = 0; g < Resources.size(); ++g)
+      if (event.IsResourceEvent(Resources[g], false)) groups.push_back(int(g));
+  if (event.ResourceIDCount() == 0) groups.push_back(int(Resources.size()));
+  return groups;
+}
+
 CalendarGanttAdapter::CalendarGanttAdapter(cal::SchedulerStorage& storage, ui::GanttView& view)
     : storage_(storage), view_(view) {
   view_.SetColumns({{u"Subject", 200}, {u"Start", 120}, {u"Finish", 120}, {u"Resource", 120}});
@@ -131,25 +157,16 @@ void CalendarGanttAdapter::Refresh() {
       }
       break;
     case SchedulerGrouping::Resource: {
-      cal::StorageResourceItems& resources = storage_.Resources().Items();
-      std::vector<cal::StorageResourceItem*> shown;
-      for (int32_t i = 0; i < resources.Count(); ++i)
-        if (resources.Item(i)->Visible()) shown.push_back(resources.Item(i));
-      std::stable_sort(shown.begin(), shown.end(),
-                       [](cal::StorageResourceItem* a, cal::StorageResourceItem* b) {
-                         return a->Index() < b->Index();
-                       });
-      for (cal::StorageResourceItem* resource : shown) {
-        std::vector<cal::SchedulerControlEvent*> members;
-        for (cal::SchedulerControlEvent* e : events)
-          if (e->ResourceIDCount() > 0 && e->IsResourceEvent(resource, false)) members.push_back(e);
-        addGroup(resource->DisplayName(), members);
-      }
-      // The events of no resource, or all of them while there are none.
-      std::vector<cal::SchedulerControlEvent*> any;
+      const ResourceGroups groups(storage_);
+      std::vector<std::vector<cal::SchedulerControlEvent*>> members(groups.Resources.size() + 1);
       for (cal::SchedulerControlEvent* e : events)
-        if (resources.Count() == 0 || e->ResourceIDCount() == 0) any.push_back(e);
-      if (resources.Count() == 0 || !any.empty()) addGroup(u"(Any)", any);
+        for (int g : groups.GroupsOf(*e)) members[size_t(g)].push_back(e);
+      const std::vector<String> captions = groups.Captions();
+      for (size_t g = 0; g < groups.Resources.size(); ++g) addGroup(captions[g], members[g]);
+      // "(Any)" while there are no resources, or when events have none.
+      if (groups.Resources.empty() || storage_.Resources().Items().Count() == 0 ||
+          !members.back().empty())
+        addGroup(captions.back(), members.back());
       break;
     }
   }

@@ -14,11 +14,22 @@
 namespace qv::cal {
 class SchedulerEvent;
 class SchedulerStorage;
+class StorageResourceItem;
 }  // namespace qv::cal
 
 namespace qv::apps::calendar {
 
 enum class SchedulerGrouping { None, Date, Resource };
+
+// The groups of the grouping by resource: the resources shown, in their order, then
+// "(Any)" for the events without a resource (every event while no resource exists).
+struct ResourceGroups {
+  std::vector<cal::StorageResourceItem*> Resources;
+  explicit ResourceGroups(cal::SchedulerStorage& storage);
+  std::vector<core::String> Captions() const;
+  // The groups of an event (indexes into Captions).
+  std::vector<int> GroupsOf(cal::SchedulerEvent& event) const;
+};
 
 class CalendarGanttAdapter {
  public:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "apps/calendar/calendar_dialogs.h"
@@ -447,16 +448,30 @@ void FormCalendar::ResourcesExecute() {
   dialog.Apply();
   SaveResources();
   ApplyWorkTime();
-  if (viewKind_ == ViewKind::Gantt) gantt_->Refresh();
+  ApplyGrouping();
 }
 
 void FormCalendar::SetGrouping(SchedulerGrouping grouping) {
-  gantt_->SetGrouping(grouping);
+  grouping_ = grouping;
   ActionGroupByNone.SetChecked(grouping == SchedulerGrouping::None);
   ActionGroupByDate.SetChecked(grouping == SchedulerGrouping::Date);
   ActionGroupByResource.SetChecked(grouping == SchedulerGrouping::Resource);
-  // The grouping shows in the Gantt view.
-  if (viewKind_ != ViewKind::Gantt) ShowView(ViewKind::Gantt, viewDate_);
+  ApplyGrouping();
+}
+
+void FormCalendar::ApplyGrouping() {
+  // The Gantt view heads its rows by day or by resource; the day columns split each day
+  // by resource (grouped by date) or each resource by day.
+  gantt_->SetGrouping(grouping_);
+  if (grouping_ == SchedulerGrouping::None) {
+    adapter_->GroupsOf = nullptr;
+    Scheduler.SetGroups({}, false);
+  } else {
+    auto groups = std::make_shared<ResourceGroups>(*storage_);
+    adapter_->GroupsOf = [groups](cal::SchedulerEvent& e) { return groups->GroupsOf(e); };
+    Scheduler.SetGroups(groups->Captions(), grouping_ == SchedulerGrouping::Date);
+  }
+  adapter_->Refresh();
 }
 
 void FormCalendar::PreparePrintSource() {
@@ -474,6 +489,9 @@ void FormCalendar::PreparePrintSource() {
   source.LastMinute = Scheduler.LastMinute();
   source.FirstDayOfWeek = firstDay;
   source.CompressWeekends = Scheduler.CompressWeekends();
+  source.Groups = Scheduler.Groups();
+  source.GroupsDateFirst = Scheduler.GroupsDateFirst();
+  source.GroupsOf = adapter_->GroupsOf;
   source.DayHeaderText = [this](const ui::SchedulerView& view, double day) {
     return DayHeader(view, day);
   };

@@ -89,8 +89,11 @@ class FormCalendar : public platform::ui::Form {
   ViewKind CurrentView() const { return viewKind_; }
   double ViewDate() const { return viewDate_; }
   void ShowView(ViewKind kind, double date);
-  // The Gantt view's grouping (the Gantt view is shown).
+  // The grouping of the Gantt view's rows and of the day columns.
   void SetGrouping(SchedulerGrouping grouping);
+  SchedulerGrouping Grouping() const { return grouping_; }
+  // The grouping applied anew (after the resources changed).
+  void ApplyGrouping();
   // The resources dialog: added, renamed, coloured, ordered, shown or hidden and removed,
   // with their working hours and days.
   void ResourcesExecute();
@@ -178,6 +181,7 @@ class FormCalendar : public platform::ui::Form {
   ViewKind viewKind_ = ViewKind::Week;
   double viewDate_ = 0;
   bool workTimeOnly_ = false;
+  SchedulerGrouping grouping_ = SchedulerGrouping::None;
   std::unique_ptr<CalendarFormDesigner> designer_;
   // Before the printing that refers to it.
   std::unique_ptr<SchedulerPrintSource> printSource_;

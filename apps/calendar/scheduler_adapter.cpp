@@ -137,8 +137,12 @@ void SchedulerAdapter::Rebuild() {
     ui::SchedulerViewItem item = ViewItem(*e);
     item.Selected = !clone && list_.IsSelected(e);
     item.Clone = clone;
-    items.push_back(std::move(item));
-    itemEvents_.push_back(clone ? nullptr : e);
+    const std::vector<int> groups = GroupsOf ? GroupsOf(*e) : std::vector<int>{0};
+    for (int group : groups) {
+      item.Group = group;
+      items.push_back(item);
+      itemEvents_.push_back(clone ? nullptr : e);
+    }
   };
   for (int32_t i = 0; i < list_.Count(); ++i) add(list_.ControlEvent(i), false);
   for (int32_t i = 0; i < list_.Clones().Count(); ++i) add(list_.Clones().ControlEvent(i), true);

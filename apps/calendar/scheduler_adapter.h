@@ -36,6 +36,9 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   bool SnapToSlots = true;
   // Off: a drop whose events would overlap others is refused.
   bool AllowIntersections = true;
+  // The group columns an event shows in while the view is grouped (unset: none); an
+  // event of several resources shows in each of theirs.
+  std::function<std::vector<int>(cal::SchedulerEvent& event)> GroupsOf;
 
   // Opens the event editor on a shown event; an occurrence asks first whether the
   // occurrence or the series is meant.

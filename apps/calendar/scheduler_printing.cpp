@@ -42,14 +42,20 @@ int SchedulerPrintSource::LayOut(const std::vector<double>& days, double zoom) {
   view_.SetTimeScale(TimeScale);
   view_.SetVisibleMinutes(FirstMinute, LastMinute);
   view_.SetCompressWeekends(CompressWeekends);
+  view_.SetGroups(Groups, GroupsDateFirst);
   view_.SetLayout(Layout, days);
   std::vector<ui::SchedulerViewItem> items;
   if (!days.empty()) {
     cal::FilteredEventList list;
     storage_.GetEvents(list, days.front(), days.back() + 1 - 1.0 / 1440);
     for (int32_t i = 0; i < list.Count(); ++i)
-      if (cal::SchedulerControlEvent* e = list.ControlEvent(i))
-        items.push_back(SchedulerAdapter::ViewItem(*e));
+      if (cal::SchedulerControlEvent* e = list.ControlEvent(i)) {
+        ui::SchedulerViewItem item = SchedulerAdapter::ViewItem(*e);
+        for (int group : GroupsOf ? GroupsOf(*e) : std::vector<int>{0}) {
+          item.Group = group;
+          items.push_back(item);
+        }
+      }
   }
   view_.SetItems(std::move(items));
   view_.SetTopRow(0);

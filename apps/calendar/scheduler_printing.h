@@ -12,8 +12,9 @@
 #include "platform/ui/views/scheduler_view.h"
 
 namespace qv::cal {
+class SchedulerEvent;
 class SchedulerStorage;
-}
+}  // namespace qv::cal
 
 namespace qv::apps::calendar {
 
@@ -38,6 +39,10 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   int LastMinute = 24 * 60;
   int FirstDayOfWeek = 0;
   bool CompressWeekends = false;
+  // The day columns' groups, as the view shows them, and each event's groups.
+  std::vector<core::String> Groups;
+  bool GroupsDateFirst = false;
+  std::function<std::vector<int>(cal::SchedulerEvent& event)> GroupsOf;
   // The text over a day (the printing view, the day); unset gives the day number.
   std::function<core::String(const platform::ui::SchedulerView& view, double day)> DayHeaderText;
 

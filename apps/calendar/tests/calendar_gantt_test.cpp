@@ -3,6 +3,7 @@
 // editor's resource choice, and working hours that follow the resources shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/calendar/calendar_gantt.h"
@@ -130,9 +131,8 @@ TEST_F(CalendarGantt, LinkedEventsShowAsBarsWithArrowsIntoTheirSuccessors) {
 
 TEST_F(CalendarGantt, GroupingByResourceFollowsTheResourcesAndTheEditorsChoice) {
   // Without resources every event is in one "(Any)" group.
-  form->ShowView(FormCalendar::ViewKind::Month, monday);
+  form->ShowView(FormCalendar::ViewKind::Gantt, monday);
   form->SetGrouping(SchedulerGrouping::Resource);
-  EXPECT_EQ(form->CurrentView(), FormCalendar::ViewKind::Gantt);
   ASSERT_EQ(Rows().size(), 4u);
   EXPECT_TRUE(Rows()[0].Group);
   EXPECT_EQ(Rows()[0].Caption, u"(Any)");
@@ -221,6 +221,62 @@ TEST_F(CalendarGantt, ResourcesKeepTheirSettingsAndSetTheWorkingHours) {
   EXPECT_DOUBLE_EQ(again->WorkStart(), 6.0 / 24);
   EXPECT_EQ(again->WorkDays(), 62 | 64);
   EXPECT_FALSE(again->ResourceID().IsEmpty());
+}
+
+TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
+  AddResources({u"Anna", u"Bruno"});
+  ChooseResource(u"Design", 1);
+  ChooseResource(u"Build", 2);
+  form->SetSize(1400, 800);
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  ui::SchedulerView& v = form->Scheduler;
+  v.SetSize(ui::SchedulerView::kRulerWidth + 7 * 3 * 40, 900);
+  const auto dayIndex = [&](double t) {
+    const auto& days = v.Days();
+    return size_t(std::find(days.begin(), days.end(), std::floor(t)) - days.begin());
+  };
+  // Each event in its resource's column of its first day (Review, with none, in "(Any)").
+  const auto checkColumns = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const std::pair<const char16_t*, int> expected[] = {
+        {u"Design", 0}, {u"Build", 1}, {u"Review", 2}};
+    for (const auto& [caption, group] : expected) {
+      size_t item = v.Items().size();
+      for (size_t i = 0; i < v.Items().size(); ++i)
+        if (v.Items()[i].Caption == caption) item = i;
+      ASSERT_LT(item, v.Items().size()) << core::U8(caption);
+      EXPECT_EQ(v.Items()[item].Group, group) << core::U8(caption);
+      const ui::Rect column = v.GroupSlotRect(dayIndex(v.Items()[item].Start), group, 0);
+      const std::vector<ui::Rect> rects = v.ItemRects(item);
+      ASSERT_FALSE(rects.empty()) << core::U8(caption);
+      // Its first day's piece starts in that column (Design and Build run over days).
+      EXPECT_GE(rects[0].Left, column.Left) << core::U8(caption);
+      EXPECT_LT(rects[0].Left, column.Left + column.Width) << core::U8(caption);
+    }
+  };
+  form->SetGrouping(SchedulerGrouping::Resource);
+  EXPECT_EQ(v.Groups(), (std::vector<String>{u"Anna", u"Bruno", u"(Any)"}));
+  EXPECT_FALSE(v.GroupsDateFirst());
+  // By resource: Anna's seven days, then Bruno's.
+  EXPECT_EQ(v.GroupSlotRect(0, 1, 0).Left,
+            v.GroupSlotRect(6, 0, 0).Left + v.GroupSlotRect(0, 0, 0).Width);
+  checkColumns("by resource");
+  // By date: each day holds the three columns side by side.
+  form->SetGrouping(SchedulerGrouping::Date);
+  EXPECT_TRUE(v.GroupsDateFirst());
+  EXPECT_EQ(v.GroupSlotRect(1, 0, 0).Left,
+            v.GroupSlotRect(0, 2, 0).Left + v.GroupSlotRect(0, 0, 0).Width);
+  checkColumns("by date");
+  // A press in Bruno's column of Build's day is a time of that day.
+  const double buildDay = std::floor(build->Start());
+  const ui::Rect slot = v.GroupSlotRect(dayIndex(buildDay), 1, 20);
+  double time = 0;
+  bool allDay = false;
+  ASSERT_TRUE(v.TimeAt(slot.Left + 2, slot.Top + 2, time, allDay));
+  EXPECT_EQ(std::floor(time), buildDay);
+  form->SetGrouping(SchedulerGrouping::None);
+  EXPECT_TRUE(v.Groups().empty());
+  EXPECT_EQ(v.Items().size(), 3u);
 }
 
 }  // namespace

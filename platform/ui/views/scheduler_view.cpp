@@ -184,13 +184,38 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
       }
     }
     p.fillRect(0, 0, width, visibleTop, header);
+    const int groups = v.GroupCount(), w = v.ColumnWidth(), hh = SchedulerView::kHeaderHeight;
+    const int days = int(v.days_.size());
     for (size_t d = 0; d < v.days_.size(); ++d) {
-      const Rect c = v.SlotRect(d, 0);
+      for (int g = 0; g < groups; ++g) {
+        const Rect c = v.GroupSlotRect(d, g, 0);
+        // The outer blocks' lines run through both header lines, the inner ones below.
+        const bool outer = groups == 1 || (v.groupsDateFirst_ ? g == 0 : d == 0);
+        p.setPen(line);
+        p.drawLine(c.Left, outer ? 0 : hh, c.Left, height);
+        if (groups == 1) {
+          p.setPen(text);
+          p.drawText(QRect(c.Left + 2, 0, c.Width - 4, hh), Qt::AlignCenter,
+                     headerText(v.days_[d]));
+        } else if (v.groupsDateFirst_) {
+          p.setPen(text);
+          if (g == 0)
+            p.drawText(QRect(c.Left + 2, 0, groups * w - 4, hh), Qt::AlignCenter,
+                       headerText(v.days_[d]));
+          p.drawText(QRect(c.Left + 2, hh, w - 4, hh), Qt::AlignCenter,
+                     ToQString(v.groups_[size_t(g)]));
+        } else {
+          p.setPen(text);
+          if (d == 0)
+            p.drawText(QRect(c.Left + 2, 0, days * w - 4, hh), Qt::AlignCenter,
+                       ToQString(v.groups_[size_t(g)]));
+          p.drawText(QRect(c.Left + 2, hh, w - 4, hh), Qt::AlignCenter, headerText(v.days_[d]));
+        }
+      }
+    }
+    if (groups > 1) {
       p.setPen(line);
-      p.drawLine(c.Left, 0, c.Left, height);
-      p.setPen(text);
-      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight), Qt::AlignCenter,
-                 headerText(v.days_[d]));
+      p.drawLine(SchedulerView::kRulerWidth, hh, width, hh);
     }
   } else if (v.layout_ == SchedulerViewLayout::Timeline) {
     p.fillRect(0, 0, width, 2 * SchedulerView::kHeaderHeight, header);
@@ -282,8 +307,10 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
       for (int r = v.topRow_; r < v.RowCount(); ++r) {
         const double t = v.days_[d] + (v.firstMinute_ + r * v.scale_) / kMinutesPerDay;
         if (t + 1e-9 < v.selStart_ || t + 1e-9 >= v.selFinish_) continue;
-        const Rect s = v.SlotRect(d, r);
-        p.fillRect(s.Left + 1, s.Top + 1, s.Width - 1, s.Height - 1, QColor(0xCC, 0xE4, 0xF7));
+        for (int g = 0; g < v.GroupCount(); ++g) {
+          const Rect s = v.GroupSlotRect(d, g, r);
+          p.fillRect(s.Left + 1, s.Top + 1, s.Width - 1, s.Height - 1, QColor(0xCC, 0xE4, 0xF7));
+        }
       }
     }
   }
@@ -384,7 +411,7 @@ int SchedulerView::RowCount() const {
 }
 
 int SchedulerView::VisibleGridTop() const {
-  return kHeaderHeight + AllDayAreaHeight();
+  return TopHeaderHeight() + AllDayAreaHeight();
 }
 
 int SchedulerView::GridTop() const {
@@ -420,8 +447,28 @@ int SchedulerView::ColumnWidth() const {
     case SchedulerViewLayout::Agenda:
       return Width();
     default:
-      return std::max(1, (Width() - kRulerWidth) / int(days_.size()));
+      return std::max(1, (Width() - kRulerWidth) / (int(days_.size()) * GroupCount()));
   }
+}
+
+int SchedulerView::GroupCount() const {
+  return layout_ == SchedulerViewLayout::DayColumns && !groups_.empty() ? int(groups_.size()) : 1;
+}
+
+int SchedulerView::ColumnIndex(size_t day, int group) const {
+  const int groups = GroupCount();
+  group = std::clamp(group, 0, groups - 1);
+  return groupsDateFirst_ ? int(day) * groups + group : group * int(days_.size()) + int(day);
+}
+
+int SchedulerView::TopHeaderHeight() const {
+  return GroupCount() > 1 ? 2 * kHeaderHeight : kHeaderHeight;
+}
+
+void SchedulerView::SetGroups(std::vector<String> captions, bool dateFirst) {
+  groups_ = std::move(captions);
+  groupsDateFirst_ = dateFirst;
+  Relayout();
 }
 
 bool SchedulerView::WeekendShared(size_t day) const {
@@ -473,9 +520,13 @@ Rect SchedulerView::SlotRect(size_t day, int row) const {
     return {(int(day) * RowCount() + row) * sw, top, sw, std::max(1, Height() - top)};
   }
   if (layout_ != SchedulerViewLayout::DayColumns) return DayCellRect(day);
+  return GroupSlotRect(day, 0, row);
+}
+
+Rect SchedulerView::GroupSlotRect(size_t day, int group, int row) const {
   const int w = ColumnWidth();
   const int top = GridTop() + row * kRowHeight;
-  return {kRulerWidth + int(day) * w, top, w, kRowHeight};
+  return {kRulerWidth + ColumnIndex(day, group) * w, top, w, kRowHeight};
 }
 
 Rect SchedulerView::DayCellRect(size_t day) const {
@@ -483,7 +534,8 @@ Rect SchedulerView::DayCellRect(size_t day) const {
   const int w = ColumnWidth();
   switch (layout_) {
     case SchedulerViewLayout::DayColumns:
-      return {kRulerWidth + int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
+      return {kRulerWidth + ColumnIndex(day, 0) * w, TopHeaderHeight(), w,
+              Height() - TopHeaderHeight()};
     case SchedulerViewLayout::Timeline:
       return {int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
     case SchedulerViewLayout::Year: {
@@ -566,83 +618,98 @@ bool CoveredDays(const std::vector<double>& days, double start, double finish, i
 
 void SchedulerView::LayoutDayColumns() {
   using namespace scheduler_view_detail;
-  // Items of a day or longer and all-day items go to the all-day area, in lanes.
-  std::vector<DaySpan> spans;
-  std::vector<std::vector<size_t>> timed(days_.size());
+  const int groups = GroupCount();
+  const int w = ColumnWidth();
+  // Items of a day or longer and all-day items go to the all-day area, in lanes of their
+  // group (a bar over its days, or a bar per day while each day holds every group).
+  std::vector<std::vector<DaySpan>> spans(static_cast<size_t>(groups));
+  std::vector<std::vector<std::vector<size_t>>> timed(
+      static_cast<size_t>(groups), std::vector<std::vector<size_t>>(days_.size()));
   for (size_t i = 0; i < items_.size(); ++i) {
     const SchedulerViewItem& it = items_[i];
+    const size_t g = size_t(std::clamp(it.Group, 0, groups - 1));
     if (it.AllDay || it.Finish - it.Start >= 1.0) {
       DaySpan s{i, 0, 0};
-      if (CoveredDays(days_, it.Start, it.Finish, s.first, s.last)) spans.push_back(s);
+      if (!CoveredDays(days_, it.Start, it.Finish, s.first, s.last)) continue;
+      if (groups > 1 && groupsDateFirst_)
+        for (int d = s.first; d <= s.last; ++d) spans[g].push_back({i, d, d});
+      else
+        spans[g].push_back(s);
       continue;
     }
     int first, last;
     if (!CoveredDays(days_, it.Start, it.Finish, first, last)) continue;
-    for (int d = first; d <= last; ++d) timed[size_t(d)].push_back(i);
+    for (int d = first; d <= last; ++d) timed[g][size_t(d)].push_back(i);
   }
-  std::stable_sort(spans.begin(), spans.end(),
-                   [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
-  std::vector<int> lanes;
-  allDayRows_ = std::max(1, AssignLanes(spans, lanes));
-  const int w = ColumnWidth();
-  for (size_t k = 0; k < spans.size(); ++k) {
-    const DaySpan& s = spans[k];
-    placed_.push_back(
-        {s.item,
-         {kRulerWidth + s.first * w + 2, kHeaderHeight + lanes[k] * kAllDayRowHeight + 1,
-          (s.last - s.first + 1) * w - 4, kAllDayRowHeight - 2}});
+  std::vector<std::vector<int>> lanes(static_cast<size_t>(groups));
+  allDayRows_ = 1;
+  for (size_t g = 0; g < size_t(groups); ++g) {
+    std::stable_sort(spans[g].begin(), spans[g].end(),
+                     [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
+    allDayRows_ = std::max(allDayRows_, AssignLanes(spans[g], lanes[g]));
   }
+  const int allDayTop = TopHeaderHeight();
+  for (size_t g = 0; g < size_t(groups); ++g)
+    for (size_t k = 0; k < spans[g].size(); ++k) {
+      const DaySpan& s = spans[g][k];
+      placed_.push_back({s.item,
+                         {kRulerWidth + ColumnIndex(size_t(s.first), int(g)) * w + 2,
+                          allDayTop + lanes[g][k] * kAllDayRowHeight + 1,
+                          (s.last - s.first + 1) * w - 4, kAllDayRowHeight - 2}});
+    }
 
   contentHeight_ = VisibleGridTop() + RowCount() * kRowHeight;
   // Timed items: their part of each day, side by side where they overlap.
   const int gridTop = GridTop();
   const double pxPerMinute = double(kRowHeight) / scale_;
-  for (size_t d = 0; d < days_.size(); ++d) {
-    struct Seg {
-      size_t item;
-      double from, to;  // minutes of the day, clipped to the visible hours
-    };
-    std::vector<Seg> segs;
-    for (size_t i : timed[d]) {
-      const double from =
-          std::max((items_[i].Start - days_[d]) * kMinutesPerDay, double(firstMinute_));
-      const double to =
-          std::min((items_[i].Finish - days_[d]) * kMinutesPerDay, double(lastMinute_));
-      if (to > from || (to == from && items_[i].Start == items_[i].Finish && from >= firstMinute_ &&
-                        from < lastMinute_))
-        segs.push_back({i, from, std::max(to, from)});
-    }
-    std::stable_sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) {
-      return a.from != b.from ? a.from < b.from : a.to > b.to;
-    });
-    // Clusters of segments that overlap one another share the column's width.
-    size_t begin = 0;
-    while (begin < segs.size()) {
-      size_t end = begin;
-      double clusterEnd = segs[begin].to;
-      std::vector<double> laneEnd;
-      std::vector<int> lane;
-      while (end < segs.size() && (end == begin || segs[end].from < clusterEnd)) {
-        size_t l = 0;
-        while (l < laneEnd.size() && laneEnd[l] > segs[end].from) ++l;
-        if (l == laneEnd.size()) laneEnd.push_back(0);
-        laneEnd[l] = std::max(segs[end].to, segs[end].from + 1e-6);
-        lane.push_back(int(l));
-        clusterEnd = std::max(clusterEnd, segs[end].to);
-        ++end;
+  for (size_t g = 0; g < size_t(groups); ++g)
+    for (size_t d = 0; d < days_.size(); ++d) {
+      struct Seg {
+        size_t item;
+        double from, to;  // minutes of the day, clipped to the visible hours
+      };
+      std::vector<Seg> segs;
+      for (size_t i : timed[g][d]) {
+        const double from =
+            std::max((items_[i].Start - days_[d]) * kMinutesPerDay, double(firstMinute_));
+        const double to =
+            std::min((items_[i].Finish - days_[d]) * kMinutesPerDay, double(lastMinute_));
+        if (to > from || (to == from && items_[i].Start == items_[i].Finish &&
+                          from >= firstMinute_ && from < lastMinute_))
+          segs.push_back({i, from, std::max(to, from)});
       }
-      const int lanesInCluster = int(laneEnd.size());
-      const int laneW = std::max(1, (w - 4) / lanesInCluster);
-      for (size_t k = begin; k < end; ++k) {
-        const int top = gridTop + int(std::lround((segs[k].from - firstMinute_) * pxPerMinute));
-        const int bottom = gridTop + int(std::lround((segs[k].to - firstMinute_) * pxPerMinute));
-        placed_.push_back({segs[k].item,
-                           {kRulerWidth + int(d) * w + 2 + lane[k - begin] * laneW, top, laneW,
-                            std::max(4, bottom - top)}});
+      std::stable_sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) {
+        return a.from != b.from ? a.from < b.from : a.to > b.to;
+      });
+      // Clusters of segments that overlap one another share the column's width.
+      const int left = kRulerWidth + ColumnIndex(d, int(g)) * w;
+      size_t begin = 0;
+      while (begin < segs.size()) {
+        size_t end = begin;
+        double clusterEnd = segs[begin].to;
+        std::vector<double> laneEnd;
+        std::vector<int> lane;
+        while (end < segs.size() && (end == begin || segs[end].from < clusterEnd)) {
+          size_t l = 0;
+          while (l < laneEnd.size() && laneEnd[l] > segs[end].from) ++l;
+          if (l == laneEnd.size()) laneEnd.push_back(0);
+          laneEnd[l] = std::max(segs[end].to, segs[end].from + 1e-6);
+          lane.push_back(int(l));
+          clusterEnd = std::max(clusterEnd, segs[end].to);
+          ++end;
+        }
+        const int lanesInCluster = int(laneEnd.size());
+        const int laneW = std::max(1, (w - 4) / lanesInCluster);
+        for (size_t k = begin; k < end; ++k) {
+          const int top = gridTop + int(std::lround((segs[k].from - firstMinute_) * pxPerMinute));
+          const int bottom = gridTop + int(std::lround((segs[k].to - firstMinute_) * pxPerMinute));
+          placed_.push_back(
+              {segs[k].item,
+               {left + 2 + lane[k - begin] * laneW, top, laneW, std::max(4, bottom - top)}});
+        }
+        begin = end;
       }
-      begin = end;
     }
-  }
 }
 
 void SchedulerView::LayoutMonth() {
@@ -824,9 +891,10 @@ bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea, bool ex
     default:
       break;
   }
-  if (x < kRulerWidth) return false;
-  const size_t d = size_t((x - kRulerWidth) / w);
-  if (d >= days_.size()) return false;
+  if (x < kRulerWidth || y < TopHeaderHeight()) return false;
+  const int column = (x - kRulerWidth) / w, groups = GroupCount();
+  if (column >= int(days_.size()) * groups) return false;
+  const size_t d = size_t(groupsDateFirst_ ? column / groups : column % int(days_.size()));
   const int gridTop = GridTop();
   if (y < VisibleGridTop()) {
     time = days_[d];

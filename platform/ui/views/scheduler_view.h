@@ -30,6 +30,7 @@ struct SchedulerViewItem {
   bool Exception = false;  // a changed occurrence of a series
   bool Selected = false;
   bool Clone = false;  // a copy following the mouse while dragging
+  int Group = 0;       // the group column it shows in while day columns are grouped
 };
 
 // DayColumns: a column per day with a time ruler. Month: weeks of seven cells. Timeline:
@@ -86,6 +87,12 @@ class SchedulerView : public Widget {
   // the week).
   void SetCompressWeekends(bool compress);
   bool CompressWeekends() const { return compressWeekends_; }
+  // Day columns split by group (the resources): a column per group within each day
+  // (`dateFirst`), or each group's days side by side under its caption. No captions: no
+  // groups. Items show in the column of their Group.
+  void SetGroups(std::vector<String> captions, bool dateFirst);
+  const std::vector<String>& Groups() const { return groups_; }
+  bool GroupsDateFirst() const { return groupsDateFirst_; }
   // The text over each day column or month cell; empty gives the day number.
   std::function<String(double day)> DayHeaderText;
 
@@ -109,6 +116,8 @@ class SchedulerView : public Widget {
   // The rectangle of the time slot of `day` (its index in Days()) and `row` (counted from
   // FirstMinute()), or of a month cell.
   Rect SlotRect(size_t day, int row) const;
+  // The same in the column of a group (grouped day columns).
+  Rect GroupSlotRect(size_t day, int group, int row) const;
   Rect DayCellRect(size_t day) const;
   int AllDayAreaHeight() const;
   // The time under a point (snapped to the start of its slot unless `exact`, then to the
@@ -155,6 +164,11 @@ class SchedulerView : public Widget {
   void Relayout();
   void Repaint();
   int ColumnWidth() const;
+  // The groups the day columns show (1 without groups), the column of a day's group, and
+  // the header's height (a second line for the group captions).
+  int GroupCount() const;
+  int ColumnIndex(size_t day, int group) const;
+  int TopHeaderHeight() const;
   int RowCount() const;
   // The top of row 0 of the time grid (above the visible grid once scrolled) and the top
   // of the visible grid.
@@ -183,6 +197,8 @@ class SchedulerView : public Widget {
   int contentHeight_ = 0;
   int topRow_ = 0;
   bool compressWeekends_ = false;
+  std::vector<String> groups_;
+  bool groupsDateFirst_ = false;
   // Agenda: the header line of each listed day (index into days_, top).
   std::vector<std::pair<size_t, int>> agendaDays_;
   double selStart_ = 0, selFinish_ = 0;
