@@ -19,6 +19,7 @@
 #include "reports/foundation/resources.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/template/export_filter.h"
 #include "reports/model/template/report.h"
 #include "reports/prepared/preview_pages.h"
 
@@ -244,6 +245,14 @@ bool PreviewPages::Print() {
   report::Report* report = Report();
   if (!report) return false;
   PrintOptions& options = report->GetPrintOptions();
+  // A dot-matrix report goes to the printer through the dot-matrix export, which takes
+  // the print options' dialog flag and page range.
+  if (report->DotMatrixReport())
+    if (CustomExportFilter* dotMatrix = DotMatrixPrintFilter()) {
+      dotMatrix->SetShowDialog(options.ShowDialog);
+      dotMatrix->PageNumbers = options.PageNumbers;
+      return Export(*dotMatrix);
+    }
   String outputFile = options.PrnOutFileName;
   // Printing to a file needs no printer.
   if (outputFile.empty() && pp::Printers().empty()) {

@@ -32,11 +32,6 @@ namespace {
 
 constexpr char16_t kDMPSection[] = u"DMP";
 
-DotMatrixExport*& CurrentDMPExport() {
-  static DotMatrixExport* current = nullptr;
-  return current;
-}
-
 // Round half to even, as the grid positions are measured.
 int32_t DMPRound(long double v) {
   return static_cast<int32_t>(std::nearbyint(v));
@@ -89,16 +84,16 @@ std::vector<std::string> DMPSplitLines(const std::string& text) {
 
 DotMatrixExport::DotMatrixExport(platform::components::Component* owner)
     : BaseDialogExportFilter(owner) {
-  CurrentDMPExport() = this;
+  SetDotMatrixPrintFilter(this);
 }
 
 DotMatrixExport::~DotMatrixExport() {
-  if (CurrentDMPExport() == this) CurrentDMPExport() = nullptr;
+  if (DotMatrixPrintFilter() == this) SetDotMatrixPrintFilter(nullptr);
   if (ownOutput_) delete output_;
 }
 
 DotMatrixExport* DotMatrixExport::Current() {
-  return CurrentDMPExport();
+  return dynamic_cast<DotMatrixExport*>(DotMatrixPrintFilter());
 }
 
 const platform::components::ClassInfo& DotMatrixExport::StaticClassInfo() {

@@ -29,7 +29,7 @@ class DotMatrixExport : public BaseDialogExportFilter {
   String GetExportType(ExportType kind) const override;
   String GetDescription() const override;
   String ExportDialogClass() const override { return u"TrpDotMatrixExportDialog"; }
-  // The dot-matrix export made last (the report's printing goes through it), or null.
+  // The dot-matrix export made last, through which dot-matrix reports print, or null.
   static DotMatrixExport* Current();
 
   // With UseIniSettings the "DMP" section of the report's settings store is read first;

@@ -3,6 +3,7 @@
 #include "reports/model/template/export_filter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "core/date_time.h"
@@ -98,6 +99,21 @@ std::vector<platform::components::PropertyInfo> ExportFilterProperties() {
 std::vector<CustomExportFilter*> ExportFilters() {
   std::lock_guard lock(ExportFilterList().Mutex);
   return ExportFilterList().Filters;
+}
+
+namespace {
+std::atomic<CustomExportFilter*>& DotMatrixPrintFilterSlot() {
+  static std::atomic<CustomExportFilter*> filter{nullptr};
+  return filter;
+}
+}  // namespace
+
+CustomExportFilter* DotMatrixPrintFilter() {
+  return DotMatrixPrintFilterSlot().load();
+}
+
+void SetDotMatrixPrintFilter(CustomExportFilter* filter) {
+  DotMatrixPrintFilterSlot().store(filter);
 }
 
 const platform::components::ClassInfo& CustomExportFilter::StaticClassInfo() {

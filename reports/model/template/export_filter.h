@@ -227,4 +227,9 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
 // The export filters that exist (those made registered), in order of creation.
 std::vector<CustomExportFilter*> ExportFilters();
 
+// The export that prints dot-matrix reports (the dot-matrix export made last), or null;
+// printing a dot-matrix report goes through it.
+CustomExportFilter* DotMatrixPrintFilter();
+void SetDotMatrixPrintFilter(CustomExportFilter* filter);
+
 }  // namespace qv::report

@@ -5,6 +5,7 @@
 // through the recording raw job with InitString ahead; no printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,17 +18,25 @@
 #include "platform/ui/services/message_dialog.h"
 #include "reports/export/dmp/dmp_export.h"
 #include "reports/export/dmp/dmp_printers.h"
+#include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/fills_frames.h"
+#include "reports/script/library/sys_functions.h"
+#include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
 
 using S = DMPFontStyle;
+
+const bool kDMPLibrary = [] {
+  script::library::RegisterScriptLibrary();
+  return true;
+}();
 
 std::string DMPHex(const std::string& bytes) {
   static const char* digits = "0123456789ABCDEF";
@@ -345,6 +354,50 @@ TEST(DMPExportTest, CopiesThroughTheRawJobAndNoPrinter) {
   const std::vector<uint8_t> file = core::ReadFileBytes(dir.File(u"out.prn"));
   EXPECT_EQ(DMPHex(std::string(file.begin(), file.end())), DMPHex("\x8E"
                                                                   "b c\r\n\x0C"));
+}
+
+TEST(DMPExportTest, PrintingADotMatrixReportGoesThroughTheExport) {
+  (void)kDMPLibrary;
+  enginetest::EngineReport r;
+  delete r.page;  // a dot-matrix page instead
+  r.report->SetDotMatrixReport(true);
+  r.report->GetPrintOptions().ShowDialog = false;
+  r.report->GetPrintOptions().PageNumbers = u"2";
+  auto* page = new DMPPage(r.report.get());
+  page->SetName(u"DMP");
+  auto* md = new MasterData(page);
+  md->SetName(u"MD");
+  md->SetHeight(kDMPCellHeight);
+  md->SetRowCount(200);  // several pages
+  auto* memo = new DMPMemoView(md);
+  memo->SetName(u"Row");
+  memo->SetBoundsDirect(0, 0, 20 * kDMPCellWidth, kDMPCellHeight);
+  memo->SetText(u"row [Line#]");
+  ASSERT_TRUE(r.report->PrepareReport());
+  ASSERT_GT(r.report->PreviewPages()->Count(), 2);
+  std::vector<std::string> jobs;
+  platform::printing::SetRawPrintSink(
+      [&](const std::string& bytes, const platform::printing::RawPrintJobOptions&) {
+        jobs.push_back(bytes);
+        return true;
+      });
+  platform::printing::SetPrinterSource([] { return std::vector<core::String>{u"Needle"}; });
+  struct Restore {
+    ~Restore() {
+      platform::printing::SetRawPrintSink(nullptr);
+      platform::printing::SetPrinterSource(nullptr);
+    }
+  } restore;
+  DotMatrixExport dotMatrix;
+  dotMatrix.UseIniSettings = false;
+  ASSERT_EQ(DotMatrixExport::Current(), &dotMatrix);
+  EXPECT_TRUE(r.report->Print());
+  ASSERT_EQ(jobs.size(), 1u);
+  // Page 2 only: its first row follows the rows of page 1, one form feed.
+  const std::string& job = jobs[0];
+  EXPECT_EQ(job.find("row 1\r\n"), std::string::npos) << job;
+  EXPECT_NE(job.find("row "), std::string::npos) << job;
+  EXPECT_EQ(std::count(job.begin(), job.end(), '\x0C'), 1);
 }
 
 }  // namespace
