@@ -2,6 +2,7 @@
 #include "spreadsheet/model/formula_text_records.h"
 
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -139,7 +140,21 @@ SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::AddFromStream(Sp
   return Append(std::move(item));
 }
 
+SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList(CustomSpreadSheet* spreadSheet)
+    : MaxCells(kMaxCellsPerLoad), spreadSheet_(spreadSheet) {}
+
 void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
+  // Each shared record fills its area with copies of its formula: the areas are counted
+  // before any is filled.
+  int64_t sharedCells = 0;
+  for (const auto& item : items_) {
+    const Area& a = item->Reference;
+    if (!item->IsShared || !item->Cell || a.Right < a.Left || a.Bottom < a.Top) continue;
+    sharedCells += (int64_t{a.Right} - a.Left + 1) * (int64_t{a.Bottom} - a.Top + 1);
+    if (sharedCells > MaxCells)
+      throw SpreadSheetFormatError(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)}));
+  }
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
   for (auto& item : items_) item->ResolveReferences(*parser);
 }

@@ -51,16 +51,19 @@ class SpreadSheetFormulaAsTextInfo {
 
 class SpreadSheetFormulaAsTextInfoList {
  public:
-  explicit SpreadSheetFormulaAsTextInfoList(CustomSpreadSheet* spreadSheet)
-      : spreadSheet_(spreadSheet) {}
+  explicit SpreadSheetFormulaAsTextInfoList(CustomSpreadSheet* spreadSheet);
   virtual ~SpreadSheetFormulaAsTextInfoList();
   SpreadSheetFormulaAsTextInfoList(const SpreadSheetFormulaAsTextInfoList&) = delete;
   SpreadSheetFormulaAsTextInfoList& operator=(const SpreadSheetFormulaAsTextInfoList&) = delete;
 
   virtual std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem();
   virtual std::unique_ptr<SpreadSheetFormulaParser> CreateParser();
+  // Resolves every record; the cells its shared records fill together may not pass
+  // MaxCells (kMaxCellsPerLoad unless lowered): past it SpreadSheetFormatError names the
+  // limit before any is filled.
   virtual void ResolveReferences();
   virtual void ResolveValues();
+  int64_t MaxCells;
 
   // A record anchored at the cell itself.
   SpreadSheetFormulaAsTextInfo* Add(SpreadSheetCell* cell, StringView formula,

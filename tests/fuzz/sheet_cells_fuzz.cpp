@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sheet::CustomSpreadSheet book;
   sheet::SpreadSheetTableView* view = book.ActiveSheetAsTable();
   sheet::SpreadSheetFormulaAsTextInfoList formulas(&book);
+  // A small budget for the cells shared records fill keeps each run quick; the limit
+  // itself is what is exercised.
+  formulas.MaxCells = 10000;
   try {
     book.BeginUpdate();
     try {

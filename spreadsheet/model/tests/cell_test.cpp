@@ -263,6 +263,19 @@ TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
   outside.Add(Cell(u"E1"), u"={1}", Area{4, 0, kMaxColumnIndex + 1, 0}, false, true);
   EXPECT_THROW(outside.ResolveReferences(), SpreadSheetFormatError);
   EXPECT_EQ(Sheet().GetCell(1, 4), nullptr);
+  // Shared records fill together at most MaxCells cells (the load's cell budget): 26 x
+  // 200,000 cells, inside the sheet and below the area limit, pass the budget; two small
+  // areas pass a lowered one together.
+  SpreadSheetFormulaAsTextInfoList wide(book_.get());
+  wide.Add(Cell(u"E1"), u"=1", Area{4, 0, 29, 199999}, true, false);
+  EXPECT_THROW(wide.ResolveReferences(), SpreadSheetFormatError);
+  EXPECT_EQ(Sheet().GetCell(1, 4), nullptr);
+  SpreadSheetFormulaAsTextInfoList two(book_.get());
+  two.MaxCells = 10;
+  two.Add(Cell(u"G1"), u"=1", Area{6, 0, 6, 5}, true, false);
+  two.Add(Cell(u"H1"), u"=2", Area{7, 0, 7, 5}, true, false);
+  EXPECT_THROW(two.ResolveReferences(), SpreadSheetFormatError);
+  EXPECT_EQ(Sheet().GetCell(1, 6), nullptr);
 
   SpreadSheetFormulaAsTextInfoList values(book_.get());
   values.Add(Cell(u"F1"), u"=1", Area{}, false, false)->FormulaResult = core::Variant(9.0);
