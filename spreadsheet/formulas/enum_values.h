@@ -3,7 +3,9 @@
 // conditional functions with its criterion and further (range, criterion) pairs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,18 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   void IncrementPassedCellCount(int32_t count) {
     emptyCount_ += count;
     count_ += count;
+  }
+  // A function that adds up numbers takes those of range cells (numbers and dates held by
+  // the cells) here, in order and in runs, without a value and a visit each; each is counted
+  // as a number read from a range. Only for walks without a cell filter.
+  using RangeNumberSink = std::function<void(const double* numbers, size_t count)>;
+  void SetRangeNumberSink(RangeNumberSink sink) { rangeNumberSink_ = std::move(sink); }
+  bool TakesRangeNumbers() const { return static_cast<bool>(rangeNumberSink_); }
+  void AddRangeNumbers(const double* numbers, size_t count) {
+    if (count == 0) return;
+    count_ += static_cast<int32_t>(count);
+    numericCount_ += static_cast<int32_t>(count);
+    rangeNumberSink_(numbers, count);
   }
   bool IsFinalResult() const { return calculated_ || errorCode_ != FormulaError::ecNone; }
   void SetCalculated(bool value) { calculated_ = value; }
@@ -98,6 +112,7 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   std::vector<double> numericList_;
   SpreadSheetEnumValuesProcessingInfo processingInfo_;
   core::Variant resultValue_;
+  RangeNumberSink rangeNumberSink_;
 };
 
 // A further (range, criterion) pair of a conditional function; the range is not owned.

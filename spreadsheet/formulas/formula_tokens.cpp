@@ -398,6 +398,18 @@ void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet,
                                                     SpreadSheetCustomFormulaController* controller,
                                                     int32_t row, int32_t column, Variant& value,
                                                     FormulaError& error) {
+  GetCellValueAsOrdinal(
+      sheet, viewData, controller,
+      viewData && IsValidCell(row, column) ? viewData->GetCellData(row, column) : nullptr, row,
+      column, value, error);
+}
+
+void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet,
+                                                    ISpreadSheetViewData* viewData,
+                                                    SpreadSheetCustomFormulaController* controller,
+                                                    const ISpreadSheetCellData* cell, int32_t row,
+                                                    int32_t column, Variant& value,
+                                                    FormulaError& error) {
   value = Variant();
   error = FormulaError::ecNone;
   if (!IsValidCell(row, column) || !viewData || !controller) {
@@ -409,9 +421,10 @@ void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet,
   if (controller->FindArrayFormulaCell(sheet, row, column, &arrayFormula, area) != 0)
     controller->GetArrayFormulaCellValue(arrayFormula, row, column, value, error);
   else
-    controller->GetCellValueCore(viewData, sheet, row, column, value, error);
+    controller->GetCellDataValue(cell, sheet, row, column, value, error);
   if (error != FormulaError::ecNone || value.Type() != core::VariantType::String) return;
-  const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
+  // Calculating a formula may have made the cell: it is looked up again.
+  cell = viewData->GetCellData(row, column);
   if (cell && cell->DataType() == SpreadSheetCellDataType::cdtString) return;
   Variant converted;
   if (TryTextToCellValue(value.AsString(), converted, FormatSettings()) && !converted.IsNull() &&

@@ -160,6 +160,11 @@ class SpreadSheetFormulaToken {
   void GetCellValueAsOrdinal(LinkedObject* sheet, ISpreadSheetViewData* viewData,
                              SpreadSheetCustomFormulaController* controller, int32_t row,
                              int32_t column, core::Variant& value, FormulaError& error);
+  // The same with the cell at (row, column) found by a walk (null when there is none).
+  void GetCellValueAsOrdinal(LinkedObject* sheet, ISpreadSheetViewData* viewData,
+                             SpreadSheetCustomFormulaController* controller,
+                             const ISpreadSheetCellData* cell, int32_t row, int32_t column,
+                             core::Variant& value, FormulaError& error);
 
   // The text of a chain: each token adds to the stack, then the entries are joined.
   static core::String ChainText(SpreadSheetFormulaToken* first);

@@ -812,6 +812,11 @@ SpreadSheetCustomFormulaController::ArrayFormulasOf(LinkedObject* sheet) {
   return it->second.get();
 }
 
+bool SpreadSheetCustomFormulaController::HasArrayFormulas(LinkedObject* sheet) {
+  SheetArrayFormulas* list = ArrayFormulasOf(sheet);
+  return list && !list->Items.empty();
+}
+
 int32_t SpreadSheetCustomFormulaController::FindArrayFormulaCell(LinkedObject* sheet, int32_t row,
                                                                  int32_t column,
                                                                  SpreadSheetCustomFormula** formula,
@@ -876,9 +881,16 @@ void SpreadSheetCustomFormulaController::GetCellValueCore(ISpreadSheetViewData* 
                                                           LinkedObject* sheet, int32_t row,
                                                           int32_t column, Variant& value,
                                                           FormulaError& error) {
+  GetCellDataValue(viewData ? viewData->GetCellData(row, column) : nullptr, sheet, row, column,
+                   value, error);
+}
+
+void SpreadSheetCustomFormulaController::GetCellDataValue(const ISpreadSheetCellData* cell,
+                                                          LinkedObject* sheet, int32_t row,
+                                                          int32_t column, Variant& value,
+                                                          FormulaError& error) {
   value = Variant();
   error = FormulaError::ecNone;
-  const ISpreadSheetCellData* cell = viewData ? viewData->GetCellData(row, column) : nullptr;
   if (!cell) return;
   switch (cell->DataType()) {
     case SpreadSheetCellDataType::cdtError:

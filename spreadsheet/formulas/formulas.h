@@ -236,6 +236,11 @@ class SpreadSheetCustomFormulaController {
                     core::Variant& value, FormulaError& error);
   void GetCellValueCore(ISpreadSheetViewData* viewData, LinkedObject* sheet, int32_t row,
                         int32_t column, core::Variant& value, FormulaError& error);
+  // The same for the cell at (row, column) already at hand (null when there is none).
+  void GetCellDataValue(const ISpreadSheetCellData* cell, LinkedObject* sheet, int32_t row,
+                        int32_t column, core::Variant& value, FormulaError& error);
+  // Whether any array formula covers cells of the sheet.
+  bool HasArrayFormulas(LinkedObject* sheet);
   void GetArrayFormulaCellValue(SpreadSheetCustomFormula* formula, int32_t row, int32_t column,
                                 core::Variant& value, FormulaError& error);
 

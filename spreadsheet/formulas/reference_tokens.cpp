@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/reference_tokens.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/formula_result.h"
@@ -335,44 +336,98 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
   lc = std::min(lc, kMaxColumnIndex);
   auto* conditional = dynamic_cast<SpreadSheetEnumValuesWithCondition*>(data);
   auto* plain = conditional ? nullptr : dynamic_cast<SpreadSheetEnumValues*>(data);
+  // Numbers of cells go straight to an accumulator that takes them, unless an array
+  // formula's results may stand in for the cells.
+  const bool numbersDirect =
+      plain && plain->TakesRangeNumbers() && !controller->HasArrayFormulas(sheet);
   bool result = true;
-  for (int32_t column = fc; column <= lc; ++column) {
-    int32_t row = fr;
-    while (true) {
+  // The empty rows between two visited ones pass uncounted by a visit each; a conditional
+  // accumulator sees the first of them and the others change it as that one did.
+  const auto passEmptyRows = [&](int32_t column, int32_t firstRow, int64_t skipped) {
+    if (skipped <= 0) return true;
+    if (conditional) {
+      const int32_t countBefore = conditional->CountValues;
+      const double resultBefore = reference_tokens_detail::NumberOf(conditional->ResultValue);
+      Variant empty;
+      const SpreadSheetCellInfo skippedInfo{column, firstRow, sheet};
+      result = callback(empty, false, error, data, &skippedInfo);
+      if (!result || error != FormulaError::ecNone) return false;
+      const int64_t growth = static_cast<int64_t>(conditional->CountValues) - countBefore;
+      conditional->CountValues = static_cast<int32_t>(std::clamp<int64_t>(
+          conditional->CountValues + (skipped - 1) * growth, INT32_MIN, INT32_MAX));
+      const double change =
+          reference_tokens_detail::NumberOf(conditional->ResultValue) - resultBefore;
+      if (change != 0)
+        conditional->ResultValue =
+            Variant(reference_tokens_detail::NumberOf(conditional->ResultValue) +
+                    static_cast<double>(skipped - 1) * change);
+    } else if (plain) {
+      plain->IncrementPassedCellCount(static_cast<int32_t>(skipped));
+    }
+    return true;
+  };
+  bool stopped = false;
+  // Numbers taken straight wait here until a value is visited or the column ends.
+  double numbers[256];
+  size_t numberCount = 0;
+  const auto flushNumbers = [&] {
+    plain->AddRangeNumbers(numbers, numberCount);
+    numberCount = 0;
+  };
+  // The used cells of a column are fetched in runs; with array formulas one at a time, as
+  // calculating one makes the cells of its results.
+  constexpr int32_t kCellRun = 256;
+  int32_t cellRows[kCellRun];
+  const ISpreadSheetCellData* cellData[kCellRun];
+  const int32_t capacity = controller->HasArrayFormulas(sheet) ? 1 : kCellRun;
+  for (int32_t column = fc; column <= lc && !stopped; ++column) {
+    // The last row visited; the first and the last row of the area are visited also when
+    // empty, the used rows between them are.
+    int32_t previous = fr - 1;
+    const auto visit = [&](int32_t row, const ISpreadSheetCellData* cell, bool found) {
+      if (!passEmptyRows(column, previous + 1, static_cast<int64_t>(row) - previous - 1))
+        return false;
+      previous = row;
+      if (numbersDirect) {
+        if (cell && cell->PlainNumber(numbers[numberCount])) {
+          error = FormulaError::ecNone;
+          if (++numberCount == std::size(numbers)) flushNumbers();
+          return true;
+        }
+        flushNumbers();
+      }
       Variant value;
-      GetCellValueAsOrdinal(sheet, viewData, controller, row, column, value, error);
-      if (controller->CircularReferenceDetected()) return result;
+      if (found)
+        GetCellValueAsOrdinal(sheet, viewData, controller, cell, row, column, value, error);
+      else
+        GetCellValueAsOrdinal(sheet, viewData, controller, row, column, value, error);
+      if (controller->CircularReferenceDetected()) {
+        stopped = true;
+        return false;
+      }
       const SpreadSheetCellInfo info{column, row, sheet};
       result = callback(value, false, error, data, &info);
-      if (!result || error != FormulaError::ecNone) return false;
-      if (row >= lr) break;
-      int32_t next = viewData->GetNextRowWithNonEmptyCell(row, column, true);
-      if (next <= row) next = row + 1;
-      if (next > lr) next = lr;
-      const int64_t skipped = static_cast<int64_t>(next) - row - 1;
-      if (skipped > 0) {
-        if (conditional) {
-          const int32_t countBefore = conditional->CountValues;
-          const double resultBefore = reference_tokens_detail::NumberOf(conditional->ResultValue);
-          Variant empty;
-          const SpreadSheetCellInfo skippedInfo{column, row + 1, sheet};
-          result = callback(empty, false, error, data, &skippedInfo);
-          if (!result || error != FormulaError::ecNone) return false;
-          const int64_t growth = static_cast<int64_t>(conditional->CountValues) - countBefore;
-          conditional->CountValues = static_cast<int32_t>(std::clamp<int64_t>(
-              conditional->CountValues + (skipped - 1) * growth, INT32_MIN, INT32_MAX));
-          const double change =
-              reference_tokens_detail::NumberOf(conditional->ResultValue) - resultBefore;
-          if (change != 0)
-            conditional->ResultValue =
-                Variant(reference_tokens_detail::NumberOf(conditional->ResultValue) +
-                        static_cast<double>(skipped - 1) * change);
-        } else if (plain) {
-          plain->IncrementPassedCellCount(static_cast<int32_t>(skipped));
-        }
+      if (!result || error != FormulaError::ecNone) {
+        result = false;
+        return false;
       }
-      row = next;
+      return true;
+    };
+    bool goOn = true;
+    for (int32_t from = fr; goOn && from <= lr;) {
+      const int32_t found =
+          viewData->GetColumnCells(column, from, lr, capacity, cellRows, cellData);
+      for (int32_t i = 0; i < found && goOn; ++i) {
+        if (cellRows[i] > fr && previous < fr && !visit(fr, nullptr, false)) goOn = false;
+        if (goOn) goOn = visit(cellRows[i], cellData[i], true);
+      }
+      if (found < capacity) break;
+      from = cellRows[found - 1] + 1;
     }
+    if (goOn && previous < fr) goOn = visit(fr, nullptr, false);
+    if (goOn && previous < lr) goOn = visit(lr, nullptr, false);
+    if (numbersDirect) flushNumbers();
+    if (!goOn) return stopped ? result : false;
   }
   return result;
 }

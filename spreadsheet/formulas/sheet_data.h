@@ -31,6 +31,12 @@ class ISpreadSheetCellData {
   // cell's number format shows text.
   virtual bool IsNumeric() const = 0;
   virtual double AsFloat() const = 0;
+  // The number a range read takes from a number or date the cell holds itself (no formula),
+  // without building its value: the number Value() holds; false for any other content.
+  virtual bool PlainNumber(double& number) const {
+    number = 0;
+    return false;
+  }
 };
 
 // A sheet's cells. Indexes are 0-based; a cell never created has no data.
@@ -49,6 +55,24 @@ class ISpreadSheetViewData {
   // The same down or up a column.
   virtual int32_t GetNextRowWithNonEmptyCell(int32_t row, int32_t column, bool forward) = 0;
   virtual bool IsRowVisible(int32_t row) = 0;
+  // Up to `capacity` existing cells of the column from `firstRow` to `lastRow`, ascending,
+  // with their rows; returns how many. A caller reading on starts after the last row it
+  // got. The default steps with GetNextRowWithNonEmptyCell.
+  virtual int32_t GetColumnCells(int32_t column, int32_t firstRow, int32_t lastRow,
+                                 int32_t capacity, int32_t* rows,
+                                 const ISpreadSheetCellData** cells) {
+    int32_t count = 0;
+    for (int32_t row = firstRow; row <= lastRow && count < capacity;) {
+      if (const ISpreadSheetCellData* cell = GetCellData(row, column)) {
+        rows[count] = row;
+        cells[count++] = cell;
+      }
+      const int32_t next = GetNextRowWithNonEmptyCell(row, column, true);
+      if (next <= row) break;
+      row = next;
+    }
+    return count;
+  }
   // Calls `proc` for every existing cell of the area with its row and column.
   virtual void ForEachCell(
       const Area& area,

@@ -37,6 +37,38 @@ void RangeMathAccumulate(Result& sender, Token* params, RangeMathStep step,
     sender.SetError(FormulaError::ecNA);
     return;
   }
+  const auto combine = [&](double d) {
+    switch (step) {
+      case RangeMathStep::Sum:
+        result += d;
+        break;
+      case RangeMathStep::SumOfSquares:
+        result += static_cast<long double>(d) * d;
+        break;
+      case RangeMathStep::Product:
+        result *= d;
+        break;
+    }
+  };
+  // Without a cell filter the numbers of range cells come straight from the walk.
+  if (!info.ForSubTotal && !info.IgnoreHiddenRows && !info.ErrorIfNonReferenceToken)
+    values.SetRangeNumberSink([&](const double* numbers, size_t count) {
+      // In a local, so the run adds in a register.
+      long double run = result;
+      switch (step) {
+        case RangeMathStep::Sum:
+          for (size_t i = 0; i < count; ++i) run += numbers[i];
+          break;
+        case RangeMathStep::SumOfSquares:
+          for (size_t i = 0; i < count; ++i)
+            run += static_cast<long double>(numbers[i]) * numbers[i];
+          break;
+        case RangeMathStep::Product:
+          for (size_t i = 0; i < count; ++i) run *= numbers[i];
+          break;
+      }
+      result = run;
+    });
   for (Token* param = params; param && !values.IsFinalResult(); param = param->Next()) {
     StatForEach(
         sender, param,
@@ -63,17 +95,7 @@ void RangeMathAccumulate(Result& sender, Token* params, RangeMathStep step,
             }
             return true;
           }
-          switch (step) {
-            case RangeMathStep::Sum:
-              result += d;
-              break;
-            case RangeMathStep::SumOfSquares:
-              result += static_cast<long double>(d) * d;
-              break;
-            case RangeMathStep::Product:
-              result *= d;
-              break;
-          }
+          combine(d);
           return true;
         },
         values);

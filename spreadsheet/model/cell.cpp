@@ -291,6 +291,28 @@ core::Variant SpreadSheetCell::GetAsVariant() const {
   }
 }
 
+bool SpreadSheetCell::PlainNumber(double& number) const {
+  switch (dataType_) {
+    case CellType::cdtInteger:
+      number = value_.Integer;
+      return true;
+    case CellType::cdtDateTime:
+      number = value_.Float;
+      return true;
+    case CellType::cdtFloat:
+      // As GetAsVariant: a date-formatted number is a date rounded to the nanosecond day
+      // (which leaves a whole number as it is, so its format is not asked).
+      number = value_.Float;
+      if (number >= 0 && number <= kCellMaxDate && number != static_cast<double>(static_cast<int64_t>(number)) &&
+          IsDateTimeFormat())
+        number = std::round(number * 1e9) / 1e9;
+      return true;
+    default:
+      number = 0;
+      return false;
+  }
+}
+
 bool SpreadSheetCell::HasValue() const {
   switch (dataType_) {
     case CellType::cdtBlank:

@@ -162,6 +162,7 @@ class SpreadSheetCell final : public DynamicListItem,
   core::Variant Value() const override { return GetAsVariant(); }
   bool IsNumeric() const override;
   double AsFloat() const override { return GetAsFloat(); }
+  bool PlainNumber(double& number) const override;
 
  private:
   union ValueSlot {

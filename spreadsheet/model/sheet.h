@@ -68,6 +68,8 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   virtual void DataChanged() {}
   virtual bool IsRightToLeft() const { return false; }
   virtual void UpdateRowHeights() {}
+  // After loading: fits the rows whose height the file did not give.
+  virtual void FitUnsizedRowHeights() {}
   virtual void SelectionChanged();
   virtual void Pack() {}
   virtual bool CanEditContainers() const { return true; }

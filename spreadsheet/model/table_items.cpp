@@ -411,7 +411,8 @@ void SpreadSheetTableItems::BuildSizeIndex() {
   int32_t running = 0, before = 0;
   for (auto* item = static_cast<SpreadSheetTableItem*>(FirstItem()); item;
        item = static_cast<SpreadSheetTableItem*>(item->NextItem())) {
-    const int32_t size = item->Size();
+    // Size() without asking the collection's default once per item.
+    const int32_t size = !item->Visible() ? 0 : item->DefaultSize() ? d : item->CustomSize();
     if (size == d) continue;
     before += (item->Index() - running) * d;
     sizeIndex_.push_back(SizeEntry{item->Index(), before, size});

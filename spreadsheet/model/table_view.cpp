@@ -262,6 +262,14 @@ void SpreadSheetTableView::UpdateRowHeights() {
   EndUpdate();
 }
 
+void SpreadSheetTableView::FitUnsizedRowHeights() {
+  // A height the file stored is the height its program laid the row out with (and the one
+  // it prints with): it stays, and only rows at the default height are measured.
+  for (SpreadSheetTableRow* row = rows_->First(); row; row = row->Next())
+    row->SetBestFitIsDirty(row->DefaultSize());
+  rows_->UpdateAutoHeights();
+}
+
 void SpreadSheetTableView::Pack() {
   AddChanges({SpreadSheetChange::sscDimension});
   // Inside an open action the pack's commands join that action instead of older steps.
@@ -569,6 +577,20 @@ int32_t SpreadSheetTableView::GetNextRowWithNonEmptyCell(int32_t row, int32_t co
        r = r->Prev())
     if (r->GetCell(column)) return r->Index();
   return -1;
+}
+
+int32_t SpreadSheetTableView::GetColumnCells(int32_t column, int32_t firstRow, int32_t lastRow,
+                                             int32_t capacity, int32_t* rows,
+                                             const ISpreadSheetCellData** cells) {
+  int32_t count = 0;
+  if (firstRow > lastRow) return 0;
+  for (auto* r = static_cast<SpreadSheetTableRow*>(rows_->FindNearest(firstRow, true));
+       r && r->Index() <= lastRow && count < capacity; r = r->Next())
+    if (SpreadSheetCell* cell = r->GetCell(column)) {
+      rows[count] = r->Index();
+      cells[count++] = cell;
+    }
+  return count;
 }
 
 bool SpreadSheetTableView::IsRowVisible(int32_t row) {

@@ -158,6 +158,7 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   void AfterLoad() override {}
   void DataChanged() override;
   void UpdateRowHeights() override;
+  void FitUnsizedRowHeights() override;
   void Pack() override;
   bool CanEditContainers() const override;
 
@@ -382,6 +383,9 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   int32_t GetNextColumnWithNonEmptyCell(int32_t row, int32_t column, bool forward) override;
   int32_t GetNextRowWithNonEmptyCell(int32_t row, int32_t column, bool forward) override;
   bool IsRowVisible(int32_t row) override;
+  // Along the rows' links, one search for the first row.
+  int32_t GetColumnCells(int32_t column, int32_t firstRow, int32_t lastRow, int32_t capacity,
+                         int32_t* rows, const ISpreadSheetCellData** cells) override;
   void ForEachCell(const Area& area,
                    const std::function<void(int32_t, int32_t, const ISpreadSheetCellData&)>& proc,
                    bool forward) override;

@@ -146,7 +146,7 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
       throw;
     }
     for (SpreadSheetCustomView* sheet : sheets_) sheet->AfterLoad();
-    for (SpreadSheetCustomView* sheet : sheets_) sheet->UpdateRowHeights();
+    for (SpreadSheetCustomView* sheet : sheets_) sheet->FitUnsizedRowHeights();
     definedNames_->Reparse();
   } catch (...) {
     SetState(SpreadSheetState::sssReading, false);

@@ -117,5 +117,48 @@ TEST(FormulaCopies, FollowTheWorkbooksFormulaLanguage) {
   EXPECT_EQ(copy->AsText(), u"=SUM(B1,C1)*1.5");
 }
 
+// Range functions read a column's used cells in runs and take stored numbers straight:
+// the sums are those of the cells, with texts, Booleans and blank cells skipped, an error
+// stopping the sum, and formulas and array results read through their formulas.
+TEST(RangeWalkTest, SumsOverSparseRangesTakeWhatTheCellsHold) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  const auto set = [&](int32_t row, int32_t column, const char16_t* text) {
+    sheet.CreateCell(row, column)->SetText(text);
+  };
+  set(0, 0, u"2");     // A1
+  set(4, 0, u"0.25");  // A5, shown as a time
+  sheet.GetCell(4, 0)->Style().DataFormat().SetFormatCode(u"hh:mm");
+  sheet.CreateCell(8, 0)->SetAsString(u"7");  // A9, a text
+  set(11, 0, u"TRUE");                        // A12
+  set(19, 0, u"=A1*3");                       // A20
+  sheet.CreateCell(29, 0);                    // A30, blank
+  set(39, 0, u"4.5");                         // A40
+  set(2, 1, u"10");                           // B3
+  set(49, 1, u"1");                           // B50
+  struct Case {
+    const char16_t* Formula;
+    double Value;
+  };
+  const Case cases[] = {
+      {u"=SUM(A1:A40)", 12.75},      {u"=SUM(A2:A39)", 6.25},        {u"=SUM(A1:B50)", 23.75},
+      {u"=SUMSQ(A1:A5)", 4.0625},    {u"=PRODUCT(A1:B50)", 135},     {u"=PRODUCT(A2:A4)", 0},
+      {u"=SUM(A1:A40)+SUM(A5)", 13}, {u"=SUM(A1:A40,B1:B3)", 22.75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(String(c.Formula)));
+    set(0, 5, c.Formula);
+    EXPECT_DOUBLE_EQ(sheet.GetCell(0, 5)->GetAsFloat(), c.Value);
+  }
+  set(0, 5, u"=SUM(A1:A50)");
+  set(44, 0, u"=1/0");  // A45
+  EXPECT_EQ(sheet.GetCell(0, 5)->DisplayText(), u"#DIV/0!");
+  sheet.GetCell(44, 0)->SetText(u"");
+  EXPECT_DOUBLE_EQ(sheet.GetCell(0, 5)->GetAsFloat(), 12.75);
+  // An array formula's results in the range (A46:A47).
+  sheet.AddArrayFormula(u"=10", Area{0, 45, 0, 46});
+  EXPECT_DOUBLE_EQ(sheet.GetCell(0, 5)->GetAsFloat(), 32.75);
+}
+
 }  // namespace
 }  // namespace qv::sheet

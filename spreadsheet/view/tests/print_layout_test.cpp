@@ -144,18 +144,21 @@ class PrintLayoutPeerFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
 
-  static std::string SheetXml(const std::string& name, int rows, int columns) {
+  // Rows of style "ro1" (18 points high), or of no style (LibreOffice's optimal height).
+  static std::string SheetXml(const std::string& name, int rows, int columns,
+                              bool fixedRows = true) {
+    const std::string row =
+        fixedRows ? "<table:table-row table:style-name=\"ro1\">" : "<table:table-row>";
     std::string x = "<table:table table:name=\"" + name + "\"><table:table-column " +
                     "table:number-columns-repeated=\"" + std::to_string(columns) +
-                    "\"/><table:table-header-rows><table:table-row table:style-name=\"ro1\">";
+                    "\"/><table:table-header-rows>" + row;
     for (int c = 1; c <= columns; ++c)
       x += "<table:table-cell office:value-type=\"string\"><text:p>" + name + "H" +
            std::to_string(c) + "</text:p></table:table-cell>";
     x += "</table:table-row></table:table-header-rows>";
     for (int r = 1; r <= rows; ++r) {
-      x += "<table:table-row table:style-name=\"ro1\"><table:table-cell "
-           "office:value-type=\"string\"><text:p>" +
-           name + "-R" + std::to_string(r) + "</text:p></table:table-cell>";
+      x += row + "<table:table-cell office:value-type=\"string\"><text:p>" + name + "-R" +
+           std::to_string(r) + "</text:p></table:table-cell>";
       for (int c = 1; c < columns; ++c) {
         const std::string v = std::to_string(r * 100 + c);
         x += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" +
@@ -165,7 +168,7 @@ class PrintLayoutPeerFixture : public ::testing::Test {
     }
     return x + "</table:table>";
   }
-  static std::string Workbook() {
+  static std::string Workbook(const std::string& sheets) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -190,8 +193,45 @@ class PrintLayoutPeerFixture : public ::testing::Test {
            "<text:page-count>1</text:page-count></text:p></style:region-center></style:header>"
            "<style:footer style:display=\"false\"/></style:master-page></office:master-styles>"
            "<office:body><office:spreadsheet>" +
-           SheetXml("Alpha", 40, 14) + SheetXml("Beta", 70, 4) + SheetXml("Gamma", 150, 6) +
-           "</office:spreadsheet></office:body></office:document>";
+           sheets + "</office:spreadsheet></office:body></office:document>";
+  }
+  // Our PDF of LibreOffice's XLSX of the workbook has LibreOffice's pages with its words.
+  void ExpectLibreOfficesPages(const std::string& sheets) {
+    soffice_ = test::FindProgram("soffice");
+    const std::string pdftotext = test::FindProgram("pdftotext");
+    if (soffice_.empty() || pdftotext.empty() || test::FindProgram("pdfinfo").empty())
+      QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
+    ASSERT_TRUE(Convert("xlsx", dir_.Write(u"book.fods", Workbook(sheets))));
+    ASSERT_TRUE(Convert("pdf", dir_.File(u"book.xlsx")));
+    const std::string bytes = test::ReadFile(dir_.File(u"book.xlsx"));
+    ASSERT_FALSE(bytes.empty());
+    CustomSpreadSheet book;
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    book.LoadFromStream(stream, &SpreadSheetXLSXFormat::Instance());
+
+    SpreadSheetPrintLayout layout(book);
+    platform::printing::PrintJob job;
+    job.OutputFile = dir_.File(u"ours.pdf");
+    ASSERT_TRUE(layout.Print(job));
+    const int theirs = PdfPages(dir_.File(u"book.pdf"));
+    ASSERT_GT(theirs, 0);
+    EXPECT_EQ(PdfPages(job.OutputFile), theirs);
+    EXPECT_EQ(layout.PageCount(), theirs);
+    const auto ourWords = PageWords(pdftotext, job.OutputFile, theirs);
+    const auto theirWords = PageWords(pdftotext, dir_.File(u"book.pdf"), theirs);
+    for (int p = 0; p < theirs; ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const std::vector<std::string>& ours = ourWords[static_cast<size_t>(p)];
+      const std::vector<std::string>& their = theirWords[static_cast<size_t>(p)];
+      std::vector<std::string> onlyOurs, onlyTheirs;
+      std::set_difference(ours.begin(), ours.end(), their.begin(), their.end(),
+                          std::back_inserter(onlyOurs));
+      std::set_difference(their.begin(), their.end(), ours.begin(), ours.end(),
+                          std::back_inserter(onlyTheirs));
+      EXPECT_TRUE(onlyOurs.empty() && onlyTheirs.empty())
+          << "ours alone: " << ::testing::PrintToString(onlyOurs)
+          << "\nLibreOffice's alone: " << ::testing::PrintToString(onlyTheirs);
+    }
   }
   bool Convert(const std::string& format, const core::String& file) {
     std::string output;
@@ -229,41 +269,14 @@ class PrintLayoutPeerFixture : public ::testing::Test {
 };
 
 TEST_F(PrintLayoutPeerFixture, PrintsTheSamePagesAsLibreOffice) {
-  soffice_ = test::FindProgram("soffice");
-  const std::string pdftotext = test::FindProgram("pdftotext");
-  if (soffice_.empty() || pdftotext.empty() || test::FindProgram("pdfinfo").empty())
-    QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
-  ASSERT_TRUE(Convert("xlsx", dir_.Write(u"book.fods", Workbook())));
-  ASSERT_TRUE(Convert("pdf", dir_.File(u"book.xlsx")));
-  const std::string bytes = test::ReadFile(dir_.File(u"book.xlsx"));
-  ASSERT_FALSE(bytes.empty());
-  CustomSpreadSheet book;
-  core::MemoryStream stream(bytes.data(), bytes.size());
-  book.LoadFromStream(stream, &SpreadSheetXLSXFormat::Instance());
+  ExpectLibreOfficesPages(SheetXml("Alpha", 40, 14) + SheetXml("Beta", 70, 4) +
+                          SheetXml("Gamma", 150, 6));
+}
 
-  SpreadSheetPrintLayout layout(book);
-  platform::printing::PrintJob job;
-  job.OutputFile = dir_.File(u"ours.pdf");
-  ASSERT_TRUE(layout.Print(job));
-  const int theirs = PdfPages(dir_.File(u"book.pdf"));
-  ASSERT_GT(theirs, 0);
-  EXPECT_EQ(PdfPages(job.OutputFile), theirs);
-  EXPECT_EQ(layout.PageCount(), theirs);
-  const auto ourWords = PageWords(pdftotext, job.OutputFile, theirs);
-  const auto theirWords = PageWords(pdftotext, dir_.File(u"book.pdf"), theirs);
-  for (int p = 0; p < theirs; ++p) {
-    SCOPED_TRACE("page " + std::to_string(p + 1));
-    const std::vector<std::string>& ours = ourWords[static_cast<size_t>(p)];
-    const std::vector<std::string>& their = theirWords[static_cast<size_t>(p)];
-    std::vector<std::string> onlyOurs, onlyTheirs;
-    std::set_difference(ours.begin(), ours.end(), their.begin(), their.end(),
-                        std::back_inserter(onlyOurs));
-    std::set_difference(their.begin(), their.end(), ours.begin(), ours.end(),
-                        std::back_inserter(onlyTheirs));
-    EXPECT_TRUE(onlyOurs.empty() && onlyTheirs.empty())
-        << "ours alone: " << ::testing::PrintToString(onlyOurs)
-        << "\nLibreOffice's alone: " << ::testing::PrintToString(onlyTheirs);
-  }
+// Rows at LibreOffice's own height for their font keep the height the file gives them, so
+// as many rows fit a page as in LibreOffice.
+TEST_F(PrintLayoutPeerFixture, RowsKeepTheHeightLibreOfficeStored) {
+  ExpectLibreOfficesPages(SheetXml("Delta", 230, 3, false));
 }
 
 }  // namespace
