@@ -316,6 +316,10 @@ struct SpreadSheetHeaderFooterFont {
   int32_t Size = 11;
   bool StrikeOut = false;
   bool Underline = false;
+  // Set by a printing expander's font-name code; an empty name keeps the sheet's font.
+  String Name;
+  bool Bold = false;
+  bool Italic = false;
 };
 
 // Expands "&" codes through a table of functions by code letter. The page, date, time and

@@ -267,6 +267,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
 
   // Fills.
   for (const Item& it : items) {
+    if (options.BlackAndWhite) break;
     const SpreadSheetBrushHandle* b = it.Style ? it.Style->Brush() : nullptr;
     if (!b || b->BackgroundColor == clDefault || b->BackgroundColor == clNone) continue;
     gfx::Brush fill;
@@ -277,7 +278,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
 
   // Data bars: from the axis (or the left edge) to the bar's end, in the cell's padding.
   for (const Item& it : items) {
-    if (!it.Bar) continue;
+    if (!it.Bar || options.BlackAndWhite) continue;
     const SpreadSheetCellDataBar& bar = *it.Bar;
     const core::Rect& b = it.Bounds;
     const int32_t inset = std::max(1, ZoomedPixels(2, zoom));
@@ -338,7 +339,9 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
       font.Underline = FontHas(f->Style, FontStyle::fsUnderline);
       font.StrikeOut = FontHas(f->Style, FontStyle::fsStrikeOut);
     }
-    const uint32_t color = ColorOr(shown.FormattedValue.Color, f ? ColorOr(f->Color, 0) : 0);
+    const uint32_t color = options.BlackAndWhite
+                               ? 0
+                               : ColorOr(shown.FormattedValue.Color, f ? ColorOr(f->Color, 0) : 0);
     canvas.SetFont(font, color);
     const SpreadSheetCellDataType type = cell->DisplayValueDataType();
     SpreadSheetDataAlignHorz horz = it.Style->AlignHorz();
@@ -432,7 +435,7 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     for (int s = 0; s < kBorderCount; ++s)
       if (HasBorder(b->BorderStyle[s]))
         DrawBorderSide(canvas, it.Bounds, static_cast<Border>(s), b->BorderStyle[s],
-                       b->BorderColor[s]);
+                       options.BlackAndWhite ? Color(0) : b->BorderColor[s]);
   }
 
   // Comment marks: a red triangle in the top right corner of each cell with a comment.

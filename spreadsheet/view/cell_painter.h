@@ -26,6 +26,8 @@ struct SpreadSheetCellPaintOptions {
   bool CommentMarks = true;
   // What an error value shows: 0 its text, 1 nothing, 2 "--", 3 "#N/A".
   uint8_t ErrorText = 0;
+  // Printed in black and white: no fills or data bars, texts and borders black.
+  bool BlackAndWhite = false;
 };
 
 class SpreadSheetCellPainter {

@@ -102,7 +102,7 @@ gfx::ShapeOutline OutlineOf(SpreadSheetShapeType type) {
 // The box's text laid out in its unturned box `r`; `angle` (degrees, clockwise) turns it
 // about the box's centre.
 void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const core::Rect& r,
-              int32_t zoom, double angle) {
+              int32_t zoom, double angle, bool blackAndWhite) {
   const String text = box.TextAsString();
   if (text.empty()) return;
   const SpreadSheetFontHandle& handle = *box.Font().GetHandle();
@@ -113,7 +113,7 @@ void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const co
   font.Italic = HasStyle(handle.Style, FontStyle::fsItalic);
   font.Underline = HasStyle(handle.Style, FontStyle::fsUnderline);
   font.StrikeOut = HasStyle(handle.Style, FontStyle::fsStrikeOut);
-  const uint32_t color = handle.Color == clDefault ? 0 : handle.Color;
+  const uint32_t color = handle.Color == clDefault || blackAndWhite ? 0 : handle.Color;
   canvas.SetFont(font, color);
   const core::Rect& o = box.ContentOffsets();
   const core::Rect inner{r.Left + o.Left * zoom / 100, r.Top + o.Top * zoom / 100,
@@ -161,7 +161,7 @@ void DrawText(gfx::Canvas& canvas, const SpreadSheetCustomTextBox& box, const co
 
 void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer& container,
                                        const core::Point& origin, int32_t zoom,
-                                       const core::Point& at) {
+                                       const core::Point& at, bool blackAndWhite) {
   if (!container.Visible()) return;
   auto* shapeContainer = dynamic_cast<SpreadSheetShapeContainer*>(&container);
   if (!shapeContainer) return;
@@ -185,7 +185,11 @@ void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer
   const gfx::ShapeOutline outline = OutlineOf(shape.ShapeType());
   const double radius = std::min(r.Width(), r.Height()) / 6.0;
   bool fill = false;
-  const gfx::Paint fillPaint = PaintOf(shape.Brush(), r, fill);
+  gfx::Paint fillPaint = PaintOf(shape.Brush(), r, fill);
+  if (blackAndWhite) {
+    fillPaint = gfx::Paint();
+    fillPaint.Argb = 0xFFFFFFFF;
+  }
   if (fill) canvas.FillShape(outline, r, radius, fillPaint);
   if (auto* picture = dynamic_cast<SpreadSheetPictureContainer*>(&container)) {
     const gfx::Image* image = picture->Picture().Image();
@@ -203,7 +207,8 @@ void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer
   }
   const gfx::GPPen& pen = shape.Pen();
   bool stroke = false;
-  const gfx::Paint strokePaint = PaintOf(pen.Brush, r, stroke);
+  gfx::Paint strokePaint = PaintOf(pen.Brush, r, stroke);
+  if (blackAndWhite) strokePaint = gfx::Paint();  // solid black
   if (stroke && pen.Width > 0)
     canvas.StrokeShape(outline, r, radius, strokePaint,
                        gfx::Stroke{pen.Width * scale, DashOf(pen.Style)});
@@ -213,7 +218,7 @@ void SpreadSheetContainerPainter::Draw(gfx::Canvas& canvas, SpreadSheetContainer
     DrawText(canvas, box->CustomTextBox(),
              core::Rect{static_cast<int32_t>(r.Left), static_cast<int32_t>(r.Top),
                         static_cast<int32_t>(r.Right), static_cast<int32_t>(r.Bottom)},
-             zoom, container.IsRotationSupported() ? t.RotationAngle() : 0);
+             zoom, container.IsRotationSupported() ? t.RotationAngle() : 0, blackAndWhite);
 }
 
 void SpreadSheetContainerPainter::DrawAll(gfx::Canvas& canvas, SpreadSheetCustomView& sheet,

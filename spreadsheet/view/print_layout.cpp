@@ -15,10 +15,12 @@
 #include "platform/printing/print_job.h"
 #include "platform/text/date_format.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/style_handles.h"
@@ -36,6 +38,10 @@ constexpr int32_t kMinScalePercent = 10;
 constexpr int32_t kHeadingPadding = 8;  // sheet pixels around a row number
 constexpr uint32_t kHeadingFill = 0xEEEEEE;
 constexpr uint32_t kHeadingLine = 0x999999;
+// The comments printed after a sheet: 10-point lines, the texts beside their cell names.
+constexpr double kCommentFontPt = 10;
+constexpr double kCommentLinePt = 12;
+constexpr double kCommentIndentPt = 54;
 
 // A span of items [First, Last] on one axis of a page.
 struct PrintBand {
@@ -148,6 +154,27 @@ class PrintingHeaderFooterExpander final : public SpreadSheetAbstractHeaderFoote
     return core::U16(std::to_string(PageTotal));
   }
   String EvalSheetName(StringView, size_t&) override { return SheetName; }
+  // "&\"Name,Style\"": the name ("-" keeps the current one) and Bold, Italic or both
+  // (Regular neither) for the section.
+  String EvalFontName(StringView text, size_t& position) override {
+    const size_t start = position;
+    SpreadSheetAbstractHeaderFooterMacroExpander::EvalFontName(text, position);
+    if (!CurrentFont) return String();
+    const size_t end = position > start && text[position - 1] == u'"' ? position - 1 : position;
+    const StringView code = text.substr(start, end - start);
+    const size_t comma = code.find(u',');
+    const StringView name = code.substr(0, comma);
+    if (!name.empty() && name != u"-") CurrentFont->Name = String(name);
+    if (comma != StringView::npos) {
+      String style(code.substr(comma + 1));
+      for (char16_t& c : style)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      CurrentFont->Bold = style.find(u"bold") != String::npos;
+      CurrentFont->Italic =
+          style.find(u"italic") != String::npos || style.find(u"oblique") != String::npos;
+    }
+    return String();
+  }
   String EvalFile(StringView, size_t&) {
     const size_t slash = FileName.find_last_of(u'/');
     return slash == String::npos ? FileName : FileName.substr(slash + 1);
@@ -230,6 +257,14 @@ SpreadSheetPrintSetup SpreadSheetPrintLayout::ResolveSetup(SpreadSheetTableView&
   setup.CenterVertically = print.Printing().ActualVerticalCentered();
   setup.OverThenDown = print.Printing().ActualPageOrder() ==
                        SpreadSheetTableViewOptionsPrintPrintingPageOrder::opppOverThenDown;
+  setup.BlackAndWhite = print.Printing().ActualBlackAndWhite();
+  setup.Draft = print.Printing().ActualDraft();
+  using Comments = SpreadSheetTableViewOptionsPrintSourceCellComments;
+  const Comments comments = print.Source().CellComments();
+  setup.Comments = comments == Comments::psccAsDisplayed ? 1
+                   : comments == Comments::psccAtEnd     ? 2
+                                                         : 0;
+  if (setup.Draft) setup.GridLines = false;
   return setup;
 }
 
@@ -271,6 +306,7 @@ Area SpreadSheetPrintLayout::PrintedArea(SpreadSheetTableView& sheet) {
 void SpreadSheetPrintLayout::Paginate() {
   pages_.clear();
   setups_.clear();
+  comments_.clear();
   firstNumber_ = 1;
   if (!sheets_.empty()) {
     const uint32_t first = sheets_.front()->OptionsPrint().Page().FirstPageNumber();
@@ -346,6 +382,108 @@ void SpreadSheetPrintLayout::AddSheet(SpreadSheetTableView& sheet) {
     for (const PrintBand& c : columns.Bands)
       for (const PrintBand& r : rows.Bands) addPage(c, r);
   }
+  if (setup.Comments == 2) AddCommentPages(sheet, area, sheetIndex);
+}
+
+void SpreadSheetPrintLayout::AddCommentPages(SpreadSheetTableView& sheet, const Area& area,
+                                             int32_t sheetIndex) {
+  using namespace print_layout_detail;
+  // The comments of the printed cells, row by row.
+  std::vector<SpreadSheetCommentContainer*> found;
+  SpreadSheetContainers& containers = sheet.Containers();
+  for (int32_t i = 0; i < containers.Count(); ++i)
+    if (auto* comment = dynamic_cast<SpreadSheetCommentContainer*>(containers.Items(i)))
+      if (SpreadSheetCell* cell = comment->Cell())
+        if (cell->RowIndex() >= area.Top && cell->RowIndex() <= area.Bottom &&
+            cell->ColumnIndex() >= area.Left && cell->ColumnIndex() <= area.Right)
+          found.push_back(comment);
+  std::stable_sort(found.begin(), found.end(), [](auto* a, auto* b) {
+    return std::pair(a->Cell()->RowIndex(), a->Cell()->ColumnIndex()) <
+           std::pair(b->Cell()->RowIndex(), b->Cell()->ColumnIndex());
+  });
+  const SpreadSheetPrintSetup& setup = setups_[static_cast<size_t>(sheetIndex)];
+  // Lines are broken at spaces to the width beside the names (half an em a character).
+  const size_t perLine = static_cast<size_t>(
+      std::max(8.0, (setup.PaperWidth - setup.MarginLeft - setup.MarginRight - kCommentIndentPt) /
+                        (kCommentFontPt / 2)));
+  const int32_t linesPerPage =
+      std::max(1, static_cast<int32_t>((setup.PaperHeight - setup.MarginTop - setup.MarginBottom) /
+                                       kCommentLinePt));
+  SpreadSheetPrintPage page;
+  page.Sheet = &sheet;
+  page.SheetIndex = sheetIndex;
+  int32_t used = 0;
+  for (SpreadSheetCommentContainer* comment : found) {
+    SpreadSheetPrintedComment printed;
+    printed.Cell = ColumnName(comment->Cell()->ColumnIndex()) +
+                   core::U16(std::to_string(comment->Cell()->RowIndex() + 1)) + u":";
+    const String text = comment->TextBox().TextAsString();
+    int32_t lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find_first_of(u"\r\n", start);
+      if (end == String::npos) end = text.size();
+      String line = text.substr(start, end - start);
+      while (line.size() > perLine) {
+        size_t cut = line.rfind(u' ', perLine);
+        if (cut == String::npos || cut == 0) cut = perLine;
+        printed.Text += line.substr(0, cut) + u"\n";
+        ++lines;
+        line.erase(0, line[cut] == u' ' ? cut + 1 : cut);
+      }
+      printed.Text += line + u"\n";
+      ++lines;
+      if (end >= text.size()) break;
+      start = end + 1;
+      if (text[end] == u'\r' && start < text.size() && text[start] == u'\n') ++start;
+    }
+    printed.Text.pop_back();
+    // A comment and the empty line after it; a comment longer than a page has one alone.
+    const int32_t needed = lines + 1;
+    if (page.CommentCount > 0 && used + lines > linesPerPage) {
+      pages_.push_back(page);
+      page.FirstComment += page.CommentCount;
+      page.CommentCount = 0;
+      used = 0;
+    }
+    if (page.CommentCount == 0) page.FirstComment = static_cast<int32_t>(comments_.size());
+    comments_.push_back(std::move(printed));
+    ++page.CommentCount;
+    used += needed;
+  }
+  if (page.CommentCount > 0) pages_.push_back(page);
+}
+
+void SpreadSheetPrintLayout::DrawComments(const SpreadSheetPrintPage& page,
+                                          platform::graphics::Canvas& canvas, double dpi) {
+  using namespace print_layout_detail;
+  const SpreadSheetPrintSetup& setup = SetupOfPage(static_cast<int32_t>(&page - pages_.data()));
+  const double devicePerPoint = dpi / kPointsPerInch;
+  platform::fonts::FontDescription font;
+  font.Name = u"Arial";
+  // The canvas takes sizes in points at 96 per inch.
+  font.SizeInPoints = static_cast<float>(kCommentFontPt * dpi / 96.0);
+  canvas.SetFont(font, 0);
+  canvas.SetBackgroundMode(platform::graphics::BackgroundMode::Transparent);
+  const int32_t x0 = static_cast<int32_t>(std::lround(setup.MarginLeft * devicePerPoint));
+  const int32_t x1 =
+      static_cast<int32_t>(std::lround((setup.MarginLeft + kCommentIndentPt) * devicePerPoint));
+  double y = setup.MarginTop;
+  for (int32_t i = page.FirstComment; i < page.FirstComment + page.CommentCount; ++i) {
+    const SpreadSheetPrintedComment& comment = comments_[static_cast<size_t>(i)];
+    canvas.TextOut(x0, static_cast<int32_t>(std::lround(y * devicePerPoint)), comment.Cell);
+    size_t start = 0;
+    while (true) {
+      const size_t end = comment.Text.find(u'\n', start);
+      const String line = comment.Text.substr(start, end == String::npos ? end : end - start);
+      if (!line.empty())
+        canvas.TextOut(x1, static_cast<int32_t>(std::lround(y * devicePerPoint)), line);
+      y += kCommentLinePt;
+      if (end == String::npos) break;
+      start = end + 1;
+    }
+    y += kCommentLinePt;
+  }
 }
 
 String SpreadSheetPrintLayout::PreviewHeaderFooter(StringView text, StringView sheetCaption) {
@@ -381,6 +519,7 @@ void SpreadSheetPrintLayout::PageBreaks(SpreadSheetTableView& sheet, std::vector
   rows.clear();
   SpreadSheetPrintLayout layout(sheet);
   for (const SpreadSheetPrintPage& p : layout.pages_) {
+    if (p.CommentCount > 0) continue;
     if (p.Cells.Left > 0) columns.push_back(p.Cells.Left);
     if (p.Cells.Top > 0) rows.push_back(p.Cells.Top);
   }
@@ -405,6 +544,12 @@ void SpreadSheetPrintLayout::DrawPage(int32_t index, platform::graphics::Canvas&
   if (index < 0 || index >= PageCount()) return;
   const SpreadSheetPrintPage& page = Page(index);
   const SpreadSheetPrintSetup& setup = SetupOfPage(index);
+  if (page.CommentCount > 0) {
+    DrawComments(page, canvas, dpi);
+    DrawHeaderFooter(page, canvas, dpi, false);
+    DrawHeaderFooter(page, canvas, dpi, true);
+    return;
+  }
   SpreadSheetTableView& sheet = *page.Sheet;
   const double devicePerPoint = dpi / kPointsPerInch;
   const int32_t zoom =
@@ -445,6 +590,7 @@ void SpreadSheetPrintLayout::DrawPage(int32_t index, platform::graphics::Canvas&
   SpreadSheetCellPaintOptions options;
   options.GridLines = setup.GridLines ? 1 : 0;
   options.CommentMarks = false;
+  options.BlackAndWhite = setup.BlackAndWhite;
   using ErrorIndication = SpreadSheetTableViewOptionsPrintSourceErrorIndication;
   switch (sheet.OptionsPrint().Source().ActualErrorIndication()) {
     case ErrorIndication::pseiBlank:
@@ -478,10 +624,17 @@ void SpreadSheetPrintLayout::DrawPage(int32_t index, platform::graphics::Canvas&
   canvas.SaveClip();
   canvas.IntersectClipRect(
       core::Rect{xBody, yBody, xBody + AtZoom(bodyWidth, zoom), yBody + AtZoom(bodyHeight, zoom)});
-  SpreadSheetContainerPainter::DrawAll(canvas, sheet,
-                                       core::Point{cols.GetAbsolutePosition(page.Cells.Left),
-                                                   rows.GetAbsolutePosition(page.Cells.Top)},
-                                       zoom, core::Point{xBody, yBody});
+  // Comments only when they print as shown; a draft has no other objects.
+  const core::Point objectsOrigin{cols.GetAbsolutePosition(page.Cells.Left),
+                                  rows.GetAbsolutePosition(page.Cells.Top)};
+  SpreadSheetContainers& containers = sheet.Containers();
+  for (int32_t i = 0; i < containers.Count(); ++i) {
+    SpreadSheetContainer& object = *containers.Items(i);
+    const bool comment = dynamic_cast<SpreadSheetCommentContainer*>(&object) != nullptr;
+    if (comment ? setup.Comments != 1 : setup.Draft) continue;
+    SpreadSheetContainerPainter::Draw(canvas, object, objectsOrigin, zoom,
+                                      core::Point{xBody, yBody}, setup.BlackAndWhite);
+  }
   canvas.RestoreClip();
 
   if (setup.Headings) {
@@ -583,12 +736,15 @@ void SpreadSheetPrintLayout::DrawHeaderFooter(const SpreadSheetPrintPage& page,
     expander.CurrentFont = &current;
     const String expanded = expander.Expand(sections[s]);
     platform::fonts::FontDescription font;
-    font.Name = fontName;
+    font.Name = current.Name.empty() ? fontName : current.Name;
     // The canvas takes sizes in points at 96 per inch.
     font.SizeInPoints = static_cast<float>(current.Size * scale * dpi / 96.0);
+    font.Bold = current.Bold;
+    font.Italic = current.Italic;
     font.Underline = current.Underline;
     font.StrikeOut = current.StrikeOut;
-    canvas.SetFont(font, current.FontColor == clDefault ? 0 : current.FontColor);
+    canvas.SetFont(font,
+                   current.FontColor == clDefault || setup.BlackAndWhite ? 0 : current.FontColor);
     std::vector<String> lines;
     size_t start = 0;
     while (start <= expanded.size()) {

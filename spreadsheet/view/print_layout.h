@@ -38,6 +38,16 @@ struct SpreadSheetPrintSetup {
   bool CenterHorizontally = false;
   bool CenterVertically = false;
   bool OverThenDown = false;
+  bool BlackAndWhite = false;
+  bool Draft = false;  // without grid lines and drawing objects
+  // Comments: 0 not printed, 1 as the sheet shows them, 2 on pages after the sheet's.
+  uint8_t Comments = 0;
+};
+
+// A comment printed on the pages after its sheet: its cell's name and its text.
+struct SpreadSheetPrintedComment {
+  core::String Cell;
+  core::String Text;
 };
 
 // One printed page: the cells it shows, the repeated rows and columns above and left of
@@ -49,6 +59,9 @@ struct SpreadSheetPrintPage {
   Area RepeatedRows{0, 0, -1, -1};     // columns as Cells, the repeated rows
   Area RepeatedColumns{0, 0, -1, -1};  // rows as Cells, the repeated columns
   int32_t Number = 1;                  // what "&P" shows
+  // A page of the sheet's comments instead of cells: the first and how many.
+  int32_t FirstComment = 0;
+  int32_t CommentCount = 0;
 };
 
 class SpreadSheetPrintLayout {
@@ -103,12 +116,16 @@ class SpreadSheetPrintLayout {
 
  private:
   void AddSheet(SpreadSheetTableView& sheet);
+  void AddCommentPages(SpreadSheetTableView& sheet, const Area& area, int32_t sheetIndex);
+  void DrawComments(const SpreadSheetPrintPage& page, platform::graphics::Canvas& canvas,
+                    double dpi);
   void DrawHeaderFooter(const SpreadSheetPrintPage& page, platform::graphics::Canvas& canvas,
                         double dpi, bool footer);
 
   std::vector<SpreadSheetTableView*> sheets_;
   std::vector<SpreadSheetPrintSetup> setups_;
   std::vector<SpreadSheetPrintPage> pages_;
+  std::vector<SpreadSheetPrintedComment> comments_;
   int32_t firstNumber_ = 1;
 };
 

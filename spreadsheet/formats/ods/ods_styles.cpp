@@ -283,6 +283,9 @@ void TableStyle::ApplyTo(SpreadSheetTableView& sheet) const {
       if (layout->Scale > 0) page.SetScale(layout->Scale);
       print.Source().SetGridLines(layout->GridLines);
       print.Source().SetHeaders(layout->Headers);
+      if (layout->CommentsAtEnd)
+        print.Source().SetCellComments(
+            SpreadSheetTableViewOptionsPrintSourceCellComments::psccAtEnd);
     }
   }
   sheet.SetVisible(Visible);
@@ -774,6 +777,7 @@ void StyleSet::ReadPageLayout(const Element& element) {
         ODSContainsWord(*print, u"headers") ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;
     layout.GridLines =
         ODSContainsWord(*print, u"grid") ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;
+    layout.CommentsAtEnd = ODSContainsWord(*print, u"annotations");
   }
   layout.FirstPageNumber =
       static_cast<uint32_t>(ODSLeadingInteger(p->Attr(kStyleNs, "first-page-number")));

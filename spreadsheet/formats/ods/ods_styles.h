@@ -82,6 +82,7 @@ struct TableItemStyle {
 struct PageLayout {
   DefaultBoolean CenterHorz = DefaultBoolean::bDefault, CenterVert = DefaultBoolean::bDefault;
   DefaultBoolean GridLines = DefaultBoolean::bDefault, Headers = DefaultBoolean::bDefault;
+  bool CommentsAtEnd = false;  // the page style prints the notes
   uint32_t FirstPageNumber = 0;
   uint8_t Orientation = 0;       // 0 default, 1 landscape, 2 portrait
   uint8_t PageOrder = 0;         // 0 default, 1 down then over, 2 over then down

@@ -13,13 +13,18 @@
 
 #include "core/stream.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_image.h"
 #include "platform/printing/print_job.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/container_calculator.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -135,6 +140,88 @@ TEST_F(PrintLayoutFixture, PagesFollowThePrintOptions) {
   }
 }
 
+// What a page shows under the options that change it: black and white takes the colours,
+// a draft drops grid lines and drawing objects, comments print only as the sheet shows
+// them, and comments at the end get pages of their own after the sheet's.
+TEST_F(PrintLayoutFixture, PrintOptionsChangeWhatAPageShows) {
+  namespace gfx = platform::graphics;
+  using Comments = SpreadSheetTableViewOptionsPrintSourceCellComments;
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = MakeSheet(book, 20, 2);
+  sheet.OptionsPrint().Source().Area().SetRect({0, 0, 5, 19});
+  sheet.GetCell(0, 0)->Style().Brush().SetBackgroundColor(0x0000FF);  // A1 red
+  sheet.GetCell(1, 0)->Style().Font().SetColor(0xFF0000);             // A2 blue text
+  sheet.OptionsPrint().Source().SetGridLines(DefaultBoolean::bTrue);
+  auto* shape = static_cast<SpreadSheetShapeContainer*>(
+      sheet.Containers().Add(&SpreadSheetShapeContainer::CreateInstance));
+  shape->SetAnchorType(SpreadSheetContainerAnchorType::catAbsolute);
+  shape->Calculator().UpdateAnchors(core::Rect{100, 200, 200, 260});
+  gfx::GPBrush green;
+  green.Color = 0xFF00C000;
+  shape->Shape().SetBrush(green);
+  SpreadSheetCommentContainer* comment =
+      sheet.Containers().AddCommentContainer(sheet.CreateCell(4, 2));  // C5, over D5:E8
+  comment->TextBox().SetTextAsString(u"Check this figure");
+  comment->SetVisible(true);
+  const core::Rect commentBox = comment->Calculator().CalculateBounds();
+  // Pixels of page 1 at 96 per inch, the body's corner at the half-inch margins.
+  struct Counts {
+    int Colourful = 0, Grid = 0, Shape = 0, CommentInk = 0;
+  };
+  const auto draw = [&](int32_t pageIndex) {
+    SpreadSheetPrintLayout layout(book);
+    gfx::ImageCanvas canvas(794, 1123);
+    gfx::Brush white;
+    white.Color = 0xFFFFFF;
+    canvas.SetBrush(white);
+    canvas.FillRect({0, 0, 794, 1123});
+    layout.DrawPage(pageIndex, canvas, 96);
+    Counts n;
+    for (int32_t y = 0; y < 1123; ++y)
+      for (int32_t x = 0; x < 794; ++x) {
+        const uint32_t c = canvas.Pixel(x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 60) ++n.Colourful;
+        if (c == 0xD4D4D4) ++n.Grid;
+        const core::Point at{x - 48, y - 48};
+        if (at.X >= 100 && at.X < 200 && at.Y >= 200 && at.Y < 260 && g > 150 && r < 100) ++n.Shape;
+        if (at.X > commentBox.Left && at.X < commentBox.Right && at.Y > commentBox.Top &&
+            at.Y < commentBox.Bottom && r < 0x80 && g < 0x80 && b < 0x80)
+          ++n.CommentInk;
+      }
+    return n;
+  };
+  const Counts plain = draw(0);
+  EXPECT_GT(plain.Grid, 0);
+  EXPECT_GT(plain.Shape, 0);
+  EXPECT_EQ(plain.CommentInk, 0);  // comments do not print by default
+  sheet.OptionsPrint().Source().SetCellComments(Comments::psccAsDisplayed);
+  EXPECT_GT(draw(0).CommentInk, 0);
+  sheet.OptionsPrint().Printing().BlackAndWhite = DefaultBoolean::bTrue;
+  const Counts mono = draw(0);
+  EXPECT_GT(plain.Colourful, mono.Colourful + 1000);
+  EXPECT_EQ(mono.Colourful, 0);
+  EXPECT_GT(mono.Grid, 0);
+  sheet.OptionsPrint().Printing().BlackAndWhite = DefaultBoolean::bDefault;
+  sheet.OptionsPrint().Source().SetCellComments(Comments::psccNone);
+  sheet.OptionsPrint().Printing().Draft = DefaultBoolean::bTrue;
+  const Counts draft = draw(0);
+  EXPECT_LT(draft.Grid * 100, plain.Grid);  // a few grey text edges at most
+  EXPECT_EQ(draft.Shape, 0);
+  EXPECT_GT(draft.Colourful, 0);  // cells keep their colours
+
+  // At the end: one more page listing the comment by its cell.
+  sheet.OptionsPrint().Source().SetCellComments(Comments::psccAtEnd);
+  SpreadSheetPrintLayout layout(book);
+  ASSERT_EQ(layout.PageCount(), 2);
+  EXPECT_EQ(layout.Page(1).CommentCount, 1);
+  EXPECT_EQ(draw(0).CommentInk, 0);
+  std::vector<int32_t> columns, rows;
+  SpreadSheetPrintLayout::PageBreaks(sheet, columns, rows);
+  EXPECT_EQ(rows, (std::vector<int32_t>{0, 20}));
+  EXPECT_EQ(columns, (std::vector<int32_t>{0, 6}));
+}
+
 // A workbook of three sheets made by LibreOffice (fit to one page wide, the first row
 // repeated, the header "&P of &N") printed through our print job to PDF: the same pages
 // with the same text as LibreOffice's PDF of the same file. Rows have a fixed height of
@@ -168,7 +255,7 @@ class PrintLayoutPeerFixture : public ::testing::Test {
     }
     return x + "</table:table>";
   }
-  static std::string Workbook(const std::string& sheets) {
+  static std::string Workbook(const std::string& sheets, const std::string& pagePrint = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -181,7 +268,9 @@ class PrintLayoutPeerFixture : public ::testing::Test {
            "<style:page-layout-properties fo:page-width=\"210mm\" fo:page-height=\"297mm\" "
            "style:print-orientation=\"portrait\" fo:margin-top=\"10mm\" "
            "fo:margin-bottom=\"10mm\" fo:margin-left=\"15mm\" fo:margin-right=\"15mm\" "
-           "style:scale-to-X=\"1\" style:scale-to-Y=\"0\"/><style:header-style>"
+           "style:scale-to-X=\"1\" style:scale-to-Y=\"0\"" +
+           (pagePrint.empty() ? std::string() : " style:print=\"" + pagePrint + "\"") +
+           "/><style:header-style>"
            "<style:header-footer-properties fo:min-height=\"5mm\" fo:margin-bottom=\"2mm\"/>"
            "</style:header-style><style:footer-style/></style:page-layout>"
            "<style:style style:name=\"ro1\" style:family=\"table-row\">"
@@ -195,19 +284,20 @@ class PrintLayoutPeerFixture : public ::testing::Test {
            "<office:body><office:spreadsheet>" +
            sheets + "</office:spreadsheet></office:body></office:document>";
   }
-  // Our PDF of LibreOffice's XLSX of the workbook has LibreOffice's pages with its words.
-  void ExpectLibreOfficesPages(const std::string& sheets) {
+  // Our PDF of LibreOffice's XLSX of the workbook has LibreOffice's pages with its words
+  // (`viaXlsx` false: of LibreOffice's ODS of it, both programs reading that).
+  void ExpectLibreOfficesPages(const std::string& sheets, bool viaXlsx = true,
+                               const std::string& pagePrint = "") {
     soffice_ = test::FindProgram("soffice");
     const std::string pdftotext = test::FindProgram("pdftotext");
     if (soffice_.empty() || pdftotext.empty() || test::FindProgram("pdfinfo").empty())
       QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
-    ASSERT_TRUE(Convert("xlsx", dir_.Write(u"book.fods", Workbook(sheets))));
-    ASSERT_TRUE(Convert("pdf", dir_.File(u"book.xlsx")));
-    const std::string bytes = test::ReadFile(dir_.File(u"book.xlsx"));
-    ASSERT_FALSE(bytes.empty());
+    const core::String source = dir_.Write(u"book.fods", Workbook(sheets, pagePrint));
+    ASSERT_TRUE(Convert(viaXlsx ? "xlsx" : "ods", source));
+    const core::String file = dir_.File(viaXlsx ? u"book.xlsx" : u"book.ods");
+    ASSERT_TRUE(Convert("pdf", file));
     CustomSpreadSheet book;
-    core::MemoryStream stream(bytes.data(), bytes.size());
-    book.LoadFromStream(stream, &SpreadSheetXLSXFormat::Instance());
+    book.LoadFromFile(file);
 
     SpreadSheetPrintLayout layout(book);
     platform::printing::PrintJob job;
@@ -271,6 +361,40 @@ class PrintLayoutPeerFixture : public ::testing::Test {
 TEST_F(PrintLayoutPeerFixture, PrintsTheSamePagesAsLibreOffice) {
   ExpectLibreOfficesPages(SheetXml("Alpha", 40, 14) + SheetXml("Beta", 70, 4) +
                           SheetXml("Gamma", 150, 6));
+}
+
+// Comments printed at the end of the sheet: LibreOffice's notes pages, each comment's cell
+// beside its text.
+TEST_F(PrintLayoutPeerFixture, CommentsAtTheEndAsLibreOfficePrintsThem) {
+  std::string sheet = SheetXml("Notes", 30, 3);
+  const std::string cell = "<table:table-cell office:value-type=\"string\"><text:p>Notes-R2";
+  const size_t at = sheet.find(cell);
+  ASSERT_NE(at, std::string::npos);
+  sheet.insert(at + cell.size() - std::string("<text:p>Notes-R2").size(),
+               "<office:annotation><text:p>First remark</text:p>"
+               "<text:p>on two lines</text:p></office:annotation>");
+  const std::string later = "<text:p>1502</text:p>";
+  const size_t at2 = sheet.find(later);
+  ASSERT_NE(at2, std::string::npos);
+  sheet.insert(at2, "<office:annotation><text:p>Second remark</text:p></office:annotation>");
+  ExpectLibreOfficesPages(sheet, false, "annotations");
+}
+
+// The header's font code picks the face and its style.
+TEST_F(PrintLayoutPeerFixture, HeaderFontCodeChoosesTheFace) {
+  const std::string pdffonts = test::FindProgram("pdffonts");
+  if (pdffonts.empty()) QV_PEER_MISSING() << "poppler-utils is not installed";
+  CustomSpreadSheet book;
+  book.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(u"Body");
+  book.ActiveSheetAsTable()->OptionsPrint().HeaderFooter().CommonHeader().SetCenterSection(
+      u"&\"DejaVu Serif,Bold Italic\"Title");
+  SpreadSheetPrintLayout layout(book);
+  platform::printing::PrintJob job;
+  job.OutputFile = dir_.File(u"font.pdf");
+  ASSERT_TRUE(layout.Print(job));
+  std::string fonts;
+  test::RunProgram({pdffonts, core::U8(job.OutputFile)}, fonts);
+  EXPECT_NE(fonts.find("DejaVuSerif-BoldItalic"), std::string::npos) << fonts;
 }
 
 // Rows at LibreOffice's own height for their font keep the height the file gives them, so
