@@ -303,8 +303,8 @@ bool SpreadSheetCell::PlainNumber(double& number) const {
       // As GetAsVariant: a date-formatted number is a date rounded to the nanosecond day
       // (which leaves a whole number as it is, so its format is not asked).
       number = value_.Float;
-      if (number >= 0 && number <= kCellMaxDate && number != static_cast<double>(static_cast<int64_t>(number)) &&
-          IsDateTimeFormat())
+      if (number >= 0 && number <= kCellMaxDate &&
+          number != static_cast<double>(static_cast<int64_t>(number)) && IsDateTimeFormat())
         number = std::round(number * 1e9) / 1e9;
       return true;
     default:
