@@ -40,6 +40,7 @@
 #include "olap/slice/slice_field.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
+#include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
@@ -155,13 +156,9 @@ void FormZVadeVavo::BuildWindow() {
   TitleBar.SetHeight(24);
   TitleLabel.SetParent(TitleBar, ui::Align::Client);
   TitleLabel.SetCaptionText(u"ZVadeVavo");
-  ToolBar.SetParent(*this, ui::Align::Top);
-  ToolBar.SetHeight(34);
-  ToolBarPages.SetParent(*this, ui::Align::Top);
-  ToolBarPages.SetHeight(34);
-  // Open to File Explorer on the first row, the rest on the second.
-  for (int i = 0; i < kActionCount; ++i)
-    ToolButtons[i].SetParent(i < 7 ? ToolBar : ToolBarPages, ui::Align::Left);
+  Ribbon.SetParent(*this, ui::Align::Top);
+  Ribbon.SetHeight(128);
+  Ribbon.ApplicationButton().Hide();  // the host has no backstage
   PanelFileExplorer.SetParent(*this, ui::Align::Left);
   PanelFileExplorer.SetWidth(300);
   PanelMain.SetParent(*this, ui::Align::Client);
@@ -290,39 +287,51 @@ void FormZVadeVavo::BuildWindow() {
 }
 
 void FormZVadeVavo::WireActions() {
-  // In the order of ToolButtons.
-  const shell::HostActionEntry entries[] = {
-      {ActionOpenFileDialog, u"Open", u"Open", [this] { ActionOpenFileDialogExecute(); }},
-      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
-      {ActionSaveAs, u"Save as...", u"SaveAs", [this] { ActionSaveAsExecute(); }},
-      {ActionExport, u"Export...", u"Export", [this] { ActionExportExecute(); }},
-      {ActionRefresh, u"Refresh", u"Refresh", [this] { ActionRefreshExecute(); }},
-      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
-       [this] { ActionUploadToServerExecute(); }},
-      {ActionShowHideFileExplorerPanel, u"File Explorer", u"FileExplorer",
-       [this] { ActionShowHideFileExplorerPanelExecute(); }},
-      {ActionShowCubePage, u" Cube ", u"Cube", [this] { ActionShowCubePageExecute(); }},
-      {ActionShowChartPage, u" Chart ", u"Chart", [this] { ActionShowChartPageExecute(); }},
-      {ActionShowDataPage, u" Data ", u"Data", [this] { ActionShowDataPageExecute(); }},
-      {ActionShowExportPage, u" Export (table) ", u"ExportTable",
-       [this] { ActionShowExportPageExecute(); }},
-      {ActionExportCubeToTable, u"Export to table", u"ExportToTable",
-       [this] { ActionExportCubeToTableExecute(); }},
-      {ActionPreviewCube, u"Preview Cube", u"PreviewCube",
+  constexpr auto L = ui::RibbonItem::Large;
+  constexpr auto S = ui::RibbonItem::Small;
+  ui::Button* b = ToolButtons;
+  const ui::RibbonRow rows[] = {
+      {u"Home", u"File", L, &b[0], &ActionOpenFileDialog, u"Open", u"Open", nullptr,
+       [this] { ActionOpenFileDialogExecute(); }},
+      {u"Home", u"File", L, &b[1], &ActionSave, u"Save", u"Save", nullptr,
+       [this] { ActionSaveExecute(); }},
+      {u"Home", u"File", L, &b[2], &ActionSaveAs, u"SaveAs", u"Save as...", nullptr,
+       [this] { ActionSaveAsExecute(); }},
+      {u"Home", u"File", L, &b[3], &ActionExport, u"Export", u"Export...", nullptr,
+       [this] { ActionExportExecute(); }},
+      {u"Home", u"File", L, &b[4], &ActionRefresh, u"Refresh", u"Refresh", nullptr,
+       [this] { ActionRefreshExecute(); }},
+      {u"Home", u"File", L, &b[5], &ActionUploadToServer, u"UploadToServer", u"Upload to Server",
+       nullptr, [this] { ActionUploadToServerExecute(); }},
+      {u"Home", u"View", L, &b[6], &ActionShowHideFileExplorerPanel, u"FileExplorer",
+       u"File Explorer", nullptr, [this] { ActionShowHideFileExplorerPanelExecute(); }},
+      {u"Home", u"View", L, &b[7], &ActionShowCubePage, u"Cube", u" Cube ", nullptr,
+       [this] { ActionShowCubePageExecute(); }},
+      {u"Home", u"View", L, &b[8], &ActionShowChartPage, u"Chart", u" Chart ", nullptr,
+       [this] { ActionShowChartPageExecute(); }},
+      {u"Home", u"View", L, &b[9], &ActionShowDataPage, u"Data", u" Data ", nullptr,
+       [this] { ActionShowDataPageExecute(); }},
+      {u"Home", u"View", L, &b[10], &ActionShowExportPage, u"ExportTable", u" Export (table) ",
+       nullptr, [this] { ActionShowExportPageExecute(); }},
+      {u"Home", u"Export", L, &b[11], &ActionExportCubeToTable, u"ExportToTable",
+       u"Export to table", nullptr, [this] { ActionExportCubeToTableExecute(); }},
+      {u"Home", u"Preview", S, &b[12], &ActionPreviewCube, u"PreviewCube", u"Preview Cube", nullptr,
        [this] { ActionPreviewCubeExecute(false); }},
-      {ActionPreviewCubeLand, u"Preview Cube (landscape)", u"PreviewCubeLand",
-       [this] { ActionPreviewCubeExecute(true); }},
-      {ActionPreviewChart, u"Preview Chart", u"PreviewChart",
-       [this] { ActionPreviewChartExecute(); }},
-      {ActionPreviewExport, u"Preview Export", u"PreviewExport",
-       [this] { ActionPreviewExportExecute(); }},
-      {ActionChart3D, u"3D", u"Chart3D", [this] {
+      {u"Home", u"Preview", S, &b[13], &ActionPreviewCubeLand, u"PreviewCubeLand",
+       u"Preview Cube (landscape)", nullptr, [this] { ActionPreviewCubeExecute(true); }},
+      {u"Home", u"Preview", S, &b[14], &ActionPreviewChart, u"PreviewChart", u"Preview Chart",
+       nullptr, [this] { ActionPreviewChartExecute(); }},
+      {u"Home", u"Preview", S, &b[15], &ActionPreviewExport, u"PreviewExport", u"Preview Export",
+       nullptr, [this] { ActionPreviewExportExecute(); }},
+      {u"Home", u"Chart", L, &b[16], &ActionChart3D, u"Chart3D", u"3D", nullptr,
+       [this] {
          ActionChart3D.SetChecked(!ActionChart3D.Checked());
          ActionChart3DExecute();
-       }}};
-  static_assert(std::size(entries) == kActionCount);
-  shell::WireHostActions(entries);
-  for (size_t i = 0; i < std::size(entries); ++i) entries[i].action.Bind(ToolButtons[i]);
+       }},
+  };
+  static_assert(std::size(rows) == kActionCount);
+  ui::BuildRibbon(Ribbon, rows);
+  Ribbon.SetActiveTab(0);
 }
 
 bool FormZVadeVavo::PrepareCubePreview(bool landscape) {

@@ -14,6 +14,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/views/sheet_grid_view.h"
@@ -73,9 +74,8 @@ class FormZVadeVavo : public platform::ui::Form {
   // The window's controls, by the names of its resource.
   platform::ui::Container TitleBar;
   platform::ui::Label TitleLabel;
-  // The host's actions in two rows: the file commands, then the pages, the previews and 3D.
-  platform::ui::Container ToolBar;
-  platform::ui::Container ToolBarPages;
+  // The host's actions on one ribbon tab: the file commands, the pages, the previews and 3D.
+  platform::ui::Ribbon Ribbon;
   platform::ui::Container PanelFileExplorer;
   platform::ui::Container PanelMain;
   platform::ui::PageControl PageControlMain;  // one sheet; its tabs are never shown
@@ -155,7 +155,7 @@ class FormZVadeVavo : public platform::ui::Form {
       ActionPreviewCube, ActionPreviewCubeLand, ActionPreviewChart, ActionPreviewExport,
       ActionChart3D;
   static constexpr int kActionCount = 17;
-  platform::ui::Button ToolButtons[kActionCount];  // one per action, in that order
+  platform::ui::Button ToolButtons[kActionCount];  // one per action, in the ribbon's order
 
   // The window's handlers.
   void Init();

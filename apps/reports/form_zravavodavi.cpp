@@ -7,6 +7,7 @@
 #include "apps/reports/report_preview_adapter.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
@@ -86,15 +87,14 @@ void FormZRavaVodavi::BuildWindow() {
   PageControlMain.AddPage(TabSheetViewer);
   PageControlMain.AddPage(TabSheetDesigner);
 
-  ToolBarViewer.SetParent(TabSheetViewer, ui::Align::Top);
-  ToolBarViewer.SetHeight(34);
-  for (ui::Button& b : ViewerButtons) b.SetParent(ToolBarViewer, ui::Align::Left);
+  // Each mode its ribbon (WireActions fills them), the host having no backstage.
+  for (ui::Ribbon* ribbon : {&RibbonViewer, &RibbonDesigner}) {
+    ribbon->SetParent(ribbon == &RibbonViewer ? TabSheetViewer : TabSheetDesigner, ui::Align::Top);
+    ribbon->SetHeight(128);
+    ribbon->ApplicationButton().Hide();
+  }
   PanelPreparedReport.SetParent(TabSheetViewer, ui::Align::Client);
 
-  ToolBarDesignerSheet.SetParent(TabSheetDesigner, ui::Align::Top);
-  ToolBarDesignerSheet.SetHeight(34);
-  for (ui::Button& b : DesignerButtons) b.SetParent(ToolBarDesignerSheet, ui::Align::Left);
-  for (ui::Button& b : DesignerTabButtons) b.SetParent(ToolBarDesignerSheet, ui::Align::Right);
   DesignerTabButtons[0].SetCaption(u"Designer");
   DesignerTabButtons[1].SetCaption(u"Preview");
   DesignerTabButtons[0].OnClick = [this] { qcPageControlReportDesignerChange(0); };
@@ -122,17 +122,31 @@ void FormZRavaVodavi::WireActions() {
        [this] { ActionShowHideFileExplorerPanelExecute(); }},
   };
   shell::WireHostActions(entries);
-  ui::Action* viewer[] = {&ActionOpenFileDialog, &ActionRefresh, &ActionExport,
-                          &ActionShowHideFileExplorerPanel};
-  for (size_t i = 0; i < std::size(viewer); ++i) viewer[i]->Bind(ViewerButtons[i]);
-  ui::Action* designer[] = {&ActionNew,
-                            &ActionOpenFileDialog,
-                            &ActionSave,
-                            &ActionSaveAs,
-                            &ActionUploadToServer,
-                            &ActionExport,
-                            &ActionShowHideFileExplorerPanel};
-  for (size_t i = 0; i < std::size(designer); ++i) designer[i]->Bind(DesignerButtons[i]);
+  constexpr auto L = ui::RibbonItem::Large;
+  ui::Button* v = ViewerButtons;
+  const ui::RibbonRow viewer[] = {
+      {u"Home", u"File", L, &v[0], &ActionOpenFileDialog, u"Open"},
+      {u"Home", u"File", L, &v[1], &ActionRefresh, u"Refresh"},
+      {u"Home", u"File", L, &v[2], &ActionExport, u"Export"},
+      {u"Home", u"View", L, &v[3], &ActionShowHideFileExplorerPanel, u"FileExplorer"},
+  };
+  ui::BuildRibbon(RibbonViewer, viewer);
+  ui::Button* d = DesignerButtons;
+  const ui::RibbonRow designer[] = {
+      {u"Home", u"File", L, &d[0], &ActionNew, u"New"},
+      {u"Home", u"File", L, &d[1], &ActionOpenFileDialog, u"Open"},
+      {u"Home", u"File", L, &d[2], &ActionSave, u"Save"},
+      {u"Home", u"File", L, &d[3], &ActionSaveAs, u"SaveAs"},
+      {u"Home", u"File", L, &d[4], &ActionUploadToServer, u"UploadToServer"},
+      {u"Home", u"File", L, &d[5], &ActionExport, u"Export"},
+      {u"Home", u"View", L, &d[6], &ActionShowHideFileExplorerPanel, u"FileExplorer"},
+      // The designer's two pages, by buttons of their own.
+      {u"Home", u"Pages", L, &DesignerTabButtons[0]},
+      {u"Home", u"Pages", L, &DesignerTabButtons[1]},
+  };
+  ui::BuildRibbon(RibbonDesigner, designer);
+  RibbonViewer.SetActiveTab(0);
+  RibbonDesigner.SetActiveTab(0);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/widget.h"
 #include "shell/host_window.h"
@@ -47,10 +48,10 @@ class FormZRavaVodavi : public platform::ui::Form {
   platform::ui::Container PanelMain;
   platform::ui::PageControl PageControlMain;  // its tabs are hidden
   platform::ui::Container TabSheetViewer;
-  platform::ui::Container ToolBarViewer;
+  platform::ui::Ribbon RibbonViewer;
   platform::ui::Container PanelPreparedReport;  // receives the preview
   platform::ui::Container TabSheetDesigner;
-  platform::ui::Container ToolBarDesignerSheet;
+  platform::ui::Ribbon RibbonDesigner;
   platform::ui::PageControl qcPageControlReportDesigner;
   platform::ui::Container qcTabSheetReportDesigner;  // "Designer"
   platform::ui::Container ToolBarDesigner;
@@ -62,8 +63,8 @@ class FormZRavaVodavi : public platform::ui::Form {
 
   platform::ui::Action ActionNew, ActionOpenFileDialog, ActionSave, ActionSaveAs, ActionExport,
       ActionRefresh, ActionUploadToServer, ActionShowHideFileExplorerPanel;
-  // The viewer's tool buttons (Open, Refresh, Export, File Explorer) and the designer
-  // sheet's (New, Open, Save, Save as, Upload, Export, File Explorer).
+  // The viewer ribbon's buttons (Open, Refresh, Export, File Explorer) and the designer
+  // ribbon's (New, Open, Save, Save as, Upload, Export, File Explorer).
   platform::ui::Button ViewerButtons[4];
   platform::ui::Button DesignerButtons[7];
   // The inner designer page control's two tab buttons.

@@ -380,6 +380,18 @@ constexpr CommandEntry kCommands[] = {
     {u"Zoom100", u"zoom-original", u""},
     {u"FlipImageHorizontal", u"object-flip-horizontal", u""},
     {u"FlipImageVertical", u"object-flip-vertical", u""},
+    // cube
+    {u"FileExplorer", u"folder", u""},
+    {u"Cube", u"x-office-spreadsheet", u""},
+    {u"Chart", u"x-office-presentation", u""},
+    {u"Data", u"text-x-generic", u""},
+    {u"ExportTable", u"x-office-spreadsheet", u""},
+    {u"ExportToTable", u"document-save-as", u""},
+    {u"PreviewCube", u"document-print-preview", u""},
+    {u"PreviewCubeLand", u"document-print-preview", u""},
+    {u"PreviewChart", u"document-print-preview", u""},
+    {u"PreviewExport", u"document-print-preview", u""},
+    {u"Chart3D", u"image-x-generic", u""},
     // web browser
     {u"Back", u"go-previous", u""},
     {u"Refresh", u"view-refresh", u""},

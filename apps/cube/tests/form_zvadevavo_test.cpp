@@ -1,7 +1,8 @@
 // The ZVadeVavo window over a cube file the test wrote: opening by extension (also in
 // capitals), the unknown extension's message, Refresh's answers, the read-only guard of
 // the grid's own open, a failed save keeping the old file, the disabled previews, the
-// slice exported into the window's sheet, and pictures of the cube and chart pages.
+// slice exported into the window's sheet, the ribbon's commands, and pictures of the cube
+// and chart pages.
 #include <gtest/gtest.h>
 
 #include "olap/report/cross_view.h"
@@ -348,6 +349,32 @@ TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndEveryPreviewIsEnabled) {
   files.saveAnswers.push_back(copy);
   EXPECT_TRUE(form->ActionSaveAsExecute());
   EXPECT_EQ(form->Designer().FileName(), copy);
+}
+
+TEST_F(ZVadeVavoWindow, TheRibbonHoldsEveryCommand) {
+  const String mdc = dir.File(u"sales.mdc");
+  WriteSalesCube(mdc, 2);
+  OpenAtStart(mdc);
+  ASSERT_EQ(form->Ribbon.TabCount(), 1u);
+  ui::RibbonTab& home = form->Ribbon.Tab(0);
+  EXPECT_EQ(home.Caption(), u"Home");
+  const std::pair<const char16_t*, size_t> groups[] = {
+      {u"File", 6}, {u"View", 5}, {u"Export", 1}, {u"Preview", 4}, {u"Chart", 1}};
+  ASSERT_EQ(home.GroupCount(), std::size(groups));
+  size_t button = 0;
+  for (size_t g = 0; g < std::size(groups); ++g) {
+    EXPECT_EQ(home.Group(g).Caption(), groups[g].first);
+    ASSERT_EQ(home.Group(g).Buttons().size(), groups[g].second) << core::U8(groups[g].first);
+    for (ui::Button* b : home.Group(g).Buttons()) EXPECT_EQ(b, &form->ToolButtons[button++]);
+  }
+  EXPECT_EQ(form->ToolButtons[2].Caption(), u"Save as...");
+  // A button runs its command: the pages follow them.
+  form->ToolButtons[8].Click();
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetChart));
+  form->ToolButtons[7].Click();
+  EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetCube));
+  form->SetSize(1600, 700);
+  form->Grab().SavePng(u"cube_window.png");  // for a look by eye
 }
 
 TEST_F(ZVadeVavoWindow, ExportToTableAndPictures) {

@@ -272,6 +272,34 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   EXPECT_EQ(View().OutlineItems().size(), size_t(kOrders));
 }
 
+TEST_F(ZRavaVodaviWindow, EachModeHasItsRibbon) {
+  MakeForm(ZRavaVodaviMode::frmViewer);
+  const auto captions = [](ui::Ribbon& ribbon) {
+    std::vector<String> out;
+    for (size_t g = 0; g < ribbon.Tab(0).GroupCount(); ++g)
+      for (ui::Button* b : ribbon.Tab(0).Group(g).Buttons())
+        out.push_back(ribbon.Tab(0).Group(g).Caption() + u":" + b->Caption());
+    return out;
+  };
+  ASSERT_EQ(form->RibbonViewer.TabCount(), 1u);
+  EXPECT_EQ(captions(form->RibbonViewer),
+            (std::vector<String>{u"File:Open", u"File:Refresh", u"File:Export...",
+                                 u"View:File Explorer"}));
+  ASSERT_EQ(form->RibbonDesigner.TabCount(), 1u);
+  EXPECT_EQ(captions(form->RibbonDesigner),
+            (std::vector<String>{u"File:New", u"File:Open", u"File:Save", u"File:Save as...",
+                                 u"File:Upload to Server", u"File:Export...", u"View:File Explorer",
+                                 u"Pages:Designer", u"Pages:Preview"}));
+  // The page buttons switch the designer's pages.
+  form->DesignerTabButtons[1].Click();
+  EXPECT_EQ(form->qcPageControlReportDesigner.ActivePageIndex(), 1);
+  form->DesignerTabButtons[0].Click();
+  EXPECT_EQ(form->qcPageControlReportDesigner.ActivePageIndex(), 0);
+  form->SetSize(1200, 700);
+  form->PageControlMain.SetActivePage(form->TabSheetDesigner);
+  form->Grab().SavePng(u"report_designer_window.png");  // for a look by eye
+}
+
 TEST_F(ZRavaVodaviWindow, AnEncryptedTemplateOpensWithItsPassword) {
   MakeForm(ZRavaVodaviMode::frmViewer);  // the window's crypter encrypts and decrypts
   const String zrt = dir.File(u"secret.zrt");
