@@ -1,6 +1,9 @@
 // sfnt table directories and collection headers.
 #include "pdf/fonts/sfnt_directory.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace qv::pdf {
 
 uint32_t SfntU32(std::span<const uint8_t> data, uint64_t at) {
@@ -70,6 +73,59 @@ bool ReadSfntCollection(std::span<const uint8_t> data, SfntCollection& collectio
   for (uint32_t i = 0; i < count; ++i)
     collection.FaceOffsets.push_back(SfntU32(data, 12 + 4 * uint64_t{i}));
   return true;
+}
+
+namespace {
+
+bool SfntTagBefore(const SfntTableData& a, const SfntTableData& b) {
+  for (size_t i = 0; i < std::min(a.Tag.size(), b.Tag.size()); ++i) {
+    const int x = std::tolower(static_cast<unsigned char>(a.Tag[i]));
+    const int y = std::tolower(static_cast<unsigned char>(b.Tag[i]));
+    if (x != y) return x < y;
+  }
+  return a.Tag.size() < b.Tag.size();
+}
+
+void SfntPut32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out[at + size_t(k)] = static_cast<uint8_t>(v >> (24 - 8 * k));
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteSfntFile(uint32_t version, std::vector<SfntTableData> tables) {
+  std::stable_sort(tables.begin(), tables.end(), SfntTagBefore);
+  const size_t count = tables.size();
+  const SfntSearchFields search = SfntSearchFieldsOf(static_cast<uint16_t>(count));
+  std::vector<uint8_t> out(12 + 16 * count, 0);
+  SfntPut32(out, 0, version);
+  out[4] = uint8_t(count >> 8), out[5] = uint8_t(count);
+  out[6] = uint8_t(search.SearchRange >> 8), out[7] = uint8_t(search.SearchRange);
+  out[8] = uint8_t(search.EntrySelector >> 8), out[9] = uint8_t(search.EntrySelector);
+  out[10] = uint8_t(search.RangeShift >> 8), out[11] = uint8_t(search.RangeShift);
+  size_t adjustmentAt = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const SfntTableData& t = tables[i];
+    const size_t entry = 12 + 16 * i, offset = out.size();
+    for (size_t c = 0; c < 4; ++c) out[entry + c] = c < t.Tag.size() ? uint8_t(t.Tag[c]) : ' ';
+    if (t.Data.empty()) {
+      out.insert(out.end(), 4, 0);
+    } else {
+      out.insert(out.end(), t.Data.begin(), t.Data.end());
+      out.resize((out.size() + 3) / 4 * 4, 0);
+    }
+    const bool head = t.Tag == "head" && t.Data.size() >= 12;
+    if (head) {
+      adjustmentAt = offset + 8;
+      SfntPut32(out, adjustmentAt, 0);
+    }
+    const size_t length = t.Data.empty() ? 4 : t.Data.size();
+    SfntPut32(out, entry + 4,
+              SfntChecksum(std::span<const uint8_t>(out).subspan(offset, out.size() - offset)));
+    SfntPut32(out, entry + 8, uint32_t(offset));
+    SfntPut32(out, entry + 12, uint32_t(length));
+  }
+  if (adjustmentAt != 0) SfntPut32(out, adjustmentAt, 0xB1B0AFBAu - SfntChecksum(out));
+  return out;
 }
 
 }  // namespace qv::pdf

@@ -61,6 +61,18 @@ SfntSearchFields SfntSearchFieldsOf(uint16_t count);
 // zeros.
 uint32_t SfntChecksum(std::span<const uint8_t> bytes);
 
+// One table of a font file to write: its tag and its bytes (viewed, not owned).
+struct SfntTableData {
+  std::string Tag;
+  std::span<const uint8_t> Data;
+};
+// A font file of the tables, laid out once for every writer: the directory sorted by tag
+// without regard to case (ties keep their order), the data in the same order, each table
+// padded with zeros to four bytes (an empty one is four zero bytes of length 4), the
+// checksums of the data (the head table's with its checkSumAdjustment counted as 0), and
+// that field set so the whole file sums to 0xB1B0AFBA.
+std::vector<uint8_t> WriteSfntFile(uint32_t version, std::vector<SfntTableData> tables);
+
 // The big-endian value at `at`, or 0 past the end of the data.
 uint32_t SfntU32(std::span<const uint8_t> data, uint64_t at);
 uint16_t SfntU16(std::span<const uint8_t> data, uint64_t at);

@@ -174,9 +174,7 @@ class PSTTFHeadSection : public PSTTFRawSection {
   explicit PSTTFHeadSection(PSTTFFile& owner)
       : PSTTFRawSection(owner, MakeSectionTag("head"), 54) {}
   void WriteData(PSTTFStream& stream) override {
-    std::vector<uint8_t> out = data_;
-    std::fill(out.begin() + 8, out.begin() + 12, 0);  // checkSumAdjustment
-    stream.WriteRaw(out.data(), static_cast<int64_t>(out.size()));
+    stream.WriteRaw(data_.data(), static_cast<int64_t>(data_.size()));
   }
   uint16_t UnitsPerEm() const { return Word(18); }
   int16_t IndexToLocFormat() const { return static_cast<int16_t>(Word(50)); }
@@ -593,31 +591,20 @@ void PSTTFFile::LoadFromFont(const platform::fonts::Font& font) {
 }
 
 void PSTTFFile::SaveToStream(core::Stream& stream) {
-  PSTTFStream s(stream);
-  std::vector<PSTTFAbstractSection*> existing;
-  for (auto& section : sections_)
-    if (section->Exists()) existing.push_back(section.get());
-  uint16_t numTables = static_cast<uint16_t>(existing.size());
-  const SfntSearchFields search = SfntSearchFieldsOf(numTables);
-  s.WriteLong(kSfntTrueTypeVersion);
-  s.WriteWord(numTables);
-  s.WriteWord(search.SearchRange);
-  s.WriteWord(search.EntrySelector);
-  s.WriteWord(search.RangeShift);
-  int64_t p = s.Position() + 16 * static_cast<int64_t>(numTables);
-  for (PSTTFAbstractSection* section : existing) {
-    int64_t offset = p + (4 - p % 4);
-    uint32_t length = section->GetDataSize();
-    uint32_t tag = section->Tag();
-    uint8_t raw[4] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8),
-                      static_cast<uint8_t>(tag >> 16), static_cast<uint8_t>(tag >> 24)};
-    s.WriteRaw(raw, 4);
-    s.WriteLong(0);
-    s.WriteLong(static_cast<uint32_t>(offset));
-    s.WriteLong(length);
-    p = offset + length;
+  // Each table's bytes, laid out as every sfnt the PDF engine writes.
+  std::vector<std::unique_ptr<core::MemoryStream>> bytes;
+  std::vector<SfntTableData> tables;
+  for (auto& section : sections_) {
+    if (!section->Exists()) continue;
+    bytes.push_back(std::make_unique<core::MemoryStream>());
+    PSTTFStream s(*bytes.back());
+    section->WriteData(s);
+    const uint32_t tag = section->Tag();
+    tables.push_back({std::string{char(tag), char(tag >> 8), char(tag >> 16), char(tag >> 24)},
+                      std::span<const uint8_t>(bytes.back()->Data())});
   }
-  for (PSTTFAbstractSection* section : existing) section->Write(s);
+  const std::vector<uint8_t> out = WriteSfntFile(kSfntTrueTypeVersion, std::move(tables));
+  stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
 }
 
 void PSTTFFile::SaveToFile(const core::String& fileName) {

@@ -33,10 +33,6 @@ void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
-void PadTo4(std::vector<uint8_t>& out) {
-  while (out.size() % 4 != 0) out.push_back(0);
-}
-
 }  // namespace
 
 uint32_t TableChecksum(std::span<const uint8_t> bytes) {
@@ -297,64 +293,24 @@ std::vector<uint8_t> TrueTypeFont::PackFont(bool glyphIds) {
       PutU32(locaBytes, 4 * j, loca[j]);
   }
 
-  // The kept tables in the order of their source offsets.
-  struct Written {
-    std::string Tag;
-    uint32_t Checksum = 0, Offset = 0, Length = 0;
-  };
-  std::vector<Written> tables;
-  std::vector<std::pair<std::string, uint32_t>> bySource = order_;
-  std::stable_sort(bySource.begin(), bySource.end(), [&](const auto& a, const auto& b) {
-    return Table(a.first).data() < Table(b.first).data();
-  });
-  const size_t count = bySource.size();
-  std::vector<uint8_t> out(12 + 16 * count, 0);
-  size_t headAt = 0;
-  for (const auto& [tag, stored] : bySource) {
-    std::span<const uint8_t> source = Table(tag);
-    std::vector<uint8_t> post;
-    uint32_t checksum = stored;
-    if (tag == "glyf") {
-      source = glyf;
-      checksum = TableChecksum(source);
-    } else if (tag == "loca") {
-      source = locaBytes;
-      checksum = TableChecksum(source);
-    } else if (tag == "post") {
-      // Version 3.0: the header fields without glyph names.
-      post.assign(32, 0);
-      for (size_t i = 4; i < 32 && i < source.size(); ++i) post[i] = source[i];
-      post[1] = 3;
-      source = post;
-      checksum = TableChecksum(source);
-    }
-    Written w{tag, checksum, uint32_t(out.size()), uint32_t(source.size())};
-    if (tag == "head") headAt = out.size();
-    out.insert(out.end(), source.begin(), source.end());
-    if (tag == "head" && source.size() >= 12) PutU32(out, headAt + 8, 0);
-    if (tag == "prep") w.Length = uint32_t((source.size() + 3) / 4 * 4);
-    PadTo4(out);
-    tables.push_back(w);
+  // Version 3.0 of the names table: the header fields without glyph names.
+  std::vector<uint8_t> post;
+  if (HasTable("post")) {
+    const std::span<const uint8_t> source = Table("post");
+    post.assign(32, 0);
+    for (size_t i = 4; i < 32 && i < source.size(); ++i) post[i] = source[i];
+    post[1] = 3;
   }
-
-  // The directory, sorted by tag, with the search fields of the count written.
-  std::sort(tables.begin(), tables.end(),
-            [](const Written& a, const Written& b) { return a.Tag < b.Tag; });
-  const pdf::SfntSearchFields search = pdf::SfntSearchFieldsOf(static_cast<uint16_t>(count));
-  PutU32(out, 0, BeU32(file_, offset_));
-  PutU16(out, 4, static_cast<uint16_t>(count));
-  PutU16(out, 6, search.SearchRange);
-  PutU16(out, 8, search.EntrySelector);
-  PutU16(out, 10, search.RangeShift);
-  for (size_t i = 0; i < tables.size(); ++i) {
-    const size_t at = 12 + 16 * i;
-    for (size_t c = 0; c < 4; ++c) out[at + c] = c < tables[i].Tag.size() ? tables[i].Tag[c] : ' ';
-    PutU32(out, at + 4, tables[i].Checksum);
-    PutU32(out, at + 8, tables[i].Offset);
-    PutU32(out, at + 12, tables[i].Length);
+  std::vector<pdf::SfntTableData> tables;
+  for (const auto& entry : order_) {
+    const std::string& tag = entry.first;
+    const std::span<const uint8_t> data = tag == "glyf"   ? std::span<const uint8_t>(glyf)
+                                          : tag == "loca" ? std::span<const uint8_t>(locaBytes)
+                                          : tag == "post" ? std::span<const uint8_t>(post)
+                                                          : Table(tag);
+    tables.push_back({tag, data});
   }
-  if (HasTable("head") && Table("head").size() >= 12)
-    PutU32(out, headAt + 8, 0xB1B0AFBAu - TableChecksum(out));
+  std::vector<uint8_t> out = pdf::WriteSfntFile(BeU32(file_, offset_), std::move(tables));
   return out;
 }
 

@@ -55,13 +55,20 @@ std::vector<WrittenTable> Directory(const std::vector<uint8_t>& b) {
   return r;
 }
 
+// The big-endian 32-bit words of the bytes summed, a last partial word padded with zeros.
+uint32_t WordSum(const std::vector<uint8_t>& bytes) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) sum += uint32_t(bytes[i]) << (24 - 8 * (i % 4));
+  return sum;
+}
+
 TEST(PSTTFFileTest, DirectoriesAndOffsets) {
   struct Case {
     bool rebuild;
     uint32_t tables, searchRange, entrySelector, rangeShift;
     const char* order;
-  } cases[] = {{false, 11, 128, 3, 48, "head cmap hhea maxp hmtx loca glyf prep cvt  fpgm OS/2 "},
-               {true, 9, 128, 3, 16, "head hhea maxp hmtx loca glyf prep cvt  fpgm "}};
+  } cases[] = {{false, 11, 128, 3, 48, "cmap cvt  fpgm glyf head hhea hmtx loca maxp OS/2 prep "},
+               {true, 9, 128, 3, 16, "cvt  fpgm glyf head hhea hmtx loca maxp prep "}};
   for (const Case& c : cases) {
     PSTTFFile f;
     f.LoadFromBytes(BuildTtf(ClosureFont()));
@@ -79,15 +86,19 @@ TEST(PSTTFFileTest, DirectoriesAndOffsets) {
     uint32_t end = 12 + 16 * c.tables;
     for (size_t i = 0; i < dir.size(); ++i) {
       order += dir[i].Tag + " ";
-      EXPECT_EQ(dir[i].CheckSum, 0u);
-      // 1 to 4 bytes after the previous end, the gap zero-filled; the first 4 after the records.
-      EXPECT_EQ(dir[i].Offset, end + (4 - end % 4)) << dir[i].Tag;
+      // Each table starts on four bytes after the one before, the gap zero-filled, and
+      // carries its checksum (the head's without its checkSumAdjustment).
+      EXPECT_EQ(dir[i].Offset, (end + 3) / 4 * 4) << dir[i].Tag;
       for (uint32_t p = end; p < dir[i].Offset; ++p) EXPECT_EQ(out[p], 0);
+      std::vector<uint8_t> data(out.begin() + dir[i].Offset,
+                                out.begin() + dir[i].Offset + dir[i].Length);
+      if (dir[i].Tag == "head") std::fill(data.begin() + 8, data.begin() + 12, 0);
+      EXPECT_EQ(dir[i].CheckSum, WordSum(data)) << dir[i].Tag;
       end = dir[i].Offset + dir[i].Length;
     }
     EXPECT_EQ(order, c.order);
-    EXPECT_EQ(out.size(), end);
-    EXPECT_EQ(BigEndian(out, dir[0].Offset + 8, 4), 0u) << "checkSumAdjustment";
+    EXPECT_EQ(out.size(), (end + 3) / 4 * 4);
+    EXPECT_EQ(WordSum(out), 0xB1B0AFBAu) << "checkSumAdjustment";
     // The written program reads back with the same glyphs.
     PSTTFFile again;
     again.LoadFromBytes(out);
