@@ -114,6 +114,24 @@ void ChartView::WireEvents() {
       r->DoParamEvent(OnSeriesCreated, params);
     }
   };
+  chart_->OnGetSeriesClass = [this](SliceChart& sender, int32_t index, const String& title,
+                                    SeriesType& type) {
+    if (SliceChart* c = ProviderChart(provider_);
+        c && provider_->UseOlChartEvents() && c->OnGetSeriesClass && c != &sender)
+      c->OnGetSeriesClass(sender, index, title, type);
+    if (report::Report* r = GetReport(); r && !OnGetSeriesClass.empty()) {
+      core::Variant params =
+          core::Variant::FromArray({core::Variant(0), core::Variant(index), core::Variant(title),
+                                    core::Variant(static_cast<int32_t>(type))});
+      r->DoParamEvent(OnGetSeriesClass, params);
+      // The last parameter is passed by reference: a valid kind the procedure gave wins.
+      int64_t chosen = 0;
+      const std::vector<core::Variant>& items = params.AsArray();
+      if (items.size() > 3 && items[3].TryAsInt64(chosen) && chosen >= 0 &&
+          chosen <= static_cast<int64_t>(SeriesType::stTHorizBarSeries))
+        type = static_cast<SeriesType>(chosen);
+    }
+  };
   chart_->OnAfterRefresh = [this](SliceChart& sender) {
     if (SliceChart* c = ProviderChart(provider_);
         c && provider_->UseOlChartEvents() && c->OnAfterRefresh && c != &sender)

@@ -91,6 +91,11 @@ bool SeriesTypeOfClass(core::StringView className, SeriesType& type) {
   return false;
 }
 
+core::String SeriesClassOfType(SeriesType type) {
+  const auto i = static_cast<size_t>(type);
+  return i < std::size(kSeriesClasses) ? kSeriesClasses[i] : kSeriesClasses[0];
+}
+
 void ChartTemplate::SetSeriesClass(const core::String& className) {
   SeriesType type = SeriesType::stTBarSeries;
   if (!SeriesTypeOfClass(className, type))

@@ -75,6 +75,8 @@ struct ChartView3D {
 
 // The series kind of a registered series class name; false for a class not registered.
 bool SeriesTypeOfClass(core::StringView className, SeriesType& type);
+// The series class name of a kind.
+core::String SeriesClassOfType(SeriesType type);
 
 class ChartTemplate {
  public:

@@ -74,8 +74,11 @@ void SliceChart::ExecuteAction(Action& action) {
 }
 
 platform::charts::ChartSeries& SliceChart::NewSeries(const core::String& title) {
+  SeriesType type = template_.GetSeriesType();
+  if (OnGetSeriesClass) OnGetSeriesClass(*this, chart_.SeriesCount(), title, type);
   auto series = std::make_unique<platform::charts::ChartSeries>(
-      template_.SeriesClass(), FamilyOf(template_.GetSeriesType()));
+      type == template_.GetSeriesType() ? template_.SeriesClass() : SeriesClassOfType(type),
+      FamilyOf(type));
   series->SetTitle(title);
   platform::charts::ChartSeries& s = *chart_.AddSeries(std::move(series));
   if (OnSeriesCreated) OnSeriesCreated(*this, s);

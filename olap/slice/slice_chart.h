@@ -44,6 +44,11 @@ class SliceChart : public Component, public IChart {
 
   // Before the series are rebuilt, after each series is made, after the rebuild.
   std::function<void(SliceChart& sender)> OnBeforeRefresh;
+  // Before each series is made: its index, its title and its kind (the template's), which
+  // the handler may change for this series.
+  std::function<void(SliceChart& sender, int32_t seriesIndex, const core::String& title,
+                     SeriesType& type)>
+      OnGetSeriesClass;
   std::function<void(SliceChart& sender, platform::charts::ChartSeries& series)> OnSeriesCreated;
   std::function<void(SliceChart& sender)> OnAfterRefresh;
 

@@ -101,6 +101,44 @@ TEST(ChartViewTest, CubeAndProviderClearEachOtherAndTheProviderTemplateWins) {
   EXPECT_EQ(v.OlpChartProviderName(), u"nobody");
 }
 
+// Each series asks for its kind before it is made: the provider chart's handler is heard
+// through the view's chart, and a kind it changes is that series' own.
+TEST(ChartViewTest, TheSeriesClassEventChoosesEachSeriesKind) {
+  SalesCube cube(FiveSales());
+  ChartOnPage t;
+  Slice appSlice;
+  appSlice.SetCube(&cube.cube);
+  ChartLayout(appSlice);
+  appSlice.MeasuresContainer().MoveToContainer(&appSlice.XAxisContainer());
+  SliceChart appChart;
+  appChart.Template().Param = {
+      TypeChartData::tcd_ByAxisMeasures, AxisRegion::ar_ColAxis, 0, AxisRegion::ar_RowAxis, 1, 0};
+  appChart.SetSlice(&appSlice);
+  std::vector<std::pair<int32_t, String>> asked;
+  appChart.OnGetSeriesClass = [&](SliceChart&, int32_t index, const String& title,
+                                  SeriesType& type) {
+    asked.emplace_back(index, title);
+    EXPECT_EQ(type, SeriesType::stTBarSeries);  // the template's
+    type = SeriesType::stTPieSeries;
+  };
+  ChartProvider provider(nullptr);
+  provider.SetUserName(u"Charts");
+  provider.SetChart(&appChart);
+  t.view->SetOlpChartProvider(&provider);
+  asked.clear();
+  t.view->GetData();
+  ASSERT_FALSE(asked.empty());  // once for each rebuild of the series
+  for (const auto& a : asked) EXPECT_EQ(a, (std::pair<int32_t, String>{0, u"Qty"}));
+  const platform::charts::Chart& chart = t.view->OlapChart().Chart();
+  ASSERT_EQ(chart.SeriesCount(), 1);
+  EXPECT_EQ(chart.Series(0)->ClassName(), u"TPieSeries");
+  EXPECT_EQ(chart.Series(0)->Family(), platform::charts::SeriesFamily::Circled);
+  // Not passed on: the template's kind.
+  provider.SetUseOlChartEvents(false);
+  t.view->GetData();
+  EXPECT_EQ(t.view->OlapChart().Chart().Series(0)->ClassName(), u"TBarSeries");
+}
+
 TEST(ChartViewTest, WithoutALayoutNoPictureIsMade) {
   SalesCube cube(FiveSales());
   ChartOnPage t;
