@@ -6,6 +6,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -59,6 +60,12 @@ class CalendarGanttAdapter {
   const std::vector<Row>& Rows() const { return rows_; }
   // Collapses or expands a group's row (its events hidden or shown again).
   void ToggleGroup(int32_t row);
+  // The captions of the collapsed groups.
+  const std::set<core::String>& Collapsed() const { return collapsed_; }
+  void SetCollapsed(std::set<core::String> captions) { collapsed_ = std::move(captions); }
+  // The days shown.
+  double FirstDay() const { return first_; }
+  double LastDay() const { return last_; }
 
  private:
   void FillRow(int32_t row, platform::ui::GanttViewRow& out) const;

@@ -474,13 +474,28 @@ void FormCalendar::ApplyGrouping() {
   adapter_->Refresh();
 }
 
+void FormCalendar::ShownRange(double& first, double& last) const {
+  if (viewKind_ == ViewKind::Gantt) {
+    first = gantt_->FirstDay();
+    last = gantt_->LastDay();
+    return;
+  }
+  const std::vector<double>& shown = Scheduler.Days();
+  first = shown.empty() ? viewDate_ : shown.front();
+  last = shown.empty() ? viewDate_ : shown.back();
+}
+
 void FormCalendar::PreparePrintSource() {
   SchedulerPrintSource& source = *printSource_;
   const ui::PageSetupOptions& options = printing_->Options;
   const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
   const std::vector<double>& shown = Scheduler.Days();
-  double first = shown.empty() ? viewDate_ : shown.front();
-  double last = shown.empty() ? viewDate_ : shown.back();
+  double first = 0, last = 0;
+  ShownRange(first, last);
+  source.Gantt = viewKind_ == ViewKind::Gantt;
+  source.GanttGrouping = grouping_;
+  source.GanttCollapsed = gantt_->Collapsed();
+  source.GanttZoomLevel = EventGantt.ZoomLevel();
   source.Layout = Scheduler.Layout();
   source.DaysPerPage = std::max(1, int(shown.size()));
   source.PageStep = 0;
@@ -524,9 +539,7 @@ ui::PagePrinting& FormCalendar::Printing() {
     printing_->Title = u"Calendar";
     printing_->Options.ShowDateRange = true;
     printing_->OnPageSetupChanged = [this] { PreparePrintSource(); };
-    const std::vector<double>& shown = Scheduler.Days();
-    printing_->Options.RangeStart = shown.empty() ? viewDate_ : shown.front();
-    printing_->Options.RangeFinish = shown.empty() ? viewDate_ : shown.back();
+    ShownRange(printing_->Options.RangeStart, printing_->Options.RangeFinish);
   }
   printing_->FileName = designer_ ? designer_->FileName() : String();
   PreparePrintSource();
@@ -545,9 +558,7 @@ void FormCalendar::PrintPreviewExecute() {
 void FormCalendar::PageSetupExecute() {
   ui::PagePrinting& printing = Printing();
   if (printing.Options.PrintShownDates) {
-    const std::vector<double>& shown = Scheduler.Days();
-    printing.Options.RangeStart = shown.empty() ? viewDate_ : shown.front();
-    printing.Options.RangeFinish = shown.empty() ? viewDate_ : shown.back();
+    ShownRange(printing.Options.RangeStart, printing.Options.RangeFinish);
   }
   printing.PageSetup();
 }

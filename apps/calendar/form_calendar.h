@@ -188,6 +188,8 @@ class FormCalendar : public platform::ui::Form {
   std::unique_ptr<platform::ui::PagePrinting> printing_;
   // The range the page setup chose (0: the shown days).
   void PreparePrintSource();
+  // The first and last days the current view shows.
+  void ShownRange(double& first, double& last) const;
 };
 
 }  // namespace qv::apps::calendar

@@ -1,13 +1,19 @@
 // The Calendar's printed pages: the scheduler view's own painting of a date range, page by
 // page in the view the user chose (a day, work week or week of day columns per page, a
 // month, a timeline of days, a year, or the agenda's days as many as fit), each page laid
-// out in a view of the page's size and scaled down where its items need more room.
+// out in a view of the page's size and scaled down where its items need more room; or the
+// Gantt view's rows and bars over the dates, cut into pages across and down with the column
+// and time-scale headers on every page.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <vector>
 
+#include "apps/calendar/calendar_gantt.h"
 #include "core/strings.h"
+#include "platform/ui/views/gantt_view.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/scheduler_view.h"
 
@@ -22,6 +28,7 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
  public:
   // The storage is not owned and must outlive this.
   explicit SchedulerPrintSource(cal::SchedulerStorage& storage);
+  ~SchedulerPrintSource() override;
 
   // What is printed: the view, the days (whole dates, the last included), and for day
   // columns and timelines the days on one page.
@@ -45,6 +52,12 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   std::function<std::vector<int>(cal::SchedulerEvent& event)> GroupsOf;
   // The text over a day (the printing view, the day); unset gives the day number.
   std::function<core::String(const platform::ui::SchedulerView& view, double day)> DayHeaderText;
+  // The Gantt view is printed instead of the Layout: its rows of the range's events, grouped
+  // and collapsed as shown, at the shown zoom level.
+  bool Gantt = false;
+  SchedulerGrouping GanttGrouping = SchedulerGrouping::None;
+  std::set<core::String> GanttCollapsed;
+  int GanttZoomLevel = -1;  // -1: the view's default
 
   void Paginate(const platform::ui::PageSetupOptions& options, int width, int height) override;
   int32_t PageCount() const override { return static_cast<int32_t>(pages_.size()); }
@@ -54,20 +67,32 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   core::String PageTitle(int32_t index) const override;
   // The days a page shows.
   const std::vector<double>& PageDays(int32_t index) const { return pages_.at(size_t(index)).Days; }
+  // A Gantt page: its column among the pages across, and the rows it shows.
+  int PageColumn(int32_t index) const { return pages_.at(size_t(index)).Column; }
+  int32_t PageFirstRow(int32_t index) const { return pages_.at(size_t(index)).FirstRow; }
+  int32_t PageRowCount(int32_t index) const { return pages_.at(size_t(index)).RowCount; }
+  int PagesAcross() const { return across_; }
 
  private:
   struct Page {
     std::vector<double> Days;
     double Zoom = 1;  // the view's pixels per page pixel (1 or more)
+    int Column = 0;
+    int32_t FirstRow = 0, RowCount = 0;
   };
   // Lays `days` out in the printing view at the page's size times `zoom`; the height its
   // items need at that width.
   int LayOut(const std::vector<double>& days, double zoom);
   // A page of `days`, zoomed out so that its items fit (at most `maxZoom` before false).
   bool Fits(const std::vector<double>& days, double maxZoom, Page& page);
+  void PaginateGantt(double first, double last);
 
   cal::SchedulerStorage& storage_;
   platform::ui::SchedulerView view_;
+  platform::ui::GanttView ganttView_;
+  std::unique_ptr<CalendarGanttAdapter> gantt_;
+  int ganttWidth_ = 1;  // the Gantt view's whole width
+  int across_ = 1;
   std::vector<Page> pages_;
   int width_ = 1, height_ = 1;
 };

@@ -3,9 +3,11 @@
 // and the print preview's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/scheduler_adapter.h"
@@ -151,6 +153,53 @@ TEST_F(SchedulerPrinting, PageSetupChoosesTheDatesAndTheOrientation) {
   // The agenda packs the chosen days onto as few pages as hold them.
   form->ShowView(FormCalendar::ViewKind::Agenda, first);
   EXPECT_EQ(form->Printing().Paginate(), 1);
+}
+
+TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
+  if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
+  // The month's 200 rows, in the order of their starts, over pages down and (at the day
+  // zoom) across; the subjects on the first column's page holding their row.
+  form->ShowView(FormCalendar::ViewKind::Gantt, first);
+  form->EventGantt.SetZoomLevel(1);
+  const std::vector<std::string> pages = PrintToPdf(u"gantt.pdf");
+  SchedulerPrintSource& source = form->PrintSource();
+  ASSERT_TRUE(source.Gantt);
+  EXPECT_GT(source.PagesAcross(), 1);
+  const int down = int(pages.size()) / source.PagesAcross();
+  EXPECT_GT(down, 1);
+  ASSERT_EQ(int(pages.size()), down * source.PagesAcross());
+  std::vector<std::pair<double, int>> order;
+  for (int i = 0; i < 200; ++i) order.push_back({DayOf(i) + (8 + i / 28) / 24.0, i});
+  std::stable_sort(order.begin(), order.end());
+  for (int row = 0; row < 200; ++row) {
+    const std::string subject = SubjectOf(order[size_t(row)].second);
+    for (int32_t p = 0; p < source.PageCount(); ++p) {
+      const bool holds = source.PageColumn(p) == 0 && source.PageFirstRow(p) <= row &&
+                         row < source.PageFirstRow(p) + source.PageRowCount(p);
+      EXPECT_EQ(pages[size_t(p)].find(subject) != std::string::npos, holds)
+          << subject << " (row " << row << ") on page " << p + 1;
+    }
+  }
+  // Every page has the time scale's header: the month's name over the days.
+  for (const std::string& text : pages) EXPECT_NE(text.find("Page "), std::string::npos);
+  EXPECT_EQ(source.PageDays(0).front(), core::EncodeDate(2026, 3, 1));
+  EXPECT_EQ(source.PageDays(0).back(), core::EncodeDate(2026, 3, 31));
+
+  // Grouped by resource with none defined: one "(Any)" group row heads the rows; the page
+  // setup's dates narrow the rows to their events.
+  form->SetGrouping(SchedulerGrouping::Resource);
+  ui::PagePrinting& printing = form->Printing();
+  printing.Options.PrintShownDates = false;
+  printing.Options.RangeStart = first;
+  printing.Options.RangeFinish = first;
+  const std::vector<std::string> grouped = PrintToPdf(u"gantt-grouped.pdf");
+  ASSERT_FALSE(grouped.empty());
+  EXPECT_NE(grouped[0].find("(Any)"), std::string::npos);
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(grouped[0].find(SubjectOf(i)) != std::string::npos, DayOf(i) == first)
+        << SubjectOf(i);
+  EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(SchedulerPrinting, PreviewShowsThePagesAndPrintsFromThem) {
