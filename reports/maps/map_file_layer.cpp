@@ -21,6 +21,19 @@ namespace qv::report {
 namespace pc = platform::components;
 using foundation::RectF;
 
+namespace {
+LayerTagChooser& RegisteredLayerTagChooser() {
+  static LayerTagChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+LayerTagChooser SetLayerTagChooser(LayerTagChooser chooser) {
+  LayerTagChooser previous = std::move(RegisteredLayerTagChooser());
+  RegisteredLayerTagChooser() = std::move(chooser);
+  return previous;
+}
+
 MapFileLayer::MapFileLayer(pc::Component* owner)
     : CustomLayer(owner), layerTags_(std::make_unique<pc::StringList>()) {
   layerTags_->SetSorted(true);
@@ -86,6 +99,22 @@ void MapFileLayer::SetLayerTags(const pc::StringList& tags) {
   layerTags_->Assign(tags);
 }
 
+const SumStringList* MapFileLayer::FileTags() const {
+  const MapView* view = GetMapView();
+  const OSMFile* file = view ? view->OSMFiles().FileByName(mapFileName_) : nullptr;
+  return file ? &file->SumTags() : nullptr;
+}
+
+void MapFileLayer::ChooseLayerTags(const OSMFileList& files, const String& key) {
+  const LayerTagChooser& chooser = RegisteredLayerTagChooser();
+  if (!firstReading_ || !chooser) return;
+  const OSMFile* file = files.FileByName(key);
+  if (!file) return;
+  pc::StringList tags;
+  tags.Assign(*layerTags_);
+  if (chooser(file->SumTags(), tags)) SetLayerTags(tags);
+}
+
 void MapFileLayer::SetMapFileName(const String& name) {
   const String trimmed = core::Trim(name);
   if (OSMFileList::FileKey(mapFileName_) != OSMFileList::FileKey(trimmed) ||
@@ -111,7 +140,7 @@ void MapFileLayer::ReRead() {
     case MapFileKind::OSM: {
       if (!view) throw core::Exception(u"Unknown File Format");
       view->OSMFiles().AddFile(mapFileName_);
-      // Without the designer's tag choice the stored layer tags serve.
+      ChooseLayerTags(view->OSMFiles(), mapFileName_);
       shapes =
           OSMShapeList::CreateFromFile(mapFileName_, Converter(), view->OSMFiles(), *layerTags_);
       break;
@@ -163,7 +192,7 @@ bool MapFileLayer::LoadDataLinkContent(core::Stream& stream, StringView link) {
   if (key.empty() || !view) return false;
   try {
     view->OSMFiles().AddLink(key, stream);
-    // Without the designer's tag choice the stored layer tags serve.
+    ChooseLayerTags(view->OSMFiles(), key);
     std::unique_ptr<ShapeList> shapes =
         OSMShapeList::CreateFromFile(key, Converter(), view->OSMFiles(), *layerTags_);
     shapes->SetEmbeddedData(dataLink_ &&
@@ -181,6 +210,11 @@ bool MapFileLayer::LoadDataLinkContent(core::Stream& stream, StringView link) {
 void MapFileLayer::Embed() {
   mapFileName_.clear();
   if (shapes_) shapes_->SetEmbeddedData(true);
+}
+
+void MapFileLayer::Loaded() {
+  CustomLayer::Loaded();
+  if (layerTags_->Count() > 0 && FileTags()) ReRead();
 }
 
 void MapFileLayer::PrepareShapeTransform(int32_t index) {

@@ -4,12 +4,25 @@
 // report time through a data link.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "reports/maps/map_layer.h"
 #include "reports/model/views/data_links.h"
 
 namespace qv::report {
+
+class OSMFileList;
+class SumStringList;
+
+// Lets the user choose a layer's tags among an OSM file's tag sums when a layer just added
+// in the designer first reads the file: true with the chosen tags in `tags` (which holds the
+// current ones on entry), false to keep the current tags. The designer registers one; without
+// it the saved layer tags serve.
+using LayerTagChooser =
+    std::function<bool(const SumStringList& fileTags, platform::components::StringList& tags)>;
+// Installs a chooser (empty: none); returns the previous one.
+LayerTagChooser SetLayerTagChooser(LayerTagChooser chooser);
 
 class MapFileLayer : public CustomLayer, public IDataLinkObject {
  public:
@@ -25,11 +38,14 @@ class MapFileLayer : public CustomLayer, public IDataLinkObject {
   // Reads the file again: no name or no such file leaves the layer without shapes; a kind
   // no reader takes raises "Unknown File Format".
   void ReRead();
+  // The next read of an OSM file offers the choice of the layer tags.
   void JustAdded() { firstReading_ = true; }
   // Keeps the shapes in the template and forgets the file.
   void Embed();
   platform::components::StringList& LayerTags() const { return *layerTags_; }
   void SetLayerTags(const platform::components::StringList& tags);
+  // The tag sums of the OSM file of this name in the view's OSM file list, or null.
+  const SumStringList* FileTags() const;
   String ZoomPolygon;
   // Created on first use.
   DataLink& GetDataLink();
@@ -44,6 +60,9 @@ class MapFileLayer : public CustomLayer, public IDataLinkObject {
   String GetDataLink(DataLinkLoadMethod method) override;
   bool IsExpressionDataLink() override;
 
+  // A template names the file before its layer tags: an OSM file read then makes its shapes
+  // again from the loaded tags.
+  void Loaded() override;
   void PrepareShapeTransform(int32_t index) override;
   String SelectedShapeName() const override;
   String SelectedShapeValue() const override;
@@ -56,6 +75,9 @@ class MapFileLayer : public CustomLayer, public IDataLinkObject {
 
  private:
   void ClearShapes();
+  // On the first reading, lets the registered chooser set the layer tags from the file's
+  // tag sums.
+  void ChooseLayerTags(const OSMFileList& files, const String& key);
   String mapFileName_;
   std::unique_ptr<platform::components::StringList> layerTags_;
   bool firstReading_ = false;

@@ -597,6 +597,63 @@ TEST(MapFileLayerTest, ReaderChoiceEmbeddingAndZoomPolygon) {
   EXPECT_GT(view->Zoom(), 1);
 }
 
+TEST(MapFileLayerTest, NewLayerOffersTheFilesTagsOnce) {
+  MapFiles files;
+  const String path = files.Write(u"city.osm", kMapOsm);
+  enginetest::EngineReport r;
+  RegisterMapObjects();
+  auto* view = new MapView(r.page);
+  view->SetName(u"Map1");
+  const auto addLayer = [&](const String& name) {
+    return static_cast<MapFileLayer*>(
+        view->AddLayer(LayerType::ltMapFile, false, name, r.report.get()));
+  };
+  // No chooser: the saved tags serve (none: every tagged element).
+  LayerTagChooser previous = SetLayerTagChooser({});
+  EXPECT_EQ(addLayer(path)->Shapes()->Count(), 5);
+
+  int asked = 0;
+  bool confirm = true;
+  String offered;
+  SetLayerTagChooser([&](const SumStringList& sums, platform::components::StringList& tags) {
+    ++asked;
+    offered.clear();
+    for (int32_t i = 0; i < sums.Count(); ++i)
+      offered += sums.Strings(i) + u"=" + core::IntToStr(sums.GetSum(i)) + u";";
+    tags.Clear();
+    tags.Add(u"building");
+    return confirm;
+  });
+  // A layer added in the designer is asked with the file's sums; the chosen tags make the
+  // shapes and are kept.
+  MapFileLayer* chosen = addLayer(path);
+  EXPECT_EQ(asked, 1);
+  EXPECT_NE(offered.find(u"highway=4;"), String::npos) << core::U8(offered);
+  ASSERT_EQ(chosen->Shapes()->Count(), 1);
+  EXPECT_EQ(chosen->Shapes()->GetShape(0)->GetLegend(u"building"), u"yes");
+  ASSERT_EQ(chosen->LayerTags().Count(), 1);
+  ASSERT_NE(chosen->FileTags(), nullptr);
+  // Reading again asks nothing.
+  chosen->ReRead();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(chosen->Shapes()->Count(), 1);
+  // Cancelled: the current tags stay.
+  confirm = false;
+  EXPECT_EQ(addLayer(path)->Shapes()->Count(), 5);
+  EXPECT_EQ(asked, 2);
+  // A layer read from a template asks nothing and keeps its saved tags.
+  core::MemoryStream saved;
+  r.report->SaveToStream(saved);
+  saved.Seek(0, core::SeekOrigin::Begin);
+  Report read;
+  read.LoadFromStream(saved);
+  auto* back = dynamic_cast<MapFileLayer*>(read.FindObject(chosen->Name()));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(back->Shapes()->Count(), 1);
+  SetLayerTagChooser(std::move(previous));
+}
+
 // Serves the OSM fixture for any link, and fails for links that ask for it.
 class MapOsmProtocol : public CustomDataLinkProtocol {
  public:
