@@ -180,4 +180,36 @@ void PrintJob::Abort() {
   spoolFile_.clear();
 }
 
+bool PrintPageSequence(
+    PrintJob& job, const std::vector<int32_t>& order, int32_t count,
+    const std::function<void(int32_t index, double& widthMm, double& heightMm)>& size,
+    const std::function<void(int32_t index, graphics::Canvas& canvas, double dpi)>& draw,
+    const std::function<bool(int32_t done, int32_t total)>& progress) {
+  std::vector<int32_t> pages = order;
+  if (pages.empty())
+    for (int32_t i = 0; i < count; ++i) pages.push_back(i);
+  if (pages.empty() || !job.BeginDoc()) return false;
+  try {
+    const int32_t total = static_cast<int32_t>(pages.size());
+    for (int32_t done = 0; done < total; ++done) {
+      const int32_t index = pages[static_cast<size_t>(done)];
+      if (index < 0 || index >= count) continue;
+      double width = 210, height = 297;
+      size(index, width, height);
+      job.BeginPage(width, height);
+      draw(index, job.PageCanvas(), PrintJob::kDpi);
+      job.EndPage();
+      if (progress && !progress(done + 1, total)) {
+        job.Abort();
+        return false;
+      }
+    }
+    job.EndDoc();
+  } catch (...) {
+    if (job.Printing()) job.Abort();
+    throw;
+  }
+  return true;
+}
+
 }  // namespace qv::platform::printing

@@ -4,8 +4,10 @@
 // mode between pages closes the document so far and starts another job.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -92,5 +94,16 @@ class PrintJob {
   std::unique_ptr<core::Stream> spool_;
   std::unique_ptr<graphics::PdfCanvas> canvas_;
 };
+
+// The pages `order` (indexes below `count`, every page when empty; others are passed over)
+// onto the job: BeginDoc, each page begun with its paper from `size` (millimetres, as it
+// lies) and drawn by `draw` on the page canvas at kDpi, EndDoc. `progress` hears the pages
+// done and the pages to print after each; false from it aborts the job. False when the job
+// could not begin or was cancelled; a failing job is aborted and its exception propagates.
+bool PrintPageSequence(
+    PrintJob& job, const std::vector<int32_t>& order, int32_t count,
+    const std::function<void(int32_t index, double& widthMm, double& heightMm)>& size,
+    const std::function<void(int32_t index, graphics::Canvas& canvas, double dpi)>& draw,
+    const std::function<bool(int32_t done, int32_t total)>& progress = {});
 
 }  // namespace qv::platform::printing

@@ -15,6 +15,7 @@
 #include "platform/ui/page_setup_dialog.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_view.h"
@@ -275,28 +276,12 @@ bool SheetPrinting::Print(std::optional<int32_t> currentPage) {
 bool SheetPrinting::PrintChoice(const ui::PrintDialogRequest& request,
                                 std::optional<int32_t> currentPage) {
   const int32_t count = Layout().PageCount();
-  std::vector<int32_t> pages;
-  switch (request.Range) {
-    case ui::PrintRange::CurrentPage: {
-      int32_t page = currentPage.value_or(-1);
-      if (page < 0)
-        if (SpreadSheetTableView* sheet = book_.ActiveSheetAsTable())
-          page = layout_->FirstPageOfSheet(*sheet);
-      if (count > 0) pages.push_back(std::clamp(page, 0, count - 1));
-      break;
-    }
-    case ui::PrintRange::PageNums:
-      if (request.AllowPageRanges && !request.PageRanges.empty()) {
-        if (!printing::ParsePageRanges(request.PageRanges, count, pages)) pages.clear();
-      } else {
-        for (int32_t p = std::max(request.FromPage, 1); p <= std::min(request.ToPage, count); ++p)
-          pages.push_back(p - 1);
-      }
-      break;
-    default:
-      for (int32_t i = 0; i < count; ++i) pages.push_back(i);
-      break;
-  }
+  // The current page: the preview's, else the active sheet's first.
+  int32_t page = currentPage.value_or(-1);
+  if (page < 0)
+    if (SpreadSheetTableView* sheet = book_.ActiveSheetAsTable())
+      page = layout_->FirstPageOfSheet(*sheet);
+  const std::vector<int32_t> pages = ui::PrintDialogChoicePages(request, count, page);
   if (pages.empty()) {
     ShowSheetPrintFailure(u"There are no pages to print.");
     return false;
@@ -320,24 +305,15 @@ bool SheetPrinting::PrintPages(const std::vector<int32_t>& pages, const core::St
   job.Options().Title = Title;
   job.Options().Copies = copies;
   job.Options().Collate = collate;
-  progress_ = std::make_unique<ui::ProgressWindow>();
-  progress_->Start(static_cast<int32_t>(pages.size()), u"Printing");
-  bool cancelled = false, printed = false;
-  core::String failure = u"No printer is installed.";
-  try {
-    printed = layout_->Print(job, pages, [&](int32_t done, int32_t total) {
-      progress_->Tick();
-      progress_->SetMessage(u"Printing page " + core::IntToStr(done) + u" of " +
-                            core::IntToStr(total));
-      cancelled = progress_->Stopped();
-      return !cancelled;
-    });
-  } catch (const core::Exception& e) {
-    failure = e.Message();
-  }
-  progress_.reset();
+  core::String failure;
+  const bool printed = ui::PrintUnderProgress(
+      static_cast<int32_t>(pages.size()),
+      [&](const std::function<bool(int32_t, int32_t)>& progress) {
+        return layout_->Print(job, pages, progress);
+      },
+      failure);
   busy_ = false;
-  if (printed || cancelled) return printed;
+  if (printed || failure.empty()) return printed;
   ShowSheetPrintFailure(failure);
   return false;
 }

@@ -97,7 +97,6 @@ class SheetPrinting {
   std::unique_ptr<SpreadSheetPrintLayout> layout_;
   std::unique_ptr<SheetPrintPreviewSource> source_;
   std::unique_ptr<platform::ui::PrintPreviewWindow> preview_;
-  std::unique_ptr<platform::ui::ProgressWindow> progress_;
   bool busy_ = false;
 };
 

@@ -773,29 +773,16 @@ void SpreadSheetPrintLayout::DrawHeaderFooter(const SpreadSheetPrintPage& page,
 bool SpreadSheetPrintLayout::Print(platform::printing::PrintJob& job,
                                    const std::vector<int32_t>& pages,
                                    const std::function<bool(int32_t, int32_t)>& progress) {
-  std::vector<int32_t> order = pages;
-  if (order.empty())
-    for (int32_t i = 0; i < PageCount(); ++i) order.push_back(i);
-  if (order.empty() || !job.BeginDoc()) return false;
-  try {
-    const int32_t total = static_cast<int32_t>(order.size());
-    for (int32_t done = 0; done < total; ++done) {
-      const int32_t index = order[static_cast<size_t>(done)];
-      if (index < 0 || index >= PageCount()) continue;
-      job.BeginPage(PageWidthMm(index), PageHeightMm(index));
-      DrawPage(index, job.PageCanvas(), platform::printing::PrintJob::kDpi);
-      job.EndPage();
-      if (progress && !progress(done + 1, total)) {
-        job.Abort();
-        return false;
-      }
-    }
-    job.EndDoc();
-  } catch (...) {
-    if (job.Printing()) job.Abort();
-    throw;
-  }
-  return true;
+  return platform::printing::PrintPageSequence(
+      job, pages, PageCount(),
+      [this](int32_t index, double& width, double& height) {
+        width = PageWidthMm(index);
+        height = PageHeightMm(index);
+      },
+      [this](int32_t index, platform::graphics::Canvas& canvas, double dpi) {
+        DrawPage(index, canvas, dpi);
+      },
+      progress);
 }
 
 }  // namespace qv::sheet

@@ -226,13 +226,12 @@ bool PagePrinting::Print(std::optional<int32_t> currentPage) {
   return PrintChoice(request, currentPage);
 }
 
-bool PagePrinting::PrintChoice(const PrintDialogRequest& request,
-                               std::optional<int32_t> currentPage) {
-  const int32_t count = Paginate();
+std::vector<int32_t> PrintDialogChoicePages(const PrintDialogRequest& request, int32_t count,
+                                            int32_t currentPage) {
   std::vector<int32_t> pages;
   switch (request.Range) {
     case PrintRange::CurrentPage:
-      if (count > 0) pages.push_back(std::clamp(currentPage.value_or(0), 0, count - 1));
+      if (count > 0) pages.push_back(std::clamp(currentPage, 0, count - 1));
       break;
     case PrintRange::PageNums:
       if (request.AllowPageRanges && !request.PageRanges.empty()) {
@@ -246,6 +245,36 @@ bool PagePrinting::PrintChoice(const PrintDialogRequest& request,
       for (int32_t i = 0; i < count; ++i) pages.push_back(i);
       break;
   }
+  return pages;
+}
+
+bool PrintUnderProgress(
+    int32_t pages, const std::function<bool(const std::function<bool(int32_t, int32_t)>&)>& print,
+    core::String& failure) {
+  ProgressWindow progress;
+  progress.Start(pages, u"Printing");
+  bool cancelled = false, printed = false;
+  failure = u"No printer is installed.";
+  try {
+    printed = print([&](int32_t done, int32_t total) {
+      progress.Tick();
+      progress.SetMessage(u"Printing page " + core::IntToStr(done) + u" of " +
+                          core::IntToStr(total));
+      cancelled = progress.Stopped();
+      return !cancelled;
+    });
+  } catch (const core::Exception& e) {
+    failure = e.Message();
+  }
+  if (printed || cancelled) failure.clear();
+  return printed;
+}
+
+bool PagePrinting::PrintChoice(const PrintDialogRequest& request,
+                               std::optional<int32_t> currentPage) {
+  const int32_t count = Paginate();
+  const std::vector<int32_t> pages =
+      PrintDialogChoicePages(request, count, currentPage.value_or(0));
   if (pages.empty()) {
     page_printing_detail::ShowPagePrintFailure(u"There are no pages to print.");
     return false;
@@ -265,29 +294,14 @@ bool PagePrinting::PrintTo(printing::PrintJob& job, const std::vector<int32_t>& 
 
 bool PagePrinting::PrintPagesTo(printing::PrintJob& job, const std::vector<int32_t>& pages,
                                 const std::function<bool(int32_t, int32_t)>& progress) {
-  std::vector<int32_t> order = pages;
-  if (order.empty())
-    for (int32_t i = 0; i < PageCount(); ++i) order.push_back(i);
-  if (order.empty() || !job.BeginDoc()) return false;
-  try {
-    const int32_t total = static_cast<int32_t>(order.size());
-    for (int32_t done = 0; done < total; ++done) {
-      const int32_t index = order[static_cast<size_t>(done)];
-      if (index < 0 || index >= PageCount()) continue;
-      job.BeginPage(PageWidthMm(), PageHeightMm());
-      DrawPage(index, job.PageCanvas(), printing::PrintJob::kDpi);
-      job.EndPage();
-      if (progress && !progress(done + 1, total)) {
-        job.Abort();
-        return false;
-      }
-    }
-    job.EndDoc();
-  } catch (...) {
-    if (job.Printing()) job.Abort();
-    throw;
-  }
-  return true;
+  return printing::PrintPageSequence(
+      job, pages, PageCount(),
+      [this](int32_t, double& width, double& height) {
+        width = PageWidthMm();
+        height = PageHeightMm();
+      },
+      [this](int32_t index, graphics::Canvas& canvas, double dpi) { DrawPage(index, canvas, dpi); },
+      progress);
 }
 
 bool PagePrinting::PrintPages(const std::vector<int32_t>& pages, const core::String& printer,
@@ -300,24 +314,15 @@ bool PagePrinting::PrintPages(const std::vector<int32_t>& pages, const core::Str
   job.Options().Copies = copies;
   job.Options().Collate = collate;
   job.OutputFile = file;
-  progress_ = std::make_unique<ProgressWindow>();
-  progress_->Start(static_cast<int32_t>(pages.size()), u"Printing");
-  bool cancelled = false, printed = false;
-  core::String failure = u"No printer is installed.";
-  try {
-    printed = PrintPagesTo(job, pages, [&](int32_t done, int32_t total) {
-      progress_->Tick();
-      progress_->SetMessage(u"Printing page " + core::IntToStr(done) + u" of " +
-                            core::IntToStr(total));
-      cancelled = progress_->Stopped();
-      return !cancelled;
-    });
-  } catch (const core::Exception& e) {
-    failure = e.Message();
-  }
-  progress_.reset();
+  core::String failure;
+  const bool printed = PrintUnderProgress(
+      static_cast<int32_t>(pages.size()),
+      [&](const std::function<bool(int32_t, int32_t)>& progress) {
+        return PrintPagesTo(job, pages, progress);
+      },
+      failure);
   busy_ = false;
-  if (printed || cancelled) return printed;
+  if (printed || failure.empty()) return printed;
   page_printing_detail::ShowPagePrintFailure(failure);
   return false;
 }

@@ -24,7 +24,6 @@ class PrintJob;
 namespace qv::platform::ui {
 
 class PrintPreviewWindow;
-class ProgressWindow;
 struct PrintDialogRequest;
 
 // What a host prints: its pages laid out for a content area, each drawn on a canvas.
@@ -45,6 +44,18 @@ class PrintPageSource {
     return {};
   }
 };
+
+// The pages (from 0) a print dialog's choice names among `count`: `currentPage` (clamped)
+// for the current page, the numbers or ranges asked, else every page.
+std::vector<int32_t> PrintDialogChoicePages(const PrintDialogRequest& request, int32_t count,
+                                            int32_t currentPage);
+// Runs `print` under a progress window ("Printing page N of M", with Cancel); `print` calls
+// the callback it is given after each page (false back: cancelled). True when it printed;
+// false when it was cancelled (`failure` empty) or failed (`failure` the job's message, or
+// "No printer is installed." when the job did not begin).
+bool PrintUnderProgress(
+    int32_t pages, const std::function<bool(const std::function<bool(int32_t, int32_t)>&)>& print,
+    core::String& failure);
 
 class PagePrinting {
  public:
@@ -109,7 +120,6 @@ class PagePrinting {
   double printTime_ = 0;
   std::unique_ptr<PreviewSource> previewSource_;
   std::unique_ptr<PrintPreviewWindow> preview_;
-  std::unique_ptr<ProgressWindow> progress_;
   bool busy_ = false;
 };
 
