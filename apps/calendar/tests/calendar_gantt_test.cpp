@@ -274,6 +274,25 @@ TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
   bool allDay = false;
   ASSERT_TRUE(v.TimeAt(slot.Left + 2, slot.Top + 2, time, allDay));
   EXPECT_EQ(std::floor(time), buildDay);
+  // The timeline's bands and the agenda's lists: each event under its resource's caption.
+  for (const auto kind : {FormCalendar::ViewKind::TimeGrid, FormCalendar::ViewKind::Agenda}) {
+    form->ShowView(kind, monday);
+    SCOPED_TRACE(int(v.Layout()));
+    const std::pair<const char16_t*, int> expected[] = {
+        {u"Design", 0}, {u"Build", 1}, {u"Review", 2}};
+    for (const auto& [caption, group] : expected) {
+      for (size_t i = 0; i < v.Items().size(); ++i) {
+        if (v.Items()[i].Caption != caption) continue;
+        const std::vector<ui::Rect> rects = v.ItemRects(i);
+        ASSERT_FALSE(rects.empty()) << core::U8(caption);
+        int under = -1;
+        for (const auto& [g, top] : v.GroupLines())
+          if (top <= rects[0].Top) under = g;
+        EXPECT_EQ(under, group) << core::U8(caption);
+      }
+    }
+  }
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
   form->SetGrouping(SchedulerGrouping::None);
   EXPECT_TRUE(v.Groups().empty());
   EXPECT_EQ(v.Items().size(), 3u);

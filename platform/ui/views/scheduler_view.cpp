@@ -284,6 +284,15 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
                  Qt::AlignLeft | Qt::AlignVCenter, headerText(v.days_[d]));
     }
   }
+  // The group captions over the timeline's bands and the agenda's groups of a day.
+  for (const auto& [group, top] : v.groupLines_) {
+    p.setPen(line);
+    p.drawLine(0, top, width, top);
+    p.setPen(text);
+    const int indent = v.layout_ == SchedulerViewLayout::Agenda ? 16 : 4;
+    p.drawText(QRect(indent, top, width - indent - 4, kAgendaItemLine),
+               Qt::AlignLeft | Qt::AlignVCenter, ToQString(v.groups_[size_t(group)]));
+  }
   // The marked time range.
   if (v.selFinish_ > v.selStart_) {
     for (size_t d = 0; d < v.days_.size(); ++d) {
@@ -573,6 +582,7 @@ int SchedulerView::DayIndexOf(double day) const {
 
 void SchedulerView::Relayout() {
   placed_.clear();
+  groupLines_.clear();
   contentHeight_ = kHeaderHeight;
   if (!days_.empty()) {
     switch (layout_) {
@@ -769,17 +779,31 @@ void SchedulerView::LayoutTimeline() {
   }
   std::stable_sort(spans.begin(), spans.end(),
                    [](const Span& a, const Span& b) { return a.first < b.first; });
-  std::vector<int> lanes;
-  const int laneCount = AssignLanes(spans, lanes);
-  const int sw = TimelineSlotWidth(), top = 2 * kHeaderHeight;
-  contentHeight_ = top + 4 + laneCount * (kMonthBar + 2);
-  for (size_t k = 0; k < spans.size(); ++k) {
-    const int y = top + 2 + lanes[k] * (kMonthBar + 2);
-    if (y + kMonthBar > Height()) continue;
-    placed_.push_back(
-        {spans[k].item,
-         {spans[k].first * sw + 1, y, (spans[k].last - spans[k].first + 1) * sw - 2, kMonthBar}});
+  const int sw = TimelineSlotWidth();
+  int top = 2 * kHeaderHeight;
+  // Grouped: a band per group, its caption over its own lanes.
+  const int bands = groups_.empty() ? 1 : int(groups_.size());
+  for (int band = 0; band < bands; ++band) {
+    std::vector<Span> mine;
+    for (const Span& span : spans)
+      if (groups_.empty() || std::clamp(items_[span.item].Group, 0, bands - 1) == band)
+        mine.push_back(span);
+    if (!groups_.empty()) {
+      groupLines_.push_back({band, top});
+      top += kAgendaItemLine;
+    }
+    std::vector<int> lanes;
+    const int laneCount = AssignLanes(mine, lanes);
+    for (size_t k = 0; k < mine.size(); ++k) {
+      const int y = top + 2 + lanes[k] * (kMonthBar + 2);
+      if (y + kMonthBar > Height()) continue;
+      placed_.push_back(
+          {mine[k].item,
+           {mine[k].first * sw + 1, y, (mine[k].last - mine[k].first + 1) * sw - 2, kMonthBar}});
+    }
+    top += 4 + laneCount * (kMonthBar + 2);
   }
+  contentHeight_ = top;
 }
 
 void SchedulerView::LayoutYear() {
@@ -833,7 +857,18 @@ void SchedulerView::LayoutAgenda() {
       return items_[a].AllDay != items_[b].AllDay ? items_[a].AllDay
                                                   : items_[a].Start < items_[b].Start;
     });
-    for (size_t i : perDay[d]) {
+    // Grouped: the day's items under their groups' captions, in the groups' order.
+    const int groups = groups_.empty() ? 1 : int(groups_.size());
+    const auto groupOf = [&](size_t i) { return std::clamp(items_[i].Group, 0, groups - 1); };
+    if (!groups_.empty())
+      std::stable_sort(perDay[d].begin(), perDay[d].end(),
+                       [&](size_t a, size_t b) { return groupOf(a) < groupOf(b); });
+    for (size_t k = 0; k < perDay[d].size(); ++k) {
+      const size_t i = perDay[d][k];
+      if (!groups_.empty() && (k == 0 || groupOf(perDay[d][k - 1]) != groupOf(i))) {
+        groupLines_.push_back({groupOf(i), y});
+        y += kAgendaItemLine;
+      }
       if (y + kAgendaItemLine <= Height())
         placed_.push_back(
             {i, {kAgendaTimeColumn, y + 1, Width() - kAgendaTimeColumn - 4, kAgendaItemLine - 2}});

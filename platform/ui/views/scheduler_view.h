@@ -88,10 +88,13 @@ class SchedulerView : public Widget {
   void SetCompressWeekends(bool compress);
   bool CompressWeekends() const { return compressWeekends_; }
   // Day columns split by group (the resources): a column per group within each day
-  // (`dateFirst`), or each group's days side by side under its caption. No captions: no
-  // groups. Items show in the column of their Group.
+  // (`dateFirst`), or each group's days side by side under its caption. The timeline shows a
+  // band per group under its caption, the agenda each day's items under their groups'
+  // captions. No captions: no groups. Items show in the column (band, list) of their Group.
   void SetGroups(std::vector<String> captions, bool dateFirst);
   const std::vector<String>& Groups() const { return groups_; }
+  // The timeline's and the agenda's group caption lines: the group, the line's top.
+  const std::vector<std::pair<int, int>>& GroupLines() const { return groupLines_; }
   bool GroupsDateFirst() const { return groupsDateFirst_; }
   // The text over each day column or month cell; empty gives the day number.
   std::function<String(double day)> DayHeaderText;
@@ -201,6 +204,8 @@ class SchedulerView : public Widget {
   bool groupsDateFirst_ = false;
   // Agenda: the header line of each listed day (index into days_, top).
   std::vector<std::pair<size_t, int>> agendaDays_;
+  // The group caption lines of the timeline's bands and the agenda's days: group, top.
+  std::vector<std::pair<int, int>> groupLines_;
   double selStart_ = 0, selFinish_ = 0;
 
   // The mouse.
