@@ -2,6 +2,7 @@
 #include "apps/reports/report_host_registration.h"
 
 #include "apps/reports/export_dialogs.h"
+#include "apps/reports/layer_tags_dialog.h"
 #include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "platform/ui/application.h"
@@ -116,6 +117,8 @@ void RegisterReportHost() {
   RegisterReportPreviewWindow();
   RegisterReportDesigner();
   RegisterExportDialogs();
+  // A map layer added in the designer asks which of its OSM file's tags make shapes.
+  RegisterLayerTagsDialog();
   // The export matrix shows its progress in the platform's progress window.
   report::IEMatrix::SetProgressHook([](const core::String& caption, int32_t step, int32_t steps) {
     static std::unique_ptr<platform::ui::ProgressWindow> window;

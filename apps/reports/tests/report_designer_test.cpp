@@ -3,14 +3,17 @@
 // changed one; the inspector's nested, enumerated and refused edits; objects dropped into
 // another band; the commands' dialogs; and the ZRavaVodavi window's designer half: the
 // embedded designer and its routed commands, New, the "Preview" sheet and closing; a text
-// edited in the designer, saved, opened in the viewer and printed to a PDF file.
+// edited in the designer, saved, opened in the viewer and printed to a PDF file; the tag
+// dialog of a map layer just added.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 
 #include "apps/reports/form_zravavodavi.h"
+#include "apps/reports/layer_tags_dialog.h"
 #include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_host_registration.h"
 #include "apps/reports/report_preview_adapter.h"
@@ -21,6 +24,9 @@
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/report_preview_view.h"
+#include "reports/maps/map_file_layer.h"
+#include "reports/maps/map_view.h"
+#include "reports/maps/osm_reader.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
@@ -548,6 +554,45 @@ TEST_F(DesignerWindowTest, AnEditedTextIsPrintedByTheViewer) {
   EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 11.2, 1.0) << out;
   EXPECT_NE(out.find("World"), std::string::npos) << out;
   EXPECT_EQ(out.find("Hello"), std::string::npos) << out;
+}
+
+// A map file layer added in the designer asks which of its OSM file's tags make shapes: the
+// tags by count, the current ones checked; Cancel keeps the current tags.
+TEST(LayerTagsDialogTest, ANewMapLayerOffersTheFilesTagsByCount) {
+  RegisterReportHost();
+  test::TempDir dir;
+  const core::String path = dir.File(u"town.osm");
+  std::ofstream(core::U8(path), std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<osm version=\"0.6\"><node id=\"1\" lat=\"1\" lon=\"1\"><tag "
+         "k=\"name\" v=\"A\"/></node>"
+         "<way id=\"2\"><nd ref=\"1\"/><tag k=\"highway\" v=\"x\"/></way>"
+         "<way id=\"3\"><nd ref=\"1\"/><tag k=\"highway\" v=\"y\"/></way></osm>";
+  rp::Report report;
+  auto* view = new rp::MapView(new rp::ReportPage(&report));
+  std::vector<core::String> items;
+  std::vector<bool> checked;
+  int answer = ui::ModalResult::OK;
+  LayerTagsDialogPresenter previous = SetLayerTagsDialogPresenter([&](FormLayerTagsDialog& d) {
+    items = d.Tags.Items();
+    checked = {d.Tags.Checked(0), d.Tags.Checked(1)};
+    d.Tags.ClickCheck(1);
+    return answer;
+  });
+  auto* layer = static_cast<rp::MapFileLayer*>(
+      view->AddLayer(rp::LayerType::ltMapFile, false, path, &report));
+  EXPECT_EQ(items, (std::vector<core::String>{u"highway (2)", u"name (1)"}));
+  ASSERT_EQ(layer->LayerTags().Count(), 1);
+  EXPECT_EQ(layer->LayerTags().Strings(0), u"name");
+  EXPECT_EQ(layer->Shapes()->Count(), 1);
+  // Shown again with the layer's tags: "name" checked; cancelled, the tags stay.
+  answer = ui::ModalResult::Cancel;
+  platform::components::StringList tags;
+  tags.Assign(layer->LayerTags());
+  ASSERT_NE(layer->FileTags(), nullptr);
+  EXPECT_FALSE(ShowLayerTagsDialog(*layer->FileTags(), tags));
+  EXPECT_EQ(checked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(tags.Count(), 1);
+  SetLayerTagsDialogPresenter(std::move(previous));
 }
 
 }  // namespace
