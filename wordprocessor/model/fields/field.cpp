@@ -137,14 +137,25 @@ void FieldCollectionBase::Detach(Field& field) {
     interval->start_ += shift;
     interval->end_ += shift;
   }
+  field.index_ = field.slot_;
   field.collection_ = nullptr;
   field.slot_ = -1;
 }
 
 void FieldCollectionBase::FoldShifts() {
+  FoldShiftsAround(-1);
+}
+
+bool FieldCollectionBase::FoldsWhole(int32_t slot) const {
+  const auto n = static_cast<int64_t>(shiftTree_.size()) - 1;
+  return slot <= 0 || (n - slot) * 16 > n;
+}
+
+void FieldCollectionBase::FoldShiftsAround(int32_t gap) {
   if (!shifted_) return;
   // The tree back into its steps (the linear build run backwards), then their running sums
-  // into the fields.
+  // into the fields. With a gap (a field just put in the list at it, not yet in the tree),
+  // the fields from the gap on sit one place later and take their new places.
   const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
   for (int32_t k = n; k > 0; --k) {
     const int32_t parent = k + (k & -k);
@@ -154,11 +165,13 @@ void FieldCollectionBase::FoldShifts() {
   for (int32_t k = 1; k <= n; ++k) {
     shift += shiftTree_[static_cast<size_t>(k)];
     shiftTree_[static_cast<size_t>(k)] = 0;
-    Field& field = *fields_[static_cast<size_t>(k - 1)];
+    const int32_t place = gap >= 0 && k - 1 >= gap ? k : k - 1;
+    Field& field = *fields_[static_cast<size_t>(place)];
     for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
       interval->start_ += shift;
       interval->end_ += shift;
     }
+    field.slot_ = place;
   }
   shifted_ = false;
 }
@@ -168,7 +181,7 @@ void FieldCollectionBase::FoldShiftsFrom(int32_t slot) {
   const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
   if (slot >= n) return;
   // Near the front the whole fold is cheaper than a tree update per later field.
-  if (slot <= 0 || static_cast<int64_t>(n - slot) * 16 > n) {
+  if (FoldsWhole(slot)) {
     FoldShifts();
     return;
   }
@@ -252,8 +265,15 @@ void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
 void FieldCollectionBase::Insert(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
-  if (index < Count()) FoldShiftsFrom(index);
   Field& added = *field;
+  if (index < Count() && shifted_ && FoldsWhole(index)) {
+    // The fold and the renumbering of the later fields in one pass over them.
+    fields_.insert(fields_.begin() + index, std::move(field));
+    FoldShiftsAround(index);
+    Attach(added, index);
+    return;
+  }
+  if (index < Count()) FoldShiftsFrom(index);
   fields_.insert(fields_.begin() + index, std::move(field));
   Attach(added, index);
   Renumber(index);
@@ -375,6 +395,7 @@ std::unique_ptr<Field> FieldCollectionBase::Extract(const Field* field) {
 void FieldCollectionBase::Clear() {
   ClearCounters();
   for (const auto& field : fields_) {
+    field->index_ = field->slot_;
     field->collection_ = nullptr;
     field->slot_ = -1;
   }

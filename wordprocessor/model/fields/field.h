@@ -94,8 +94,9 @@ class Field : public Cloneable {
   Field* Parent() const { return parent_; }
   void SetParent(Field* value) { parent_ = value; }
   Field* GetTopLevelParent();
-  // The place in the collection; -1 outside one.
-  int32_t Index() const { return index_; }
+  // The place in the collection (kept by the collection); outside one, the index last set
+  // or the place it left, -1 for a new field.
+  int32_t Index() const { return collection_ ? slot_ : index_; }
   void SetIndex(int32_t value) { index_ = value; }
   // Shows its code instead of its result.
   bool IsCodeView() const { return (bitProperties_ & kCodeViewBit) != 0; }
@@ -230,6 +231,11 @@ class FieldCollectionBase {
   void Detach(Field& field);
   // Every shift into the stored indexes; the tree is all zero afterwards.
   void FoldShifts();
+  // The same with a field just put in the list at the gap (not yet in the tree; -1 for
+  // none): the fields after it are renumbered on the way.
+  void FoldShiftsAround(int32_t gap);
+  // True when a fold from the slot costs less as a whole fold.
+  bool FoldsWhole(int32_t slot) const;
   // The shifts of the fields from the slot on into their indexes (their prefix sums
   // become 0), so a field can go in or out there; earlier fields keep theirs. Costs the
   // later fields times log F, so an edit near the end stays cheap.

@@ -418,9 +418,9 @@ void SimplePieceTable::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t parag
   OnRunUnmergedCore(paragraphIndex, runIndex, deltaRunLength);
 }
 
+// A field's index is its place in the collection, kept by the collection itself: the
+// fields after a change need no renumbering here.
 void SimplePieceTable::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) {
-  for (int32_t i = fieldIndex + 1; i < fields_->Count(); ++i)
-    fields_->GetItem(i)->SetIndex(fields_->GetItem(i)->Index() + 1);
   hyperlinkInfos_->RecalcKeys(fieldIndex, 1);
   NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
     l.OnFieldInserted(pieceTable, fieldIndex);
@@ -430,8 +430,6 @@ void SimplePieceTable::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fie
 }
 
 void SimplePieceTable::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) {
-  for (int32_t i = fieldIndex; i < fields_->Count(); ++i)
-    fields_->GetItem(i)->SetIndex(fields_->GetItem(i)->Index() - 1);
   hyperlinkInfos_->RecalcKeys(fieldIndex, -1);
   NotifyDependents(
       [&](IDocumentModelStructureChangedListener& l) { l.OnFieldRemoved(pieceTable, fieldIndex); });
@@ -443,14 +441,6 @@ void SimplePieceTable::OnFieldsRemoved(
     const std::vector<int32_t>& fieldIndexes,
     const std::vector<std::pair<int32_t, int32_t>>& removedKeys) {
   if (fieldIndexes.empty()) return;
-  // A field now at j was at j plus the removed indexes below that.
-  size_t below = 0;
-  for (int32_t j = fieldIndexes.front(); j < fields_->Count(); ++j) {
-    while (below < fieldIndexes.size() && fieldIndexes[below] <= j + static_cast<int32_t>(below))
-      ++below;
-    Field* field = fields_->GetItem(j);
-    field->SetIndex(field->Index() - static_cast<int32_t>(below));
-  }
   auto key = removedKeys.rbegin();
   for (auto index = fieldIndexes.rbegin(); index != fieldIndexes.rend(); ++index) {
     for (; key != removedKeys.rend() && key->first >= *index; ++key)
@@ -467,16 +457,6 @@ void SimplePieceTable::OnFieldsInserted(
     const std::vector<int32_t>& fieldIndexes,
     const std::vector<std::pair<int32_t, int32_t>>& restoredKeys) {
   if (fieldIndexes.empty()) return;
-  // A kept field now at p was at p less the inserted indexes below it.
-  size_t below = 0;
-  for (int32_t p = fieldIndexes.front(); p < fields_->Count(); ++p) {
-    if (below < fieldIndexes.size() && fieldIndexes[below] == p) {
-      ++below;
-      continue;
-    }
-    Field* field = fields_->GetItem(p);
-    field->SetIndex(field->Index() + static_cast<int32_t>(below));
-  }
   auto key = restoredKeys.begin();
   for (const int32_t fieldIndex : fieldIndexes) {
     NotifyDependents(

@@ -81,6 +81,7 @@ void CheckFields(const PieceTable& story, const ReferenceFieldIndexes& reference
                                         field.Result().Start(), field.Result().End()};
     ASSERT_EQ(actual, reference.records[static_cast<size_t>(i)]) << "field " << i;
     ASSERT_EQ(fields.IndexOf(&field), i);
+    ASSERT_EQ(field.Index(), i) << "field " << i;
     if (i > 0) {
       ASSERT_LT(fields.GetItem(i - 1)->LastRunIndex(), field.LastRunIndex());
     }
