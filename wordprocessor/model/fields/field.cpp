@@ -121,8 +121,9 @@ int32_t FieldCollectionBase::ShiftPrefix(int32_t count) const {
 void FieldCollectionBase::Attach(Field& field, int32_t slot) {
   // A node of the tree covers the steps (k - lowbit(k), k]; the new last step is 0.
   const auto k = static_cast<int32_t>(shiftTree_.size());
-  const int32_t shift = shifted_ ? ShiftPrefix(k - 1) : 0;
-  shiftTree_.push_back(shifted_ ? shift - ShiftPrefix(k - (k & -k)) : 0);
+  const int32_t treeShift = shifted_ ? ShiftPrefix(k - 1) : 0;
+  shiftTree_.push_back(shifted_ ? treeShift - ShiftPrefix(k - (k & -k)) : 0);
+  const int32_t shift = baseShift_ + treeShift;
   for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
     interval->start_ -= shift;
     interval->end_ -= shift;
@@ -245,9 +246,13 @@ void FieldCollectionBase::ShiftRunIndexes(int32_t runIndex, int32_t delta) {
     field->code_.end_ -= delta;
     field->result_.start_ -= delta;
   }
-  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
-  for (int32_t k = first + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
-  shifted_ = true;
+  if (first == 0) {
+    baseShift_ += delta;
+  } else {
+    const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
+    for (int32_t k = first + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
+    shifted_ = true;
+  }
   if (codeHeld) ClearCounters();
 }
 
@@ -290,7 +295,10 @@ std::unique_ptr<Field> FieldCollectionBase::ExtractCore(int32_t index) {
   fields_.erase(fields_.begin() + index);
   shiftTree_.pop_back();
   Renumber(index);
-  if (fields_.empty()) shifted_ = false;
+  if (fields_.empty()) {
+    shifted_ = false;
+    baseShift_ = 0;
+  }
   return field;
 }
 
@@ -328,7 +336,10 @@ std::vector<std::unique_ptr<Field>> FieldCollectionBase::ExtractMany(
   // The places from the first on hold no shift after the fold, so the last nodes go.
   shiftTree_.resize(fields_.size() + 1);
   Renumber(first);
-  if (fields_.empty()) shifted_ = false;
+  if (fields_.empty()) {
+    shifted_ = false;
+    baseShift_ = 0;
+  }
   return extracted;
 }
 
@@ -402,6 +413,7 @@ void FieldCollectionBase::Clear() {
   fields_.clear();
   shiftTree_.assign(1, 0);
   shifted_ = false;
+  baseShift_ = 0;
 }
 
 void FieldCollectionBase::ForEach(const std::function<void(Field&)>& action) const {

@@ -221,7 +221,9 @@ class FieldCollectionBase {
 
  private:
   friend class Field;
-  int32_t RunShiftAt(int32_t slot) const { return shifted_ ? ShiftPrefix(slot + 1) : 0; }
+  int32_t RunShiftAt(int32_t slot) const {
+    return baseShift_ + (shifted_ ? ShiftPrefix(slot + 1) : 0);
+  }
   // The sum of the tree's first `count` shift steps.
   int32_t ShiftPrefix(int32_t count) const;
   // Takes the field in at the place (the last one, or any after FoldShifts), its indexes
@@ -247,8 +249,11 @@ class FieldCollectionBase {
   std::vector<std::unique_ptr<Field>> fields_;
   // The Fenwick tree of shift steps, one node per field from index 1; node 0 is unused.
   std::vector<int32_t> shiftTree_ = std::vector<int32_t>(1, 0);
-  // False while every shift is 0 (the common case needs no tree walk).
+  // False while every step of the tree is 0 (the common case needs no tree walk).
   bool shifted_ = false;
+  // The shift of every place, outside the tree: a run before all the fields moves them
+  // all without a step that a field going in at the front would have to fold.
+  int32_t baseShift_ = 0;
   // Scratch of FoldShiftsFrom.
   std::vector<int32_t> foldSums_;
 };
