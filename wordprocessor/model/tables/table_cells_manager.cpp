@@ -95,17 +95,21 @@ int32_t TableCellNode::FindByParagraph(int32_t paragraphIndex) const {
 }
 
 void TableCellNode::InsertSorted(std::unique_ptr<TableCellNode> node) {
-  const int32_t start = node->Cell()->StartParagraphIndex();
+  // Ordered by start, then by end: a sibling with the same start keeps its place beside
+  // the new node, which goes in with its children.
+  const auto key = [](const TableCellNode& n) {
+    return std::pair{n.Cell()->StartParagraphIndex(), n.Cell()->EndParagraphIndex()};
+  };
+  const auto wanted = key(*node);
   size_t low = 0;
   size_t high = children_.size();
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (children_[middle]->Cell()->StartParagraphIndex() < start)
+    if (key(*children_[middle]) < wanted)
       low = middle + 1;
     else
       high = middle;
   }
-  if (low < children_.size() && children_[low]->Cell()->StartParagraphIndex() == start) return;
   children_.insert(low, std::move(node));
 }
 

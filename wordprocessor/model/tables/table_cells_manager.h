@@ -139,12 +139,13 @@ class TableCellNode {
   // that level; null when this node has no children.
   std::unique_ptr<TableCellNode> GetSubTree(int32_t start, int32_t end, int32_t fromLevel);
   std::unique_ptr<TableCellNode> GetReference();
+  // The node (with its children) among the children, ordered by start and then end.
+  void InsertSorted(std::unique_ptr<TableCellNode> node);
 
  private:
   // The child holding the paragraph, or the one's complement of the insertion point.
   int32_t FindByParagraph(int32_t paragraphIndex) const;
   void RemoveAt(int32_t index);
-  void InsertSorted(std::unique_ptr<TableCellNode> node);
   // This node's table and the tables of its whole subtree.
   void ResetAllCachedTableLayoutInfo();
 

@@ -182,6 +182,23 @@ TEST_F(TableCellsManagerFixture, SubTreesOfParagraphRanges) {
   EXPECT_EQ(manager.GetCellSubTree(0, 3, 0)->ChildCount(), 1);
 }
 
+// A node whose cell starts where a child's does goes in beside it with its own children,
+// ordered by start and then end (an equal range before the one there).
+TEST_F(TableCellsManagerFixture, NodesWithTheStartOfASiblingKeepTheirChildren) {
+  TableCellNode root;
+  const auto nodeOf = [](TableCell* cell, std::vector<TableCell*> children) {
+    auto node = std::make_unique<TableCellNode>(cell);
+    for (TableCell* child : children) node->InsertSorted(std::make_unique<TableCellNode>(child));
+    return node;
+  };
+  root.InsertSorted(nodeOf(b, {}));                       // 4-5
+  root.InsertSorted(nodeOf(a, {n1, n2}));                 // 0-3
+  root.InsertSorted(nodeOf(At(second, 0, 0, 4, 4), {}));  // c: 4-4
+  root.InsertSorted(nodeOf(At(*deep, 0, 0, 0, 3), {}));   // d: 0-3, a's range
+  EXPECT_EQ(CellsOf(root), (Cells{d, a, c, b}));
+  EXPECT_EQ(CellsOf(*root.Child(1)), (Cells{n1, n2}));
+}
+
 // A story of ten paragraphs "p0".."p9".
 class StoryTablesFixture : public ::testing::Test {
  protected:
