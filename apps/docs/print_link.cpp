@@ -156,33 +156,23 @@ bool PrintLink::Print(platform::printing::PrintJob& job, const std::vector<int32
   std::vector<int32_t> list;
   for (int32_t index : pages)
     if (index >= 0 && index < count) list.push_back(index);
-  if (pages.empty())
-    for (int32_t i = 0; i < count; ++i) list.push_back(i);
-  if (list.empty() || !job.BeginDoc()) return false;
-  const auto total = static_cast<int32_t>(list.size());
+  if (list.empty() && !pages.empty()) return false;  // only pages the document does not have
   // One version of the document for the whole job, whatever is edited while it prints.
   HoldLayout();
   struct Release {
     PrintLink& Link;
     ~Release() { Link.ReleaseLayout(); }
   } release{*this};
-  try {
-    for (int32_t done = 0; done < total; ++done) {
-      const int32_t index = list[static_cast<size_t>(done)];
-      job.BeginPage(PageWidthMm(index), PageHeightMm(index));
-      DrawPage(index, job.PageCanvas(), PlacementFor(index, platform::printing::PrintJob::kDpi));
-      job.EndPage();
-      if (OnProgress && !OnProgress(done + 1, total)) {
-        job.Abort();
-        return false;
-      }
-    }
-    job.EndDoc();
-  } catch (...) {
-    if (job.Printing()) job.Abort();
-    throw;
-  }
-  return true;
+  return platform::printing::PrintPageSequence(
+      job, list, count,
+      [this](int32_t index, double& widthMm, double& heightMm) {
+        widthMm = PageWidthMm(index);
+        heightMm = PageHeightMm(index);
+      },
+      [this](int32_t index, platform::graphics::Canvas& canvas, double dpi) {
+        DrawPage(index, canvas, PlacementFor(index, dpi));
+      },
+      OnProgress);
 }
 
 }  // namespace qv::apps::docs
