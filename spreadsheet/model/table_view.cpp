@@ -584,23 +584,12 @@ int32_t SpreadSheetTableView::GetColumnCells(int32_t column, int32_t firstRow, i
                                              const ISpreadSheetCellData** cells) {
   int32_t count = 0;
   if (firstRow > lastRow) return 0;
-  // A batch of rows first, then their cell lists, then the cells: the reads of one step do
-  // not wait on each other, so they overlap instead of following one another.
-  constexpr int32_t kBatch = 64;
-  SpreadSheetTableRow* batch[kBatch];
-  auto* r = static_cast<SpreadSheetTableRow*>(rows_->FindNearest(firstRow, true));
-  while (r && r->Index() <= lastRow && count < capacity) {
-    int32_t n = 0;
-    for (; r && r->Index() <= lastRow && n < kBatch; r = r->Next()) batch[n++] = r;
-    for (int32_t i = 0; i < n; ++i) __builtin_prefetch(batch[i]->Cells());
-    for (int32_t i = 0; i < n; ++i)
-      if (SpreadSheetTableRowCells* list = batch[i]->Cells()) __builtin_prefetch(list->FirstItem());
-    for (int32_t i = 0; i < n && count < capacity; ++i)
-      if (SpreadSheetCell* cell = batch[i]->GetCell(column)) {
-        rows[count] = batch[i]->Index();
-        cells[count++] = cell;
-      }
-  }
+  for (auto* r = static_cast<SpreadSheetTableRow*>(rows_->FindNearest(firstRow, true));
+       r && r->Index() <= lastRow && count < capacity; r = r->Next())
+    if (SpreadSheetCell* cell = r->GetCell(column)) {
+      rows[count] = r->Index();
+      cells[count++] = cell;
+    }
   return count;
 }
 
