@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/date_time.h"
 #include "platform/ui/application.h"
@@ -84,8 +86,10 @@ TEST_F(SchedulerViewTest, TheWeekPaintsEachLabelColourOverItsSlotsOverlapsSideBy
     uint32_t color;
     int half;  // 0 the whole column, 1 its left half, 2 its right half
   } cases[] = {
-      {1, 540, 600, kSeries, 0}, {3, 540, 600, kSeries, 0},
-      {2, 600, 720, kLeft, 1},   {2, 660, 780, kRight, 2},
+      {1, 540, 600, kSeries, 0},
+      {3, 540, 600, kSeries, 0},
+      {2, 600, 720, kLeft, 1},
+      {2, 660, 780, kRight, 2},
   };
   for (const Case& c : cases) {
     Rect r = Expected(c.day, c.from, c.to);
@@ -126,6 +130,79 @@ TEST_F(SchedulerViewTest, TheMonthPutsBarsInTheirCellsAndBreaksThemAtWeekEnds) {
   EXPECT_EQ(spans[1].Left, 2);
   EXPECT_EQ(spans[1].Width, 2 * 100 - 4);
   EXPECT_EQ(s.Pixel(650, spans[0].Top + 8) & 0xFFFFFF, kAllDay);
+}
+
+TEST_F(SchedulerViewTest, AGroupedMonthSplitsItsCellsByGroupOrDrawsAMonthPerGroup) {
+  std::vector<double> days;
+  for (int d = 0; d < 35; ++d) days.push_back(monday + d);
+  const int weekTop = 2 * SchedulerView::kHeaderHeight;  // group captions and weekday names
+  view.SetSize(2 * 7 * 60, weekTop + 5 * 120);
+  view.SetLayout(SchedulerViewLayout::Month, days);
+  view.SetGroups({u"Anna", u"Bruno"}, false);
+  // One event of both groups on Tuesday (an item each), one of the second Saturday to
+  // Tuesday (the first weekend ends at index 6).
+  std::vector<SchedulerViewItem> items = {SvItem(SvAt(monday + 1, 10), SvAt(monday + 1, 11), kLeft),
+                                          SvItem(SvAt(monday + 1, 10), SvAt(monday + 1, 11), kLeft),
+                                          SvItem(monday + 5, monday + 9, kAllDay, true)};
+  items[1].Group = 1;
+  items[2].Group = 1;
+  view.SetItems(items);
+  Snapshot s = view.Grab();
+  s.SavePng(u"scheduler_month_by_resource.png");
+  // By resource: the first group's month, then the second's beside it.
+  EXPECT_EQ(view.GroupCellRect(1, 0).Left, 60);
+  EXPECT_EQ(view.GroupCellRect(1, 1).Left, 7 * 60 + 60);
+  EXPECT_EQ(view.GroupCellRect(1, 1).Top, weekTop);
+  struct Case {
+    size_t item;
+    std::vector<std::pair<int, int>> lefts;  // each piece's first day and its width in days
+    int group;
+  } cases[] = {{0, {{1, 1}}, 0}, {1, {{1, 1}}, 1}, {2, {{5, 2}, {7, 2}}, 1}};
+  for (const Case& c : cases) {
+    const std::vector<Rect> rects = view.ItemRects(c.item);
+    ASSERT_EQ(rects.size(), c.lefts.size()) << c.item;
+    for (size_t k = 0; k < rects.size(); ++k) {
+      const Rect cell = view.GroupCellRect(size_t(c.lefts[k].first), c.group);
+      EXPECT_EQ(rects[k].Left, cell.Left + 2) << c.item;
+      EXPECT_EQ(rects[k].Top, cell.Top + 18) << c.item;  // the first lane under the day line
+      EXPECT_EQ(rects[k].Width, c.lefts[k].second * 60 - 4) << c.item;
+    }
+  }
+  // Painted in the second group's Saturday, not in the first's.
+  const Rect saturday = view.ItemRects(2)[0];
+  EXPECT_EQ(s.Pixel(saturday.Left + 50, saturday.Top + 8) & 0xFFFFFF, kAllDay);
+  EXPECT_NE(s.Pixel(saturday.Left + 50 - 7 * 60, saturday.Top + 8) & 0xFFFFFF, kAllDay);
+  double t = 0;
+  bool allDay = false;
+  const Rect second = view.GroupCellRect(9, 1);
+  ASSERT_TRUE(view.TimeAt(second.Left + 5, second.Top + 5, t, allDay));
+  EXPECT_EQ(t, monday + 9);
+  EXPECT_TRUE(allDay);
+  EXPECT_FALSE(view.TimeAt(second.Left + 5, SchedulerView::kHeaderHeight + 5, t, allDay));
+  EXPECT_EQ(view.ContentHeight(), weekTop + 5 * (18 + 17 + 2));
+
+  // By date: each day's cell holds both groups' columns; a bar over days goes day by day.
+  view.SetGroups({u"Anna", u"Bruno"}, true);
+  s = view.Grab();
+  s.SavePng(u"scheduler_month_by_date.png");
+  EXPECT_EQ(view.GroupCellRect(1, 0).Left, 2 * 60);
+  EXPECT_EQ(view.GroupCellRect(1, 1).Left, 3 * 60);
+  ASSERT_EQ(view.ItemRects(0).size(), 1u);
+  EXPECT_EQ(view.ItemRects(0)[0].Left, 2 * 60 + 2);
+  EXPECT_EQ(view.ItemRects(1)[0].Left, 3 * 60 + 2);
+  const std::vector<Rect> pieces = view.ItemRects(2);
+  ASSERT_EQ(pieces.size(), 4u);
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    EXPECT_EQ(pieces[k].Left, view.GroupCellRect(5 + k, 1).Left + 2) << k;
+    EXPECT_EQ(pieces[k].Width, 60 - 4) << k;
+  }
+  ASSERT_TRUE(
+      view.TimeAt(view.GroupCellRect(9, 1).Left + 5, view.GroupCellRect(9, 1).Top + 30, t, allDay));
+  EXPECT_EQ(t, monday + 9);
+  // Without groups the cells span the whole width again.
+  view.SetGroups({}, false);
+  EXPECT_EQ(view.GroupCellRect(1, 1).Left, 120);
+  EXPECT_EQ(view.ItemRects(2).size(), 2u);
 }
 
 TEST_F(SchedulerViewTest, SynthesizedInputReportsSelectionsDragsResizesAndCreation) {
@@ -204,15 +281,15 @@ TEST_F(SchedulerViewTest, SynthesizedInputReportsSelectionsDragsResizesAndCreati
   ASSERT_TRUE(view.TimeAt(s5.Left + 1, s5.Top + s5.Height - 1, t, allDay));
   EXPECT_NEAR(t, SvAt(monday + 4, 9, 15), 1e-9);
   EXPECT_FALSE(allDay);
-  EXPECT_FALSE(view.TimeAt(5, s0.Top, t, allDay));  // the ruler
+  EXPECT_FALSE(view.TimeAt(5, s0.Top, t, allDay));                              // the ruler
   EXPECT_FALSE(view.TimeAt(s0.Left, view.SlotRect(4, 36).Top + 1, t, allDay));  // after 17:00
 }
 
 TEST_F(SchedulerViewTest, TimelineYearAgendaAndCompressedWeekendsPlaceItemsOnTheirDays) {
   const std::vector<SchedulerViewItem> items = {
-      SvItem(SvAt(monday + 1, 9), SvAt(monday + 1, 12), kLeft),       // Tuesday morning
-      SvItem(monday + 5, monday + 7, kAllDay, true),                   // the weekend
-      SvItem(SvAt(monday + 1, 10), SvAt(monday + 1, 11), kRight),      // overlaps the first
+      SvItem(SvAt(monday + 1, 9), SvAt(monday + 1, 12), kLeft),    // Tuesday morning
+      SvItem(monday + 5, monday + 7, kAllDay, true),               // the weekend
+      SvItem(SvAt(monday + 1, 10), SvAt(monday + 1, 11), kRight),  // overlaps the first
   };
   std::vector<double> week;
   for (int d = 0; d < 7; ++d) week.push_back(monday + d);
@@ -258,7 +335,7 @@ TEST_F(SchedulerViewTest, TimelineYearAgendaAndCompressedWeekendsPlaceItemsOnThe
   view.SetLayout(SchedulerViewLayout::Agenda, week);
   ASSERT_EQ(view.ItemRects(0).size(), 1u);
   EXPECT_LT(view.ItemRects(0)[0].Top, view.ItemRects(2)[0].Top);
-  EXPECT_EQ(view.ItemRects(1).size(), 2u);  // Saturday and Sunday
+  EXPECT_EQ(view.ItemRects(1).size(), 2u);   // Saturday and Sunday
   EXPECT_EQ(view.DayCellRect(0).Height, 0);  // Monday has nothing
   ASSERT_TRUE(view.TimeAt(10, view.ItemRects(2)[0].Top + 5, t, allDay));
   EXPECT_EQ(t, monday + 1);

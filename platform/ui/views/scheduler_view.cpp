@@ -261,27 +261,64 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
                  headerText(v.days_[index]));
     }
   } else {
-    // The weekday names over the month's columns (a shared weekend column names both).
-    p.fillRect(0, 0, width, SchedulerView::kHeaderHeight, header);
+    // The weekday names over the month's columns (a shared weekend column names both); grouped,
+    // a line of group captions over each group's month (by resource) or under each weekday
+    // over its groups' columns (by date).
+    const int groups = v.GroupCount(), hh = SchedulerView::kHeaderHeight;
+    const int top = v.TopHeaderHeight();
+    p.fillRect(0, 0, width, top, header);
     p.setPen(text);
     const QLocale locale;
-    for (size_t d = 0; d < std::min<size_t>(7, v.days_.size()); ++d) {
-      const Rect c = v.DayCellRect(d);
-      const int qtDay = core::DayOfWeek(v.days_[d]) == 0 ? 7 : core::DayOfWeek(v.days_[d]);
-      QString name = locale.dayName(qtDay, QLocale::ShortFormat);
-      if (v.WeekendShared(d) && d == 5)
-        name += QStringLiteral("/") + locale.dayName(7, QLocale::ShortFormat);
-      else if (v.WeekendShared(d) && d == 6)
-        continue;
-      p.drawText(QRect(c.Left, 0, c.Width, SchedulerView::kHeaderHeight), Qt::AlignCenter, name);
+    const int dayLine = groups > 1 && !v.groupsDateFirst_ ? hh : 0;
+    for (int g = 0; g < groups; ++g) {
+      for (size_t d = 0; d < std::min<size_t>(7, v.days_.size()); ++d) {
+        if (v.WeekendShared(d) && d == 6) continue;
+        const Rect c = v.GroupCellRect(d, g);
+        if (groups > 1 && !v.groupsDateFirst_ && d == 0) {
+          const Rect lastCell = v.GroupCellRect(6, g);
+          p.setPen(line);
+          p.drawLine(c.Left, 0, c.Left, top);
+          p.setPen(text);
+          p.drawText(QRect(c.Left + 2, 0, lastCell.Left + lastCell.Width - c.Left - 4, hh),
+                     Qt::AlignCenter, ToQString(v.groups_[size_t(g)]));
+        }
+        if (groups > 1 && v.groupsDateFirst_) {
+          p.setPen(line);
+          p.drawLine(c.Left, g == 0 ? 0 : hh, c.Left, top);
+          p.setPen(text);
+          p.drawText(QRect(c.Left + 2, hh, c.Width - 4, hh), Qt::AlignCenter,
+                     ToQString(v.groups_[size_t(g)]));
+          if (g != 0) continue;
+        }
+        const int qtDay = core::DayOfWeek(v.days_[d]) == 0 ? 7 : core::DayOfWeek(v.days_[d]);
+        QString name = locale.dayName(qtDay, QLocale::ShortFormat);
+        if (v.WeekendShared(d) && d == 5)
+          name += QStringLiteral("/") + locale.dayName(7, QLocale::ShortFormat);
+        const int span = v.groupsDateFirst_ ? groups * c.Width : c.Width;
+        p.drawText(QRect(c.Left, dayLine, span, hh), Qt::AlignCenter, name);
+      }
     }
     for (size_t d = 0; d < v.days_.size(); ++d) {
-      const Rect c = v.DayCellRect(d);
-      p.setPen(line);
-      p.drawRect(c.Left, c.Top, c.Width, c.Height);
-      p.setPen(text);
-      p.drawText(QRect(c.Left + 2, c.Top, c.Width - 4, kMonthDayLine),
-                 Qt::AlignLeft | Qt::AlignVCenter, headerText(v.days_[d]));
+      for (int g = 0; g < groups; ++g) {
+        const Rect c = v.GroupCellRect(d, g);
+        p.setPen(line);
+        if (groups > 1 && v.groupsDateFirst_) {
+          // One day line over the day's group columns, their separators below it.
+          if (g > 0) {
+            p.drawLine(c.Left, c.Top + kMonthDayLine, c.Left, c.Top + c.Height);
+            continue;
+          }
+          p.drawRect(c.Left, c.Top, groups * c.Width, c.Height);
+          p.setPen(text);
+          p.drawText(QRect(c.Left + 2, c.Top, groups * c.Width - 4, kMonthDayLine),
+                     Qt::AlignLeft | Qt::AlignVCenter, headerText(v.days_[d]));
+          continue;
+        }
+        p.drawRect(c.Left, c.Top, c.Width, c.Height);
+        p.setPen(text);
+        p.drawText(QRect(c.Left + 2, c.Top, c.Width - 4, kMonthDayLine),
+                   Qt::AlignLeft | Qt::AlignVCenter, headerText(v.days_[d]));
+      }
     }
   }
   // The group captions over the timeline's bands and the agenda's groups of a day.
@@ -307,9 +344,11 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
       }
       if (v.layout_ != SchedulerViewLayout::DayColumns) {
         if (v.days_[d] >= v.selStart_ && v.days_[d] < v.selFinish_) {
-          const Rect c = v.DayCellRect(d);
-          p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1,
-                     QColor(0xCC, 0xE4, 0xF7));
+          for (int g = 0; g < v.GroupCount(); ++g) {
+            const Rect c = v.GroupCellRect(d, g);
+            p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1,
+                       QColor(0xCC, 0xE4, 0xF7));
+          }
         }
         continue;
       }
@@ -448,7 +487,7 @@ int SchedulerView::ColumnWidth() const {
   if (days_.empty()) return 0;
   switch (layout_) {
     case SchedulerViewLayout::Month:
-      return std::max(1, Width() / (compressWeekends_ && WeekendShared(0) ? 6 : 7));
+      return std::max(1, Width() / (MonthColumns() * GroupCount()));
     case SchedulerViewLayout::Timeline:
       return TimelineSlotWidth() * RowCount();
     case SchedulerViewLayout::Year:
@@ -461,7 +500,13 @@ int SchedulerView::ColumnWidth() const {
 }
 
 int SchedulerView::GroupCount() const {
-  return layout_ == SchedulerViewLayout::DayColumns && !groups_.empty() ? int(groups_.size()) : 1;
+  const bool split =
+      layout_ == SchedulerViewLayout::DayColumns || layout_ == SchedulerViewLayout::Month;
+  return split && !groups_.empty() ? int(groups_.size()) : 1;
+}
+
+int SchedulerView::MonthColumns() const {
+  return compressWeekends_ && WeekendShared(0) ? 6 : 7;
 }
 
 int SchedulerView::ColumnIndex(size_t day, int group) const {
@@ -562,15 +607,28 @@ Rect SchedulerView::DayCellRect(size_t day) const {
     default:
       break;
   }
+  return GroupCellRect(day, 0);
+}
+
+Rect SchedulerView::GroupCellRect(size_t day, int group) const {
+  if (layout_ != SchedulerViewLayout::Month) return DayCellRect(day);
+  const int w = ColumnWidth(), groups = GroupCount();
+  group = std::clamp(group, 0, groups - 1);
   const int weeks = std::max<int>(1, int(days_.size() + 6) / 7);
-  const int h = std::max(1, (Height() - kHeaderHeight) / weeks);
-  const int top = kHeaderHeight + int(day / 7) * h;
-  if (WeekendShared(day) && day % 7 >= 5) {
+  const int headerHeight = TopHeaderHeight();
+  const int h = std::max(1, (Height() - headerHeight) / weeks);
+  const int top = headerHeight + int(day / 7) * h;
+  // By date each day holds its groups' columns side by side; by resource each group's
+  // month lies beside the previous group's.
+  const bool shared = WeekendShared(day) && day % 7 >= 5;
+  const int column = shared ? 5 : int(day % 7);
+  const int x = (groupsDateFirst_ ? column * groups + group : group * MonthColumns() + column) * w;
+  if (shared) {
     // Saturday over Sunday in the last column.
     const int half = h / 2;
-    return day % 7 == 5 ? Rect{5 * w, top, w, half} : Rect{5 * w, top + half, w, h - half};
+    return day % 7 == 5 ? Rect{x, top, w, half} : Rect{x, top + half, w, h - half};
   }
-  return {int(day % 7) * w, top, w, h};
+  return {x, top, w, h};
 }
 
 int SchedulerView::DayIndexOf(double day) const {
@@ -724,41 +782,55 @@ void SchedulerView::LayoutDayColumns() {
 
 void SchedulerView::LayoutMonth() {
   using namespace scheduler_view_detail;
-  // Each item is a bar over the days it covers, broken at the end of a week.
-  std::vector<std::vector<DaySpan>> weeks((days_.size() + 6) / 7);
+  // Each item is a bar over the days it covers in its group's cells, broken at the end of a
+  // week (and at each day while each day holds every group's column).
+  const int groups = GroupCount();
+  const bool perDay = groups > 1 && groupsDateFirst_;
+  const size_t weekCount = (days_.size() + 6) / 7;
+  std::vector<std::vector<DaySpan>> weeks(weekCount * size_t(groups));
   for (size_t i = 0; i < items_.size(); ++i) {
     int first, last;
     if (!CoveredDays(days_, items_[i].Start, items_[i].Finish, first, last)) continue;
+    const size_t g = size_t(std::clamp(items_[i].Group, 0, groups - 1));
     for (int d = first; d <= last; d = (d / 7 + 1) * 7) {
+      std::vector<DaySpan>& week = weeks[size_t(d / 7) * size_t(groups) + g];
       const int end = std::min(last, (d / 7) * 7 + 6);
+      if (perDay) {
+        for (int k = d; k <= end; ++k) week.push_back({i, k, k});
+        continue;
+      }
       if (!WeekendShared(size_t(d))) {
-        weeks[size_t(d / 7)].push_back({i, d, end});
+        week.push_back({i, d, end});
         continue;
       }
       // Saturday and Sunday are cells of their own in the shared column.
       const int saturday = (d / 7) * 7 + 5;
-      if (d < saturday) weeks[size_t(d / 7)].push_back({i, d, std::min(end, saturday - 1)});
-      for (int k = std::max(d, saturday); k <= end; ++k) weeks[size_t(d / 7)].push_back({i, k, k});
+      if (d < saturday) week.push_back({i, d, std::min(end, saturday - 1)});
+      for (int k = std::max(d, saturday); k <= end; ++k) week.push_back({i, k, k});
     }
   }
-  int mostLanes = 0;
-  for (auto& spans : weeks) {
+  std::vector<int> weekLanes(weekCount, 0);
+  for (size_t wg = 0; wg < weeks.size(); ++wg) {
+    std::vector<DaySpan>& spans = weeks[wg];
+    const int g = int(wg % size_t(groups));
     std::stable_sort(spans.begin(), spans.end(),
                      [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
     std::vector<int> lanes;
     const int laneCount = AssignLanes(spans, lanes);
-    mostLanes = std::max(mostLanes, laneCount);
+    weekLanes[wg / size_t(groups)] = std::max(weekLanes[wg / size_t(groups)], laneCount);
     for (size_t k = 0; k < spans.size(); ++k) {
-      const Rect cell = DayCellRect(size_t(spans[k].first));
+      const Rect cell = GroupCellRect(size_t(spans[k].first), g);
       const int top = cell.Top + kMonthDayLine + lanes[k] * (kMonthBar + 1);
       if (top + kMonthBar > cell.Top + cell.Height) continue;  // no room in the cell
-      const Rect last = DayCellRect(size_t(spans[k].last));
+      const Rect last = GroupCellRect(size_t(spans[k].last), g);
       placed_.push_back(
           {spans[k].item, {cell.Left + 2, top, last.Left + last.Width - cell.Left - 4, kMonthBar}});
     }
   }
+  const int mostLanes =
+      weekLanes.empty() ? 0 : *std::max_element(weekLanes.begin(), weekLanes.end());
   contentHeight_ =
-      kHeaderHeight + int(weeks.size()) * (kMonthDayLine + mostLanes * (kMonthBar + 1) + 2);
+      TopHeaderHeight() + int(weekCount) * (kMonthDayLine + mostLanes * (kMonthBar + 1) + 2);
 }
 
 void SchedulerView::LayoutTimeline() {
@@ -894,8 +966,9 @@ bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea, bool ex
     case SchedulerViewLayout::Year:
     case SchedulerViewLayout::Agenda:
       // Whole days: the cell (or agenda block) under the point.
-      for (size_t d = 0; d < days_.size(); ++d) {
-        Rect c = DayCellRect(d);
+      for (size_t cell = 0; cell < days_.size() * size_t(GroupCount()); ++cell) {
+        const size_t d = cell / size_t(GroupCount());
+        Rect c = GroupCellRect(d, int(cell % size_t(GroupCount())));
         if (layout_ == SchedulerViewLayout::Agenda && c.Height > 0) {
           // The block runs from the day's header to the next listed day's.
           c.Height = Height() - c.Top;

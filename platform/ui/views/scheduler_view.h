@@ -88,7 +88,9 @@ class SchedulerView : public Widget {
   void SetCompressWeekends(bool compress);
   bool CompressWeekends() const { return compressWeekends_; }
   // Day columns split by group (the resources): a column per group within each day
-  // (`dateFirst`), or each group's days side by side under its caption. The timeline shows a
+  // (`dateFirst`), or each group's days side by side under its caption. The month likewise:
+  // each day's cell split into its groups' columns, or a month per group side by side under
+  // its caption. The timeline shows a
   // band per group under its caption, the agenda each day's items under their groups'
   // captions. No captions: no groups. Items show in the column (band, list) of their Group.
   void SetGroups(std::vector<String> captions, bool dateFirst);
@@ -122,6 +124,8 @@ class SchedulerView : public Widget {
   // The same in the column of a group (grouped day columns).
   Rect GroupSlotRect(size_t day, int group, int row) const;
   Rect DayCellRect(size_t day) const;
+  // The month cell of a day in a group's column (grouped months); other layouts: the day's.
+  Rect GroupCellRect(size_t day, int group) const;
   int AllDayAreaHeight() const;
   // The time under a point (snapped to the start of its slot unless `exact`, then to the
   // minute) and whether the point lies in the all-day area or a whole-day cell; false
@@ -172,6 +176,8 @@ class SchedulerView : public Widget {
   int GroupCount() const;
   int ColumnIndex(size_t day, int group) const;
   int TopHeaderHeight() const;
+  // The month's columns of one week (six while the weekend shares one).
+  int MonthColumns() const;
   int RowCount() const;
   // The top of row 0 of the time grid (above the visible grid once scrolled) and the top
   // of the visible grid.
