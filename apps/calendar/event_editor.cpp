@@ -110,15 +110,15 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   AddCaption(labels_, *this, u"End time:", 8, 106, 80);
   PlaceControl(FinishDate, *this, 96, 106, 150);
   PlaceControl(FinishTime, *this, 252, 106, 88);
-  AddCaption(labels_, *this, u"Resource:", 344, 106, 62);
-  PlaceControl(ResourceBox, *this, 410, 106, 138);
+  AddCaption(labels_, *this, u"Resources:", 344, 106, 62);
+  PlaceControl(ResourceList, *this, 410, 106, 138, 92);
   AddCaption(labels_, *this, u"Show time as:", 8, 144, 86);
   PlaceControl(ShowTimeAs, *this, 96, 144, 150);
   PlaceControl(Reminder, *this, 8, 174, 86);
   PlaceControl(ReminderBefore, *this, 96, 174, 150);
   RecurrenceText.SetWordWrap(true);
-  PlaceControl(RecurrenceText, *this, 260, 144, 288, 54);
-  PlaceControl(Notes, *this, 8, 206, 540, 180);
+  PlaceControl(RecurrenceText, *this, 8, 206, 540, 34);
+  PlaceControl(Notes, *this, 8, 244, 540, 146);
   PlaceControl(BtnOK, *this, 8, 400, 80, 26);
   PlaceControl(BtnCancel, *this, 94, 400, 80, 26);
   PlaceControl(BtnDelete, *this, 180, 400, 80, 26);
@@ -128,11 +128,15 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   cal::EventLabels& labels = cal::GlobalEventLabels();
   for (int32_t i = 0; i < labels.Count(); ++i) LabelBox.AddItem(labels.Item(i).Caption(), u"");
   for (int m : ReminderChoices()) ReminderBefore.AddItem(DurationText(m), u"");
-  ResourceBox.AddItem(u"(None)", u"");
+  // The resources events can name (one without an ID would hold every event).
   if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
     cal::StorageResourceItems& resources = storage->Resources().Items();
-    for (int32_t i = 0; i < resources.Count(); ++i)
-      ResourceBox.AddItem(resources.Item(i)->DisplayName(), u"");
+    for (int32_t i = 0; i < resources.Count(); ++i) {
+      cal::StorageResourceItem* r = resources.Item(i);
+      if (r->ResourceID().IsNull() || r->ResourceID().IsEmpty()) continue;
+      listed_.push_back(r);
+      ResourceList.AddItem(r->DisplayName());
+    }
   }
 
   SetDefaultButton(&BtnOK);
@@ -164,14 +168,8 @@ void FormEventEditor::Fill() {
   ShowTimeAs.SetItemIndex(std::clamp(event_.State(), 0, 3));
   const int32_t label = cal::GlobalEventLabels().IndexOfColor(event_.LabelColor());
   LabelBox.SetItemIndex(label >= 0 ? label : 0);
-  int resource = 0;
-  if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
-    cal::StorageResourceItems& resources = storage->Resources().Items();
-    const core::Variant id = event_.ResourceID();
-    for (int32_t i = 0; i < resources.Count(); ++i)
-      if (!id.IsEmpty() && !id.IsNull() && resources.Item(i)->ResourceID() == id) resource = i + 1;
-  }
-  ResourceBox.SetItemIndex(resource);
+  for (size_t i = 0; i < listed_.size(); ++i)
+    ResourceList.SetChecked(int(i), event_.IsSharedWithResource(listed_[i]));
   Reminder.SetChecked(event_.Reminder());
   const std::vector<int>& choices = ReminderChoices();
   const int minutes = event_.ReminderMinutesBeforeStart();
@@ -184,7 +182,7 @@ void FormEventEditor::Fill() {
   Notes.SetReadOnly(readOnly);
   for (ui::Widget* w : std::initializer_list<ui::Widget*>{
            &StartDate, &StartTime, &FinishDate, &FinishTime, &AllDay, &ShowTimeAs, &LabelBox,
-           &ResourceBox, &Reminder, &ReminderBefore})
+           &ResourceList, &Reminder, &ReminderBefore})
     w->SetEnabled(!readOnly);
   BtnDelete.SetEnabled(!readOnly && info_.AllowDelete && openEdit_ &&
                        (event_.Source() || event_.EventType() == cal::EventType::etOccurrence));
@@ -253,14 +251,13 @@ bool FormEventEditor::Apply() {
   const int label = LabelBox.ItemIndex();
   event_.SetLabelColor(label > 0 && label < labels.Count() ? labels.Item(label).Color()
                                                            : cal::kDefaultColor);
-  // The resource chosen (an event of several keeps them while the box shows none of them).
-  if (cal::CustomSchedulerStorage* storage = event_.Storage()) {
-    cal::StorageResourceItems& resources = storage->Resources().Items();
-    const int resource = ResourceBox.ItemIndex();
-    if (resource > 0 && resource <= resources.Count())
-      event_.SetResourceID(resources.Item(resource - 1)->ResourceID());
-    else if (resource == 0 && event_.ResourceIDCount() <= 1)
-      event_.SetResourceID(core::Variant::Null());
+  // The checked resources shared, the others unshared; IDs of no listed resource stay.
+  for (size_t i = 0; i < listed_.size(); ++i) {
+    const bool shared = event_.IsSharedWithResource(listed_[i]);
+    if (ResourceList.Checked(int(i)) && !shared)
+      event_.ShareWithResource(listed_[i]);
+    else if (!ResourceList.Checked(int(i)) && shared)
+      event_.UnshareWithResource(listed_[i]);
   }
   event_.SetReminder(Reminder.Checked());
   const int choice = ReminderBefore.ItemIndex();

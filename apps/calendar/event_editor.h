@@ -1,6 +1,6 @@
 // The event editor: subject, location, start and end, all day, show time as, label,
-// resource, reminder, notes, the recurrence editor and Delete, over the editing copy of an open
-// edit; and the editor-form manager through which the engine opens it.
+// resources (as many as are checked), reminder, notes, the recurrence editor and Delete, over the
+// editing copy of an open edit; and the editor-form manager through which the engine opens it.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/date_controls.h"
 #include "platform/ui/input_controls.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/widget.h"
 
 namespace qv::apps::calendar {
@@ -30,9 +31,10 @@ class FormEventEditor : public platform::ui::Form {
   platform::ui::DateEdit StartDate, FinishDate;
   platform::ui::TimeEdit StartTime, FinishTime;
   platform::ui::CheckBox AllDay;
-  platform::ui::ComboBox ShowTimeAs;   // Free, Tentative, Busy, Out of office
-  platform::ui::ComboBox LabelBox;     // the event labels
-  platform::ui::ComboBox ResourceBox;  // "(None)", then the storage's resources
+  platform::ui::ComboBox ShowTimeAs;  // Free, Tentative, Busy, Out of office
+  platform::ui::ComboBox LabelBox;    // the event labels
+  // The storage's resources, those the event is shared with checked (none: no resource).
+  platform::ui::CheckListBox ResourceList;
   platform::ui::CheckBox Reminder;
   platform::ui::ComboBox ReminderBefore;
   platform::ui::Memo Notes;
@@ -40,6 +42,8 @@ class FormEventEditor : public platform::ui::Form {
   platform::ui::Button BtnOK, BtnCancel, BtnDelete, BtnRecurrence;
 
   cal::SchedulerControlEvent& Event() const { return event_; }
+  // The resource of each row of ResourceList.
+  const std::vector<cal::StorageResourceItem*>& ListedResources() const { return listed_; }
 
  private:
   void Fill();
@@ -53,6 +57,7 @@ class FormEventEditor : public platform::ui::Form {
   void Delete();
 
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+  std::vector<cal::StorageResourceItem*> listed_;
   cal::SchedulerControlEvent& event_;
   cal::EventEditInfo info_;
   cal::EditingEventInfo* openEdit_;

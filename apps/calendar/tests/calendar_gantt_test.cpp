@@ -78,7 +78,8 @@ class CalendarGantt : public ::testing::Test {
     });
     form->ActionResources.Execute();
   }
-  // The event editor opened on an event of the week view, its resource box set.
+  // The event editor opened on an event of the week view, only its `resource`th resource
+  // checked (0: none).
   void ChooseResource(const char16_t* caption, int resource) {
     form->ShowView(FormCalendar::ViewKind::Week, monday);
     SchedulerAdapter& adapter = form->Adapter();
@@ -86,7 +87,8 @@ class CalendarGantt : public ::testing::Test {
       cal::SchedulerControlEvent* e = adapter.EventOfItem(i);
       if (!e || e->Caption() != caption) continue;
       dialogs.Then<FormEventEditor>([resource](FormEventEditor& editor) {
-        editor.ResourceBox.SetItemIndex(resource);
+        for (int i = 0; i < editor.ResourceList.Count(); ++i)
+          editor.ResourceList.SetChecked(i, i + 1 == resource);
         editor.BtnOK.Click();
         return editor.GetModalResult();
       });

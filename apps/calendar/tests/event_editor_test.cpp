@@ -8,10 +8,12 @@
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
+#include "calendar/events/resources.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::apps::calendar {
 namespace {
@@ -130,6 +132,84 @@ TEST_F(EventEditorTest, ADoubleClickedSlotMakesAnEventWithTheEditorsFields) {
   ASSERT_EQ(messages.texts.size(), 1u);
   EXPECT_EQ(messages.texts[0], u"The end date you entered occurs before the start date.");
   EXPECT_NEAR(e->Finish(), monday + 1 + 11.5 * kHour, 1e-9);
+}
+
+TEST_F(EventEditorTest, TheCheckedResourcesAreSavedAndCheckedAgainWhenReopened) {
+  // Three resources; an event given the first and the third.
+  cal::StorageResourceItems& resources = storage.Resources().Items();
+  for (const char16_t* name : {u"Anna", u"Bruno", u"Carla"}) {
+    cal::StorageResourceItem* r = resources.Add();
+    r->SetName(name);
+    r->SetResourceID(core::Variant(int32_t(resources.Count())));
+  }
+  const auto checks = [](FormEventEditor& e) {
+    std::vector<bool> out;
+    for (int i = 0; i < e.ResourceList.Count(); ++i) out.push_back(e.ResourceList.Checked(i));
+    return out;
+  };
+  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
+    EXPECT_EQ(e.ResourceList.Items(), (std::vector<String>{u"Anna", u"Bruno", u"Carla"}));
+    EXPECT_EQ(checks(e), (std::vector<bool>{false, false, false}));
+    e.Subject.SetText(u"Planning");
+    e.ResourceList.ClickCheck(0);
+    e.ResourceList.ClickCheck(2);
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  ASSERT_TRUE(adapter->NewEvent(monday + 9 * kHour, monday + 10 * kHour, false));
+  ASSERT_EQ(storage.EventCount(), 1);
+  cal::SchedulerEvent* e = storage.GetEvent(0);
+  EXPECT_EQ(e->ResourceIDCount(), 2);
+  EXPECT_TRUE(e->IsSharedWithResource(resources.Item(0)));
+  EXPECT_FALSE(e->IsSharedWithResource(resources.Item(1)));
+  EXPECT_TRUE(e->IsSharedWithResource(resources.Item(2)));
+
+  // Saved and read back: reopened with the same two checked; Anna swapped for Bruno.
+  test::TempDir dir;
+  storage.SaveToFile(dir.File(u"team.qvcal"));
+  storage.LoadFromFile(dir.File(u"team.qvcal"));
+  adapter->Refresh();
+  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
+    EXPECT_EQ(checks(e), (std::vector<bool>{true, false, true}));
+    e.ResourceList.ClickCheck(0);
+    e.ResourceList.ClickCheck(1);
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  Open(0);
+  e = storage.GetEvent(0);
+  EXPECT_EQ(e->ResourceIDCount(), 2);
+  EXPECT_FALSE(e->IsSharedWithResource(resources.Item(0)));
+  EXPECT_TRUE(e->IsSharedWithResource(resources.Item(1)));
+  EXPECT_TRUE(e->IsSharedWithResource(resources.Item(2)));
+
+  // An ID no resource has stays through the editor; unchecking the rest leaves only it, and
+  // without it nothing checked is no resource.
+  e->ShareWithResource(core::Variant(int32_t(9)));
+  e->Post();
+  adapter->Refresh();
+  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
+    EXPECT_EQ(checks(e), (std::vector<bool>{false, true, true}));
+    e.ResourceList.ClickCheck(1);
+    e.ResourceList.ClickCheck(2);
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  Open(0);
+  e = storage.GetEvent(0);
+  EXPECT_TRUE(core::VariantEquals(e->ResourceID(), core::Variant(int32_t(9))));
+  e->SetResourceID(core::Variant(int32_t(2)));
+  e->Post();
+  adapter->Refresh();
+  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
+    EXPECT_EQ(checks(e), (std::vector<bool>{false, true, false}));
+    e.ResourceList.ClickCheck(1);
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  Open(0);
+  EXPECT_TRUE(storage.GetEvent(0)->ResourceID().IsNull());
+  EXPECT_TRUE(messages.texts.empty());
 }
 
 TEST_F(EventEditorTest, AnOccurrenceEditsAloneOrAsTheSeriesAndDeletesAsAnException) {
