@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/scheduler_printing.h"
 #include "apps/calendar/tests/recorded_messages.h"
+#include "calendar/events/resources.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
@@ -124,6 +126,109 @@ TEST_F(SchedulerPrinting, WeekAndMonthViewsPrintEveryEventOnItsDaysPage) {
   ASSERT_EQ(month.size(), 1u);
   for (int i = 0; i < 200; ++i)
     EXPECT_NE(month[0].find(SubjectOf(i)), std::string::npos) << SubjectOf(i);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+// The words pdftotext finds on a page with their left and right edges.
+struct PdfWord {
+  double Left, Right;
+  std::string Text;
+};
+std::vector<PdfWord> PdfPageWords(const std::string& pdf, int page) {
+  std::string out;
+  test::RunProgram(
+      {"pdftotext", "-bbox", "-f", std::to_string(page), "-l", std::to_string(page), pdf, "-"},
+      out);
+  static const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+  std::vector<PdfWord> words;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+  return words;
+}
+
+TEST_F(SchedulerPrinting, AMonthGroupedByResourceShowsAndPrintsEachEventUnderItsResources) {
+  if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
+    QV_PEER_MISSING() << "poppler-utils is not installed";
+  // Two resources: a quarter of the events Anna's, a quarter Bruno's, a quarter both's and
+  // the rest without a resource ("(Any)").
+  cal::SchedulerStorage& s = form->qcSchedulerStorage();
+  cal::StorageResourceItems& resources = s.Resources().Items();
+  for (const char16_t* name : {u"Anna", u"Bruno"}) {
+    cal::StorageResourceItem* r = resources.Add();
+    r->SetName(name);
+    r->SetResourceID(core::Variant(int32_t(resources.Count())));
+  }
+  const auto groupsOf = [](int i) {
+    switch (i % 4) {
+      case 0:
+        return std::vector<int>{0};
+      case 1:
+        return std::vector<int>{1};
+      case 2:
+        return std::vector<int>{0, 1};
+      default:
+        return std::vector<int>{2};
+    }
+  };
+  for (int32_t i = 0; i < s.EventCount(); ++i) {
+    cal::SchedulerEvent* e = s.GetEvent(i);
+    const int n = std::stoi(core::U8(e->Caption()).substr(4));
+    for (int g : groupsOf(n))
+      if (g < 2) e->ShareWithResource(resources.Item(g));
+  }
+  // The layout, tall enough for every lane: each event's items in the cells of its day in
+  // its groups' months, once per group.
+  ui::SchedulerView& v = form->Scheduler;
+  v.SetSize(3 * 7 * 80, 6 * 400);
+  form->ShowView(FormCalendar::ViewKind::Month, first);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  ASSERT_EQ(v.Groups(), (std::vector<String>{u"Anna", u"Bruno", u"(Any)"}));
+  const auto dayIndex = [&](double t) {
+    return size_t(std::find(v.Days().begin(), v.Days().end(), std::floor(t)) - v.Days().begin());
+  };
+  std::vector<std::vector<int>> seen(200);
+  for (size_t item = 0; item < v.Items().size(); ++item) {
+    const ui::SchedulerViewItem& it = v.Items()[item];
+    const int n = std::stoi(core::U8(it.Caption).substr(4));
+    seen[size_t(n)].push_back(it.Group);
+    const std::vector<ui::Rect> rects = v.ItemRects(item);
+    ASSERT_EQ(rects.size(), 1u) << core::U8(it.Caption);
+    const ui::Rect cell = v.GroupCellRect(dayIndex(it.Start), it.Group);
+    EXPECT_GE(rects[0].Left, cell.Left);
+    EXPECT_LE(rects[0].Left + rects[0].Width, cell.Left + cell.Width);
+    EXPECT_GE(rects[0].Top, cell.Top);
+    EXPECT_LE(rects[0].Top + rects[0].Height, cell.Top + cell.Height);
+  }
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[size_t(i)], groupsOf(i)) << SubjectOf(i);
+
+  // Printed as shown: on each page the three months side by side under their captions, each
+  // subject under the caption of each of its groups.
+  form->Printing().Options.Landscape = true;
+  const std::string pdf = core::U8(dir.File(u"grouped-month.pdf"));
+  const std::vector<std::string> texts = PrintToPdf(u"grouped-month.pdf");
+  ASSERT_FALSE(texts.empty());
+  std::vector<std::vector<int>> printed(200);
+  for (int page = 1; page <= int(texts.size()); ++page) {
+    const std::vector<PdfWord> words = PdfPageWords(pdf, page);
+    std::vector<double> captions;
+    for (const char* caption : {"Anna", "Bruno", "(Any)"})
+      for (const PdfWord& w : words)
+        if (w.Text == caption) captions.push_back((w.Left + w.Right) / 2);
+    ASSERT_EQ(captions.size(), 3u) << "page " << page;
+    for (const PdfWord& w : words) {
+      if (w.Text.rfind("Subj", 0) != 0) continue;
+      size_t nearest = 0;
+      for (size_t g = 1; g < captions.size(); ++g)
+        if (std::abs(w.Left - captions[g]) < std::abs(w.Left - captions[nearest])) nearest = g;
+      printed[size_t(std::stoi(w.Text.substr(4)))].push_back(int(nearest));
+    }
+  }
+  for (int i = 0; i < 200; ++i) {
+    std::sort(printed[size_t(i)].begin(), printed[size_t(i)].end());
+    EXPECT_EQ(printed[size_t(i)], groupsOf(i)) << SubjectOf(i);
+  }
   EXPECT_TRUE(messages.texts.empty());
 }
 
