@@ -493,6 +493,9 @@ void FormCalendar::PreparePrintSource() {
   double first = 0, last = 0;
   ShownRange(first, last);
   source.Gantt = viewKind_ == ViewKind::Gantt;
+  // The Gantt chart prints at the page setup's scale or fitted to its pages; the other
+  // views lay their pages out for the paper.
+  printing_->Options.ShowScaling = source.Gantt;
   source.GanttGrouping = grouping_;
   source.GanttCollapsed = gantt_->Collapsed();
   source.GanttZoomLevel = EventGantt.ZoomLevel();

@@ -1,7 +1,7 @@
 // The scheduler's pages: the range cut into the view's pages, each page's events queried
 // once per layout, and each page painted by the scheduler view onto the print canvas; the
-// Gantt view's pages from a printing Gantt view holding every row and the range's dates, a
-// page's part of it shifted onto the paper.
+// Gantt view's pages from a printing Gantt view holding every row and the range's dates, cut
+// by the Gantt page cutter.
 #include "apps/calendar/scheduler_printing.h"
 
 #include <algorithm>
@@ -78,15 +78,27 @@ bool SchedulerPrintSource::Fits(const std::vector<double>& days, double maxZoom,
   return page.Zoom <= maxZoom;
 }
 
-void SchedulerPrintSource::Paginate(const ui::PageSetupOptions&, int width, int height) {
+int32_t SchedulerPrintSource::PageCount() const {
+  return ganttPaged_ ? ganttPages_.PageCount() : static_cast<int32_t>(pages_.size());
+}
+
+const std::vector<double>& SchedulerPrintSource::PageDays(int32_t index) const {
+  if (ganttPaged_) {
+    (void)ganttPages_.PageAt(index);  // out of range throws, as for the other pages
+    return ganttDays_;
+  }
+  return pages_.at(size_t(index)).Days;
+}
+
+void SchedulerPrintSource::Paginate(const ui::PageSetupOptions& options, int width, int height) {
   using namespace scheduler_printing_detail;
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   pages_.clear();
-  across_ = 1;
+  ganttPaged_ = Gantt;
   const double first = std::floor(RangeStart);
   const double last = std::max(first, std::floor(RangeFinish));
-  if (Gantt) return PaginateGantt(first, last);
+  if (Gantt) return PaginateGantt(options, first, last);
   Page page;
   switch (Layout) {
     case ui::SchedulerViewLayout::DayColumns:
@@ -173,63 +185,31 @@ void SchedulerPrintSource::Paginate(const ui::PageSetupOptions&, int width, int 
   }
 }
 
-void SchedulerPrintSource::PaginateGantt(double first, double last) {
+void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, double first,
+                                         double last) {
   ganttView_.SetRowHeaderWidth(0);
   ganttView_.SetAutoRowHeight(false);
   if (GanttZoomLevel >= 0) ganttView_.SetZoomLevel(GanttZoomLevel);
   gantt_->SetCollapsed(GanttCollapsed);
   gantt_->SetGrouping(GanttGrouping);
   gantt_->Show(first, last);
-  // The whole range's days, the sheet's columns left of them.
-  ganttView_.SetFirstVisibleDate(first);
-  int sheetWidth = 0;
-  for (const ui::GanttViewColumn& c : ganttView_.Columns()) sheetWidth += c.Width;
-  const int chartWidth =
-      std::max(60, static_cast<int>(std::ceil((last + 1 - first) * ganttView_.PixelsPerDay())));
-  ganttWidth_ = sheetWidth + 1 + chartWidth + ui::GanttView::kScrollBarSize;
-  ganttView_.SetSize(ganttWidth_, ui::GanttView::kHeaderHeight + ui::GanttView::kScrollBarSize);
-  ganttView_.SetSheetWidth(sheetWidth);
-  const int usedWidth = ganttWidth_ - ui::GanttView::kScrollBarSize;
-  across_ = std::max(1, (usedWidth + width_ - 1) / width_);
-  const int32_t rows = int32_t(gantt_->Rows().size());
-  const int32_t perPage =
-      std::max(1, (height_ - ui::GanttView::kHeaderHeight) / ui::GanttView::kRowHeight);
-  std::vector<double> days;
-  for (double day = first; day <= last; day += 1) days.push_back(day);
-  // Down, then over: every band of rows of the first columns, then of the next.
-  for (int column = 0; column < across_; ++column) {
-    int32_t firstRow = 0;
-    do {
-      Page page;
-      page.Days = days;
-      page.Column = column;
-      page.FirstRow = firstRow;
-      page.RowCount = std::max(0, std::min(perPage, rows - firstRow));
-      pages_.push_back(std::move(page));
-      firstRow += perPage;
-    } while (firstRow < rows);
-  }
+  ganttDays_.clear();
+  for (double day = first; day <= last; day += 1) ganttDays_.push_back(day);
+  ganttPages_.Cut(options, width_, height_, first, last + 1);
 }
 
 void SchedulerPrintSource::DrawPage(int32_t index, platform::graphics::Canvas& canvas, double x,
                                     double y, double scale) {
+  if (ganttPaged_) return ganttPages_.DrawPage(index, canvas, x, y, scale);
   if (index < 0 || index >= PageCount()) return;
   const Page& page = pages_[size_t(index)];
-  if (Gantt) {
-    const int height = ui::GanttView::kHeaderHeight + page.RowCount * ui::GanttView::kRowHeight;
-    ganttView_.SetSize(ganttWidth_, height + ui::GanttView::kScrollBarSize);
-    ganttView_.SetTopRow(page.FirstRow);
-    const int left = page.Column * width_;
-    ganttView_.PaintOn(canvas, x - left * scale, y, scale, ui::Rect{left, 0, width_, height});
-    return;
-  }
   LayOut(page.Days, page.Zoom);
   view_.PaintOn(canvas, x, y, scale / page.Zoom);
 }
 
 core::String SchedulerPrintSource::PageTitle(int32_t index) const {
-  if (index < 0 || index >= PageCount() || pages_[size_t(index)].Days.empty()) return {};
-  const std::vector<double>& days = pages_[size_t(index)].Days;
+  if (index < 0 || index >= PageCount() || PageDays(index).empty()) return {};
+  const std::vector<double>& days = PageDays(index);
   core::String title = platform::text::FormatDateTime(u"d mmmm yyyy", days.front());
   if (days.back() != days.front())
     title += u" - " + platform::text::FormatDateTime(u"d mmmm yyyy", days.back());

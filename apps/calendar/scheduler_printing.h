@@ -3,7 +3,7 @@
 // month, a timeline of days, a year, or the agenda's days as many as fit), each page laid
 // out in a view of the page's size and scaled down where its items need more room; or the
 // Gantt view's rows and bars over the dates, cut into pages across and down with the column
-// and time-scale headers on every page.
+// and time-scale headers on every page, at the page setup's scale or fitted to its pages.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 
 #include "apps/calendar/calendar_gantt.h"
 #include "core/strings.h"
+#include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/gantt_view.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/scheduler_view.h"
@@ -60,39 +61,35 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   int GanttZoomLevel = -1;  // -1: the view's default
 
   void Paginate(const platform::ui::PageSetupOptions& options, int width, int height) override;
-  int32_t PageCount() const override { return static_cast<int32_t>(pages_.size()); }
+  int32_t PageCount() const override;
   void DrawPage(int32_t index, platform::graphics::Canvas& canvas, double x, double y,
                 double scale) override;
   // The page's dates, "d mmmm yyyy - d mmmm yyyy" (one date for a single day).
   core::String PageTitle(int32_t index) const override;
-  // The days a page shows.
-  const std::vector<double>& PageDays(int32_t index) const { return pages_.at(size_t(index)).Days; }
-  // A Gantt page: its column among the pages across, and the rows it shows.
-  int PageColumn(int32_t index) const { return pages_.at(size_t(index)).Column; }
-  int32_t PageFirstRow(int32_t index) const { return pages_.at(size_t(index)).FirstRow; }
-  int32_t PageRowCount(int32_t index) const { return pages_.at(size_t(index)).RowCount; }
-  int PagesAcross() const { return across_; }
+  // The days a page shows (a Gantt page: the range's).
+  const std::vector<double>& PageDays(int32_t index) const;
+  // The Gantt view's pages, as its printing view was last cut.
+  const platform::ui::GanttPageCutter& GanttPages() const { return ganttPages_; }
 
  private:
   struct Page {
     std::vector<double> Days;
     double Zoom = 1;  // the view's pixels per page pixel (1 or more)
-    int Column = 0;
-    int32_t FirstRow = 0, RowCount = 0;
   };
   // Lays `days` out in the printing view at the page's size times `zoom`; the height its
   // items need at that width.
   int LayOut(const std::vector<double>& days, double zoom);
   // A page of `days`, zoomed out so that its items fit (at most `maxZoom` before false).
   bool Fits(const std::vector<double>& days, double maxZoom, Page& page);
-  void PaginateGantt(double first, double last);
+  void PaginateGantt(const platform::ui::PageSetupOptions& options, double first, double last);
 
   cal::SchedulerStorage& storage_;
   platform::ui::SchedulerView view_;
   platform::ui::GanttView ganttView_;
   std::unique_ptr<CalendarGanttAdapter> gantt_;
-  int ganttWidth_ = 1;  // the Gantt view's whole width
-  int across_ = 1;
+  platform::ui::GanttPageCutter ganttPages_{ganttView_};
+  bool ganttPaged_ = false;  // the pages are the Gantt view's
+  std::vector<double> ganttDays_;
   std::vector<Page> pages_;
   int width_ = 1, height_ = 1;
 };

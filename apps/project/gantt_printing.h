@@ -4,9 +4,8 @@
 // every page, at the page setup's scale or fitted to its pages.
 #pragma once
 
-#include <vector>
-
 #include "core/strings.h"
+#include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/gantt_view.h"
 #include "platform/ui/views/page_printing.h"
 
@@ -20,37 +19,23 @@ class GanttPrintSource : public platform::ui::PrintPageSource {
   explicit GanttPrintSource(GanttControl& control) : control_(control) {}
 
   void Paginate(const platform::ui::PageSetupOptions& options, int width, int height) override;
-  int32_t PageCount() const override { return static_cast<int32_t>(pages_.size()); }
+  int32_t PageCount() const override { return pages_.PageCount(); }
   void DrawPage(int32_t index, platform::graphics::Canvas& canvas, double x, double y,
                 double scale) override;
   // The project's title, or "Project" without one.
   core::String PageTitle(int32_t index) const override;
 
-  // The view's pixels per page pixel (more than 1 where the pages are fitted).
-  double Zoom() const { return zoom_; }
-  // The pages across the view's width.
-  int PagesAcross() const { return across_; }
-  // A page: its column among the pages across, and the rows it shows.
-  struct Page {
-    int Column = 0;
-    int32_t FirstRow = 0;
-    int32_t RowCount = 0;
-  };
-  const Page& PageAt(int32_t index) const { return pages_.at(size_t(index)); }
+  // The pages as the view is cut into them.
+  const platform::ui::GanttPageCutter& Pages() const { return pages_; }
 
  private:
-  // The printing view set up as the control's view shows the active view, every row and
-  // column at once; its full width and height.
-  void Configure(int& width, int& height);
+  // The printing view set up as the control's view shows the active view, every row at
+  // once; the dates its chart covers.
+  void Configure(double& first, double& end);
 
   GanttControl& control_;
   platform::ui::GanttView view_;
-  std::vector<Page> pages_;
-  double zoom_ = 1;
-  int pageWidth_ = 1, pageHeight_ = 1;  // a page in the view's pixels
-  int fullWidth_ = 1;
-  int across_ = 1;
-  int32_t rows_ = 0;
+  platform::ui::GanttPageCutter pages_{view_};
 };
 
 }  // namespace qv::apps::project

@@ -22,6 +22,7 @@
 #include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/page_setup_dialog.h"
+#include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "tests/support/pdf_page_text.h"
@@ -264,32 +265,62 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
     QV_PEER_MISSING() << "poppler-utils is not installed";
   // The month's 200 rows, in the order of their starts, over pages down and (at the day
-  // zoom) across; the subjects on the first column's page holding their row.
+  // zoom and full size) across; each subject on the first column's page holding its row
+  // and on no other page.
   form->ShowView(FormCalendar::ViewKind::Gantt, first);
   form->EventGantt.SetZoomLevel(1);
-  const std::vector<std::string> pages = PrintToPdf(u"gantt.pdf");
+  form->Printing();
   SchedulerPrintSource& source = form->PrintSource();
-  ASSERT_TRUE(source.Gantt);
-  EXPECT_GT(source.PagesAcross(), 1);
-  const int down = int(pages.size()) / source.PagesAcross();
-  EXPECT_GT(down, 1);
-  ASSERT_EQ(int(pages.size()), down * source.PagesAcross());
   std::vector<std::pair<double, int>> order;
   for (int i = 0; i < 200; ++i) order.push_back({DayOf(i) + (8 + i / 28) / 24.0, i});
   std::stable_sort(order.begin(), order.end());
-  for (int row = 0; row < 200; ++row) {
-    const std::string subject = SubjectOf(order[size_t(row)].second);
-    for (int32_t p = 0; p < source.PageCount(); ++p) {
-      const bool holds = source.PageColumn(p) == 0 && source.PageFirstRow(p) <= row &&
-                         row < source.PageFirstRow(p) + source.PageRowCount(p);
-      EXPECT_EQ(pages[size_t(p)].find(subject) != std::string::npos, holds)
-          << subject << " (row " << row << ") on page " << p + 1;
+  const auto eachSubjectOnItsRowsPage = [&](const std::vector<std::string>& pages) {
+    const ui::GanttPageCutter& cut = source.GanttPages();
+    ASSERT_EQ(int32_t(pages.size()), cut.PageCount());
+    for (int row = 0; row < 200; ++row) {
+      const std::string subject = SubjectOf(order[size_t(row)].second);
+      for (int32_t p = 0; p < cut.PageCount(); ++p) {
+        const ui::GanttPageCutter::Page& page = cut.PageAt(p);
+        const bool holds =
+            page.Column == 0 && page.FirstRow <= row && row < page.FirstRow + page.RowCount;
+        EXPECT_EQ(pages[size_t(p)].find(subject) != std::string::npos, holds)
+            << subject << " (row " << row << ") on page " << p + 1;
+      }
     }
-  }
-  // Every page has the time scale's header: the month's name over the days.
-  for (const std::string& text : pages) EXPECT_NE(text.find("Page "), std::string::npos);
+    // Every page has its header and footer.
+    for (const std::string& text : pages) EXPECT_NE(text.find("Page "), std::string::npos);
+  };
+  const std::vector<std::string> pages = PrintToPdf(u"gantt.pdf");
+  ASSERT_TRUE(source.Gantt);
+  const int across = source.GanttPages().PagesAcross();
+  EXPECT_GT(across, 1);
+  const int down = int(pages.size()) / across;
+  EXPECT_GT(down, 1);
+  ASSERT_EQ(int(pages.size()), down * across);
+  eachSubjectOnItsRowsPage(pages);
   EXPECT_EQ(source.PageDays(0).front(), core::EncodeDate(2026, 3, 1));
   EXPECT_EQ(source.PageDays(0).back(), core::EncodeDate(2026, 3, 31));
+
+  // The page setup offers the scaling for the Gantt view: fitted one page wide, the chart
+  // takes one column of pages, shrunk so that more rows go on each.
+  bool offered = false;
+  const ui::PageSetupDialogPresenter old =
+      ui::SetPageSetupDialogPresenter([&](ui::FormPageSetup& dialog) {
+        offered = dialog.Scaling.Visible() && dialog.FitWide.Visible();
+        dialog.Scaling.Click(1);
+        dialog.FitWide.SetValue(1);
+        dialog.FitTall.SetValue(0);
+        return ui::ModalResult::OK;
+      });
+  form->ActionPageSetup.Execute();
+  ui::SetPageSetupDialogPresenter(old);
+  EXPECT_TRUE(offered);
+  const std::vector<std::string> fitted = PrintToPdf(u"gantt-fitted.pdf");
+  EXPECT_EQ(source.GanttPages().PagesAcross(), 1);
+  EXPECT_GT(source.GanttPages().Zoom(), 1);
+  EXPECT_LT(int(fitted.size()), down);
+  eachSubjectOnItsRowsPage(fitted);
+  form->Printing().Options.FitToPages = false;
 
   // Grouped by resource with none defined: one "(Any)" group row heads the rows; the page
   // setup's dates narrow the rows to their events.

@@ -18,6 +18,7 @@
 #include "platform/printing/print_job.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
 #include "project/commands/view_commands.h"
@@ -137,11 +138,11 @@ TEST_F(GanttPrinting, TheChartPrintsEveryTaskNameOnThePageOfItsRow) {
   // Fitted one page wide (the default): pages down the rows, every name on its row's page.
   const std::vector<std::string> fitted = PrintToPdf(u"fitted.pdf");
   ASSERT_GE(fitted.size(), 1u);
-  EXPECT_EQ(source.PagesAcross(), 1);
-  EXPECT_GT(source.Zoom(), 1);
+  EXPECT_EQ(source.Pages().PagesAcross(), 1);
+  EXPECT_GT(source.Pages().Zoom(), 1);
   const auto pageOfRow = [&](int32_t row) {
     for (int32_t p = 0; p < source.PageCount(); ++p) {
-      const GanttPrintSource::Page& page = source.PageAt(p);
+      const ui::GanttPageCutter::Page& page = source.Pages().PageAt(p);
       if (page.Column == 0 && row >= page.FirstRow && row < page.FirstRow + page.RowCount) return p;
     }
     return -1;
@@ -164,10 +165,10 @@ TEST_F(GanttPrinting, TheChartPrintsEveryTaskNameOnThePageOfItsRow) {
   form.Printing().Options.FitToPages = false;
   form.Printing().Options.ScalePercent = 100;
   const std::vector<std::string> full = PrintToPdf(u"full.pdf");
-  ASSERT_GT(source.PagesAcross(), 1);
-  EXPECT_GE(source.PageCount(), 2 * source.PagesAcross());  // and down
+  ASSERT_GT(source.Pages().PagesAcross(), 1);
+  EXPECT_GE(source.PageCount(), 2 * source.Pages().PagesAcross());  // and down
   for (int32_t p = 0; p < source.PageCount(); ++p) {
-    const bool first = source.PageAt(p).Column == 0;
+    const bool first = source.Pages().PageAt(p).Column == 0;
     EXPECT_EQ(full[size_t(p)].find("Task Name") != std::string::npos, first) << p;
   }
   for (int i = 1; i <= kPrintedTasks; ++i)
