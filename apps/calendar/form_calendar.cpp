@@ -274,7 +274,10 @@ void FormCalendar::BuildRibbonTable() {
        u"Group by Resource", nullptr, [this] { SetGrouping(SchedulerGrouping::Resource); }},
       {u"Home", u"Resources", L, &GanttButtons[4], &ActionResources, u"Resources", u"Resources",
        u"Add, rename, colour, order, show and remove the resources",
-       [this] { ResourcesExecute(); }},
+       [this] { ResourcesExecute(false); }},
+      {u"View", u"Group By", S, &GanttButtons[5], &ActionResourcesLayout, u"ResourcesLayout",
+       u"Resources Layout", u"Which resources are shown, in which order",
+       [this] { ResourcesExecute(true); }},
   };
   static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
   String scaleCaptions[6];
@@ -442,8 +445,9 @@ void FormCalendar::ApplyWorkTime() {
   Scheduler.SetVisibleMinutes(first, std::max(first + 60, last));
 }
 
-void FormCalendar::ResourcesExecute() {
-  FormResources dialog(*storage_);
+void FormCalendar::ResourcesExecute(bool layoutOnly) {
+  FormResources dialog(*storage_,
+                       layoutOnly ? FormResources::Mode::Layout : FormResources::Mode::Resources);
   if (dialog.Execute() != ui::ModalResult::OK) return;
   dialog.Apply();
   SaveResources();

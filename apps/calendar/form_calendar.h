@@ -95,8 +95,9 @@ class FormCalendar : public platform::ui::Form {
   // The grouping applied anew (after the resources changed).
   void ApplyGrouping();
   // The resources dialog: added, renamed, coloured, ordered, shown or hidden and removed,
-  // with their working hours and days.
-  void ResourcesExecute();
+  // with their working hours and days; or, as the resources layout editor, only shown or
+  // hidden and ordered.
+  void ResourcesExecute(bool layoutOnly);
   // "Working Hours" shows the hours of the resources shown (8:00 to 17:00 without any).
   void ApplyWorkTime();
   // Backward (-1) or forward (+1) by the view's own step: a day, a week, a month or a year.
@@ -123,8 +124,8 @@ class FormCalendar : public platform::ui::Form {
   // The Gantt view, the grouping of its rows (none, date, resource) and the resources'
   // layout (which are shown, in which order).
   platform::ui::Action ActionGanttView, ActionGroupByNone, ActionGroupByDate, ActionGroupByResource,
-      ActionResources;
-  platform::ui::Button GanttButtons[5];
+      ActionResources, ActionResourcesLayout;
+  platform::ui::Button GanttButtons[6];
   // New events over the shown day: at the next full hour today, at 9:00 on another day.
   platform::ui::Action ActionNewEvent, ActionNewRecurringEvent;
   platform::ui::Action ActionTimeScale[6];  // 60, 30, 15, 10, 6 and 5 minutes

@@ -33,7 +33,7 @@ String ResourceHoursText(const FormResources::Entry& e) {
 
 }  // namespace resources_editor_detail
 
-FormResources::FormResources(cal::CustomSchedulerStorage& storage)
+FormResources::FormResources(cal::CustomSchedulerStorage& storage, Mode mode)
     : BtnColor(u"Colour..."),
       BtnAdd(u"Add"),
       BtnRemove(u"Remove"),
@@ -67,6 +67,19 @@ FormResources::FormResources(cal::CustomSchedulerStorage& storage)
   }
   ui::PlaceControl(BtnOK, *this, 260, 350, 80, 26);
   ui::PlaceControl(BtnCancel, *this, 350, 350, 90, 26);
+  if (mode == Mode::Layout) {
+    // The layout alone: the list's check boxes and the order buttons.
+    SetCaption(u"Resources Layout");
+    for (ui::Widget* w : std::initializer_list<ui::Widget*>{&BtnAdd, &BtnRemove, &ResourceName,
+                                                            &BtnColor, &WorkStart, &WorkFinish})
+      w->SetVisible(false);
+    for (ui::CheckBox& day : WorkDays) day.SetVisible(false);
+    for (const auto& label : labels_) label->SetVisible(false);
+    ui::PlaceControl(BtnMoveUp, *this, 350, 10, 90, 26);
+    ui::PlaceControl(BtnMoveDown, *this, 350, 42, 90, 26);
+    ui::PlaceControl(BtnOK, *this, 260, 242, 80, 26);
+    ui::PlaceControl(BtnCancel, *this, 350, 242, 90, 26);
+  }
   SizeToContent();
   SetDefaultButton(&BtnOK);
 

@@ -1,6 +1,8 @@
 // The Calendar's resources dialog: the resources added, renamed, coloured, removed, shown
 // or hidden and put in order (the layout the grouping by resource follows), each with its
-// working hours and days; the storage takes the changes when the dialog is confirmed.
+// working hours and days; the storage takes the changes when the dialog is confirmed. As the
+// resources layout editor it shows the layout alone: which resources are shown, in which
+// order.
 #pragma once
 
 #include <array>
@@ -23,7 +25,8 @@ namespace qv::apps::calendar {
 
 class FormResources : public platform::ui::Form {
  public:
-  explicit FormResources(cal::CustomSchedulerStorage& storage);
+  enum class Mode { Resources, Layout };
+  explicit FormResources(cal::CustomSchedulerStorage& storage, Mode mode = Mode::Resources);
   ~FormResources() override;
   // Modal through the calendar's dialog presenter; the modal result.
   int Execute();

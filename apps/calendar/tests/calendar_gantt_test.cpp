@@ -225,6 +225,34 @@ TEST_F(CalendarGantt, ResourcesKeepTheirSettingsAndSetTheWorkingHours) {
   EXPECT_FALSE(again->ResourceID().IsEmpty());
 }
 
+TEST_F(CalendarGantt, TheResourcesLayoutEditorShowsHidesAndOrdersTheGroups) {
+  AddResources({u"Anna", u"Bruno", u"Carla"});
+  form->ShowView(FormCalendar::ViewKind::Month, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  // The View tab's editor: only the list and its order; Carla first, Bruno hidden.
+  dialogs.Then<FormResources>([](FormResources& f) {
+    EXPECT_EQ(f.Caption(), u"Resources Layout");
+    EXPECT_FALSE(f.BtnAdd.Visible());
+    EXPECT_FALSE(f.ResourceName.Visible());
+    EXPECT_TRUE(f.BtnMoveUp.Visible());
+    f.SelectRow(2);
+    f.BtnMoveUp.Click();
+    f.BtnMoveUp.Click();
+    f.Resources.UserSetChecked(2, false);
+    return int(ui::ModalResult::OK);
+  });
+  form->ActionResourcesLayout.Execute();
+  EXPECT_EQ(form->Scheduler.Groups(), (std::vector<String>{u"Carla", u"Anna", u"(Any)"}));
+  // Kept with the resources' settings: a new window shows the same layout.
+  form->Designer().SetModified(false);
+  form.reset();
+  form = std::make_unique<FormCalendar>();
+  form->ShowView(FormCalendar::ViewKind::Month, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  EXPECT_EQ(form->Scheduler.Groups(), (std::vector<String>{u"Carla", u"Anna", u"(Any)"}));
+  EXPECT_EQ(form->qcSchedulerStorage().Resources().Items().Count(), 3);
+}
+
 TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
   AddResources({u"Anna", u"Bruno"});
   ChooseResource(u"Design", 1);
