@@ -110,8 +110,8 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   AddCaption(labels_, *this, u"End time:", 8, 106, 80);
   PlaceControl(FinishDate, *this, 96, 106, 150);
   PlaceControl(FinishTime, *this, 252, 106, 88);
-  AddCaption(labels_, *this, u"Resources:", 344, 106, 62);
-  PlaceControl(ResourceList, *this, 410, 106, 138, 92);
+  AddCaption(labels_, *this, u"Resources:", 344, 106, 68);
+  PlaceControl(ResourceList, *this, 414, 106, 134, 92);
   AddCaption(labels_, *this, u"Show time as:", 8, 144, 86);
   PlaceControl(ShowTimeAs, *this, 96, 144, 150);
   PlaceControl(Reminder, *this, 8, 174, 86);

@@ -81,6 +81,8 @@ FormResources::FormResources(cal::CustomSchedulerStorage& storage, Mode mode)
     ui::PlaceControl(BtnCancel, *this, 350, 242, 90, 26);
   }
   SizeToContent();
+  // The hidden boxes below the buttons are not part of the layout editor's window.
+  if (mode == Mode::Layout) SetClientSize(450, 242 + 26 + 10);
   SetDefaultButton(&BtnOK);
 
   cal::StorageResourceItems& items = storage_.Resources().Items();

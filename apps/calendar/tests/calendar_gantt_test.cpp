@@ -235,6 +235,8 @@ TEST_F(CalendarGantt, TheResourcesLayoutEditorShowsHidesAndOrdersTheGroups) {
     EXPECT_FALSE(f.BtnAdd.Visible());
     EXPECT_FALSE(f.ResourceName.Visible());
     EXPECT_TRUE(f.BtnMoveUp.Visible());
+    const ui::Rect ok = f.BtnOK.Bounds();
+    EXPECT_EQ(f.ClientHeight(), ok.Top + ok.Height + 10);  // no room for the hidden boxes
     f.SelectRow(2);
     f.BtnMoveUp.Click();
     f.BtnMoveUp.Click();
