@@ -69,7 +69,7 @@ std::vector<int> ResourceGroups::GroupsOf(cal::SchedulerEvent& event) const {
 
 CalendarGanttAdapter::CalendarGanttAdapter(cal::SchedulerStorage& storage, ui::GanttView& view)
     : storage_(storage), view_(view) {
-  view_.SetColumns({{u"Subject", 200}, {u"Start", 120}, {u"Finish", 120}, {u"Resource", 120}});
+  view_.SetColumns({{u"Subject", 200}, {u"Start", 140}, {u"Finish", 140}, {u"Resource", 120}});
   view_.SetTreeColumn(0);
   view_.SetReadOnly(true);
   view_.CanEditCell = [](int32_t, int) { return false; };

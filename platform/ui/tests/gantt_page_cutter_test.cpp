@@ -114,6 +114,20 @@ TEST_F(GanttPageCutterTest, APageIsCutAtItsEdges) {
     EXPECT_GT(inside, 2000);
     EXPECT_EQ(outside, 0);
   }
+  // A page whose left edge cuts a week still names that week at its left.
+  for (int32_t index = 0; index < cutter.PageCount(); ++index) {
+    if (cutter.PageAt(index).Column == 0 || cutter.PageAt(index).FirstRow != 0) continue;
+    SCOPED_TRACE(index);
+    graphics::ArgbImageCanvas canvas(kWidth, kHeight, 0xFFFFFFFF);
+    cutter.DrawPage(index, canvas, 0, 0, 1);
+    int dark = 0;
+    for (int y = 0; y < GanttView::kTierHeight; ++y)
+      for (int x = 2; x < 50; ++x) {
+        const uint32_t c = canvas.Pixel(x, y);
+        dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300;
+      }
+    EXPECT_GT(dark, 10);
+  }
 }
 
 }  // namespace

@@ -512,11 +512,14 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
       p.drawLine(x0, top, x0, top + GanttView::kTierHeight);
       if (tier == 1) p.drawLine(x0, GanttView::kHeaderHeight, x0, GanttView::kHeaderHeight + 3);
       p.setPen(text);
-      // A unit cut by the chart's left edge keeps its label in view.
-      const int labelLeft = std::max(x0, left);
-      p.drawText(QRect(labelLeft + 2, top, std::max(0, x1 - labelLeft - 4), GanttView::kTierHeight),
-                 (tier == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
-                 UnitLabel(d, unit, tier == 0, names));
+      // A unit cut by the chart's left edge, or by a printed page's, keeps its label in view.
+      const int labelLeft = std::max({x0, left, v.printing_ ? v.printLeft_ : left});
+      const int labelWidth = std::max(0, x1 - labelLeft - 4);
+      QString label = UnitLabel(d, unit, tier == 0, names);
+      // Moved in, it is shortened to the room left rather than run into the next label.
+      if (labelLeft > x0) label = p.fontMetrics().elidedText(label, Qt::ElideRight, labelWidth);
+      p.drawText(QRect(labelLeft + 2, top, labelWidth, GanttView::kTierHeight),
+                 (tier == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, label);
       d = next;
     }
   }
@@ -705,6 +708,7 @@ void GanttView::PaintOn(graphics::Canvas& canvas, double originX, double originY
   QPainter p(&device);
   p.setFont(w->font());
   printing_ = true;
+  printLeft_ = visible.Left;
   w->PaintAll(p);
   printing_ = false;
 }

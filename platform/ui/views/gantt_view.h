@@ -340,6 +340,7 @@ class GanttView : public Widget {
   double BarDragDays(int pixels) const;
   bool syncing_ = false;
   bool printing_ = false;
+  int printLeft_ = 0;  // while printing: the left edge of the part printed (a page's)
   mutable uint64_t rowRequests_ = 0;
 };
 
