@@ -6,6 +6,8 @@
 // pages through a filter that does nothing; printing 1,000 pages to a PDF file.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -108,8 +110,8 @@ void BM_Load10000PagesPartial(benchmark::State& state) {
 BENCHMARK(BM_Load10000PagesPartial)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Random page reads over a report of 100 or 1,000 pages with a cache of 50 live pages;
-// with the file cache the temporary file's size after ten passes over all pages is
-// reported.
+// the memory the live pages hold after every page was read once; with the file cache the
+// temporary file's size after ten passes over all pages.
 void RunRandomPages(benchmark::State& state, bool fileCache) {
   std::unique_ptr<rp::Report> report =
       PreparedPagesReport(qv::bench::Scaled32(static_cast<int32_t>(state.range(0))), fileCache);
@@ -124,6 +126,12 @@ void RunRandomPages(benchmark::State& state, bool fileCache) {
     }
   }
   state.SetItemsProcessed(state.iterations() * reads);
+  // What a live page holds: every page read once after the cache was emptied.
+  pages.ClearPageCache();
+  const size_t before = mallinfo2().uordblks;
+  for (int32_t i = 0; i < count; ++i) pages.GetPage(i);
+  const size_t after = mallinfo2().uordblks;
+  state.counters["liveMB"] = static_cast<double>(after - before) / 1e6;
   if (fileCache) {
     for (int pass = 0; pass < 10; ++pass)
       for (int32_t i = 0; i < count; ++i) pages.GetPage(i);

@@ -21,6 +21,22 @@ namespace {
 
 constexpr long double kCachePixelsPerMillimetre = 3.77953L;
 
+// What a live page costs beside its objects, and what each object costs beside its texts
+// (measured: a page 4 KB, a data band 1.9 KB, a text 3.1 KB).
+constexpr int64_t kLivePageBytes = 4 * 1024;
+constexpr int64_t kLiveObjectBytes = 3 * 1024;
+
+// The estimated cost of the objects of `item`'s children.
+int64_t LiveObjectsBytes(const foundation::XMLItem& item) {
+  int64_t bytes = 0;
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    const foundation::XMLItem& child = *item.GetItems(i);
+    bytes +=
+        kLiveObjectBytes + 2 * static_cast<int64_t>(child.Text().size()) + LiveObjectsBytes(child);
+  }
+  return bytes;
+}
+
 int32_t CachedSourceIndex(StringView name) {
   if (name.size() <= 4) return -1;
   const StringView digits = name.substr(4, 5);
@@ -63,8 +79,8 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   const bool running = Engine() && Engine()->Running;
   if (!running) {
     for (size_t i = 0; i < pageCache_.size(); ++i) {
-      if (pageCache_[i].first != index) continue;
-      ReportPage* hit = pageCache_[i].second.get();
+      if (pageCache_[i].Index != index) continue;
+      ReportPage* hit = pageCache_[i].Page.get();
       if (hit != lockedPage_ && pageCache_.size() > 1 && i != insertAt)
         std::swap(pageCache_[i], pageCache_[insertAt]);
       return hit;
@@ -108,21 +124,28 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   page->AlignChildren(false, page->MirrorMode);
   ReportPage* result = page.get();
+  const int64_t bytes = kLivePageBytes + LiveObjectsBytes(item);
   pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                    {index, std::move(page)});
+                    CachedPage{index, std::move(page), bytes});
+  pageCacheBytes_ += bytes;
   PostProcessor().ResetSuppressed();
   const size_t limit =
       static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0));
-  if (pageCache_.size() > 1 && pageCache_.size() > limit) {
-    const int32_t evicted = pageCache_.back().first;
+  // Beyond PagesInCache, pages stay while they fit the live pages' memory.
+  const bool countOnly = running || UseFileCache();
+  while (pageCache_.size() > 1 && pageCache_.size() > limit &&
+         (countOnly || pageCacheBytes_ > livePagesMemory_)) {
+    const int32_t evicted = pageCache_.back().Index;
     if (UseFileCache() && evicted >= 0 && evicted < Count()) {
       foundation::XMLItem* e = PagesItem().GetItems(evicted);
       const bool stillCached = std::any_of(pageCache_.begin(), pageCache_.end() - 1,
-                                           [&](const auto& c) { return c.first == evicted; });
+                                           [&](const auto& c) { return c.Index == evicted; });
       if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
     }
     ForgetHover();  // the hovered object may have lived on the evicted page
+    pageCacheBytes_ -= pageCache_.back().Bytes;
     pageCache_.pop_back();
+    if (countOnly) break;
   }
   return result;
 }
@@ -159,30 +182,40 @@ void PreviewPages::ClearPageCache() {
       if (Preview) Preview->Unlock(false);
     }
   } unlock{preview};
-  std::pair<int32_t, std::unique_ptr<ReportPage>> locked{-1, nullptr};
-  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
+  CachedPage locked;
+  std::vector<CachedPage> cache;
   cache.swap(pageCache_);
+  pageCacheBytes_ = 0;
   for (auto& entry : cache) {
-    if (lockedPage_ && entry.second.get() == lockedPage_) {
+    if (lockedPage_ && entry.Page.get() == lockedPage_) {
       locked = std::move(entry);
       continue;
     }
-    const bool lockedIndex = locked.second && locked.first == entry.first;
-    if (UseFileCache() && !lockedIndex && entry.first >= 0 && entry.first < Count()) {
-      foundation::XMLItem* item = PagesItem().GetItems(entry.first);
-      entry.second.reset();
+    const bool lockedIndex = locked.Page && locked.Index == entry.Index;
+    if (UseFileCache() && !lockedIndex && entry.Index >= 0 && entry.Index < Count()) {
+      foundation::XMLItem* item = PagesItem().GetItems(entry.Index);
+      entry.Page.reset();
       if (item->Unloadable() && item->Loaded()) xmlDoc_->UnloadItem(*item);
     }
-    entry.second.reset();
+    entry.Page.reset();
   }
-  if (locked.second) pageCache_.push_back(std::move(locked));
+  if (locked.Page) {
+    pageCacheBytes_ = locked.Bytes;
+    pageCache_.push_back(std::move(locked));
+  }
   ForgetHover();
   RefreshPages();
 }
 
 void PreviewPages::LockPage() {
   if (pageCache_.empty()) return;
-  lockedPage_ = pageCache_.front().second.get();
+  lockedPage_ = pageCache_.front().Page.get();
+}
+
+void PreviewPages::DropPageCache() {
+  lockedPage_ = nullptr;
+  pageCache_.clear();
+  pageCacheBytes_ = 0;
 }
 
 }  // namespace qv::report

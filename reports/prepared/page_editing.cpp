@@ -44,8 +44,7 @@ void PreviewPages::AddEmptyPage(int32_t index) {
 void PreviewPages::DeletePage(int32_t index) {
   if (Count() <= 1 || index < 0 || index >= Count()) return;
   ForgetHover();
-  lockedPage_ = nullptr;
-  pageCache_.clear();
+  DropPageCache();
   PagesItem().DeleteItem(index);
   if (CurPage >= Count()) CurPage = Count() - 1;
   ClearPageCache();
@@ -55,8 +54,9 @@ void PreviewPages::ModifyPage(int32_t index, ReportPage* page) {
   foundation::XMLItem* item = PageItem(index);
   if (!item || !page) return;
   // The new content is written before the cache (which may hold `page`) is freed.
-  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
+  std::vector<CachedPage> cache;
   cache.swap(pageCache_);
+  pageCacheBytes_ = 0;
   lockedPage_ = nullptr;
   ForgetHover();
   item->Clear();

@@ -99,8 +99,7 @@ PreviewPages::PreviewPages(report::Report* report)
 }
 
 PreviewPages::~PreviewPages() {
-  lockedPage_ = nullptr;
-  pageCache_.clear();
+  DropPageCache();
 }
 
 String PreviewPages::TrimLeadingBlank(String text) {
@@ -162,8 +161,7 @@ bool PreviewPages::InFinalOfDoublePass() const {
 
 void PreviewPages::Clear() {
   ForgetHover();
-  lockedPage_ = nullptr;
-  pageCache_.clear();
+  DropPageCache();
   sourcePages_.clear();
   xmlDoc_->Clear();
   dictionary_->Clear();
@@ -206,8 +204,7 @@ void PreviewPages::BeginPass() {
 
 void PreviewPages::ClearFirstPassPages() {
   ForgetHover();
-  lockedPage_ = nullptr;
-  pageCache_.clear();
+  DropPageCache();
   auto* outline = dynamic_cast<report::Outline*>(Outline());
   if (firstPageIndex_ < 0) {
     foundation::XMLItem& root = xmlDoc_->Root();
@@ -325,13 +322,16 @@ void PreviewPages::UnloadPages() {
     foundation::XMLItem* item = PagesItem().GetItems(i);
     if (item->Unloadable() && !item->Loaded()) break;
     const bool locked = std::any_of(pageCache_.begin(), pageCache_.end(), [&](const auto& e) {
-      return e.first == i && e.second.get() == lockedPage_ && lockedPage_;
+      return e.Index == i && e.Page.get() == lockedPage_ && lockedPage_;
     });
     if (!item->Unloadable() || locked) continue;
     // Live pages of the element point into its children, which unloading frees.
-    pageCache_.erase(std::remove_if(pageCache_.begin(), pageCache_.end(),
-                                    [&](const auto& e) { return e.first == i; }),
-                     pageCache_.end());
+    const auto kept = std::remove_if(pageCache_.begin(), pageCache_.end(), [&](const auto& e) {
+      if (e.Index != i) return false;
+      pageCacheBytes_ -= e.Bytes;
+      return true;
+    });
+    pageCache_.erase(kept, pageCache_.end());
     xmlDoc_->UnloadItem(*item);
   }
 }

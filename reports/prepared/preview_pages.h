@@ -155,6 +155,12 @@ class PreviewPages : public CustomPreviewPages {
   // While active, GetPage builds only the first page of each source page (pages stored
   // whole are always built).
   report::SignaturePages& GetSignaturePages() { return signaturePages_; }
+  // The memory the live pages may take together before the cache keeps only the count of
+  // PagesInCache (half of one document's memory budget by default; a page of 60 texts
+  // and bands takes about 200 KB): a preview read at random then rebuilds few pages. The
+  // file cache, there to save memory, and a running engine keep the count alone.
+  int64_t LivePagesMemory() const { return livePagesMemory_; }
+  void SetLivePagesMemory(int64_t bytes) { livePagesMemory_ = bytes; }
   // Pins the most recently used live page; UnlockPage lets it go again.
   void LockPage();
   void UnlockPage() { lockedPage_ = nullptr; }
@@ -225,6 +231,8 @@ class PreviewPages : public CustomPreviewPages {
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
   // Builds the objects of `item`'s children under `parent`.
   void FillObjects(foundation::XMLItem& item, Component& parent);
+  // Frees the cache's live pages (the locked one too) at once.
+  void DropPageCache();
   // Unloads page elements backwards from the one before the last while the file cache
   // is on.
   void UnloadPages();
@@ -238,8 +246,17 @@ class PreviewPages : public CustomPreviewPages {
   std::vector<std::unique_ptr<ReportPage>> sourcePages_;
   std::unique_ptr<foundation::XMLDocument> xmlDoc_;
   std::unique_ptr<report::PictureCache> pictureCache_;
+  // A live page of the cache and what holding it costs (an estimate).
+  struct CachedPage {
+    int32_t Index = -1;
+    std::unique_ptr<ReportPage> Page;
+    int64_t Bytes = 0;
+  };
   // Live pages, most recently used first (the locked one first of all).
-  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> pageCache_;
+  std::vector<CachedPage> pageCache_;
+  // The sum of their Bytes.
+  int64_t pageCacheBytes_ = 0;
+  int64_t livePagesMemory_ = int64_t{192} << 20;
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;

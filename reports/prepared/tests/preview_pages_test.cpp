@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "platform/components/string_list.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/template/xml_serializer.h"
 #include "reports/prepared/dictionary.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/report_engine_fixture.h"
@@ -436,6 +438,73 @@ TEST(PreparedStoreTest, EditedPagesAndTheCache) {
   while (pages.Count() > 1) pages.DeletePage(0);
   pages.DeletePage(0);
   EXPECT_EQ(pages.Count(), 1);
+}
+
+// Every object of a live page with all its properties, depth first.
+core::String PageText(ReportPage& page) {
+  XMLSerializer serializer;
+  serializer.SetSerializeDefaultValues(true);
+  core::String text = serializer.WriteComponentStr(page);
+  for (Component* object : page.AllObjects())
+    text += u"\n" + object->Name() + u" " + serializer.WriteComponentStr(*object);
+  return text;
+}
+
+TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 100, 150);
+  md->SetRowCount(50);
+  r.AddText(md, u"Row", u"Row [Line#]");
+  r.AddText(md, u"Value", u"[<Line#> * 3]")->SetLeft(200);
+  ASSERT_TRUE(r.Prepare());
+  PreviewPages& pages = r.Pages();
+  const int32_t count = pages.Count();
+  ASSERT_GE(count, 6);
+  // Each page built on its own, in order: the rows the engine wrote, one after another.
+  std::vector<core::String> written;
+  int32_t row = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    pages.ClearPageCache();
+    for (const core::String& text : r.Texts(i, u"MD"))
+      if (text.rfind(u"Row ", 0) == 0) EXPECT_EQ(text, u"Row " + core::IntToStr(++row)) << i;
+    written.push_back(PageText(*pages.GetPage(i)));
+  }
+  EXPECT_EQ(row, 50);
+  pages.ClearPageCache();
+
+  // A page kept live shows a change made to it; a page rebuilt does not.
+  const auto mark = [&pages](int32_t index) {
+    auto* memo = dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
+    memo->SetText(u"marked");
+  };
+  const auto kept = [&pages](int32_t index) {
+    auto* memo = dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
+    return core::TrimRight(memo->GetText()) == u"marked";
+  };
+  r.report->GetPreviewOptions().PagesInCache = 2;
+  struct Case {
+    int64_t Memory;  // live pages' memory
+    bool AllKept;    // every page stays live after all were read
+  } cases[] = {{int64_t{192} << 20, true}, {0, false}};
+  for (const Case& c : cases) {
+    pages.SetLivePagesMemory(c.Memory);
+    std::mt19937 random(11);
+    for (int read = 0; read < 60; ++read) {
+      const int32_t index = static_cast<int32_t>(random() % static_cast<uint32_t>(count));
+      ASSERT_EQ(PageText(*pages.GetPage(index)), written[static_cast<size_t>(index)])
+          << "page " << index << ", read " << read;
+    }
+    pages.ClearPageCache();
+    mark(0);
+    for (int32_t i = 1; i < count; ++i) pages.GetPage(i);
+    EXPECT_EQ(kept(0), c.AllKept) << c.Memory;
+    // Two pages are always kept, whatever the memory.
+    mark(count - 2);
+    pages.GetPage(count - 1);
+    EXPECT_TRUE(kept(count - 2)) << c.Memory;
+    pages.ClearPageCache();
+    EXPECT_FALSE(kept(count - 2)) << c.Memory;
+  }
 }
 
 }  // namespace
