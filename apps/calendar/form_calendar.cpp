@@ -469,10 +469,16 @@ void FormCalendar::ApplyGrouping() {
   gantt_->SetGrouping(grouping_);
   if (grouping_ == SchedulerGrouping::None) {
     adapter_->GroupsOf = nullptr;
+    adapter_->GroupResource = nullptr;
     Scheduler.SetGroups({}, false);
   } else {
     auto groups = std::make_shared<ResourceGroups>(*storage_);
     adapter_->GroupsOf = [groups](cal::SchedulerEvent& e) { return groups->GroupsOf(e); };
+    adapter_->GroupResource = [groups](int group) -> cal::StorageResourceItem* {
+      return group >= 0 && size_t(group) < groups->Resources.size()
+                 ? groups->Resources[size_t(group)]
+                 : nullptr;
+    };
     Scheduler.SetGroups(groups->Captions(), grouping_ == SchedulerGrouping::Date);
   }
   adapter_->Refresh();

@@ -42,7 +42,8 @@ SchedulerAdapter::SchedulerAdapter(cal::SchedulerStorage& storage, ui::Scheduler
     if (cal::SchedulerControlEvent* e = EventOfItem(index)) OpenEvent(e);
   };
   view_.OnCreate = [this](double start, double finish, bool allDay) {
-    NewEvent(start, finish, allDay);
+    NewEvent(start, finish, allDay, false,
+             GroupResource ? GroupResource(view_.SelGroup()) : nullptr);
   };
   view_.OnKey = [this](ui::SchedulerKey key) {
     switch (key) {
@@ -240,13 +241,15 @@ void SchedulerAdapter::OpenEvent(cal::SchedulerControlEvent* event) {
   if (modified) Refresh();
 }
 
-bool SchedulerAdapter::NewEvent(double start, double finish, bool allDay, bool recurring) {
+bool SchedulerAdapter::NewEvent(double start, double finish, bool allDay, bool recurring,
+                                cal::StorageResourceItem* resource) {
   if (ReadOnly) return false;
   InstallEventEditor();
   cal::SchedulerControlEvent event(&storage_);
   event.SetAllDayEvent(allDay);
   event.SetStart(start);
   event.SetFinish(finish);
+  if (resource) event.ShareWithResource(resource);
   if (recurring) {
     event.RecurrenceInfo().ApplyPatternDefaults();
     event.SetEventType(cal::EventType::etPattern);

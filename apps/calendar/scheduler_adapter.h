@@ -39,13 +39,17 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   // The group columns an event shows in while the view is grouped (unset: none); an
   // event of several resources shows in each of theirs.
   std::function<std::vector<int>(cal::SchedulerEvent& event)> GroupsOf;
+  // The resource of a group (null for none): an event made in a group's column or cell
+  // starts with that resource.
+  std::function<cal::StorageResourceItem*(int group)> GroupResource;
 
   // Opens the event editor on a shown event; an occurrence asks first whether the
   // occurrence or the series is meant.
   void OpenEvent(cal::SchedulerControlEvent* event);
   // Opens the editor on a new event over the range (a recurring one starts in the
-  // recurrence editor); true when it was posted.
-  bool NewEvent(double start, double finish, bool allDay, bool recurring = false);
+  // recurrence editor), shared with `resource` when one is given; true when it was posted.
+  bool NewEvent(double start, double finish, bool allDay, bool recurring = false,
+                cal::StorageResourceItem* resource = nullptr);
   // Deletes the selected events; each occurrence asks: this one or the series.
   void DeleteSelection();
   // The clipboard: the selected events copied or cut, and pasted at the start of the
@@ -59,7 +63,10 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   cal::CustomSchedulerStorage* Storage() override;
   std::vector<cal::SchedulerControlEvent*> SelectedEvents() override;
   double SelectionStart() override;
-  cal::StorageResourceItem* SelectedResource() override { return nullptr; }
+  // The resource of the group the time range was marked in (pasted events take it).
+  cal::StorageResourceItem* SelectedResource() override {
+    return GroupResource ? GroupResource(view_.SelGroup()) : nullptr;
+  }
   bool CanCreateEvents() override { return !ReadOnly; }
   bool CanDeleteEvents() override { return !ReadOnly; }
   bool CanIntersectEvents() override { return AllowIntersections; }

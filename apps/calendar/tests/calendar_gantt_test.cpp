@@ -255,6 +255,66 @@ TEST_F(CalendarGantt, TheResourcesLayoutEditorShowsHidesAndOrdersTheGroups) {
   EXPECT_EQ(form->qcSchedulerStorage().Resources().Items().Count(), 3);
 }
 
+TEST_F(CalendarGantt, AnEventMadeInAResourcesColumnOrCellStartsWithThatResource) {
+  AddResources({u"Anna", u"Bruno"});
+  ui::SchedulerView& v = form->Scheduler;
+  v.SetSize(ui::SchedulerView::kRulerWidth + 7 * 3 * 40, 900);
+  cal::StorageResourceItems& items = form->qcSchedulerStorage().Resources().Items();
+  struct Case {
+    FormCalendar::ViewKind view;
+    SchedulerGrouping grouping;
+    int group;  // Bruno's, or "(Any)"
+  } cases[] = {
+      {FormCalendar::ViewKind::Month, SchedulerGrouping::Resource, 1},
+      {FormCalendar::ViewKind::Month, SchedulerGrouping::Date, 1},
+      {FormCalendar::ViewKind::Month, SchedulerGrouping::Date, 2},
+      {FormCalendar::ViewKind::Week, SchedulerGrouping::Resource, 1},
+      {FormCalendar::ViewKind::Week, SchedulerGrouping::Date, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(&c - cases));
+    form->ShowView(c.view, monday);
+    form->SetGrouping(c.grouping);
+    // Thursday's cell (the month) or its 20th time slot (the week) in the group's column.
+    const size_t thursday =
+        size_t(std::find(v.Days().begin(), v.Days().end(), monday + 3) - v.Days().begin());
+    const ui::Rect r = c.view == FormCalendar::ViewKind::Month
+                           ? v.GroupCellRect(thursday, c.group)
+                           : v.GroupSlotRect(thursday, c.group, 20);
+    std::vector<bool> checked;
+    dialogs.Then<FormEventEditor>([&checked](FormEventEditor& e) {
+      for (int i = 0; i < e.ResourceList.Count(); ++i) checked.push_back(e.ResourceList.Checked(i));
+      e.BtnCancel.Click();
+      return e.GetModalResult();
+    });
+    v.UserDoubleClick(r.Left + 5, r.Top + r.Height - 5);
+    EXPECT_EQ(checked, (std::vector<bool>{false, c.group == 1}));
+  }
+  // Pasted into Anna's column, a copy of Review becomes hers.
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  const size_t reviewItem =
+      size_t(std::find_if(v.Items().begin(), v.Items().end(),
+                          [](const ui::SchedulerViewItem& i) { return i.Caption == u"Review"; }) -
+             v.Items().begin());
+  ASSERT_LT(reviewItem, v.Items().size());
+  const ui::Rect review = v.ItemRects(reviewItem).at(0);
+  v.UserMouseDown(ui::MouseButton::Left, review.Left + 3, review.Top + 6, {});
+  v.UserMouseUp(ui::MouseButton::Left, review.Left + 3, review.Top + 6, {});
+  form->Adapter().Copy();
+  const ui::Rect slot = v.GroupSlotRect(4, 0, 24);  // the fifth day at 12:00 (by half hours)
+  v.UserMouseDown(ui::MouseButton::Left, slot.Left + 5, slot.Top + 5, {});
+  v.UserMouseUp(ui::MouseButton::Left, slot.Left + 5, slot.Top + 5, {});
+  form->Adapter().Paste();
+  cal::SchedulerStorage& s = form->qcSchedulerStorage();
+  ASSERT_EQ(s.EventCount(), 4);
+  cal::SchedulerEvent* pasted = s.GetEvent(3);
+  EXPECT_EQ(pasted->Caption(), u"Review");
+  EXPECT_TRUE(pasted->IsSharedWithResource(items.Item(0)));
+  EXPECT_EQ(std::floor(pasted->Start()), v.Days()[4]);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
 TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
   AddResources({u"Anna", u"Bruno"});
   ChooseResource(u"Design", 1);

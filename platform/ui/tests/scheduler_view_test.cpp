@@ -179,6 +179,17 @@ TEST_F(SchedulerViewTest, AGroupedMonthSplitsItsCellsByGroupOrDrawsAMonthPerGrou
   EXPECT_EQ(t, monday + 9);
   EXPECT_TRUE(allDay);
   EXPECT_FALSE(view.TimeAt(second.Left + 5, SchedulerView::kHeaderHeight + 5, t, allDay));
+  // A double click there makes an item of that group.
+  EXPECT_EQ(view.GroupAt(second.Left + 5, second.Top + 50), 1);
+  EXPECT_EQ(view.GroupAt(view.GroupCellRect(9, 0).Left + 5, second.Top + 50), 0);
+  int created = 0;
+  view.OnCreate = [&](double start, double, bool) {
+    ++created;
+    EXPECT_EQ(start, monday + 9);
+  };
+  view.UserDoubleClick(second.Left + 5, second.Top + 50);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(view.SelGroup(), 1);
   EXPECT_EQ(view.ContentHeight(), weekTop + 5 * (18 + 17 + 2));
 
   // By date: each day's cell holds both groups' columns; a bar over days goes day by day.
@@ -199,8 +210,11 @@ TEST_F(SchedulerViewTest, AGroupedMonthSplitsItsCellsByGroupOrDrawsAMonthPerGrou
   ASSERT_TRUE(
       view.TimeAt(view.GroupCellRect(9, 1).Left + 5, view.GroupCellRect(9, 1).Top + 30, t, allDay));
   EXPECT_EQ(t, monday + 9);
+  EXPECT_EQ(view.GroupAt(view.GroupCellRect(9, 1).Left + 5, view.GroupCellRect(9, 1).Top + 30), 1);
   // Without groups the cells span the whole width again.
   view.SetGroups({}, false);
+  EXPECT_EQ(view.SelGroup(), -1);
+  EXPECT_EQ(view.GroupAt(5, SchedulerView::kHeaderHeight + 30), -1);
   EXPECT_EQ(view.GroupCellRect(1, 1).Left, 120);
   EXPECT_EQ(view.ItemRects(2).size(), 2u);
 }

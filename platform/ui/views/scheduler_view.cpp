@@ -522,6 +522,7 @@ int SchedulerView::TopHeaderHeight() const {
 void SchedulerView::SetGroups(std::vector<String> captions, bool dateFirst) {
   groups_ = std::move(captions);
   groupsDateFirst_ = dateFirst;
+  selGroup_ = -1;
   Relayout();
 }
 
@@ -1018,6 +1019,32 @@ bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea, bool ex
   return true;
 }
 
+int SchedulerView::GroupAt(int x, int y) const {
+  using namespace scheduler_view_detail;
+  double time = 0;
+  bool allDay = false;
+  if (groups_.empty() || !TimeAt(x, y, time, allDay)) return -1;
+  const int groups = int(groups_.size());
+  switch (layout_) {
+    case SchedulerViewLayout::DayColumns: {
+      const int column = (x - kRulerWidth) / ColumnWidth();
+      return groupsDateFirst_ ? column % groups : column / int(days_.size());
+    }
+    case SchedulerViewLayout::Month:
+      for (size_t d = 0; d < days_.size(); ++d)
+        for (int g = 0; g < groups; ++g)
+          if (GroupCellRect(d, g).Contains(x, y)) return g;
+      return -1;
+    default: {
+      // The band or list under the last caption line above the point.
+      int group = -1;
+      for (const auto& [g, top] : groupLines_)
+        if (top <= y) group = g;
+      return group;
+    }
+  }
+}
+
 bool SchedulerView::ItemAt(int x, int y, size_t& index) const {
   // Clones are never hit: they follow the mouse.
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
@@ -1066,6 +1093,7 @@ void SchedulerView::UserMouseDown(MouseButton button, int x, int y, SchedulerShi
     return;
   }
   if (!onTime || button != MouseButton::Left) return;
+  selGroup_ = GroupAt(x, y);
   selecting_ = true;
   const double slot = allDay ? 1.0 : scale_ / kMinutesPerDay;
   SetSelection(pressTime_, pressTime_ + slot);
@@ -1125,6 +1153,7 @@ void SchedulerView::UserDoubleClick(int x, int y) {
   double t;
   bool allDay = false;
   if (!TimeAt(x, y, t, allDay)) return;
+  selGroup_ = GroupAt(x, y);
   if (selFinish_ > selStart_ && t >= selStart_ && t < selFinish_) {
     if (OnCreate) OnCreate(selStart_, selFinish_, allDay);
     return;

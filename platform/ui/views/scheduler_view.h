@@ -109,6 +109,9 @@ class SchedulerView : public Widget {
   double SelStart() const { return selStart_; }
   double SelFinish() const { return selFinish_; }
   void SetSelection(double start, double finish);
+  // The group the user last pressed or double-clicked in (its column, cell, band or list;
+  // -1 without groups or outside them): the group a created item belongs to.
+  int SelGroup() const { return selGroup_; }
 
   // Geometry, in the view's coordinates.
   static constexpr int kHeaderHeight = 22;
@@ -131,6 +134,8 @@ class SchedulerView : public Widget {
   // minute) and whether the point lies in the all-day area or a whole-day cell; false
   // outside the days.
   bool TimeAt(int x, int y, double& time, bool& allDayArea, bool exact = false) const;
+  // The group under a point: -1 without groups or outside the days.
+  int GroupAt(int x, int y) const;
   // The height that shows every row and item at the present width (items that do not fit
   // the view's height are left out of it).
   int ContentHeight() const { return contentHeight_; }
@@ -213,6 +218,7 @@ class SchedulerView : public Widget {
   // The group caption lines of the timeline's bands and the agenda's days: group, top.
   std::vector<std::pair<int, int>> groupLines_;
   double selStart_ = 0, selFinish_ = 0;
+  int selGroup_ = -1;
 
   // The mouse.
   bool pressed_ = false;
