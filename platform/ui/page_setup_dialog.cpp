@@ -57,7 +57,10 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
       options_(options) {
   SetCaption(u"Page Setup");
   SetDialogBorder();
-  PlaceControl(Pages, *this, 10, 10, 480, 300);
+  // The Page tab holds the print range under the scaling where both show.
+  const int pagesHeight = options.ShowScaling && options.ShowDateRange ? 380 : 300;
+  PlaceControl(Pages, *this, 10, 10, 480, pagesHeight);
+  Pages.SetShowTabs(true);
   Pages.AddPage(PagePage, u"Page");
   Pages.AddPage(MarginsPage, u"Margins");
   Pages.AddPage(HeaderFooterPage, u"Header/Footer");
@@ -177,9 +180,9 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
     PlaceControl(PageOrder, SheetPage, 10, 150, 220, 80);
   }
 
-  PlaceControl(BtnOK, *this, 320, 320, 80, 26);
-  PlaceControl(BtnCancel, *this, 410, 320, 80, 26);
-  SetClientSize(500, 356);
+  PlaceControl(BtnOK, *this, 320, pagesHeight + 20, 80, 26);
+  PlaceControl(BtnCancel, *this, 410, pagesHeight + 20, 80, 26);
+  SetClientSize(500, pagesHeight + 56);
   SetDefaultButton(&BtnOK);
   BtnOK.OnClick = [this] { SetModalResult(ModalResult::OK); };
   BtnCancel.OnClick = [this] { SetModalResult(ModalResult::Cancel); };

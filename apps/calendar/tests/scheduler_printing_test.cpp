@@ -307,6 +307,10 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   const ui::PageSetupDialogPresenter old =
       ui::SetPageSetupDialogPresenter([&](ui::FormPageSetup& dialog) {
         offered = dialog.Scaling.Visible() && dialog.FitWide.Visible();
+        // Its tabs show, and the print range under the scaling fits the page.
+        EXPECT_TRUE(dialog.Pages.ShowTabs());
+        const ui::Rect range = dialog.DateRange.Bounds();
+        EXPECT_LE(range.Top + range.Height, dialog.Pages.PageArea().Height);
         dialog.Scaling.Click(1);
         dialog.FitWide.SetValue(1);
         dialog.FitTall.SetValue(0);
