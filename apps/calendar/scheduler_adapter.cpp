@@ -162,7 +162,7 @@ void SchedulerAdapter::DragStart(const ui::SchedulerDrag& drag) {
   clones_.clear();
   for (int32_t i = 0; i < list_.Clones().Count(); ++i) {
     cal::SchedulerControlEvent* c = list_.Clones().ControlEvent(i);
-    clones_.push_back({c, c->Start(), c->Finish()});
+    clones_.push_back({c, c->Start(), c->Finish(), c->ResourceID()});
   }
   Rebuild();
 }
@@ -173,7 +173,19 @@ void SchedulerAdapter::DragMove(const ui::SchedulerDrag& drag) {
                                    : std::round((drag.ExactTime - drag.ExactPressTime) * 1440) *
                                          scheduler_adapter_detail::kMinute;
   const double slot = view_.TimeScale() * scheduler_adapter_detail::kMinute;
+  const bool regroup =
+      GroupResource && drag.PressGroup >= 0 && drag.Group >= 0 && drag.Group != drag.PressGroup &&
+      (drag.Kind == ui::SchedulerDragKind::Move || drag.Kind == ui::SchedulerDragKind::Copy);
+  cal::StorageResourceItem* from = regroup ? GroupResource(drag.PressGroup) : nullptr;
+  cal::StorageResourceItem* to = regroup ? GroupResource(drag.Group) : nullptr;
   for (const CloneStart& c : clones_) {
+    c.clone->SetResourceID(c.resources);
+    if (regroup && !to) {
+      c.clone->SetResourceID(core::Variant::Null());
+    } else if (regroup) {
+      if (from) c.clone->UnshareWithResource(from);
+      c.clone->ShareWithResource(to);
+    }
     double start = c.start, finish = c.finish;
     switch (drag.Kind) {
       case ui::SchedulerDragKind::Move:

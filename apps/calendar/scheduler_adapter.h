@@ -40,7 +40,8 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   // event of several resources shows in each of theirs.
   std::function<std::vector<int>(cal::SchedulerEvent& event)> GroupsOf;
   // The resource of a group (null for none): an event made in a group's column or cell
-  // starts with that resource.
+  // starts with that resource; one moved or copied into another group's takes its resource
+  // in place of the first group's ("(Any)": no resource).
   std::function<cal::StorageResourceItem*(int group)> GroupResource;
 
   // Opens the event editor on a shown event; an occurrence asks first whether the
@@ -92,6 +93,7 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   struct CloneStart {
     cal::SchedulerControlEvent* clone;
     double start, finish;
+    core::Variant resources;
   };
   cal::SchedulerStorage& storage_;
   platform::ui::SchedulerView& view_;

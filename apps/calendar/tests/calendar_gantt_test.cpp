@@ -255,7 +255,7 @@ TEST_F(CalendarGantt, TheResourcesLayoutEditorShowsHidesAndOrdersTheGroups) {
   EXPECT_EQ(form->qcSchedulerStorage().Resources().Items().Count(), 3);
 }
 
-TEST_F(CalendarGantt, AnEventMadeInAResourcesColumnOrCellStartsWithThatResource) {
+TEST_F(CalendarGantt, AnEventMadeOrDroppedInAResourcesColumnOrCellTakesThatResource) {
   AddResources({u"Anna", u"Bruno"});
   ui::SchedulerView& v = form->Scheduler;
   v.SetSize(ui::SchedulerView::kRulerWidth + 7 * 3 * 40, 900);
@@ -298,9 +298,9 @@ TEST_F(CalendarGantt, AnEventMadeInAResourcesColumnOrCellStartsWithThatResource)
                           [](const ui::SchedulerViewItem& i) { return i.Caption == u"Review"; }) -
              v.Items().begin());
   ASSERT_LT(reviewItem, v.Items().size());
-  const ui::Rect review = v.ItemRects(reviewItem).at(0);
-  v.UserMouseDown(ui::MouseButton::Left, review.Left + 3, review.Top + 6, {});
-  v.UserMouseUp(ui::MouseButton::Left, review.Left + 3, review.Top + 6, {});
+  const ui::Rect reviewRect = v.ItemRects(reviewItem).at(0);
+  v.UserMouseDown(ui::MouseButton::Left, reviewRect.Left + 3, reviewRect.Top + 6, {});
+  v.UserMouseUp(ui::MouseButton::Left, reviewRect.Left + 3, reviewRect.Top + 6, {});
   form->Adapter().Copy();
   const ui::Rect slot = v.GroupSlotRect(4, 0, 24);  // the fifth day at 12:00 (by half hours)
   v.UserMouseDown(ui::MouseButton::Left, slot.Left + 5, slot.Top + 5, {});
@@ -312,6 +312,41 @@ TEST_F(CalendarGantt, AnEventMadeInAResourcesColumnOrCellStartsWithThatResource)
   EXPECT_EQ(pasted->Caption(), u"Review");
   EXPECT_TRUE(pasted->IsSharedWithResource(items.Item(0)));
   EXPECT_EQ(std::floor(pasted->Start()), v.Days()[4]);
+
+  // Dragged from "(Any)" into Bruno's column of the same day, Review becomes his; from
+  // Anna's cell of the month (by date) into "(Any)", Design loses its resource; Build, shared
+  // by Anna and Bruno, dragged from Anna's cell to Bruno's keeps Bruno alone.
+  build->ShareWithResource(items.Item(0));
+  build->ShareWithResource(items.Item(1));
+  design->ShareWithResource(items.Item(0));
+  const auto drag = [&](cal::SchedulerEvent* event, int fromGroup, int toGroup) {
+    const size_t day = size_t(
+        std::find(v.Days().begin(), v.Days().end(), std::floor(event->Start())) - v.Days().begin());
+    size_t item = v.Items().size();
+    for (size_t i = 0; i < v.Items().size(); ++i)
+      if (v.Items()[i].Caption == event->Caption() && v.Items()[i].Group == fromGroup) item = i;
+    ASSERT_LT(item, v.Items().size()) << core::U8(event->Caption());
+    const ui::Rect r = v.ItemRects(item).at(0);
+    // The same day and time in the other group's column or cell.
+    const int x = (v.Layout() == ui::SchedulerViewLayout::Month ? v.GroupCellRect(day, toGroup)
+                                                                : v.GroupSlotRect(day, toGroup, 0))
+                      .Left +
+                  3;
+    v.UserMouseDown(ui::MouseButton::Left, r.Left + 3, r.Top + 6, {});
+    v.UserMouseMove(x, r.Top + 6, {});
+    v.UserMouseUp(ui::MouseButton::Left, x, r.Top + 6, {});
+  };
+  const double reviewStart = review->Start();
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  drag(review, 2, 1);
+  EXPECT_TRUE(core::VariantEquals(review->ResourceID(), items.Item(1)->ResourceID()));
+  EXPECT_DOUBLE_EQ(review->Start(), reviewStart);
+  form->ShowView(FormCalendar::ViewKind::Month, monday);
+  form->SetGrouping(SchedulerGrouping::Date);
+  drag(design, 0, 2);
+  EXPECT_TRUE(design->ResourceID().IsNull());
+  drag(build, 0, 1);
+  EXPECT_TRUE(core::VariantEquals(build->ResourceID(), items.Item(1)->ResourceID()));
   EXPECT_TRUE(messages.texts.empty());
 }
 

@@ -1080,6 +1080,7 @@ void SchedulerView::UserMouseDown(MouseButton button, int x, int y, SchedulerShi
     drag_.ExactPressTime = pressTime_;
     TimeAt(x, y, drag_.ExactPressTime, exactAllDay, true);
     drag_.AllDayArea = allDay;
+    drag_.PressGroup = drag_.Group = GroupAt(x, y);
     drag_.Kind = shift.Ctrl ? SchedulerDragKind::Copy : SchedulerDragKind::Move;
     if (layout_ == SchedulerViewLayout::DayColumns && !allDay) {
       for (const Placed& p : placed_) {
@@ -1128,6 +1129,7 @@ void SchedulerView::UserMouseMove(int x, int y, SchedulerShift shift) {
   drag_.ExactTime = t;
   TimeAt(x, y, drag_.ExactTime, exactAllDay, true);
   drag_.AllDayArea = allDay;
+  drag_.Group = GroupAt(x, y);
   if (OnDragMove) OnDragMove(drag_);
 }
 

@@ -57,6 +57,9 @@ struct SchedulerDrag {
   double ExactPressTime = 0;
   double ExactTime = 0;
   bool AllDayArea = false;
+  // The groups under the press and under the mouse now (-1 without groups).
+  int PressGroup = -1;
+  int Group = -1;
 };
 
 enum class SchedulerKey { Delete, Copy, Cut, Paste, Enter, Escape };
