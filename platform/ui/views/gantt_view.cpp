@@ -516,8 +516,12 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
       const int labelLeft = std::max({x0, left, v.printing_ ? v.printLeft_ : left});
       const int labelWidth = std::max(0, x1 - labelLeft - 4);
       QString label = UnitLabel(d, unit, tier == 0, names);
-      // Moved in, it is shortened to the room left rather than run into the next label.
-      if (labelLeft > x0) label = p.fontMetrics().elidedText(label, Qt::ElideRight, labelWidth);
+      // Moved in, it is shortened to the room left rather than run into the next label (and
+      // left out where no more than the ellipsis would show).
+      if (labelLeft > x0) {
+        label = p.fontMetrics().elidedText(label, Qt::ElideRight, labelWidth);
+        if (label == QString(QChar(0x2026))) label.clear();
+      }
       p.drawText(QRect(labelLeft + 2, top, labelWidth, GanttView::kTierHeight),
                  (tier == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter, label);
       d = next;
