@@ -58,6 +58,14 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
     numericCount_ += static_cast<int32_t>(count);
     rangeNumberSink_(numbers, count);
   }
+  // A sum takes the numbers of range cells (as above) as one subtotal a block of a column's
+  // rows (SpreadSheetCustomFormulaController::kRangeSumBlockShift), each added up from zero
+  // in row order, so that a block whose subtotal the controller kept is not read again;
+  // range numbers taken so are not counted. Only for walks without a cell filter.
+  using RangeSumSink = std::function<void(long double sum)>;
+  void SetRangeSumSink(RangeSumSink sink) { rangeSumSink_ = std::move(sink); }
+  bool TakesRangeSums() const { return static_cast<bool>(rangeSumSink_); }
+  void AddRangeSum(long double sum) { rangeSumSink_(sum); }
   bool IsFinalResult() const { return calculated_ || errorCode_ != FormulaError::ecNone; }
   void SetCalculated(bool value) { calculated_ = value; }
   void SetErrorCode(FormulaError code) { errorCode_ = code; }
@@ -113,6 +121,7 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   SpreadSheetEnumValuesProcessingInfo processingInfo_;
   core::Variant resultValue_;
   RangeNumberSink rangeNumberSink_;
+  RangeSumSink rangeSumSink_;
 };
 
 // A further (range, criterion) pair of a conditional function; the range is not owned.

@@ -537,8 +537,32 @@ void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formul
     Compact();
 }
 
+bool SpreadSheetCustomFormulaController::FindRangeSum(LinkedObject* sheet, int32_t column,
+                                                      int32_t block, long double& sum) const {
+  const auto it = rangeSums_.find({sheet, column, block});
+  if (it == rangeSums_.end()) return false;
+  sum = it->second;
+  return true;
+}
+
+void SpreadSheetCustomFormulaController::KeepRangeSum(LinkedObject* sheet, int32_t column,
+                                                      int32_t block, long double sum) {
+  rangeSums_[{sheet, column, block}] = sum;
+}
+
+void SpreadSheetCustomFormulaController::DropRangeSum(LinkedObject* sheet, int32_t row,
+                                                      int32_t column) {
+  if (!rangeSums_.empty()) rangeSums_.erase({sheet, column, row >> kRangeSumBlockShift});
+}
+
+void SpreadSheetCustomFormulaController::DropRangeSums() {
+  if (!rangeSums_.empty()) rangeSums_.clear();
+}
+
 void SpreadSheetCustomFormulaController::NoteChangedCell(LinkedObject* sheet, int32_t row,
                                                          int32_t column) {
+  // Whatever the calculation does with the change, the block's kept sum is gone.
+  DropRangeSum(sheet, row, column);
   // A calculation's own writes (array results) are its business, not a change to follow.
   if (calculationInProcess_ || fullCalculationPending_) return;
   // Past this many cells one whole calculation is cheaper than following them.
@@ -554,6 +578,7 @@ void SpreadSheetCustomFormulaController::NoteFullCalculation() {
   // The index holds the formulas: any change of the list or of a formula's references
   // drops it, also in the middle of a calculation.
   if (dependencies_) dependencies_->Clear();
+  DropRangeSums();
   fullCalculationPending_ = true;
   changedCells_.clear();
 }
@@ -696,6 +721,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
   Compact();
   fullCalculationPending_ = false;
   changedCells_.clear();
+  DropRangeSums();
   lastCalculatedCount_ = static_cast<int32_t>(items_.size());
   calculationInProcess_ = true;
   calculationPass_ = formulas_detail::NextCalculationPass();

@@ -193,6 +193,18 @@ class SpreadSheetCustomFormulaController {
   // calculation, the dependents of the changes otherwise.
   int32_t LastCalculatedCount() const { return lastCalculatedCount_; }
 
+  // ---- Kept block sums -------------------------------------------------------------------
+  // A sum over a range adds each column's numbers a block of 1 << kRangeSumBlockShift rows
+  // at a time. The subtotal of a whole block holding constants only (no formula, no error)
+  // is kept until a cell of the block changes its value or style, or a change comes that is
+  // not followed cell by cell, so that after an edit a sum reads the changed block alone.
+  static constexpr int32_t kRangeSumBlockShift = 8;
+  bool FindRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double& sum) const;
+  void KeepRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double sum);
+  // The cell's value or style changed.
+  void DropRangeSum(LinkedObject* sheet, int32_t row, int32_t column);
+  void DropRangeSums();
+
   // ---- The list ------------------------------------------------------------------------
   // Lists the formula (it takes this controller).
   void Add(SpreadSheetCustomFormula* formula);
@@ -288,6 +300,20 @@ class SpreadSheetCustomFormulaController {
   int32_t notedDataChangeDepth_ = 0;
   int32_t lastCalculatedCount_ = 0;
   std::unique_ptr<SpreadSheetFormulaDependencies> dependencies_;
+  struct RangeSumKey {
+    LinkedObject* Sheet;
+    int32_t Column;
+    int32_t Block;
+    bool operator==(const RangeSumKey&) const = default;
+  };
+  struct RangeSumKeyHash {
+    size_t operator()(const RangeSumKey& k) const {
+      return std::hash<const void*>()(k.Sheet) ^
+             (static_cast<size_t>(static_cast<uint32_t>(k.Column)) * 0x9E3779B97F4A7C15ull) ^
+             (static_cast<size_t>(static_cast<uint32_t>(k.Block)) << 20);
+    }
+  };
+  std::unordered_map<RangeSumKey, long double, RangeSumKeyHash> rangeSums_;
 };
 
 // Parses a text ("=" added when missing) into the formula with the controller's parser;

@@ -338,8 +338,8 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
   auto* plain = conditional ? nullptr : dynamic_cast<SpreadSheetEnumValues*>(data);
   // Numbers of cells go straight to an accumulator that takes them, unless an array
   // formula's results may stand in for the cells.
-  const bool numbersDirect =
-      plain && plain->TakesRangeNumbers() && !controller->HasArrayFormulas(sheet);
+  const bool numbersDirect = plain && (plain->TakesRangeNumbers() || plain->TakesRangeSums()) &&
+                             !controller->HasArrayFormulas(sheet);
   bool result = true;
   // The empty rows between two visited ones pass uncounted by a visit each; a conditional
   // accumulator sees the first of them and the others change it as that one did.
@@ -367,6 +367,8 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
     return true;
   };
   bool stopped = false;
+  if (numbersDirect && plain->TakesRangeSums())
+    return SumByBlocks(sheet, viewData, controller, *plain, callback, fr, lr, fc, lc, error);
   // Numbers taken straight wait here until a value is visited or the column ends.
   double numbers[256];
   size_t numberCount = 0;
@@ -430,6 +432,60 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
     if (!goOn) return stopped ? result : false;
   }
   return result;
+}
+
+bool SpreadSheetFormulaAreaReferenceToken::SumByBlocks(
+    LinkedObject* sheet, ISpreadSheetViewData* viewData,
+    SpreadSheetCustomFormulaController* controller, SpreadSheetEnumValues& values,
+    const SpreadSheetForEachCallBack& callback, int32_t fr, int32_t lr, int32_t fc, int32_t lc,
+    FormulaError& error) {
+  constexpr int32_t kShift = SpreadSheetCustomFormulaController::kRangeSumBlockShift;
+  constexpr int32_t kCellRun = 256;
+  int32_t cellRows[kCellRun];
+  const ISpreadSheetCellData* cellData[kCellRun];
+  for (int32_t column = fc; column <= lc; ++column) {
+    for (int32_t block = fr >> kShift; block <= lr >> kShift; ++block) {
+      const int32_t blockTop = block << kShift, blockBottom = blockTop + (1 << kShift) - 1;
+      const int32_t top = std::max(fr, blockTop), bottom = std::min(lr, blockBottom);
+      const bool whole = top == blockTop && bottom == blockBottom;
+      long double sum = 0;
+      if (whole && controller->FindRangeSum(sheet, column, block, sum)) {
+        values.AddRangeSum(sum);
+        continue;
+      }
+      // Stored numbers add up in the block's subtotal; other cells are read as values,
+      // and only texts, Booleans and blank cells beside the numbers leave it keepable.
+      bool constant = true;
+      for (int32_t from = top; from <= bottom;) {
+        const int32_t found =
+            viewData->GetColumnCells(column, from, bottom, kCellRun, cellRows, cellData);
+        for (int32_t i = 0; i < found; ++i) {
+          double number;
+          if (cellData[i]->PlainNumber(number)) {
+            sum += number;
+            continue;
+          }
+          const SpreadSheetCellDataType type = cellData[i]->DataType();
+          if (type != SpreadSheetCellDataType::cdtString &&
+              type != SpreadSheetCellDataType::cdtBoolean &&
+              type != SpreadSheetCellDataType::cdtBlank)
+            constant = false;
+          Variant value;
+          GetCellValueAsOrdinal(sheet, viewData, controller, cellData[i], cellRows[i], column,
+                                value, error);
+          if (controller->CircularReferenceDetected()) return true;
+          const SpreadSheetCellInfo info{column, cellRows[i], sheet};
+          if (!callback(value, false, error, &values, &info) || error != FormulaError::ecNone)
+            return false;
+        }
+        if (found < kCellRun) break;
+        from = cellRows[found - 1] + 1;
+      }
+      values.AddRangeSum(sum);
+      if (whole && constant) controller->KeepRangeSum(sheet, column, block, sum);
+    }
+  }
+  return true;
 }
 
 void SpreadSheetFormulaAreaReferenceToken::OffsetReferences(int32_t rowDelta, int32_t columnDelta) {

@@ -10,6 +10,8 @@
 
 namespace qv::sheet {
 
+class SpreadSheetEnumValues;
+
 class SpreadSheetFormulaReferenceToken : public SpreadSheetFormulaToken {
  public:
   SpreadSheetFormulaReferenceToken(SpreadSheetReference row, SpreadSheetReference column)
@@ -96,6 +98,12 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
                             SpreadSheetFormulaUpdateReferencesMode mode, bool& modified) override;
 
  protected:
+  // ForEachValue for an accumulator taking range sums.
+  bool SumByBlocks(LinkedObject* sheet, ISpreadSheetViewData* viewData,
+                   SpreadSheetCustomFormulaController* controller, SpreadSheetEnumValues& values,
+                   const SpreadSheetForEachCallBack& callback, int32_t fr, int32_t lr, int32_t fc,
+                   int32_t lc, FormulaError& error);
+
   SpreadSheetReference row2_;
   SpreadSheetReference column2_;
 };

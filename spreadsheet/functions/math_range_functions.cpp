@@ -51,7 +51,10 @@ void RangeMathAccumulate(Result& sender, Token* params, RangeMathStep step,
     }
   };
   // Without a cell filter the numbers of range cells come straight from the walk.
-  if (!info.ForSubTotal && !info.IgnoreHiddenRows && !info.ErrorIfNonReferenceToken)
+  if (!info.ForSubTotal && !info.IgnoreHiddenRows && !info.ErrorIfNonReferenceToken &&
+      step == RangeMathStep::Sum)
+    values.SetRangeSumSink([&](long double sum) { result += sum; });
+  else if (!info.ForSubTotal && !info.IgnoreHiddenRows && !info.ErrorIfNonReferenceToken)
     values.SetRangeNumberSink([&](const double* numbers, size_t count) {
       // In a local, so the run adds in a register.
       long double run = result;

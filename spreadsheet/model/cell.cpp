@@ -380,6 +380,9 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
     View()->AddChanges(changes);
     return;
   }
+  // A style may change the number a range sum takes (a fraction shown as a date).
+  if (changes.Has(SpreadSheetChange::sscStyle))
+    controller->DropRangeSum(View(), RowIndex(), ColumnIndex());
   if (changes.Has(SpreadSheetChange::sscData)) {
     // A value is followed to the formulas reading it; a formula's change changes what
     // depends on what, which only a whole calculation follows.

@@ -88,8 +88,11 @@ void SpreadSheetCustomView::ChangeScale(int32_t multiplier, int32_t divisor) {
 
 void SpreadSheetCustomView::AddChanges(SpreadSheetChanges changes) {
   SpreadSheetCustomFormulaController* controller = SpreadSheet()->FormulaControllerIfAny();
-  if (changes.Has(SpreadSheetChange::sscData) && controller && !controller->InNotedDataChange())
-    controller->NoteFullCalculation();
+  if (controller && !controller->InNotedDataChange()) {
+    if (changes.Has(SpreadSheetChange::sscData)) controller->NoteFullCalculation();
+    // Styles changed beyond single cells: no kept sum knows which.
+    if (changes.Has(SpreadSheetChange::sscStyle)) controller->DropRangeSums();
+  }
   changes_.Include(changes);
   CheckChanges();
 }

@@ -6,6 +6,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
 #include "spreadsheet/model/containers.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/outline_groups.h"
@@ -288,7 +289,22 @@ void SpreadSheetTableRow::CellCreated(SpreadSheetCell* cell) {
   view->CellAdded(Index(), cell->ColumnIndex());
   if (view->SpreadSheet()->HasState(SpreadSheetState::sssReadingCells)) return;
   SpreadSheetCellStyleHelper::Calculate(*cell);
-  Owner().Changed();
+  // A new cell is blank: the formulas reading it follow it as a changed cell, without a
+  // whole calculation.
+  SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
+  if (!controller) {
+    Owner().Changed();
+    return;
+  }
+  controller->NoteChangedCell(view, Index(), cell->ColumnIndex());
+  controller->BeginNotedDataChange();
+  try {
+    Owner().Changed();
+  } catch (...) {
+    controller->EndNotedDataChange();
+    throw;
+  }
+  controller->EndNotedDataChange();
 }
 
 // ---- Column -------------------------------------------------------------------------------

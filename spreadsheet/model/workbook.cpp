@@ -282,9 +282,10 @@ void CustomSpreadSheet::CancelUpdate() {
 
 void CustomSpreadSheet::AddChanges(SpreadSheetChanges changes) {
   // Data changes that are not the noted cells' own are followed by a whole calculation.
-  if (changes.Has(SpreadSheetChange::sscData) && formulaController_ &&
-      !formulaController_->InNotedDataChange())
-    formulaController_->NoteFullCalculation();
+  if (formulaController_ && !formulaController_->InNotedDataChange()) {
+    if (changes.Has(SpreadSheetChange::sscData)) formulaController_->NoteFullCalculation();
+    if (changes.Has(SpreadSheetChange::sscStyle)) formulaController_->DropRangeSums();
+  }
   changes_.Include(changes);
   ProcessChanges();
 }

@@ -4,10 +4,13 @@
 // everything.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/table_view_sorting.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 
@@ -158,6 +161,94 @@ TEST(RangeWalkTest, SumsOverSparseRangesTakeWhatTheCellsHold) {
   // An array formula's results in the range (A46:A47).
   sheet.AddArrayFormula(u"=10", Area{0, 45, 0, 46});
   EXPECT_DOUBLE_EQ(sheet.GetCell(0, 5)->GetAsFloat(), 32.75);
+}
+
+// Sums over long columns keep the subtotals of the blocks whose cells stayed as they were:
+// after every one of a run of random edits (whole numbers, fractions, texts, Booleans,
+// errors, formulas, cleared cells, formats turning numbers into dates or texts, inserted
+// and deleted rows, a sort, undo and redo) the sums are those of a whole calculation.
+TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
+  CustomSpreadSheet book;
+  book.OptionsBehavior().SetHistory(true);
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  std::mt19937 random(188);
+  const auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % n); };
+  constexpr int32_t kRows = 900;
+  for (int32_t r = 0; r < kRows; r += 1 + pick(3)) {
+    sheet.CreateCell(r, 0)->SetAsFloat(pick(1000) / 7.0);
+    if (r % 5 == 0) sheet.CreateCell(r, 1)->SetAsInteger(pick(100));
+  }
+  const char16_t* const sums[] = {u"=SUM(A1:A900)", u"=SUM(A200:A600)", u"=SUM(A1:A256)",
+                                  u"=SUM(A257:B768)", u"=SUM(A1:A900)*2+SUM(A300:A310)"};
+  for (int32_t i = 0; i < 5; ++i) sheet.CreateCell(0, 4 + i)->SetText(sums[i]);
+  const auto read = [&] {
+    std::vector<std::pair<String, double>> out;
+    for (int32_t i = 0; i < 5; ++i) {
+      SpreadSheetCell* cell = sheet.GetCell(0, 4 + i);
+      out.emplace_back(cell->DisplayText(), cell->GetAsFloat());
+    }
+    return out;
+  };
+  const char16_t* const formats[] = {u"yyyy-mm-dd hh:mm:ss", u"@", u"0.00", u"hh:mm"};
+  for (int32_t step = 0; step < 400; ++step) {
+    const int32_t row = 1 + pick(kRows - 1), column = pick(2), kind = pick(14);
+    SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
+    switch (kind) {
+      case 0:
+        sheet.CreateCell(row, column)->SetText(core::IntToStr(pick(1000)));
+        break;
+      case 1:
+        sheet.CreateCell(row, column)->SetAsFloat(pick(100000) / 3.0);
+        break;
+      case 2:
+        sheet.CreateCell(row, column)->SetText(u"text");
+        break;
+      case 3:
+        sheet.CreateCell(row, column)->SetText(u"TRUE");
+        break;
+      case 4:
+        if (pick(4) == 0) sheet.CreateCell(row, column)->SetText(u"#N/A");
+        break;
+      case 5:
+        sheet.CreateCell(row, column)->SetText(u"=A5/4+1");
+        break;
+      case 6:
+        sheet.ClearCells(Area{column, row, column, row + pick(40)}, true, false);
+        break;
+      case 7:
+        // A format alone changes no value a formula follows; edits inside every sum do.
+        sheet.CreateCell(row, column)->Style().DataFormat().SetFormatCode(formats[pick(4)]);
+        sheet.CreateCell(229, 0)->SetAsFloat(pick(1000) / 7.0);
+        sheet.CreateCell(299, 1)->SetAsFloat(pick(1000) / 7.0);
+        break;
+      case 8:
+        sheet.InsertRows(row, 1 + pick(3));
+        break;
+      case 9:
+        sheet.DeleteRows(row, 1 + pick(3));
+        break;
+      case 10:
+      case 11:
+        if (book.History().UndoActionCount() > 0) book.History().Undo(1 + pick(2));
+        break;
+      case 12:
+        if (book.History().RedoActionCount() > 0) book.History().Redo();
+        break;
+      case 13:
+        sheet.SortByColumnValues(Area{0, row, 1, row + pick(300)}, {SortOrder::soDescending},
+                                 {pick(2)});
+        break;
+    }
+    const auto incremental = read();
+    book.FormulaController().Calculate();
+    const auto whole = read();
+    for (int32_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(core::U8(String(sums[i])));
+      EXPECT_EQ(incremental[static_cast<size_t>(i)].first, whole[static_cast<size_t>(i)].first);
+      EXPECT_EQ(incremental[static_cast<size_t>(i)].second, whole[static_cast<size_t>(i)].second);
+    }
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
