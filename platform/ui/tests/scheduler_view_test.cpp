@@ -190,6 +190,11 @@ TEST_F(SchedulerViewTest, AGroupedMonthSplitsItsCellsByGroupOrDrawsAMonthPerGrou
   view.UserDoubleClick(second.Left + 5, second.Top + 50);
   EXPECT_EQ(created, 1);
   EXPECT_EQ(view.SelGroup(), 1);
+  // The marked day shows in that group's cell only.
+  s = view.Grab();
+  const Rect first = view.GroupCellRect(9, 0);
+  EXPECT_EQ(s.Pixel(second.Left + 40, second.Top + 9) & 0xFFFFFF, 0xCCE4F7u);
+  EXPECT_NE(s.Pixel(first.Left + 40, first.Top + 9) & 0xFFFFFF, 0xCCE4F7u);
   EXPECT_EQ(view.ContentHeight(), weekTop + 5 * (18 + 17 + 2));
 
   // By date: each day's cell holds both groups' columns; a bar over days goes day by day.

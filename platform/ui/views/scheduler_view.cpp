@@ -345,6 +345,7 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
       if (v.layout_ != SchedulerViewLayout::DayColumns) {
         if (v.days_[d] >= v.selStart_ && v.days_[d] < v.selFinish_) {
           for (int g = 0; g < v.GroupCount(); ++g) {
+            if (!v.MarkedGroup(g)) continue;
             const Rect c = v.GroupCellRect(d, g);
             p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1,
                        QColor(0xCC, 0xE4, 0xF7));
@@ -356,6 +357,7 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
         const double t = v.days_[d] + (v.firstMinute_ + r * v.scale_) / kMinutesPerDay;
         if (t + 1e-9 < v.selStart_ || t + 1e-9 >= v.selFinish_) continue;
         for (int g = 0; g < v.GroupCount(); ++g) {
+          if (!v.MarkedGroup(g)) continue;
           const Rect s = v.GroupSlotRect(d, g, r);
           p.fillRect(s.Left + 1, s.Top + 1, s.Width - 1, s.Height - 1, QColor(0xCC, 0xE4, 0xF7));
         }
@@ -503,6 +505,11 @@ int SchedulerView::GroupCount() const {
   const bool split =
       layout_ == SchedulerViewLayout::DayColumns || layout_ == SchedulerViewLayout::Month;
   return split && !groups_.empty() ? int(groups_.size()) : 1;
+}
+
+bool SchedulerView::MarkedGroup(int group) const {
+  // The marked range shows in the group it was marked in (in every group without one).
+  return GroupCount() == 1 || selGroup_ < 0 || group == selGroup_;
 }
 
 int SchedulerView::MonthColumns() const {

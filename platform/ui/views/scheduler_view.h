@@ -186,6 +186,8 @@ class SchedulerView : public Widget {
   int TopHeaderHeight() const;
   // The month's columns of one week (six while the weekend shares one).
   int MonthColumns() const;
+  // Whether the marked time range shows in a group's columns or cells.
+  bool MarkedGroup(int group) const;
   int RowCount() const;
   // The top of row 0 of the time grid (above the visible grid once scrolled) and the top
   // of the visible grid.
