@@ -50,22 +50,35 @@ int32_t CachedSourceIndex(StringView name) {
 
 }  // namespace
 
+const PreparedAttributes& PreviewPages::PreparedSource(const Component& source) {
+  std::shared_ptr<const PreparedAttributes>& prepared = preparedSources_[&source];
+  String text = source.BaseName();
+  if (!prepared || prepared->Text() != text)
+    prepared = XMLSerializer::PrepareAttributes(std::move(text));
+  return *prepared;
+}
+
 void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
   for (int32_t i = 0; i < item.Count(); ++i) {
     foundation::XMLItem& element = *item.GetItems(i);
     Component* source = SourceOf(element);
     XMLSerializer serializer;
     serializer.SetSerializeState(SerializeState::PreviewPages);
-    Component* object = serializer.ReadComponentStr(
-        nullptr, (source ? source->BaseName() : element.Name()) + u" " + element.Text());
+    // The source's text is read once for all the objects made from it.
+    Component* object =
+        source ? serializer.ReadComponentStr(nullptr, PreparedSource(*source), element.Text())
+               : serializer.ReadComponentStr(nullptr, element.Name() + u" " + element.Text());
     if (!object) continue;
     if (source) object->SetName(source->Name());
-    if (auto* view = dynamic_cast<View*>(object)) TakeCachedGraphic(*view, cachedGraphicState_);
-    if (auto* view = dynamic_cast<View*>(object); view && !view->Style().empty())
-      view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
-    if (auto* memo = dynamic_cast<CustomMemoView*>(object)) memo->ApplyPreviewHighlight();
-    if (auto* rc = dynamic_cast<ReportComponent*>(object); rc && PostProcessor().LoadValue(rc))
-      continue;  // a suppressed duplicate, freed by the post processor
+    auto* view = dynamic_cast<View*>(object);
+    if (view) {
+      TakeCachedGraphic(*view, cachedGraphicState_);
+      if (!view->Style().empty())
+        view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
+      if (auto* memo = dynamic_cast<CustomMemoView*>(view)) memo->ApplyPreviewHighlight();
+    }
+    auto* rc = view ? view : dynamic_cast<ReportComponent*>(object);
+    if (rc && PostProcessor().LoadValue(rc)) continue;  // a suppressed duplicate, freed by it
     object->SetParent(&parent);
     object->SetSerializedItem(&element);
     FillObjects(element, *object);

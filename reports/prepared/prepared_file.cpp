@@ -189,6 +189,7 @@ void PreviewPages::LoadTree() {
   if (foundation::XMLItem* watermarks = FileChild(root, u"watermarks"))
     Watermarks().LoadFromXMLItem(*watermarks, oldFormat);
 
+  preparedSources_.clear();
   sourcePages_.clear();
   if (foundation::XMLItem* sources = FileChild(root, u"sourcepages")) {
     XMLSerializer baseNames;

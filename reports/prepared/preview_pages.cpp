@@ -162,6 +162,7 @@ bool PreviewPages::InFinalOfDoublePass() const {
 void PreviewPages::Clear() {
   ForgetHover();
   DropPageCache();
+  preparedSources_.clear();
   sourcePages_.clear();
   xmlDoc_->Clear();
   dictionary_->Clear();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace qv::report {
 
 class GroupHeader;
 class PictureCache;
+class PreparedAttributes;
 
 // The page elements met while signature collection is active (the PDF export's signature
 // pass asks for every page but wants each template page once).
@@ -231,6 +233,8 @@ class PreviewPages : public CustomPreviewPages {
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
   // Builds the objects of `item`'s children under `parent`.
   void FillObjects(foundation::XMLItem& item, Component& parent);
+  // The source object's attribute text prepared once for the objects read from it.
+  const PreparedAttributes& PreparedSource(const Component& source);
   // Frees the cache's live pages (the locked one too) at once.
   void DropPageCache();
   // Unloads page elements backwards from the one before the last while the file cache
@@ -257,6 +261,8 @@ class PreviewPages : public CustomPreviewPages {
   // The sum of their Bytes.
   int64_t pageCacheBytes_ = 0;
   int64_t livePagesMemory_ = int64_t{192} << 20;
+  // Source objects' texts as last prepared (each checked against the text it came from).
+  std::unordered_map<const Component*, std::shared_ptr<const PreparedAttributes>> preparedSources_;
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;

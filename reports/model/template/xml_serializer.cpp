@@ -778,6 +778,177 @@ Component* XMLSerializer::ReadComponentStr(Component* root, StringView text, boo
   return component;
 }
 
+std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(String text) {
+  using Kind = PreparedAttributes::Kind;
+  auto prepared = std::make_shared<PreparedAttributes>();
+  prepared->text_ = std::move(text);
+  const StringView t = prepared->text_;
+  const size_t blank = t.find(u' ');
+  prepared->classSize_ = blank == StringView::npos ? t.size() : blank;
+  const platform::components::ClassInfo* info = FindReportClass(t.substr(0, prepared->classSize_));
+  // Texts with blanks around them, classes that cannot be made and texts that break off
+  // inside an attribute are read as one text with what follows them.
+  if (t.empty() || core::Trim(t).size() != t.size() || !info || !info->CanCreate() ||
+      !info->InheritsFrom(Component::StaticClassInfo()))
+    return prepared;
+  prepared->class_ = info;
+  size_t pos = blank == StringView::npos ? t.size() : blank + 1;
+  const size_t n = t.size();
+  while (pos < n) {
+    while (pos < n && t[pos] == u' ') ++pos;
+    if (pos >= n) break;
+    const size_t eq = t.find(u'=', pos);
+    if (eq == StringView::npos) return prepared;
+    size_t nameEnd = eq;
+    while (nameEnd > pos && t[nameEnd - 1] == u' ') --nameEnd;
+    if (nameEnd == pos) return prepared;
+    const size_t open = t.find(u'"', eq + 1);
+    if (open == StringView::npos) return prepared;
+    const size_t close = t.find(u'"', open + 1);
+    if (close == StringView::npos) return prepared;
+    PreparedAttributes::Attribute a;
+    a.NameAt = pos;
+    a.NameSize = nameEnd - pos;
+    a.ValueAt = open + 1;
+    a.ValueSize = close - open - 1;
+    pos = close + 1;
+    const StringView name = t.substr(a.NameAt, a.NameSize);
+    const StringView value = t.substr(a.ValueAt, a.ValueSize);
+    // What ApplyAttribute treats apart stays with it; a plain property of the class is
+    // decoded now, unless decoding fails (ApplyAttribute then reports it).
+    const PropertyInfo* p = nullptr;
+    if (name.size() > 1 && name.find(u'.') == StringView::npos &&
+        !core::AsciiEqualsIgnoreCase(name, u"Text") &&
+        !core::AsciiEqualsIgnoreCase(name, u"PropData") &&
+        !core::AsciiEqualsIgnoreCase(name, u"Name"))
+      p = info->FindProperty(name);
+    if (p && !p->IsWritable()) {
+      a.Property = p;
+      a.Decoded = Kind::Skip;
+    } else if (p) {
+      try {
+        switch (p->Kind) {
+          case PropertyKind::Integer:
+          case PropertyKind::Char:
+          case PropertyKind::WideChar:
+          case PropertyKind::Set: {
+            int32_t v = 0;
+            if (!core::TryStrToInt(value, v)) break;
+            int64_t ordinal = v;
+            if (p->Kind == PropertyKind::Set) {
+              const int32_t members = p->Enum ? p->Enum->Count() : 32;
+              const uint32_t mask = members >= 32 ? 0xFFFFFFFFu : (1u << members) - 1;
+              ordinal = static_cast<uint32_t>(v) & mask;
+            }
+            a.Ordinal = ordinal;
+            a.Decoded = Kind::Ordinal;
+            break;
+          }
+          case PropertyKind::Int64: {
+            int64_t v = 0;
+            if (!core::TryStrToInt64(value, v)) break;
+            a.Ordinal = v;
+            a.Decoded = Kind::Ordinal;
+            break;
+          }
+          case PropertyKind::Enumeration: {
+            int32_t v = 0;
+            const int32_t count = p->Enum ? p->Enum->Count() : 0;
+            if (!core::TryStrToInt(value, v)) v = p->Enum ? p->Enum->ValueOf(value) : -1;
+            if (v < 0 || v >= count) break;
+            a.Ordinal = v;
+            a.Decoded = Kind::Ordinal;
+            break;
+          }
+          case PropertyKind::Float:
+            a.Float = foundation::TextToFloat(foundation::XMLUnescape(value));
+            a.Decoded = Kind::Float;
+            break;
+          case PropertyKind::String:
+            a.Text = foundation::XMLUnescape(value);
+            a.Decoded = Kind::String;
+            break;
+          case PropertyKind::Variant:
+            a.Text = foundation::XMLUnescape(value);
+            a.Decoded = Kind::Variant;
+            break;
+          case PropertyKind::Component:
+          case PropertyKind::Object:
+          case PropertyKind::Method:
+            break;
+        }
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        a.Decoded = Kind::Generic;
+      }
+      if (a.Decoded != Kind::Generic) a.Property = p;
+    }
+    prepared->attributes_.push_back(std::move(a));
+  }
+  prepared->whole_ = true;
+  return prepared;
+}
+
+void XMLSerializer::ApplyPrepared(Persistent& top, const PreparedAttributes& prepared,
+                                  const PreparedAttributes::Attribute& a) {
+  using Kind = PreparedAttributes::Kind;
+  switch (a.Decoded) {
+    case Kind::Skip:
+      return;
+    case Kind::Ordinal:
+      a.Property->SetOrdinal(top, a.Ordinal);
+      return;
+    case Kind::Float:
+      a.Property->SetFloat(top, a.Float);
+      return;
+    case Kind::String:
+      a.Property->SetString(top, a.Text);
+      return;
+    case Kind::Variant:
+      a.Property->SetVariant(top, core::Variant(a.Text));
+      return;
+    case Kind::Generic:
+      break;
+  }
+  const StringView t = prepared.text_;
+  ApplyAttribute(top, t.substr(a.NameAt, a.NameSize), t.substr(a.ValueAt, a.ValueSize));
+}
+
+Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttributes& prepared,
+                                           StringView more, bool noFixup) {
+  if (!prepared.whole_)
+    return ReadComponentStr(root, prepared.text_ + u" " + String(more), noFixup);
+  Persistent* made = prepared.class_->Create(root);
+  auto* component = dynamic_cast<Component*>(made);
+  if (!component) {
+    delete made;
+    return nullptr;
+  }
+  if (!owner_) owner_ = root ? root : component;
+  component->SetIsLoading(true);
+  if (&component->GetClassInfo() == prepared.class_) {
+    for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
+      try {
+        ApplyPrepared(*component, prepared, a);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception& e) {
+        errors_->Add(FailureMessage(e));
+      }
+    }
+  } else {
+    // The class made an object of another class: its properties are looked up anew.
+    const size_t start = std::min(prepared.classSize_ + 1, prepared.text_.size());
+    XMLToObj(StringView(prepared.text_).substr(start), *component);
+  }
+  XMLToObj(more, *component);
+  component->SetIsLoading(false);
+  if (!noFixup) ResolveFixups();
+  if (!dynamic_cast<Report*>(component)) component->Loaded();
+  return component;
+}
+
 Component* XMLSerializer::ReadComponent(Component* root) {
   if (!stream_) return nullptr;
   foundation::XMLReader reader(*stream_);

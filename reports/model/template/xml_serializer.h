@@ -62,6 +62,34 @@ struct FixupItem {
   String Path;
 };
 
+// A class name and attribute text (as ReadComponentStr takes it) read once for many
+// objects: the class found, the attributes split, and each attribute that sets a plain
+// published property of the class resolved and decoded. Made by
+// XMLSerializer::PrepareAttributes.
+class PreparedAttributes {
+ public:
+  const String& Text() const { return text_; }
+
+ private:
+  friend class XMLSerializer;
+  enum class Kind : uint8_t { Generic, Skip, Ordinal, Float, String, Variant };
+  struct Attribute {
+    size_t NameAt = 0, NameSize = 0, ValueAt = 0, ValueSize = 0;
+    Kind Decoded = Kind::Generic;
+    const platform::components::PropertyInfo* Property = nullptr;
+    int64_t Ordinal = 0;
+    long double Float = 0;
+    String Text;
+  };
+  String text_;
+  const platform::components::ClassInfo* class_ = nullptr;
+  // False when the text does not end after a whole attribute: it is then read with the
+  // attributes that follow it, as one text.
+  bool whole_ = false;
+  size_t classSize_ = 0;
+  std::vector<Attribute> attributes_;
+};
+
 class XMLSerializer final : public foundation::ITemplateSerializer {
  public:
   using AncestorEvent = std::function<Component*(StringView name)>;
@@ -96,6 +124,12 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   // applies the rest and resolves references (or, with noFixup, keeps them for
   // CopyFixupList). Null for an empty text or an unknown class.
   Component* ReadComponentStr(Component* root, StringView text, bool noFixup = false);
+  // The text prepared for ReadComponentStr of it followed by further attributes.
+  static std::shared_ptr<const PreparedAttributes> PrepareAttributes(String text);
+  // ReadComponentStr of the prepared text, a blank and `more`, without reading the
+  // prepared text again.
+  Component* ReadComponentStr(Component* root, const PreparedAttributes& prepared, StringView more,
+                              bool noFixup = false);
   // One element "<...../>" written to and read from the stream.
   void WriteComponent(Component& component, Component* ancestor = nullptr);
   Component* ReadComponent(Component* root);
@@ -139,6 +173,9 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
                     bool saveChildren);
 
   void ApplyAttribute(platform::components::Persistent& top, StringView name, StringView value);
+  // One prepared attribute, as XMLToObj applies it.
+  void ApplyPrepared(platform::components::Persistent& top, const PreparedAttributes& prepared,
+                     const PreparedAttributes::Attribute& attribute);
   void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,
                   const platform::components::PropertyInfo& prop, StringView path,
                   StringView value);

@@ -22,8 +22,8 @@
 #include "reports/model/template/template_collections.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/template/xml_serializer.h"
-#include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/view.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
@@ -550,6 +550,63 @@ TEST_F(SerializerTest, SingleObjectTexts) {
   Component* second = streamed.ReadComponent(page);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(dynamic_cast<TestWidget*>(second)->Caption(), w1->Caption());
+}
+
+// A text prepared once and read with further attributes makes the object the whole text
+// makes, with the same errors: plain properties, nested and special attributes, bad
+// values, references, texts that break off and classes that cannot be found.
+TEST_F(SerializerTest, PreparedTextsReadAsTheWholeText) {
+  Report report;
+  BuildFixture(report);
+  auto* w1 = dynamic_cast<TestWidget*>(report.FindObject(u"W1"));
+  MemoView memo(nullptr);
+  memo.SetBounds(4, 5, 60, 20);
+  memo.SetText(u"a [b] & <c>");
+  memo.SetHAlign(HAlign::haRight);
+  memo.GetFrame().SetTyp(FrameTypes::FromBits(15));
+  memo.Font().SetStyle({platform::fonts::FontStyle::Bold});
+  XMLSerializer writer;
+  writer.SetOwner(&report);
+  const String widget = writer.WriteComponentStr(*w1);
+  const String memoText = writer.WriteComponentStr(memo);
+  writer.SetSerializeDefaultValues(true);
+  const String memoAll = writer.WriteComponentStr(memo);
+  struct Case {
+    String Head, More;
+  } cases[] = {
+      {widget, u" Left=\"3\" Caption=\"x &amp; y\" Link=\"W2\""},
+      {memoText, u" l=\"5\" t=\"6\" w=\"70\" h=\"20\" x=\"Row 1\""},
+      {memoAll, u"l=\"1,5\" Frame.Width=\"2\" HAlign=\"haCenter\" Text=\"t\"  "},
+      {u"TTestWidget Kind=\"tkNone\" Ratio=\"abc\" Big=\"1.5\" Options=\"9\" Unknown=\"1\" "
+       u"Enabled=\"0\" Data=\"d\" OnClick=\"x\" Frame.Style=\"2\"",
+       u" Kind=\"1\""},
+      {u"TTestWidget Caption=\"a\" ", u"Ratio=\"2\""},
+      {u" TTestWidget Caption=\"a\"", u"Ratio=\"2\""},
+      {u"TTestWidget Caption=\"a", u"Ratio=\"2\""},
+      {u"TTestWidget Caption", u"=\"2\""},
+      {u"TTestWidget =\"1\"", u"Ratio=\"2\""},
+      {u"TTestWidget", u" Caption=\"only\""},
+      {u"TNothing Caption=\"a\"", u"Ratio=\"2\""},
+  };
+  const auto written = [](Component* c) {
+    if (!c) return String(u"(none)");
+    XMLSerializer all;
+    all.SetSerializeDefaultValues(true);
+    String text = all.WriteComponentStr(*c);
+    delete c;
+    return text;
+  };
+  for (const Case& c : cases) {
+    XMLSerializer whole, prepared;
+    whole.SetOwner(&report);
+    prepared.SetOwner(&report);
+    const String expected = written(whole.ReadComponentStr(nullptr, c.Head + u" " + c.More));
+    const auto once = XMLSerializer::PrepareAttributes(c.Head);
+    for (int read = 0; read < 2; ++read)
+      EXPECT_EQ(written(prepared.ReadComponentStr(nullptr, *once, c.More)), expected)
+          << core::U8(c.Head);
+    EXPECT_EQ(prepared.Errors().Text(), whole.Errors().Text()) << core::U8(c.Head);
+  }
 }
 
 TEST_F(SerializerTest, AssignCopiesThroughTheSerializer) {
