@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "platform/graphics/canvas.h"
 
@@ -267,145 +266,183 @@ void Barcode2DBaseWithUnion::InternalDraw(g::Canvas& canvas, const ModuleDrawing
 
 namespace {
 
-// The working field of the merge, column-major, with each dark start module's best
-// rectangle. A rectangle only loses candidates when others are cleared, so a start
-// module keeps its best until a cleared rectangle overlaps it; only those are searched
-// again, and a heap keyed by area, then column, then row, gives the same choice as a
-// fresh scan. Each module lists the start modules whose best rectangle covered it when
-// it was found, so the starts to search again are read from the cleared modules' lists
-// instead of a window as wide and high as the largest rectangle (a symbol's solid
-// finder edges made that window the whole symbol). Starts with a large best are few and
-// would make long lists (a dark block lists every start on each of its modules): they
-// are kept apart and checked on every clear.
+// The working field of the merge, column-major: for each module the number of dark modules
+// from it down its column (0: light). Every dark start module is searched once and put in
+// the bucket of its best rectangle's area. Clearing modules only takes candidates away, so
+// a start's best can only shrink, and a best whose modules are all still dark is still that
+// start's best (every earlier candidate was smaller, every later one no larger). The
+// buckets are taken from the largest area down, each in column-major order of its starts:
+// a start whose best is still whole is the next rectangle (no other start can have more,
+// and those with as much come later); one whose best was cut is searched again and emitted
+// at once if it kept the area, or goes to a smaller bucket. This gives the same rectangles
+// in the same order as a fresh scan of the field for every rectangle, while searching
+// again only the starts whose turn comes. The loops over every module avoid branches on
+// the modules' colours, which a symbol's random pattern makes unpredictable.
 class ModuleMerge {
  public:
   ModuleMerge(int32_t width, int32_t height)
-      : w_(width),
-        h_(height),
-        dark_(static_cast<size_t>(width) * height, 0),
-        best_(dark_.size()),
-        version_(dark_.size(), 0),
-        coverHead_(dark_.size(), -1),
-        searchedInRound_(dark_.size(), 0),
-        large_(dark_.size(), 0) {}
+      : w_(width), h_(height), down_(static_cast<size_t>(width) * height, 0) {}
 
-  void SetDark(int32_t c, int32_t r) { dark_[Index(c, r)] = 1; }
-  bool Dark(int32_t c, int32_t r) const { return dark_[Index(c, r)] != 0; }
-
-  void Run(std::vector<ModuleRect>& out) {
-    for (int32_t c = 0; c < w_; ++c)
-      for (int32_t r = 0; r < h_; ++r)
-        if (Dark(c, r)) Search(c, r);
-    uint32_t round = 0;
-    while (!heap_.empty()) {
-      const Entry e = heap_.top();
-      heap_.pop();
-      const size_t at = Index(e.C, e.R);
-      if (e.Version != version_[at] || !dark_[at]) continue;
-      const ModuleRect rect = best_[at];
-      out.push_back(rect);
-      for (int32_t c = rect.Left; c < rect.Left + rect.Width; ++c)
-        for (int32_t r = rect.Top; r < rect.Top + rect.Height; ++r) dark_[Index(c, r)] = 0;
-      // Start modules whose best rectangle overlapped the cleared one search again. A
-      // listed start whose best has changed since is checked against the one it has now.
-      ++round;
-      auto searchAgain = [&](size_t i) {
-        if (!dark_[i] || searchedInRound_[i] == round) return;
-        const ModuleRect b = best_[i];
-        if (b.Width == 0 || b.Left + b.Width <= rect.Left || b.Top + b.Height <= rect.Top ||
-            b.Left >= rect.Left + rect.Width || b.Top >= rect.Top + rect.Height)
-          return;
-        searchedInRound_[i] = round;
-        ++version_[i];
-        Search(b.Left, b.Top);
-      };
-      for (int32_t c = rect.Left; c < rect.Left + rect.Width; ++c)
-        for (int32_t r = rect.Top; r < rect.Top + rect.Height; ++r)
-          for (int32_t k = coverHead_[Index(c, r)]; k >= 0; k = cover_[static_cast<size_t>(k)].Next)
-            searchAgain(static_cast<size_t>(cover_[static_cast<size_t>(k)].Start));
-      for (size_t k = 0; k < largeStarts_.size(); ++k)
-        if (large_[largeStarts_[k]]) searchAgain(largeStarts_[k]);
+  // `matrix` placed `border` modules in; what falls outside the field is left out.
+  void Fill(const BooleanArray2D& matrix, int32_t border) {
+    const int32_t columns = std::min(w_ - 2 * border, matrix.Columns());
+    const int32_t rows = std::min(h_ - 2 * border, matrix.Rows());
+    const int32_t firstRow = std::max(0, -border);
+    const int32_t lastRow = std::min(rows, h_ - border);
+    for (int32_t c = std::max(0, -border); c < columns && c + border < w_; ++c) {
+      const uint8_t* from = matrix.ColumnData(c);
+      int32_t* to = &down_[Index(c + border, 0)];
+      for (int32_t r = firstRow; r < lastRow; ++r) to[r + border] = from[r];
+    }
+    for (int32_t c = 0; c < w_; ++c) {
+      int32_t* column = &down_[Index(c, 0)];
+      for (int32_t r = h_ - 2; r >= 0; --r) column[r] *= column[r + 1] + 1;
     }
   }
 
- private:
-  struct Entry {
-    int32_t Area;
-    int32_t C;
-    int32_t R;
-    uint32_t Version;
-  };
-  struct Later {
-    bool operator()(const Entry& a, const Entry& b) const {
-      if (a.Area != b.Area) return a.Area < b.Area;
-      if (a.C != b.C) return a.C > b.C;
-      return a.R > b.R;
+  bool Dark(int32_t c, int32_t r) const { return down_[Index(c, r)] != 0; }
+
+  void Run(std::vector<ModuleRect>& out) {
+    // The dark starts in column-major order, then their bests sorted by area (stable, so
+    // each bucket stays in column-major order).
+    std::vector<Start> first(down_.size());
+    size_t count = 0;
+    for (size_t at = 0; at < down_.size(); ++at) {
+      first[count].At = static_cast<uint32_t>(at);
+      count += down_[at] != 0;
     }
+    first.resize(count);
+    int32_t largest = 0;
+    for (Start& s : first) {
+      Search(s);
+      largest = std::max(largest, s.Width * s.Height);
+    }
+    std::vector<uint32_t> bucketEnd(static_cast<size_t>(largest) + 2, 0);
+    for (const Start& s : first) ++bucketEnd[static_cast<size_t>(s.Width * s.Height) + 1];
+    for (size_t a = 1; a < bucketEnd.size(); ++a) bucketEnd[a] += bucketEnd[a - 1];
+    std::vector<Start> sorted(first.size());
+    {
+      std::vector<uint32_t> next(bucketEnd.begin(), bucketEnd.end() - 1);
+      for (const Start& s : first) sorted[next[static_cast<size_t>(s.Width * s.Height)]++] = s;
+    }
+    later_.assign(static_cast<size_t>(largest) + 1, -1);
+    std::vector<Start> bucket;
+    for (int32_t area = largest; area >= 2; --area) {
+      const auto a = static_cast<size_t>(area);
+      bucket.assign(sorted.begin() + bucketEnd[a], sorted.begin() + bucketEnd[a + 1]);
+      TakeLater(area, bucket);
+      for (Start s : bucket) {
+        const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
+        const auto r = static_cast<int32_t>(s.At % static_cast<uint32_t>(h_));
+        if (!Whole(c, r, s.Width, s.Height)) {
+          if (!down_[s.At]) continue;
+          Search(s);
+          const int32_t now = s.Width * s.Height;
+          if (now < area) {
+            if (now >= 2) PushLater(s);
+            continue;
+          }
+        }
+        out.push_back({c, r, s.Width, s.Height});
+        Clear(c, r, s.Width, s.Height);
+      }
+    }
+  }
+
+  // The modules still dark, in column-major order.
+  void Dots(std::vector<int32_t>& columns, std::vector<int32_t>& rows) const {
+    columns.resize(down_.size());
+    rows.resize(down_.size());
+    size_t count = 0;
+    for (int32_t c = 0; c < w_; ++c) {
+      const int32_t* column = &down_[Index(c, 0)];
+      for (int32_t r = 0; r < h_; ++r) {
+        columns[count] = c;
+        rows[count] = r;
+        count += column[r] != 0;
+      }
+    }
+    columns.resize(count);
+    rows.resize(count);
+  }
+
+ private:
+  // A start module (its column-major index) with its best rectangle; a start searched
+  // again is linked into the list of its new area.
+  struct Start {
+    uint32_t At = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Next = -1;
   };
-  // Bests larger than this are checked on every clear instead of listed on their modules.
-  static constexpr int32_t kListedArea = 64;
 
   size_t Index(int32_t c, int32_t r) const { return static_cast<size_t>(c) * h_ + r; }
 
-  // The first largest rectangle (of at least two modules) with its top-left at (c, r).
-  void Search(int32_t c, int32_t r) {
-    ModuleRect best{c, r, 0, 0};
+  void PushLater(Start s) {
+    const auto area = static_cast<size_t>(s.Width * s.Height);
+    s.Next = later_[area];
+    later_[area] = static_cast<int32_t>(searchedAgain_.size());
+    searchedAgain_.push_back(s);
+  }
+
+  // Merges the starts searched again into a bucket of the area, keeping column-major
+  // order.
+  void TakeLater(int32_t area, std::vector<Start>& bucket) const {
+    const auto mid = static_cast<ptrdiff_t>(bucket.size());
+    for (int32_t k = later_[static_cast<size_t>(area)]; k >= 0;
+         k = searchedAgain_[static_cast<size_t>(k)].Next)
+      bucket.push_back(searchedAgain_[static_cast<size_t>(k)]);
+    if (bucket.begin() + mid == bucket.end()) return;
+    const auto before = [](const Start& a, const Start& b) { return a.At < b.At; };
+    std::sort(bucket.begin() + mid, bucket.end(), before);
+    std::inplace_merge(bucket.begin(), bucket.begin() + mid, bucket.end(), before);
+  }
+
+  bool Whole(int32_t c, int32_t r, int32_t width, int32_t height) const {
+    for (int32_t k = c; k < c + width; ++k)
+      if (down_[Index(k, r)] < height) return false;
+    return true;
+  }
+
+  // Makes the rectangle light; the dark runs above it in its columns now end at its top.
+  void Clear(int32_t c, int32_t r, int32_t width, int32_t height) {
+    for (int32_t k = c; k < c + width; ++k) {
+      int32_t* column = &down_[Index(k, 0)];
+      std::fill(column + r, column + r + height, 0);
+      for (int32_t p = r - 1; p >= 0 && column[p]; --p) column[p] = r - p;
+    }
+  }
+
+  // The first largest rectangle (of at least two modules) with its top-left at the dark
+  // start; width 0 when there is none. Going right, the height is the least run down so
+  // far; within one column the tallest is the largest, and it wins only when strictly
+  // larger.
+  void Search(Start& s) const {
     int32_t bestArea = 1;
-    int32_t limit = h_;
-    int32_t n = 0;
-    for (int32_t k = c; k < w_ && Dark(k, r); ++k) {
-      ++n;
-      int32_t m = 0;
-      const uint8_t* column = &dark_[Index(k, 0)];
-      for (int32_t p = r; p < limit; ++p) {
-        ++m;
-        if (!column[p]) {
-          limit = p;
-          break;
-        }
-        if (n * m > bestArea) {
-          bestArea = n * m;
-          best = {c, r, n, m};
-        }
-      }
+    int32_t bestWidth = 0;
+    int32_t bestHeight = 0;
+    int32_t m = h_;
+    const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
+    for (int32_t k = c; k < w_; ++k) {
+      const int32_t down = down_[s.At + static_cast<size_t>(k - c) * h_];
+      if (down == 0) break;
+      m = std::min(m, down);
+      const int32_t n = k - c + 1;
+      const bool larger = n * m > bestArea;
+      bestArea = larger ? n * m : bestArea;
+      bestWidth = larger ? n : bestWidth;
+      bestHeight = larger ? m : bestHeight;
     }
-    const size_t at = Index(c, r);
-    best_[at] = best;
-    if (best.Width == 0) return;
-    heap_.push({bestArea, c, r, version_[at]});
-    if (bestArea > kListedArea) {
-      if (!large_[at]) largeStarts_.push_back(at);
-      large_[at] = 1;
-      return;
-    }
-    // A best only shrinks, so a start once large and now listed is dropped from the
-    // large ones.
-    large_[at] = 0;
-    const auto start = static_cast<int32_t>(at);
-    for (int32_t k = c; k < c + best.Width; ++k)
-      for (int32_t p = r; p < r + best.Height; ++p) {
-        int32_t& head = coverHead_[Index(k, p)];
-        cover_.push_back({start, head});
-        head = static_cast<int32_t>(cover_.size() - 1);
-      }
+    s.Width = bestWidth;
+    s.Height = bestHeight;
   }
 
   int32_t w_;
   int32_t h_;
-  std::vector<uint8_t> dark_;
-  std::vector<ModuleRect> best_;
-  std::vector<uint32_t> version_;
-  std::priority_queue<Entry, std::vector<Entry>, Later> heap_;
-  // Per module, the head of its list of covering starts in `cover_` (-1: none).
-  struct Cover {
-    int32_t Start;
-    int32_t Next;
-  };
-  std::vector<int32_t> coverHead_;
-  std::vector<Cover> cover_;
-  std::vector<uint32_t> searchedInRound_;
-  std::vector<uint8_t> large_;
-  std::vector<size_t> largeStarts_;
+  std::vector<int32_t> down_;
+  // Per area, the last start searched again into it in `searchedAgain_` (-1: none).
+  std::vector<int32_t> later_;
+  std::vector<Start> searchedAgain_;
 };
 
 }  // namespace
@@ -418,19 +455,9 @@ void Barcode2DBaseWithUnion::T2DBooleanArrayToVectorPrimitives(const BooleanArra
   dotsL_.clear();
   if (width <= 0 || height <= 0) return;
   ModuleMerge merge(width, height);
-  const int32_t columns = std::min(width - 2 * border, matrix.Columns());
-  const int32_t rows = std::min(height - 2 * border, matrix.Rows());
-  for (int32_t c = 0; c < columns; ++c)
-    for (int32_t r = 0; r < rows; ++r)
-      if (matrix.Get(c, r) && c + border >= 0 && r + border >= 0)
-        merge.SetDark(c + border, r + border);
+  merge.Fill(matrix, border);
   merge.Run(vectorPrimitives_);
-  for (int32_t c = 0; c < width; ++c)
-    for (int32_t r = 0; r < height; ++r)
-      if (merge.Dark(c, r)) {
-        dotsR_.push_back(c);
-        dotsL_.push_back(r);
-      }
+  merge.Dots(dotsR_, dotsL_);
 }
 
 // ---- the image variant

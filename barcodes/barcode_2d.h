@@ -31,6 +31,10 @@ class BooleanArray2D {
   void Set(int32_t column, int32_t row, bool dark) {
     cells_[static_cast<size_t>(column) * rows_ + row] = dark ? 1 : 0;
   }
+  // The rows of one column, 1 for a dark module.
+  const uint8_t* ColumnData(int32_t column) const {
+    return cells_.data() + static_cast<size_t>(column) * rows_;
+  }
   bool operator==(const BooleanArray2D&) const = default;
 
  private:

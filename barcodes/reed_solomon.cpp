@@ -74,7 +74,7 @@ void BitArray::Clear() {
 
 GenericGF::GenericGF(int32_t primitive, int32_t size, int32_t generatorBase)
     : primitive_(primitive), size_(size), generatorBase_(generatorBase) {
-  exp_.resize(static_cast<size_t>(size));
+  exp_.resize(static_cast<size_t>(std::max(size, 2 * size - 1)));
   log_.assign(static_cast<size_t>(size), 0);
   int32_t x = 1;
   for (int32_t i = 0; i < size; ++i) {
@@ -82,6 +82,8 @@ GenericGF::GenericGF(int32_t primitive, int32_t size, int32_t generatorBase)
     x *= 2;
     if (x >= size) x = (x ^ primitive) & (size - 1);
   }
+  for (size_t i = static_cast<size_t>(size); i < exp_.size(); ++i)
+    exp_[i] = exp_[i - static_cast<size_t>(size - 1)];
   for (int32_t i = 0; i < size - 1; ++i)
     log_[static_cast<size_t>(exp_[static_cast<size_t>(i)])] = i;
 }
@@ -224,15 +226,24 @@ void ReedSolomonEncoder::Encode(std::span<int32_t> symbols, int32_t ecCount) {
   const int32_t dataCount = static_cast<int32_t>(symbols.size()) - ecCount;
   if (dataCount <= 0) return;
   const GenericGFPoly& generator = BuildGenerator(ecCount);
-  // The remainder of data * x^ecCount by the monic generator, by synthetic division.
+  if (generatorLogs_.size() <= static_cast<size_t>(ecCount))
+    generatorLogs_.resize(static_cast<size_t>(ecCount) + 1);
+  std::vector<int32_t>& logs = generatorLogs_[static_cast<size_t>(ecCount)];
+  if (logs.empty()) {
+    const std::vector<int32_t>& g = generator.GetCoefficients();
+    for (size_t j = 1; j < g.size(); ++j) logs.push_back(g[j] == 0 ? -1 : field_.Log(g[j]));
+  }
+  // The remainder of data * x^ecCount by the monic generator, by synthetic division; a
+  // product is the antilogarithm of a sum of logarithms.
   std::vector<int32_t> rem(static_cast<size_t>(ecCount), 0);
-  const std::vector<int32_t>& g = generator.GetCoefficients();
   for (int32_t i = 0; i < dataCount; ++i) {
     const int32_t factor = symbols[static_cast<size_t>(i)] ^ rem[0];
     std::move(rem.begin() + 1, rem.end(), rem.begin());
     rem.back() = 0;
-    if (factor != 0)
-      for (size_t j = 0; j < rem.size(); ++j) rem[j] ^= field_.Multiply(g[j + 1], factor);
+    if (factor == 0) continue;
+    const int32_t logFactor = field_.Log(factor);
+    for (size_t j = 0; j < rem.size(); ++j)
+      if (logs[j] >= 0) rem[j] ^= field_.Exp(logs[j] + logFactor);
   }
   std::copy(rem.begin(), rem.end(), symbols.begin() + dataCount);
 }

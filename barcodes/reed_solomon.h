@@ -67,7 +67,7 @@ class GenericGF {
   int32_t Log(int32_t a) const { return log_[a]; }
   int32_t Multiply(int32_t a, int32_t b) const {
     if (a == 0 || b == 0) return 0;
-    return exp_[(log_[a] + log_[b]) % (size_ - 1)];
+    return exp_[log_[a] + log_[b]];
   }
   int32_t Inverse(int32_t a) const { return a == 0 ? 0 : exp_[size_ - log_[a] - 1]; }
   int32_t GetGeneratorBase() const { return generatorBase_; }
@@ -78,6 +78,7 @@ class GenericGF {
   int32_t primitive_;
   int32_t size_;
   int32_t generatorBase_;
+  // Twice round the cycle, so the sum of two logarithms needs no reduction.
   std::vector<int32_t> exp_;
   std::vector<int32_t> log_;
 };
@@ -130,6 +131,9 @@ class ReedSolomonEncoder {
  private:
   const GenericGF& field_;
   std::vector<GenericGFPoly> generators_;
+  // Per degree, the logarithms of the generator's coefficients after the leading one (-1
+  // for a zero coefficient).
+  std::vector<std::vector<int32_t>> generatorLogs_;
 };
 
 }  // namespace qv::barcode
