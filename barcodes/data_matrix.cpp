@@ -139,6 +139,7 @@ void PutDmTriple(DmCodewordSink& sink, int32_t a, int32_t b, int32_t c) {
 bool PutC40(DmCodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
   sink.Put(text ? 239 : 230);
   std::vector<uint8_t> values;
+  values.reserve(4 * bytes.size());
   size_t aligned = 0;  // bytes whose values end on a triple boundary
   size_t alignedValues = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -378,6 +379,17 @@ class DatamatrixPlacement {
   std::vector<int32_t> map_;
 };
 
+// The placement map of a size, made once per thread.
+const std::vector<int32_t>& DatamatrixPlacementOf(const DatamatrixSymbolAttributes& size) {
+  thread_local std::array<std::vector<int32_t>, kDatamatrixSizes.size()> maps;
+  std::vector<int32_t>& map = maps[static_cast<size_t>(&size - kDatamatrixSizes.data())];
+  if (map.empty())
+    map = DatamatrixPlacement(size.Rows - 2 * (size.Rows / size.RegionRows),
+                              size.Columns - 2 * (size.Columns / size.RegionColumns))
+              .Place();
+  return map;
+}
+
 // The shortest of the six encodations (the earlier on a tie), or the requested one.
 std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requested,
                                                          const std::vector<uint8_t>& bytes,
@@ -389,6 +401,7 @@ std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requ
   for (E e : order) {
     if (requested != E::Auto && e != requested) continue;
     std::vector<uint8_t> out;
+    out.reserve(2 * bytes.size() + 8);
     bool ascii = true;
     if (!EncodeDatamatrixCodewords(e, bytes, position, capacity, out, ascii)) continue;
     if (!best || out.size() < best->size()) {
@@ -531,8 +544,9 @@ void BarcodeDataMatrix::Encode() {
     std::vector<uint8_t> codewords(buffer);
     codewords.resize(static_cast<size_t>(capacity + blocks * check));
     thread_local ReedSolomonEncoder rs(GenericGF::MatrixField256());
+    std::vector<int32_t> symbols;
     for (int32_t b = 0; b < blocks; ++b) {
-      std::vector<int32_t> symbols;
+      symbols.clear();
       for (int32_t i = b; i < capacity; i += blocks) symbols.push_back(buffer[i]);
       symbols.resize(symbols.size() + check, 0);
       rs.Encode(symbols, check);
@@ -555,9 +569,7 @@ void BarcodeDataMatrix::Encode() {
       for (int32_t r = 0; r < rows; ++r) modules.Set(c, r, true);
       for (int32_t r = 1; r < rows - 1; r += 2) modules.Set(c + ws - 1, r, true);
     }
-    const int32_t nrow = rows - 2 * (rows / hs);
-    const int32_t ncol = cols - 2 * (cols / ws);
-    const std::vector<int32_t> map = DatamatrixPlacement(nrow, ncol).Place();
+    const std::vector<int32_t>& map = DatamatrixPlacementOf(*size);
     size_t k = 0;
     for (int32_t ry = 0; ry < rows / hs; ++ry) {
       for (int32_t y = 1; y <= hs - 2; ++y) {

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "support/libreoffice_document.h"
+#include "support/peer_program.h"
 
 namespace {
 
@@ -341,6 +345,91 @@ void BM_DatabarExpanded(benchmark::State& state) {
   DrawSymbols(state, d, GS1Texts());
 }
 BENCHMARK(BM_DatabarExpanded)->Unit(benchmark::kMicrosecond);
+
+// ---- zxing-cpp's writer (python3-zxing-cpp) on the same texts, with QV_BENCH_PEERS=1
+
+// The script times its own loops, so the interpreter's start is not counted: the best of
+// five rounds of write_barcode over the texts, and of as many calls of a binding function
+// taking one string (barcode_format_from_str), the interpreter's cost of a call and of the
+// loop. The benchmark's time is the writer's per symbol less that cost; the counters give
+// both and the size of the peer's first image.
+constexpr char kZXingScript[] = R"(import sys, time, zxingcpp
+name, path, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+fmt = getattr(zxingcpp.BarcodeFormat, name)
+texts = [line.rstrip("\n") for line in open(path, encoding="utf-8")]
+write, call = zxingcpp.write_barcode, zxingcpp.barcode_format_from_str
+best_write = best_call = float("inf")
+for _ in range(5):
+    start = time.perf_counter()
+    for t in texts:
+        write(fmt, t, width, height)
+    best_write = min(best_write, time.perf_counter() - start)
+    start = time.perf_counter()
+    for t in texts:
+        call(name)
+    best_call = min(best_call, time.perf_counter() - start)
+shape = write(fmt, texts[0], width, height).shape
+print(best_write / len(texts), best_call / len(texts), shape[0], shape[1])
+)";
+
+// `texts` as the peer is given them: the characters our encoders see (a byte that is no
+// UTF-8 became U+FFFD, which the code pages turn into "?").
+void ZXingWriter(benchmark::State& state, const char* format, const std::vector<std::string>& texts,
+                 int32_t width, int32_t height) {
+  const std::string python =
+      qv::bench::PeerProgram(state, "/usr/bin/python3", "python3-zxing-cpp's writer");
+  if (python.empty()) return;
+  const std::string folder = qv::bench::BenchDataFolder();
+  const std::string script = folder + "/zxing_writer.py";
+  const std::string list = folder + "/zxing_texts_" + format + ".txt";
+  std::ofstream(script) << kZXingScript;
+  {
+    std::ofstream out(list);
+    for (const std::string& text : texts) {
+      std::string seen = qv::core::U8(qv::core::U16(text));
+      for (size_t at; (at = seen.find("\xEF\xBF\xBD")) != std::string::npos;)
+        seen.replace(at, 3, "?");
+      out << seen << '\n';
+    }
+  }
+  double write = 0;
+  double call = 0;
+  int rows = 0;
+  int columns = 0;
+  for (auto _ : state) {
+    std::string output;
+    qv::test::RunProgram(
+        {python, script, format, list, std::to_string(width), std::to_string(height)}, output);
+    std::istringstream in(output);
+    if (!(in >> write >> call >> rows >> columns)) {
+      state.SkipWithError(("the peer's script failed: " + output).c_str());
+      break;
+    }
+    state.SetIterationTime(std::max(0.0, write - call));
+  }
+  state.counters["write_us"] = write * 1e6;
+  state.counters["python_call_us"] = call * 1e6;
+  state.counters["rows"] = rows;
+  state.counters["columns"] = columns;
+}
+
+void BM_ZXingDataMatrix100Bytes(benchmark::State& state) {
+  ZXingWriter(state, "DataMatrix", MixedTexts(kSymbols, 100), 0, 0);
+}
+BENCHMARK(BM_ZXingDataMatrix100Bytes)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ZXingCode128Modules(benchmark::State& state) {
+  ZXingWriter(state, "Code128", Code128Texts(), 0, 0);
+}
+BENCHMARK(BM_ZXingCode128Modules)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ZXingCode128Label(benchmark::State& state) {
+  ZXingWriter(state, "Code128", Code128Texts(), kLabel.Right, kLabel.Bottom);
+}
+BENCHMARK(BM_ZXingCode128Label)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // ---- composites and payment presets
 
