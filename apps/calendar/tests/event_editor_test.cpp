@@ -164,20 +164,23 @@ TEST_F(EventEditorTest, TheCheckedResourcesAreSavedAndCheckedAgainWhenReopened) 
   EXPECT_FALSE(e->IsSharedWithResource(resources.Item(1)));
   EXPECT_TRUE(e->IsSharedWithResource(resources.Item(2)));
 
+  // The editor reopened on the event: its boxes as `expected`, then `clicked` toggled; OK.
+  const auto reopen = [&](std::vector<bool> expected, std::vector<int> clicked) {
+    adapter->Refresh();
+    dialogs.Then<FormEventEditor>([&, expected, clicked](FormEventEditor& e) {
+      EXPECT_EQ(checks(e), expected);
+      for (int row : clicked) e.ResourceList.ClickCheck(row);
+      e.BtnOK.Click();
+      return e.GetModalResult();
+    });
+    Open(0);
+    return storage.GetEvent(0);
+  };
   // Saved and read back: reopened with the same two checked; Anna swapped for Bruno.
   test::TempDir dir;
   storage.SaveToFile(dir.File(u"team.qvcal"));
   storage.LoadFromFile(dir.File(u"team.qvcal"));
-  adapter->Refresh();
-  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
-    EXPECT_EQ(checks(e), (std::vector<bool>{true, false, true}));
-    e.ResourceList.ClickCheck(0);
-    e.ResourceList.ClickCheck(1);
-    e.BtnOK.Click();
-    return e.GetModalResult();
-  });
-  Open(0);
-  e = storage.GetEvent(0);
+  e = reopen({true, false, true}, {0, 1});
   EXPECT_EQ(e->ResourceIDCount(), 2);
   EXPECT_FALSE(e->IsSharedWithResource(resources.Item(0)));
   EXPECT_TRUE(e->IsSharedWithResource(resources.Item(1)));
@@ -186,28 +189,10 @@ TEST_F(EventEditorTest, TheCheckedResourcesAreSavedAndCheckedAgainWhenReopened) 
   // An ID no resource has stays through the editor; unchecking the rest leaves only it, and
   // without it nothing checked is no resource.
   e->ShareWithResource(core::Variant(int32_t(9)));
-  e->Post();
-  adapter->Refresh();
-  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
-    EXPECT_EQ(checks(e), (std::vector<bool>{false, true, true}));
-    e.ResourceList.ClickCheck(1);
-    e.ResourceList.ClickCheck(2);
-    e.BtnOK.Click();
-    return e.GetModalResult();
-  });
-  Open(0);
-  e = storage.GetEvent(0);
+  e = reopen({false, true, true}, {1, 2});
   EXPECT_TRUE(core::VariantEquals(e->ResourceID(), core::Variant(int32_t(9))));
   e->SetResourceID(core::Variant(int32_t(2)));
-  e->Post();
-  adapter->Refresh();
-  dialogs.Then<FormEventEditor>([&](FormEventEditor& e) {
-    EXPECT_EQ(checks(e), (std::vector<bool>{false, true, false}));
-    e.ResourceList.ClickCheck(1);
-    e.BtnOK.Click();
-    return e.GetModalResult();
-  });
-  Open(0);
+  reopen({false, true, false}, {1});
   EXPECT_TRUE(storage.GetEvent(0)->ResourceID().IsNull());
   EXPECT_TRUE(messages.texts.empty());
 }
