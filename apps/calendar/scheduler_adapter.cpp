@@ -138,7 +138,8 @@ void SchedulerAdapter::Rebuild() {
     ui::SchedulerViewItem item = ViewItem(*e);
     item.Selected = !clone && list_.IsSelected(e);
     item.Clone = clone;
-    const std::vector<int> groups = GroupsOf ? GroupsOf(*e) : std::vector<int>{0};
+    std::vector<int> groups = GroupsOf ? GroupsOf(*e) : std::vector<int>{0};
+    if (!view_.ShowsGroups() && groups.size() > 1) groups.resize(1);
     for (int group : groups) {
       item.Group = group;
       items.push_back(item);

@@ -56,7 +56,9 @@ int SchedulerPrintSource::LayOut(const std::vector<double>& days, double zoom) {
     for (int32_t i = 0; i < list.Count(); ++i)
       if (cal::SchedulerControlEvent* e = list.ControlEvent(i)) {
         ui::SchedulerViewItem item = SchedulerAdapter::ViewItem(*e);
-        for (int group : GroupsOf ? GroupsOf(*e) : std::vector<int>{0}) {
+        std::vector<int> groups = GroupsOf ? GroupsOf(*e) : std::vector<int>{0};
+        if (!view_.ShowsGroups() && groups.size() > 1) groups.resize(1);
+        for (int group : groups) {
           item.Group = group;
           items.push_back(item);
         }

@@ -203,6 +203,10 @@ TEST_F(SchedulerPrinting, AMonthGroupedByResourceShowsAndPrintsEachEventUnderIts
     EXPECT_LE(rects[0].Top + rects[0].Height, cell.Top + cell.Height);
   }
   for (int i = 0; i < 200; ++i) EXPECT_EQ(seen[size_t(i)], groupsOf(i)) << SubjectOf(i);
+  // The year shows each event once.
+  form->ShowView(FormCalendar::ViewKind::Year, first);
+  EXPECT_EQ(v.Items().size(), 200u);
+  form->ShowView(FormCalendar::ViewKind::Month, first);
 
   // Printed as shown: on each page the three months side by side under their captions, each
   // subject under the caption of each of its groups.

@@ -101,6 +101,9 @@ class SchedulerView : public Widget {
   // The timeline's and the agenda's group caption lines: the group, the line's top.
   const std::vector<std::pair<int, int>>& GroupLines() const { return groupLines_; }
   bool GroupsDateFirst() const { return groupsDateFirst_; }
+  // Whether the layout shows items by group: the year shows each item once, whatever its
+  // group (callers hand it one item per event).
+  bool ShowsGroups() const { return layout_ != SchedulerViewLayout::Year; }
   // The text over each day column or month cell; empty gives the day number.
   std::function<String(double day)> DayHeaderText;
 
