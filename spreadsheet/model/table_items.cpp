@@ -94,6 +94,11 @@ void SpreadSheetTableItem::SetSize(int32_t value) {
   Owner().Changed();
 }
 
+void SpreadSheetTableItem::SetFittedSize(int32_t value) {
+  SetSize(value);
+  isCustomSize_ = false;
+}
+
 void SpreadSheetTableItem::SetDefaultSize(bool value) {
   if (value == defaultSize_) return;
   RecordChange();
@@ -264,7 +269,11 @@ bool SpreadSheetTableRow::HasNonEmptyCells(int32_t first, int32_t last) {
 }
 
 int32_t SpreadSheetTableRow::CalculateBestFit() {
-  int32_t result = Owner().DefaultSize();
+  return std::max(Owner().DefaultSize(), ContentHeight());
+}
+
+int32_t SpreadSheetTableRow::ContentHeight() {
+  int32_t result = 0;
   // The row's cells in order, straight along their links (measuring frees none).
   for (SpreadSheetCell* cell = FirstCell(); cell; cell = cell->Next()) {
     int32_t height = 0;

@@ -47,6 +47,9 @@ class SpreadSheetTableItem : public DynamicListItem, public ISpreadSheetCellStyl
   // 0 when hidden; the own size, else the collection's default size.
   int32_t Size() const;
   void SetSize(int32_t value);
+  // A size measured for the content (here or by the program that wrote the file): the item
+  // stays fitted, so that a change of its content measures it again.
+  void SetFittedSize(int32_t value);
   int32_t CustomSize() const { return size_; }
   bool DefaultSize() const { return defaultSize_; }
   void SetDefaultSize(bool value);
@@ -117,6 +120,8 @@ class SpreadSheetTableRow final : public SpreadSheetTableItem,
   bool HasCells() override { return cells_ && !cells_->IsEmpty(); }
   bool HasNonEmptyCells(int32_t first, int32_t last) override;
   int32_t CalculateBestFit() override;
+  // The height the cells' content needs (pixels), without the rows' default height.
+  int32_t ContentHeight();
   void InvalidateBestFit() override;
   void AssignSize(int32_t, int32_t height) override { SetSize(height); }
 

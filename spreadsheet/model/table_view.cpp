@@ -264,9 +264,15 @@ void SpreadSheetTableView::UpdateRowHeights() {
 
 void SpreadSheetTableView::FitUnsizedRowHeights() {
   // A height the file stored is the height its program laid the row out with (and the one
-  // it prints with): it stays, and only rows at the default height are measured.
-  for (SpreadSheetTableRow* row = rows_->First(); row; row = row->Next())
-    row->SetBestFitIsDirty(row->DefaultSize());
+  // it prints with): it stays, and only rows at the default height are measured. A fitted
+  // row's stored height is its program's measure of the same text, which differs from ours
+  // by a few pixels a line; one clearly short of the content is measured again.
+  for (SpreadSheetTableRow* row = rows_->First(); row; row = row->Next()) {
+    bool measure = row->DefaultSize();
+    if (!measure && !row->IsCustomSize() && row->Visible() && row->HasCells())
+      measure = int64_t{row->ContentHeight()} * 4 > int64_t{row->Size()} * 5;
+    row->SetBestFitIsDirty(measure);
+  }
   rows_->UpdateAutoHeights();
 }
 

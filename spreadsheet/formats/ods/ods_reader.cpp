@@ -751,7 +751,8 @@ struct SpreadSheetODSReader::Impl {
     const bool sized = rowStyle && !rowStyle->IsDefault();
     if (sized && !hidden && !rowCellStyle && !makesCells) {
       if (table.PlainCount > 0 &&
-          (table.PlainSize != rowStyle->Size || table.PlainStart + table.PlainCount != row))
+          (table.PlainSize != rowStyle->Size || table.PlainStyle->AutoSize != rowStyle->AutoSize ||
+           table.PlainStart + table.PlainCount != row))
         MakePlainRows(table, false);
       if (table.PlainCount == 0) {
         table.PlainStart = row;
@@ -767,8 +768,9 @@ struct SpreadSheetODSReader::Impl {
       SpreadSheetTableRows& rows = sheet->Rows();
       for (int64_t r = 0; r < repeat; ++r) {
         SpreadSheetTableRow* item = rows.CreateRow(static_cast<int32_t>(row + r));
-        if (hidden) item->SetVisible(false);
+        // The height first: setting it shows the row.
         if (rowStyle) rowStyle->ApplyTo(*item);
+        if (hidden) item->SetVisible(false);
         if (rowCellStyle) item->Style().SetHandle(rowCellStyle);
       }
     }

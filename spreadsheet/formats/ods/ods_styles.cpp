@@ -234,10 +234,12 @@ bool IsBoldFontStyle(StringView text) {
 // ---- Table items and tables --------------------------------------------------------------
 
 void TableItemStyle::ApplyTo(SpreadSheetTableItem& item) const {
-  if (AutoSize)
-    item.SetDefaultSize(true);
+  if (Size > 0 && AutoSize)
+    item.SetFittedSize(Size);
   else if (Size > 0)
     item.SetSize(Size);
+  else if (AutoSize)
+    item.SetDefaultSize(true);
 }
 
 void TableStyle::ApplyTo(SpreadSheetTableView& sheet) const {

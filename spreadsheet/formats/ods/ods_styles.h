@@ -73,9 +73,9 @@ struct Element {
 Element ReadElement(platform::storage::XmlReader& xml);
 
 struct TableItemStyle {
-  bool AutoSize = false;
-  int32_t Size = 0;  // pixels
-  bool IsDefault() const { return AutoSize || Size <= 0; }
+  bool AutoSize = false;  // the row's height fits its content; Size is the one stored
+  int32_t Size = 0;       // pixels
+  bool IsDefault() const { return Size <= 0; }
   void ApplyTo(SpreadSheetTableItem& item) const;
 };
 

@@ -255,7 +255,10 @@ class PrintLayoutPeerFixture : public ::testing::Test {
     }
     return x + "</table:table>";
   }
-  static std::string Workbook(const std::string& sheets, const std::string& pagePrint = "") {
+  // `header` false: a page without a header (LibreOffice's ODS of a header gives it room
+  // below the top margin).
+  static std::string Workbook(const std::string& sheets, const std::string& pagePrint = "",
+                              bool header = true) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
@@ -270,16 +273,20 @@ class PrintLayoutPeerFixture : public ::testing::Test {
            "fo:margin-bottom=\"10mm\" fo:margin-left=\"15mm\" fo:margin-right=\"15mm\" "
            "style:scale-to-X=\"1\" style:scale-to-Y=\"0\"" +
            (pagePrint.empty() ? std::string() : " style:print=\"" + pagePrint + "\"") +
-           "/><style:header-style>"
-           "<style:header-footer-properties fo:min-height=\"5mm\" fo:margin-bottom=\"2mm\"/>"
+           "/><style:header-style>" +
+           (header ? "<style:header-footer-properties fo:min-height=\"5mm\" "
+                     "fo:margin-bottom=\"2mm\"/>"
+                   : "") +
            "</style:header-style><style:footer-style/></style:page-layout>"
            "<style:style style:name=\"ro1\" style:family=\"table-row\">"
            "<style:table-row-properties style:row-height=\"6.35mm\" "
            "style:use-optimal-row-height=\"false\"/></style:style>"
            "</office:automatic-styles><office:master-styles><style:master-page "
-           "style:name=\"Default\" style:page-layout-name=\"pm1\"><style:header>"
-           "<style:region-center><text:p><text:page-number>1</text:page-number> of "
-           "<text:page-count>1</text:page-count></text:p></style:region-center></style:header>"
+           "style:name=\"Default\" style:page-layout-name=\"pm1\">" +
+           (header ? "<style:header><style:region-center><text:p><text:page-number>1"
+                     "</text:page-number> of <text:page-count>1</text:page-count></text:p>"
+                     "</style:region-center></style:header>"
+                   : "<style:header style:display=\"false\"/>") +
            "<style:footer style:display=\"false\"/></style:master-page></office:master-styles>"
            "<office:body><office:spreadsheet>" +
            sheets + "</office:spreadsheet></office:body></office:document>";
@@ -287,12 +294,12 @@ class PrintLayoutPeerFixture : public ::testing::Test {
   // Our PDF of LibreOffice's XLSX of the workbook has LibreOffice's pages with its words
   // (`viaXlsx` false: of LibreOffice's ODS of it, both programs reading that).
   void ExpectLibreOfficesPages(const std::string& sheets, bool viaXlsx = true,
-                               const std::string& pagePrint = "") {
+                               const std::string& pagePrint = "", bool header = true) {
     soffice_ = test::FindProgram("soffice");
     const std::string pdftotext = test::FindProgram("pdftotext");
     if (soffice_.empty() || pdftotext.empty() || test::FindProgram("pdfinfo").empty())
       QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
-    const core::String source = dir_.Write(u"book.fods", Workbook(sheets, pagePrint));
+    const core::String source = dir_.Write(u"book.fods", Workbook(sheets, pagePrint, header));
     ASSERT_TRUE(Convert(viaXlsx ? "xlsx" : "ods", source));
     const core::String file = dir_.File(viaXlsx ? u"book.xlsx" : u"book.ods");
     ASSERT_TRUE(Convert("pdf", file));
@@ -401,6 +408,15 @@ TEST_F(PrintLayoutPeerFixture, HeaderFontCodeChoosesTheFace) {
 // as many rows fit a page as in LibreOffice.
 TEST_F(PrintLayoutPeerFixture, RowsKeepTheHeightLibreOfficeStored) {
   ExpectLibreOfficesPages(SheetXml("Delta", 230, 3, false));
+}
+
+// LibreOffice's ODS stores such rows as rows of a fitted height, the height it measured:
+// they keep it, though we measure the same text a little higher.
+TEST_F(PrintLayoutPeerFixture, FittedRowsKeepTheHeightLibreOfficeStored) {
+  std::string sheet = SheetXml("Epsilon", 230, 3, false);
+  for (const std::string tag : {"<table:table-header-rows>", "</table:table-header-rows>"})
+    sheet.erase(sheet.find(tag), tag.size());
+  ExpectLibreOfficesPages(sheet, false, "", false);
 }
 
 }  // namespace

@@ -305,15 +305,47 @@ TEST(OdsStyles, ColumnsRowsAndStyledRuns) {
     // A cell without a style takes its column's.
     EXPECT_TRUE(HasStyle(sheet->GetCell(r, 3)->StyleHandle()->Font()->Style, FontStyle::fsBold));
   }
+  // Hidden rows of a fitted height keep the stored height for when they are shown.
   for (int32_t r = 3; r < 5; ++r) {
-    ASSERT_NE(sheet->Rows().Items(r), nullptr);
-    EXPECT_FALSE(sheet->Rows().Items(r)->Visible());
-    EXPECT_TRUE(sheet->Rows().Items(r)->DefaultSize());
+    SpreadSheetTableRow* row = sheet->Rows().Items(r);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->Visible());
+    EXPECT_EQ(row->CustomSize(), 48);
+    EXPECT_FALSE(row->IsCustomSize());
   }
   EXPECT_EQ(sheet->Rows().Items(5)->Style().Handle()->Brush()->BackgroundColor, 0x00FF00u);
   EXPECT_EQ(sheet->GetCell(5, 0), nullptr);
   for (int32_t c = 0; c < 50; ++c) ASSERT_NE(sheet->GetCell(6, c), nullptr) << c;
   EXPECT_EQ(sheet->GetCell(6, 50), nullptr);
+}
+
+// A fitted row keeps the height its program measured, unless its text clearly needs more.
+TEST(OdsStyles, FittedRowsKeepTheirStoredHeight) {
+  const auto rowStyle = [](const std::string& name, const std::string& height) {
+    return "<style:style style:name=\"" + name +
+           "\" style:family=\"table-row\"><style:table-row-properties style:row-height=\"" +
+           height + "\" style:use-optimal-row-height=\"true\"/></style:style>";
+  };
+  const auto row = [](const std::string& style) {
+    return "<table:table-row table:style-name=\"" + style +
+           "\"><table:table-cell office:value-type=\"string\"><text:p>Text</text:p>"
+           "</table:table-cell></table:table-row>";
+  };
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("",
+                                       rowStyle("ro1", "0.178in") + rowStyle("ro2", "0.5in") +
+                                           rowStyle("ro3", "0.05in"),
+                                       "<table:table table:name=\"S\">" + row("ro1") + row("ro2") +
+                                           row("ro3") + "</table:table>"));
+  SpreadSheetTableRows& rows = StyledSheet(book)->Rows();
+  EXPECT_EQ(rows.Items(0)->Size(), 17);
+  EXPECT_EQ(rows.Items(1)->Size(), 48);
+  EXPECT_GT(rows.Items(2)->Size(), 15);
+  for (int32_t r = 0; r < 3; ++r) EXPECT_FALSE(rows.Items(r)->IsCustomSize()) << r;
+  // The row's text changes: it is measured again.
+  StyledSheet(book)->GetCell(1, 0)->SetAsString(u"Other");
+  StyledSheet(book)->UpdateRowHeights();
+  EXPECT_LT(rows.Items(1)->Size(), 48);
 }
 
 // LibreOffice ends a sheet with its empty rows to the last one, in the row style of the
@@ -323,8 +355,7 @@ TEST(OdsStyles, EmptyRowsToTheLastRowKeepTheirHeight) {
       "<style:style style:name=\"ro1\" style:family=\"table-row\">"
       "<style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
       "<style:style style:name=\"ro2\" style:family=\"table-row\">"
-      "<style:table-row-properties style:row-height=\"0.5in\" "
-      "style:use-optimal-row-height=\"true\"/></style:style>";
+      "<style:table-row-properties style:use-optimal-row-height=\"true\"/></style:style>";
   const std::string value = "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
   const std::string empty = "<table:table-cell table:number-columns-repeated=\"10\"/>";
   const auto row = [](const std::string& style, int32_t repeat, const std::string& cells) {
