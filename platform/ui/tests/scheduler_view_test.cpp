@@ -216,6 +216,13 @@ TEST_F(SchedulerViewTest, AGroupedMonthSplitsItsCellsByGroupOrDrawsAMonthPerGrou
       view.TimeAt(view.GroupCellRect(9, 1).Left + 5, view.GroupCellRect(9, 1).Top + 30, t, allDay));
   EXPECT_EQ(t, monday + 9);
   EXPECT_EQ(view.GroupAt(view.GroupCellRect(9, 1).Left + 5, view.GroupCellRect(9, 1).Top + 30), 1);
+  // Compressed weekends: six columns a group, Saturday over Sunday in each group's last.
+  view.SetCompressWeekends(true);
+  view.SetGroups({u"Anna", u"Bruno"}, false);
+  EXPECT_EQ(view.GroupCellRect(6, 1).Left, (6 + 5) * 70);
+  EXPECT_EQ(view.GroupCellRect(6, 1).Top,
+            view.GroupCellRect(5, 1).Top + view.GroupCellRect(5, 1).Height);
+  view.SetCompressWeekends(false);
   // Without groups the cells span the whole width again.
   view.SetGroups({}, false);
   EXPECT_EQ(view.SelGroup(), -1);
