@@ -87,7 +87,8 @@ void BM_Copy(benchmark::State& state) {
   SelectAll(control);
   for (auto _ : state) CopySelectionCommand(&control).Execute();
   size_t bytes = 0;
-  for (const auto& item : control.Clipboard().Items()) bytes += item.second.size();
+  for (const auto& item : control.Clipboard().Items())
+    if (item.second->Rendered()) bytes += item.second->Bytes().size();
   state.counters["clipboard_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->Iterations(2);

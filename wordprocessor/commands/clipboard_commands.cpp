@@ -198,6 +198,61 @@ bool CopySelectionManager::LastParagraphRunNotSelected(const PieceTable& story,
   return !boundary;
 }
 
+namespace {
+
+// The clipboard's RTF of a copied model, its final paragraph mark left out; empty on any
+// error.
+core::String ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraphRunNotSelected,
+                            bool keepFieldCodeViewState) {
+  RtfDocumentExporterOptions options;
+  options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
+  try {
+    return model.InternalAPI()->GetDocumentRtfContent(&options, lastParagraphRunNotSelected,
+                                                      keepFieldCodeViewState, true, true);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
+  try {
+    return model.InternalAPI()->GetDocumentPlainTextContent(nullptr);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+// The clipboard's RTF bytes: the system's ANSI code page, which the writer escapes what it
+// cannot hold in.
+std::vector<uint8_t> ClipboardRtfBytes(const core::String& rtf) {
+  return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
+}
+
+// "h,v" of every picture of the copied model whose image is not stored with the document.
+core::String ClipboardImageSizesOf(const wp::DocumentModel& model) {
+  const PieceTable& story = *static_cast<const PieceTable*>(model.MainPart());
+  return FormatImageSizesText(story, 0, story.DocumentEndLogPosition() + 1);
+}
+
+// A range ends inside a paragraph of a numbering list of its own, whose numbering a copy
+// keeps only when asked to copy numbering always (plain text shows it, RTF does not).
+bool ClipboardRangesEndInsideNumberedParagraph(const PieceTable& story,
+                                               const SelectionRangeCollection& ranges) {
+  for (int32_t i = 0; i < ranges.Count(); ++i) {
+    const SelectionRange& range = *ranges.Items(i);
+    if (range.Length() == 0) continue;
+    const int32_t end =
+        std::min(std::max(range.From(), range.End()), story.DocumentEndLogPosition() + 1);
+    const SimpleParagraph& paragraph =
+        *story.Paragraphs().GetItem(story.FindParagraphIndex(std::max(0, end - 1)));
+    const int32_t own = paragraph.GetOwnNumberingListIndex();
+    if (end < paragraph.LogPosition() + paragraph.Length() && (own >= 0 || own == -2)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 core::String CopySelectionManager::GetRtfText(PieceTable* pieceTable,
                                               const SelectionRangeCollection& ranges,
                                               bool raiseBeforeExport, bool raiseAfterExport,
@@ -246,8 +301,7 @@ core::String CopySelectionManager::GetSuppressStoreImageSizeCollection(
     std::unique_ptr<wp::DocumentModel> model =
         CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
                             FormattingCopyOptions::UseDestinationStyles, nullptr, false);
-    const PieceTable& story = *static_cast<PieceTable*>(model->MainPart());
-    return FormatImageSizesText(story, 0, story.DocumentEndLogPosition() + 1);
+    return ClipboardImageSizesOf(*model);
   } catch (const core::Exception&) {
     return {};
   }
@@ -258,29 +312,66 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
   platform::ui::ClipboardContent content;
   const wp::DefaultPropertiesCopyOptions saved = DefaultPropertiesCopyOptions;
   DefaultPropertiesCopyOptions = wp::DefaultPropertiesCopyOptions::Always;
+  // One copy serves every format; the plain text needs a second only where it shows a
+  // numbering the RTF leaves out.
+  std::shared_ptr<wp::DocumentModel> model;
+  std::shared_ptr<wp::DocumentModel> textModel;
   try {
-    RtfDocumentExporterOptions options;
-    options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
-    const core::String rtf = GetRtfText(pieceTable, ranges, true, true, &options);
-    if (!rtf.empty()) {
-      // The system's ANSI code page; the writer escapes what it cannot hold.
-      const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
-      content.SetFormatData(u"Rich Text Format", bytes);
-      content.SetFormatData(u"Rich Text Format Without Objects", bytes);
-    }
-    const core::String text = GetPlainText(pieceTable, ranges, nullptr, nullptr);
-    if (!text.empty()) content.SetText(text);
-    const core::String sizes = GetSuppressStoreImageSizeCollection(pieceTable, ranges);
-    if (!sizes.empty()) {
-      const std::string utf8 = core::U8(sizes);
-      content.SetFormatData(u"SuppressStoreImageSize",
-                            std::vector<uint8_t>(utf8.begin(), utf8.end()));
-    }
+    model =
+        CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
+                            FormattingCopyOptions::UseDestinationStyles, nullptr, true);
+    textModel = model;
+    if (ClipboardRangesEndInsideNumberedParagraph(*pieceTable, ranges))
+      textModel =
+          CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
+                              FormattingCopyOptions::UseDestinationStyles, nullptr, true);
+  } catch (const core::Exception&) {
+    DefaultPropertiesCopyOptions = saved;
+    return content;
   } catch (...) {
     DefaultPropertiesCopyOptions = saved;
     throw;
   }
   DefaultPropertiesCopyOptions = saved;
+  const bool lastRunNotSelected = LastParagraphRunNotSelected(*pieceTable, ranges);
+  const bool keepCodes = KeepFieldCodeViewState;
+  InnerRichTextControl* control = documentServer_ ? documentServer_->InnerControl() : nullptr;
+  if (control && (!control->OnBeforeExport.Empty() || !control->OnAfterExport.Empty())) {
+    // The control hears of each export as it happens: the formats are written now, the RTF
+    // first.
+    core::String rtf;
+    {
+      const ControlNotificationsForward forward(*model, control, true);
+      rtf = ClipboardRtfOf(*model, lastRunNotSelected, keepCodes);
+    }
+    if (!rtf.empty()) {
+      auto bytes = std::make_shared<const platform::ui::ClipboardData>(ClipboardRtfBytes(rtf));
+      content.SetFormatData(u"Rich Text Format", bytes);
+      content.SetFormatData(u"Rich Text Format Without Objects", bytes);
+    }
+    core::String text;
+    {
+      const ControlNotificationsForward forward(*textModel, control, true);
+      text = ClipboardPlainTextOf(*textModel);
+    }
+    if (!text.empty()) content.SetText(text);
+  } else {
+    // Each format is written from the copy when a paste first asks for it; the copy lives as
+    // long as the clipboard holds the content.
+    auto rtf =
+        std::make_shared<const platform::ui::ClipboardData>([model, lastRunNotSelected, keepCodes] {
+          return ClipboardRtfBytes(ClipboardRtfOf(*model, lastRunNotSelected, keepCodes));
+        });
+    content.SetFormatData(u"Rich Text Format", rtf);
+    content.SetFormatData(u"Rich Text Format Without Objects", rtf);
+    content.SetDeferredText([textModel] { return ClipboardPlainTextOf(*textModel); });
+  }
+  const core::String sizes = ClipboardImageSizesOf(*model);
+  if (!sizes.empty()) {
+    const std::string utf8 = core::U8(sizes);
+    content.SetFormatData(u"SuppressStoreImageSize",
+                          std::vector<uint8_t>(utf8.begin(), utf8.end()));
+  }
   return content;
 }
 

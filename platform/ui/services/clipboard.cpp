@@ -67,7 +67,27 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& bytes
   return true;
 }
 
-void ClipboardContent::Put(std::string type, std::vector<uint8_t> data) {
+const std::vector<uint8_t>& ClipboardData::Bytes() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!rendered_) {
+    rendered_ = true;
+    std::function<std::vector<uint8_t>()> render = std::move(render_);
+    render_ = nullptr;
+    try {
+      if (render) bytes_ = render();
+    } catch (...) {
+      bytes_.clear();
+    }
+  }
+  return bytes_;
+}
+
+bool ClipboardData::Rendered() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return rendered_;
+}
+
+void ClipboardContent::Put(std::string type, std::shared_ptr<const ClipboardData> data) {
   for (auto& item : items_)
     if (item.first == type) {
       item.second = std::move(data);
@@ -76,39 +96,91 @@ void ClipboardContent::Put(std::string type, std::vector<uint8_t> data) {
   items_.emplace_back(std::move(type), std::move(data));
 }
 
+const ClipboardData* ClipboardContent::Find(std::string_view type) const {
+  for (const auto& item : items_)
+    if (item.first == type) return item.second.get();
+  return nullptr;
+}
+
+namespace {
+
+// Qt offers text/plain under UTF8_STRING, STRING and TEXT as well.
+void PutClipboardText(ClipboardContent& content, const std::shared_ptr<const ClipboardData>& text) {
+  content.SetFormatData(u"UnicodeText", text);
+}
+
+}  // namespace
+
 void ClipboardContent::SetText(core::StringView text) {
   const std::string utf8 = core::U8(text);
-  std::vector<uint8_t> bytes(utf8.begin(), utf8.end());
-  Put("text/plain;charset=utf-8", bytes);
-  // Qt offers text/plain under UTF8_STRING, STRING and TEXT as well.
-  Put("text/plain", std::move(bytes));
+  PutClipboardText(
+      *this, std::make_shared<const ClipboardData>(std::vector<uint8_t>(utf8.begin(), utf8.end())));
+}
+
+void ClipboardContent::SetDeferredText(std::function<core::String()> render) {
+  PutClipboardText(*this, std::make_shared<const ClipboardData>(
+                              [render = std::move(render)]() -> std::vector<uint8_t> {
+                                const std::string utf8 = core::U8(render());
+                                return std::vector<uint8_t>(utf8.begin(), utf8.end());
+                              }));
 }
 
 void ClipboardContent::SetHtml(std::vector<uint8_t> page) {
-  Put("text/html", std::move(page));
+  SetMimeData("text/html", std::move(page));
 }
 
 void ClipboardContent::SetFormatData(core::StringView format, const std::vector<uint8_t>& data) {
+  SetFormatData(format, std::make_shared<const ClipboardData>(data));
+}
+
+void ClipboardContent::SetFormatData(core::StringView format,
+                                     std::shared_ptr<const ClipboardData> data) {
   for (const core::String& type : ClipboardFormatMimeTypes(format)) Put(core::U8(type), data);
 }
 
 void ClipboardContent::SetPng(std::vector<uint8_t> png) {
-  Put("image/png", std::move(png));
+  SetMimeData("image/png", std::move(png));
 }
 
 void ClipboardContent::SetData(core::StringView format, std::vector<uint8_t> data) {
-  Put(core::U8(ClipboardMimeType(format)), std::move(data));
+  SetMimeData(core::U8(ClipboardMimeType(format)), std::move(data));
 }
+
+namespace {
+
+// The content's MIME types, each written when a reader first asks for it (a paste here or
+// in another program): a format rendered on request costs nothing until then.
+class ClipboardContentMimeData : public QMimeData {
+ public:
+  explicit ClipboardContentMimeData(ClipboardContent content) : content_(std::move(content)) {}
+  QStringList formats() const override {
+    QStringList types;
+    for (const auto& item : content_.Items()) types.append(QString::fromStdString(item.first));
+    return types;
+  }
+  bool hasFormat(const QString& type) const override {
+    return content_.Find(type.toStdString()) != nullptr;
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType) const override {
+    const ClipboardData* data = content_.Find(type.toStdString());
+    if (!data) return {};
+    const std::vector<uint8_t>& bytes = data->Bytes();
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+  }
+
+ private:
+  ClipboardContent content_;
+};
+
+}  // namespace
 
 bool SetClipboardContent(const ClipboardContent& content) {
   QClipboard* clipboard = ApplicationClipboard();
   if (!clipboard) return false;
-  auto* data = new QMimeData();
-  for (const auto& [type, bytes] : content.Items())
-    data->setData(QString::fromStdString(type),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                             static_cast<qsizetype>(bytes.size())));
-  clipboard->setMimeData(data);
+  clipboard->setMimeData(new ClipboardContentMimeData(content));
   return true;
 }
 
@@ -230,12 +302,9 @@ core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) 
 
 // The data-object source.
 
-const std::vector<uint8_t>* DataObjectPasteSource::Find(core::StringView format) const {
-  for (const core::String& type : ClipboardFormatMimeTypes(format)) {
-    const std::string name = core::U8(type);
-    for (const auto& item : data_.Items())
-      if (item.first == name) return &item.second;
-  }
+const ClipboardData* DataObjectPasteSource::Find(core::StringView format) const {
+  for (const core::String& type : ClipboardFormatMimeTypes(format))
+    if (const ClipboardData* data = data_.Find(core::U8(type))) return data;
   return nullptr;
 }
 
@@ -244,15 +313,16 @@ bool DataObjectPasteSource::ContainsData(core::StringView format, bool) const {
 }
 
 std::vector<uint8_t> DataObjectPasteSource::GetDataAsBytes(core::StringView format, bool) const {
-  const std::vector<uint8_t>* bytes = Find(format);
-  return bytes ? *bytes : std::vector<uint8_t>();
+  const ClipboardData* data = Find(format);
+  return data ? data->Bytes() : std::vector<uint8_t>();
 }
 
 core::String DataObjectPasteSource::GetDataAsText(core::StringView format, bool) const {
-  const std::vector<uint8_t>* bytes = Find(format);
-  if (!bytes) return {};
-  return FromQString(QString::fromUtf8(reinterpret_cast<const char*>(bytes->data()),
-                                       static_cast<qsizetype>(bytes->size())));
+  const ClipboardData* data = Find(format);
+  if (!data) return {};
+  const std::vector<uint8_t>& bytes = data->Bytes();
+  return FromQString(QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qsizetype>(bytes.size())));
 }
 
 // The URI list.

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,13 +32,38 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& data)
 // application object.
 void ClearClipboard();
 
+// The bytes of one clipboard format: given at once, or written by a renderer on the first
+// request and kept after (the renderer is dropped then). A renderer that throws gives no
+// bytes. One data may stand under several MIME types.
+class ClipboardData {
+ public:
+  explicit ClipboardData(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), rendered_(true) {}
+  explicit ClipboardData(std::function<std::vector<uint8_t>()> render)
+      : render_(std::move(render)) {}
+  ClipboardData(const ClipboardData&) = delete;
+  ClipboardData& operator=(const ClipboardData&) = delete;
+  const std::vector<uint8_t>& Bytes() const;
+  // Whether the bytes are there without running the renderer.
+  bool Rendered() const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::function<std::vector<uint8_t>()> render_;
+  mutable std::vector<uint8_t> bytes_;
+  mutable bool rendered_ = false;
+};
+
 // One clipboard content in several formats, put on the clipboard at once, under the types
 // other programs on Linux read: text as "text/plain;charset=utf-8" (with "text/plain" and
 // the X selection's UTF8_STRING), a web page as "text/html" (the page alone), a picture as
-// "image/png", and any other format under its private type (ClipboardMimeType).
+// "image/png", and any other format under its private type (ClipboardMimeType). A format
+// may be rendered only when a paste asks for it; copies of a content share its data.
 class ClipboardContent {
  public:
+  using Item = std::pair<std::string, std::shared_ptr<const ClipboardData>>;
   void SetText(core::StringView text);
+  // The text written when it is first asked for.
+  void SetDeferredText(std::function<core::String()> render);
   void SetHtml(std::vector<uint8_t> page);
   void SetPng(std::vector<uint8_t> png);
   void SetData(core::StringView format, std::vector<uint8_t> data);
@@ -43,17 +71,20 @@ class ClipboardContent {
   // formats whose types share one encoding ("Rich Text Format" as text/rtf and
   // application/rtf, private formats under their own type).
   void SetFormatData(core::StringView format, const std::vector<uint8_t>& data);
+  void SetFormatData(core::StringView format, std::shared_ptr<const ClipboardData> data);
   // Data under a MIME type as it came (a dropped data object, a test's clipboard).
   void SetMimeData(std::string type, std::vector<uint8_t> data) {
-    Put(std::move(type), std::move(data));
+    Put(std::move(type), std::make_shared<const ClipboardData>(std::move(data)));
   }
   bool IsEmpty() const { return items_.empty(); }
-  // MIME types with their bytes, in the order they were set.
-  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Items() const { return items_; }
+  // MIME types with their data, in the order they were set.
+  const std::vector<Item>& Items() const { return items_; }
+  // The data under the MIME type; null when there is none.
+  const ClipboardData* Find(std::string_view type) const;
 
  private:
-  void Put(std::string type, std::vector<uint8_t> data);
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> items_;
+  void Put(std::string type, std::shared_ptr<const ClipboardData> data);
+  std::vector<Item> items_;
 };
 
 // Replaces the clipboard's content with all formats of the content at once; false when
@@ -124,8 +155,8 @@ class DataObjectPasteSource : public IPasteSource {
   core::String GetDataAsText(core::StringView format, bool autoConvert = false) const override;
 
  private:
-  // The bytes of the first of the format's MIME types held; null when none is.
-  const std::vector<uint8_t>* Find(core::StringView format) const;
+  // The data of the first of the format's MIME types held; null when none is.
+  const ClipboardData* Find(core::StringView format) const;
   ClipboardContent data_;
 };
 

@@ -79,6 +79,66 @@ TEST(DataObjectPasteSourceTest, FormatsAreReadFromTheirMimeTypes) {
   EXPECT_TRUE(source.GetDataAsBytes(u"FileDrop").empty());
 }
 
+TEST(ClipboardContentTest, DeferredFormatsAreWrittenOnceWhenFirstRead) {
+  int rtfRenders = 0;
+  int textRenders = 0;
+  ClipboardContent content;
+  auto rtf = std::make_shared<const ClipboardData>([&] {
+    ++rtfRenders;
+    return std::vector<uint8_t>{'{', '}'};
+  });
+  content.SetFormatData(u"Rich Text Format", rtf);
+  content.SetFormatData(u"Rich Text Format Without Objects", rtf);
+  content.SetDeferredText([&] {
+    ++textRenders;
+    return core::String(u"caf\u00E9");
+  });
+  content.SetFormatData(
+      u"Broken", std::make_shared<const ClipboardData>([]() -> std::vector<uint8_t> { throw 1; }));
+  // A copy of the content shares its data; nothing is written until a reader asks.
+  const ClipboardContent copy = content;
+  DataObjectPasteSource source(copy);
+  EXPECT_TRUE(source.ContainsData(u"Rich Text Format"));
+  EXPECT_TRUE(source.ContainsData(u"UnicodeText"));
+  EXPECT_EQ(rtfRenders + textRenders, 0);
+  EXPECT_EQ(source.GetDataAsText(u"Rich Text Format"), u"{}");
+  EXPECT_EQ(source.GetDataAsText(u"Rich Text Format Without Objects"), u"{}");
+  EXPECT_EQ(source.GetDataAsText(u"Text"), u"caf\u00E9");
+  EXPECT_EQ(source.GetDataAsText(u"UnicodeText"), u"caf\u00E9");
+  EXPECT_EQ(rtfRenders, 1);
+  EXPECT_EQ(textRenders, 1);
+  EXPECT_TRUE(content.Find("text/rtf")->Rendered());
+  // A renderer that fails gives no bytes, and a paste reads on.
+  EXPECT_TRUE(source.ContainsData(u"Broken"));
+  EXPECT_TRUE(source.GetDataAsBytes(u"Broken").empty());
+
+  // On the system clipboard too, each format is written when a reader first asks for it.
+  rtfRenders = textRenders = 0;
+  ASSERT_TRUE(SetClipboardContent(ClipboardContent(content)));
+  ClipboardContent fresh;
+  fresh.SetDeferredText([&] {
+    ++textRenders;
+    return core::String(u"later");
+  });
+  fresh.SetFormatData(u"Rich Text Format", std::make_shared<const ClipboardData>([&] {
+                        ++rtfRenders;
+                        return std::vector<uint8_t>{'r'};
+                      }));
+  ASSERT_TRUE(SetClipboardContent(fresh));
+  EXPECT_TRUE(ClipboardHasText());
+  ClipboardPasteSource system;
+  EXPECT_TRUE(system.ContainsData(u"Rich Text Format"));
+  EXPECT_EQ(rtfRenders + textRenders, 0);
+  core::String text;
+  ASSERT_TRUE(GetClipboardText(text));
+  EXPECT_EQ(text, u"later");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("later"));
+  EXPECT_EQ(system.GetDataAsText(u"Rich Text Format"), u"r");
+  EXPECT_EQ(textRenders, 1);
+  EXPECT_EQ(rtfRenders, 1);
+  ClearClipboard();
+}
+
 TEST(DataObjectPasteSourceTest, UriListsGiveLocalFilesOnly) {
   const std::string host = QSysInfo::machineHostName().toStdString();
   const std::string list =

@@ -11,6 +11,7 @@
 #include "core/file_utils.h"
 #include "core/variant.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
@@ -18,7 +19,9 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/selection.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -81,9 +84,8 @@ class ClipboardCommandsFixture : public ::testing::Test {
     return result;
   }
   const std::vector<uint8_t>* Mime(const std::string& type) {
-    for (const auto& item : control.Clipboard.Items())
-      if (item.first == type) return &item.second;
-    return nullptr;
+    const platform::ui::ClipboardData* data = control.Clipboard.Find(type);
+    return data ? &data->Bytes() : nullptr;
   }
   void PutOnClipboard(std::initializer_list<std::pair<std::string, std::string>> items) {
     control.Clipboard = platform::ui::ClipboardContent();
@@ -161,13 +163,15 @@ TEST_F(ClipboardCommandsFixture, CopyForwardsTheTemporaryDocumentsNotificationsT
   EXPECT_EQ(before, (std::vector<RichTextDocumentFormat>{RichTextDocumentFormat::Rtf,
                                                          RichTextDocumentFormat::PlainText}));
   EXPECT_EQ(after, 2);
-  // The picture-scale copy updates the copied fields, whose variable the control answers.
-  ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front(), u"Customer");
-  // Nothing stays subscribed to the freed temporary documents: a second copy asks again.
-  const size_t once = asked.size();
+  // Every format comes from one copy whose fields keep their results: the RTF holds the
+  // field's result as it stands and nobody is asked for the variable.
+  const auto* rtf = Mime("text/rtf");
+  ASSERT_TRUE(rtf);
+  EXPECT_NE(std::string(rtf->begin(), rtf->end()).find("old"), std::string::npos);
+  EXPECT_TRUE(asked.empty());
+  // Nothing stays subscribed to the freed temporary documents: a second copy tells again.
   CopySelectionCommand(&control).Execute();
-  EXPECT_EQ(asked.size(), 2 * once);
+  EXPECT_EQ(before.size(), 4u);
   EXPECT_EQ(after, 4);
 }
 
@@ -185,6 +189,126 @@ TEST_F(ClipboardCommandsFixture, CopyListsTheScalesOfEveryUnstoredPicture) {
   const auto* sizes = Mime(core::U8(platform::ui::ClipboardMimeType(u"SuppressStoreImageSize")));
   ASSERT_TRUE(sizes);
   EXPECT_EQ(std::string(sizes->begin(), sizes->end()), "70,80;50,60");
+}
+
+// Styled text, a numbered list, a field, an unstored picture and a table: each format of one
+// copy, written when a paste asks for it, holds what each format's own copy writes, and
+// pastes back the same.
+TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
+  Build(u"plain bold\rfirst item\rsecond item\rname: ");
+  Select(6, 10);
+  ToggleFontBoldCommand(&control).Execute();
+  DocumentModel& model = control.Model();
+  model.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&model));
+  model.NumberingLists().Add(
+      std::make_unique<NumberingList>(&model, 9, model.AbstractNumberingLists().Count() - 1));
+  for (int32_t p : {1, 2}) story->AddParagraphToList(p, model.NumberingLists().Count() - 1, 0);
+  const int32_t start = story->DocumentEndLogPosition();
+  const String code = u"DOCVARIABLE Customer";
+  story->InsertText(start, code + u"old");
+  story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 3);
+  std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+  ASSERT_TRUE(image);
+  image->SetSuppressStore(true);
+  story->InsertInlinePicture(story->DocumentEndLogPosition(), std::move(image), 40, 60);
+  Table* table = story->InsertTable(story->DocumentEndLogPosition(), 2, 2);
+  const int32_t cell = story->Paragraphs()
+                           .GetItem(table->Rows().First()->Cells().First()->StartParagraphIndex())
+                           ->LogPosition();
+  story->InsertText(cell, u"cell");
+  control.View().Print();
+  const int32_t end = story->DocumentEndLogPosition();
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t to;
+  };
+  const Case cases[] = {
+      {"the whole story", 0, end},
+      {"ending inside a numbered paragraph", 3, 20},
+      {"part of the field", start + 21, start + 23},
+      {"the field's end, the picture and the table", start + 24, end},
+  };
+  const std::string rtfWithoutObjects =
+      core::U8(platform::ui::ClipboardMimeType(u"Rich Text Format Without Objects"));
+  const std::string sizesType =
+      core::U8(platform::ui::ClipboardMimeType(u"SuppressStoreImageSize"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.from, c.to);
+    CopySelectionCommand(&control).Execute();
+    platform::ui::ClipboardContent copied = control.Clipboard;
+    // Nothing is written until a paste asks.
+    ASSERT_TRUE(copied.Find("text/rtf"));
+    EXPECT_FALSE(copied.Find("text/rtf")->Rendered());
+    EXPECT_FALSE(copied.Find("text/plain")->Rendered());
+
+    const std::unique_ptr<SelectionRangeCollection> ranges =
+        model.GetSelection()->GetSortedSelectionCollection();
+    CopySelectionManager own(&control);
+    own.DefaultPropertiesCopyOptions = DefaultPropertiesCopyOptions::Always;
+    RtfDocumentExporterOptions options;
+    options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
+    const String rtf = own.GetRtfText(story, *ranges, true, true, &options);
+    ASSERT_FALSE(rtf.empty());
+    const std::vector<uint8_t> rtfBytes(rtf.begin(), rtf.end());
+    EXPECT_EQ(*Mime("text/rtf"), rtfBytes);
+    EXPECT_EQ(*Mime("application/rtf"), rtfBytes);
+    EXPECT_EQ(*Mime(rtfWithoutObjects), rtfBytes);
+    const std::string text = core::U8(own.GetPlainText(story, *ranges, nullptr, nullptr));
+    EXPECT_EQ(*Mime("text/plain;charset=utf-8"), std::vector<uint8_t>(text.begin(), text.end()));
+    const std::string sizes = core::U8(own.GetSuppressStoreImageSizeCollection(story, *ranges));
+    if (sizes.empty())
+      EXPECT_FALSE(Mime(sizesType));
+    else
+      EXPECT_EQ(*Mime(sizesType), std::vector<uint8_t>(sizes.begin(), sizes.end()));
+
+    // Pasted back through each format, it gives the document its own copies' formats give.
+    platform::ui::ClipboardContent separate;
+    separate.SetFormatData(u"Rich Text Format", rtfBytes);
+    separate.SetText(core::U16(text));
+    if (!sizes.empty())
+      separate.SetFormatData(u"SuppressStoreImageSize",
+                             std::vector<uint8_t>(sizes.begin(), sizes.end()));
+    for (RichTextDocumentFormat format :
+         {RichTextDocumentFormat::Rtf, RichTextDocumentFormat::PlainText}) {
+      std::vector<String> documents;
+      for (platform::ui::ClipboardContent* content : {&copied, &separate}) {
+        CommandsTestControl target;
+        target.Clipboard = *content;
+        PasteSelectionCommand paste(&target);
+        paste.SetFormat(format);
+        paste.Execute();
+        auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+        CopySelectionManager whole(&target);
+        documents.push_back(whole.GetRtfText(
+            pasted, SelectionRangeCollection(0, pasted->DocumentEndLogPosition() + 1), false, false,
+            nullptr));
+      }
+      EXPECT_GT(documents[0].size(), 200u);
+      EXPECT_EQ(documents[0], documents[1]);
+    }
+  }
+}
+
+// The copy is the clipboard's own: it outlives the document it came from and keeps the
+// content as it was when copied.
+TEST_F(ClipboardCommandsFixture, TheClipboardKeepsItsCopyAfterTheDocumentChangesOrCloses) {
+  platform::ui::ClipboardContent copied;
+  {
+    auto source = std::make_unique<CommandsTestControl>();
+    PieceTable& from = *static_cast<PieceTable*>(source->Model().MainPart());
+    from.InsertPlainText(0, u"kept words\rsecond");
+    source->Model().GetSelection()->SetInterval(0, 10);
+    CopySelectionCommand(source.get()).Execute();
+    copied = source->Clipboard;
+    from.InsertPlainText(0, u"later ");
+  }
+  platform::ui::DataObjectPasteSource pasted(copied);
+  EXPECT_EQ(pasted.GetDataAsText(u"UnicodeText"), u"kept words");
+  const String rtf = pasted.GetDataAsText(u"Rich Text Format");
+  EXPECT_NE(rtf.find(u"kept words"), String::npos);
+  EXPECT_EQ(rtf.find(u"later"), String::npos);
 }
 
 TEST_F(ClipboardCommandsFixture, TheLastParagraphRunIsUnselectedOnlyInsideAParagraph) {
