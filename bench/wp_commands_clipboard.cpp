@@ -82,6 +82,7 @@ void SelectAll(ClipboardBenchControl& control) {
   control.Sel().SetInterval(0, control.Story()->DocumentEndLogPosition());
 }
 
+// The copy alone: the formats are written when a paste asks for them.
 void BM_Copy(benchmark::State& state) {
   ClipboardBenchControl& control = LargeControl();
   SelectAll(control);
@@ -92,6 +93,21 @@ void BM_Copy(benchmark::State& state) {
   state.counters["clipboard_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The copy and every format written, as a clipboard manager or another program reading each
+// of them asks.
+void BM_CopyWritingEveryFormat(benchmark::State& state) {
+  ClipboardBenchControl& control = LargeControl();
+  SelectAll(control);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CopySelectionCommand(&control).Execute();
+    bytes = 0;
+    for (const auto& item : control.Clipboard().Items()) bytes += item.second->Bytes().size();
+  }
+  state.counters["clipboard_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_CopyWritingEveryFormat)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_Paste(benchmark::State& state) {
   ClipboardBenchControl& control = LargeControl();

@@ -326,13 +326,22 @@ struct MergedFormattingKeyHash {
 
 }  // namespace
 
-void PieceTable::MergeTextRunFormatting() {
+namespace {
+
+// Gives each text run of the indexes (every run when there are none) that has no merged
+// formatting yet its own, worked out once for each key; indexes beyond the last run are
+// passed over.
+void MergeTextRunFormattingOf(PieceTable& story, const std::vector<int32_t>* runIndexes) {
   std::unordered_map<MergedFormattingKey, const TextRunBase*, MergedFormattingKeyHash> merged;
   const SimpleParagraph* paragraph = nullptr;
   int32_t paragraphStyleIndex = -1;
   const CustomTableCell* cell = nullptr;
-  for (int32_t i = 0; i < Runs().Count(); ++i) {
-    TextRunBase* run = Runs().GetItem(i);
+  const int32_t runs = story.Runs().Count();
+  const int32_t count = runIndexes ? static_cast<int32_t>(runIndexes->size()) : runs;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t i = runIndexes ? (*runIndexes)[static_cast<size_t>(k)] : k;
+    if (i < 0 || i >= runs) continue;
+    TextRunBase* run = story.Runs().GetItem(i);
     // Runs merged before keep what they have and stand for no other.
     if (run->HasMergedCharacterFormatting() || !run->AsTextRun()) continue;
     if (run->Paragraph() != paragraph) {
@@ -350,6 +359,12 @@ void PieceTable::MergeTextRunFormatting() {
   }
 }
 
+}  // namespace
+
+void PieceTable::MergeTextRunFormatting() {
+  MergeTextRunFormattingOf(*this, nullptr);
+}
+
 void PieceTable::SplitTextRunsByCharset() {
   if (!DocumentModel()->GetUseFontSubstitution()) return;
   // Every run's font is asked for: runs of the same formatting are merged once.
@@ -361,9 +376,13 @@ void PieceTable::SplitTextRunsByCharset() {
 
 void PieceTable::PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes) {
   if (!DocumentModel()->GetUseFontSubstitution()) return;
+  // The runs of one formatting (a copy's or a paste's runs mostly share a few) are merged
+  // and their font's character set found once.
+  MergeTextRunFormattingOf(*this, &sortedRunIndexes);
+  FontCharacterSetsByFormatting sets;
   const int32_t lastRun = Runs().Count() - 1;
   for (auto it = sortedRunIndexes.rbegin(); it != sortedRunIndexes.rend(); ++it)
-    if (*it >= 0 && *it <= lastRun) SplitTextRunByCharset(*it);
+    if (*it >= 0 && *it <= lastRun) SplitTextRunByCharsetCore(*it, sets);
 }
 
 void PieceTable::RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagraphCount) {
