@@ -86,6 +86,7 @@ void SpreadSheetFormulaDependencies::Clear() {
   blocks_.clear();
   sheetIds_.clear();
   volatile_.clear();
+  slots_.clear();
 }
 
 uint32_t SpreadSheetFormulaDependencies::SheetId(LinkedObject* sheet) {
@@ -93,31 +94,42 @@ uint32_t SpreadSheetFormulaDependencies::SheetId(LinkedObject* sheet) {
   return it->second;
 }
 
+void SpreadSheetFormulaDependencies::Index(
+    size_t i, std::vector<std::pair<LinkedObject*, Area>>& references) {
+  SpreadSheetCustomFormula* formula = formulas_[i];
+  if (!formula) return;
+  slots_[formula] = static_cast<int32_t>(i);
+  references.clear();
+  if (!StaticReferences(*formula, references)) {
+    volatile_.push_back(static_cast<int32_t>(i));
+    return;
+  }
+  for (const auto& [sheet, area] : references) {
+    const int32_t index = static_cast<int32_t>(entries_.size());
+    entries_.push_back({sheet, area, static_cast<int32_t>(i)});
+    const int32_t first = area.Top >> kBlockShift, last = area.Bottom >> kBlockShift;
+    if (last - first >= kWideBlocks) {
+      wide_.push_back(index);
+      continue;
+    }
+    const uint32_t id = SheetId(sheet);
+    for (int32_t b = first; b <= last; ++b) blocks_[BlockKey(id, b)].push_back(index);
+  }
+}
+
 void SpreadSheetFormulaDependencies::Build(const std::vector<SpreadSheetCustomFormula*>& formulas) {
   Clear();
   formulas_ = formulas;
   std::vector<std::pair<LinkedObject*, Area>> references;
-  for (size_t i = 0; i < formulas_.size(); ++i) {
-    SpreadSheetCustomFormula* formula = formulas_[i];
-    if (!formula) continue;
-    references.clear();
-    if (!StaticReferences(*formula, references)) {
-      volatile_.push_back(static_cast<int32_t>(i));
-      continue;
-    }
-    for (const auto& [sheet, area] : references) {
-      const int32_t index = static_cast<int32_t>(entries_.size());
-      entries_.push_back({sheet, area, static_cast<int32_t>(i)});
-      const int32_t first = area.Top >> kBlockShift, last = area.Bottom >> kBlockShift;
-      if (last - first >= kWideBlocks) {
-        wide_.push_back(index);
-        continue;
-      }
-      const uint32_t id = SheetId(sheet);
-      for (int32_t b = first; b <= last; ++b) blocks_[BlockKey(id, b)].push_back(index);
-    }
-  }
+  for (size_t i = 0; i < formulas_.size(); ++i) Index(i, references);
   built_ = true;
+}
+
+void SpreadSheetFormulaDependencies::Add(SpreadSheetCustomFormula* formula) {
+  if (!built_ || !formula || slots_.count(formula)) return;
+  formulas_.push_back(formula);
+  std::vector<std::pair<LinkedObject*, Area>> references;
+  Index(formulas_.size() - 1, references);
 }
 
 void SpreadSheetFormulaDependencies::Reach(LinkedObject* sheet, const Area& area,
@@ -148,15 +160,22 @@ void SpreadSheetFormulaDependencies::Reach(LinkedObject* sheet, const Area& area
 }
 
 std::vector<SpreadSheetCustomFormula*> SpreadSheetFormulaDependencies::Dependents(
-    const std::vector<SpreadSheetChangedCell>& cells) {
+    const std::vector<SpreadSheetChangedCell>& cells,
+    const std::vector<SpreadSheetCustomFormula*>& fresh) {
   std::vector<char> dirty(formulas_.size(), 0);
   std::vector<std::pair<LinkedObject*, Area>> queue;
   for (const SpreadSheetChangedCell& c : cells)
     queue.emplace_back(c.Sheet, Area{c.Column, c.Row, c.Column, c.Row});
-  for (int32_t index : volatile_) {
+  const auto seed = [&](int32_t index) {
+    if (dirty[static_cast<size_t>(index)]) return;
     dirty[static_cast<size_t>(index)] = 1;
     SpreadSheetCustomFormula* formula = formulas_[static_cast<size_t>(index)];
     queue.emplace_back(formula->View(), OutputArea(*formula));
+  };
+  for (int32_t index : volatile_) seed(index);
+  for (SpreadSheetCustomFormula* formula : fresh) {
+    const auto it = slots_.find(formula);
+    if (it != slots_.end()) seed(it->second);
   }
   while (!queue.empty()) {
     const auto [sheet, area] = queue.back();

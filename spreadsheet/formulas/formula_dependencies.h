@@ -29,11 +29,15 @@ class SpreadSheetFormulaDependencies {
   void Build(const std::vector<SpreadSheetCustomFormula*>& formulas);
   void Clear();
   bool Built() const { return built_; }
-  // The formulas to recalculate after the cells changed: those reading any of them, those
-  // reading the cells of those, and so on, and the volatile ones; in the order given to
-  // Build.
+  // Indexes one more formula (listed after those given to Build).
+  void Add(SpreadSheetCustomFormula* formula);
+  bool Contains(SpreadSheetCustomFormula* formula) const { return slots_.count(formula) > 0; }
+  // The formulas to recalculate after the cells changed and the `fresh` formulas were
+  // added: those, the ones reading any of their cells, those reading the cells of those,
+  // and so on, and the volatile ones; in the order of the index.
   std::vector<SpreadSheetCustomFormula*> Dependents(
-      const std::vector<SpreadSheetChangedCell>& cells);
+      const std::vector<SpreadSheetChangedCell>& cells,
+      const std::vector<SpreadSheetCustomFormula*>& fresh = {});
 
  private:
   struct Entry {
@@ -50,6 +54,7 @@ class SpreadSheetFormulaDependencies {
   // Marks the formulas whose entries meet the area and queues their cells.
   void Reach(LinkedObject* sheet, const Area& area, std::vector<char>& dirty,
              std::vector<std::pair<LinkedObject*, Area>>& queue);
+  void Index(size_t formula, std::vector<std::pair<LinkedObject*, Area>>& references);
 
   bool built_ = false;
   std::vector<SpreadSheetCustomFormula*> formulas_;
@@ -57,7 +62,8 @@ class SpreadSheetFormulaDependencies {
   std::vector<int32_t> wide_;  // entry indexes
   std::unordered_map<uint64_t, std::vector<int32_t>> blocks_;
   std::unordered_map<LinkedObject*, uint32_t> sheetIds_;
-  std::vector<int32_t> volatile_;  // formula indexes
+  std::vector<int32_t> volatile_;                                 // formula indexes
+  std::unordered_map<SpreadSheetCustomFormula*, int32_t> slots_;  // formula indexes
 };
 
 }  // namespace qv::sheet

@@ -507,7 +507,16 @@ void SpreadSheetCustomFormulaController::Add(SpreadSheetCustomFormula* formula) 
   formula->controller_ = this;
   formula->controllerSlot_ = static_cast<int32_t>(items_.size());
   items_.push_back(formula);
-  NoteFullCalculation();
+  // A formula added between calculations is calculated with the formulas reading its
+  // cell; the index takes its references.
+  constexpr size_t kMaxFreshFormulas = 4096;
+  if (fullCalculationPending_ || calculationInProcess_ ||
+      freshFormulas_.size() >= kMaxFreshFormulas) {
+    NoteFullCalculation();
+    return;
+  }
+  freshFormulas_.push_back(formula);
+  if (dependencies_) dependencies_->Add(formula);
 }
 
 void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formula) {
@@ -574,6 +583,13 @@ void SpreadSheetCustomFormulaController::NoteChangedCell(LinkedObject* sheet, in
   changedCells_.push_back({sheet, row, column});
 }
 
+bool SpreadSheetCustomFormulaController::IsFreshFormula(
+    const SpreadSheetCustomFormula* formula) const {
+  // The formula a cell just took was added last.
+  return std::find(freshFormulas_.rbegin(), freshFormulas_.rend(), formula) !=
+         freshFormulas_.rend();
+}
+
 void SpreadSheetCustomFormulaController::NoteFullCalculation() {
   // The index holds the formulas: any change of the list or of a formula's references
   // drops it, also in the middle of a calculation.
@@ -581,6 +597,7 @@ void SpreadSheetCustomFormulaController::NoteFullCalculation() {
   DropRangeSums();
   fullCalculationPending_ = true;
   changedCells_.clear();
+  freshFormulas_.clear();
 }
 
 void SpreadSheetCustomFormulaController::CalculateChanges() {
@@ -594,8 +611,15 @@ void SpreadSheetCustomFormulaController::CalculateChanges() {
   Compact();
   if (!dependencies_) dependencies_ = std::make_unique<SpreadSheetFormulaDependencies>();
   if (!dependencies_->Built()) dependencies_->Build(items_);
-  const std::vector<SpreadSheetCustomFormula*> dirty = dependencies_->Dependents(changedCells_);
+  for (SpreadSheetCustomFormula* formula : freshFormulas_)
+    if (!dependencies_->Contains(formula)) {
+      Calculate();
+      return;
+    }
+  const std::vector<SpreadSheetCustomFormula*> dirty =
+      dependencies_->Dependents(changedCells_, freshFormulas_);
   changedCells_.clear();
+  freshFormulas_.clear();
   lastCalculatedCount_ = static_cast<int32_t>(dirty.size());
   if (dirty.empty()) return;
   struct End {
@@ -721,6 +745,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
   Compact();
   fullCalculationPending_ = false;
   changedCells_.clear();
+  freshFormulas_.clear();
   DropRangeSums();
   lastCalculatedCount_ = static_cast<int32_t>(items_.size());
   calculationInProcess_ = true;

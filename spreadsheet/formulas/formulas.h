@@ -183,6 +183,8 @@ class SpreadSheetCustomFormulaController {
   void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column);
   // A change that only a whole calculation follows.
   void NoteFullCalculation();
+  // Whether the formula was added since the last calculation, which calculates it.
+  bool IsFreshFormula(const SpreadSheetCustomFormula* formula) const;
   // The workbook's data-change signals that are the noted cells' own (a cell's change,
   // a sheet handing its changes on, the calculation's notice) are given inside these, so
   // that any other one asks for a whole calculation.
@@ -296,6 +298,8 @@ class SpreadSheetCustomFormulaController {
   uint64_t regionalToken_ = 0;
   // The cells changed since the last calculation, unless only a whole one will do.
   std::vector<SpreadSheetChangedCell> changedCells_;
+  // The formulas added since the last calculation (unless only a whole one will do).
+  std::vector<SpreadSheetCustomFormula*> freshFormulas_;
   bool fullCalculationPending_ = true;
   int32_t notedDataChangeDepth_ = 0;
   int32_t lastCalculatedCount_ = 0;

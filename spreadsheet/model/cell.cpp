@@ -384,9 +384,10 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
   if (changes.Has(SpreadSheetChange::sscStyle))
     controller->DropRangeSum(View(), RowIndex(), ColumnIndex());
   if (changes.Has(SpreadSheetChange::sscData)) {
-    // A value is followed to the formulas reading it; a formula's change changes what
-    // depends on what, which only a whole calculation follows.
-    if (IsFormula())
+    // A value is followed to the formulas reading it, as is a formula just added (which
+    // the controller calculates); any other change of a formula changes what depends on
+    // what, which only a whole calculation follows.
+    if (IsFormula() && !controller->IsFreshFormula(value_.Formula))
       controller->NoteFullCalculation();
     else
       controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());

@@ -57,10 +57,11 @@ TEST_F(RecalculationFixture, AnEditCalculatesItsDependentsAlone) {
     const char16_t* TwoA1;
   };
   const Step steps[] = {
-      {0, 0, u"5", 5, u"10", u"11", u"0", u"26", u"110"},  // B1, C1, A2, Two!A1
-      {1, 4, u"4", 2, u"10", u"11", u"4", u"26", u"110"},  // E2: D1
-      {9, 9, u"x", 1, u"10", u"11", u"4", u"26", u"110"},  // nothing reads J10
-      {0, 0, u"", 5, u"0", u"1", u"4", u"1", u"10"},       // A1 cleared
+      {0, 0, u"5", 5, u"10", u"11", u"0", u"26", u"110"},      // B1, C1, A2, Two!A1
+      {1, 4, u"4", 2, u"10", u"11", u"4", u"26", u"110"},      // E2: D1
+      {9, 9, u"x", 1, u"10", u"11", u"4", u"26", u"110"},      // nothing reads J10
+      {2, 4, u"=A1-1", 3, u"10", u"11", u"8", u"26", u"110"},  // a new formula (E3): D1
+      {0, 0, u"", 7, u"0", u"1", u"3", u"1", u"10"},           // A1 cleared: E3 and D1 as well
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(core::U8(String(s.Text)));
@@ -79,12 +80,13 @@ TEST_F(RecalculationFixture, ChangesItCannotFollowCalculateEverything) {
   const int32_t all = book.FormulaController().Count();
   Set(*one, 0, 0, u"2");
   ASSERT_LT(Calculated(), all);
-  // A new formula, undoing, inserting a row: every formula, with the right results.
-  Set(*one, 5, 5, u"=A1+100");
-  EXPECT_EQ(Calculated(), all + 1);
-  EXPECT_EQ(Shown(*one, 5, 5), u"102");
+  // A formula replaced, undoing, inserting a row: every formula, with the right results.
+  Set(*one, 0, 2, u"=B1+2");  // C1
+  EXPECT_EQ(Calculated(), all);
+  EXPECT_EQ(Shown(*one, 0, 2), u"6");
+  EXPECT_EQ(Shown(*two, 0, 0), u"60");
   book.History().Undo();
-  EXPECT_EQ(Shown(*one, 5, 5), u"");
+  EXPECT_EQ(Shown(*one, 0, 2), u"5");
   one->InsertRows(0, 1);
   EXPECT_EQ(Shown(*one, 1, 1), u"4");  // B2, was B1
   EXPECT_EQ(Shown(*two, 0, 0), u"50");
@@ -163,10 +165,11 @@ TEST(RangeWalkTest, SumsOverSparseRangesTakeWhatTheCellsHold) {
   EXPECT_DOUBLE_EQ(sheet.GetCell(0, 5)->GetAsFloat(), 32.75);
 }
 
-// Sums over long columns keep the subtotals of the blocks whose cells stayed as they were:
-// after every one of a run of random edits (whole numbers, fractions, texts, Booleans,
-// errors, formulas, cleared cells, formats turning numbers into dates or texts, inserted
-// and deleted rows, a sort, undo and redo) the sums are those of a whole calculation.
+// Sums over long columns keep the subtotals of the blocks whose cells stayed as they were,
+// and new formulas are calculated with their dependents alone: after every one of a run of
+// random edits (whole numbers, fractions, texts, Booleans, errors, formulas, cleared
+// cells, formats turning numbers into dates or texts, inserted and deleted rows, a sort,
+// undo and redo) every formula shows what a whole calculation gives.
 TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
   CustomSpreadSheet book;
   book.OptionsBehavior().SetHistory(true);
@@ -181,17 +184,22 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
   const char16_t* const sums[] = {u"=SUM(A1:A900)", u"=SUM(A200:A600)", u"=SUM(A1:A256)",
                                   u"=SUM(A257:B768)", u"=SUM(A1:A900)*2+SUM(A300:A310)"};
   for (int32_t i = 0; i < 5; ++i) sheet.CreateCell(0, 4 + i)->SetText(sums[i]);
+  // Every formula's text and number, the sums first.
   const auto read = [&] {
     std::vector<std::pair<String, double>> out;
     for (int32_t i = 0; i < 5; ++i) {
       SpreadSheetCell* cell = sheet.GetCell(0, 4 + i);
       out.emplace_back(cell->DisplayText(), cell->GetAsFloat());
     }
+    for (int32_t r = 0; r <= kRows + 10; ++r)
+      for (int32_t c = 0; c < 3; ++c)
+        if (SpreadSheetCell* cell = sheet.GetCell(r, c); cell && cell->IsFormula())
+          out.emplace_back(core::IntToStr(r) + u"," + cell->DisplayText(), cell->GetAsFloat());
     return out;
   };
   const char16_t* const formats[] = {u"yyyy-mm-dd hh:mm:ss", u"@", u"0.00", u"hh:mm"};
-  for (int32_t step = 0; step < 400; ++step) {
-    const int32_t row = 1 + pick(kRows - 1), column = pick(2), kind = pick(14);
+  for (int32_t step = 0; step < 300; ++step) {
+    const int32_t row = 1 + pick(kRows - 1), column = pick(2), kind = pick(15);
     SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
     switch (kind) {
       case 0:
@@ -212,6 +220,14 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
       case 5:
         sheet.CreateCell(row, column)->SetText(u"=A5/4+1");
         break;
+      case 14: {
+        // A sum entered beside the columns, over a part the others read.
+        const int32_t top = 1 + pick(kRows);
+        sheet.CreateCell(row, 2)->SetText(u"=SUM(A" + core::IntToStr(top) + u":B" +
+                                          core::IntToStr(top + pick(400)) + u")+C" +
+                                          core::IntToStr(1 + pick(kRows)));
+        break;
+      }
       case 6:
         sheet.ClearCells(Area{column, row, column, row + pick(40)}, true, false);
         break;
@@ -242,10 +258,11 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
     const auto incremental = read();
     book.FormulaController().Calculate();
     const auto whole = read();
-    for (int32_t i = 0; i < 5; ++i) {
-      SCOPED_TRACE(core::U8(String(sums[i])));
-      EXPECT_EQ(incremental[static_cast<size_t>(i)].first, whole[static_cast<size_t>(i)].first);
-      EXPECT_EQ(incremental[static_cast<size_t>(i)].second, whole[static_cast<size_t>(i)].second);
+    ASSERT_EQ(incremental.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+      SCOPED_TRACE(i < 5 ? core::U8(String(sums[i])) : core::U8(whole[i].first));
+      EXPECT_EQ(incremental[i].first, whole[i].first);
+      EXPECT_EQ(incremental[i].second, whole[i].second);
     }
     if (HasFailure()) break;
   }
