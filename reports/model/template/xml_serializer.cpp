@@ -435,7 +435,35 @@ void XMLSerializer::WriteComponent(Component& component, Component* ancestor) {
 
 // ---- reading ---------------------------------------------------------------
 
+struct XMLSerializer::AttributeTarget {
+  explicit AttributeTarget(Persistent& top) : Top(top) {}
+  explicit AttributeTarget(Component& top) : Top(top), component_(&top), componentCast_(true) {}
+  Component* AsComponent() {
+    if (!componentCast_) component_ = dynamic_cast<Component*>(&Top);
+    componentCast_ = true;
+    return component_;
+  }
+  CustomMemoView* AsMemo() {
+    if (!memoCast_) memo_ = dynamic_cast<CustomMemoView*>(&Top);
+    memoCast_ = true;
+    return memo_;
+  }
+
+  Persistent& Top;
+
+ private:
+  Component* component_ = nullptr;
+  CustomMemoView* memo_ = nullptr;
+  bool componentCast_ = false;
+  bool memoCast_ = false;
+};
+
 void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
+  AttributeTarget target(object);
+  ApplyText(text, target);
+}
+
+void XMLSerializer::ApplyText(StringView text, AttributeTarget& target) {
   size_t pos = 0;
   const size_t n = text.size();
   while (pos < n) {
@@ -453,7 +481,7 @@ void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
     const StringView value = text.substr(open + 1, close - open - 1);
     pos = close + 1;
     try {
-      ApplyAttribute(object, name, value);
+      ApplyAttribute(target, name, value);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
@@ -462,30 +490,33 @@ void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
   }
 }
 
-void XMLSerializer::ApplyAttribute(Persistent& top, StringView name, StringView value) {
-  // Casts are taken only where an attribute needs them: pages are rebuilt from thousands of
-  // attributes, and a cast walks the class hierarchy each time.
+void XMLSerializer::ApplyAttribute(AttributeTarget& target, StringView name, StringView value) {
+  Persistent& top = target.Top;
+  // Casts are taken only where an attribute needs them, once an object: pages are rebuilt
+  // from thousands of attributes, and a cast walks the class hierarchy each time.
   if (name.size() == 1) {
-    auto* component = dynamic_cast<Component*>(&top);
-    auto* memo = name[0] == u'x' || name[0] == u'u' ? dynamic_cast<CustomMemoView*>(&top) : nullptr;
     switch (name[0]) {
       case u'l':
-        if (component) component->SetLeft(foundation::TextToFloat(value));
+        if (Component* component = target.AsComponent())
+          component->SetLeft(foundation::TextToFloat(value));
         return;
       case u't':
-        if (component) component->SetTop(foundation::TextToFloat(value));
+        if (Component* component = target.AsComponent())
+          component->SetTop(foundation::TextToFloat(value));
         return;
       case u'w':
-        if (component) component->SetWidth(foundation::TextToFloat(value));
+        if (Component* component = target.AsComponent())
+          component->SetWidth(foundation::TextToFloat(value));
         return;
       case u'h':
-        if (component) component->SetHeight(foundation::TextToFloat(value));
+        if (Component* component = target.AsComponent())
+          component->SetHeight(foundation::TextToFloat(value));
         return;
       case u'x':
-        if (memo) memo->SetText(foundation::XMLUnescape(value));
+        if (CustomMemoView* memo = target.AsMemo()) memo->SetText(foundation::XMLUnescape(value));
         return;
       case u'u':
-        if (memo) {
+        if (CustomMemoView* memo = target.AsMemo()) {
           const String text = foundation::XMLUnescape(value);
           memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
         }
@@ -510,7 +541,7 @@ void XMLSerializer::ApplyAttribute(Persistent& top, StringView name, StringView 
       list->SetText(foundation::XMLUnescape(value));
       return;
     }
-    if (auto* memo = dynamic_cast<CustomMemoView*>(current)) {
+    if (auto* memo = current == &top ? target.AsMemo() : dynamic_cast<CustomMemoView*>(current)) {
       const String text = foundation::XMLUnescape(value);
       memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
       return;
@@ -822,7 +853,21 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
         !core::AsciiEqualsIgnoreCase(name, u"PropData") &&
         !core::AsciiEqualsIgnoreCase(name, u"Name"))
       p = info->FindProperty(name);
-    if (p && !p->IsWritable()) {
+    if (name.size() == 1 &&
+        (name[0] == u'l' || name[0] == u't' || name[0] == u'w' || name[0] == u'h')) {
+      // A component's bounds (the names ApplyAttribute reads as Left, Top, Width, Height).
+      try {
+        a.Float = foundation::TextToFloat(value);
+        a.Decoded = name[0] == u'l'   ? Kind::Left
+                    : name[0] == u't' ? Kind::Top
+                    : name[0] == u'w' ? Kind::Width
+                                      : Kind::Height;
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const std::exception&) {
+        a.Decoded = Kind::Generic;
+      }
+    } else if (p && !p->IsWritable()) {
       a.Property = p;
       a.Decoded = Kind::Skip;
     } else if (p) {
@@ -890,9 +935,10 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
   return prepared;
 }
 
-void XMLSerializer::ApplyPrepared(Persistent& top, const PreparedAttributes& prepared,
+void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                                   const PreparedAttributes::Attribute& a) {
   using Kind = PreparedAttributes::Kind;
+  Persistent& top = target.Top;
   switch (a.Decoded) {
     case Kind::Skip:
       return;
@@ -908,11 +954,22 @@ void XMLSerializer::ApplyPrepared(Persistent& top, const PreparedAttributes& pre
     case Kind::Variant:
       a.Property->SetVariant(top, core::Variant(a.Text));
       return;
+    case Kind::Left:
+    case Kind::Top:
+    case Kind::Width:
+    case Kind::Height:
+      if (Component* component = target.AsComponent()) {
+        if (a.Decoded == Kind::Left) component->SetLeft(a.Float);
+        if (a.Decoded == Kind::Top) component->SetTop(a.Float);
+        if (a.Decoded == Kind::Width) component->SetWidth(a.Float);
+        if (a.Decoded == Kind::Height) component->SetHeight(a.Float);
+      }
+      return;
     case Kind::Generic:
       break;
   }
   const StringView t = prepared.text_;
-  ApplyAttribute(top, t.substr(a.NameAt, a.NameSize), t.substr(a.ValueAt, a.ValueSize));
+  ApplyAttribute(target, t.substr(a.NameAt, a.NameSize), t.substr(a.ValueAt, a.ValueSize));
 }
 
 Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttributes& prepared,
@@ -927,10 +984,11 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   }
   if (!owner_) owner_ = root ? root : component;
   component->SetIsLoading(true);
+  AttributeTarget target(*component);
   if (&component->GetClassInfo() == prepared.class_) {
     for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
       try {
-        ApplyPrepared(*component, prepared, a);
+        ApplyPrepared(target, prepared, a);
       } catch (const std::bad_alloc&) {
         throw;
       } catch (const std::exception& e) {
@@ -940,9 +998,9 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   } else {
     // The class made an object of another class: its properties are looked up anew.
     const size_t start = std::min(prepared.classSize_ + 1, prepared.text_.size());
-    XMLToObj(StringView(prepared.text_).substr(start), *component);
+    ApplyText(StringView(prepared.text_).substr(start), target);
   }
-  XMLToObj(more, *component);
+  ApplyText(more, target);
   component->SetIsLoading(false);
   if (!noFixup) ResolveFixups();
   if (!dynamic_cast<Report*>(component)) component->Loaded();

@@ -72,7 +72,18 @@ class PreparedAttributes {
 
  private:
   friend class XMLSerializer;
-  enum class Kind : uint8_t { Generic, Skip, Ordinal, Float, String, Variant };
+  enum class Kind : uint8_t {
+    Generic,
+    Skip,
+    Ordinal,
+    Float,
+    String,
+    Variant,
+    Left,
+    Top,
+    Width,
+    Height
+  };
   struct Attribute {
     size_t NameAt = 0, NameSize = 0, ValueAt = 0, ValueSize = 0;
     Kind Decoded = Kind::Generic;
@@ -172,9 +183,12 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   void WriteElement(foundation::XMLItem& item, Component& component, bool isRoot,
                     bool saveChildren);
 
-  void ApplyAttribute(platform::components::Persistent& top, StringView name, StringView value);
-  // One prepared attribute, as XMLToObj applies it.
-  void ApplyPrepared(platform::components::Persistent& top, const PreparedAttributes& prepared,
+  // The object attributes are applied to, cast to the classes attributes need once.
+  struct AttributeTarget;
+  void ApplyText(StringView text, AttributeTarget& target);
+  void ApplyAttribute(AttributeTarget& target, StringView name, StringView value);
+  // One prepared attribute, as ApplyText applies it.
+  void ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                      const PreparedAttributes::Attribute& attribute);
   void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,
                   const platform::components::PropertyInfo& prop, StringView path,
