@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/graphic.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
@@ -12,6 +13,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
 #include "reports/prepared/picture_cache.h"
 #include "reports/prepared/preview_pages.h"
 
@@ -50,6 +52,18 @@ int32_t CachedSourceIndex(StringView name) {
 
 }  // namespace
 
+int64_t PreviewPages::PictureBytes(const PictureView& picture) const {
+  // The graphic the view holds, or the cached picture it will take when drawn.
+  int32_t width = 0, height = 0;
+  if (const platform::graphics::Graphic* graphic = picture.GetGraphic()) {
+    width = graphic->Width();
+    height = graphic->Height();
+  } else if (picture.ImageIndex() > 0) {
+    pictureCache_->GetOriginalSize(picture.ImageIndex(), width, height);
+  }
+  return 4 * static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+}
+
 const PreparedAttributes& PreviewPages::PreparedSource(const Component& source) {
   std::shared_ptr<const PreparedAttributes>& prepared = preparedSources_[&source];
   String text = source.BaseName();
@@ -73,6 +87,8 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
     auto* view = dynamic_cast<View*>(object);
     if (view) {
       TakeCachedGraphic(*view, cachedGraphicState_);
+      if (auto* picture = dynamic_cast<PictureView*>(view))
+        buildingPictureBytes_ += PictureBytes(*picture);
       if (!view->Style().empty())
         view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
       if (auto* memo = dynamic_cast<CustomMemoView*>(view)) memo->ApplyPreviewHighlight();
@@ -101,6 +117,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   foundation::XMLItem& item = *PageItemToRead(index);
   std::unique_ptr<ReportPage> page;
+  buildingPictureBytes_ = 0;
   if (IsWholePage(item.Name())) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
     // Read outside the report, whose names the page's repeated object names would clash
@@ -118,6 +135,9 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     page->SetName(read->Name());
     page->SetCompositeIndex(read->CompositeIndex());
     while (read->ObjectCount() > 0) read->ObjectAt(0)->SetParent(page.get());
+    for (Component* object : page->AllObjects())
+      if (auto* picture = dynamic_cast<PictureView*>(object))
+        buildingPictureBytes_ += PictureBytes(*picture);
   } else {
     if (signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
     ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
@@ -137,7 +157,8 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   page->AlignChildren(false, page->MirrorMode);
   ReportPage* result = page.get();
-  const int64_t bytes = kLivePageBytes + LiveObjectsBytes(item);
+  // Pictures count as decoded, whether or not they are drawn yet.
+  const int64_t bytes = kLivePageBytes + LiveObjectsBytes(item) + buildingPictureBytes_;
   pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                     CachedPage{index, std::move(page), bytes});
   pageCacheBytes_ += bytes;

@@ -19,6 +19,7 @@ namespace qv::report {
 
 class GroupHeader;
 class PictureCache;
+class PictureView;
 class PreparedAttributes;
 
 // The page elements met while signature collection is active (the PDF export's signature
@@ -233,6 +234,8 @@ class PreviewPages : public CustomPreviewPages {
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
   // Builds the objects of `item`'s children under `parent`.
   void FillObjects(foundation::XMLItem& item, Component& parent);
+  // What the picture of a view costs decoded (its original size, 4 bytes a pixel).
+  int64_t PictureBytes(const PictureView& picture) const;
   // The source object's attribute text prepared once for the objects read from it.
   const PreparedAttributes& PreparedSource(const Component& source);
   // Frees the cache's live pages (the locked one too) at once.
@@ -260,6 +263,8 @@ class PreviewPages : public CustomPreviewPages {
   std::vector<CachedPage> pageCache_;
   // The sum of their Bytes.
   int64_t pageCacheBytes_ = 0;
+  // The pictures of the page being built.
+  int64_t buildingPictureBytes_ = 0;
   int64_t livePagesMemory_ = int64_t{192} << 20;
   // Source objects' texts as last prepared (each checked against the text it came from).
   std::unordered_map<const Component*, std::shared_ptr<const PreparedAttributes>> preparedSources_;

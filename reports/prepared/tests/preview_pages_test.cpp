@@ -9,8 +9,10 @@
 #include <random>
 
 #include "platform/components/string_list.h"
+#include "platform/graphics/graphic.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/xml_serializer.h"
+#include "reports/model/views/picture_view.h"
 #include "reports/prepared/dictionary.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/report_engine_fixture.h"
@@ -450,6 +452,28 @@ core::String PageText(ReportPage& page) {
   return text;
 }
 
+// A page kept live shows a change made to it; a page rebuilt does not.
+MemoView* FirstText(PreviewPages& pages, int32_t index) {
+  return dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
+}
+void MarkPage(PreviewPages& pages, int32_t index) {
+  FirstText(pages, index)->SetText(u"marked");
+}
+bool PageKept(PreviewPages& pages, int32_t index) {
+  return core::TrimRight(FirstText(pages, index)->GetText()) == u"marked";
+}
+// Whether page 0 is still live after every other page was read, with two pages cached
+// and that memory for more.
+bool FirstPageKept(PreviewPages& pages, int64_t memory) {
+  pages.SetLivePagesMemory(memory);
+  pages.ClearPageCache();
+  MarkPage(pages, 0);
+  for (int32_t i = 1; i < pages.Count(); ++i) pages.GetPage(i);
+  const bool kept = PageKept(pages, 0);
+  pages.ClearPageCache();
+  return kept;
+}
+
 TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
   EngineReport r;
   auto* md = r.AddBand<MasterData>(u"MD", 100, 150);
@@ -472,20 +496,11 @@ TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
   EXPECT_EQ(row, 50);
   pages.ClearPageCache();
 
-  // A page kept live shows a change made to it; a page rebuilt does not.
-  const auto mark = [&pages](int32_t index) {
-    auto* memo = dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
-    memo->SetText(u"marked");
-  };
-  const auto kept = [&pages](int32_t index) {
-    auto* memo = dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
-    return core::TrimRight(memo->GetText()) == u"marked";
-  };
   r.report->GetPreviewOptions().PagesInCache = 2;
   struct Case {
     int64_t Memory;  // live pages' memory
     bool AllKept;    // every page stays live after all were read
-  } cases[] = {{int64_t{192} << 20, true}, {0, false}};
+  } cases[] = {{int64_t{192} << 20, true}, {int64_t{2} << 20, true}, {0, false}};
   for (const Case& c : cases) {
     pages.SetLivePagesMemory(c.Memory);
     std::mt19937 random(11);
@@ -494,17 +509,31 @@ TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
       ASSERT_EQ(PageText(*pages.GetPage(index)), written[static_cast<size_t>(index)])
           << "page " << index << ", read " << read;
     }
-    pages.ClearPageCache();
-    mark(0);
-    for (int32_t i = 1; i < count; ++i) pages.GetPage(i);
-    EXPECT_EQ(kept(0), c.AllKept) << c.Memory;
+    EXPECT_EQ(FirstPageKept(pages, c.Memory), c.AllKept) << c.Memory;
     // Two pages are always kept, whatever the memory.
-    mark(count - 2);
+    MarkPage(pages, count - 2);
     pages.GetPage(count - 1);
-    EXPECT_TRUE(kept(count - 2)) << c.Memory;
+    EXPECT_TRUE(PageKept(pages, count - 2)) << c.Memory;
     pages.ClearPageCache();
-    EXPECT_FALSE(kept(count - 2)) << c.Memory;
+    EXPECT_FALSE(PageKept(pages, count - 2)) << c.Memory;
   }
+
+  // Pictures count as decoded: rows of a 200 x 200 picture fill the same memory soon.
+  EngineReport pictures;
+  auto* band = pictures.AddBand<MasterData>(u"MD", 100, 150);
+  band->SetRowCount(50);
+  pictures.AddText(band, u"Row", u"Row [Line#]");
+  auto* photo = new PictureView(band);
+  photo->SetName(u"Photo");
+  photo->SetBounds(200, 0, 100, 100);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(200, 200);
+  photo->GetPicture().TakeGraphic(std::move(bitmap));
+  ASSERT_TRUE(pictures.Prepare());
+  ASSERT_EQ(pictures.Pages().Count(), count);
+  pictures.report->GetPreviewOptions().PagesInCache = 2;
+  EXPECT_FALSE(FirstPageKept(pictures.Pages(), int64_t{2} << 20));
+  EXPECT_TRUE(FirstPageKept(pictures.Pages(), int64_t{192} << 20));
 }
 
 }  // namespace
