@@ -4,6 +4,7 @@
 // the workbook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -254,6 +255,108 @@ TEST(XLSXExportTest, APictureOnTwoSheetsIsStoredOnce) {
   EXPECT_NE(parts["[Content_Types].xml"].find("Extension=\"png\" ContentType=\"image/png\""),
             std::string::npos);
   EXPECT_EQ(parts["[Content_Types].xml"].find("emf"), std::string::npos);
+}
+
+// A report of three pages: a header with a picture and transparent texts on a coloured
+// memo on every page, rows of framed, numeric and two-column memos, and a memo over a corner of
+// a framed one (cut into fragments with reduced frames).
+void AddLayoutReport(EngineReport& r) {
+  auto* header = r.AddBand<PageHeader>(u"PH", 0, 40);
+  auto* picture = new PictureView(header);
+  picture->SetName(u"Logo");
+  picture->SetBounds(400, 2, 40, 30);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(40, 30);
+  picture->GetPicture().TakeGraphic(std::move(bitmap));
+  auto text = [&](Band* band, const char16_t* name, const String& value, long double x,
+                  long double y, long double w, long double h) {
+    MemoView* m = r.AddText(band, name, value);
+    m->SetBounds(x, y, w, h);
+    m->Font().SetCharset(platform::fonts::kAnsiCharset);
+    return m;
+  };
+  text(header, u"Back", u"", 0, 0, 350, 20)->SetColor(0xCCEEFF);
+  text(header, u"Title", u"Layout & <rows>", 0, 0, 250, 20)
+      ->Font()
+      .SetStyle({platform::fonts::FontStyle::Bold});
+  text(header, u"PageNo", u"Page [Page#]", 250, 0, 100, 20);
+  auto* md = r.AddBand<MasterData>(u"MD", 60, 45);
+  md->SetRowCount(60);
+  MemoView* framed = text(md, u"Framed", u"Row [Line#]", 0, 0, 100, 20);
+  framed->GetFrame().SetTyp({FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom});
+  framed->GetFrame().SetWidth(2);
+  MemoView* number = text(md, u"Number", u"[Line#],5", 100, 0, 150, 20);
+  number->DisplayFormat().Kind = FormatKind::Numeric;
+  number->DisplayFormat().DecimalSeparator = u",";
+  number->DisplayFormat().FormatStr = u"%2.2n";
+  number->SetHAlign(HAlign::haRight);
+  text(md, u"Over", u"over", 60, 10, 80, 25)->SetColor(0x00FFFF);
+  text(md, u"Wide", u"two columns [Line#]", 0, 25, 250, 18)->Font().SetSize(8);
+  auto* footer = r.AddBand<PageFooter>(u"PF", 1000, 20);
+  text(footer, u"Foot", u"end of page", 0, 0, 350, 20);
+}
+
+// The single-sheet workbook of a multi-page report, part by part as the export wrote it
+// when every object stayed in the matrix until the end: merges, formats, column widths,
+// row heights, breaks, the drawing and the strings, with and without empty rows.
+// QV_XLSX_RECORD=1 writes the expected parts anew.
+TEST(XLSXExportTest, ASingleSheetOfManyPagesKeepsItsLayout) {
+  test::TempDir dir;
+  EngineReport r;
+  AddLayoutReport(r);
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Count(), 3);
+  const char* folder = std::getenv("QV_XLSX_EXPECTED");
+  ASSERT_NE(folder, nullptr);
+  const bool record = std::getenv("QV_XLSX_RECORD") != nullptr;
+  for (const bool emptyLines : {true, false}) {
+    XLSXExport e;
+    e.EmptyLines = emptyLines;
+    const String file = dir.File(emptyLines ? u"rows.xlsx" : u"packed.xlsx");
+    ASSERT_TRUE(RunExport(r, e, file));
+    Parts parts = ReadParts(file);
+    parts.erase("docProps/core.xml");  // the time of the export
+    std::string all;
+    for (const auto& [name, data] : parts)
+      if (name.rfind("xl/media/", 0) != 0) all += "== " + name + "\n" + data + "\n";
+    const std::string expected =
+        std::string(folder) + (emptyLines ? "/layout_rows.txt" : "/layout_packed.txt");
+    if (record) core::WriteFileAtomic(core::U16(expected), std::string_view(all));
+    std::ifstream in(expected, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Part by part, so that a difference names its part.
+    std::map<std::string, std::string> wanted;
+    for (size_t at = want.find("== "); at != std::string::npos;) {
+      const size_t eol = want.find('\n', at);
+      const size_t next = want.find("\n== ", eol);
+      wanted[want.substr(at + 3, eol - at - 3)] =
+          want.substr(eol + 1, (next == std::string::npos ? want.size() - 1 : next) - eol - 1);
+      at = next == std::string::npos ? next : next + 1;
+    }
+    size_t compared = 0;
+    for (const auto& [name, data] : parts) {
+      if (name.rfind("xl/media/", 0) == 0) continue;
+      ASSERT_EQ(wanted.count(name), 1u) << name;
+      EXPECT_EQ(data, wanted[name]) << name << (emptyLines ? " with" : " without") << " empty rows";
+      ++compared;
+    }
+    EXPECT_EQ(compared, wanted.size());
+    const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    EXPECT_NE(sheet.find("<mergeCells count=\""), std::string::npos);
+    EXPECT_NE(sheet.find("<rowBreaks count=\"2\""), std::string::npos) << sheet.substr(0, 400);
+  }
+  const std::string python = "/usr/bin/python3";
+  std::string out;
+  if (test::RunProgram({python, "-c", "import openpyxl"}, out) != 0)
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
+  const char* script =
+      "import openpyxl,sys\n"
+      "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(ws.max_row, ws.max_column, len(ws.merged_cells.ranges), ws['A5'].value,\n"
+      "      ws.column_dimensions['A'].width, ws.row_dimensions[1].height)\n";
+  ASSERT_EQ(test::RunProgram({python, "-c", script, core::U8(dir.File(u"rows.xlsx"))}, out), 0)
+      << out;
+  EXPECT_EQ(out, "377 7 252 Row 1 6.68 1.51\n");
 }
 
 // A temporary store that cannot give a stream.
