@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -454,11 +455,25 @@ MillionCells& Million() {
   return cells;
 }
 
+// The resident memory now and its peak since the last reset, in MiB (from /proc).
+double ResidentMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024.0;
+  return 0;
+}
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 template <typename Export>
 void ExportMillionCells(benchmark::State& state, const char16_t* name) {
   MillionCells& m = Million();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_cells";
   std::filesystem::create_directories(folder);
+  // What the export adds to the prepared report at its peak.
+  const double before = ResidentMiB("VmRSS:");
+  ResetPeakResident();
   for (auto _ : state) {
     Export e;
     e.SetShowDialog(false);
@@ -468,6 +483,7 @@ void ExportMillionCells(benchmark::State& state, const char16_t* name) {
   }
   state.counters["bytes"] =
       static_cast<double>(std::filesystem::file_size(folder / qv::core::U8(name)));
+  state.counters["peak MiB"] = ResidentMiB("VmHWM:") - before;
   std::filesystem::remove_all(folder);
   state.counters["cells"] = static_cast<double>(m.rows) * MillionCells::kColumns;
 }

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
+#include "core/file_utils.h"
+#include "platform/storage/text_functions.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/graphics/graphic_formats.h"
@@ -21,6 +25,113 @@ void CheckCells(int64_t count, const char16_t* what) {
                                core::IntToStr(count) + u" " + what + u", more than " +
                                core::IntToStr(kMaxExportCells) + u".");
 }
+
+// The first line at or after the start and the number of lines passed until one at or
+// after its end (up to the last line); an object starting past the last line gets the
+// first and a span of 1.
+void PlaceOnMatrixLines(const std::vector<long double>& lines, long double start, long double size,
+                        int32_t& at, int32_t& span) {
+  const auto first = std::lower_bound(lines.begin(), lines.end(), start);
+  if (first == lines.end()) {
+    at = 0;
+    span = 1;
+    return;
+  }
+  at = static_cast<int32_t>(first - lines.begin());
+  auto end = std::lower_bound(first, lines.end(), start + size);
+  if (end == lines.end()) --end;
+  span = static_cast<int32_t>(end - first);
+}
+
+// One object in the spill file: its numbers, then its texts as a count and UTF-16 units.
+struct SpilledObjectHead {
+  long double Left, Top, Width, Height, LineSpacing;
+  int32_t StyleIndex, ImageIndex;
+  uint32_t Flags, MemoLines;
+};
+constexpr uint32_t kSpillIsText = 1, kSpillIsRichText = 2, kSpillIsDialogObject = 4, kSpillRTL = 8,
+                   kSpillCached = 16, kSpillHeader = 32, kSpillFooter = 64, kSpillHTMLTags = 128;
+
+void SpillBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+
+void SpillText(std::vector<uint8_t>& out, const core::String& text) {
+  const auto size = static_cast<uint32_t>(text.size());
+  SpillBytes(out, &size, sizeof size);
+  SpillBytes(out, text.data(), text.size() * sizeof(char16_t));
+}
+
+void SpillObject(std::vector<uint8_t>& out, const IEMObject& o) {
+  SpilledObjectHead head{};
+  head.Left = o.Left;
+  head.Top = o.Top;
+  head.Width = o.Width;
+  head.Height = o.Height;
+  head.LineSpacing = o.LineSpacing;
+  head.StyleIndex = o.StyleIndex;
+  head.ImageIndex = o.ImageIndex;
+  head.Flags = (o.IsText ? kSpillIsText : 0) | (o.IsRichText ? kSpillIsRichText : 0) |
+               (o.IsDialogObject ? kSpillIsDialogObject : 0) | (o.RTL ? kSpillRTL : 0) |
+               (o.Cached ? kSpillCached : 0) | (o.Header ? kSpillHeader : 0) |
+               (o.Footer ? kSpillFooter : 0) | (o.HTMLTags ? kSpillHTMLTags : 0);
+  head.MemoLines = static_cast<uint32_t>(o.Memo.size());
+  SpillBytes(out, &head, sizeof head);
+  for (const core::String& line : o.Memo) SpillText(out, line);
+  SpillText(out, o.URL);
+  SpillText(out, o.Anchor);
+  SpillText(out, o.Name);
+}
+
+// Reads what SpillObject wrote, from `at` on.
+class SpillReader {
+ public:
+  explicit SpillReader(const std::vector<uint8_t>& data) : data_(data) {}
+  void Bytes(void* to, size_t size) {
+    if (size > data_.size() - at_)
+      throw core::IOException(u"The export's temporary file is damaged.");
+    std::memcpy(to, data_.data() + at_, size);
+    at_ += size;
+  }
+  core::String Text() {
+    uint32_t size = 0;
+    Bytes(&size, sizeof size);
+    if (size > (data_.size() - at_) / sizeof(char16_t))
+      throw core::IOException(u"The export's temporary file is damaged.");
+    core::String text(size, u'\0');
+    Bytes(text.data(), size * sizeof(char16_t));
+    return text;
+  }
+  void Object(IEMObject& o) {
+    SpilledObjectHead head{};
+    Bytes(&head, sizeof head);
+    o.Left = head.Left;
+    o.Top = head.Top;
+    o.Width = head.Width;
+    o.Height = head.Height;
+    o.LineSpacing = head.LineSpacing;
+    o.StyleIndex = head.StyleIndex;
+    o.ImageIndex = head.ImageIndex;
+    o.IsText = head.Flags & kSpillIsText;
+    o.IsRichText = head.Flags & kSpillIsRichText;
+    o.IsDialogObject = head.Flags & kSpillIsDialogObject;
+    o.RTL = head.Flags & kSpillRTL;
+    o.Cached = head.Flags & kSpillCached;
+    o.Header = head.Flags & kSpillHeader;
+    o.Footer = head.Flags & kSpillFooter;
+    o.HTMLTags = head.Flags & kSpillHTMLTags;
+    o.Memo.resize(head.MemoLines);
+    for (core::String& line : o.Memo) line = Text();
+    o.URL = Text();
+    o.Anchor = Text();
+    o.Name = Text();
+  }
+
+ private:
+  const std::vector<uint8_t>& data_;
+  size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -96,6 +207,13 @@ void IEMatrix::AddIEMObject(std::unique_ptr<IEMObject> object) {
   AddPosition(xPos_, o.Left + o.Width);
   AddPosition(yPos_, o.Top);
   AddPosition(yPos_, o.Top + o.Height);
+  if (StreamPages) {
+    // Written out at once: no object outlives its conversion.
+    SpillObject(pageSpill_, o);
+    pageMinTop_ = std::min(pageMinTop_, o.Top);
+    ++pageSpilled_;
+    return;
+  }
   IEMObjectList entry;
   entry.Obj = std::move(object);
   objects_.push_back(std::move(entry));
@@ -104,6 +222,7 @@ void IEMatrix::AddIEMObject(std::unique_ptr<IEMObject> object) {
 void IEMatrix::AddPage(PageOrientation orientation, long double width, long double height,
                        long double leftMargin, long double topMargin, long double rightMargin,
                        long double bottomMargin, bool mirrorMargins, int32_t index) {
+  if (StreamPages) SpillPage();
   deltaY_ = maxHeight_;
   IEMPage page;
   page.Value = maxHeight_;
@@ -116,6 +235,142 @@ void IEMatrix::AddPage(PageOrientation orientation, long double width, long doub
   page.LeftMargin = page.MirrorMargin ? rightMargin : leftMargin;
   page.RightMargin = page.MirrorMargin ? leftMargin : rightMargin;
   pages_.push_back(page);
+}
+
+void IEMatrix::SpillPage() {
+  if (!spill_) {
+    spillPath_ = platform::storage::GetTempFileName(pictures_->TempDir(), u"rm");
+    spill_ = std::make_unique<core::FileStream>(spillPath_, core::FileMode::CreateReadWrite);
+  }
+  SpilledBlock block;
+  block.Offset = spill_->Seek(0, core::SeekOrigin::End);
+  block.Size = static_cast<int64_t>(pageSpill_.size());
+  block.Count = pageSpilled_;
+  block.StartY = deltaY_;
+  block.MinTop = std::min(deltaY_, pageMinTop_);
+  spill_->WriteBuffer(pageSpill_.data(), block.Size);
+  spilledCount_ += block.Count;
+  pageSpill_.clear();
+  pageSpilled_ = 0;
+  pageMinTop_ = std::numeric_limits<long double>::max();
+  // Objects that reach above the page's start share rows with the pages before.
+  while (!blocks_.empty() && block.MinTop < block.StartY) {
+    SpilledBlock& before = blocks_.back();
+    before.Count += block.Count;
+    before.Size += block.Size;
+    before.MinTop = std::min(before.MinTop, block.MinTop);
+    block = before;
+    blocks_.pop_back();
+  }
+  blocks_.push_back(block);
+}
+
+void IEMatrix::ReadBlock(const SpilledBlock& block) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(block.Size));
+  spill_->Seek(block.Offset, core::SeekOrigin::Begin);
+  spill_->ReadBuffer(bytes.data(), block.Size);
+  SpillReader reader(bytes);
+  objects_.reserve(static_cast<size_t>(block.Count));
+  for (int64_t i = 0; i < block.Count; ++i) {
+    auto object = std::make_unique<IEMObject>();
+    reader.Object(*object);
+    object->cache_ = pictures_.get();
+    if (object->StyleIndex >= 0)
+      object->Style = styles_.at(static_cast<size_t>(object->StyleIndex)).get();
+    IEMObjectList entry;
+    entry.Obj = std::move(object);
+    objects_.push_back(std::move(entry));
+  }
+}
+
+int32_t IEMatrix::CountStreamedRows() {
+  // A row is kept when an object covers one of its cells, and the last row always.
+  const int32_t lines = static_cast<int32_t>(allYPos_.size());
+  std::vector<int32_t> starts(static_cast<size_t>(lines) + 1, 0);
+  for (const SpilledBlock& block : blocks_) {
+    ReadBlock(block);
+    for (const IEMObjectList& e : objects_) {
+      int32_t x = 0, dx = 0, y = 0, dy = 0;
+      PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, x, dx);
+      PlaceOnMatrixLines(allYPos_, e.Obj->Top, e.Obj->Height, y, dy);
+      if (dx <= 0 || dy <= 0) continue;
+      ++starts[static_cast<size_t>(y)];
+      --starts[static_cast<size_t>(std::min(lines, y + dy))];
+    }
+    objects_.clear();
+  }
+  int32_t rows = 0, covering = 0;
+  for (int32_t y = 0; y < lines; ++y) {
+    covering += starts[static_cast<size_t>(y)];
+    if (covering > 0 || y + 1 == lines) ++rows;
+  }
+  return rows;
+}
+
+void IEMatrix::PrepareStreamed() {
+  SpillPage();
+  spill_->Flush();
+  OrderPositions(xPos_, MaxCellWidth);
+  for (int32_t step = 1; step <= 4; ++step) Progress(step);
+  OrderPositions(yPos_, MaxCellHeight);
+  for (int32_t step = 5; step <= 8; ++step) Progress(step);
+  width_ = static_cast<int32_t>(xPos_.size());
+  allYPos_ = std::move(yPos_);
+  yPos_.clear();
+  for (size_t b = 0; b < blocks_.size(); ++b)
+    blocks_[b].FirstLine =
+        b == 0 ? 0
+               : static_cast<int32_t>(
+                     std::lower_bound(allYPos_.begin(), allYPos_.end(), blocks_[b].StartY) -
+                     allYPos_.begin());
+  Progress(9);
+  streamHeight_ = EmptyLines ? static_cast<int32_t>(allYPos_.size()) : CountStreamedRows();
+  Progress(10);
+  height_ = 0;
+  nextBlock_ = 0;
+  blockRow0_ = blockEnd_ = firstCut_ = 0;
+  removedBefore_ = 0;
+  Progress(11);
+}
+
+bool IEMatrix::NextBlock() {
+  if (!StreamPages || nextBlock_ >= blocks_.size()) return false;
+  ReleasePrevious(nullptr);
+  objects_.clear();
+  cells_.clear();
+  const SpilledBlock& block = blocks_[nextBlock_];
+  const bool last = nextBlock_ + 1 == blocks_.size();
+  // The block's lines and the first line of the next block, which closes its last row.
+  const size_t from = static_cast<size_t>(block.FirstLine);
+  const size_t to =
+      last ? allYPos_.size() : static_cast<size_t>(blocks_[nextBlock_ + 1].FirstLine) + 1;
+  yPos_.assign(allYPos_.begin() + static_cast<std::ptrdiff_t>(std::min(from, allYPos_.size())),
+               allYPos_.begin() + static_cast<std::ptrdiff_t>(std::min(to, allYPos_.size())));
+  ReadBlock(block);
+  PlaceObjects();
+  height_ = static_cast<int32_t>(yPos_.size());
+  CheckCells(static_cast<int64_t>(width_) * height_, u"cells");
+  BuildCells();
+  blockRow0_ = blockEnd_;
+  if (!EmptyLines && height_ > 0) {
+    // An object without a cell keeps its row in the grid before empty rows left, as
+    // in a whole matrix.
+    std::vector<bool> placed(objects_.size(), false);
+    for (int32_t index : cells_)
+      if (index >= 0) placed[static_cast<size_t>(index)] = true;
+    for (size_t i = 0; i < objects_.size(); ++i)
+      if (!placed[i]) objects_[i].y += block.FirstLine - blockRow0_;
+    const long double closing = yPos_.back();
+    DeleteEmptyLines();
+    const long double removed = closing - yPos_.back();
+    for (long double& line : yPos_) line -= removedBefore_;
+    removedBefore_ += removed;
+  }
+  firstCut_ = ObjectsCount();
+  SplitIrregularObjects();
+  blockEnd_ = blockRow0_ + (last ? height_ : std::max(height_ - 1, 0));
+  ++nextBlock_;
+  return true;
 }
 
 void IEMatrix::OrderPositions(std::vector<long double>& list, long double maxCell) {
@@ -148,22 +403,9 @@ void IEMatrix::OrderPositions(std::vector<long double>& list, long double maxCel
 }
 
 void IEMatrix::PlaceObjects() {
-  const auto place = [](const std::vector<long double>& lines, long double start, long double size,
-                        int32_t& at, int32_t& span) {
-    const auto first = std::lower_bound(lines.begin(), lines.end(), start);
-    if (first == lines.end()) {
-      at = 0;
-      span = 1;
-      return;
-    }
-    at = static_cast<int32_t>(first - lines.begin());
-    auto end = std::lower_bound(first, lines.end(), start + size);
-    if (end == lines.end()) --end;
-    span = static_cast<int32_t>(end - first);
-  };
   for (IEMObjectList& e : objects_) {
-    place(xPos_, e.Obj->Left, e.Obj->Width, e.x, e.dx);
-    place(yPos_, e.Obj->Top, e.Obj->Height, e.y, e.dy);
+    PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, e.x, e.dx);
+    PlaceOnMatrixLines(yPos_, e.Obj->Top, e.Obj->Height, e.y, e.dy);
   }
 }
 
@@ -319,6 +561,10 @@ void IEMatrix::Prepare() {
     IEMatrix& m;
     ~Done() { m.Progress(-1); }
   } done{*this};
+  if (StreamPages) {
+    PrepareStreamed();
+    return;
+  }
   if (AreaFill) {
     auto style = std::make_unique<IEMStyle>();
     style->FrameTyp = FrameTypes();
@@ -354,7 +600,10 @@ void IEMatrix::Prepare() {
   BuildCells();
   Progress(10);
   if (!EmptyLines) DeleteEmptyLines();
+  firstCut_ = ObjectsCount();
   SplitIrregularObjects();
+  blockRow0_ = 0;
+  blockEnd_ = height_;
   Progress(11);
   if (FramesOptimization) OptimizeFrames();
 }
@@ -372,9 +621,24 @@ void IEMatrix::Clear(bool clearPictureCacheHistory) {
   fontCharsets_.clear();
   width_ = height_ = 0;
   deltaY_ = maxWidth_ = maxHeight_ = 0;
+  blockRow0_ = blockEnd_ = firstCut_ = 0;
+  spill_.reset();
+  if (!spillPath_.empty()) core::DeleteFileAt(spillPath_);
+  spillPath_.clear();
+  blocks_.clear();
+  allYPos_.clear();
+  spilledCount_ = 0;
+  pageSpill_.clear();
+  pageSpill_.shrink_to_fit();
+  pageSpilled_ = 0;
+  pageMinTop_ = std::numeric_limits<long double>::max();
+  streamHeight_ = 0;
+  nextBlock_ = 0;
+  removedBefore_ = 0;
 }
 
 int32_t IEMatrix::GetCell(int32_t x, int32_t y) const {
+  y -= blockRow0_;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
   return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
@@ -402,7 +666,7 @@ IEMObject* IEMatrix::GetObjectById(int32_t index) {
 void IEMatrix::GetObjectPos(int32_t index, int32_t& x, int32_t& y, int32_t& dx, int32_t& dy) const {
   const IEMObjectList& e = objects_.at(static_cast<size_t>(index));
   x = e.x;
-  y = e.y;
+  y = e.y + blockRow0_;
   dx = e.dx;
   dy = e.dy;
 }

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/stream.h"
 #include "core/strings.h"
 #include "platform/graphics/graphic.h"
 #include "reports/export/matrix/matrix_styles.h"
@@ -131,7 +133,7 @@ class IEMatrix {
 
   // ---- reading (after Prepare) ----
   int32_t Width() const { return width_; }
-  int32_t Height() const { return height_; }
+  int32_t Height() const { return StreamPages ? streamHeight_ : height_; }
   int32_t GetCell(int32_t x, int32_t y) const;
   IEMObject* GetObject(int32_t x, int32_t y);
   IEMObject* GetObjectById(int32_t index);
@@ -142,7 +144,9 @@ class IEMatrix {
     return styles_.at(static_cast<size_t>(index)).get();
   }
   long double GetCellXPos(int32_t x) const { return xPos_.at(static_cast<size_t>(x)); }
-  long double GetCellYPos(int32_t y) const { return yPos_.at(static_cast<size_t>(y)); }
+  long double GetCellYPos(int32_t y) const {
+    return yPos_.at(static_cast<size_t>(static_cast<int64_t>(y) - blockRow0_));
+  }
   long double GetXPosById(int32_t i) const { return GetCellXPos(i); }
   long double GetYPosById(int32_t i) const { return GetCellYPos(i); }
   long double GetPageBreak(int32_t page) const;
@@ -158,9 +162,29 @@ class IEMatrix {
   int32_t GetPicturesCount() const;
   void DeleteMatrixLine(int32_t y);
 
+  // ---- reading in blocks of rows ----
+  // A matrix reads as one block: its whole grid, from Prepare on. With StreamPages it
+  // reads one run of pages at a time: NextBlock loads the objects of the next run that
+  // shares no row with other pages (a page whose picture reaches above its start joins
+  // the one before) and builds their cells on the grid lines of all pages; false after
+  // the last, and always without StreamPages. Rows keep their indices in the whole grid
+  // (GetCell, GetCellYPos and GetObjectPos take and give them); object indices count
+  // within the block.
+  bool NextBlock();
+  int32_t BlockFirstRow() const { return blockRow0_; }
+  // The row after the block's last (Height() for the last block).
+  int32_t BlockEndRow() const { return blockEnd_; }
+  // The index of the first fragment cut in the block (the objects added come before).
+  int32_t BlockFirstCut() const { return firstCut_; }
+
   int32_t PagesCount() const { return static_cast<int32_t>(pages_.size()); }
   int32_t StylesCount() const { return static_cast<int32_t>(styles_.size()); }
+  // The objects of the grid (of the block in reading).
   int32_t ObjectsCount() const { return static_cast<int32_t>(objects_.size()); }
+  // Every object added, of all blocks.
+  int64_t TotalObjectsCount() const {
+    return StreamPages ? spilledCount_ : static_cast<int64_t>(objects_.size());
+  }
   long double MaxWidth() const { return maxWidth_; }
   long double MaxHeight() const { return maxHeight_; }
   long double MinLeft() const { return minLeft_; }
@@ -190,6 +214,11 @@ class IEMatrix {
   bool BrushAsBitmap = true;
   bool EMFPictures = false;
   bool DotMatrix = false;
+  // Set before the first object: each object goes to a temporary file (in the picture
+  // cache's folder) as it is added, only its grid lines and style staying, so that no
+  // page's objects are held; the grid is then read block by block.
+  // AreaFill and FramesOptimization are not applied to such a matrix.
+  bool StreamPages = false;
   std::function<core::String(View& view, const core::String& parentDetailUrl)> OnGetURL;
   core::String ParentDetailURL;
 
@@ -213,6 +242,18 @@ class IEMatrix {
   }
 
   void Progress(int32_t step);
+  // The objects of the page just ended go to the spill file as a block of their own, or
+  // join the block before when one reaches above the page's start.
+  void SpillPage();
+  void PrepareStreamed();
+  // Rows of the whole grid that no object covers (EmptyLines off), read from the spill.
+  int32_t CountStreamedRows();
+  struct SpilledBlock {
+    int64_t Offset = 0, Size = 0, Count = 0;  // bytes and objects in the spill file
+    long double StartY = 0, MinTop = 0;
+    int32_t FirstLine = 0;  // of the grid's Y lines, after Prepare
+  };
+  void ReadBlock(const SpilledBlock& block);
   std::unique_ptr<PictureCache> pictures_;
   core::String rasterFormat_ = u"PNG";
   std::vector<IEMObjectList> objects_;
@@ -226,6 +267,21 @@ class IEMatrix {
   long double maxWidth_ = 0, maxHeight_ = 0, minLeft_ = 99999, minTop_ = 99999, left_ = 0, top_ = 0;
   long double deltaY_ = 0;
   IEMObject* prevObject_ = nullptr;
+  // Reading in blocks: the rows before the block and after it, the first fragment.
+  int32_t blockRow0_ = 0, blockEnd_ = 0, firstCut_ = 0;
+  // StreamPages: the spill file, its blocks, the Y lines of all pages, the next block,
+  // the height of empty rows removed before it.
+  std::unique_ptr<core::FileStream> spill_;
+  core::String spillPath_;
+  std::vector<SpilledBlock> blocks_;
+  std::vector<uint8_t> pageSpill_;  // the objects of the page being added
+  int64_t pageSpilled_ = 0;
+  long double pageMinTop_ = std::numeric_limits<long double>::max();
+  std::vector<long double> allYPos_;
+  int64_t spilledCount_ = 0;
+  int32_t streamHeight_ = 0;
+  size_t nextBlock_ = 0;
+  long double removedBefore_ = 0;
   Band* header_ = nullptr;
   Band* footer_ = nullptr;
 };

@@ -159,10 +159,11 @@ int32_t IEMatrix::StyleOfView(View& view) {
   auto* line = dynamic_cast<CustomLineView*>(&view);
   auto* shape = dynamic_cast<ShapeView*>(&view);
   if (memo && !hatched && !(RotatedAsImage && memo->Rotation() != 0)) {
-    Highlight& highlight = memo->GetHighlight();
-    if (highlight.Active && highlight.ApplyFont) {
-      style->Font->Assign(highlight.Font());
-      style->Color = highlight.Color();
+    // A memo without highlights gets none made for the question.
+    Highlight* highlight = memo->Highlights().Count() > 0 ? &memo->GetHighlight() : nullptr;
+    if (highlight && highlight->Active && highlight->ApplyFont) {
+      style->Font->Assign(highlight->Font());
+      style->Color = highlight->Color();
     } else {
       style->Font->Assign(memo->Font());
       style->Color = memo->Color();

@@ -405,6 +405,8 @@ bool XLSXExport::Start() {
   m.EMFPictures = true;
   m.EmptyLines = EmptyLines;
   m.Inaccuracy = Wysiwyg ? 2 : 10;
+  // One sheet of all pages holds one page's objects at a time.
+  m.StreamPages = SingleSheet;
   SuppressPageHeadersFooters = !EmptyLines;
   stringsCount_ = 0;
   previousNumFmtsCount_ = 0;
@@ -523,19 +525,7 @@ void XLSXExport::SetupStyles() {
     numFmts_.Add(
         u"<numFmt numFmtId=\"5\" formatCode=\"#,##0&quot;R.&quot;;\\-#,##0&quot;R.&quot;\"/>");
   if (numFmts_.Count() == 1) previousNumFmtsCount_ = 0;
-  for (int32_t s = 0; s < matrix_->StylesCount(); ++s) {
-    const IEMFormat& format = matrix_->GetStyleById(s)->DisplayFormat;
-    String code;
-    if (format.Kind == FormatKind::Numeric)
-      code = NumberFormatCode(format.FormatStr);
-    else if (format.Kind == FormatKind::DateTime)
-      code = DateFormatCode(format.FormatStr);
-    else
-      continue;
-    numFmts_.Add(u"<numFmt numFmtId=\"" +
-                 core::IntToStr(kFirstNumFmtId + previousNumFmtsCount_ + s) + u"\" formatCode=\"" +
-                 EscapeOfficeText(code) + u"\" />");
-  }
+  AddNumberFormats(0);
   cellStyleXfs_.Add(
       u"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment "
       u"horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>");
@@ -548,6 +538,22 @@ void XLSXExport::SetupStyles() {
   fills_.Add(u"<fill><patternFill patternType=\"none\"/></fill>");
   fills_.Add(u"<fill><patternFill patternType=\"gray125\"/></fill>");
   fonts_.Add(u"<font><sz val=\"12\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>");
+}
+
+void XLSXExport::AddNumberFormats(int32_t first) {
+  for (int32_t s = first; s < matrix_->StylesCount(); ++s) {
+    const IEMFormat& format = matrix_->GetStyleById(s)->DisplayFormat;
+    String code;
+    if (format.Kind == FormatKind::Numeric)
+      code = NumberFormatCode(format.FormatStr);
+    else if (format.Kind == FormatKind::DateTime)
+      code = DateFormatCode(format.FormatStr);
+    else
+      continue;
+    numFmts_.Add(u"<numFmt numFmtId=\"" +
+                 core::IntToStr(kFirstNumFmtId + previousNumFmtsCount_ + s) + u"\" formatCode=\"" +
+                 EscapeOfficeText(code) + u"\" />");
+  }
 }
 
 int32_t XLSXExport::ColorIndex(uint32_t color) {
@@ -610,10 +616,11 @@ String BorderElement(const IEMStyle& style) {
 }  // namespace
 
 void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
-  borders_.Add(u"<border><left/><right/><top/><bottom/></border>");
+  const int32_t first = static_cast<int32_t>(cellFormats.size());
+  if (first == 0) borders_.Add(u"<border><left/><right/><top/><bottom/></border>");
   const int32_t count = matrix_->StylesCount();
-  cellFormats.assign(static_cast<size_t>(count), 0);
-  for (int32_t s = 0; s < count; ++s) {
+  cellFormats.resize(static_cast<size_t>(count), 0);
+  for (int32_t s = first; s < count; ++s) {
     const IEMStyle& style = *matrix_->GetStyleById(s);
     const platform::fonts::Font& font = *style.Font;
     const platform::fonts::FontStyles fs = font.Style();
@@ -705,7 +712,6 @@ void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
         (style.WordWrap ? u"1" : u"0") + u"\"" + rotation + u" readingOrder=\"1\"/></xf>";
     cellFormats[static_cast<size_t>(s)] = cellXfs_.Add(xf);
   }
-  previousNumFmtsCount_ += count;
 }
 
 int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t fontSize) {
@@ -822,7 +828,7 @@ void XLSXExport::WriteSheet(const Map& map) {
                                           u"worksheets/sheet" + index + u".xml"),
                   false);
   core::Stream* part = p.GetPart(u"xl/worksheets/sheet" + index + u".xml");
-  const bool hasObjects = m.ObjectsCount() > 0 && m.Width() > 1 && map.LastRow >= map.FirstRow;
+  const bool hasObjects = m.TotalObjectsCount() > 0 && m.Width() > 1 && map.LastRow >= map.FirstRow;
   {
     Writer w(part, false);
     std::string out;
@@ -841,12 +847,32 @@ void XLSXExport::WriteSheet(const Map& map) {
                "\" customWidth=\"1\"/>";
       out += "</cols>";
     }
-    bounds_.assign(static_cast<size_t>(m.ObjectsCount()), Bounds{});
     std::vector<int32_t> cellFormats;
     WriteCellFormats(cellFormats);
     out += "<sheetData>";
-    if (hasObjects) {
-      for (int32_t r = map.FirstRow; r <= map.LastRow; ++r) {
+    // Merges and pictures in the order of the objects: those added, then the fragments
+    // cut from them.
+    std::string merges, cutMerges;
+    int32_t mergeCount = 0;
+    std::vector<PlacedPicture> pictures, cutPictures;
+    const bool rowBreaks = SingleSheet && ExportPageBreaks && m.PagesCount() < 1025;
+    std::string breaks;
+    int32_t breakCount = 0, page = 0;
+    auto writeBlock = [&] {
+      // Formats for the styles the block's fills and fragments added.
+      if (m.StylesCount() > static_cast<int32_t>(cellFormats.size())) {
+        AddNumberFormats(static_cast<int32_t>(cellFormats.size()));
+        WriteCellFormats(cellFormats);
+      }
+      bounds_.assign(static_cast<size_t>(m.ObjectsCount()), Bounds{});
+      const int32_t last = std::min(map.LastRow, m.BlockEndRow() - 1);
+      for (int32_t r = std::max(map.FirstRow, m.BlockFirstRow()); r <= last; ++r) {
+        if (rowBreaks && page < m.PagesCount() && m.GetPageBreak(page) <= m.GetCellYPos(r)) {
+          breaks += "<brk id=\"" + Int(r) + "\" max=\"16383\" man=\"1\"/>\r\n";
+          ++breakCount;
+          ++page;
+        }
+        if (!hasObjects) continue;
         const int32_t sheetRow = r - map.FirstRow + 1;
         out += "<row r=\"" + Int(sheetRow) + "\" ht=\"" +
                Fixed2((m.GetCellYPos(r + 1) - m.GetCellYPos(r)) * kRowHeightPerPixel) +
@@ -869,22 +895,38 @@ void XLSXExport::WriteSheet(const Map& map) {
           out.clear();
         }
       }
-    }
+      for (int32_t i = 0; i < m.ObjectsCount(); ++i) {
+        const bool cut = i >= m.BlockFirstCut();
+        const Bounds& b = bounds_[static_cast<size_t>(i)];
+        if (b.Right >= 0 && (b.Left != b.Right || b.Top != b.Bottom)) {
+          (cut ? cutMerges : merges) += "<mergeCell ref=\"" + CellRef(b.Left, b.Top) + ":" +
+                                        CellRef(b.Right, b.Bottom) + "\"/>\r\n";
+          ++mergeCount;
+        }
+        IEMObject* o = m.GetObjectById(i);
+        if (!o || o->ImageIndex <= 0 || o->Width <= 0 || o->Height <= 0) continue;
+        int32_t x = 0, y = 0, dx = 0, dy = 0;
+        m.GetObjectPos(i, x, y, dx, dy);
+        if (y < map.FirstRow || y + dy - 1 > map.LastRow) continue;
+        (cut ? cutPictures : pictures)
+            .push_back({o->ImageIndex, x, y - map.FirstRow, dx, dy, o->ImageID()});
+      }
+    };
+    if (m.StreamPages)
+      while (m.NextBlock()) writeBlock();
+    else
+      writeBlock();
     out += "</sheetData>";
-    std::string merges;
-    int32_t mergeCount = 0;
-    for (const Bounds& b : bounds_) {
-      if (b.Right < 0 || (b.Left == b.Right && b.Top == b.Bottom)) continue;
-      merges += "<mergeCell ref=\"" + CellRef(b.Left, b.Top) + ":" + CellRef(b.Right, b.Bottom) +
-                "\"/>\r\n";
-      ++mergeCount;
-    }
     if (mergeCount > 0)
-      out += "<mergeCells count=\"" + Int(mergeCount) + "\">" + merges + "</mergeCells>";
+      out +=
+          "<mergeCells count=\"" + Int(mergeCount) + "\">" + merges + cutMerges + "</mergeCells>";
+    merges.clear();
+    cutMerges.clear();
     w.WriteBytes(out);
     out.clear();
     w.Flush();
-    const bool drawing = WriteDrawing(map);
+    pictures.insert(pictures.end(), cutPictures.begin(), cutPictures.end());
+    const bool drawing = WriteDrawing(map, pictures);
     out += "<pageMargins left=\"" + Fixed2(map.Margins.Left * kInchesPerMillimetre) +
            "\" right=\"" + Fixed2(map.Margins.Right * kInchesPerMillimetre) + "\" top=\"" +
            Fixed2(map.Margins.Top * kInchesPerMillimetre) + "\" bottom=\"" +
@@ -894,45 +936,21 @@ void XLSXExport::WriteSheet(const Map& map) {
            (map.PageOrientation == 1 ? "landscape" : "portrait") +
            "\" useFirstPageNumber=\"1\" errors=\"blank\" horizontalDpi=\"300\" "
            "verticalDpi=\"300\"/><headerFooter alignWithMargins=\"0\"/>";
-    if (SingleSheet && ExportPageBreaks && m.PagesCount() < 1025) {
-      std::string breaks;
-      int32_t count = 0;
-      int32_t page = 0;
-      for (int32_t r = map.FirstRow; r <= map.LastRow && page < m.PagesCount(); ++r) {
-        if (m.GetPageBreak(page) <= m.GetCellYPos(r)) {
-          breaks += "<brk id=\"" + Int(r) + "\" max=\"16383\" man=\"1\"/>\r\n";
-          ++count;
-          ++page;
-        }
-      }
-      out += "<rowBreaks count=\"" + Int(count) + "\" manualBreakCount=\"" + Int(count) + "\">" +
-             breaks + "</rowBreaks>";
-    }
+    if (rowBreaks)
+      out += "<rowBreaks count=\"" + Int(breakCount) + "\" manualBreakCount=\"" + Int(breakCount) +
+             "\">" + breaks + "</rowBreaks>";
     if (drawing) out += "<drawing r:id=\"rId1\"/>";
     out += "</worksheet>";
     w.WriteBytes(out);
   }
+  previousNumFmtsCount_ += m.StylesCount();
   CustomIOTransport& store = p.Store();
   store.DoFilterProcessStream(*part, this);
   p.FreePart(part);
 }
 
-bool XLSXExport::WriteDrawing(const Map& map) {
+bool XLSXExport::WriteDrawing(const Map& map, std::vector<PlacedPicture>& pictures) {
   IEMatrix& m = *matrix_;
-  struct Placed {
-    IEMObject* Object;
-    int32_t X, Y, DX, DY;
-    String Id;
-  };
-  std::vector<Placed> pictures;
-  for (int32_t i = 0; i < m.ObjectsCount(); ++i) {
-    IEMObject* o = m.GetObjectById(i);
-    if (!o || o->ImageIndex <= 0 || o->Width <= 0 || o->Height <= 0) continue;
-    int32_t x = 0, y = 0, dx = 0, dy = 0;
-    m.GetObjectPos(i, x, y, dx, dy);
-    if (y < map.FirstRow || y + dy - 1 > map.LastRow) continue;
-    pictures.push_back({o, x, y - map.FirstRow, dx, dy, o->ImageID()});
-  }
   if (pictures.empty() && watermarks_.empty()) return false;
   OOXMLPackage& p = *package_;
   const String index = core::IntToStr(map.Index);
@@ -956,7 +974,7 @@ bool XLSXExport::WriteDrawing(const Map& map) {
     w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">"},
             false);
     std::unordered_set<String> listed;
-    for (Placed& picture : pictures) {
+    for (PlacedPicture& picture : pictures) {
       if (!listed.insert(picture.Id).second) continue;
       const String name = u"image-p" + picture.Id + u"." + media.Extension;
       w.Write(ox::RelationshipElement(u"rId" + picture.Id, ox::kImageType, u"../media/" + name),
@@ -967,9 +985,9 @@ bool XLSXExport::WriteDrawing(const Map& map) {
         WriteStreamText(*contentTypes_, ox::DefaultElement(media.Extension, media.ContentType),
                         false);
       core::Stream* stream = p.GetPart(path);
-      if (const platform::graphics::Graphic* graphic = picture.Object->Image())
+      if (const std::unique_ptr<platform::graphics::Graphic> graphic =
+              m.Pictures().GetGraphic(picture.ImageIndex))
         SaveGraphicAs(*graphic, *stream, PictureType);
-      picture.Object->UnloadImage();
       p.FreePart(stream);
     }
     w.Write(u"</Relationships>", false);
@@ -989,7 +1007,7 @@ bool XLSXExport::WriteDrawing(const Map& map) {
              "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + Int(row) +
              "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + tag + ">";
     };
-    for (const Placed& picture : pictures) {
+    for (const PlacedPicture& picture : pictures) {
       w.WriteBytes("<xdr:twoCellAnchor>" + cell("from", picture.X, picture.Y) +
                    cell("to", picture.X + picture.DX, picture.Y + picture.DY));
       w.WriteBytes(

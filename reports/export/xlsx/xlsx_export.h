@@ -67,15 +67,25 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   struct Bounds {
     int32_t Left = 1000000, Top = 1000000, Right = -1, Bottom = -1;
   };
+  // A picture of the sheet: its picture cache index, first column and sheet row (from 0)
+  // and the columns and rows it spans.
+  struct PlacedPicture {
+    int32_t ImageIndex;
+    int32_t X, Y, DX, DY;
+    String Id;
+  };
 
   void SetupStyles();
+  // The number formats of the matrix styles from `first` on.
+  void AddNumberFormats(int32_t first);
   int32_t ColorIndex(uint32_t color);
   void WriteSheet(const Map& map);
+  // The cell formats of the matrix styles that `cellFormats` does not hold yet.
   void WriteCellFormats(std::vector<int32_t>& cellFormats);
   void WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
                  int32_t sheetRow, int32_t cellFormat);
   int32_t SharedString(const String& text, bool htmlTags, int32_t fontSize);
-  bool WriteDrawing(const Map& map);
+  bool WriteDrawing(const Map& map, std::vector<PlacedPicture>& pictures);
   void FinishPackage();
   String PageWord() const;
   void Release();

@@ -446,5 +446,95 @@ TEST(ExportMatrixTest, TooManyCellsEndWithAnError) {
   }
 }
 
+// Pages streamed through the spill file give the grid of the whole matrix, row by row:
+// the same lines, cells, object positions and fragments, in the same order, with and
+// without empty rows. The fixture: pages of overlapping objects with gaps, lines that
+// merge across page ends, an empty page, and an object that reaches above its page's
+// start (its page shares rows with the pages before), one of width 0 and one covered
+// by a later one (both without a cell).
+TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
+  struct Box {
+    long double l, t, w, h;
+  };
+  const std::vector<std::vector<Box>> pages = {
+      {{0, 0, 100, 20}, {100, 0, 50, 40}, {30, 10, 40, 25}, {0, 60, 150, 10}},
+      {{0, 1, 100, 20}, {101, 1, 49, 20}, {0, 50, 150.5L, 10}},
+      {},
+      {{0, -12, 60, 30},
+       {60, 0, 90, 10},
+       {20, 5, 10, 10},
+       {0, 40, 0, 10},
+       {0, 60, 20, 5},
+       {0, 58, 30, 10}},
+      {{0, 0, 150, 20}},
+  };
+  using Seen = std::tuple<std::string, int32_t, int32_t, int32_t, int32_t>;
+  struct Grid {
+    int32_t width = 0, height = 0;
+    std::vector<long double> ys;
+    std::vector<String> cells;  // the text of the object at each cell, "-" for none
+    std::vector<Seen> objects, cuts;
+  };
+  auto run = [&](bool streamed, bool emptyLines) {
+    IEMatrix m;
+    m.StreamPages = streamed;
+    m.EmptyLines = emptyLines;
+    m.Inaccuracy = 2;
+    int32_t n = 0;
+    for (const std::vector<Box>& page : pages) {
+      const long double top = m.MaxHeight();
+      for (const Box& b : page) {
+        auto o = std::make_unique<IEMObject>();
+        o->Left = b.l;
+        o->Top = top + b.t;
+        o->Width = b.w;
+        o->Height = b.h;
+        o->Memo = {u"o" + core::IntToStr(n++)};
+        m.AddIEMObject(std::move(o));
+      }
+      m.AddPage(PageOrientation::poPortrait, 200, 100, 0, 0, 0, 0, false, 0);
+    }
+    m.Prepare();
+    Grid g;
+    g.width = m.Width();
+    g.height = m.Height();
+    auto block = [&] {
+      for (int32_t y = m.BlockFirstRow(); y < m.BlockEndRow(); ++y) {
+        g.ys.push_back(m.GetCellYPos(y));
+        for (int32_t x = 0; x < m.Width(); ++x) {
+          const IEMObject* o = m.GetObject(x, y);
+          g.cells.push_back(!o ? String(u"-") : o->Memo.empty() ? String() : o->Memo[0]);
+        }
+      }
+      for (int32_t i = 0; i < m.ObjectsCount(); ++i) {
+        const IEMObject* o = m.GetObjectById(i);
+        int32_t x, y, dx, dy;
+        m.GetObjectPos(i, x, y, dx, dy);
+        (i < m.BlockFirstCut() ? g.objects : g.cuts)
+            .emplace_back(o->Memo.empty() ? std::string() : core::U8(o->Memo[0]), x, y, dx, dy);
+      }
+    };
+    if (streamed) {
+      int32_t blocks = 0;
+      for (; m.NextBlock(); ++blocks) block();
+      EXPECT_EQ(blocks, 4);  // the fourth page joins the empty third and the second
+    } else {
+      block();
+    }
+    return g;
+  };
+  for (const bool emptyLines : {true, false}) {
+    const Grid whole = run(false, emptyLines), streamed = run(true, emptyLines);
+    SCOPED_TRACE(emptyLines ? "with empty rows" : "without empty rows");
+    EXPECT_EQ(streamed.width, whole.width);
+    EXPECT_EQ(streamed.height, whole.height);
+    EXPECT_EQ(streamed.ys, whole.ys);
+    EXPECT_EQ(streamed.cells, whole.cells);
+    EXPECT_EQ(streamed.objects, whole.objects);
+    EXPECT_EQ(streamed.cuts, whole.cuts);
+    EXPECT_FALSE(whole.cuts.empty());
+  }
+}
+
 }  // namespace
 }  // namespace qv::report
