@@ -31,6 +31,7 @@ SpreadSheetExcelColumnWidthHelper::SpreadSheetExcelColumnWidthHelper(
 void SpreadSheetExcelColumnWidthHelper::SetFont(const platform::fonts::FontDescription& font) {
   font_ = font;
   maxDigitWidth_ = 0;
+  digitWidth_ = 0;
   twoSpaceWidth_ = 0;
 }
 
@@ -44,6 +45,20 @@ int32_t SpreadSheetExcelColumnWidthHelper::MaxDigitWidth() const {
   return maxDigitWidth_;
 }
 
+double SpreadSheetExcelColumnWidthHelper::DigitWidth() const {
+  if (digitWidth_ == 0) {
+    // Measured in twips (1440 to the inch), the unit spreadsheet programs lay columns out
+    // in, so that a width in characters spans what it spans there.
+    constexpr int kTwipsPerInch = 1440;
+    int32_t widest = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+      widest = std::max(widest,
+                        platform::fonts::TextWidth(font_, core::StringView(&d, 1), kTwipsPerInch));
+    digitWidth_ = widest > 0 ? double(widest) * 96 / kTwipsPerInch : double(MaxDigitWidth());
+  }
+  return digitWidth_;
+}
+
 int32_t SpreadSheetExcelColumnWidthHelper::TwoSpaceWidth() const {
   if (twoSpaceWidth_ == 0) {
     platform::fonts::FontMetrics metrics;
@@ -54,12 +69,12 @@ int32_t SpreadSheetExcelColumnWidthHelper::TwoSpaceWidth() const {
 }
 
 double SpreadSheetExcelColumnWidthHelper::CharsNumberToWidth(double chars) const {
-  const double mdw = MaxDigitWidth();
+  const double mdw = DigitWidth();
   return std::trunc((mdw * chars + 5) / mdw * 256) / 256;
 }
 
 int32_t SpreadSheetExcelColumnWidthHelper::WidthToPixels(double width) const {
-  const double mdw = MaxDigitWidth();
+  const double mdw = DigitWidth();
   const double pixels = std::trunc((std::trunc(128 / mdw) + width * 256) / 256 * mdw);
   return static_cast<int32_t>(std::clamp(pixels, -2147483648.0, 2147483647.0));
 }
@@ -69,11 +84,11 @@ int32_t SpreadSheetExcelColumnWidthHelper::CharsNumberToPixels(double chars) con
 }
 
 double SpreadSheetExcelColumnWidthHelper::PixelsToWidth(int32_t pixels) const {
-  return CharsNumberToWidth((pixels - 5.0) / MaxDigitWidth());
+  return CharsNumberToWidth((pixels - 5.0) / DigitWidth());
 }
 
 double SpreadSheetExcelColumnWidthHelper::WidthToCharsNumber(double width) const {
-  return std::trunc((WidthToPixels(width) - 5.0) / MaxDigitWidth() * 100 + 0.5) / 100;
+  return std::trunc((WidthToPixels(width) - 5.0) / DigitWidth() * 100 + 0.5) / 100;
 }
 
 double SpreadSheetExcelColumnWidthHelper::PixelsToCharsNumber(int32_t pixels) const {

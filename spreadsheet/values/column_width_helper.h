@@ -20,6 +20,9 @@ class SpreadSheetExcelColumnWidthHelper {
 
   // The widest of the digits 0-9 (at least 1).
   int32_t MaxDigitWidth() const;
+  // The widest digit's advance at the font's size to the twip, in pixels: the unit of the
+  // widths in characters, which spreadsheet programs lay out without rounding it to pixels.
+  double DigitWidth() const;
   // The font's ascent plus descent (at least 1).
   int32_t TwoSpaceWidth() const;
 
@@ -35,6 +38,7 @@ class SpreadSheetExcelColumnWidthHelper {
  private:
   platform::fonts::FontDescription font_;
   mutable int32_t maxDigitWidth_ = 0;
+  mutable double digitWidth_ = 0;
   mutable int32_t twoSpaceWidth_ = 0;
 };
 

@@ -202,15 +202,25 @@ TEST_F(ValueUtils, AreasAndUnits) {
 TEST_F(ValueUtils, ColumnWidthsOfCalibriElevenAsCarlito) {
   const SpreadSheetExcelColumnWidthHelper helper;
   EXPECT_EQ(helper.MaxDigitWidth(), 7);
-  EXPECT_EQ(helper.CharsNumberToPixels(8.43), 64);
-  EXPECT_EQ(helper.WidthToPixels(9.140625), 64);
-  EXPECT_NEAR(helper.PixelsToWidth(64), 9.140625, 1e-9);
-  EXPECT_NEAR(helper.WidthToCharsNumber(9.140625), 8.43, 1e-9);
+  // A character is the digit's advance to the twip (112 twips), not rounded to pixels: the
+  // usual 8.43 characters span 68 pixels, as LibreOffice lays them out.
+  EXPECT_NEAR(helper.DigitWidth(), 112.0 / 15, 1e-9);
+  EXPECT_EQ(helper.CharsNumberToPixels(8.43), 68);
+  EXPECT_EQ(helper.WidthToPixels(9.140625), 68);
+  EXPECT_NEAR(helper.PixelsToWidth(68), 9.10546875, 1e-9);
+  EXPECT_NEAR(helper.WidthToCharsNumber(9.140625), 8.44, 1e-9);
   EXPECT_EQ(helper.TwoSpaceWidth(), 18);
   EXPECT_EQ(helper.SpacesNumberToPixels(3), 27);
   EXPECT_EQ(helper.PixelsToSpacesNumber(27), 3);
-  SpreadSheetExcelColumnWidthHelper arial(platform::fonts::FontDescription{u"Arial", 10});
+  const SpreadSheetExcelColumnWidthHelper arial(platform::fonts::FontDescription{u"Arial", 10});
   EXPECT_EQ(arial.MaxDigitWidth(), 7);
+  EXPECT_NEAR(arial.DigitWidth(), 111.0 / 15, 1e-9);
+  // LibreOffice's width of a column of one inch.
+  EXPECT_EQ(arial.WidthToPixels(12.97), 96);
+  // A width written for a column's pixels reads back as those pixels.
+  for (const SpreadSheetExcelColumnWidthHelper* h : {&helper, &arial})
+    for (int32_t pixels = 1; pixels <= 2000; ++pixels)
+      ASSERT_EQ(h->WidthToPixels(h->PixelsToWidth(pixels)), pixels) << pixels;
 }
 
 TEST_F(ValueUtils, AreaListsReadWriteAndCompare) {

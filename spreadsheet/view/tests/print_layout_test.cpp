@@ -225,8 +225,7 @@ TEST_F(PrintLayoutFixture, PrintOptionsChangeWhatAPageShows) {
 // A workbook of three sheets made by LibreOffice (fit to one page wide, the first row
 // repeated, the header "&P of &N") printed through our print job to PDF: the same pages
 // with the same text as LibreOffice's PDF of the same file. Rows have a fixed height of
-// 18 points (24 pixels exactly); the wide sheet fits one page at either program's
-// scale, since the two measure a column's characters with different digit widths.
+// 18 points (24 pixels exactly).
 class PrintLayoutPeerFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
@@ -417,6 +416,85 @@ TEST_F(PrintLayoutPeerFixture, FittedRowsKeepTheHeightLibreOfficeStored) {
   for (const std::string tag : {"<table:table-header-rows>", "</table:table-header-rows>"})
     sheet.erase(sheet.find(tag), tag.size());
   ExpectLibreOfficesPages(sheet, false, "", false);
+}
+
+// Columns of LibreOffice's XLSX are as wide as LibreOffice prints them, and our save keeps
+// their widths.
+TEST_F(PrintLayoutPeerFixture, ColumnsAsWideAsLibreOfficePrintsThem) {
+  soffice_ = test::FindProgram("soffice");
+  const std::string pdftotext = test::FindProgram("pdftotext");
+  if (soffice_.empty() || pdftotext.empty())
+    QV_PEER_MISSING() << "LibreOffice or poppler-utils is not installed";
+  const std::vector<std::string> widths = {"1in", "2in", "0.5in", "1.5in", "0.7in"};
+  std::string styles, columns, cells;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    const std::string name = "co" + std::to_string(i + 1);
+    styles += "<style:style style:name=\"" + name +
+              "\" style:family=\"table-column\"><style:table-column-properties "
+              "style:column-width=\"" +
+              widths[i] + "\"/></style:style>";
+    columns += "<table:table-column table:style-name=\"" + name + "\"/>";
+    cells += "<table:table-cell office:value-type=\"string\"><text:p>Col" + std::to_string(i + 1) +
+             "</text:p></table:table-cell>";
+  }
+  std::string book = Workbook("<table:table table:name=\"Widths\">" + columns +
+                                  "<table:table-row>" + cells + "</table:table-row></table:table>",
+                              "", false);
+  book.insert(book.find("</office:automatic-styles>"), styles);
+  ASSERT_TRUE(Convert("xlsx", dir_.Write(u"cols.fods", book)));
+  const core::String xlsx = dir_.File(u"cols.xlsx");
+  ASSERT_TRUE(Convert("pdf", xlsx));
+  CustomSpreadSheet ours;
+  ours.LoadFromFile(xlsx);
+  SpreadSheetPrintLayout layout(ours);
+  platform::printing::PrintJob job;
+  job.OutputFile = dir_.File(u"ours.pdf");
+  ASSERT_TRUE(layout.Print(job));
+  // Each column's left edge from the first's, in points, as either PDF places its text.
+  const auto edges = [&](const core::String& pdf) {
+    std::string text;
+    test::RunProgram({pdftotext, "-bbox", core::U8(pdf), "-"}, text);
+    std::vector<double> out;
+    for (size_t i = 1; i <= widths.size(); ++i) {
+      const size_t word = text.find(">Col" + std::to_string(i) + "<");
+      const size_t at = text.rfind("xMin=\"", word);
+      if (word == std::string::npos || at == std::string::npos) return std::vector<double>();
+      out.push_back(std::stod(text.substr(at + 6)));
+    }
+    for (size_t i = out.size(); i-- > 0;) out[i] -= out[0];
+    return out;
+  };
+  const std::vector<double> theirs = edges(dir_.File(u"cols.pdf"));
+  const std::vector<double> mine = edges(job.OutputFile);
+  ASSERT_EQ(theirs.size(), widths.size());
+  ASSERT_EQ(mine.size(), widths.size());
+  for (size_t i = 1; i < widths.size(); ++i) EXPECT_NEAR(mine[i], theirs[i], 1.0) << i;
+
+  // Saved and read again: the same pixels, and widths within rounding of LibreOffice's.
+  const std::string sheetPart = "xl/worksheets/sheet1.xml";
+  const auto colWidths = [&](const core::String& file) {
+    std::string xml;
+    test::RunProgram({"unzip", "-p", core::U8(file), sheetPart}, xml);
+    std::vector<double> out;
+    for (size_t at = xml.find("<col "); at != std::string::npos; at = xml.find("<col ", at + 1)) {
+      const size_t w = xml.find(" width=\"", at);
+      if (w == std::string::npos || w > xml.find('>', at)) continue;
+      out.push_back(std::stod(xml.substr(w + 8)));
+    }
+    return out;
+  };
+  const core::String saved = dir_.File(u"saved.xlsx");
+  ours.SaveToFile(saved);
+  CustomSpreadSheet again;
+  again.LoadFromFile(saved);
+  for (int32_t c = 0; c < static_cast<int32_t>(widths.size()); ++c)
+    EXPECT_EQ(again.ActiveSheetAsTable()->Columns().GetItemSize(c),
+              ours.ActiveSheetAsTable()->Columns().GetItemSize(c))
+        << c;
+  const std::vector<double> before = colWidths(xlsx), after = colWidths(saved);
+  ASSERT_GE(before.size(), widths.size());
+  ASSERT_GE(after.size(), widths.size());
+  for (size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(after[i], before[i], 0.05) << i;
 }
 
 }  // namespace
