@@ -280,8 +280,12 @@ namespace {
 // the modules' colours, which a symbol's random pattern makes unpredictable.
 class ModuleMerge {
  public:
-  ModuleMerge(int32_t width, int32_t height)
-      : w_(width), h_(height), down_(static_cast<size_t>(width) * height, 0) {}
+  // A light field of width × height; the buffers keep their room from the last merge.
+  void Reset(int32_t width, int32_t height) {
+    w_ = width;
+    h_ = height;
+    down_.assign(static_cast<size_t>(width) * height, 0);
+  }
 
   // `matrix` placed `border` modules in; what falls outside the field is left out.
   void Fill(const BooleanArray2D& matrix, int32_t border) {
@@ -303,30 +307,46 @@ class ModuleMerge {
   bool Dark(int32_t c, int32_t r) const { return down_[Index(c, r)] != 0; }
 
   void Run(std::vector<ModuleRect>& out) {
-    // The dark starts in column-major order, then their bests sorted by area (stable, so
-    // each bucket stays in column-major order).
-    std::vector<Start> first(down_.size());
+    // The dark starts in column-major order with their first bests, then sorted by area
+    // (stable, so each bucket stays in column-major order). A start with a run of one
+    // module down or one module right has the other run as its best (or none); only those
+    // with both runs longer need a search.
+    const size_t size = down_.size();
+    FillRightRuns();
+    std::vector<Start>& first = first_;
+    first.resize(size);
+    wide_.resize(size);
     size_t count = 0;
-    for (size_t at = 0; at < down_.size(); ++at) {
-      first[count].At = static_cast<uint32_t>(at);
-      count += down_[at] != 0;
+    size_t wideCount = 0;
+    for (size_t at = 0; at < size; ++at) {
+      const int32_t down = down_[at];
+      const int32_t right = right_[at];
+      Start& s = first[count];
+      s.At = static_cast<uint32_t>(at);
+      // Arithmetic on 0 and 1 instead of branches on the modules.
+      const int32_t tall = down >= 2;
+      const int32_t across = right >= 2;
+      s.Width = tall + (1 - tall) * across * right;
+      s.Height = tall * down + (1 - tall) * across;
+      wide_[wideCount] = static_cast<uint32_t>(count);
+      wideCount += static_cast<size_t>(tall & across);
+      count += down != 0;
     }
     first.resize(count);
+    for (size_t i = 0; i < wideCount; ++i) SearchAcross(first[wide_[i]]);
     int32_t largest = 0;
-    for (Start& s : first) {
-      Search(s);
-      largest = std::max(largest, s.Width * s.Height);
-    }
-    std::vector<uint32_t> bucketEnd(static_cast<size_t>(largest) + 2, 0);
+    for (const Start& s : first) largest = std::max(largest, s.Width * s.Height);
+    std::vector<uint32_t>& bucketEnd = bucketEnd_;
+    bucketEnd.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Start& s : first) ++bucketEnd[static_cast<size_t>(s.Width * s.Height) + 1];
     for (size_t a = 1; a < bucketEnd.size(); ++a) bucketEnd[a] += bucketEnd[a - 1];
-    std::vector<Start> sorted(first.size());
-    {
-      std::vector<uint32_t> next(bucketEnd.begin(), bucketEnd.end() - 1);
-      for (const Start& s : first) sorted[next[static_cast<size_t>(s.Width * s.Height)]++] = s;
-    }
+    std::vector<Start>& sorted = sorted_;
+    sorted.resize(first.size());
+    next_.assign(bucketEnd.begin(), bucketEnd.end() - 1);
+    for (const Start& s : first) sorted[next_[static_cast<size_t>(s.Width * s.Height)]++] = s;
     later_.assign(static_cast<size_t>(largest) + 1, -1);
-    std::vector<Start> bucket;
+    searchedAgain_.clear();
+    std::vector<Start>& bucket = bucket_;
     for (int32_t area = largest; area >= 2; --area) {
       const auto a = static_cast<size_t>(area);
       bucket.assign(sorted.begin() + bucketEnd[a], sorted.begin() + bucketEnd[a + 1]);
@@ -334,8 +354,8 @@ class ModuleMerge {
       for (Start s : bucket) {
         const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
         const auto r = static_cast<int32_t>(s.At % static_cast<uint32_t>(h_));
+        if (!down_[s.At]) continue;
         if (!Whole(c, r, s.Width, s.Height)) {
-          if (!down_[s.At]) continue;
           Search(s);
           const int32_t now = s.Width * s.Height;
           if (now < area) {
@@ -399,9 +419,9 @@ class ModuleMerge {
   }
 
   bool Whole(int32_t c, int32_t r, int32_t width, int32_t height) const {
-    for (int32_t k = c; k < c + width; ++k)
-      if (down_[Index(k, r)] < height) return false;
-    return true;
+    bool whole = true;
+    for (int32_t k = c; k < c + width; ++k) whole &= down_[Index(k, r)] >= height;
+    return whole;
   }
 
   // Makes the rectangle light; the dark runs above it in its columns now end at its top.
@@ -411,6 +431,40 @@ class ModuleMerge {
       std::fill(column + r, column + r + height, 0);
       for (int32_t p = r - 1; p >= 0 && column[p]; --p) column[p] = r - p;
     }
+  }
+
+  // For each module the number of dark modules from it rightwards along its row.
+  void FillRightRuns() {
+    right_.resize(down_.size());
+    int32_t* last = &right_[Index(w_ - 1, 0)];
+    const int32_t* lastDown = &down_[Index(w_ - 1, 0)];
+    for (int32_t r = 0; r < h_; ++r) last[r] = lastDown[r] != 0;
+    for (int32_t c = w_ - 2; c >= 0; --c) {
+      int32_t* here = &right_[Index(c, 0)];
+      const int32_t* next = here + h_;
+      const int32_t* down = &down_[Index(c, 0)];
+      for (int32_t r = 0; r < h_; ++r)
+        here[r] = (next[r] + 1) & -static_cast<int32_t>(down[r] != 0);
+    }
+  }
+
+  // The same as Search, over the start's run to the right known beforehand (the first
+  // search, before anything is cleared).
+  void SearchAcross(Start& s) const {
+    int32_t bestArea = 1;
+    int32_t bestWidth = 0;
+    int32_t bestHeight = 0;
+    int32_t m = h_;
+    const int32_t right = right_[s.At];
+    for (int32_t n = 1; n <= right; ++n) {
+      m = std::min(m, down_[s.At + static_cast<size_t>(n - 1) * h_]);
+      const bool larger = n * m > bestArea;
+      bestArea = larger ? n * m : bestArea;
+      bestWidth = larger ? n : bestWidth;
+      bestHeight = larger ? m : bestHeight;
+    }
+    s.Width = bestWidth;
+    s.Height = bestHeight;
   }
 
   // The first largest rectangle (of at least two modules) with its top-left at the dark
@@ -437,12 +491,19 @@ class ModuleMerge {
     s.Height = bestHeight;
   }
 
-  int32_t w_;
-  int32_t h_;
+  int32_t w_ = 0;
+  int32_t h_ = 0;
   std::vector<int32_t> down_;
+  std::vector<int32_t> right_;
+  std::vector<uint32_t> wide_;
   // Per area, the last start searched again into it in `searchedAgain_` (-1: none).
   std::vector<int32_t> later_;
   std::vector<Start> searchedAgain_;
+  std::vector<Start> first_;
+  std::vector<Start> sorted_;
+  std::vector<Start> bucket_;
+  std::vector<uint32_t> bucketEnd_;
+  std::vector<uint32_t> next_;
 };
 
 }  // namespace
@@ -451,10 +512,14 @@ void Barcode2DBaseWithUnion::T2DBooleanArrayToVectorPrimitives(const BooleanArra
                                                                int32_t width, int32_t height,
                                                                int32_t border) {
   ClearFigures();
-  dotsR_.clear();
-  dotsL_.clear();
-  if (width <= 0 || height <= 0) return;
-  ModuleMerge merge(width, height);
+  if (width <= 0 || height <= 0) {
+    dotsR_.clear();
+    dotsL_.clear();
+    return;
+  }
+  // One field per thread, so a merge allocates nothing once the buffers have grown.
+  thread_local ModuleMerge merge;
+  merge.Reset(width, height);
   merge.Fill(matrix, border);
   merge.Run(vectorPrimitives_);
   merge.Dots(dotsR_, dotsL_);

@@ -40,27 +40,35 @@ constexpr uint8_t kDmUnlatch = 254;
 constexpr uint8_t kDmPad = 129;
 
 // Collects codewords up to a capacity; anything beyond it marks the result as not fitting.
+// The codewords gather in a buffer of the largest capacity and go to `out` at the end.
 class DmCodewordSink {
  public:
   DmCodewordSink(std::vector<uint8_t>& out, int32_t position, int32_t capacity)
-      : out_(out), position_(position), capacity_(capacity) {}
+      : out_(out), position_(position), room_(std::clamp(capacity - position, 0, kDmBufferSize)) {}
   void Put(int32_t value) {
-    if (Used() >= capacity_) {
+    if (count_ >= room_) {
       overflow_ = true;
       return;
     }
-    out_.push_back(static_cast<uint8_t>(value));
+    buffer_[static_cast<size_t>(count_++)] = static_cast<uint8_t>(value);
   }
   // The 1-based position the next codeword takes in the symbol.
   int32_t NextPosition() const { return Used() + 1; }
-  int32_t Used() const { return position_ + static_cast<int32_t>(out_.size()); }
-  bool Fits() const { return !overflow_; }
+  int32_t Used() const { return position_ + count_; }
+  // Hands the codewords over; false when some did not fit.
+  bool Finish() {
+    out_.assign(buffer_.begin(), buffer_.begin() + count_);
+    return !overflow_;
+  }
 
  private:
+  static constexpr int32_t kDmBufferSize = 1558;
   std::vector<uint8_t>& out_;
   int32_t position_;
-  int32_t capacity_;
+  int32_t room_;
+  int32_t count_ = 0;
   bool overflow_ = false;
+  std::array<uint8_t, kDmBufferSize> buffer_;
 };
 
 bool IsDmDigit(uint8_t b) {
@@ -401,7 +409,6 @@ std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requ
   for (E e : order) {
     if (requested != E::Auto && e != requested) continue;
     std::vector<uint8_t> out;
-    out.reserve(2 * bytes.size() + 8);
     bool ascii = true;
     if (!EncodeDatamatrixCodewords(e, bytes, position, capacity, out, ascii)) continue;
     if (!best || out.size() < best->size()) {
@@ -448,7 +455,7 @@ bool EncodeDatamatrixCodewords(DatamatrixEncoding encoding, const std::vector<ui
       endsInAscii = true;
       break;
   }
-  return sink.Fits();
+  return sink.Finish();
 }
 
 BarcodeDataMatrix::BarcodeDataMatrix() {

@@ -226,24 +226,46 @@ void ReedSolomonEncoder::Encode(std::span<int32_t> symbols, int32_t ecCount) {
   const int32_t dataCount = static_cast<int32_t>(symbols.size()) - ecCount;
   if (dataCount <= 0) return;
   const GenericGFPoly& generator = BuildGenerator(ecCount);
-  if (generatorLogs_.size() <= static_cast<size_t>(ecCount))
-    generatorLogs_.resize(static_cast<size_t>(ecCount) + 1);
-  std::vector<int32_t>& logs = generatorLogs_[static_cast<size_t>(ecCount)];
-  if (logs.empty()) {
+  const auto ec = static_cast<size_t>(ecCount);
+  if (generatorUses_.size() <= ec) generatorUses_.resize(ec + 1);
+  GeneratorUse& use = generatorUses_[ec];
+  if (use.Logs.empty()) {
     const std::vector<int32_t>& g = generator.GetCoefficients();
-    for (size_t j = 1; j < g.size(); ++j) logs.push_back(g[j] == 0 ? -1 : field_.Log(g[j]));
+    for (size_t j = 1; j < g.size(); ++j) use.Logs.push_back(g[j] == 0 ? -1 : field_.Log(g[j]));
   }
-  // The remainder of data * x^ecCount by the monic generator, by synthetic division; a
-  // product is the antilogarithm of a sum of logarithms.
-  std::vector<int32_t> rem(static_cast<size_t>(ecCount), 0);
+  ++use.Uses;
+  // The remainder of data * x^ecCount by the monic generator, by synthetic division.
+  if (field_.Size() <= 256 && use.Uses > 1) {
+    // Each step adds a row of the product table (factor times every coefficient).
+    if (use.Products.empty()) {
+      use.Products.assign(static_cast<size_t>(field_.Size()) * ec, 0);
+      for (int32_t f = 1; f < field_.Size(); ++f)
+        for (size_t j = 0; j < ec; ++j)
+          if (use.Logs[j] >= 0)
+            use.Products[static_cast<size_t>(f) * ec + j] =
+                static_cast<uint8_t>(field_.Exp(use.Logs[j] + field_.Log(f)));
+    }
+    std::vector<uint8_t> rem(ec, 0);
+    for (int32_t i = 0; i < dataCount; ++i) {
+      const auto factor = static_cast<size_t>((symbols[static_cast<size_t>(i)] ^ rem[0]) & 0xFF);
+      std::move(rem.begin() + 1, rem.end(), rem.begin());
+      rem.back() = 0;
+      const uint8_t* row = &use.Products[factor * ec];
+      for (size_t j = 0; j < ec; ++j) rem[j] ^= row[j];
+    }
+    std::copy(rem.begin(), rem.end(), symbols.begin() + dataCount);
+    return;
+  }
+  // A product is the antilogarithm of a sum of logarithms.
+  std::vector<int32_t> rem(ec, 0);
   for (int32_t i = 0; i < dataCount; ++i) {
     const int32_t factor = symbols[static_cast<size_t>(i)] ^ rem[0];
     std::move(rem.begin() + 1, rem.end(), rem.begin());
     rem.back() = 0;
     if (factor == 0) continue;
     const int32_t logFactor = field_.Log(factor);
-    for (size_t j = 0; j < rem.size(); ++j)
-      if (logs[j] >= 0) rem[j] ^= field_.Exp(logs[j] + logFactor);
+    for (size_t j = 0; j < ec; ++j)
+      if (use.Logs[j] >= 0) rem[j] ^= field_.Exp(use.Logs[j] + logFactor);
   }
   std::copy(rem.begin(), rem.end(), symbols.begin() + dataCount);
 }

@@ -132,8 +132,14 @@ class ReedSolomonEncoder {
   const GenericGF& field_;
   std::vector<GenericGFPoly> generators_;
   // Per degree, the logarithms of the generator's coefficients after the leading one (-1
-  // for a zero coefficient).
-  std::vector<std::vector<int32_t>> generatorLogs_;
+  // for a zero coefficient), how often it was asked for, and for a field of at most 256
+  // elements asked for again, the products of every element with those coefficients.
+  struct GeneratorUse {
+    std::vector<int32_t> Logs;
+    int32_t Uses = 0;
+    std::vector<uint8_t> Products;
+  };
+  std::vector<GeneratorUse> generatorUses_;
 };
 
 }  // namespace qv::barcode
