@@ -349,8 +349,7 @@ class ModuleMerge {
     std::vector<Start>& bucket = bucket_;
     for (int32_t area = largest; area >= 2; --area) {
       const auto a = static_cast<size_t>(area);
-      bucket.assign(sorted.begin() + bucketEnd[a], sorted.begin() + bucketEnd[a + 1]);
-      TakeLater(area, bucket);
+      TakeBucket(area, sorted.begin() + bucketEnd[a], sorted.begin() + bucketEnd[a + 1], bucket);
       for (Start s : bucket) {
         const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
         const auto r = static_cast<int32_t>(s.At % static_cast<uint32_t>(h_));
@@ -405,17 +404,22 @@ class ModuleMerge {
     searchedAgain_.push_back(s);
   }
 
-  // Merges the starts searched again into a bucket of the area, keeping column-major
-  // order.
-  void TakeLater(int32_t area, std::vector<Start>& bucket) const {
-    const auto mid = static_cast<ptrdiff_t>(bucket.size());
+  // The bucket of an area: its first starts (sorted) merged with the starts searched again
+  // into it, in column-major order.
+  void TakeBucket(int32_t area, std::vector<Start>::const_iterator from,
+                  std::vector<Start>::const_iterator to, std::vector<Start>& bucket) {
+    laterBucket_.clear();
     for (int32_t k = later_[static_cast<size_t>(area)]; k >= 0;
          k = searchedAgain_[static_cast<size_t>(k)].Next)
-      bucket.push_back(searchedAgain_[static_cast<size_t>(k)]);
-    if (bucket.begin() + mid == bucket.end()) return;
+      laterBucket_.push_back(searchedAgain_[static_cast<size_t>(k)]);
+    if (laterBucket_.empty()) {
+      bucket.assign(from, to);
+      return;
+    }
     const auto before = [](const Start& a, const Start& b) { return a.At < b.At; };
-    std::sort(bucket.begin() + mid, bucket.end(), before);
-    std::inplace_merge(bucket.begin(), bucket.begin() + mid, bucket.end(), before);
+    std::sort(laterBucket_.begin(), laterBucket_.end(), before);
+    bucket.resize(static_cast<size_t>(to - from) + laterBucket_.size());
+    std::merge(from, to, laterBucket_.begin(), laterBucket_.end(), bucket.begin(), before);
   }
 
   bool Whole(int32_t c, int32_t r, int32_t width, int32_t height) const {
@@ -502,6 +506,7 @@ class ModuleMerge {
   std::vector<Start> first_;
   std::vector<Start> sorted_;
   std::vector<Start> bucket_;
+  std::vector<Start> laterBucket_;
   std::vector<uint32_t> bucketEnd_;
   std::vector<uint32_t> next_;
 };
