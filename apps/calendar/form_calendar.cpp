@@ -11,6 +11,7 @@
 #include "apps/calendar/calendar_gantt.h"
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
+#include "apps/calendar/resource_settings.h"
 #include "apps/calendar/resources_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/scheduler_printing.h"
@@ -24,7 +25,6 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/storage/component_storage.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/ribbon_table.h"
@@ -44,84 +44,6 @@ namespace form_calendar_detail {
 constexpr char16_t kExt[] = u".qvcal";
 constexpr char16_t kFilter[] = u"QV Calendar files | *.qvcal";
 
-// The resources as the component settings keep them: each one's ID, name, colour, place,
-// visibility, working hours and days, under "ResourceNN" keys in the list's order.
-class CalendarResourceSettings : public platform::storage::IStoredObject {
- public:
-  explicit CalendarResourceSettings(cal::StorageResources& resources) : resources_(resources) {}
-  String GetObjectName() override { return u"Resources"; }
-  bool GetProperties(std::vector<String>& names) override {
-    names.push_back(u"Count");
-    for (int32_t i = 0; i < resources_.Items().Count(); ++i)
-      for (const char16_t* key : kKeys) names.push_back(KeyOf(i, key));
-    return true;
-  }
-  void GetPropertyValue(const String& name, core::Variant& value) override {
-    if (name == u"Count") {
-      value = core::Variant(resources_.Items().Count());
-      return;
-    }
-    int32_t index;
-    String key;
-    if (!Parse(name, index, key) || index >= resources_.Items().Count()) return;
-    const cal::StorageResourceItem* r = resources_.Items().Item(index);
-    if (key == u"ID") value = r->ResourceID();
-    if (key == u"Name") value = core::Variant(r->Name());
-    if (key == u"Color") value = core::Variant(int64_t(r->Color()));
-    if (key == u"Index") value = core::Variant(r->Index());
-    if (key == u"Visible") value = core::Variant(r->Visible());
-    if (key == u"WorkStart") value = core::Variant(r->WorkStart());
-    if (key == u"WorkFinish") value = core::Variant(r->WorkFinish());
-    if (key == u"WorkDays") value = core::Variant(int32_t(r->WorkDays()));
-  }
-  void SetPropertyValue(const String& name, const core::Variant& value) override {
-    int64_t n = 0;
-    double d = 0;
-    if (name == u"Count") {
-      if (!value.TryAsInt64(n)) return;
-      cal::StorageResourceItems& items = resources_.Items();
-      while (items.Count() > 0) items.Delete(items.Count() - 1);
-      for (int64_t i = 0; i < std::clamp<int64_t>(n, 0, 1000); ++i) items.Add();
-      return;
-    }
-    int32_t index;
-    String key;
-    if (!Parse(name, index, key) || index >= resources_.Items().Count()) return;
-    cal::StorageResourceItem* r = resources_.Items().Item(index);
-    if (key == u"ID") r->SetResourceID(value);
-    if (key == u"Name" && value.Type() == core::VariantType::String) r->SetName(value.AsString());
-    if (key == u"Color" && value.TryAsInt64(n)) r->SetColor(uint32_t(n));
-    if (key == u"Index" && value.TryAsInt64(n)) indexes_.push_back({r, int32_t(n)});
-    if (key == u"Visible" && value.TryAsInt64(n)) r->SetVisible(n != 0);
-    if (key == u"WorkStart" && value.TryAsDouble(d)) r->SetWorkStart(d);
-    if (key == u"WorkFinish" && value.TryAsDouble(d)) r->SetWorkFinish(d);
-    if (key == u"WorkDays" && value.TryAsInt64(n)) r->SetWorkDays(cal::Days(n & 0x7F));
-  }
-  // The places read, given once every resource is there.
-  void ApplyIndexes() {
-    std::stable_sort(indexes_.begin(), indexes_.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (size_t k = 0; k < indexes_.size(); ++k) indexes_[k].first->SetIndex(int32_t(k));
-  }
-
- private:
-  static constexpr const char16_t* kKeys[] = {u"ID",      u"Name",      u"Color",      u"Index",
-                                              u"Visible", u"WorkStart", u"WorkFinish", u"WorkDays"};
-  static String KeyOf(int32_t index, const char16_t* key) {
-    return u"Resource" + core::IntToStr(index) + u"." + key;
-  }
-  static bool Parse(const String& name, int32_t& index, String& key) {
-    if (!core::StartsWith(name, u"Resource")) return false;
-    const size_t dot = name.find(u'.');
-    if (dot == String::npos) return false;
-    index = core::StrToIntDef(name.substr(8, dot - 8), -1);
-    key = name.substr(dot + 1);
-    return index >= 0;
-  }
-  cal::StorageResources& resources_;
-  std::vector<std::pair<cal::StorageResourceItem*, int32_t>> indexes_;
-};
-
 String ErrorText(const std::exception& e) {
   const auto* ce = dynamic_cast<const core::Exception*>(&e);
   return ce ? ce->Message() : core::U16(e.what());
@@ -136,6 +58,8 @@ FormCalendar::FormCalendar()
   SetCaption(kCaption);
   SetSize(1200, 800);
   storage_->SetHolidays(holidays_.get());
+  // The section of the resources' settings.
+  storage_->SetStoringName(u"Resources");
   // The exports ask their range through the engine's range dialog.
   cal::RegisterExportRangeDialog();
   BuildRibbon();
@@ -814,27 +738,22 @@ void FormCalendar::LoadResources() {
   const String path = ResourcesFilePath();
   if (path.empty() || !core::FileExists(path)) return;
   cal::StorageResources& resources = storage_->Resources();
-  form_calendar_detail::CalendarResourceSettings settings(resources);
-  resources.BeginUpdate();
   try {
-    platform::storage::ComponentStorage(platform::storage::StorageKind::IniFile, path)
-        .Restore(settings);
-    settings.ApplyIndexes();
+    RestoreCalendarResources(resources, path);
   } catch (const std::exception&) {
     // A damaged list is dropped, not half read.
+    resources.BeginUpdate();
     while (resources.Items().Count() > 0) resources.Items().Delete(resources.Items().Count() - 1);
+    resources.EndUpdate();
   }
-  resources.EndUpdate();
 }
 
 void FormCalendar::SaveResources() {
   const String path = ResourcesFilePath();
   if (path.empty()) return;
   try {
-    form_calendar_detail::CalendarResourceSettings settings(storage_->Resources());
     core::ForceDirectories(core::ExtractFileDir(path));
-    platform::storage::ComponentStorage(platform::storage::StorageKind::IniFile, path)
-        .Store(settings);
+    StoreCalendarResources(storage_->Resources(), path);
   } catch (const std::exception& e) {
     ui::ShowMessage(form_calendar_detail::ErrorText(e));
   }

@@ -240,6 +240,15 @@ StorageResourceItem* StorageResources::GetResourceItemByID(const core::Variant& 
   return nullptr;
 }
 
+bool StorageResources::NamesResource(const core::Variant& id) const {
+  if (id.IsEmpty()) return false;
+  for (int32_t i = 0; i < items_.Count(); ++i) {
+    const core::Variant& own = items_.Item(i)->ResourceID();
+    if (!own.IsEmpty() && core::VariantEquals(own, id)) return true;
+  }
+  return false;
+}
+
 void StorageResources::PopulateItemsAsTreeStructure(std::vector<StorageResourceItem*>& list) {
   std::vector<std::vector<StorageResourceItem*>> children(size_t(items_.Count()));
   std::unordered_map<const StorageResourceItem*, size_t> position;
@@ -315,14 +324,7 @@ void StorageResources::Assign(StorageResources& source) {
 
 namespace {
 
-String HexName(int32_t position) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  String s = u"Resource";
-  for (int shift = 28; shift >= 0; shift -= 4) s += kHex[(uint32_t(position) >> shift) & 0xF];
-  return s;
-}
-
-int32_t ReadHexNumber(StringView digits) {
+int32_t ReadStoredHexNumber(StringView digits) {
   if (digits.size() != 8) return -1;
   uint32_t v = 0;
   for (char16_t c : digits) {
@@ -338,6 +340,20 @@ int32_t ReadHexNumber(StringView digits) {
 
 }  // namespace
 
+String StorageResources::StoredName(int32_t number) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  String s = u"Resource";
+  for (int shift = 28; shift >= 0; shift -= 4) s += kHex[(uint32_t(number) >> shift) & 0xF];
+  return s;
+}
+
+int32_t StorageResources::ParseStoredName(const String& name, String& property) {
+  property.clear();
+  if (!core::StartsWith(name, u"Resource") || name.size() < 16) return -1;
+  property = name.substr(16);
+  return ReadStoredHexNumber(StringView(name).substr(8, 8));
+}
+
 String StorageResources::GetObjectName() {
   if (!storage_) return String();
   return storage_->StoringName().empty() ? storage_->Name() : storage_->StoringName();
@@ -345,7 +361,7 @@ String StorageResources::GetObjectName() {
 
 bool StorageResources::GetProperties(std::vector<String>& names) {
   for (int32_t i = 0; i < items_.Count(); ++i) {
-    const String base = HexName(i);
+    const String base = StoredName(i);
     names.push_back(base);
     names.push_back(base + u"WorkStart");
     names.push_back(base + u"WorkFinish");
@@ -356,9 +372,7 @@ bool StorageResources::GetProperties(std::vector<String>& names) {
 
 StorageResourceItem* StorageResources::ItemOfStoredName(const String& name,
                                                         String& property) const {
-  if (!core::StartsWith(name, u"Resource") || name.size() < 16) return nullptr;
-  const int32_t number = ReadHexNumber(StringView(name).substr(8, 8));
-  property = name.substr(16);
+  const int32_t number = ParseStoredName(name, property);
   if (number < 0) return nullptr;
   for (int32_t i = 0; i < items_.Count(); ++i)
     if (items_.Item(i)->ID() == number) return items_.Item(i);

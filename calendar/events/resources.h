@@ -131,6 +131,8 @@ class StorageResources : public platform::storage::IStoredObject {
   StorageResourceItem* GetResourceItemByID(const core::Variant& id);
   void PopulateItemsAsTreeStructure(std::vector<StorageResourceItem*>& list);
   bool IsResourceVisible(const core::Variant& id) const;
+  // Whether an item's ID matches `id` (the ID of a resource removed since matches none).
+  bool NamesResource(const core::Variant& id) const;
   void CheckCachedValues();
   void BeginUpdate() { ++lockCount_; }
   void EndUpdate();
@@ -144,6 +146,12 @@ class StorageResources : public platform::storage::IStoredObject {
       OnGetResourceImageIndex;
   std::function<void(CustomSchedulerStorage*, StorageResourceItem*, String&)> OnGetResourceName;
   std::function<void(CustomSchedulerStorage*, StorageResourceItem*)> OnResourceVisibleChanged;
+
+  // The stored name of the item numbered `number` ("Resource" and the number as eight
+  // upper-case hexadecimal digits), and the number and property part of a stored name: -1
+  // when the name does not start with "Resource" or its number is unreadable.
+  static String StoredName(int32_t number);
+  static int32_t ParseStoredName(const String& name, String& property);
 
   // The stored object.
   String GetObjectName() override;
