@@ -43,8 +43,10 @@ String GanttTimeText(double t) {
 
 ResourceGroups::ResourceGroups(cal::SchedulerStorage& storage) {
   cal::StorageResourceItems& items = storage.Resources().Items();
-  for (int32_t i = 0; i < items.Count(); ++i)
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    Defined.push_back(items.Item(i));
     if (items.Item(i)->Visible()) Resources.push_back(items.Item(i));
+  }
   std::stable_sort(Resources.begin(), Resources.end(),
                    [](cal::StorageResourceItem* a, cal::StorageResourceItem* b) {
                      return a->Index() < b->Index();
@@ -60,10 +62,15 @@ std::vector<String> ResourceGroups::Captions() const {
 
 std::vector<int> ResourceGroups::GroupsOf(cal::SchedulerEvent& event) const {
   std::vector<int> groups;
-  if (event.ResourceIDCount() > 0)
-    for (size_t g = 0; g < Resources.size(); ++g)
-      if (event.IsResourceEvent(Resources[g], false)) groups.push_back(int(g));
-  if (event.ResourceIDCount() == 0) groups.push_back(int(Resources.size()));
+  if (event.ResourceIDCount() == 0) return {int(Resources.size())};
+  for (size_t g = 0; g < Resources.size(); ++g)
+    if (event.IsResourceEvent(Resources[g], false)) groups.push_back(int(g));
+  // IDs of resources removed since name none: with no defined resource left the event
+  // has none (an event of hidden resources only stays hidden).
+  if (groups.empty() &&
+      std::none_of(Defined.begin(), Defined.end(),
+                   [&](cal::StorageResourceItem* r) { return event.IsSharedWithResource(r); }))
+    groups.push_back(int(Resources.size()));
   return groups;
 }
 

@@ -23,9 +23,11 @@ namespace qv::apps::calendar {
 enum class SchedulerGrouping { None, Date, Resource };
 
 // The groups of the grouping by resource: the resources shown, in their order, then
-// "(Any)" for the events without a resource (every event while no resource exists).
+// "(Any)" for the events without a resource (every event while no resource exists), IDs
+// that name no resource of the storage not counted.
 struct ResourceGroups {
-  std::vector<cal::StorageResourceItem*> Resources;
+  std::vector<cal::StorageResourceItem*> Resources;  // those shown
+  std::vector<cal::StorageResourceItem*> Defined;    // all of them
   explicit ResourceGroups(cal::SchedulerStorage& storage);
   std::vector<core::String> Captions() const;
   // The groups of an event (indexes into Captions).

@@ -437,10 +437,16 @@ void SchedulerEvent::CalculateInfo() {
       if (!info.Visible && (!resources || resources->IsResourceVisible(ids[i])))
         info.Visible = true;
     }
+    // IDs of resources removed since leave the event as one without a resource.
+    if (!info.Visible)
+      info.Visible = std::none_of(ids.begin(), ids.end(), [&](const core::Variant& id) {
+        return resources->NamesResource(id);
+      });
   } else {
     info.ResourceIDHashTable.emplace(core::VariantToText(info.ResourceID), 0);
-    info.Visible =
-        info.ResourceID.IsNull() || !resources || resources->IsResourceVisible(info.ResourceID);
+    info.Visible = info.ResourceID.IsNull() || !resources ||
+                   resources->IsResourceVisible(info.ResourceID) ||
+                   !resources->NamesResource(info.ResourceID);
   }
   const int32_t optionsDefault =
       pattern_ && pattern_ != this && info.EventType != cal::EventType::etPattern

@@ -149,5 +149,27 @@ TEST(ResourcesTest, SharingEvents) {
   EXPECT_FALSE(e->HasReminderForResourceID(core::Variant(9)));
 }
 
+TEST(ResourcesTest, AnEventOfRemovedResourcesOnlyShowsAsOneWithoutAResource) {
+  SchedulerStorage s;
+  AddResource(s, core::Variant(1), u"A");
+  AddResource(s, core::Variant(2), u"B")->SetVisible(false);
+  const auto ids = [](std::initializer_list<int> v) {
+    std::vector<core::Variant> a;
+    for (int id : v) a.emplace_back(id);
+    return core::Variant::FromArray(a);
+  };
+  // 9 names no resource (removed since); B is hidden.
+  const std::pair<core::Variant, bool> cases[] = {
+      {core::Variant(9), true}, {ids({9, 8}), true},       {ids({9, 1}), true},
+      {ids({9, 2}), false},     {core::Variant(2), false}, {core::Variant::Null(), true},
+      {core::Variant(1), true},
+  };
+  for (const auto& [id, visible] : cases) {
+    SchedulerEvent* e = test::AddEvent(s, Date(2024, 1, 1, 9), Date(2024, 1, 1, 10));
+    e->SetResourceID(id);
+    EXPECT_EQ(e->Info().Visible, visible) << core::U8(core::VariantToText(id));
+  }
+}
+
 }  // namespace
 }  // namespace qv::cal

@@ -11,6 +11,7 @@
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/resources_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/scheduler_printing.h"
 #include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/resources.h"
@@ -18,7 +19,11 @@
 #include "calendar/events/task_links.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
+#include "platform/printing/print_job.h"
 #include "platform/ui/application.h"
+#include "platform/ui/views/page_printing.h"
+#include "tests/support/pdf_page_text.h"
+#include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::calendar {
@@ -423,6 +428,66 @@ TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
   form->SetGrouping(SchedulerGrouping::None);
   EXPECT_TRUE(v.Groups().empty());
   EXPECT_EQ(v.Items().size(), 3u);
+}
+
+TEST_F(CalendarGantt, EventsOfARemovedResourceAreInAnyOrUnderTheResourcesLeft) {
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "poppler-utils is not installed";
+  AddResources({u"Anna", u"Bruno"});
+  cal::StorageResourceItems& items = form->qcSchedulerStorage().Resources().Items();
+  design->ShareWithResource(items.Item(0));
+  build->ShareWithResource(items.Item(0));
+  build->ShareWithResource(items.Item(1));
+  // Anna removed: Design keeps her ID, which now names no resource.
+  dialogs.Then<FormResources>([](FormResources& f) {
+    f.SelectRow(0);
+    f.BtnRemove.Click();
+    return int(ui::ModalResult::OK);
+  });
+  form->ActionResources.Execute();
+  ASSERT_EQ(items.Count(), 1);
+  EXPECT_FALSE(design->ResourceID().IsNull());
+  const std::pair<const char16_t*, int> expected[] = {
+      {u"Design", 1}, {u"Build", 0}, {u"Review", 1}};  // Bruno 0, "(Any)" 1
+
+  form->ShowView(FormCalendar::ViewKind::Gantt, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  EXPECT_EQ(RowOf(u"Bruno"), 0);
+  EXPECT_EQ(RowOf(u"Build"), 1);
+  EXPECT_EQ(RowOf(u"(Any)"), 2);
+  EXPECT_GT(RowOf(u"Design", 2), 2);
+  EXPECT_GT(RowOf(u"Review", 2), 2);
+  EXPECT_EQ(RowOf(u"Build", 2), -1);  // not in "(Any)" as well
+
+  // The day columns and the month, by resource and by date; printed as shown.
+  ui::SchedulerView& v = form->Scheduler;
+  for (const auto kind : {FormCalendar::ViewKind::Week, FormCalendar::ViewKind::Month})
+    for (const auto grouping : {SchedulerGrouping::Resource, SchedulerGrouping::Date}) {
+      form->ShowView(kind, monday);
+      form->SetGrouping(grouping);
+      SCOPED_TRACE(int(kind) * 10 + int(grouping));
+      for (const auto& [caption, group] : expected) {
+        std::vector<int> groups;
+        for (const ui::SchedulerViewItem& item : v.Items())
+          if (item.Caption == caption) groups.push_back(item.Group);
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        EXPECT_EQ(groups, std::vector<int>{group}) << core::U8(caption);
+      }
+    }
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  platform::printing::PrintJob job;
+  job.OutputFile = dir.File(u"grouped.pdf");
+  ASSERT_TRUE(form->Printing().PrintTo(job));
+  for (const auto& [caption, group] : expected)
+    EXPECT_EQ(form->PrintSource().GroupsOf(*(caption == String(u"Design")  ? design
+                                             : caption == String(u"Build") ? build
+                                                                           : review)),
+              std::vector<int>{group});
+  const std::vector<std::string> pages = test::PdfPageTexts(core::U8(job.OutputFile), 1);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("Design"), std::string::npos);
+  EXPECT_TRUE(messages.texts.empty());
 }
 
 }  // namespace
