@@ -256,11 +256,14 @@ bool ClipboardRangesEndInsideNumberedParagraph(const PieceTable& story,
 core::String CopySelectionManager::GetRtfText(PieceTable* pieceTable,
                                               const SelectionRangeCollection& ranges,
                                               bool raiseBeforeExport, bool raiseAfterExport,
-                                              RtfDocumentExporterOptions* options) {
+                                              RtfDocumentExporterOptions* options,
+                                              core::String* imageSizes) {
+  if (imageSizes) imageSizes->clear();
   try {
     std::unique_ptr<wp::DocumentModel> model =
         CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyIfWholeSelected,
                             FormattingCopyOptions::UseDestinationStyles, nullptr, true);
+    if (imageSizes) *imageSizes = ClipboardImageSizesOf(*model);
     const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), true);
     return model->InternalAPI()->GetDocumentRtfContent(
         options, LastParagraphRunNotSelected(*pieceTable, ranges), KeepFieldCodeViewState,
@@ -775,8 +778,8 @@ void CopyAndSaveContentCommand::ExecuteCore() {
       DocumentModel()->GetSelection()->GetSortedSelectionCollection();
   RtfDocumentExporterOptions options;
   options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
-  rtfText_ = manager.GetRtfText(ActivePieceTable(), *ranges, true, true, &options);
-  imageSizes_ = manager.GetSuppressStoreImageSizeCollection(ActivePieceTable(), *ranges);
+  // The picture scales pair with the RTF's pictures: both come from one copy.
+  rtfText_ = manager.GetRtfText(ActivePieceTable(), *ranges, true, true, &options, &imageSizes_);
 }
 
 bool PieceTablePasteSavedContentCommand::IsDataAvailable() const {

@@ -50,10 +50,11 @@ class CopySelectionManager {
   // The content the clipboard would get, without writing it.
   platform::ui::ClipboardContent CreateClipboardContent(PieceTable* pieceTable,
                                                         const SelectionRangeCollection& ranges);
-  // Empty on any error.
+  // Empty on any error. With `imageSizes` the picture-scale list of the same copy too
+  // (GetSuppressStoreImageSizeCollection's format).
   core::String GetRtfText(PieceTable* pieceTable, const SelectionRangeCollection& ranges,
                           bool raiseBeforeExport, bool raiseAfterExport,
-                          RtfDocumentExporterOptions* options);
+                          RtfDocumentExporterOptions* options, core::String* imageSizes = nullptr);
   core::String GetPlainText(PieceTable* pieceTable, const SelectionRangeCollection& ranges,
                             const RichTextTextFragmentOptions* fragmentOptions,
                             PlainTextDocumentExporterOptions* options);

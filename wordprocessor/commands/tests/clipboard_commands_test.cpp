@@ -193,7 +193,7 @@ TEST_F(ClipboardCommandsFixture, CopyListsTheScalesOfEveryUnstoredPicture) {
 
 // Styled text, a numbered list, a field, an unstored picture and a table: each format of one
 // copy, written when a paste asks for it, holds what each format's own copy writes, and
-// pastes back the same.
+// pastes back the same; the drag's saved content too.
 TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
   Build(u"plain bold\rfirst item\rsecond item\rname: ");
   Select(6, 10);
@@ -262,6 +262,11 @@ TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
       EXPECT_FALSE(Mime(sizesType));
     else
       EXPECT_EQ(*Mime(sizesType), std::vector<uint8_t>(sizes.begin(), sizes.end()));
+    // A drag keeps the same RTF and scales, from one copy too.
+    CopyAndSaveContentCommand dragged(&control);
+    dragged.Execute();
+    EXPECT_EQ(dragged.RtfText(), rtf);
+    EXPECT_EQ(core::U8(dragged.SuppressStoreImageSizeCollection()), sizes);
 
     // Pasted back through each format, it gives the document its own copies' formats give.
     platform::ui::ClipboardContent separate;
