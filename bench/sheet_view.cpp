@@ -128,6 +128,30 @@ void BM_TypedCellsEachRecalculatingASum(benchmark::State& state) {
 }
 BENCHMARK(BM_TypedCellsEachRecalculatingASum)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 4,500 rows of six numbers, then a sum entered at the end of each row, one by one (each
+// calculated with what reads its cell, as a user types them).
+void BM_EnteredSumsEachCalculated(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(4500);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<qv::sheet::CustomSpreadSheet>();
+    qv::sheet::SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < 6; ++c) sheet.CreateCell(r, c)->SetAsFloat(r * 10 + c + 0.25);
+    sheet.CreateCell(0, 7)->SetText(u"=SUM(G1:G" + qv::core::IntToStr(rows) + u")");
+    state.ResumeTiming();
+    for (int32_t r = 0; r < rows; ++r) {
+      const qv::core::String n = qv::core::IntToStr(r + 1);
+      sheet.CreateCell(r, 6)->SetText(u"=SUM(A" + n + u":F" + n + u")");
+    }
+    state.PauseTiming();
+    if (sheet.GetCell(0, 7)->DisplayText().empty()) state.SkipWithError("no sum");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_EnteredSumsEachCalculated)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // 100 A4 pages of 45 rows by 8 columns (text, numbers, a sum per row), with the first row
 // repeated and "&P of &N" in the header, laid out and printed to a PDF file.
 void BM_PrintHundredPagesToPdf(benchmark::State& state) {
