@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/graphic.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
@@ -13,7 +12,6 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/views/memo_view.h"
-#include "reports/model/views/picture_view.h"
 #include "reports/prepared/picture_cache.h"
 #include "reports/prepared/preview_pages.h"
 
@@ -22,22 +20,6 @@ namespace qv::report {
 namespace {
 
 constexpr long double kCachePixelsPerMillimetre = 3.77953L;
-
-// What a live page costs beside its objects, and what each object costs beside its texts
-// (measured: a page 4 KB, a data band 1.9 KB, a text 3.1 KB).
-constexpr int64_t kLivePageBytes = 4 * 1024;
-constexpr int64_t kLiveObjectBytes = 3 * 1024;
-
-// The estimated cost of the objects of `item`'s children.
-int64_t LiveObjectsBytes(const foundation::XMLItem& item) {
-  int64_t bytes = 0;
-  for (int32_t i = 0; i < item.Count(); ++i) {
-    const foundation::XMLItem& child = *item.GetItems(i);
-    bytes +=
-        kLiveObjectBytes + 2 * static_cast<int64_t>(child.Text().size()) + LiveObjectsBytes(child);
-  }
-  return bytes;
-}
 
 int32_t CachedSourceIndex(StringView name) {
   if (name.size() <= 4) return -1;
@@ -51,18 +33,6 @@ int32_t CachedSourceIndex(StringView name) {
 }
 
 }  // namespace
-
-int64_t PreviewPages::PictureBytes(const PictureView& picture) const {
-  // The graphic the view holds, or the cached picture it will take when drawn.
-  int32_t width = 0, height = 0;
-  if (const platform::graphics::Graphic* graphic = picture.GetGraphic()) {
-    width = graphic->Width();
-    height = graphic->Height();
-  } else if (picture.ImageIndex() > 0) {
-    pictureCache_->GetOriginalSize(picture.ImageIndex(), width, height);
-  }
-  return 4 * static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
-}
 
 const PreparedAttributes& PreviewPages::PreparedSource(const Component& source) {
   std::shared_ptr<const PreparedAttributes>& prepared = preparedSources_[&source];
@@ -87,8 +57,6 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
     auto* view = dynamic_cast<View*>(object);
     if (view) {
       TakeCachedGraphic(*view, cachedGraphicState_);
-      if (auto* picture = dynamic_cast<PictureView*>(view))
-        buildingPictureBytes_ += PictureBytes(*picture);
       if (!view->Style().empty())
         view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
       if (auto* memo = dynamic_cast<CustomMemoView*>(view)) memo->ApplyPreviewHighlight();
@@ -117,7 +85,6 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   foundation::XMLItem& item = *PageItemToRead(index);
   std::unique_ptr<ReportPage> page;
-  buildingPictureBytes_ = 0;
   if (IsWholePage(item.Name())) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
     // Read outside the report, whose names the page's repeated object names would clash
@@ -135,9 +102,6 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     page->SetName(read->Name());
     page->SetCompositeIndex(read->CompositeIndex());
     while (read->ObjectCount() > 0) read->ObjectAt(0)->SetParent(page.get());
-    for (Component* object : page->AllObjects())
-      if (auto* picture = dynamic_cast<PictureView*>(object))
-        buildingPictureBytes_ += PictureBytes(*picture);
   } else {
     if (signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
     ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
@@ -157,18 +121,15 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   page->AlignChildren(false, page->MirrorMode);
   ReportPage* result = page.get();
-  // Pictures count as decoded, whether or not they are drawn yet.
-  const int64_t bytes = kLivePageBytes + LiveObjectsBytes(item) + buildingPictureBytes_;
   pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                    CachedPage{index, std::move(page), bytes});
-  pageCacheBytes_ += bytes;
+                    CachedPage{index, std::move(page)});
   PostProcessor().ResetSuppressed();
-  const size_t limit =
-      static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0));
-  // Beyond PagesInCache, pages stay while they fit the live pages' memory.
-  const bool countOnly = running || UseFileCache();
-  while (pageCache_.size() > 1 && pageCache_.size() > limit &&
-         (countOnly || pageCacheBytes_ > livePagesMemory_)) {
+  // The least recently used pages go until the cache holds PagesInCache; the page just
+  // read stays, and so does a locked page beside it.
+  const size_t limit = std::max(
+      static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0)),
+      insertAt + 1);
+  while (pageCache_.size() > limit) {
     const int32_t evicted = pageCache_.back().Index;
     if (UseFileCache() && evicted >= 0 && evicted < Count()) {
       foundation::XMLItem* e = PagesItem().GetItems(evicted);
@@ -177,9 +138,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
     }
     ForgetHover();  // the hovered object may have lived on the evicted page
-    pageCacheBytes_ -= pageCache_.back().Bytes;
     pageCache_.pop_back();
-    if (countOnly) break;
   }
   return result;
 }
@@ -219,7 +178,6 @@ void PreviewPages::ClearPageCache() {
   CachedPage locked;
   std::vector<CachedPage> cache;
   cache.swap(pageCache_);
-  pageCacheBytes_ = 0;
   for (auto& entry : cache) {
     if (lockedPage_ && entry.Page.get() == lockedPage_) {
       locked = std::move(entry);
@@ -233,10 +191,7 @@ void PreviewPages::ClearPageCache() {
     }
     entry.Page.reset();
   }
-  if (locked.Page) {
-    pageCacheBytes_ = locked.Bytes;
-    pageCache_.push_back(std::move(locked));
-  }
+  if (locked.Page) pageCache_.push_back(std::move(locked));
   ForgetHover();
   RefreshPages();
 }
@@ -249,7 +204,6 @@ void PreviewPages::LockPage() {
 void PreviewPages::DropPageCache() {
   lockedPage_ = nullptr;
   pageCache_.clear();
-  pageCacheBytes_ = 0;
 }
 
 }  // namespace qv::report

@@ -56,7 +56,6 @@ void PreviewPages::ModifyPage(int32_t index, ReportPage* page) {
   // The new content is written before the cache (which may hold `page`) is freed.
   std::vector<CachedPage> cache;
   cache.swap(pageCache_);
-  pageCacheBytes_ = 0;
   lockedPage_ = nullptr;
   ForgetHover();
   item->Clear();

@@ -327,12 +327,9 @@ void PreviewPages::UnloadPages() {
     });
     if (!item->Unloadable() || locked) continue;
     // Live pages of the element point into its children, which unloading frees.
-    const auto kept = std::remove_if(pageCache_.begin(), pageCache_.end(), [&](const auto& e) {
-      if (e.Index != i) return false;
-      pageCacheBytes_ -= e.Bytes;
-      return true;
-    });
-    pageCache_.erase(kept, pageCache_.end());
+    pageCache_.erase(std::remove_if(pageCache_.begin(), pageCache_.end(),
+                                    [&](const auto& e) { return e.Index == i; }),
+                     pageCache_.end());
     xmlDoc_->UnloadItem(*item);
   }
 }

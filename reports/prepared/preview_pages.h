@@ -19,7 +19,6 @@ namespace qv::report {
 
 class GroupHeader;
 class PictureCache;
-class PictureView;
 class PreparedAttributes;
 
 // The page elements met while signature collection is active (the PDF export's signature
@@ -158,12 +157,6 @@ class PreviewPages : public CustomPreviewPages {
   // While active, GetPage builds only the first page of each source page (pages stored
   // whole are always built).
   report::SignaturePages& GetSignaturePages() { return signaturePages_; }
-  // The memory the live pages may take together before the cache keeps only the count of
-  // PagesInCache (half of one document's memory budget by default; a page of 60 texts
-  // and bands takes about 200 KB): a preview read at random then rebuilds few pages. The
-  // file cache, there to save memory, and a running engine keep the count alone.
-  int64_t LivePagesMemory() const { return livePagesMemory_; }
-  void SetLivePagesMemory(int64_t bytes) { livePagesMemory_ = bytes; }
   // Pins the most recently used live page; UnlockPage lets it go again.
   void LockPage();
   void UnlockPage() { lockedPage_ = nullptr; }
@@ -234,8 +227,6 @@ class PreviewPages : public CustomPreviewPages {
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
   // Builds the objects of `item`'s children under `parent`.
   void FillObjects(foundation::XMLItem& item, Component& parent);
-  // What the picture of a view costs decoded (its original size, 4 bytes a pixel).
-  int64_t PictureBytes(const PictureView& picture) const;
   // The source object's attribute text prepared once for the objects read from it.
   const PreparedAttributes& PreparedSource(const Component& source);
   // Frees the cache's live pages (the locked one too) at once.
@@ -253,19 +244,13 @@ class PreviewPages : public CustomPreviewPages {
   std::vector<std::unique_ptr<ReportPage>> sourcePages_;
   std::unique_ptr<foundation::XMLDocument> xmlDoc_;
   std::unique_ptr<report::PictureCache> pictureCache_;
-  // A live page of the cache and what holding it costs (an estimate).
+  // A live page of the cache under its page index.
   struct CachedPage {
     int32_t Index = -1;
     std::unique_ptr<ReportPage> Page;
-    int64_t Bytes = 0;
   };
   // Live pages, most recently used first (the locked one first of all).
   std::vector<CachedPage> pageCache_;
-  // The sum of their Bytes.
-  int64_t pageCacheBytes_ = 0;
-  // The pictures of the page being built.
-  int64_t buildingPictureBytes_ = 0;
-  int64_t livePagesMemory_ = int64_t{192} << 20;
   // Source objects' texts as last prepared (each checked against the text it came from).
   std::unordered_map<const Component*, std::shared_ptr<const PreparedAttributes>> preparedSources_;
   ReportPage* lockedPage_ = nullptr;

@@ -9,10 +9,8 @@
 #include <random>
 
 #include "platform/components/string_list.h"
-#include "platform/graphics/graphic.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/xml_serializer.h"
-#include "reports/model/views/picture_view.h"
 #include "reports/prepared/dictionary.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/report_engine_fixture.h"
@@ -462,18 +460,6 @@ void MarkPage(PreviewPages& pages, int32_t index) {
 bool PageKept(PreviewPages& pages, int32_t index) {
   return core::TrimRight(FirstText(pages, index)->GetText()) == u"marked";
 }
-// Whether page 0 is still live after every other page was read, with two pages cached
-// and that memory for more.
-bool FirstPageKept(PreviewPages& pages, int64_t memory) {
-  pages.SetLivePagesMemory(memory);
-  pages.ClearPageCache();
-  MarkPage(pages, 0);
-  for (int32_t i = 1; i < pages.Count(); ++i) pages.GetPage(i);
-  const bool kept = PageKept(pages, 0);
-  pages.ClearPageCache();
-  return kept;
-}
-
 TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
   EngineReport r;
   auto* md = r.AddBand<MasterData>(u"MD", 100, 150);
@@ -496,44 +482,54 @@ TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
   EXPECT_EQ(row, 50);
   pages.ClearPageCache();
 
-  r.report->GetPreviewOptions().PagesInCache = 2;
-  struct Case {
-    int64_t Memory;  // live pages' memory
-    bool AllKept;    // every page stays live after all were read
-  } cases[] = {{int64_t{192} << 20, true}, {int64_t{2} << 20, true}, {0, false}};
-  for (const Case& c : cases) {
-    pages.SetLivePagesMemory(c.Memory);
+  PreviewOptions& options = r.report->GetPreviewOptions();
+  for (int32_t inCache : {2, 5}) {
+    options.PagesInCache = inCache;
     std::mt19937 random(11);
     for (int read = 0; read < 60; ++read) {
       const int32_t index = static_cast<int32_t>(random() % static_cast<uint32_t>(count));
       ASSERT_EQ(PageText(*pages.GetPage(index)), written[static_cast<size_t>(index)])
-          << "page " << index << ", read " << read;
+          << "page " << index << ", read " << read << ", " << inCache << " cached";
     }
-    EXPECT_EQ(FirstPageKept(pages, c.Memory), c.AllKept) << c.Memory;
-    // Two pages are always kept, whatever the memory.
-    MarkPage(pages, count - 2);
-    pages.GetPage(count - 1);
-    EXPECT_TRUE(PageKept(pages, count - 2)) << c.Memory;
     pages.ClearPageCache();
-    EXPECT_FALSE(PageKept(pages, count - 2)) << c.Memory;
   }
 
-  // Pictures count as decoded: rows of a 200 x 200 picture fill the same memory soon.
-  EngineReport pictures;
-  auto* band = pictures.AddBand<MasterData>(u"MD", 100, 150);
-  band->SetRowCount(50);
-  pictures.AddText(band, u"Row", u"Row [Line#]");
-  auto* photo = new PictureView(band);
-  photo->SetName(u"Photo");
-  photo->SetBounds(200, 0, 100, 100);
-  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
-  bitmap->SetSize(200, 200);
-  photo->GetPicture().TakeGraphic(std::move(bitmap));
-  ASSERT_TRUE(pictures.Prepare());
-  ASSERT_EQ(pictures.Pages().Count(), count);
-  pictures.report->GetPreviewOptions().PagesInCache = 2;
-  EXPECT_FALSE(FirstPageKept(pictures.Pages(), int64_t{2} << 20));
-  EXPECT_TRUE(FirstPageKept(pictures.Pages(), int64_t{192} << 20));
+  // The cache keeps the PagesInCache most recently read pages, no more.
+  for (int32_t inCache : {1, 2, 5}) {
+    options.PagesInCache = inCache;
+    for (int32_t i = 0; i < count; ++i) MarkPage(pages, i);
+    for (int32_t i = count - 1; i >= count - inCache; --i)
+      EXPECT_TRUE(PageKept(pages, i)) << i << ", " << inCache << " cached";
+    EXPECT_FALSE(PageKept(pages, count - inCache - 1)) << inCache << " cached";
+    pages.ClearPageCache();
+  }
+  // Reading pages 0, 1, 2 with two cached frees page 0's live page.
+  options.PagesInCache = 2;
+  MarkPage(pages, 0);
+  MarkPage(pages, 1);
+  pages.GetPage(2);
+  EXPECT_TRUE(PageKept(pages, 1));
+  EXPECT_FALSE(PageKept(pages, 0));
+  pages.ClearPageCache();
+  // A lowered bound holds from the next page read.
+  options.PagesInCache = 5;
+  for (int32_t i = 0; i < 5; ++i) MarkPage(pages, i);
+  options.PagesInCache = 2;
+  pages.GetPage(5);
+  EXPECT_TRUE(PageKept(pages, 4));
+  EXPECT_FALSE(PageKept(pages, 3));
+  pages.ClearPageCache();
+  // A locked page does not take the place of the page just read, even with one cached.
+  options.PagesInCache = 1;
+  MarkPage(pages, 0);
+  pages.LockPage();
+  MarkPage(pages, 1);
+  EXPECT_TRUE(PageKept(pages, 1));
+  MarkPage(pages, 2);
+  EXPECT_FALSE(PageKept(pages, 1));
+  EXPECT_TRUE(PageKept(pages, 0));
+  pages.UnlockPage();
+  pages.ClearPageCache();
 }
 
 }  // namespace
