@@ -25,6 +25,19 @@ bool MapXMLSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Whether the text starts with an XML declaration (after a byte order mark and white
+// space); the stream is left where it was.
+bool MapXMLHasDeclaration(core::Stream& stream) {
+  const int64_t start = stream.Position();
+  char head[64] = {};
+  const int64_t got = stream.Read(head, sizeof head);
+  stream.SetPosition(start);
+  std::string_view text(head, got > 0 ? static_cast<size_t>(got) : 0);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && MapXMLSpace(text.front())) text.remove_prefix(1);
+  return text.starts_with("<?xml");
+}
+
 }  // namespace
 
 void MapXMLReader::SkipUntil(std::string_view terminator) {
@@ -135,30 +148,36 @@ MapXMLDocument::~MapXMLDocument() {
   reader_.reset();
 }
 
-void MapXMLDocument::StartReading(std::unique_ptr<core::Stream> stream) {
+void MapXMLDocument::StartReading(std::unique_ptr<core::Stream> stream, bool declarationRequired) {
   reader_.reset();
   stream_ = std::move(stream);
+  const bool declared = declarationRequired || MapXMLHasDeclaration(*stream_);
   reader_ = std::make_unique<MapXMLReader>(*stream_);
   root_.Clear();
   root_.SetOffset(0);
-  reader_->ReadHeader();
-  oldVersion_ = reader_->OldFormat();
-  reader_->IsReadMapXMLRootItem(root_);
+  oldVersion_ = false;
+  if (declared) {
+    reader_->ReadHeader();
+    oldVersion_ = reader_->OldFormat();
+  }
+  // Without a declaration the text must at least open an element.
+  if (!reader_->IsReadMapXMLRootItem(root_) && !declared) reader_->RaiseException();
 }
 
-void MapXMLDocument::InitMapXMLFile(const String& fileName) {
+void MapXMLDocument::InitMapXMLFile(const String& fileName, bool declarationRequired) {
   reader_.reset();
   stream_.reset();
-  StartReading(std::make_unique<core::FileStream>(fileName, core::FileMode::OpenRead));
+  StartReading(std::make_unique<core::FileStream>(fileName, core::FileMode::OpenRead),
+               declarationRequired);
 }
 
-void MapXMLDocument::InitMapXMLStream(core::Stream& stream) {
+void MapXMLDocument::InitMapXMLStream(core::Stream& stream, bool declarationRequired) {
   reader_.reset();
   stream_.reset();
   const int64_t left = std::max<int64_t>(stream.Size() - stream.Position(), 0);
   std::vector<uint8_t> bytes(static_cast<size_t>(left));
   if (left > 0) stream.ReadBuffer(bytes.data(), left);
-  StartReading(std::make_unique<core::MemoryStream>(std::move(bytes)));
+  StartReading(std::make_unique<core::MemoryStream>(std::move(bytes)), declarationRequired);
 }
 
 bool MapXMLDocument::IsReadItem(foundation::XMLItem& item) {

@@ -53,10 +53,11 @@ class MapXMLDocument : public foundation::XMLDocument {
   ~MapXMLDocument() override;
 
   // Raises core::Exception when the file cannot be opened, and the invalid-format error
-  // for a file without an XML declaration.
-  void InitMapXMLFile(const String& fileName);
+  // for a file without an XML declaration (unless `declarationRequired` is false: then
+  // for one that opens no element).
+  void InitMapXMLFile(const String& fileName, bool declarationRequired = true);
   // Reads from a copy of the stream's bytes from its position on.
-  void InitMapXMLStream(core::Stream& stream);
+  void InitMapXMLStream(core::Stream& stream, bool declarationRequired = true);
   bool IsReadItem(foundation::XMLItem& item);
   void DoneMapXMLFile();
   // The root element's tag (name and attributes, no children).
@@ -64,7 +65,7 @@ class MapXMLDocument : public foundation::XMLDocument {
   bool OldVersion() const { return oldVersion_; }
 
  private:
-  void StartReading(std::unique_ptr<core::Stream> stream);
+  void StartReading(std::unique_ptr<core::Stream> stream, bool declarationRequired);
 
   std::unique_ptr<core::Stream> stream_;
   std::unique_ptr<MapXMLReader> reader_;

@@ -51,11 +51,12 @@ void SumStringList::SortSum() {
 }
 
 OSMFile::OSMFile(const String& fileName, core::Stream* stream) {
+  // Valid XML may leave out the declaration, as some OpenStreetMap exports do.
   MapXMLDocument document;
   if (stream)
-    document.InitMapXMLStream(*stream);
+    document.InitMapXMLStream(*stream, false);
   else
-    document.InitMapXMLFile(fileName);
+    document.InitMapXMLFile(fileName, false);
   Read(document);
   document.DoneMapXMLFile();
   std::sort(nodes_.begin(), nodes_.end(),

@@ -152,6 +152,20 @@ TEST(MapOSMReaderTest, WaysNodesTagsBoundsAndTheCache) {
   EXPECT_EQ(list.FileByName(broken), nullptr);
 }
 
+// A file may leave out the XML declaration; one that opens no element is still refused.
+TEST(MapOSMReaderTest, FilesWithoutTheXmlDeclaration) {
+  MapFiles files;
+  const std::string body = std::string(kMapOsm).substr(std::string(kMapOsm).find("<osm"));
+  OSMFileList list;
+  for (const std::string& text : {body, "\xEF\xBB\xBF\n  " + body}) {
+    const String path = files.Write(u"plain.osm", text);
+    OSMFile file(path, nullptr);
+    EXPECT_EQ(file.Xmax(), 6);
+    EXPECT_EQ(file.NodeId(0), u"1");
+  }
+  EXPECT_THROW(OSMFile(files.Write(u"text.osm", "no element here"), nullptr), core::Exception);
+}
+
 TEST(MapGPXReaderTest, TracksRoutesAndWaypoints) {
   MapFiles files;
   const String path = files.Write(

@@ -24,6 +24,7 @@
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
@@ -603,8 +604,20 @@ struct SpreadSheetODSReader::Impl {
       } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-column-group")) {
         consumed = true;
         ReadGroup(table, Is(kTableNs, "table-row-group"));
-      } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-rows") ||
-                 Is(kTableNs, "table-header-columns") || Is(kTableNs, "table-columns")) {
+      } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-header-columns")) {
+        // Header rows and columns are the ones printed again on every page.
+        consumed = true;
+        const bool rows = Is(kTableNs, "table-header-rows");
+        const int32_t first = rows ? table.Row : table.Column;
+        ReadTableChildren(table);
+        const int32_t end =
+            std::min(rows ? table.Row : table.Column, (rows ? kMaxRowIndex : kMaxColumnIndex) + 1);
+        SpreadSheetTableViewOptionsPrintSource& source = table.Sheet->OptionsPrint().Source();
+        if (end > first && rows)
+          source.RowsToRepeat().SetRect({0, first, kMaxColumnIndex, end - 1});
+        else if (end > first)
+          source.ColumnsToRepeat().SetRect({first, 0, end - 1, kMaxRowIndex});
+      } else if (Is(kTableNs, "table-rows") || Is(kTableNs, "table-columns")) {
         consumed = true;
         ReadTableChildren(table);
       } else if (Is(kTableNs, "named-expressions")) {

@@ -410,12 +410,10 @@ TEST_F(PrintLayoutPeerFixture, RowsKeepTheHeightLibreOfficeStored) {
 }
 
 // LibreOffice's ODS stores such rows as rows of a fitted height, the height it measured:
-// they keep it, though we measure the same text a little higher.
+// they keep it, though we measure the same text a little higher. Its header rows are
+// printed again on every page.
 TEST_F(PrintLayoutPeerFixture, FittedRowsKeepTheHeightLibreOfficeStored) {
-  std::string sheet = SheetXml("Epsilon", 230, 3, false);
-  for (const std::string tag : {"<table:table-header-rows>", "</table:table-header-rows>"})
-    sheet.erase(sheet.find(tag), tag.size());
-  ExpectLibreOfficesPages(sheet, false, "", false);
+  ExpectLibreOfficesPages(SheetXml("Epsilon", 230, 3, false), false, "", false);
 }
 
 // Columns of LibreOffice's XLSX are as wide as LibreOffice prints them, and our save keeps

@@ -348,6 +348,28 @@ TEST(OdsStyles, FittedRowsKeepTheirStoredHeight) {
   EXPECT_LT(rows.Items(1)->Size(), 48);
 }
 
+// Header rows and columns are printed on every page.
+TEST(OdsStyles, HeaderRowsAndColumnsRepeatOnEveryPage) {
+  const std::string cell = "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", "",
+                                       "<table:table table:name=\"S\"><table:table-column/>"
+                                       "<table:table-header-columns><table:table-column "
+                                       "table:number-columns-repeated=\"2\"/>"
+                                       "</table:table-header-columns><table:table-column/>"
+                                       "<table:table-row>" +
+                                           cell +
+                                           "</table:table-row><table:table-header-rows>"
+                                           "<table:table-row table:number-rows-repeated=\"3\">" +
+                                           cell +
+                                           "</table:table-row></table:table-header-rows>"
+                                           "<table:table-row>" +
+                                           cell + "</table:table-row></table:table>"));
+  SpreadSheetTableViewOptionsPrintSource& source = StyledSheet(book)->OptionsPrint().Source();
+  EXPECT_EQ(source.RowsToRepeat().Rect(), (Area{0, 1, kMaxColumnIndex, 3}));
+  EXPECT_EQ(source.ColumnsToRepeat().Rect(), (Area{1, 0, 2, kMaxRowIndex}));
+}
+
 // LibreOffice ends a sheet with its empty rows to the last one, in the row style of the
 // rows above, sometimes as two elements.
 TEST(OdsStyles, EmptyRowsToTheLastRowKeepTheirHeight) {
