@@ -144,18 +144,43 @@ void PutDmTriple(DmCodewordSink& sink, int32_t a, int32_t b, int32_t c) {
 
 // C40 or Text: the longest run of bytes whose values make whole triples, then the rest in
 // ASCII after an unlatch.
+// The C40 and Text values of every byte, made once (at most four a byte).
+struct C40Code {
+  std::array<uint8_t, 4> Values;
+  uint8_t Count;
+};
+const std::array<C40Code, 256>& C40Codes(bool text) {
+  static const std::array<std::array<C40Code, 256>, 2> tables = [] {
+    std::array<std::array<C40Code, 256>, 2> t{};
+    std::vector<uint8_t> values;
+    for (size_t mode = 0; mode < 2; ++mode)
+      for (size_t b = 0; b < 256; ++b) {
+        values.clear();
+        C40Values(static_cast<uint8_t>(b), mode == 1, values);
+        C40Code& code = t[mode][b];
+        code.Count = static_cast<uint8_t>(values.size());
+        std::copy(values.begin(), values.end(), code.Values.begin());
+      }
+    return t;
+  }();
+  return tables[text ? 1 : 0];
+}
+
 bool PutC40(DmCodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
   sink.Put(text ? 239 : 230);
-  std::vector<uint8_t> values;
-  values.reserve(4 * bytes.size());
+  const std::array<C40Code, 256>& codes = C40Codes(text);
+  std::vector<uint8_t> values(4 * bytes.size() + 4);
+  size_t count = 0;
   size_t aligned = 0;  // bytes whose values end on a triple boundary
   size_t alignedValues = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    C40Values(bytes[i], text, values);
-    if (values.size() % 3 == 0) {
-      aligned = i + 1;
-      alignedValues = values.size();
-    }
+    const C40Code& code = codes[bytes[i]];
+    std::copy(code.Values.begin(), code.Values.end(),
+              values.begin() + static_cast<ptrdiff_t>(count));
+    count += code.Count;
+    const bool whole = count % 3 == 0;
+    aligned = whole ? i + 1 : aligned;
+    alignedValues = whole ? count : alignedValues;
   }
   for (size_t v = 0; v + 3 <= alignedValues; v += 3)
     PutDmTriple(sink, values[v], values[v + 1], values[v + 2]);
