@@ -2,6 +2,7 @@
 #include "wordprocessor/model/fields/field.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/fields/field_history_items.h"
@@ -80,7 +81,8 @@ std::unique_ptr<Field> Field::CloneToNewPieceTable(CustomPieceTable* pieceTable)
 
 void Field::SetDisableUpdate(bool value) {
   if (value == disableUpdate_) return;
-  if (index_ < 0) {
+  const int32_t index = Index();
+  if (index < 0) {
     disableUpdate_ = value;
     return;
   }
@@ -89,7 +91,7 @@ void Field::SetDisableUpdate(bool value) {
   model->BeginUpdate();
   try {
     auto item = std::make_unique<DisableUpdateChangedHistoryItem>(story);
-    item->FieldIndex = index_;
+    item->FieldIndex = index;
     model->AddHistoryItem(std::move(item))->Execute();
   } catch (...) {
     model->EndUpdate();
@@ -112,120 +114,175 @@ Field* Field::GetTopLevelParent() {
   return field;
 }
 
-int32_t FieldCollectionBase::ShiftPrefix(int32_t count) const {
-  int32_t sum = 0;
-  for (int32_t k = count; k > 0; k &= k - 1) sum += shiftTree_[static_cast<size_t>(k)];
-  return sum;
+FieldCollectionBase::~FieldCollectionBase() = default;
+
+Field* FieldCollectionBase::GetItem(int32_t index) const {
+  if (index < 0 || index >= count_) throw std::out_of_range("field index");
+  const Chunk& chunk = ChunkAt(index);
+  return chunk.fields[static_cast<size_t>(index - chunk.start)].get();
 }
 
-void FieldCollectionBase::Attach(Field& field, int32_t slot) {
-  // A node of the tree covers the steps (k - lowbit(k), k]; the new last step is 0.
-  const auto k = static_cast<int32_t>(shiftTree_.size());
-  const int32_t treeShift = shifted_ ? ShiftPrefix(k - 1) : 0;
-  shiftTree_.push_back(shifted_ ? treeShift - ShiftPrefix(k - (k & -k)) : 0);
-  const int32_t shift = baseShift_ + treeShift;
+FieldCollectionBase::Chunk& FieldCollectionBase::ChunkAt(int32_t place) const {
+  const auto at = std::upper_bound(
+      chunks_.begin(), chunks_.end(), place,
+      [](int32_t value, const std::unique_ptr<Chunk>& chunk) { return value < chunk->start; });
+  return **(at - 1);
+}
+
+void FieldCollectionBase::Attach(Field& field, Chunk& chunk, int32_t slot) {
   for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
-    interval->start_ -= shift;
-    interval->end_ -= shift;
+    interval->start_ -= chunk.shift;
+    interval->end_ -= chunk.shift;
   }
   field.collection_ = this;
+  field.chunk_ = &chunk;
   field.slot_ = slot;
 }
 
 void FieldCollectionBase::Detach(Field& field) {
-  const int32_t shift = RunShiftAt(field.slot_);
+  const int32_t shift = field.chunk_->shift;
   for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
     interval->start_ += shift;
     interval->end_ += shift;
   }
-  field.index_ = field.slot_;
+  field.index_ = field.chunk_->start + field.slot_;
   field.collection_ = nullptr;
+  field.chunk_ = nullptr;
   field.slot_ = -1;
 }
 
-void FieldCollectionBase::FoldShifts() {
-  FoldShiftsAround(-1);
+void FieldCollectionBase::RenumberSlots(Chunk& chunk, int32_t from) {
+  for (auto i = static_cast<size_t>(from); i < chunk.fields.size(); ++i)
+    chunk.fields[i]->slot_ = static_cast<int32_t>(i);
 }
 
-bool FieldCollectionBase::FoldsWhole(int32_t slot) const {
-  const auto n = static_cast<int64_t>(shiftTree_.size()) - 1;
-  return slot <= 0 || (n - slot) * 16 > n;
-}
-
-void FieldCollectionBase::FoldShiftsAround(int32_t gap) {
-  if (!shifted_) return;
-  // The tree back into its steps (the linear build run backwards), then their running sums
-  // into the fields. With a gap (a field just put in the list at it, not yet in the tree),
-  // the fields from the gap on sit one place later and take their new places.
-  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
-  for (int32_t k = n; k > 0; --k) {
-    const int32_t parent = k + (k & -k);
-    if (parent <= n) shiftTree_[static_cast<size_t>(parent)] -= shiftTree_[static_cast<size_t>(k)];
+void FieldCollectionBase::RenumberChunks(int32_t from) {
+  int32_t start = 0;
+  if (from > 0) {
+    const Chunk& before = *chunks_[static_cast<size_t>(from - 1)];
+    start = before.start + static_cast<int32_t>(before.fields.size());
   }
-  int32_t shift = 0;
-  for (int32_t k = 1; k <= n; ++k) {
-    shift += shiftTree_[static_cast<size_t>(k)];
-    shiftTree_[static_cast<size_t>(k)] = 0;
-    const int32_t place = gap >= 0 && k - 1 >= gap ? k : k - 1;
-    Field& field = *fields_[static_cast<size_t>(place)];
-    for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
-      interval->start_ += shift;
-      interval->end_ += shift;
+  for (auto i = static_cast<size_t>(from); i < chunks_.size(); ++i) {
+    chunks_[i]->start = start;
+    chunks_[i]->ordinal = static_cast<int32_t>(i);
+    start += static_cast<int32_t>(chunks_[i]->fields.size());
+  }
+}
+
+void FieldCollectionBase::SplitIfFull(Chunk& chunk) {
+  if (static_cast<int32_t>(chunk.fields.size()) <= chunkCapacity_) return;
+  // The second half goes to a new chunk with the same shift, so no index changes.
+  auto next = std::make_unique<Chunk>();
+  next->shift = chunk.shift;
+  const size_t half = chunk.fields.size() / 2;
+  next->fields.assign(std::make_move_iterator(chunk.fields.begin() + static_cast<ptrdiff_t>(half)),
+                      std::make_move_iterator(chunk.fields.end()));
+  chunk.fields.resize(half);
+  for (size_t i = 0; i < next->fields.size(); ++i) {
+    next->fields[i]->chunk_ = next.get();
+    next->fields[i]->slot_ = static_cast<int32_t>(i);
+  }
+  const int32_t ordinal = chunk.ordinal;
+  chunks_.insert(chunks_.begin() + ordinal + 1, std::move(next));
+  RenumberChunks(ordinal + 1);
+}
+
+void FieldCollectionBase::JoinNext(Chunk& first) {
+  Chunk& second = *chunks_[static_cast<size_t>(first.ordinal + 1)];
+  const int32_t delta = second.shift - first.shift;
+  for (std::unique_ptr<Field>& field : second.fields) {
+    for (FieldRunInterval* interval : {&field->code_, &field->result_}) {
+      interval->start_ += delta;
+      interval->end_ += delta;
     }
-    field.slot_ = place;
+    field->chunk_ = &first;
+    field->slot_ = static_cast<int32_t>(first.fields.size());
+    first.fields.push_back(std::move(field));
   }
-  shifted_ = false;
+  const int32_t ordinal = first.ordinal;
+  chunks_.erase(chunks_.begin() + ordinal + 1);
+  RenumberChunks(ordinal + 1);
 }
 
-void FieldCollectionBase::FoldShiftsFrom(int32_t slot) {
-  if (!shifted_) return;
-  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
-  if (slot >= n) return;
-  // Near the front the whole fold is cheaper than a tree update per later field.
-  if (FoldsWhole(slot)) {
-    FoldShifts();
+void FieldCollectionBase::JoinIfSmall(Chunk& chunk) {
+  const auto size = static_cast<int32_t>(chunk.fields.size());
+  const int32_t ordinal = chunk.ordinal;
+  if (size == 0) {
+    chunks_.erase(chunks_.begin() + ordinal);
+    RenumberChunks(ordinal);
     return;
   }
-  // The fields from the slot on take their shifts into their indexes; their steps change
-  // so that their prefix sums become 0 while the earlier ones keep theirs.
-  std::vector<int32_t>& sums = foldSums_;
-  sums.resize(static_cast<size_t>(n - slot) + 1);
-  sums[0] = ShiftPrefix(slot);
-  for (int32_t k = slot + 1; k <= n; ++k) sums[static_cast<size_t>(k - slot)] = ShiftPrefix(k);
-  for (int32_t k = slot + 1; k <= n; ++k) {
-    const int32_t shift = sums[static_cast<size_t>(k - slot)];
-    Field& field = *fields_[static_cast<size_t>(k - 1)];
-    for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
-      interval->start_ += shift;
-      interval->end_ += shift;
-    }
-    const int32_t step = shift - sums[static_cast<size_t>(k - slot - 1)];
-    const int32_t wanted = k == slot + 1 ? -sums[0] : 0;
-    if (const int32_t delta = wanted - step; delta != 0)
-      for (int32_t j = k; j <= n; j += j & -j) shiftTree_[static_cast<size_t>(j)] += delta;
+  // Two neighbours that fit in half a chunk join, so the chunks stay well filled.
+  const int32_t limit = chunkCapacity_ / 2;
+  if (size > limit / 2) return;
+  if (static_cast<size_t>(ordinal + 1) < chunks_.size() &&
+      size + static_cast<int32_t>(chunks_[static_cast<size_t>(ordinal + 1)]->fields.size()) <=
+          limit) {
+    JoinNext(chunk);
+  } else if (ordinal > 0 && size + static_cast<int32_t>(
+                                       chunks_[static_cast<size_t>(ordinal - 1)]->fields.size()) <=
+                                limit) {
+    JoinNext(*chunks_[static_cast<size_t>(ordinal - 1)]);
   }
 }
 
-void FieldCollectionBase::Renumber(int32_t from) {
-  for (auto i = static_cast<size_t>(from); i < fields_.size(); ++i)
-    fields_[i]->slot_ = static_cast<int32_t>(i);
+std::vector<std::unique_ptr<Field>> FieldCollectionBase::TakeAll() {
+  std::vector<std::unique_ptr<Field>> fields;
+  fields.reserve(static_cast<size_t>(count_));
+  for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+    for (std::unique_ptr<Field>& field : chunk->fields) {
+      for (FieldRunInterval* interval : {&field->code_, &field->result_}) {
+        interval->start_ += chunk->shift;
+        interval->end_ += chunk->shift;
+      }
+      fields.push_back(std::move(field));
+    }
+  }
+  chunks_.clear();
+  count_ = 0;
+  return fields;
+}
+
+void FieldCollectionBase::Rebuild(std::vector<std::unique_ptr<Field>> fields) {
+  chunks_.clear();
+  count_ = static_cast<int32_t>(fields.size());
+  const auto fill = static_cast<size_t>(chunkCapacity_ / 2 + 1);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i % fill == 0) {
+      chunks_.push_back(std::make_unique<Chunk>());
+      chunks_.back()->fields.reserve(fill);
+    }
+    Chunk& chunk = *chunks_.back();
+    Field& field = *fields[i];
+    field.collection_ = this;
+    field.chunk_ = &chunk;
+    field.slot_ = static_cast<int32_t>(chunk.fields.size());
+    chunk.fields.push_back(std::move(fields[i]));
+  }
+  RenumberChunks(0);
 }
 
 int32_t FieldCollectionBase::FirstFieldEndingAtOrAfter(int32_t runIndex) const {
+  const auto chunk = std::lower_bound(chunks_.begin(), chunks_.end(), runIndex,
+                                      [](const std::unique_ptr<Chunk>& c, int32_t run) {
+                                        return c->fields.back()->LastRunIndex() < run;
+                                      });
+  if (chunk == chunks_.end()) return count_;
+  const std::vector<std::unique_ptr<Field>>& fields = (*chunk)->fields;
   const auto at = std::lower_bound(
-      fields_.begin(), fields_.end(), runIndex,
+      fields.begin(), fields.end(), runIndex,
       [](const std::unique_ptr<Field>& field, int32_t run) { return field->LastRunIndex() < run; });
-  return static_cast<int32_t>(at - fields_.begin());
+  return (*chunk)->start + static_cast<int32_t>(at - fields.begin());
 }
 
 void FieldCollectionBase::ShiftRunIndexes(int32_t runIndex, int32_t delta) {
-  if (fields_.empty() || fields_.back()->LastRunIndex() < runIndex) return;
+  if (count_ == 0 || Last()->LastRunIndex() < runIndex) return;
   const int32_t first = FirstFieldEndingAtOrAfter(runIndex);
   // The fields holding the run are the field found, when it starts before the run, and its
   // ancestors that do: they keep their indexes before the run. A run inside the code moves
   // the code end and the result; inside the result, only the result end. Checked before
   // anything moves.
-  Field* const found = fields_[static_cast<size_t>(first)].get();
+  Field* const found = GetItem(first);
   for (const Field* field = found; field; field = field->Parent()) {
     if (field->Code().Start() >= runIndex) continue;
     const bool inCode = runIndex <= field->Code().End();
@@ -246,21 +303,31 @@ void FieldCollectionBase::ShiftRunIndexes(int32_t runIndex, int32_t delta) {
     field->code_.end_ -= delta;
     field->result_.start_ -= delta;
   }
-  if (first == 0) {
-    baseShift_ += delta;
+  // The found field's chunk moves from it on, every later chunk as a whole.
+  Chunk& chunk = *found->chunk_;
+  if (found->slot_ == 0) {
+    chunk.shift += delta;
   } else {
-    const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
-    for (int32_t k = first + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
-    shifted_ = true;
+    for (auto i = static_cast<size_t>(found->slot_); i < chunk.fields.size(); ++i) {
+      Field& field = *chunk.fields[i];
+      for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
+        interval->start_ += delta;
+        interval->end_ += delta;
+      }
+    }
   }
+  for (auto i = static_cast<size_t>(chunk.ordinal) + 1; i < chunks_.size(); ++i)
+    chunks_[i]->shift += delta;
   if (codeHeld) ClearCounters();
 }
 
 void FieldCollectionBase::CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const {
-  if (arrayIndex < 0 || static_cast<size_t>(arrayIndex) + fields_.size() > array.size())
+  if (arrayIndex < 0 ||
+      static_cast<size_t>(arrayIndex) + static_cast<size_t>(count_) > array.size())
     RaiseArgumentException(u"arrayIndex", arrayIndex);
-  for (size_t i = 0; i < fields_.size(); ++i)
-    array[static_cast<size_t>(arrayIndex) + i] = fields_[i].get();
+  auto to = static_cast<size_t>(arrayIndex);
+  for (const std::unique_ptr<Chunk>& chunk : chunks_)
+    for (const std::unique_ptr<Field>& field : chunk->fields) array[to++] = field.get();
 }
 
 void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
@@ -270,18 +337,19 @@ void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
 void FieldCollectionBase::Insert(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
-  Field& added = *field;
-  if (index < Count() && shifted_ && FoldsWhole(index)) {
-    // The fold and the renumbering of the later fields in one pass over them.
-    fields_.insert(fields_.begin() + index, std::move(field));
-    FoldShiftsAround(index);
-    Attach(added, index);
-    return;
+  if (chunks_.empty()) {
+    chunks_.push_back(std::make_unique<Chunk>());
+    RenumberChunks(0);
   }
-  if (index < Count()) FoldShiftsFrom(index);
-  fields_.insert(fields_.begin() + index, std::move(field));
-  Attach(added, index);
-  Renumber(index);
+  Chunk& chunk = index == count_ ? *chunks_.back() : ChunkAt(index);
+  const int32_t slot = index - chunk.start;
+  Attach(*field, chunk, slot);
+  chunk.fields.insert(chunk.fields.begin() + slot, std::move(field));
+  ++count_;
+  RenumberSlots(chunk, slot + 1);
+  for (auto i = static_cast<size_t>(chunk.ordinal) + 1; i < chunks_.size(); ++i)
+    ++chunks_[i]->start;
+  SplitIfFull(chunk);
 }
 
 void FieldCollectionBase::RemoveAt(int32_t index) {
@@ -289,16 +357,16 @@ void FieldCollectionBase::RemoveAt(int32_t index) {
 }
 
 std::unique_ptr<Field> FieldCollectionBase::ExtractCore(int32_t index) {
-  if (index + 1 < Count()) FoldShiftsFrom(index);
-  std::unique_ptr<Field> field = std::move(fields_[static_cast<size_t>(index)]);
+  Chunk& chunk = ChunkAt(index);
+  const int32_t slot = index - chunk.start;
+  std::unique_ptr<Field> field = std::move(chunk.fields[static_cast<size_t>(slot)]);
   Detach(*field);
-  fields_.erase(fields_.begin() + index);
-  shiftTree_.pop_back();
-  Renumber(index);
-  if (fields_.empty()) {
-    shifted_ = false;
-    baseShift_ = 0;
-  }
+  chunk.fields.erase(chunk.fields.begin() + slot);
+  --count_;
+  RenumberSlots(chunk, slot);
+  for (auto i = static_cast<size_t>(chunk.ordinal) + 1; i < chunks_.size(); ++i)
+    --chunks_[i]->start;
+  JoinIfSmall(chunk);
   return field;
 }
 
@@ -308,6 +376,14 @@ std::unique_ptr<Field> FieldCollectionBase::ExtractAt(int32_t index) {
   return ExtractCore(index);
 }
 
+// Few fields go one by one; many rebuild the chunks in one pass, so K fields among T cost
+// O(K) chunk edits or O(T), whichever is less.
+namespace field_collection_impl {
+bool FieldsGoOneByOne(size_t moved, int32_t count) {
+  return moved * 64 < static_cast<size_t>(count);
+}
+}  // namespace field_collection_impl
+
 std::vector<std::unique_ptr<Field>> FieldCollectionBase::ExtractMany(
     const std::vector<int32_t>& indexes) {
   std::vector<std::unique_ptr<Field>> extracted;
@@ -316,30 +392,29 @@ std::vector<std::unique_ptr<Field>> FieldCollectionBase::ExtractMany(
     if (indexes[i] < 0 || indexes[i] >= Count() || (i > 0 && indexes[i] <= indexes[i - 1]))
       RaiseArgumentException(u"index", indexes[i]);
   ClearCounters();
-  const int32_t first = indexes.front();
-  if (first + 1 < Count()) FoldShiftsFrom(first);
-  extracted.reserve(indexes.size());
-  // The kept fields slide down over the gaps in one pass.
-  auto to = static_cast<size_t>(first);
+  extracted.resize(indexes.size());
+  if (field_collection_impl::FieldsGoOneByOne(indexes.size(), count_)) {
+    for (size_t i = indexes.size(); i-- > 0;) extracted[i] = ExtractCore(indexes[i]);
+    return extracted;
+  }
+  std::vector<std::unique_ptr<Field>> fields = TakeAll();
+  size_t to = 0;
   size_t next = 0;
-  for (auto from = static_cast<size_t>(first); from < fields_.size(); ++from) {
+  for (size_t from = 0; from < fields.size(); ++from) {
     if (next < indexes.size() && from == static_cast<size_t>(indexes[next])) {
-      Detach(*fields_[from]);
-      extracted.push_back(std::move(fields_[from]));
-      ++next;
+      Field& field = *fields[from];
+      field.index_ = static_cast<int32_t>(from);
+      field.collection_ = nullptr;
+      field.chunk_ = nullptr;
+      field.slot_ = -1;
+      extracted[next++] = std::move(fields[from]);
       continue;
     }
-    if (to != from) fields_[to] = std::move(fields_[from]);
+    if (to != from) fields[to] = std::move(fields[from]);
     ++to;
   }
-  fields_.resize(to);
-  // The places from the first on hold no shift after the fold, so the last nodes go.
-  shiftTree_.resize(fields_.size() + 1);
-  Renumber(first);
-  if (fields_.empty()) {
-    shifted_ = false;
-    baseShift_ = 0;
-  }
+  fields.resize(to);
+  Rebuild(std::move(fields));
   return extracted;
 }
 
@@ -347,46 +422,42 @@ void FieldCollectionBase::InsertMany(const std::vector<int32_t>& indexes,
                                      std::vector<std::unique_ptr<Field>> fields) {
   if (indexes.size() != fields.size()) RaiseArgumentException(u"fields", 0);
   if (indexes.empty()) return;
-  const auto total = static_cast<int32_t>(fields_.size() + fields.size());
+  const auto total = static_cast<int32_t>(static_cast<size_t>(count_) + fields.size());
   for (size_t i = 0; i < indexes.size(); ++i)
     if (indexes[i] < 0 || indexes[i] >= total || (i > 0 && indexes[i] <= indexes[i - 1]))
       RaiseArgumentException(u"index", indexes[i]);
   ClearCounters();
-  const int32_t first = indexes.front();
-  if (first < Count()) FoldShiftsFrom(first);
-  // Each new field takes a new last node: its places and all after the first hold the
-  // same shift (none after a fold, the tail's when all go at the end).
-  for (size_t i = 0; i < fields.size(); ++i)
-    Attach(*fields[i], static_cast<int32_t>(shiftTree_.size()) - 1);
-  std::vector<std::unique_ptr<Field>> tail(std::make_move_iterator(fields_.begin() + first),
-                                           std::make_move_iterator(fields_.end()));
-  fields_.resize(static_cast<size_t>(first));
-  fields_.reserve(static_cast<size_t>(total));
+  if (field_collection_impl::FieldsGoOneByOne(indexes.size(), count_)) {
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      // Insert clears the counters again; the rest is the single insert.
+      Insert(indexes[i], std::move(fields[i]));
+    }
+    return;
+  }
+  std::vector<std::unique_ptr<Field>> tail = TakeAll();
+  std::vector<std::unique_ptr<Field>> all;
+  all.reserve(static_cast<size_t>(total));
   size_t next = 0;
   size_t kept = 0;
-  for (int32_t place = first; place < total; ++place) {
+  for (int32_t place = 0; place < total; ++place) {
     if (next < indexes.size() && indexes[next] == place)
-      fields_.push_back(std::move(fields[next++]));
+      all.push_back(std::move(fields[next++]));
     else
-      fields_.push_back(std::move(tail[kept++]));
+      all.push_back(std::move(tail[kept++]));
   }
-  Renumber(first);
+  Rebuild(std::move(all));
 }
 
 void FieldCollectionBase::SetItem(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
   // Freed below; its replacement takes its place and its shift.
-  std::unique_ptr<Field> old = std::move(fields_[static_cast<size_t>(index)]);
+  Chunk& chunk = ChunkAt(index);
+  const int32_t slot = index - chunk.start;
+  std::unique_ptr<Field> old = std::move(chunk.fields[static_cast<size_t>(slot)]);
   Detach(*old);
-  const int32_t shift = RunShiftAt(index);
-  for (FieldRunInterval* interval : {&field->code_, &field->result_}) {
-    interval->start_ -= shift;
-    interval->end_ -= shift;
-  }
-  field->collection_ = this;
-  field->slot_ = index;
-  fields_[static_cast<size_t>(index)] = std::move(field);
+  Attach(*field, chunk, slot);
+  chunk.fields[static_cast<size_t>(slot)] = std::move(field);
 }
 
 bool FieldCollectionBase::Remove(const Field* field) {
@@ -405,24 +476,26 @@ std::unique_ptr<Field> FieldCollectionBase::Extract(const Field* field) {
 
 void FieldCollectionBase::Clear() {
   ClearCounters();
-  for (const auto& field : fields_) {
-    field->index_ = field->slot_;
-    field->collection_ = nullptr;
-    field->slot_ = -1;
+  for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+    for (const std::unique_ptr<Field>& field : chunk->fields) {
+      field->index_ = chunk->start + field->slot_;
+      field->collection_ = nullptr;
+      field->chunk_ = nullptr;
+      field->slot_ = -1;
+    }
   }
-  fields_.clear();
-  shiftTree_.assign(1, 0);
-  shifted_ = false;
-  baseShift_ = 0;
+  chunks_.clear();
+  count_ = 0;
 }
 
 void FieldCollectionBase::ForEach(const std::function<void(Field&)>& action) const {
-  for (const auto& field : fields_) action(*field);
+  for (const std::unique_ptr<Chunk>& chunk : chunks_)
+    for (const std::unique_ptr<Field>& field : chunk->fields) action(*field);
 }
 
 int32_t FieldCollectionBase::LookupParentFieldIndex(int32_t index) const {
   for (int32_t i = std::max(index, 0); i < Count(); ++i)
-    if (!fields_[static_cast<size_t>(i)]->Parent()) return i;
+    if (!GetItem(i)->Parent()) return i;
   RaiseInternalError();
 }
 

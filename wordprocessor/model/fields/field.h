@@ -20,6 +20,7 @@ class CustomPieceTable;
 class SimpleSelection;
 class SimplePieceTable;
 class IRichTextHitTestResult;
+class Field;
 
 // An inclusive range of run indexes; -1 and -1 while unset. The interval of a field in a
 // collection keeps its ends relative to the shift the collection holds for the field's
@@ -61,6 +62,17 @@ class FieldRunInterval : public CloneableOf<FieldRunInterval> {
   const Field* field_ = nullptr;
 };
 
+// A run of consecutive fields of a field collection.
+struct FieldCollectionChunk {
+  std::vector<std::unique_ptr<Field>> fields;
+  // The place of the first field in the collection.
+  int32_t start = 0;
+  // The chunk's own place among the chunks.
+  int32_t ordinal = 0;
+  // Added to the stored indexes of every field of the chunk.
+  int32_t shift = 0;
+};
+
 // One field of one story. The collection owns it.
 class Field : public Cloneable {
  public:
@@ -96,7 +108,7 @@ class Field : public Cloneable {
   Field* GetTopLevelParent();
   // The place in the collection (kept by the collection); outside one, the index last set
   // or the place it left, -1 for a new field.
-  int32_t Index() const { return collection_ ? slot_ : index_; }
+  inline int32_t Index() const;
   void SetIndex(int32_t value) { index_ = value; }
   // Shows its code instead of its result.
   bool IsCodeView() const { return (bitProperties_ & kCodeViewBit) != 0; }
@@ -147,8 +159,10 @@ class Field : public Cloneable {
   bool disableUpdate_ = false;
   std::unique_ptr<CustomCalculatedField> preparedCalculatedField_;
   bool hideByParent_ = false;
-  // The collection holding the field and its place there (kept by the collection itself).
+  // The collection holding the field, its chunk there and its place in the chunk (kept by
+  // the collection itself).
   const class FieldCollectionBase* collection_ = nullptr;
+  FieldCollectionChunk* chunk_ = nullptr;
   int32_t slot_ = -1;
 };
 
@@ -158,28 +172,28 @@ using FieldList = std::vector<Field*>;
 // The fields of one story, ordered by last run index: a nested field comes before the
 // field containing it. Owns its fields. Every change first clears the counters.
 //
-// A run inserted or removed before fields moves all of them: instead of rewriting each,
-// the collection adds the change to a Fenwick tree over the fields' places (a shift for
-// every place from the first moved field on), and a field's indexes are its stored ones
-// plus the shift of its place. A field inserted or removed anywhere but at the end folds
-// the shifts into the stored indexes first (the list moves its later entries anyway).
+// The fields lie in chunks of a bounded size, each knowing the place of its first field
+// and one run shift for all of its fields: a field keeps only its place in its chunk and
+// its indexes relative to that shift. A field going in or out moves the entries of its
+// chunk and the start of each later chunk, and a run inserted or removed before fields
+// adds to the shift of each later chunk, so neither touches the fields of other chunks.
 class FieldCollectionBase {
  public:
   explicit FieldCollectionBase(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
   FieldCollectionBase(const FieldCollectionBase&) = delete;
   FieldCollectionBase& operator=(const FieldCollectionBase&) = delete;
-  virtual ~FieldCollectionBase() = default;
+  virtual ~FieldCollectionBase();
 
   CustomPieceTable* PieceTable() const { return pieceTable_; }
-  int32_t Count() const { return static_cast<int32_t>(fields_.size()); }
-  Field* GetItem(int32_t index) const { return fields_.at(static_cast<size_t>(index)).get(); }
-  Field* First() const { return fields_.empty() ? nullptr : fields_.front().get(); }
-  Field* Last() const { return fields_.empty() ? nullptr : fields_.back().get(); }
+  int32_t Count() const { return count_; }
+  // std::out_of_range for an index outside the collection.
+  Field* GetItem(int32_t index) const;
+  Field* First() const { return count_ == 0 ? nullptr : chunks_.front()->fields.front().get(); }
+  Field* Last() const { return count_ == 0 ? nullptr : chunks_.back()->fields.back().get(); }
   Field* GetLast() const { return Last(); }
-  const std::vector<std::unique_ptr<Field>>& InnerList() const { return fields_; }
   // -1 when absent.
   int32_t IndexOf(const Field* field) const {
-    return field && field->collection_ == this ? field->slot_ : -1;
+    return field && field->collection_ == this ? field->chunk_->start + field->slot_ : -1;
   }
   // The fields from the array index on (the array must have room).
   void CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const;
@@ -192,12 +206,11 @@ class FieldCollectionBase {
   std::unique_ptr<Field> ExtractAt(int32_t index);
   // The old field at the index is freed.
   void SetItem(int32_t index, std::unique_ptr<Field> field);
-  // The fields at the indexes (strictly ascending) taken out at once, in that order: the
-  // fields after the first one move and are renumbered
-  // once, so K removals before T later fields cost O(K + T) instead of O(K * T).
+  // The fields at the indexes (strictly ascending) taken out at once, in that order; many
+  // of them rebuild the chunks in one pass.
   std::vector<std::unique_ptr<Field>> ExtractMany(const std::vector<int32_t>& indexes);
   // The reverse: each field goes in at its index (strictly ascending, each one's place in
-  // the collection that results), in one pass over the fields after the first.
+  // the collection that results).
   void InsertMany(const std::vector<int32_t>& indexes, std::vector<std::unique_ptr<Field>> fields);
   // True when the field was there (it is freed).
   bool Remove(const Field* field);
@@ -216,54 +229,53 @@ class FieldCollectionBase {
   // stays when the run lies inside the field).
   void ShiftRunIndexes(int32_t runIndex, int32_t delta);
 
+  // The most fields a chunk holds before it splits in two (at least 2); small values let
+  // tests reach the chunk edges with few fields.
+  void SetChunkCapacity(int32_t value) { chunkCapacity_ = value < 2 ? 2 : value; }
+
   // The counters of numbered fields (SEQ) that a change makes stale; nothing here.
   virtual void ClearCounters() {}
 
  private:
   friend class Field;
-  int32_t RunShiftAt(int32_t slot) const {
-    return baseShift_ + (shifted_ ? ShiftPrefix(slot + 1) : 0);
-  }
-  // The sum of the tree's first `count` shift steps.
-  int32_t ShiftPrefix(int32_t count) const;
-  // Takes the field in at the place (the last one, or any after FoldShifts), its indexes
-  // unchanged.
-  void Attach(Field& field, int32_t slot);
+  using Chunk = FieldCollectionChunk;
+  // The chunk holding the place (0 <= place < Count()).
+  Chunk& ChunkAt(int32_t place) const;
+  // Takes the field in at the chunk's slot, its indexes unchanged.
+  void Attach(Field& field, Chunk& chunk, int32_t slot);
   // Lets the field go with its indexes made absolute.
   void Detach(Field& field);
-  // Every shift into the stored indexes; the tree is all zero afterwards.
-  void FoldShifts();
-  // The same with a field just put in the list at the gap (not yet in the tree; -1 for
-  // none): the fields after it are renumbered on the way.
-  void FoldShiftsAround(int32_t gap);
-  // True when a fold from the slot costs less as a whole fold.
-  bool FoldsWhole(int32_t slot) const;
-  // The shifts of the fields from the slot on into their indexes (their prefix sums
-  // become 0), so a field can go in or out there; earlier fields keep theirs. Costs the
-  // later fields times log F, so an edit near the end stays cheap.
-  void FoldShiftsFrom(int32_t slot);
-  void Renumber(int32_t from);
+  // The slots of the chunk's fields from the slot on.
+  static void RenumberSlots(Chunk& chunk, int32_t from);
+  // The starts and ordinals of the chunks from the ordinal on.
+  void RenumberChunks(int32_t from);
+  // A chunk over its capacity splits in two; one left small joins a neighbour.
+  void SplitIfFull(Chunk& chunk);
+  void JoinIfSmall(Chunk& chunk);
+  // The fields of the second chunk (the one after the first) move to the end of the first.
+  void JoinNext(Chunk& first);
+  // Every field taken out of the chunks, its indexes made absolute, still attached.
+  std::vector<std::unique_ptr<Field>> TakeAll();
+  // The chunks built anew over the fields (their indexes absolute).
+  void Rebuild(std::vector<std::unique_ptr<Field>> fields);
   std::unique_ptr<Field> ExtractCore(int32_t index);
 
   CustomPieceTable* pieceTable_;
-  std::vector<std::unique_ptr<Field>> fields_;
-  // The Fenwick tree of shift steps, one node per field from index 1; node 0 is unused.
-  std::vector<int32_t> shiftTree_ = std::vector<int32_t>(1, 0);
-  // False while every step of the tree is 0 (the common case needs no tree walk).
-  bool shifted_ = false;
-  // The shift of every place, outside the tree: a run before all the fields moves them
-  // all without a step that a field going in at the front would have to fold.
-  int32_t baseShift_ = 0;
-  // Scratch of FoldShiftsFrom.
-  std::vector<int32_t> foldSums_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  int32_t count_ = 0;
+  int32_t chunkCapacity_ = 128;
 };
+
+inline int32_t Field::Index() const {
+  return collection_ ? collection_->IndexOf(this) : index_;
+}
 
 inline int32_t FieldRunInterval::Shift() const {
   return field_ ? field_->RunShift() : 0;
 }
 
 inline int32_t Field::RunShift() const {
-  return collection_ ? collection_->RunShiftAt(slot_) : 0;
+  return chunk_ ? chunk_->shift : 0;
 }
 
 // The collection of every full story: it also owns the story's SEQ counter manager

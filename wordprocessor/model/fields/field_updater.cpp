@@ -59,8 +59,9 @@ std::vector<Field*> FieldUpdater::GetFieldsToUpdate(const std::vector<Field*>& f
 std::vector<Field*> FieldUpdater::GetFieldsToUpdate(const FieldCollectionBase& fields,
                                                     const Field* parent) {
   std::vector<Field*> result;
-  for (const auto& field : fields.InnerList())
-    if (field->Parent() == parent) result.push_back(field.get());
+  fields.ForEach([&](Field& field) {
+    if (field.Parent() == parent) result.push_back(&field);
+  });
   return result;
 }
 

@@ -143,18 +143,8 @@ String SimplePieceTable::GetRunPlainText(int32_t runIndex) const {
 // Fields.
 
 int32_t SimplePieceTable::FindFieldIndexByRunIndexCore(int32_t runIndex) const {
-  const auto& fields = fields_->InnerList();
-  int32_t low = 0, high = static_cast<int32_t>(fields.size()) - 1;
-  while (low <= high) {
-    const int32_t middle = low + (high - low) / 2;
-    const int32_t last = fields[static_cast<size_t>(middle)]->LastRunIndex();
-    if (last == runIndex) return middle;
-    if (last < runIndex)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  return low < static_cast<int32_t>(fields.size()) ? low : ~static_cast<int32_t>(fields.size());
+  const int32_t found = fields_->FirstFieldEndingAtOrAfter(runIndex);
+  return found < fields_->Count() ? found : ~found;
 }
 
 int32_t SimplePieceTable::FindFieldIndexByRunIndex(
@@ -176,11 +166,7 @@ Field* SimplePieceTable::FindFieldByRunIndex(int32_t runIndex) const {
 }
 
 int32_t SimplePieceTable::FirstFieldEndingAfter(int32_t runIndex) const {
-  const auto& fields = fields_->InnerList();
-  const auto it = std::upper_bound(
-      fields.begin(), fields.end(), runIndex,
-      [](int32_t run, const std::unique_ptr<Field>& field) { return run < field->LastRunIndex(); });
-  return static_cast<int32_t>(it - fields.begin());
+  return fields_->FirstFieldEndingAtOrAfter(runIndex + 1);
 }
 
 // The fields never overlap partially and are ordered by their last run, so the fields that
