@@ -247,5 +247,33 @@ TEST_F(CellMergeFixture, CellAlignmentSetsBothAlignmentsAndIsCheckedOnlyWhenBoth
   EXPECT_FALSE(state.Enabled());
 }
 
+// A merge of two whole rows takes the second out; undo brings it back and redo takes it
+// out again: each time the row types cached from that row on are recomputed (banding
+// moves with the rows), so none of them stays a first row.
+TEST_F(CellMergeFixture, UndoAndRedoOfARowMergeRecomputeTheRowTypesFromThatRowOn) {
+  const auto cacheFirstRowTypes = [&] {
+    for (int32_t r = 0; r < table->Rows().Count(); ++r)
+      table->Rows().Items(r)->SetConditionalType(ConditionalRowType::FirstRow);
+  };
+  const auto recomputedFromRowOne = [&] {
+    for (int32_t r = 1; r < table->Rows().Count(); ++r)
+      if (table->Rows().Items(r)->ConditionalType() == ConditionalRowType::FirstRow) return false;
+    return true;
+  };
+  Sel().ManuallySetTableSelectionStructureAndChangeSelection(Cell(0, 0), Cell(1, 2));
+  MergeTableCellsCommand(&control).Execute();
+  ASSERT_EQ(table->Rows().Count(), 2);
+  for (int round = 0; round < 2; ++round) {
+    cacheFirstRowTypes();
+    control.Model().Undo();
+    ASSERT_EQ(table->Rows().Count(), 3);
+    EXPECT_TRUE(recomputedFromRowOne()) << "undo, round " << round;
+    cacheFirstRowTypes();
+    control.Model().Redo();
+    ASSERT_EQ(table->Rows().Count(), 2);
+    EXPECT_TRUE(recomputedFromRowOne()) << "redo, round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp

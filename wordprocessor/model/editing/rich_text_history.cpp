@@ -8,6 +8,8 @@
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -52,7 +54,47 @@ bool RichTextCompositeHistoryItem::Holds(const HistoryItem* item) const {
          (syntaxHighlightTransaction_ && syntaxHighlightTransaction_->Holds(item));
 }
 
+namespace rich_text_history_impl {
+
+// Over the undo or redo of a step of several items, the tables of every story collect
+// their conditional-formatting resets: each row a step brings back or takes out would
+// reset every row after it, so a merge of fifty rows reset the table's tail fifty times.
+// Each table resets once, from its lowest row, at the end; a table that left its story
+// meanwhile drops them.
+class HeldTableResets {
+ public:
+  HeldTableResets(SimpleDocumentModel* model, int32_t itemCount) {
+    if (itemCount < 2) return;
+    for (CustomPieceTable* story : model->GetPieceTables(true)) {
+      auto* pieceTable = dynamic_cast<wp::PieceTable*>(story);
+      if (!pieceTable) continue;
+      const TableCollection& tables = pieceTable->Tables();
+      for (int32_t i = 0; i < tables.Count(); ++i) {
+        tables.Items(i)->HoldConditionalFormattingResets();
+        held_.emplace_back(tables.Items(i), &tables);
+      }
+    }
+  }
+  HeldTableResets(const HeldTableResets&) = delete;
+  HeldTableResets& operator=(const HeldTableResets&) = delete;
+  ~HeldTableResets() {
+    for (const auto& [table, tables] : held_) {
+      const int32_t index = table->Index();
+      if (index >= 0 && index < tables->Count() && tables->Items(index) == table)
+        table->ReleaseConditionalFormattingResets();
+      else
+        table->DropConditionalFormattingResets();
+    }
+  }
+
+ private:
+  std::vector<std::pair<Table*, const TableCollection*>> held_;
+};
+
+}  // namespace rich_text_history_impl
+
 void RichTextCompositeHistoryItem::UndoCore() {
+  rich_text_history_impl::HeldTableResets held(documentModel_, Count());
   const bool selections = NeedStoreSelection();
   if (selections && lastSelection_) lastSelection_->Undo();
   if (syntaxHighlightTransaction_) syntaxHighlightTransaction_->Undo();
@@ -61,6 +103,7 @@ void RichTextCompositeHistoryItem::UndoCore() {
 }
 
 void RichTextCompositeHistoryItem::RedoCore() {
+  rich_text_history_impl::HeldTableResets held(documentModel_, Count());
   const bool selections = NeedStoreSelection();
   if (selections) firstSelection_->Redo();
   CompositeHistoryItem::RedoCore();

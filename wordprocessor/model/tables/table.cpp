@@ -723,6 +723,11 @@ void Table::ReleaseConditionalFormattingResets() {
   if (row != INT32_MAX) TableConditionalFormattingReset(this).ResetFromRow(row);
 }
 
+void Table::DropConditionalFormattingResets() {
+  if (conditionalResetHolds_ == 0 || --conditionalResetHolds_ > 0) return;
+  heldConditionalResetRow_ = INT32_MAX;
+}
+
 bool Table::NoteConditionalFormattingReset(int32_t firstRowIndex) {
   if (conditionalResetHolds_ == 0) return true;
   heldConditionalResetRow_ = std::min(heldConditionalResetRow_, std::max(0, firstRowIndex));

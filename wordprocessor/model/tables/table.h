@@ -525,6 +525,8 @@ class Table : public CustomTable {
   // once, from the lowest row, when the last hold ends.
   void HoldConditionalFormattingResets() { ++conditionalResetHolds_; }
   void ReleaseConditionalFormattingResets();
+  // The same for a table that left its story meanwhile: the collected resets are dropped.
+  void DropConditionalFormattingResets();
   // False while held: the row is noted for the release.
   bool NoteConditionalFormattingReset(int32_t firstRowIndex);
   // Every row ends at the same grid column (grid-after fills up).
