@@ -129,6 +129,10 @@ void CreateFieldCommand::ExecuteCore() {
   PieceTable& story = *ActivePieceTable();
   Selection& selection = *model.GetSelection();
   const bool forceVisible = ForceVisible();
+  // A selection that cuts a field makes none (the field would lose its structure).
+  if (story.CutsAField(selection.NormalizedStart(),
+                       selection.NormalizedStart() + selection.Length()))
+    return;
   HistoryTransaction transaction(model.History());
   model.BeginUpdate();
   try {

@@ -300,6 +300,7 @@ void PieceTableCreateFieldCommand::ExecuteCore() {
   const int32_t end = static_cast<int32_t>(
       std::min<int64_t>(int64_t{logPosition_} + length_, pieceTable->DocumentEndLogPosition()));
   const int32_t endParagraph = pieceTable->FindParagraphIndex(end);
+  if (pieceTable->CutsAField(logPosition_, end)) RaiseArgumentException(u"length", length_);
   HistoryTransaction transaction(DocumentModel()->History());
   const int32_t codeStart =
       pieceTable->InsertFieldCodeStartRunCore(paragraphIndex_, logPosition_, forceVisible_);
@@ -346,6 +347,16 @@ int32_t PieceTableCreateFieldWithResultCommand::InsertResultEndRun() {
 }
 
 void PieceTableCreateFieldWithResultCommand::ExecuteCore() {
+  // The code and the result each hold whole fields only.
+  SimplePieceTable* pieceTable = PieceTable();
+  const int64_t codeLast = std::max<int64_t>(endCode_, startCode_);
+  const auto clamp = [&](int64_t position) {
+    return static_cast<int32_t>(std::min<int64_t>(position, pieceTable->DocumentEndLogPosition()));
+  };
+  if (pieceTable->CutsAField(startCode_, clamp(codeLast)))
+    RaiseArgumentException(u"endCode", endCode_);
+  if (pieceTable->CutsAField(clamp(codeLast), clamp(codeLast + resultLength_)))
+    RaiseArgumentException(u"resultLength", resultLength_);
   HistoryTransaction transaction(DocumentModel()->History());
   const int32_t codeStart = InsertCodeStartRun();
   const int32_t codeEnd = InsertCodeEndRun();

@@ -184,6 +184,9 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
                                    const std::function<bool(const Field&)>& predicate) const;
   int32_t FindFieldIndexByRunIndex(int32_t runIndex) const;
   Field* FindFieldByRunIndex(int32_t runIndex) const;
+  // Whether the log range [start, end) holds some but not all marks of a field, or the code
+  // end of a field around it: a field made over such a range would cut that field.
+  bool CutsAField(int32_t start, int32_t end);
   std::vector<int32_t> GetChildFieldIndexes(const Field& field) const;
   int32_t GetInsertIndex(const Field& field) const;
   // From the code start run to the start of the result end run (caller frees).

@@ -47,6 +47,31 @@ class CodeViewScope {
 
 // Fields.
 
+bool SimplePieceTable::CutsAField(int32_t start, int32_t end) {
+  start = std::max(start, 0);
+  end = std::min(end, DocumentEndLogPosition() + 1);
+  if (start >= end || fields_->Count() == 0) return false;
+  const int32_t first = DocumentModelPosition::FromLogPosition(this, start).RunIndex;
+  const int32_t last = DocumentModelPosition::FromLogPosition(this, end - 1).RunIndex;
+  // A field ending in the range starts in it.
+  int32_t i = fields_->FirstFieldEndingAtOrAfter(first);
+  for (; i < fields_->Count(); ++i) {
+    const Field& field = *fields_->GetItem(i);
+    if (field.LastRunIndex() > last) break;
+    if (field.FirstRunIndex() < first) return true;
+  }
+  // A field ending after it that starts at or before its end (the first one or one of its
+  // ancestors) starts before it and keeps the whole range in its code or in its result.
+  for (const Field* field = i < fields_->Count() ? fields_->GetItem(i) : nullptr; field;
+       field = field->Parent()) {
+    if (field->FirstRunIndex() > last) continue;
+    if (field->FirstRunIndex() >= first) return true;
+    const int32_t codeEnd = field->Code().End();
+    if (first <= codeEnd && codeEnd <= last) return true;
+  }
+  return false;
+}
+
 Field* SimplePieceTable::CreateField(int32_t logPosition, int32_t length, bool forceVisible) {
   PieceTableCreateFieldCommand command(this, logPosition, length, forceVisible);
   command.Execute();

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/structure_changed_listener.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
@@ -82,11 +84,26 @@ void CheckFields(const PieceTable& story, const ReferenceFieldIndexes& reference
     ASSERT_EQ(actual, reference.records[static_cast<size_t>(i)]) << "field " << i;
     ASSERT_EQ(fields.IndexOf(&field), i);
     ASSERT_EQ(field.Index(), i) << "field " << i;
+    // Each field stands on its own marks: "{", "}" and the result end.
+    const TextRunCollection& runs = story.Runs();
+    ASSERT_LT(field.Result().End(), runs.Count()) << "field " << i;
+    ASSERT_TRUE(dynamic_cast<const FieldCodeStartRun*>(runs.GetItem(field.Code().Start())))
+        << "field " << i;
+    ASSERT_TRUE(dynamic_cast<const FieldCodeEndRun*>(runs.GetItem(field.Code().End())))
+        << "field " << i;
+    ASSERT_EQ(field.Result().Start(), field.Code().End() + 1) << "field " << i;
+    ASSERT_TRUE(dynamic_cast<const FieldResultEndRun*>(runs.GetItem(field.Result().End())))
+        << "field " << i;
     if (i > 0) {
       ASSERT_LT(fields.GetItem(i - 1)->LastRunIndex(), field.LastRunIndex());
     }
     if (const Field* parent = field.Parent()) {
-      ASSERT_TRUE(parent->ContainsField(field)) << "field " << i;
+      // Wholly inside the parent's code or wholly inside its result.
+      const bool inCode = parent->Code().Start() < field.FirstRunIndex() &&
+                          field.LastRunIndex() < parent->Code().End();
+      const bool inResult = parent->Result().Start() <= field.FirstRunIndex() &&
+                            field.LastRunIndex() < parent->Result().End();
+      ASSERT_TRUE(inCode || inResult) << "field " << i;
     }
   }
 }
@@ -121,6 +138,8 @@ void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t step
   };
   FullModel model;
   PieceTable* story = model.Main();
+  // Chunks of four fields at most: the edits split and join them all the time.
+  story->Fields().SetChunkCapacity(4);
   ReferenceFieldIndexes reference(story);
   story->AddStructureChangedDependent(&reference);
   story->InsertText(0, u"seed text for the fields");
@@ -136,24 +155,50 @@ void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t step
     SCOPED_TRACE(step);
     const int32_t end = story->DocumentEndLogPosition();
     const int op = pick(100);
-    if (op < 25 || end < 8) {
+    std::string action = "other";
+    if (op < 22 || end < 8) {
       story->InsertText(place(end),
                         core::String(static_cast<size_t>(1 + pick(3)), letters[pick(8)]));
-    } else if (op < 35) {
+    } else if (op < 30) {
       story->InsertParagraph(place(end));
     } else if (op < 55 && story->Fields().Count() < maxFields) {
-      // A field over a range that crosses none: its code the first part, its result the rest.
+      // A field over a range whose two parts cross none: its code the first part, its result
+      // the rest.
       const int32_t start = place(end - 4);
       const int32_t length = 2 + pick(std::min(12, end - start - 1));
-      const int32_t codeLength = 1 + pick(length - 1);
-      if (CrossesNoField(*story, start, start + length) &&
-          story->FindParagraphIndex(start) == story->FindParagraphIndex(start + length))
-        story->CreateFieldWithResult(start, start + codeLength, false, length - codeLength);
-    } else if (op < 70) {
+      // The first split from a random one on whose parts cross no field.
+      const int32_t first = pick(length - 1);
+      const bool whole = CrossesNoField(*story, start, start + length);
+      for (int32_t k = 0; whole && k < length - 1; ++k) {
+        const int32_t codeLength = 1 + (first + k) % (length - 1);
+        if (CrossesNoField(*story, start, start + codeLength) &&
+            CrossesNoField(*story, start + codeLength, start + length) &&
+            story->FindParagraphIndex(start) == story->FindParagraphIndex(start + length)) {
+          story->CreateFieldWithResult(start, start + codeLength, false, length - codeLength);
+          break;
+        }
+      }
+    } else if (op < 64) {
       const int32_t start = place(end - 1);
       const int32_t length = 1 + pick(std::min(6, end - 1 - start));
+      action = "delete at " + std::to_string(start) + " length " + std::to_string(length);
       story->DeleteContent(start, length, false);
-    } else if (op < 75 && story->Fields().Count() > 0 && batchRemovals) {
+    } else if (op < 68 && story->Fields().Count() > 0) {
+      // A deletion over one mark of a field (its code start, its code end or its result
+      // end), starting up to two characters before it, forward or back, under each flag.
+      const Field& field = *story->Fields().GetItem(place(story->Fields().Count()));
+      const int32_t marks[] = {field.Code().Start(), field.Code().End(), field.Result().End()};
+      const int32_t mark = story->GetRunLogPosition(marks[pick(3)]);
+      const int32_t start = std::max(0, mark - pick(3));
+      const int32_t length = std::min(mark - start + 1 + pick(3), end - start);
+      const int kind = pick(5);
+      action = "delete over a mark at " + std::to_string(start) + " length " +
+               std::to_string(length) + " kind " + std::to_string(kind);
+      if (kind == 0)
+        story->DeleteBackContent(start, length, false);
+      else
+        story->DeleteContent(start, length, false, kind == 4, kind == 2, kind == 3);
+    } else if (op < 73 && story->Fields().Count() > 0 && batchRemovals) {
       std::vector<Field*> removed;
       for (int32_t n = 2 + pick(2); n > 0; --n) {
         Field* field = story->Fields().GetItem(place(story->Fields().Count()));
@@ -161,13 +206,16 @@ void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t step
           removed.push_back(field);
       }
       story->RemoveFields(removed);
-    } else if (op < 75 && story->Fields().Count() > 0) {
+    } else if (op < 73 && story->Fields().Count() > 0) {
       story->RemoveField(*story->Fields().GetItem(place(story->Fields().Count())));
-    } else if (op < 90) {
+    } else if (op < 88) {
+      action = "undo";
       if (model.History()->CanUndo()) model.Undo();
     } else if (model.History()->CanRedo()) {
+      action = "redo";
       model.Redo();
     }
+    SCOPED_TRACE(action);
     CheckFields(*story, reference);
     if (::testing::Test::HasFatalFailure()) break;
     mostFields = std::max(mostFields, story->Fields().Count());
@@ -242,10 +290,10 @@ void BuildNestedFields(PieceTable& story, uint32_t seed) {
     } else if (kind == 2) {
       const int32_t end = story.DocumentEndLogPosition();
       const int32_t start = std::max(0, at - 4 - static_cast<int32_t>(random() % 30));
-      if (CrossesNoField(story, start, end) &&
+      const int32_t codeEnd = start + 1 + static_cast<int32_t>(random() % 3);
+      if (CrossesNoField(story, start, codeEnd) && CrossesNoField(story, codeEnd, codeEnd + 2) &&
           story.FindParagraphIndex(start) == story.FindParagraphIndex(end))
-        story.CreateFieldWithResult(start, start + 1 + static_cast<int32_t>(random() % 3), false,
-                                    2);
+        story.CreateFieldWithResult(start, codeEnd, false, 2);
     } else if (kind == 3) {
       story.InsertParagraph(story.DocumentEndLogPosition());
     }

@@ -75,6 +75,47 @@ TEST(StoryFieldsTest, CreateFieldPutsTheMarksAroundTheRangeAndLeavesAnEmptyResul
   EXPECT_TRUE(story->Fields().GetItem(0)->IsCodeView());  // a fresh field, in code view again
 }
 
+// A new field's code and result each hold whole fields: over "01{23}45›6789" (the field's
+// code "23", its result "45"), a range that takes some of a field's marks, or the code end
+// of a field around it, would leave marks that no field owns, and is refused unchanged.
+TEST(StoryFieldsTest, ARangeThatCutsAFieldMakesNoField) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  story->InsertText(0, u"0123456789");
+  story->CreateFieldWithResult(2, 4, false, 2);
+  ASSERT_EQ(StoryText(*story), u"01{23}45\u203A6789\r");
+  const struct {
+    int32_t Start, End;
+    bool Cuts;
+  } cases[] = {
+      {0, 2, false},  // before the field
+      {2, 9, false},  // the whole field
+      {3, 5, false},  // inside its code
+      {6, 8, false},  // inside its result
+      {1, 4, true},   // its code start
+      {3, 7, true},   // its code end
+      {7, 10, true},  // its result end
+      {5, 9, true},   // its code end and its result end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << "-" << c.End);
+    EXPECT_EQ(story->CutsAField(c.Start, c.End), c.Cuts);
+  }
+  const int32_t steps = model.History()->Count();
+  EXPECT_THROW(story->CreateField(3, 4), RichTextException);
+  // A code of whole fields whose result would take the field's result end.
+  EXPECT_THROW(story->CreateFieldWithResult(0, 2, false, 6), RichTextException);
+  EXPECT_EQ(StoryText(*story), u"01{23}45\u203A6789\r");
+  EXPECT_EQ(story->Fields().Count(), 1);
+  EXPECT_EQ(model.History()->Count(), steps);
+  // Around the whole field, and inside its result, fields nest.
+  Field* outer = story->CreateFieldWithResult(0, 1, false, 10);
+  Field* inner = story->CreateField(8, 1);
+  ASSERT_EQ(story->Fields().Count(), 3);
+  EXPECT_EQ(inner->Parent(), story->Fields().GetItem(1));
+  EXPECT_EQ(story->Fields().GetItem(1)->Parent(), outer);
+}
+
 TEST(StoryFieldsTest, NewFieldsFindTheirParentsAndChildren) {
   StoryModel model;
   StoryPieceTable* story = model.Main();
@@ -251,7 +292,7 @@ TEST(StoryFieldsTest, TogglingCodesAndLocksIsUndoableAndLeavesTheDocumentUnmodif
   StoryPieceTable* story = model.Main();
   story->InsertText(0, u"ab cd");
   Field* first = story->CreateField(0, 2);
-  Field* second = story->CreateField(4, 2);
+  Field* second = story->CreateField(6, 2);  // "cd" behind the first field's marks
   model.History()->SetModified(false);
   const int32_t steps = model.History()->Count();
   story->ToggleAllFieldCodes(true);  // both show their codes already
