@@ -9,6 +9,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 
@@ -89,8 +90,11 @@ BENCHMARK(BM_UndoRedoTenThousandParagraphInserts)
 
 // Fields (the argument's count), each over the "ab" of a paragraph of its own: in document
 // order (each after the last, as a reader makes them), or each before all the others
-// (every index after the new field shifts).
-void InsertFields(benchmark::State& state, bool atFront) {
+// (every index after the new field shifts); plain fields or hyperlinks (their targets kept
+// by field index).
+void InsertFields(benchmark::State& state, bool atFront, bool hyperlinks = false) {
+  HyperlinkInfo link;
+  link.SetNavigateUri(u"http://a.test/");
   const auto fieldCount = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,7 +110,10 @@ void InsertFields(benchmark::State& state, bool atFront) {
     for (int32_t i = 0; i < fieldCount; ++i) {
       // A paragraph is "ab" and its mark; a field adds three mark characters.
       const int32_t position = atFront ? (fieldCount - 1 - i) * 3 : i * 6;
-      story->CreateField(position, 2);
+      if (hyperlinks)
+        story->CreateHyperlink(position, 2, false, link);
+      else
+        story->CreateField(position, 2);
     }
     state.counters["fields"] = story->Fields().Count();
     state.PauseTiming();
@@ -128,6 +135,15 @@ void BM_InsertFieldsEachBeforeTheOthers(benchmark::State& state) {
   InsertFields(state, true);
 }
 BENCHMARK(BM_InsertFieldsEachBeforeTheOthers)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(5000)
+    ->Arg(10000);
+
+void BM_InsertHyperlinksEachBeforeTheOthers(benchmark::State& state) {
+  InsertFields(state, true, true);
+}
+BENCHMARK(BM_InsertHyperlinksEachBeforeTheOthers)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Arg(5000)

@@ -41,16 +41,79 @@ int32_t HyperlinkInfoCollection::IndexOfInfo(const HyperlinkInfo* info) const {
   return -1;
 }
 
-std::vector<HyperlinkInfoCollection::Key>::iterator HyperlinkInfoCollection::LowerBound(
-    int32_t fieldIndex) {
-  return std::lower_bound(keys_.begin(), keys_.end(), fieldIndex,
-                          [](const Key& key, int32_t value) { return key.first < value; });
+namespace hyperlink_info_impl {
+// The most keys a chunk holds before it splits.
+constexpr size_t kKeyChunkCapacity = 128;
+}  // namespace hyperlink_info_impl
+
+std::pair<size_t, size_t> HyperlinkInfoCollection::LowerBound(int32_t fieldIndex) const {
+  const auto chunk = std::lower_bound(
+      chunks_.begin(), chunks_.end(), fieldIndex,
+      [](const KeyChunk& c, int32_t value) { return c.keys.back().first + c.offset < value; });
+  if (chunk == chunks_.end()) return {chunks_.size(), 0};
+  const auto at =
+      std::lower_bound(chunk->keys.begin(), chunk->keys.end(), fieldIndex - chunk->offset,
+                       [](const Key& key, int32_t value) { return key.first < value; });
+  return {static_cast<size_t>(chunk - chunks_.begin()),
+          static_cast<size_t>(at - chunk->keys.begin())};
 }
 
 const HyperlinkInfoCollection::Key* HyperlinkInfoCollection::Find(int32_t fieldIndex) const {
-  const auto it = std::lower_bound(keys_.begin(), keys_.end(), fieldIndex,
-                                   [](const Key& key, int32_t value) { return key.first < value; });
-  return it != keys_.end() && it->first == fieldIndex ? &*it : nullptr;
+  const auto [chunk, at] = LowerBound(fieldIndex);
+  if (chunk == chunks_.size()) return nullptr;
+  const KeyChunk& c = chunks_[chunk];
+  return c.keys[at].first + c.offset == fieldIndex ? &c.keys[at] : nullptr;
+}
+
+std::vector<HyperlinkInfoCollection::Key> HyperlinkInfoCollection::FlatKeys() const {
+  std::vector<Key> keys;
+  for (const KeyChunk& chunk : chunks_)
+    for (const Key& key : chunk.keys) keys.emplace_back(key.first + chunk.offset, key.second);
+  return keys;
+}
+
+void HyperlinkInfoCollection::SetFlatKeys(const std::vector<Key>& keys) {
+  chunks_.clear();
+  const size_t fill = hyperlink_info_impl::kKeyChunkCapacity / 2;
+  for (size_t i = 0; i < keys.size(); i += fill) {
+    KeyChunk& chunk = chunks_.emplace_back();
+    chunk.keys.assign(keys.begin() + static_cast<ptrdiff_t>(i),
+                      keys.begin() + static_cast<ptrdiff_t>(std::min(keys.size(), i + fill)));
+  }
+}
+
+void HyperlinkInfoCollection::SplitIfFull(size_t chunk) {
+  if (chunks_[chunk].keys.size() <= hyperlink_info_impl::kKeyChunkCapacity) return;
+  KeyChunk next;
+  next.offset = chunks_[chunk].offset;
+  std::vector<Key>& keys = chunks_[chunk].keys;
+  const auto half = static_cast<ptrdiff_t>(keys.size() / 2);
+  next.keys.assign(keys.begin() + half, keys.end());
+  keys.resize(static_cast<size_t>(half));
+  chunks_.insert(chunks_.begin() + static_cast<ptrdiff_t>(chunk) + 1, std::move(next));
+}
+
+void HyperlinkInfoCollection::JoinIfSmall(size_t chunk) {
+  if (chunks_[chunk].keys.empty()) {
+    chunks_.erase(chunks_.begin() + static_cast<ptrdiff_t>(chunk));
+    return;
+  }
+  // Two neighbours that fit in half a chunk join.
+  const size_t limit = hyperlink_info_impl::kKeyChunkCapacity / 2;
+  const auto fits = [&](size_t first) {
+    return chunks_[first].keys.size() + chunks_[first + 1].keys.size() <= limit;
+  };
+  size_t first = chunks_.size();
+  if (chunk + 1 < chunks_.size() && fits(chunk))
+    first = chunk;
+  else if (chunk > 0 && fits(chunk - 1))
+    first = chunk - 1;
+  if (first == chunks_.size()) return;
+  KeyChunk& into = chunks_[first];
+  const KeyChunk& from = chunks_[first + 1];
+  for (const Key& key : from.keys)
+    into.keys.emplace_back(key.first + from.offset - into.offset, key.second);
+  chunks_.erase(chunks_.begin() + static_cast<ptrdiff_t>(first) + 1);
 }
 
 HyperlinkInfo* HyperlinkInfoCollection::Hold(std::unique_ptr<HyperlinkInfo> info) {
@@ -71,25 +134,38 @@ void HyperlinkInfoCollection::SetItem(int32_t fieldIndex, std::unique_ptr<Hyperl
 void HyperlinkInfoCollection::SetItem(int32_t fieldIndex, HyperlinkInfo* heldInfo) {
   const int32_t index = heldInfo ? IndexOfInfo(heldInfo) : -1;
   if (heldInfo && index < 0) RaiseInternalError();
-  const auto it = LowerBound(fieldIndex);
-  if (it != keys_.end() && it->first == fieldIndex)
-    it->second = index;
-  else
-    keys_.insert(it, Key{fieldIndex, index});
+  auto [chunk, at] = LowerBound(fieldIndex);
+  if (chunk < chunks_.size() &&
+      chunks_[chunk].keys[at].first + chunks_[chunk].offset == fieldIndex) {
+    chunks_[chunk].keys[at].second = index;
+    return;
+  }
+  // After every key: the end of the last chunk.
+  if (chunk == chunks_.size()) {
+    if (chunks_.empty()) chunks_.emplace_back();
+    chunk = chunks_.size() - 1;
+    at = chunks_[chunk].keys.size();
+  }
+  KeyChunk& c = chunks_[chunk];
+  c.keys.insert(c.keys.begin() + static_cast<ptrdiff_t>(at), Key{fieldIndex - c.offset, index});
+  SplitIfFull(chunk);
 }
 
 HyperlinkInfo* HyperlinkInfoCollection::Remove(int32_t fieldIndex) {
-  const auto it = LowerBound(fieldIndex);
-  if (it == keys_.end() || it->first != fieldIndex) return nullptr;
-  const int32_t index = it->second;
-  keys_.erase(it);
+  const auto [chunk, at] = LowerBound(fieldIndex);
+  if (chunk == chunks_.size()) return nullptr;
+  KeyChunk& c = chunks_[chunk];
+  if (c.keys[at].first + c.offset != fieldIndex) return nullptr;
+  const int32_t index = c.keys[at].second;
+  c.keys.erase(c.keys.begin() + static_cast<ptrdiff_t>(at));
+  JoinIfSmall(chunk);
   return index >= 0 ? infos_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 std::vector<int32_t> HyperlinkInfoCollection::Keys() const {
   std::vector<int32_t> keys;
-  keys.reserve(keys_.size());
-  for (const Key& entry : keys_) keys.push_back(entry.first);
+  for (const KeyChunk& chunk : chunks_)
+    for (const Key& key : chunk.keys) keys.push_back(key.first + chunk.offset);
   return keys;
 }
 
@@ -109,34 +185,98 @@ HyperlinkInfo* HyperlinkInfoCollection::GetItem(int32_t fieldIndex) const {
 }
 
 void HyperlinkInfoCollection::Clear() {
-  keys_.clear();
+  chunks_.clear();
   infos_.clear();
 }
 
-void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
-  if (deltaIndex == 0) return;
-  const auto byKey = [](const Key& a, const Key& b) { return a.first < b.first; };
-  auto moved = LowerBound(from);
-  if (moved == keys_.end()) return;
-  for (auto it = moved; it != keys_.end(); ++it) it->first += deltaIndex;
-  if (deltaIndex > 0 || moved == keys_.begin()) return;
-  // Moved down, a key may meet one that stayed: the moved entry takes its place.
-  const auto overlap = std::lower_bound(keys_.begin(), moved, *moved, byKey);
+namespace hyperlink_info_impl {
+
+using Key = HyperlinkInfoCollection::Key;
+
+bool ByFieldIndex(const Key& a, const Key& b) {
+  return a.first < b.first;
+}
+
+std::vector<Key>::iterator LowerBoundOf(std::vector<Key>& keys, int32_t fieldIndex) {
+  return std::lower_bound(keys.begin(), keys.end(), fieldIndex,
+                          [](const Key& key, int32_t value) { return key.first < value; });
+}
+
+// The keys from `from` on moved by the delta; moved down onto keys that stayed, the moved
+// entries take their places.
+void MoveKeys(std::vector<Key>& keys, int32_t from, int32_t deltaIndex) {
+  auto moved = LowerBoundOf(keys, from);
+  if (moved == keys.end()) return;
+  for (auto it = moved; it != keys.end(); ++it) it->first += deltaIndex;
+  if (deltaIndex > 0 || moved == keys.begin()) return;
+  const auto overlap = std::lower_bound(keys.begin(), moved, *moved, ByFieldIndex);
   if (overlap == moved) return;
   const auto kept = std::remove_if(overlap, moved, [&](const Key& key) {
-    return std::binary_search(moved, keys_.end(), key, byKey);
+    return std::binary_search(moved, keys.end(), key, ByFieldIndex);
   });
-  const auto movedStart = keys_.erase(kept, moved);
-  std::inplace_merge(keys_.begin() + (overlap - keys_.begin()), movedStart, keys_.end(), byKey);
+  const auto start = overlap - keys.begin();
+  const auto movedStart = keys.erase(kept, moved);
+  std::inplace_merge(keys.begin() + start, movedStart, keys.end(), ByFieldIndex);
+}
+
+// Few fields go or come one by one; many rebuild the chunks in one pass.
+bool KeysMoveOneByOne(size_t fields, size_t keys) {
+  return fields * 64 < keys;
+}
+
+}  // namespace hyperlink_info_impl
+
+void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
+  if (deltaIndex == 0) return;
+  const auto [chunk, at] = LowerBound(from);
+  if (chunk == chunks_.size()) return;
+  if (deltaIndex < 0) {
+    // The key before the first moved one, if the moved keys would reach it.
+    const KeyChunk& c = chunks_[chunk];
+    const bool hasBefore = at > 0 || chunk > 0;
+    if (hasBefore) {
+      const KeyChunk& b = at > 0 ? c : chunks_[chunk - 1];
+      const Key& before = at > 0 ? c.keys[at - 1] : b.keys.back();
+      if (c.keys[at].first + c.offset + deltaIndex <= before.first + b.offset) {
+        std::vector<Key> keys = FlatKeys();
+        hyperlink_info_impl::MoveKeys(keys, from, deltaIndex);
+        SetFlatKeys(keys);
+        return;
+      }
+    }
+  }
+  KeyChunk& c = chunks_[chunk];
+  if (at == 0)
+    c.offset += deltaIndex;
+  else
+    for (size_t i = at; i < c.keys.size(); ++i) c.keys[i].first += deltaIndex;
+  for (size_t i = chunk + 1; i < chunks_.size(); ++i) chunks_[i].offset += deltaIndex;
 }
 
 std::vector<HyperlinkInfoCollection::Key> HyperlinkInfoCollection::RemoveKeysOfFields(
     const std::vector<int32_t>& fieldIndexes) {
   std::vector<Key> removed;
   if (fieldIndexes.empty()) return removed;
-  auto to = LowerBound(fieldIndexes.front());
+  size_t keyCount = 0;
+  for (const KeyChunk& chunk : chunks_) keyCount += chunk.keys.size();
+  if (hyperlink_info_impl::KeysMoveOneByOne(fieldIndexes.size(), keyCount)) {
+    // From the last: each removal leaves the lower indexes as they are.
+    for (size_t r = fieldIndexes.size(); r-- > 0;) {
+      const int32_t fieldIndex = fieldIndexes[r];
+      if (const Key* key = Find(fieldIndex)) {
+        removed.push_back(*key);
+        removed.back().first = fieldIndex;
+        Remove(fieldIndex);
+      }
+      RecalcKeys(fieldIndex + 1, -1);
+    }
+    std::reverse(removed.begin(), removed.end());
+    return removed;
+  }
+  std::vector<Key> keys = FlatKeys();
+  auto to = hyperlink_info_impl::LowerBoundOf(keys, fieldIndexes.front());
   size_t below = 0;
-  for (auto from = to; from != keys_.end(); ++from) {
+  for (auto from = to; from != keys.end(); ++from) {
     while (below < fieldIndexes.size() && fieldIndexes[below] < from->first) ++below;
     if (below < fieldIndexes.size() && fieldIndexes[below] == from->first) {
       removed.push_back(*from);
@@ -145,28 +285,55 @@ std::vector<HyperlinkInfoCollection::Key> HyperlinkInfoCollection::RemoveKeysOfF
     *to = Key{from->first - static_cast<int32_t>(below), from->second};
     ++to;
   }
-  keys_.erase(to, keys_.end());
+  keys.erase(to, keys.end());
+  SetFlatKeys(keys);
   return removed;
 }
 
 void HyperlinkInfoCollection::RestoreKeysOfFields(const std::vector<int32_t>& fieldIndexes,
                                                   const std::vector<Key>& removed) {
   if (fieldIndexes.empty()) return;
+  size_t keyCount = 0;
+  for (const KeyChunk& chunk : chunks_) keyCount += chunk.keys.size();
+  if (hyperlink_info_impl::KeysMoveOneByOne(fieldIndexes.size(), keyCount)) {
+    // From the first: each field comes back at its place, the keys from it on move up.
+    size_t next = 0;
+    for (const int32_t fieldIndex : fieldIndexes) {
+      RecalcKeys(fieldIndex, 1);
+      for (; next < removed.size() && removed[next].first <= fieldIndex; ++next)
+        if (removed[next].first == fieldIndex) {
+          const Key& key = removed[next];
+          auto [chunk, at] = LowerBound(fieldIndex);
+          if (chunk == chunks_.size()) {
+            if (chunks_.empty()) chunks_.emplace_back();
+            chunk = chunks_.size() - 1;
+            at = chunks_[chunk].keys.size();
+          }
+          KeyChunk& c = chunks_[chunk];
+          c.keys.insert(c.keys.begin() + static_cast<ptrdiff_t>(at),
+                        Key{fieldIndex - c.offset, key.second});
+          SplitIfFull(chunk);
+        }
+    }
+    return;
+  }
+  std::vector<Key> keys = FlatKeys();
   // A kept key's index before the removal: itself plus the removed indexes that lay below
   // it (each removed index counted lies below the kept one's old index).
-  auto kept = LowerBound(fieldIndexes.front());
-  const auto start = static_cast<size_t>(kept - keys_.begin());
+  auto kept = hyperlink_info_impl::LowerBoundOf(keys, fieldIndexes.front());
+  const auto start = static_cast<size_t>(kept - keys.begin());
   size_t below = 0;
-  for (auto it = kept; it != keys_.end(); ++it) {
+  for (auto it = kept; it != keys.end(); ++it) {
     while (below < fieldIndexes.size() &&
            fieldIndexes[below] <= it->first + static_cast<int32_t>(below))
       ++below;
     it->first += static_cast<int32_t>(below);
   }
-  const auto middle = static_cast<ptrdiff_t>(keys_.size());
-  keys_.insert(keys_.end(), removed.begin(), removed.end());
-  std::inplace_merge(keys_.begin() + static_cast<ptrdiff_t>(start), keys_.begin() + middle,
-                     keys_.end(), [](const Key& a, const Key& b) { return a.first < b.first; });
+  const auto middle = static_cast<ptrdiff_t>(keys.size());
+  keys.insert(keys.end(), removed.begin(), removed.end());
+  std::inplace_merge(keys.begin() + static_cast<ptrdiff_t>(start), keys.begin() + middle,
+                     keys.end(), hyperlink_info_impl::ByFieldIndex);
+  SetFlatKeys(keys);
 }
 
 // Instructions.

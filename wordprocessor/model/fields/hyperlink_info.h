@@ -88,15 +88,30 @@ class HyperlinkInfoCollection {
   virtual ~HyperlinkInfoCollection() = default;
 
  private:
+  // Keys in chunks of a bounded size, each with an offset added to its stored field
+  // indexes: a field inserted or removed moves the entries of one chunk and the offsets of
+  // the later chunks, not every later key.
+  struct KeyChunk {
+    std::vector<Key> keys;
+    int32_t offset = 0;
+  };
+  // The chunk and the place in it of the first key at or after the field index (the chunk
+  // count when none is).
+  std::pair<size_t, size_t> LowerBound(int32_t fieldIndex) const;
   int32_t IndexOfInfo(const HyperlinkInfo* info) const;
   // The key's entry, or null.
   const Key* Find(int32_t fieldIndex) const;
-  std::vector<Key>::iterator LowerBound(int32_t fieldIndex);
+  // Every key with its field index, ascending.
+  std::vector<Key> FlatKeys() const;
+  // The chunks built anew over the keys (ascending).
+  void SetFlatKeys(const std::vector<Key>& keys);
+  // A chunk over its capacity splits; an empty one goes, a small one joins its neighbour.
+  void SplitIfFull(size_t chunk);
+  void JoinIfSmall(size_t chunk);
 
   std::vector<std::unique_ptr<HyperlinkInfo>> infos_;
-  // Field index to list index (-1 for a key without an info), sorted by field index: the
-  // keys after an index are shifted in one pass over contiguous numbers.
-  std::vector<Key> keys_;
+  // Field index to list index (-1 for a key without an info), ascending by field index.
+  std::vector<KeyChunk> chunks_;
 };
 
 // Writes the HYPERLINK field instruction of an info: the address in quotes with doubled

@@ -3,7 +3,10 @@
 // lookup and the keys that follow field insertions and removals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "wordprocessor/model/fields/field.h"
@@ -328,6 +331,66 @@ TEST(HyperlinkInfoCollectionTest, KeysFollowInsertionsAndRemovals) {
   EXPECT_EQ(infos.Keys(), (std::vector<int32_t>{0, 2, 3}));
   EXPECT_EQ(infos.GetItem(2)->NavigateUri(), u"4");
   EXPECT_EQ(infos.GetItem(3)->NavigateUri(), u"5");
+}
+
+// Hundreds of keys (several chunks) under random insertions, removals, fields coming and
+// going one at a time and in sets, few and many: the keys and their infos always equal
+// those of a plain map moved key by key.
+TEST(HyperlinkInfoCollectionTest, ManyKeysFollowRandomChangesLikeAPlainMap) {
+  std::mt19937 random(191);
+  const auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % uint32_t(n)); };
+  HyperlinkInfoCollection infos;
+  std::map<int32_t, const HyperlinkInfo*> reference;
+  const auto expectSame = [&] {
+    std::vector<int32_t> keys;
+    for (const auto& [key, info] : reference) {
+      keys.push_back(key);
+      ASSERT_EQ(infos.GetItem(key), info) << key;
+    }
+    ASSERT_EQ(infos.Keys(), keys);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const int op = pick(10);
+    const int32_t at = pick(900);
+    if (op < 4) {
+      auto info = std::make_unique<HyperlinkInfo>(MakeLink(core::IntToStr(step)));
+      reference[at] = info.get();
+      infos.SetItem(at, std::move(info));
+    } else if (op < 5) {
+      reference.erase(at);
+      infos.Remove(at);
+    } else if (op < 8) {
+      // A field in or out at `at`: moved down, a key meets the one below and takes its place.
+      const int32_t delta = pick(2) == 0 ? 1 : -1 - pick(2);
+      std::map<int32_t, const HyperlinkInfo*> moved(reference.lower_bound(at), reference.end());
+      reference.erase(reference.lower_bound(at), reference.end());
+      for (const auto& [key, info] : moved) reference[key + delta] = info;
+      infos.RecalcKeys(at, delta);
+    } else {
+      // Fields taken out together and brought back: a few, or a third of them.
+      std::vector<int32_t> fields;
+      const bool many = op == 9;
+      for (int32_t i = 0; i < 1000; ++i)
+        if (many ? pick(3) == 0 : pick(300) == 0) fields.push_back(i);
+      if (fields.empty()) continue;
+      const auto before = reference;
+      const std::vector<HyperlinkInfoCollection::Key> removed = infos.RemoveKeysOfFields(fields);
+      std::map<int32_t, const HyperlinkInfo*> after;
+      for (const auto& [key, info] : before) {
+        const auto below = std::lower_bound(fields.begin(), fields.end(), key);
+        if (below != fields.end() && *below == key) continue;
+        after[key - static_cast<int32_t>(below - fields.begin())] = info;
+      }
+      reference = after;
+      expectSame();
+      if (HasFatalFailure()) return;
+      infos.RestoreKeysOfFields(fields, removed);
+      reference = before;
+    }
+    expectSame();
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST_F(HyperlinkFieldFixture, InfosStayWithTheirFieldsWhenFieldsComeAndGo) {
