@@ -93,6 +93,8 @@ OOXMLPackage::OOXMLPackage(CustomIOTransport& transport) : store_(transport.Temp
   folder_ = store_->BasePath();
 }
 
+OOXMLPackage::~OOXMLPackage() = default;
+
 void OOXMLPackage::CreateFolders(const std::vector<String>& folders) {
   CreatePackageFolders(*store_, folders);
 }
@@ -103,7 +105,19 @@ core::Stream* OOXMLPackage::GetPart(const String& path) {
   return part;
 }
 
+core::Stream* OOXMLPackage::GetDeflatedPart(const String& path) {
+  // An empty stream in the store keeps the part's place among the entries.
+  FreePart(GetPart(path));
+  deflated_.emplace_back(path, std::make_unique<platform::storage::ZipDeflatingStream>());
+  return deflated_.back().second.get();
+}
+
 void OOXMLPackage::FreePart(core::Stream* part) {
+  for (auto& [path, stream] : deflated_)
+    if (stream.get() == part) {
+      stream->Finish();
+      return;
+    }
   store_->FreeStream(part);
 }
 
@@ -125,6 +139,13 @@ void OOXMLPackage::Pack(core::Stream& output) {
     String entry = name;
     if (entry.compare(0, root.size(), root) == 0) entry.erase(0, root.size());
     std::replace(entry.begin(), entry.end(), u'\\', u'/');
+    const auto deflated = std::find_if(deflated_.begin(), deflated_.end(),
+                                       [&](const auto& part) { return part.first == entry; });
+    if (deflated != deflated_.end()) {
+      const platform::storage::ZipDeflatingStream& part = *deflated->second;
+      zip.AddDeflatedEntry(entry, part.Deflated(), part.Crc32(), part.UncompressedSize());
+      continue;
+    }
     stream->Seek(0, core::SeekOrigin::Begin);
     const int64_t size = stream->Size();
     data.resize(static_cast<size_t>(size));

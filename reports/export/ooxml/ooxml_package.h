@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -13,6 +15,9 @@
 
 namespace qv::core {
 class Stream;
+}
+namespace qv::platform::storage {
+class ZipDeflatingStream;
 }
 
 namespace qv::report {
@@ -77,12 +82,16 @@ class OOXMLPackage {
  public:
   // The store is the transport's temporary store; the package folder its base path.
   explicit OOXMLPackage(CustomIOTransport& transport);
+  ~OOXMLPackage();
   CustomIOTransport& Store() const { return *store_; }
   const String& Folder() const { return folder_; }
   // Each folder below the package folder, in order.
   void CreateFolders(const std::vector<String>& folders);
   // The stream of a part by its path below the package folder ("xl/workbook.xml").
   core::Stream* GetPart(const String& path);
+  // A part deflated as it is written and kept compressed until Pack (its store stream
+  // stays empty), for parts too large to hold as they stand.
+  core::Stream* GetDeflatedPart(const String& path);
   // Writes the part out and releases it.
   void FreePart(core::Stream* part);
   // True when the part was written in this package already.
@@ -95,6 +104,7 @@ class OOXMLPackage {
   CustomIOTransport* store_;
   String folder_;
   std::vector<String> parts_;
+  std::vector<std::pair<String, std::unique_ptr<platform::storage::ZipDeflatingStream>>> deflated_;
 };
 
 }  // namespace qv::report

@@ -1,6 +1,8 @@
 // The Office Open XML text writers, the de-duplicating list and the small routines.
 #include "reports/export/ooxml/ooxml_writers.h"
 
+#include <algorithm>
+
 #include "core/stream.h"
 #include "platform/text/encoding.h"
 #include "reports/model/template/io_transports.h"
@@ -115,6 +117,43 @@ int32_t StrList::IndexOf(const String& text) const {
 void StrList::Clear() {
   items_.clear();
   index_.clear();
+}
+
+std::string_view Utf8ItemList::operator[](int32_t index) const {
+  const size_t i = static_cast<size_t>(index);
+  const size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+}
+
+int32_t Utf8ItemList::Add(std::string_view item) {
+  if ((ends_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(1024, slots_.size() * 2));
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = std::hash<std::string_view>()(item) & mask;; at = (at + 1) & mask) {
+    const int32_t held = slots_[at];
+    if (held == 0) {
+      bytes_.append(item);
+      ends_.push_back(bytes_.size());
+      slots_[at] = static_cast<int32_t>(ends_.size());
+      return Count() - 1;
+    }
+    if ((*this)[held - 1] == item) return held - 1;
+  }
+}
+
+void Utf8ItemList::Rehash(size_t slots) {
+  slots_.assign(slots, 0);
+  const size_t mask = slots - 1;
+  for (int32_t i = 0; i < Count(); ++i) {
+    size_t at = std::hash<std::string_view>()((*this)[i]) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = i + 1;
+  }
+}
+
+void Utf8ItemList::Clear() {
+  bytes_.clear();
+  ends_.clear();
+  slots_.clear();
 }
 
 namespace {

@@ -73,6 +73,22 @@ class StrList {
   std::unordered_map<String, int32_t> index_;
 };
 
+// UTF-8 items in insertion order, each held once in one buffer; adding gives the item's
+// position. A table of positions by hash finds an equal item (equal byte for byte).
+class Utf8ItemList {
+ public:
+  int32_t Add(std::string_view item);
+  int32_t Count() const { return static_cast<int32_t>(ends_.size()); }
+  std::string_view operator[](int32_t index) const;
+  void Clear();
+
+ private:
+  void Rehash(size_t slots);
+  std::string bytes_;
+  std::vector<size_t> ends_;    // where each item ends in bytes_
+  std::vector<int32_t> slots_;  // item index + 1 by hash, 0 for none
+};
+
 // One worksheet to be written: matrix rows, page setup, number and name.
 struct Map {
   int32_t FirstRow = 0;

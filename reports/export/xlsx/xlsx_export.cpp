@@ -765,7 +765,9 @@ int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t font
       }
     }
   }
-  return strings_.Add(item);
+  stringItem_.clear();
+  AppendUtf8(stringItem_, item);
+  return strings_.Add(stringItem_);
 }
 
 void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
@@ -827,7 +829,7 @@ void XLSXExport::WriteSheet(const Map& map) {
                   ox::RelationshipElement(u"rId" + index, ox::kWorksheetType,
                                           u"worksheets/sheet" + index + u".xml"),
                   false);
-  core::Stream* part = p.GetPart(u"xl/worksheets/sheet" + index + u".xml");
+  core::Stream* part = p.GetDeflatedPart(u"xl/worksheets/sheet" + index + u".xml");
   const bool hasObjects = m.TotalObjectsCount() > 0 && m.Width() > 1 && map.LastRow >= map.FirstRow;
   {
     Writer w(part, false);
@@ -1135,9 +1137,9 @@ void XLSXExport::FinishPackage() {
     w.Write({u"<sst xmlns=\"", kMainNamespace, u"\" count=\"", core::IntToStr(stringsCount_),
              u"\" uniqueCount=\"", core::IntToStr(strings_.Count()), u"\">"},
             false);
-    for (const String& item : strings_.Items()) {
+    for (int32_t i = 0; i < strings_.Count(); ++i) {
       w.WriteBytes("<si>");
-      w.Write(item, true);
+      w.WriteBytes(strings_[i]);
       w.WriteBytes("</si>");
     }
     w.WriteBytes("</sst>");
@@ -1159,9 +1161,9 @@ void XLSXExport::Release() {
   matrix_.reset();
   package_.reset();
   contentTypes_ = workbook_ = styles_ = sharedStrings_ = workbookRels_ = nullptr;
-  for (StrList* list :
-       {&fonts_, &fills_, &borders_, &cellStyleXfs_, &cellXfs_, &numFmts_, &strings_})
+  for (StrList* list : {&fonts_, &fills_, &borders_, &cellStyleXfs_, &cellXfs_, &numFmts_})
     list->Clear();
+  strings_.Clear();
   colors_.clear();
   mediaExtensions_.clear();
   sheetNames_.clear();

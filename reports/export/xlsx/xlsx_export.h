@@ -97,7 +97,9 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   core::Stream* styles_ = nullptr;
   core::Stream* sharedStrings_ = nullptr;
   core::Stream* workbookRels_ = nullptr;
-  StrList fonts_, fills_, borders_, cellStyleXfs_, cellXfs_, numFmts_, strings_;
+  StrList fonts_, fills_, borders_, cellStyleXfs_, cellXfs_, numFmts_;
+  Utf8ItemList strings_;  // the shared strings
+  std::string stringItem_;
   std::vector<uint32_t> colors_;
   std::unordered_set<String> mediaExtensions_;
   std::unordered_set<String> sheetNames_;

@@ -49,6 +49,26 @@ TEST(OOXMLWritersTest, StrListKeepsEachTextOnceByExactCase) {
   EXPECT_EQ(a * 10 + b, 21);
 }
 
+// Items past several growths of the table, repeated, empty and sharing prefixes, keep
+// their first positions and bytes.
+TEST(OOXMLWritersTest, Utf8ItemListKeepsEachItemOnceInOrder) {
+  Utf8ItemList list;
+  EXPECT_EQ(list.Add(""), 0);
+  EXPECT_EQ(list.Add("ab"), 1);
+  EXPECT_EQ(list.Add("a"), 2);
+  EXPECT_EQ(list.Add("AB"), 3);
+  for (int i = 0; i < 5000; ++i) EXPECT_EQ(list.Add("item " + std::to_string(i)), i + 4);
+  for (int i = 4999; i >= 0; i -= 7) EXPECT_EQ(list.Add("item " + std::to_string(i)), i + 4);
+  EXPECT_EQ(list.Add("ab"), 1);
+  EXPECT_EQ(list.Add(""), 0);
+  EXPECT_EQ(list.Count(), 5004);
+  EXPECT_EQ(list[0], "");
+  EXPECT_EQ(list[2], "a");
+  EXPECT_EQ(list[5003], "item 4999");
+  list.Clear();
+  EXPECT_EQ(list.Add("a"), 0);
+}
+
 TEST(OOXMLWritersTest, TextOutputHasNoByteOrderMark) {
   core::MemoryStream stream;
   {
@@ -85,6 +105,12 @@ TEST(OOXMLWritersTest, PackageEntriesAreNamedBelowTheFolder) {
     package.FreePart(part);
     core::Stream* open = package.GetPart(u"[Content_Types].xml");
     WriteStreamText(*open, u"<Types/>");
+    // A part deflated as written reads back as it was written, in its place.
+    core::Stream* sheet = package.GetDeflatedPart(u"xl/sheet1.xml");
+    std::string cells;
+    for (int i = 0; i < 20000; ++i) cells += "<c r=\"A" + std::to_string(i) + "\"/>";
+    WriteStreamText(*sheet, core::U16(cells));
+    package.FreePart(sheet);
     EXPECT_TRUE(package.HasPart(u"xl/workbook.xml"));
     EXPECT_FALSE(package.HasPart(u"xl/media/a.png"));
     package.Pack(zip);
@@ -96,7 +122,11 @@ TEST(OOXMLWritersTest, PackageEntriesAreNamedBelowTheFolder) {
   std::vector<String> names;
   for (const auto& entry : reader->Entries()) names.push_back(entry.Name);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<String>{u"[Content_Types].xml", u"xl/workbook.xml"}));
+  EXPECT_EQ(names,
+            (std::vector<String>{u"[Content_Types].xml", u"xl/sheet1.xml", u"xl/workbook.xml"}));
+  const std::vector<uint8_t> sheet = reader->Extract(reader->Find(u"xl/sheet1.xml"));
+  ASSERT_EQ(sheet.size(), 20000u * 10 + 10u * 1 + 90u * 2 + 900u * 3 + 9000u * 4 + 10000u * 5);
+  EXPECT_EQ(std::string(sheet.begin(), sheet.begin() + 16), "<c r=\"A0\"/><c r=");
   const std::vector<uint8_t> types = reader->Extract(reader->Find(u"[Content_Types].xml"));
   EXPECT_EQ(std::string(types.begin(), types.end()), "<Types/>");
 }
