@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "platform/storage/xml_reader.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_items.h"
@@ -340,6 +341,8 @@ void StyleSet::ReadStyles(const Element& container) {
   for (const Element& child : container.Children) {
     if (child.Is(kStyleNs, "style"))
       ReadStyle(child);
+    else if (child.Is(kStyleNs, "default-style"))
+      ReadDefaultStyle(child);
     else if (child.Ns == kNumberNs)
       ReadNumberStyle(child);
     else if (child.Is(kStyleNs, "page-layout"))
@@ -376,7 +379,42 @@ void ODSReadBorder(StringView text, SpreadSheetBordersHandle& borders, size_t si
   }
 }
 
+// The font of text properties, from the font they are given over.
+SpreadSheetFontHandle* ODSTextFont(const Element& text, const SpreadSheetFontHandle& base) {
+  SpreadSheetFontHandle* font = base.Clone();
+  if (const String* v = text.Find(kFoNs, "color")) font->Color = StringToColor(*v);
+  if (const String* v = text.Find(kFoNs, "font-size")) font->Size = StringToFontSize(*v);
+  String family = text.Attr(kFoNs, "font-family");
+  if (family.empty()) family = text.Attr(kStyleNs, "font-name");
+  if (family.size() > 1 && family.front() == u'\'' && family.back() == u'\'')
+    family = family.substr(1, family.size() - 2);
+  if (!family.empty()) font->Name = family;
+  if (const String* v = text.Find(kStyleNs, "font-pitch"))
+    font->Pitch = *v == u"variable" ? FontPitch::fpVariable
+                  : *v == u"fixed"  ? FontPitch::fpFixed
+                                    : FontPitch::fpDefault;
+  if (const String* v = text.Find(kFoNs, "font-style"))
+    font->Style = WithStyle(font->Style, FontStyle::fsItalic, *v == u"italic");
+  if (const String* v = text.Find(kStyleNs, "text-underline-style"))
+    font->Style = WithStyle(font->Style, FontStyle::fsUnderline, *v != u"none");
+  if (const String* v = text.Find(kStyleNs, "text-line-through-style"))
+    font->Style = WithStyle(font->Style, FontStyle::fsStrikeOut, *v != u"none");
+  if (const String* v = text.Find(kFoNs, "font-weight"))
+    font->Style = WithStyle(font->Style, FontStyle::fsBold, IsBoldFontStyle(*v));
+  return font;
+}
+
 }  // namespace
+
+void StyleSet::ReadDefaultStyle(const Element& style) {
+  // The cells' default font is the workbook's: every style is given over it.
+  const Element* text = style.Child(kStyleNs, "text-properties");
+  if (style.Attr(kStyleNs, "family") != u"table-cell" || !text) return;
+  SpreadSheetCellStyles& styles = reader_.CellStyles();
+  SpreadSheetCellStyleHandle* handle = styles.DefaultStyle()->Clone();
+  handle->SetFont(reader_.AddFont(ODSTextFont(*text, *styles.DefaultStyle()->Font())));
+  reader_.SpreadSheet()->DefaultCellStyle().SetHandle(reader_.AddCellStyle(handle));
+}
 
 void StyleSet::ReadStyle(const Element& style) {
   const String name = style.Attr(kStyleNs, "name");
@@ -470,29 +508,7 @@ void StyleSet::ReadStyle(const Element& style) {
     }
     handle->SetStates(states);
   }
-  if (text) {
-    SpreadSheetFontHandle* font = handle->Font()->Clone();
-    if (const String* v = text->Find(kFoNs, "color")) font->Color = StringToColor(*v);
-    if (const String* v = text->Find(kFoNs, "font-size")) font->Size = StringToFontSize(*v);
-    String family = text->Attr(kFoNs, "font-family");
-    if (family.empty()) family = text->Attr(kStyleNs, "font-name");
-    if (family.size() > 1 && family.front() == u'\'' && family.back() == u'\'')
-      family = family.substr(1, family.size() - 2);
-    if (!family.empty()) font->Name = family;
-    if (const String* v = text->Find(kStyleNs, "font-pitch"))
-      font->Pitch = *v == u"variable" ? FontPitch::fpVariable
-                    : *v == u"fixed"  ? FontPitch::fpFixed
-                                      : FontPitch::fpDefault;
-    if (const String* v = text->Find(kFoNs, "font-style"))
-      font->Style = WithStyle(font->Style, FontStyle::fsItalic, *v == u"italic");
-    if (const String* v = text->Find(kStyleNs, "text-underline-style"))
-      font->Style = WithStyle(font->Style, FontStyle::fsUnderline, *v != u"none");
-    if (const String* v = text->Find(kStyleNs, "text-line-through-style"))
-      font->Style = WithStyle(font->Style, FontStyle::fsStrikeOut, *v != u"none");
-    if (const String* v = text->Find(kFoNs, "font-weight"))
-      font->Style = WithStyle(font->Style, FontStyle::fsBold, IsBoldFontStyle(*v));
-    handle->SetFont(reader_.AddFont(font));
-  }
+  if (text) handle->SetFont(reader_.AddFont(ODSTextFont(*text, *handle->Font())));
   if (paragraph) {
     if (const String* v = paragraph->Find(kFoNs, "text-align"))
       handle->SetAlignHorz(StringToAlignHorz(*v));

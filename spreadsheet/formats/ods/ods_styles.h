@@ -141,6 +141,7 @@ class StyleSet {
                                        const std::map<core::String, core::String>& known);
 
  private:
+  void ReadDefaultStyle(const Element& style);
   void ReadStyle(const Element& style);
   void ReadNumberStyle(const Element& style);
   void ReadMasterPage(const Element& page);

@@ -348,6 +348,34 @@ TEST(OdsStyles, FittedRowsKeepTheirStoredHeight) {
   EXPECT_LT(rows.Items(1)->Size(), 48);
 }
 
+// The cells' default font (LibreOffice's Liberation Sans 10) is the workbook's; styles are
+// given over it.
+TEST(OdsStyles, DefaultStyleGivesTheWorkbooksFont) {
+  const std::string defaults =
+      "<style:default-style style:family=\"graphic\"><style:text-properties "
+      "fo:font-size=\"18pt\"/></style:default-style>"
+      "<style:default-style style:family=\"table-cell\"><style:text-properties "
+      "style:font-name=\"Liberation Sans\" fo:font-size=\"10pt\"/></style:default-style>";
+  CustomSpreadSheet book;
+  LoadStyledOds(
+      book, StyledOdsPackage(defaults,
+                             CellStyle("ce1", "<style:text-properties fo:font-weight=\"bold\"/>"),
+                             "<table:table table:name=\"S\"><table:table-row>"
+                             "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                             "<table:table-cell table:style-name=\"ce1\" "
+                             "office:value-type=\"float\" office:value=\"2\"/>"
+                             "</table:table-row></table:table>"));
+  const SpreadSheetFontHandle* font = book.CellStyles().DefaultStyle()->Font();
+  EXPECT_EQ(core::U8(font->Name), "Liberation Sans");
+  EXPECT_EQ(font->Size, 10);
+  SpreadSheetTableView* sheet = StyledSheet(book);
+  EXPECT_TRUE(sheet->GetCell(0, 0)->StyleHandle()->IsDefault());
+  const SpreadSheetFontHandle* bold = sheet->GetCell(0, 1)->StyleHandle()->Font();
+  EXPECT_EQ(core::U8(bold->Name), "Liberation Sans");
+  EXPECT_EQ(bold->Size, 10);
+  EXPECT_TRUE(HasStyle(bold->Style, FontStyle::fsBold));
+}
+
 // Header rows and columns are printed on every page.
 TEST(OdsStyles, HeaderRowsAndColumnsRepeatOnEveryPage) {
   const std::string cell = "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
