@@ -318,6 +318,7 @@ class ModuleMerge {
     wide_.resize(size);
     size_t count = 0;
     size_t wideCount = 0;
+    int32_t largest = 0;
     for (size_t at = 0; at < size; ++at) {
       const int32_t down = down_[at];
       const int32_t right = right_[at];
@@ -331,11 +332,14 @@ class ModuleMerge {
       wide_[wideCount] = static_cast<uint32_t>(count);
       wideCount += static_cast<size_t>(tall & across);
       count += down != 0;
+      largest = std::max(largest, s.Width * s.Height);
     }
     first.resize(count);
-    for (size_t i = 0; i < wideCount; ++i) SearchAcross(first[wide_[i]]);
-    int32_t largest = 0;
-    for (const Start& s : first) largest = std::max(largest, s.Width * s.Height);
+    for (size_t i = 0; i < wideCount; ++i) {
+      Start& s = first[wide_[i]];
+      SearchAcross(s);
+      largest = std::max(largest, s.Width * s.Height);
+    }
     std::vector<uint32_t>& bucketEnd = bucketEnd_;
     bucketEnd.assign(static_cast<size_t>(largest) + 2, 0);
     for (const Start& s : first) ++bucketEnd[static_cast<size_t>(s.Width * s.Height) + 1];

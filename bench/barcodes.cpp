@@ -7,7 +7,8 @@
 // of 1,000 characters, and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn;
 // composites of an EAN-13 with its 5-digit add-on for 10,000 texts laid out and drawn, and QR
 // objects whose EPC (with the frame) and Sber texts are built from the expressions of 10,000
-// records, encoded and drawn.
+// records, encoded and drawn. With QV_BENCH_PEERS=1, python3-zxing-cpp's writer on the same
+// DataMatrix and Code 128 texts beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
