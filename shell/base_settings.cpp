@@ -84,9 +84,11 @@ void BaseSettings::FillFilePaths() {
   settingsFile_.clear(), recentFile_.clear(), pinnedFile_.clear();
   serverSettingsFile_.clear(), serverRecentFile_.clear(), serverPinnedFile_.clear();
   // A user id that could leave its folder gets no paths at all: nothing is read or
-  // written for it, and it never falls back to the shared folder.
+  // written for it, and it never falls back to the shared folder. Without a data root
+  // (a window made without a connector by a host that keeps no data of its own) there
+  // is no user folder either: the files would land at the filesystem root.
   const bool safeUser = IsSafeUserId(userId);
-  if (safeUser) {
+  if (safeUser && !d->localAppDataRootPath_.empty()) {
     const String userBase = userId.empty()
                                 ? d->localAppDataRootPath_
                                 : d->localAppDataRootPath_ + u"/users" + u"/" + d->userId_ + u"/";

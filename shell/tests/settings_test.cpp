@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
@@ -233,6 +235,36 @@ TEST_F(SettingsTest, CreateForAppInfoUsesTheOtherApplicationsRecord) {
     EXPECT_EQ(s->ServerUsersRoot(), u"");
   }
   EXPECT_EQ(other.Folder, u"/qvsheets");  // the record survives the throw-away designer
+}
+
+// A window made without a connector by a host that keeps no data of its own, and the
+// Home tab's settings for a record without a data root: no user files at all, so an
+// opened file is recorded nowhere (before, the lists went to "/data" at the filesystem
+// root).
+TEST_F(SettingsTest, EmptyDataRootGivesNoUserFiles) {
+  const String opened = NewFile(u"docs/report.docx");
+  auto wrote = [&] {
+    Lines lines;
+    if (core::FileExists(u"/data/recent.ini")) lines = core::LoadLinesUtf8(u"/data/recent.ini");
+    return std::find(lines.begin(), lines.end(), opened) != lines.end();
+  };
+  test::TestDesigner bare(nullptr);
+  BaseApplicationInfo record;
+  record.Folder = u"/qvsheets";
+  record.RootPath = dir.File(u"prog/apps/qvsheets");
+  auto forRecord = BaseSettings::CreateForAppInfo(bare, record);
+  for (BaseSettings* s : {&bare.Settings(), forRecord.get()}) {
+    EXPECT_FALSE(s->LanguageFile.empty());  // the program side keeps its language file
+    EXPECT_EQ(s->SettingsFilePath(), u"");
+    EXPECT_EQ(s->RecentFilesPath(), u"");
+    EXPECT_EQ(s->PinnedFilesPath(), u"");
+    s->AppendToRecentFiles(opened);
+    s->AppendToPinnedFiles(opened);
+    s->Save();
+    EXPECT_FALSE(wrote());
+  }
+  bare.AppendToRecentFiles(opened);
+  EXPECT_FALSE(wrote());
 }
 
 }  // namespace

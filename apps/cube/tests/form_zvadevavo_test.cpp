@@ -13,6 +13,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/prepared/preview_pages.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "apps/cube/cube_grid_adapter.h"
@@ -21,6 +22,7 @@
 #include "apps/cube/slice_grid_adapter.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "core/text_file.h"
 #include "olap/cube/cube.h"
 #include "olap/export/export_filter.h"
 #include "olap/file/cube_file_reader.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/print_preview_window.h"
+#include "shell/base_settings.h"
 #include "shell/tests/host_dialogs.h"
 #include "spreadsheet/grid/sheet_printing.h"
 #include "spreadsheet/model/cell.h"
@@ -100,6 +103,13 @@ TEST_F(ZVadeVavoWindow, OpensByExtensionIgnoringCase) {
   EXPECT_EQ(form->Cube().CubeFile(), mdc);
   EXPECT_FALSE(form->Designer().Modified());
   EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetCube));
+  // Made without a connector the window has no data root, so the opened file is
+  // recorded in no list (not in one at the filesystem root).
+  EXPECT_EQ(form->Designer().Settings().RecentFilesPath(), u"");
+  if (core::FileExists(u"/data/recent.ini")) {
+    const std::vector<String> root = core::LoadLinesUtf8(u"/data/recent.ini");
+    EXPECT_EQ(std::find(root.begin(), root.end(), mdc), root.end());
+  }
 
   // A schema saved from this layout, reopened under a name in capitals: loaded, and the
   // document is modified.
