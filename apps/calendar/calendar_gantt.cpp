@@ -102,11 +102,11 @@ void CalendarGanttAdapter::ToggleGroup(int32_t row) {
   Refresh();
 }
 
-void CalendarGanttAdapter::Show(double first, double last) {
+void CalendarGanttAdapter::Show(double first, double last, double scaleStart) {
   first_ = std::floor(first);
   last_ = std::max(first_, std::floor(last));
   view_.SetDateRange(first_ - 1, last_ + 2);
-  view_.SetFirstVisibleDate(first_);
+  view_.SetFirstVisibleDate(std::clamp(std::floor(scaleStart), first_, last_));
   Refresh();
 }
 

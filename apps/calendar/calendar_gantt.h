@@ -42,8 +42,10 @@ class CalendarGanttAdapter {
   CalendarGanttAdapter(const CalendarGanttAdapter&) = delete;
   CalendarGanttAdapter& operator=(const CalendarGanttAdapter&) = delete;
 
-  // Shows the events of the days from `first` to `last` (whole dates, the last included).
-  void Show(double first, double last);
+  // Shows the events of the days from `first` to `last` (whole dates, the last included),
+  // the time scale starting at `scaleStart` (at `first` without it).
+  void Show(double first, double last) { Show(first, last, first); }
+  void Show(double first, double last, double scaleStart);
   // Queries the shown days again (after the storage or the grouping changed).
   void Refresh();
   SchedulerGrouping Grouping() const { return grouping_; }

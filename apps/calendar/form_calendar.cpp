@@ -272,6 +272,7 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
   std::vector<double> days;
   ui::SchedulerViewLayout layout = ui::SchedulerViewLayout::DayColumns;
+  double ganttScaleStart = viewDate_;
   switch (kind) {
     case ViewKind::Day:
       days = {viewDate_};
@@ -320,11 +321,15 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
       layout = ui::SchedulerViewLayout::Agenda;
       break;
     case ViewKind::Gantt: {
-      // The month of the date, a row per event.
+      // The month of the date and the week holding it, a row per event; the time scale
+      // starts at that week, so the days the other views showed are in sight.
       int32_t y, m, d;
       core::DecodeDate(viewDate_, y, m, d);
-      const double first = core::EncodeDate(y, m, 1);
-      for (double day = first; day < first + core::DaysInMonth(y, m); day += 1) days.push_back(day);
+      const std::vector<double> week = SchedulerAdapter::WeekDays(viewDate_, firstDay);
+      ganttScaleStart = week.front();
+      const double first = std::min(core::EncodeDate(y, m, 1), week.front());
+      const double last = std::max(core::EncodeDate(y, m, core::DaysInMonth(y, m)), week.back());
+      for (double day = first; day <= last; day += 1) days.push_back(day);
       break;
     }
   }
@@ -333,7 +338,7 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   EventGantt.SetVisible(gantt);
   ActionGanttView.SetChecked(gantt);
   if (gantt) {
-    gantt_->Show(days.front(), days.back());
+    gantt_->Show(days.front(), days.back(), ganttScaleStart);
     SetActiveControl(&EventGantt);
   }
   if (!gantt) adapter_->ShowDays(layout, std::move(days));
@@ -523,6 +528,8 @@ void FormCalendar::GoBy(int direction) {
       m += direction;
       if (m < 1) m = 12, --y;
       if (m > 12) m = 1, ++y;
+      // The Gantt view's scale starts at the week of the date: a new month from its start.
+      if (viewKind_ == ViewKind::Gantt) d = 1;
       date = core::EncodeDate(y, m, std::min(d, core::DaysInMonth(y, m)));
       break;
     }

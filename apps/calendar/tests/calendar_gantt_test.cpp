@@ -20,6 +20,7 @@
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/printing/print_job.h"
+#include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/page_printing.h"
 #include "tests/support/pdf_page_text.h"
@@ -133,6 +134,42 @@ TEST_F(CalendarGantt, LinkedEventsShowAsBarsWithArrowsIntoTheirSuccessors) {
   EXPECT_EQ(colourAt(bar.Left + bar.Width / 2, bar.Top + 1), ui::GanttView::kTaskBarColor);
   const int y = v.RowTop(buildRow) + ui::GanttView::kRowHeight / 2;
   EXPECT_EQ(colourAt(bar.Left - 2, y), ui::GanttView::kLinkColor);
+  form->Hide();
+}
+
+// Switched to from the week view the Gantt view's scale starts at the week shown, its
+// events in sight (also those of the next month's days); a month further on it starts at
+// the week of that month's first day.
+TEST_F(CalendarGantt, TheTimeScaleStartsAtTheWeekShown) {
+  cal::SchedulerStorage& s = form->qcSchedulerStorage();
+  const double date = core::EncodeDate(2026, 12, 29);
+  const double newYear = core::EncodeDate(2027, 1, 1);
+  for (const auto& [caption, start] :
+       {std::pair{u"Wrap up", date + 9.0 / 24}, std::pair{u"New year", newYear + 10.0 / 24}}) {
+    cal::SchedulerEvent* e = s.createEvent();
+    e->SetCaption(caption);
+    e->SetStart(start);
+    e->SetFinish(start + 2.0 / 24);
+    e->Post();
+  }
+  const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
+  form->SetSize(1400, 700);
+  form->ShowWindow();
+  form->ShowView(FormCalendar::ViewKind::Week, date);
+  form->ActionGanttView.Execute();
+  ui::ProcessEvents();
+  ui::GanttView& v = form->EventGantt;
+  ASSERT_TRUE(v.Visible());
+  EXPECT_EQ(v.FirstVisibleDate(), SchedulerAdapter::WeekDays(date, firstDay).front());
+  for (const char16_t* caption : {u"Wrap up", u"New year"}) {
+    const int row = RowOf(caption);
+    ASSERT_GE(row, 0) << core::U8(caption);
+    EXPECT_GE(Rows()[size_t(row)].Start, v.FirstVisibleDate()) << core::U8(caption);
+    EXPECT_LE(Rows()[size_t(row)].Finish, v.LastVisibleDate()) << core::U8(caption);
+  }
+  form->GoBy(1);
+  EXPECT_EQ(v.FirstVisibleDate(), SchedulerAdapter::WeekDays(newYear, firstDay).front());
+  EXPECT_GE(RowOf(u"New year"), 0);
   form->Hide();
 }
 
