@@ -254,9 +254,11 @@ void AutoCorrectService::ApplyQueued(const AutoCorrectInfo& info) {
   const int32_t length = info.End().LogPosition - start;
   model->BeginUpdate();
   try {
-    if (const HyperlinkInfo* link = info.ReplaceWithHyperlink())
-      story->CreateHyperlink(start, length, false, *link);
-    else
+    if (const HyperlinkInfo* link = info.ReplaceWithHyperlink()) {
+      // A typed address that cuts a field stays plain text.
+      if (!story->CutsAField(start, start + length))
+        story->CreateHyperlink(start, length, false, *link);
+    } else
       story->ApplyAutoCorrect(start, length, info.Rule(), info.ReplaceWith());
   } catch (...) {
     model->EndUpdate();

@@ -329,6 +329,8 @@ void CreateHyperlinkCommand::ExecuteCore() {
   wp::DocumentModel& model = *DocumentModel();
   PieceTable& story = *ActivePieceTable();
   const bool forceVisible = ForceVisible();
+  // A range that cuts a field makes no hyperlink (the field would lose its structure).
+  if (story.CutsAField(logPosition_, logPosition_ + length_)) return;
   model.BeginUpdate();
   try {
     int32_t length = length_;

@@ -167,6 +167,8 @@ void SimplePieceTable::ReplaceHyperlinkInfo(int32_t fieldIndex, const HyperlinkI
 
 Field* SimplePieceTable::CreateHyperlinkField(int32_t start, int32_t length, bool forceVisible,
                                               const HyperlinkInfo& info) {
+  // Refused before the instruction goes in: the result would cut a field.
+  if (CutsAField(start, start + length)) RaiseArgumentException(u"length", length);
   const String instruction = HyperlinkInstructionBuilder(info).GetFieldInstruction();
   HistoryTransaction transaction(DocumentModel()->History());
   InsertText(start, instruction, forceVisible);

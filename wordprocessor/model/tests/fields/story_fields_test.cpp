@@ -105,6 +105,8 @@ TEST(StoryFieldsTest, ARangeThatCutsAFieldMakesNoField) {
   EXPECT_THROW(story->CreateField(3, 4), RichTextException);
   // A code of whole fields whose result would take the field's result end.
   EXPECT_THROW(story->CreateFieldWithResult(0, 2, false, 6), RichTextException);
+  // A hyperlink over it is refused before its instruction goes in.
+  EXPECT_THROW(story->CreateHyperlink(3, 4, false, Link(u"http://a.test")), RichTextException);
   EXPECT_EQ(StoryText(*story), u"01{23}45\u203A6789\r");
   EXPECT_EQ(story->Fields().Count(), 1);
   EXPECT_EQ(model.History()->Count(), steps);
