@@ -162,6 +162,9 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
   model->GetFieldOptions().SetUpdateFieldsOnPaste(source.GetFieldOptions().UpdateFieldsOnPaste());
   const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), false);
   model->BeginUpdate();
+  // The copy has no view: its caret follows the inserted text and tells of it once, at the end.
+  SimpleSelection* caret = model->Selection();
+  caret->BeginUpdate();
   try {
     DocumentModelCopyOptions copyOptions(const_cast<SelectionRangeCollection*>(used));
     copyOptions.SetParagraphNumerationCopyOptions(numbering);
@@ -174,9 +177,11 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
     copy->SetAllowCopyWholeFieldResult(allowWholeFieldResult);
     copy->Execute();
   } catch (...) {
+    caret->EndUpdate();
     model->EndUpdate();
     throw;
   }
+  caret->EndUpdate();
   model->EndUpdate();
   return model;
 }
