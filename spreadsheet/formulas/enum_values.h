@@ -58,10 +58,12 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
     numericCount_ += static_cast<int32_t>(count);
     rangeNumberSink_(numbers, count);
   }
-  // A sum takes the numbers of range cells (as above) as one subtotal a block of a column's
-  // rows (SpreadSheetCustomFormulaController::kRangeSumBlockShift), each added up from zero
-  // in row order, so that a block whose subtotal the controller kept is not read again;
-  // range numbers taken so are not counted. Only for walks without a cell filter.
+  // A sum takes the numbers of range cells (numbers and dates, formulas' results among
+  // them) as one subtotal a block of a column's rows
+  // (SpreadSheetCustomFormulaController::kRangeSumBlockShift), each added up from zero in
+  // row order, so that a block whose subtotal the controller kept is not read again; the
+  // callback sees the other values. Range numbers taken so are not counted. Only for walks
+  // without a cell filter.
   using RangeSumSink = std::function<void(long double sum)>;
   void SetRangeSumSink(RangeSumSink sink) { rangeSumSink_ = std::move(sink); }
   bool TakesRangeSums() const { return static_cast<bool>(rangeSumSink_); }

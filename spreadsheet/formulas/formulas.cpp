@@ -564,6 +564,12 @@ void SpreadSheetCustomFormulaController::DropRangeSum(LinkedObject* sheet, int32
   if (!rangeSums_.empty()) rangeSums_.erase({sheet, column, row >> kRangeSumBlockShift});
 }
 
+void SpreadSheetCustomFormulaController::EndRangeSumsOfCalculation() {
+  // Sums read while a circle was calculated may hold results calculated again after it.
+  if (circleMet_ || !circularReferencePaths_.empty()) DropRangeSums();
+  circleMet_ = false;
+}
+
 void SpreadSheetCustomFormulaController::DropRangeSums() {
   if (!rangeSums_.empty()) rangeSums_.clear();
 }
@@ -629,17 +635,23 @@ void SpreadSheetCustomFormulaController::CalculateChanges() {
       for (SpreadSheetCustomFormula* f : Dirty) f->ClearCachedResults();
       Owner->calculationInProcess_ = false;
       Owner->circularPath_.reset();
+      Owner->EndRangeSumsOfCalculation();
     }
   };
   calculationInProcess_ = true;
   calculationPass_ = formulas_detail::NextCalculationPass();
   End end{this, dirty};
   circularPath_.reset();
-  for (SpreadSheetCustomFormula* formula : dirty) formula->ResetResult();
+  for (SpreadSheetCustomFormula* formula : dirty) {
+    formula->ResetResult();
+    // Its result may change the kept sum of its block.
+    DropRangeSum(formula->View(), formula->AnchorRow(), formula->AnchorColumn());
+  }
   for (SpreadSheetCustomFormula* formula : dirty) {
     circularReference_ = false;
     CalculateFormula(formula);
     if (!circularReference_) continue;
+    circleMet_ = true;
     formula->ResetResult();
     formula->ClearCachedResults();
     calculationPass_ = formulas_detail::NextCalculationPass();
@@ -739,6 +751,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
         if (f) f->ClearCachedResults();
       Owner->calculationInProcess_ = false;
       Owner->circularPath_.reset();
+      Owner->EndRangeSumsOfCalculation();
       Owner->Compact();
     }
   };
@@ -770,6 +783,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
     circularReference_ = false;
     CalculateFormula(formula);
     if (!circularReference_) continue;
+    circleMet_ = true;
     formula->ResetResult();
     formula->ClearCachedResults();
     calculationPass_ = formulas_detail::NextCalculationPass();

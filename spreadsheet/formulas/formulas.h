@@ -197,15 +197,17 @@ class SpreadSheetCustomFormulaController {
 
   // ---- Kept block sums -------------------------------------------------------------------
   // A sum over a range adds each column's numbers a block of 1 << kRangeSumBlockShift rows
-  // at a time. The subtotal of a whole block holding constants only (no formula, no error)
-  // is kept until a cell of the block changes its value or style, or a change comes that is
-  // not followed cell by cell, so that after an edit a sum reads the changed block alone.
+  // at a time. The subtotal of a whole block is kept until a cell of the block changes its
+  // value or style, a formula of the block is calculated again, a calculation meets a
+  // circular reference, or a change comes that is not followed cell by cell; so after an
+  // edit a sum reads the changed blocks alone.
   static constexpr int32_t kRangeSumBlockShift = 8;
   bool FindRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double& sum) const;
   void KeepRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double sum);
   // The cell's value or style changed.
   void DropRangeSum(LinkedObject* sheet, int32_t row, int32_t column);
   void DropRangeSums();
+  void EndRangeSumsOfCalculation();
 
   // ---- The list ------------------------------------------------------------------------
   // Lists the formula (it takes this controller).
@@ -318,6 +320,7 @@ class SpreadSheetCustomFormulaController {
     }
   };
   std::unordered_map<RangeSumKey, long double, RangeSumKeyHash> rangeSums_;
+  bool circleMet_ = false;  // by the running calculation
 };
 
 // Parses a text ("=" added when missing) into the formula with the controller's parser;

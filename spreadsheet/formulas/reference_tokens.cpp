@@ -453,9 +453,9 @@ bool SpreadSheetFormulaAreaReferenceToken::SumByBlocks(
         values.AddRangeSum(sum);
         continue;
       }
-      // Stored numbers add up in the block's subtotal; other cells are read as values,
-      // and only texts, Booleans and blank cells beside the numbers leave it keepable.
-      bool constant = true;
+      // The numbers of the block's cells (stored ones read straight, formulas' results and
+      // currencies as values) add up in its subtotal; the sum sees the other values (texts,
+      // Booleans and blanks it skips, an error ends it).
       for (int32_t from = top; from <= bottom;) {
         const int32_t found =
             viewData->GetColumnCells(column, from, bottom, kCellRun, cellRows, cellData);
@@ -465,15 +465,15 @@ bool SpreadSheetFormulaAreaReferenceToken::SumByBlocks(
             sum += number;
             continue;
           }
-          const SpreadSheetCellDataType type = cellData[i]->DataType();
-          if (type != SpreadSheetCellDataType::cdtString &&
-              type != SpreadSheetCellDataType::cdtBoolean &&
-              type != SpreadSheetCellDataType::cdtBlank)
-            constant = false;
           Variant value;
           GetCellValueAsOrdinal(sheet, viewData, controller, cellData[i], cellRows[i], column,
                                 value, error);
           if (controller->CircularReferenceDetected()) return true;
+          if (error == FormulaError::ecNone &&
+              values.CheckValueOnNumeric(value, false, true, number)) {
+            sum += number;
+            continue;
+          }
           const SpreadSheetCellInfo info{column, cellRows[i], sheet};
           if (!callback(value, false, error, &values, &info) || error != FormulaError::ecNone)
             return false;
@@ -482,7 +482,7 @@ bool SpreadSheetFormulaAreaReferenceToken::SumByBlocks(
         from = cellRows[found - 1] + 1;
       }
       values.AddRangeSum(sum);
-      if (whole && constant) controller->KeepRangeSum(sheet, column, block, sum);
+      if (whole) controller->KeepRangeSum(sheet, column, block, sum);
     }
   }
   return true;

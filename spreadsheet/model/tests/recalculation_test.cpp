@@ -199,7 +199,9 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
   };
   const char16_t* const formats[] = {u"yyyy-mm-dd hh:mm:ss", u"@", u"0.00", u"hh:mm"};
   for (int32_t step = 0; step < 300; ++step) {
-    const int32_t row = 1 + pick(kRows - 1), column = pick(2), kind = pick(15);
+    // A third of the edits go to the first rows, which the formulas in the columns read.
+    const int32_t row = pick(3) == 0 ? 1 + pick(4) : 1 + pick(kRows - 1);
+    const int32_t column = pick(2), kind = pick(15);
     SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
     switch (kind) {
       case 0:
@@ -218,7 +220,8 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
         if (pick(4) == 0) sheet.CreateCell(row, column)->SetText(u"#N/A");
         break;
       case 5:
-        sheet.CreateCell(row, column)->SetText(u"=A5/4+1");
+        sheet.CreateCell(5 + pick(kRows - 5), column)
+            ->SetText(u"=A" + core::IntToStr(2 + pick(4)) + u"/4+1");
         break;
       case 14: {
         // A sum entered beside the columns, over a part the others read.
