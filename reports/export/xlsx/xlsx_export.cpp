@@ -1087,8 +1087,12 @@ void XLSXExport::Finish() {
       } else if (chunk > 0) {
         matrix_->Prepare();
         SetupStyles();
+        // The sheets cut from one grid share its styles and so the number format ids the
+        // style setup defined: each sheet names them from the same base.
+        const int32_t numFmtsBase = previousNumFmtsCount_;
         int32_t index = 1;
         for (int32_t first = 0; first < matrix_->Height() - 1; first += chunk, ++index) {
+          previousNumFmtsCount_ = numFmtsBase;
           Map map = lastPage_;
           map.FirstRow = first;
           map.LastRow = std::min(first + chunk - 1, matrix_->Height() - 2);

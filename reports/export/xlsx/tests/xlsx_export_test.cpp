@@ -4,9 +4,11 @@
 // the workbook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -159,6 +161,67 @@ TEST(XLSXExportTest, SheetsPerPageChunksAndSharedStyles) {
   EXPECT_EQ(parts.count("xl/worksheets/sheet4.xml"), 0u);
   EXPECT_NE(parts["xl/worksheets/sheet2.xml"].find("<row r=\"1\""), std::string::npos);
   EXPECT_NE(parts["xl/workbook.xml"].find("name=\"Page 3\" sheetId=\"3\""), std::string::npos);
+}
+
+// Sheets cut from one grid share its cell formats: every custom number format a cell
+// format names is defined, and a peer reads the same format on the first and last sheet.
+TEST(XLSXExportTest, ChunkedSheetsShareTheNumberFormats) {
+  const std::string python = "/usr/bin/python3";
+  std::string out;
+  if (test::RunProgram({python, "-c", "import openpyxl"}, out) != 0)
+    QV_PEER_MISSING() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 20);
+  md->SetRowCount(120);
+  MemoView* number = r.AddText(md, u"N", u"[Line#]");
+  number->SetBounds(0, 0, 100, 20);
+  number->DisplayFormat().Kind = FormatKind::Numeric;
+  number->DisplayFormat().FormatStr = u"%2.2f";
+  number->DisplayFormat().DecimalSeparator = u".";
+  MemoView* date = r.AddText(md, u"D", u"01.02.2026");
+  date->SetBounds(100, 0, 100, 20);
+  date->DisplayFormat().Kind = FormatKind::DateTime;
+  date->DisplayFormat().FormatStr = u"dd.mm.yyyy";
+  ASSERT_TRUE(r.Prepare());
+  XLSXExport e;
+  e.SingleSheet = false;
+  e.ChunkSize = 50;
+  const String file = dir.File(u"chunks.xlsx");
+  ASSERT_TRUE(RunExport(r, e, file));
+  Parts parts = ReadParts(file);
+  ASSERT_EQ(parts.count("xl/worksheets/sheet3.xml"), 1u);
+  const std::string& styles = parts["xl/styles.xml"];
+  auto section = [&](const std::string& name) {
+    const size_t from = styles.find("<" + name);
+    const size_t to = styles.find("</" + name + ">");
+    return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                : styles.substr(from, to - from);
+  };
+  auto ids = [](const std::string& text) {
+    std::vector<int> found;
+    const std::string key = "numFmtId=\"";
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+      found.push_back(std::atoi(text.c_str() + at + key.size()));
+    return found;
+  };
+  const std::vector<int> defined = ids(section("numFmts"));
+  const std::vector<int> used = ids(section("cellXfs"));
+  ASSERT_FALSE(used.empty()) << styles;
+  for (int id : used)
+    if (id >= 164)
+      EXPECT_NE(std::find(defined.begin(), defined.end(), id), defined.end())
+          << "numFmtId " << id << " is not defined\n"
+          << styles;
+  const char* script =
+      "import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1])\n"
+      "for ws in (wb.worksheets[0], wb.worksheets[2]):\n"
+      "  print(len(wb.worksheets), ws['A1'].number_format, ws['B1'].number_format,\n"
+      "        ws['A1'].data_type, ws['B1'].is_date)\n";
+  ASSERT_EQ(test::RunProgram({python, "-c", script, core::U8(file)}, out), 0) << out;
+  const std::string line = "3 0.00 dd\\.mm\\.yyyy;@ n True\n";
+  EXPECT_EQ(out, line + line);
 }
 
 TEST(XLSXExportTest, NumbersMergesRotationsAndPalette) {
