@@ -253,6 +253,9 @@ void DrawModuleBars(g::Canvas& canvas, const DrawingLayout& layout, std::string_
   int32_t x = 1;
   ModuleKind kind;
   std::array<core::Point, 4> corners;
+  // A clear pen draws nothing whatever its colour, so one pen serves every element and
+  // only the brush follows the paint (a metafile then holds no pen per element).
+  canvas.SetPen({colorBar, 1, g::PenStyle::Clear});
   for (char c : modules) {
     const int index = ModuleIndex(c, kind);
     if (index < 0) InternalError();
@@ -285,7 +288,6 @@ void DrawModuleBars(g::Canvas& canvas, const DrawingLayout& layout, std::string_
       const int32_t t = std::min(a.Y, b.Y), bottom = std::max(a.Y, b.Y);
       corners = {core::Point{l, t}, core::Point{r, t}, core::Point{r, bottom},
                  core::Point{l, bottom}};
-      canvas.SetPen({paint, 1, g::PenStyle::Clear});
       canvas.SetBrush({paint, g::BrushStyle::Solid});
       canvas.Polygon(corners);
     }

@@ -69,7 +69,7 @@ constexpr qv::core::Rect kLabel = {0, 0, 600, 180};
 // One symbol per iteration, the texts taken in turn, so the short minimum time draws a
 // few symbols and the default one draws thousands; the rate is per symbol.
 void DrawAll(benchmark::State& state, barcode::BarcodeType type,
-             const std::vector<std::string>& texts, bool metafile) {
+             const std::vector<std::string>& texts, bool metafile, bool showText = true) {
   g::ImageCanvas image(kLabel.Right, kLabel.Bottom);
   image.SetPixelsPerInch(300, 300);
   barcode::Barcode code;
@@ -80,10 +80,10 @@ void DrawAll(benchmark::State& state, barcode::BarcodeType type,
     next = next + 1 == texts.size() ? 0 : next + 1;
     if (metafile) {
       g::EmfCanvas emf(kLabel.Right, kLabel.Bottom, u"Barcode");
-      code.DrawBarcode(emf, kLabel, false, 1, 1, true);
+      code.DrawBarcode(emf, kLabel, false, 1, 1, showText);
       benchmark::DoNotOptimize(emf.Recording());
     } else {
-      code.DrawBarcode(image, kLabel, false, 1, 1, true);
+      code.DrawBarcode(image, kLabel, false, 1, 1, showText);
     }
   }
   state.SetItemsProcessed(state.iterations());
@@ -93,6 +93,12 @@ void BM_Code128ImageCanvas(benchmark::State& state) {
   DrawAll(state, barcode::BarcodeType::bcCode128, Code128Texts(), false);
 }
 BENCHMARK(BM_Code128ImageCanvas)->Unit(benchmark::kMicrosecond);
+
+// The same label without its human-readable text: the bars only, as the peer's image.
+void BM_Code128ImageCanvasBarsOnly(benchmark::State& state) {
+  DrawAll(state, barcode::BarcodeType::bcCode128, Code128Texts(), false, false);
+}
+BENCHMARK(BM_Code128ImageCanvasBarsOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_Code128MetafileCanvas(benchmark::State& state) {
   DrawAll(state, barcode::BarcodeType::bcCode128, Code128Texts(), true);
