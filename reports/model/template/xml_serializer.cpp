@@ -1,6 +1,7 @@
 // The template serializer: writing and reading attribute texts and component trees.
 #include "reports/model/template/xml_serializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -871,89 +872,176 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
       a.Property = p;
       a.Decoded = Kind::Skip;
     } else if (p) {
-      try {
-        switch (p->Kind) {
-          case PropertyKind::Integer:
-          case PropertyKind::Char:
-          case PropertyKind::WideChar:
-          case PropertyKind::Set: {
-            int32_t v = 0;
-            if (!core::TryStrToInt(value, v)) break;
-            int64_t ordinal = v;
-            if (p->Kind == PropertyKind::Set) {
-              const int32_t members = p->Enum ? p->Enum->Count() : 32;
-              const uint32_t mask = members >= 32 ? 0xFFFFFFFFu : (1u << members) - 1;
-              ordinal = static_cast<uint32_t>(v) & mask;
-            }
-            a.Ordinal = ordinal;
-            a.Decoded = Kind::Ordinal;
-            break;
-          }
-          case PropertyKind::Int64: {
-            int64_t v = 0;
-            if (!core::TryStrToInt64(value, v)) break;
-            a.Ordinal = v;
-            a.Decoded = Kind::Ordinal;
-            break;
-          }
-          case PropertyKind::Enumeration: {
-            int32_t v = 0;
-            const int32_t count = p->Enum ? p->Enum->Count() : 0;
-            if (!core::TryStrToInt(value, v)) v = p->Enum ? p->Enum->ValueOf(value) : -1;
-            if (v < 0 || v >= count) break;
-            a.Ordinal = v;
-            a.Decoded = Kind::Ordinal;
-            break;
-          }
-          case PropertyKind::Float:
-            a.Float = foundation::TextToFloat(foundation::XMLUnescape(value));
-            a.Decoded = Kind::Float;
-            break;
-          case PropertyKind::String:
-            a.Text = foundation::XMLUnescape(value);
-            a.Decoded = Kind::String;
-            break;
-          case PropertyKind::Variant:
-            a.Text = foundation::XMLUnescape(value);
-            a.Decoded = Kind::Variant;
-            break;
-          case PropertyKind::Component:
-          case PropertyKind::Object:
-          case PropertyKind::Method:
-            break;
-        }
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception&) {
-        a.Decoded = Kind::Generic;
-      }
+      a.Decoded = DecodePlain(*p, value, a);
       if (a.Decoded != Kind::Generic) a.Property = p;
     }
     prepared->attributes_.push_back(std::move(a));
   }
   prepared->whole_ = true;
+  PrepareNested(*prepared);
   return prepared;
+}
+
+PreparedAttributes::Kind XMLSerializer::DecodePlain(const PropertyInfo& p, StringView value,
+                                                    PreparedAttributes::Attribute& a) {
+  using Kind = PreparedAttributes::Kind;
+  try {
+    switch (p.Kind) {
+      case PropertyKind::Integer:
+      case PropertyKind::Char:
+      case PropertyKind::WideChar:
+      case PropertyKind::Set: {
+        int32_t v = 0;
+        if (!core::TryStrToInt(value, v)) return Kind::Generic;
+        int64_t ordinal = v;
+        if (p.Kind == PropertyKind::Set) {
+          const int32_t members = p.Enum ? p.Enum->Count() : 32;
+          const uint32_t mask = members >= 32 ? 0xFFFFFFFFu : (1u << members) - 1;
+          ordinal = static_cast<uint32_t>(v) & mask;
+        }
+        a.Ordinal = ordinal;
+        return Kind::Ordinal;
+      }
+      case PropertyKind::Int64: {
+        int64_t v = 0;
+        if (!core::TryStrToInt64(value, v)) return Kind::Generic;
+        a.Ordinal = v;
+        return Kind::Ordinal;
+      }
+      case PropertyKind::Enumeration: {
+        int32_t v = 0;
+        const int32_t count = p.Enum ? p.Enum->Count() : 0;
+        if (!core::TryStrToInt(value, v)) v = p.Enum ? p.Enum->ValueOf(value) : -1;
+        if (v < 0 || v >= count) return Kind::Generic;
+        a.Ordinal = v;
+        return Kind::Ordinal;
+      }
+      case PropertyKind::Float:
+        a.Float = foundation::TextToFloat(foundation::XMLUnescape(value));
+        return Kind::Float;
+      case PropertyKind::String:
+        a.Text = foundation::XMLUnescape(value);
+        return Kind::String;
+      case PropertyKind::Variant:
+        a.Text = foundation::XMLUnescape(value);
+        return Kind::Variant;
+      case PropertyKind::Component:
+      case PropertyKind::Object:
+      case PropertyKind::Method:
+        return Kind::Generic;
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // ApplyAttribute reports it.
+  }
+  return Kind::Generic;
+}
+
+void XMLSerializer::PrepareNested(PreparedAttributes& prepared) {
+  using Kind = PreparedAttributes::Kind;
+  const StringView t = prepared.text_;
+  const auto dotted = [&t](const PreparedAttributes::Attribute& a) {
+    return t.substr(a.NameAt, a.NameSize).find(u'.') != StringView::npos;
+  };
+  if (std::none_of(prepared.attributes_.begin(), prepared.attributes_.end(), dotted)) return;
+  // A dotted name sets a property of a nested object: which object that is, and its class,
+  // are read off an object of the class that takes the attributes in turn.
+  Persistent* made = prepared.class_->Create(nullptr);
+  std::unique_ptr<Component> prototype(dynamic_cast<Component*>(made));
+  if (!prototype) {
+    delete made;
+    return;
+  }
+  if (&prototype->GetClassInfo() != prepared.class_) return;
+  XMLSerializer reader;
+  reader.owner_ = prototype.get();
+  prototype->SetIsLoading(true);
+  AttributeTarget target(*prototype);
+  for (PreparedAttributes::Attribute& a : prepared.attributes_) {
+    const StringView name = t.substr(a.NameAt, a.NameSize);
+    const StringView value = t.substr(a.ValueAt, a.ValueSize);
+    if (a.Decoded == Kind::Generic && dotted(a)) {
+      std::vector<PreparedAttributes::Step> path;
+      Persistent* current = prototype.get();
+      StringView rest = name;
+      for (size_t dot = rest.find(u'.'); current && dot != StringView::npos;
+           dot = rest.find(u'.')) {
+        const PropertyInfo* p = current->GetClassInfo().FindProperty(rest.substr(0, dot));
+        Persistent* held = p && p->Kind == PropertyKind::Object ? p->GetObject(*current) : nullptr;
+        if (held) path.push_back({p, &held->GetClassInfo()});
+        current = held;
+        rest = rest.substr(dot + 1);
+      }
+      const PropertyInfo* p = current && !core::AsciiEqualsIgnoreCase(rest, u"Text") &&
+                                      !core::AsciiEqualsIgnoreCase(rest, u"PropData")
+                                  ? current->GetClassInfo().FindProperty(rest)
+                                  : nullptr;
+      if (p && p->IsWritable()) {
+        a.Value = DecodePlain(*p, value, a);
+        if (a.Value != Kind::Generic) {
+          a.Decoded = Kind::Nested;
+          a.Property = p;
+          a.Path = std::move(path);
+        }
+      }
+    }
+    try {
+      reader.ApplyAttribute(target, name, value);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // Reported when an object is read from the text.
+    }
+  }
+  prototype->SetIsLoading(false);
 }
 
 void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                                   const PreparedAttributes::Attribute& a) {
   using Kind = PreparedAttributes::Kind;
   Persistent& top = target.Top;
+  const auto set = [&a](Persistent& object, Kind kind) {
+    switch (kind) {
+      case Kind::Ordinal:
+        a.Property->SetOrdinal(object, a.Ordinal);
+        break;
+      case Kind::Float:
+        a.Property->SetFloat(object, a.Float);
+        break;
+      case Kind::String:
+        a.Property->SetString(object, a.Text);
+        break;
+      case Kind::Variant:
+        a.Property->SetVariant(object, core::Variant(a.Text));
+        break;
+      default:
+        break;
+    }
+  };
   switch (a.Decoded) {
     case Kind::Skip:
       return;
     case Kind::Ordinal:
-      a.Property->SetOrdinal(top, a.Ordinal);
-      return;
     case Kind::Float:
-      a.Property->SetFloat(top, a.Float);
-      return;
     case Kind::String:
-      a.Property->SetString(top, a.Text);
-      return;
     case Kind::Variant:
-      a.Property->SetVariant(top, core::Variant(a.Text));
+      set(top, a.Decoded);
       return;
+    case Kind::Nested: {
+      // The nested objects must be of the classes the text was prepared with.
+      Persistent* current = &top;
+      for (const PreparedAttributes::Step& step : a.Path) {
+        Persistent* held = step.Holder->GetObject(*current);
+        current = held && &held->GetClassInfo() == step.Class ? held : nullptr;
+        if (!current) break;
+      }
+      if (current) {
+        set(*current, a.Value);
+        return;
+      }
+      break;
+    }
     case Kind::Left:
     case Kind::Top:
     case Kind::Width:

@@ -82,7 +82,14 @@ class PreparedAttributes {
     Left,
     Top,
     Width,
-    Height
+    Height,
+    Nested
+  };
+  // An object property on the way to a nested object, and the class of the object it held
+  // when the text was prepared.
+  struct Step {
+    const platform::components::PropertyInfo* Holder = nullptr;
+    const platform::components::ClassInfo* Class = nullptr;
   };
   struct Attribute {
     size_t NameAt = 0, NameSize = 0, ValueAt = 0, ValueSize = 0;
@@ -91,6 +98,9 @@ class PreparedAttributes {
     int64_t Ordinal = 0;
     long double Float = 0;
     String Text;
+    // Nested: the way to the object that has Property, and how its value was decoded.
+    std::vector<Step> Path;
+    Kind Value = Kind::Generic;
   };
   String text_;
   const platform::components::ClassInfo* class_ = nullptr;
@@ -187,6 +197,13 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   struct AttributeTarget;
   void ApplyText(StringView text, AttributeTarget& target);
   void ApplyAttribute(AttributeTarget& target, StringView name, StringView value);
+  // `value` decoded for the plain property `p` into `a`: how, or Generic when it is not
+  // plain or does not decode.
+  static PreparedAttributes::Kind DecodePlain(const platform::components::PropertyInfo& p,
+                                              StringView value, PreparedAttributes::Attribute& a);
+  // Resolves the dotted attributes of a prepared text that set plain properties of nested
+  // objects.
+  static void PrepareNested(PreparedAttributes& prepared);
   // One prepared attribute, as ApplyText applies it.
   void ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                      const PreparedAttributes::Attribute& attribute);

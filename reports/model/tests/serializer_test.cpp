@@ -587,6 +587,18 @@ TEST_F(SerializerTest, PreparedTextsReadAsTheWholeText) {
       {u"TTestWidget =\"1\"", u"Ratio=\"2\""},
       {u"TTestWidget", u" Caption=\"only\""},
       {u"TNothing Caption=\"a\"", u"Ratio=\"2\""},
+      // Nested objects: a fill replaced by FillType before and after its attributes,
+      // lines of the frame, bad values and names no nested object has.
+      {u"TrpMemoView FillType=\"ftGradient\" Fill.StartColor=\"255\" "
+       u"Fill.GradientStyle=\"1\" Font.Name=\"Courier &amp; Co\" Font.Style=\"1\" "
+       u"Frame.Typ=\"15\" Frame.LeftLine.Color=\"16711680\" Frame.TopLine.Width=\"2,5\" "
+       u"Frame.Width=\"1.5\"",
+       u" Fill.EndColor=\"65280\" FillType=\"ftBrush\" Fill.BackColor=\"7\""},
+      {u"TrpMemoView Fill.BackColor=\"12\" Fill.StartColor=\"3\" Frame.Width=\"abc\" "
+       u"Frame.Style=\"fsNothing\" Frame.Nothing=\"1\" Nothing.Width=\"2\" "
+       u"Frame.LeftLine.Nothing.Width=\"1\" Font.Text=\"x\" Frame.PropData=\"00\" "
+       u"Font.Height=\"-20\"",
+       u" FillType=\"ftGlass\""},
   };
   const auto written = [](Component* c) {
     if (!c) return String(u"(none)");
