@@ -7,6 +7,7 @@
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/base/value_storage.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
@@ -166,6 +167,30 @@ DocumentModelCopyManager::DocumentModelCopyManager(
       tableCopyHelper_(std::make_unique<TableCopyHelper>(this)) {}
 
 DocumentModelCopyManager::~DocumentModelCopyManager() = default;
+
+void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties& source,
+                                                       CharacterProperties& target) {
+  if (source.IsUpdateLocked() || target.IsUpdateLocked()) {
+    target.CopyFrom(MergedCharacterProperties(source));
+    return;
+  }
+  if (source.DocumentModel() != formattingSource_ || target.DocumentModel() != formattingTarget_) {
+    characterFormattingIndexes_.clear();
+    formattingSource_ = source.DocumentModel();
+    formattingTarget_ = target.DocumentModel();
+  }
+  const auto known = characterFormattingIndexes_.find(source.Index());
+  if (known != characterFormattingIndexes_.end()) {
+    // The same record the copy by value makes: the target's cache holds each value once.
+    target.ReplaceInfo(GetDocumentCache(target.DocumentModel())
+                           .GetCharacterFormattingCache()
+                           .GetItem(known->second),
+                       target.BatchUpdateChangeActions());
+    return;
+  }
+  target.CopyFrom(MergedCharacterProperties(source));
+  characterFormattingIndexes_.emplace(source.Index(), target.Index());
+}
 
 void DocumentModelCopyManager::OnTargetSectionInserted(Section* sourceSection,
                                                        Section* targetSection) {

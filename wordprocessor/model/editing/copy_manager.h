@@ -16,6 +16,8 @@
 
 namespace qv::wp {
 
+class CharacterProperties;
+class CustomDocumentModel;
 class PieceTable;
 class Section;
 class SimpleDocumentModel;
@@ -203,9 +205,15 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   // The section marks are the last runs of both sections' last paragraphs; no paragraph
   // formatting is imposed.
   void OnTargetSectionInserted(Section* sourceSection, Section* targetSection);
+  // Gives a target run the character formatting of a source run, by value: the target's
+  // record for each source record is worked out once per copy.
+  void CopyCharacterFormatting(const CharacterProperties& source, CharacterProperties& target);
 
  private:
   std::unique_ptr<TableCopyHelper> tableCopyHelper_;
+  const CustomDocumentModel* formattingSource_ = nullptr;
+  const CustomDocumentModel* formattingTarget_ = nullptr;
+  std::unordered_map<int32_t, int32_t> characterFormattingIndexes_;
 };
 
 }  // namespace qv::wp

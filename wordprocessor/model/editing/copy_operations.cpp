@@ -210,8 +210,8 @@ void CopyParagraphOperation::CopyParagraphFrom(int32_t firstRunIndex, SimplePara
   if (paragraphsAllowed) {
     const CustomDocumentCapabilitiesOptions* capabilities = TargetModel()->DocumentCapabilities();
     if (capabilities->CharacterFormattingAllowed())
-      targetMark->GetCharacterProperties().CopyFrom(
-          MergedCharacterProperties(sourceMark->GetCharacterProperties()));
+      copyManager_->CopyCharacterFormatting(sourceMark->GetCharacterProperties(),
+                                            targetMark->GetCharacterProperties());
     if (capabilities->CharacterStyleAllowed())
       targetMark->SetCharacterStyleIndex(sourceMark->GetCharacterStyle()->Copy(TargetModel()));
   }

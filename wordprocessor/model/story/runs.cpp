@@ -439,7 +439,12 @@ void TextRun::CopyFormatting(SimpleDocumentModel* targetModel, TextRunBase* targ
 
 TextRunBase* TextRun::Copy(DocumentModelCopyManager& copyManager) {
   TextRunBase* result = CopyContent(copyManager);
-  CopyFormatting(copyManager.TargetModel(), result);
+  SimpleDocumentModel* targetModel = copyManager.TargetModel();
+  const CustomDocumentCapabilitiesOptions* capabilities = targetModel->DocumentCapabilities();
+  if (capabilities->CharacterFormattingAllowed())
+    copyManager.CopyCharacterFormatting(GetCharacterProperties(), result->GetCharacterProperties());
+  if (capabilities->CharacterStyleAllowed())
+    result->SetCharacterStyleIndex(GetCharacterStyle()->Copy(targetModel));
   return result;
 }
 
