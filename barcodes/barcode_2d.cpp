@@ -456,6 +456,16 @@ class ModuleMerge {
     }
   }
 
+  // An n × m rectangle replaces the best so far only when strictly larger (without a
+  // branch on the module pattern).
+  static void TakeIfLarger(int32_t n, int32_t m, int32_t& bestArea, int32_t& bestWidth,
+                           int32_t& bestHeight) {
+    const bool larger = n * m > bestArea;
+    bestArea = larger ? n * m : bestArea;
+    bestWidth = larger ? n : bestWidth;
+    bestHeight = larger ? m : bestHeight;
+  }
+
   // The same as Search, over the start's run to the right known beforehand (the first
   // search, before anything is cleared).
   void SearchAcross(Start& s) const {
@@ -466,10 +476,7 @@ class ModuleMerge {
     const int32_t right = right_[s.At];
     for (int32_t n = 1; n <= right; ++n) {
       m = std::min(m, down_[s.At + static_cast<size_t>(n - 1) * h_]);
-      const bool larger = n * m > bestArea;
-      bestArea = larger ? n * m : bestArea;
-      bestWidth = larger ? n : bestWidth;
-      bestHeight = larger ? m : bestHeight;
+      TakeIfLarger(n, m, bestArea, bestWidth, bestHeight);
     }
     s.Width = bestWidth;
     s.Height = bestHeight;
@@ -489,11 +496,7 @@ class ModuleMerge {
       const int32_t down = down_[s.At + static_cast<size_t>(k - c) * h_];
       if (down == 0) break;
       m = std::min(m, down);
-      const int32_t n = k - c + 1;
-      const bool larger = n * m > bestArea;
-      bestArea = larger ? n * m : bestArea;
-      bestWidth = larger ? n : bestWidth;
-      bestHeight = larger ? m : bestHeight;
+      TakeIfLarger(k - c + 1, m, bestArea, bestWidth, bestHeight);
     }
     s.Width = bestWidth;
     s.Height = bestHeight;
