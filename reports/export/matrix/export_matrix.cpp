@@ -189,9 +189,10 @@ IEMatrix::~IEMatrix() {
 }
 
 void IEMatrix::AddPosition(std::vector<long double>& list, long double value) {
+  // From the newest back: the edges of neighbouring objects are met at once.
   const size_t from = list.size() > 100 ? list.size() - 100 : 0;
-  for (size_t i = from; i < list.size(); ++i)
-    if (list[i] == value) return;
+  for (size_t i = list.size(); i > from; --i)
+    if (list[i - 1] == value) return;
   list.push_back(value);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -127,6 +128,9 @@ class IEMatrix {
   int32_t FindOrAddStyle(std::unique_ptr<IEMStyle> candidate);
   // The style of a report object; -1 for a rectangle shape.
   int32_t StyleOfView(View& view);
+  // FindOrAddStyle for a candidate the caller keeps: a copy joins the list when no style
+  // is equal.
+  int32_t FindOrAddStyleCopy(const IEMStyle& candidate);
   // The character set of a font's outline metrics (by its OS/2 code pages), cached by
   // name; "Arial"'s when the font has none, else 0.
   int32_t GetFontCharset(const platform::fonts::Font& font);
@@ -235,6 +239,12 @@ class IEMatrix {
   // Gives the object a copy of its style with one change.
   void RestyleObject(IEMObject& object, const std::function<void(IEMStyle&)>& change);
   void ReleasePrevious(IEMObject* next);
+  // What a class of report objects is to the conversion, found once per dynamic type.
+  struct ViewKind {
+    bool Memo = false, Line = false, Shape = false, Picture = false, Rich = false, Gradient = false;
+  };
+  const ViewKind& KindOf(View& view);
+  int32_t StyleOfView(View& view, const ViewKind& kind);
   // Draws a picture cell of the object; ImageIndex stays -1 when no picture is made.
   void MakePicture(View& view, IEMObject& object);
   int32_t& Cell(int32_t x, int32_t y) {
@@ -263,6 +273,9 @@ class IEMatrix {
   std::vector<IEMPage> pages_;
   std::vector<int32_t> cells_;
   std::unordered_map<core::String, int32_t> fontCharsets_;
+  std::vector<std::pair<const std::type_info*, ViewKind>> kinds_;
+  // The candidate StyleOfView fills for every object, and a style in the defaults.
+  std::unique_ptr<IEMStyle> candidate_, defaultStyle_;
   int32_t width_ = 0, height_ = 0;
   long double maxWidth_ = 0, maxHeight_ = 0, minLeft_ = 99999, minTop_ = 99999, left_ = 0, top_ = 0;
   long double deltaY_ = 0;

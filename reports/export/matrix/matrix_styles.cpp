@@ -2,6 +2,7 @@
 // font character set and the style passes of Prepare.
 #include "reports/export/matrix/matrix_styles.h"
 
+#include <cstring>
 #include <functional>
 
 #include "platform/fonts/font_face.h"
@@ -18,8 +19,12 @@ namespace {
 void Mix(size_t& seed, size_t value) {
   seed ^= value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
 }
+// Equal numbers give equal doubles, and +0 and -0 compare equal.
 size_t HashOf(long double v) {
-  return std::hash<long double>()(v == 0 ? 0.0L : v);  // +0 and -0 compare equal
+  const double d = v == 0 ? 0.0 : static_cast<double>(v);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return static_cast<size_t>(bits ^ (bits >> 29));
 }
 void MixLine(size_t& seed, const IEMFrameLine& line) {
   Mix(seed, HashOf(line.Width));
@@ -140,6 +145,16 @@ int32_t IEMatrix::FindOrAddStyle(std::unique_ptr<IEMStyle> candidate) {
   return index;
 }
 
+int32_t IEMatrix::FindOrAddStyleCopy(const IEMStyle& candidate) {
+  std::vector<int32_t>& bucket = styleBuckets_[candidate.Hash()];
+  for (int32_t index : bucket)
+    if (styles_[static_cast<size_t>(index)]->Equals(candidate)) return index;
+  const int32_t index = static_cast<int32_t>(styles_.size());
+  styles_.push_back(std::make_unique<IEMStyle>(candidate));
+  bucket.push_back(index);
+  return index;
+}
+
 int32_t IEMatrix::GetFontCharset(const platform::fonts::Font& font) {
   if (auto it = fontCharsets_.find(font.Name()); it != fontCharsets_.end()) return it->second;
   const bool bold = font.Style().Has(platform::fonts::FontStyle::Bold);
@@ -152,57 +167,70 @@ int32_t IEMatrix::GetFontCharset(const platform::fonts::Font& font) {
 }
 
 int32_t IEMatrix::StyleOfView(View& view) {
-  auto style = std::make_unique<IEMStyle>();
-  auto* memo = dynamic_cast<CustomMemoView*>(&view);
+  return StyleOfView(view, KindOf(view));
+}
+
+int32_t IEMatrix::StyleOfView(View& view, const ViewKind& kind) {
+  // One candidate filled for every object: a copy is kept only when it is a new style.
+  if (!candidate_) {
+    candidate_ = std::make_unique<IEMStyle>();
+    defaultStyle_ = std::make_unique<IEMStyle>();
+  }
+  IEMStyle& style = *candidate_;
+  auto* memo = kind.Memo ? static_cast<CustomMemoView*>(&view) : nullptr;
   const bool hatched = BrushAsBitmap && static_cast<int>(view.GetBrushStyle()) >
                                             static_cast<int>(platform::graphics::BrushStyle::Clear);
-  auto* line = dynamic_cast<CustomLineView*>(&view);
-  auto* shape = dynamic_cast<ShapeView*>(&view);
+  auto* line = kind.Line ? static_cast<CustomLineView*>(&view) : nullptr;
+  auto* shape = kind.Shape ? static_cast<ShapeView*>(&view) : nullptr;
   if (memo && !hatched && !(RotatedAsImage && memo->Rotation() != 0)) {
-    // A memo without highlights gets none made for the question.
+    // Every field is set below. A memo without highlights gets none made for the question.
     Highlight* highlight = memo->Highlights().Count() > 0 ? &memo->GetHighlight() : nullptr;
     if (highlight && highlight->Active && highlight->ApplyFont) {
-      style->Font->Assign(highlight->Font());
-      style->Color = highlight->Color();
+      style.Font->Assign(highlight->Font());
+      style.Color = highlight->Color();
     } else {
-      style->Font->Assign(memo->Font());
-      style->Color = memo->Color();
+      style.Font->Assign(memo->Font());
+      style.Color = memo->Color();
     }
-    if (DotMatrix) style->Font->SetSize(9);
+    if (DotMatrix) style.Font->SetSize(9);
     const Format& format = memo->DisplayFormat();
-    style->DisplayFormat = {format.Kind, format.DecimalSeparator, format.FormatStr,
-                            format.ThousandSeparator};
-    style->HAlign = memo->GetHAlign();
-    style->VAlign = memo->GetVAlign();
-    style->LineSpacing = memo->LineSpacing();
-    style->GapX = memo->GapX();
-    style->GapY = memo->GapY();
-    style->CharSpacing = memo->CharSpacing();
-    style->ParagraphGap = memo->ParagraphGap();
-    style->Rotation = memo->Rotation();
-    style->BrushStyle = memo->GetBrushStyle();
-    style->WordBreak = memo->WordBreak();
-    style->WordWrap = memo->WordWrap();
-    style->Charset = style->Font->Charset() == platform::fonts::kDefaultCharset
-                         ? GetFontCharset(*style->Font)
-                         : style->Font->Charset();
-    FrameOf(*style, memo->GetFrame());
+    style.DisplayFormat.Kind = format.Kind;
+    style.DisplayFormat.DecimalSeparator = format.DecimalSeparator;
+    style.DisplayFormat.FormatStr = format.FormatStr;
+    style.DisplayFormat.ThousandSeparator = format.ThousandSeparator;
+    style.HAlign = memo->GetHAlign();
+    style.VAlign = memo->GetVAlign();
+    style.LineSpacing = memo->LineSpacing();
+    style.GapX = memo->GapX();
+    style.GapY = memo->GapY();
+    style.CharSpacing = memo->CharSpacing();
+    style.ParagraphGap = memo->ParagraphGap();
+    style.Rotation = memo->Rotation();
+    style.BrushStyle = memo->GetBrushStyle();
+    style.WordBreak = memo->WordBreak();
+    style.WordWrap = memo->WordWrap();
+    style.Charset = style.Font->Charset() == platform::fonts::kDefaultCharset
+                        ? GetFontCharset(*style.Font)
+                        : style.Font->Charset();
+    FrameOf(style, memo->GetFrame());
   } else if (line && (line->Width() == 0 || line->Height() == 0)) {
-    style->Color = view.Color();
-    FrameOf(*style, view.GetFrame());
-    style->FrameTyp = line->Width() == 0 ? FrameTypes{FrameType::Left} : FrameTypes{FrameType::Top};
-    style->Font->SetName(u"Arial");
-    style->Font->SetSize(1);
+    style.Assign(*defaultStyle_);
+    style.Color = view.Color();
+    FrameOf(style, view.GetFrame());
+    style.FrameTyp = line->Width() == 0 ? FrameTypes{FrameType::Left} : FrameTypes{FrameType::Top};
+    style.Font->SetName(u"Arial");
+    style.Font->SetSize(1);
   } else if (shape && shape->Shape == ShapeKind::Rectangle) {
     return -1;
   } else {
-    style->Font->Assign(view.Font());
-    if (DotMatrix) style->Font->SetSize(9);
-    style->Color = view.Color();
-    FrameOf(*style, view.GetFrame());
-    if (line) style->FrameTyp = FrameTypes();
+    style.Assign(*defaultStyle_);
+    style.Font->Assign(view.Font());
+    if (DotMatrix) style.Font->SetSize(9);
+    style.Color = view.Color();
+    FrameOf(style, view.GetFrame());
+    if (line) style.FrameTyp = FrameTypes();
   }
-  return FindOrAddStyle(std::move(style));
+  return FindOrAddStyleCopy(style);
 }
 
 void IEMatrix::RestyleObject(IEMObject& object, const std::function<void(IEMStyle&)>& change) {

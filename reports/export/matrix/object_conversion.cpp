@@ -94,13 +94,30 @@ std::unique_ptr<MemoView> StandIn(const core::String& name, long double left, lo
 
 }  // namespace
 
+const IEMatrix::ViewKind& IEMatrix::KindOf(View& view) {
+  const std::type_info* type = &typeid(view);
+  for (const auto& [known, kind] : kinds_)
+    if (known == type) return kind;
+  ViewKind kind;
+  kind.Memo = dynamic_cast<CustomMemoView*>(&view) != nullptr;
+  kind.Line = dynamic_cast<CustomLineView*>(&view) != nullptr;
+  kind.Shape = dynamic_cast<ShapeView*>(&view) != nullptr;
+  kind.Picture = dynamic_cast<PictureView*>(&view) != nullptr;
+  const core::String className = view.ClassName();
+  kind.Rich = className == u"TrpRichView";
+  kind.Gradient = className == u"TrpGradientView";
+  kinds_.emplace_back(type, kind);
+  return kinds_.back().second;
+}
+
 void IEMatrix::AddObject(View* view) {
   if (!view) return;
-  const bool pageBackground =
-      dynamic_cast<PictureView*>(view) && view->Name() == u"_pagebackground";
+  // Copied: a replacement added below may grow the list of kinds.
+  const ViewKind kind = KindOf(*view);
+  const bool pageBackground = kind.Picture && view->Name() == u"_pagebackground";
   if (pageBackground && !Background) return;
 
-  auto* memo = dynamic_cast<CustomMemoView*>(view);
+  auto* memo = kind.Memo ? static_cast<CustomMemoView*>(view) : nullptr;
   Frame& frame = view->GetFrame();
   // A drop-shadowed memo: itself less the shadow, then the right and bottom strips.
   if (memo && frame.DropShadow()) {
@@ -135,7 +152,7 @@ void IEMatrix::AddObject(View* view) {
   }
 
   // A rich-text object as plain text: a memo of default font, colour and frame.
-  const bool rich = view->ClassName() == u"TrpRichView";
+  const bool rich = kind.Rich;
   if (rich && RichText && PlainRich) {
     auto plain =
         StandIn(view->Name(), view->AbsLeft(), view->AbsTop(), view->Width(), view->Height());
@@ -147,11 +164,10 @@ void IEMatrix::AddObject(View* view) {
   const bool hatched = BrushAsBitmap && static_cast<int>(view->GetBrushStyle()) >
                                             static_cast<int>(platform::graphics::BrushStyle::Clear);
   const bool asMemo = memo && !hatched && !(RotatedAsImage && memo->Rotation() != 0);
-  auto* line = dynamic_cast<CustomLineView*>(view);
+  auto* line = kind.Line ? static_cast<CustomLineView*>(view) : nullptr;
   const bool straightLine = line && (line->Width() == 0 || line->Height() == 0);
-  auto* shape = dynamic_cast<ShapeView*>(view);
-  const bool rectangle =
-      (shape && shape->Shape == ShapeKind::Rectangle) || view->ClassName() == u"TrpGradientView";
+  auto* shape = kind.Shape ? static_cast<ShapeView*>(view) : nullptr;
+  const bool rectangle = (shape && shape->Shape == ShapeKind::Rectangle) || kind.Gradient;
   if (rectangle) {
     const long double left = view->AbsLeft(), top = view->AbsTop();
     const long double width = view->Width(), height = view->Height();
@@ -187,7 +203,7 @@ void IEMatrix::AddObject(View* view) {
   auto object = std::make_unique<IEMObject>();
   IEMObject& o = *object;
   o.Name = view->Name();
-  o.StyleIndex = StyleOfView(*view);
+  o.StyleIndex = StyleOfView(*view, kind);
   if (o.StyleIndex >= 0) o.Style = styles_[static_cast<size_t>(o.StyleIndex)].get();
   // The URL (the object's own: "#" before an anchor, "@" before a page number), with the
   // page of an anchor it names.
