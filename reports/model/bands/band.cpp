@@ -130,11 +130,7 @@ void FillGaps::Assign(const pc::Persistent& source) {
 
 // ---- band base -------------------------------------------------------------------
 
-Band::Band(pc::Component* owner)
-    : ReportComponent(owner),
-      fill_(std::make_unique<BrushFill>()),
-      frame_(std::make_unique<report::Frame>()),
-      fillGap_(std::make_unique<FillGaps>()) {
+Band::Band(pc::Component* owner) : ReportComponent(owner) {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::AcceptsFrxComponents));
 }
 
@@ -208,17 +204,17 @@ String Band::BandKindName() const {
 
 void Band::SetFillType(report::FillType type) {
   if (type == fillType_) return;
-  fill_ = CreateFill(type);
+  fill_.Reset(type);
   fillType_ = type;
 }
 
 void Band::SetFill(const CustomFill& fill) {
   SetFillType(report::GetFillType(&fill));
-  fill_->Assign(fill);
+  fill_.Get().Assign(fill);
 }
 
 void Band::SetFrame(const report::Frame& frame) {
-  frame_->Assign(frame);
+  frame_.Assign(frame);
 }
 
 void Band::SetChild(ChildBand* child) {
@@ -239,19 +235,19 @@ void Band::Notification(pc::Component* component, pc::Operation operation) {
 
 void Band::CreateFillMemo() {
   if (dynamic_cast<NullBand*>(this)) return;
-  const auto* brush = dynamic_cast<const BrushFill*>(fill_.get());
+  const auto* brush = dynamic_cast<const BrushFill*>(&fill_.Get());
   const bool defaultFill = brush && brush->BackColor == kClNone && brush->ForeColor == 0 &&
                            brush->Style == BrushStyle::Solid;
-  if (defaultFill && frame_->Typ().Empty()) return;
+  if (defaultFill && frame_.Typ().Empty()) return;
   if (!fillMemo_) {
     fillMemo_ = new MemoView(this);
     fillMemo_->FreeNotification(this);
   }
   fillMemo_->SetAlign(Align::Hidden);
-  fillMemo_->SetFill(*fill_);
-  fillMemo_->SetFrame(*frame_);
-  fillMemo_->SetBounds(fillGap_->Left, fillGap_->Top, Width() - fillGap_->Left - fillGap_->Right,
-                       Height() - fillGap_->Top - fillGap_->Bottom);
+  fillMemo_->SetFill(fill_.Get());
+  fillMemo_->SetFrame(frame_);
+  fillMemo_->SetBounds(fillGap_.Left, fillGap_.Top, Width() - fillGap_.Left - fillGap_.Right,
+                       Height() - fillGap_.Top - fillGap_.Bottom);
   const int32_t at = Objects().IndexOf(fillMemo_);
   if (at > 0) Objects().Move(at, 0);
 }
@@ -322,7 +318,7 @@ void Band::Draw(pg::Canvas& canvas, long double scaleX, long double scaleY, long
   const int32_t y = BandRound(offsetY + scaleY * AbsTop());
   const int32_t x1 = BandRound(offsetX + scaleX * (AbsLeft() + Width()));
   const int32_t y1 = BandRound(offsetY + scaleY * (AbsTop() + Height()));
-  fill_->Draw(canvas, x, y, x1, y1, scaleX, scaleY);
+  fill_.Get().Draw(canvas, x, y, x1, y1, scaleX, scaleY);
 
   const int32_t strip = BandRound(designHeaderHeight_ * (Vertical ? scaleX : scaleY));
   const core::Rect caption =

@@ -47,15 +47,15 @@ class Band : public ReportComponent {
   // The class name without "Trp" and "Band" (MasterData, Data4, ...).
   String BandKindName() const;
 
-  CustomFill& Fill() const { return *fill_; }
+  CustomFill& Fill() const { return fill_.Get(); }
   void SetFill(const CustomFill& fill);
   report::FillType GetFillType() const { return fillType_; }
   // A fresh fill of the new kind when it differs.
   void SetFillType(report::FillType type);
-  report::Frame& GetFrame() const { return *frame_; }
+  report::Frame& GetFrame() const { return frame_; }
   void SetFrame(const report::Frame& frame);
-  FillGaps& FillGap() const { return *fillGap_; }
-  void SetFillGap(const FillGaps& gaps) { fillGap_->Assign(gaps); }
+  FillGaps& FillGap() const { return fillGap_; }
+  void SetFillGap(const FillGaps& gaps) { fillGap_.Assign(gaps); }
 
   ChildBand* Child() const { return child_; }
   // Raises core::Exception "clCirRefNotAllow" when the chain from the band leads back here.
@@ -114,10 +114,10 @@ class Band : public ReportComponent {
   virtual uint32_t DesignCaptionColor() const;
 
  private:
-  std::unique_ptr<CustomFill> fill_;
+  FillSlot fill_;
   report::FillType fillType_ = report::FillType::Brush;
-  std::unique_ptr<report::Frame> frame_;
-  std::unique_ptr<FillGaps> fillGap_;
+  mutable report::Frame frame_;
+  mutable FillGaps fillGap_;
   ChildBand* child_ = nullptr;
   report::ShiftEngine shiftEngine_ = report::ShiftEngine::seTree;
   String onAfterCalcHeight_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/components/persistent.h"
+#include "reports/model/postprocess/object_processing.h"
 
 namespace qv::platform::storage {
 class XMLItem;
@@ -30,32 +31,6 @@ class PostProcessor;
 namespace foundation {
 using platform::storage::XMLItem;
 }
-
-// When an object's value becomes final.
-enum class ProcessAtMode : uint8_t {
-  Default,
-  ReportFinished,
-  ReportPageFinished,
-  PageFinished,
-  ColumnFinished,
-  DataFinished,
-  GroupFinished,
-  Custom
-};
-
-// The Processing property of every view.
-class ObjectProcessing : public platform::components::Persistent {
- public:
-  String ClassName() const override { return u"TrpObjectProcessing"; }
-  static const platform::components::ClassInfo& StaticClassInfo();
-  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
-  void Assign(const platform::components::Persistent& source) override;
-
-  ProcessAtMode ProcessAt = ProcessAtMode::Default;
-  // For GroupFinished: the group level whose end finalises the value; 0 = the level
-  // current when the value was first recorded.
-  int32_t GroupLevel = 0;
-};
 
 // The values one object produced, in order, each with its ready flag.
 class MacrosItem {

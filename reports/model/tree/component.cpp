@@ -107,17 +107,15 @@ Component::Component(platform::components::Component* owner)
     state_.Include(ComponentStateFlag::Designing);
     DesignCreating() = false;
   }
-  objects_ = std::make_unique<ObjectsNotifyList>();
-  objects_->OnNotifyList = [this](void* item, ListNotification action) {
+  objects_.OnNotifyList = [this](void* item, ListNotification action) {
     ObjectListNotify(item, action);
   };
-  font_ = std::make_unique<platform::fonts::Font>();
-  font_->SetPixelsPerInch(96);
-  font_->SetName(u"Arial");
-  font_->SetSize(10);
-  font_->SetColor(0);
-  font_->SetCharset(1);
-  font_->OnChange = [this](platform::fonts::Font&) { AfterFontChange(); };
+  font_.SetPixelsPerInch(96);
+  font_.SetName(u"Arial");
+  font_.SetSize(10);
+  font_.SetColor(0);
+  font_.SetCharset(1);
+  font_.OnChange = [this](platform::fonts::Font&) { AfterFontChange(); };
   SetParentFont(true);
   if (auto* parent = dynamic_cast<Component*>(owner)) SetParent(parent);
 }
@@ -131,8 +129,8 @@ Component::~Component() {
   SetParent(nullptr);
   // A destroyed parent keeps no children, not even those of an ancestor template.
   FreeChildren(false);
-  font_->OnChange = nullptr;
-  objects_->OnNotifyList = nullptr;
+  font_.OnChange = nullptr;
+  objects_.OnNotifyList = nullptr;
   SetIsSelected(false);
 }
 
@@ -143,16 +141,16 @@ String Component::ClassName() const {
 // ---- tree ------------------------------------------------------------------
 
 int32_t Component::ObjectCount() const {
-  return objects_->Count();
+  return objects_.Count();
 }
 
 Component* Component::ObjectAt(int32_t index) const {
-  return objects_->Get(index);
+  return objects_.Get(index);
 }
 
 void Component::CollectAll(std::vector<Component*>& out) const {
-  for (int32_t i = 0; i < objects_->Count(); ++i) {
-    Component* c = objects_->Get(i);
+  for (int32_t i = 0; i < objects_.Count(); ++i) {
+    Component* c = objects_.Get(i);
     out.push_back(c);
     c->CollectAll(out);
   }
@@ -174,8 +172,8 @@ void Component::SetParent(Component* parent) {
   if (parent == parent_) return;
   if (parent == this || (parent && IsDescendant(parent)))
     throw core::ArgumentException(u"An object cannot become a child of itself");
-  if (parent_) parent_->objects_->Remove(this);
-  if (parent) parent->objects_->Add(this);
+  if (parent_) parent_->objects_.Remove(this);
+  if (parent) parent->objects_.Add(this);
   parent_ = parent;
   if (parent_) SetParentFont(parentFont_);
 }
@@ -218,14 +216,14 @@ Component* Component::FindObject(StringView name) {
 }
 
 void Component::GetChildren(const std::function<void(Component*)>& proc) {
-  for (int32_t i = 0; i < objects_->Count(); ++i) proc(objects_->Get(i));
+  for (int32_t i = 0; i < objects_.Count(); ++i) proc(objects_.Get(i));
 }
 
 void Component::FreeChildren(bool keepAncestors) {
-  SearchFromEndScope scope(*objects_);
-  for (int32_t i = objects_->Count() - 1; i >= 0; --i) {
-    if (i >= objects_->Count()) continue;
-    Component* c = objects_->Get(i);
+  SearchFromEndScope scope(objects_);
+  for (int32_t i = objects_.Count() - 1; i >= 0; --i) {
+    if (i >= objects_.Count()) continue;
+    Component* c = objects_.Get(i);
     if (keepAncestors && c->platform::components::Component::GetComponentState().Has(
                              platform::components::ComponentStateFlag::Ancestor))
       c->Clear();
@@ -287,7 +285,7 @@ void Component::AddTreeNames(NameIndex& index, Component* item) const {
     Component* existing = nullptr;
     if (index.Find(item->Name(), existing) && !existing) index.SetComponent(item->Name(), item);
   }
-  for (int32_t i = 0; i < item->objects_->Count(); ++i) AddTreeNames(index, item->objects_->Get(i));
+  for (int32_t i = 0; i < item->objects_.Count(); ++i) AddTreeNames(index, item->objects_.Get(i));
 }
 
 void Component::RemoveTreeNames(NameIndex& index, Component* item) const {
@@ -296,8 +294,8 @@ void Component::RemoveTreeNames(NameIndex& index, Component* item) const {
     if (index.Find(item->Name(), existing) && (existing == item || !existing))
       index.Remove(item->Name());
   }
-  for (int32_t i = 0; i < item->objects_->Count(); ++i)
-    RemoveTreeNames(index, item->objects_->Get(i));
+  for (int32_t i = 0; i < item->objects_.Count(); ++i)
+    RemoveTreeNames(index, item->objects_.Get(i));
 }
 
 void Component::ObjectListNotify(void* item, ListNotification action) {
@@ -401,14 +399,13 @@ void Component::SetTop(long double value) {
 
 void Component::SetWidth(long double value) {
   if (IsDesigning() && GetRestrictions().Has(Restriction::DontSize)) return;
-  if (objects_->Count() > 0 && std::fabs(value - width_) > 0.01L) UpdateAnchors(value - width_, 0);
+  if (objects_.Count() > 0 && std::fabs(value - width_) > 0.01L) UpdateAnchors(value - width_, 0);
   width_ = value;
 }
 
 void Component::SetHeight(long double value) {
   if (IsDesigning() && GetRestrictions().Has(Restriction::DontSize)) return;
-  if (objects_->Count() > 0 && std::fabs(value - height_) > 0.01L)
-    UpdateAnchors(0, value - height_);
+  if (objects_.Count() > 0 && std::fabs(value - height_) > 0.01L) UpdateAnchors(0, value - height_);
   height_ = value;
 }
 
@@ -455,8 +452,8 @@ void Component::UpdateAnchors(long double dX, long double dY) {
     bool& Flag;
     ~AnchorsGuard() { Flag = false; }
   } guard{anchorsUpdating_};
-  for (int32_t i = 0; i < objects_->Count(); ++i) {
-    Component* c = objects_->Get(i);
+  for (int32_t i = 0; i < objects_.Count(); ++i) {
+    Component* c = objects_.Get(i);
     if (c->anchorsUpdating_) continue;
     const Anchors a = c->anchors_;
     if (a.Has(AnchorKind::Right)) {
@@ -481,19 +478,19 @@ void Component::UpdateAnchors(long double dX, long double dY) {
 // ---- font ------------------------------------------------------------------
 
 void Component::SetFont(const platform::fonts::Font& font) {
-  font_->Assign(font);
+  font_.Assign(font);
   parentFont_ = false;
 }
 
 void Component::SetParentFont(bool value) {
-  if (value && parent_) SetFont(*parent_->font_);
+  if (value && parent_) SetFont(parent_->font_);
   parentFont_ = value;
 }
 
 void Component::AfterFontChange() {
   parentFont_ = false;
-  for (int32_t i = 0; i < objects_->Count(); ++i) {
-    Component* c = objects_->Get(i);
+  for (int32_t i = 0; i < objects_.Count(); ++i) {
+    Component* c = objects_.Get(i);
     if (c->parentFont_) c->SetParentFont(true);
   }
 }
@@ -554,10 +551,10 @@ void Component::AssignApperence(Component* source, bool assignChilds) {
   if (!source) return;
   AssignApperence(source);
   if (!assignChilds) return;
-  const int32_t n = std::min(objects_->Count(), source->objects_->Count());
+  const int32_t n = std::min(objects_.Count(), source->objects_.Count());
   for (int32_t i = 0; i < n; ++i) {
-    Component* mine = objects_->Get(i);
-    Component* theirs = source->objects_->Get(i);
+    Component* mine = objects_.Get(i);
+    Component* theirs = source->objects_.Get(i);
     if (&mine->GetClassInfo() == &theirs->GetClassInfo()) mine->AssignApperence(theirs, true);
   }
 }
@@ -571,7 +568,7 @@ bool Component::ReadNestedProperty(foundation::XMLItem&) {
 // ---- prepared-page differences ---------------------------------------------
 
 void Component::WriteFontDiff(String& out, const platform::fonts::Font& other) const {
-  const platform::fonts::Font& f = *font_;
+  const platform::fonts::Font& f = font_;
   if (f.Name() != other.Name()) AppendDiff(out, u"Font.Name", foundation::XMLEscape(f.Name()));
   if (f.Size() != other.Size()) AppendDiff(out, u"Font.Size", core::IntToStr(f.Size()));
   if (f.Color() != other.Color())
@@ -595,7 +592,7 @@ String Component::Diff(Component* d) {
   if (foundation::FloatDiffers(height_, d->height_) && IsHeightStored())
     AppendDiff(out, u"h", DiffFloatText(height_));
   if (visible_ != d->visible_) AppendDiff(out, u"Visible", visible_ ? u"1" : u"0");
-  if (!parentFont_) WriteFontDiff(out, *d->font_);
+  if (!parentFont_) WriteFontDiff(out, d->font_);
   if (parentFont_ != d->parentFont_) AppendDiff(out, u"ParentFont", parentFont_ ? u"1" : u"0");
   if (Tag() != d->Tag()) AppendDiff(out, u"Tag", core::IntToStr(Tag()));
   if (allowMirrorMode_ != d->allowMirrorMode_)

@@ -12,8 +12,10 @@
 #include "core/exception.h"
 #include "core/geometry.h"
 #include "platform/components/enum_set.h"
+#include "platform/fonts/font.h"
 #include "reports/foundation/lists.h"
 #include "reports/model/tree/component_interfaces.h"
+#include "reports/model/tree/objects_notify_list.h"
 
 namespace qv::platform::storage {
 class XMLItem;
@@ -23,9 +25,6 @@ class Stream;
 }
 namespace qv::platform::components {
 struct EnumInfo;
-}
-namespace qv::platform::fonts {
-class Font;
 }
 namespace qv::report::foundation {
 using platform::storage::XMLItem;
@@ -43,7 +42,6 @@ using platform::components::ClassInfo;
 using platform::components::EnumSet;
 
 class NameIndex;
-class ObjectsNotifyList;
 class Report;
 class Page;
 class DataSet;
@@ -143,12 +141,12 @@ class Component : public foundation::CustomComponent {
   }
 
   // ---- tree ----
-  ObjectsNotifyList& Objects() const { return *objects_; }
+  ObjectsNotifyList& Objects() const { return objects_; }
   int32_t ObjectCount() const;
   Component* ObjectAt(int32_t index) const;
   // Every descendant, depth first, parents before children, refilled on each call.
   const std::vector<Component*>& AllObjects();
-  virtual ObjectsNotifyList& GetContainerObjects() const { return *objects_; }
+  virtual ObjectsNotifyList& GetContainerObjects() const { return objects_; }
   Component* Parent() const { return parent_; }
   virtual void SetParent(Component* parent);
   // The nearest page at or above the object, or null.
@@ -213,7 +211,7 @@ class Component : public foundation::CustomComponent {
   NameIndex* GetNameIndex();
 
   // ---- font ----
-  platform::fonts::Font& Font() const { return *font_; }
+  platform::fonts::Font& Font() const { return font_; }
   virtual void SetFont(const platform::fonts::Font& font);
   bool ParentFont() const { return parentFont_; }
   virtual void SetParentFont(bool value);
@@ -395,8 +393,9 @@ class Component : public foundation::CustomComponent {
   NameIndex* ExistingTreeIndex();
   void WriteFontDiff(String& out, const platform::fonts::Font& other) const;
 
-  std::unique_ptr<platform::fonts::Font> font_;
-  std::unique_ptr<ObjectsNotifyList> objects_;
+  // Held in the object itself: every object has both.
+  mutable platform::fonts::Font font_;
+  mutable ObjectsNotifyList objects_;
   std::vector<Component*> allObjects_;
   std::unique_ptr<NameIndex> sortedObjects_;
   long double left_ = 0, top_ = 0, width_ = 0, height_ = 0;

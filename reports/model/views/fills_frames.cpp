@@ -434,14 +434,6 @@ String FrameLine::Diff(const FrameLine& line, StringView lineName, bool widthCha
 
 // ---- frame
 
-Frame::Frame()
-    : left_(std::make_unique<FrameLine>(this)),
-      top_(std::make_unique<FrameLine>(this)),
-      right_(std::make_unique<FrameLine>(this)),
-      bottom_(std::make_unique<FrameLine>(this)) {}
-
-Frame::~Frame() = default;
-
 const pc::ClassInfo& Frame::StaticClassInfo() {
   using F = Frame;
   static const pc::ClassInfo info(
@@ -478,35 +470,35 @@ void Frame::Assign(const pc::Persistent& source) {
   style_ = s->style_;
   typ_ = s->typ_;
   width_ = s->width_;
-  left_->Assign(*s->left_);
-  top_->Assign(*s->top_);
-  right_->Assign(*s->right_);
-  bottom_->Assign(*s->bottom_);
+  left_.Assign(s->left_);
+  top_.Assign(s->top_);
+  right_.Assign(s->right_);
+  bottom_.Assign(s->bottom_);
 }
 
 void Frame::SetColor(uint32_t v) {
   color_ = v;
-  for (FrameLine* l : {left_.get(), top_.get(), right_.get(), bottom_.get()}) l->SetColor(v);
+  for (FrameLine* l : {&left_, &top_, &right_, &bottom_}) l->SetColor(v);
 }
 
 void Frame::SetStyle(FrameStyle v) {
   style_ = v;
-  for (FrameLine* l : {left_.get(), top_.get(), right_.get(), bottom_.get()}) l->SetStyle(v);
+  for (FrameLine* l : {&left_, &top_, &right_, &bottom_}) l->SetStyle(v);
 }
 
 void Frame::SetWidth(long double v) {
   width_ = v;
-  for (FrameLine* l : {left_.get(), top_.get(), right_.get(), bottom_.get()}) l->SetWidth(v);
+  for (FrameLine* l : {&left_, &top_, &right_, &bottom_}) l->SetWidth(v);
 }
 
 void Frame::SwapLeftRight() {
-  std::swap(left_, right_);
+  left_.SwapValues(right_);
   const bool l = typ_.Has(FrameType::Left), r = typ_.Has(FrameType::Right);
   typ_.Set(FrameType::Left, r).Set(FrameType::Right, l);
 }
 
 void Frame::SwapTopBottom() {
-  std::swap(top_, bottom_);
+  top_.SwapValues(bottom_);
   const bool t = typ_.Has(FrameType::Top), b = typ_.Has(FrameType::Bottom);
   typ_.Set(FrameType::Top, b).Set(FrameType::Bottom, t);
 }
@@ -599,13 +591,13 @@ void Frame::Draw(pg::Canvas& canvas, int32_t fx, int32_t fy, int32_t fx1, int32_
   const bool hasTop = typ_.Has(FrameType::Top), hasBottom = typ_.Has(FrameType::Bottom);
   const bool styled = style_ != FrameStyle::Solid;
   if (hasLeft)
-    DrawLine(canvas, *left_, fx, fy - (styled && left_->Style() == FrameStyle::Dot ? 1 : 0), fx,
-             fy1, hasTop, hasBottom, true, scaleX);
-  if (hasRight) DrawLine(canvas, *right_, fx1, fy, fx1, fy1, hasTop, hasBottom, false, scaleX);
-  if (hasTop) DrawLine(canvas, *top_, fx, fy, fx1, fy, hasLeft, hasRight, true, scaleX);
+    DrawLine(canvas, left_, fx, fy - (styled && left_.Style() == FrameStyle::Dot ? 1 : 0), fx, fy1,
+             hasTop, hasBottom, true, scaleX);
+  if (hasRight) DrawLine(canvas, right_, fx1, fy, fx1, fy1, hasTop, hasBottom, false, scaleX);
+  if (hasTop) DrawLine(canvas, top_, fx, fy, fx1, fy, hasLeft, hasRight, true, scaleX);
   if (hasBottom)
-    DrawLine(canvas, *bottom_, fx, fy1,
-             fx1 + (styled && bottom_->Style() == FrameStyle::Dash ? 1 : 0), fy1, hasLeft, hasRight,
+    DrawLine(canvas, bottom_, fx, fy1,
+             fx1 + (styled && bottom_.Style() == FrameStyle::Dash ? 1 : 0), fy1, hasLeft, hasRight,
              false, scaleX);
 }
 
@@ -625,11 +617,10 @@ String Frame::Diff(const Frame& frame) const {
   const bool widthChanged = std::fabs(width_ - frame.width_) > 0.0001L;
   if (widthChanged) AppendDiff(out, u"Frame.Width", DiffFloatText(width_));
   const bool styleChanged = style_ != frame.style_, colorChanged = color_ != frame.color_;
-  out += left_->Diff(*frame.left_, u"Frame.LeftLine", widthChanged, styleChanged, colorChanged);
-  out += top_->Diff(*frame.top_, u"Frame.TopLine", widthChanged, styleChanged, colorChanged);
-  out += right_->Diff(*frame.right_, u"Frame.RightLine", widthChanged, styleChanged, colorChanged);
-  out +=
-      bottom_->Diff(*frame.bottom_, u"Frame.BottomLine", widthChanged, styleChanged, colorChanged);
+  out += left_.Diff(frame.left_, u"Frame.LeftLine", widthChanged, styleChanged, colorChanged);
+  out += top_.Diff(frame.top_, u"Frame.TopLine", widthChanged, styleChanged, colorChanged);
+  out += right_.Diff(frame.right_, u"Frame.RightLine", widthChanged, styleChanged, colorChanged);
+  out += bottom_.Diff(frame.bottom_, u"Frame.BottomLine", widthChanged, styleChanged, colorChanged);
   return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/components/enum_set.h"
 #include "platform/components/persistent.h"
@@ -113,6 +114,26 @@ class GlassFill : public CustomFill {
 std::unique_ptr<CustomFill> CreateFill(FillType type);
 FillType GetFillType(const CustomFill* fill);
 
+// The fill of a view or band: a brush (what nearly every object has) held in place, the
+// other kinds made when chosen.
+class FillSlot {
+ public:
+  CustomFill& Get() const { return other_ ? *other_ : brush_; }
+  // A fresh fill of the kind in place of the current one.
+  void Reset(FillType type) {
+    if (type == FillType::Gradient || type == FillType::Glass) {
+      other_ = CreateFill(type);
+    } else {
+      other_.reset();
+      brush_ = BrushFill();
+    }
+  }
+
+ private:
+  mutable BrushFill brush_;
+  std::unique_ptr<CustomFill> other_;
+};
+
 enum class FrameStyle : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Double, AltDot, Square };
 enum class FrameType : uint8_t { Left, Right, Top, Bottom };
 using FrameTypes = platform::components::EnumSet<FrameType>;
@@ -128,6 +149,12 @@ class FrameLine : public platform::components::Persistent {
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   void Assign(const platform::components::Persistent& source) override;
+  // Exchanges colour, style and width with another line of the same frame.
+  void SwapValues(FrameLine& other) {
+    std::swap(color_, other.color_);
+    std::swap(style_, other.style_);
+    std::swap(width_, other.width_);
+  }
 
   uint32_t Color() const { return color_; }
   void SetColor(uint32_t v) { color_ = v; }
@@ -156,21 +183,22 @@ class FrameLine : public platform::components::Persistent {
 // Setting the frame's colour, style or width sets the four lines' too.
 class Frame : public platform::components::Persistent {
  public:
-  Frame();
-  ~Frame() override;
+  Frame() = default;
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
   String ClassName() const override { return u"TrpFrame"; }
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   void Assign(const platform::components::Persistent& source) override;
 
-  FrameLine& LeftLine() const { return *left_; }
-  FrameLine& TopLine() const { return *top_; }
-  FrameLine& RightLine() const { return *right_; }
-  FrameLine& BottomLine() const { return *bottom_; }
-  void SetLeftLine(const FrameLine& v) { left_->Assign(v); }
-  void SetTopLine(const FrameLine& v) { top_->Assign(v); }
-  void SetRightLine(const FrameLine& v) { right_->Assign(v); }
-  void SetBottomLine(const FrameLine& v) { bottom_->Assign(v); }
+  FrameLine& LeftLine() const { return left_; }
+  FrameLine& TopLine() const { return top_; }
+  FrameLine& RightLine() const { return right_; }
+  FrameLine& BottomLine() const { return bottom_; }
+  void SetLeftLine(const FrameLine& v) { left_.Assign(v); }
+  void SetTopLine(const FrameLine& v) { top_.Assign(v); }
+  void SetRightLine(const FrameLine& v) { right_.Assign(v); }
+  void SetBottomLine(const FrameLine& v) { bottom_.Assign(v); }
   // Exchanges the left and right lines with their side bits (mirrored appearance).
   void SwapLeftRight();
   void SwapTopBottom();
@@ -200,7 +228,8 @@ class Frame : public platform::components::Persistent {
                 int32_t x1, int32_t y1, bool startNeighbour, bool endNeighbour, bool outerIsLow,
                 long double scale) const;
 
-  std::unique_ptr<FrameLine> left_, top_, right_, bottom_;
+  // Held in the frame itself: a frame is part of every view and band.
+  mutable FrameLine left_{this}, top_{this}, right_{this}, bottom_{this};
   uint32_t color_ = 0;
   bool dropShadow_ = false;
   long double shadowWidth_ = 4;

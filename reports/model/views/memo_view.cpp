@@ -104,22 +104,8 @@ const pc::EnumInfo& MemoVAlignInfo() {
 }
 
 // The appearance saved before a highlight changes it, and what printing restores.
-struct CustomMemoView::Saved {
-  String Text;
-  std::unique_ptr<CustomFill> Fill;
-  std::unique_ptr<platform::fonts::Font> Font;
-  std::unique_ptr<report::Frame> Frame;
-  bool Visible = true;
-  int32_t FontSize = 0;
-};
-
 CustomMemoView::CustomMemoView(pc::Component* owner)
-    : Stretcheable(owner),
-      memo_(std::make_unique<foundation::WideStrings>()),
-      flags_(kMemoDefaultFlags),
-      formats_(std::make_unique<FormatCollection>()),
-      highlights_(std::make_unique<HighlightCollection>()),
-      saved_(std::make_unique<Saved>()) {
+    : Stretcheable(owner), flags_(kMemoDefaultFlags) {
   SetRfComponentStyle(RfComponentStyle()
                           .Exclude(ComponentStyleFlag::DefaultDiff)
                           .Include(ComponentStyleFlag::HandlesNestedProperties));
@@ -253,16 +239,16 @@ const ClassInfo& SysMemoView::StaticClassInfo() {
 // ---- text and flags
 
 void CustomMemoView::SetMemo(const foundation::WideStrings& memo) {
-  memo_->Assign(memo);
+  memo_.Assign(memo);
   SetFlag(kMemoFlagMacroExtracted, false);
 }
 
 String CustomMemoView::GetText() const {
-  return memo_->Text();
+  return memo_.Text();
 }
 
 void CustomMemoView::SetText(StringView text) {
-  memo_->SetText(text);
+  memo_.SetText(text);
   SetFlag(kMemoFlagMacroExtracted, false);
 }
 
@@ -281,8 +267,8 @@ void CustomMemoView::SetAnsiText(std::string_view text) {
 
 std::vector<String> CustomMemoView::Lines() const {
   std::vector<String> lines;
-  lines.reserve(static_cast<size_t>(memo_->Count()));
-  for (int32_t i = 0; i < memo_->Count(); ++i) lines.push_back(memo_->Get(i));
+  lines.reserve(static_cast<size_t>(memo_.Count()));
+  for (int32_t i = 0; i < memo_.Count(); ++i) lines.push_back(memo_.Get(i));
   return lines;
 }
 
@@ -323,13 +309,13 @@ void CustomMemoView::Notification(pc::Component* component, pc::Operation operat
 }
 
 Format& CustomMemoView::DisplayFormat() {
-  if (formats_->Count() == 0) formats_->Add();
-  return *formats_->GetItem(0);
+  if (formats_.Count() == 0) formats_.Add();
+  return *formats_.GetItem(0);
 }
 
 Highlight& CustomMemoView::GetHighlight() {
-  if (highlights_->Count() == 0) highlights_->Add();
-  return *highlights_->GetItem(0);
+  if (highlights_.Count() == 0) highlights_.Add();
+  return *highlights_.GetItem(0);
 }
 
 DataLink& CustomMemoView::GetDataLink() {
@@ -349,40 +335,40 @@ bool CustomMemoView::Converting() const {
 
 void CustomMemoView::BeforePrint() {
   Stretcheable::BeforePrint();
-  if (!IsDataField()) saved_->Text = GetText();
+  if (!IsDataField()) saved_.Text = GetText();
   if (dataLink_ && DataLink::IsExpressionLink(dataLink_.get()))
     DataLink::SaveState(dataLink_.get());
-  saved_->FontSize = Font().Size();
+  saved_.FontSize = Font().Size();
 }
 
 void CustomMemoView::AfterPrint() {
-  if (!IsDataField()) SetText(saved_->Text);
+  if (!IsDataField()) SetText(saved_.Text);
   if (GetFlag(kMemoFlagHighlightActivated)) {
-    if (saved_->Fill) SetFill(*saved_->Fill);
-    if (saved_->Font) Font().Assign(*saved_->Font);
-    if (saved_->Frame) SetFrame(*saved_->Frame);
-    SetVisible(saved_->Visible);
-    saved_->Fill.reset();
-    saved_->Font.reset();
-    saved_->Frame.reset();
+    if (saved_.Fill) SetFill(*saved_.Fill);
+    if (saved_.Font) Font().Assign(*saved_.Font);
+    if (saved_.Frame) SetFrame(*saved_.Frame);
+    SetVisible(saved_.Visible);
+    saved_.Fill.reset();
+    saved_.Font.reset();
+    saved_.Frame.reset();
     SetFlag(kMemoFlagHighlightActivated, false);
   }
   if (HasContentScaleOptions() && GetContentScaleOptions().AutoScale != ContentAutoScale::None &&
-      saved_->FontSize > 0)
-    Font().SetSize(saved_->FontSize);
+      saved_.FontSize > 0)
+    Font().SetSize(saved_.FontSize);
   if (dataLink_) DataLink::RestoreState(dataLink_.get());
   Stretcheable::AfterPrint();
 }
 
 void CustomMemoView::GetData() {
   Stretcheable::GetData();
-  if (formats_->Count() == 0) formats_->Add();
+  if (formats_.Count() == 0) formats_.Add();
   Report* report = GetReport();
   const long double precision = report ? report->GetEngineOptions().ZeroPrecisionValue : 1E-17L;
   if (IsDataField()) {
     DataSet* ds = GetDataSet();
     if (ds->IsBlobField(DataField())) {
-      ds->AssignBlobTo(DataField(), memo_.get());
+      ds->AssignBlobTo(DataField(), &memo_);
     } else {
       value_ = ds->GetValue(DataField());
       if (DisplayFormat().Kind != FormatKind::Text)
@@ -407,8 +393,8 @@ void CustomMemoView::GetData() {
         int32_t start = static_cast<int32_t>(i), end = 0;
         foundation::GetBracketedText(s, open, close, expression, end, start);
         if (expression.empty() || end < start) break;
-        Format* format = formats_->GetItem(std::min(formatIndex, formats_->Count() - 1));
-        if (formatIndex < formats_->Count() - 1) ++formatIndex;
+        Format* format = formats_.GetItem(std::min(formatIndex, formats_.Count() - 1));
+        if (formatIndex < formats_.Count() - 1) ++formatIndex;
         const String value = CalcAndFormat(expression, format);
         s.replace(static_cast<size_t>(start), static_cast<size_t>(end - start + 1), value);
         i = static_cast<size_t>(start) + value.size();
@@ -417,17 +403,17 @@ void CustomMemoView::GetData() {
     }
   }
   if (report) report->SetLocalValue(value_);
-  for (int32_t h = 0; h < highlights_->Count(); ++h) {
-    Highlight* highlight = highlights_->GetItem(h);
+  for (int32_t h = 0; h < highlights_.Count(); ++h) {
+    Highlight* highlight = highlights_.GetItem(h);
     if (highlight->Condition.empty() || !report) continue;
     if (!report->Calc(highlight->Condition).AsBoolean()) continue;
-    saved_->Fill = CreateFill(GetFillType());
-    saved_->Fill->Assign(Fill());
-    saved_->Font = std::make_unique<platform::fonts::Font>();
-    saved_->Font->Assign(Font());
-    saved_->Frame = std::make_unique<report::Frame>();
-    saved_->Frame->Assign(GetFrame());
-    saved_->Visible = Visible();
+    saved_.Fill = CreateFill(GetFillType());
+    saved_.Fill->Assign(Fill());
+    saved_.Font = std::make_unique<platform::fonts::Font>();
+    saved_.Font->Assign(Font());
+    saved_.Frame = std::make_unique<report::Frame>();
+    saved_.Frame->Assign(GetFrame());
+    saved_.Visible = Visible();
     SetFlag(kMemoFlagHighlightActivated, true);
     ApplyHighlight(highlight);
     break;
@@ -446,8 +432,8 @@ void CustomMemoView::GetData() {
     flowTo_->SetAllowExpressions(false);
   }
   if (ClearEmptyLines())
-    for (int32_t i = memo_->Count() - 1; i >= 0; --i)
-      if (memo_->Get(i).empty()) memo_->Delete(i);
+    for (int32_t i = memo_.Count() - 1; i >= 0; --i)
+      if (memo_.Get(i).empty()) memo_.Delete(i);
 }
 
 String CustomMemoView::CalcAndFormat(const String& expression, Format* format) {
@@ -551,8 +537,8 @@ void CustomMemoView::ApplyHighlight(Highlight* highlight) {
 }
 
 void CustomMemoView::ApplyPreviewHighlight() {
-  if (highlights_->Count() > 0 && highlights_->GetItem(0)->Active)
-    ApplyHighlight(highlights_->GetItem(0));
+  if (highlights_.Count() > 0 && highlights_.GetItem(0)->Active)
+    ApplyHighlight(highlights_.GetItem(0));
 }
 
 void CustomMemoView::ExtractMacros(PostProcessor* dictionary) {
@@ -632,7 +618,7 @@ void CustomMemoView::SaveContentToDictionary(Report* report, PostProcessor& post
 bool CustomMemoView::LoadContentFromDictionary(Report*, MacrosItem& item) {
   if (GetFlag(kMemoFlagMacroLoaded)) return false;
   int32_t index = 0;
-  if (memo_->Count() == 0 || !core::TryStrToInt(memo_->Get(0), index)) return false;
+  if (memo_.Count() == 0 || !core::TryStrToInt(memo_.Get(0), index)) return false;
   SetFlag(kMemoFlagMacroLoaded, true);
   if (duplicates_ == DuplicateMerge::dmClear && index == item.LastIndex)
     SetText(u"");
@@ -676,9 +662,9 @@ void CustomMemoView::UpdateMacroValues(PostProcessor& postProcessor) {
 
 String CustomMemoView::DiffText() {
   String value;
-  if (memo_->Count() == 1) {
-    value = memo_->Get(0);
-  } else if (memo_->Count() > 1) {
+  if (memo_.Count() == 1) {
+    value = memo_.Get(0);
+  } else if (memo_.Count() > 1) {
     value = GetText();
     if (core::EndsWith(value, u"\r\n")) value.resize(value.size() - 2);
   }
@@ -713,8 +699,8 @@ String CustomMemoView::Diff(Component* dictionaryObject) {
     AppendDiff(out, u"UnderlinesTextMode", ordinal(underlinesTextMode_));
   if (vAlign_ != d->vAlign_) AppendDiff(out, u"VAlign", ordinal(vAlign_));
   if (WordWrap() != d->WordWrap()) AppendDiff(out, u"WordWrap", flag(WordWrap()));
-  if (formats_->Count() == 1) {
-    const Format& f = *formats_->GetItem(0);
+  if (formats_.Count() == 1) {
+    const Format& f = *formats_.GetItem(0);
     const Format& g = d->DisplayFormat();
     if (f.Kind != g.Kind) AppendDiff(out, u"DisplayFormat.Kind", ordinal(f.Kind));
     if (f.DecimalSeparator != g.DecimalSeparator)
@@ -734,35 +720,34 @@ String CustomMemoView::Diff(Component* dictionaryObject) {
 
 long double CustomMemoView::RestoreContentScale() {
   if (!HasContentScaleOptions()) return Height();
-  if (saved_->FontSize > 0) Font().SetSize(saved_->FontSize);
+  if (saved_.FontSize > 0) Font().SetSize(saved_.FontSize);
   return CalcHeight();
 }
 
 void CustomMemoView::WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) {
   Stretcheable::WriteNestedProperties(item, ancestor);
   auto* theirs = dynamic_cast<CustomMemoView*>(ancestor);
-  if (formats_->Count() > 1)
-    WriteCollectionToXML(*formats_, u"Formats", item, true, SerializeState::Template, nullptr,
-                         this);
-  if (highlights_->Count() > 1)
-    WriteCollectionToXML(*highlights_, u"Highlights", item, true, SerializeState::Template,
-                         theirs ? theirs->highlights_.get() : nullptr, this);
+  if (formats_.Count() > 1)
+    WriteCollectionToXML(formats_, u"Formats", item, true, SerializeState::Template, nullptr, this);
+  if (highlights_.Count() > 1)
+    WriteCollectionToXML(highlights_, u"Highlights", item, true, SerializeState::Template,
+                         theirs ? &theirs->highlights_ : nullptr, this);
 }
 
 void CustomMemoView::ResetNestedProperties() {
-  formats_->Clear();
-  highlights_->Clear();
+  formats_.Clear();
+  highlights_.Clear();
 }
 
 bool CustomMemoView::ReadNestedProperty(foundation::XMLItem& item) {
   if (foundation::XMLSameName(item.Name(), u"Formats")) {
-    formats_->Clear();
-    ReadCollectionFromXML(*formats_, item, this);
+    formats_.Clear();
+    ReadCollectionFromXML(formats_, item, this);
     return true;
   }
   if (foundation::XMLSameName(item.Name(), u"Highlights")) {
-    highlights_->Clear();
-    ReadCollectionFromXML(*highlights_, item, this);
+    highlights_.Clear();
+    ReadCollectionFromXML(highlights_, item, this);
     return true;
   }
   return false;

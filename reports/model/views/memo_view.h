@@ -11,16 +11,13 @@
 #include <vector>
 
 #include "core/variant.h"
+#include "platform/storage/text_functions.h"
 #include "reports/model/views/data_links.h"
+#include "reports/model/views/highlights.h"
 #include "reports/model/views/view.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
-
-class Format;
-class FormatCollection;
-class HighlightCollection;
-class Highlight;
 
 using text::HAlign;
 using text::UnderlinesTextMode;
@@ -69,7 +66,7 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
-  foundation::WideStrings& Memo() const { return *memo_; }
+  foundation::WideStrings& Memo() const { return memo_; }
   void SetMemo(const foundation::WideStrings& memo);
   // The lines as one text, each followed by a line break.
   virtual String GetText() const;
@@ -148,10 +145,10 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   void SetUnderlines(bool on);
   CustomMemoView* FlowTo() const { return flowTo_; }
   void SetFlowTo(CustomMemoView* target);
-  FormatCollection& Formats() const { return *formats_; }
+  FormatCollection& Formats() const { return formats_; }
   // The first display format, created on access.
   Format& DisplayFormat();
-  HighlightCollection& Highlights() const { return *highlights_; }
+  HighlightCollection& Highlights() const { return highlights_; }
   Highlight& GetHighlight();
   // Created on access.
   report::DataLink& GetDataLink();
@@ -239,11 +236,21 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   std::vector<String> Lines() const;
 
  private:
-  struct Saved;
+  // What SaveState keeps for RestoreState.
+  struct Saved {
+    String Text;
+    std::unique_ptr<CustomFill> Fill;
+    std::unique_ptr<platform::fonts::Font> Font;
+    std::unique_ptr<report::Frame> Frame;
+    bool Visible = true;
+    int32_t FontSize = 0;
+  };
   bool Converting() const;
   long double MeasureText(bool height);
 
-  std::unique_ptr<foundation::WideStrings> memo_;
+  // The text, formats and highlights are held in the object itself (a page holds many
+  // text objects, each made and freed with its page).
+  mutable foundation::WideStrings memo_;
   uint32_t flags_;
   String expressionDelimiters_ = u"[,]";
   long double charSpacing_ = 0, gapX_ = 2, gapY_ = 1, lineSpacing_ = 2, paragraphGap_ = 0;
@@ -253,12 +260,12 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   DuplicateMerge duplicates_ = DuplicateMerge::dmShow;
   report::UnderlinesTextMode underlinesTextMode_ = UnderlinesTextMode::ulmNone;
   CustomMemoView* flowTo_ = nullptr;
-  std::unique_ptr<FormatCollection> formats_;
-  std::unique_ptr<HighlightCollection> highlights_;
+  mutable FormatCollection formats_;
+  mutable HighlightCollection highlights_;
   std::unique_ptr<report::DataLink> dataLink_;
   core::Variant value_;
   core::Variant lastValue_ = core::Variant::Null();
-  std::unique_ptr<Saved> saved_;
+  Saved saved_;
   String partMemo_;
   int32_t copyNo_ = 0;
   long double printScale_ = 1;

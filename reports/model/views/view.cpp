@@ -100,12 +100,7 @@ const pc::EnumInfo& AlignInfo() {
   return info;
 }
 
-View::View(pc::Component* owner)
-    : ReportComponent(owner),
-      frame_(std::make_unique<report::Frame>()),
-      fill_(std::make_unique<BrushFill>()),
-      hyperlink_(std::make_unique<report::Hyperlink>()),
-      processing_(std::make_unique<ObjectProcessing>()) {
+View::View(pc::Component* owner) : ReportComponent(owner) {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::DefaultDiff));
 }
 
@@ -171,37 +166,37 @@ const ClassInfo& View::StaticClassInfo() {
 
 void View::SetFill(const CustomFill& fill) {
   SetFillType(report::GetFillType(&fill));
-  fill_->Assign(fill);
+  fill_.Get().Assign(fill);
 }
 
 void View::SetFillType(report::FillType type) {
   if (type == GetFillType()) return;
-  fill_ = CreateFill(type);
+  fill_.Reset(type);
 }
 
 uint32_t View::Color() const {
-  if (const auto* b = dynamic_cast<const BrushFill*>(fill_.get())) return b->BackColor;
-  if (const auto* g = dynamic_cast<const GradientFill*>(fill_.get())) return g->GetColor();
-  if (const auto* g = dynamic_cast<const GlassFill*>(fill_.get())) return g->Color;
+  if (const auto* b = dynamic_cast<const BrushFill*>(&fill_.Get())) return b->BackColor;
+  if (const auto* g = dynamic_cast<const GradientFill*>(&fill_.Get())) return g->GetColor();
+  if (const auto* g = dynamic_cast<const GlassFill*>(&fill_.Get())) return g->Color;
   return kClNone;
 }
 
 void View::SetColor(uint32_t color) {
-  if (auto* b = dynamic_cast<BrushFill*>(fill_.get())) b->BackColor = color;
-  if (auto* g = dynamic_cast<GlassFill*>(fill_.get())) g->Color = color;
+  if (auto* b = dynamic_cast<BrushFill*>(&fill_.Get())) b->BackColor = color;
+  if (auto* g = dynamic_cast<GlassFill*>(&fill_.Get())) g->Color = color;
 }
 
 BrushStyle View::GetBrushStyle() const {
-  const auto* b = dynamic_cast<const BrushFill*>(fill_.get());
+  const auto* b = dynamic_cast<const BrushFill*>(&fill_.Get());
   return b ? b->Style : BrushStyle::Clear;
 }
 
 void View::SetBrushStyle(BrushStyle style) {
-  if (auto* b = dynamic_cast<BrushFill*>(fill_.get())) b->Style = style;
+  if (auto* b = dynamic_cast<BrushFill*>(&fill_.Get())) b->Style = style;
 }
 
 void View::SetProcessing(const ObjectProcessing& processing) {
-  processing_->Assign(processing);
+  processing_.Assign(processing);
 }
 
 void View::SetDataSet(DataSet* dataSet) {
@@ -228,14 +223,14 @@ void View::Notification(pc::Component* component, pc::Operation operation) {
 void View::SetURL(const String& value) {
   if (value.empty()) return;
   if (value[0] == u'@') {
-    hyperlink_->Kind = HyperlinkKind::PageNumber;
-    hyperlink_->Value = value.substr(1, 255);
+    hyperlink_.Kind = HyperlinkKind::PageNumber;
+    hyperlink_.Value = value.substr(1, 255);
   } else if (value[0] == u'#') {
-    hyperlink_->Kind = HyperlinkKind::Anchor;
-    hyperlink_->Value = value.substr(1);
+    hyperlink_.Kind = HyperlinkKind::Anchor;
+    hyperlink_.Value = value.substr(1);
   } else {
-    hyperlink_->Kind = HyperlinkKind::URL;
-    hyperlink_->Value = value;
+    hyperlink_.Kind = HyperlinkKind::URL;
+    hyperlink_.Value = value;
   }
 }
 
@@ -248,14 +243,14 @@ void View::ApplyStyle(StyleItem* style) {
   if (!style) return;
   if (style->ApplyFill) SetFill(style->GetFill());
   if (style->ApplyFont) SetFont(style->GetFont());
-  if (style->ApplyFrame) frame_->Assign(style->GetFrame());
+  if (style->ApplyFrame) frame_.Assign(style->GetFrame());
 }
 
 void View::AssignToStyle(StyleItem* style) {
   if (!style) return;
-  style->SetFill(*fill_);
+  style->SetFill(fill_.Get());
   style->SetFont(Font());
-  style->SetFrame(*frame_);
+  style->SetFrame(frame_);
 }
 
 void View::ApplyDataBinding(DataSet* dataSet, const String& dataField, const String&) {
@@ -273,11 +268,11 @@ bool View::AlignToBottom(int32_t flags, long double bottom) {
 }
 
 bool View::IsPostProcessAllowed() const {
-  return processing_->ProcessAt != ProcessAtMode::Default;
+  return processing_.ProcessAt != ProcessAtMode::Default;
 }
 
 long double View::ShadowSize() const {
-  return frame_->DropShadow() ? frame_->ShadowWidth() : 0;
+  return frame_.DropShadow() ? frame_.ShadowWidth() : 0;
 }
 
 void View::PrepareDraw(pg::Canvas& canvas, long double scaleX, long double scaleY,
@@ -296,30 +291,30 @@ void View::PrepareGeometry(pg::Canvas* canvas, long double scaleX, long double s
   y_ = ViewRound(offsetY + scaleY * AbsTop());
   x1_ = ViewRound(offsetX + scaleX * (AbsLeft() + Width()));
   y1_ = ViewRound(offsetY + scaleY * (AbsTop() + Height()));
-  if (frame_->DropShadow()) {
-    x1_ -= ViewRound(frame_->ShadowWidth() * scaleX);
-    y1_ -= ViewRound(frame_->ShadowWidth() * scaleY);
+  if (frame_.DropShadow()) {
+    x1_ -= ViewRound(frame_.ShadowWidth() * scaleX);
+    y1_ -= ViewRound(frame_.ShadowWidth() * scaleY);
   }
   dx_ = x1_ - x_;
   dy_ = y1_ - y_;
-  frameWidth_ = ViewRound(frame_->Width() * scaleX);
+  frameWidth_ = ViewRound(frame_.Width() * scaleX);
 }
 
 void View::RenderBackground() {
   if (!canvas_ || (drawingToMetafile_ && !drawFillToMetafile_)) return;
-  const long double w = frame_->Width() * scaleX_, h = frame_->Width() * scaleY_;
-  const FrameTypes typ = frame_->Typ();
+  const long double w = frame_.Width() * scaleX_, h = frame_.Width() * scaleY_;
+  const FrameTypes typ = frame_.Typ();
   int32_t l = x_, t = y_, r = x1_, b = y1_;
   if (typ.Has(FrameType::Left)) l -= ViewRound(w / 2);
   if (typ.Has(FrameType::Top)) t -= ViewRound(h / 2);
   if (typ.Has(FrameType::Right)) r += ViewRound(w / 2) + ViewRound(w) % 2;
   if (typ.Has(FrameType::Bottom)) b += ViewRound(h / 2) + ViewRound(h) % 2;
-  fill_->Draw(*canvas_, l, t, r, b, scaleX_, scaleY_);
+  fill_.Get().Draw(*canvas_, l, t, r, b, scaleX_, scaleY_);
 }
 
 void View::RenderFrame() {
   if (!canvas_) return;
-  if (!drawingToMetafile_) frame_->Draw(*canvas_, x_, y_, x1_, y1_, scaleX_, scaleY_);
+  if (!drawingToMetafile_) frame_.Draw(*canvas_, x_, y_, x1_, y1_, scaleX_, scaleY_);
   if (IComponentEditorsManager* editors = ComponentEditors())
     editors->DrawCustomEditor(*canvas_, PixelRect());
 }
@@ -328,7 +323,7 @@ void View::Draw(pg::Canvas& canvas, long double scaleX, long double scaleY, long
                 long double offsetY) {
   PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
   RenderBackground();
-  if (IsDesigning() && !dynamic_cast<DataPage*>(GetPage()) && frame_->Typ().Bits() != 15) {
+  if (IsDesigning() && !dynamic_cast<DataPage*>(GetPage()) && frame_.Typ().Bits() != 15) {
     canvas.SetPen(pg::Pen{});
     auto corner = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
       canvas.MoveTo(x, y + 3 * dy);
@@ -388,13 +383,13 @@ void View::Highlighting(pg::Canvas& canvas, uint32_t color) {
 void View::BeforePrint() {
   ReportComponent::BeforePrint();
   savedTagStr_ = tagStr_;
-  savedLinkValue_ = hyperlink_->Value;
+  savedLinkValue_ = hyperlink_.Value;
   if (Report* report = GetReport()) report->SetSelfValue(this);
 }
 
 void View::AfterPrint() {
   tagStr_ = savedTagStr_;
-  hyperlink_->Value = savedLinkValue_;
+  hyperlink_.Value = savedLinkValue_;
   ReportComponent::AfterPrint();
 }
 
@@ -432,11 +427,11 @@ String View::ExpandExpressions(const String& text, bool raiseErrors) {
 
 // Expands each piece of a text split at the values separator, or the whole text.
 String View::ExpandPieces(const String& text, bool raiseErrors) {
-  const std::vector<String> pieces = SplitLinkValues(text, hyperlink_->ValuesSeparator);
+  const std::vector<String> pieces = SplitLinkValues(text, hyperlink_.ValuesSeparator);
   if (pieces.empty()) return ExpandExpressions(text, raiseErrors);
   String out;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out += hyperlink_->ValuesSeparator;
+    if (i > 0) out += hyperlink_.ValuesSeparator;
     out += ExpandExpressions(pieces[i], raiseErrors);
   }
   return out;
@@ -447,7 +442,7 @@ void View::GetData() {
   if (report) report->SetSelfValue(this);
   if (tagStr_.find(u'[') != String::npos) tagStr_ = ExpandExpressions(tagStr_, true);
   if (showHint_ && hint_.find(u'[') != String::npos) hint_ = ExpandExpressions(hint_, false);
-  report::Hyperlink& link = *hyperlink_;
+  report::Hyperlink& link = hyperlink_;
   if (link.Value.find(u'[') != String::npos) link.Value = ExpandPieces(link.Value, true);
   if (!link.Expression.empty() && report) {
     std::vector<String> pieces = SplitLinkValues(link.Expression, link.ValuesSeparator);
@@ -478,15 +473,15 @@ String View::Diff(Component* dictionaryObject) {
   auto* d = dynamic_cast<View*>(dictionaryObject);
   if (!d) return out;
   if (align_ != d->align_) AppendDiff(out, u"Align", core::IntToStr(static_cast<int32_t>(align_)));
-  out += frame_->Diff(*d->frame_);
+  out += frame_.Diff(d->frame_);
   if (cursor_ != d->cursor_) AppendDiff(out, u"Cursor", core::IntToStr(cursor_));
   if (visibility_ != d->visibility_)
     AppendDiff(out, u"Visibility", core::IntToStr(static_cast<int32_t>(visibility_.Bits())));
   if (tagStr_ != d->tagStr_) AppendDiff(out, u"TagStr", foundation::XMLEscape(tagStr_));
   if (GetFillType() != d->GetFillType())
     AppendDiff(out, u"FillType", core::IntToStr(static_cast<int32_t>(GetFillType())));
-  out += fill_->Diff(d->fill_.get(), u"Fill");
-  out += hyperlink_->Diff(*d->hyperlink_, u"Hyperlink");
+  out += fill_.Get().Diff(&d->fill_.Get(), u"Fill");
+  out += hyperlink_.Diff(d->hyperlink_, u"Hyperlink");
   if (Editable() != d->Editable())
     AppendDiff(out, u"Editable", core::IntToStr(static_cast<int32_t>(Editable().Bits())));
   return out;
@@ -495,15 +490,15 @@ String View::Diff(Component* dictionaryObject) {
 void View::AssignApperence(Component* source) {
   ReportComponent::AssignApperence(source);
   if (auto* v = dynamic_cast<View*>(source)) {
-    frame_->Assign(*v->frame_);
-    SetFill(*v->fill_);
+    frame_.Assign(v->frame_);
+    SetFill(v->fill_.Get());
   }
 }
 
 void View::MirrorContent(MirrorControlModes modes) {
   ReportComponent::MirrorContent(modes);
-  if (modes.Has(MirrorControlMode::RTLAppearance)) frame_->SwapLeftRight();
-  if (modes.Has(MirrorControlMode::BTTAppearance)) frame_->SwapTopBottom();
+  if (modes.Has(MirrorControlMode::RTLAppearance)) frame_.SwapLeftRight();
+  if (modes.Has(MirrorControlMode::BTTAppearance)) frame_.SwapTopBottom();
 }
 
 pg::EmfMetafile View::GetVectorGraphic(bool drawFill) {

@@ -8,6 +8,7 @@
 
 #include "core/variant.h"
 #include "platform/graphics/canvas.h"
+#include "reports/model/postprocess/object_processing.h"
 #include "reports/model/tree/report_component.h"
 #include "reports/model/views/content_scale.h"
 #include "reports/model/views/fills_frames.h"
@@ -27,7 +28,6 @@ namespace qv::report {
 
 class DataSet;
 class MacrosItem;
-class ObjectProcessing;
 class PostProcessor;
 class StyleItem;
 
@@ -50,12 +50,12 @@ class View : public ReportComponent {
   Align GetAlign() const { return align_; }
   void SetAlign(Align value) { align_ = value; }
 
-  report::Frame& GetFrame() const { return *frame_; }
-  void SetFrame(const report::Frame& frame) { frame_->Assign(frame); }
-  CustomFill& Fill() const { return *fill_; }
+  report::Frame& GetFrame() const { return frame_; }
+  void SetFrame(const report::Frame& frame) { frame_.Assign(frame); }
+  CustomFill& Fill() const { return fill_.Get(); }
   // Takes the source's kind, then copies it.
   void SetFill(const CustomFill& fill);
-  report::FillType GetFillType() const { return report::GetFillType(fill_.get()); }
+  report::FillType GetFillType() const { return report::GetFillType(&fill_.Get()); }
   void SetFillType(report::FillType type);
   // The background colour of a brush fill, the colour of a gradient or glass fill.
   uint32_t Color() const;
@@ -63,9 +63,9 @@ class View : public ReportComponent {
   void SetColor(uint32_t color);
   BrushStyle GetBrushStyle() const;
   void SetBrushStyle(BrushStyle style);
-  report::Hyperlink& GetHyperlink() const { return *hyperlink_; }
-  void SetHyperlink(const report::Hyperlink& link) { hyperlink_->Assign(link); }
-  ObjectProcessing& GetProcessing() const { return *processing_; }
+  report::Hyperlink& GetHyperlink() const { return hyperlink_; }
+  void SetHyperlink(const report::Hyperlink& link) { hyperlink_.Assign(link); }
+  ObjectProcessing& GetProcessing() const { return processing_; }
   void SetProcessing(const ObjectProcessing& processing);
   report::ShiftMode GetShiftMode() const { return shiftMode_; }
   void SetShiftMode(report::ShiftMode v) { shiftMode_ = v; }
@@ -182,10 +182,11 @@ class View : public ReportComponent {
   String ExpandPieces(const String& text, bool raiseErrors);
 
   Align align_ = Align::None;
-  std::unique_ptr<report::Frame> frame_;
-  std::unique_ptr<CustomFill> fill_;
-  std::unique_ptr<report::Hyperlink> hyperlink_;
-  std::unique_ptr<ObjectProcessing> processing_;
+  // Held in the view itself (one allocation less each for every view).
+  mutable report::Frame frame_;
+  FillSlot fill_;
+  mutable report::Hyperlink hyperlink_;
+  mutable ObjectProcessing processing_;
   report::ShiftMode shiftMode_ = report::ShiftMode::Always;
   Visibilities visibility_ = Visibilities::FromBits(7);
   bool allowVectorExport_ = true;
