@@ -1,7 +1,8 @@
 // The drawing of the Cairo canvases (image and PDF surfaces). Antialiasing is off, so on
 // an image surface fills cover exactly the pixels whose centres lie inside;
 // axis-parallel lines and rectangles are laid out as whole-pixel boxes of our own, which
-// keeps them exact.
+// keeps them exact. Solid boxes on an image surface under a clip of whole pixels are
+// written straight into its pixels, the same ones Cairo's fill would cover.
 #include "platform/graphics/canvas_cairo.h"
 
 #include <cairo.h>
@@ -23,8 +24,13 @@ namespace {
 
 constexpr double kCanvasPi = 3.14159265358979323846;
 
+// A colour as 0x00BBGGRR, no colour as black.
+uint32_t CanvasRgbOf(uint32_t color) {
+  return ColorToRGB(color == kColorNone ? 0 : color);
+}
+
 void CanvasSetSource(cairo_t* cr, uint32_t color) {
-  const uint32_t rgb = ColorToRGB(color == kColorNone ? 0 : color);
+  const uint32_t rgb = CanvasRgbOf(color);
   cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                        ((rgb >> 16) & 0xFF) / 255.0);
 }
@@ -174,14 +180,24 @@ std::span<const int32_t> CosmeticDashPattern(PenStyle style) {
   }
 }
 
+// The clip while it is a box of whole pixels (every clip so far a whole-pixel rectangle on an
+// image surface); unknown once a path clips.
+struct CairoClipBox {
+  bool Known = false;
+  core::Rect Box;
+};
+
 struct CairoCanvas::State {
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;
   bool PathMode = false;
   cairo_path_t* Recorded = nullptr;
   int32_t SaveDepth = 0;
-  // The save depth at each open group's start.
+  // The save depth at each open group's start, and the clip then.
   std::vector<int32_t> Groups;
+  std::vector<CairoClipBox> GroupClips;
+  CairoClipBox Clip;
+  std::vector<CairoClipBox> SavedClips;  // one per SaveClip
 
   ~State() {
     if (Recorded) cairo_path_destroy(Recorded);
@@ -275,6 +291,13 @@ CairoCanvas::CairoCanvas(void* surface) : state_(std::make_unique<State>()) {
   state_->Cr = cairo_create(state_->Surface);
   cairo_set_antialias(state_->Cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(state_->Cr, CAIRO_FILL_RULE_EVEN_ODD);
+  if (cairo_surface_get_type(state_->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    const cairo_format_t format = cairo_image_surface_get_format(state_->Surface);
+    if (format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32)
+      state_->Clip = {true,
+                      {0, 0, cairo_image_surface_get_width(state_->Surface),
+                       cairo_image_surface_get_height(state_->Surface)}};
+  }
 }
 
 CairoCanvas::~CairoCanvas() = default;
@@ -396,8 +419,62 @@ void CairoCanvas::LineTo(int32_t x, int32_t y) {
   cairo_restore(cr);
 }
 
+namespace {
+
+// Coordinates beyond this many pixels leave Cairo's fixed-point range; their boxes go
+// through Cairo.
+constexpr double kCanvasFastBoxLimit = 1 << 22;
+
+// The first pixel whose centre lies at or beyond a box edge, with the edge rounded to
+// Cairo's 1/256 of a pixel (halves to even) as its rasteriser sees it.
+int32_t CanvasFirstCentreAtOrAfter(double edge) {
+  const double fixed = std::nearbyint(edge * 256.0) / 256.0;
+  return static_cast<int32_t>(std::ceil(fixed - 0.5));
+}
+
+bool CanvasMatrixIsIdentity(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0;
+}
+
+}  // namespace
+
+bool CairoCanvas::FillBoxPixels(double x0, double y0, double x1, double y1, uint32_t rgb) {
+  State& s = *state_;
+  cairo_t* cr = s.Cr;
+  if (!s.Clip.Known || !s.Groups.empty() || s.PathMode) return false;
+  for (double v : {x0, y0, x1, y1})
+    if (!(std::fabs(v) < kCanvasFastBoxLimit)) return false;
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE ||
+      cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_has_current_point(cr))
+    return false;
+  if (!CanvasMatrixIsIdentity(cr)) return false;
+  // The pixels whose centres lie inside, within the clip (which lies within the surface).
+  const core::Rect& clip = s.Clip.Box;
+  const int32_t left = std::max(CanvasFirstCentreAtOrAfter(std::min(x0, x1)), clip.Left);
+  const int32_t right = std::min(CanvasFirstCentreAtOrAfter(std::max(x0, x1)), clip.Right);
+  const int32_t top = std::max(CanvasFirstCentreAtOrAfter(std::min(y0, y1)), clip.Top);
+  const int32_t bottom = std::min(CanvasFirstCentreAtOrAfter(std::max(y0, y1)), clip.Bottom);
+  if (left >= right || top >= bottom) return true;
+  cairo_surface_flush(s.Surface);
+  unsigned char* data = cairo_image_surface_get_data(s.Surface);
+  if (!data) return false;
+  const int stride = cairo_image_surface_get_stride(s.Surface);
+  // Opaque in both formats: the alpha (or unused) byte set, as Cairo's own fill sets it.
+  const uint32_t pixel = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  const size_t width = static_cast<size_t>(right - left);
+  for (int32_t y = top; y < bottom; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + left, width, pixel);
+  cairo_surface_mark_dirty_rectangle(s.Surface, left, top, right - left, bottom - top);
+  return true;
+}
+
 void CairoCanvas::FillRect(const core::Rect& rect) {
   cairo_t* cr = state_->Cr;
+  if (brush_.Style == BrushStyle::Solid && rect.Right > rect.Left && rect.Bottom > rect.Top &&
+      FillBoxPixels(rect.Left, rect.Top, rect.Right, rect.Bottom, CanvasRgbOf(brush_.Color)))
+    return;
   CanvasAddBox(cr, rect.Left, rect.Top, rect.Right, rect.Bottom);
   if (!state_->PathMode) CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
 }
@@ -488,11 +565,20 @@ void CairoCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bott
 void CairoCanvas::Polygon(std::span<const core::Point> points) {
   if (points.empty()) return;
   cairo_t* cr = state_->Cr;
-  cairo_new_sub_path(cr);
-  for (const core::Point& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
-  cairo_close_path(cr);
-  if (state_->PathMode) return;
-  CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
+  // An axis-parallel rectangle in a solid brush is a box of pixels.
+  const bool box = points.size() == 4 && brush_.Style == BrushStyle::Solid &&
+                   ((points[0].Y == points[1].Y && points[1].X == points[2].X &&
+                     points[2].Y == points[3].Y && points[3].X == points[0].X) ||
+                    (points[0].X == points[1].X && points[1].Y == points[2].Y &&
+                     points[2].X == points[3].X && points[3].Y == points[0].Y));
+  if (!box || !FillBoxPixels(points[0].X + 0.5, points[0].Y + 0.5, points[2].X + 0.5,
+                             points[2].Y + 0.5, CanvasRgbOf(brush_.Color))) {
+    cairo_new_sub_path(cr);
+    for (const core::Point& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
+    cairo_close_path(cr);
+    if (state_->PathMode) return;
+    CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
+  }
   if (pen_.Style == PenStyle::Clear) return;
   const core::Point pos = penPos_;
   MoveTo(points[0].X, points[0].Y);
@@ -512,19 +598,35 @@ void CairoCanvas::Polyline(std::span<const core::Point> points) {
 void CairoCanvas::SaveClip() {
   cairo_save(state_->Cr);
   ++state_->SaveDepth;
+  state_->SavedClips.push_back(state_->Clip);
 }
 
 void CairoCanvas::RestoreClip() {
   if (state_->SaveDepth == 0) return;
   cairo_restore(state_->Cr);
   --state_->SaveDepth;
+  state_->Clip = state_->SavedClips.back();
+  state_->SavedClips.pop_back();
 }
 
 void CairoCanvas::IntersectClipRect(const core::Rect& rect) {
   cairo_t* cr = state_->Cr;
   cairo_new_path(cr);
-  cairo_rectangle(cr, rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+  const int32_t width = std::max(rect.Width(), 0), height = std::max(rect.Height(), 0);
+  cairo_rectangle(cr, rect.Left, rect.Top, width, height);
   cairo_clip(cr);
+  CairoClipBox& clip = state_->Clip;
+  if (!clip.Known) return;
+  const double far = kCanvasFastBoxLimit;
+  if (!(std::fabs(double(rect.Left)) < far && std::fabs(double(rect.Top)) < far &&
+        std::fabs(double(rect.Left) + width) < far && std::fabs(double(rect.Top) + height) < far) ||
+      !CanvasMatrixIsIdentity(cr)) {
+    clip.Known = false;
+    return;
+  }
+  clip.Box = {std::max(clip.Box.Left, rect.Left), std::max(clip.Box.Top, rect.Top),
+              std::min(clip.Box.Right, rect.Left + width),
+              std::min(clip.Box.Bottom, rect.Top + height)};
 }
 
 bool CairoCanvas::RectVisible(const core::Rect& rect) {
@@ -553,6 +655,7 @@ void CairoCanvas::SelectClipPath() {
   cairo_new_path(cr);
   cairo_append_path(cr, state_->Recorded);
   cairo_clip(cr);
+  state_->Clip.Known = false;
   cairo_path_destroy(state_->Recorded);
   state_->Recorded = nullptr;
 }
@@ -1019,11 +1122,39 @@ bool CanvasBeginPathCall(cairo_t* cr, const AffineMatrix& transform, bool antial
   return true;
 }
 
+// The device box of a path that is one closed axis-parallel rectangle (a move and three
+// lines, then the close) under an axis-parallel transform, its corners mapped as Cairo maps
+// them.
+bool CanvasPathBox(const CanvasPath& path, const AffineMatrix& m, double box[4]) {
+  using V = CanvasPath::Verb;
+  const std::vector<V>& verbs = path.Verbs();
+  if (verbs.size() != 5 || verbs[0] != V::Move || verbs[1] != V::Line || verbs[2] != V::Line ||
+      verbs[3] != V::Line || verbs[4] != V::Close || m.M12 != 0 || m.M21 != 0)
+    return false;
+  const std::vector<PathPoint>& p = path.Points();
+  const bool across = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
+  const bool along = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
+  if (!across && !along) return false;
+  box[0] = (m.M11 * p[0].X + m.M21 * p[0].Y) + m.Dx;
+  box[1] = (m.M12 * p[0].X + m.M22 * p[0].Y) + m.Dy;
+  box[2] = (m.M11 * p[2].X + m.M21 * p[2].Y) + m.Dx;
+  box[3] = (m.M12 * p[2].X + m.M22 * p[2].Y) + m.Dy;
+  return true;
+}
+
 }  // namespace
 
 void CairoCanvas::FillPath(const CanvasPath& path, FillRule rule, const Paint& paint) {
   cairo_t* cr = state_->Cr;
-  if (path.Empty() || state_->PathMode || !CanvasBeginPathCall(cr, transform_, antialias_)) return;
+  if (path.Empty() || state_->PathMode || !CanvasTransformUsable(transform_)) return;
+  // An opaque rectangle without antialiasing is a box of pixels.
+  if (double box[4]; !antialias_ && paint.Kind == PaintKind::Solid && paint.Argb >> 24 == 0xFF &&
+                     CanvasPathBox(path, transform_, box) &&
+                     FillBoxPixels(box[0], box[1], box[2], box[3],
+                                   ((paint.Argb >> 16) & 0xFF) | (paint.Argb & 0xFF00) |
+                                       ((paint.Argb & 0xFF) << 16)))
+    return;
+  CanvasBeginPathCall(cr, transform_, antialias_);
   AppendCanvasPath(cr, path);
   cairo_set_fill_rule(
       cr, rule == FillRule::NonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
@@ -1070,6 +1201,7 @@ void CairoCanvas::StrokePath(const CanvasPath& path, const LineStyle& style, con
 void CairoCanvas::ClipPath(const CanvasPath& path, FillRule rule) {
   cairo_t* cr = state_->Cr;
   if (state_->PathMode) return;
+  state_->Clip.Known = false;
   cairo_new_path(cr);
   if (!CanvasTransformUsable(transform_)) {
     cairo_rectangle(cr, 0, 0, 0, 0);
@@ -1158,13 +1290,19 @@ cairo_operator_t CanvasOperatorOf(GroupOperator op) {
 void CairoCanvas::BeginGroup() {
   cairo_push_group_with_content(state_->Cr, CAIRO_CONTENT_COLOR_ALPHA);
   state_->Groups.push_back(state_->SaveDepth);
+  state_->GroupClips.push_back(state_->Clip);
 }
 
 void CairoCanvas::EndGroup(const GroupComposite& composite) {
   if (state_->Groups.empty()) return;
   cairo_t* cr = state_->Cr;
-  for (; state_->SaveDepth > state_->Groups.back(); --state_->SaveDepth) cairo_restore(cr);
+  for (; state_->SaveDepth > state_->Groups.back(); --state_->SaveDepth) {
+    cairo_restore(cr);
+    state_->SavedClips.pop_back();
+  }
   state_->Groups.pop_back();
+  state_->Clip = state_->GroupClips.back();
+  state_->GroupClips.pop_back();
   cairo_pattern_t* group = cairo_pop_group(cr);
   // The group and the mask are placed in canvas units, through the matrix at rest (a
   // scale on a PDF canvas of finer units), as the group was drawn.

@@ -73,6 +73,12 @@ class CairoCanvas : public Canvas {
   bool InPathMode() const;
 
  private:
+  // Fills the device-space box from (x0, y0) to (x1, y1) in an opaque colour (0xRRGGBB)
+  // straight into an image surface, when the pixels are those Cairo's fill of the box would
+  // give: no group, a clip of whole pixels, no antialiasing, no transform, no pending
+  // path. False when it cannot, and nothing is drawn.
+  bool FillBoxPixels(double x0, double y0, double x1, double y1, uint32_t rgb);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -8,8 +8,25 @@
 namespace qv::platform::graphics {
 
 class Canvas;
+struct EmfHeader;
 class EmfMetafile;
 class Metafile;
+struct PathPoint;
+
+// Where a metafile's reference-device pixels land on a destination rectangle: its frame (or,
+// without one, its bounds) stretched onto the rectangle, as the player maps them.
+struct EmfPlacement {
+  EmfPlacement(const EmfHeader& header, const core::Rect& dest);
+  // False when the picture or the destination has no area along an axis: nothing plays.
+  bool Plays() const;
+  PathPoint ToDest(double x, double y) const;
+  // In the whole destination units of the canvas's integer calls.
+  core::Point ToDestInt(double x, double y) const;
+
+  double DpiX = 96, DpiY = 96;
+  double OriginX = 0, OriginY = 0, ScaleX = 1, ScaleY = 1;
+  int32_t DestX = 0, DestY = 0;
+};
 
 // Plays every drawing record (EmfCanvasPlayer lists them), clipped to `dest`: mapping modes,
 // world transforms, pens, brushes and fonts, shapes, curves and paths, clips of rectangles,

@@ -51,14 +51,12 @@ imaging::Bitmap PlayHatchTile(BrushStyle style, uint32_t color, bool opaque, uin
 
 }  // namespace
 
-EmfCanvasPlayer::EmfCanvasPlayer(Canvas& canvas, const EmfMetafile& emf, const core::Rect& dest)
-    : EmfPlayBytes{emf.Write()}, EmfInterpreter(EmfPlayBytes::Bytes), canvas_(canvas), dest_(dest) {
-  const EmfHeader& h = emf.Header();
-  dpiX_ = h.DpiX();
-  dpiY_ = h.DpiY();
-  double fl = h.Frame.Left * dpiX_ / 2540.0, ft = h.Frame.Top * dpiY_ / 2540.0;
-  double fw = (double(h.Frame.Right) - h.Frame.Left) * dpiX_ / 2540.0;
-  double fh = (double(h.Frame.Bottom) - h.Frame.Top) * dpiY_ / 2540.0;
+EmfPlacement::EmfPlacement(const EmfHeader& h, const core::Rect& dest) {
+  DpiX = h.DpiX();
+  DpiY = h.DpiY();
+  double fl = h.Frame.Left * DpiX / 2540.0, ft = h.Frame.Top * DpiY / 2540.0;
+  double fw = (double(h.Frame.Right) - h.Frame.Left) * DpiX / 2540.0;
+  double fh = (double(h.Frame.Bottom) - h.Frame.Top) * DpiY / 2540.0;
   if (fw <= 0 || fh <= 0) {  // no frame: the bounds in device pixels
     fl = h.Bounds.Left;
     ft = h.Bounds.Top;
@@ -69,18 +67,38 @@ EmfCanvasPlayer::EmfCanvasPlayer(Canvas& canvas, const EmfMetafile& emf, const c
   // millimetre: it is those pixels again.
   for (double* v : {&fl, &ft, &fw, &fh})
     if (std::fabs(*v - std::round(*v)) < 0.02) *v = std::round(*v);
-  originX_ = fl;
-  originY_ = ft;
-  scaleX_ = fw > 0 ? dest.Width() / fw : 0;
-  scaleY_ = fh > 0 ? dest.Height() / fh : 0;
-  destX_ = dest.Left;
-  destY_ = dest.Top;
+  OriginX = fl;
+  OriginY = ft;
+  ScaleX = fw > 0 ? dest.Width() / fw : 0;
+  ScaleY = fh > 0 ? dest.Height() / fh : 0;
+  DestX = dest.Left;
+  DestY = dest.Top;
 }
+
+bool EmfPlacement::Plays() const {
+  return ScaleX != 0 && ScaleY != 0 && std::isfinite(ScaleX) && std::isfinite(ScaleY);
+}
+
+PathPoint EmfPlacement::ToDest(double x, double y) const {
+  return {PlayClamp(DestX + (x - OriginX) * ScaleX), PlayClamp(DestY + (y - OriginY) * ScaleY)};
+}
+
+core::Point EmfPlacement::ToDestInt(double x, double y) const {
+  const PathPoint p = ToDest(x, y);
+  return {RoundToInt32(p.X), RoundToInt32(p.Y)};
+}
+
+EmfCanvasPlayer::EmfCanvasPlayer(Canvas& canvas, const EmfMetafile& emf, const core::Rect& dest)
+    : EmfPlayBytes{emf.Write()},
+      EmfInterpreter(EmfPlayBytes::Bytes),
+      canvas_(canvas),
+      dest_(dest),
+      placement_(emf.Header(), dest) {}
 
 EmfCanvasPlayer::~EmfCanvasPlayer() = default;
 
 void EmfCanvasPlayer::Play() {
-  if (scaleX_ == 0 || scaleY_ == 0 || !std::isfinite(scaleX_) || !std::isfinite(scaleY_)) return;
+  if (!placement_.Plays()) return;
   const Pen pen = canvas_.GetPen();
   const Brush brush = canvas_.GetBrush();
   const BackgroundMode mode = canvas_.GetBackgroundMode();
@@ -142,8 +160,9 @@ PathPoint EmfCanvasPlayer::Map(double x, double y) const {
     case 5:
     case 6: {
       const double upi = UnitsPerInch(static_cast<MapMode>(d.MapMode));
-      dx = (px - d.WindowOrgEx.X) * dpiX_ / upi + d.ViewPortOrgEx.X;
-      dy = -(py - d.WindowOrgEx.Y) * dpiY_ / upi + d.ViewPortOrgEx.Y;  // fixed modes grow upwards
+      dx = (px - d.WindowOrgEx.X) * placement_.DpiX / upi + d.ViewPortOrgEx.X;
+      dy = -(py - d.WindowOrgEx.Y) * placement_.DpiY / upi +
+           d.ViewPortOrgEx.Y;  // fixed modes grow upwards
       break;
     }
     case 7:
@@ -168,8 +187,7 @@ PathPoint EmfCanvasPlayer::Map(double x, double y) const {
 }
 
 PathPoint EmfCanvasPlayer::DeviceToDest(double x, double y) const {
-  return {PlayClamp(destX_ + (x - originX_) * scaleX_),
-          PlayClamp(destY_ + (y - originY_) * scaleY_)};
+  return placement_.ToDest(x, y);
 }
 
 core::Point EmfCanvasPlayer::MapInt(double x, double y) const {
@@ -330,8 +348,10 @@ Paint EmfCanvasPlayer::PaintOf(const PlayBrush& brush) const {
     paint.Texture = &brush.Tile;
     // Tiles repeat from the destination's corner, one tile pixel a reference pixel.
     paint.TextureMatrix =
-        AffineMatrix::Translation(destX_ - originX_ * scaleX_, destY_ - originY_ * scaleY_)
-            .After(AffineMatrix::Scaling(std::fabs(scaleX_), std::fabs(scaleY_)));
+        AffineMatrix::Translation(placement_.DestX - placement_.OriginX * placement_.ScaleX,
+                                  placement_.DestY - placement_.OriginY * placement_.ScaleY)
+            .After(
+                AffineMatrix::Scaling(std::fabs(placement_.ScaleX), std::fabs(placement_.ScaleY)));
   }
   return paint;
 }

@@ -9,6 +9,7 @@
 
 #include "core/geometry.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/metafile_play.h"
 #include "platform/graphics/metafile_play_interpreter.h"
 #include "platform/graphics/region.h"
 
@@ -244,9 +245,7 @@ class EmfCanvasPlayer : private EmfPlayBytes, public EmfInterpreter {
 
   Canvas& canvas_;
   core::Rect dest_;
-  double dpiX_ = 96, dpiY_ = 96;
-  double originX_ = 0, originY_ = 0, scaleX_ = 1, scaleY_ = 1;
-  int32_t destX_ = 0, destY_ = 0;
+  EmfPlacement placement_;
   PlayClip clip_, meta_;
   std::vector<std::pair<PlayClip, PlayClip>> savedClips_;
   bool clipOnCanvas_ = false;

@@ -71,9 +71,9 @@ void EmfCanvasPlayer::Text(PointL reference, const core::String& text, std::span
   const fonts::FontDescription font = CurrentFont(em, escapement);
   // The turn of the world transform (a mirroring frame turns nothing), and the escapement.
   const AffineMatrix m = MapMatrix();
-  const double worldAngle =
-      std::atan2(-m.M12 * (scaleY_ < 0 ? -1 : 1), m.M11 * (scaleX_ < 0 ? -1 : 1)) * 1800 /
-      std::numbers::pi;
+  const double worldAngle = std::atan2(-m.M12 * (placement_.ScaleY < 0 ? -1 : 1),
+                                       m.M11 * (placement_.ScaleX < 0 ? -1 : 1)) *
+                            1800 / std::numbers::pi;
   const int32_t rotation = RoundToInt32(escapement + worldAngle) % 3600;
   const double theta = rotation / 10.0 * std::numbers::pi / 180;
   // Advances along the base line, in destination units.

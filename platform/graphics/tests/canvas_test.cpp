@@ -1,6 +1,11 @@
 // The image canvas's pixel rules and the recording canvas's records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
@@ -43,6 +48,112 @@ TEST(CanvasTest, FillsLeaveOutTheRightAndBottomEdges) {
   EXPECT_EQ(CanvasRow(second, 0, 0, 0, 6), "####..");
   EXPECT_EQ(CanvasRow(second, 1, 0, 0, 6), "#..#..");
   EXPECT_EQ(CanvasRow(second, 3, 0, 0, 6), "####..");
+}
+
+// Rectangles filled as boxes of pixels give the pixels of the general fill: the same
+// shape with a point added midway along one side, which goes through Cairo's rasteriser.
+TEST(CanvasTest, BoxFillsGiveThePixelsOfTheGeneralFill) {
+  struct Box {
+    double X0, Y0, X1, Y1;
+  };
+  // Whole, half and fractional edges (on either side of 1/512 of a pixel, at Cairo's
+  // rounding), reversed corners, empty and thin boxes, and boxes reaching beyond the
+  // surface.
+  const Box boxes[] = {
+      {2, 3, 9, 7},           {9, 7, 2, 3},          {2.5, 3.5, 9.5, 7.5},
+      {2.49, 3.51, 9.2, 7.8}, {0.3, 0.7, 1.6, 1.4},  {3.5019, 2.502, 8.498, 6.4980},
+      {4, 4, 4, 9},           {4, 4, 4.6, 9},        {-5.5, -3.25, 30.75, 2.5},
+      {5.1, 1, 5.4, 12},      {13.75, 10.5, 20, 14}, {-5e6, 2, 5e6, 3},
+  };
+  // The clips each box is drawn under: none, a box, a box nested in another, a path.
+  enum class ClipKind { None, Box, Nested, Path, Group };
+  const ClipKind kinds[] = {ClipKind::None, ClipKind::Box, ClipKind::Nested, ClipKind::Path,
+                            ClipKind::Group};
+  auto clipFor = [](Canvas& c, ClipKind kind) {
+    c.SaveClip();
+    if (kind == ClipKind::Box || kind == ClipKind::Nested) c.IntersectClipRect({1, 2, 12, 9});
+    if (kind == ClipKind::Nested) {
+      c.SaveClip();
+      c.IntersectClipRect({6, 0, 20, 20});
+      c.RestoreClip();
+      c.IntersectClipRect({3, 1, 11, 8});
+    }
+    if (kind == ClipKind::Path) {
+      CanvasPath round;
+      round.MoveTo(0, 0);
+      round.LineTo(14, 2);
+      round.LineTo(6, 12);
+      round.Close();
+      c.ClipPath(round, FillRule::EvenOdd);
+    }
+    if (kind == ClipKind::Group) c.BeginGroup();
+  };
+  auto unclip = [](Canvas& c, ClipKind kind) {
+    if (kind == ClipKind::Group) c.EndGroup({});
+    c.RestoreClip();
+  };
+  // Each way of drawing a box: the rectangle itself, or with the extra point.
+  auto polygon = [](Canvas& c, const Box& b, bool general) {
+    const int32_t x0 = int32_t(std::floor(b.X0)), y0 = int32_t(std::floor(b.Y0));
+    const int32_t x1 = int32_t(std::floor(b.X1)), y1 = int32_t(std::floor(b.Y1));
+    std::vector<core::Point> points{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    if (general) points.insert(points.begin() + 1, core::Point{x0 + (x1 - x0) / 2, y0});
+    c.Polygon(points);
+  };
+  auto path = [](Canvas& c, const Box& b, bool general) {
+    CanvasPath p;
+    p.MoveTo(b.X0, b.Y0);
+    if (general) p.LineTo((b.X0 + b.X1) / 2, b.Y0);
+    p.LineTo(b.X1, b.Y0);
+    p.LineTo(b.X1, b.Y1);
+    p.LineTo(b.X0, b.Y1);
+    p.Close();
+    Paint paint;
+    paint.Argb = 0xFF2080C0;
+    c.FillPath(p, FillRule::NonZero, paint);
+  };
+  // Scaled and moved, so that whole user units land on fractional pixels.
+  auto scaledPath = [&](Canvas& c, const Box& b, bool general) {
+    c.SaveState();
+    c.Transform(AffineMatrix::Translation(0.25, -0.5).After(AffineMatrix::Scaling(1.3, 0.7)));
+    path(c, b, general);
+    c.RestoreState();
+  };
+  auto rect = [](Canvas& c, const Box& b, bool general) {
+    const core::Rect r{int32_t(std::floor(b.X0)), int32_t(std::floor(b.Y0)),
+                       int32_t(std::floor(b.X1)), int32_t(std::floor(b.Y1))};
+    if (general) {  // the same pixels as a box of the path calls
+      std::vector<core::Point> points{{r.Left, r.Top},
+                                      {r.Left + (r.Right - r.Left) / 2, r.Top},
+                                      {r.Right, r.Top},
+                                      {r.Right, r.Bottom},
+                                      {r.Left, r.Bottom}};
+      if (r.Right > r.Left && r.Bottom > r.Top) c.Polygon(points);
+    } else {
+      c.FillRect(r);
+    }
+  };
+  using Draw = std::function<void(Canvas&, const Box&, bool)>;
+  const std::pair<const char*, Draw> draws[] = {
+      {"polygon", polygon}, {"path", path}, {"scaled path", scaledPath}, {"rect", rect}};
+  for (const auto& [name, draw] : draws)
+    for (ClipKind kind : kinds)
+      for (size_t i = 0; i < std::size(boxes); ++i) {
+        const std::string what =
+            std::string(name) + " box " + std::to_string(i) + " clip " + std::to_string(int(kind));
+        ImageCanvas fast(16, 12), general(16, 12);
+        ArgbImageCanvas fastArgb(16, 12, 0x80FFFFFF), generalArgb(16, 12, 0x80FFFFFF);
+        for (Canvas* c : {static_cast<Canvas*>(&fast), static_cast<Canvas*>(&general),
+                          static_cast<Canvas*>(&fastArgb), static_cast<Canvas*>(&generalArgb)}) {
+          c->GetPen().Style = PenStyle::Clear;
+          c->GetBrush() = {0x3366CC, BrushStyle::Solid};
+          clipFor(*c, kind);
+          draw(*c, boxes[i], c == &general || c == &generalArgb);
+          unclip(*c, kind);
+        }
+        EXPECT_EQ(fast.ToBitmap(), general.ToBitmap()) << what;
+        EXPECT_EQ(fastArgb.ToBitmap(), generalArgb.ToBitmap()) << what;
+      }
 }
 
 TEST(CanvasTest, HatchesFollowTheBackgroundMode) {
