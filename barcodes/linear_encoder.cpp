@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/canvas_emf.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/metafile_play.h"
 #include "platform/text/encoding.h"
 
@@ -243,19 +246,17 @@ namespace {
 
 namespace g = platform::graphics;
 
-// The bars of the module string, one module per unit, across from `top` for `height`.
-void DrawModuleBars(g::Canvas& canvas, const DrawingLayout& layout, std::string_view modules,
-                    const std::array<int32_t, 4>& widths, int32_t top, int32_t height,
-                    uint32_t color, uint32_t colorBar) {
+// The bars of the module string, one module per unit, across from `top` for `height`,
+// each element's box given to `fill` with its paint.
+template <typename Fill>
+void ForEachModuleBar(const DrawingLayout& layout, std::string_view modules,
+                      const std::array<int32_t, 4>& widths, int32_t top, int32_t height,
+                      uint32_t color, uint32_t colorBar, Fill&& fill) {
   const int32_t h = height;
   const int32_t third = RoundEven(h / 3.0);
   const int32_t twoThirds = RoundEven(2.0 * h / 3.0);
   int32_t x = 1;
   ModuleKind kind;
-  std::array<core::Point, 4> corners;
-  // A clear pen draws nothing whatever its colour, so one pen serves every element and
-  // only the brush follows the paint (a metafile then holds no pen per element).
-  canvas.SetPen({colorBar, 1, g::PenStyle::Clear});
   for (char c : modules) {
     const int index = ModuleIndex(c, kind);
     if (index < 0) InternalError();
@@ -284,15 +285,81 @@ void DrawModuleBars(g::Canvas& canvas, const DrawingLayout& layout, std::string_
       // a scaled drawing keeps the widths exact.
       const core::Point a = layout.Map(x, top + y0);
       const core::Point b = layout.Map(x + width, top + y1);
-      const int32_t l = std::min(a.X, b.X), r = std::max(a.X, b.X);
-      const int32_t t = std::min(a.Y, b.Y), bottom = std::max(a.Y, b.Y);
-      corners = {core::Point{l, t}, core::Point{r, t}, core::Point{r, bottom},
-                 core::Point{l, bottom}};
-      canvas.SetBrush({paint, g::BrushStyle::Solid});
-      canvas.Polygon(corners);
+      fill(core::Rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                      std::max(a.Y, b.Y)},
+           paint);
     }
     x += width;
   }
+}
+
+// The box's corners as a polygon (the order a recording keeps).
+std::array<core::Point, 4> BoxCorners(const core::Rect& r) {
+  return {core::Point{r.Left, r.Top}, core::Point{r.Right, r.Top}, core::Point{r.Right, r.Bottom},
+          core::Point{r.Left, r.Bottom}};
+}
+
+// The bars onto the canvas one module a unit.
+void DrawModuleBars(g::Canvas& canvas, const DrawingLayout& layout, std::string_view modules,
+                    const std::array<int32_t, 4>& widths, int32_t top, int32_t height,
+                    uint32_t color, uint32_t colorBar) {
+  // A clear pen draws nothing whatever its colour, so one pen serves every element and
+  // only the brush follows the paint (a metafile then holds no pen per element).
+  canvas.SetPen({colorBar, 1, g::PenStyle::Clear});
+  ForEachModuleBar(layout, modules, widths, top, height, color, colorBar,
+                   [&](const core::Rect& box, uint32_t paint) {
+                     canvas.SetBrush({paint, g::BrushStyle::Solid});
+                     canvas.Polygon(BoxCorners(box));
+                   });
+}
+
+// A colour as a recording keeps it and its playback gives it back.
+uint32_t RecordedColor(uint32_t color) {
+  return g::ColorToRGB(color == g::kColorNone ? 0 : color) & 0xFFFFFF;
+}
+
+// The bars as a recording of them, clipped to the symbol's `clip` box, played onto the
+// canvas by `placement` would draw them: the same corners and colours in the same order
+// with the same clips, without the recording. The canvas's pen and brush are kept.
+void PlaceModuleBars(g::Canvas& canvas, const g::EmfPlacement& placement, const core::Rect& dest,
+                     const core::Rect& clip, const DrawingLayout& layout, std::string_view modules,
+                     const std::array<int32_t, 4>& widths, int32_t top, int32_t height,
+                     uint32_t color, uint32_t colorBar) {
+  if (!placement.Plays()) return;
+  struct Restore {
+    g::Canvas& Target;
+    g::Pen SavedPen;
+    g::Brush SavedBrush;
+    ~Restore() {
+      Target.RestoreClip();
+      Target.SetPen(SavedPen);
+      Target.SetBrush(SavedBrush);
+    }
+  };
+  auto place = [&](const core::Rect& box) {
+    const core::Point a = placement.ToDestInt(box.Left, box.Top);
+    const core::Point b = placement.ToDestInt(box.Right, box.Bottom);
+    return core::Rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                      std::max(a.Y, b.Y)};
+  };
+  canvas.SaveClip();
+  const Restore restore{canvas, canvas.GetPen(), canvas.GetBrush()};
+  canvas.IntersectClipRect({std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom),
+                            std::max(dest.Left, dest.Right), std::max(dest.Top, dest.Bottom)});
+  const core::Rect clipBox = place(clip);
+  canvas.IntersectClipRect(clipBox.Right > clipBox.Left && clipBox.Bottom > clipBox.Top
+                               ? clipBox
+                               : core::Rect{0, 0, 0, 0});
+  canvas.SetPen({RecordedColor(colorBar), 1, g::PenStyle::Clear});
+  std::array<core::Point, 4> corners;
+  ForEachModuleBar(layout, modules, widths, top, height, color, colorBar,
+                   [&](const core::Rect& box, uint32_t paint) {
+                     // Each corner mapped on its own, as the playback maps a polygon's points.
+                     for (size_t i = 0; const core::Point& p : BoxCorners(box))
+                       corners[i++] = placement.ToDestInt(p.X, p.Y);
+                     canvas.SetBrush({RecordedColor(paint), g::BrushStyle::Solid});
+                     canvas.Polygon(corners);
+                   });
 }
 
 // Text placement along the bars: the layout position and the background box.
@@ -417,13 +484,16 @@ void Barcode::DrawBarcode(platform::graphics::Canvas& canvas, const core::Rect& 
   if (typ_ == T::bcCodeUSPSIntelligentMail) height_ -= height_ % 3;
   height_ = std::max(0, height_);
 
+  auto symbolBox = [&](const DrawingLayout& layout) {
+    const core::Point a = layout.Map(0, 0);
+    const core::Point b = layout.Map(w, htot);
+    return core::Rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X),
+                      std::max(a.Y, b.Y)};
+  };
   auto paint = [&](g::Canvas& target, int32_t originX, int32_t originY) {
     const DrawingLayout layout{angle, w, htot, originX, originY};
     target.SaveClip();
-    const core::Point a = layout.Map(0, 0);
-    const core::Point b = layout.Map(w, htot);
-    target.IntersectClipRect(
-        {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
+    target.IntersectClipRect(symbolBox(layout));
     DrawModuleBars(target, layout, modules, modules_, top_, height_, color_, colorBar_);
     target.RestoreClip();
     if (showText) DrawTexts(target, layout, modules, band, supBand, mainTop);
@@ -440,8 +510,6 @@ void Barcode::DrawBarcode(platform::graphics::Canvas& canvas, const core::Rect& 
   const double fy = std::clamp(ppiFactorY, 0.01, 1.0);
   const int32_t frameW = std::max(1, RoundEven((vertical ? htot : w + 2 * pad) * fx));
   const int32_t frameH = std::max(1, RoundEven((vertical ? w + 2 * pad : htot) * fy));
-  g::EmfCanvas recording(frameW, frameH, u"Barcode");
-  paint(recording, vertical ? 0 : pad, vertical ? pad : 0);
   const int32_t grow = RoundEven(pad * moduleSize);
   core::Rect dest = rect;
   if (vertical) {
@@ -450,6 +518,20 @@ void Barcode::DrawBarcode(platform::graphics::Canvas& canvas, const core::Rect& 
   } else {
     dest.Left -= grow;
     dest.Right += grow;
+  }
+  const int32_t originX = vertical ? 0 : pad, originY = vertical ? pad : 0;
+  g::EmfCanvas recording(frameW, frameH, u"Barcode");
+  if (dynamic_cast<g::ImageCanvas*>(&canvas) || dynamic_cast<g::ArgbImageCanvas*>(&canvas)) {
+    // An image canvas gets the bars straight from the module boxes, mapped as the
+    // recording's playback would map them; only the texts go through a recording.
+    const DrawingLayout layout{angle, w, htot, originX, originY};
+    const g::EmfPlacement placement(recording.Recording().Header(), dest);
+    PlaceModuleBars(canvas, placement, dest, symbolBox(layout), layout, modules, modules_, top_,
+                    height_, color_, colorBar_);
+    if (!showText) return;
+    DrawTexts(recording, layout, modules, band, supBand, mainTop);
+  } else {
+    paint(recording, originX, originY);
   }
   g::PlayEmf(canvas, recording.Finish(), dest);
 }

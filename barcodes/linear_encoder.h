@@ -129,7 +129,8 @@ class Barcode {
   // Draws the symbol with its texts into `rect`: recorded at one module per unit and
   // played onto the rectangle, or (direct) straight onto the canvas at one module per
   // pixel from the rectangle's corner. The factors are the screen's pixels per inch over
-  // 96, each at most 1.
+  // 96, each at most 1. On an image canvas the bars skip the recording: they are drawn
+  // as its playback would draw them, pixel for pixel.
   void DrawBarcode(platform::graphics::Canvas& canvas, const core::Rect& rect, bool direct,
                    double ppiFactorX, double ppiFactorY, bool showText);
 

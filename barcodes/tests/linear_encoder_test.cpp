@@ -2,10 +2,12 @@
 // strings of the symbologies, their errors, the text settings pair, and drawing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "barcodes/barcode_text.h"
 #include "barcodes/linear_encoder.h"
+#include "platform/graphics/canvas_argb.h"
 #include "platform/graphics/canvas_image.h"
 
 namespace qv::barcode {
@@ -239,6 +241,63 @@ TEST(LinearEncoder, IntelligentMailBarsAreAMultipleOfThreeHigh) {
   code.DrawBarcode(canvas, {0, 0, 400, 47}, false, 1, 1, true);
   EXPECT_GT(code.Height(), 0);
   EXPECT_EQ(code.Height() % 3, 0);
+}
+
+// The drawn bars of several symbologies, element kinds, angles, scales and colours, on both
+// image canvases, hashed into one value taken when the bars went through a recording and
+// its playback: the pixels never change.
+TEST(LinearEncoder, DrawnBarsKeepTheirPixels) {
+  struct Symbol {
+    T Type;
+    const char* Text;
+    double Ratio;
+  };
+  const Symbol symbols[] = {{T::bcCode128, "Hello, 128!", 2},
+                            {T::bcCodeEAN13, "400638133393", 2},
+                            {T::bcCodeUSPSIntelligentMail, "01234567094987654321", 2},
+                            {T::bcCodePostNet, "12345", 2},
+                            {T::bcCode39, "CODE39", 2.5}};
+  struct Placement {
+    core::Rect Rect;
+    double FactorX, FactorY;
+    bool Direct;
+  };
+  const Placement placements[] = {{{0, 0, 290, 90}, 1, 1, false},
+                                  {{5, 7, 178, 68}, 1, 1, false},
+                                  {{3, 2, 131, 47}, 0.5, 0.75, false},
+                                  {{1, 1, 290, 90}, 1, 1, true}};
+  uint64_t digest = 14695981039346656037u;
+  auto mix = [&](uint64_t v) {
+    for (int i = 0; i < 8; ++i) digest = (digest ^ ((v >> (8 * i)) & 0xFF)) * 1099511628211u;
+  };
+  for (const Symbol& symbol : symbols)
+    for (int angle : {0, 90, 180, 270})
+      for (const Placement& placement : placements)
+        for (bool clearSpaces : {false, true}) {
+          Barcode code;
+          code.SetTyp(symbol.Type);
+          code.SetText(symbol.Text);
+          code.SetRatio(symbol.Ratio);
+          code.SetAngle(angle);
+          code.SetColorBar(0x2040C0);
+          if (clearSpaces) code.SetColor(kBarcodeColorNone);
+          core::Rect rect = placement.Rect;
+          if (angle == 90 || angle == 270)
+            rect = {rect.Top, rect.Left, rect.Top + rect.Height(), rect.Left + rect.Width()};
+          platform::graphics::ImageCanvas image(300, 300);
+          platform::graphics::ArgbImageCanvas argb(300, 300, 0xFF00FF00);
+          image.Clear(0x00FF00);
+          code.DrawBarcode(image, rect, placement.Direct, placement.FactorX, placement.FactorY,
+                           false);
+          mix(uint64_t(code.Height()));
+          code.DrawBarcode(argb, rect, placement.Direct, placement.FactorX, placement.FactorY,
+                           false);
+          const platform::imaging::Bitmap pixels = image.ToBitmap();
+          EXPECT_EQ(pixels, argb.ToBitmap()) << symbol.Text << " " << angle;
+          for (int32_t y = 0; y < pixels.Height(); ++y)
+            for (int32_t x = 0; x < pixels.Width(); ++x) mix(pixels.Pixel(x, y));
+        }
+  EXPECT_EQ(digest, 15739259719158451945u);
 }
 
 }  // namespace
