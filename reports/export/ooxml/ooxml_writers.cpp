@@ -128,25 +128,31 @@ std::string_view Utf8ItemList::operator[](int32_t index) const {
 int32_t Utf8ItemList::Add(std::string_view item) {
   if ((ends_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(1024, slots_.size() * 2));
   const size_t mask = slots_.size() - 1;
-  for (size_t at = std::hash<std::string_view>()(item) & mask;; at = (at + 1) & mask) {
-    const int32_t held = slots_[at];
+  // A slot holds the low half of the item's hash above its index + 1, so most items of
+  // other texts are passed without reading their bytes.
+  const uint64_t hash = static_cast<uint32_t>(std::hash<std::string_view>()(item));
+  for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+    const uint64_t held = slots_[at];
     if (held == 0) {
       bytes_.append(item);
       ends_.push_back(bytes_.size());
-      slots_[at] = static_cast<int32_t>(ends_.size());
+      slots_[at] = hash << 32 | static_cast<uint64_t>(ends_.size());
       return Count() - 1;
     }
-    if ((*this)[held - 1] == item) return held - 1;
+    const auto index = static_cast<int32_t>(held & 0xFFFFFFFFu) - 1;
+    if (held >> 32 == hash && (*this)[index] == item) return index;
   }
 }
 
 void Utf8ItemList::Rehash(size_t slots) {
+  std::vector<uint64_t> old = std::move(slots_);
   slots_.assign(slots, 0);
   const size_t mask = slots - 1;
-  for (int32_t i = 0; i < Count(); ++i) {
-    size_t at = std::hash<std::string_view>()((*this)[i]) & mask;
+  for (uint64_t held : old) {
+    if (held == 0) continue;
+    size_t at = static_cast<size_t>(held >> 32) & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = i + 1;
+    slots_[at] = held;
   }
 }
 

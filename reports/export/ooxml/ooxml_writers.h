@@ -85,8 +85,8 @@ class Utf8ItemList {
  private:
   void Rehash(size_t slots);
   std::string bytes_;
-  std::vector<size_t> ends_;    // where each item ends in bytes_
-  std::vector<int32_t> slots_;  // item index + 1 by hash, 0 for none
+  std::vector<size_t> ends_;     // where each item ends in bytes_
+  std::vector<uint64_t> slots_;  // by hash: its low half << 32 | item index + 1; 0 for none
 };
 
 // One worksheet to be written: matrix rows, page setup, number and name.

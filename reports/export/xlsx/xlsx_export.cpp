@@ -58,6 +58,12 @@ std::string Int(int64_t value) {
   return std::string(text, r.ptr);
 }
 
+void AppendInt(std::string& out, int64_t value) {
+  char text[24];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  out.append(text, r.ptr);
+}
+
 std::string Shortest(double value) {
   char text[64];
   const auto r = std::to_chars(text, text + sizeof text, value);
@@ -70,8 +76,22 @@ std::string Utf8(StringView text) {
   return out;
 }
 
+// Appends the column letters and the row number of a cell.
+void AppendCellRef(std::string& out, int32_t column, int32_t row) {
+  char letters[8];
+  size_t at = sizeof letters;
+  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0 && at > 0; n = (n - 1) / 26)
+    letters[--at] = static_cast<char>('A' + (n - 1) % 26);
+  out.append(letters + at, sizeof letters - at);
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, row);
+  out.append(digits, r.ptr);
+}
+
 std::string CellRef(int32_t column, int32_t row) {
-  return XLSXExport::ColumnLetters(column) + Int(row);
+  std::string ref;
+  AppendCellRef(ref, column, row);
+  return ref;
 }
 
 String ObjectText(const IEMObject& object) {
@@ -770,6 +790,40 @@ int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t font
   return strings_.Add(stringItem_);
 }
 
+int32_t XLSXExport::PlainSharedString(const std::vector<String>& lines) {
+  // The item of the lines joined, each ending in CR LF, as SharedString makes it: control
+  // characters but CR and LF dropped, the final CR LF cut, escaped.
+  String& text = cellText_;
+  text.clear();
+  for (const String& line : lines) {
+    for (char16_t c : line) {
+      if (c < 32 && c != u'\n' && c != u'\r') continue;
+      switch (c) {
+        case u'&':
+          text += u"&amp;";
+          break;
+        case u'"':
+          text += u"&quot;";
+          break;
+        case u'<':
+          text += u"&lt;";
+          break;
+        case u'>':
+          text += u"&gt;";
+          break;
+        default:
+          text.push_back(c);
+      }
+    }
+    text += u"\r\n";
+  }
+  if (text.size() >= 2) text.resize(text.size() - 2);
+  stringItem_.assign("<t xml:space=\"preserve\">");
+  AppendUtf8(stringItem_, text);
+  stringItem_ += "</t>";
+  return strings_.Add(stringItem_);
+}
+
 void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
                            int32_t sheetRow, int32_t cellFormat) {
   Bounds& b = bounds_[static_cast<size_t>(objectIndex)];
@@ -777,36 +831,50 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
   b.Top = std::min(b.Top, sheetRow);
   b.Right = std::max(b.Right, column);
   b.Bottom = std::max(b.Bottom, sheetRow);
-  const std::string ref = CellRef(column, sheetRow);
-  const std::string format = Int(cellFormat);
-  const String text = ObjectText(object);
-  const String trimmed = core::Trim(text);
+  const auto open = [&] {
+    out += "<c r=\"";
+    AppendCellRef(out, column, sheetRow);
+    out += "\" s=\"";
+    AppendInt(out, cellFormat);
+    out += '"';
+  };
   const IEMFormat* display = object.Style ? &object.Style->DisplayFormat : nullptr;
   bool written = false;
-  if (display && display->Kind == FormatKind::Numeric && object.Counter == 0) {
-    const std::string number =
-        NumberValue(trimmed, display->DecimalSeparator, display->ThousandSeparator);
-    if (!number.empty()) {
-      out += "<c r=\"" + ref + "\" s=\"" + format + "\"><v>" + number + "</v>";
-      written = true;
-    }
-  } else if (display && display->Kind == FormatKind::DateTime && !trimmed.empty()) {
-    String dateFormat = DateText(display->FormatStr);
-    if (const size_t h = dateFormat.find(u'h'); h != String::npos)
-      dateFormat = dateFormat.substr(0, h > 0 ? h - 1 : 0);
-    double value = 0;
-    if (ParseDateTime(DateText(trimmed), dateFormat, value)) {
-      out += "<c r=\"" + ref + "\" s=\"" + format + "\">";
-      if (object.Counter == 0) out += "<v>" + Shortest(value) + "</v>";
-      written = true;
+  const bool number = display && display->Kind == FormatKind::Numeric && object.Counter == 0;
+  if (number || (display && display->Kind == FormatKind::DateTime)) {
+    const String trimmed = core::Trim(ObjectText(object));
+    if (number) {
+      const std::string value =
+          NumberValue(trimmed, display->DecimalSeparator, display->ThousandSeparator);
+      if (!value.empty()) {
+        open();
+        out += "><v>" + value + "</v>";
+        written = true;
+      }
+    } else if (!trimmed.empty()) {
+      String dateFormat = DateText(display->FormatStr);
+      if (const size_t h = dateFormat.find(u'h'); h != String::npos)
+        dateFormat = dateFormat.substr(0, h > 0 ? h - 1 : 0);
+      double value = 0;
+      if (ParseDateTime(DateText(trimmed), dateFormat, value)) {
+        open();
+        out += '>';
+        if (object.Counter == 0) out += "<v>" + Shortest(value) + "</v>";
+        written = true;
+      }
     }
   }
   if (!written) {
-    out += "<c r=\"" + ref + "\" s=\"" + format + "\" t=\"s\">";
+    open();
+    out += " t=\"s\">";
     if (object.Counter == 0) {
-      const int32_t index =
-          SharedString(text, object.HTMLTags, object.Style ? object.Style->Font->Size() : 10);
-      out += "<v>" + Int(index) + "</v>";
+      const int32_t index = object.HTMLTags
+                                ? SharedString(ObjectText(object), true,
+                                               object.Style ? object.Style->Font->Size() : 10)
+                                : PlainSharedString(object.Memo);
+      out += "<v>";
+      AppendInt(out, index);
+      out += "</v>";
       ++stringsCount_;
     }
   }

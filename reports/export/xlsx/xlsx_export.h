@@ -85,6 +85,8 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   void WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
                  int32_t sheetRow, int32_t cellFormat);
   int32_t SharedString(const String& text, bool htmlTags, int32_t fontSize);
+  // SharedString of a text without HTML tags, from its lines.
+  int32_t PlainSharedString(const std::vector<String>& lines);
   bool WriteDrawing(const Map& map, std::vector<PlacedPicture>& pictures);
   void FinishPackage();
   String PageWord() const;
@@ -100,6 +102,7 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   StrList fonts_, fills_, borders_, cellStyleXfs_, cellXfs_, numFmts_;
   Utf8ItemList strings_;  // the shared strings
   std::string stringItem_;
+  String cellText_;
   std::vector<uint32_t> colors_;
   std::unordered_set<String> mediaExtensions_;
   std::unordered_set<String> sheetNames_;
