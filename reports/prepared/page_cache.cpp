@@ -2,7 +2,10 @@
 // ones, and page sizes read without building pages.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
+#include "platform/components/string_list.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
@@ -32,40 +35,75 @@ int32_t CachedSourceIndex(StringView name) {
   return value;
 }
 
-}  // namespace
-
-const PreparedAttributes& PreviewPages::PreparedSource(const Component& source) {
-  std::shared_ptr<const PreparedAttributes>& prepared = preparedSources_[&source];
-  String text = source.BaseName();
-  if (!prepared || prepared->Text() != text)
-    prepared = XMLSerializer::PrepareAttributes(std::move(text));
-  return *prepared;
+// Texts compared as bytes: a source's text is checked before each of its objects is read.
+bool SameSourceText(StringView a, StringView b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
-void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
+}  // namespace
+
+PreviewPages::SourceObject& PreviewPages::PreparedSource(const Component& source) {
+  SourceObject& record = preparedSources_[&source];
+  // Every BaseName answers the object's own base name when it has one: compared in place.
+  if (const String& own = source.OwnBaseName(); !own.empty()) {
+    if (!record.Prepared || !SameSourceText(record.Prepared->Text(), own))
+      record.Prepared = XMLSerializer::PrepareAttributes(own);
+    return record;
+  }
+  String text = source.BaseName();
+  if (!record.Prepared || !SameSourceText(record.Prepared->Text(), text))
+    record.Prepared = XMLSerializer::PrepareAttributes(std::move(text));
+  return record;
+}
+
+void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
+                               XMLSerializer& serializer) {
   for (int32_t i = 0; i < item.Count(); ++i) {
     foundation::XMLItem& element = *item.GetItems(i);
     Component* source = SourceOf(element);
-    XMLSerializer serializer;
-    serializer.SetSerializeState(SerializeState::PreviewPages);
+    SourceObject* record = source ? &PreparedSource(*source) : nullptr;
+    // Each object is read as by a serializer of its own: references are found from the
+    // object itself, and no message of one object stays for the next.
+    serializer.SetOwner(nullptr);
+    serializer.Errors().Clear();
     // The source's text is read once for all the objects made from it.
     Component* object =
-        source ? serializer.ReadComponentStr(nullptr, PreparedSource(*source), element.Text())
+        record ? serializer.ReadComponentStr(nullptr, *record->Prepared, element.Text())
                : serializer.ReadComponentStr(nullptr, element.Name() + u" " + element.Text());
     if (!object) continue;
     if (source) object->SetName(source->Name());
-    auto* view = dynamic_cast<View*>(object);
+    View* view = nullptr;
+    CustomMemoView* memo = nullptr;
+    ReportComponent* rc = nullptr;
+    bool cachedView = true;  // TakeCachedGraphic asks the view itself
+    if (record && record->Type && typeid(*object) == *record->Type) {
+      // An object of the type met before: what it is is known.
+      view = record->View ? static_cast<View*>(object) : nullptr;
+      memo = record->Memo ? static_cast<CustomMemoView*>(object) : nullptr;
+      rc = record->ReportComponent ? static_cast<ReportComponent*>(object) : nullptr;
+      cachedView = record->CachedView;
+    } else {
+      view = dynamic_cast<View*>(object);
+      memo = dynamic_cast<CustomMemoView*>(object);
+      rc = view ? view : dynamic_cast<ReportComponent*>(object);
+      if (record) {
+        record->Type = &typeid(*object);
+        record->View = view != nullptr;
+        record->Memo = memo != nullptr;
+        record->ReportComponent = rc != nullptr;
+        record->CachedView = dynamic_cast<ICachedView*>(object) != nullptr;
+      }
+    }
     if (view) {
-      TakeCachedGraphic(*view, cachedGraphicState_);
+      if (cachedView) TakeCachedGraphic(*view, cachedGraphicState_);
       if (!view->Style().empty())
         view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
-      if (auto* memo = dynamic_cast<CustomMemoView*>(view)) memo->ApplyPreviewHighlight();
+      if (memo) memo->ApplyPreviewHighlight();
     }
-    auto* rc = view ? view : dynamic_cast<ReportComponent*>(object);
     if (rc && PostProcessor().LoadValue(rc)) continue;  // a suppressed duplicate, freed by it
     object->SetParent(&parent);
     object->SetSerializedItem(&element);
-    FillObjects(element, *object);
+    FillObjects(element, *object, serializer);
     object->UpdateBounds(false);
   }
 }
@@ -109,7 +147,14 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       page = std::make_unique<DMPPage>(nullptr);
     else
       page.reset(ReportPage::CreateInPreview(nullptr, Report()));
-    if (source) {
+    if (source && !running) {
+      // The source page's written form is read into each page built from it.
+      const auto at = static_cast<size_t>(CachedSourceIndex(item.Name()));
+      if (writtenSources_.size() <= at) writtenSources_.resize(at + 1);
+      if (!writtenSources_[at]) writtenSources_[at] = Component::WrittenForPrepared(*source);
+      page->AssignWritten(*writtenSources_[at]);
+      page->SetName(source->Name());
+    } else if (source) {
       page->AssignToPrepared(source);
       page->SetName(source->Name());
     }
@@ -117,7 +162,9 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       XMLSerializer serializer;
       serializer.XMLToObj(item.Text(), *page);
     }
-    FillObjects(item, *page);
+    XMLSerializer objects;
+    objects.SetSerializeState(SerializeState::PreviewPages);
+    FillObjects(item, *page, objects);
   }
   page->AlignChildren(false, page->MirrorMode);
   ReportPage* result = page.get();

@@ -190,6 +190,7 @@ void PreviewPages::LoadTree() {
     Watermarks().LoadFromXMLItem(*watermarks, oldFormat);
 
   preparedSources_.clear();
+  writtenSources_.clear();
   sourcePages_.clear();
   if (foundation::XMLItem* sources = FileChild(root, u"sourcepages")) {
     XMLSerializer baseNames;

@@ -163,6 +163,7 @@ void PreviewPages::Clear() {
   ForgetHover();
   DropPageCache();
   preparedSources_.clear();
+  writtenSources_.clear();
   sourcePages_.clear();
   xmlDoc_->Clear();
   dictionary_->Clear();
@@ -236,6 +237,7 @@ void PreviewPages::Finish() {
   CustomPreviewPages::Finish();
   lastY_ = 0;
   ClearPageCache();
+  writtenSources_.clear();
   // The links between template objects and their copies hold while the run lasts; the
   // template may be reloaded afterwards, so neither side keeps a pointer to the other.
   for (auto& source : sourcePages_) {
@@ -262,6 +264,7 @@ void PreviewPages::Finish() {
 void PreviewPages::AddSourcePage(Page* page) {
   auto* reportPage = dynamic_cast<ReportPage*>(page);
   if (!reportPage) return;
+  writtenSources_.clear();
   std::unique_ptr<ReportPage> copy =
       NewSourcePage(dynamic_cast<DMPPage*>(page) != nullptr, Report());
   copy->AssignToDict(reportPage);
@@ -508,6 +511,7 @@ void PreviewPages::UpdatePageDimension(int32_t index, long double width, long do
 }
 
 void PreviewPages::UpdatePageDimensions(Page* page, long double width, long double height) {
+  writtenSources_.clear();
   for (auto& source : sourcePages_) {
     if (source->OriginalComponent() != page) continue;
     source->SetPaperSize(256);

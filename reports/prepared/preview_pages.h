@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ namespace qv::report {
 class GroupHeader;
 class PictureCache;
 class PreparedAttributes;
+class XMLSerializer;
 
 // The page elements met while signature collection is active (the PDF export's signature
 // pass asks for every page but wants each template page once).
@@ -225,10 +227,17 @@ class PreviewPages : public CustomPreviewPages {
   Component* SourceOf(const foundation::XMLItem& item) const;
   // Writes one object and its children under `parent`.
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
-  // Builds the objects of `item`'s children under `parent`.
-  void FillObjects(foundation::XMLItem& item, Component& parent);
-  // The source object's attribute text prepared once for the objects read from it.
-  const PreparedAttributes& PreparedSource(const Component& source);
+  // Builds the objects of `item`'s children under `parent`, reading them with
+  // `serializer`.
+  void FillObjects(foundation::XMLItem& item, Component& parent, XMLSerializer& serializer);
+  // A source object's attribute text prepared once for the objects read from it, and what
+  // those objects are, cast on the first one of their dynamic type.
+  struct SourceObject {
+    std::shared_ptr<const PreparedAttributes> Prepared;
+    const std::type_info* Type = nullptr;
+    bool View = false, Memo = false, ReportComponent = false, CachedView = false;
+  };
+  SourceObject& PreparedSource(const Component& source);
   // Frees the cache's live pages (the locked one too) at once.
   void DropPageCache();
   // Unloads page elements backwards from the one before the last while the file cache
@@ -252,7 +261,10 @@ class PreviewPages : public CustomPreviewPages {
   // Live pages, most recently used first (the locked one first of all).
   std::vector<CachedPage> pageCache_;
   // Source objects' texts as last prepared (each checked against the text it came from).
-  std::unordered_map<const Component*, std::shared_ptr<const PreparedAttributes>> preparedSources_;
+  std::unordered_map<const Component*, SourceObject> preparedSources_;
+  // Source pages' written forms for AssignToPrepared, by source index: made on first use
+  // outside a run, dropped whenever source pages change.
+  std::vector<std::unique_ptr<foundation::XMLDocument>> writtenSources_;
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;

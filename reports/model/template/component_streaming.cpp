@@ -5,6 +5,7 @@
 
 #include "core/stream.h"
 #include "platform/components/string_list.h"
+#include "platform/storage/xml_items.h"
 #include "platform/text/locale_format.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
@@ -60,12 +61,18 @@ void Component::SaveToStream(core::Stream& stream, bool saveChildren, bool saveD
 }
 
 void Component::LoadFromStream(core::Stream& stream) {
+  ReadRoot(&stream, nullptr);
+}
+
+void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written) {
   Report* report = GetReport();
   // Clearing the report resets its engine options: the lock follows the ones in force.
   const bool threadSafe = report && report->GetEngineOptions().EnableThreadSafe;
   if (!ancestorOnlyStream_) Clear();
-  XMLSerializer serializer(&stream);
+  XMLSerializer serializer(stream);
   serializer.SetHandleNestedProperties(true);
+  if (written) serializer.SetOldFormat(written->OldVersion());
+  foundation::XMLItem* item = written ? &written->Root() : nullptr;
   serializer.SetOwner(report);
   // A parent template loads while its child is being read: the child's serializer
   // comes back afterwards.
@@ -85,9 +92,9 @@ void Component::LoadFromStream(core::Stream& stream) {
   }
   if (threadSafe) {
     std::lock_guard lock(ReportLibraryLock());
-    serializer.ReadRootComponent(*this);
+    serializer.ReadRootComponent(*this, item);
   } else {
-    serializer.ReadRootComponent(*this);
+    serializer.ReadRootComponent(*this, item);
   }
 }
 
@@ -132,6 +139,21 @@ void Component::AssignToPrepared(Component* source) {
   if (!source) return;
   SerializeFlagScope flag(ComponentStateFlag::SerializeToPreviewPages, source);
   Assign(*source);
+}
+
+std::unique_ptr<platform::storage::XMLDocument> Component::WrittenForPrepared(Component& source) {
+  SerializeFlagScope flag(ComponentStateFlag::SerializeToPreviewPages, &source);
+  // The bytes Assign writes and reads, read into a document once.
+  core::MemoryStream stream;
+  source.Component::SaveToStream(stream, false, true, false);
+  stream.SetPosition(0);
+  auto written = std::make_unique<platform::storage::XMLDocument>();
+  written->LoadFromStream(stream);
+  return written;
+}
+
+void Component::AssignWritten(platform::storage::XMLDocument& written) {
+  ReadRoot(nullptr, &written);
 }
 
 String Component::AllDiff(Component* dictionaryObject) {

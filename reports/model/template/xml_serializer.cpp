@@ -439,6 +439,14 @@ void XMLSerializer::WriteComponent(Component& component, Component* ancestor) {
 struct XMLSerializer::AttributeTarget {
   explicit AttributeTarget(Persistent& top) : Top(top) {}
   explicit AttributeTarget(Component& top) : Top(top), component_(&top), componentCast_(true) {}
+  AttributeTarget(Component& top, CustomMemoView* memo, bool report)
+      : Top(top),
+        component_(&top),
+        memo_(memo),
+        componentCast_(true),
+        memoCast_(true),
+        report_(report),
+        reportCast_(true) {}
   Component* AsComponent() {
     if (!componentCast_) component_ = dynamic_cast<Component*>(&Top);
     componentCast_ = true;
@@ -449,6 +457,11 @@ struct XMLSerializer::AttributeTarget {
     memoCast_ = true;
     return memo_;
   }
+  bool IsReport() {
+    if (!reportCast_) report_ = dynamic_cast<Report*>(&Top) != nullptr;
+    reportCast_ = true;
+    return report_;
+  }
 
   Persistent& Top;
 
@@ -457,6 +470,8 @@ struct XMLSerializer::AttributeTarget {
   CustomMemoView* memo_ = nullptr;
   bool componentCast_ = false;
   bool memoCast_ = false;
+  bool report_ = false;
+  bool reportCast_ = false;
 };
 
 void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
@@ -538,11 +553,13 @@ void XMLSerializer::ApplyAttribute(AttributeTarget& target, StringView name, Str
     rest = rest.substr(dot + 1);
   }
   if (core::AsciiEqualsIgnoreCase(rest, u"Text")) {
-    if (auto* list = dynamic_cast<platform::components::StringList*>(current)) {
+    // A text object is no string list: its own text is set without a cast that fails.
+    CustomMemoView* own = current == &top ? target.AsMemo() : nullptr;
+    if (auto* list = own ? nullptr : dynamic_cast<platform::components::StringList*>(current)) {
       list->SetText(foundation::XMLUnescape(value));
       return;
     }
-    if (auto* memo = current == &top ? target.AsMemo() : dynamic_cast<CustomMemoView*>(current)) {
+    if (auto* memo = current == &top ? own : dynamic_cast<CustomMemoView*>(current)) {
       const String text = foundation::XMLUnescape(value);
       memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
       return;
@@ -550,8 +567,7 @@ void XMLSerializer::ApplyAttribute(AttributeTarget& target, StringView name, Str
   } else if (core::AsciiEqualsIgnoreCase(rest, u"PropData")) {
     ReadPropData(*current, value);
     return;
-  } else if (current == &top && core::AsciiEqualsIgnoreCase(rest, u"Name") &&
-             dynamic_cast<Report*>(current)) {
+  } else if (current == &top && core::AsciiEqualsIgnoreCase(rest, u"Name") && target.IsReport()) {
     return;
   }
   const PropertyInfo* p =
@@ -1065,14 +1081,23 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   if (!prepared.whole_)
     return ReadComponentStr(root, prepared.text_ + u" " + String(more), noFixup);
   Persistent* made = prepared.class_->Create(root);
-  auto* component = dynamic_cast<Component*>(made);
-  if (!component) {
+  if (!made) return nullptr;
+  PreparedAttributes::MadeType& type = prepared.made_;
+  if (!type.Type || typeid(*made) != *type.Type) {
+    auto* cast = dynamic_cast<Component*>(made);
+    type = {&typeid(*made), cast != nullptr, dynamic_cast<Report*>(made) != nullptr,
+            dynamic_cast<CustomMemoView*>(made) != nullptr};
+  }
+  if (!type.Component) {
     delete made;
     return nullptr;
   }
+  // Objects of the type cast before: what they are is known.
+  auto* component = static_cast<Component*>(made);
   if (!owner_) owner_ = root ? root : component;
   component->SetIsLoading(true);
-  AttributeTarget target(*component);
+  AttributeTarget target(*component, type.Memo ? static_cast<CustomMemoView*>(component) : nullptr,
+                         type.Report);
   if (&component->GetClassInfo() == prepared.class_) {
     for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
       try {
@@ -1091,7 +1116,7 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   ApplyText(more, target);
   component->SetIsLoading(false);
   if (!noFixup) ResolveFixups();
-  if (!dynamic_cast<Report*>(component)) component->Loaded();
+  if (!type.Report) component->Loaded();
   return component;
 }
 

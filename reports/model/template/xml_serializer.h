@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "core/strings.h"
@@ -102,8 +103,15 @@ class PreparedAttributes {
     std::vector<Step> Path;
     Kind Value = Kind::Generic;
   };
+  // The dynamic type of the objects made from the text and what they are, cast on the
+  // first object of that type: a cast walks the class hierarchy, and a page makes dozens.
+  struct MadeType {
+    const std::type_info* Type = nullptr;
+    bool Component = false, Report = false, Memo = false;
+  };
   String text_;
   const platform::components::ClassInfo* class_ = nullptr;
+  mutable MadeType made_;
   // False when the text does not end after a whole attribute: it is then read with the
   // attributes that follow it, as one text.
   bool whole_ = false;

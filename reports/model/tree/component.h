@@ -18,8 +18,9 @@
 #include "reports/model/tree/objects_notify_list.h"
 
 namespace qv::platform::storage {
+class XMLDocument;
 class XMLItem;
-}
+}  // namespace qv::platform::storage
 namespace qv::core {
 class Stream;
 }
@@ -203,6 +204,8 @@ class Component : public foundation::CustomComponent {
   // The stem of generated names: the class name without "Trp" and "View" unless set.
   virtual String BaseName() const;
   void SetBaseName(String name) { baseName_ = std::move(name); }
+  // The stem set with SetBaseName (empty: none); BaseName answers it when set.
+  const String& OwnBaseName() const { return baseName_; }
   // Gives the object the base name and the first free number of `defaultReport`'s
   // names (when given) or its own tree's.
   void CreateUniqueName(Component* defaultReport = nullptr);
@@ -293,6 +296,10 @@ class Component : public foundation::CustomComponent {
   // As Assign, with the source writing its prepared-dictionary (or prepared-page) form.
   void AssignToDict(Component* source);
   void AssignToPrepared(Component* source);
+  // AssignToPrepared in two halves, for a source copied many times: the source's written
+  // form, made once, and reading that form into this object.
+  static std::unique_ptr<platform::storage::XMLDocument> WrittenForPrepared(Component& source);
+  void AssignWritten(platform::storage::XMLDocument& written);
   // Appearance only (the font here; descendants add fills, frames and colours).
   virtual void AssignApperence(Component* source);
   virtual void AssignApperence(Component* source, bool assignChilds);
@@ -374,8 +381,6 @@ class Component : public foundation::CustomComponent {
   virtual bool DoDragDrop(Component* source, int32_t x, int32_t y, InteractiveEventsParams& p);
 
   void SetHighlighted(bool on) { highlighted_ = on; }
-  // The stem set with SetBaseName (empty: none).
-  const String& OwnBaseName() const { return baseName_; }
   // Frees every child, those of an ancestor template too (a root being destroyed).
   void DestroyChildren();
   // A restricted event: from the preview without the right to edit there.
@@ -392,6 +397,8 @@ class Component : public foundation::CustomComponent {
   void RemoveTreeNames(NameIndex& index, Component* item) const;
   NameIndex* ExistingTreeIndex();
   void WriteFontDiff(String& out, const platform::fonts::Font& other) const;
+  // LoadFromStream of the stream, or of a document already read when `stream` is null.
+  void ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written);
 
   // Held in the object itself: every object has both.
   mutable platform::fonts::Font font_;

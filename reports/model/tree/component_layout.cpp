@@ -37,19 +37,10 @@ struct AlignArea {
   long double Left, Top, Width, Height;
 };
 
-}  // namespace
-
-void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) {
-  if (ObjectCount() == 0) return;
-  std::vector<View*> children;
-  for (int32_t i = 0; i < ObjectCount(); ++i) {
-    auto* v = dynamic_cast<View*>(ObjectAt(i));
-    if (!v || v->GetAlign() == Align::Hidden) continue;
-    if (ignoreInvisible && !v->Visible()) continue;
-    children.push_back(v);
-  }
-  for (View* v : children) v->MirrorPosition(mirrorModes);
-
+// The children aligned to the left, right or both sides, placed against each other in
+// the order of their lefts.
+void AlignChildrenToSides(const std::vector<View*>& children, long double areaLeft,
+                          long double areaRight) {
   // Sorted by key; equal keys come in the reverse of the child order, as a sorted list
   // that accepts duplicates inserts each before its equals.
   struct Keyed {
@@ -65,8 +56,6 @@ void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorMod
     return a.Key != b.Key ? a.Key < b.Key : a.Order > b.Order;
   });
 
-  const foundation::RectF client = GetClientArea();
-  const long double areaLeft = client.Left, areaRight = client.Right;
   for (size_t i = 0; i < sorted.size(); ++i) {
     View* c = sorted[i].Child;
     const Align a = c->GetAlign();
@@ -99,6 +88,28 @@ void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorMod
     else
       c->SetWidth(edge - c->Left());
   }
+}
+
+}  // namespace
+
+void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) {
+  if (ObjectCount() == 0) return;
+  std::vector<View*> children;
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    auto* v = dynamic_cast<View*>(ObjectAt(i));
+    if (!v || v->GetAlign() == Align::Hidden) continue;
+    if (ignoreInvisible && !v->Visible()) continue;
+    children.push_back(v);
+  }
+  for (View* v : children) v->MirrorPosition(mirrorModes);
+
+  // Most children align to no side: neither the sort nor the side passes move them.
+  const foundation::RectF client = GetClientArea();
+  if (std::any_of(children.begin(), children.end(), [](const View* v) {
+        const Align a = v->GetAlign();
+        return a == Align::Left || a == Align::Right || a == Align::Width;
+      }))
+    AlignChildrenToSides(children, client.Left, client.Right);
   AlignArea area{client.Left, client.Top, client.Right, client.Bottom};
   for (View* c : children) {
     switch (c->GetAlign()) {
@@ -137,12 +148,13 @@ void Component::MirrorPosition(MirrorControlModes modes) {
   MirrorContent(modes);
   if (!parent_) return;
   const bool hasChildren = ObjectCount() > 0;
-  const bool isBand = dynamic_cast<const Band*>(this) != nullptr;
+  // The cast only where a mode asks about bands: pages align thousands of children.
+  const auto isBand = [this] { return dynamic_cast<const Band*>(this) != nullptr; };
   if ((modes.Has(MirrorControlMode::RTLObjects) && !hasChildren) ||
-      (modes.Has(MirrorControlMode::RTLBands) && isBand))
+      (modes.Has(MirrorControlMode::RTLBands) && isBand()))
     SetLeft(parent_->Width() - (Left() + Width()));
   if ((modes.Has(MirrorControlMode::BTTObjects) && !hasChildren) ||
-      (modes.Has(MirrorControlMode::BTTBands) && isBand))
+      (modes.Has(MirrorControlMode::BTTBands) && isBand()))
     SetTop(parent_->Height() - (Top() + Height()));
 }
 

@@ -532,5 +532,33 @@ TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
   pages.ClearPageCache();
 }
 
+// Pages are built from the source page of the last run, the first time and again from
+// what was kept of it: each time equal to a copy of that source page.
+TEST(PreparedStoreTest, PagesTakeTheSourcePageOfTheLastRun) {
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 100, 150);
+  md->SetRowCount(3);
+  r.AddText(md, u"Row", u"Row [Line#]");
+  XMLSerializer serializer;
+  serializer.SetSerializeDefaultValues(true);
+  for (const long double width : {210.0L, 297.0L}) {
+    r.page->SetPaperWidth(width);
+    ASSERT_TRUE(r.Prepare());
+    PreviewPages& pages = r.Pages();
+    ReportPage* source = pages.SourcePage(0);
+    ASSERT_NE(source, nullptr);
+    std::unique_ptr<ReportPage> copy(ReportPage::CreateInPreview(nullptr, r.report.get()));
+    copy->AssignToPrepared(source);
+    copy->SetName(source->Name());
+    for (int read = 0; read < 2; ++read) {
+      pages.ClearPageCache();
+      ReportPage& page = *pages.GetPage(0);
+      EXPECT_NEAR(static_cast<double>(page.PaperWidth()), static_cast<double>(width), 0.01);
+      EXPECT_EQ(serializer.WriteComponentStr(page), serializer.WriteComponentStr(*copy))
+          << "width " << static_cast<double>(width) << ", read " << read;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::report::enginetest
