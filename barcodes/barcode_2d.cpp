@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/canvas.h"
 
@@ -266,25 +267,37 @@ void Barcode2DBaseWithUnion::InternalDraw(g::Canvas& canvas, const ModuleDrawing
 
 namespace {
 
-// The working field of the merge, column-major: for each module the number of dark modules
-// from it down its column (0: light). Every dark start module is searched once and put in
-// the bucket of its best rectangle's area. Clearing modules only takes candidates away, so
-// a start's best can only shrink, and a best whose modules are all still dark is still that
-// start's best (every earlier candidate was smaller, every later one no larger). The
-// buckets are taken from the largest area down, each in column-major order of its starts:
-// a start whose best is still whole is the next rectangle (no other start can have more,
-// and those with as much come later); one whose best was cut is searched again and emitted
-// at once if it kept the area, or goes to a smaller bucket. This gives the same rectangles
-// in the same order as a fresh scan of the field for every rectangle, while searching
-// again only the starts whose turn comes. The loops over every module avoid branches on
-// the modules' colours, which a symbol's random pattern makes unpredictable.
+// The merge over a field of bits: each column is a run of 64-bit words, bit r of a column
+// a dark module in row r. Every dark start module is given its best rectangle's area and
+// waits for it: starts of up to kSmallest modules in the bucket of their area (a set of
+// start modules over the field), larger ones in a heap. Clearing modules only takes
+// candidates away, so a start's best can only shrink, and a start searched again in its
+// turn that still has as much is the next rectangle (no other start can have more, and
+// those with as much come later in column-major order); one left with less waits in the
+// bucket of its new area. Areas are taken from the largest down, a bucket in column-major
+// order of its starts (the order of its bits). This gives the same rectangles in the same
+// order as a fresh scan of the field for every rectangle. Where a best is a run (a start
+// with one module to its right or below it), whole words of starts go to their buckets at
+// once; the buckets of three and of two modules, the largest by far, are taken as passes
+// over the field a word at a time. Searches in a bucket span a fixed number of columns,
+// so they do not branch on the modules' colours, which a symbol's pattern makes
+// unpredictable.
 class ModuleMerge {
  public:
   // A light field of width × height; the buffers keep their room from the last merge.
   void Reset(int32_t width, int32_t height) {
     w_ = width;
     h_ = height;
-    down_.assign(static_cast<size_t>(width) * height, 0);
+    // One light word more below each column and kSpan light columns on the right, so a
+    // search of a fixed width reads light modules past the field's edges.
+    words_ = (height + 63) / 64 + 1;
+    field_.assign(static_cast<size_t>(width + kSpan) * words_, 0);
+    summaryWords_ = (field_.size() + 63) / 64;
+    // The buckets are all light between merges: each is emptied as it is taken.
+    if (buckets_.size() < (kSmallest + 1) * field_.size())
+      buckets_.assign((kSmallest + 1) * field_.size(), 0);
+    if (summaries_.size() < (kSmallest + 1) * summaryWords_)
+      summaries_.assign((kSmallest + 1) * summaryWords_, 0);
   }
 
   // `matrix` placed `border` modules in; what falls outside the field is left out.
@@ -295,169 +308,154 @@ class ModuleMerge {
     const int32_t lastRow = std::min(rows, h_ - border);
     for (int32_t c = std::max(0, -border); c < columns && c + border < w_; ++c) {
       const uint8_t* from = matrix.ColumnData(c);
-      int32_t* to = &down_[Index(c + border, 0)];
-      for (int32_t r = firstRow; r < lastRow; ++r) to[r + border] = from[r];
-    }
-    for (int32_t c = 0; c < w_; ++c) {
-      int32_t* column = &down_[Index(c, 0)];
-      for (int32_t r = h_ - 2; r >= 0; --r) column[r] *= column[r + 1] + 1;
+      uint64_t* to = Column(c + border);
+      int32_t r = firstRow;
+      // Eight modules at a time: each byte is 0 or 1, the product gathers them into bits.
+      for (; r + 8 <= lastRow; r += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, from + r, 8);
+        eight &= 0x0101010101010101ull;
+        const uint64_t bits = (eight * 0x0102040810204080ull) >> 56;
+        const int32_t at = r + border;
+        to[at >> 6] |= bits << (at & 63);
+        to[(at >> 6) + 1] |= (bits >> 1) >> (63 - (at & 63));
+      }
+      for (; r < lastRow; ++r) {
+        const int32_t at = r + border;
+        to[at >> 6] |= static_cast<uint64_t>(from[r] != 0) << (at & 63);
+      }
     }
   }
 
-  bool Dark(int32_t c, int32_t r) const { return down_[Index(c, r)] != 0; }
-
   void Run(std::vector<ModuleRect>& out) {
-    // The dark starts in column-major order with their first bests, then sorted by area
-    // (stable, so each bucket stays in column-major order). A start with a run of one
-    // module down or one module right has the other run as its best (or none); only those
-    // with both runs longer need a search.
-    const size_t size = down_.size();
-    FillRightRuns();
-    std::vector<Start>& first = first_;
-    first.resize(size);
-    wide_.resize(size);
-    size_t count = 0;
-    size_t wideCount = 0;
-    int32_t largest = 0;
-    for (size_t at = 0; at < size; ++at) {
-      const int32_t down = down_[at];
-      const int32_t right = right_[at];
-      Start& s = first[count];
-      s.At = static_cast<uint32_t>(at);
-      // Arithmetic on 0 and 1 instead of branches on the modules.
-      const int32_t tall = down >= 2;
-      const int32_t across = right >= 2;
-      s.Width = tall + (1 - tall) * across * right;
-      s.Height = tall * down + (1 - tall) * across;
-      wide_[wideCount] = static_cast<uint32_t>(count);
-      wideCount += static_cast<size_t>(tall & across);
-      count += down != 0;
-      largest = std::max(largest, s.Width * s.Height);
+    heap_.clear();
+    // Every rectangle covers two modules or more.
+    rects_.resize(static_cast<size_t>(w_) * h_ / 2 + 1);
+    emitted_ = 0;
+    CollectStarts();
+    std::make_heap(heap_.begin(), heap_.end(), ComesLater);
+    while (!heap_.empty()) {
+      std::pop_heap(heap_.begin(), heap_.end(), ComesLater);
+      const LargeStart s = heap_.back();
+      heap_.pop_back();
+      if (Dark(s.C, s.R)) TakeLarge(s.C, s.R, s.Area);
     }
-    first.resize(count);
-    for (size_t i = 0; i < wideCount; ++i) {
-      Start& s = first[wide_[i]];
-      SearchAcross(s);
-      largest = std::max(largest, s.Width * s.Height);
-    }
-    std::vector<uint32_t>& bucketEnd = bucketEnd_;
-    bucketEnd.assign(static_cast<size_t>(largest) + 2, 0);
-    for (const Start& s : first) ++bucketEnd[static_cast<size_t>(s.Width * s.Height) + 1];
-    for (size_t a = 1; a < bucketEnd.size(); ++a) bucketEnd[a] += bucketEnd[a - 1];
-    std::vector<Start>& sorted = sorted_;
-    sorted.resize(first.size());
-    next_.assign(bucketEnd.begin(), bucketEnd.end() - 1);
-    for (const Start& s : first) sorted[next_[static_cast<size_t>(s.Width * s.Height)]++] = s;
-    later_.assign(static_cast<size_t>(largest) + 1, -1);
-    searchedAgain_.clear();
-    std::vector<Start>& bucket = bucket_;
-    for (int32_t area = largest; area >= 2; --area) {
-      const auto a = static_cast<size_t>(area);
-      TakeBucket(area, sorted.begin() + bucketEnd[a], sorted.begin() + bucketEnd[a + 1], bucket);
-      for (Start s : bucket) {
-        const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
-        const auto r = static_cast<int32_t>(s.At % static_cast<uint32_t>(h_));
-        if (!down_[s.At]) continue;
-        if (!Whole(c, r, s.Width, s.Height)) {
-          Search(s);
-          const int32_t now = s.Width * s.Height;
-          if (now < area) {
-            if (now >= 2) PushLater(s);
-            continue;
+    const size_t n = field_.size();
+    for (int32_t area = kSmallest; area >= 4; --area) {
+      uint64_t* bucket = &buckets_[static_cast<size_t>(area) * n];
+      uint64_t* summary = &summaries_[static_cast<size_t>(area) * summaryWords_];
+      for (size_t s = 0; s < summaryWords_; ++s) {
+        for (uint64_t words = summary[s]; words; words &= words - 1) {
+          const size_t i = s * 64 + static_cast<size_t>(__builtin_ctzll(words));
+          const auto c = static_cast<int32_t>(i / static_cast<size_t>(words_));
+          const auto top = static_cast<int32_t>(i % static_cast<size_t>(words_)) * 64;
+          uint64_t x = bucket[i] & field_[i];
+          bucket[i] = 0;
+          while (x) {
+            TakeSmall(c, top + __builtin_ctzll(x), area);
+            x &= x - 1;
+            x &= field_[i];
           }
         }
-        out.push_back({c, r, s.Width, s.Height});
-        Clear(c, r, s.Width, s.Height);
+        summary[s] = 0;
       }
     }
+    TakeTriples();
+    TakeDominoes();
+    // Buckets 0 to 3 took the starts of no rectangle, a domino or a triple, which need no
+    // bucket.
+    for (int32_t area = 0; area < 4; ++area) {
+      uint64_t* summary = &summaries_[static_cast<size_t>(area) * summaryWords_];
+      for (size_t s = 0; s < summaryWords_; ++s) {
+        for (uint64_t words = summary[s]; words; words &= words - 1)
+          buckets_[static_cast<size_t>(area) * n + s * 64 +
+                   static_cast<size_t>(__builtin_ctzll(words))] = 0;
+        summary[s] = 0;
+      }
+    }
+    out.insert(out.end(), rects_.begin(), rects_.begin() + static_cast<ptrdiff_t>(emitted_));
   }
 
   // The modules still dark, in column-major order.
   void Dots(std::vector<int32_t>& columns, std::vector<int32_t>& rows) const {
-    columns.resize(down_.size());
-    rows.resize(down_.size());
-    size_t count = 0;
+    columns.clear();
+    rows.clear();
     for (int32_t c = 0; c < w_; ++c) {
-      const int32_t* column = &down_[Index(c, 0)];
-      for (int32_t r = 0; r < h_; ++r) {
-        columns[count] = c;
-        rows[count] = r;
-        count += column[r] != 0;
-      }
+      const uint64_t* column = Column(c);
+      for (int32_t j = 0; j + 1 < words_; ++j)
+        for (uint64_t x = column[j]; x; x &= x - 1) {
+          columns.push_back(c);
+          rows.push_back(j * 64 + __builtin_ctzll(x));
+        }
     }
-    columns.resize(count);
-    rows.resize(count);
   }
 
  private:
-  // A start module (its column-major index) with its best rectangle; a start searched
-  // again is linked into the list of its new area.
-  struct Start {
-    uint32_t At = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    int32_t Next = -1;
+  // Starts whose best has at most this area go to the bucket of their area, a set of
+  // start modules over the field; larger ones to a heap.
+  static constexpr int32_t kSmallest = 63;
+  static constexpr int32_t kSpan = kSmallest + 1;
+
+  struct LargeStart {
+    int32_t Area, C, R;
   };
-
-  size_t Index(int32_t c, int32_t r) const { return static_cast<size_t>(c) * h_ + r; }
-
-  void PushLater(Start s) {
-    const auto area = static_cast<size_t>(s.Width * s.Height);
-    s.Next = later_[area];
-    later_[area] = static_cast<int32_t>(searchedAgain_.size());
-    searchedAgain_.push_back(s);
+  // The heap's order: the larger area first, then the earlier start in column-major order.
+  static bool ComesLater(const LargeStart& a, const LargeStart& b) {
+    if (a.Area != b.Area) return a.Area < b.Area;
+    if (a.C != b.C) return a.C > b.C;
+    return a.R > b.R;
   }
 
-  // The bucket of an area: its first starts (sorted) merged with the starts searched again
-  // into it, in column-major order.
-  void TakeBucket(int32_t area, std::vector<Start>::const_iterator from,
-                  std::vector<Start>::const_iterator to, std::vector<Start>& bucket) {
-    laterBucket_.clear();
-    for (int32_t k = later_[static_cast<size_t>(area)]; k >= 0;
-         k = searchedAgain_[static_cast<size_t>(k)].Next)
-      laterBucket_.push_back(searchedAgain_[static_cast<size_t>(k)]);
-    if (laterBucket_.empty()) {
-      bucket.assign(from, to);
+  uint64_t* Column(int32_t c) { return &field_[static_cast<size_t>(c) * words_]; }
+  const uint64_t* Column(int32_t c) const { return &field_[static_cast<size_t>(c) * words_]; }
+  bool Dark(int32_t c, int32_t r) const { return (Column(c)[r >> 6] >> (r & 63)) & 1; }
+
+  // The modules of column c from row r down, 64 of them (past the column's end light).
+  uint64_t Window(int32_t c, int32_t r) const {
+    const uint64_t* at = Column(c) + (r >> 6);
+    const int32_t shift = r & 63;
+    return (at[0] >> shift) | ((at[1] << 1) << (63 - shift));
+  }
+
+  // The dark modules from (c, r) down its column.
+  int32_t RunDown(int32_t c, int32_t r) const {
+    const uint64_t* column = Column(c);
+    int32_t i = r >> 6;
+    int32_t shift = r & 63;
+    int32_t run = 0;
+    for (;;) {
+      const uint64_t light = ~column[i] >> shift;
+      if (light) return run + __builtin_ctzll(light);
+      run += 64 - shift;
+      shift = 0;
+      ++i;
+    }
+  }
+
+  // A start waits in the bucket of its best's area, or in the heap.
+  void Add(int32_t c, int32_t r, int32_t area, bool heapReady) {
+    if (area > kSmallest) {
+      heap_.push_back({area, c, r});
+      if (heapReady) std::push_heap(heap_.begin(), heap_.end(), ComesLater);
       return;
     }
-    const auto before = [](const Start& a, const Start& b) { return a.At < b.At; };
-    std::sort(laterBucket_.begin(), laterBucket_.end(), before);
-    bucket.resize(static_cast<size_t>(to - from) + laterBucket_.size());
-    std::merge(from, to, laterBucket_.begin(), laterBucket_.end(), bucket.begin(), before);
+    AddSmall(c, r, area);
+  }
+  void AddSmall(int32_t c, int32_t r, int32_t area) {
+    AddMask(area, static_cast<size_t>(c) * words_ + static_cast<size_t>(r >> 6),
+            uint64_t{1} << (r & 63));
+  }
+  void AddMask(int32_t area, size_t i, uint64_t starts) {
+    buckets_[static_cast<size_t>(area) * field_.size() + i] |= starts;
+    summaries_[static_cast<size_t>(area) * summaryWords_ + i / 64] |=
+        static_cast<uint64_t>(starts != 0) << (i % 64);
+  }
+  // The same while collecting: the areas met in a word are marked in its summaries once.
+  void Collect(int32_t area, size_t i, uint64_t starts, uint64_t& areas) {
+    buckets_[static_cast<size_t>(area) * field_.size() + i] |= starts;
+    areas |= static_cast<uint64_t>(starts != 0) << area;
   }
 
-  bool Whole(int32_t c, int32_t r, int32_t width, int32_t height) const {
-    bool whole = true;
-    for (int32_t k = c; k < c + width; ++k) whole &= down_[Index(k, r)] >= height;
-    return whole;
-  }
-
-  // Makes the rectangle light; the dark runs above it in its columns now end at its top.
-  void Clear(int32_t c, int32_t r, int32_t width, int32_t height) {
-    for (int32_t k = c; k < c + width; ++k) {
-      int32_t* column = &down_[Index(k, 0)];
-      std::fill(column + r, column + r + height, 0);
-      for (int32_t p = r - 1; p >= 0 && column[p]; --p) column[p] = r - p;
-    }
-  }
-
-  // For each module the number of dark modules from it rightwards along its row.
-  void FillRightRuns() {
-    right_.resize(down_.size());
-    int32_t* last = &right_[Index(w_ - 1, 0)];
-    const int32_t* lastDown = &down_[Index(w_ - 1, 0)];
-    for (int32_t r = 0; r < h_; ++r) last[r] = lastDown[r] != 0;
-    for (int32_t c = w_ - 2; c >= 0; --c) {
-      int32_t* here = &right_[Index(c, 0)];
-      const int32_t* next = here + h_;
-      const int32_t* down = &down_[Index(c, 0)];
-      for (int32_t r = 0; r < h_; ++r)
-        here[r] = (next[r] + 1) & -static_cast<int32_t>(down[r] != 0);
-    }
-  }
-
-  // An n × m rectangle replaces the best so far only when strictly larger (without a
-  // branch on the module pattern).
   static void TakeIfLarger(int32_t n, int32_t m, int32_t& bestArea, int32_t& bestWidth,
                            int32_t& bestHeight) {
     const bool larger = n * m > bestArea;
@@ -466,56 +464,218 @@ class ModuleMerge {
     bestHeight = larger ? m : bestHeight;
   }
 
-  // The same as Search, over the start's run to the right known beforehand (the first
-  // search, before anything is cleared).
-  void SearchAcross(Start& s) const {
-    int32_t bestArea = 1;
-    int32_t bestWidth = 0;
-    int32_t bestHeight = 0;
-    int32_t m = h_;
-    const int32_t right = right_[s.At];
-    for (int32_t n = 1; n <= right; ++n) {
-      m = std::min(m, down_[s.At + static_cast<size_t>(n - 1) * h_]);
-      TakeIfLarger(n, m, bestArea, bestWidth, bestHeight);
-    }
-    s.Width = bestWidth;
-    s.Height = bestHeight;
-  }
-
   // The first largest rectangle (of at least two modules) with its top-left at the dark
-  // start; width 0 when there is none. Going right, the height is the least run down so
-  // far; within one column the tallest is the largest, and it wins only when strictly
-  // larger.
-  void Search(Start& s) const {
+  // start; width 0 when there is none.
+  void Search(int32_t c, int32_t r, int32_t& width, int32_t& height) const {
     int32_t bestArea = 1;
     int32_t bestWidth = 0;
     int32_t bestHeight = 0;
     int32_t m = h_;
-    const auto c = static_cast<int32_t>(s.At / static_cast<uint32_t>(h_));
     for (int32_t k = c; k < w_; ++k) {
-      const int32_t down = down_[s.At + static_cast<size_t>(k - c) * h_];
+      const int32_t down = RunDown(k, r);
       if (down == 0) break;
       m = std::min(m, down);
       TakeIfLarger(k - c + 1, m, bestArea, bestWidth, bestHeight);
     }
-    s.Width = bestWidth;
-    s.Height = bestHeight;
+    width = bestWidth;
+    height = bestHeight;
+  }
+
+  // A start of the heap in its turn: emitted if its best is as large as when it was
+  // found, otherwise it waits with its new best.
+  void TakeLarge(int32_t c, int32_t r, int32_t area) {
+    int32_t w, h;
+    Search(c, r, w, h);
+    if (w * h < area) {
+      if (w * h >= 2) Add(c, r, w * h, true);
+      return;
+    }
+    rects_[emitted_++] = {c, r, w, h};
+    for (int32_t k = c; k < c + w; ++k) {
+      uint64_t* column = Column(k);
+      int32_t i = r >> 6;
+      int32_t shift = r & 63;
+      for (int32_t left = h; left > 0; ++i) {
+        const int32_t take = std::min(left, 64 - shift);
+        const uint64_t mask = (take == 64 ? ~uint64_t{0} : (uint64_t{1} << take) - 1) << shift;
+        column[i] &= ~mask;
+        left -= take;
+        shift = 0;
+      }
+    }
+  }
+
+  // The same for a start of a bucket: its best is at most `area` modules, so at most `area`
+  // columns wide and high, and the search and the clearing run over `area` columns without
+  // branches on the modules (the columns past the rectangle cleared with an empty mask).
+  void TakeSmall(int32_t c, int32_t r, int32_t area) {
+    int32_t bestArea = 1;
+    int32_t bestWidth = 0;
+    int32_t bestHeight = 0;
+    int32_t m = kSmallest;
+    for (int32_t k = 0; k < area; ++k) {
+      const int32_t down = __builtin_ctzll(~Window(c + k, r) | (uint64_t{1} << 63));
+      m = std::min(m, down);
+      TakeIfLarger(k + 1, m, bestArea, bestWidth, bestHeight);
+      if (area > 8 && m == 0) break;
+    }
+    const bool emit = bestArea == area;
+    rects_[emitted_] = {c, r, bestWidth, bestHeight};
+    emitted_ += emit;
+    const uint64_t rows = ((uint64_t{1} << bestHeight) - 1) & -static_cast<uint64_t>(emit);
+    const int32_t shift = r & 63;
+    for (int32_t k = 0; k < area; ++k) {
+      uint64_t* at = Column(c + k) + (r >> 6);
+      const uint64_t mask = k < bestWidth ? rows : 0;
+      at[0] &= ~(mask << shift);
+      at[1] &= ~((mask >> 1) >> (63 - shift));
+    }
+    // A start left with less waits in a smaller bucket (0 to 3 are never taken).
+    AddSmall(c, r, emit ? 0 : bestArea);
+  }
+
+  // The bucket of three modules as one pass over the field: once no start has a best of
+  // four, no run is longer than three and no two by two square is left. The top of a run
+  // of three down takes it (no start above it comes earlier); another module with three
+  // to its right takes them. Within a column these choices do not meet.
+  void TakeTriples() {
+    for (int32_t c = 0; c < w_; ++c) {
+      uint64_t* column = Column(c);
+      uint64_t* right = Column(c + 1);
+      const uint64_t* further = Column(c + 2);
+      uint64_t takenAbove = 0;  // the rest of a run that began in the word above
+      for (int32_t j = 0; j + 1 < words_; ++j) {
+        const uint64_t dark = column[j] & ~takenAbove;
+        const uint64_t next = column[j + 1];
+        const uint64_t tops = dark & ((dark >> 1) | (next << 63)) & ((dark >> 2) | (next << 62));
+        const uint64_t taken = tops | (tops << 1) | (tops << 2) | takenAbove;
+        takenAbove = (tops >> 62) | ((tops >> 63) << 1);
+        takenAbove |= tops >> 63;
+        const uint64_t flat = dark & ~taken & right[j] & further[j];
+        for (uint64_t x = tops | flat; x; x &= x - 1) {
+          const int32_t bit = __builtin_ctzll(x);
+          const auto across = static_cast<int32_t>((flat >> bit) & 1);
+          rects_[emitted_++] = {c, j * 64 + bit, 1 + 2 * across, 3 - 2 * across};
+        }
+        column[j] &= ~(taken | flat);
+        right[j] &= ~flat;
+        Column(c + 2)[j] &= ~flat;
+      }
+    }
+  }
+
+  // The last bucket, of two modules, as one pass over the field: once no start has a best
+  // of three modules, no run down or to the right is longer than two and no two by two
+  // square is left, so each module in column-major order takes the module below it when
+  // dark, else the one to its right when dark. Within a column these choices do not meet,
+  // so a column is taken a word at a time.
+  void TakeDominoes() {
+    for (int32_t c = 0; c < w_; ++c) {
+      uint64_t* column = Column(c);
+      uint64_t* right = Column(c + 1);
+      uint64_t takenAbove = 0;  // the lower half of a pair that began in the word above
+      for (int32_t j = 0; j + 1 < words_; ++j) {
+        const uint64_t dark = column[j] & ~takenAbove;
+        const uint64_t tops = dark & ((dark >> 1) | (column[j + 1] << 63));
+        const uint64_t bottoms = (tops << 1) | takenAbove;
+        takenAbove = tops >> 63;
+        const uint64_t flat = dark & ~tops & ~bottoms & right[j];
+        for (uint64_t x = tops | flat; x; x &= x - 1) {
+          const int32_t bit = __builtin_ctzll(x);
+          const auto across = static_cast<int32_t>((flat >> bit) & 1);
+          rects_[emitted_++] = {c, j * 64 + bit, 1 + across, 2 - across};
+        }
+        column[j] &= ~(tops | bottoms | flat);
+        right[j] &= ~flat;
+      }
+    }
+  }
+
+  // Every dark start with its first best, a bucket's starts of one column word at once
+  // where the best is a run: a start with one module to the right has its run down, one
+  // with one module down its run to the right; the others are searched.
+  void CollectStarts() {
+    for (int32_t c = 0; c < w_; ++c) {
+      const uint64_t* column = Column(c);
+      const uint64_t* right = Column(c + 1);
+      for (int32_t j = 0; j + 1 < words_; ++j) {
+        const uint64_t dark = column[j];
+        if (!dark) continue;
+        const size_t i = static_cast<size_t>(c) * words_ + j;
+        const uint64_t next = column[j + 1];
+        const uint64_t tall = dark & ((dark >> 1) | (next << 63));
+        const uint64_t across = dark & right[j];
+        uint64_t areas = 0;
+        // Runs down: `atLeast` holds the starts with k or more dark modules down.
+        const uint64_t upright = tall & ~across;
+        uint64_t atLeast = tall;
+        for (int32_t k = 2; (upright & atLeast) && k <= kSmallest; ++k) {
+          const uint64_t more = atLeast & ((dark >> k) | ((next << 1) << (63 - k)));
+          if (k > 3) Collect(k, i, upright & atLeast & ~more, areas);
+          atLeast = more;
+        }
+        for (uint64_t x = upright & atLeast; x; x &= x - 1) {
+          const int32_t r = j * 64 + __builtin_ctzll(x);
+          Add(c, r, RunDown(c, r), false);
+        }
+        // Runs to the right, all rows at once: the flat starts have them as their best,
+        // the others are searched over them.
+        uint64_t going = across;
+        for (int32_t n = 2; going; ++n) {
+          const uint64_t further = going & Column(c + n)[j];
+          const uint64_t ended = going & ~further;
+          if (n > 3 && n <= kSmallest) {
+            Collect(n, i, ended & ~tall, areas);
+          } else if (n > 2) {
+            for (uint64_t x = ended & ~tall; x; x &= x - 1)
+              Add(c, j * 64 + __builtin_ctzll(x), n, false);
+          }
+          for (uint64_t x = ended & tall; x; x &= x - 1) {
+            const int32_t r = j * 64 + __builtin_ctzll(x);
+            const int32_t area = SearchAcross(c, r, n);
+            if (area > kSmallest)
+              heap_.push_back({area, c, r});
+            else
+              Collect(area, i, static_cast<uint64_t>(area > 3) << (r & 63), areas);
+          }
+          going = further;
+        }
+        for (; areas; areas &= areas - 1)
+          summaries_[static_cast<size_t>(__builtin_ctzll(areas)) * summaryWords_ + i / 64] |=
+              uint64_t{1} << (i % 64);
+      }
+    }
+  }
+
+  // The best area of a start whose run to the right is n modules.
+  int32_t SearchAcross(int32_t c, int32_t r, int32_t n) const {
+    const int32_t first = __builtin_ctzll(~Window(c, r) | (uint64_t{1} << 63));
+    if (first == kSmallest) {  // a run down past the window: searched in full
+      int32_t w, h;
+      Search(c, r, w, h);
+      return w * h;
+    }
+    int32_t bestArea = first;
+    int32_t m = first;
+    for (int32_t k = 1; k < n; ++k) {
+      m = std::min(m, __builtin_ctzll(~Window(c + k, r) | (uint64_t{1} << 63)));
+      bestArea = std::max(bestArea, (k + 1) * m);
+    }
+    return bestArea;
   }
 
   int32_t w_ = 0;
   int32_t h_ = 0;
-  std::vector<int32_t> down_;
-  std::vector<int32_t> right_;
-  std::vector<uint32_t> wide_;
-  // Per area, the last start searched again into it in `searchedAgain_` (-1: none).
-  std::vector<int32_t> later_;
-  std::vector<Start> searchedAgain_;
-  std::vector<Start> first_;
-  std::vector<Start> sorted_;
-  std::vector<Start> bucket_;
-  std::vector<Start> laterBucket_;
-  std::vector<uint32_t> bucketEnd_;
-  std::vector<uint32_t> next_;
+  int32_t words_ = 0;
+  size_t summaryWords_ = 0;
+  // Column-major, `words_` words a column, bit r of a column a dark module in row r.
+  std::vector<uint64_t> field_;
+  // Per area, the start modules waiting in it, and which words of those hold any.
+  std::vector<uint64_t> buckets_;
+  std::vector<uint64_t> summaries_;
+  std::vector<LargeStart> heap_;
+  std::vector<ModuleRect> rects_;
+  size_t emitted_ = 0;
 };
 
 }  // namespace

@@ -92,10 +92,10 @@ TEST(Barcode2DMerge, EqualsTheDirectSearchOnRandomMatrices) {
     bool Finder = false;
   };
   uint32_t seed = 1;
-  for (const Case& c :
-       {Case{1, 1, 1.0, 0}, Case{2, 1, 1.0, 0}, Case{7, 5, 0.5, 1}, Case{21, 21, 0.5, 0},
-        Case{25, 25, 0.9, 2}, Case{57, 57, 0.5, 4}, Case{101, 31, 0.7, 0}, Case{177, 177, 0.12, 0},
-        Case{44, 44, 0.5, 1, true}, Case{64, 64, 0.97, 0, true}}) {
+  for (const Case& c : {Case{1, 1, 1.0, 0}, Case{2, 1, 1.0, 0}, Case{7, 5, 0.5, 1},
+                        Case{21, 21, 0.5, 0}, Case{25, 25, 0.9, 2}, Case{57, 57, 0.5, 4},
+                        Case{101, 31, 0.7, 0}, Case{177, 177, 0.12, 0}, Case{44, 44, 0.5, 1, true},
+                        Case{64, 64, 0.97, 0, true}, Case{30, 96, 0.8, 1}, Case{4, 300, 0.95, 0}}) {
     SCOPED_TRACE(std::to_string(c.Columns) + "x" + std::to_string(c.Rows));
     BooleanArray2D m = RandomMatrix(c.Columns, c.Rows, c.Density, seed++);
     if (c.Finder) {
