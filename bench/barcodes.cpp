@@ -3,12 +3,12 @@
 // Mail symbols of 10,000 texts each; QR codes of 10,000 URLs of 60 to 200 characters at
 // level M onto both canvases, the module merge of a version-40 matrix, the PDF417
 // codewords of 1,000 texts of 1,000 bytes; DataMatrix symbols of 10,000 GS1 strings and
-// 100-byte texts (shortest encodation; also encoded and merged only), Aztec and DataMatrix symbols
-// of 1,000 characters, and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn;
-// composites of an EAN-13 with its 5-digit add-on for 10,000 texts laid out and drawn, and QR
-// objects whose EPC (with the frame) and Sber texts are built from the expressions of 10,000
-// records, encoded and drawn. With QV_BENCH_PEERS=1, python3-zxing-cpp's writer on the same
-// DataMatrix and Code 128 texts beside them.
+// 100-byte texts (shortest encodation; also encoded and merged only, as are texts of 10 and
+// 1,000 bytes), Aztec and DataMatrix symbols of 1,000 characters, and DataBar Expanded
+// symbols of 10,000 GS1 strings, each encoded and drawn; composites of an EAN-13 with its 5-digit
+// add-on for 10,000 texts laid out and drawn, and QR objects whose EPC (with the frame) and Sber
+// texts are built from the expressions of 10,000 records, encoded and drawn. With QV_BENCH_PEERS=1,
+// python3-zxing-cpp's writer on the same DataMatrix and Code 128 texts beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -318,9 +318,9 @@ void BM_DataMatrix100Bytes(benchmark::State& state) {
 }
 BENCHMARK(BM_DataMatrix100Bytes)->Unit(benchmark::kMicrosecond);
 
-// The 100-byte texts encoded and merged into rectangles and dots, not drawn.
-void BM_DataMatrix100BytesEncodeOnly(benchmark::State& state) {
-  static const std::vector<std::string> texts = MixedTexts(kSymbols, 100);
+// Texts encoded and merged into rectangles and dots, not drawn; the counters give the size
+// of the last symbol (the peer's has its quiet zone of one module on each side).
+void EncodeDataMatrixTexts(benchmark::State& state, const std::vector<std::string>& texts) {
   barcode::BarcodeDataMatrix m;
   size_t next = 0;
   for (auto _ : state) {
@@ -329,8 +329,27 @@ void BM_DataMatrix100BytesEncodeOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(m.VectorPrimitives().size());
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["rows"] = m.ModuleRows();
+  state.counters["columns"] = m.ModuleColumns();
+}
+
+void BM_DataMatrix10BytesEncodeOnly(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(kSymbols, 10);
+  EncodeDataMatrixTexts(state, texts);
+}
+BENCHMARK(BM_DataMatrix10BytesEncodeOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_DataMatrix100BytesEncodeOnly(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(kSymbols, 100);
+  EncodeDataMatrixTexts(state, texts);
 }
 BENCHMARK(BM_DataMatrix100BytesEncodeOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_DataMatrix1000BytesEncodeOnly(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(1'000, 1'000);
+  EncodeDataMatrixTexts(state, texts);
+}
+BENCHMARK(BM_DataMatrix1000BytesEncodeOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_DataMatrix1000Characters(benchmark::State& state) {
   static const std::vector<std::string> texts = MixedTexts(1'000, 1'000);
@@ -420,10 +439,23 @@ void ZXingWriter(benchmark::State& state, const char* format, const std::vector<
   state.counters["columns"] = columns;
 }
 
+void BM_ZXingDataMatrix10Bytes(benchmark::State& state) {
+  ZXingWriter(state, "DataMatrix", MixedTexts(kSymbols, 10), 0, 0);
+}
+BENCHMARK(BM_ZXingDataMatrix10Bytes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
 void BM_ZXingDataMatrix100Bytes(benchmark::State& state) {
   ZXingWriter(state, "DataMatrix", MixedTexts(kSymbols, 100), 0, 0);
 }
 BENCHMARK(BM_ZXingDataMatrix100Bytes)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ZXingDataMatrix1000Bytes(benchmark::State& state) {
+  ZXingWriter(state, "DataMatrix", MixedTexts(1'000, 1'000), 0, 0);
+}
+BENCHMARK(BM_ZXingDataMatrix1000Bytes)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMicrosecond);
