@@ -268,20 +268,18 @@ void Barcode2DBaseWithUnion::InternalDraw(g::Canvas& canvas, const ModuleDrawing
 namespace {
 
 // The merge over a field of bits: each column is a run of 64-bit words, bit r of a column
-// a dark module in row r. Every dark start module is given its best rectangle's area and
-// waits for it: starts of up to kSmallest modules in the bucket of their area (a set of
-// start modules over the field), larger ones in a heap. Clearing modules only takes
-// candidates away, so a start's best can only shrink, and a start searched again in its
-// turn that still has as much is the next rectangle (no other start can have more, and
-// those with as much come later in column-major order); one left with less waits in the
-// bucket of its new area. Areas are taken from the largest down, a bucket in column-major
-// order of its starts (the order of its bits). This gives the same rectangles in the same
-// order as a fresh scan of the field for every rectangle. Where a best is a run (a start
-// with one module to its right or below it), whole words of starts go to their buckets at
-// once; the buckets of three and of two modules, the largest by far, are taken as passes
-// over the field a word at a time. Searches in a bucket span a fixed number of columns,
-// so they do not branch on the modules' colours, which a symbol's pattern makes
-// unpredictable.
+// a dark module in row r. Clearing modules only takes candidates away, so a start's best
+// can only shrink; a start searched again in its turn that still has as much is the next
+// rectangle (no other start can have more, and those with as much come later in
+// column-major order), one left with less waits for the turn of its new area. Areas are
+// taken from the largest down. Starts whose first best has four modules or more wait for
+// it: up to kSmallest modules in the bucket of their area (a set of start modules over the
+// field, taken in the order of its bits, which is column-major), larger ones in a heap.
+// Once those are done no start has a best of four, and the rectangles of three and of two
+// modules follow from passes over the field a word at a time. This gives the same
+// rectangles in the same order as a fresh scan of the field for every rectangle. A
+// bucket's searches span a fixed number of columns, so they do not branch on the modules'
+// colours, which a symbol's pattern makes unpredictable.
 class ModuleMerge {
  public:
   // A light field of width × height; the buffers keep their room from the last merge.
@@ -395,6 +393,8 @@ class ModuleMerge {
   // start modules over the field; larger ones to a heap.
   static constexpr int32_t kSmallest = 63;
   static constexpr int32_t kSpan = kSmallest + 1;
+  // Runs to the right up to this long are found for a column word's starts at once.
+  static constexpr int32_t kRunsAtOnce = 8;
 
   struct LargeStart {
     int32_t Area, C, R;
@@ -449,6 +449,12 @@ class ModuleMerge {
     buckets_[static_cast<size_t>(area) * field_.size() + i] |= starts;
     summaries_[static_cast<size_t>(area) * summaryWords_ + i / 64] |=
         static_cast<uint64_t>(starts != 0) << (i % 64);
+  }
+  void CollectOne(int32_t c, int32_t r, int32_t area, size_t i, uint64_t& areas) {
+    if (area > kSmallest)
+      heap_.push_back({area, c, r});
+    else
+      Collect(area, i, uint64_t{1} << (r & 63), areas);
   }
   // The same while collecting: the areas met in a word are marked in its summaries once.
   void Collect(int32_t area, size_t i, uint64_t starts, uint64_t& areas) {
@@ -591,9 +597,10 @@ class ModuleMerge {
     }
   }
 
-  // Every dark start with its first best, a bucket's starts of one column word at once
-  // where the best is a run: a start with one module to the right has its run down, one
-  // with one module down its run to the right; the others are searched.
+  // The starts whose first best has four modules or more, with its area: a start with one
+  // module to its right has its run down, one with one module below it its run to the
+  // right, both found for a column word's starts at once; the others are searched over
+  // their run to the right.
   void CollectStarts() {
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
@@ -603,42 +610,49 @@ class ModuleMerge {
         if (!dark) continue;
         const size_t i = static_cast<size_t>(c) * words_ + j;
         const uint64_t next = column[j + 1];
-        const uint64_t tall = dark & ((dark >> 1) | (next << 63));
+        // The modules k rows below each module.
+        const auto below = [&](int32_t k) { return (dark >> k) | ((next << 1) << (63 - k)); };
+        const uint64_t tall = dark & below(1);
         const uint64_t across = dark & right[j];
+        // Only starts with a best of four modules or more wait in a bucket: those with
+        // four down, four to the right, or a two by two square.
+        const uint64_t fourDown = tall & below(2) & below(3);
+        const uint64_t fourAcross = across & Column(c + 2)[j] & Column(c + 3)[j];
+        const uint64_t square = tall & across & ((right[j] >> 1) | (right[j + 1] << 63));
+        const uint64_t waiting = fourDown | fourAcross | square;
+        if (!waiting) continue;
         uint64_t areas = 0;
         // Runs down: `atLeast` holds the starts with k or more dark modules down.
-        const uint64_t upright = tall & ~across;
-        uint64_t atLeast = tall;
-        for (int32_t k = 2; (upright & atLeast) && k <= kSmallest; ++k) {
-          const uint64_t more = atLeast & ((dark >> k) | ((next << 1) << (63 - k)));
-          if (k > 3) Collect(k, i, upright & atLeast & ~more, areas);
+        const uint64_t upright = waiting & ~across;
+        uint64_t atLeast = fourDown;
+        for (int32_t k = 4; (upright & atLeast) && k <= kSmallest; ++k) {
+          const uint64_t more = atLeast & below(k);
+          Collect(k, i, upright & atLeast & ~more, areas);
           atLeast = more;
         }
         for (uint64_t x = upright & atLeast; x; x &= x - 1) {
           const int32_t r = j * 64 + __builtin_ctzll(x);
-          Add(c, r, RunDown(c, r), false);
+          heap_.push_back({RunDown(c, r), c, r});
         }
         // Runs to the right, all rows at once: the flat starts have them as their best,
         // the others are searched over them.
-        uint64_t going = across;
-        for (int32_t n = 2; going; ++n) {
+        uint64_t going = waiting & across;
+        for (int32_t n = 2; going && n <= kRunsAtOnce; ++n) {
           const uint64_t further = going & Column(c + n)[j];
           const uint64_t ended = going & ~further;
-          if (n > 3 && n <= kSmallest) {
-            Collect(n, i, ended & ~tall, areas);
-          } else if (n > 2) {
-            for (uint64_t x = ended & ~tall; x; x &= x - 1)
-              Add(c, j * 64 + __builtin_ctzll(x), n, false);
-          }
+          Collect(n, i, ended & ~tall, areas);
           for (uint64_t x = ended & tall; x; x &= x - 1) {
             const int32_t r = j * 64 + __builtin_ctzll(x);
-            const int32_t area = SearchAcross(c, r, n);
-            if (area > kSmallest)
-              heap_.push_back({area, c, r});
-            else
-              Collect(area, i, static_cast<uint64_t>(area > 3) << (r & 63), areas);
+            CollectOne(c, r, SearchAcross(c, r, n), i, areas);
           }
           going = further;
+        }
+        // Longer runs (a finder's line) one start at a time.
+        for (uint64_t x = going; x; x &= x - 1) {
+          const int32_t r = j * 64 + __builtin_ctzll(x);
+          int32_t n = kRunsAtOnce + 1;
+          while (c + n < w_ && Dark(c + n, r)) ++n;
+          CollectOne(c, r, (tall >> (r & 63)) & 1 ? SearchAcross(c, r, n) : n, i, areas);
         }
         for (; areas; areas &= areas - 1)
           summaries_[static_cast<size_t>(__builtin_ctzll(areas)) * summaryWords_ + i / 64] |=
@@ -659,6 +673,8 @@ class ModuleMerge {
     int32_t m = first;
     for (int32_t k = 1; k < n; ++k) {
       m = std::min(m, __builtin_ctzll(~Window(c + k, r) | (uint64_t{1} << 63)));
+      // One module high from here on: the whole run is the widest and largest.
+      if (m == 1) return std::max(bestArea, n);
       bestArea = std::max(bestArea, (k + 1) * m);
     }
     return bestArea;

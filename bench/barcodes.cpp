@@ -319,7 +319,7 @@ void BM_DataMatrix100Bytes(benchmark::State& state) {
 BENCHMARK(BM_DataMatrix100Bytes)->Unit(benchmark::kMicrosecond);
 
 // Texts encoded and merged into rectangles and dots, not drawn; the counters give the size
-// of the last symbol (the peer's has its quiet zone of one module on each side).
+// of the first text's symbol (the peer's image adds a quiet zone of one module a side).
 void EncodeDataMatrixTexts(benchmark::State& state, const std::vector<std::string>& texts) {
   barcode::BarcodeDataMatrix m;
   size_t next = 0;
@@ -329,6 +329,7 @@ void EncodeDataMatrixTexts(benchmark::State& state, const std::vector<std::strin
     benchmark::DoNotOptimize(m.VectorPrimitives().size());
   }
   state.SetItemsProcessed(state.iterations());
+  m.SetText(qv::core::U16(texts[0]));
   state.counters["rows"] = m.ModuleRows();
   state.counters["columns"] = m.ModuleColumns();
 }
@@ -378,12 +379,20 @@ BENCHMARK(BM_DatabarExpanded)->Unit(benchmark::kMicrosecond);
 // five rounds of write_barcode over the texts, and of as many calls of a binding function
 // taking one string (barcode_format_from_str), the interpreter's cost of a call and of the
 // loop. The benchmark's time is the writer's per symbol less that cost; the counters give
-// both and the size of the peer's first image.
+// both, the size of the peer's first image and the texts its writer refused (left out).
 constexpr char kZXingScript[] = R"(import sys, time, zxingcpp
 name, path, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 fmt = getattr(zxingcpp.BarcodeFormat, name)
 texts = [line.rstrip("\n") for line in open(path, encoding="utf-8")]
 write, call = zxingcpp.write_barcode, zxingcpp.barcode_format_from_str
+def writes(t):
+    try:
+        write(fmt, t, width, height)
+        return True
+    except ValueError:
+        return False
+kept = [t for t in texts if writes(t)]
+skipped, texts = len(texts) - len(kept), kept
 best_write = best_call = float("inf")
 for _ in range(5):
     start = time.perf_counter()
@@ -395,7 +404,7 @@ for _ in range(5):
         call(name)
     best_call = min(best_call, time.perf_counter() - start)
 shape = write(fmt, texts[0], width, height).shape
-print(best_write / len(texts), best_call / len(texts), shape[0], shape[1])
+print(best_write / len(texts), best_call / len(texts), shape[0], shape[1], skipped)
 )";
 
 // `texts` as the peer is given them: the characters our encoders see (a byte that is no
@@ -422,12 +431,13 @@ void ZXingWriter(benchmark::State& state, const char* format, const std::vector<
   double call = 0;
   int rows = 0;
   int columns = 0;
+  int skipped = 0;
   for (auto _ : state) {
     std::string output;
     qv::test::RunProgram(
         {python, script, format, list, std::to_string(width), std::to_string(height)}, output);
     std::istringstream in(output);
-    if (!(in >> write >> call >> rows >> columns)) {
+    if (!(in >> write >> call >> rows >> columns >> skipped)) {
       state.SkipWithError(("the peer's script failed: " + output).c_str());
       break;
     }
@@ -437,6 +447,7 @@ void ZXingWriter(benchmark::State& state, const char* format, const std::vector<
   state.counters["python_call_us"] = call * 1e6;
   state.counters["rows"] = rows;
   state.counters["columns"] = columns;
+  state.counters["refused"] = skipped;
 }
 
 void BM_ZXingDataMatrix10Bytes(benchmark::State& state) {
