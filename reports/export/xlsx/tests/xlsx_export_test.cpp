@@ -359,9 +359,10 @@ void AddLayoutReport(EngineReport& r) {
   text(footer, u"Foot", u"end of page", 0, 0, 350, 20);
 }
 
-// The single-sheet workbook of a multi-page report, part by part as the export wrote it
-// when every object stayed in the matrix until the end: merges, formats, column widths,
-// row heights, breaks, the drawing and the strings, with and without empty rows.
+// The workbook of a multi-page report on one sheet and on sheets cut from the grid of all
+// pages (cuts within pages and through objects), part by part as the export wrote it when
+// every object stayed in the matrix until the end: merges, formats, column widths, row
+// heights, breaks, the drawings and the strings, with and without empty rows.
 // QV_XLSX_RECORD=1 writes the expected parts anew.
 TEST(XLSXExportTest, ASingleSheetOfManyPagesKeepsItsLayout) {
   test::TempDir dir;
@@ -372,18 +373,27 @@ TEST(XLSXExportTest, ASingleSheetOfManyPagesKeepsItsLayout) {
   const char* folder = std::getenv("QV_XLSX_EXPECTED");
   ASSERT_NE(folder, nullptr);
   const bool record = std::getenv("QV_XLSX_RECORD") != nullptr;
-  for (const bool emptyLines : {true, false}) {
+  const struct {
+    const char* name;
+    bool emptyLines;
+    int32_t chunk;  // 0: one sheet
+  } cases[] = {{"layout_rows", true, 0},
+               {"layout_packed", false, 0},
+               {"layout_chunks", true, 100},
+               {"layout_chunks_packed", false, 41}};
+  for (const auto& c : cases) {
     XLSXExport e;
-    e.EmptyLines = emptyLines;
-    const String file = dir.File(emptyLines ? u"rows.xlsx" : u"packed.xlsx");
+    e.EmptyLines = c.emptyLines;
+    e.SingleSheet = c.chunk == 0;
+    e.ChunkSize = c.chunk;
+    const String file = dir.File(core::U16(c.name) + u".xlsx");
     ASSERT_TRUE(RunExport(r, e, file));
     Parts parts = ReadParts(file);
     parts.erase("docProps/core.xml");  // the time of the export
     std::string all;
     for (const auto& [name, data] : parts)
       if (name.rfind("xl/media/", 0) != 0) all += "== " + name + "\n" + data + "\n";
-    const std::string expected =
-        std::string(folder) + (emptyLines ? "/layout_rows.txt" : "/layout_packed.txt");
+    const std::string expected = std::string(folder) + "/" + c.name + ".txt";
     if (record) core::WriteFileAtomic(core::U16(expected), std::string_view(all));
     std::ifstream in(expected, std::ios::binary);
     const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -400,13 +410,16 @@ TEST(XLSXExportTest, ASingleSheetOfManyPagesKeepsItsLayout) {
     for (const auto& [name, data] : parts) {
       if (name.rfind("xl/media/", 0) == 0) continue;
       ASSERT_EQ(wanted.count(name), 1u) << name;
-      EXPECT_EQ(data, wanted[name]) << name << (emptyLines ? " with" : " without") << " empty rows";
+      EXPECT_EQ(data, wanted[name]) << name << " of " << c.name;
       ++compared;
     }
     EXPECT_EQ(compared, wanted.size());
     const std::string& sheet = parts["xl/worksheets/sheet1.xml"];
     EXPECT_NE(sheet.find("<mergeCells count=\""), std::string::npos);
-    EXPECT_NE(sheet.find("<rowBreaks count=\"2\""), std::string::npos) << sheet.substr(0, 400);
+    if (c.chunk == 0)
+      EXPECT_NE(sheet.find("<rowBreaks count=\"2\""), std::string::npos) << sheet.substr(0, 400);
+    else
+      EXPECT_EQ(parts.count("xl/worksheets/sheet3.xml"), 1u) << c.name;
   }
   const std::string python = "/usr/bin/python3";
   std::string out;
@@ -417,7 +430,8 @@ TEST(XLSXExportTest, ASingleSheetOfManyPagesKeepsItsLayout) {
       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
       "print(ws.max_row, ws.max_column, len(ws.merged_cells.ranges), ws['A5'].value,\n"
       "      ws.column_dimensions['A'].width, ws.row_dimensions[1].height)\n";
-  ASSERT_EQ(test::RunProgram({python, "-c", script, core::U8(dir.File(u"rows.xlsx"))}, out), 0)
+  ASSERT_EQ(test::RunProgram({python, "-c", script, core::U8(dir.File(u"layout_rows.xlsx"))}, out),
+            0)
       << out;
   EXPECT_EQ(out, "377 7 252 Row 1 6.68 1.51\n");
 }
