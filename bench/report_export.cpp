@@ -2,7 +2,8 @@
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
 // CSV, plain-text, XLSX, XLS and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
-// cells (beside LibreOffice converting a CSV of the same texts to XLSX, and to XLS), RTF, DOCX
+// cells (XLSX on one sheet and on sheets of 5,000 rows; beside LibreOffice converting a CSV of
+// the same texts to XLSX, and to XLS), RTF, DOCX
 // (table and objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages
 // (beside LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text
 // into fragments, a dot-matrix export of 1,000 pages, a 10 MB attachment mailed to a local SMTP
@@ -467,7 +468,8 @@ void ResetPeakResident() {
 }
 
 template <typename Export>
-void ExportMillionCells(benchmark::State& state, const char16_t* name) {
+void ExportMillionCells(benchmark::State& state, const char16_t* name,
+                        void (*setup)(Export&) = nullptr) {
   MillionCells& m = Million();
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_cells";
   std::filesystem::create_directories(folder);
@@ -478,6 +480,7 @@ void ExportMillionCells(benchmark::State& state, const char16_t* name) {
     Export e;
     e.SetShowDialog(false);
     e.ShowProgress = false;
+    if (setup) setup(e);
     e.SetFileName(qv::core::U16((folder / qv::core::U8(name)).string()));
     if (!m.report->Export(e)) throw std::runtime_error("the export failed");
   }
@@ -492,6 +495,15 @@ void BM_XlsxExportMillionCells(benchmark::State& state) {
   ExportMillionCells<rp::XLSXExport>(state, u"cells.xlsx");
 }
 BENCHMARK(BM_XlsxExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same cells on sheets of 5,000 rows cut from the grid of all pages.
+void BM_XlsxExportMillionCellsChunks(benchmark::State& state) {
+  ExportMillionCells<rp::XLSXExport>(state, u"chunks.xlsx", [](rp::XLSXExport& e) {
+    e.SingleSheet = false;
+    e.ChunkSize = 5000;
+  });
+}
+BENCHMARK(BM_XlsxExportMillionCellsChunks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Xml2003ExportMillionCells(benchmark::State& state) {
   ExportMillionCells<rp::XMLExport>(state, u"cells.xml");

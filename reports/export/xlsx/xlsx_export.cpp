@@ -425,8 +425,9 @@ bool XLSXExport::Start() {
   m.EMFPictures = true;
   m.EmptyLines = EmptyLines;
   m.Inaccuracy = Wysiwyg ? 2 : 10;
-  // One sheet of all pages holds one page's objects at a time.
-  m.StreamPages = SingleSheet;
+  // One sheet of all pages, or sheets cut from their grid, hold one page's objects at a
+  // time.
+  m.StreamPages = SingleSheet || ChunkSize > 0;
   SuppressPageHeadersFooters = !EmptyLines;
   stringsCount_ = 0;
   previousNumFmtsCount_ = 0;
@@ -530,7 +531,8 @@ void XLSXExport::FinishPage(ReportPage* page, int32_t index) {
     const String wanted = OnGenerateSheetName ? OnGenerateSheetName(page->Name(), index + 1)
                                               : PageWord() + u" " + core::IntToStr(index + 1);
     map.Name = UniqueSheetName(wanted, sheetNames_);
-    WriteSheet(map);
+    BlockCursor blocks;
+    WriteSheet(map, blocks, true);
   } catch (const core::Exception& e) {
     ReportFailure(e.Message());
   }
@@ -882,7 +884,7 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
   ++object.Counter;
 }
 
-void XLSXExport::WriteSheet(const Map& map) {
+void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet) {
   IEMatrix& m = *matrix_;
   OOXMLPackage& p = *package_;
   const String index = core::IntToStr(map.Index);
@@ -982,10 +984,19 @@ void XLSXExport::WriteSheet(const Map& map) {
             .push_back({o->ImageIndex, x, y - map.FirstRow, dx, dy, o->ImageID()});
       }
     };
-    if (m.StreamPages)
-      while (m.NextBlock()) writeBlock();
-    else
+    // The blocks of rows that reach into the sheet; one that reaches past its end stays
+    // for the next sheet.
+    for (;;) {
+      if (!blocks.Pending) {
+        if (m.StreamPages ? !m.NextBlock() : blocks.WholeGridRead) break;
+        blocks.WholeGridRead = true;
+        blocks.Pending = true;
+      }
+      if (!lastSheet && m.BlockFirstRow() > map.LastRow) break;
       writeBlock();
+      if (!lastSheet && m.BlockEndRow() - 1 > map.LastRow) break;
+      blocks.Pending = false;
+    }
     out += "</sheetData>";
     if (mergeCount > 0)
       out +=
@@ -1150,7 +1161,8 @@ void XLSXExport::Finish() {
         const String wanted =
             OnGenerateSheetName ? OnGenerateSheetName(PageWord() + u" 1", 1) : PageWord() + u" 1";
         map.Name = UniqueSheetName(wanted, sheetNames_);
-        WriteSheet(map);
+        BlockCursor blocks;
+        WriteSheet(map, blocks, true);
         matrix_->Clear(true);
       } else if (chunk > 0) {
         matrix_->Prepare();
@@ -1158,6 +1170,8 @@ void XLSXExport::Finish() {
         // The sheets cut from one grid share its styles and so the number format ids the
         // style setup defined: each sheet names them from the same base.
         const int32_t numFmtsBase = previousNumFmtsCount_;
+        // The sheets read the grid's blocks of rows in turn.
+        BlockCursor blocks;
         int32_t index = 1;
         for (int32_t first = 0; first < matrix_->Height() - 1; first += chunk, ++index) {
           previousNumFmtsCount_ = numFmtsBase;
@@ -1168,7 +1182,7 @@ void XLSXExport::Finish() {
           const String pageName = PageWord() + u" " + core::IntToStr(index);
           map.Name = UniqueSheetName(
               OnGenerateSheetName ? OnGenerateSheetName(pageName, index) : pageName, sheetNames_);
-          WriteSheet(map);
+          WriteSheet(map, blocks, map.LastRow == matrix_->Height() - 2);
         }
         matrix_->Clear(true);
       }

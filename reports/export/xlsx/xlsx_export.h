@@ -79,7 +79,14 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   // The number formats of the matrix styles from `first` on.
   void AddNumberFormats(int32_t first);
   int32_t ColorIndex(uint32_t color);
-  void WriteSheet(const Map& map);
+  // Where the sheets of one grid are in reading its blocks of rows: the block read last
+  // has rows for the next sheet, the grid of a matrix that is not streamed was read.
+  struct BlockCursor {
+    bool Pending = false;
+    bool WholeGridRead = false;
+  };
+  // The last sheet of a grid takes every block left.
+  void WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet);
   // The cell formats of the matrix styles that `cellFormats` does not hold yet.
   void WriteCellFormats(std::vector<int32_t>& cellFormats);
   void WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
