@@ -100,7 +100,7 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
         view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
       if (memo) memo->ApplyPreviewHighlight();
     }
-    if (rc && PostProcessor().LoadValue(rc)) continue;  // a suppressed duplicate, freed by it
+    if (rc && PostProcessor().LoadValue(rc, view)) continue;  // a suppressed duplicate, freed by it
     object->SetParent(&parent);
     object->SetSerializedItem(&element);
     FillObjects(element, *object, serializer);

@@ -416,10 +416,13 @@ void ReportPage::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorMo
     if (band->Vertical) {
       band->SetHeight(Height() - band->Top());
     } else {
-      const bool pageWide = dynamic_cast<NullBand*>(band) || dynamic_cast<ReportSummary*>(band) ||
-                            dynamic_cast<PageHeader*>(band) || dynamic_cast<PageFooter*>(band) ||
-                            dynamic_cast<ReportTitle*>(band) || dynamic_cast<Overlay*>(band);
-      if (columns_ > 1 && !pageWide)
+      // The kinds of band are asked only with columns: each cast walks the class hierarchy.
+      const auto pageWide = [band] {
+        return dynamic_cast<NullBand*>(band) || dynamic_cast<ReportSummary*>(band) ||
+               dynamic_cast<PageHeader*>(band) || dynamic_cast<PageFooter*>(band) ||
+               dynamic_cast<ReportTitle*>(band) || dynamic_cast<Overlay*>(band);
+      };
+      if (columns_ > 1 && !pageWide())
         band->SetWidth(columnWidth_ * kPageMmUnits);
       else
         band->SetWidth(Width() - band->Left());

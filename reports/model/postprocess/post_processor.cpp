@@ -96,6 +96,7 @@ MacrosItem* PostProcessor::NewItem(StringView name) {
 }
 
 MacrosItem* PostProcessor::GetMacroList(StringView objectName) const {
+  if (items_.empty()) return nullptr;  // no name to fold: pages read objects by the thousand
   const auto it = items_.find(platform::text::FoldCase(objectName));
   return it == items_.end() ? nullptr : it->second.get();
 }
@@ -124,8 +125,11 @@ int32_t PostProcessor::Add(StringView bandName, StringView objectName, const Str
 }
 
 bool PostProcessor::LoadValue(ReportComponent* component) {
+  return LoadValue(component, dynamic_cast<View*>(component));
+}
+
+bool PostProcessor::LoadValue(ReportComponent* component, View* view) {
   if (!component) return false;
-  auto* view = dynamic_cast<View*>(component);
   if (view) view->UpdateMacroValues(*this);
   if (component->Name().empty()) return false;
   MacrosItem* item = GetMacroList(component->Name());

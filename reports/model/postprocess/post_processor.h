@@ -84,6 +84,8 @@ class PostProcessor : public platform::components::Object {
   // duplicate, which is then freed here (the caller adds the object to its page only
   // on false).
   bool LoadValue(ReportComponent* component);
+  // The same with the component as a view (null: it is none), for callers that know.
+  bool LoadValue(ReportComponent* component, View* view);
   // Finalises the values waiting for `mode`; FProcessing is cleared on every path.
   void ProcessExpressions(Report* report, StringView bandName, ProcessAtMode mode);
   // Finalises the waiting value of one template object (explicit requests).

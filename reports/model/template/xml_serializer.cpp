@@ -884,6 +884,16 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
       } catch (const std::exception&) {
         a.Decoded = Kind::Generic;
       }
+    } else if (core::AsciiEqualsIgnoreCase(name, u"Text")) {
+      a.Text = foundation::XMLUnescape(value);
+      a.Decoded = Kind::MemoText;
+    } else if (core::AsciiEqualsIgnoreCase(name, u"Name")) {
+      const PropertyInfo* named = info->FindProperty(name);
+      if (named && named->IsWritable() && named->Kind == PropertyKind::String) {
+        a.Text = foundation::XMLUnescape(value);
+        a.Property = named;
+        a.Decoded = Kind::Name;
+      }
     } else if (p && !p->IsWritable()) {
       a.Property = p;
       a.Decoded = Kind::Skip;
@@ -1069,6 +1079,16 @@ void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttribu
         if (a.Decoded == Kind::Height) component->SetHeight(a.Float);
       }
       return;
+    case Kind::Name:
+      if (!target.IsReport()) a.Property->SetString(top, a.Text);
+      return;
+    case Kind::MemoText:
+      // Another object's Text is read as ApplyAttribute reads it.
+      if (CustomMemoView* memo = target.AsMemo()) {
+        memo->SetText(oldFormat_ ? DecodeOldUTF8(a.Text) : a.Text);
+        return;
+      }
+      break;
     case Kind::Generic:
       break;
   }

@@ -84,7 +84,10 @@ class PreparedAttributes {
     Top,
     Width,
     Height,
-    Nested
+    Nested,
+    // The object's name (unless it is a report) and a text object's own text, unescaped.
+    Name,
+    MemoText
   };
   // An object property on the way to a nested object, and the class of the object it held
   // when the text was prepared.

@@ -599,6 +599,10 @@ TEST_F(SerializerTest, PreparedTextsReadAsTheWholeText) {
        u"Frame.LeftLine.Nothing.Width=\"1\" Font.Text=\"x\" Frame.PropData=\"00\" "
        u"Font.Height=\"-20\"",
        u" FillType=\"ftGlass\""},
+      // Names and texts: a text object's, another object's, a name no identifier.
+      {u"TrpMemoView Name=\"Memo1\" Text=\"a &amp; [b]\"", u" u=\"c\" Name=\"Memo2\""},
+      {u"TTestWidget Name=\"W9\" Text=\"a &amp; b\"", u" Caption=\"c\""},
+      {u"TrpMemoView Name=\"1 x\" Text=\"t\"", u""},
   };
   const auto written = [](Component* c) {
     if (!c) return String(u"(none)");

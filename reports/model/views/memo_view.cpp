@@ -545,8 +545,11 @@ void CustomMemoView::ExtractMacros(PostProcessor* dictionary) {
   if (dictionary) dictionary->LoadValue(this);
   if (!AllowExpressions() || GetFlag(kMemoFlagMacroExtracted)) return;
   String s = GetText();
-  bool changed = MemoReplaceNoCase(s, u"[TOTALPAGES#]", core::IntToStr(totalPages_));
-  if (core::AsciiLower(s).find(u"[copyname#]") != String::npos) {
+  // Both placeholders end in "#]": most texts have neither.
+  const bool placeholders = s.find(u"#]") != String::npos;
+  bool changed =
+      placeholders && MemoReplaceNoCase(s, u"[TOTALPAGES#]", core::IntToStr(totalPages_));
+  if (placeholders && core::AsciiLower(s).find(u"[copyname#]") != String::npos) {
     String copyName;
     if (GlobalVariables().FindVariable(u"CopyName"))
       copyName =

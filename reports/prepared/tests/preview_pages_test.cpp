@@ -10,6 +10,7 @@
 
 #include "platform/components/string_list.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/prepared/dictionary.h"
 #include "reports/script/library/sys_functions.h"
@@ -450,6 +451,37 @@ core::String PageText(ReportPage& page) {
   return text;
 }
 
+// Page `index` built the plain way: a copy of its source page given the element's
+// attributes, and every object read from its source's whole text and the element's.
+void PlainObjects(PreviewPages& pages, foundation::XMLItem& item, Component& parent) {
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    foundation::XMLItem& element = *item.GetItems(i);
+    Component* source = pages.Dictionary().GetObject(element.Name());
+    ASSERT_NE(source, nullptr);
+    XMLSerializer serializer;
+    serializer.SetSerializeState(SerializeState::PreviewPages);
+    Component* object =
+        serializer.ReadComponentStr(nullptr, source->BaseName() + u" " + element.Text());
+    ASSERT_NE(object, nullptr);
+    object->SetName(source->Name());
+    if (pages.PostProcessor().LoadValue(dynamic_cast<ReportComponent*>(object))) continue;
+    object->SetParent(&parent);
+    PlainObjects(pages, element, *object);
+    object->UpdateBounds(false);
+  }
+}
+std::unique_ptr<ReportPage> PlainPage(PreviewPages& pages, int32_t index) {
+  foundation::XMLItem& item = *pages.PagesItem().GetItems(index);
+  ReportPage* source = pages.SourcePage(std::stoi(core::U8(item.Name().substr(4))));
+  std::unique_ptr<ReportPage> page(ReportPage::CreateInPreview(nullptr, pages.Report()));
+  page->AssignToPrepared(source);
+  page->SetName(source->Name());
+  if (item.Text().size() > 10) XMLSerializer().XMLToObj(item.Text(), *page);
+  PlainObjects(pages, item, *page);
+  page->AlignChildren(false, page->MirrorMode);
+  return page;
+}
+
 // A page kept live shows a change made to it; a page rebuilt does not.
 MemoView* FirstText(PreviewPages& pages, int32_t index) {
   return dynamic_cast<MemoView*>(pages.GetPage(index)->ObjectAt(0)->ObjectAt(0));
@@ -478,6 +510,7 @@ TEST(PreparedStoreTest, PagesReadAtRandomEqualThePagesWritten) {
     for (const core::String& text : r.Texts(i, u"MD"))
       if (text.rfind(u"Row ", 0) == 0) EXPECT_EQ(text, u"Row " + core::IntToStr(++row)) << i;
     written.push_back(PageText(*pages.GetPage(i)));
+    EXPECT_EQ(written.back(), PageText(*PlainPage(pages, i))) << i;
   }
   EXPECT_EQ(row, 50);
   pages.ClearPageCache();
