@@ -330,6 +330,7 @@ class ModuleMerge {
     // Every rectangle covers two modules or more.
     rects_.resize(static_cast<size_t>(w_) * h_ / 2 + 1);
     emitted_ = 0;
+    largest_ = 0;
     CollectStarts();
     std::make_heap(heap_.begin(), heap_.end(), ComesLater);
     while (!heap_.empty()) {
@@ -339,7 +340,8 @@ class ModuleMerge {
       if (Dark(s.C, s.R)) TakeLarge(s.C, s.R, s.Area);
     }
     const size_t n = field_.size();
-    for (int32_t area = kSmallest; area >= 4; --area) {
+    // No bucket above the largest given holds a start: one searched again goes lower.
+    for (int32_t area = largest_; area >= 4; --area) {
       uint64_t* bucket = &buckets_[static_cast<size_t>(area) * n];
       uint64_t* summary = &summaries_[static_cast<size_t>(area) * summaryWords_];
       for (size_t s = 0; s < summaryWords_; ++s) {
@@ -432,13 +434,14 @@ class ModuleMerge {
     }
   }
 
-  // A start waits in the bucket of its best's area, or in the heap.
-  void Add(int32_t c, int32_t r, int32_t area, bool heapReady) {
+  // A start of the heap searched again waits in the heap or in the bucket of its new area.
+  void Add(int32_t c, int32_t r, int32_t area) {
     if (area > kSmallest) {
       heap_.push_back({area, c, r});
-      if (heapReady) std::push_heap(heap_.begin(), heap_.end(), ComesLater);
+      std::push_heap(heap_.begin(), heap_.end(), ComesLater);
       return;
     }
+    largest_ = std::max(largest_, area);
     AddSmall(c, r, area);
   }
   void AddSmall(int32_t c, int32_t r, int32_t area) {
@@ -493,7 +496,7 @@ class ModuleMerge {
     int32_t w, h;
     Search(c, r, w, h);
     if (w * h < area) {
-      if (w * h >= 2) Add(c, r, w * h, true);
+      if (w * h >= 2) Add(c, r, w * h);
       return;
     }
     rects_[emitted_++] = {c, r, w, h};
@@ -602,6 +605,8 @@ class ModuleMerge {
   // right, both found for a column word's starts at once; the others are searched over
   // their run to the right.
   void CollectStarts() {
+    runColumn_.assign(static_cast<size_t>(h_), -2);
+    run_.resize(static_cast<size_t>(h_));
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
       const uint64_t* right = Column(c + 1);
@@ -636,8 +641,12 @@ class ModuleMerge {
         }
         // Runs to the right, all rows at once: the flat starts have them as their best,
         // the others are searched over them.
-        uint64_t going = waiting & across;
-        for (int32_t n = 2; going && n <= kRunsAtOnce; ++n) {
+        // Starts with a longer run (a finder's line) are taken one at a time; their run
+        // is one shorter than that of the start on their left, when it had one.
+        uint64_t longer = across;
+        for (int32_t n = 2; n <= kRunsAtOnce; ++n) longer &= Column(c + n)[j];
+        uint64_t going = waiting & across & ~longer;
+        for (int32_t n = 2; going; ++n) {
           const uint64_t further = going & Column(c + n)[j];
           const uint64_t ended = going & ~further;
           Collect(n, i, ended & ~tall, areas);
@@ -647,13 +656,16 @@ class ModuleMerge {
           }
           going = further;
         }
-        // Longer runs (a finder's line) one start at a time.
-        for (uint64_t x = going; x; x &= x - 1) {
+        for (uint64_t x = longer; x; x &= x - 1) {
           const int32_t r = j * 64 + __builtin_ctzll(x);
-          int32_t n = kRunsAtOnce + 1;
+          int32_t n = runColumn_[static_cast<size_t>(r)] == c - 1 ? run_[static_cast<size_t>(r)] - 1
+                                                                  : kRunsAtOnce + 1;
           while (c + n < w_ && Dark(c + n, r)) ++n;
+          runColumn_[static_cast<size_t>(r)] = c;
+          run_[static_cast<size_t>(r)] = n;
           CollectOne(c, r, (tall >> (r & 63)) & 1 ? SearchAcross(c, r, n) : n, i, areas);
         }
+        if (areas) largest_ = std::max(largest_, 63 - __builtin_clzll(areas));
         for (; areas; areas &= areas - 1)
           summaries_[static_cast<size_t>(__builtin_ctzll(areas)) * summaryWords_ + i / 64] |=
               uint64_t{1} << (i % 64);
@@ -692,6 +704,11 @@ class ModuleMerge {
   std::vector<LargeStart> heap_;
   std::vector<ModuleRect> rects_;
   size_t emitted_ = 0;
+  // Per row, the run to the right last found one at a time and its column.
+  std::vector<int32_t> run_;
+  std::vector<int32_t> runColumn_;
+  // The largest area a bucket was given.
+  int32_t largest_ = 0;
 };
 
 }  // namespace
