@@ -282,9 +282,19 @@ void PutEdifact(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
 // Bytes of the text in the code page (0: Windows-1252; 65001: UTF-8), "&1;" as FNC1 at the
 // start and as the group separator elsewhere.
 std::vector<uint8_t> DatamatrixBytes(const core::String& text, int32_t codePage, bool gs1) {
-  std::vector<uint8_t> bytes =
-      platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage == 0 ? 1252 : codePage))
-          .GetBytes(text);
+  // Printable ASCII is the same bytes in these code pages: no converter is opened for it.
+  static constexpr int32_t kAsciiCodePages[] = {0,    437,  850,  852,  866,   1250,  1251,
+                                                1252, 1253, 1254, 1257, 20127, 28591, 65001};
+  const bool printable =
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 && c <= 0x7E; });
+  std::vector<uint8_t> bytes;
+  if (printable && std::find(std::begin(kAsciiCodePages), std::end(kAsciiCodePages), codePage) !=
+                       std::end(kAsciiCodePages))
+    bytes.assign(text.begin(), text.end());
+  else
+    bytes = platform::text::Encoding::GetEncoding(
+                static_cast<uint32_t>(codePage == 0 ? 1252 : codePage))
+                .GetBytes(text);
   if (gs1) {
     const std::string converted = ConvertGS1ElementStrings(std::string(bytes.begin(), bytes.end()));
     if (converted.empty()) throw BarcodeException(u"Invalid Barcode");
@@ -431,8 +441,11 @@ std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requ
   using E = DatamatrixEncoding;
   std::optional<std::vector<uint8_t>> best;
   const std::array<E, 6> order = {E::Ascii, E::Txt, E::C40, E::Base256, E::X12, E::Edifact};
+  // Base256 takes a latch, the length and every byte: not shorter than a result that fits.
+  const size_t base256 = bytes.empty() ? 0 : bytes.size() + (bytes.size() < 250 ? 2 : 3);
   for (E e : order) {
     if (requested != E::Auto && e != requested) continue;
+    if (e == E::Base256 && best && best->size() <= base256) continue;
     std::vector<uint8_t> out;
     bool ascii = true;
     if (!EncodeDatamatrixCodewords(e, bytes, position, capacity, out, ascii)) continue;
