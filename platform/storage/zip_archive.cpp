@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <future>
+#include <system_error>
 
 #include "core/stream.h"
 
@@ -336,13 +338,28 @@ struct ZipArchiveWriter::Deflater : ZipDeflateStream {};
 
 // ---- Deflating stream -------------------------------------------------------------------
 
-struct ZipDeflatingStream::State : ZipDeflateStream {};
+struct ZipDeflatingStream::State : ZipDeflateStream {
+  static constexpr size_t kBlock = 1u << 20;
+  bool Background = false;
+  std::vector<uint8_t> Filling, Deflating;  // the block being written, the one on the worker
+  std::future<void> Worker;
+  // Waits for the block on the worker; its failure is thrown here.
+  void Wait() {
+    if (Worker.valid()) Worker.get();
+  }
+};
 
-ZipDeflatingStream::ZipDeflatingStream() : state_(std::make_unique<State>()) {
+ZipDeflatingStream::ZipDeflatingStream() : ZipDeflatingStream(false) {}
+
+ZipDeflatingStream::ZipDeflatingStream(bool inBackground) : state_(std::make_unique<State>()) {
   out_.reserve(1u << 20);
+  state_->Background = inBackground;
+  if (inBackground) state_->Filling.reserve(State::kBlock);
 }
 
-ZipDeflatingStream::~ZipDeflatingStream() = default;
+ZipDeflatingStream::~ZipDeflatingStream() {
+  if (state_->Worker.valid()) state_->Worker.wait();
+}
 
 int64_t ZipDeflatingStream::Read(void*, int64_t) {
   throw core::IOException(u"The deflating stream cannot be read");
@@ -353,22 +370,52 @@ int64_t ZipDeflatingStream::Seek(int64_t offset, core::SeekOrigin origin) {
   throw core::IOException(u"The deflating stream cannot seek");
 }
 
+void ZipDeflatingStream::Deflate(const uint8_t* data, size_t count, bool finish) {
+  z_stream& z = state_->Z;
+  if (count > 0) crc_ = static_cast<uint32_t>(crc32_z(crc_, data, count));
+  uint8_t out[kZipChunk];
+  size_t given = 0;
+  int status = Z_OK;
+  for (;;) {
+    if (z.avail_in == 0 && given < count) {
+      // Pieces below 4 GiB, as zlib counts them.
+      const auto piece = static_cast<uInt>(std::min<size_t>(count - given, 1u << 30));
+      z.next_in = const_cast<Bytef*>(data + given);
+      z.avail_in = piece;
+      given += piece;
+    }
+    const bool last = finish && given == count;
+    if (z.avail_in == 0 && (!last || status == Z_STREAM_END)) break;
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(sizeof out);
+    status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+    if (status == Z_STREAM_ERROR) throw ZipArchiveError(u"The ZIP entry could not be compressed");
+    out_.insert(out_.end(), out, out + (sizeof out - z.avail_out));
+  }
+}
+
 int64_t ZipDeflatingStream::Write(const void* buffer, int64_t count) {
   if (finished_) throw core::IOException(u"The deflating stream is finished");
   if (count <= 0) return 0;
-  z_stream& z = state_->Z;
-  const auto* data = static_cast<const Bytef*>(buffer);
-  crc_ = static_cast<uint32_t>(crc32(crc_, data, static_cast<uInt>(count)));
+  const auto* data = static_cast<const uint8_t*>(buffer);
   size_ += static_cast<uint64_t>(count);
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = static_cast<uInt>(count);
-  uint8_t out[kZipChunk];
-  while (z.avail_in > 0) {
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(sizeof out);
-    if (deflate(&z, Z_NO_FLUSH) == Z_STREAM_ERROR)
-      throw ZipArchiveError(u"The ZIP entry could not be compressed");
-    out_.insert(out_.end(), out, out + (sizeof out - z.avail_out));
+  State& s = *state_;
+  if (!s.Background) {
+    Deflate(data, static_cast<size_t>(count), false);
+    return count;
+  }
+  s.Filling.insert(s.Filling.end(), data, data + count);
+  if (s.Filling.size() >= State::kBlock) {
+    s.Wait();
+    std::swap(s.Filling, s.Deflating);
+    s.Filling.clear();
+    try {
+      s.Worker = std::async(std::launch::async, [this] {
+        Deflate(state_->Deflating.data(), state_->Deflating.size(), false);
+      });
+    } catch (const std::system_error&) {
+      Deflate(s.Deflating.data(), s.Deflating.size(), false);  // no thread to be had
+    }
   }
   return count;
 }
@@ -376,18 +423,11 @@ int64_t ZipDeflatingStream::Write(const void* buffer, int64_t count) {
 void ZipDeflatingStream::Finish() {
   if (finished_) return;
   finished_ = true;
-  z_stream& z = state_->Z;
-  z.next_in = nullptr;
-  z.avail_in = 0;
-  uint8_t out[kZipChunk];
-  int status = Z_OK;
-  do {
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(sizeof out);
-    status = deflate(&z, Z_FINISH);
-    if (status == Z_STREAM_ERROR) throw ZipArchiveError(u"The ZIP entry could not be compressed");
-    out_.insert(out_.end(), out, out + (sizeof out - z.avail_out));
-  } while (status != Z_STREAM_END);
+  State& s = *state_;
+  s.Wait();
+  Deflate(s.Filling.data(), s.Filling.size(), true);
+  s.Filling = std::vector<uint8_t>();
+  s.Deflating = std::vector<uint8_t>();
 }
 
 struct ZipArchiveWriter::Record {

@@ -85,6 +85,10 @@ std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32);
 class ZipDeflatingStream final : public core::Stream {
  public:
   ZipDeflatingStream();
+  // In the background: what is written is collected in blocks of 1 MiB, each deflated on
+  // a worker thread while the writer fills the next (one block at a time, in order, so the
+  // bytes are those of the plain stream); Finish and the destructor wait for it.
+  explicit ZipDeflatingStream(bool inBackground);
   ~ZipDeflatingStream() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
@@ -96,6 +100,7 @@ class ZipDeflatingStream final : public core::Stream {
   uint64_t UncompressedSize() const { return size_; }
 
  private:
+  void Deflate(const uint8_t* data, size_t count, bool finish);
   struct State;
   std::unique_ptr<State> state_;
   std::vector<uint8_t> out_;

@@ -61,6 +61,51 @@ TEST(ZipArchive, EntriesKeepTheirOrderBothWaysOfAdding) {
   }
 }
 
+// Several MiB written in uneven pieces, deflated on the caller's thread and in the
+// background: the same bytes and CRC as ZipDeflate of the whole, which read back. Also the
+// stress case of the worker thread (a block on the worker while the next is filled).
+TEST(ZipArchive, DeflatingInTheBackgroundGivesTheSameBytes) {
+  std::vector<uint8_t> data;
+  uint32_t seed = 7;
+  while (data.size() < 5u * 1024 * 1024 + 333) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string row = "<row r=\"" + std::to_string(data.size()) + "\"><v>" +
+                            std::to_string(seed % 100000) + "</v></row>";
+    data.insert(data.end(), row.begin(), row.end());
+  }
+  uint32_t wholeCrc = 0;
+  const std::vector<uint8_t> whole = ZipDeflate(data, wholeCrc);
+  for (const bool background : {false, true}) {
+    ZipDeflatingStream stream(background);
+    for (size_t at = 0, piece = 1; at < data.size(); at += piece, piece = piece * 7 % 300007 + 1)
+      stream.Write(data.data() + at, static_cast<int64_t>(std::min(piece, data.size() - at)));
+    EXPECT_EQ(stream.Seek(0, core::SeekOrigin::Current), static_cast<int64_t>(data.size()));
+    stream.Finish();
+    EXPECT_EQ(stream.Crc32(), wholeCrc) << background;
+    EXPECT_EQ(stream.Deflated(), whole) << background;
+    EXPECT_THROW(stream.Write("x", 1), core::IOException);
+  }
+  // An empty entry, and a stream dropped while a block is on the worker.
+  ZipDeflatingStream empty(true);
+  empty.Finish();
+  uint32_t emptyCrc = 1;
+  EXPECT_EQ(empty.Deflated(), ZipDeflate({}, emptyCrc));
+  EXPECT_EQ(empty.Crc32(), emptyCrc);
+  {
+    ZipDeflatingStream dropped(true);
+    dropped.Write(data.data(), static_cast<int64_t>(data.size()));
+  }
+  core::MemoryStream out;
+  ZipArchiveWriter writer(out);
+  ZipDeflatingStream part(true);
+  part.Write(data.data(), static_cast<int64_t>(data.size()));
+  part.Finish();
+  writer.AddDeflatedEntry(u"big.xml", part.Deflated(), part.Crc32(), part.UncompressedSize());
+  writer.Close();
+  ZipArchiveReader reader(out.Data());
+  EXPECT_EQ(reader.Extract(0), data);
+}
+
 TEST(ZipArchive, BoundsAgainstBombsAndLyingSizes) {
   const std::vector<uint8_t> zeros(2 << 20, 0);
   const std::vector<uint8_t> bomb = WriteArchive({{u"a", zeros}, {u"b", ZipText("tiny")}});

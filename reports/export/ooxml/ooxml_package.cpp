@@ -108,7 +108,7 @@ core::Stream* OOXMLPackage::GetPart(const String& path) {
 core::Stream* OOXMLPackage::GetDeflatedPart(const String& path) {
   // An empty stream in the store keeps the part's place among the entries.
   FreePart(GetPart(path));
-  deflated_.emplace_back(path, std::make_unique<platform::storage::ZipDeflatingStream>());
+  deflated_.emplace_back(path, std::make_unique<platform::storage::ZipDeflatingStream>(true));
   return deflated_.back().second.get();
 }
 
