@@ -93,6 +93,17 @@ bool IsPageBackground(const platform::components::Component* object) {
 }
 
 long double TextToFloat(StringView text) {
+  // Whole numbers, most of the values templates and prepared pages hold, without the
+  // locale's conversion (exact below 2^53; "-0" keeps the sign the conversion gives it).
+  if (!text.empty() && text.size() <= 15) {
+    const size_t first = text[0] == u'-' ? 1 : 0;
+    int64_t whole = 0;
+    size_t i = first;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+      whole = whole * 10 + (text[i] - u'0');
+    if (i == text.size() && i > first && !(first == 1 && whole == 0))
+      return first == 1 ? -static_cast<long double>(whole) : static_cast<long double>(whole);
+  }
   const char16_t sep = platform::text::UserFormatSettings().DecimalSeparator;
   String s;
   for (const char16_t c : text) {

@@ -151,8 +151,13 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       // The source page's written form is read into each page built from it.
       const auto at = static_cast<size_t>(CachedSourceIndex(item.Name()));
       if (writtenSources_.size() <= at) writtenSources_.resize(at + 1);
-      if (!writtenSources_[at]) writtenSources_[at] = Component::WrittenForPrepared(*source);
-      page->AssignWritten(*writtenSources_[at]);
+      WrittenSource& written = writtenSources_[at];
+      if (!written.Document) {
+        written.Document = Component::WrittenForPrepared(*source);
+        const foundation::XMLItem& root = written.Document->Root();
+        written.Text = XMLSerializer::PrepareAttributes(root.Name() + u" " + root.Text());
+      }
+      page->AssignWritten(*written.Document, written.Text.get());
       page->SetName(source->Name());
     } else if (source) {
       page->AssignToPrepared(source);

@@ -264,7 +264,12 @@ class PreviewPages : public CustomPreviewPages {
   std::unordered_map<const Component*, SourceObject> preparedSources_;
   // Source pages' written forms for AssignToPrepared, by source index: made on first use
   // outside a run, dropped whenever source pages change.
-  std::vector<std::unique_ptr<foundation::XMLDocument>> writtenSources_;
+  struct WrittenSource {
+    std::unique_ptr<foundation::XMLDocument> Document;
+    // The page element's class and attributes prepared.
+    std::shared_ptr<const PreparedAttributes> Text;
+  };
+  std::vector<WrittenSource> writtenSources_;
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;

@@ -2,6 +2,8 @@
 // the bracket finder, number and colour texts, error reporting and collections in XML.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <unistd.h>
 
 #include <vector>
@@ -328,6 +330,14 @@ TEST(ReportUtils, NumbersColoursAndHex) {
   EXPECT_TRUE(IsFloat(u"3.5"));
   EXPECT_FALSE(IsFloat(u"x3"));
   EXPECT_THROW(TextToFloat(u""), core::ConvertException);
+  // Whole numbers read directly, the rest as before.
+  EXPECT_EQ(TextToFloat(u"794"), 794.0L);
+  EXPECT_EQ(TextToFloat(u"-50"), -50.0L);
+  EXPECT_EQ(TextToFloat(u"007"), 7.0L);
+  EXPECT_TRUE(std::signbit(TextToFloat(u"-0")));
+  EXPECT_EQ(TextToFloat(u"1234567890123456789"), static_cast<long double>(1234567890123456789.0));
+  EXPECT_THROW(TextToFloat(u"-"), core::ConvertException);
+  EXPECT_THROW(TextToFloat(u"12a"), core::ConvertException);
   platform::text::ResetUserFormatSettings();
 }
 

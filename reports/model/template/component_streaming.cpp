@@ -64,7 +64,8 @@ void Component::LoadFromStream(core::Stream& stream) {
   ReadRoot(&stream, nullptr);
 }
 
-void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written) {
+void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written,
+                         const PreparedAttributes* rootText) {
   Report* report = GetReport();
   // Clearing the report resets its engine options: the lock follows the ones in force.
   const bool threadSafe = report && report->GetEngineOptions().EnableThreadSafe;
@@ -90,11 +91,17 @@ void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* w
     report->SetSerializer(&serializer);
     serializer.GetCustomDataEvent = report->OnGetCustomData;
   }
+  const auto read = [&] {
+    if (item && rootText)
+      serializer.ReadRootComponent(*this, *item, *rootText);
+    else
+      serializer.ReadRootComponent(*this, item);
+  };
   if (threadSafe) {
     std::lock_guard lock(ReportLibraryLock());
-    serializer.ReadRootComponent(*this, item);
+    read();
   } else {
-    serializer.ReadRootComponent(*this, item);
+    read();
   }
 }
 
@@ -152,8 +159,9 @@ std::unique_ptr<platform::storage::XMLDocument> Component::WrittenForPrepared(Co
   return written;
 }
 
-void Component::AssignWritten(platform::storage::XMLDocument& written) {
-  ReadRoot(nullptr, &written);
+void Component::AssignWritten(platform::storage::XMLDocument& written,
+                              const PreparedAttributes* rootText) {
+  ReadRoot(nullptr, &written, rootText);
 }
 
 String Component::AllDiff(Component* dictionaryObject) {

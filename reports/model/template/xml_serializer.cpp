@@ -671,10 +671,12 @@ Component* XMLSerializer::FindReferenced(StringView name) const {
   }
 }
 
-void XMLSerializer::ReadElement(Component& object, foundation::XMLItem& item) {
+void XMLSerializer::ReadElement(Component& object, foundation::XMLItem& item,
+                                const PreparedAttributes* text) {
   object.SetIsLoading(true);
   loaded_.push_back(&object);
-  XMLToObj(item.Text(), object);
+  AttributeTarget target(object);
+  if (!text || !ApplyPreparedText(target, *text)) ApplyText(item.Text(), target);
   const bool nested = handleNestedProperties_ &&
                       object.RfComponentStyle().Has(ComponentStyleFlag::HandlesNestedProperties);
   for (int32_t i = 0; i < item.Count(); ++i) {
@@ -774,6 +776,22 @@ void XMLSerializer::FinishLoaded() {
     c->SetIsLoading(false);
     if (!dynamic_cast<Report*>(c)) c->Loaded();
   }
+}
+
+void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem& item,
+                                      const PreparedAttributes& rootText) {
+  if (!owner_) owner_ = &root;
+  root_ = &root;
+  decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
+  try {
+    ReadElement(root, item, &rootText);
+    ResolveFixups();
+  } catch (...) {
+    fixups_.clear();
+    FinishLoaded();
+    throw;
+  }
+  FinishLoaded();
 }
 
 void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem* item) {
@@ -1096,6 +1114,21 @@ void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttribu
   ApplyAttribute(target, t.substr(a.NameAt, a.NameSize), t.substr(a.ValueAt, a.ValueSize));
 }
 
+bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared) {
+  // Properties are prepared for one class: an object of another is read from the text.
+  if (!prepared.whole_ || &target.Top.GetClassInfo() != prepared.class_) return false;
+  for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
+    try {
+      ApplyPrepared(target, prepared, a);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      errors_->Add(FailureMessage(e));
+    }
+  }
+  return true;
+}
+
 Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttributes& prepared,
                                            StringView more, bool noFixup) {
   if (!prepared.whole_)
@@ -1118,17 +1151,7 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   component->SetIsLoading(true);
   AttributeTarget target(*component, type.Memo ? static_cast<CustomMemoView*>(component) : nullptr,
                          type.Report);
-  if (&component->GetClassInfo() == prepared.class_) {
-    for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
-      try {
-        ApplyPrepared(target, prepared, a);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (const std::exception& e) {
-        errors_->Add(FailureMessage(e));
-      }
-    }
-  } else {
+  if (!ApplyPreparedText(target, prepared)) {
     // The class made an object of another class: its properties are looked up anew.
     const size_t start = std::min(prepared.classSize_ + 1, prepared.text_.size());
     ApplyText(StringView(prepared.text_).substr(start), target);

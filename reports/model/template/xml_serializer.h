@@ -150,6 +150,10 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   // Reads the tree from `item`, or from a document loaded from the stream (a document
   // that fails to load raises its error).
   void ReadRootComponent(Component& root, foundation::XMLItem* item = nullptr);
+  // The same with the root's own attributes taken from `rootText`, prepared from the
+  // item's class name and attribute text.
+  void ReadRootComponent(Component& root, foundation::XMLItem& item,
+                         const PreparedAttributes& rootText);
   // The class name followed directly by the attribute text.
   String WriteComponentStr(Component& component, Component* ancestor = nullptr);
   // Creates an object of the class named before the first blank, owned by `root`,
@@ -216,13 +220,17 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   // objects.
   static void PrepareNested(PreparedAttributes& prepared);
   // One prepared attribute, as ApplyText applies it.
+  // Every prepared attribute; false when the text is not to be read prepared into the
+  // target (then read whole).
+  bool ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared);
   void ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                      const PreparedAttributes::Attribute& attribute);
   void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,
                   const platform::components::PropertyInfo& prop, StringView path,
                   StringView value);
   void ReadPropData(platform::components::Persistent& object, StringView hex);
-  void ReadElement(Component& object, foundation::XMLItem& item);
+  void ReadElement(Component& object, foundation::XMLItem& item,
+                   const PreparedAttributes* text = nullptr);
   void ReadChild(Component& parent, foundation::XMLItem& item);
   void ResolveFixups();
   void FinishLoaded();

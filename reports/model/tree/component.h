@@ -43,6 +43,7 @@ using platform::components::ClassInfo;
 using platform::components::EnumSet;
 
 class NameIndex;
+class PreparedAttributes;
 class Report;
 class Page;
 class DataSet;
@@ -298,8 +299,10 @@ class Component : public foundation::CustomComponent {
   void AssignToPrepared(Component* source);
   // AssignToPrepared in two halves, for a source copied many times: the source's written
   // form, made once, and reading that form into this object.
+  // `rootText`, when given, is the root element's class and attributes prepared.
   static std::unique_ptr<platform::storage::XMLDocument> WrittenForPrepared(Component& source);
-  void AssignWritten(platform::storage::XMLDocument& written);
+  void AssignWritten(platform::storage::XMLDocument& written,
+                     const PreparedAttributes* rootText = nullptr);
   // Appearance only (the font here; descendants add fills, frames and colours).
   virtual void AssignApperence(Component* source);
   virtual void AssignApperence(Component* source, bool assignChilds);
@@ -398,7 +401,8 @@ class Component : public foundation::CustomComponent {
   NameIndex* ExistingTreeIndex();
   void WriteFontDiff(String& out, const platform::fonts::Font& other) const;
   // LoadFromStream of the stream, or of a document already read when `stream` is null.
-  void ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written);
+  void ReadRoot(core::Stream* stream, platform::storage::XMLDocument* written,
+                const PreparedAttributes* rootText = nullptr);
 
   // Held in the object itself: every object has both.
   mutable platform::fonts::Font font_;
