@@ -286,9 +286,13 @@ class ModuleMerge {
   void Reset(int32_t width, int32_t height) {
     w_ = width;
     h_ = height;
-    // One light word more below each column and kSpan light columns on the right, so a
-    // search of a fixed width reads light modules past the field's edges.
-    words_ = (height + 63) / 64 + 1;
+    // One light word more below each column (and a power of two of them, so a word's
+    // column is a shift away) and kSpan light columns on the right, so a search of a fixed
+    // width reads light modules past the field's edges.
+    dataWords_ = (height + 63) / 64;
+    wordShift_ = 1;
+    while ((1 << wordShift_) < dataWords_ + 1) ++wordShift_;
+    words_ = 1 << wordShift_;
     field_.assign(static_cast<size_t>(width + kSpan) * words_, 0);
     summaryWords_ = (field_.size() + 63) / 64;
     // The buckets are all light between merges: each is emptied as it is taken.
@@ -347,8 +351,8 @@ class ModuleMerge {
       for (size_t s = 0; s < summaryWords_; ++s) {
         for (uint64_t words = summary[s]; words; words &= words - 1) {
           const size_t i = s * 64 + static_cast<size_t>(__builtin_ctzll(words));
-          const auto c = static_cast<int32_t>(i / static_cast<size_t>(words_));
-          const auto top = static_cast<int32_t>(i % static_cast<size_t>(words_)) * 64;
+          const auto c = static_cast<int32_t>(i >> wordShift_);
+          const auto top = static_cast<int32_t>(i & static_cast<size_t>(words_ - 1)) * 64;
           uint64_t x = bucket[i] & field_[i];
           bucket[i] = 0;
           while (x) {
@@ -382,7 +386,7 @@ class ModuleMerge {
     rows.clear();
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
-      for (int32_t j = 0; j + 1 < words_; ++j)
+      for (int32_t j = 0; j < dataWords_; ++j)
         for (uint64_t x = column[j]; x; x &= x - 1) {
           columns.push_back(c);
           rows.push_back(j * 64 + __builtin_ctzll(x));
@@ -553,7 +557,7 @@ class ModuleMerge {
       uint64_t* right = Column(c + 1);
       const uint64_t* further = Column(c + 2);
       uint64_t takenAbove = 0;  // the rest of a run that began in the word above
-      for (int32_t j = 0; j + 1 < words_; ++j) {
+      for (int32_t j = 0; j < dataWords_; ++j) {
         const uint64_t dark = column[j] & ~takenAbove;
         const uint64_t next = column[j + 1];
         const uint64_t tops = dark & ((dark >> 1) | (next << 63)) & ((dark >> 2) | (next << 62));
@@ -583,7 +587,7 @@ class ModuleMerge {
       uint64_t* column = Column(c);
       uint64_t* right = Column(c + 1);
       uint64_t takenAbove = 0;  // the lower half of a pair that began in the word above
-      for (int32_t j = 0; j + 1 < words_; ++j) {
+      for (int32_t j = 0; j < dataWords_; ++j) {
         const uint64_t dark = column[j] & ~takenAbove;
         const uint64_t tops = dark & ((dark >> 1) | (column[j + 1] << 63));
         const uint64_t bottoms = (tops << 1) | takenAbove;
@@ -610,7 +614,7 @@ class ModuleMerge {
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
       const uint64_t* right = Column(c + 1);
-      for (int32_t j = 0; j + 1 < words_; ++j) {
+      for (int32_t j = 0; j < dataWords_; ++j) {
         const uint64_t dark = column[j];
         if (!dark) continue;
         const size_t i = static_cast<size_t>(c) * words_ + j;
@@ -695,6 +699,8 @@ class ModuleMerge {
   int32_t w_ = 0;
   int32_t h_ = 0;
   int32_t words_ = 0;
+  int32_t wordShift_ = 0;
+  int32_t dataWords_ = 0;  // the words holding rows of the field
   size_t summaryWords_ = 0;
   // Column-major, `words_` words a column, bit r of a column a dark module in row r.
   std::vector<uint64_t> field_;

@@ -23,6 +23,12 @@ class BooleanArray2D {
   BooleanArray2D() = default;
   BooleanArray2D(int32_t columns, int32_t rows)
       : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns) * rows, 0) {}
+  // All light at the new size, keeping the room of the cells.
+  void Reset(int32_t columns, int32_t rows) {
+    columns_ = columns;
+    rows_ = rows;
+    cells_.assign(static_cast<size_t>(columns) * rows, 0);
+  }
   int32_t Columns() const { return columns_; }
   int32_t Rows() const { return rows_; }
   bool Get(int32_t column, int32_t row) const {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 
 #include "barcodes/gs1_element_strings.h"
@@ -169,7 +168,8 @@ const std::array<C40Code, 256>& C40Codes(bool text) {
 bool PutC40(DmCodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
   sink.Put(text ? 239 : 230);
   const std::array<C40Code, 256>& codes = C40Codes(text);
-  std::vector<uint8_t> values(4 * bytes.size() + 4);
+  thread_local std::vector<uint8_t> values;
+  values.resize(4 * bytes.size() + 4);
   size_t count = 0;
   size_t aligned = 0;  // bytes whose values end on a triple boundary
   size_t alignedValues = 0;
@@ -249,27 +249,28 @@ bool PutX12(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
 
 // EDIFACT runs of bytes 32-94, four characters in three codewords, closed by the unlatch.
 void PutEdifact(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
-  std::vector<uint8_t> pending;
+  std::array<uint8_t, 5> pending;
+  size_t pendingCount = 0;
   bool inRun = false;
   auto flush = [&](bool close) {
-    if (close) pending.push_back(31);
+    if (close) pending[pendingCount++] = 31;
     uint32_t bits = 0;
     int32_t count = 0;
-    for (uint8_t c : pending) {
-      bits = (bits << 6) | (c & 0x3F);
+    for (size_t k = 0; k < pendingCount; ++k) {
+      bits = (bits << 6) | (pending[k] & 0x3F);
       count += 6;
     }
     const int32_t codewords = (count + 7) / 8;
     bits <<= codewords * 8 - count;
     for (int32_t k = codewords - 1; k >= 0; --k) sink.Put((bits >> (8 * k)) & 0xFF);
-    pending.clear();
+    pendingCount = 0;
   };
   for (uint8_t b : bytes) {
     if (b >= 32 && b <= 94) {
       if (!inRun) sink.Put(240);
       inRun = true;
-      pending.push_back(b);
-      if (pending.size() == 4) flush(false);
+      pending[pendingCount++] = b;
+      if (pendingCount == 4) flush(false);
     } else {
       if (inRun) flush(true);
       inRun = false;
@@ -300,17 +301,17 @@ std::vector<uint8_t> DatamatrixBytes(const core::String& text, int32_t codePage,
     if (converted.empty()) throw BarcodeException(u"Invalid Barcode");
     bytes.assign(converted.begin(), converted.end());
   }
-  std::vector<uint8_t> out;
-  out.reserve(bytes.size());
+  size_t kept = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '&' && i + 2 < bytes.size() && bytes[i + 1] == '1' && bytes[i + 2] == ';') {
-      out.push_back(i == 0 ? kDmFnc1 : 29);
+      bytes[kept++] = i == 0 ? kDmFnc1 : 29;
       i += 2;
     } else {
-      out.push_back(bytes[i]);
+      bytes[kept++] = bytes[i];
     }
   }
-  return out;
+  bytes.resize(kept);
+  return bytes;
 }
 
 // The module placement of ISO/IEC 16022 for a data area of nrow × ncol modules: each entry
@@ -433,28 +434,29 @@ const std::vector<int32_t>& DatamatrixPlacementOf(const DatamatrixSymbolAttribut
   return map;
 }
 
-// The shortest of the six encodations (the earlier on a tie), or the requested one.
-std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requested,
-                                                         const std::vector<uint8_t>& bytes,
-                                                         int32_t position, int32_t capacity,
-                                                         bool& endsInAscii) {
+// The shortest of the six encodations (the earlier on a tie), or the requested one, into
+// `best`; false when none fits.
+bool EncodeDatamatrixBest(DatamatrixEncoding requested, const std::vector<uint8_t>& bytes,
+                          int32_t position, int32_t capacity, bool& endsInAscii,
+                          std::vector<uint8_t>& best) {
   using E = DatamatrixEncoding;
-  std::optional<std::vector<uint8_t>> best;
+  bool found = false;
+  thread_local std::vector<uint8_t> out;
   const std::array<E, 6> order = {E::Ascii, E::Txt, E::C40, E::Base256, E::X12, E::Edifact};
   // Base256 takes a latch, the length and every byte: not shorter than a result that fits.
   const size_t base256 = bytes.empty() ? 0 : bytes.size() + (bytes.size() < 250 ? 2 : 3);
   for (E e : order) {
     if (requested != E::Auto && e != requested) continue;
-    if (e == E::Base256 && best && best->size() <= base256) continue;
-    std::vector<uint8_t> out;
+    if (e == E::Base256 && found && best.size() <= base256) continue;
     bool ascii = true;
     if (!EncodeDatamatrixCodewords(e, bytes, position, capacity, out, ascii)) continue;
-    if (!best || out.size() < best->size()) {
-      best = std::move(out);
+    if (!found || out.size() < best.size()) {
+      best.swap(out);
       endsInAscii = ascii;
+      found = true;
     }
   }
-  return best;
+  return found;
 }
 
 }  // namespace
@@ -543,7 +545,11 @@ void BarcodeDataMatrix::Encode() {
   SetErrorText(u"");
   try {
     std::vector<uint8_t> bytes = DatamatrixBytes(text_, codePage_, gs1Rule_);
-    std::vector<uint8_t> buffer;
+    // Kept per thread, so an encoding allocates little once they have grown.
+    thread_local std::vector<uint8_t> buffer;
+    thread_local std::vector<uint8_t> body;
+    thread_local std::vector<int32_t> symbols;
+    buffer.clear();
     int32_t position = 0;
     if (!bytes.empty() && bytes[0] == kDmFnc1) {
       buffer.push_back(kDmFnc1);
@@ -551,11 +557,10 @@ void BarcodeDataMatrix::Encode() {
       position = 1;
     }
     bool endsInAscii = true;
-    std::optional<std::vector<uint8_t>> body =
-        EncodeDatamatrixBest(encoding_, bytes, position, kDmLargestCapacity, endsInAscii);
-    if (!body) throw BarcodeException(u"The text is too big.");
+    if (!EncodeDatamatrixBest(encoding_, bytes, position, kDmLargestCapacity, endsInAscii, body))
+      throw BarcodeException(u"The text is too big.");
     const DatamatrixSymbolAttributes* size = nullptr;
-    const auto used = static_cast<int32_t>(position + body->size());
+    const auto used = static_cast<int32_t>(position + body.size());
     if (symbolSize_ == DatamatrixSymbolSize::AutoSize) {
       for (const DatamatrixSymbolAttributes& a : kDatamatrixSizes) {
         if (a.DataCodewords >= used) {
@@ -565,10 +570,10 @@ void BarcodeDataMatrix::Encode() {
       }
     } else {
       size = &DatamatrixAttributes(symbolSize_);
-      body = EncodeDatamatrixBest(encoding_, bytes, position, size->DataCodewords, endsInAscii);
-      if (!body) throw BarcodeException(u" The text is too big.");
+      if (!EncodeDatamatrixBest(encoding_, bytes, position, size->DataCodewords, endsInAscii, body))
+        throw BarcodeException(u" The text is too big.");
     }
-    buffer.insert(buffer.end(), body->begin(), body->end());
+    buffer.insert(buffer.end(), body.begin(), body.end());
 
     // Padding: an unlatch first when the last encodation left ASCII.
     const int32_t capacity = size->DataCodewords;
@@ -586,10 +591,11 @@ void BarcodeDataMatrix::Encode() {
     // Check codewords, interleaved over the blocks.
     const int32_t blocks = (capacity + 2) / size->DataPerBlock;
     const int32_t check = size->CheckPerBlock;
-    std::vector<uint8_t> codewords(buffer);
+    // No failure is left from here on: the symbol's codewords and modules are written.
+    std::vector<uint8_t>& codewords = codewords_;
+    codewords.assign(buffer.begin(), buffer.end());
     codewords.resize(static_cast<size_t>(capacity + blocks * check));
     thread_local ReedSolomonEncoder rs(GenericGF::MatrixField256());
-    std::vector<int32_t> symbols;
     for (int32_t b = 0; b < blocks; ++b) {
       symbols.clear();
       for (int32_t i = b; i < capacity; i += blocks) symbols.push_back(buffer[i]);
@@ -605,7 +611,8 @@ void BarcodeDataMatrix::Encode() {
     const int32_t cols = size->Columns;
     const int32_t hs = size->RegionRows;
     const int32_t ws = size->RegionColumns;
-    BooleanArray2D modules(cols, rows);
+    BooleanArray2D& modules = modules_;
+    modules.Reset(cols, rows);
     for (int32_t r = 0; r < rows; r += hs) {
       for (int32_t c = 2; c < cols; c += 2) modules.Set(c, r, true);
       for (int32_t c = 0; c < cols; ++c) modules.Set(c, r + hs - 1, true);
@@ -631,8 +638,6 @@ void BarcodeDataMatrix::Encode() {
     height_ = rows;
     width_ = cols;
     isLastEncodingAscii_ = endsInAscii;
-    codewords_ = std::move(codewords);
-    modules_ = std::move(modules);
     T2DBooleanArrayToVectorPrimitives(modules_, width_, height_, 0);
   } catch (const core::Exception& e) {
     SetErrorText(e.Message());
