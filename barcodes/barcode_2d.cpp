@@ -294,10 +294,12 @@ class ModuleMerge {
     while ((1 << wordShift_) < dataWords_ + 1) ++wordShift_;
     words_ = 1 << wordShift_;
     field_.assign(static_cast<size_t>(width + kSpan) * words_, 0);
-    summaryWords_ = (field_.size() + 63) / 64;
+    // Starts lie in the field's own columns only.
+    bucketWords_ = static_cast<size_t>(width) * words_;
+    summaryWords_ = (bucketWords_ + 63) / 64;
     // The buckets are all light between merges: each is emptied as it is taken.
-    if (buckets_.size() < (kSmallest + 1) * field_.size())
-      buckets_.assign((kSmallest + 1) * field_.size(), 0);
+    if (buckets_.size() < (kSmallest + 1) * bucketWords_)
+      buckets_.assign((kSmallest + 1) * bucketWords_, 0);
     if (summaries_.size() < (kSmallest + 1) * summaryWords_)
       summaries_.assign((kSmallest + 1) * summaryWords_, 0);
   }
@@ -343,7 +345,7 @@ class ModuleMerge {
       heap_.pop_back();
       if (Dark(s.C, s.R)) TakeLarge(s.C, s.R, s.Area);
     }
-    const size_t n = field_.size();
+    const size_t n = bucketWords_;
     // No bucket above the largest given holds a start: one searched again goes lower.
     for (int32_t area = largest_; area >= 4; --area) {
       uint64_t* bucket = &buckets_[static_cast<size_t>(area) * n];
@@ -453,7 +455,7 @@ class ModuleMerge {
             uint64_t{1} << (r & 63));
   }
   void AddMask(int32_t area, size_t i, uint64_t starts) {
-    buckets_[static_cast<size_t>(area) * field_.size() + i] |= starts;
+    buckets_[static_cast<size_t>(area) * bucketWords_ + i] |= starts;
     summaries_[static_cast<size_t>(area) * summaryWords_ + i / 64] |=
         static_cast<uint64_t>(starts != 0) << (i % 64);
   }
@@ -465,7 +467,7 @@ class ModuleMerge {
   }
   // The same while collecting: the areas met in a word are marked in its summaries once.
   void Collect(int32_t area, size_t i, uint64_t starts, uint64_t& areas) {
-    buckets_[static_cast<size_t>(area) * field_.size() + i] |= starts;
+    buckets_[static_cast<size_t>(area) * bucketWords_ + i] |= starts;
     areas |= static_cast<uint64_t>(starts != 0) << area;
   }
 
@@ -701,6 +703,7 @@ class ModuleMerge {
   int32_t words_ = 0;
   int32_t wordShift_ = 0;
   int32_t dataWords_ = 0;  // the words holding rows of the field
+  size_t bucketWords_ = 0;
   size_t summaryWords_ = 0;
   // Column-major, `words_` words a column, bit r of a column a dark module in row r.
   std::vector<uint64_t> field_;

@@ -41,6 +41,8 @@ class BooleanArray2D {
   const uint8_t* ColumnData(int32_t column) const {
     return cells_.data() + static_cast<size_t>(column) * rows_;
   }
+  // Every cell, column after column; each must be 0 or 1.
+  uint8_t* Cells() { return cells_.data(); }
   bool operator==(const BooleanArray2D&) const = default;
 
  private:

@@ -423,15 +423,43 @@ class DatamatrixPlacement {
   std::vector<int32_t> map_;
 };
 
-// The placement map of a size, made once per thread.
-const std::vector<int32_t>& DatamatrixPlacementOf(const DatamatrixSymbolAttributes& size) {
-  thread_local std::array<std::vector<int32_t>, kDatamatrixSizes.size()> maps;
-  std::vector<int32_t>& map = maps[static_cast<size_t>(&size - kDatamatrixSizes.data())];
-  if (map.empty())
-    map = DatamatrixPlacement(size.Rows - 2 * (size.Rows / size.RegionRows),
-                              size.Columns - 2 * (size.Columns / size.RegionColumns))
-              .Place();
-  return map;
+// The modules of a size without its data: finder and clock patterns, then for every module
+// of the data regions its cell in the matrix and its value in the placement map.
+struct DatamatrixLayout {
+  BooleanArray2D Patterns;
+  std::vector<uint32_t> Cells;
+  std::vector<int32_t> Values;
+};
+
+// The layout of a size, made once per thread.
+const DatamatrixLayout& DatamatrixLayoutOf(const DatamatrixSymbolAttributes& size) {
+  thread_local std::array<DatamatrixLayout, kDatamatrixSizes.size()> layouts;
+  DatamatrixLayout& layout = layouts[static_cast<size_t>(&size - kDatamatrixSizes.data())];
+  if (!layout.Values.empty()) return layout;
+  const int32_t rows = size.Rows;
+  const int32_t cols = size.Columns;
+  const int32_t hs = size.RegionRows;
+  const int32_t ws = size.RegionColumns;
+  BooleanArray2D& modules = layout.Patterns;
+  modules.Reset(cols, rows);
+  for (int32_t r = 0; r < rows; r += hs) {
+    for (int32_t c = 2; c < cols; c += 2) modules.Set(c, r, true);
+    for (int32_t c = 0; c < cols; ++c) modules.Set(c, r + hs - 1, true);
+  }
+  for (int32_t c = 0; c < cols; c += ws) {
+    for (int32_t r = 0; r < rows; ++r) modules.Set(c, r, true);
+    for (int32_t r = 1; r < rows - 1; r += 2) modules.Set(c + ws - 1, r, true);
+  }
+  // The placement map read in order over the regions: region rows, inner rows, region
+  // columns, inner columns.
+  layout.Values = DatamatrixPlacement(rows - 2 * (rows / hs), cols - 2 * (cols / ws)).Place();
+  for (int32_t ry = 0; ry < rows / hs; ++ry)
+    for (int32_t y = 1; y <= hs - 2; ++y)
+      for (int32_t rx = 0; rx < cols / ws; ++rx)
+        for (int32_t x = 1; x <= ws - 2; ++x)
+          layout.Cells.push_back(static_cast<uint32_t>(rx * ws + x) * static_cast<uint32_t>(rows) +
+                                 static_cast<uint32_t>(ry * hs + y));
+  return layout;
 }
 
 // The shortest of the six encodations (the earlier on a tie), or the requested one, into
@@ -606,37 +634,21 @@ void BarcodeDataMatrix::Encode() {
         codewords[capacity + b + k * blocks] = static_cast<uint8_t>(symbols[dataCount + k]);
     }
 
-    // Finder and clock patterns, then the data regions from the placement map.
-    const int32_t rows = size->Rows;
-    const int32_t cols = size->Columns;
-    const int32_t hs = size->RegionRows;
-    const int32_t ws = size->RegionColumns;
-    BooleanArray2D& modules = modules_;
-    modules.Reset(cols, rows);
-    for (int32_t r = 0; r < rows; r += hs) {
-      for (int32_t c = 2; c < cols; c += 2) modules.Set(c, r, true);
-      for (int32_t c = 0; c < cols; ++c) modules.Set(c, r + hs - 1, true);
-    }
-    for (int32_t c = 0; c < cols; c += ws) {
-      for (int32_t r = 0; r < rows; ++r) modules.Set(c, r, true);
-      for (int32_t r = 1; r < rows - 1; r += 2) modules.Set(c + ws - 1, r, true);
-    }
-    const std::vector<int32_t>& map = DatamatrixPlacementOf(*size);
-    size_t k = 0;
-    for (int32_t ry = 0; ry < rows / hs; ++ry) {
-      for (int32_t y = 1; y <= hs - 2; ++y) {
-        for (int32_t rx = 0; rx < cols / ws; ++rx) {
-          for (int32_t x = 1; x <= ws - 2; ++x, ++k) {
-            const int32_t v = map[k];
-            bool dark = v == 1;
-            if (v > 1) dark = (codewords[v / 8 - 1] >> (7 - v % 8)) & 1;
-            modules.Set(rx * ws + x, ry * hs + y, dark);
-          }
-        }
-      }
-    }
-    height_ = rows;
-    width_ = cols;
+    // Finder and clock patterns, then the data regions from the placement map: a value of
+    // 0 or 1 is a fixed module, codeword × 8 + bit (0 the most significant) otherwise.
+    const DatamatrixLayout& layout = DatamatrixLayoutOf(*size);
+    thread_local std::vector<uint8_t> bits;
+    bits.resize(8 * (codewords.size() + 1));
+    bits[0] = 0;
+    bits[1] = 1;
+    for (size_t c = 0; c < codewords.size(); ++c)
+      for (size_t b = 0; b < 8; ++b) bits[8 * (c + 1) + b] = (codewords[c] >> (7 - b)) & 1;
+    modules_ = layout.Patterns;
+    uint8_t* cells = modules_.Cells();
+    for (size_t k = 0; k < layout.Cells.size(); ++k)
+      cells[layout.Cells[k]] = bits[static_cast<size_t>(layout.Values[k])];
+    height_ = size->Rows;
+    width_ = size->Columns;
     isLastEncodingAscii_ = endsInAscii;
     T2DBooleanArrayToVectorPrimitives(modules_, width_, height_, 0);
   } catch (const core::Exception& e) {
