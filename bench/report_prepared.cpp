@@ -8,6 +8,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -157,6 +158,34 @@ BENCHMARK(BM_RandomGetPageFileCache)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Freeing live pages as the cache does: 50 pages of a 1,000-page report are read, then
+// freed together, so each page is as cold as the least recently used one a read evicts.
+// Only the freeing is timed; "usPerPage" is its cost per page in microseconds.
+void BM_FreeCachedPages(benchmark::State& state) {
+  std::unique_ptr<rp::Report> report = PreparedPagesReport(qv::bench::Scaled32(1000), false);
+  rp::PreviewPages& pages = PagesOf(*report);
+  const int32_t count = pages.Count();
+  const int32_t cached = report->GetPreviewOptions().PagesInCache;
+  std::mt19937 random(7);
+  int64_t freed = 0;
+  std::chrono::steady_clock::duration freeing{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < cached; ++i)
+      pages.GetPage(static_cast<int32_t>(random() % static_cast<uint32_t>(count)));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    pages.ClearPageCache();
+    freeing += std::chrono::steady_clock::now() - start;
+    freed += cached;
+  }
+  state.counters["usPerPage"] =
+      std::chrono::duration<double, std::micro>(freeing).count() / static_cast<double>(freed);
+  report.reset();
+  ReleasePreparedFactories();
+}
+BENCHMARK(BM_FreeCachedPages)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_Pictures10000Distinct(benchmark::State& state) {
   const int32_t count = qv::bench::Scaled32(10000);

@@ -564,13 +564,15 @@ UserDataSet& DataBand::VirtualDataSet() {
   if (!virtualDataSet_) {
     virtualDataSet_ = std::make_unique<UserDataSet>(nullptr);
     virtualDataSet_->SetRangeEnd(RangeEnd::reCount);
+    virtualDataSet_->SetRangeEndCount(rowCount_);
   }
   return *virtualDataSet_;
 }
 
 void DataBand::SetRowCount(int32_t value) {
   rowCount_ = value;
-  if (value > 0 || virtualDataSet_) VirtualDataSet().SetRangeEndCount(value);
+  // The dataset is made when a run asks for it: the copies on prepared pages never do.
+  if (virtualDataSet_) virtualDataSet_->SetRangeEndCount(value);
 }
 
 void DataBand::SetCurColumn(int32_t value) {

@@ -191,7 +191,7 @@ class DataBand : public Band {
   String DataSetName() const;
   void SetDataSetName(const String& name);
   int32_t RowCount() const { return rowCount_; }
-  // With a count (or once the virtual dataset exists) the virtual dataset prints that many.
+  // The virtual dataset prints that many rows.
   void SetRowCount(int32_t value);
   // The dataset of RowCount, created on first use; owned by the band.
   UserDataSet& VirtualDataSet();

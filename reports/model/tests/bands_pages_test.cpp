@@ -152,9 +152,11 @@ TEST(BandTest, RowCountDrivesTheVirtualDataset) {
   band->SetRowCount(0);
   EXPECT_EQ(band->VirtualDataSetIfAny(), nullptr);
   band->SetRowCount(5);
-  ASSERT_NE(band->VirtualDataSetIfAny(), nullptr);
+  // Made when first asked for (a band on a prepared page never is), with the count then set.
+  EXPECT_EQ(band->VirtualDataSetIfAny(), nullptr);
   EXPECT_EQ(band->VirtualDataSet().RangeEnd(), RangeEnd::reCount);
   EXPECT_EQ(band->VirtualDataSet().RangeEndCount(), 5);
+  EXPECT_EQ(band->VirtualDataSetIfAny(), &band->VirtualDataSet());
   band->SetRowCount(0);
   EXPECT_EQ(band->VirtualDataSet().RangeEndCount(), 0);
 
