@@ -2,6 +2,7 @@
 #include "platform/components/component.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,6 +21,9 @@ bool SameComponentName(core::StringView a, core::StringView b) {
 struct GlobalComponents {
   std::mutex Mutex;
   std::vector<Component*> Items;
+  // Items' size, read without the lock: most programs register none, and every
+  // component destroyed asks.
+  std::atomic<size_t> Count{0};
 };
 
 GlobalComponents& Globals() {
@@ -250,12 +254,15 @@ void RegisterGlobalComponent(Component* component) {
   std::lock_guard lock(g.Mutex);
   if (std::find(g.Items.begin(), g.Items.end(), component) == g.Items.end())
     g.Items.push_back(component);
+  g.Count.store(g.Items.size(), std::memory_order_relaxed);
 }
 
 void UnregisterGlobalComponent(Component* component) {
   GlobalComponents& g = Globals();
+  if (g.Count.load(std::memory_order_relaxed) == 0) return;
   std::lock_guard lock(g.Mutex);
   g.Items.erase(std::remove(g.Items.begin(), g.Items.end(), component), g.Items.end());
+  g.Count.store(g.Items.size(), std::memory_order_relaxed);
 }
 
 Component* FindGlobalComponent(core::StringView name) {

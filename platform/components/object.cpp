@@ -19,8 +19,9 @@ ObjectHandleTable& ObjectHandles() {
 }
 }  // namespace
 
-Object::~Object() {
-  if (!hasHandle_) return;
+std::atomic<bool> Object::handlesGiven_{false};
+
+void Object::ReleaseHandle() {
   ObjectHandleTable& table = ObjectHandles();
   std::lock_guard lock(table.Lock);
   auto it = table.Handles.find(this);
@@ -40,6 +41,7 @@ int32_t ObjectHandle(Object* object) {
   table.Next = handle == INT32_MAX ? 1 : handle + 1;
   table.Objects.emplace(handle, object);
   table.Handles.emplace(object, handle);
+  Object::handlesGiven_.store(true, std::memory_order_relaxed);
   object->hasHandle_ = true;
   return handle;
 }

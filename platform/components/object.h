@@ -2,6 +2,7 @@
 // component and class-lookup errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/exception.h"
@@ -17,13 +18,19 @@ class Object {
   // A copy is another object: it has no handle of its own yet.
   Object(const Object&) {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object();
+  // Until some object gets a handle, an object being destroyed is not even read here
+  // (trees of many objects are freed without touching each member's memory).
+  virtual ~Object() {
+    if (handlesGiven_.load(std::memory_order_relaxed) && hasHandle_) ReleaseHandle();
+  }
 
   virtual core::String ClassName() const { return u"TObject"; }
   virtual uint32_t GetHashCode() const;
 
  private:
   friend int32_t ObjectHandle(Object* object);
+  void ReleaseHandle();
+  static std::atomic<bool> handlesGiven_;
   bool hasHandle_ = false;
 };
 

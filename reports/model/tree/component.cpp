@@ -127,7 +127,10 @@ Component::~Component() {
   componentEditors_ = nullptr;
   sortedObjects_.reset();
   SetParent(nullptr);
-  // A destroyed parent keeps no children, not even those of an ancestor template.
+  // Detached and without a name index, the object's children are seen by nothing
+  // outside it: they leave its list unannounced (a whole page goes without a notice per
+  // object). A destroyed parent keeps no children, not even those of an ancestor template.
+  objects_.OnNotifyList = nullptr;
   FreeChildren(false);
   font_.OnChange = nullptr;
   objects_.OnNotifyList = nullptr;
