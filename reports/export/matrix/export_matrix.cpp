@@ -94,14 +94,14 @@ class SpillReader {
     std::memcpy(to, data_.data() + at_, size);
     at_ += size;
   }
-  core::String Text() {
+  // Into a text whose buffer is reused.
+  void Text(core::String& text) {
     uint32_t size = 0;
     Bytes(&size, sizeof size);
     if (size > (data_.size() - at_) / sizeof(char16_t))
       throw core::IOException(u"The export's temporary file is damaged.");
-    core::String text(size, u'\0');
+    text.resize(size);
     Bytes(text.data(), size * sizeof(char16_t));
-    return text;
   }
   void Object(IEMObject& o) {
     SpilledObjectHead head{};
@@ -121,11 +121,13 @@ class SpillReader {
     o.Header = head.Flags & kSpillHeader;
     o.Footer = head.Flags & kSpillFooter;
     o.HTMLTags = head.Flags & kSpillHTMLTags;
+    if (head.MemoLines > (data_.size() - at_) / sizeof(uint32_t))
+      throw core::IOException(u"The export's temporary file is damaged.");
     o.Memo.resize(head.MemoLines);
-    for (core::String& line : o.Memo) line = Text();
-    o.URL = Text();
-    o.Anchor = Text();
-    o.Name = Text();
+    for (core::String& line : o.Memo) Text(line);
+    Text(o.URL);
+    Text(o.Anchor);
+    Text(o.Name);
   }
 
  private:
@@ -267,13 +269,26 @@ void IEMatrix::SpillPage() {
 }
 
 void IEMatrix::ReadBlock(const SpilledBlock& block) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(block.Size));
+  std::vector<uint8_t>& bytes = blockBytes_;
+  bytes.resize(static_cast<size_t>(block.Size));
   spill_->Seek(block.Offset, core::SeekOrigin::Begin);
   spill_->ReadBuffer(bytes.data(), block.Size);
   SpillReader reader(bytes);
   objects_.reserve(static_cast<size_t>(block.Count));
   for (int64_t i = 0; i < block.Count; ++i) {
-    auto object = std::make_unique<IEMObject>();
+    // The objects of the block before are filled again (their texts keep their buffers).
+    std::unique_ptr<IEMObject> object;
+    if (spare_.empty()) {
+      object = std::make_unique<IEMObject>();
+    } else {
+      object = std::move(spare_.back());
+      spare_.pop_back();
+      object->Style = nullptr;
+      object->Parent = nullptr;
+      object->Counter = 0;
+      object->Link = nullptr;
+      object->UnloadImage();
+    }
     reader.Object(*object);
     object->cache_ = pictures_.get();
     if (object->StyleIndex >= 0)
@@ -282,6 +297,12 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
     entry.Obj = std::move(object);
     objects_.push_back(std::move(entry));
   }
+}
+
+void IEMatrix::RecycleObjects() {
+  for (IEMObjectList& entry : objects_)
+    if (entry.Obj) spare_.push_back(std::move(entry.Obj));
+  objects_.clear();
 }
 
 int32_t IEMatrix::CountStreamedRows() {
@@ -298,7 +319,7 @@ int32_t IEMatrix::CountStreamedRows() {
       ++starts[static_cast<size_t>(y)];
       --starts[static_cast<size_t>(std::min(lines, y + dy))];
     }
-    objects_.clear();
+    RecycleObjects();
   }
   int32_t rows = 0, covering = 0;
   for (int32_t y = 0; y < lines; ++y) {
@@ -337,7 +358,7 @@ void IEMatrix::PrepareStreamed() {
 bool IEMatrix::NextBlock() {
   if (!StreamPages || nextBlock_ >= blocks_.size()) return false;
   ReleasePrevious(nullptr);
-  objects_.clear();
+  RecycleObjects();
   cells_.clear();
   const SpilledBlock& block = blocks_[nextBlock_];
   const bool last = nextBlock_ + 1 == blocks_.size();
@@ -631,6 +652,8 @@ void IEMatrix::Clear(bool clearPictureCacheHistory) {
   spilledCount_ = 0;
   pageSpill_.clear();
   pageSpill_.shrink_to_fit();
+  spare_.clear();
+  blockBytes_ = std::vector<uint8_t>();
   pageSpilled_ = 0;
   pageMinTop_ = std::numeric_limits<long double>::max();
   streamHeight_ = 0;

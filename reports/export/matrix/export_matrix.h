@@ -264,6 +264,8 @@ class IEMatrix {
     int32_t FirstLine = 0;  // of the grid's Y lines, after Prepare
   };
   void ReadBlock(const SpilledBlock& block);
+  // Empties the object list, keeping the objects for the next block.
+  void RecycleObjects();
   std::unique_ptr<PictureCache> pictures_;
   core::String rasterFormat_ = u"PNG";
   std::vector<IEMObjectList> objects_;
@@ -276,6 +278,7 @@ class IEMatrix {
   std::vector<std::pair<const std::type_info*, ViewKind>> kinds_;
   // The candidate StyleOfView fills for every object, and a style in the defaults.
   std::unique_ptr<IEMStyle> candidate_, defaultStyle_;
+  int32_t lastStyle_ = -1;  // the index FindOrAddStyleCopy gave last
   int32_t width_ = 0, height_ = 0;
   long double maxWidth_ = 0, maxHeight_ = 0, minLeft_ = 99999, minTop_ = 99999, left_ = 0, top_ = 0;
   long double deltaY_ = 0;
@@ -287,7 +290,9 @@ class IEMatrix {
   std::unique_ptr<core::FileStream> spill_;
   core::String spillPath_;
   std::vector<SpilledBlock> blocks_;
-  std::vector<uint8_t> pageSpill_;  // the objects of the page being added
+  std::vector<uint8_t> pageSpill_;                 // the objects of the page being added
+  std::vector<uint8_t> blockBytes_;                // the block read last
+  std::vector<std::unique_ptr<IEMObject>> spare_;  // objects of a block read before
   int64_t pageSpilled_ = 0;
   long double pageMinTop_ = std::numeric_limits<long double>::max();
   std::vector<long double> allYPos_;

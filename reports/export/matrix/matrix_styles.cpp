@@ -146,13 +146,17 @@ int32_t IEMatrix::FindOrAddStyle(std::unique_ptr<IEMStyle> candidate) {
 }
 
 int32_t IEMatrix::FindOrAddStyleCopy(const IEMStyle& candidate) {
+  // No two styles of the list are equal, so the style found last, when equal, is the one.
+  if (lastStyle_ >= 0 && lastStyle_ < StylesCount() &&
+      styles_[static_cast<size_t>(lastStyle_)]->Equals(candidate))
+    return lastStyle_;
   std::vector<int32_t>& bucket = styleBuckets_[candidate.Hash()];
   for (int32_t index : bucket)
-    if (styles_[static_cast<size_t>(index)]->Equals(candidate)) return index;
+    if (styles_[static_cast<size_t>(index)]->Equals(candidate)) return lastStyle_ = index;
   const int32_t index = static_cast<int32_t>(styles_.size());
   styles_.push_back(std::make_unique<IEMStyle>(candidate));
   bucket.push_back(index);
-  return index;
+  return lastStyle_ = index;
 }
 
 int32_t IEMatrix::GetFontCharset(const platform::fonts::Font& font) {
@@ -193,7 +197,9 @@ int32_t IEMatrix::StyleOfView(View& view, const ViewKind& kind) {
       style.Color = memo->Color();
     }
     if (DotMatrix) style.Font->SetSize(9);
-    const Format& format = memo->DisplayFormat();
+    // A memo without a format has the default one (no format is added to ask).
+    static const Format kNoFormat;
+    const Format& format = memo->Formats().Count() > 0 ? *memo->Formats().GetItem(0) : kNoFormat;
     style.DisplayFormat.Kind = format.Kind;
     style.DisplayFormat.DecimalSeparator = format.DecimalSeparator;
     style.DisplayFormat.FormatStr = format.FormatStr;
