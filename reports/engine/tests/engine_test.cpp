@@ -335,6 +335,27 @@ TEST(EngineRunTest, TerminatedStopsTheRunAndKeepsPages) {
   EXPECT_FALSE(r.report->GetEngine()->Running);
 }
 
+// A run the user stopped leaves nothing behind: the next run reckons every expression
+// again, with or without a script of its own.
+TEST(EngineRunTest, ARunAfterAStoppedOneReckonsItsExpressions) {
+  for (const char16_t* script : {u"begin\nend.", u"var i: Integer;\nbegin\n  i := 1;\nend."}) {
+    EngineReport r;
+    r.report->ScriptText().SetText(script);
+    auto* md = r.AddBand<MasterData>(u"MD", 100, 20);
+    md->SetRowCount(4);
+    r.AddText(md, u"Twice", u"[<Line> * 2]");
+    int rows = 0;
+    r.report->OnBeforePrint = [&](Component& object) {
+      if (&object == md && ++rows == 2) r.report->SetTerminated(true);
+    };
+    r.Prepare();
+    EXPECT_EQ(r.Texts(0, u"MD").size(), 2u) << core::U8(script);
+    r.report->OnBeforePrint = nullptr;
+    ASSERT_TRUE(r.Prepare()) << core::U8(script);
+    EXPECT_EQ(r.Texts(0, u"MD"), (Names{u"2", u"4", u"6", u"8"})) << core::U8(script);
+  }
+}
+
 TEST(EngineStoreTest, CutPasteLastYAndBandExists) {
   EngineReport r;
   auto* md = r.AddBand<MasterData>(u"MD", 0, 20);

@@ -74,7 +74,13 @@ void RebindScriptObjects(Report& report) {
 
 void Report::SetTerminated(bool on) {
   terminated_ = on;
-  if (on) script_->Terminate();
+  if (on) {
+    script_->Terminate();
+  } else {
+    // A script without main statements never runs to clear a stop: cleared here.
+    script_->SetTerminated(false);
+    script_->SetExitCalled(false);
+  }
 }
 
 bool Report::PrepareReport(bool clearLast) {
@@ -86,7 +92,7 @@ bool Report::PrepareReport(bool clearLast) {
   if (clearLast && PreviewPages()) PreviewPages()->Clear();
   if (preview_) preview_->Init(this, PreviewPages());
   errors_->Clear();
-  terminated_ = false;
+  SetTerminated(false);
   for (int32_t i = 0; i < dataSets_->Count(); ++i)
     if (!dataSets_->Items(i)->DataSet())
       errors_->Add(core::Format(foundation::ResourceString(u"clDSNotExist"),
