@@ -279,7 +279,9 @@ namespace {
 // modules follow from passes over the field a word at a time. This gives the same
 // rectangles in the same order as a fresh scan of the field for every rectangle. A
 // bucket's searches span a fixed number of columns, so they do not branch on the modules'
-// colours, which a symbol's pattern makes unpredictable.
+// colours, which a symbol's pattern makes unpredictable. kOneWord: the field has at most
+// 64 rows, a column's rows one word.
+template <bool kOneWord>
 class ModuleMerge {
  public:
   // A light field of width × height; the buffers keep their room from the last merge.
@@ -388,7 +390,7 @@ class ModuleMerge {
     rows.clear();
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
-      for (int32_t j = 0; j < dataWords_; ++j)
+      for (int32_t j = 0; j < DataWords(); ++j)
         for (uint64_t x = column[j]; x; x &= x - 1) {
           columns.push_back(c);
           rows.push_back(j * 64 + __builtin_ctzll(x));
@@ -414,12 +416,20 @@ class ModuleMerge {
     return a.R > b.R;
   }
 
+  // The words holding rows of the field, and the word below word j of a column (light past
+  // the field).
+  int32_t DataWords() const { return kOneWord ? 1 : dataWords_; }
+  static uint64_t NextWord(const uint64_t* column, int32_t j) {
+    if constexpr (kOneWord) return 0;
+    return column[j + 1];
+  }
   uint64_t* Column(int32_t c) { return &field_[static_cast<size_t>(c) * words_]; }
   const uint64_t* Column(int32_t c) const { return &field_[static_cast<size_t>(c) * words_]; }
   bool Dark(int32_t c, int32_t r) const { return (Column(c)[r >> 6] >> (r & 63)) & 1; }
 
   // The modules of column c from row r down, 64 of them (past the column's end light).
   uint64_t Window(int32_t c, int32_t r) const {
+    if constexpr (kOneWord) return Column(c)[0] >> r;
     const uint64_t* at = Column(c) + (r >> 6);
     const int32_t shift = r & 63;
     return (at[0] >> shift) | ((at[1] << 1) << (63 - shift));
@@ -543,7 +553,7 @@ class ModuleMerge {
       uint64_t* at = Column(c + k) + (r >> 6);
       const uint64_t mask = k < bestWidth ? rows : 0;
       at[0] &= ~(mask << shift);
-      at[1] &= ~((mask >> 1) >> (63 - shift));
+      if constexpr (!kOneWord) at[1] &= ~((mask >> 1) >> (63 - shift));
     }
     // A start left with less waits in a smaller bucket (0 to 3 are never taken).
     AddSmall(c, r, emit ? 0 : bestArea);
@@ -559,9 +569,9 @@ class ModuleMerge {
       uint64_t* right = Column(c + 1);
       const uint64_t* further = Column(c + 2);
       uint64_t takenAbove = 0;  // the rest of a run that began in the word above
-      for (int32_t j = 0; j < dataWords_; ++j) {
+      for (int32_t j = 0; j < DataWords(); ++j) {
         const uint64_t dark = column[j] & ~takenAbove;
-        const uint64_t next = column[j + 1];
+        const uint64_t next = NextWord(column, j);
         const uint64_t tops = dark & ((dark >> 1) | (next << 63)) & ((dark >> 2) | (next << 62));
         const uint64_t taken = tops | (tops << 1) | (tops << 2) | takenAbove;
         takenAbove = (tops >> 62) | ((tops >> 63) << 1);
@@ -589,9 +599,9 @@ class ModuleMerge {
       uint64_t* column = Column(c);
       uint64_t* right = Column(c + 1);
       uint64_t takenAbove = 0;  // the lower half of a pair that began in the word above
-      for (int32_t j = 0; j < dataWords_; ++j) {
+      for (int32_t j = 0; j < DataWords(); ++j) {
         const uint64_t dark = column[j] & ~takenAbove;
-        const uint64_t tops = dark & ((dark >> 1) | (column[j + 1] << 63));
+        const uint64_t tops = dark & ((dark >> 1) | (NextWord(column, j) << 63));
         const uint64_t bottoms = (tops << 1) | takenAbove;
         takenAbove = tops >> 63;
         const uint64_t flat = dark & ~tops & ~bottoms & right[j];
@@ -616,11 +626,11 @@ class ModuleMerge {
     for (int32_t c = 0; c < w_; ++c) {
       const uint64_t* column = Column(c);
       const uint64_t* right = Column(c + 1);
-      for (int32_t j = 0; j < dataWords_; ++j) {
+      for (int32_t j = 0; j < DataWords(); ++j) {
         const uint64_t dark = column[j];
         if (!dark) continue;
         const size_t i = static_cast<size_t>(c) * words_ + j;
-        const uint64_t next = column[j + 1];
+        const uint64_t next = NextWord(column, j);
         // The modules k rows below each module.
         const auto below = [&](int32_t k) { return (dark >> k) | ((next << 1) << (63 - k)); };
         const uint64_t tall = dark & below(1);
@@ -629,7 +639,7 @@ class ModuleMerge {
         // four down, four to the right, or a two by two square.
         const uint64_t fourDown = tall & below(2) & below(3);
         const uint64_t fourAcross = across & Column(c + 2)[j] & Column(c + 3)[j];
-        const uint64_t square = tall & across & ((right[j] >> 1) | (right[j + 1] << 63));
+        const uint64_t square = tall & across & ((right[j] >> 1) | (NextWord(right, j) << 63));
         const uint64_t waiting = fourDown | fourAcross | square;
         if (!waiting) continue;
         uint64_t areas = 0;
@@ -731,12 +741,21 @@ void Barcode2DBaseWithUnion::T2DBooleanArrayToVectorPrimitives(const BooleanArra
     dotsL_.clear();
     return;
   }
-  // One field per thread, so a merge allocates nothing once the buffers have grown.
-  thread_local ModuleMerge merge;
-  merge.Reset(width, height);
-  merge.Fill(matrix, border);
-  merge.Run(vectorPrimitives_);
-  merge.Dots(dotsR_, dotsL_);
+  // One field per thread, so a merge allocates nothing once the buffers have grown; fields
+  // of up to 64 rows have a merge of their own, with one word a column.
+  const auto merge = [&](auto& m) {
+    m.Reset(width, height);
+    m.Fill(matrix, border);
+    m.Run(vectorPrimitives_);
+    m.Dots(dotsR_, dotsL_);
+  };
+  if (height <= 64) {
+    thread_local ModuleMerge<true> oneWord;
+    merge(oneWord);
+  } else {
+    thread_local ModuleMerge<false> general;
+    merge(general);
+  }
 }
 
 // ---- the image variant
