@@ -122,8 +122,27 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     }
   }
   foundation::XMLItem& item = *PageItemToRead(index);
+  const bool whole = IsWholePage(item.Name());
+  if (!whole && signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
+  // The least recently used pages go until the cache holds PagesInCache with the page
+  // read; the locked page stays beside it. They go before the page is built, which then
+  // takes the memory they held.
+  const size_t limit = std::max(
+      static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0)),
+      insertAt + 1);
+  while (pageCache_.size() >= limit) {
+    const int32_t evicted = pageCache_.back().Index;
+    if (UseFileCache() && evicted >= 0 && evicted < Count() && evicted != index) {
+      foundation::XMLItem* e = PagesItem().GetItems(evicted);
+      const bool stillCached = std::any_of(pageCache_.begin(), pageCache_.end() - 1,
+                                           [&](const auto& c) { return c.Index == evicted; });
+      if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
+    }
+    ForgetHover();  // the hovered object may have lived on the evicted page
+    pageCache_.pop_back();
+  }
   std::unique_ptr<ReportPage> page;
-  if (IsWholePage(item.Name())) {
+  if (whole) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
     // Read outside the report, whose names the page's repeated object names would clash
     // with, then moved onto a page of the report.
@@ -141,7 +160,6 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     page->SetCompositeIndex(read->CompositeIndex());
     while (read->ObjectCount() > 0) read->ObjectAt(0)->SetParent(page.get());
   } else {
-    if (signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
     ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
     if (source && dynamic_cast<DMPPage*>(source))
       page = std::make_unique<DMPPage>(nullptr);
@@ -176,22 +194,6 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                     CachedPage{index, std::move(page)});
   PostProcessor().ResetSuppressed();
-  // The least recently used pages go until the cache holds PagesInCache; the page just
-  // read stays, and so does a locked page beside it.
-  const size_t limit = std::max(
-      static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0)),
-      insertAt + 1);
-  while (pageCache_.size() > limit) {
-    const int32_t evicted = pageCache_.back().Index;
-    if (UseFileCache() && evicted >= 0 && evicted < Count()) {
-      foundation::XMLItem* e = PagesItem().GetItems(evicted);
-      const bool stillCached = std::any_of(pageCache_.begin(), pageCache_.end() - 1,
-                                           [&](const auto& c) { return c.Index == evicted; });
-      if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
-    }
-    ForgetHover();  // the hovered object may have lived on the evicted page
-    pageCache_.pop_back();
-  }
   return result;
 }
 

@@ -1114,10 +1114,18 @@ void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttribu
   ApplyAttribute(target, t.substr(a.NameAt, a.NameSize), t.substr(a.ValueAt, a.ValueSize));
 }
 
-bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared) {
+bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared,
+                                      bool textFollows) {
   // Properties are prepared for one class: an object of another is read from the text.
   if (!prepared.whole_ || &target.Top.GetClassInfo() != prepared.class_) return false;
+  const PreparedAttributes::Attribute* skipped =
+      textFollows && !prepared.attributes_.empty() &&
+              prepared.attributes_.back().Decoded == PreparedAttributes::Kind::MemoText &&
+              target.AsMemo()
+          ? &prepared.attributes_.back()
+          : nullptr;
   for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
+    if (&a == skipped) continue;
     try {
       ApplyPrepared(target, prepared, a);
     } catch (const std::bad_alloc&) {
@@ -1151,7 +1159,12 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   component->SetIsLoading(true);
   AttributeTarget target(*component, type.Memo ? static_cast<CustomMemoView*>(component) : nullptr,
                          type.Report);
-  if (!ApplyPreparedText(target, prepared)) {
+  // "u" and "x" set a text object's text (ApplyAttribute), which no failure stops.
+  const size_t first = std::min(more.find_first_not_of(u' '), more.size());
+  const bool textFollows = more.size() - first >= 3 &&
+                           (more[first] == u'u' || more[first] == u'x') &&
+                           more[first + 1] == u'=' && more[first + 2] == u'"';
+  if (!ApplyPreparedText(target, prepared, textFollows)) {
     // The class made an object of another class: its properties are looked up anew.
     const size_t start = std::min(prepared.classSize_ + 1, prepared.text_.size());
     ApplyText(StringView(prepared.text_).substr(start), target);

@@ -222,7 +222,10 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   // One prepared attribute, as ApplyText applies it.
   // Every prepared attribute; false when the text is not to be read prepared into the
   // target (then read whole).
-  bool ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared);
+  // With `textFollows` a text object's text ending the prepared text is left out: the
+  // attributes that follow set it first of all.
+  bool ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared,
+                         bool textFollows = false);
   void ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                      const PreparedAttributes::Attribute& attribute);
   void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,

@@ -603,6 +603,11 @@ TEST_F(SerializerTest, PreparedTextsReadAsTheWholeText) {
       {u"TrpMemoView Name=\"Memo1\" Text=\"a &amp; [b]\"", u" u=\"c\" Name=\"Memo2\""},
       {u"TTestWidget Name=\"W9\" Text=\"a &amp; b\"", u" Caption=\"c\""},
       {u"TrpMemoView Name=\"1 x\" Text=\"t\"", u""},
+      // A text set again at once by the attributes that follow, or not at once.
+      {u"TrpMemoView Text=\"a\"", u"x=\"b &amp; c\""},
+      {u"TrpMemoView Text=\"a\" Name=\"M3\"", u" u=\"b\""},
+      {u"TrpMemoView Text=\"a\"", u" Name=\"M4\" u=\"b"},
+      {u"TrpMemoView Text=\"a\"", u"u"},
   };
   const auto written = [](Component* c) {
     if (!c) return String(u"(none)");
