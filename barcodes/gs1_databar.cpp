@@ -118,12 +118,14 @@ std::vector<std::pair<std::string, std::string>> CheckedFields(const std::string
   int32_t longest = 0;
   int32_t shortest = 1 << 30;
   bool nonNumeric = false;
+  bool unbalanced = false;
   for (char c : text) {
     if (c == '(') {
       deepest = std::max(deepest, ++level);
       aiLength = 0;
     } else if (c == ')') {
-      --level;
+      // A closing bracket before its opening one does not balance either.
+      unbalanced |= --level < 0;
       longest = std::max(longest, aiLength);
       shortest = std::min(shortest, aiLength);
     } else if (level > 0) {
@@ -131,7 +133,8 @@ std::vector<std::pair<std::string, std::string>> CheckedFields(const std::string
       if (c < '0' || c > '9') nonNumeric = true;
     }
   }
-  if (level != 0) throw BarcodeException(u"Malformed AI in input data (brackets don't match)");
+  if (level != 0 || unbalanced)
+    throw BarcodeException(u"Malformed AI in input data (brackets don't match)");
   if (deepest > 1) throw BarcodeException(u"Found nested brackets in input data");
   if (longest > 4) throw BarcodeException(u"Invalid AI in input data (AI too long)");
   if (shortest <= 1) throw BarcodeException(u"Invalid AI in input data (AI too short)");

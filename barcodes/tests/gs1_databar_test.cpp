@@ -37,6 +37,8 @@ TEST(GS1DatabarTest, InputChecksGiveTheirMessages) {
       {"(23)1", "Invalid AI value"},
       {"(10)ABC#1", "Error in ParseGS1 02"},
       {"(01)12345678901234(10", "Malformed AI in input data (brackets don't match)"},
+      // A closing bracket first: the count ends at zero, the text still does not balance.
+      {"(10)12)3(x4", "Malformed AI in input data (brackets don't match)"},
       {"(0(1))12", "Found nested brackets in input data"},
       {"(12345)1", "Invalid AI in input data (AI too long)"},
       {"(1)1", "Invalid AI in input data (AI too short)"},
