@@ -215,6 +215,7 @@ void IEMatrix::AddIEMObject(std::unique_ptr<IEMObject> object) {
     SpillObject(pageSpill_, o);
     pageMinTop_ = std::min(pageMinTop_, o.Top);
     ++pageSpilled_;
+    if (spare_.size() < 16) spare_.push_back(std::move(object));
     return;
   }
   IEMObjectList entry;
@@ -277,18 +278,7 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
   objects_.reserve(static_cast<size_t>(block.Count));
   for (int64_t i = 0; i < block.Count; ++i) {
     // The objects of the block before are filled again (their texts keep their buffers).
-    std::unique_ptr<IEMObject> object;
-    if (spare_.empty()) {
-      object = std::make_unique<IEMObject>();
-    } else {
-      object = std::move(spare_.back());
-      spare_.pop_back();
-      object->Style = nullptr;
-      object->Parent = nullptr;
-      object->Counter = 0;
-      object->Link = nullptr;
-      object->UnloadImage();
-    }
+    std::unique_ptr<IEMObject> object = NewObject();
     reader.Object(*object);
     object->cache_ = pictures_.get();
     if (object->StyleIndex >= 0)
@@ -297,6 +287,38 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
     entry.Obj = std::move(object);
     objects_.push_back(std::move(entry));
   }
+}
+
+void IEMObject::Reset() {
+  Memo.clear();
+  URL.clear();
+  StyleIndex = -1;
+  Style = nullptr;
+  IsText = true;
+  IsRichText = false;
+  IsDialogObject = false;
+  Left = Top = Width = Height = 0;
+  ImageIndex = -1;
+  Parent = nullptr;
+  Counter = 0;
+  Link = nullptr;
+  RTL = false;
+  Anchor.clear();
+  Cached = false;
+  Header = Footer = false;
+  Name.clear();
+  HTMLTags = false;
+  LineSpacing = 0;
+  cache_ = nullptr;
+  image_.reset();
+}
+
+std::unique_ptr<IEMObject> IEMatrix::NewObject() {
+  if (spare_.empty()) return std::make_unique<IEMObject>();
+  std::unique_ptr<IEMObject> object = std::move(spare_.back());
+  spare_.pop_back();
+  object->Reset();
+  return object;
 }
 
 void IEMatrix::RecycleObjects() {

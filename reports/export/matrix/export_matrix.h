@@ -60,6 +60,8 @@ class IEMObject {
   // ImageIndex.
   core::String ImageID() const;
   void UnloadImage() { image_.reset(); }
+  // Every field as a new object has it; the texts keep their buffers.
+  void Reset();
 
  private:
   friend class IEMatrix;
@@ -264,6 +266,8 @@ class IEMatrix {
     int32_t FirstLine = 0;  // of the grid's Y lines, after Prepare
   };
   void ReadBlock(const SpilledBlock& block);
+  // An object as new, one kept from before when there is one.
+  std::unique_ptr<IEMObject> NewObject();
   // Empties the object list, keeping the objects for the next block.
   void RecycleObjects();
   std::unique_ptr<PictureCache> pictures_;

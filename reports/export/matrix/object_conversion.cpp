@@ -200,7 +200,7 @@ void IEMatrix::AddObject(View* view) {
     return;
   }
 
-  auto object = std::make_unique<IEMObject>();
+  std::unique_ptr<IEMObject> object = NewObject();
   IEMObject& o = *object;
   o.Name = view->Name();
   o.StyleIndex = StyleOfView(*view, kind);
