@@ -57,11 +57,23 @@ PreviewPages::SourceObject& PreviewPages::PreparedSource(const Component& source
 }
 
 void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
-                               XMLSerializer& serializer) {
+                               XMLSerializer& serializer, std::vector<SourceOfName>& names) {
   for (int32_t i = 0; i < item.Count(); ++i) {
     foundation::XMLItem& element = *item.GetItems(i);
-    Component* source = SourceOf(element);
-    SourceObject* record = source ? &PreparedSource(*source) : nullptr;
+    // A page repeats a few names: each is looked up and its source's text checked once.
+    const StringView name = element.Name();
+    auto known = std::find_if(names.begin(), names.end(),
+                              [name](const SourceOfName& n) { return n.Name == name; });
+    Component* source = nullptr;
+    SourceObject* record = nullptr;
+    if (known != names.end()) {
+      source = known->Source;
+      record = known->Record;
+    } else {
+      source = SourceOf(element);
+      record = source ? &PreparedSource(*source) : nullptr;
+      if (names.size() < 32) names.push_back({name, source, record});
+    }
     // Each object is read as by a serializer of its own: references are found from the
     // object itself, and no message of one object stays for the next.
     serializer.SetOwner(nullptr);
@@ -103,7 +115,7 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
     if (rc && PostProcessor().LoadValue(rc, view)) continue;  // a suppressed duplicate, freed by it
     object->SetParent(&parent);
     object->SetSerializedItem(&element);
-    FillObjects(element, *object, serializer);
+    FillObjects(element, *object, serializer, names);
     object->UpdateBounds(false);
   }
 }
@@ -187,7 +199,8 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     }
     XMLSerializer objects;
     objects.SetSerializeState(SerializeState::PreviewPages);
-    FillObjects(item, *page, objects);
+    std::vector<SourceOfName> names;
+    FillObjects(item, *page, objects, names);
   }
   page->AlignChildren(false, page->MirrorMode);
   ReportPage* result = page.get();

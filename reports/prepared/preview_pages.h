@@ -229,7 +229,15 @@ class PreviewPages : public CustomPreviewPages {
   void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
   // Builds the objects of `item`'s children under `parent`, reading them with
   // `serializer`.
-  void FillObjects(foundation::XMLItem& item, Component& parent, XMLSerializer& serializer);
+  struct SourceObject;
+  // Element names met on the page being built, with their source objects (null: none).
+  struct SourceOfName {
+    StringView Name;
+    Component* Source = nullptr;
+    SourceObject* Record = nullptr;
+  };
+  void FillObjects(foundation::XMLItem& item, Component& parent, XMLSerializer& serializer,
+                   std::vector<SourceOfName>& names);
   // A source object's attribute text prepared once for the objects read from it, and what
   // those objects are, cast on the first one of their dynamic type.
   struct SourceObject {
