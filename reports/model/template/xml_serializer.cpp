@@ -780,18 +780,7 @@ void XMLSerializer::FinishLoaded() {
 
 void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem& item,
                                       const PreparedAttributes& rootText) {
-  if (!owner_) owner_ = &root;
-  root_ = &root;
-  decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
-  try {
-    ReadElement(root, item, &rootText);
-    ResolveFixups();
-  } catch (...) {
-    fixups_.clear();
-    FinishLoaded();
-    throw;
-  }
-  FinishLoaded();
+  ReadRootItem(root, item, &rootText);
 }
 
 void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem* item) {
@@ -803,11 +792,16 @@ void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem* item
     oldFormat_ = document->OldVersion();
     item = &document->Root();
   }
+  ReadRootItem(root, *item, nullptr);
+}
+
+void XMLSerializer::ReadRootItem(Component& root, foundation::XMLItem& item,
+                                 const PreparedAttributes* rootText) {
   if (!owner_) owner_ = &root;
   root_ = &root;
   decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
   try {
-    ReadElement(root, *item);
+    ReadElement(root, item, rootText);
     ResolveFixups();
   } catch (...) {
     fixups_.clear();

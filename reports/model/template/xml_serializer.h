@@ -232,6 +232,8 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
                   const platform::components::PropertyInfo& prop, StringView path,
                   StringView value);
   void ReadPropData(platform::components::Persistent& object, StringView hex);
+  // Both ReadRootComponent forms once the root's element is at hand.
+  void ReadRootItem(Component& root, foundation::XMLItem& item, const PreparedAttributes* rootText);
   void ReadElement(Component& object, foundation::XMLItem& item,
                    const PreparedAttributes* text = nullptr);
   void ReadChild(Component& parent, foundation::XMLItem& item);
