@@ -3,7 +3,9 @@
 // engine's shift node; and the non-visual component drawn in the designer as an icon.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "reports/model/tree/component.h"
@@ -12,6 +14,29 @@ namespace qv::report {
 
 enum class PrintOnType : uint8_t { FirstPage, LastPage, OddPages, EvenPages, RepeatedBand };
 using PrintOnTypes = EnumSet<PrintOnType>;
+
+// Texts most objects leave empty (the names of event handlers), held together off the
+// object and made when the first is set: an object without any carries one pointer,
+// and freeing it reads no text.
+template <size_t N>
+class SparseTexts {
+ public:
+  const String& Get(size_t index) const { return texts_ ? (*texts_)[index] : Empty(); }
+  void Set(size_t index, const String& value) {
+    if (!texts_) {
+      if (value.empty()) return;
+      texts_ = std::make_unique<std::array<String, N>>();
+    }
+    (*texts_)[index] = value;
+  }
+
+ private:
+  static const String& Empty() {
+    static const String empty;
+    return empty;
+  }
+  std::unique_ptr<std::array<String, N>> texts_;
+};
 
 // A report object that prints. The event properties hold names of script procedures
 // (empty: no handler).
@@ -54,18 +79,18 @@ class ReportComponent : public Component {
   virtual ReportComponent* GetSaveToComponent() { return this; }
   virtual bool IsOwnerDraw() const { return false; }
 
-  const String& OnAfterData() const { return onAfterData_; }
-  void SetOnAfterData(const String& v) { onAfterData_ = v; }
-  const String& OnAfterPrint() const { return onAfterPrint_; }
-  void SetOnAfterPrint(const String& v) { onAfterPrint_ = v; }
-  const String& OnBeforePrint() const { return onBeforePrint_; }
-  void SetOnBeforePrint(const String& v) { onBeforePrint_ = v; }
-  const String& OnPreviewClick() const { return onPreviewClick_; }
-  void SetOnPreviewClick(const String& v) { onPreviewClick_ = v; }
-  const String& OnPreviewDblClick() const { return onPreviewDblClick_; }
-  void SetOnPreviewDblClick(const String& v) { onPreviewDblClick_ = v; }
-  const String& OnContentChanged() const { return onContentChanged_; }
-  void SetOnContentChanged(const String& v) { onContentChanged_ = v; }
+  const String& OnAfterData() const { return events_.Get(0); }
+  void SetOnAfterData(const String& v) { events_.Set(0, v); }
+  const String& OnAfterPrint() const { return events_.Get(1); }
+  void SetOnAfterPrint(const String& v) { events_.Set(1, v); }
+  const String& OnBeforePrint() const { return events_.Get(2); }
+  void SetOnBeforePrint(const String& v) { events_.Set(2, v); }
+  const String& OnPreviewClick() const { return events_.Get(3); }
+  void SetOnPreviewClick(const String& v) { events_.Set(3, v); }
+  const String& OnPreviewDblClick() const { return events_.Get(4); }
+  void SetOnPreviewDblClick(const String& v) { events_.Set(4, v); }
+  const String& OnContentChanged() const { return events_.Get(5); }
+  void SetOnContentChanged(const String& v) { events_.Set(5, v); }
   PrintOnTypes PrintOn() const { return printOn_; }
   void SetPrintOn(PrintOnTypes v) { printOn_ = v; }
 
@@ -77,12 +102,9 @@ class ReportComponent : public Component {
   const core::RectF& OriginalRect() const { return originalRect_; }
 
  private:
-  String onAfterData_;
-  String onAfterPrint_;
-  String onBeforePrint_;
-  String onPreviewClick_;
-  String onPreviewDblClick_;
-  String onContentChanged_;
+  // OnAfterData, OnAfterPrint, OnBeforePrint, OnPreviewClick, OnPreviewDblClick,
+  // OnContentChanged.
+  SparseTexts<6> events_;
   PrintOnTypes printOn_;
   IShiftObject* shiftObject_ = nullptr;
   int32_t originalObjectsCount_ = -1;

@@ -96,16 +96,16 @@ class View : public ReportComponent {
   bool DrawAsMask() const { return drawAsMask_; }
   void SetDrawAsMask(bool on) { drawAsMask_ = on; }
   // The script procedures run for the mouse in the preview (names; empty: none).
-  const String& OnMouseEnter() const { return onMouseEnter_; }
-  void SetOnMouseEnter(const String& v) { onMouseEnter_ = v; }
-  const String& OnMouseLeave() const { return onMouseLeave_; }
-  void SetOnMouseLeave(const String& v) { onMouseLeave_ = v; }
-  const String& OnMouseDown() const { return onMouseDown_; }
-  void SetOnMouseDown(const String& v) { onMouseDown_ = v; }
-  const String& OnMouseMove() const { return onMouseMove_; }
-  void SetOnMouseMove(const String& v) { onMouseMove_ = v; }
-  const String& OnMouseUp() const { return onMouseUp_; }
-  void SetOnMouseUp(const String& v) { onMouseUp_ = v; }
+  const String& OnMouseEnter() const { return mouseEvents_.Get(0); }
+  void SetOnMouseEnter(const String& v) { mouseEvents_.Set(0, v); }
+  const String& OnMouseLeave() const { return mouseEvents_.Get(1); }
+  void SetOnMouseLeave(const String& v) { mouseEvents_.Set(1, v); }
+  const String& OnMouseDown() const { return mouseEvents_.Get(2); }
+  void SetOnMouseDown(const String& v) { mouseEvents_.Set(2, v); }
+  const String& OnMouseMove() const { return mouseEvents_.Get(3); }
+  void SetOnMouseMove(const String& v) { mouseEvents_.Set(3, v); }
+  const String& OnMouseUp() const { return mouseEvents_.Get(4); }
+  void SetOnMouseUp(const String& v) { mouseEvents_.Set(4, v); }
 
   // Drawing: PrepareDraw, RenderBackground, the design marks, RenderFrame.
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
@@ -199,7 +199,8 @@ class View : public ReportComponent {
   bool showHint_ = false;
   String style_;
   bool drawAsMask_ = false;
-  String onMouseEnter_, onMouseLeave_, onMouseDown_, onMouseMove_, onMouseUp_;
+  // OnMouseEnter, OnMouseLeave, OnMouseDown, OnMouseMove, OnMouseUp.
+  SparseTexts<5> mouseEvents_;
   String savedTagStr_;
   String savedLinkValue_;
 };
