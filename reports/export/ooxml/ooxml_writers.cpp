@@ -204,6 +204,11 @@ void WriteStreamText(core::Stream& stream, StringView text, bool utf8) {
 String EscapeOfficeText(StringView text) {
   String out;
   out.reserve(text.size());
+  AppendEscapedOfficeText(out, text);
+  return out;
+}
+
+void AppendEscapedOfficeText(String& out, StringView text) {
   for (char16_t c : text) {
     switch (c) {
       case u'&':
@@ -223,7 +228,6 @@ String EscapeOfficeText(StringView text) {
         out.push_back(c);
     }
   }
-  return out;
 }
 
 String CutTrailingLineBreak(StringView text) {

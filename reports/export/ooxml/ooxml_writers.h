@@ -112,6 +112,8 @@ void WriteStreamText(core::Stream& stream, StringView text, bool utf8 = true);
 // characters below 32 other than tab, line feed and carriage return are dropped, since
 // XML 1.0 cannot hold them.
 String EscapeOfficeText(StringView text);
+// EscapeOfficeText appended to `out`.
+void AppendEscapedOfficeText(String& out, StringView text);
 // The text without a final CR LF (texts of two characters or more).
 String CutTrailingLineBreak(StringView text);
 // Makes each folder of the temporary store, in order.

@@ -798,24 +798,13 @@ int32_t XLSXExport::PlainSharedString(const std::vector<String>& lines) {
   String& text = cellText_;
   text.clear();
   for (const String& line : lines) {
-    for (char16_t c : line) {
-      if (c < 32 && c != u'\n' && c != u'\r') continue;
-      switch (c) {
-        case u'&':
-          text += u"&amp;";
-          break;
-        case u'"':
-          text += u"&quot;";
-          break;
-        case u'<':
-          text += u"&lt;";
-          break;
-        case u'>':
-          text += u"&gt;";
-          break;
-        default:
-          text.push_back(c);
-      }
+    // Escaping drops the other control characters.
+    if (line.find(u'\t') == String::npos) {
+      AppendEscapedOfficeText(text, line);
+    } else {
+      String noTabs = line;
+      std::erase(noTabs, u'\t');
+      AppendEscapedOfficeText(text, noTabs);
     }
     text += u"\r\n";
   }

@@ -505,7 +505,7 @@ TEST(XLSXExportTest, PeersOpenTheWorkbook) {
   r.report->GetReportOptions().Name = u"Peer & test";
   auto* md = r.AddBand<MasterData>(u"MD", 0, 40);
   md->SetRowCount(1);
-  MemoView* head = r.AddText(md, u"H", u"Caf\u00E9 <b>\u0001");
+  MemoView* head = r.AddText(md, u"H", u"Caf\u00E9 <b>\t\u0001");
   head->SetBounds(0, 0, 200, 20);
   head->Font().SetStyle({platform::fonts::FontStyle::Bold});
   head->SetColor(0x0000FF);
