@@ -2,6 +2,7 @@
 // hit tests and containment searches, interactive event routing, selection handles.
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/components/type_info.h"
@@ -95,8 +96,18 @@ void AlignChildrenToSides(const std::vector<View*>& children, long double areaLe
 void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) {
   if (ObjectCount() == 0) return;
   std::vector<View*> children;
+  children.reserve(static_cast<size_t>(ObjectCount()));
+  // Children mostly share a few types: each type is cast once (the same type casts alike).
+  const std::type_info* castType = nullptr;
+  bool castIsView = false;
   for (int32_t i = 0; i < ObjectCount(); ++i) {
-    auto* v = dynamic_cast<View*>(ObjectAt(i));
+    Component* child = ObjectAt(i);
+    if (!child) continue;
+    if (const std::type_info& type = typeid(*child); &type != castType) {
+      castType = &type;
+      castIsView = dynamic_cast<View*>(child) != nullptr;
+    }
+    auto* v = castIsView ? static_cast<View*>(child) : nullptr;
     if (!v || v->GetAlign() == Align::Hidden) continue;
     if (ignoreInvisible && !v->Visible()) continue;
     children.push_back(v);
