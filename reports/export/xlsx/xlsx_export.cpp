@@ -968,7 +968,7 @@ void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet)
         if (!o || o->ImageIndex <= 0 || o->Width <= 0 || o->Height <= 0) continue;
         int32_t x = 0, y = 0, dx = 0, dy = 0;
         m.GetObjectPos(i, x, y, dx, dy);
-        if (y < map.FirstRow || y + dy - 1 > map.LastRow) continue;
+        if (y < map.FirstRow || y > map.LastRow) continue;  // on the sheet of its top row
         (cut ? cutPictures : pictures)
             .push_back({o->ImageIndex, x, y - map.FirstRow, dx, dy, o->ImageID()});
       }

@@ -320,6 +320,35 @@ TEST(XLSXExportTest, APictureOnTwoSheetsIsStoredOnce) {
   EXPECT_EQ(parts["[Content_Types].xml"].find("emf"), std::string::npos);
 }
 
+// Sheets cut from one grid keep every picture: one whose rows reach past a sheet's last row
+// goes on the sheet that holds its top.
+TEST(XLSXExportTest, ChunkedSheetsKeepPicturesAcrossTheirEdges) {
+  test::TempDir dir;
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 40);
+  md->SetRowCount(10);
+  r.AddText(md, u"Upper", u"[Line]")->SetBounds(0, 0, 100, 20);
+  r.AddText(md, u"Lower", u"below")->SetBounds(0, 20, 100, 20);
+  auto* picture = new PictureView(md);
+  picture->SetName(u"Tall");
+  picture->SetBounds(150, 0, 40, 40);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(40, 40);
+  picture->GetPicture().TakeGraphic(std::move(bitmap));
+  ASSERT_TRUE(r.Prepare());
+  for (const int32_t chunk : {3, 5}) {
+    XLSXExport e;
+    e.SingleSheet = false;
+    e.ChunkSize = chunk;
+    const String file = dir.File(u"tall" + core::IntToStr(chunk) + u".xlsx");
+    ASSERT_TRUE(RunExport(r, e, file));
+    size_t pictures = 0;
+    for (const auto& [name, data] : ReadParts(file))
+      if (name.rfind("xl/drawings/drawing", 0) == 0) pictures += Count(data, "<xdr:pic>");
+    EXPECT_EQ(pictures, 10u) << chunk;
+  }
+}
+
 // A report of three pages: a header with a picture and transparent texts on a coloured
 // memo on every page, rows of framed, numeric and two-column memos, and a memo over a corner of
 // a framed one (cut into fragments with reduced frames).
