@@ -222,11 +222,23 @@ void Component::GetChildren(const std::function<void(Component*)>& proc) {
   for (int32_t i = 0; i < objects_.Count(); ++i) proc(objects_.Get(i));
 }
 
+namespace {
+constexpr int kPrefetchedObjectBytes = 2560;
+}  // namespace
+
 void Component::FreeChildren(bool keepAncestors) {
   SearchFromEndScope scope(objects_);
   for (int32_t i = objects_.Count() - 1; i >= 0; --i) {
     if (i >= objects_.Count()) continue;
     Component* c = objects_.Get(i);
+    // The objects of a page the cache evicts are long out of the processor's caches:
+    // the next child's memory (as much as a text object takes) is fetched while this one
+    // is freed. Fetching past a smaller object's end reads nothing that matters.
+    if (i > 0) {
+      const char* next = static_cast<const char*>(objects_.List()[i - 1]);
+      for (int offset = 0; offset < kPrefetchedObjectBytes; offset += 64)
+        __builtin_prefetch(next + offset);
+    }
     if (keepAncestors && c->platform::components::Component::GetComponentState().Has(
                              platform::components::ComponentStateFlag::Ancestor))
       c->Clear();
