@@ -126,6 +126,35 @@ TEST(ReportTreeNames, IndexFollowsObjectsMovedBetweenTrees) {
   EXPECT_THROW(band->SetParent(memo), core::ArgumentException);
 }
 
+TEST(ReportTreeNames, TreesWithoutAReportFindNamesAddedBeforeAndAfterTheFirstLookup) {
+  // A page outside a report, as a prepared page is read: names may repeat, and the index
+  // is made from the tree when a name is first looked up.
+  ReportPage page(nullptr);
+  auto* band = new NullBand(&page);
+  band->SetName(u"Band1");
+  MemoView* first = NewMemo(band, u"Memo1");
+  NewMemo(band, u"Memo1");
+  MemoView* other = NewMemo(&page, u"Memo2");
+  EXPECT_EQ(page.FindObject(u"memo2"), other);
+  EXPECT_EQ(page.FindObject(u"Memo1"), first);
+  // Once made, the index follows the tree: objects added, renamed, moved and freed.
+  MemoView* late = NewMemo(band, u"Late");
+  EXPECT_EQ(page.FindObject(u"Late"), late);
+  other->SetName(u"Renamed");
+  EXPECT_EQ(page.FindObject(u"Renamed"), other);
+  EXPECT_EQ(page.FindObject(u"Memo2"), nullptr);
+  auto* apart = new NullBand(nullptr);
+  MemoView* inner = NewMemo(apart, u"Inner");
+  apart->SetParent(&page);
+  EXPECT_EQ(page.FindObject(u"Inner"), inner);
+  delete late;
+  EXPECT_EQ(page.FindObject(u"Late"), nullptr);
+  band->SetParent(nullptr);
+  EXPECT_EQ(page.FindObject(u"Band1"), nullptr);
+  EXPECT_EQ(band->FindObject(u"Memo1"), first);
+  delete band;
+}
+
 TEST(ReportTreeNames, IndexRanksAndChunks) {
   NameIndex index;
   for (int i = 0; i < 3000; ++i) index.Add(u"N" + core::IntToStr(i * 7919 % 3000), nullptr);

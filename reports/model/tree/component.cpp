@@ -319,7 +319,10 @@ void Component::ObjectListNotify(void* item, ListNotification action) {
   if (action == ListNotification::Deleted) {
     if (NameIndex* index = ExistingTreeIndex()) RemoveTreeNames(*index, c);
   } else if (action == ListNotification::Added) {
-    if (NameIndex* index = GetNameIndex()) AddTreeNames(*index, c);
+    // Only an index already made takes the names: one not made yet is made from the whole
+    // tree when a name is first looked up. A page read from a prepared report, whose names
+    // repeat, makes none.
+    if (NameIndex* index = ExistingTreeIndex()) AddTreeNames(*index, c);
     c->sortedObjects_.reset();
   }
 }
