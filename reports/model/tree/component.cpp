@@ -435,10 +435,19 @@ void Component::SetBounds(long double left, long double top, long double width,
   SetHeight(height);
 }
 
+namespace {
+// A dialog page's controls are placed relative to it: absolute bounds stop there. The
+// class information answers without a cast, which walks the whole hierarchy of every
+// other parent before it fails.
+bool StopsAbsoluteBounds(const Component& c) {
+  return c.GetClassInfo().InheritsFrom(DialogPage::StaticClassInfo());
+}
+}  // namespace
+
 long double Component::AbsLeft() const {
   long double x = left_;
   for (const Component* p = parent_; p; p = p->parent_) {
-    if (dynamic_cast<const DialogPage*>(p)) break;
+    if (StopsAbsoluteBounds(*p)) break;
     x += p->left_;
   }
   return x;
@@ -447,7 +456,7 @@ long double Component::AbsLeft() const {
 long double Component::AbsTop() const {
   long double y = top_;
   for (const Component* p = parent_; p; p = p->parent_) {
-    if (dynamic_cast<const DialogPage*>(p)) break;
+    if (StopsAbsoluteBounds(*p)) break;
     y += p->top_;
   }
   return y;
