@@ -320,11 +320,20 @@ core::String StringList::Text() const {
 void StringList::SetText(core::StringView text) {
   BeginUpdate();
   Clear();
+  // An unsorted list takes each line at its end: the line is made in its item, not copied
+  // into it, and the items are reserved at once.
+  if (!sorted_ && !text.empty())
+    items_.reserve(1 + static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) {
+                     return c == u'\r' || c == u'\n';
+                   })));
   size_t start = 0;
   while (start < text.size()) {
     size_t end = start;
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    Add(core::String(text.substr(start, end - start)));
+    if (sorted_)
+      Add(core::String(text.substr(start, end - start)));
+    else
+      items_.push_back(Item{core::String(text.substr(start, end - start)), nullptr});
     if (end < text.size() && text[end] == u'\r') ++end;
     if (end < text.size() && text[end] == u'\n') ++end;
     start = end;

@@ -241,6 +241,23 @@ TEST(StringList, TextCommaAndDelimitedForms) {
   list.SetText(u"a\r\nb\nc\rd");
   EXPECT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Text(), u"a\r\nb\r\nc\r\nd\r\n");
+  {
+    // Empty lines stay, a last line break adds none; the list hears of the change once,
+    // and a sorted list sorts the lines and drops duplicates.
+    StringList lines;
+    int changing = 0, changed = 0;
+    lines.OnChanging = [&changing](StringList&) { ++changing; };
+    lines.OnChange = [&changed](StringList&) { ++changed; };
+    lines.SetText(u"z\n\n\r\ny\r\n");
+    EXPECT_EQ(lines.Text(), u"z\r\n\r\n\r\ny\r\n");
+    EXPECT_EQ(changing, 1);
+    EXPECT_EQ(changed, 1);
+    lines.SetText(u"");
+    EXPECT_EQ(lines.Count(), 0);
+    lines.SetSorted(true);
+    lines.SetText(u"b\na\nB");
+    EXPECT_EQ(lines.Text(), u"a\r\nb\r\n");
+  }
 
   struct Case {
     const char16_t* Input;
