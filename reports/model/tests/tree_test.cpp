@@ -153,6 +153,19 @@ TEST(ReportTreeNames, TreesWithoutAReportFindNamesAddedBeforeAndAfterTheFirstLoo
   EXPECT_EQ(page.FindObject(u"Band1"), nullptr);
   EXPECT_EQ(band->FindObject(u"Memo1"), first);
   delete band;
+
+  // A page of a report's preview, named before its objects come: renames are checked
+  // against the names added after it.
+  Report report;
+  std::unique_ptr<ReportPage> preview(ReportPage::CreateInPreview(nullptr, &report));
+  preview->SetName(u"Page1");
+  MemoView* named = NewMemo(preview.get(), nullptr);
+  named->SetName(u"Memo5");
+  MemoView* next = NewMemo(preview.get(), nullptr);
+  next->SetName(u"Memo6");
+  EXPECT_THROW(next->SetName(u"MEMO5"), DuplicateName);
+  EXPECT_EQ(preview->FindObject(u"Memo5"), named);
+  EXPECT_EQ(preview->FindObject(u"Memo6"), next);
 }
 
 TEST(ReportTreeNames, IndexRanksAndChunks) {

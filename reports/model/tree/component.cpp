@@ -336,7 +336,9 @@ void Component::SetName(const String& name) {
   }
   NameIndex* index = nullptr;
   if (!name.empty() && GetReport()) {
-    index = GetNameIndex();
+    // An object alone (no parent, no children) has no other name to clash with: its tree's
+    // index is not made for it (a page read from a prepared report is named so).
+    index = parent_ || objects_.Count() > 0 ? GetNameIndex() : ExistingTreeIndex();
     Component* other = nullptr;
     if (index && index->Find(name, other) && other && other != this)
       throw DuplicateName(foundation::ResourceString(u"prDupl"));
