@@ -85,6 +85,21 @@ TEST_F(BindingsFixture, MemoTextTakesByteTextInTheFontsCodePage) {
   EXPECT_EQ(latin->Memo().Get(1), u"two");
 }
 
+// The font a text object holds is a TFont to scripts.
+TEST_F(BindingsFixture, ScriptsSetTheFontOfAText) {
+  Report report;
+  auto* page = new ReportPage(&report);
+  page->SetName(u"Page1");
+  auto* memo = new MemoView(page);
+  memo->SetName(u"Memo1");
+  const Outcome out = RunReportScript(
+      report, "begin Memo1.Font.Color := 255; Memo1.Font.Size := 14; Memo1.Frame.Width := 3 end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(memo->Font().Color(), 255u);
+  EXPECT_EQ(memo->Font().Size(), 14);
+  EXPECT_EQ(memo->GetFrame().Width(), 3);
+}
+
 TEST_F(BindingsFixture, PictureLoadsFromTheStreamsStart) {
   Report report;
   auto* page = new ReportPage(&report);
