@@ -330,6 +330,7 @@ const ClassInfo& BarCodeCompositeView::StaticClassInfo() {
       u"TrpBarCodeCompositeView", &View::StaticClassInfo(),
       pc::PropertyTable<B>()
           .Object(u"Frame", [](B& v) -> pc::Persistent* { return &v.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Enumeration(u"ContentType", ContentTypeInfo(), &B::GetContentType, &B::SetContentType)
           .Default(0)
           .Integer(u"Color", &B::Color, &B::SetColor)

@@ -207,6 +207,7 @@ const ClassInfo& CustomLayer::StaticClassInfo() {
           .Boolean(u"Visible", &Component::Visible, &Component::SetVisible)
           .Default(1)
           .Object(u"Font", [](L& l) -> pc::Persistent* { return &l.Font(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .Reference<DataSet>(u"DataSet", &L::GetDataSet, &L::SetDataSet)
           .String(u"Filter", &L::Filter, pc::FieldSetter<&L::Filter>)
           .String(u"AnalyticalValue", &L::AnalyticalValue, pc::FieldSetter<&L::AnalyticalValue>)

@@ -331,6 +331,7 @@ const pc::ClassInfo& MapScale::StaticClassInfo() {
           .Integer(u"FillColor", &M::FillColor, pc::FieldSetter<&M::FillColor>)
           .Default(0xFFFFFF)
           .Object(u"Font", [](M& m) -> pc::Persistent* { return &m.Font(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .Object(u"TitleFont", [](M& m) -> pc::Persistent* { return &m.TitleFont(); })
           .String(u"TitleText", &M::TitleText, pc::FieldSetter<&M::TitleText>)
           .String(u"ValueFormat", &M::ValueFormat, pc::FieldSetter<&M::ValueFormat>)

@@ -154,6 +154,7 @@ const ClassInfo& MapView::StaticClassInfo() {
           .Object(u"ColorScale", [](M& m) -> pc::Persistent* { return &m.ColorScale(); })
           .Object(u"SizeScale", [](M& m) -> pc::Persistent* { return &m.SizeScale(); })
           .Object(u"Frame", [](M& m) -> pc::Persistent* { return &m.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
           .Default(0)
           .Object(u"Fill", [](M& m) -> pc::Persistent* { return &m.Fill(); })

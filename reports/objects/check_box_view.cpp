@@ -76,6 +76,7 @@ const ClassInfo& CheckBoxView::StaticClassInfo() {
           .Object(u"Fill", [](C& v) -> pc::Persistent* { return &v.Fill(); })
           .Holds(&CustomFill::StaticClassInfo)
           .Object(u"Frame", [](C& v) -> pc::Persistent* { return &v.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .String(u"Style", &View::Style, &View::SetStyle)
           .String(u"TagStr", &View::TagStr, &View::SetTagStr)
           // Kept in the fill: readable, never written.

@@ -34,6 +34,7 @@ const ClassInfo& GradientView::StaticClassInfo() {
           .Default(0x808080)
           .Enumeration(u"Style", GradientStyleInfo(), &G::Style, pc::FieldSetter<&G::Style>)
           .Object(u"Frame", [](G& v) -> pc::Persistent* { return &v.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Integer(u"Color", &G::GradientColor, &View::SetColor)
           .Take(),
       pc::ComponentFactory<GradientView>());

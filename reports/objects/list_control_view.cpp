@@ -219,10 +219,12 @@ pc::PropertyTable<T> ListControlProperties() {
       .Default(EditableRights{EditableRight::AllowInPreview}.Bits());
   t.String(u"ExpressionDelimiters", &L::ExpressionDelimiters, &L::SetExpressionDelimiters)
       .StoredWhen([](const T& v) { return v.ExpressionDelimiters() != u"[,]"; });
-  t.Object(u"Font", [](T& v) -> pc::Persistent* { return &v.Font(); }).StoredWhen([](const T& v) {
-    return !v.ParentFont();
-  });
-  t.Object(u"Frame", [](T& v) -> pc::Persistent* { return &v.GetFrame(); });
+  t.Object(u"Font", [](T& v) -> pc::Persistent* { return &v.Font(); })
+      .Holds(&platform::fonts::Font::StaticClassInfo)
+      .StoredWhen([](const T& v) { return !v.ParentFont(); });
+  t.Object(u"Frame", [](T& v) -> pc::Persistent* {
+     return &v.GetFrame();
+   }).Holds(&Frame::StaticClassInfo);
   t.Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType).Default(0);
   t.Object(u"Fill", [](T& v) -> pc::Persistent* {
      return &v.Fill();

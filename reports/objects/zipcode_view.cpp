@@ -87,6 +87,7 @@ const ClassInfo& ZipCodeView::StaticClassInfo() {
           .Object(u"Fill", [](Z& v) -> pc::Persistent* { return &v.Fill(); })
           .Holds(&CustomFill::StaticClassInfo)
           .Object(u"Frame", [](Z& v) -> pc::Persistent* { return &v.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Float(u"mmDigitHeight", &Z::DigitHeightMm, &Z::SetDigitHeightMm)
           .Float(u"mmDigitWidth", &Z::DigitWidthMm, &Z::SetDigitWidthMm)
           .Float(u"mmLineWidth", &Z::LineWidthMm, &Z::SetLineWidthMm)

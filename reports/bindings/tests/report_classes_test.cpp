@@ -14,12 +14,14 @@
 #include "reports/bindings/tests/bindings_fixture.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
+#include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/styles/watermarks.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/shapes.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/script.h"
@@ -85,19 +87,33 @@ TEST_F(BindingsFixture, MemoTextTakesByteTextInTheFontsCodePage) {
   EXPECT_EQ(latin->Memo().Get(1), u"two");
 }
 
-// The font a text object holds is a TFont to scripts.
-TEST_F(BindingsFixture, ScriptsSetTheFontOfAText) {
+// The font and frame an object holds are a TFont and a frame to scripts.
+TEST_F(BindingsFixture, ScriptsSetTheFontAndFrameOfObjects) {
   Report report;
   auto* page = new ReportPage(&report);
   page->SetName(u"Page1");
   auto* memo = new MemoView(page);
   memo->SetName(u"Memo1");
-  const Outcome out = RunReportScript(
-      report, "begin Memo1.Font.Color := 255; Memo1.Font.Size := 14; Memo1.Frame.Width := 3 end.");
+  auto* band = new ReportTitle(page);
+  band->SetName(u"Title1");
+  auto* picture = new PictureView(band);
+  picture->SetName(u"Picture1");
+  auto* shape = new ShapeView(band);
+  shape->SetName(u"Shape1");
+  const Outcome out = RunReportScript(report,
+                                      "begin Memo1.Font.Color := 255; Memo1.Font.Size := 14;"
+                                      " Memo1.Frame.Width := 3; Title1.Font.Size := 9;"
+                                      " Title1.Frame.Width := 2; Picture1.Frame.Width := 4;"
+                                      " Shape1.Frame.Width := 5; Page1.Font.Size := 11 end.");
   ASSERT_TRUE(out.Error.empty()) << out.Error;
   EXPECT_EQ(memo->Font().Color(), 255u);
   EXPECT_EQ(memo->Font().Size(), 14);
   EXPECT_EQ(memo->GetFrame().Width(), 3);
+  EXPECT_EQ(band->Font().Size(), 9);
+  EXPECT_EQ(band->GetFrame().Width(), 2);
+  EXPECT_EQ(picture->GetFrame().Width(), 4);
+  EXPECT_EQ(shape->GetFrame().Width(), 5);
+  EXPECT_EQ(page->Font().Size(), 11);
 }
 
 TEST_F(BindingsFixture, PictureLoadsFromTheStreamsStart) {

@@ -128,6 +128,7 @@ const ClassInfo& DialogControl::StaticClassInfo() {
           .Float(u"Width", &Component::Width, &D::SetWidth)
           .Float(u"Height", &Component::Height, &D::SetHeight)
           .Object(u"Font", [](D& c) { return &c.Font(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .StoredWhen([](const D& c) { return !c.ParentFont(); })
           .Integer(u"GroupIndex", &Component::GroupIndex, &Component::SetGroupIndex)
           .Default(0)

@@ -47,6 +47,7 @@ const ClassInfo& Page::StaticClassInfo() {
   static const ClassInfo info(u"TrpPage", &Component::StaticClassInfo(),
                               PropertyTable<Page>()
                                   .Object(u"Font", [](Page& p) { return &p.Font(); })
+                                  .Holds(&platform::fonts::Font::StaticClassInfo)
                                   .Boolean(u"Visible", &Component::Visible, &Component::SetVisible)
                                   .Default(1)
                                   .Object(u"HGuides", [](Page& p) { return &p.HGuides(); })
@@ -200,6 +201,7 @@ const ClassInfo& ReportPage::StaticClassInfo() {
             .Integer(u"Color", &P::Color, &P::SetColor)
             .Default(kClNone)
             .Object(u"Frame", [](P& p) { return &p.GetFrame(); })
+            .Holds(&Frame::StaticClassInfo)
             .Reference<DataSet>(u"DataSet", &P::GetDataSet, &P::SetDataSet)
             .String(u"DataSetName", &P::DataSetName, &P::SetDataSetName)
             .Enumeration(u"Duplex", PageDuplexInfo(), &P::Duplex,

@@ -48,7 +48,9 @@ pc::PropertyTable<T> StyleProperties() {
       .Integer(u"Color", &S::Color, &S::SetColor)
       .NotStored()
       .Object(u"Font", [](T& s) -> pc::Persistent* { return &s.GetFont(); })
+      .Holds(&platform::fonts::Font::StaticClassInfo)
       .Object(u"Frame", [](T& s) -> pc::Persistent* { return &s.GetFrame(); })
+      .Holds(&Frame::StaticClassInfo)
       .Boolean(
           u"ApplyFont", [](const T& s) { return s.ApplyFont; },
           [](T& s, bool v) { s.ApplyFont = v; })
@@ -64,7 +66,7 @@ pc::PropertyTable<T> StyleProperties() {
       .Enumeration(u"FillType", FillTypeInfo(), &S::GetFillType, &S::SetFillType)
       .Default(0)
       .Object(u"Fill", [](T& s) -> pc::Persistent* { return &s.GetFill(); })
-          .Holds(&CustomFill::StaticClassInfo);
+      .Holds(&CustomFill::StaticClassInfo);
   return t;
 }
 

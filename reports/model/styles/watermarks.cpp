@@ -81,6 +81,7 @@ const pc::ClassInfo& WatermarkTextSettings::StaticClassInfo() {
       pc::PropertyTable<S>()
           .String(u"Text", &S::Text, &S::SetText)
           .Object(u"Font", [](S& s) -> pc::Persistent* { return &s.Font(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .Integer(u"Rotation", &S::Rotation, &S::SetRotation)
           .Default(0)
           .Take());

@@ -110,6 +110,7 @@ const ClassInfo& DMPMemoView::StaticClassInfo() {
           .Set(u"FontStyle", DMPFontStylesInfo(), &M::FontStyle, &M::SetFontStyle)
           .StoredWhen([](const M& m) { return !m.ParentFont(); })
           .Object(u"Frame", [](M& m) -> pc::Persistent* { return &m.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Enumeration(u"HAlign", MemoHAlignInfo(), &C::GetHAlign, &C::SetHAlign)
           .Default(0)
           .Boolean(u"HideZeros", &C::HideZeros, &C::SetHideZeros)

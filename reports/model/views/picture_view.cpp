@@ -43,6 +43,7 @@ const ClassInfo& PictureView::StaticClassInfo() {
             return p.HasDataLink() && DataLink::IsDataLinkStored(p.dataLink_.get(), false);
           })
           .Object(u"Frame", [](P& p) -> pc::Persistent* { return &p.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
           .Default(0)
           .Object(u"Fill", [](P& p) -> pc::Persistent* { return &p.Fill(); })

@@ -46,8 +46,9 @@ PropertyTable<T>& ShapePublishAppearance(PropertyTable<T>& table) {
       .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
       .Default(0)
       .Object(u"Fill", [](T& v) -> pc::Persistent* { return &v.Fill(); })
-          .Holds(&CustomFill::StaticClassInfo)
+      .Holds(&CustomFill::StaticClassInfo)
       .Object(u"Frame", [](T& v) -> pc::Persistent* { return &v.GetFrame(); })
+      .Holds(&Frame::StaticClassInfo)
       .String(u"TagStr", &View::TagStr, &View::SetTagStr);
 }
 
@@ -275,6 +276,7 @@ const ClassInfo& LineView::StaticClassInfo() {
           .Integer(u"ArrowWidth", &L::ArrowWidth, pc::FieldSetter<&L::ArrowWidth>)
           .Default(5)
           .Object(u"Frame", [](L& v) -> pc::Persistent* { return &v.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Boolean(u"Diagonal", &L::Diagonal, pc::FieldSetter<&L::Diagonal>)
           .Default(0)
           .Take(),

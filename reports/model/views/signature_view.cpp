@@ -261,6 +261,7 @@ const ClassInfo& DigitalSignatureView::StaticClassInfo() {
           .Boolean(u"GOST_7_0_97_2016", &V::GOST_7_0_97_2016, pc::FieldSetter<&V::GOST_7_0_97_2016>)
           .Default(0)
           .Object(u"Font", [](V& v) -> pc::Persistent* { return &v.Font(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .Take(),
       pc::ComponentFactory<DigitalSignatureView>());
   return info;

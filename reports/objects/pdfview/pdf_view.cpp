@@ -193,6 +193,7 @@ const ClassInfo& PDFView::StaticClassInfo() {
           .Object(u"Fill", [](P& p) -> pc::Persistent* { return &p.Fill(); })
           .Holds(&CustomFill::StaticClassInfo)
           .Object(u"Frame", [](P& p) -> pc::Persistent* { return &p.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Integer(u"Cursor", &View::Cursor, &View::SetCursor)
           .Default(0)
           .String(u"Style", &View::Style, &View::SetStyle)

@@ -142,6 +142,7 @@ const ClassInfo& RichView::StaticClassInfo() {
           .Object(u"Fill", [](R& r) -> pc::Persistent* { return &r.Fill(); })
           .Holds(&CustomFill::StaticClassInfo)
           .Object(u"Frame", [](R& r) -> pc::Persistent* { return &r.GetFrame(); })
+          .Holds(&Frame::StaticClassInfo)
           .Integer(u"Cursor", &View::Cursor, &View::SetCursor)
           .Default(0)
           .String(u"Style", &View::Style, &View::SetStyle)
