@@ -83,7 +83,8 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
         record ? serializer.ReadComponentStr(nullptr, *record->Prepared, element.Text())
                : serializer.ReadComponentStr(nullptr, element.Name() + u" " + element.Text());
     if (!object) continue;
-    if (source) object->SetName(source->Name());
+    // The source's text names the object already, as a rule.
+    if (source && object->Name() != source->Name()) object->SetName(source->Name());
     View* view = nullptr;
     CustomMemoView* memo = nullptr;
     ReportComponent* rc = nullptr;

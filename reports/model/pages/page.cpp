@@ -27,6 +27,7 @@
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/model_utils.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/script/bindings.h"
 
@@ -413,7 +414,7 @@ void ReportPage::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorMo
       RoundHalfEven((paperHeight_ - topMargin_ - bottomMargin_) * kPageMmUnits)));
   Page::AlignChildren(ignoreInvisible, mirrorModes);
   for (int32_t i = 0; i < ObjectCount(); ++i) {
-    auto* band = dynamic_cast<Band*>(ObjectAt(i));
+    auto* band = CastOnceAType<Band>(ObjectAt(i));
     if (!band) continue;
     if (band->Vertical) {
       band->SetHeight(Height() - band->Top());

@@ -529,12 +529,16 @@ void XMLSerializer::ApplyAttribute(AttributeTarget& target, StringView name, Str
           component->SetHeight(foundation::TextToFloat(value));
         return;
       case u'x':
-        if (CustomMemoView* memo = target.AsMemo()) memo->SetText(foundation::XMLUnescape(value));
-        return;
       case u'u':
+        // A text without references is set from the attribute text itself.
         if (CustomMemoView* memo = target.AsMemo()) {
+          const bool old = name[0] == u'u' && oldFormat_;
+          if (!old && value.find(u'&') == StringView::npos) {
+            memo->SetText(value);
+            return;
+          }
           const String text = foundation::XMLUnescape(value);
-          memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
+          memo->SetText(old ? DecodeOldUTF8(text) : text);
         }
         return;
       default:

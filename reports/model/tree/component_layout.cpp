@@ -11,6 +11,7 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/tree/component.h"
 #include "reports/model/tree/objects_notify_list.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
@@ -95,23 +96,26 @@ void AlignChildrenToSides(const std::vector<View*>& children, long double areaLe
 
 void Component::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) {
   if (ObjectCount() == 0) return;
+  const auto aligned = [ignoreInvisible](Component* child) -> View* {
+    View* v = CastOnceAType<View>(child);
+    if (!v || v->GetAlign() == Align::Hidden) return nullptr;
+    if (ignoreInvisible && !v->Visible()) return nullptr;
+    return v;
+  };
+  // Children that are not mirrored, align to nothing and hold nothing are left as they
+  // are: a band of a prepared page holds dozens of such texts.
+  if (mirrorModes.Empty()) {
+    bool moves = false;
+    for (int32_t i = 0; i < ObjectCount() && !moves; ++i) {
+      View* v = aligned(ObjectAt(i));
+      moves = v && (v->GetAlign() != Align::None || v->ObjectCount() > 0);
+    }
+    if (!moves) return;
+  }
   std::vector<View*> children;
   children.reserve(static_cast<size_t>(ObjectCount()));
-  // Children mostly share a few types: each type is cast once (the same type casts alike).
-  const std::type_info* castType = nullptr;
-  bool castIsView = false;
-  for (int32_t i = 0; i < ObjectCount(); ++i) {
-    Component* child = ObjectAt(i);
-    if (!child) continue;
-    if (const std::type_info& type = typeid(*child); &type != castType) {
-      castType = &type;
-      castIsView = dynamic_cast<View*>(child) != nullptr;
-    }
-    auto* v = castIsView ? static_cast<View*>(child) : nullptr;
-    if (!v || v->GetAlign() == Align::Hidden) continue;
-    if (ignoreInvisible && !v->Visible()) continue;
-    children.push_back(v);
-  }
+  for (int32_t i = 0; i < ObjectCount(); ++i)
+    if (View* v = aligned(ObjectAt(i))) children.push_back(v);
   for (View* v : children) v->MirrorPosition(mirrorModes);
 
   // Most children align to no side: neither the sort nor the side passes move them.

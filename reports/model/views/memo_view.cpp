@@ -546,6 +546,15 @@ void CustomMemoView::ApplyPreviewHighlight() {
 void CustomMemoView::ExtractMacros(PostProcessor* dictionary) {
   if (dictionary) dictionary->LoadValue(this);
   if (!AllowExpressions() || GetFlag(kMemoFlagMacroExtracted)) return;
+  // The text is the lines joined by line breaks (GetText), and neither placeholder spans
+  // a line: a text whose lines hold no "#]" is not joined to be searched.
+  bool mayHold = memo_.LineBreak().find_first_of(u"#]") != String::npos;
+  for (int32_t i = 0; i < memo_.Count() && !mayHold; ++i)
+    mayHold = memo_.Get(i).find(u"#]") != String::npos;
+  if (!mayHold) {
+    SetFlag(kMemoFlagMacroExtracted, true);
+    return;
+  }
   String s = GetText();
   // Both placeholders end in "#]": most texts have neither.
   const bool placeholders = s.find(u"#]") != String::npos;
