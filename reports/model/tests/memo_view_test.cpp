@@ -1,8 +1,8 @@
 // Text objects: stored defaults, expressions with display and inline formats, hidden
 // zeros, highlights, suppressed repeats, rotation, automatic width, splitting, rotated
 // measuring and the font-size search.
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "core/stream.h"
 #include "platform/text/locale_format.h"
@@ -208,6 +208,10 @@ TEST_F(MemoViewTest, LinkedContentPlaceholdersAndBinding) {
   memo->SetText(u"Page of [totalpages#] and [TOTALPAGES#]");
   memo->ExtractMacros();
   EXPECT_EQ(memo->GetText(), u"Page of 12 and 12\r\n");
+  // Lines are searched one by one: a placeholder on a later line is found.
+  memo->SetText(u"Pages\r\nof [TOTALPAGES#]");
+  memo->ExtractMacros();
+  EXPECT_EQ(memo->GetText(), u"Pages\r\nof 12\r\n");
   memo->SetText(u"[TOTALPAGES]/[TOTALPAGES]");
   EXPECT_EQ(memo->GetComponentText(), u"12/[TOTALPAGES]\r\n");
 
