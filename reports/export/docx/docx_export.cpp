@@ -935,9 +935,7 @@ void DOCXExport::Finish() {
       for (int32_t page : cutPages_) pages += (pages.empty() ? u"" : u", ") + core::IntToStr(page);
       const String message =
           core::ReplaceAll(foundation::ResourceString(u"DocxColumnsLeftOut"), u"%s", pages);
-      Report()->Errors().Add(message);
-      const foundation::SilentMode mode = Report()->GetEngineOptions().NewSilentMode;
-      if (mode != foundation::SilentMode::ReThrow) foundation::ReportError(message, mode);
+      ReportLeftOut(message);
     }
     if (Stream) {
       package_->Pack(*Stream);

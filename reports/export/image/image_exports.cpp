@@ -87,6 +87,12 @@ void RegisterImageExportMessages() {
         {u"JPEGexportFilter", u"Jpeg image (*.jpg)|*.jpg"},
         {u"PNGexportFilter", u"PNG image (*.png)|*.png"},
         {u"TIFFexportFilter", u"Tiff image (*.tif)|*.tif"},
+        {u"ImageTallPictureCut",
+         u"The picture holds pages %s of %d: one picture is at most 30000 pixels high"},
+        {u"ImageTallPicturePart",
+         u"The picture holds only the top of page %s: one picture is at most 30000 pixels high"},
+        {u"ImageTallPictureWidth",
+         u"The pages are cut at the right: one picture is at most 30000 pixels wide"},
     });
     return true;
   }();
@@ -115,6 +121,8 @@ bool CustomImageExport::Start() {
   currentPage_ = 0;
   yOffset_ = 0;
   div_ = Resolution / kScreenPixelsPerInch;
+  heldPages_.clear();
+  widthCut_ = false;
   if (!SeparateFiles) {
     firstPage_ = true;
     bitmap_.reset();
@@ -138,7 +146,6 @@ void CustomImageExport::NewPageBitmap(ReportPage& page) {
 }
 
 void CustomImageExport::StartPage(ReportPage* page, int32_t index) {
-  (void)index;
   ++currentPage_;
   if (!page) return;
   if (SeparateFiles) {
@@ -147,6 +154,7 @@ void CustomImageExport::StartPage(ReportPage* page, int32_t index) {
   }
   if (!firstPage_) return;
   firstPage_ = false;
+  firstPageNumber_ = index + 1;
   // One picture for all pages: the widest page by the sum of the heights, each limited.
   long double width = page->Width(), height = 0;
   CustomPreviewPages* pages = Report() ? Report()->PreviewPages() : nullptr;
@@ -157,6 +165,7 @@ void CustomImageExport::StartPage(ReportPage* page, int32_t index) {
     height += size.Y;
   }
   if (count == 0) height = page->Height();
+  widthCut_ = width * div_ > kTallPictureLimit;
   const long double w = std::min<long double>(width * div_, kTallPictureLimit);
   const long double h = std::min<long double>(height * div_, kTallPictureLimit);
   bitmap_ = std::make_unique<pg::GraphicBitmap>();
@@ -182,16 +191,45 @@ void CustomImageExport::FinishPage(ReportPage* page, int32_t index) {
     paperWidth_ = static_cast<double>(page->PaperWidth());
     paperHeight_ = static_cast<double>(page->PaperHeight());
   }
-  if (SeparateFiles)
+  if (SeparateFiles) {
     SavePicture(CropImages);
-  else if (page)
+  } else if (page) {
     yOffset_ += RoundPixels(page->Height() * div_);
+    if (bitmap_ && yOffset_ <= bitmap_->Height()) heldPages_.push_back(index + 1);
+  }
 }
 
 void CustomImageExport::Finish() {
-  if (!SeparateFiles && bitmap_) SavePicture(CropImages);
+  if (!SeparateFiles && bitmap_) {
+    const bool heightCut = yOffset_ > bitmap_->Height();
+    SavePicture(CropImages);
+    if (!Failed() && heightCut) ReportTallPictureCut();
+    if (!Failed() && widthCut_) ReportLeftOut(foundation::ResourceString(u"ImageTallPictureWidth"));
+  }
   bitmap_.reset();
   gHelper_ = nullptr;
+}
+
+void CustomImageExport::ReportTallPictureCut() {
+  if (heldPages_.empty()) {
+    // The first page alone is taller than the limit.
+    ReportLeftOut(core::ReplaceAll(foundation::ResourceString(u"ImageTallPicturePart"), u"%s",
+                                   core::IntToStr(firstPageNumber_)));
+    return;
+  }
+  // The held pages as ranges of consecutive numbers: "1–26", or "2, 4–6" for a page list.
+  String ranges;
+  for (size_t i = 0; i < heldPages_.size();) {
+    size_t j = i;
+    while (j + 1 < heldPages_.size() && heldPages_[j + 1] == heldPages_[j] + 1) ++j;
+    if (!ranges.empty()) ranges += u", ";
+    ranges += core::IntToStr(heldPages_[i]);
+    if (j > i) ranges += u"\u2013" + core::IntToStr(heldPages_[j]);
+    i = j + 1;
+  }
+  String message =
+      core::ReplaceAll(foundation::ResourceString(u"ImageTallPictureCut"), u"%s", ranges);
+  ReportLeftOut(core::ReplaceAll(message, u"%d", core::IntToStr(currentPage_)));
 }
 
 void CustomImageExport::ClearResources() {

@@ -64,6 +64,12 @@ class CustomImageExport : public BaseDialogExportFilter {
 
  private:
   void ResetDrawnArea();
+  // Tells the user what of the one picture for all pages its size limit left out.
+  void ReportTallPictureCut();
+  // The numbers of the pages the one picture holds whole, and whether its width was cut.
+  std::vector<int32_t> heldPages_;
+  int32_t firstPageNumber_ = 0;
+  bool widthCut_ = false;
   double div_ = 1;
 };
 

@@ -219,6 +219,13 @@ void CustomExportFilter::ReportFailure(const String& message) {
   foundation::ReportError(message, report_->GetEngineOptions().NewSilentMode);
 }
 
+void CustomExportFilter::ReportLeftOut(const String& message) {
+  if (!report_) return;
+  report_->Errors().Add(message);
+  const foundation::SilentMode mode = report_->GetEngineOptions().NewSilentMode;
+  if (mode != foundation::SilentMode::ReThrow) foundation::ReportError(message, mode);
+}
+
 std::unique_ptr<CustomRTTIExportHelper> CustomExportFilter::CreateRTTIHelper() {
   return std::make_unique<CustomRTTIExportHelper>(*this);
 }

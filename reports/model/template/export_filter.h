@@ -119,6 +119,10 @@ class CustomExportFilter : public platform::components::Component {
   // goes to the report's error list and its silent mode (a message box, nothing, or the
   // failure raised again), and the run ends failed, leaving any old file as it was.
   void ReportFailure(const String& message);
+  // Something of the report did not fit the output and was left out: the message goes to
+  // the report's error list and is shown as the silent mode says, but never raised again,
+  // so the export still ends as it would have (with what did fit).
+  void ReportLeftOut(const String& message);
   bool Failed() const { return failed_; }
   void ClearFailed() { failed_ = false; }
   // The settings helper, made on first request.

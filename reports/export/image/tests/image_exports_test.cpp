@@ -76,6 +76,7 @@ TEST(ImageExportsTest, TallPictureResolutionAndSeparateFiles) {
       platform::imaging::DecodePng(FileBytes(dir.File(u"all.png")));
   EXPECT_EQ(picture.Width(), 794);
   EXPECT_EQ(picture.Height(), 3 * 1123);
+  EXPECT_EQ(r.report->Errors().Count(), 0);
 
   // Separate files: out.1.bmp to out.3.bmp, each a page; at 192 dpi twice the size.
   struct Case {
@@ -111,6 +112,49 @@ TEST(ImageExportsTest, TallPictureResolutionAndSeparateFiles) {
   const uint32_t den = tiff[12] | tiff[13] << 8;
   EXPECT_EQ(xres, 1920u);
   EXPECT_EQ(den, 10u);
+}
+
+// Pages 40 mm wide and 3000 mm high (11,339 pixels at 96 dpi): three of them pass the one
+// picture's 30,000 pixels. The picture keeps what fits and the user is told what it holds;
+// a note, not a failure, even where failures are raised again.
+TEST(ImageExportsTest, ATallPictureCutAtItsLimitSaysWhatItHolds) {
+  test::TempDir dir;
+  EngineReport r;
+  r.page->SetPaperWidth(40);
+  r.page->SetPaperHeight(3000);
+  AddRows(r, 500);
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Count(), 3);
+  struct Case {
+    const char16_t* Pages;
+    int32_t Resolution;
+    foundation::SilentMode Mode;
+    int32_t Height;
+    const char16_t* Message;  // none when empty
+  } cases[] = {
+      {u"", 96, foundation::SilentMode::Silent, 30000,
+       u"The picture holds pages 1\u20132 of 3: one picture is at most 30000 pixels high"},
+      {u"", 96, foundation::SilentMode::ReThrow, 30000,
+       u"The picture holds pages 1\u20132 of 3: one picture is at most 30000 pixels high"},
+      {u"1,3", 96, foundation::SilentMode::Silent, 30000, u""},
+      {u"2", 288, foundation::SilentMode::Silent, 30000,
+       u"The picture holds only the top of page 2: one picture is at most 30000 pixels high"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.Pages) + " at " + std::to_string(c.Resolution));
+    r.report->Errors().Clear();
+    r.report->GetEngineOptions().NewSilentMode = c.Mode;
+    PNGExport e;
+    e.SeparateFiles = false;
+    e.Resolution = c.Resolution;
+    e.PageNumbers = c.Pages;
+    const String file = dir.File(u"tall.png");
+    ASSERT_TRUE(RunExport(r, e, file));
+    EXPECT_EQ(platform::imaging::DecodePng(FileBytes(file)).Height(), c.Height);
+    const platform::components::StringList& errors = r.report->Errors();
+    ASSERT_EQ(errors.Count(), *c.Message ? 1 : 0);
+    if (*c.Message) EXPECT_EQ(errors.Strings(0), c.Message);
+  }
 }
 
 TEST(ImageExportsTest, CroppingToWhatWasDrawn) {
