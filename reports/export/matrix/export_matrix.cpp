@@ -191,10 +191,22 @@ IEMatrix::~IEMatrix() {
 }
 
 void IEMatrix::AddPosition(std::vector<long double>& list, long double value) {
-  // From the newest back: the edges of neighbouring objects are met at once.
-  const size_t from = list.size() > 100 ? list.size() - 100 : 0;
-  for (size_t i = list.size(); i > from; --i)
-    if (list[i - 1] == value) return;
+  // A line within the newest 100 is not added again. The line met last and its
+  // neighbours are tried first (an object's left edge is the right edge of the one
+  // before, its right edge the next line), then from the newest back.
+  size_t& hint = &list == &xPos_ ? xHint_ : yHint_;
+  const size_t size = list.size(), from = size > 100 ? size - 100 : 0;
+  for (const size_t i : {hint, hint + 1, hint - 1})
+    if (i >= from && i < size && list[i] == value) {
+      hint = i;
+      return;
+    }
+  for (size_t i = size; i > from; --i)
+    if (list[i - 1] == value) {
+      hint = i - 1;
+      return;
+    }
+  hint = size;
   list.push_back(value);
 }
 
@@ -663,6 +675,9 @@ void IEMatrix::Clear(bool clearPictureCacheHistory) {
   pages_.clear();
   cells_.clear();
   fontCharsets_.clear();
+  unresolvedFonts_.clear();
+  lastCharsetFont_.clear();
+  lastCharset_ = -1;
   width_ = height_ = 0;
   deltaY_ = maxWidth_ = maxHeight_ = 0;
   blockRow0_ = blockEnd_ = firstCut_ = 0;

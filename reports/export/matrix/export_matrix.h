@@ -100,6 +100,9 @@ class IEMatrix {
   // Converts one report object (a memo, a line, a rectangle or gradient, anything else as
   // an empty cell with its style) and adds it.
   void AddObject(View* view);
+  // The component as the report object an export adds: null for what is no View and for
+  // a page background picture. Classes are told apart once per dynamic type.
+  View* ExportedView(platform::components::Component* component);
   // Adds an object as it is (its bounds already on the strip) with its extents, grid
   // lines and entry.
   void AddIEMObject(std::unique_ptr<IEMObject> object);
@@ -276,10 +279,19 @@ class IEMatrix {
   std::vector<std::unique_ptr<IEMStyle>> styles_;
   std::unordered_map<size_t, std::vector<int32_t>> styleBuckets_;
   std::vector<long double> xPos_, yPos_;
+  size_t xHint_ = 0, yHint_ = 0;  // where AddPosition met its value last in each
   std::vector<IEMPage> pages_;
   std::vector<int32_t> cells_;
   std::unordered_map<core::String, int32_t> fontCharsets_;
+  // Fonts that resolved to no character set, by the styles tried (a bit for each).
+  std::unordered_map<core::String, uint8_t> unresolvedFonts_;
   std::vector<std::pair<const std::type_info*, ViewKind>> kinds_;
+  // By dynamic type: 0 no View, 1 a View, 2 a View of the page background picture class.
+  std::vector<std::pair<const std::type_info*, uint8_t>> exportedKinds_;
+  // The font GetFontCharset was asked last, the styles its answer holds for, the answer.
+  core::String lastCharsetFont_;
+  uint8_t lastCharsetStyles_ = 0;
+  int32_t lastCharset_ = -1;
   // The candidate StyleOfView fills for every object, and a style in the defaults.
   std::unique_ptr<IEMStyle> candidate_, defaultStyle_;
   int32_t lastStyle_ = -1;  // the index FindOrAddStyleCopy gave last

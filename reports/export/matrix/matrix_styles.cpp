@@ -160,13 +160,36 @@ int32_t IEMatrix::FindOrAddStyleCopy(const IEMStyle& candidate) {
 }
 
 int32_t IEMatrix::GetFontCharset(const platform::fonts::Font& font) {
-  if (auto it = fontCharsets_.find(font.Name()); it != fontCharsets_.end()) return it->second;
   const bool bold = font.Style().Has(platform::fonts::FontStyle::Bold);
   const bool italic = font.Style().Has(platform::fonts::FontStyle::Italic);
-  int32_t charset = OutlineCharset(font.Name(), bold, italic);
-  if (charset < 0) charset = OutlineCharset(u"Arial", bold, italic);
-  if (charset < 0) return 0;
-  fontCharsets_.emplace(font.Name(), charset);
+  const uint8_t styleBit = static_cast<uint8_t>(1u << ((bold ? 2 : 0) + (italic ? 1 : 0)));
+  // Cells of one report mostly share a font: the font asked last is answered first.
+  if (lastCharset_ >= 0 && (lastCharsetStyles_ & styleBit) && font.Name() == lastCharsetFont_)
+    return lastCharset_;
+  int32_t charset = 0;
+  uint8_t styles = 0xF;  // a resolved name answers for every style
+  if (auto it = fontCharsets_.find(font.Name()); it != fontCharsets_.end()) {
+    charset = it->second;
+  } else {
+    // A font that resolves neither by itself nor as Arial gives 0; the styles tried are
+    // kept, since resolving again for every cell asks the font configuration each time.
+    uint8_t& tried = unresolvedFonts_[font.Name()];
+    if (!(tried & styleBit)) {
+      charset = OutlineCharset(font.Name(), bold, italic);
+      if (charset < 0) charset = OutlineCharset(u"Arial", bold, italic);
+    }
+    if (charset < 0 || (tried & styleBit)) {
+      tried |= styleBit;
+      charset = 0;
+      styles = styleBit;
+    } else {
+      unresolvedFonts_.erase(font.Name());
+      fontCharsets_.emplace(font.Name(), charset);
+    }
+  }
+  lastCharsetFont_ = font.Name();
+  lastCharsetStyles_ = styles;
+  lastCharset_ = charset;
   return charset;
 }
 

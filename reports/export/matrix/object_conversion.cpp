@@ -110,6 +110,30 @@ const IEMatrix::ViewKind& IEMatrix::KindOf(View& view) {
   return kinds_.back().second;
 }
 
+View* IEMatrix::ExportedView(platform::components::Component* component) {
+  if (!component) return nullptr;
+  const std::type_info* type = &typeid(*component);
+  uint8_t kind = 0;
+  bool known = false;
+  for (const auto& [seen, seenKind] : exportedKinds_)
+    if (seen == type) {
+      kind = seenKind;
+      known = true;
+      break;
+    }
+  if (!known) {
+    // The class name is what tells a page background picture (foundation::IsPageBackground).
+    kind = dynamic_cast<View*>(component) == nullptr     ? 0
+           : component->ClassName() == u"TrpPictureView" ? 2
+                                                         : 1;
+    exportedKinds_.emplace_back(type, kind);
+  }
+  if (kind == 0) return nullptr;
+  auto* view = static_cast<View*>(component);
+  if (kind == 2 && core::AsciiEqualsIgnoreCase(view->Name(), u"_pagebackground")) return nullptr;
+  return view;
+}
+
 void IEMatrix::AddObject(View* view) {
   if (!view) return;
   // Copied: a replacement added below may grow the list of kinds.

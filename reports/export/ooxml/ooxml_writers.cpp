@@ -125,12 +125,15 @@ std::string_view Utf8ItemList::operator[](int32_t index) const {
   return std::string_view(bytes_).substr(begin, ends_[i] - begin);
 }
 
-int32_t Utf8ItemList::Add(std::string_view item) {
+uint64_t Utf8ItemList::HashOf(std::string_view item) {
+  return static_cast<uint32_t>(std::hash<std::string_view>()(item));
+}
+
+int32_t Utf8ItemList::Add(std::string_view item, uint64_t hash) {
   if ((ends_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(1024, slots_.size() * 2));
   const size_t mask = slots_.size() - 1;
   // A slot holds the low half of the item's hash above its index + 1, so most items of
   // other texts are passed without reading their bytes.
-  const uint64_t hash = static_cast<uint32_t>(std::hash<std::string_view>()(item));
   for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
     const uint64_t held = slots_[at];
     if (held == 0) {
@@ -228,6 +231,61 @@ void AppendEscapedOfficeText(String& out, StringView text) {
         out.push_back(c);
     }
   }
+}
+
+void AppendEscapedOfficeUtf8(std::string& out, StringView text, bool dropTabs) {
+  // A high surrogate waits for the next character kept: characters dropped by escaping
+  // are gone before the text is encoded, so the halves around them pair.
+  uint32_t high = 0;
+  for (const char16_t unit : text) {
+    uint32_t c = unit;
+    if (c < 32 && c != u'\n' && c != u'\r' && (c != u'\t' || dropTabs)) continue;
+    if (high != 0) {
+      if (c >= 0xDC00 && c <= 0xDFFF) {
+        c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
+        high = 0;
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        continue;
+      }
+      high = 0;
+      out += "\xEF\xBF\xBD";  // U+FFFD for the lone one
+    }
+    if (c < 0x80) {
+      switch (c) {
+        case u'&':
+          out += "&amp;";
+          break;
+        case u'"':
+          out += "&quot;";
+          break;
+        case u'<':
+          out += "&lt;";
+          break;
+        case u'>':
+          out += "&gt;";
+          break;
+        default:
+          out.push_back(static_cast<char>(c));
+      }
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      high = c;
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) c = 0xFFFD;
+    if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  if (high != 0) out += "\xEF\xBF\xBD";
 }
 
 String CutTrailingLineBreak(StringView text) {

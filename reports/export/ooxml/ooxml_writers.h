@@ -77,7 +77,16 @@ class StrList {
 // position. A table of positions by hash finds an equal item (equal byte for byte).
 class Utf8ItemList {
  public:
-  int32_t Add(std::string_view item);
+  int32_t Add(std::string_view item) { return Add(item, HashOf(item)); }
+  // Add with the item's HashOf.
+  int32_t Add(std::string_view item, uint64_t hash);
+  static uint64_t HashOf(std::string_view item);
+  // Starts loading the slot where adding an item of this hash looks first: items hashed
+  // and prefetched together are then added without waiting for each slot in turn.
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty())
+      __builtin_prefetch(&slots_[static_cast<size_t>(hash) & (slots_.size() - 1)]);
+  }
   int32_t Count() const { return static_cast<int32_t>(ends_.size()); }
   std::string_view operator[](int32_t index) const;
   void Clear();
@@ -114,6 +123,9 @@ void WriteStreamText(core::Stream& stream, StringView text, bool utf8 = true);
 String EscapeOfficeText(StringView text);
 // EscapeOfficeText appended to `out`.
 void AppendEscapedOfficeText(String& out, StringView text);
+// AppendEscapedOfficeText, then AppendUtf8 of what it gave, in one pass; tabs are dropped
+// as well with `dropTabs`.
+void AppendEscapedOfficeUtf8(std::string& out, StringView text, bool dropTabs = false);
 // The text without a final CR LF (texts of two characters or more).
 String CutTrailingLineBreak(StringView text);
 // Makes each folder of the temporary store, in order.

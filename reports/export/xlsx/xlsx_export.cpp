@@ -503,9 +503,8 @@ bool XLSXExport::Start() {
 }
 
 void XLSXExport::ExportObject(platform::components::Component* component) {
-  auto* view = dynamic_cast<View*>(component);
-  if (!matrix_ || !view || foundation::IsPageBackground(view)) return;
-  if (view->Visibility().Has(VisibilityType::Export)) matrix_->AddObject(view);
+  View* view = matrix_ ? matrix_->ExportedView(component) : nullptr;
+  if (view && view->Visibility().Has(VisibilityType::Export)) matrix_->AddObject(view);
 }
 
 void XLSXExport::FinishPage(ReportPage* page, int32_t index) {
@@ -736,6 +735,32 @@ void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
   }
 }
 
+namespace {
+
+// The mark before the text of a plain shared string item (one of "<t xml:space=...>"):
+// escaped texts hold no control character, and other items start with "<r>" or are empty.
+constexpr char kXlsxPlainItem = '\x01';
+
+// A plain item of the lines joined by CR LF: tabs and control characters but CR and LF
+// dropped, escaped, in UTF-8.
+void AppendXlsxPlainItem(std::string& item, const std::vector<String>& lines) {
+  item.push_back(kXlsxPlainItem);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) item += "\r\n";
+    AppendEscapedOfficeUtf8(item, lines[i], true);
+  }
+}
+
+// Whether WriteCell gives the object's cell a plain shared string.
+bool TakesXlsxPlainString(const IEMObject& object) {
+  const IEMFormat* display = object.Style ? &object.Style->DisplayFormat : nullptr;
+  return object.Counter == 0 && !object.HTMLTags &&
+         !(display &&
+           (display->Kind == FormatKind::Numeric || display->Kind == FormatKind::DateTime));
+}
+
+}  // namespace
+
 int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t fontSize) {
   String clean;
   clean.reserve(text.size());
@@ -743,7 +768,9 @@ int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t font
     if (!(c < 32 && c != u'\n' && c != u'\r')) clean.push_back(c);
   String item;
   if (!htmlTags) {
-    item = u"<t xml:space=\"preserve\">" + EscapeOfficeText(CutTrailingLineBreak(clean)) + u"</t>";
+    stringItem_.assign(1, kXlsxPlainItem);
+    AppendUtf8(stringItem_, EscapeOfficeText(CutTrailingLineBreak(clean)));
+    return strings_.Add(stringItem_);
   } else {
     text::HTMLTagsList tags;
     String plain = clean;
@@ -792,26 +819,34 @@ int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t font
   return strings_.Add(stringItem_);
 }
 
-int32_t XLSXExport::PlainSharedString(const std::vector<String>& lines) {
-  // The item of the lines joined, each ending in CR LF, as SharedString makes it: control
-  // characters but CR and LF dropped, the final CR LF cut, escaped.
-  String& text = cellText_;
-  text.clear();
-  for (const String& line : lines) {
-    // Escaping drops the other control characters.
-    if (line.find(u'\t') == String::npos) {
-      AppendEscapedOfficeText(text, line);
-    } else {
-      String noTabs = line;
-      std::erase(noTabs, u'\t');
-      AppendEscapedOfficeText(text, noTabs);
-    }
-    text += u"\r\n";
+void XLSXExport::PrepareRowStrings(IEMatrix& m, int32_t row) {
+  rowItems_.clear();
+  rowBytes_.clear();
+  nextRowItem_ = 0;
+  for (int32_t c = 0; c + 1 < m.Width(); ++c) {
+    const int32_t i = m.GetCell(c, row);
+    if (i < 0) continue;
+    const IEMObject* object = m.GetObjectById(i);
+    // An object spanning columns is met again at once.
+    if (!object || !TakesXlsxPlainString(*object) ||
+        (!rowItems_.empty() && rowItems_.back().Object == object))
+      continue;
+    const size_t begin = rowBytes_.size();
+    AppendXlsxPlainItem(rowBytes_, object->Memo);
+    const size_t size = rowBytes_.size() - begin;
+    const uint64_t hash = Utf8ItemList::HashOf(std::string_view(rowBytes_).substr(begin, size));
+    strings_.Prefetch(hash);
+    rowItems_.push_back({object, begin, size, hash});
   }
-  if (text.size() >= 2) text.resize(text.size() - 2);
-  stringItem_.assign("<t xml:space=\"preserve\">");
-  AppendUtf8(stringItem_, text);
-  stringItem_ += "</t>";
+}
+
+int32_t XLSXExport::PlainSharedString(const IEMObject& object) {
+  if (nextRowItem_ < rowItems_.size() && rowItems_[nextRowItem_].Object == &object) {
+    const RowItem& item = rowItems_[nextRowItem_++];
+    return strings_.Add(std::string_view(rowBytes_).substr(item.Begin, item.Size), item.Hash);
+  }
+  stringItem_.clear();
+  AppendXlsxPlainItem(stringItem_, object.Memo);
   return strings_.Add(stringItem_);
 }
 
@@ -862,7 +897,7 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
       const int32_t index = object.HTMLTags
                                 ? SharedString(ObjectText(object), true,
                                                object.Style ? object.Style->Font->Size() : 10)
-                                : PlainSharedString(object.Memo);
+                                : PlainSharedString(object);
       out += "<v>";
       AppendInt(out, index);
       out += "</v>";
@@ -935,6 +970,7 @@ void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet)
         }
         if (!hasObjects) continue;
         const int32_t sheetRow = r - map.FirstRow + 1;
+        PrepareRowStrings(m, r);
         out += "<row r=\"" + Int(sheetRow) + "\" ht=\"" +
                Fixed2((m.GetCellYPos(r + 1) - m.GetCellYPos(r)) * kRowHeightPerPixel) +
                "\" customHeight=\"1\">";
@@ -1213,9 +1249,16 @@ void XLSXExport::FinishPackage() {
              u"\" uniqueCount=\"", core::IntToStr(strings_.Count()), u"\">"},
             false);
     for (int32_t i = 0; i < strings_.Count(); ++i) {
-      w.WriteBytes("<si>");
-      w.WriteBytes(strings_[i]);
-      w.WriteBytes("</si>");
+      const std::string_view item = strings_[i];
+      if (!item.empty() && item[0] == kXlsxPlainItem) {
+        w.WriteBytes("<si><t xml:space=\"preserve\">");
+        w.WriteBytes(item.substr(1));
+        w.WriteBytes("</t></si>");
+      } else {
+        w.WriteBytes("<si>");
+        w.WriteBytes(item);
+        w.WriteBytes("</si>");
+      }
     }
     w.WriteBytes("</sst>");
   }

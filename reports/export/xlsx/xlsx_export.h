@@ -92,8 +92,12 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   void WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
                  int32_t sheetRow, int32_t cellFormat);
   int32_t SharedString(const String& text, bool htmlTags, int32_t fontSize);
-  // SharedString of a text without HTML tags, from its lines.
-  int32_t PlainSharedString(const std::vector<String>& lines);
+  // SharedString of an object's text without HTML tags, from its lines (made by
+  // PrepareRowStrings when it was).
+  int32_t PlainSharedString(const IEMObject& object);
+  // The items of the row's cells that take PlainSharedString, made and hashed before the
+  // cells are written, their slots in the table prefetched together.
+  void PrepareRowStrings(IEMatrix& m, int32_t row);
   bool WriteDrawing(const Map& map, std::vector<PlacedPicture>& pictures);
   void FinishPackage();
   String PageWord() const;
@@ -107,8 +111,18 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   core::Stream* sharedStrings_ = nullptr;
   core::Stream* workbookRels_ = nullptr;
   StrList fonts_, fills_, borders_, cellStyleXfs_, cellXfs_, numFmts_;
-  Utf8ItemList strings_;  // the shared strings
+  // The shared strings. A plain text's item is held without the wrapper all of them
+  // share, after a mark FinishPackage writes as the wrapper.
+  Utf8ItemList strings_;
   std::string stringItem_;
+  struct RowItem {
+    const IEMObject* Object;
+    size_t Begin, Size;
+    uint64_t Hash;
+  };
+  std::vector<RowItem> rowItems_;  // PrepareRowStrings' items, in rowBytes_
+  std::string rowBytes_;
+  size_t nextRowItem_ = 0;
   String cellText_;
   std::vector<uint32_t> colors_;
   std::unordered_set<String> mediaExtensions_;

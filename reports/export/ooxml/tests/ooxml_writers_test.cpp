@@ -33,6 +33,33 @@ TEST(OOXMLWritersTest, EscapingAndTrailingLineBreaks) {
   for (const auto& c : cuts) EXPECT_EQ(CutTrailingLineBreak(c.In), c.Out) << core::U8(c.In);
 }
 
+// The one-pass form gives what escaping and then encoding give: surrogate halves pair
+// across the control characters escaping drops, lone halves and a half at the end become
+// U+FFFD, entities stay ASCII.
+TEST(OOXMLWritersTest, EscapedUtf8IsTheEscapedTextEncoded) {
+  const std::u16string cases[] = {
+      u"",
+      u"plain 1.0",
+      u"a&b<c>\"d'",
+      u"tab\tlf\ncr\r bell\u0007",
+      u"\u00E9\u20AC\U0001F600",
+      std::u16string{u'x', 0xD83D, 0x0001, 0xDE00, u'y'},  // a pair around a dropped character
+      std::u16string{0xD83D, u'\t', 0xDE00},               // around a tab, kept or dropped
+      std::u16string{0xD83D, u'&', 0xDE00},                // halves parted by an entity
+      std::u16string{0xDE00, 0xD83D},                      // a low half first, a high one last
+      std::u16string{0xD83D, 0xD83D, 0xDE00},              // two high halves, then a low one
+  };
+  for (const std::u16string& text : cases)
+    for (const bool dropTabs : {false, true}) {
+      std::u16string source = text;
+      if (dropTabs) std::erase(source, u'\t');
+      std::string expected = "<", got = "<";
+      AppendUtf8(expected, EscapeOfficeText(source));
+      AppendEscapedOfficeUtf8(got, text, dropTabs);
+      EXPECT_EQ(got, expected) << core::U8(text) << " dropTabs " << dropTabs;
+    }
+}
+
 TEST(OOXMLWritersTest, StrListKeepsEachTextOnceByExactCase) {
   StrList list;
   EXPECT_EQ(list.Add(u"Text"), 0);
@@ -65,7 +92,13 @@ TEST(OOXMLWritersTest, Utf8ItemListKeepsEachItemOnceInOrder) {
   EXPECT_EQ(list[0], "");
   EXPECT_EQ(list[2], "a");
   EXPECT_EQ(list[5003], "item 4999");
+  // An item added with its hash, prefetched or not, is the item added plainly.
+  list.Prefetch(Utf8ItemList::HashOf("item 17"));
+  EXPECT_EQ(list.Add("item 17", Utf8ItemList::HashOf("item 17")), 21);
+  EXPECT_EQ(list.Add("new", Utf8ItemList::HashOf("new")), 5004);
+  EXPECT_EQ(list.Add("new"), 5004);
   list.Clear();
+  list.Prefetch(Utf8ItemList::HashOf("a"));
   EXPECT_EQ(list.Add("a"), 0);
 }
 
