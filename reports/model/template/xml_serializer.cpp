@@ -921,6 +921,7 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
   }
   prepared->whole_ = true;
   PrepareNested(*prepared);
+  MarkUnchanged(*prepared);
   return prepared;
 }
 
@@ -1039,6 +1040,93 @@ void XMLSerializer::PrepareNested(PreparedAttributes& prepared) {
   prototype->SetIsLoading(false);
 }
 
+bool XMLSerializer::HoldsValue(AttributeTarget& target, const PreparedAttributes::Attribute& a) {
+  using Kind = PreparedAttributes::Kind;
+  // -0 is no 0 here: setting it changes the object.
+  const auto same = [](long double held, long double value) {
+    return held == value && std::signbit(held) == std::signbit(value);
+  };
+  const auto holds = [&a, &same](const Persistent& object, Kind kind) {
+    const PropertyInfo& p = *a.Property;
+    switch (kind) {
+      case Kind::Ordinal:
+        return p.GetOrdinal && p.GetOrdinal(object) == a.Ordinal;
+      case Kind::Float:
+        return p.GetFloat && same(p.GetFloat(object), a.Float);
+      case Kind::String:
+        return p.GetString && p.GetString(object) == a.Text;
+      default:
+        return false;
+    }
+  };
+  switch (a.Decoded) {
+    case Kind::Ordinal:
+    case Kind::Float:
+    case Kind::String:
+      return holds(target.Top, a.Decoded);
+    case Kind::Nested: {
+      const Persistent* current = &target.Top;
+      for (const PreparedAttributes::Step& step : a.Path) {
+        const Persistent* held = step.Holder->GetObject(*current);
+        current = held && &held->GetClassInfo() == step.Class ? held : nullptr;
+        if (!current) return false;
+      }
+      return holds(*current, a.Value);
+    }
+    case Kind::Left:
+    case Kind::Top:
+    case Kind::Width:
+    case Kind::Height: {
+      const Component* c = target.AsComponent();
+      if (!c) return false;
+      return same(a.Decoded == Kind::Left    ? c->Left()
+                  : a.Decoded == Kind::Top   ? c->Top()
+                  : a.Decoded == Kind::Width ? c->Width()
+                                             : c->Height(),
+                  a.Float);
+    }
+    default:
+      return false;
+  }
+}
+
+void XMLSerializer::MarkUnchanged(PreparedAttributes& prepared) {
+  // Every object made from the text outside a tree meets each attribute in the state an
+  // object made here meets it in. An attribute is left out on them when the value it sets
+  // is the one held then and the object's whole written state stays as it was.
+  Persistent* made = prepared.class_->Create(nullptr);
+  std::unique_ptr<Component> prototype(dynamic_cast<Component*>(made));
+  if (!prototype) {
+    delete made;
+    return;
+  }
+  if (&prototype->GetClassInfo() != prepared.class_) return;
+  XMLSerializer reader;
+  reader.owner_ = prototype.get();
+  XMLSerializer writer;
+  writer.serializeDefaultValues_ = true;
+  writer.owner_ = prototype.get();
+  prototype->SetIsLoading(true);
+  AttributeTarget target(*prototype, dynamic_cast<CustomMemoView*>(prototype.get()),
+                         dynamic_cast<Report*>(prototype.get()) != nullptr);
+  try {
+    String state = writer.ObjToXML(*prototype, nullptr);
+    for (PreparedAttributes::Attribute& a : prepared.attributes_) {
+      const bool holds = HoldsValue(target, a);
+      reader.ApplyPrepared(target, prepared, a);
+      String after = writer.ObjToXML(*prototype, nullptr);
+      a.Unchanged = holds && after == state && reader.Errors().Count() == 0;
+      state = std::move(after);
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // What fails here fails on every object: each attribute is applied as written.
+    for (PreparedAttributes::Attribute& a : prepared.attributes_) a.Unchanged = false;
+  }
+  prototype->SetIsLoading(false);
+}
+
 void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                                   const PreparedAttributes::Attribute& a) {
   using Kind = PreparedAttributes::Kind;
@@ -1113,7 +1201,7 @@ void XMLSerializer::ApplyPrepared(AttributeTarget& target, const PreparedAttribu
 }
 
 bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared,
-                                      bool textFollows) {
+                                      bool textFollows, bool made) {
   // Properties are prepared for one class: an object of another is read from the text.
   if (!prepared.whole_ || &target.Top.GetClassInfo() != prepared.class_) return false;
   const PreparedAttributes::Attribute* skipped =
@@ -1123,7 +1211,7 @@ bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAtt
           ? &prepared.attributes_.back()
           : nullptr;
   for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
-    if (&a == skipped) continue;
+    if (&a == skipped || (made && a.Unchanged)) continue;
     try {
       ApplyPrepared(target, prepared, a);
     } catch (const std::bad_alloc&) {
@@ -1162,7 +1250,7 @@ Component* XMLSerializer::ReadComponentStr(Component* root, const PreparedAttrib
   const bool textFollows = more.size() - first >= 3 &&
                            (more[first] == u'u' || more[first] == u'x') &&
                            more[first + 1] == u'=' && more[first + 2] == u'"';
-  if (!ApplyPreparedText(target, prepared, textFollows)) {
+  if (!ApplyPreparedText(target, prepared, textFollows, root == nullptr)) {
     // The class made an object of another class: its properties are looked up anew.
     const size_t start = std::min(prepared.classSize_ + 1, prepared.text_.size());
     ApplyText(StringView(prepared.text_).substr(start), target);

@@ -105,6 +105,9 @@ class PreparedAttributes {
     // Nested: the way to the object that has Property, and how its value was decoded.
     std::vector<Step> Path;
     Kind Value = Kind::Generic;
+    // Setting it leaves an object just made from the text as it was (the object holds
+    // that value at this point): left out on such objects.
+    bool Unchanged = false;
   };
   // The dynamic type of the objects made from the text and what they are, cast on the
   // first object of that type: a cast walks the class hierarchy, and a page makes dozens.
@@ -219,13 +222,19 @@ class XMLSerializer final : public foundation::ITemplateSerializer {
   // Resolves the dotted attributes of a prepared text that set plain properties of nested
   // objects.
   static void PrepareNested(PreparedAttributes& prepared);
+  // Marks the attributes that leave an object made from the text outside every tree as
+  // it was.
+  static void MarkUnchanged(PreparedAttributes& prepared);
+  // Whether the attribute's decoded value is the one the target holds.
+  static bool HoldsValue(AttributeTarget& target, const PreparedAttributes::Attribute& a);
   // One prepared attribute, as ApplyText applies it.
   // Every prepared attribute; false when the text is not to be read prepared into the
   // target (then read whole).
   // With `textFollows` a text object's text ending the prepared text is left out: the
-  // attributes that follow set it first of all.
+  // attributes that follow set it first of all. A target `made` from the text outside
+  // every tree skips the attributes that leave it unchanged.
   bool ApplyPreparedText(AttributeTarget& target, const PreparedAttributes& prepared,
-                         bool textFollows = false);
+                         bool textFollows = false, bool made = false);
   void ApplyPrepared(AttributeTarget& target, const PreparedAttributes& prepared,
                      const PreparedAttributes::Attribute& attribute);
   void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,

@@ -608,6 +608,12 @@ TEST_F(SerializerTest, PreparedTextsReadAsTheWholeText) {
       {u"TrpMemoView Text=\"a\" Name=\"M3\"", u" u=\"b\""},
       {u"TrpMemoView Text=\"a\"", u" Name=\"M4\" u=\"b"},
       {u"TrpMemoView Text=\"a\"", u"u"},
+      // Values an object just made holds, held again after a change, or held no more.
+      {u"TrpMemoView Font.Name=\"Courier\" Left=\"7\" Font.Name=\"Arial\" Left=\"0\" "
+       u"Top=\"-0\" Frame.Typ=\"0\" Font.Height=\"-13\" ParentFont=\"True\" HAlign=\"haLeft\"",
+       u" l=\"0\""},
+      {u"TrpMemoView ParentFont=\"False\" Font.Charset=\"1\" Font.Color=\"0\" Width=\"0\"",
+       u" w=\"5\""},
   };
   const auto written = [](Component* c) {
     if (!c) return String(u"(none)");
