@@ -107,9 +107,7 @@ Component::Component(platform::components::Component* owner)
     state_.Include(ComponentStateFlag::Designing);
     DesignCreating() = false;
   }
-  objects_.OnNotifyList = [this](void* item, ListNotification action) {
-    ObjectListNotify(item, action);
-  };
+  objects_.SetNotifiedOwner(this);
   font_.SetPixelsPerInch(96);
   font_.SetName(u"Arial");
   font_.SetSize(10);
@@ -130,10 +128,9 @@ Component::~Component() {
   // Detached and without a name index, the object's children are seen by nothing
   // outside it: they leave its list unannounced (a whole page goes without a notice per
   // object). A destroyed parent keeps no children, not even those of an ancestor template.
-  objects_.OnNotifyList = nullptr;
+  objects_.SetNotifiedOwner(nullptr);
   FreeChildren(false);
   font_.OnChange = nullptr;
-  objects_.OnNotifyList = nullptr;
   SetIsSelected(false);
 }
 
@@ -360,7 +357,7 @@ void Component::SetName(const String& name) {
 }
 
 String Component::BaseName() const {
-  if (!baseName_.empty()) return baseName_;
+  if (const String& own = OwnBaseName(); !own.empty()) return own;
   String name = ClassName();
   if (const size_t p = name.find(u"Trp"); p != String::npos) name.erase(p, 3);
   if (const size_t p = name.find(u"View"); p != String::npos) name.erase(p, 4);
@@ -568,7 +565,7 @@ text::DrawText& Component::GetDrawTextObject() const {
 
 void Component::AssignOriginals(Component* source) {
   if (!source) return;
-  aliasName_ = source->aliasName_;
+  SetAliasName(source->AliasName());
   originalComponent_ = source->originalComponent_;
 }
 

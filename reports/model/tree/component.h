@@ -4,6 +4,7 @@
 // layout, hit tests and interactive events of the designer and preview.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -113,6 +114,29 @@ class DuplicateName : public core::Exception {
   using core::Exception::Exception;
 };
 
+// Texts most objects leave empty (event handler names, descriptions, data bindings), held
+// together off the object and made when the first is set: an object without any carries one
+// pointer, and freeing it reads no text.
+template <size_t N>
+class SparseTexts {
+ public:
+  const String& Get(size_t index) const { return texts_ ? (*texts_)[index] : Empty(); }
+  void Set(size_t index, String value) {
+    if (!texts_) {
+      if (value.empty()) return;
+      texts_ = std::make_unique<std::array<String, N>>();
+    }
+    (*texts_)[index] = std::move(value);
+  }
+
+ private:
+  static const String& Empty() {
+    static const String empty;
+    return empty;
+  }
+  std::unique_ptr<std::array<String, N>> texts_;
+};
+
 // A report object. Its platform owner is the report of the component it is created
 // with (the report owns every object of its tree); its tree owner is its parent, which
 // frees it in Clear. A child leaves its parent when destroyed. Coordinates are report
@@ -204,9 +228,9 @@ class Component : public foundation::CustomComponent {
   void SetName(const String& name) override;
   // The stem of generated names: the class name without "Trp" and "View" unless set.
   virtual String BaseName() const;
-  void SetBaseName(String name) { baseName_ = std::move(name); }
+  void SetBaseName(String name) { rareTexts_.Set(kBaseNameText, std::move(name)); }
   // The stem set with SetBaseName (empty: none); BaseName answers it when set.
-  const String& OwnBaseName() const { return baseName_; }
+  const String& OwnBaseName() const { return rareTexts_.Get(kBaseNameText); }
   // Gives the object the base name and the first free number of `defaultReport`'s
   // names (when given) or its own tree's.
   void CreateUniqueName(Component* defaultReport = nullptr);
@@ -229,8 +253,8 @@ class Component : public foundation::CustomComponent {
   void SetEditable(EditableRights value) { editable_ = value; }
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool value);
-  const String& Description() const { return description_; }
-  void SetDescription(const String& value) { description_ = value; }
+  const String& Description() const { return rareTexts_.Get(kDescriptionText); }
+  void SetDescription(const String& value) { rareTexts_.Set(kDescriptionText, value); }
   ComponentStyle RfComponentStyle() const { return style_; }
   void SetRfComponentStyle(ComponentStyle style) { style_ = style; }
   ComponentState RfComponentState() const { return state_; }
@@ -259,8 +283,8 @@ class Component : public foundation::CustomComponent {
   ISelectionList* SelectList() const { return selectList_; }
   bool MouseInView() const { return mouseInView_; }
   bool Highlighted() const { return highlighted_; }
-  const String& AliasName() const { return aliasName_; }
-  void SetAliasName(String name) { aliasName_ = std::move(name); }
+  const String& AliasName() const { return rareTexts_.Get(kAliasNameText); }
+  void SetAliasName(String name) { rareTexts_.Set(kAliasNameText, std::move(name)); }
   Component* OriginalComponent() const { return originalComponent_; }
   void SetOriginalComponent(Component* c) { originalComponent_ = c; }
   Component* OriginalBand() const { return originalBand_; }
@@ -367,6 +391,7 @@ class Component : public foundation::CustomComponent {
                                     long double scale);
 
  protected:
+  friend class ObjectsNotifyList;
   virtual void AfterFontChange();
   virtual void ObjectListNotify(void* item, platform::components::ListNotification action);
   virtual void DoMouseMove(int32_t x, int32_t y, ShiftState shift, InteractiveEventsParams& p);
@@ -418,7 +443,6 @@ class Component : public foundation::CustomComponent {
   Restrictions restrictions_;
   EditableRights editable_;
   bool visible_ = true;
-  String description_;
   ComponentStyle style_{ComponentStyleFlag::PreviewVisible};
   ComponentState state_;
   bool ancestorOnlyStream_ = false;
@@ -428,8 +452,9 @@ class Component : public foundation::CustomComponent {
   bool allowMirrorMode_ = false;
   ISelectionList* selectList_ = nullptr;
   Component* parent_ = nullptr;
-  String aliasName_;
-  String baseName_;
+  // Description, AliasName and the base name.
+  enum : size_t { kDescriptionText, kAliasNameText, kBaseNameText };
+  SparseTexts<3> rareTexts_;
   bool ancestor_ = false;
   Component* originalComponent_ = nullptr;
   Component* originalBand_ = nullptr;

@@ -1,12 +1,13 @@
 // The notifying child list.
 #include "reports/model/tree/objects_notify_list.h"
 
+#include "reports/model/tree/component.h"
 #include "reports/model/tree/report_component.h"
 
 namespace qv::report {
 
 ObjectsNotifyList::~ObjectsNotifyList() {
-  OnNotifyList = nullptr;
+  owner_ = nullptr;
 }
 
 ReportComponent* ObjectsNotifyList::GetReportComponent(int32_t index) const {
@@ -29,7 +30,7 @@ int32_t ObjectsNotifyList::Remove(void* item) {
 }
 
 void ObjectsNotifyList::Notify(void* item, platform::components::ListNotification action) {
-  if (OnNotifyList) OnNotifyList(item, action);
+  if (owner_) owner_->ObjectListNotify(item, action);
 }
 
 }  // namespace qv::report

@@ -1,8 +1,6 @@
 // The list that holds the children of a component and reports every change to it.
 #pragma once
 
-#include <functional>
-
 #include "platform/components/pointer_list.h"
 
 namespace qv::report {
@@ -13,12 +11,10 @@ class ReportComponent;
 enum class ListSearchDirection : uint8_t { FromBeginning, FromEnd };
 
 // The ordered children of a component (not owned). Every addition, extraction and
-// deletion goes to OnNotifyList; removals search from the end while the owning
-// component clears itself.
+// deletion goes to the owning component (none while it has none); removals search from
+// the end while the owning component clears itself.
 class ObjectsNotifyList : public platform::components::PointerList {
  public:
-  using NotifyEvent = std::function<void(void* item, platform::components::ListNotification)>;
-
   ObjectsNotifyList() = default;
   ~ObjectsNotifyList() override;
   core::String ClassName() const override { return u"TrpObjectsNotifyList"; }
@@ -33,12 +29,15 @@ class ObjectsNotifyList : public platform::components::PointerList {
   ListSearchDirection Direction() const { return direction_; }
   void SetDirection(ListSearchDirection direction) { direction_ = direction; }
 
-  NotifyEvent OnNotifyList;
+  // The component told of each change; null: none is.
+  Component* NotifiedOwner() const { return owner_; }
+  void SetNotifiedOwner(Component* owner) { owner_ = owner; }
 
  protected:
   void Notify(void* item, platform::components::ListNotification action) override;
 
  private:
+  Component* owner_ = nullptr;
   ListSearchDirection direction_ = ListSearchDirection::FromBeginning;
 };
 

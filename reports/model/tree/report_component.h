@@ -15,29 +15,6 @@ namespace qv::report {
 enum class PrintOnType : uint8_t { FirstPage, LastPage, OddPages, EvenPages, RepeatedBand };
 using PrintOnTypes = EnumSet<PrintOnType>;
 
-// Texts most objects leave empty (the names of event handlers), held together off the
-// object and made when the first is set: an object without any carries one pointer,
-// and freeing it reads no text.
-template <size_t N>
-class SparseTexts {
- public:
-  const String& Get(size_t index) const { return texts_ ? (*texts_)[index] : Empty(); }
-  void Set(size_t index, const String& value) {
-    if (!texts_) {
-      if (value.empty()) return;
-      texts_ = std::make_unique<std::array<String, N>>();
-    }
-    (*texts_)[index] = value;
-  }
-
- private:
-  static const String& Empty() {
-    static const String empty;
-    return empty;
-  }
-  std::unique_ptr<std::array<String, N>> texts_;
-};
-
 // A report object that prints. The event properties hold names of script procedures
 // (empty: no handler).
 class ReportComponent : public Component {

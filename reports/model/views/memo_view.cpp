@@ -113,6 +113,16 @@ CustomMemoView::CustomMemoView(pc::Component* owner)
 
 CustomMemoView::~CustomMemoView() = default;
 
+CustomMemoView::RunState& CustomMemoView::Run() {
+  if (!run_) run_ = std::make_unique<RunState>();
+  return *run_;
+}
+
+const String& CustomMemoView::PartMemo() const {
+  static const String none;
+  return run_ ? run_->PartMemo : none;
+}
+
 const ClassInfo& CustomMemoView::StaticClassInfo() {
   using M = CustomMemoView;
   static const ClassInfo info(
@@ -337,27 +347,29 @@ bool CustomMemoView::Converting() const {
 
 void CustomMemoView::BeforePrint() {
   Stretcheable::BeforePrint();
-  if (!IsDataField()) saved_.Text = GetText();
+  RunState& saved = Run();
+  if (!IsDataField()) saved.Text = GetText();
   if (dataLink_ && DataLink::IsExpressionLink(dataLink_.get()))
     DataLink::SaveState(dataLink_.get());
-  saved_.FontSize = Font().Size();
+  saved.FontSize = Font().Size();
 }
 
 void CustomMemoView::AfterPrint() {
-  if (!IsDataField()) SetText(saved_.Text);
+  RunState& saved = Run();
+  if (!IsDataField()) SetText(saved.Text);
   if (GetFlag(kMemoFlagHighlightActivated)) {
-    if (saved_.Fill) SetFill(*saved_.Fill);
-    if (saved_.Font) Font().Assign(*saved_.Font);
-    if (saved_.Frame) SetFrame(*saved_.Frame);
-    SetVisible(saved_.Visible);
-    saved_.Fill.reset();
-    saved_.Font.reset();
-    saved_.Frame.reset();
+    if (saved.Fill) SetFill(*saved.Fill);
+    if (saved.Font) Font().Assign(*saved.Font);
+    if (saved.Frame) SetFrame(*saved.Frame);
+    SetVisible(saved.Visible);
+    saved.Fill.reset();
+    saved.Font.reset();
+    saved.Frame.reset();
     SetFlag(kMemoFlagHighlightActivated, false);
   }
   if (HasContentScaleOptions() && GetContentScaleOptions().AutoScale != ContentAutoScale::None &&
-      saved_.FontSize > 0)
-    Font().SetSize(saved_.FontSize);
+      saved.FontSize > 0)
+    Font().SetSize(saved.FontSize);
   if (dataLink_) DataLink::RestoreState(dataLink_.get());
   Stretcheable::AfterPrint();
 }
@@ -409,28 +421,30 @@ void CustomMemoView::GetData() {
     Highlight* highlight = highlights_.GetItem(h);
     if (highlight->Condition.empty() || !report) continue;
     if (!report->Calc(highlight->Condition).AsBoolean()) continue;
-    saved_.Fill = CreateFill(GetFillType());
-    saved_.Fill->Assign(Fill());
-    saved_.Font = std::make_unique<platform::fonts::Font>();
-    saved_.Font->Assign(Font());
-    saved_.Frame = std::make_unique<report::Frame>();
-    saved_.Frame->Assign(GetFrame());
-    saved_.Visible = Visible();
+    RunState& saved = Run();
+    saved.Fill = CreateFill(GetFillType());
+    saved.Fill->Assign(Fill());
+    saved.Font = std::make_unique<platform::fonts::Font>();
+    saved.Font->Assign(Font());
+    saved.Frame = std::make_unique<report::Frame>();
+    saved.Frame->Assign(GetFrame());
+    saved.Visible = Visible();
     SetFlag(kMemoFlagHighlightActivated, true);
     ApplyHighlight(highlight);
     break;
   }
   if (SuppressRepeated()) {
     const String text = GetText();
-    if (lastValue_.IsText() && lastValue_.AsString() == text)
+    core::Variant& last = Run().LastValue;
+    if (last.IsText() && last.AsString() == text)
       SetText(u"");
     else
-      lastValue_ = core::Variant(text);
+      last = core::Variant(text);
   }
   if (flowTo_) {
     InitPart();
     DrawPart();
-    flowTo_->SetText(partMemo_);
+    flowTo_->SetText(PartMemo());
     flowTo_->SetAllowExpressions(false);
   }
   if (ClearEmptyLines())
@@ -734,7 +748,7 @@ String CustomMemoView::Diff(Component* dictionaryObject) {
 
 long double CustomMemoView::RestoreContentScale() {
   if (!HasContentScaleOptions()) return Height();
-  if (saved_.FontSize > 0) Font().SetSize(saved_.FontSize);
+  if (run_ && run_->FontSize > 0) Font().SetSize(run_->FontSize);
   return CalcHeight();
 }
 

@@ -77,8 +77,8 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   virtual core::Variant GetValue() const { return value_; }
   // The value a printed copy stands for (what highlights and scripts read as Value).
   void SetValue(const core::Variant& value) { value_ = value; }
-  virtual void SetPartText(const String& text) { partMemo_ = text; }
-  const String& PartMemo() const { return partMemo_; }
+  virtual void SetPartText(const String& text) { Run().PartMemo = text; }
+  const String& PartMemo() const;
   virtual String DiffText();
   virtual long double CalcWidth();
 
@@ -165,7 +165,7 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   String FormatData(const core::Variant& value, Format* format = nullptr);
   void ApplyHighlight(Highlight* highlight);
   void ApplyPreviewHighlight();
-  void ResetSuppress() { lastValue_ = core::Variant(String()); }
+  void ResetSuppress() { Run().LastValue = core::Variant(String()); }
   // Replaces the page-count and copy-name placeholders.
   void ExtractMacros(PostProcessor* dictionary = nullptr);
   String GetComponentText() override;
@@ -236,15 +236,21 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   std::vector<String> Lines() const;
 
  private:
-  // What SaveState keeps for RestoreState.
-  struct Saved {
+  // What printing keeps between its steps: the state saved before a highlight or data
+  // changed the object, the last value printed (repeated values suppressed) and the part
+  // of the text left for the next page. Made when a run first needs it: a text object of
+  // a prepared page has none.
+  struct RunState {
     String Text;
     std::unique_ptr<CustomFill> Fill;
     std::unique_ptr<platform::fonts::Font> Font;
     std::unique_ptr<report::Frame> Frame;
     bool Visible = true;
     int32_t FontSize = 0;
+    core::Variant LastValue = core::Variant::Null();
+    String PartMemo;
   };
+  RunState& Run();
   bool Converting() const;
   long double MeasureText(bool height);
 
@@ -264,9 +270,7 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   mutable HighlightCollection highlights_;
   std::unique_ptr<report::DataLink> dataLink_;
   core::Variant value_;
-  core::Variant lastValue_ = core::Variant::Null();
-  Saved saved_;
-  String partMemo_;
+  std::unique_ptr<RunState> run_;
   int32_t copyNo_ = 0;
   long double printScale_ = 1;
   int32_t totalPages_ = 0;

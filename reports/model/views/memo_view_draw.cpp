@@ -244,13 +244,13 @@ void CustomMemoView::UpdateBounds(bool isDesigning) {
 }
 
 void CustomMemoView::InitPart() {
-  partMemo_ = GetText();
+  Run().PartMemo = GetText();
   SetFirstParaBreak(false);
   SetLastParaBreak(false);
 }
 
 long double CustomMemoView::DrawPart() {
-  SetText(partMemo_);
+  SetText(PartMemo());
   PrepareDraw(nullptr, 1, 1, 0, 0);
   text::DrawText& dt = GetDrawTextObject();
   MemoLayoutLock lock(dt);

@@ -207,11 +207,11 @@ void View::SetDataSet(DataSet* dataSet) {
 }
 
 String View::DataSetName() const {
-  return dataSet_ ? dataSet_->UserName() : dataSetName_;
+  return dataSet_ ? dataSet_->UserName() : texts_.Get(kDataSetNameText);
 }
 
 void View::SetDataSetName(const String& name) {
-  dataSetName_ = name;
+  texts_.Set(kDataSetNameText, name);
   SetDataSet(FindDataSet(dataSet_, name));
 }
 
@@ -255,8 +255,8 @@ void View::AssignToStyle(StyleItem* style) {
 
 void View::ApplyDataBinding(DataSet* dataSet, const String& dataField, const String&) {
   SetDataSet(dataSet);
-  if (dataSet) dataSetName_ = dataSet->UserName();
-  dataField_ = dataField;
+  if (dataSet) texts_.Set(kDataSetNameText, dataSet->UserName());
+  texts_.Set(kDataFieldText, dataField);
 }
 
 bool View::AlignToBottom(int32_t flags, long double bottom) {
@@ -382,14 +382,14 @@ void View::Highlighting(pg::Canvas& canvas, uint32_t color) {
 
 void View::BeforePrint() {
   ReportComponent::BeforePrint();
-  savedTagStr_ = tagStr_;
-  savedLinkValue_ = hyperlink_.Value;
+  texts_.Set(kSavedTagStrText, TagStr());
+  texts_.Set(kSavedLinkValueText, hyperlink_.Value);
   if (Report* report = GetReport()) report->SetSelfValue(this);
 }
 
 void View::AfterPrint() {
-  tagStr_ = savedTagStr_;
-  hyperlink_.Value = savedLinkValue_;
+  texts_.Set(kTagStrText, texts_.Get(kSavedTagStrText));
+  hyperlink_.Value = texts_.Get(kSavedLinkValueText);
   ReportComponent::AfterPrint();
 }
 
@@ -440,8 +440,8 @@ String View::ExpandPieces(const String& text, bool raiseErrors) {
 void View::GetData() {
   Report* report = GetReport();
   if (report) report->SetSelfValue(this);
-  if (tagStr_.find(u'[') != String::npos) tagStr_ = ExpandExpressions(tagStr_, true);
-  if (showHint_ && hint_.find(u'[') != String::npos) hint_ = ExpandExpressions(hint_, false);
+  if (TagStr().find(u'[') != String::npos) SetTagStr(ExpandExpressions(TagStr(), true));
+  if (showHint_ && Hint().find(u'[') != String::npos) SetHint(ExpandExpressions(Hint(), false));
   report::Hyperlink& link = hyperlink_;
   if (link.Value.find(u'[') != String::npos) link.Value = ExpandPieces(link.Value, true);
   if (!link.Expression.empty() && report) {
@@ -477,7 +477,7 @@ String View::Diff(Component* dictionaryObject) {
   if (cursor_ != d->cursor_) AppendDiff(out, u"Cursor", core::IntToStr(cursor_));
   if (visibility_ != d->visibility_)
     AppendDiff(out, u"Visibility", core::IntToStr(static_cast<int32_t>(visibility_.Bits())));
-  if (tagStr_ != d->tagStr_) AppendDiff(out, u"TagStr", foundation::XMLEscape(tagStr_));
+  if (TagStr() != d->TagStr()) AppendDiff(out, u"TagStr", foundation::XMLEscape(TagStr()));
   if (GetFillType() != d->GetFillType())
     AppendDiff(out, u"FillType", core::IntToStr(static_cast<int32_t>(GetFillType())));
   out += fill_.Get().Diff(&d->fill_.Get(), u"Fill");

@@ -81,12 +81,12 @@ class View : public ReportComponent {
   void SetDataSet(DataSet* dataSet);
   String DataSetName() const;
   void SetDataSetName(const String& name);
-  const String& DataField() const { return dataField_; }
-  void SetDataField(const String& v) { dataField_ = v; }
-  const String& TagStr() const { return tagStr_; }
-  void SetTagStr(const String& v) { tagStr_ = v; }
-  const String& Hint() const { return hint_; }
-  void SetHint(const String& v) { hint_ = v; }
+  const String& DataField() const { return texts_.Get(kDataFieldText); }
+  void SetDataField(const String& v) { texts_.Set(kDataFieldText, v); }
+  const String& TagStr() const { return texts_.Get(kTagStrText); }
+  void SetTagStr(const String& v) { texts_.Set(kTagStrText, v); }
+  const String& Hint() const { return texts_.Get(kHintText); }
+  void SetHint(const String& v) { texts_.Set(kHintText, v); }
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool v) { showHint_ = v; }
   // "@12" links to page 12, "#chapter" to the anchor chapter, anything else is a URL;
@@ -141,7 +141,7 @@ class View : public ReportComponent {
   void Highlighting(platform::graphics::Canvas& canvas, uint32_t color);
   void DrawThickLine(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t w);
   long double ShadowSize() const;
-  bool IsDataField() const { return dataSet_ && !dataField_.empty(); }
+  bool IsDataField() const { return dataSet_ && !DataField().empty(); }
 
   void BeforePrint() override;
   void GetData() override;
@@ -192,17 +192,22 @@ class View : public ReportComponent {
   bool allowVectorExport_ = true;
   int16_t cursor_ = 0;
   DataSet* dataSet_ = nullptr;
-  String dataSetName_;
-  String dataField_;
-  String tagStr_;
-  String hint_;
   bool showHint_ = false;
   String style_;
   bool drawAsMask_ = false;
   // OnMouseEnter, OnMouseLeave, OnMouseDown, OnMouseMove, OnMouseUp.
   SparseTexts<5> mouseEvents_;
-  String savedTagStr_;
-  String savedLinkValue_;
+  // The dataset's name, DataField, TagStr, Hint, and TagStr and the link's value kept
+  // while printing.
+  enum : size_t {
+    kDataSetNameText,
+    kDataFieldText,
+    kTagStrText,
+    kHintText,
+    kSavedTagStrText,
+    kSavedLinkValueText
+  };
+  SparseTexts<6> texts_;
 };
 
 // Marks the classes that can carry a style.
