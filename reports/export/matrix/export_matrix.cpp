@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "core/file_utils.h"
@@ -26,21 +27,47 @@ void CheckCells(int64_t count, const char16_t* what) {
                                core::IntToStr(kMaxExportCells) + u".");
 }
 
+// Where the placing of the object before ended: objects come in order, so the next one
+// mostly starts at the line where the one before started or ended.
+struct MatrixLineHint {
+  size_t First = 0, End = 0;
+};
+
+// std::lower_bound over lines[from, size), tried first at the hinted lines.
+size_t LowerBoundNear(const std::vector<long double>& lines, size_t from, long double value,
+                      std::initializer_list<size_t> hints) {
+  const size_t size = lines.size();
+  for (const size_t i : hints)
+    if (i >= from && i <= size && (i == from || lines[i - 1] < value) &&
+        (i == size || !(lines[i] < value)))
+      return i;
+  return static_cast<size_t>(
+      std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), value) -
+      lines.begin());
+}
+
 // The first line at or after the start and the number of lines passed until one at or
 // after its end (up to the last line); an object starting past the last line gets the
 // first and a span of 1.
 void PlaceOnMatrixLines(const std::vector<long double>& lines, long double start, long double size,
-                        int32_t& at, int32_t& span) {
-  const auto first = std::lower_bound(lines.begin(), lines.end(), start);
-  if (first == lines.end()) {
+                        int32_t& at, int32_t& span, MatrixLineHint& hint) {
+  const size_t first = LowerBoundNear(lines, 0, start, {hint.End, hint.First, hint.End + 1});
+  if (first == lines.size()) {
     at = 0;
     span = 1;
     return;
   }
-  at = static_cast<int32_t>(first - lines.begin());
-  auto end = std::lower_bound(first, lines.end(), start + size);
-  if (end == lines.end()) --end;
+  at = static_cast<int32_t>(first);
+  size_t end = LowerBoundNear(lines, first, start + size, {first + 1, first + 2, hint.End});
+  hint = {first, end};
+  if (end == lines.size()) --end;
   span = static_cast<int32_t>(end - first);
+}
+
+// Starts loading an object's fields (a hint only).
+void PrefetchMatrixObject(const IEMObject* object) {
+  const auto* bytes = reinterpret_cast<const char*>(object);
+  for (size_t at = 0; at < sizeof(IEMObject); at += 64) __builtin_prefetch(bytes + at);
 }
 
 // One object in the spill file: its numbers, then its texts as a count and UTF-16 units.
@@ -343,12 +370,13 @@ int32_t IEMatrix::CountStreamedRows() {
   // A row is kept when an object covers one of its cells, and the last row always.
   const int32_t lines = static_cast<int32_t>(allYPos_.size());
   std::vector<int32_t> starts(static_cast<size_t>(lines) + 1, 0);
+  MatrixLineHint xHint, yHint;
   for (const SpilledBlock& block : blocks_) {
     ReadBlock(block);
     for (const IEMObjectList& e : objects_) {
       int32_t x = 0, dx = 0, y = 0, dy = 0;
-      PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, x, dx);
-      PlaceOnMatrixLines(allYPos_, e.Obj->Top, e.Obj->Height, y, dy);
+      PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, x, dx, xHint);
+      PlaceOnMatrixLines(allYPos_, e.Obj->Top, e.Obj->Height, y, dy, yHint);
       if (dx <= 0 || dy <= 0) continue;
       ++starts[static_cast<size_t>(y)];
       --starts[static_cast<size_t>(std::min(lines, y + dy))];
@@ -459,9 +487,10 @@ void IEMatrix::OrderPositions(std::vector<long double>& list, long double maxCel
 }
 
 void IEMatrix::PlaceObjects() {
+  MatrixLineHint xHint, yHint;
   for (IEMObjectList& e : objects_) {
-    PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, e.x, e.dx);
-    PlaceOnMatrixLines(yPos_, e.Obj->Top, e.Obj->Height, e.y, e.dy);
+    PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, e.x, e.dx, xHint);
+    PlaceOnMatrixLines(yPos_, e.Obj->Top, e.Obj->Height, e.y, e.dy, yHint);
   }
 }
 
@@ -714,6 +743,11 @@ IEMObject* IEMatrix::GetObject(int32_t x, int32_t y) {
   IEMObject* object = index >= 0 ? objects_[static_cast<size_t>(index)].Obj.get() : nullptr;
   ReleasePrevious(object);
   return object;
+}
+
+void IEMatrix::PrefetchCellObject(int32_t x, int32_t y) const {
+  const int32_t index = GetCell(x, y);
+  if (index >= 0) PrefetchMatrixObject(objects_[static_cast<size_t>(index)].Obj.get());
 }
 
 IEMObject* IEMatrix::GetObjectById(int32_t index) {

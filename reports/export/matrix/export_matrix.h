@@ -145,6 +145,8 @@ class IEMatrix {
   int32_t Height() const { return StreamPages ? streamHeight_ : height_; }
   int32_t GetCell(int32_t x, int32_t y) const;
   IEMObject* GetObject(int32_t x, int32_t y);
+  // Starts loading the object of a cell, for a reader about to reach it (a hint only).
+  void PrefetchCellObject(int32_t x, int32_t y) const;
   IEMObject* GetObjectById(int32_t index);
   void GetObjectPos(int32_t index, int32_t& x, int32_t& y, int32_t& dx, int32_t& dy) const;
   bool IsExist(int32_t index) const { return objects_.at(static_cast<size_t>(index)).Exist; }

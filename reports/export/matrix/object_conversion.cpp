@@ -1,6 +1,7 @@
 // What each report object becomes in the export matrix: a text cell, a border cell, its
 // replacements (shadow strips, the lines or "Rect" memo of a rectangle) or an object cell
 // with its style; its URL and its bounds on the strip of pages.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/components/type_info.h"
@@ -92,6 +93,18 @@ std::unique_ptr<MemoView> StandIn(const core::String& name, long double left, lo
   return memo;
 }
 
+// Starts loading the cache lines of an object's fields from `begin` to `end` (at most
+// 1 KiB): a hint only, nothing is read.
+void PrefetchViewFields(const void* begin, const void* end) {
+  const auto* from = static_cast<const char*>(begin);
+  const auto* to = std::min(static_cast<const char*>(end), from + 1024);
+  for (; from < to; from += 64) __builtin_prefetch(from);
+}
+template <typename Field>
+void PrefetchViewField(const Field& field) {
+  PrefetchViewFields(&field, reinterpret_cast<const char*>(&field) + sizeof(Field));
+}
+
 }  // namespace
 
 const IEMatrix::ViewKind& IEMatrix::KindOf(View& view) {
@@ -142,6 +155,16 @@ void IEMatrix::AddObject(View* view) {
   if (pageBackground && !Background) return;
 
   auto* memo = kind.Memo ? static_cast<CustomMemoView*>(view) : nullptr;
+  // A page's objects are made well before they are converted, and the fields read below
+  // lie on many cache lines of a large object: their loads start together instead of
+  // one miss after another.
+  PrefetchViewField(view->GetFrame());
+  PrefetchViewField(view->GetHyperlink());
+  PrefetchViewFields(&view->Font(), reinterpret_cast<const char*>(&view->Font()) +
+                                        sizeof(platform::fonts::Font) + 64);  // and the bounds
+  if (memo)  // the text, the layout fields, formats and highlights
+    PrefetchViewFields(&memo->Memo(), reinterpret_cast<const char*>(&memo->Highlights()) +
+                                          sizeof(HighlightCollection));
   Frame& frame = view->GetFrame();
   // A drop-shadowed memo: itself less the shadow, then the right and bottom strips.
   if (memo && frame.DropShadow()) {

@@ -824,6 +824,7 @@ void XLSXExport::PrepareRowStrings(IEMatrix& m, int32_t row) {
   rowBytes_.clear();
   nextRowItem_ = 0;
   for (int32_t c = 0; c + 1 < m.Width(); ++c) {
+    m.PrefetchCellObject(c, row + 1);  // the objects of the next row are far in memory
     const int32_t i = m.GetCell(c, row);
     if (i < 0) continue;
     const IEMObject* object = m.GetObjectById(i);
