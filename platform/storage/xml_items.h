@@ -92,6 +92,8 @@ class XMLItem {
   void SetPropAsDateTime(StringView name, double value);
 
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // The children in order, Count() of them (for readers that fetch them ahead).
+  XMLItem* const* Items() const { return items_.data(); }
   void* Data() const { return data_; }
   void SetData(void* data) { data_ = data; }
   bool Loaded() const { return loaded_; }

@@ -35,6 +35,33 @@ int32_t CachedSourceIndex(StringView name) {
   return value;
 }
 
+void PrefetchBytes(const void* at, size_t size) {
+  for (size_t offset = 0; offset < size; offset += 64)
+    __builtin_prefetch(static_cast<const char*>(at) + offset);
+}
+
+// The elements of a page read at random are out of the processor's caches, each reached
+// through its parent's list. While element `i` is read, those after it are fetched a
+// level a step: the element four ahead, the list of the one three ahead, the children of
+// the one two ahead, the texts of the next one and of its children (a few of them).
+void PrefetchElementsAfter(foundation::XMLItem* const* elements, int32_t count, int32_t i) {
+  constexpr int32_t kChildrenAhead = 8;
+  using foundation::XMLItem;
+  if (i + 4 < count) PrefetchBytes(elements[i + 4], sizeof(XMLItem));
+  if (i + 3 < count) __builtin_prefetch(elements[i + 3]->Items());
+  if (i + 2 < count) {
+    const XMLItem& e = *elements[i + 2];
+    for (int32_t j = 0; j < e.Count() && j < kChildrenAhead; ++j)
+      PrefetchBytes(e.Items()[j], sizeof(XMLItem));
+  }
+  if (i + 1 < count) {
+    const XMLItem& e = *elements[i + 1];
+    __builtin_prefetch(e.Text().data());
+    for (int32_t j = 0; j < e.Count() && j < kChildrenAhead; ++j)
+      __builtin_prefetch(e.Items()[j]->Text().data());
+  }
+}
+
 // Texts compared as bytes: a source's text is checked before each of its objects is read.
 bool SameSourceText(StringView a, StringView b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
@@ -58,8 +85,12 @@ PreviewPages::SourceObject& PreviewPages::PreparedSource(const Component& source
 
 void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
                                XMLSerializer& serializer, std::vector<SourceOfName>& names) {
-  for (int32_t i = 0; i < item.Count(); ++i) {
-    foundation::XMLItem& element = *item.GetItems(i);
+  const int32_t count = item.Count();
+  foundation::XMLItem* const* elements = item.Items();
+  PrefetchBytes(elements, static_cast<size_t>(std::min(count, 64)) * sizeof(elements[0]));
+  for (int32_t i = 0; i < count; ++i) {
+    foundation::XMLItem& element = *elements[i];
+    PrefetchElementsAfter(elements, count, i);
     // A page repeats a few names: each is looked up and its source's text checked once.
     const StringView name = element.Name();
     auto known = std::find_if(names.begin(), names.end(),

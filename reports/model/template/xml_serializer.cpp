@@ -922,6 +922,8 @@ std::shared_ptr<const PreparedAttributes> XMLSerializer::PrepareAttributes(Strin
   prepared->whole_ = true;
   PrepareNested(*prepared);
   MarkUnchanged(*prepared);
+  for (size_t i = 0; i < prepared->attributes_.size(); ++i)
+    if (!prepared->attributes_[i].Unchanged) prepared->onMade_.push_back(static_cast<uint32_t>(i));
   return prepared;
 }
 
@@ -1210,8 +1212,8 @@ bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAtt
               target.AsMemo()
           ? &prepared.attributes_.back()
           : nullptr;
-  for (const PreparedAttributes::Attribute& a : prepared.attributes_) {
-    if (&a == skipped || (made && a.Unchanged)) continue;
+  const auto apply = [&](const PreparedAttributes::Attribute& a) {
+    if (&a == skipped) return;
     try {
       ApplyPrepared(target, prepared, a);
     } catch (const std::bad_alloc&) {
@@ -1219,6 +1221,11 @@ bool XMLSerializer::ApplyPreparedText(AttributeTarget& target, const PreparedAtt
     } catch (const std::exception& e) {
       errors_->Add(FailureMessage(e));
     }
+  };
+  if (made) {
+    for (const uint32_t i : prepared.onMade_) apply(prepared.attributes_[i]);
+  } else {
+    for (const PreparedAttributes::Attribute& a : prepared.attributes_) apply(a);
   }
   return true;
 }

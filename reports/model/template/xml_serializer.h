@@ -123,6 +123,8 @@ class PreparedAttributes {
   bool whole_ = false;
   size_t classSize_ = 0;
   std::vector<Attribute> attributes_;
+  // The attributes an object just made from the text takes (those not Unchanged).
+  std::vector<uint32_t> onMade_;
 };
 
 class XMLSerializer final : public foundation::ITemplateSerializer {

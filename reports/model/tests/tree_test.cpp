@@ -5,6 +5,7 @@
 
 #include "platform/graphics/canvas_image.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,11 @@ TEST(ReportTreeAnchors, ChildrenFollowTheParentsSize) {
   EXPECT_EQ(RoundHalfEven(2.5L), 2);
   EXPECT_EQ(RoundHalfEven(3.5L), 4);
   EXPECT_EQ(RoundHalfEven(-2.5L), -2);
+  EXPECT_EQ(RoundHalfEven(793.7007874L), 794);
+  EXPECT_EQ(RoundHalfEven(-0.4L), 0);
+  EXPECT_EQ(RoundHalfEven(9007199254740993.5L), 9007199254740994);  // beyond a double's integers
+  EXPECT_EQ(RoundHalfEven(-9007199254740995.5L), -9007199254740996);
+  EXPECT_EQ(RoundHalfEven(1e19L), std::numeric_limits<int64_t>::max());
 
   Report report;
   auto* page = new ReportPage(&report);

@@ -68,7 +68,12 @@ int64_t RoundHalfEven(long double value) {
   constexpr long double kLimit = 9.2233720368547748e18L;  // below 2^63, exactly representable
   if (value >= kLimit) return std::numeric_limits<int64_t>::max();
   if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(std::nearbyintl(value));
+  // rint rounds as nearbyint does in the default mode, halves to even, but inline and
+  // without saving and restoring the floating-point environment.
+  const long double whole = std::rint(value);
+  constexpr long double kExactInDouble = 9007199254740992.0L;  // 2^53
+  if (std::fabs(whole) < kExactInDouble) return static_cast<int64_t>(static_cast<double>(whole));
+  return static_cast<int64_t>(whole);
 }
 
 const platform::components::EnumInfo& RestrictionsInfo() {

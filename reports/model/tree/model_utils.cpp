@@ -23,9 +23,11 @@ constexpr std::string_view kDefaultSignaturePng =
 }  // namespace
 
 long double RoundTo8Decimals(long double x) {
-  const long double scaled = std::nearbyint(x * 100000000.0L);
+  // rint as nearbyint in the default mode, without saving the floating-point environment.
+  const long double scaled = std::rint(x * 100000000.0L);
   if (!(std::fabs(scaled) < 9.2e18L)) return x;  // beyond 64 bits: nothing to round
-  return static_cast<long double>(static_cast<int64_t>(scaled)) / 100000000.0L;
+  // A whole number below 2^63 is its own 64-bit integer; only -0 became 0 through one.
+  return scaled == 0 ? 0.0L : scaled / 100000000.0L;
 }
 
 std::unique_ptr<foundation::WideStrings> WideStringsFromText(core::StringView text) {
