@@ -70,45 +70,61 @@ void PrefetchMatrixObject(const IEMObject* object) {
   for (size_t at = 0; at < sizeof(IEMObject); at += 64) __builtin_prefetch(bytes + at);
 }
 
-// One object in the spill file: its numbers, then its texts as a count and UTF-16 units.
+// One object in the spill file: its head, its bounds and line spacing as doubles (or as
+// long doubles with kSpillWide, when one of them is no double), then its texts as a count
+// and UTF-16 units.
 struct SpilledObjectHead {
-  long double Left, Top, Width, Height, LineSpacing;
-  int32_t StyleIndex, ImageIndex;
   uint32_t Flags, MemoLines;
+  int32_t StyleIndex, ImageIndex;
 };
 constexpr uint32_t kSpillIsText = 1, kSpillIsRichText = 2, kSpillIsDialogObject = 4, kSpillRTL = 8,
-                   kSpillCached = 16, kSpillHeader = 32, kSpillFooter = 64, kSpillHTMLTags = 128;
+                   kSpillCached = 16, kSpillHeader = 32, kSpillFooter = 64, kSpillHTMLTags = 128,
+                   kSpillWide = 256;
+constexpr size_t kSpilledNumbers = 5;
 
-void SpillBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + size);
-}
-
-void SpillText(std::vector<uint8_t>& out, const core::String& text) {
-  const auto size = static_cast<uint32_t>(text.size());
-  SpillBytes(out, &size, sizeof size);
-  SpillBytes(out, text.data(), text.size() * sizeof(char16_t));
-}
-
+// The object's record appended at once: its size counted first, then the bytes copied.
 void SpillObject(std::vector<uint8_t>& out, const IEMObject& o) {
+  const long double numbers[kSpilledNumbers] = {o.Left, o.Top, o.Width, o.Height, o.LineSpacing};
+  double narrow[kSpilledNumbers];
+  bool wide = false;
+  for (size_t i = 0; i < kSpilledNumbers; ++i) {
+    narrow[i] = static_cast<double>(numbers[i]);
+    if (static_cast<long double>(narrow[i]) != numbers[i]) wide = true;
+  }
   SpilledObjectHead head{};
-  head.Left = o.Left;
-  head.Top = o.Top;
-  head.Width = o.Width;
-  head.Height = o.Height;
-  head.LineSpacing = o.LineSpacing;
   head.StyleIndex = o.StyleIndex;
   head.ImageIndex = o.ImageIndex;
   head.Flags = (o.IsText ? kSpillIsText : 0) | (o.IsRichText ? kSpillIsRichText : 0) |
                (o.IsDialogObject ? kSpillIsDialogObject : 0) | (o.RTL ? kSpillRTL : 0) |
                (o.Cached ? kSpillCached : 0) | (o.Header ? kSpillHeader : 0) |
-               (o.Footer ? kSpillFooter : 0) | (o.HTMLTags ? kSpillHTMLTags : 0);
+               (o.Footer ? kSpillFooter : 0) | (o.HTMLTags ? kSpillHTMLTags : 0) |
+               (wide ? kSpillWide : 0);
   head.MemoLines = static_cast<uint32_t>(o.Memo.size());
-  SpillBytes(out, &head, sizeof head);
-  for (const core::String& line : o.Memo) SpillText(out, line);
-  SpillText(out, o.URL);
-  SpillText(out, o.Anchor);
-  SpillText(out, o.Name);
+  size_t size = sizeof head + (wide ? sizeof numbers : sizeof narrow);
+  for (const core::String& line : o.Memo) size += sizeof(uint32_t) + line.size() * sizeof(char16_t);
+  for (const core::String* text : {&o.URL, &o.Anchor, &o.Name})
+    size += sizeof(uint32_t) + text->size() * sizeof(char16_t);
+  const size_t from = out.size();
+  out.resize(from + size);
+  uint8_t* at = out.data() + from;
+  const auto put = [&at](const void* data, size_t bytes) {
+    if (bytes > 0) std::memcpy(at, data, bytes);
+    at += bytes;
+  };
+  const auto text = [&put](const core::String& t) {
+    const auto length = static_cast<uint32_t>(t.size());
+    put(&length, sizeof length);
+    put(t.data(), t.size() * sizeof(char16_t));
+  };
+  put(&head, sizeof head);
+  if (wide)
+    put(numbers, sizeof numbers);
+  else
+    put(narrow, sizeof narrow);
+  for (const core::String& line : o.Memo) text(line);
+  text(o.URL);
+  text(o.Anchor);
+  text(o.Name);
 }
 
 // Reads what SpillObject wrote, from `at` on.
@@ -133,11 +149,19 @@ class SpillReader {
   void Object(IEMObject& o) {
     SpilledObjectHead head{};
     Bytes(&head, sizeof head);
-    o.Left = head.Left;
-    o.Top = head.Top;
-    o.Width = head.Width;
-    o.Height = head.Height;
-    o.LineSpacing = head.LineSpacing;
+    long double numbers[kSpilledNumbers];
+    if (head.Flags & kSpillWide) {
+      Bytes(numbers, sizeof numbers);
+    } else {
+      double narrow[kSpilledNumbers];
+      Bytes(narrow, sizeof narrow);
+      for (size_t i = 0; i < kSpilledNumbers; ++i) numbers[i] = narrow[i];
+    }
+    o.Left = numbers[0];
+    o.Top = numbers[1];
+    o.Width = numbers[2];
+    o.Height = numbers[3];
+    o.LineSpacing = numbers[4];
     o.StyleIndex = head.StyleIndex;
     o.ImageIndex = head.ImageIndex;
     o.IsText = head.Flags & kSpillIsText;

@@ -252,6 +252,9 @@ class IEMatrix {
   };
   const ViewKind& KindOf(View& view);
   int32_t StyleOfView(View& view, const ViewKind& kind);
+  // The object's AbsLeft and AbsTop, from one walk up its parents; whether a parent's
+  // class ends the walk (a dialog page) is found once per class.
+  void AbsolutePosition(const View& view, long double& left, long double& top);
   // Draws a picture cell of the object; ImageIndex stays -1 when no picture is made.
   void MakePicture(View& view, IEMObject& object);
   int32_t& Cell(int32_t x, int32_t y) {
@@ -288,6 +291,8 @@ class IEMatrix {
   // Fonts that resolved to no character set, by the styles tried (a bit for each).
   std::unordered_map<core::String, uint8_t> unresolvedFonts_;
   std::vector<std::pair<const std::type_info*, ViewKind>> kinds_;
+  // Parent classes by whether they end absolute positions.
+  std::vector<std::pair<const platform::components::ClassInfo*, bool>> positionStops_;
   // By dynamic type: 0 no View, 1 a View, 2 a View of the page background picture class.
   std::vector<std::pair<const std::type_info*, uint8_t>> exportedKinds_;
   // The font GetFontCharset was asked last, the styles its answer holds for, the answer.

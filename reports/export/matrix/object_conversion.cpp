@@ -12,6 +12,7 @@
 #include "reports/graphics/graphic_formats.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/dialogs/dialog_control.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
@@ -147,6 +148,28 @@ View* IEMatrix::ExportedView(platform::components::Component* component) {
   return view;
 }
 
+void IEMatrix::AbsolutePosition(const View& view, long double& left, long double& top) {
+  left = view.Left();
+  top = view.Top();
+  for (const Component* parent = view.Parent(); parent; parent = parent->Parent()) {
+    const platform::components::ClassInfo* info = &parent->GetClassInfo();
+    bool stops = false, known = false;
+    for (const auto& [seen, seenStops] : positionStops_)
+      if (seen == info) {
+        stops = seenStops;
+        known = true;
+        break;
+      }
+    if (!known) {
+      stops = info->InheritsFrom(DialogPage::StaticClassInfo());
+      positionStops_.emplace_back(info, stops);
+    }
+    if (stops) break;
+    left += parent->Left();
+    top += parent->Top();
+  }
+}
+
 void IEMatrix::AddObject(View* view) {
   if (!view) return;
   // Copied: a replacement added below may grow the list of kinds.
@@ -266,7 +289,8 @@ void IEMatrix::AddObject(View* view) {
   if (SourceReport && !o.URL.empty() && o.URL[0] == u'#')
     if (auto* pages = dynamic_cast<PreviewPages*>(SourceReport->PreviewPages()))
       o.URL += u"@" + core::IntToStr(pages->GetAnchorPage(o.URL.substr(1)));
-  const long double absLeft = view->AbsLeft(), absTop = view->AbsTop();
+  long double absLeft = 0, absTop = 0;
+  AbsolutePosition(*view, absLeft, absTop);
   o.Left = absLeft < 0 ? 0 : absLeft;
   o.Top = absTop < 0 ? deltaY_ : absTop + deltaY_;
   o.Width = view->Width();

@@ -22,6 +22,38 @@ std::string AnsiBytes(StringView text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The UTF-8 bytes of a code point above U+007F.
+void AppendOfficeCodePoint(std::string& out, uint32_t c) {
+  if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+  }
+  out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+// What escaping makes of a character: its entity, empty for a control character XML 1.0
+// cannot hold, null for the character itself.
+const char* OfficeEscape(char16_t c) {
+  switch (c) {
+    case u'&':
+      return "&amp;";
+    case u'"':
+      return "&quot;";
+    case u'<':
+      return "&lt;";
+    case u'>':
+      return "&gt;";
+    default:
+      return c < 32 && c != u'\t' && c != u'\n' && c != u'\r' ? "" : nullptr;
+  }
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, StringView text) {
@@ -38,17 +70,7 @@ void AppendUtf8(std::string& out, StringView text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // a lone surrogate
     }
-    if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    AppendOfficeCodePoint(out, c);
   }
 }
 
@@ -213,23 +235,10 @@ String EscapeOfficeText(StringView text) {
 
 void AppendEscapedOfficeText(String& out, StringView text) {
   for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      default:
-        if (c < 32 && c != u'\t' && c != u'\n' && c != u'\r') break;
-        out.push_back(c);
-    }
+    if (const char* escaped = OfficeEscape(c))
+      for (; *escaped; ++escaped) out.push_back(static_cast<char16_t>(*escaped));
+    else
+      out.push_back(c);
   }
 }
 
@@ -238,54 +247,26 @@ void AppendEscapedOfficeUtf8(std::string& out, StringView text, bool dropTabs) {
   // are gone before the text is encoded, so the halves around them pair.
   uint32_t high = 0;
   for (const char16_t unit : text) {
+    const char* escaped = unit == u'\t' && dropTabs ? "" : OfficeEscape(unit);
+    if (escaped && !*escaped) continue;
     uint32_t c = unit;
-    if (c < 32 && c != u'\n' && c != u'\r' && (c != u'\t' || dropTabs)) continue;
     if (high != 0) {
-      if (c >= 0xDC00 && c <= 0xDFFF) {
-        c = 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00);
-        high = 0;
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        continue;
-      }
+      const bool low = c >= 0xDC00 && c <= 0xDFFF;
+      AppendOfficeCodePoint(out, low ? 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
       high = 0;
-      out += "\xEF\xBF\xBD";  // U+FFFD for the lone one
+      if (low) continue;
     }
-    if (c < 0x80) {
-      switch (c) {
-        case u'&':
-          out += "&amp;";
-          break;
-        case u'"':
-          out += "&quot;";
-          break;
-        case u'<':
-          out += "&lt;";
-          break;
-        case u'>':
-          out += "&gt;";
-          break;
-        default:
-          out.push_back(static_cast<char>(c));
-      }
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF) {
+    if (escaped) {
+      out += escaped;
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c >= 0xD800 && c <= 0xDBFF) {
       high = c;
-      continue;
-    }
-    if (c >= 0xDC00 && c <= 0xDFFF) c = 0xFFFD;
-    if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
     } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      AppendOfficeCodePoint(out, c >= 0xDC00 && c <= 0xDFFF ? 0xFFFD : c);  // a lone low half
     }
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
-  if (high != 0) out += "\xEF\xBF\xBD";
+  if (high != 0) AppendOfficeCodePoint(out, 0xFFFD);
 }
 
 String CutTrailingLineBreak(StringView text) {

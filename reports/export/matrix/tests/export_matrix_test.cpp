@@ -451,13 +451,17 @@ TEST(ExportMatrixTest, TooManyCellsEndWithAnError) {
 // without empty rows. The fixture: pages of overlapping objects with gaps, lines that
 // merge across page ends, an empty page, and an object that reaches above its page's
 // start (its page shares rows with the pages before), one of width 0 and one covered
-// by a later one (both without a cell).
+// by a later one (both without a cell), and bounds that only a long double holds.
 TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
   struct Box {
     long double l, t, w, h;
   };
   const std::vector<std::vector<Box>> pages = {
-      {{0, 0, 100, 20}, {100, 0, 50, 40}, {30, 10, 40, 25}, {0, 60, 150, 10}},
+      {{0, 0, 100, 20},
+       {100, 0, 50, 40},
+       {30, 10, 40, 25},
+       {0, 60, 150, 10},
+       {120.1L, 80.7L, 10.3L, 3}},  // bounds no double holds
       {{0, 1, 100, 20}, {101, 1, 49, 20}, {0, 50, 150.5L, 10}},
       {},
       {{0, -12, 60, 30},
