@@ -139,7 +139,7 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
       }
     }
     if (view) {
-      if (cachedView) TakeCachedGraphic(*view, cachedGraphicState_);
+      if (cachedView) TakeCachedGraphic(*view, buildGraphicState_);
       if (!view->Style().empty())
         view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
       if (memo) memo->ApplyPreviewHighlight();
@@ -165,12 +165,28 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       return hit;
     }
   }
+  std::lock_guard build(buildMutex_);
   foundation::XMLItem& item = *PageItemToRead(index);
-  const bool whole = IsWholePage(item.Name());
-  if (!whole && signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
+  if (!IsWholePage(item.Name()) && signaturePages_.Active() &&
+      signaturePages_.IsContaine(item.Name()))
+    return nullptr;
+  // The pages go before the page is built, which then takes the memory they held.
+  MakeRoomInCache(index);
+  return InsertInCache(index, BuildPage(item, running, cachedGraphicState_));
+}
+
+void PreviewPages::LoadToRead(foundation::XMLItem& item) {
+  if (item.Unloadable() && !item.Loaded()) xmlDoc_->LoadItem(item);
+}
+
+void PreviewPages::UnloadRead(foundation::XMLItem& item) {
+  if (UseFileCache() && item.Unloadable() && item.Loaded()) xmlDoc_->UnloadItem(item);
+}
+
+void PreviewPages::MakeRoomInCache(int32_t index) {
   // The least recently used pages go until the cache holds PagesInCache with the page
-  // read; the locked page stays beside it. They go before the page is built, which then
-  // takes the memory they held.
+  // read; the locked page stays beside it.
+  const size_t insertAt = lockedPage_ ? 1 : 0;
   const size_t limit = std::max(
       static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0)),
       insertAt + 1);
@@ -185,6 +201,18 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     ForgetHover();  // the hovered object may have lived on the evicted page
     pageCache_.pop_back();
   }
+}
+
+ReportPage* PreviewPages::InsertInCache(int32_t index, std::unique_ptr<ReportPage> page) {
+  ReportPage* result = page.get();
+  pageCache_.insert(pageCache_.begin() + (lockedPage_ ? 1 : 0), CachedPage{index, std::move(page)});
+  return result;
+}
+
+std::unique_ptr<ReportPage> PreviewPages::BuildPage(foundation::XMLItem& item, bool running,
+                                                    CachedGraphicType pictures) {
+  buildGraphicState_ = pictures;
+  const bool whole = IsWholePage(item.Name());
   std::unique_ptr<ReportPage> page;
   if (whole) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
@@ -235,15 +263,13 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     FillObjects(item, *page, objects, names);
   }
   page->AlignChildren(false, page->MirrorMode);
-  ReportPage* result = page.get();
-  pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                    CachedPage{index, std::move(page)});
   PostProcessor().ResetSuppressed();
-  return result;
+  return page;
 }
 
 core::Point PreviewPages::GetPageSize(int32_t index) {
   if (index < 0 || index >= Count()) return {};
+  std::lock_guard build(buildMutex_);
   const foundation::XMLItem& item = *PagesItem().GetItems(index);
   const auto pixels = [](long double v) {
     return static_cast<int32_t>(std::lround(static_cast<double>(v)));
@@ -265,6 +291,7 @@ core::Point PreviewPages::GetPageSize(int32_t index) {
 }
 
 void PreviewPages::ClearPageCache() {
+  std::lock_guard build(buildMutex_);
   // The preview paints none of the pages being freed.
   CustomPreview* preview = Report() ? Report()->Preview() : nullptr;
   if (preview) preview->Lock();

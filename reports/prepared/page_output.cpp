@@ -3,6 +3,9 @@
 // background, bands, objects and watermarks in order.
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <thread>
 
 #include "platform/graphics/canvas.h"
 #include "reports/model/bands/band.h"
@@ -66,9 +69,10 @@ bool MayShow(View& view, platform::graphics::Canvas& canvas, long double scaleX,
 }  // namespace
 
 void PreviewPages::TakeCachedGraphic(View& view, CachedGraphicType state) {
-  if (auto* cached = dynamic_cast<ICachedView*>(&view);
-      cached && cached->IsCacheUpdateRequired(state))
-    cached->LoadFromCache(state, *pictureCache_);
+  auto* cached = dynamic_cast<ICachedView*>(&view);
+  if (!cached) return;
+  std::lock_guard lock(picturesMutex_);
+  if (cached->IsCacheUpdateRequired(state)) cached->LoadFromCache(state, *pictureCache_);
 }
 
 void PreviewPages::DrawPage(int32_t index, platform::graphics::Canvas& canvas, long double scaleX,
@@ -124,21 +128,204 @@ void PreviewPages::DrawPage(int32_t index, platform::graphics::Canvas& canvas, l
   drawWatermarks(WatermarkPosition::wpFront);
 }
 
+const PreviewPages::ExportType& PreviewPages::ExportTypeOf(const Component& object) {
+  const std::type_info& type = typeid(object);
+  for (const ExportType& known : exportTypes_)
+    if (known.Type == &type || *known.Type == type) return known;
+  const auto* view = dynamic_cast<const View*>(&object);
+  return exportTypes_.emplace_back(
+      ExportType{&type, view != nullptr, view && dynamic_cast<const ICachedView*>(view)});
+}
+
 void PreviewPages::ExportView(CustomExportFilter& filter, Component& object) {
   if (filter.DataOnly && !dynamic_cast<DataBand*>(object.Parent())) return;
-  if (auto* view = dynamic_cast<View*>(&object)) {
-    if (!view->Visibility().Has(VisibilityType::Export)) return;
-    TakeCachedGraphic(*view, CachedGraphicType::cgOriginal);
+  if (const ExportType& type = ExportTypeOf(object); type.View) {
+    auto& view = static_cast<View&>(object);
+    if (!view.Visibility().Has(VisibilityType::Export)) return;
+    if (type.CachedView) TakeCachedGraphic(view, CachedGraphicType::cgOriginal);
   }
   if (!object.ExportInternal(&filter)) filter.ExportObject(&object);
   if (filter.Terminated || (Report() && Report()->Terminated())) throw ExportTerminated();
 }
 
-void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index) {
+// The export walk's next page built on a worker thread while the filter takes the current
+// page on the caller's thread, and the pages the walk is done with freed there before it.
+// The worker works under the build lock; the cache, the filter, progress and the checks
+// for termination stay on the caller's thread. One job at a time: at most one page is
+// built ahead.
+class PreviewPages::PageAhead {
+ public:
+  PageAhead(PreviewPages& pages, foundation::XMLItem& pageItems)
+      : pages_(pages), pageItems_(pageItems), worker_([this] { Run(); }) {}
+  PageAhead(const PageAhead&) = delete;
+  PageAhead& operator=(const PageAhead&) = delete;
+  // A page built and not taken (the walk stopped) is freed and its element unloaded again.
+  ~PageAhead() {
+    {
+      std::unique_lock lock(mutex_);
+      done_.wait(lock, [this] { return !busy_; });
+      stop_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+    Drop(std::move(built_), builtItem_);
+  }
+
+  // On the worker: the pages freed (their elements unloaded with the file cache), then the
+  // page of `index` built from `item` (none for null). The previous job must be taken.
+  void Post(std::vector<CachedPage> done, int32_t index, foundation::XMLItem* item) {
+    {
+      std::lock_guard lock(mutex_);
+      donePages_ = std::move(done);
+      index_ = index;
+      item_ = item;
+      freed_ = false;
+      busy_ = true;
+    }
+    wake_.notify_one();
+  }
+  // Once the pages of the last job are freed; a failure there is raised here, as freeing
+  // them on this thread would have.
+  void WaitFreed() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return freed_ || !busy_; });
+    if (std::exception_ptr error = std::exchange(freeError_, nullptr))
+      std::rethrow_exception(error);
+  }
+  // The page built for `index` (null when it was not asked for); a failure building it
+  // is raised here, as building it on this thread would have.
+  std::unique_ptr<ReportPage> Take(int32_t index) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !busy_; });
+    std::exception_ptr freeError = std::exchange(freeError_, nullptr);
+    std::exception_ptr buildError = std::exchange(buildError_, nullptr);
+    const int32_t builtIndex = std::exchange(builtIndex_, -1);
+    std::unique_ptr<ReportPage> built = std::move(built_);
+    lock.unlock();
+    if (freeError) std::rethrow_exception(freeError);
+    if (builtIndex != index) {
+      Drop(std::move(built), builtItem_);
+      return nullptr;
+    }
+    if (buildError) std::rethrow_exception(buildError);
+    return built;
+  }
+
+ private:
+  // A page built for nothing, freed with its element unloaded again (quietly: nothing the
+  // walk took is lost).
+  void Drop(std::unique_ptr<ReportPage> page, foundation::XMLItem* item) {
+    if (!page) return;
+    std::lock_guard build(pages_.buildMutex_);
+    page.reset();
+    try {
+      if (item) pages_.UnloadRead(*item);
+    } catch (...) {  // NOLINT(bugprone-empty-catch)
+    }
+  }
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || busy_; });
+      if (stop_) return;
+      std::vector<CachedPage> done = std::move(donePages_);
+      const int32_t index = index_;
+      foundation::XMLItem* item = item_;
+      lock.unlock();
+      std::exception_ptr freeError, buildError;
+      std::unique_ptr<ReportPage> built;
+      {
+        std::lock_guard build(pages_.buildMutex_);
+        try {
+          for (CachedPage& entry : done) {
+            entry.Page.reset();
+            if (entry.Index >= 0 && entry.Index < pageItems_.Count())
+              pages_.UnloadRead(*pageItems_.GetItems(entry.Index));
+          }
+        } catch (...) {
+          freeError = std::current_exception();
+        }
+        done.clear();
+        {
+          std::lock_guard report(mutex_);
+          freeError_ = freeError;
+          freed_ = true;
+        }
+        done_.notify_all();
+        if (item && !freeError) {
+          try {
+            pages_.LoadToRead(*item);
+            built = pages_.BuildPage(*item, false, CachedGraphicType::cgOriginal);
+          } catch (...) {
+            buildError = std::current_exception();
+          }
+        }
+      }
+      lock.lock();
+      builtIndex_ = item && !freeError ? index : -1;
+      built_ = std::move(built);
+      builtItem_ = item;
+      buildError_ = buildError;
+      busy_ = false;
+      done_.notify_all();
+    }
+  }
+
+  PreviewPages& pages_;
+  // The store's page elements (the worker reads no other part of the tree).
+  foundation::XMLItem& pageItems_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  bool stop_ = false, busy_ = false, freed_ = false;
+  std::vector<CachedPage> donePages_;
+  int32_t index_ = -1;
+  foundation::XMLItem* item_ = nullptr;
+  int32_t builtIndex_ = -1;
+  foundation::XMLItem* builtItem_ = nullptr;
+  std::unique_ptr<ReportPage> built_;
+  std::exception_ptr freeError_, buildError_;
+  // Last: started once the rest is made.
+  std::thread worker_;
+};
+
+void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t next,
+                              std::unique_ptr<PageAhead>& ahead) {
   report::Report* report = Report();
-  ReportPage* page = GetPage(index);
+  // Without a preview the walk streams: each page is freed once the next is exported.
+  const bool streaming = !report || !report->Preview();
+  ReportPage* page = nullptr;
+  if (ahead) {
+    if (std::unique_ptr<ReportPage> built = ahead->Take(index)) {
+      std::lock_guard build(buildMutex_);
+      MakeRoomInCache(index);
+      page = InsertInCache(index, std::move(built));
+    }
+  }
+  if (!page) page = GetPage(index);
   if (!page) return;
   LockPage();
+  // While the filter takes this page, the pages before it are freed and the next page is
+  // built on a worker (never while the engine runs or signature pages are collected).
+  const bool buildAhead = streaming && next >= 0 && !(Engine() && Engine()->Running) &&
+                          !signaturePages_.Active() && std::thread::hardware_concurrency() > 1;
+  if (buildAhead) {
+    if (!ahead) ahead = std::make_unique<PageAhead>(*this, PagesItem());
+    // What ClearPageCache would free at the end of this page, freed now on the worker.
+    std::vector<CachedPage> done;
+    for (auto it = pageCache_.begin(); it != pageCache_.end();)
+      if (it->Page.get() == lockedPage_) {
+        ++it;
+      } else {
+        if (it->Index == index) it->Index = -1;  // this page's element stays loaded
+        done.push_back(std::move(*it));
+        it = pageCache_.erase(it);
+      }
+    ForgetHover();
+    const bool cached = std::any_of(pageCache_.begin(), pageCache_.end(),
+                                    [next](const CachedPage& c) { return c.Index == next; });
+    ahead->Post(std::move(done), next, cached ? nullptr : PagesItem().GetItems(next));
+  }
   struct Unlock {
     PreviewPages& Pages;
     ReportPage& Page;
@@ -192,12 +379,16 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index) {
   }
   filter.FinishPage(page, index);
   page->ClearMarginOffset();
-  if (!report || !report->Preview()) ClearPageCache();
+  if (buildAhead)
+    ahead->WaitFreed();
+  else if (streaming)
+    ClearPageCache();
 }
 
 bool PreviewPages::Export(CustomExportFilter& filter) {
   report::Report* report = Report();
   const bool threadSafe = report && report->GetEngineOptions().EnableThreadSafe;
+  std::unique_ptr<PageAhead> ahead;
   ExportRunHooks hooks;
   hooks.BeforePages = [&] {
     ClearPageCache();
@@ -207,8 +398,9 @@ bool PreviewPages::Export(CustomExportFilter& filter) {
     else if (report->OnProgressStart)
       report->OnProgressStart(*report, ProgressType::ptExporting, 0);
   };
-  hooks.ExportPage = [&](int32_t index) { ExportPage(filter, index); };
+  hooks.ExportPage = [&](int32_t index, int32_t next) { ExportPage(filter, index, next, ahead); };
   hooks.AfterPages = [&] {
+    ahead.reset();
     ClearPageCache();
     if (!report || threadSafe) return;
     if (filter.ShowProgress)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <typeinfo>
 #include <unordered_map>
@@ -207,7 +208,16 @@ class PreviewPages : public CustomPreviewPages {
   // One object to the filter (page_output.cpp); raises ExportTerminated when the report
   // or the filter was terminated.
   void ExportView(CustomExportFilter& filter, Component& object);
-  void ExportPage(CustomExportFilter& filter, int32_t index);
+  // What ExportView does with objects of one dynamic type, learnt from the first.
+  struct ExportType {
+    const std::type_info* Type = nullptr;
+    bool View = false, CachedView = false;
+  };
+  const ExportType& ExportTypeOf(const Component& object);
+  // The export walk's next page built on a worker while the filter takes the current one.
+  class PageAhead;
+  void ExportPage(CustomExportFilter& filter, int32_t index, int32_t next,
+                  std::unique_ptr<PageAhead>& ahead);
   // preview_interaction.cpp
   void ForgetHover();
   InteractiveEventsParams InteractionParams(long double offsetX, long double offsetY,
@@ -223,6 +233,18 @@ class PreviewPages : public CustomPreviewPages {
   // The same for reading only: unloaded again, its text in the temporary file stays.
   foundation::XMLItem* PageItemToRead(int32_t index);
   foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }
+  // A live page made from its element (which is loaded), outside the cache; called with
+  // the build lock held. Views take pictures of that quality.
+  std::unique_ptr<ReportPage> BuildPage(foundation::XMLItem& item, bool running,
+                                        CachedGraphicType pictures);
+  // A page element loaded to be read, and unloaded again once read (with the file cache,
+  // when it may be unloaded). Build lock held.
+  void LoadToRead(foundation::XMLItem& item);
+  void UnloadRead(foundation::XMLItem& item);
+  // The least recently used live pages go until a page for `index` fits beside the locked
+  // one; then the page joins the cache as the most recently used. Build lock held.
+  void MakeRoomInCache(int32_t index);
+  ReportPage* InsertInCache(int32_t index, std::unique_ptr<ReportPage> page);
   // The source object an object element stands for (null: none).
   Component* SourceOf(const foundation::XMLItem& item) const;
   // Writes one object and its children under `parent`.
@@ -279,8 +301,19 @@ class PreviewPages : public CustomPreviewPages {
   };
   std::vector<WrittenSource> writtenSources_;
   ReportPage* lockedPage_ = nullptr;
-  // The picture quality views take while pages are built or drawn.
+  // The picture quality views take while pages are drawn, and the one of the page being
+  // built.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;
+  CachedGraphicType buildGraphicState_ = CachedGraphicType::cgOriginal;
+  // Held while a page is built or freed, or page elements are loaded or unloaded: the
+  // export walk builds its next page on a worker (what building touches beyond the page:
+  // the elements and the temporary file, the sources' prepared texts and written forms,
+  // the post-processor's values). Recursive, so that a call back into the store while a page
+  // is built does not wait for itself.
+  std::recursive_mutex buildMutex_;
+  // Held while a view takes its picture from the cache (on both threads of an export).
+  std::mutex picturesMutex_;
+  std::vector<ExportType> exportTypes_;
   // The object and drill-down header under the mouse (objects of live pages).
   report::SignaturePages signaturePages_;
   View* lastObjectOver_ = nullptr;

@@ -367,10 +367,11 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
       }
     } after{hooks};
     if (hooks.BeforePages) hooks.BeforePages();
-    for (int32_t index : range) {
+    for (size_t at = 0; at < range.size(); ++at) {
+      const int32_t index = range[at];
       if (filter.Terminated || (report && report->Terminated())) break;
       if (hooks.ExportPage) {
-        hooks.ExportPage(index);
+        hooks.ExportPage(index, at + 1 < range.size() ? range[at + 1] : -1);
         continue;
       }
       ReportPage* page = pages.GetPage(index);

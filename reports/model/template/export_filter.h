@@ -207,10 +207,11 @@ class ExportTerminated : public core::Exception {
 };
 
 // What a store adds to the export run: around the pages, and the export of one page (the
-// page's objects handed over one by one when not given).
+// page's objects handed over one by one when not given). ExportPage learns the page the
+// walk takes next (-1 after the last), which it may prepare meanwhile.
 struct ExportRunHooks {
   std::function<void()> BeforePages;
-  std::function<void(int32_t index)> ExportPage;
+  std::function<void(int32_t index, int32_t next)> ExportPage;
   // Also after an error.
   std::function<void()> AfterPages;
 };

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
+#include "platform/graphics/graphic.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/template/export_filter.h"
 #include "reports/model/views/fills_frames.h"
+#include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/report_engine_fixture.h"
 
@@ -100,6 +105,133 @@ TEST(PageOutputTest, ExportWalkInOrder) {
     EXPECT_EQ(OutputNames(e.Log, u"PF").size(), c.Footers) << c.What;
     EXPECT_FALSE(e.Terminated) << c.What;
   }
+}
+
+// Records what the walk hands over: each page's texts and pictures; stops or fails on
+// the page asked.
+class WalkContentRecorder : public CustomExportFilter {
+ public:
+  WalkContentRecorder() : CustomExportFilter(NoRegister{}) {
+    SetShowDialog(false);
+    ShowProgress = false;
+  }
+  void StartPage(ReportPage*, int32_t index) override {
+    Log.push_back(u"page " + core::IntToStr(index));
+    if (index == FailAt) throw core::Exception(u"the filter failed");
+    if (index == StopAt) Terminated = true;
+  }
+  void ExportObject(Component* c) override {
+    if (auto* memo = dynamic_cast<MemoView*>(c)) {
+      Log.push_back(memo->GetText());
+    } else if (auto* picture = dynamic_cast<PictureView*>(c)) {
+      const platform::graphics::Graphic* graphic = picture->GetGraphic();
+      Log.push_back(graphic ? u"picture " + core::IntToStr(graphic->Width()) : u"no picture");
+    }
+  }
+  std::vector<core::String> Log;
+  int32_t StopAt = -1, FailAt = -1;
+};
+
+class WalkPreview : public CustomPreview {
+ public:
+  void Init(Report*, CustomPreviewPages*) override {}
+};
+
+// The walk without a preview builds the next page on a worker while the filter takes the
+// current one, and frees the pages it is done with there: the filter gets the pages a
+// preview's walk (one thread, pages kept) gets, in order, stopped and failing midway on
+// either thread, with the pages read from memory and from a partly loaded file whose
+// elements go back to the temporary file.
+TEST(PageOutputTest, TheWalkBuildsTheNextPageBesideTheFilter) {
+  (void)kOutputLibraryRegistered;
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 50);
+  md->SetRowCount(600);
+  r.AddText(md, u"Row", u"Row [Line] of [TotalPages#]");
+  auto* logo = new PictureView(md);
+  logo->SetName(u"Logo");
+  logo->SetBounds(200, 0, 40, 40);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(12, 8);
+  logo->GetPicture().TakeGraphic(std::move(bitmap));
+  ASSERT_TRUE(r.Prepare());
+  const int32_t count = r.Pages().Count();
+  ASSERT_GE(count, 30);
+  core::MemoryStream saved;
+  r.Pages().SaveToStream(saved);
+
+  WalkPreview preview;
+  const auto walk = [&preview](EngineReport& on, WalkContentRecorder& filter, bool withPreview) {
+    on.report->SetPreview(withPreview ? &preview : nullptr);
+    const bool result = on.Pages().Export(filter);
+    on.report->SetPreview(nullptr);
+    return result;
+  };
+  WalkContentRecorder all;
+  ASSERT_TRUE(walk(r, all, true));
+  const auto upTo = [&all](int32_t page) {  // the log before that page starts
+    const auto at = std::find(all.Log.begin(), all.Log.end(), u"page " + core::IntToStr(page));
+    return std::vector<core::String>(all.Log.begin(), at);
+  };
+  EXPECT_NE(std::find(all.Log.begin(), all.Log.end(), u"picture 12"), all.Log.end());
+
+  for (const bool partial : {false, true}) {
+    EngineReport loaded;
+    core::MemoryStream backing(saved.Data());
+    if (partial) {
+      loaded.report->GetEngineOptions().UseFileCache = true;
+      loaded.Pages().LoadFromStream(backing, true);
+    }
+    EngineReport& on = partial ? loaded : r;
+    const std::string what = partial ? "partly loaded" : "in memory";
+    for (int round = 0; round < 2; ++round) {  // nothing of one walk stays for the next
+      WalkContentRecorder e;
+      EXPECT_TRUE(walk(on, e, false)) << what;
+      EXPECT_EQ(e.Log, all.Log) << what;
+    }
+    WalkContentRecorder stopped;
+    stopped.StopAt = count / 2;
+    EXPECT_TRUE(walk(on, stopped, false)) << what;  // a cancellation is no failure
+    // The stop is seen after the page's first object, its background.
+    std::vector<core::String> expected = upTo(count / 2);
+    expected.insert(expected.end(), {u"page " + core::IntToStr(count / 2), u"no picture"});
+    EXPECT_EQ(stopped.Log, expected) << what;
+
+    WalkContentRecorder failing;
+    failing.FailAt = count / 2 + 1;
+    on.report->Errors().Clear();
+    EXPECT_FALSE(walk(on, failing, false)) << what;
+    EXPECT_NE(on.report->Errors().Text().find(u"the filter failed"), core::String::npos) << what;
+    expected = upTo(count / 2 + 1);
+    expected.push_back(u"page " + core::IntToStr(count / 2 + 1));
+    EXPECT_EQ(failing.Log, expected) << what;
+
+    WalkContentRecorder again;
+    EXPECT_TRUE(walk(on, again, false)) << what;
+    EXPECT_EQ(again.Log, all.Log) << what;
+  }
+
+  // A page element that cannot be read any more fails the walk on the worker, with the
+  // message reading it here gives, after the pages before it.
+  EngineReport broken;
+  core::MemoryStream backing(saved.Data());
+  broken.Pages().LoadFromStream(backing, true);
+  backing.SetSize(backing.Size() / 2);
+  WalkContentRecorder e;
+  EXPECT_FALSE(walk(broken, e, false));
+  int32_t failed = 0;
+  while (failed < count && e.Log.size() >= upTo(failed + 1).size()) ++failed;
+  ASSERT_GT(failed, 1);
+  ASSERT_LT(failed, count);
+  EXPECT_EQ(e.Log, upTo(failed));
+  core::String message;
+  try {
+    broken.Pages().GetPage(failed);
+  } catch (const core::Exception& error) {
+    message = error.Message();
+  }
+  ASSERT_FALSE(message.empty());
+  EXPECT_NE(broken.report->Errors().Text().find(message), core::String::npos);
 }
 
 TEST(PageOutputTest, DrawPageLeavesOutWhatThePreviewHides) {
