@@ -133,12 +133,14 @@ const PreviewPages::ExportType& PreviewPages::ExportTypeOf(const Component& obje
   for (const ExportType& known : exportTypes_)
     if (known.Type == &type || *known.Type == type) return known;
   const auto* view = dynamic_cast<const View*>(&object);
-  return exportTypes_.emplace_back(
-      ExportType{&type, view != nullptr, view && dynamic_cast<const ICachedView*>(view)});
+  return exportTypes_.emplace_back(ExportType{&type, view != nullptr,
+                                              view && dynamic_cast<const ICachedView*>(view),
+                                              dynamic_cast<const Band*>(&object) != nullptr,
+                                              dynamic_cast<const DataBand*>(&object) != nullptr});
 }
 
 void PreviewPages::ExportView(CustomExportFilter& filter, Component& object) {
-  if (filter.DataOnly && !dynamic_cast<DataBand*>(object.Parent())) return;
+  if (filter.DataOnly && !(object.Parent() && ExportTypeOf(*object.Parent()).DataBand)) return;
   if (const ExportType& type = ExportTypeOf(object); type.View) {
     auto& view = static_cast<View&>(object);
     if (!view.Visibility().Has(VisibilityType::Export)) return;
@@ -363,8 +365,9 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
   watermarkObjects(WatermarkPosition::wpBack);
   const int32_t last = Count() - 1;
   for (int32_t i = 0; i < page->ObjectCount(); ++i) {
-    auto* band = dynamic_cast<Band*>(page->ObjectAt(i));
-    if (!band) continue;
+    Component* object = page->ObjectAt(i);
+    if (!ExportTypeOf(*object).Band) continue;
+    auto* band = static_cast<Band*>(object);
     if (filter.SuppressPageHeadersFooters && ((dynamic_cast<PageHeader*>(band) && index != 0) ||
                                               (dynamic_cast<PageFooter*>(band) && index != last)))
       continue;

@@ -211,7 +211,7 @@ class PreviewPages : public CustomPreviewPages {
   // What ExportView does with objects of one dynamic type, learnt from the first.
   struct ExportType {
     const std::type_info* Type = nullptr;
-    bool View = false, CachedView = false;
+    bool View = false, CachedView = false, Band = false, DataBand = false;
   };
   const ExportType& ExportTypeOf(const Component& object);
   // The export walk's next page built on a worker while the filter takes the current one.
