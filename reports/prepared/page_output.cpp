@@ -26,6 +26,22 @@ namespace {
 
 constexpr long double kOutputPixelsPerMillimetre = 3.77953L;
 
+// The objects a page holds (its bands and theirs) from which the export walk builds the
+// next page on a worker: handing a page over costs two thread wake-ups, which only a page
+// of many objects outweighs.
+constexpr int32_t kObjectsToBuildAhead = 200;
+
+int32_t ObjectsOfPageForAhead(const ReportPage& page) {
+  int32_t count = page.ObjectCount();
+  for (int32_t i = 0; i < page.ObjectCount(); ++i) count += page.ObjectAt(i)->ObjectCount();
+  return count;
+}
+
+bool MoreThanOneThreadForAhead() {
+  static const bool many = std::thread::hardware_concurrency() > 1;
+  return many;
+}
+
 // Swaps a mirrored page's left and right margins while it is drawn.
 class MirroredMargins {
  public:
@@ -130,8 +146,12 @@ void PreviewPages::DrawPage(int32_t index, platform::graphics::Canvas& canvas, l
 
 const PreviewPages::ExportType& PreviewPages::ExportTypeOf(const Component& object) {
   const std::type_info& type = typeid(object);
+  // Compared by address first: comparing type_info objects of different types compares
+  // their names.
   for (const ExportType& known : exportTypes_)
-    if (known.Type == &type || *known.Type == type) return known;
+    if (known.Type == &type) return known;
+  for (const ExportType& known : exportTypes_)
+    if (*known.Type == type) return known;
   const auto* view = dynamic_cast<const View*>(&object);
   return exportTypes_.emplace_back(ExportType{&type, view != nullptr,
                                               view && dynamic_cast<const ICachedView*>(view),
@@ -310,7 +330,8 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
   // While the filter takes this page, the pages before it are freed and the next page is
   // built on a worker (never while the engine runs or signature pages are collected).
   const bool buildAhead = streaming && next >= 0 && !(Engine() && Engine()->Running) &&
-                          !signaturePages_.Active() && std::thread::hardware_concurrency() > 1;
+                          !signaturePages_.Active() && MoreThanOneThreadForAhead() &&
+                          ObjectsOfPageForAhead(*page) >= kObjectsToBuildAhead;
   if (buildAhead) {
     if (!ahead) ahead = std::make_unique<PageAhead>(*this, PagesItem());
     // What ClearPageCache would free at the end of this page, freed now on the worker.

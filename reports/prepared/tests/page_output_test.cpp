@@ -145,18 +145,19 @@ class WalkPreview : public CustomPreview {
 TEST(PageOutputTest, TheWalkBuildsTheNextPageBesideTheFilter) {
   (void)kOutputLibraryRegistered;
   EngineReport r;
-  auto* md = r.AddBand<MasterData>(u"MD", 40, 50);
-  md->SetRowCount(600);
+  // About a hundred rows a page: pages of few objects are walked on one thread.
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 10);
+  md->SetRowCount(1000);
   r.AddText(md, u"Row", u"Row [Line] of [TotalPages#]");
   auto* logo = new PictureView(md);
   logo->SetName(u"Logo");
-  logo->SetBounds(200, 0, 40, 40);
+  logo->SetBounds(200, 0, 40, 10);
   auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
   bitmap->SetSize(12, 8);
   logo->GetPicture().TakeGraphic(std::move(bitmap));
   ASSERT_TRUE(r.Prepare());
   const int32_t count = r.Pages().Count();
-  ASSERT_GE(count, 30);
+  ASSERT_GE(count, 8);
   core::MemoryStream saved;
   r.Pages().SaveToStream(saved);
 
