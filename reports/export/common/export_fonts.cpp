@@ -46,6 +46,38 @@ std::vector<CodePoint> CodePoints(core::StringView text) {
   return points;
 }
 
+// The text each shaped glyph shows, from the text positions of the clusters the glyphs belong
+// to: a cluster with as many glyphs as code points (a letter and its marks) gives each glyph
+// one, in reading order; any other cluster (a ligature, a character drawn by several glyphs)
+// gives all its text to its first glyph and none to the others.
+std::vector<core::String> ExportGlyphTexts(core::StringView text,
+                                           const std::vector<uint32_t>& clusters, bool rtl) {
+  const size_t n = clusters.size();
+  std::vector<core::String> texts(n);
+  std::vector<uint32_t> starts(clusters);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<size_t> members;
+  for (size_t c = 0; c < starts.size(); ++c) {
+    const size_t start = std::min<size_t>(starts[c], text.size());
+    const size_t end =
+        c + 1 < starts.size() ? std::min<size_t>(starts[c + 1], text.size()) : text.size();
+    members.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (clusters[i] == starts[c]) members.push_back(i);
+    if (rtl) std::reverse(members.begin(), members.end());
+    const core::StringView cluster = text.substr(start, end - start);
+    const std::vector<CodePoint> points = CodePoints(cluster);
+    if (points.size() == members.size()) {
+      for (size_t k = 0; k < members.size(); ++k)
+        texts[members[k]] = core::String(cluster.substr(points[k].Start, points[k].Length));
+    } else if (!members.empty()) {
+      texts[members.front()] = core::String(cluster);
+    }
+  }
+  return texts;
+}
+
 bool IsSpaceCharacter(char16_t c) {
   return c == 0x0020 || c == 0x00A0 || c == 0x202F || c == 0x2060;
 }
@@ -255,7 +287,8 @@ void ExportFont::LoadFontDataLocked() {
 }
 
 int32_t ExportFont::ShapeRun(core::StringView text, const fonts::TextRun& run, bool isIndices,
-                             std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs) {
+                             std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
+                             std::vector<uint32_t>& clusters) {
   if (!face_) return 0;
   const core::StringView part =
       text.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
@@ -290,22 +323,24 @@ int32_t ExportFont::ShapeRun(core::StringView text, const fonts::TextRun& run, b
   for (const fonts::PlacedGlyph& g : placed) {
     glyphs.push_back(g.Glyph);
     advances.push_back(g.Advance);
+    clusters.push_back(static_cast<uint32_t>(run.Start) + g.Cluster);
   }
   return static_cast<int32_t>(n);
 }
 
 int32_t ExportFont::ShapeText(core::StringView text, bool isIndices, bool rtl,
-                              std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs) {
+                              std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
+                              std::vector<uint32_t>& clusters) {
   if (text.empty()) return 0;
   int32_t total = 0;
   if (isIndices) {
     fonts::TextRun whole;
     whole.Length = static_cast<int32_t>(text.size());
     whole.Level = rtl ? 1 : 0;
-    return ShapeRun(text, whole, true, advances, glyphs);
+    return ShapeRun(text, whole, true, advances, glyphs, clusters);
   }
   for (const fonts::TextRun& run : fonts::ReorderRuns(fonts::ItemizeText(text, rtl)))
-    total += ShapeRun(text, run, false, advances, glyphs);
+    total += ShapeRun(text, run, false, advances, glyphs, clusters);
   return total;
 }
 
@@ -314,7 +349,8 @@ RemapedString ExportFont::RemapString(core::StringView text, bool rtl, bool isIn
   ligatureFound_ = false;
   std::vector<int32_t> advances;
   std::vector<uint16_t> glyphs;
-  const int32_t n = ShapeText(text, isIndices, rtl, advances, glyphs);
+  std::vector<uint32_t> clusters;
+  const int32_t n = ShapeText(text, isIndices, rtl, advances, glyphs, clusters);
   // Characters are code points (glyph indexes are units): a character outside the Basic
   // Multilingual Plane is one character, not a ligature.
   const std::vector<CodePoint> characters = CodePoints(text);
@@ -324,6 +360,10 @@ RemapedString ExportFont::RemapString(core::StringView text, bool rtl, bool isIn
   result.SingleCharWidth.assign(static_cast<size_t>(n), 0);
   result.CurrentCharWidth.assign(static_cast<size_t>(n), 0);
   result.Data.reserve(static_cast<size_t>(n));
+  // A glyph shows the characters of its cluster, not those at its own position: after a
+  // ligature the two differ.
+  std::vector<core::String> shown;
+  if (!isIndices) shown = ExportGlyphTexts(text, clusters, rtl);
   for (int32_t k = 1; k <= n; ++k) {
     const size_t p = static_cast<size_t>(rtl ? n - k + 1 : k);
     const int32_t advance = advances[static_cast<size_t>(k - 1)];
@@ -333,13 +373,15 @@ RemapedString ExportFont::RemapString(core::StringView text, bool rtl, bool isIn
     if (added) {
       UsedAlphabet.push_back(glyph);
       Widths.push_back(advance);
-      int32_t character = 0;
+      core::String glyphText;
       if (isIndices) {
-        if (p - 1 < text.size()) character = text[p - 1];
-      } else if (p - 1 < characters.size()) {
-        character = static_cast<int32_t>(characters[p - 1].Value);
+        if (p - 1 < text.size()) glyphText = core::String(1, text[p - 1]);
+      } else if (static_cast<size_t>(k - 1) < shown.size()) {
+        glyphText = std::move(shown[static_cast<size_t>(k - 1)]);
       }
-      UsedAlphabetUnicode.push_back(forceAnsi_ ? (character & 0xFF) : character);
+      if (forceAnsi_)
+        for (char16_t& c : glyphText) c = static_cast<char16_t>(c & 0xFF);
+      UsedAlphabetUnicode.push_back(std::move(glyphText));
     }
     const int32_t recorded = Widths[it->second];
     result.SingleCharWidth[p - 1] = recorded;

@@ -89,9 +89,11 @@ class ExportFont {
   // The face that draws the work font (fontconfig's, names mapped), null when none opens.
   const platform::fonts::FontFace* Face() const { return face_.get(); }
 
-  std::vector<int32_t> Widths;               // advance of each glyph of UsedAlphabet
-  std::vector<int32_t> UsedAlphabet;         // glyph indexes in order of first use
-  std::vector<int32_t> UsedAlphabetUnicode;  // the character each was first met for
+  std::vector<int32_t> Widths;        // advance of each glyph of UsedAlphabet
+  std::vector<int32_t> UsedAlphabet;  // glyph indexes in order of first use
+  // The characters each showed where first met (a ligature's several, empty for a glyph
+  // whose cluster gave its text to another).
+  std::vector<core::String> UsedAlphabetUnicode;
   std::vector<uint8_t> FontData;
   size_t FontDataSize() const { return FontData.size(); }
   std::unique_ptr<TrueTypeCollection> TrueTypeTables;
@@ -100,10 +102,12 @@ class ExportFont {
 
  private:
   RemapedString RemapString(core::StringView text, bool rtl, bool isIndices);
+  // Glyphs with their advances and the text positions of their clusters.
   int32_t ShapeText(core::StringView text, bool isIndices, bool rtl, std::vector<int32_t>& advances,
-                    std::vector<uint16_t>& glyphs);
+                    std::vector<uint16_t>& glyphs, std::vector<uint32_t>& clusters);
   int32_t ShapeRun(core::StringView text, const platform::fonts::TextRun& run, bool isIndices,
-                   std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs);
+                   std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
+                   std::vector<uint32_t>& clusters);
   void ReadTextMetric();
   void LoadFontDataLocked();
 

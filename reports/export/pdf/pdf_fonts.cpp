@@ -203,8 +203,8 @@ void PDFFont::PackTTFFont() {
     if (g >= 0 && g <= 0xFFFF) glyphs.push_back(static_cast<uint16_t>(g));
   FontData = TrueTypeTables->PackFont(*ttf, glyphs);
   for (size_t i = 0; i < UsedAlphabet.size() && i < Widths.size(); ++i) {
-    const int32_t c = i < UsedAlphabetUnicode.size() ? UsedAlphabetUnicode[i] : 0;
-    if (c == 0x20 || c == 0xA0 || Widths[i] == -1) continue;
+    const core::String c = i < UsedAlphabetUnicode.size() ? UsedAlphabetUnicode[i] : core::String();
+    if (c == u" " || c == u"\u00A0" || Widths[i] == -1) continue;
     Widths[i] = ttf->GetGlyphWidth(static_cast<uint16_t>(UsedAlphabet[i]));
   }
 }
@@ -474,11 +474,21 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   line("1 begincodespacerange");
   line("<0000> <FFFF>");
   line("endcodespacerange");
-  line(std::to_string(font.UsedAlphabet.size()) + " beginbfchar");
-  for (size_t i = 0; i < font.UsedAlphabet.size(); ++i)
-    line("<" + Hex4(uint32_t(font.UsedAlphabet[i])) + "> <" +
-         Hex4(i < font.UsedAlphabetUnicode.size() ? uint32_t(font.UsedAlphabetUnicode[i]) : 0) +
-         ">");
+  // Each glyph to the characters it showed, in UTF-16 (a ligature to several, a character
+  // outside the Basic Multilingual Plane to its surrogate pair); a glyph that showed none
+  // stays out.
+  std::string entries;
+  size_t count = 0;
+  for (size_t i = 0; i < font.UsedAlphabet.size() && i < font.UsedAlphabetUnicode.size(); ++i) {
+    const core::String& shown = font.UsedAlphabetUnicode[i];
+    if (shown.empty()) continue;
+    entries += "<" + Hex4(uint32_t(font.UsedAlphabet[i])) + "> <";
+    for (char16_t unit : shown) entries += Hex4(unit);
+    entries += ">\r\n";
+    ++count;
+  }
+  line(std::to_string(count) + " beginbfchar");
+  cmap += entries;
   line("endbfchar");
   line("endcmap");
   line("CMapName currentdict /CMap defineresource pop");

@@ -54,7 +54,18 @@ TEST(ExportFontsTest, WorkFontLigaturesAndUsedGlyphs) {
   const auto at = std::find(dejavu->UsedAlphabet.begin(), dejavu->UsedAlphabet.end(), aa.Data[1]);
   ASSERT_NE(at, dejavu->UsedAlphabet.end());
   EXPECT_EQ(dejavu->UsedAlphabetUnicode[static_cast<size_t>(at - dejavu->UsedAlphabet.begin())],
-            u' ');
+            u" ");
+  // The ligature shows both its letters; a glyph after it shows its own.
+  const auto shown = [&](char16_t glyph) {
+    const auto g = std::find(dejavu->UsedAlphabet.begin(), dejavu->UsedAlphabet.end(), glyph);
+    return g == dejavu->UsedAlphabet.end()
+               ? core::String(u"(unused)")
+               : dejavu->UsedAlphabetUnicode[static_cast<size_t>(g - dejavu->UsedAlphabet.begin())];
+  };
+  EXPECT_EQ(shown(fi.Data[0]), u"fi");
+  RemapedString fix = dejavu->SoftRemapString(u"fix", false, false);
+  ASSERT_EQ(fix.Data.size(), 2u);
+  EXPECT_EQ(shown(fix.Data[1]), u"x");
 
   // Hebrew runs right to left: always reported as having ligatures.
   EXPECT_TRUE(dejavu->SoftRemapString(u"\u05E9\u05DC\u05D5\u05DD", false, false).IsHasLigatures);

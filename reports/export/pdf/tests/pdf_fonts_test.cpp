@@ -147,7 +147,8 @@ TEST(PDFFontsTest, ReducedProgram) {
 
 // A one-page file showing a text with the font's objects; the xref is built from the
 // object offsets.
-std::string OnePageFile(bool embedded, const core::String& text) {
+std::string OnePageFile(bool embedded, const core::String& text,
+                        const core::String& fontName = u"DejaVu Sans") {
   core::MemoryStream file;
   PDFObjectsHelper poh;
   poh.SetPdfStream(&file);
@@ -157,7 +158,7 @@ std::string OnePageFile(bool embedded, const core::String& text) {
   ReferenceArray pageFonts;
   poh.SetPageFonts(&pageFonts);
   WriteAnsiLn(file, "%PDF-1.7");
-  PDFFont& font = GetObjFont(poh, fonts, *NamedFont(u"DejaVu Sans"), false);
+  PDFFont& font = GetObjFont(poh, fonts, *NamedFont(fontName), false);
   const RemapedString glyphs = font.SoftRemapString(text, false, false);
   std::vector<uint16_t> codes(glyphs.Data.begin(), glyphs.Data.end());
   const std::string content =
@@ -219,12 +220,24 @@ TEST(PDFFontsTest, FontObjectsOfAOnePageFile) {
   if (test::FindProgram("qpdf").empty() || test::FindProgram("pdftotext").empty()) return;
   test::TempDir dir;
   const std::string path = core::U8(dir.Path()) + "/fonts.pdf";
+  // The text reads back as it was written: past a ligature ("fi" is one glyph, the "x" met
+  // after it), and outside the Basic Multilingual Plane (double-struck letters).
+  const struct {
+    const char16_t* Font;
+    const char16_t* Text;
+  } texts[] = {{u"DejaVu Sans", u"Отчёт Report Αναφορά"},
+               {u"DejaVu Sans", u"fixed text, flex"},
+               {u"DejaVu Sans", u"\U0001D538\U0001D539 fix"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(core::U8(t.Text));
+    core::WriteFileAtomic(core::U16(path), std::string_view(OnePageFile(true, t.Text, t.Font)));
+    std::string log;
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+    std::string text;
+    ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, text), 0) << text;
+    EXPECT_NE(text.find(core::U8(t.Text)), std::string::npos) << text;
+  }
   core::WriteFileAtomic(core::U16(path), std::string_view(embedded));
-  std::string log;
-  EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
-  std::string text;
-  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, text), 0) << text;
-  EXPECT_NE(text.find("Отчёт Report Αναφορά"), std::string::npos) << text;
   if (test::FindProgram("pdffonts").empty()) return;
   std::string fontsList;
   test::RunProgram({"pdffonts", path}, fontsList);
