@@ -340,8 +340,9 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
   SpillReader reader(bytes);
   objects_.reserve(static_cast<size_t>(block.Count));
   for (int64_t i = 0; i < block.Count; ++i) {
-    // The objects of the block before are filled again (their texts keep their buffers).
-    std::unique_ptr<IEMObject> object = NewObject();
+    // The objects of the block before are filled again (their texts keep their buffers;
+    // the lines are resized to the object's and each overwritten).
+    std::unique_ptr<IEMObject> object = NewObject(true);
     reader.Object(*object);
     object->cache_ = pictures_.get();
     if (object->StyleIndex >= 0)
@@ -352,8 +353,8 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
   }
 }
 
-void IEMObject::Reset() {
-  Memo.clear();
+void IEMObject::Reset(bool keepLines) {
+  if (!keepLines) Memo.clear();
   URL.clear();
   StyleIndex = -1;
   Style = nullptr;
@@ -376,11 +377,11 @@ void IEMObject::Reset() {
   image_.reset();
 }
 
-std::unique_ptr<IEMObject> IEMatrix::NewObject() {
+std::unique_ptr<IEMObject> IEMatrix::NewObject(bool keepLines) {
   if (spare_.empty()) return std::make_unique<IEMObject>();
   std::unique_ptr<IEMObject> object = std::move(spare_.back());
   spare_.pop_back();
-  object->Reset();
+  object->Reset(keepLines);
   return object;
 }
 

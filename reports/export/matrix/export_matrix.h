@@ -60,8 +60,9 @@ class IEMObject {
   // ImageIndex.
   core::String ImageID() const;
   void UnloadImage() { image_.reset(); }
-  // Every field as a new object has it; the texts keep their buffers.
-  void Reset();
+  // Every field as a new object has it; the texts keep their buffers. With `keepLines`
+  // the lines stay for a caller that sets them all.
+  void Reset(bool keepLines = false);
 
  private:
   friend class IEMatrix;
@@ -274,8 +275,9 @@ class IEMatrix {
     int32_t FirstLine = 0;  // of the grid's Y lines, after Prepare
   };
   void ReadBlock(const SpilledBlock& block);
-  // An object as new, one kept from before when there is one.
-  std::unique_ptr<IEMObject> NewObject();
+  // An object as new, one kept from before when there is one (NewObject(true): with its
+  // lines left for the caller to set).
+  std::unique_ptr<IEMObject> NewObject(bool keepLines = false);
   // Empties the object list, keeping the objects for the next block.
   void RecycleObjects();
   std::unique_ptr<PictureCache> pictures_;

@@ -483,7 +483,8 @@ bool XLSXExport::Start() {
     }
     styles_ = p.GetPart(u"xl/styles.xml");
     WriteStreamText(*styles_, ox::kXmlDeclaration, false);
-    sharedStrings_ = p.GetPart(u"xl/sharedStrings.xml");
+    // Deflated on a worker as it is written, like the sheets.
+    sharedStrings_ = p.GetDeflatedPart(u"xl/sharedStrings.xml");
     WriteStreamText(*sharedStrings_, ox::kXmlDeclaration, false);
     workbookRels_ = p.GetPart(u"xl/_rels/workbook.xml.rels");
     {
@@ -1263,6 +1264,8 @@ void XLSXExport::FinishPackage() {
     }
     w.WriteBytes("</sst>");
   }
+  package_->FreePart(sharedStrings_);
+  sharedStrings_ = nullptr;
   WriteStreamText(*workbookRels_, u"</Relationships>", false);
   watermarks_.clear();
   if (Stream) {
