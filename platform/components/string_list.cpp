@@ -317,6 +317,12 @@ core::String StringList::Text() const {
   return out;
 }
 
+bool StringList::AnyLineHolds(core::StringView part) const {
+  for (const Item& item : items_)
+    if (core::StringView(item.Text).find(part) != core::StringView::npos) return true;
+  return false;
+}
+
 void StringList::SetText(core::StringView text) {
   BeginUpdate();
   Clear();

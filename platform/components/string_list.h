@@ -84,6 +84,8 @@ class StringList : public Persistent {
 
   // The lines joined, each followed by LineBreak; setting splits at CR LF, CR or LF.
   core::String Text() const;
+  // Whether a stored line holds `part` (the lines as kept, not as Get answers them).
+  bool AnyLineHolds(core::StringView part) const;
   void SetText(core::StringView text);
   const core::String& LineBreak() const { return lineBreak_; }
   void SetLineBreak(core::String lineBreak) { lineBreak_ = std::move(lineBreak); }

@@ -62,6 +62,17 @@ void AppendDiff(String& out, StringView name, StringView value) {
   out += u"\"";
 }
 
+namespace {
+
+// The fields Font::Assign copies, compared.
+bool AssignedFontsEqual(const platform::fonts::Font& a, const platform::fonts::Font& b) {
+  return a.Height() == b.Height() && a.PixelsPerInch() == b.PixelsPerInch() &&
+         a.Style() == b.Style() && a.Color() == b.Color() && a.Charset() == b.Charset() &&
+         a.Name() == b.Name();
+}
+
+}  // namespace
+
 int64_t RoundHalfEven(long double value) {
   // Sizes read from files can be anything: beyond the integers they saturate.
   if (std::isnan(value)) return 0;
@@ -514,7 +525,11 @@ void Component::SetFont(const platform::fonts::Font& font) {
 }
 
 void Component::SetParentFont(bool value) {
-  if (value && parent_) SetFont(parent_->font_);
+  // An object without children that holds its parent's font already is not assigned it
+  // again: assigning announces a change, and every object read onto a page joins its
+  // parent so.
+  if (value && parent_ && (objects_.Count() > 0 || !AssignedFontsEqual(font_, parent_->font_)))
+    SetFont(parent_->font_);
   parentFont_ = value;
 }
 

@@ -562,10 +562,7 @@ void CustomMemoView::ExtractMacros(PostProcessor* dictionary) {
   if (!AllowExpressions() || GetFlag(kMemoFlagMacroExtracted)) return;
   // The text is the lines joined by line breaks (GetText), and neither placeholder spans
   // a line: a text whose lines hold no "#]" is not joined to be searched.
-  bool mayHold = memo_.LineBreak().find_first_of(u"#]") != String::npos;
-  for (int32_t i = 0; i < memo_.Count() && !mayHold; ++i)
-    mayHold = memo_.Get(i).find(u"#]") != String::npos;
-  if (!mayHold) {
+  if (memo_.LineBreak().find_first_of(u"#]") == String::npos && !memo_.AnyLineHolds(u"#]")) {
     SetFlag(kMemoFlagMacroExtracted, true);
     return;
   }
