@@ -190,15 +190,21 @@ class PreviewPages::PageAhead {
     }
     wake_.notify_one();
     worker_.join();
+    if (held_) {
+      std::lock_guard build(pages_.buildMutex_);
+      held_.reset();
+    }
     Drop(std::move(built_), builtItem_);
   }
 
-  // On the worker: the pages freed (their elements unloaded with the file cache), then the
-  // page of `index` built from `item` (none for null). The previous job must be taken.
+  // On the worker: the pages freed (their elements unloaded with the file cache) with the
+  // object held, then the page of `index` built from `item` (none for null). The previous
+  // job must be taken.
   void Post(std::vector<CachedPage> done, int32_t index, foundation::XMLItem* item) {
     {
       std::lock_guard lock(mutex_);
       donePages_ = std::move(done);
+      doneObject_ = std::move(held_);
       index_ = index;
       item_ = item;
       freed_ = false;
@@ -206,6 +212,8 @@ class PreviewPages::PageAhead {
     }
     wake_.notify_one();
   }
+  // An object the walk uses until its next job, freed by the worker then (or at the end).
+  void Hold(std::unique_ptr<Component> object) { held_ = std::move(object); }
   // Once the pages of the last job are freed; a failure there is raised here, as freeing
   // them on this thread would have.
   void WaitFreed() {
@@ -252,6 +260,7 @@ class PreviewPages::PageAhead {
       wake_.wait(lock, [this] { return stop_ || busy_; });
       if (stop_) return;
       std::vector<CachedPage> done = std::move(donePages_);
+      std::unique_ptr<Component> doneObject = std::move(doneObject_);
       const int32_t index = index_;
       foundation::XMLItem* item = item_;
       lock.unlock();
@@ -259,6 +268,7 @@ class PreviewPages::PageAhead {
       std::unique_ptr<ReportPage> built;
       {
         std::lock_guard build(pages_.buildMutex_);
+        doneObject.reset();
         try {
           for (CachedPage& entry : done) {
             entry.Page.reset();
@@ -301,6 +311,9 @@ class PreviewPages::PageAhead {
   std::condition_variable wake_, done_;
   bool stop_ = false, busy_ = false, freed_ = false;
   std::vector<CachedPage> donePages_;
+  std::unique_ptr<Component> doneObject_;
+  // The caller's thread's alone.
+  std::unique_ptr<Component> held_;
   int32_t index_ = -1;
   foundation::XMLItem* item_ = nullptr;
   int32_t builtIndex_ = -1;
@@ -332,6 +345,15 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
   const bool buildAhead = streaming && next >= 0 && !(Engine() && Engine()->Running) &&
                           !signaturePages_.Active() && MoreThanOneThreadForAhead() &&
                           ObjectsOfPageForAhead(*page) >= kObjectsToBuildAhead;
+  // The page's colour, frame and background picture as a stretched picture over the
+  // printable area, made (and later freed) while nothing is built on the worker: reading
+  // an object's references may link it to a data set that the worker's objects link to too.
+  auto background = std::make_unique<PictureView>(nullptr);
+  background->Assign(page->BackPictureView());
+  background->SetName(u"_pagebackground");
+  background->SetStretched(true);
+  background->SetKeepAspectRatio(false);
+  PictureView& pageBackground = *background;
   if (buildAhead) {
     if (!ahead) ahead = std::make_unique<PageAhead>(*this, PagesItem());
     // What ClearPageCache would free at the end of this page, freed now on the worker.
@@ -348,6 +370,7 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
     const bool cached = std::any_of(pageCache_.begin(), pageCache_.end(),
                                     [next](const CachedPage& c) { return c.Index == next; });
     ahead->Post(std::move(done), next, cached ? nullptr : PagesItem().GetItems(next));
+    ahead->Hold(std::move(background));
   }
   struct Unlock {
     PreviewPages& Pages;
@@ -363,19 +386,10 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
   filter.StartPage(page, index);
   page->SetMarginOffset(index);
   const long double k = kOutputPixelsPerMillimetre;
-  {
-    // The page's colour, frame and background picture as a stretched picture over the
-    // printable area.
-    PictureView background(nullptr);
-    background.Assign(page->BackPictureView());
-    background.SetName(u"_pagebackground");
-    background.SetStretched(true);
-    background.SetKeepAspectRatio(false);
-    background.SetBounds(page->Left(), page->Top(),
-                         page->Width() - (page->LeftMargin() + page->RightMargin()) * k,
-                         page->Height() - (page->TopMargin() + page->BottomMargin()) * k);
-    ExportView(filter, background);
-  }
+  pageBackground.SetBounds(page->Left(), page->Top(),
+                           page->Width() - (page->LeftMargin() + page->RightMargin()) * k,
+                           page->Height() - (page->TopMargin() + page->BottomMargin()) * k);
+  ExportView(filter, pageBackground);
   const ExportWatermarkMode mode = filter.GetWatermarkMode();
   auto watermarkObjects = [&](WatermarkPosition position) {
     if (mode != ExportWatermarkMode::ewmAsObjects) return;
