@@ -127,11 +127,12 @@ void RunRandomPages(benchmark::State& state, bool fileCache) {
     }
   }
   state.SetItemsProcessed(state.iterations() * reads);
-  // What a live page holds: every page read once after the cache was emptied.
+  // What a live page holds: every page read once after the cache was emptied. The memory
+  // of freed objects kept for the next ones is no live page's.
   pages.ClearPageCache();
-  const size_t before = mallinfo2().uordblks;
+  const size_t before = mallinfo2().uordblks - rp::Component::KeptObjectMemory();
   for (int32_t i = 0; i < count; ++i) pages.GetPage(i);
-  const size_t after = mallinfo2().uordblks;
+  const size_t after = mallinfo2().uordblks - rp::Component::KeptObjectMemory();
   state.counters["liveMB"] = static_cast<double>(after - before) / 1e6;
   if (fileCache) {
     for (int pass = 0; pass < 10; ++pass)

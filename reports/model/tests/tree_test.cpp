@@ -15,6 +15,7 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/freed_blocks.h"
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/tree/presets.h"
@@ -268,6 +269,55 @@ TEST(ReportTreeAnchors, ChildrenFollowTheParentsSize) {
   memo->UnlockAnchorsUpdate();
   page->SetWidth(500);
   EXPECT_EQ(memo->Left(), 100);
+}
+
+// Freed object memory kept for reuse: by size, the last kept first, within the cap and
+// the number of sizes; closing hands everything back.
+TEST(ReportTreeFreedBlocks, BlocksComeBackBySizeWithinTheCap) {
+  FreedBlocks kept;
+  auto block = [](std::size_t size) { return ::operator new(size); };
+  void* a1 = block(1024);
+  void* a2 = block(1024);
+  void* b = block(2048);
+  EXPECT_TRUE(kept.Keep(a1, 1024, 8192));
+  EXPECT_TRUE(kept.Keep(a2, 1024, 8192));
+  EXPECT_TRUE(kept.Keep(b, 2048, 8192));
+  EXPECT_EQ(kept.Bytes(), 4096u);
+  EXPECT_EQ(kept.Take(4096), nullptr);
+  EXPECT_EQ(kept.Take(2048), b);
+  EXPECT_EQ(kept.Take(1024), a2);
+  EXPECT_EQ(kept.Take(1024), a1);
+  EXPECT_EQ(kept.Take(1024), nullptr);
+  EXPECT_EQ(kept.Bytes(), 0u);
+
+  // The cap: a block that would pass it is not kept.
+  EXPECT_TRUE(kept.Keep(a1, 1024, 2048));
+  EXPECT_TRUE(kept.Keep(a2, 1024, 2048));
+  EXPECT_FALSE(kept.Keep(b, 2048, 2048));
+  EXPECT_EQ(kept.Take(1024), a2);
+  EXPECT_EQ(kept.Take(1024), a1);
+
+  // Every list holds another size: a new size waits until a list is empty again.
+  std::vector<void*> sized;
+  for (int i = 0; i < FreedBlocks::kSizes; ++i) {
+    sized.push_back(block(1100 + 16 * static_cast<std::size_t>(i)));
+    EXPECT_TRUE(kept.Keep(sized.back(), 1100 + 16 * static_cast<std::size_t>(i), 1 << 20));
+  }
+  EXPECT_FALSE(kept.Keep(b, 2048, 1 << 20));
+  EXPECT_EQ(kept.Take(1100), sized[0]);
+  EXPECT_TRUE(kept.Keep(b, 2048, 1 << 20));
+  EXPECT_EQ(kept.Take(2048), b);
+  EXPECT_EQ(kept.Take(1100), nullptr);
+
+  // Closing frees what is kept (the sanitizer finds a leak otherwise) and keeps nothing more.
+  EXPECT_TRUE(kept.Keep(a1, 1024, 1 << 20));
+  EXPECT_TRUE(kept.Keep(a2, 1024, 1 << 20));
+  kept.Close();
+  EXPECT_EQ(kept.Bytes(), 0u);
+  EXPECT_FALSE(kept.Keep(sized[0], 1100, 1 << 20));
+  EXPECT_EQ(kept.Take(1100 + 16), nullptr);
+  ::operator delete(sized[0]);
+  ::operator delete(b);
 }
 
 TEST(ReportTreeClear, InheritedObjectsStay) {

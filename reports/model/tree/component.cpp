@@ -15,6 +15,7 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/freed_blocks.h"
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/views/memo_view.h"
@@ -115,6 +116,59 @@ const ClassInfo& Component::StaticClassInfo() {
 bool& Component::DesignCreating() {
   thread_local bool designCreating = false;
   return designCreating;
+}
+
+// ---- object memory ---------------------------------------------------------
+
+namespace {
+
+// Under the address sanitizer every object's memory goes back at once, so that a use
+// after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepObjectMemory = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepObjectMemory = false;
+#else
+constexpr bool kKeepObjectMemory = true;
+#endif
+#else
+constexpr bool kKeepObjectMemory = true;
+#endif
+
+// Smaller blocks are glibc's thread cache's own; larger ones go through its bins, and
+// an allocation of one consolidates the fast bins first.
+constexpr std::size_t kKeptObjectMinSize = 1024;
+constexpr std::size_t kKeptObjectBytes = std::size_t{2} << 20;
+
+thread_local FreedBlocks freedObjectBlocks;
+
+// Hands the thread's kept blocks back when the thread ends.
+struct FreedObjectBlocksRelease {
+  bool Armed = false;
+  ~FreedObjectBlocksRelease() { freedObjectBlocks.Close(); }
+};
+thread_local FreedObjectBlocksRelease freedObjectBlocksRelease;
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+  if (kKeepObjectMemory && size >= kKeptObjectMinSize)
+    if (void* block = freedObjectBlocks.Take(size)) return block;
+  return ::operator new(size);
+}
+
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+  if (kKeepObjectMemory && memory && size >= kKeptObjectMinSize &&
+      freedObjectBlocks.Keep(memory, size, kKeptObjectBytes)) {
+    freedObjectBlocksRelease.Armed = true;
+    return;
+  }
+  ::operator delete(memory);
+}
+
+std::size_t Component::KeptObjectMemory() {
+  return freedObjectBlocks.Bytes();
 }
 
 Component::Component(platform::components::Component* owner)

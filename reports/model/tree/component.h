@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -149,6 +150,15 @@ class Component : public foundation::CustomComponent {
 
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  // Objects are made and freed by the thousand as prepared pages are read and evicted:
+  // the memory of a freed object of 1 KB or more is kept for the next object of its size
+  // made on the same thread, at most 2 MiB a thread (not under the address sanitizer).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  // The bytes of freed objects this thread keeps.
+  static std::size_t KeptObjectMemory();
+
   // The name of the object's class as files know it.
   String ClassName() const final;
 
