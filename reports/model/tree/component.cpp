@@ -290,22 +290,52 @@ void Component::GetChildren(const std::function<void(Component*)>& proc) {
 }
 
 namespace {
-constexpr int kPrefetchedObjectBytes = 2560;
+
+// As much as the largest object on a page (a text object) takes.
+constexpr int kPrefetchedObjectBytes = 2048;
+
+void PrefetchObjectLines(const void* object) {
+  const char* bytes = static_cast<const char*>(object);
+  for (int offset = 0; offset < kPrefetchedObjectBytes; offset += 64)
+    __builtin_prefetch(bytes + offset);
+}
+
 }  // namespace
+
+void Component::PrefetchFreedSibling(int32_t index, int stage) const {
+  if (index < 0) return;
+  const auto* sibling = static_cast<const Component*>(objects_.List()[index]);
+  if (stage == 0) {
+    PrefetchObjectLines(sibling);
+    return;
+  }
+  const int32_t count = sibling->objects_.Count();
+  if (count == 0) return;
+  if (stage == 1)
+    __builtin_prefetch(sibling->objects_.List() + (count - 1));
+  else
+    PrefetchObjectLines(sibling->objects_.List()[count - 1]);
+}
 
 void Component::FreeChildren(bool keepAncestors) {
   SearchFromEndScope scope(objects_);
-  for (int32_t i = objects_.Count() - 1; i >= 0; --i) {
+  const int32_t last = objects_.Count() - 1;
+  for (int32_t i = last; i >= 0; --i) {
     if (i >= objects_.Count()) continue;
     Component* c = objects_.Get(i);
-    // The objects of a page the cache evicts are long out of the processor's caches:
-    // the next child's memory (as much as a text object takes) is fetched while this one
-    // is freed. Fetching past a smaller object's end reads nothing that matters.
-    if (i > 0) {
-      const char* next = static_cast<const char*>(objects_.List()[i - 1]);
-      for (int offset = 0; offset < kPrefetchedObjectBytes; offset += 64)
-        __builtin_prefetch(next + offset);
+    // The objects of a page the cache evicts are long out of the processor's caches. The
+    // children freed next are fetched while this one is freed, in steps that each need
+    // the one before: a child three ahead, the end of the child list of the one two ahead,
+    // the last child (freed first) of the next one. Fetching past a smaller object's end
+    // reads nothing that matters.
+    if (i == last) {
+      PrefetchFreedSibling(i - 1, 0);
+      PrefetchFreedSibling(i - 2, 0);
+      PrefetchFreedSibling(i - 1, 1);
     }
+    PrefetchFreedSibling(i - 3, 0);
+    PrefetchFreedSibling(i - 2, 1);
+    PrefetchFreedSibling(i - 1, 2);
     if (keepAncestors && c->platform::components::Component::GetComponentState().Has(
                              platform::components::ComponentStateFlag::Ancestor))
       c->Clear();

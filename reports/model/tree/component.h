@@ -430,6 +430,9 @@ class Component : public foundation::CustomComponent {
   static bool& DesignCreating();
   void CollectAll(std::vector<Component*>& out) const;
   void FreeChildren(bool keepAncestors);
+  // Fetches what freeing the child at `index` reads: 0 its own memory, 1 the end of its
+  // child list, 2 its last child. Reads only memory fetched by the step before.
+  void PrefetchFreedSibling(int32_t index, int stage) const;
   bool IsDescendant(const Component* object) const;
   void AddTreeNames(NameIndex& index, Component* item) const;
   void RemoveTreeNames(NameIndex& index, Component* item) const;
