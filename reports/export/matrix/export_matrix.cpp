@@ -332,7 +332,8 @@ void IEMatrix::SpillPage() {
   blocks_.push_back(block);
 }
 
-void IEMatrix::ReadBlock(const SpilledBlock& block) {
+void IEMatrix::ReadBlock(const SpilledBlock& block, bool place) {
+  MatrixLineHint xHint, yHint;
   std::vector<uint8_t>& bytes = blockBytes_;
   bytes.resize(static_cast<size_t>(block.Size));
   spill_->Seek(block.Offset, core::SeekOrigin::Begin);
@@ -348,6 +349,11 @@ void IEMatrix::ReadBlock(const SpilledBlock& block) {
     if (object->StyleIndex >= 0)
       object->Style = styles_.at(static_cast<size_t>(object->StyleIndex)).get();
     IEMObjectList entry;
+    // Placed while its fields are at hand, not in a pass of its own.
+    if (place) {
+      PlaceOnMatrixLines(xPos_, object->Left, object->Width, entry.x, entry.dx, xHint);
+      PlaceOnMatrixLines(yPos_, object->Top, object->Height, entry.y, entry.dy, yHint);
+    }
     entry.Obj = std::move(object);
     objects_.push_back(std::move(entry));
   }
@@ -397,7 +403,7 @@ int32_t IEMatrix::CountStreamedRows() {
   std::vector<int32_t> starts(static_cast<size_t>(lines) + 1, 0);
   MatrixLineHint xHint, yHint;
   for (const SpilledBlock& block : blocks_) {
-    ReadBlock(block);
+    ReadBlock(block, false);
     for (const IEMObjectList& e : objects_) {
       int32_t x = 0, dx = 0, y = 0, dy = 0;
       PlaceOnMatrixLines(xPos_, e.Obj->Left, e.Obj->Width, x, dx, xHint);
@@ -455,8 +461,7 @@ bool IEMatrix::NextBlock() {
       last ? allYPos_.size() : static_cast<size_t>(blocks_[nextBlock_ + 1].FirstLine) + 1;
   yPos_.assign(allYPos_.begin() + static_cast<std::ptrdiff_t>(std::min(from, allYPos_.size())),
                allYPos_.begin() + static_cast<std::ptrdiff_t>(std::min(to, allYPos_.size())));
-  ReadBlock(block);
-  PlaceObjects();
+  ReadBlock(block, true);
   height_ = static_cast<int32_t>(yPos_.size());
   CheckCells(static_cast<int64_t>(width_) * height_, u"cells");
   BuildCells();

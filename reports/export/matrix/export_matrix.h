@@ -274,7 +274,8 @@ class IEMatrix {
     long double StartY = 0, MinTop = 0;
     int32_t FirstLine = 0;  // of the grid's Y lines, after Prepare
   };
-  void ReadBlock(const SpilledBlock& block);
+  // The block's objects, placed on xPos_ and yPos_ with `place`.
+  void ReadBlock(const SpilledBlock& block, bool place);
   // An object as new, one kept from before when there is one (NewObject(true): with its
   // lines left for the caller to set).
   std::unique_ptr<IEMObject> NewObject(bool keepLines = false);

@@ -183,8 +183,8 @@ void IEMatrix::AddObject(View* view) {
   // one miss after another.
   PrefetchViewField(view->GetFrame());
   PrefetchViewField(view->GetHyperlink());
-  PrefetchViewFields(&view->Font(), reinterpret_cast<const char*>(&view->Font()) +
-                                        sizeof(platform::fonts::Font) + 64);  // and the bounds
+  // The tree fields: name, font, bounds, parent.
+  PrefetchViewFields(view, reinterpret_cast<const char*>(view) + sizeof(Component));
   if (memo)  // the text, the layout fields, formats and highlights
     PrefetchViewFields(&memo->Memo(), reinterpret_cast<const char*>(&memo->Highlights()) +
                                           sizeof(HighlightCollection));
