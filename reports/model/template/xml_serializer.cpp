@@ -156,6 +156,19 @@ class WritingScope {
   int count_ = 0;
 };
 
+// An object of a prepared text's class made outside every tree, the attributes tried on
+// it; null when the class makes no component of that very class.
+std::unique_ptr<Component> PrototypeOfPreparedClass(const platform::components::ClassInfo& info) {
+  Persistent* made = info.Create(nullptr);
+  std::unique_ptr<Component> prototype(dynamic_cast<Component*>(made));
+  if (!prototype) {
+    delete made;
+    return nullptr;
+  }
+  if (&prototype->GetClassInfo() != &info) return nullptr;
+  return prototype;
+}
+
 // The message of a failure while reading one attribute or reference.
 String FailureMessage(const std::exception& e) {
   if (const auto* own = dynamic_cast<const core::Exception*>(&e)) return own->Message();
@@ -992,13 +1005,8 @@ void XMLSerializer::PrepareNested(PreparedAttributes& prepared) {
   if (std::none_of(prepared.attributes_.begin(), prepared.attributes_.end(), dotted)) return;
   // A dotted name sets a property of a nested object: which object that is, and its class,
   // are read off an object of the class that takes the attributes in turn.
-  Persistent* made = prepared.class_->Create(nullptr);
-  std::unique_ptr<Component> prototype(dynamic_cast<Component*>(made));
-  if (!prototype) {
-    delete made;
-    return;
-  }
-  if (&prototype->GetClassInfo() != prepared.class_) return;
+  std::unique_ptr<Component> prototype = PrototypeOfPreparedClass(*prepared.class_);
+  if (!prototype) return;
   XMLSerializer reader;
   reader.owner_ = prototype.get();
   prototype->SetIsLoading(true);
@@ -1096,13 +1104,8 @@ void XMLSerializer::MarkUnchanged(PreparedAttributes& prepared) {
   // Every object made from the text outside a tree meets each attribute in the state an
   // object made here meets it in. An attribute is left out on them when the value it sets
   // is the one held then and the object's whole written state stays as it was.
-  Persistent* made = prepared.class_->Create(nullptr);
-  std::unique_ptr<Component> prototype(dynamic_cast<Component*>(made));
-  if (!prototype) {
-    delete made;
-    return;
-  }
-  if (&prototype->GetClassInfo() != prepared.class_) return;
+  std::unique_ptr<Component> prototype = PrototypeOfPreparedClass(*prepared.class_);
+  if (!prototype) return;
   XMLSerializer reader;
   reader.owner_ = prototype.get();
   XMLSerializer writer;
