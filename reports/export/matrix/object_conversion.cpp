@@ -101,6 +101,16 @@ void PrefetchViewFields(const void* begin, const void* end) {
   const auto* to = std::min(static_cast<const char*>(end), from + 1024);
   for (; from < to; from += 64) __builtin_prefetch(from);
 }
+// The value a short list holds for a key (a class), made and kept when it holds none.
+// A reference into the list: adding to it later may move the value.
+template <typename Key, typename Value, typename Make>
+Value& MatrixValueByClass(std::vector<std::pair<Key, Value>>& list, Key key, Make make) {
+  for (auto& [seen, value] : list)
+    if (seen == key) return value;
+  list.emplace_back(key, make());
+  return list.back().second;
+}
+
 template <typename Field>
 void PrefetchViewField(const Field& field) {
   PrefetchViewFields(&field, reinterpret_cast<const char*>(&field) + sizeof(Field));
@@ -109,39 +119,28 @@ void PrefetchViewField(const Field& field) {
 }  // namespace
 
 const IEMatrix::ViewKind& IEMatrix::KindOf(View& view) {
-  const std::type_info* type = &typeid(view);
-  for (const auto& [known, kind] : kinds_)
-    if (known == type) return kind;
-  ViewKind kind;
-  kind.Memo = dynamic_cast<CustomMemoView*>(&view) != nullptr;
-  kind.Line = dynamic_cast<CustomLineView*>(&view) != nullptr;
-  kind.Shape = dynamic_cast<ShapeView*>(&view) != nullptr;
-  kind.Picture = dynamic_cast<PictureView*>(&view) != nullptr;
-  const core::String className = view.ClassName();
-  kind.Rich = className == u"TrpRichView";
-  kind.Gradient = className == u"TrpGradientView";
-  kinds_.emplace_back(type, kind);
-  return kinds_.back().second;
+  return MatrixValueByClass(kinds_, &typeid(view), [&view] {
+    ViewKind kind;
+    kind.Memo = dynamic_cast<CustomMemoView*>(&view) != nullptr;
+    kind.Line = dynamic_cast<CustomLineView*>(&view) != nullptr;
+    kind.Shape = dynamic_cast<ShapeView*>(&view) != nullptr;
+    kind.Picture = dynamic_cast<PictureView*>(&view) != nullptr;
+    const core::String className = view.ClassName();
+    kind.Rich = className == u"TrpRichView";
+    kind.Gradient = className == u"TrpGradientView";
+    return kind;
+  });
 }
 
 View* IEMatrix::ExportedView(platform::components::Component* component) {
   if (!component) return nullptr;
-  const std::type_info* type = &typeid(*component);
-  uint8_t kind = 0;
-  bool known = false;
-  for (const auto& [seen, seenKind] : exportedKinds_)
-    if (seen == type) {
-      kind = seenKind;
-      known = true;
-      break;
-    }
-  if (!known) {
-    // The class name is what tells a page background picture (foundation::IsPageBackground).
-    kind = dynamic_cast<View*>(component) == nullptr     ? 0
-           : component->ClassName() == u"TrpPictureView" ? 2
-                                                         : 1;
-    exportedKinds_.emplace_back(type, kind);
-  }
+  // 0 no View, 1 a View, 2 one of the page background picture class (its class name is
+  // what tells it, as foundation::IsPageBackground reads it).
+  const uint8_t kind = MatrixValueByClass(exportedKinds_, &typeid(*component), [component] {
+    return static_cast<uint8_t>(dynamic_cast<View*>(component) == nullptr     ? 0
+                                : component->ClassName() == u"TrpPictureView" ? 2
+                                                                              : 1);
+  });
   if (kind == 0) return nullptr;
   auto* view = static_cast<View*>(component);
   if (kind == 2 && core::AsciiEqualsIgnoreCase(view->Name(), u"_pagebackground")) return nullptr;
@@ -153,18 +152,9 @@ void IEMatrix::AbsolutePosition(const View& view, long double& left, long double
   top = view.Top();
   for (const Component* parent = view.Parent(); parent; parent = parent->Parent()) {
     const platform::components::ClassInfo* info = &parent->GetClassInfo();
-    bool stops = false, known = false;
-    for (const auto& [seen, seenStops] : positionStops_)
-      if (seen == info) {
-        stops = seenStops;
-        known = true;
-        break;
-      }
-    if (!known) {
-      stops = info->InheritsFrom(DialogPage::StaticClassInfo());
-      positionStops_.emplace_back(info, stops);
-    }
-    if (stops) break;
+    if (MatrixValueByClass(positionStops_, info,
+                           [info] { return info->InheritsFrom(DialogPage::StaticClassInfo()); }))
+      break;
     left += parent->Left();
     top += parent->Top();
   }
