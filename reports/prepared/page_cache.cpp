@@ -214,6 +214,7 @@ std::unique_ptr<ReportPage> PreviewPages::BuildPage(foundation::XMLItem& item, b
   buildGraphicState_ = pictures;
   const bool whole = IsWholePage(item.Name());
   std::unique_ptr<ReportPage> page;
+  uint64_t serial = 0;
   if (whole) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
     // Read outside the report, whose names the page's repeated object names would clash
@@ -246,7 +247,9 @@ std::unique_ptr<ReportPage> PreviewPages::BuildPage(foundation::XMLItem& item, b
         written.Document = Component::WrittenForPrepared(*source);
         const foundation::XMLItem& root = written.Document->Root();
         written.Text = XMLSerializer::PrepareAttributes(root.Name() + u" " + root.Text());
+        written.Serial = ++writtenSerials_;
       }
+      serial = written.Serial;
       page->AssignWritten(*written.Document, written.Text.get());
       page->SetName(source->Name());
     } else if (source) {
@@ -264,6 +267,12 @@ std::unique_ptr<ReportPage> PreviewPages::BuildPage(foundation::XMLItem& item, b
   }
   page->AlignChildren(false, page->MirrorMode);
   PostProcessor().ResetSuppressed();
+  lastBuilt_.Page = page.get();
+  lastBuilt_.Serial = serial;
+  if (serial && item.Text().size() > 10)
+    lastBuilt_.Text = item.Text();
+  else
+    lastBuilt_.Text.clear();
   return page;
 }
 

@@ -190,21 +190,16 @@ class PreviewPages::PageAhead {
     }
     wake_.notify_one();
     worker_.join();
-    if (held_) {
-      std::lock_guard build(pages_.buildMutex_);
-      held_.reset();
-    }
     Drop(std::move(built_), builtItem_);
   }
 
-  // On the worker: the pages freed (their elements unloaded with the file cache) with the
-  // object held, then the page of `index` built from `item` (none for null). The previous
+  // On the worker: the pages freed (their elements unloaded with the file cache), then the
+  // page of `index` built from `item` (none for null). The previous
   // job must be taken.
   void Post(std::vector<CachedPage> done, int32_t index, foundation::XMLItem* item) {
     {
       std::lock_guard lock(mutex_);
       donePages_ = std::move(done);
-      doneObject_ = std::move(held_);
       index_ = index;
       item_ = item;
       freed_ = false;
@@ -212,8 +207,6 @@ class PreviewPages::PageAhead {
     }
     wake_.notify_one();
   }
-  // An object the walk uses until its next job, freed by the worker then (or at the end).
-  void Hold(std::unique_ptr<Component> object) { held_ = std::move(object); }
   // Once the pages of the last job are freed; a failure there is raised here, as freeing
   // them on this thread would have.
   void WaitFreed() {
@@ -260,7 +253,6 @@ class PreviewPages::PageAhead {
       wake_.wait(lock, [this] { return stop_ || busy_; });
       if (stop_) return;
       std::vector<CachedPage> done = std::move(donePages_);
-      std::unique_ptr<Component> doneObject = std::move(doneObject_);
       const int32_t index = index_;
       foundation::XMLItem* item = item_;
       lock.unlock();
@@ -268,7 +260,6 @@ class PreviewPages::PageAhead {
       std::unique_ptr<ReportPage> built;
       {
         std::lock_guard build(pages_.buildMutex_);
-        doneObject.reset();
         try {
           for (CachedPage& entry : done) {
             entry.Page.reset();
@@ -311,9 +302,7 @@ class PreviewPages::PageAhead {
   std::condition_variable wake_, done_;
   bool stop_ = false, busy_ = false, freed_ = false;
   std::vector<CachedPage> donePages_;
-  std::unique_ptr<Component> doneObject_;
   // The caller's thread's alone.
-  std::unique_ptr<Component> held_;
   int32_t index_ = -1;
   foundation::XMLItem* item_ = nullptr;
   int32_t builtIndex_ = -1;
@@ -324,20 +313,41 @@ class PreviewPages::PageAhead {
   std::thread worker_;
 };
 
+// What an export walk keeps from page to page.
+struct PreviewPages::ExportWalk {
+  // The page background last made, and what its page read its properties from: the pages
+  // of one source page share it. Made and freed only while nothing is built on the worker:
+  // reading an object's references may link it to a data set that the worker's objects
+  // link to too.
+  std::unique_ptr<PictureView> Background;
+  uint64_t BackgroundSerial = 0;
+  String BackgroundText;
+  // Last: its worker stops before the background is freed.
+  std::unique_ptr<PageAhead> Ahead;
+};
+
 void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t next,
-                              std::unique_ptr<PageAhead>& ahead) {
+                              ExportWalk& walk) {
+  std::unique_ptr<PageAhead>& ahead = walk.Ahead;
   report::Report* report = Report();
   // Without a preview the walk streams: each page is freed once the next is exported.
   const bool streaming = !report || !report->Preview();
   ReportPage* page = nullptr;
+  // Built for this page now (nothing changed it since), not taken from the cache.
+  bool built = false;
   if (ahead) {
-    if (std::unique_ptr<ReportPage> built = ahead->Take(index)) {
+    if (std::unique_ptr<ReportPage> made = ahead->Take(index)) {
       std::lock_guard build(buildMutex_);
       MakeRoomInCache(index);
-      page = InsertInCache(index, std::move(built));
+      page = InsertInCache(index, std::move(made));
+      built = true;
     }
   }
-  if (!page) page = GetPage(index);
+  if (!page) {
+    built = std::none_of(pageCache_.begin(), pageCache_.end(),
+                         [index](const CachedPage& c) { return c.Index == index; });
+    page = GetPage(index);
+  }
   if (!page) return;
   LockPage();
   // While the filter takes this page, the pages before it are freed and the next page is
@@ -346,14 +356,25 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
                           !signaturePages_.Active() && MoreThanOneThreadForAhead() &&
                           ObjectsOfPageForAhead(*page) >= kObjectsToBuildAhead;
   // The page's colour, frame and background picture as a stretched picture over the
-  // printable area, made (and later freed) while nothing is built on the worker: reading
-  // an object's references may link it to a data set that the worker's objects link to too.
-  auto background = std::make_unique<PictureView>(nullptr);
-  background->Assign(page->BackPictureView());
-  background->SetName(u"_pagebackground");
-  background->SetStretched(true);
-  background->SetKeepAspectRatio(false);
-  PictureView& pageBackground = *background;
+  // printable area. A page built now from the written form of the source page the last
+  // background's page came from, with the same attributes of its own, has that background.
+  const bool sameBackground = walk.Background && built && !(Engine() && Engine()->Running) &&
+                              lastBuilt_.Page == page && lastBuilt_.Serial != 0 &&
+                              lastBuilt_.Serial == walk.BackgroundSerial &&
+                              lastBuilt_.Text == walk.BackgroundText;
+  if (!sameBackground) {
+    walk.Background.reset();
+    auto background = std::make_unique<PictureView>(nullptr);
+    background->Assign(page->BackPictureView());
+    background->SetName(u"_pagebackground");
+    background->SetStretched(true);
+    background->SetKeepAspectRatio(false);
+    walk.Background = std::move(background);
+    const bool shared = built && lastBuilt_.Page == page && !(Engine() && Engine()->Running);
+    walk.BackgroundSerial = shared ? lastBuilt_.Serial : 0;
+    walk.BackgroundText = shared ? lastBuilt_.Text : String();
+  }
+  PictureView& pageBackground = *walk.Background;
   if (buildAhead) {
     if (!ahead) ahead = std::make_unique<PageAhead>(*this, PagesItem());
     // What ClearPageCache would free at the end of this page, freed now on the worker.
@@ -370,7 +391,6 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
     const bool cached = std::any_of(pageCache_.begin(), pageCache_.end(),
                                     [next](const CachedPage& c) { return c.Index == next; });
     ahead->Post(std::move(done), next, cached ? nullptr : PagesItem().GetItems(next));
-    ahead->Hold(std::move(background));
   }
   struct Unlock {
     PreviewPages& Pages;
@@ -426,7 +446,7 @@ void PreviewPages::ExportPage(CustomExportFilter& filter, int32_t index, int32_t
 bool PreviewPages::Export(CustomExportFilter& filter) {
   report::Report* report = Report();
   const bool threadSafe = report && report->GetEngineOptions().EnableThreadSafe;
-  std::unique_ptr<PageAhead> ahead;
+  ExportWalk walk;
   ExportRunHooks hooks;
   hooks.BeforePages = [&] {
     ClearPageCache();
@@ -436,9 +456,10 @@ bool PreviewPages::Export(CustomExportFilter& filter) {
     else if (report->OnProgressStart)
       report->OnProgressStart(*report, ProgressType::ptExporting, 0);
   };
-  hooks.ExportPage = [&](int32_t index, int32_t next) { ExportPage(filter, index, next, ahead); };
+  hooks.ExportPage = [&](int32_t index, int32_t next) { ExportPage(filter, index, next, walk); };
   hooks.AfterPages = [&] {
-    ahead.reset();
+    walk.Ahead.reset();
+    walk.Background.reset();
     ClearPageCache();
     if (!report || threadSafe) return;
     if (filter.ShowProgress)

@@ -216,8 +216,9 @@ class PreviewPages : public CustomPreviewPages {
   const ExportType& ExportTypeOf(const Component& object);
   // The export walk's next page built on a worker while the filter takes the current one.
   class PageAhead;
-  void ExportPage(CustomExportFilter& filter, int32_t index, int32_t next,
-                  std::unique_ptr<PageAhead>& ahead);
+  // What one export walk keeps from page to page (page_output.cpp).
+  struct ExportWalk;
+  void ExportPage(CustomExportFilter& filter, int32_t index, int32_t next, ExportWalk& walk);
   // preview_interaction.cpp
   void ForgetHover();
   InteractiveEventsParams InteractionParams(long double offsetX, long double offsetY,
@@ -237,6 +238,16 @@ class PreviewPages : public CustomPreviewPages {
   // the build lock held. Views take pictures of that quality.
   std::unique_ptr<ReportPage> BuildPage(foundation::XMLItem& item, bool running,
                                         CachedGraphicType pictures);
+  // What the page BuildPage made last read its own properties from: the serial of its
+  // source page's written form (0 for a whole page, a page without a source or one built
+  // in a run) and its element's attributes applied on top. Two pages of one serial
+  // (never 0) and one text were built with the same page properties.
+  struct BuiltPageOrigin {
+    const ReportPage* Page = nullptr;
+    uint64_t Serial = 0;
+    String Text;
+  };
+  BuiltPageOrigin lastBuilt_;
   // A page element loaded to be read, and unloaded again once read (with the file cache,
   // when it may be unloaded). Build lock held.
   void LoadToRead(foundation::XMLItem& item);
@@ -298,8 +309,11 @@ class PreviewPages : public CustomPreviewPages {
     std::unique_ptr<foundation::XMLDocument> Document;
     // The page element's class and attributes prepared.
     std::shared_ptr<const PreparedAttributes> Text;
+    // Unique to this form among all the forms made (never reused once dropped).
+    uint64_t Serial = 0;
   };
   std::vector<WrittenSource> writtenSources_;
+  uint64_t writtenSerials_ = 0;
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are drawn, and the one of the page being
   // built.

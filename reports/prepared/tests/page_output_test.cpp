@@ -235,6 +235,84 @@ TEST(PageOutputTest, TheWalkBuildsTheNextPageBesideTheFilter) {
   EXPECT_NE(broken.report->Errors().Text().find(message), core::String::npos);
 }
 
+// Records each page's background as the filter gets it: colour, frame width, picture.
+class BackgroundRecorder : public CustomExportFilter {
+ public:
+  BackgroundRecorder() : CustomExportFilter(NoRegister{}) {
+    SetShowDialog(false);
+    ShowProgress = false;
+  }
+  void ExportObject(Component* c) override {
+    auto* picture = dynamic_cast<PictureView*>(c);
+    if (picture && c->Name() == u"_pagebackground") Log.push_back(Of(*picture));
+  }
+  static core::String Of(const PictureView& view) {
+    const platform::graphics::Graphic* graphic = view.GetGraphic();
+    return core::IntToStr(static_cast<int64_t>(view.Color())) + u" frame " +
+           core::IntToStr(static_cast<int64_t>(view.GetFrame().Width())) + u" picture " +
+           core::IntToStr(graphic ? graphic->Width() : 0);
+  }
+  std::vector<core::String> Log;
+};
+
+// Pages of one source page share a background; each page whose background differs (a
+// source page of another colour, frame or picture, or its own stored colour) exports its
+// own, on one thread and with the next page built on the worker.
+TEST(PageOutputTest, EachPageExportsItsOwnBackground) {
+  (void)kOutputLibraryRegistered;
+  EngineReport r;
+  r.page->SetColor(0x0000FF);
+  // Hundreds of objects a page: the walk builds the next page on the worker.
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 4);
+  md->SetRowCount(1000);
+  r.AddText(md, u"Row", u"[Line]");
+  auto* framed = new ReportPage(r.report.get());
+  framed->SetName(u"Page2");
+  framed->GetFrame().SetWidth(3);
+  r.AddText(r.AddBand<MasterData>(u"MD2", 0, 4, framed), u"Row2", u"[Line]");
+  auto* pictured = new ReportPage(r.report.get());
+  pictured->SetName(u"Page3");
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(12, 8);
+  pictured->BackPicture().TakeGraphic(std::move(bitmap));
+  r.AddText(r.AddBand<MasterData>(u"MD3", 0, 4, pictured), u"Row3", u"[Line]");
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_GE(r.Pages().Count(), 6);
+  // The second page stores a colour of its own.
+  core::MemoryStream saved;
+  r.Pages().SaveToStream(saved);
+  std::string xml(reinterpret_cast<const char*>(saved.Data().data()), saved.Data().size());
+  const size_t first = xml.find("<page0");
+  ASSERT_NE(first, std::string::npos);
+  const size_t second = xml.find("<page0", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  xml.insert(second + 6, " Color=\"65280\"");
+  EngineReport loaded;
+  core::MemoryStream in(std::vector<uint8_t>(xml.begin(), xml.end()));
+  loaded.Pages().LoadFromStream(in, false);
+  const int32_t count = loaded.Pages().Count();
+  ASSERT_EQ(count, r.Pages().Count());
+
+  std::vector<core::String> expected;
+  for (int32_t i = 0; i < count; ++i)
+    expected.push_back(BackgroundRecorder::Of(loaded.Pages().GetPage(i)->BackPictureView()));
+  EXPECT_EQ(expected[0], u"255 frame 1 picture 0");
+  EXPECT_EQ(expected[1], u"65280 frame 1 picture 0");
+  EXPECT_EQ(expected[2], u"255 frame 1 picture 0");
+  EXPECT_EQ(expected[3], u"255 frame 1 picture 0");
+  EXPECT_NE(std::find(expected.begin(), expected.end(), u"536870911 frame 3 picture 0"),
+            expected.end());
+  EXPECT_EQ(expected.back(), u"536870911 frame 1 picture 12");
+  WalkPreview preview;
+  for (const bool withPreview : {false, true}) {
+    loaded.report->SetPreview(withPreview ? &preview : nullptr);
+    BackgroundRecorder e;
+    EXPECT_TRUE(loaded.Pages().Export(e));
+    loaded.report->SetPreview(nullptr);
+    EXPECT_EQ(e.Log, expected) << (withPreview ? "with a preview" : "streaming");
+  }
+}
+
 TEST(PageOutputTest, DrawPageLeavesOutWhatThePreviewHides) {
   EngineReport r;
   auto* md = r.AddBand<MasterData>(u"MD", 40, 60);
