@@ -221,13 +221,16 @@ TEST(PDFFontsTest, FontObjectsOfAOnePageFile) {
   test::TempDir dir;
   const std::string path = core::U8(dir.Path()) + "/fonts.pdf";
   // The text reads back as it was written: past a ligature ("fi" is one glyph, the "x" met
-  // after it), and outside the Basic Multilingual Plane (double-struck letters).
+  // after it), outside the Basic Multilingual Plane (double-struck letters), right to left
+  // (Hebrew, whose glyphs come in visual order) and with combining accents.
   const struct {
     const char16_t* Font;
     const char16_t* Text;
   } texts[] = {{u"DejaVu Sans", u"Отчёт Report Αναφορά"},
                {u"DejaVu Sans", u"fixed text, flex"},
-               {u"DejaVu Sans", u"\U0001D538\U0001D539 fix"}};
+               {u"DejaVu Sans", u"\U0001D538\U0001D539 fix"},
+               {u"DejaVu Sans", u"שלום"},
+               {u"DejaVu Sans", u"e\u0301a\u0302"}};
   for (const auto& t : texts) {
     SCOPED_TRACE(core::U8(t.Text));
     core::WriteFileAtomic(core::U16(path), std::string_view(OnePageFile(true, t.Text, t.Font)));
