@@ -327,11 +327,18 @@ void StringList::SetText(core::StringView text) {
   BeginUpdate();
   Clear();
   // An unsorted list takes each line at its end: the line is made in its item, not copied
-  // into it, and the items are reserved at once.
-  if (!sorted_ && !text.empty())
-    items_.reserve(1 + static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) {
-                     return c == u'\r' || c == u'\n';
-                   })));
+  // into it, and the items are reserved at once. A text of one line is read once.
+  if (!sorted_ && !text.empty()) {
+    const auto lineBreak = [](char16_t c) { return c == u'\r' || c == u'\n'; };
+    const auto first = std::find_if(text.begin(), text.end(), lineBreak);
+    if (first == text.end()) {
+      items_.reserve(1);
+      items_.push_back(Item{core::String(text), nullptr});
+      EndUpdate();
+      return;
+    }
+    items_.reserve(1 + static_cast<size_t>(std::count_if(first, text.end(), lineBreak)));
+  }
   size_t start = 0;
   while (start < text.size()) {
     size_t end = start;

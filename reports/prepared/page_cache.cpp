@@ -87,6 +87,10 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
                                XMLSerializer& serializer, std::vector<SourceOfName>& names) {
   const int32_t count = item.Count();
   foundation::XMLItem* const* elements = item.Items();
+  // The parent's child list grows once, not step by step.
+  ObjectsNotifyList& children = parent.Objects();
+  if (children.Capacity() < children.Count() + count)
+    children.SetCapacity(children.Count() + count);
   PrefetchBytes(elements, static_cast<size_t>(std::min(count, 64)) * sizeof(elements[0]));
   for (int32_t i = 0; i < count; ++i) {
     foundation::XMLItem& element = *elements[i];
@@ -153,7 +157,7 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent,
 }
 
 ReportPage* PreviewPages::GetPage(int32_t index) {
-  if (Count() == 0 || index < 0 || index >= Count()) return nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
   const size_t insertAt = lockedPage_ ? 1 : 0;
   const bool running = Engine() && Engine()->Running;
   if (!running) {

@@ -252,6 +252,11 @@ TEST(StringList, TextCommaAndDelimitedForms) {
     EXPECT_EQ(lines.Text(), u"z\r\n\r\n\r\ny\r\n");
     EXPECT_EQ(changing, 1);
     EXPECT_EQ(changed, 1);
+    lines.SetText(u"one line");  // a text without a line break replaces every line
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Get(0), u"one line");
+    EXPECT_EQ(changing, 2);
+    EXPECT_EQ(changed, 2);
     lines.SetText(u"");
     EXPECT_EQ(lines.Count(), 0);
     lines.SetSorted(true);

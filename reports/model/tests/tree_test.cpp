@@ -78,6 +78,11 @@ TEST(ReportTreeNames, RenamesFollowTheRules) {
     EXPECT_EQ(e.Message(), u"Could not rename Memo2, it was introduced in the ancestor report");
   }
   EXPECT_THROW(memo1->SetName(u"1st"), platform::components::ComponentError);
+  // An object outside any report refuses such a name too, and keeps its own.
+  auto alone = std::make_unique<MemoView>(nullptr);
+  alone->SetName(u"Alone");
+  EXPECT_THROW(alone->SetName(u"1st"), platform::components::ComponentError);
+  EXPECT_EQ(alone->Name(), u"Alone");
 
   // The index follows renames: the old name is free, the new one found.
   memo1->SetName(u"Title");

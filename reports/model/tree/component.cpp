@@ -425,14 +425,14 @@ void Component::ObjectListNotify(void* item, ListNotification action) {
 }
 
 void Component::SetName(const String& name) {
-  const String old = Name();
-  if (core::AsciiEqualsIgnoreCase(name, old)) return;
-  if (!name.empty() && !platform::components::IsValidIdent(name)) {
-    CustomComponent::SetName(name);  // refuses it with the platform's message
-    return;
-  }
+  if (core::AsciiEqualsIgnoreCase(name, Name())) return;
   NameIndex* index = nullptr;
   if (!name.empty() && GetReport()) {
+    // Checked before the clashes; without a report, the platform's setter checks it.
+    if (!platform::components::IsValidIdent(name)) {
+      CustomComponent::SetName(name);  // refuses it with the platform's message
+      return;
+    }
     // An object alone (no parent, no children) has no other name to clash with: its tree's
     // index is not made for it (a page read from a prepared report is named so).
     index = parent_ || objects_.Count() > 0 ? GetNameIndex() : ExistingTreeIndex();
@@ -440,12 +440,16 @@ void Component::SetName(const String& name) {
     if (index && index->Find(name, other) && other && other != this)
       throw DuplicateName(foundation::ResourceString(u"prDupl"));
     if (IsAncestor())
-      throw core::Exception(core::Format(foundation::ResourceString(u"clCantRen"), {old}));
+      throw core::Exception(core::Format(foundation::ResourceString(u"clCantRen"), {Name()}));
   } else {
     index = ExistingTreeIndex();
   }
+  if (!index) {
+    CustomComponent::SetName(name);
+    return;
+  }
+  const String old = Name();
   CustomComponent::SetName(name);
-  if (!index) return;
   if (!old.empty()) {
     Component* existing = nullptr;
     if (index->Find(old, existing) && existing == this) index->Remove(old);
