@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/font_tables.h"
@@ -54,24 +55,29 @@ std::vector<core::String> ExportGlyphTexts(core::StringView text,
                                            const std::vector<uint32_t>& clusters, bool rtl) {
   const size_t n = clusters.size();
   std::vector<core::String> texts(n);
-  std::vector<uint32_t> starts(clusters);
-  std::sort(starts.begin(), starts.end());
-  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  // The glyphs by cluster, each cluster's in glyph order.
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&clusters](size_t a, size_t b) { return clusters[a] < clusters[b]; });
   std::vector<size_t> members;
-  for (size_t c = 0; c < starts.size(); ++c) {
-    const size_t start = std::min<size_t>(starts[c], text.size());
+  for (size_t first = 0; first < n;) {
+    const uint32_t at = clusters[order[first]];
+    size_t last = first;
+    while (last < n && clusters[order[last]] == at) ++last;
+    const size_t start = std::min<size_t>(at, text.size());
     const size_t end =
-        c + 1 < starts.size() ? std::min<size_t>(starts[c + 1], text.size()) : text.size();
-    members.clear();
-    for (size_t i = 0; i < n; ++i)
-      if (clusters[i] == starts[c]) members.push_back(i);
+        last < n ? std::min<size_t>(clusters[order[last]], text.size()) : text.size();
+    members.assign(order.begin() + static_cast<std::ptrdiff_t>(first),
+                   order.begin() + static_cast<std::ptrdiff_t>(last));
+    first = last;
     if (rtl) std::reverse(members.begin(), members.end());
     const core::StringView cluster = text.substr(start, end - start);
     const std::vector<CodePoint> points = CodePoints(cluster);
     if (points.size() == members.size()) {
       for (size_t k = 0; k < members.size(); ++k)
         texts[members[k]] = core::String(cluster.substr(points[k].Start, points[k].Length));
-    } else if (!members.empty()) {
+    } else {
       texts[members.front()] = core::String(cluster);
     }
   }

@@ -227,9 +227,8 @@ void CustomImageExport::ReportTallPictureCut() {
     if (j > i) ranges += u"\u2013" + core::IntToStr(heldPages_[j]);
     i = j + 1;
   }
-  String message =
-      core::ReplaceAll(foundation::ResourceString(u"ImageTallPictureCut"), u"%s", ranges);
-  ReportLeftOut(core::ReplaceAll(message, u"%d", core::IntToStr(currentPage_)));
+  ReportLeftOut(core::Format(foundation::ResourceString(u"ImageTallPictureCut"),
+                             {ranges, core::IntToStr(currentPage_)}));
 }
 
 void CustomImageExport::ClearResources() {

@@ -203,7 +203,9 @@ void PDFFont::PackTTFFont() {
     if (g >= 0 && g <= 0xFFFF) glyphs.push_back(static_cast<uint16_t>(g));
   FontData = TrueTypeTables->PackFont(*ttf, glyphs);
   for (size_t i = 0; i < UsedAlphabet.size() && i < Widths.size(); ++i) {
-    const core::String c = i < UsedAlphabetUnicode.size() ? UsedAlphabetUnicode[i] : core::String();
+    const core::StringView c = i < UsedAlphabetUnicode.size()
+                                   ? core::StringView(UsedAlphabetUnicode[i])
+                                   : core::StringView();
     if (c == u" " || c == u"\u00A0" || Widths[i] == -1) continue;
     Widths[i] = ttf->GetGlyphWidth(static_cast<uint16_t>(UsedAlphabet[i]));
   }
