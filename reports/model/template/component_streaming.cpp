@@ -83,7 +83,8 @@ void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* w
     XMLSerializer* Previous;
     ~LoadScope() {
       if (!Target) return;
-      Target->Errors().AddStrings(Serializer.Errors());
+      // Only when there are any: an export's worker reads pages beside the caller's thread.
+      if (Serializer.Errors().Count() > 0) Target->Errors().AddStrings(Serializer.Errors());
       Target->SetSerializer(Previous);
     }
   } scope{report, serializer, report ? report->Serializer() : nullptr};

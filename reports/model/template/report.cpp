@@ -2,6 +2,7 @@
 // sections, the settings store.
 #include "reports/model/template/report.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,36 @@
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
+
+namespace {
+
+// The serializers loading into reports on this thread, one a report.
+struct ReportLoadSerializer {
+  const Report* Target;
+  XMLSerializer* Serializer;
+};
+thread_local std::vector<ReportLoadSerializer> reportLoadSerializers;
+
+}  // namespace
+
+XMLSerializer* Report::Serializer() const {
+  for (const ReportLoadSerializer& load : reportLoadSerializers)
+    if (load.Target == this) return load.Serializer;
+  return nullptr;
+}
+
+void Report::SetSerializer(XMLSerializer* serializer) {
+  auto& loads = reportLoadSerializers;
+  auto it = std::find_if(loads.begin(), loads.end(),
+                         [this](const ReportLoadSerializer& load) { return load.Target == this; });
+  if (!serializer) {
+    if (it != loads.end()) loads.erase(it);
+  } else if (it != loads.end()) {
+    it->Serializer = serializer;
+  } else {
+    loads.push_back({this, serializer});
+  }
+}
 
 namespace {
 

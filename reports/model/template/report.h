@@ -393,9 +393,11 @@ class Report : public Component {
   // parent report itself for the report's name, else the parent's object of that name.
   Component* FindAncestor(StringView name) const;
 
-  // The template serializer while a load runs; null otherwise.
-  XMLSerializer* Serializer() const { return serializer_; }
-  void SetSerializer(XMLSerializer* serializer) { serializer_ = serializer; }
+  // The template serializer while a load runs on the calling thread; null otherwise. Kept
+  // per thread: an export builds its next prepared page on a worker, whose page read sets
+  // its own serializer while the caller's thread may load into the report too.
+  XMLSerializer* Serializer() const;
+  void SetSerializer(XMLSerializer* serializer);
 
   // The selection lists of an attached designer or preview (null: none attached).
   ISelectionList* DesignerSelection() const { return designerSelection_; }
@@ -541,7 +543,6 @@ class Report : public Component {
   bool oldStyleProgress_ = false;
   bool showProgress_ = true;
   bool storeInDFM_ = true;
-  XMLSerializer* serializer_ = nullptr;
   ISelectionList* designerSelection_ = nullptr;
   ISelectionList* previewSelection_ = nullptr;
 };
