@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <exception>
 #include <future>
 #include <system_error>
 
@@ -343,10 +344,19 @@ struct ZipDeflatingStream::State : ZipDeflateStream {
   bool Background = false;
   std::vector<uint8_t> Filling, Deflating;  // the block being written, the one on the worker
   std::future<void> Worker;
-  // Waits for the block on the worker; its failure is thrown here.
+  // Waits for the block on the worker; its failure is thrown here, and on every later wait
+  // (the deflated bytes miss that block).
   void Wait() {
-    if (Worker.valid()) Worker.get();
+    if (Worker.valid()) {
+      try {
+        Worker.get();
+      } catch (...) {
+        Error = std::current_exception();
+      }
+    }
+    if (Error) std::rethrow_exception(Error);
   }
+  std::exception_ptr Error;
 };
 
 ZipDeflatingStream::ZipDeflatingStream() : ZipDeflatingStream(false) {}
@@ -422,9 +432,9 @@ int64_t ZipDeflatingStream::Write(const void* buffer, int64_t count) {
 
 void ZipDeflatingStream::Finish() {
   if (finished_) return;
-  finished_ = true;
   State& s = *state_;
   s.Wait();
+  finished_ = true;
   Deflate(s.Filling.data(), s.Filling.size(), true);
   s.Filling = std::vector<uint8_t>();
   s.Deflating = std::vector<uint8_t>();

@@ -142,7 +142,8 @@ void OOXMLPackage::Pack(core::Stream& output) {
     const auto deflated = std::find_if(deflated_.begin(), deflated_.end(),
                                        [&](const auto& part) { return part.first == entry; });
     if (deflated != deflated_.end()) {
-      const platform::storage::ZipDeflatingStream& part = *deflated->second;
+      platform::storage::ZipDeflatingStream& part = *deflated->second;
+      part.Finish();  // a part never freed is whole, and no block is deflating any more
       zip.AddDeflatedEntry(entry, part.Deflated(), part.Crc32(), part.UncompressedSize());
       continue;
     }
