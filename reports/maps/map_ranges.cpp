@@ -333,6 +333,7 @@ const pc::ClassInfo& MapScale::StaticClassInfo() {
           .Object(u"Font", [](M& m) -> pc::Persistent* { return &m.Font(); })
           .Holds(&platform::fonts::Font::StaticClassInfo)
           .Object(u"TitleFont", [](M& m) -> pc::Persistent* { return &m.TitleFont(); })
+          .Holds(&platform::fonts::Font::StaticClassInfo)
           .String(u"TitleText", &M::TitleText, pc::FieldSetter<&M::TitleText>)
           .String(u"ValueFormat", &M::ValueFormat, pc::FieldSetter<&M::ValueFormat>)
           .StoredWhen([](const M& m) { return m.ValueFormat != u"%1.2f"; })
