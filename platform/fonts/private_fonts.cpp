@@ -1,8 +1,7 @@
 // The process-private font registry over FreeType.
 #include "platform/fonts/private_fonts.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 
 #include <fstream>
 #include <iterator>

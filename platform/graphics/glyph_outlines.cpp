@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
+#include <freetype/freetype.h>
+#include <freetype/ftoutln.h>
 
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/private_fonts.h"

@@ -4,9 +4,8 @@
 // the compact integer encoding.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_CID_H
+#include <freetype/freetype.h>
+#include <freetype/ftcid.h>
 
 #include <cmath>
 #include <filesystem>

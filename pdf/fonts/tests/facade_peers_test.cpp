@@ -2,9 +2,8 @@
 // TrueType, Type 1, Type 1C, OpenType and CID CFF programs): every code of a font's
 // encoding maps to the glyph FreeType finds for its name (or, for TrueType, its character)
 // in the program, and every prepared program loads in FreeType.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_CID_H
+#include <freetype/freetype.h>
+#include <freetype/ftcid.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,8 +1,7 @@
 // The cmap table: subtables built byte by byte for the lookup rules, the repairs and the
 // builders, and the subtables of every installed font against FreeType.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+#include <freetype/freetype.h>
+#include <freetype/tttables.h>
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,9 +1,8 @@
 // The font-file model: tables built byte by byte for the edge cases, and every installed
 // TrueType and OpenType font read as FreeType reads it.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_SFNT_NAMES_H
+#include <freetype/freetype.h>
+#include <freetype/ftsnames.h>
+#include <freetype/tttables.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

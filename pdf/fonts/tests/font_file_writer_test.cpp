@@ -1,8 +1,7 @@
 // glyf and loca repairs, the sfnt writer, names and subsets: tables built byte by byte,
 // and installed fonts written back, renamed and subset, then loaded by FreeType.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SFNT_NAMES_H
+#include <freetype/freetype.h>
+#include <freetype/ftsnames.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

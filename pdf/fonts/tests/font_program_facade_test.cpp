@@ -1,8 +1,7 @@
 // Font program facades: code-point mappings, the simple mapping of TrueType programs through
 // their cmap subtables and post names, the prepared TrueType program and its extent, the OS/2
 // check, CFF data and boxes, and rebuilt Type 1 programs, checked against FreeType.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,8 +1,7 @@
 // OpenType programs built around CFF programs: the synthesized tables for the box, metric,
 // angle and width cases, and every CFF program of fonts-urw-base35 wrapped, loaded by
 // FreeType and named by fontconfig as the font's unique name.
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,10 +3,9 @@
 // with FreeType.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TYPE1_TABLES_H
-#include FT_GLYPH_H
+#include <freetype/freetype.h>
+#include <freetype/ftglyph.h>
+#include <freetype/t1tables.h>
 
 #include <cmath>
 #include <cstdio>
