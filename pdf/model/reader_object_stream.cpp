@@ -36,7 +36,7 @@ PDFReaderObjectStream::PDFReaderObjectStream(PDFCustomRepository* repository, in
     header.SkipSpaces(true);
     const int32_t offset = header.ReadInteger();
     header.ReadNext();
-    if (IsIntegerValid(objectNumber) && IsIntegerValid(offset))
+    if (IsIntegerValid(objectNumber) && objectNumber <= kMaxObjectNumber && IsIntegerValid(offset))
       pairs.emplace_back(objectNumber, offset);
   }
   objects_.Reserve(static_cast<int32_t>(pairs.size()));

@@ -124,6 +124,12 @@ int32_t PDFObjectParser::ReadObjectNumber() {
   return static_cast<int32_t>(value);
 }
 
+int32_t PDFObjectParser::ReadHeaderObjectNumber() {
+  const int32_t number = ReadObjectNumber();
+  if (number > kMaxObjectNumber) PDFUtils::Abort();
+  return number;
+}
+
 bool PDFObjectParser::ReadToken(PDFTokenDescription& token) {
   uint8_t symbol = 0;
   if (token.IsStartWithComment()) {
@@ -160,7 +166,7 @@ std::span<const uint8_t> PDFObjectParser::ReadObjectSpan(int32_t& number, int32_
   objToken_.Reset();
   endObjToken_.Reset();
   streamPosition_ = offset;
-  number = ReadObjectNumber();
+  number = ReadHeaderObjectNumber();
   generation = ReadObjectNumber();
   if (!ReadToken(objToken_)) PDFUtils::Abort();
   checkObjToken_.Reset();
@@ -224,7 +230,7 @@ Ref<PDFBase> PDFObjectParser::ReadObject(int64_t offset) {
 bool PDFObjectParser::TryReadObjectHeader(int32_t& number, int32_t& generation, int64_t offset) {
   try {
     streamPosition_ = offset;
-    number = ReadObjectNumber();
+    number = ReadHeaderObjectNumber();
     generation = ReadObjectNumber();
     objToken_.Reset();
     return ReadToken(objToken_);
@@ -437,7 +443,9 @@ bool PDFDocumentParser::ReadCrossReferenceSubsections() {
       // A subsection said to start at 1 whose first entry is object 0's free entry.
       if (i == 0 && first == 1 && offset == 0 && generation == 65535 && type == 'f') number = 0;
       const auto n = static_cast<int32_t>(number);
-      if (type == 'n') {
+      if (number > kMaxObjectNumber) {
+        // Read past, not filed.
+      } else if (type == 'n') {
         repository->Add(n, new PDFReference(n, generation, offset, false, true), false);
       } else if (type == 'f' && !repository->ContainsNumber(n)) {
         repository->Add(n, new PDFReference(n, generation, offset, true, false), false);
@@ -567,7 +575,7 @@ Ref<PDFDictionary> PDFDocumentParser::ReadCrossReferenceStream(
     if (subsection.StartNumber < 0 || !IsIntegerValid(subsection.Count)) continue;
     for (int64_t i = 0; i < subsection.Count; ++i) {
       const int64_t n = int64_t{subsection.StartNumber} + i;
-      if (n > std::numeric_limits<int32_t>::max()) break;
+      if (n > kMaxObjectNumber) break;
       if (readsNothing && --budget < 0) break;
       const uint64_t kind = widths[0] == 0 ? 1 : field(widths[0]);
       const uint64_t second = field(widths[1]);
@@ -615,7 +623,7 @@ Ref<PDFReference> PDFDocumentParser::ReadObjectSlot(int64_t offset) {
   const TokenIndex& tokens = Tokens();
   const int64_t size = StreamSize();
   streamPosition_ = offset;
-  const int32_t number = ReadObjectNumber();
+  const int32_t number = ReadHeaderObjectNumber();
   const int32_t generation = ReadObjectNumber();
   // The keyword must follow the two numbers, so numbers inside an object's data (a
   // reference, a width) do not pass for a header.
@@ -835,8 +843,7 @@ bool PDFDocumentParser::TryFindObjectOffset(int32_t number, int32_t generation, 
         value = value * 10 + (file_[static_cast<size_t>(p++)] - '0');
       const int64_t digits = p - start;
       return digits > 0 && digits <= 10 &&
-             (digits == 1 || file_[static_cast<size_t>(start)] != '0') &&
-             value <= std::numeric_limits<int32_t>::max();
+             (digits == 1 || file_[static_cast<size_t>(start)] != '0') && value <= kMaxObjectNumber;
     };
     for (int64_t p = 1; p + 8 <= size; ++p) {
       const uint8_t b = file_[static_cast<size_t>(p)];

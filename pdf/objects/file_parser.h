@@ -93,6 +93,8 @@ class PDFObjectParser : public PDFStructureParser {
 
  protected:
   int32_t ReadObjectNumber();
+  // An object header's number: one above kMaxObjectNumber aborts.
+  int32_t ReadHeaderObjectNumber();
 
   std::span<const uint8_t> file_;
   int64_t streamPosition_ = 0;

@@ -13,6 +13,9 @@ namespace qv::pdf {
 // Marks numbers that have not been set (object numbers of direct objects, optional
 // integers and coordinates); writers leave such values out.
 inline constexpr int32_t kNotSetValue = -2147483647;
+// The highest object number a file may use; objects and entries above it are not read (a
+// damaged file numbered near 2^31 would otherwise size every walk over the objects).
+inline constexpr int32_t kMaxObjectNumber = 8388607;
 // Marks a date-time (days since 30 December 1899) that has not been set.
 inline constexpr double kNotSetDate = -700000;
 

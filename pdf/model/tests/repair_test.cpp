@@ -179,6 +179,53 @@ TEST(Repairs, HostileObjectStreamsAndCrossReferenceStreams) {
   EXPECT_EQ(text(11), "eleven");
 }
 
+// Object numbers above 8,388,607 are not read: an object header, a table entry, a
+// cross-reference stream's range and an object stream's pair. A file without a table
+// whose last object is numbered 2^31 - 1 opens with its page, and a walk over its objects
+// ends.
+TEST(Repairs, ObjectNumbersAboveTheLimitAreNotRead) {
+  std::string noTable = "%PDF-1.4\n";
+  const char* bodies[] = {kCatalog, kPages, kPage};
+  for (int i = 0; i < 3; ++i)
+    noTable += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  noTable +=
+      "2147483647 0 obj\n(huge)\nendobj\n8388608 0 obj\n(over)\nendobj\n"
+      "trailer\n<< /Root 1 0 R >>\n%%EOF\n";
+  EXPECT_EQ(LoadAndWalk(noTable), 1);
+  {
+    PDFDocument document;
+    LoadBytes(document, noTable + "8388607 0 obj\n(last)\nendobj\n");
+    EXPECT_EQ(document.PageCount(), 1);
+    EXPECT_EQ(document.Repository().MaxObjectNumber(), 8388607);
+    const auto* last = dynamic_cast<const PDFString*>(document.Repository().GetObject(8388607));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(core::U8(last->Value()), "last");
+  }
+
+  // A table whose second subsection runs past the limit, and a cross-reference stream
+  // whose range does.
+  test::ClassicPdf table = BuildClassicPdf({kCatalog, kPages, kPage});
+  ReplaceOnce(table.Bytes, "trailer",
+              "8388606 3\n" + test::TableEntry(table.Offsets[0], 0, 'n') +
+                  test::TableEntry(table.Offsets[1], 0, 'n') +
+                  test::TableEntry(table.Offsets[2], 0, 'n') + "trailer");
+  {
+    PDFDocument document;
+    LoadBytes(document, table.Bytes);
+    EXPECT_EQ(document.PageCount(), 1);
+    EXPECT_EQ(document.Repository().MaxObjectNumber(), 8388607);
+  }
+  std::string data;
+  for (int i = 0; i < 4; ++i) data += BigEndian(1, 1) + BigEndian(9, 4) + BigEndian(0, 1);
+  const std::string stream =
+      WithCrossReferenceStream({}, "/W [1 4 1] /Index [0 1 8388606 3] /Size 8388609",
+                               BigEndian(0, 1) + BigEndian(0, 4) + BigEndian(255, 1) + data);
+  PDFDocument document;
+  LoadBytes(document, stream);
+  EXPECT_EQ(document.PageCount(), 1);
+  EXPECT_LE(document.Repository().MaxObjectNumber(), 8388607);
+}
+
 TEST(Repairs, EncryptionDictionariesWithStrangeKeyLengths) {
   if (!test::HaveQpdf()) QV_PEER_MISSING() << "qpdf is not installed";
   qv::test::TempDir dir;
