@@ -753,7 +753,8 @@ void ParagraphFinalFormatter::UpdateLayoutDependentBoxes(Row& row) {
         dynamic_cast<LayoutDependentTextRun*>(pieceTable_->Runs().Items(box->StartPos().RunIndex));
     const FieldResultFormatting* formatting = run ? run->GetFieldResultFormatting() : nullptr;
     if (!formatting || !formatting->GetRecalculateOnSecondaryFormatting()) continue;
-    dependent->CalculatedText = formatting->GetValue(nullptr, model);
+    dependent->CalculatedText =
+        formatting->GetValueOrLastResult(nullptr, model, dependent->CalculatedText);
     const core::String& text = dependent->CalculatedText;
     if (!text.empty()) {
       FontCache& cache = *model->GetFontCache();

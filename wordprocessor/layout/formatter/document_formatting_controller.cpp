@@ -62,7 +62,9 @@ int32_t DocumentFormattingController::PageCount() const {
 // Resetting.
 
 void DocumentFormattingController::Reset(bool keepFloatingObjects) {
-  documentLayout_.Counters().Reset();
+  // The note counters follow the main story; a header's or a note's own pipeline over the
+  // same layout leaves them.
+  if (pieceTable_.IsMain()) documentLayout_.Counters().Reset();
   pageController_->Reset(keepFloatingObjects);
   Section* section = pageController_->CurrentSection();
   if (!section) return;
@@ -246,7 +248,7 @@ DocumentModelPosition DocumentFormattingController::ResetFrom(DocumentModelPosit
   const ClearInvalidatedContentResult result =
       ClearInvalidatedContent(from, true, keepFloatingObjects);
   if (result == ClearInvalidatedContentResult::NoRestart) {
-    documentLayout_.Counters().ResetFrom(from.LogPosition);
+    if (pieceTable_.IsMain()) documentLayout_.Counters().ResetFrom(from.LogPosition);
     return from;
   }
   const int32_t pageCount = pageController_->Pages().Count();
@@ -258,7 +260,7 @@ DocumentModelPosition DocumentFormattingController::ResetFrom(DocumentModelPosit
     last->CheckSpellingComplete = false;
     const DocumentModelPosition first = last->GetFirstPosition(&pieceTable_);
     if (position.LogPosition >= first.LogPosition) position = first;
-    documentLayout_.Counters().ResetFrom(position.LogPosition);
+    if (pieceTable_.IsMain()) documentLayout_.Counters().ResetFrom(position.LogPosition);
     if (result == ClearInvalidatedContentResult::RestartFromTheStartOfSection)
       RestartFormattingFromTheStartOfSection();
     else
@@ -283,7 +285,7 @@ void DocumentFormattingController::ResetFromTheStartOfRowAtCurrentPage(
     const DocumentModelPosition first = last->GetFirstPosition(&pieceTable_);
     if (position.LogPosition >= first.LogPosition) position = first;
   }
-  documentLayout_.Counters().ResetFrom(position.LogPosition);
+  if (pieceTable_.IsMain()) documentLayout_.Counters().ResetFrom(position.LogPosition);
   RestartFormattingFromTheStartOfRowAtCurrentPage(result, from);
 }
 

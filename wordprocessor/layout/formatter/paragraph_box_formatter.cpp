@@ -7,6 +7,7 @@
 #include "wordprocessor/layout/formatter/box_formatter_states.h"
 #include "wordprocessor/layout/hyphenation/syllable_box_iterator.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/pages/page_controller.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -175,8 +176,22 @@ Section* ParagraphBoxFormatter::GetCurrentSection() const {
   const int32_t index = iterator_ ? iterator_->Paragraph().Index() : 0;
   const int32_t section = pieceTable_.LookupSectionIndexByParagraphIndex(index);
   auto* model = dynamic_cast<DocumentModel*>(pieceTable_.DocumentModel());
-  if (!model || section < 0 || section >= model->Sections()->Count()) return nullptr;
+  if (!model || section < 0 || section >= model->Sections()->Count()) {
+    // A story without sections (a header, a note) follows the section of its page.
+    PageController* pages = rowsController_->GetPageController();
+    return pages ? pages->CurrentSection() : nullptr;
+  }
   return static_cast<Section*>(model->Sections()->Items(section));
+}
+
+CustomPieceTable* ParagraphBoxFormatter::GetFormattedPieceTable() const {
+  return &pieceTable_;
+}
+
+int32_t ParagraphBoxFormatter::GetNoteNumber(const core::String& counterId, int32_t logPosition) {
+  PageController* pages = rowsController_->GetPageController();
+  if (!pages) return -1;
+  return pages->GetDocumentLayout().Counters().GetCounter(counterId).Increment(logPosition);
 }
 
 bool ParagraphBoxFormatter::IsInsideTable() const {
@@ -494,7 +509,12 @@ void ParagraphBoxFormatter::MeasureLayoutDependentBox(Box& box, BoxInfo& boxInfo
   auto* model = dynamic_cast<DocumentModel*>(pieceTable_.DocumentModel());
   if (!run || !textBox || !model) return;
   const FieldResultFormatting* formatting = run->GetFieldResultFormatting();
-  textBox->CalculatedText = formatting ? formatting->GetValue(this, model) : core::String(u"#");
+  measuredLogPosition_ =
+      pieceTable_.GetRunLogPosition(boxInfo.StartPos.RunIndex) + boxInfo.StartPos.Offset;
+  textBox->CalculatedText =
+      formatting ? formatting->GetValueOrLastResult(this, model, textBox->CalculatedText)
+                 : core::String(u"#");
+  measuredLogPosition_ = -1;
   measurer_->SetPieceTable(&pieceTable_);
   measurer_->MeasureText(boxInfo, textBox->CalculatedText, boxInfo.GetFontInfo(&pieceTable_));
   box.Bounds = {0, 0, boxInfo.Size.Width, boxInfo.Size.Height};

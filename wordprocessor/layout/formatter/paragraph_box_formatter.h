@@ -153,6 +153,9 @@ class ParagraphBoxFormatter : public IPageNumberSource {
   // IPageNumberSource.
   int32_t GetPageOrdinal() const override;
   Section* GetCurrentSection() const override;
+  CustomPieceTable* GetFormattedPieceTable() const override;
+  int32_t GetFormattedLogPosition() const override { return measuredLogPosition_; }
+  int32_t GetNoteNumber(const core::String& counterId, int32_t logPosition) override;
 
   // What the states call.
   void ChangeState(ParagraphBoxFormatterState state);
@@ -232,6 +235,8 @@ class ParagraphBoxFormatter : public IPageNumberSource {
   bool tableStarted_ = false;
   uint64_t tableStartedToken_ = 0;
   std::shared_ptr<IHyphenationService> hyphenationService_;
+  // The log position of the layout-dependent box being measured.
+  int32_t measuredLogPosition_ = -1;
 };
 
 }  // namespace qv::wp

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
@@ -114,7 +115,9 @@ void PageHeaderFooterFormatterBase::Format(bool firstPageOfSection) {
   area->Bounds = available;
   const core::Rect final =
       CalculateAreaBounds(available, FittedBottom(*area, available, contentBottom));
-  area->MoveVertically(final.Top - area->Bounds.Top);
+  const int32_t deltaY = final.Top - area->Bounds.Top;
+  area->MoveVertically(deltaY);
+  PutFloatingContentOnPage(deltaY);
   area->ContentBounds = final;
   area->Bounds = final;
   if (Column* column = area->Columns().First()) column->Bounds = final;
@@ -142,6 +145,7 @@ int32_t PageHeaderFooterFormatterBase::FormatArea(SectionHeaderFooterBase& objec
     page.ClientBounds = page_.ClientBounds;
     controller.RowsController().HeaderFooterRowBottomLimit = RowBottomLimit();
     bottom = FormatUntilComplete(controller, page_, area.Bounds.Bottom);
+    TakeFloatingContent(controller.PageController());
     controller.ReleaseArea();
   } catch (...) {
     if (measurer) measurer->SetPieceTable(savedPieceTable);
@@ -150,6 +154,36 @@ int32_t PageHeaderFooterFormatterBase::FormatArea(SectionHeaderFooterBase& objec
   if (measurer) measurer->SetPieceTable(savedPieceTable);
   (void)available;
   return bottom;
+}
+
+void PageHeaderFooterFormatterBase::TakeFloatingContent(PageController& pages) {
+  FloatingObjectsLayout& objects = pages.GetFloatingObjectsLayout();
+  FloatingObjectBoxList* lists[] = {&objects.Items(), &objects.ForegroundItems(),
+                                    &objects.BackgroundItems()};
+  for (size_t i = 0; i < 3; ++i) {
+    floatingObjects_[i].clear();
+    for (FloatingObjectBox* box : *lists[i]) floatingObjects_[i].emplace_back(box);
+  }
+  paragraphFrames_.clear();
+  for (ParagraphFrameBox* frame : pages.GetParagraphFramesLayout().Items())
+    paragraphFrames_.emplace_back(frame);
+}
+
+void PageHeaderFooterFormatterBase::PutFloatingContentOnPage(int32_t deltaY) {
+  FloatingObjectBoxList* lists[] = {&page_.FloatingObjects(), &page_.ForegroundFloatingObjects(),
+                                    &page_.BackgroundFloatingObjects()};
+  for (size_t i = 0; i < 3; ++i) {
+    for (const Counted<FloatingObjectBox>& box : floatingObjects_[i]) {
+      box->MoveVertically(deltaY);
+      lists[i]->Add(box.Get());
+    }
+    floatingObjects_[i].clear();
+  }
+  for (const Counted<ParagraphFrameBox>& frame : paragraphFrames_) {
+    frame->MoveVertically(deltaY);
+    page_.ParagraphFrames().Add(frame.Get());
+  }
+  paragraphFrames_.clear();
 }
 
 int32_t PageHeaderFooterFormatterBase::FittedBottom(const PageArea& area,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/pages/column_controller.h"
@@ -127,6 +128,14 @@ class PageHeaderFooterFormatterBase {
   int32_t sectionIndex_;
   Section* section_;
   Page& page_;
+
+ private:
+  // What the area's text placed beside its rows (text boxes, shapes, frames), taken from its
+  // pipeline, moved with the area and put on the page.
+  void TakeFloatingContent(PageController& pages);
+  void PutFloatingContentOnPage(int32_t deltaY);
+  std::vector<Counted<FloatingObjectBox>> floatingObjects_[3];
+  std::vector<Counted<ParagraphFrameBox>> paragraphFrames_;
 };
 
 class PageHeaderFormatter : public PageHeaderFooterFormatterBase {

@@ -235,8 +235,15 @@ bool PageController::AppendFloatingObjectsToPage(Page& page) {
     if (frame->PieceTable() == mainPieceTable && frame->StartPos().RunIndex > PageLastRunIndex() &&
         frame->WasRestart)
       return false;
+  // The page's header and footer placed theirs already.
+  const auto keepMargins = [](auto& list) {
+    for (int32_t i = list.Count() - 1; i >= 0; --i)
+      if (const CustomPieceTable* story = list.Items(i)->PieceTable();
+          !story || !story->ContentType() || !story->ContentType()->IsHeaderFooter())
+        list.Delete(i);
+  };
   const auto copy = [&](FloatingObjectBoxList& from, FloatingObjectBoxList& to) {
-    to.Clear();
+    keepMargins(to);
     std::vector<FloatingObjectBox*> taken;
     for (FloatingObjectBox* box : from)
       if (box->PieceTable() != mainPieceTable || box->StartPos().RunIndex <= lastRun)
@@ -249,7 +256,7 @@ bool PageController::AppendFloatingObjectsToPage(Page& page) {
   copy(objects.BackgroundItems(), page.BackgroundFloatingObjects());
   ClearFloatingObjectsLayout();
   ParagraphFrameBoxList& pageFrames = page.ParagraphFrames();
-  pageFrames.Clear();
+  keepMargins(pageFrames);
   std::vector<ParagraphFrameBox*> taken;
   for (ParagraphFrameBox* frame : frames.Items())
     if (frame->PieceTable() != mainPieceTable || frame->StartPos().RunIndex <= PageLastRunIndex())

@@ -69,6 +69,9 @@ class RowsController {
   PieceTable& GetPieceTable() const { return pieceTable_; }
   CustomColumnController& ColumnController() const { return *columnController_; }
   GdiBoxMeasurer& Measurer() const { return measurer_; }
+  // The page controller of the columns, when they have pages (null for a printer's fixed
+  // columns).
+  wp::PageController* GetPageController() const { return pageController_; }
   Row* CurrentRow() const { return currentRow_.Get(); }
   Column* CurrentColumn() const { return currentColumn_; }
   SimpleParagraph* Paragraph() const { return paragraph_; }

@@ -436,14 +436,29 @@ bool Page::IsEmpty() const {
   return areas_->Empty() || areas_->First()->IsEmpty();
 }
 
+namespace {
+// The header's and footer's own floating objects and frames are placed with their areas,
+// once per page; clearing the page's text leaves them.
+bool IsMarginStory(const CustomPieceTable* pieceTable) {
+  return pieceTable && pieceTable->ContentType() && pieceTable->ContentType()->IsHeaderFooter();
+}
+template <typename List>
+void DropBodyItems(std::unique_ptr<List>& list) {
+  if (!list) return;
+  for (int32_t i = list->Count() - 1; i >= 0; --i)
+    if (!IsMarginStory(list->Items(i)->PieceTable())) list->Delete(i);
+  if (list->Empty()) list.reset();
+}
+}  // namespace
+
 void Page::ClearFloatingObjects() {
-  floatingObjects_.reset();
-  foreground_.reset();
-  background_.reset();
+  DropBodyItems(floatingObjects_);
+  DropBodyItems(foreground_);
+  DropBodyItems(background_);
 }
 
 void Page::ClearParagraphFrames() {
-  paragraphFrames_.reset();
+  DropBodyItems(paragraphFrames_);
 }
 
 void Page::ClearInvalidatedContent(int32_t runIndex, const CustomPieceTable* pieceTable) {
@@ -508,7 +523,8 @@ int32_t Counter::Increment(int32_t logPosition) {
   bool found = false;
   const size_t index = Search(logPosition, found);
   if (found) return items_[index].Value;
-  items_.push_back({logPosition, lastValue_});
+  // In order, so that the search holds whatever order references are met in.
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), {logPosition, lastValue_});
   return lastValue_++;
 }
 

@@ -393,8 +393,11 @@ class Page : public LayoutNodeBox {
   void SetHeader(HeaderPageArea* area) { header_ = area; }
   FooterPageArea* Footer() const { return footer_.Get(); }
   void SetFooter(FooterPageArea* area) { footer_ = area; }
-  // The page whose number this page shows: the given one, else the page itself.
-  Page* PageNumberSource() { return pageNumberSource_ ? pageNumberSource_ : this; }
+  // The page whose number this page shows: the given one's, else the page itself (a text
+  // box of a footer follows the footer's page to the page it is placed on).
+  Page* PageNumberSource() {
+    return pageNumberSource_ ? pageNumberSource_->PageNumberSource() : this;
+  }
 
   // The lists below are made on first use by the creating accessors.
   FloatingObjectBoxList& FloatingObjects();
@@ -422,6 +425,7 @@ class Page : public LayoutNodeBox {
   Column* GetLastColumn() const;
   bool IsEmpty() const;
   bool IsEven() const { return PageOrdinal % 2 == 0; }
+  // Drop what the page's text placed; the header's and footer's own stay.
   void ClearFloatingObjects();
   void ClearParagraphFrames();
   // Deletes what is anchored at or after the run: floating objects and frames of the story

@@ -66,6 +66,16 @@ class IPageNumberSource {
   virtual int32_t GetPageOrdinal() const = 0;
   // Null when none is being formatted.
   virtual Section* GetCurrentSection() const = 0;
+  // The story being formatted and the log position of the box being measured in it (-1
+  // while none is).
+  virtual CustomPieceTable* GetFormattedPieceTable() const { return nullptr; }
+  virtual int32_t GetFormattedLogPosition() const { return -1; }
+  // The number of the note reference at the main story's log position in the layout's
+  // counter of that id: the one given to it before, else the counter's next; -1 where the
+  // layout numbers no notes.
+  virtual int32_t GetNoteNumber(const core::String& /*counterId*/, int32_t /*logPosition*/) {
+    return -1;
+  }
 };
 
 // The layout of a document as its model asks it: a service of the model, absent while

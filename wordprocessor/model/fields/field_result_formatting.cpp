@@ -49,13 +49,36 @@ core::String FieldResultFormatting::GetValueCore(IPageNumberSource* formatter,
 
 core::String FieldResultFormatting::GetValue(IPageNumberSource* formatter,
                                              DocumentModel* documentModel) const {
+  // Without a number there is nothing to show: the caller keeps what the field showed.
+  const int32_t value = GetNumericValue(formatter, documentModel);
+  try {
+    return GetValueCore(formatter, value);
+  } catch (const core::ArgumentException&) {
+    // The formatters' errors (a picture or switch they cannot apply) ...
+    if (documentModel && documentModel->GetFieldOptions().ThrowExceptionOnInvalidFormatSwitch())
+      throw;
+  } catch (const RichTextException&) {
+    // ... and the number converters' "not a valid value" reach the caller when asked for.
+    if (documentModel && documentModel->GetFieldOptions().ThrowExceptionOnInvalidFormatSwitch())
+      throw;
+  } catch (const std::exception&) {
+    // Anything else is no fault of the switches: the bare number.
+  }
+  return core::IntToStr(value);
+}
+
+core::String FieldResultFormatting::GetValueOrLastResult(IPageNumberSource* formatter,
+                                                         DocumentModel* documentModel,
+                                                         const core::String& lastResult) const {
   int32_t value = 0;
   try {
     value = GetNumericValue(formatter, documentModel);
+  } catch (const std::exception&) {
+    return lastResult.empty() ? core::String(u"#") : lastResult;
+  }
+  try {
     return GetValueCore(formatter, value);
-  } catch (...) {
-    if (documentModel && documentModel->GetFieldOptions().ThrowExceptionOnInvalidFormatSwitch())
-      throw;
+  } catch (const std::exception&) {
     return core::IntToStr(value);
   }
 }

@@ -43,9 +43,15 @@ class FieldResultFormatting {
   virtual core::String ApplyImplicitFormatting(IPageNumberSource* formatter,
                                                const core::String& text, int32_t value) const;
 
-  // The number under the picture and the general switches. A switch that fails gives the
-  // bare number, unless the model's field options ask for the error.
+  // The number under the picture and the general switches. A picture or switch that fails
+  // gives the bare number, unless the model's field options ask for its error; an error of
+  // GetNumericValue (no number to show) always reaches the caller.
   core::String GetValue(IPageNumberSource* formatter, DocumentModel* documentModel) const;
+  // What a layout shows, whatever the field options: the formatted number, the bare number
+  // when a picture or switch fails, the last result shown when there is no number (the
+  // model's "#" before the first), so that a field that cannot format never stops a layout.
+  core::String GetValueOrLastResult(IPageNumberSource* formatter, DocumentModel* documentModel,
+                                    const core::String& lastResult) const;
 
  private:
   core::String GetValueCore(IPageNumberSource* formatter, int32_t value) const;

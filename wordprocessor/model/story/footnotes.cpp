@@ -1,6 +1,7 @@
 // Notes, note reference runs and note number formatting.
 #include "wordprocessor/model/story/footnotes.h"
 
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -153,6 +154,25 @@ TextRunBase* EndNoteRun::InsertNoteRun(DocumentModelCopyManager& copyManager,
 String FootNoteNumberResultFormattingBase::FormatNumber(const Section& section,
                                                         int32_t number) const {
   return GetNoteProperties(section).FormatCounterValue(number);
+}
+
+int32_t FootNoteNumberResultFormattingBase::GetNumericValue(IPageNumberSource* formatter,
+                                                            DocumentModel*) const {
+  if (!formatter) RaiseInternalError();
+  const auto* pieceTable = dynamic_cast<const wp::PieceTable*>(formatter->GetFormattedPieceTable());
+  int32_t position = formatter->GetFormattedLogPosition();
+  if (pieceTable && pieceTable->IsNote()) position = GetReferenceLogPosition(*pieceTable);
+  // A mark without a reference, or one laid out where notes are not numbered, shows 1.
+  if (position < 0) return 1;
+  const int32_t number = formatter->GetNoteNumber(GetCounterId(), position);
+  return number < 0 ? 1 : number;
+}
+
+String FootNoteNumberResultFormattingBase::ApplyImplicitFormatting(IPageNumberSource* formatter,
+                                                                   const String& text,
+                                                                   int32_t value) const {
+  const Section* section = formatter ? formatter->GetCurrentSection() : nullptr;
+  return section ? FormatNumber(*section, value) : text;
 }
 
 namespace footnotes_impl {

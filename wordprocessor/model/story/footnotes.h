@@ -155,6 +155,13 @@ class FootNoteNumberResultFormattingBase : public FieldResultFormatting {
  public:
   FootNoteNumberResultFormattingBase() : FieldResultFormatting(std::nullopt, {}) {}
   bool GetRecalculateOnSecondaryFormatting() const override { return false; }
+  // The counter's number at the reference: the box's own position in the referring story,
+  // the reference's position when the box is a note's own mark inside the note.
+  int32_t GetNumericValue(IPageNumberSource* formatter,
+                          DocumentModel* documentModel) const override;
+  // The number in the numbering format of the note settings of the section formatted.
+  core::String ApplyImplicitFormatting(IPageNumberSource* formatter, const core::String& text,
+                                       int32_t value) const override;
   // The log position of the reference run of the note whose story this is; -1 outside notes.
   virtual int32_t GetReferenceLogPosition(const PieceTable& pieceTable) const = 0;
   virtual String GetCounterId() const = 0;

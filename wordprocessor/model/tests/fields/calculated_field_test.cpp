@@ -310,6 +310,27 @@ TEST_F(FieldFormattingTest, LayoutDependentResultsFallBackToTheBareNumber) {
       EXPECT_EQ(formatting.GetValue(nullptr, &model), c.text);
     else
       EXPECT_ANY_THROW(formatting.GetValue(nullptr, &model));
+    // What a layout shows never raises: the bare number where the switch fails.
+    EXPECT_EQ(formatting.GetValueOrLastResult(nullptr, &model, u"7"), c.text ? c.text : u"1234");
+  }
+}
+
+// A result that has no number to show (a page number outside any page).
+class NoNumberResultFormatting : public FieldResultFormatting {
+ public:
+  NoNumberResultFormatting() : FieldResultFormatting(std::nullopt, {}) {}
+  std::unique_ptr<FieldResultFormatting> Clone() const override {
+    return std::make_unique<NoNumberResultFormatting>();
+  }
+};
+
+TEST_F(FieldFormattingTest, ALayoutDependentResultWithoutANumberKeepsTheLastResult) {
+  for (bool throwOnInvalid : {false, true}) {
+    model.GetFieldOptions().SetThrowExceptionOnInvalidFormatSwitch(throwOnInvalid);
+    const NoNumberResultFormatting formatting;
+    EXPECT_ANY_THROW(formatting.GetValue(nullptr, &model));
+    EXPECT_EQ(formatting.GetValueOrLastResult(nullptr, &model, u"12"), u"12");
+    EXPECT_EQ(formatting.GetValueOrLastResult(nullptr, &model, u""), u"#");
   }
 }
 

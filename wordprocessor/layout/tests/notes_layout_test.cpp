@@ -1,0 +1,161 @@
+// Notes and page numbers in the print layout, on documents built through the model API: note
+// references numbered in order (the note's own mark the same as its reference, each kind in
+// its section's numbering format), a framed footer paragraph's PAGE showing the page it is on,
+// and a page number whose switch cannot be applied showing the bare number.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/fields/page_fields.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+
+namespace qv::wp {
+namespace {
+
+class NotesLayoutFixture : public ::testing::Test {
+ protected:
+  NotesLayoutFixture()
+      : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    Section& section = FirstSection();
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
+                     &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
+  }
+  Section& FirstSection() { return *static_cast<Section*>(model->Sections()->Items(0)); }
+  // A note holding its own mark and the text; its reference at the main story's position.
+  FootNoteBase& AddNote(bool endNote, int32_t logPosition, const core::String& text) {
+    std::unique_ptr<FootNoteBase> note;
+    if (endNote)
+      note = std::make_unique<EndNote>(model.get());
+    else
+      note = std::make_unique<FootNote>(model.get());
+    FootNoteBase& result = *note;
+    auto& noteStory = *static_cast<PieceTable*>(note->GetPieceTable());
+    model->UnsafeEditor().InsertFirstParagraph(&noteStory);
+    noteStory.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    FootNoteBaseCollection& notes =
+        endNote ? static_cast<FootNoteBaseCollection&>(model->EndNotes()) : model->FootNotes();
+    const int32_t index = notes.Add(std::move(note));
+    if (endNote) {
+      noteStory.InsertEndNoteRun(0, 0, -1);
+      story->InsertEndNoteRun(story->FindParagraphIndex(logPosition), logPosition, index);
+    } else {
+      noteStory.InsertFootNoteRun(0, 0, -1);
+      story->InsertFootNoteRun(story->FindParagraphIndex(logPosition), logPosition, index);
+    }
+    noteStory.InsertPlainText(1, u" " + text);
+    return result;
+  }
+  DocumentLayout& Print() {
+    printer = std::make_unique<BrickDocumentPrinter>(*model);
+    printer->Format();
+    return *printer->GetDocumentLayout();
+  }
+  // The texts the layout-dependent boxes of the column's rows show, in order.
+  static std::vector<core::String> Shown(const Column& column) {
+    std::vector<core::String> texts;
+    for (const Row* row : column.Rows())
+      for (const Box* box : row->Boxes())
+        if (const auto* dependent = dynamic_cast<const LayoutDependentTextBox*>(box))
+          texts.push_back(dependent->CalculatedText);
+    return texts;
+  }
+  static const Column& Body(const Page& page) { return *page.Areas()[0]->Columns()[0]; }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+  std::unique_ptr<BrickDocumentPrinter> printer;
+};
+
+TEST_F(NotesLayoutFixture, NoteReferencesAreNumberedInOrderInTheirSectionsFormat) {
+  story->InsertPlainText(0, u"First note here, second there, and an endnote.");
+  AddNote(false, 15, u"The first footnote.");
+  AddNote(true, 47, u"The endnote.");
+  AddNote(false, 30, u"The second footnote.");
+  FirstSection().EndNote().SetNumberingFormat(RichTextNumberingFormat::LowerRoman);
+  DocumentLayout& layout = Print();
+  ASSERT_EQ(layout.Pages.Count(), 1);
+  EXPECT_EQ(Shown(Body(*layout.Pages[0])), (std::vector<core::String>{u"1", u"2", u"i"}));
+  // Numbering in the section's format.
+  FirstSection().FootNote().SetNumberingFormat(RichTextNumberingFormat::UpperLetter);
+  EXPECT_EQ(Shown(Body(*Print().Pages[0])), (std::vector<core::String>{u"A", u"B", u"i"}));
+}
+
+TEST_F(NotesLayoutFixture, AFramedFooterParagraphShowsThePageItIsOn) {
+  core::String text;
+  for (int p = 0; p < 30; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"body ") + core::IntToStr(p);
+  story->InsertPlainText(0, text);
+  Section& section = FirstSection();
+  section.Margins().SetFooterOffset(150);
+  section.Footers().Add(RichTextHeaderFooterType::Odd);
+  auto& footer = *static_cast<PieceTable*>(
+      section.Footers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable());
+  footer.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  footer.InsertPlainText(0, u"Page \rFooter text");
+  footer.InsertLayoutDependentTextRun(
+      0, 5, std::make_unique<PageFieldResultFormatting>(std::nullopt, std::vector<core::String>{}));
+  SimpleParagraph& framed = *footer.Paragraphs().GetItem(0);
+  framed.CreateFrameProperties();
+  framed.GetFrameProperties()->SetWidth(720);
+  // Word's page-number frame: beside the footer's text.
+  framed.GetFrameProperties()->SetVerticalPositionType(
+      ParagraphFrameVerticalPositionType::Paragraph);
+  DocumentLayout& layout = Print();
+  ASSERT_GT(layout.Pages.Count(), 2);
+  for (int32_t p = 0; p < layout.Pages.Count(); ++p) {
+    SCOPED_TRACE(p);
+    const Page& page = *layout.Pages[p];
+    ASSERT_NE(page.Footer(), nullptr);
+    std::vector<core::String> shown;
+    for (const Column* column : page.Footer()->Columns())
+      for (const core::String& s : Shown(*column)) shown.push_back(s);
+    // The frame stands on the page with the footer; its text in a layout of its own.
+    ASSERT_NE(page.InnerParagraphFrames(), nullptr);
+    for (const ParagraphFrameBox* frame : *page.InnerParagraphFrames()) {
+      EXPECT_GE(frame->Bounds.Top, page.Footer()->Bounds.Top);
+      if (const DocumentLayout* text = frame->DocumentLayout())
+        for (const Page* inner : text->Pages)
+          for (const PageArea* area : inner->Areas())
+            for (const Column* column : area->Columns())
+              for (const core::String& s : Shown(*column)) shown.push_back(s);
+    }
+    EXPECT_EQ(shown, std::vector<core::String>{core::IntToStr(p + 1)});
+  }
+}
+
+TEST_F(NotesLayoutFixture, APageNumberWhoseSwitchFailsShowsTheBareNumber) {
+  story->InsertPlainText(0, u"body");
+  Section& section = FirstSection();
+  section.Headers().Add(RichTextHeaderFooterType::Odd);
+  auto& header = *static_cast<PieceTable*>(
+      section.Headers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable());
+  header.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  header.InsertLayoutDependentTextRun(0, 0,
+                                      std::make_unique<PageFieldResultFormatting>(
+                                          std::nullopt, std::vector<core::String>{u"Bogus"}));
+  model->GetFieldOptions().SetThrowExceptionOnInvalidFormatSwitch(true);
+  DocumentLayout& layout = Print();
+  ASSERT_EQ(layout.Pages.Count(), 1);
+  ASSERT_NE(layout.Pages[0]->Header(), nullptr);
+  EXPECT_EQ(Shown(*layout.Pages[0]->Header()->Columns()[0]), std::vector<core::String>{u"1"});
+}
+
+}  // namespace
+}  // namespace qv::wp
