@@ -49,10 +49,12 @@ std::vector<CodePoint> CodePoints(core::StringView text) {
 
 // The text each shaped glyph shows, from the text positions of the clusters the glyphs belong
 // to: a cluster with as many glyphs as code points (a letter and its marks) gives each glyph
-// one, in reading order; any other cluster (a ligature, a character drawn by several glyphs)
-// gives all its text to its first glyph and none to the others.
+// one, in reading order (a right-to-left run's glyphs come last character first, whatever
+// the paragraph's direction); any other cluster (a ligature, a character drawn by several
+// glyphs) gives all its text to its first glyph and none to the others.
 std::vector<core::String> ExportGlyphTexts(core::StringView text,
-                                           const std::vector<uint32_t>& clusters, bool rtl) {
+                                           const std::vector<uint32_t>& clusters,
+                                           const std::vector<bool>& rightToLeft) {
   const size_t n = clusters.size();
   std::vector<core::String> texts(n);
   // The glyphs by cluster, each cluster's in glyph order.
@@ -71,7 +73,7 @@ std::vector<core::String> ExportGlyphTexts(core::StringView text,
     members.assign(order.begin() + static_cast<std::ptrdiff_t>(first),
                    order.begin() + static_cast<std::ptrdiff_t>(last));
     first = last;
-    if (rtl) std::reverse(members.begin(), members.end());
+    if (rightToLeft[members.front()]) std::reverse(members.begin(), members.end());
     const core::StringView cluster = text.substr(start, end - start);
     const std::vector<CodePoint> points = CodePoints(cluster);
     if (points.size() == members.size()) {
@@ -293,8 +295,7 @@ void ExportFont::LoadFontDataLocked() {
 }
 
 int32_t ExportFont::ShapeRun(core::StringView text, const fonts::TextRun& run, bool isIndices,
-                             std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
-                             std::vector<uint32_t>& clusters) {
+                             ShapedGlyphs& shaped) {
   if (!face_) return 0;
   const core::StringView part =
       text.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
@@ -327,36 +328,36 @@ int32_t ExportFont::ShapeRun(core::StringView text, const fonts::TextRun& run, b
     previous = i;
   }
   for (const fonts::PlacedGlyph& g : placed) {
-    glyphs.push_back(g.Glyph);
-    advances.push_back(g.Advance);
-    clusters.push_back(static_cast<uint32_t>(run.Start) + g.Cluster);
+    shaped.Glyphs.push_back(g.Glyph);
+    shaped.Advances.push_back(g.Advance);
+    shaped.Clusters.push_back(static_cast<uint32_t>(run.Start) + g.Cluster);
+    shaped.RightToLeft.push_back(rtl);
   }
   return static_cast<int32_t>(n);
 }
 
 int32_t ExportFont::ShapeText(core::StringView text, bool isIndices, bool rtl,
-                              std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
-                              std::vector<uint32_t>& clusters) {
+                              ShapedGlyphs& shaped) {
   if (text.empty()) return 0;
   int32_t total = 0;
   if (isIndices) {
     fonts::TextRun whole;
     whole.Length = static_cast<int32_t>(text.size());
     whole.Level = rtl ? 1 : 0;
-    return ShapeRun(text, whole, true, advances, glyphs, clusters);
+    return ShapeRun(text, whole, true, shaped);
   }
   for (const fonts::TextRun& run : fonts::ReorderRuns(fonts::ItemizeText(text, rtl)))
-    total += ShapeRun(text, run, false, advances, glyphs, clusters);
+    total += ShapeRun(text, run, false, shaped);
   return total;
 }
 
 RemapedString ExportFont::RemapString(core::StringView text, bool rtl, bool isIndices) {
   RemapedString result;
   ligatureFound_ = false;
-  std::vector<int32_t> advances;
-  std::vector<uint16_t> glyphs;
-  std::vector<uint32_t> clusters;
-  const int32_t n = ShapeText(text, isIndices, rtl, advances, glyphs, clusters);
+  ShapedGlyphs shaped;
+  const int32_t n = ShapeText(text, isIndices, rtl, shaped);
+  const std::vector<int32_t>& advances = shaped.Advances;
+  const std::vector<uint16_t>& glyphs = shaped.Glyphs;
   // Characters are code points (glyph indexes are units): a character outside the Basic
   // Multilingual Plane is one character, not a ligature.
   const std::vector<CodePoint> characters = CodePoints(text);
@@ -369,7 +370,7 @@ RemapedString ExportFont::RemapString(core::StringView text, bool rtl, bool isIn
   // A glyph shows the characters of its cluster, not those at its own position: after a
   // ligature the two differ.
   std::vector<core::String> shown;
-  if (!isIndices) shown = ExportGlyphTexts(text, clusters, rtl);
+  if (!isIndices) shown = ExportGlyphTexts(text, shaped.Clusters, shaped.RightToLeft);
   for (int32_t k = 1; k <= n; ++k) {
     const size_t p = static_cast<size_t>(rtl ? n - k + 1 : k);
     const int32_t advance = advances[static_cast<size_t>(k - 1)];

@@ -102,12 +102,17 @@ class ExportFont {
 
  private:
   RemapedString RemapString(core::StringView text, bool rtl, bool isIndices);
-  // Glyphs with their advances and the text positions of their clusters.
-  int32_t ShapeText(core::StringView text, bool isIndices, bool rtl, std::vector<int32_t>& advances,
-                    std::vector<uint16_t>& glyphs, std::vector<uint32_t>& clusters);
+  // Glyphs with their advances, the text positions of their clusters and whether each came
+  // from a right-to-left run.
+  struct ShapedGlyphs {
+    std::vector<int32_t> Advances;
+    std::vector<uint16_t> Glyphs;
+    std::vector<uint32_t> Clusters;
+    std::vector<bool> RightToLeft;
+  };
+  int32_t ShapeText(core::StringView text, bool isIndices, bool rtl, ShapedGlyphs& shaped);
   int32_t ShapeRun(core::StringView text, const platform::fonts::TextRun& run, bool isIndices,
-                   std::vector<int32_t>& advances, std::vector<uint16_t>& glyphs,
-                   std::vector<uint32_t>& clusters);
+                   ShapedGlyphs& shaped);
   void ReadTextMetric();
   void LoadFontDataLocked();
 

@@ -478,20 +478,27 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   line("endcodespacerange");
   // Each glyph to the characters it showed, in UTF-16 (a ligature to several, a character
   // outside the Basic Multilingual Plane to its surrogate pair); a glyph that showed none
-  // stays out.
+  // stays out. A block holds at most 100 entries, as the CMap format allows.
+  constexpr size_t kEntriesPerBlock = 100;
   std::string entries;
   size_t count = 0;
+  const auto flush = [&] {
+    if (count == 0) return;
+    line(std::to_string(count) + " beginbfchar");
+    cmap += entries;
+    line("endbfchar");
+    entries.clear();
+    count = 0;
+  };
   for (size_t i = 0; i < font.UsedAlphabet.size() && i < font.UsedAlphabetUnicode.size(); ++i) {
     const core::String& shown = font.UsedAlphabetUnicode[i];
     if (shown.empty()) continue;
     entries += "<" + Hex4(uint32_t(font.UsedAlphabet[i])) + "> <";
     for (char16_t unit : shown) entries += Hex4(unit);
     entries += ">\r\n";
-    ++count;
+    if (++count == kEntriesPerBlock) flush();
   }
-  line(std::to_string(count) + " beginbfchar");
-  cmap += entries;
-  line("endbfchar");
+  flush();
   line("endcmap");
   line("CMapName currentdict /CMap defineresource pop");
   line("end");

@@ -97,6 +97,34 @@ TEST(ExportFontsTest, WorkFontLigaturesAndUsedGlyphs) {
                    static_cast<double>(metric->Height - metric->InternalLeading) / metric->Height);
 }
 
+// A letter and its marks are one cluster of several glyphs: each glyph shows its own
+// character whichever the direction of its run and of the paragraph around it (a
+// right-to-left run's glyphs come last character first).
+TEST(ExportFontsTest, MarksShowTheirOwnCharactersInRunsOfEitherDirection) {
+  REQUIRE_FONT(dejavu, u"DejaVu Sans", u"DejaVu Sans");
+  const platform::fonts::FontFace* face = dejavu->Face();
+  ASSERT_NE(face, nullptr);
+  const struct {
+    const char16_t* Text;
+    bool RightToLeft;
+  } cases[] = {{u"ab \u05D1\u05B4\u05D2\u05B8 cd", false},
+               {u"\u05D0\u05D1 q\u0302x \u05D2", true},
+               {u"\u05D1\u05B4\u05D2\u05B8", true},
+               {u"q\u0302x", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.Text));
+    const RemapedString r = dejavu->SoftRemapString(c.Text, c.RightToLeft, false);
+    ASSERT_FALSE(r.Data.empty());
+    for (char16_t glyph : r.Data) {
+      const auto at = std::find(dejavu->UsedAlphabet.begin(), dejavu->UsedAlphabet.end(), glyph);
+      ASSERT_NE(at, dejavu->UsedAlphabet.end());
+      const core::String& shown =
+          dejavu->UsedAlphabetUnicode[static_cast<size_t>(at - dejavu->UsedAlphabet.begin())];
+      EXPECT_EQ(shown, core::String(1, face->CharacterOfGlyph(glyph))) << "glyph " << int(glyph);
+    }
+  }
+}
+
 TEST(ExportFontsTest, LigaturelessFontsAreRebuiltFromSingleGlyphs) {
   for (const char16_t* name : {u"Carlito", u"Calibri"}) {
     REQUIRE_FONT(font, name, u"Carlito");

@@ -148,7 +148,7 @@ TEST(PDFFontsTest, ReducedProgram) {
 // A one-page file showing a text with the font's objects; the xref is built from the
 // object offsets.
 std::string OnePageFile(bool embedded, const core::String& text,
-                        const core::String& fontName = u"DejaVu Sans") {
+                        const core::String& fontName = u"DejaVu Sans", int fontSize = 24) {
   core::MemoryStream file;
   PDFObjectsHelper poh;
   poh.SetPdfStream(&file);
@@ -161,8 +161,8 @@ std::string OnePageFile(bool embedded, const core::String& text,
   PDFFont& font = GetObjFont(poh, fonts, *NamedFont(fontName), false);
   const RemapedString glyphs = font.SoftRemapString(text, false, false);
   std::vector<uint16_t> codes(glyphs.Data.begin(), glyphs.Data.end());
-  const std::string content =
-      "BT\n" + font.FName + " 24 Tf\n20 50 Td\n" + HexGlyphString(codes) + " Tj\nET\n";
+  const std::string content = "BT\n" + font.FName + " " + std::to_string(fontSize) +
+                              " Tf\n20 50 Td\n" + HexGlyphString(codes) + " Tj\nET\n";
   const int32_t contentNo = poh.UpdateXRef();
   WriteAnsiLn(file, ObjHeader(contentNo));
   WriteAnsiLn(file, "<< /Length " + std::to_string(content.size()) + " >>");
@@ -247,6 +247,44 @@ TEST(PDFFontsTest, FontObjectsOfAOnePageFile) {
   // Embedded ("yes") with a Unicode map ("yes").
   EXPECT_TRUE(std::regex_search(fontsList, std::regex("DejaVu.*CID TrueType.*yes +(yes|no) +yes")))
       << fontsList;
+}
+
+// A font of many glyphs: its Unicode map comes in blocks of at most 100 entries, each
+// block's count its own, together one entry per glyph shown, and the text reads back.
+TEST(PDFFontsTest, UnicodeMapInBlocksOfAHundred) {
+  if (FontFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").empty())
+    QV_PEER_MISSING() << "fonts-dejavu is not installed";
+  core::String text;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) text += c;
+  for (char16_t c = u'a'; c <= u'z'; ++c) text += c;
+  for (char16_t c = 0x410; c <= 0x44F; ++c) text += c;  // Cyrillic
+  for (char16_t c = 0x391; c <= 0x3A9; ++c)
+    if (c != 0x3A2) text += c;  // Greek capitals
+  for (char16_t c = 0x3B1; c <= 0x3C9; ++c) text += c;
+  for (char16_t c = 0xC0; c <= 0xFF; ++c)
+    if (c != 0xD7 && c != 0xF7) text += c;  // Latin-1 letters
+  const std::string pdf = OnePageFile(false, text, u"DejaVu Sans", 1);
+  const std::regex block("(\\d+) beginbfchar\\r\\n((?:<[0-9A-F]{4}> <[0-9A-F]+>\\r\\n)*)endbfchar");
+  std::vector<int> counts;
+  size_t total = 0;
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), block); it != std::sregex_iterator();
+       ++it) {
+    const int declared = std::stoi((*it)[1]);
+    const std::string body = (*it)[2];
+    EXPECT_EQ(declared, std::count(body.begin(), body.end(), '\n'));
+    EXPECT_LE(declared, 100);
+    counts.push_back(declared);
+    total += size_t(declared);
+  }
+  ASSERT_GE(counts.size(), 3u) << pdf.substr(pdf.find("begincmap"), 400);
+  EXPECT_EQ(total, text.size());
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/many.pdf";
+  core::WriteFileAtomic(core::U16(path), std::string_view(pdf));
+  std::string back;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
+  EXPECT_NE(back.find(core::U8(text)), std::string::npos) << back;
 }
 
 }  // namespace
