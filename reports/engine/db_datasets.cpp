@@ -303,7 +303,7 @@ pd::Field* DBDataset::FieldOf(StringView field) {
 String DBDataset::NotFound(StringView field) {
   const String line = foundation::ReportMessages().Get(u"dbFldNotFound") + u" " + UserName() +
                       u".\"" + String(field) + u"\"";
-  if (Report* report = GetReport()) report->Errors().Add(report->CurObject + u": " + line);
+  if (Report* report = GetReport()) report->AddError(report->CurObject + u": " + line);
   return line;
 }
 

@@ -154,7 +154,7 @@ void MapFileLayer::ReRead() {
       try {
         shapes = ERSIShapeList::CreateFromFile(mapFileName_, Converter());
       } catch (const core::Exception& e) {
-        if (Report* report = GetReport()) report->Errors().Add(Name() + u": " + e.Message());
+        if (Report* report = GetReport()) report->AddError(Name() + u": " + e.Message());
         ClearShapes();
         firstReading_ = false;
         return;

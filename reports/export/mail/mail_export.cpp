@@ -276,7 +276,7 @@ bool MailExport::Start() {
   }
   RemoveMailFolder(folder);
   if (!result.empty()) {
-    report->Errors().Add(result);
+    report->AddError(result);
     foundation::ReportError(result, report->GetEngineOptions().NewSilentMode);
   }
   return false;

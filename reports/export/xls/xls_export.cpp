@@ -361,7 +361,7 @@ void XLSExport::Finish() {
       height = kXLSMaxRows;
       const String message = foundation::ReportMessages().Get(u"XlsRowsLeftOut");
       if (Report()) {
-        Report()->Errors().Add(message);
+        Report()->AddError(message);
         foundation::ReportError(message, Report()->GetEngineOptions().NewSilentMode);
       }
     }

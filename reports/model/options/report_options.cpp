@@ -342,7 +342,7 @@ bool ReportOptions::CheckPassword() {
     return true;
   }
   if (!report_) return false;
-  report_->Errors().Add(foundation::ResourceString(u"rpInvalidPassword"));
+  report_->AddError(foundation::ResourceString(u"rpInvalidPassword"));
   report_->ShowErrorReport();
   return false;
 }

@@ -84,7 +84,7 @@ void Component::ReadRoot(core::Stream* stream, platform::storage::XMLDocument* w
     ~LoadScope() {
       if (!Target) return;
       // Only when there are any: an export's worker reads pages beside the caller's thread.
-      if (Serializer.Errors().Count() > 0) Target->Errors().AddStrings(Serializer.Errors());
+      if (Serializer.Errors().Count() > 0) Target->AddErrors(Serializer.Errors());
       Target->SetSerializer(Previous);
     }
   } scope{report, serializer, report ? report->Serializer() : nullptr};

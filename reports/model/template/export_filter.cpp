@@ -215,13 +215,13 @@ void CustomExportFilter::DoAbort() {
 void CustomExportFilter::ReportFailure(const String& message) {
   failed_ = true;
   if (!report_) return;
-  report_->Errors().Add(message);
+  report_->AddError(message);
   foundation::ReportError(message, report_->GetEngineOptions().NewSilentMode);
 }
 
 void CustomExportFilter::ReportLeftOut(const String& message) {
   if (!report_) return;
-  report_->Errors().Add(message);
+  report_->AddError(message);
   const foundation::SilentMode mode = report_->GetEngineOptions().NewSilentMode;
   if (mode != foundation::SilentMode::ReThrow) foundation::ReportError(message, mode);
 }
@@ -343,7 +343,7 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
     started = filter.DoStart();
   } catch (const core::Exception& e) {
     if (report) {
-      report->Errors().Add(e.Message());
+      report->AddError(e.Message());
       report->ShowErrorReport();
     }
   }
@@ -355,7 +355,7 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
   auto fail = [&](const String& message) {
     result = false;
     if (report) {
-      report->Errors().Add(message);
+      report->AddError(message);
       report->ShowErrorReport();
     }
   };

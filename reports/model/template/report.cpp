@@ -53,6 +53,16 @@ thread_local std::vector<ReportLoadSerializer> reportLoadSerializers;
 
 }  // namespace
 
+void Report::AddError(const String& message) {
+  std::lock_guard lock(errorsMutex_);
+  errors_->Add(message);
+}
+
+void Report::AddErrors(const platform::components::StringList& messages) {
+  std::lock_guard lock(errorsMutex_);
+  errors_->AddStrings(messages);
+}
+
 XMLSerializer* Report::Serializer() const {
   for (const ReportLoadSerializer& load : reportLoadSerializers)
     if (load.Target == this) return load.Serializer;

@@ -339,8 +339,12 @@ class Report : public Component {
   platform::ui::Timer& ShowTimer() const { return *timer_; }
   platform::ui::ProgressWindow* Progress() const { return progress_.get(); }
 
-  // The messages of loading and preparing: sorted, each distinct message once.
+  // The messages of loading, preparing and exporting: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
+  // Adds to the messages under their lock: an export builds its next page on a worker,
+  // whose read reports the attributes that fail while the caller's thread reports its own.
+  void AddError(const String& message);
+  void AddErrors(const platform::components::StringList& messages);
   Variables& GetVariables() const { return *variables_; }
   EngineOptions& GetEngineOptions() const { return *engineOptions_; }
   PreviewOptions& GetPreviewOptions() const { return *previewOptions_; }
@@ -497,6 +501,7 @@ class Report : public Component {
   };
 
   std::unique_ptr<platform::components::StringList> errors_;
+  mutable std::mutex errorsMutex_;
   std::unique_ptr<platform::components::StringList> drillState_;
   std::unique_ptr<Variables> variables_;
   std::unique_ptr<Report> parentReportObject_;

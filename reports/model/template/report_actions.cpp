@@ -95,8 +95,8 @@ bool Report::PrepareReport(bool clearLast) {
   SetTerminated(false);
   for (int32_t i = 0; i < dataSets_->Count(); ++i)
     if (!dataSets_->Items(i)->DataSet())
-      errors_->Add(core::Format(foundation::ResourceString(u"clDSNotExist"),
-                                {dataSets_->Items(i)->DataSetName()}));
+      AddError(core::Format(foundation::ResourceString(u"clDSNotExist"),
+                            {dataSets_->Items(i)->DataSetName()}));
   bool result = false;
   if (errors_->Count() == 0) {
     RunSnapshot snapshot;
@@ -140,9 +140,9 @@ bool Report::PrepareReport(bool clearLast) {
     } catch (const core::Exception& e) {
       String message = e.Message();
       if (!script_->ErrorPos().empty()) message += u" " + script_->ErrorPos();
-      errors_->Add(message);
+      AddError(message);
     } catch (const std::exception& e) {
-      errors_->Add(core::U16(e.what()));
+      AddError(core::U16(e.what()));
     }
     if (snapshot.Stream) {
       const String runErrors = errors_->Text();

@@ -164,11 +164,15 @@ String RevealStoredPassword(StringView stored) {
 }
 
 void Report::ShowErrorReport() {
-  if (errors_->Count() == 0) return;
-  String text = foundation::ResourceString(u"clErrors") + u"\r\n";
-  for (int32_t i = 0; i < errors_->Count(); ++i) {
-    if (i > 0) text += u"\r\n";
-    text += errors_->Strings(i);
+  String text;
+  {
+    std::lock_guard lock(errorsMutex_);
+    if (errors_->Count() == 0) return;
+    text = foundation::ResourceString(u"clErrors") + u"\r\n";
+    for (int32_t i = 0; i < errors_->Count(); ++i) {
+      if (i > 0) text += u"\r\n";
+      text += errors_->Strings(i);
+    }
   }
   foundation::ReportError(text, engineOptions_->NewSilentMode);
 }
@@ -183,11 +187,11 @@ bool Report::ReadTemplateStream(core::Stream& stream, bool decrypted) {
     if (!hook || !hook(*this, stream)) Component::LoadFromStream(stream);
     return true;
   } catch (const foundation::InvalidXMLException& e) {
-    errors_->Add(decrypted ? foundation::ResourceString(u"rpInvalidPassword") : e.Message());
+    AddError(decrypted ? foundation::ResourceString(u"rpInvalidPassword") : e.Message());
   } catch (const core::Exception& e) {
-    errors_->Add(e.Message());
+    AddError(e.Message());
   } catch (const std::exception& e) {
-    errors_->Add(core::U16(e.what()));
+    AddError(core::U16(e.what()));
   }
   // Never a half-read report.
   Clear();
@@ -211,7 +215,7 @@ void Report::LoadFromStream(core::Stream& stream) {
       compressor->CreateStream();
       if (compressor->Decompress(*input)) input = &compressor->Stream();
     } catch (const std::exception&) {
-      errors_->Add(foundation::ResourceString(u"clDecompressError"));
+      AddError(foundation::ResourceString(u"clDecompressError"));
       ShowErrorReport();
       return;
     }
@@ -230,7 +234,7 @@ void Report::LoadFromStream(core::Stream& stream) {
         decrypted = true;
       }
     } catch (const std::exception&) {
-      errors_->Add(foundation::ResourceString(u"clDecryptError"));
+      AddError(foundation::ResourceString(u"clDecryptError"));
       ShowErrorReport();
       return;
     }
@@ -417,11 +421,11 @@ void Report::LoadParentReport(const String& path) {
     const String ownKey = ParentChainKey(ownFile);
     if (resolved == ownKey || std::find(chain.begin(), chain.end(), resolved) != chain.end() ||
         chain.size() >= kMaxParentDepth) {
-      errors_->Add(core::Format(foundation::ResourceString(u"clParentCycle"), {path}));
+      AddError(core::Format(foundation::ResourceString(u"clParentCycle"), {path}));
       return;
     }
     if (!core::FileExists(resolved)) {
-      errors_->Add(core::Format(foundation::ResourceString(u"clParentNotFound"), {path}));
+      AddError(core::Format(foundation::ResourceString(u"clParentNotFound"), {path}));
       return;
     }
     // Errors of the outer load gathered so far survive the parent's own load.
@@ -435,7 +439,7 @@ void Report::LoadParentReport(const String& path) {
     } pop{chain};
     LoadFromFile(resolved);
     SetIsLoading(loading);
-    for (const String& e : earlier) errors_->Add(e);
+    for (const String& e : earlier) AddError(e);
   }
   auto parent = std::make_unique<Report>();
   parent->GetEngineOptions().AssignThreadProps(*engineOptions_);

@@ -90,7 +90,7 @@ core::Variant Report::Calc(const String& expression, script::Script* script,
     message = foundation::ResourceString(u"clErrorInExp") + error;
   } else {
     if (!CurObject.empty()) message = CurObject + u": " + error;
-    errors_->Add(message);
+    AddError(message);
   }
   throw ReportScriptError(message);
 }
@@ -203,7 +203,7 @@ core::Variant Report::GetForScript(const String& name) {
       IsAggregateName(platform::text::ToUpperBuffer(core::Trim(name.substr(0, bracket)))))
     return Calc(name);
   if (engineOptions_->IgnoreExprError) return core::Variant(name);
-  errors_->Add(foundation::ResourceString(u"clUnknownVar") + u" " + name);
+  AddError(foundation::ResourceString(u"clUnknownVar") + u" " + name);
   return core::Variant::Null();
 }
 
@@ -291,7 +291,7 @@ bool Report::PrepareScript(Report* activeReport) {
       parent->GetScript().AddMethod(f.Declaration, UserFunctionCall(this), f.Category,
                                     f.Description);
     if (!parent->PrepareScript(active)) {
-      errors_->Add(core::Format(
+      AddError(core::Format(
           foundation::ResourceString(u"clScrError"),
           {u"Parent report: " + parentReport_ + u" Line: " + parent->GetScript().ErrorPos(),
            parent->GetScript().ErrorMsg()}));
@@ -327,8 +327,8 @@ bool Report::PrepareScript(Report* activeReport) {
   const bool compiled = script_->Compile();
   script_->SetAddedBy(nullptr);
   if (!compiled)
-    errors_->Add(core::Format(foundation::ResourceString(u"clScrError"),
-                              {script_->ErrorPos(), script_->ErrorMsg()}));
+    AddError(core::Format(foundation::ResourceString(u"clScrError"),
+                          {script_->ErrorPos(), script_->ErrorMsg()}));
   isScriptObjectsAdded_ = compiled;
   return compiled;
 }

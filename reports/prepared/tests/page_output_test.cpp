@@ -313,6 +313,64 @@ TEST(PageOutputTest, EachPageExportsItsOwnBackground) {
   }
 }
 
+// Reports what it cannot export: every object fails, so the export fails.
+class FailingObjectsFilter : public CustomExportFilter {
+ public:
+  FailingObjectsFilter() : CustomExportFilter(NoRegister{}) {
+    SetShowDialog(false);
+    ShowProgress = false;
+  }
+  void StartPage(ReportPage*, int32_t index) override { page_ = index; }
+  void ExportObject(Component* c) override {
+    if (dynamic_cast<MemoView*>(c))
+      ReportFailure(u"page " + core::IntToStr(page_) + u" object " + c->Name() + u" failed");
+  }
+
+ private:
+  int32_t page_ = 0;
+};
+
+// A failing export of pages whose source page has an attribute that does not read: the
+// worker that builds the next page reports the attribute while the filter reports its
+// failures on the caller's thread; every message reaches the report's errors.
+TEST(PageOutputTest, ErrorsOfTheWorkerAndTheFilterAddUp) {
+  (void)kOutputLibraryRegistered;
+  EngineReport r;
+  // Hundreds of objects a page: the walk builds the next page on the worker.
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 4);
+  md->SetRowCount(6000);
+  r.AddText(md, u"Row", u"[Line]");
+  r.page->SetColumns(3);
+  ASSERT_TRUE(r.Prepare());
+  EngineReport& loaded = r;
+  loaded.report->GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
+  const int32_t count = loaded.Pages().Count();
+  ASSERT_GE(count, 4);
+  // Fewer columns allowed now: the source page's count does not read on any page built
+  // from it.
+  const int32_t maxColumns = ReportPage::MaxColumns();
+  ReportPage::SetMaxColumns(2);
+  struct MaxColumnsBack {
+    int32_t Value;
+    ~MaxColumnsBack() { ReportPage::SetMaxColumns(Value); }
+  } back{maxColumns};
+  // What reading one page reports.
+  loaded.report->Errors().Clear();
+  loaded.Pages().GetPage(count - 1);
+  ASSERT_GT(loaded.report->Errors().Count(), 0);
+  const core::String attribute = loaded.report->Errors().Strings(0);
+  for (int round = 0; round < 3; ++round) {
+    loaded.report->Errors().Clear();
+    FailingObjectsFilter e;
+    EXPECT_FALSE(loaded.Pages().Export(e));
+    const platform::components::StringList& errors = loaded.report->Errors();
+    EXPECT_GE(errors.IndexOf(attribute), 0);
+    for (int32_t page = 0; page < count; ++page)
+      EXPECT_GE(errors.IndexOf(u"page " + core::IntToStr(page) + u" object Row failed"), 0)
+          << "page " << page;
+  }
+}
+
 TEST(PageOutputTest, DrawPageLeavesOutWhatThePreviewHides) {
   EngineReport r;
   auto* md = r.AddBand<MasterData>(u"MD", 40, 60);
