@@ -130,10 +130,9 @@ void PDFRenderingInterpreter::SetCollectionFace(PDFCustomFont& font,
   if (entry.Face && entry.Face->GlyphOfCharacter(known->Probe) != 0) return;
   const bool serif = font.FontDescriptor() && (font.FontDescriptor()->Flags & 2) != 0;
   platform::fonts::FontFaceLocation location;
-  for (std::u16string_view family :
-       serif ? std::initializer_list<std::u16string_view>{known->Serif, known->Sans}
-             : std::initializer_list<std::u16string_view>{known->Sans})
-    if (platform::fonts::ResolveInstalledFace(core::String(family), data.Weight >= 600, false,
+  const std::u16string_view families[] = {serif ? known->Serif : known->Sans, known->Sans};
+  for (size_t i = 0; i < (serif ? 2u : 1u); ++i)
+    if (platform::fonts::ResolveInstalledFace(core::String(families[i]), data.Weight >= 600, false,
                                               location)) {
       entry.Face = gfx::GlyphOutlineFace::Shared(location.File, location.Index);
       return;

@@ -62,5 +62,35 @@ TEST(OddFiles, DamagedStructureReadAsPopplerReadsIt) {
   ExpectLikePoppler(files);
 }
 
+// A page of 300 x 150 with the content and the fonts (objects from 5 on, named /F5, /F6,
+// ... after their numbers where they are fonts) in its resources.
+std::string FontPage(const std::string& content, const std::map<int, std::string>& objects,
+                     const std::vector<int>& fonts, int width = 300, int height = 150) {
+  std::string names;
+  for (const int n : fonts) names += "/F" + std::to_string(n) + " " + std::to_string(n) + " 0 R ";
+  return test::RenderPageFile(content, "/Font << " + names + ">>", objects, width, height);
+}
+
+TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
+  std::vector<OddFile> files;
+  // A CJK font not embedded whose descriptor says serif: a serif face of the script here,
+  // pdftoppm's default face of it (sans) there.
+  files.push_back(
+      {"serifjapan",
+       FontPage("BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj 0 -50 Td <82a082a282a4> Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Mincho /Encoding /90ms-RKSJ-H "
+                  "/DescendantFonts [6 0 R] >>"},
+                 {6,
+                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Mincho /CIDSystemInfo << "
+                  "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+                  "/Type /FontDescriptor /FontName /MS-Mincho /Flags 6 /FontBBox [0 -140 1000 "
+                  "880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> "
+                  "/DW 1000 >>"}},
+                {5}),
+       0.04});
+  ExpectLikePoppler(files);
+}
+
 }  // namespace
 }  // namespace qv::pdf
