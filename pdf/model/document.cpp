@@ -36,6 +36,16 @@ int64_t TrailerOffset(const PDFDictionary& trailer, core::StringView key) {
   return offset >= 0 ? offset : static_cast<int64_t>(static_cast<uint32_t>(offset));
 }
 
+// The objects the scan found in the file and those found in object streams, by offset.
+std::vector<PDFScannedObject> InFileOrder(std::vector<PDFScannedObject> plain,
+                                          const std::vector<PDFScannedObject>& inStreams) {
+  plain.insert(plain.end(), inStreams.begin(), inStreams.end());
+  std::stable_sort(
+      plain.begin(), plain.end(),
+      [](const PDFScannedObject& a, const PDFScannedObject& b) { return a.Offset < b.Offset; });
+  return plain;
+}
+
 }  // namespace document_detail
 
 namespace dd = document_detail;
@@ -382,12 +392,11 @@ void PDFDocument::ReadTrailer(const PDFDictionary* trailer) {
   if (!trailer) PDFUtils::Abort();
   if (const PDFBase* root = trailer->GetValue(u"Root")) rootObjectNumber_ = root->Number();
   if (const PDFBase* info = trailer->GetValue(u"Info")) infoObjectNumber_ = info->Number();
-  if (const PDFBase* value = trailer->GetValue(u"ID")) {
-    if (value->ObjectType() != PDFBaseType::Array)
-      throw core::InvalidCastException(std::string_view("Invalid class typecast"));
+  // An identifier that is no array (null, a number) is none; missing elements are empty.
+  if (const PDFBase* value = trailer->GetValue(u"ID");
+      value && value->ObjectType() == PDFBaseType::Array) {
     const auto* array = static_cast<const PDFArray*>(value);
-    if (array->Count() < 2) PDFUtils::RaiseException();
-    for (int32_t i = 0; i < 2; ++i) {
+    for (int32_t i = 0; i < std::min(array->Count(), 2); ++i) {
       const PDFBase* element = Repository().ResolveReference(array->Elements(i));
       const auto* text = dynamic_cast<const PDFString*>(element);
       id_[static_cast<size_t>(i)] = text ? text->Bytes() : PDFBytesArray{};
@@ -420,11 +429,8 @@ void PDFDocument::RecoverStructure() {
 
 PDFDictionary* PDFDocument::FindRebuiltCatalog(
     const std::vector<PDFScannedObject>& streamCatalogs) {
-  std::vector<PDFScannedObject> candidates = Parser().RebuildScan().Catalogs;
-  candidates.insert(candidates.end(), streamCatalogs.begin(), streamCatalogs.end());
-  std::stable_sort(
-      candidates.begin(), candidates.end(),
-      [](const PDFScannedObject& a, const PDFScannedObject& b) { return a.Offset < b.Offset; });
+  const std::vector<PDFScannedObject> candidates =
+      dd::InFileOrder(Parser().RebuildScan().Catalogs, streamCatalogs);
   PDFDocumentRepository& repository = Repository();
   // The last complete catalog whose page tree is there.
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
@@ -443,12 +449,63 @@ PDFDictionary* PDFDocument::FindRebuiltCatalog(
   return nullptr;
 }
 
+Ref<PDFDictionary> PDFDocument::CatalogOfScannedPages(
+    PDFDictionary* root, const std::vector<PDFScannedObject>& streamPageObjects) {
+  const std::vector<PDFScannedObject> candidates =
+      dd::InFileOrder(Parser().RebuildScan().PageObjects, streamPageObjects);
+  PDFDocumentRepository& repository = Repository();
+  // The last page-tree root ("Pages" without a parent) serves; without one, every page
+  // found, in file order.
+  int32_t treeRoot = kNotSetValue;
+  std::vector<int32_t> pages;
+  std::unordered_set<int32_t> seen;
+  for (const PDFScannedObject& candidate : candidates) {
+    if (!seen.insert(candidate.Number).second) continue;
+    try {
+      PDFDictionary* dictionary = repository.GetDictionary(candidate.Number);
+      const PDFBase* type = dictionary ? dictionary->GetValue(u"Type") : nullptr;
+      if (!type || type->ObjectType() != PDFBaseType::Name) continue;
+      const core::String& name = static_cast<const PDFName*>(type)->Value();
+      if (name == u"Page")
+        pages.push_back(candidate.Number);
+      else if (name == u"Pages" && !dictionary->GetValue(u"Parent"))
+        treeRoot = candidate.Number;
+    } catch (const core::Exception&) {
+    }
+  }
+  if (!IsIntegerValid(treeRoot) && pages.empty()) return nullptr;
+  const Ref<PDFDictionary> catalog = repository.CreateDictionary();
+  if (root)
+    for (const auto& entry : root->Entries())
+      if (entry.Key != u"Pages") catalog->Add(entry.Key, entry.Value.get());
+  catalog->Add(u"Type", MakeRef<PDFName>(u"Catalog").get());
+  if (IsIntegerValid(treeRoot)) {
+    catalog->Add(u"Pages", MakeRef<PDFReference>(treeRoot, 0).get());
+  } else {
+    const Ref<PDFDictionary> tree = repository.CreateDictionary();
+    const Ref<PDFArray> kids = MakeRef<PDFArray>();
+    for (const int32_t number : pages) kids->Add(MakeRef<PDFReference>(number, 0).get());
+    tree->Add(u"Type", MakeRef<PDFName>(u"Pages").get());
+    tree->Add(u"Kids", kids.get());
+    tree->Add(u"Count", MakeRef<PDFInteger>(static_cast<int32_t>(pages.size())).get());
+    catalog->Add(u"Pages", tree.get());
+  }
+  return catalog;
+}
+
 void PDFDocument::ReadDocument(bool rebuilt) {
   PDFDocumentRepository& repository = Repository();
   if (!encryptionDictionary_ && IsIntegerValid(encryptionDictionaryNumber_)) {
-    encryptionDictionary_ = repository.GetDictionary(encryptionDictionaryNumber_);
-    // Without its security handler an encrypted file would show undecrypted bytes.
-    if (!encryptionDictionary_) PDFUtils::Abort();
+    try {
+      encryptionDictionary_ = repository.GetDictionary(encryptionDictionaryNumber_);
+    } catch (const core::Exception&) {
+      encryptionDictionary_ = nullptr;
+    }
+    // Without its security handler an encrypted file would show undecrypted bytes; a
+    // rebuilt file whose "Encrypt" names nothing readable and that holds no security
+    // handler's dictionary is read as it stands.
+    if (!encryptionDictionary_ && (!rebuilt || Parser().FoundEncryptionDictionary()))
+      PDFUtils::Abort();
   }
   if (rebuilt && !encryptionDictionary_ && Parser().FoundEncryptionDictionary()) PDFUtils::Abort();
   if (encryptionDictionary_) {
@@ -457,10 +514,10 @@ void PDFDocument::ReadDocument(bool rebuilt) {
       PDFUtils::RaiseException<PDFEncryptionException>(
           ResourceString(sqePDFDocumentIncorrectPassword));
   }
-  std::vector<PDFScannedObject> streamCatalogs;
+  PDFScannedStreamObjects streamObjects;
   if (rebuilt)
-    streamCatalogs = repository.EnterObjectStreamElements(Parser().RebuildScan().ObjectStreams);
-  PDFDictionary* root = nullptr;
+    streamObjects = repository.EnterObjectStreamElements(Parser().RebuildScan().ObjectStreams);
+  Ref<PDFDictionary> root;
   if (IsIntegerValid(rootObjectNumber_)) {
     try {
       root = repository.GetDictionary(rootObjectNumber_);
@@ -469,16 +526,31 @@ void PDFDocument::ReadDocument(bool rebuilt) {
     }
   }
   if (!root && rebuilt) {
-    root = FindRebuiltCatalog(streamCatalogs);
+    root = FindRebuiltCatalog(streamObjects.Catalogs);
     // A catalog found without its trailer: no information dictionary, no identifier.
     infoObjectNumber_ = kNotSetValue;
     id_ = {};
   }
-  if (!root) PDFUtils::Abort();
-  catalog_ = root;
   // The page tree is read here, each page's attributes once; page data waits for use.
-  const Ref<PDFCatalog> catalog = MakeRef<PDFCatalog>(repository.Parent());
-  catalog->Read(root);
+  Ref<PDFCatalog> catalog = MakeRef<PDFCatalog>(repository.Parent());
+  bool read = false;
+  if (root) try {
+      catalog->Read(root.get());
+      read = true;
+    } catch (const PDFAbortException&) {
+      if (!rebuilt) throw;
+    }
+  // A rebuilt file whose catalog or page tree is lost: the pages the scan found.
+  if (rebuilt && (!read || catalog->Pages().Count() == 0))
+    if (const Ref<PDFDictionary> pages =
+            CatalogOfScannedPages(root.get(), streamObjects.PageObjects)) {
+      root = pages;
+      catalog = MakeRef<PDFCatalog>(repository.Parent());
+      catalog->Read(root.get());
+      read = true;
+    }
+  if (!root || !read) PDFUtils::Abort();
+  catalog_ = root;
   ReleaseFormFields();
   documentState_ = nullptr;
   modelCatalog_ = catalog;

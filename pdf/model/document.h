@@ -188,6 +188,11 @@ class PDFDocument {
   // once the security handler is set up and whose catalogs stand in for a lost "Root".
   void ReadDocument(bool rebuilt);
   PDFDictionary* FindRebuiltCatalog(const std::vector<PDFScannedObject>& streamCatalogs);
+  // A catalog (the root's entries but "Pages", when there is a root) whose page tree is
+  // the last page-tree root the rebuild scan found, else every page it found; null when
+  // it found none.
+  Ref<PDFDictionary> CatalogOfScannedPages(PDFDictionary* root,
+                                           const std::vector<PDFScannedObject>& streamPageObjects);
 
   // The document's own search, made on first use and let go before the pages it read.
   std::unique_ptr<PDFDocumentSequentialTextSearch> textSearch_;

@@ -697,10 +697,10 @@ PDFBase* PDFDocumentRepository::FetchElement(int32_t number, const PDFStreamElem
   return objectStream ? objectStream->Objects(element.Index()) : nullptr;
 }
 
-std::vector<PDFScannedObject> PDFDocumentRepository::EnterObjectStreamElements(
+PDFScannedStreamObjects PDFDocumentRepository::EnterObjectStreamElements(
     std::span<const PDFScannedObject> objectStreams) {
-  std::vector<PDFScannedObject> catalogs;
-  if (objectStreams.empty()) return catalogs;
+  PDFScannedStreamObjects found;
+  if (objectStreams.empty()) return found;
   std::lock_guard lock(lock_);
   // Where each entry stands in the file: a slot at its offset; an element kept from the
   // broken cross-reference data counts as older than anything the scan found.
@@ -744,13 +744,16 @@ std::vector<PDFScannedObject> PDFDocumentRepository::EnterObjectStreamElements(
       positions[number] = candidate.Offset;
       if (object->ObjectType() == PDFBaseType::Dictionary) {
         const PDFBase* type = static_cast<const PDFDictionary*>(object)->GetValue(u"Type");
-        if (type && type->ObjectType() == PDFBaseType::Name &&
-            static_cast<const PDFName*>(type)->Value() == u"Catalog")
-          catalogs.push_back({number, candidate.Offset});
+        const core::String* name = type && type->ObjectType() == PDFBaseType::Name
+                                       ? &static_cast<const PDFName*>(type)->Value()
+                                       : nullptr;
+        if (name && *name == u"Catalog") found.Catalogs.push_back({number, candidate.Offset});
+        if (name && (*name == u"Pages" || *name == u"Page"))
+          found.PageObjects.push_back({number, candidate.Offset});
       }
     }
   }
-  return catalogs;
+  return found;
 }
 
 }  // namespace qv::pdf

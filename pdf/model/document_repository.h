@@ -60,6 +60,13 @@ class PDFDocumentRepositoryParent : public PDFObject {
   PDFDocumentRepository* repository_;
 };
 
+// What the objects of the object streams found by a rebuild hold: catalogs and page-tree
+// objects.
+struct PDFScannedStreamObjects {
+  std::vector<PDFScannedObject> Catalogs;
+  std::vector<PDFScannedObject> PageObjects;
+};
+
 // Maps object numbers to what the file holds under them. A cross-reference entry is read
 // and parsed the first time it is asked for and replaced by the value; an entry whose
 // offset does not lead to its header is found by searching the file. Resolution runs
@@ -94,8 +101,9 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // After the rebuild scan: every object stream it found whose number still names it
   // files the objects its header lists as stream elements, each replacing an entry that
   // stands earlier in the file (an element stands where its object stream does). The
-  // catalogs among those objects are returned with their stream's offset, in file order.
-  std::vector<PDFScannedObject> EnterObjectStreamElements(
+  // catalogs and the page-tree objects ("Pages" and "Page") among those objects are
+  // returned with their stream's offset, in file order.
+  PDFScannedStreamObjects EnterObjectStreamElements(
       std::span<const PDFScannedObject> objectStreams);
   bool TryGetObject(int32_t number, PDFBase*& object);
 

@@ -354,8 +354,15 @@ void PDFPage::Move(int32_t newIndex) {
 }
 
 core::RectF PDFPage::Bounds() const {
+  // A box without width or height draws nothing: the next one stands in, and a page
+  // without any gets the US Letter size that readers give it.
+  const auto hasArea = [](const core::RectF& box) {
+    return box.Right != box.Left && box.Top != box.Bottom;
+  };
   const core::RectF crop = GetCropBox();
-  return IsZeroRect(crop) ? GetMediaBox() : crop;
+  if (hasArea(crop)) return crop;
+  const core::RectF media = GetMediaBox();
+  return hasArea(media) ? media : core::RectF{0, 792, 612, 0};
 }
 
 core::PointF PDFPage::Size() const {
@@ -374,7 +381,7 @@ int32_t PDFPage::CalculateRotationAngle(PDFRotationAngle angle) const {
 }
 
 core::PointF PDFPage::GetTopLeft(PDFRotationAngle angle) const {
-  const core::RectF crop = GetCropBox();
+  const core::RectF crop = Bounds();
   switch (angle) {
     case PDFRotationAngle::Plus90:
       return {crop.Left, crop.Bottom};

@@ -110,7 +110,8 @@ class PDFPage : public PDFPageTreeObject {
 
   core::String GetTypeName() const override { return u"FakePage"; }
 
-  // The effective crop box, else the effective media box.
+  // The effective crop box, else the effective media box, else US Letter (a box without
+  // width or height is passed over).
   core::RectF Bounds() const;
   // Width and height of the bounds, swapped at 90 and 270 degrees.
   core::PointF Size() const;

@@ -257,27 +257,31 @@ void PDFPageTreeObjectList::ReadTree(PDFDictionary& dictionary, PDFPageTreeReadS
   PDFPageTreeObject::ReadDictionary(dictionary);
   state.Visited.emplace(&dictionary, true);
   const core::String type = dictionary.GetString(u"Type");
+  PDFCustomRepository* repository = dictionary.Repository();
+  // A kid of a damaged file that names no object, or one met before (a tree that lists
+  // itself or an ancestor), is skipped.
+  const auto readKid = [&](PDFBase* entry) {
+    PDFBase* element = repository && entry ? repository->ResolveReference(entry) : entry;
+    PDFDictionary* kid = nullptr;
+    if (element && element->ObjectType() == PDFBaseType::Dictionary)
+      kid = static_cast<PDFDictionary*>(element);
+    else if (element && element->ObjectType() == PDFBaseType::Stream)
+      kid = static_cast<PDFStream*>(element)->Dictionary();
+    if (!kid || !state.Visited.emplace(kid, true).second) return;
+    if (entry->ObjectType() == PDFBaseType::IndirectReference) kid->SetNumber(entry->Number());
+    ReadKid(*kid, state);
+  };
   PDFArray* kids = nullptr;
   if ((type == u"Pages" || type.empty()) && dictionary.TryGetArray(u"Kids", kids) && kids) {
-    PDFCustomRepository* repository = dictionary.Repository();
     // Held for the walk: the array may be replaced while pages read.
     const Ref<PDFArray> hold(kids);
     state.Visited.reserve(state.Visited.size() + static_cast<size_t>(kids->Count()));
-    for (int32_t i = 0; i < kids->Count(); ++i) {
-      PDFBase* element = kids->Elements(i);
-      if (repository && element) element = repository->ResolveReference(element);
-      PDFDictionary* kid = nullptr;
-      if (element && element->ObjectType() == PDFBaseType::Dictionary)
-        kid = static_cast<PDFDictionary*>(element);
-      else if (element && element->ObjectType() == PDFBaseType::Stream)
-        kid = static_cast<PDFStream*>(element)->Dictionary();
-      // A kid of a damaged file that names no object, or one met before (a tree that
-      // lists itself or an ancestor), is skipped.
-      if (!kid || !state.Visited.emplace(kid, true).second) continue;
-      if (kids->Elements(i)->ObjectType() == PDFBaseType::IndirectReference)
-        kid->SetNumber(kids->Elements(i)->Number());
-      ReadKid(*kid, state);
-    }
+    for (int32_t i = 0; i < kids->Count(); ++i) readKid(kids->Elements(i));
+  } else if (PDFBase* lone =
+                 type == u"Pages" || type.empty() ? dictionary.GetValue(u"Kids") : nullptr) {
+    // A lone kid where the list should be.
+    const Ref<PDFBase> hold(lone);
+    readKid(lone);
   } else if (type == u"Page") {
     ReadKid(dictionary, state);
   }

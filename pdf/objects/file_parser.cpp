@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "core/exception.h"
@@ -676,15 +677,17 @@ void PDFDocumentParser::NoteScannedObject(int32_t number, int64_t offset, int64_
   size_t length = static_cast<size_t>(end - afterObj);
   if (const void* stream = memmem(from, length, "stream", 6))
     length = static_cast<size_t>(static_cast<const uint8_t*>(stream) - from);
-  static constexpr std::string_view kNames[] = {"/ObjStm", "/XRef", "/Catalog", "/Standard"};
+  static constexpr std::string_view kNames[] = {"/ObjStm", "/XRef", "/Catalog", "/Standard",
+                                                "/Page"};
   std::vector<PDFScannedObject>* lists[] = {&scan_.ObjectStreams, &scan_.CrossReferenceStreams,
-                                            &scan_.Catalogs, &scan_.EncryptionDictionaries};
-  bool noted[4] = {};
+                                            &scan_.Catalogs, &scan_.EncryptionDictionaries,
+                                            &scan_.PageObjects};
+  bool noted[std::size(kNames)] = {};
   const uint8_t* const stop = from + length;
   for (const uint8_t* p = from; p < stop;) {
     const auto* slash = static_cast<const uint8_t*>(memchr(p, '/', static_cast<size_t>(stop - p)));
     if (!slash) break;
-    for (size_t k = 0; k < 4; ++k)
+    for (size_t k = 0; k < std::size(kNames); ++k)
       if (!noted[k] && static_cast<size_t>(stop - slash) >= kNames[k].size() &&
           std::memcmp(slash, kNames[k].data(), kNames[k].size()) == 0) {
         lists[k]->push_back({number, offset});

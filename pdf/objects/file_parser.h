@@ -33,13 +33,15 @@ struct PDFScannedObject {
 
 // What the rebuild scan noted beside the object headers, each list in file order: where
 // each "trailer" keyword ends, and the objects whose dictionaries name "ObjStm", "XRef",
-// "Catalog" or "Standard" (candidates only: a use parses them first).
+// "Catalog", "Standard" or "Page" (a prefix: "Pages" too) (candidates only: a use parses
+// them first).
 struct PDFRebuildScan {
   std::vector<int64_t> Trailers;
   std::vector<PDFScannedObject> ObjectStreams;
   std::vector<PDFScannedObject> CrossReferenceStreams;
   std::vector<PDFScannedObject> Catalogs;
   std::vector<PDFScannedObject> EncryptionDictionaries;
+  std::vector<PDFScannedObject> PageObjects;
 };
 
 // A structure parser that reads indirect objects from the whole file held in memory (the

@@ -496,6 +496,7 @@ bool PDFEncryptionInfo::CheckPassword(int32_t attemptsLimit,
     return true;
   }
   if (algorithm_->CheckUserPassword(empty)) return true;
+  if (algorithm_->LeavesDocumentClear()) return true;
   if (attemptsLimit < 0) return false;
   for (int32_t attempts = 0; attemptsLimit == 0 || attempts < attemptsLimit; ++attempts) {
     if (!onGetPassword) return false;

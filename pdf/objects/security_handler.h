@@ -80,6 +80,9 @@ class PDFCustomEncryptionAlgorithm {
   virtual PDFEncryptionAlgorithmType GetType() const = 0;
   // "V"; kNotSetValue for the bases.
   virtual int32_t GetVersion() const { return kNotSetValue; }
+  // Streams and strings are left clear (only embedded files may be encrypted): the
+  // document opens without a password.
+  virtual bool LeavesDocumentClear() const { return false; }
   virtual PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number, int32_t generation,
                                 bool isString);
   virtual PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number, int32_t generation);
@@ -175,6 +178,7 @@ class PDFAESBasedEncryptionAlgorithm : public PDFCustomEncryptionAlgorithm {
   // Whether streams and strings are left clear (their crypt filter is "Identity").
   bool StreamsIdentity() const { return streamsIdentity_; }
   bool StringsIdentity() const { return stringsIdentity_; }
+  bool LeavesDocumentClear() const override { return streamsIdentity_ && stringsIdentity_; }
 
  protected:
   PDFBytesArray ReadPasswordHash(PDFBytesArray bytes) const override;

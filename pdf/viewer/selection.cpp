@@ -99,7 +99,7 @@ std::optional<platform::imaging::Bitmap> PDFImageSelection::RenderPicture(
                                               std::max(1.0, double(bounds.Height()) * scale)));
   // The area in device pixels of the upright page: x from the crop box's left, y down from
   // its upper edge.
-  const core::RectF crop = page.GetCropBox();
+  const core::RectF crop = page.Bounds();
   const double left = std::min(crop.Left, crop.Right), upper = std::max(crop.Top, crop.Bottom);
   const double pageWidth = std::fabs(crop.Right - crop.Left) * scale;
   const double pageHeight = std::fabs(crop.Top - crop.Bottom) * scale;

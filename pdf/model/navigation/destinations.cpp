@@ -116,7 +116,7 @@ void PDFCustomDestination::ResetPage() {
 float PDFCustomDestination::ClampTop(float value) {
   PDFPage* page = GetPage();
   if (!PDFTarget::IsSet(value) || !page) return value;
-  const core::RectF box = page->GetCropBox();
+  const core::RectF box = page->Bounds();
   return std::min(value, std::fabs(box.Top - box.Bottom));
 }
 

@@ -3,10 +3,13 @@
 // beside pdftoppm and read beside pdftotext.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "pdf/objects/standard_security.h"
 #include "pdf/render/tests/peer_compare.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
@@ -18,6 +21,10 @@ struct OddFile {
   const char* Name;
   std::string Bytes;
   double Threshold;  // the share of pixels that may differ from pdftoppm's
+  // What poppler reads in place of a file it does not open or draws empty (the same page
+  // in sound form); empty: the file itself.
+  std::string Peer = {};
+  int32_t Pages = 1;
 };
 
 void ExpectLikePoppler(const std::vector<OddFile>& files) {
@@ -26,8 +33,12 @@ void ExpectLikePoppler(const std::vector<OddFile>& files) {
   const qv::test::TempDir dir;
   for (const OddFile& file : files) {
     SCOPED_TRACE(file.Name);
-    test::ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold);
-    test::ExpectWordsOfPdftotext(dir, file.Name, file.Bytes, 0);
+    const std::string* peer = file.Peer.empty() ? nullptr : &file.Peer;
+    PDFDocument document;
+    ASSERT_NO_THROW(test::LoadBytes(document, file.Bytes));
+    ASSERT_EQ(document.PageCount(), file.Pages);
+    test::ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold, peer);
+    test::ExpectWordsOfPdftotext(dir, file.Name, file.Bytes, 0, peer);
   }
 }
 
@@ -43,21 +54,100 @@ std::string WithoutTable(const std::map<int64_t, std::string>& objects,
   return pdf + "trailer\n" + trailer + "\n%%EOF\n";
 }
 
+std::string Hex(std::span<const uint8_t> bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text = "<";
+  for (const uint8_t b : bytes) text += {digits[b >> 4], digits[b & 15]};
+  return text + ">";
+}
+
+// A page of 200 x 100 that says "Hello world" in Helvetica: catalog 1, pages 2, page 3,
+// content 4, font 5.
+std::map<int, std::string> HelloObjects() {
+  return {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+          {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+          {3,
+           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+           "/Font << /F1 5 0 R >> >> >>"},
+          {4, test::StreamBody("", "BT /F1 24 Tf 10 40 Td (Hello world) Tj ET")},
+          {5, kHelvetica}};
+}
+
+// That page's file with a table; `change` edits the objects, `trailer` goes into the
+// trailer.
+std::string HelloFile(const std::function<void(std::map<int, std::string>&)>& change = {},
+                      const std::string& trailer = {}) {
+  std::map<int, std::string> objects = HelloObjects();
+  if (change) change(objects);
+  std::string file = test::ObjectsFile(objects);
+  if (!trailer.empty()) file.replace(file.rfind(" /Root 1 0 R"), 0, " " + trailer);
+  return file;
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
 TEST(OddFiles, DamagedStructureReadAsPopplerReadsIt) {
-  const std::string page =
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Font "
-      "<< /F1 5 0 R >> >> >>";
-  const std::string hello = test::StreamBody("", "BT /F1 24 Tf 10 40 Td (Hello world) Tj ET");
+  std::map<int64_t, std::string> plain;
+  for (const auto& [number, body] : HelloObjects()) plain[number] = body;
+  const std::string hello = HelloFile();
+  const auto edited = [](int number, const std::string& from, const std::string& to) {
+    return HelloFile(
+        [&](std::map<int, std::string>& objects) { Replace(objects[number], from, to); });
+  };
   std::vector<OddFile> files;
   // No table, and an object numbered above the limit that the rebuild does not take
   // (poppler refuses a file with one of 2^31 - 1, which opens here: the repair tests).
-  files.push_back({"hugenumber",
-                   WithoutTable({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
-                                 {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
-                                 {3, page},
-                                 {4, hello},
-                                 {5, kHelvetica},
-                                 {8388608, "<< /Type /Page /Parent 2 0 R >>"}}),
+  std::map<int64_t, std::string> huge = plain;
+  huge[8388608] = "<< /Type /Page /Parent 2 0 R >>";
+  files.push_back({"hugenumber", WithoutTable(huge), 0.01});
+  // An identifier that is no array.
+  files.push_back({"idnull", HelloFile({}, "/ID null"), 0.01});
+  files.push_back({"idnumber", HelloFile({}, "/ID 7"), 0.01});
+  // An empty media box and none: US Letter.
+  files.push_back(
+      {"emptymediabox", edited(3, "/MediaBox [0 0 200 100]", "/MediaBox [0 0 0 0]"), 0.01});
+  files.push_back({"nomediabox", edited(3, "/MediaBox [0 0 200 100] ", ""), 0.01});
+  // "Kids" a lone reference: poppler counts the page but draws none.
+  files.push_back({"lonekid", edited(2, "[3 0 R]", "3 0 R"), 0.01, hello});
+  // A catalog whose page tree is lost, a catalog that is no dictionary and one without
+  // "Pages": the page-tree root or the pages the scan finds (poppler opens none of them).
+  files.push_back({"lostpagetree", edited(1, "2 0 R", "9 0 R"), 0.01, hello});
+  files.push_back(
+      {"catalogstring", edited(1, "<< /Type /Catalog /Pages 2 0 R >>", "(catalog)"), 0.01, hello});
+  std::map<int64_t, std::string> orphans = plain;
+  orphans[1] = "<< /Type /Catalog >>";
+  orphans.erase(2);
+  orphans[6] = plain[3];
+  orphans[7] = plain[3];
+  files.push_back({"orphanpages", WithoutTable(orphans), 0.01, hello, 3});
+  // "Encrypt" naming nothing, or a number: read as a file without encryption.
+  files.push_back({"encryptmissing", HelloFile({}, "/Encrypt 9 0 R"), 0.01});
+  files.push_back({"encryptnumber",
+                   HelloFile([](std::map<int, std::string>& o) { o[6] = "42"; }, "/Encrypt 6 0 R"),
+                   0.01});
+  // Encryption of the attachments only (streams and strings through the identity filter):
+  // no password asked for, though the user password is not empty.
+  namespace ss = standard_security;
+  const std::vector<uint8_t> id(16, 0x5A);
+  const std::string user = "user", owner = "owner";
+  const auto bytes = [](const std::string& s) {
+    return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+  };
+  const ss::Bytes paddedUser = ss::PadPassword(bytes(user));
+  const ss::Bytes ownerValue = ss::OwnerValue(ss::PadPassword(bytes(owner)), paddedUser, 4, 16);
+  const ss::Bytes userValue =
+      ss::UserValue(ss::FileKey(paddedUser, ownerValue, -4, id, 4, 16), id, 4);
+  const std::string encrypt =
+      "<< /Filter /Standard /V 4 /R 4 /Length 128 /CF << /StdCF << /CFM /V2 /AuthEvent /EFOpen "
+      "/Length 16 >> >> /StmF /Identity /StrF /Identity /EFF /StdCF /O " +
+      Hex(ownerValue) + " /U " + Hex(userValue) + " /P -4 >>";
+  files.push_back({"attachmentsonly",
+                   HelloFile([&](std::map<int, std::string>& o) { o[6] = encrypt; },
+                             "/Encrypt 6 0 R /ID [" + Hex(id) + " " + Hex(id) + "]"),
                    0.01});
   ExpectLikePoppler(files);
 }

@@ -59,11 +59,14 @@ struct PeerComparison {
   size_t Colours = 0;
 };
 
-// Page `index` (from 0) of the file drawn by both, at 96 dpi, the sizes pdftoppm's.
+// Page `index` (from 0) of the file drawn by both, at 96 dpi, the sizes pdftoppm's. With
+// `peerBytes`, pdftoppm draws those (a sound form of a file it does not read).
 inline PeerComparison ComparePageWithPdftoppm(const qv::test::TempDir& dir, const std::string& name,
-                                              const std::string& bytes, int index) {
+                                              const std::string& bytes, int index,
+                                              const std::string* peerBytes = nullptr) {
   PeerComparison result;
-  const std::string file = core::U8(dir.Write(core::U16(name + ".pdf"), bytes));
+  const std::string file =
+      core::U8(dir.Write(core::U16(name + ".pdf"), peerBytes ? *peerBytes : bytes));
   const std::string prefix = core::U8(dir.File(core::U16(name + "-peer")));
   std::string log;
   const std::string page = std::to_string(index + 1);
@@ -103,8 +106,9 @@ inline PeerComparison ComparePageWithPdftoppm(const qv::test::TempDir& dir, cons
 }
 
 inline void ExpectCloseToPdftoppm(const qv::test::TempDir& dir, const std::string& name,
-                                  const std::string& bytes, int index, double threshold) {
-  const PeerComparison c = ComparePageWithPdftoppm(dir, name, bytes, index);
+                                  const std::string& bytes, int index, double threshold,
+                                  const std::string* peerBytes = nullptr) {
+  const PeerComparison c = ComparePageWithPdftoppm(dir, name, bytes, index, peerBytes);
   ASSERT_GE(c.Differing, 0) << name;
   const double share = static_cast<double>(c.Differing) / std::max<int64_t>(c.Pixels, 1);
   std::printf("%s page %d: %lld of %lld pixels differ (%.3f%%)\n", name.c_str(), index + 1,
@@ -131,10 +135,12 @@ inline std::string RecognizedPageText(PDFDocument& document, int index) {
                                                           content->TextLines()));
 }
 
-// Page `index`'s words as pdftotext reads them beside ours.
+// Page `index`'s words as pdftotext reads them (from `peerBytes` when given) beside ours.
 inline void ExpectWordsOfPdftotext(const qv::test::TempDir& dir, const std::string& name,
-                                   const std::string& bytes, int index) {
-  const std::string file = core::U8(dir.Write(core::U16(name + "-text.pdf"), bytes));
+                                   const std::string& bytes, int index,
+                                   const std::string* peerBytes = nullptr) {
+  const std::string file =
+      core::U8(dir.Write(core::U16(name + "-text.pdf"), peerBytes ? *peerBytes : bytes));
   const std::string output = core::U8(dir.File(core::U16(name + ".txt")));
   const std::string page = std::to_string(index + 1);
   std::string log;
