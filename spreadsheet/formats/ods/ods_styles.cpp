@@ -780,16 +780,21 @@ void StyleSet::ReadPageLayout(const Element& element) {
             layout.Margins[M::Header]);
   minHeight(element.Child(kStyleNs, "footer-style"), layout.HasFooterMargin,
             layout.Margins[M::Footer]);
+  // A margin the page layout leaves out is LibreOffice's page style default, 2 cm (fo:margin
+  // gives all four sides, a side of its own wins).
+  layout.HasMargins = true;
   const Element* p = element.Child(kStyleNs, "page-layout-properties");
-  if (!p) return;
-  if (p->Has(kFoNs, "margin-left") || p->Has(kFoNs, "margin-right") ||
-      p->Has(kFoNs, "margin-bottom") || p->Has(kFoNs, "margin-top")) {
-    layout.HasMargins = true;
-    layout.Margins[M::Left] = StringToInches(p->Attr(kFoNs, "margin-left"));
-    layout.Margins[M::Right] = StringToInches(p->Attr(kFoNs, "margin-right"));
-    layout.Margins[M::Bottom] = StringToInches(p->Attr(kFoNs, "margin-bottom"));
-    layout.Margins[M::Top] = StringToInches(p->Attr(kFoNs, "margin-top"));
+  const String* all = p ? p->Find(kFoNs, "margin") : nullptr;
+  const double side = all ? StringToInches(*all) : 2 / 2.54;
+  const std::pair<M::Margin, const char*> sides[] = {{M::Left, "margin-left"},
+                                                     {M::Right, "margin-right"},
+                                                     {M::Bottom, "margin-bottom"},
+                                                     {M::Top, "margin-top"}};
+  for (const auto& [margin, name] : sides) {
+    const String* own = p ? p->Find(kFoNs, name) : nullptr;
+    layout.Margins[margin] = own ? StringToInches(*own) : side;
   }
+  if (!p) return;
   if (const String* print = p->Find(kStyleNs, "print")) {
     layout.Headers =
         ODSContainsWord(*print, u"headers") ? DefaultBoolean::bTrue : DefaultBoolean::bFalse;

@@ -577,7 +577,9 @@ TEST(OdsStyles, MasterPagesAndPageLayoutsGivePrintOptions) {
   using M = SpreadSheetTableViewOptionsPrintPageMargins;
   EXPECT_NEAR(page.Margins().Value(M::Left), 1, 1e-9);
   EXPECT_NEAR(page.Margins().Value(M::Top), 1, 1e-9);
-  EXPECT_NEAR(page.Margins().Value(M::Right), 0, 1e-9);
+  // A side the layout leaves out has LibreOffice's page style default.
+  EXPECT_NEAR(page.Margins().Value(M::Right), 2 / 2.54, 1e-9);
+  EXPECT_NEAR(page.Margins().Value(M::Bottom), 2 / 2.54, 1e-9);
   EXPECT_NEAR(page.Margins().Value(M::Header), 0.5, 1e-9);
   EXPECT_EQ(print.Source().GridLines(), DefaultBoolean::bTrue);
   EXPECT_EQ(print.Source().Headers(), DefaultBoolean::bTrue);
@@ -587,6 +589,65 @@ TEST(OdsStyles, MasterPagesAndPageLayoutsGivePrintOptions) {
   EXPECT_EQ(print.Printing().VerticalCentered, DefaultBoolean::bTrue);
   EXPECT_TRUE(sheet->Visible());
   EXPECT_FALSE(book.Sheets(1)->Visible());
+}
+
+// A page layout without margins (a header only) prints inside LibreOffice's 2 cm, not at
+// the paper's corner; fo:margin gives every side its own attribute leaves out.
+TEST(OdsStyles, PageLayoutsWithoutMarginsTakeTwoCentimetres) {
+  core::MemoryStream out;
+  platform::storage::ZipArchiveWriter zip(out);
+  const auto add = [&zip](const char16_t* name, const std::string& text) {
+    zip.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  const auto master = [](const char* name, const char* layout) {
+    return std::string("<style:master-page style:name=\"") + name + "\" style:page-layout-name=\"" +
+           layout + "\"><style:header><text:p>Head</text:p></style:header></style:master-page>";
+  };
+  const auto table = [](const char* style, const char* masterName) {
+    return std::string("<style:style style:name=\"") + style +
+           "\" style:family=\"table\" style:master-page-name=\"" + masterName +
+           "\"><style:table-properties table:display=\"true\"/></style:style>";
+  };
+  add(u"mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  add(u"styles.xml",
+      std::string("<office:document-styles ") + kStyledOdsNamespaces +
+          "><office:automatic-styles><style:page-layout style:name=\"pl1\">"
+          "<style:page-layout-properties fo:page-width=\"21cm\" fo:page-height=\"29.7cm\"/>"
+          "<style:header-style><style:header-footer-properties fo:min-height=\"0.75cm\"/>"
+          "</style:header-style></style:page-layout><style:page-layout style:name=\"pl2\">"
+          "<style:page-layout-properties fo:margin=\"1in\" fo:margin-top=\"3in\"/>"
+          "</style:page-layout></office:automatic-styles><office:master-styles>" +
+          master("Plain", "pl1") + master("Sides", "pl2") +
+          "</office:master-styles></office:document-styles>");
+  add(u"content.xml", std::string("<office:document-content ") + kStyledOdsNamespaces +
+                          "><office:automatic-styles>" + table("ta1", "Plain") +
+                          table("ta2", "Sides") +
+                          "</office:automatic-styles><office:body><office:spreadsheet>"
+                          "<table:table table:name=\"A\" table:style-name=\"ta1\"/>"
+                          "<table:table table:name=\"B\" table:style-name=\"ta2\"/>"
+                          "</office:spreadsheet></office:body></office:document-content>");
+  zip.Close();
+  CustomSpreadSheet book;
+  LoadStyledOds(book, out.Data());
+  using M = SpreadSheetTableViewOptionsPrintPageMargins;
+  const struct {
+    int sheet;
+    double left, right, top, bottom;
+  } cases[] = {{0, 2 / 2.54, 2 / 2.54, 2 / 2.54, 2 / 2.54}, {1, 1, 1, 3, 1}};
+  for (const auto& c : cases) {
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(c.sheet));
+    ASSERT_NE(sheet, nullptr);
+    const M& margins = sheet->OptionsPrint().Page().Margins();
+    EXPECT_TRUE(margins.Assigned()) << c.sheet;
+    EXPECT_NEAR(margins.Value(M::Left), c.left, 1e-9) << c.sheet;
+    EXPECT_NEAR(margins.Value(M::Right), c.right, 1e-9) << c.sheet;
+    EXPECT_NEAR(margins.Value(M::Top), c.top, 1e-9) << c.sheet;
+    EXPECT_NEAR(margins.Value(M::Bottom), c.bottom, 1e-9) << c.sheet;
+  }
+  // The header prints above the rows.
+  const M& plain = StyledSheet(book)->OptionsPrint().Page().Margins();
+  EXPECT_LT(plain.Value(M::Header), plain.Value(M::Top));
 }
 
 TEST(OdsStyles, ViewSettingsFreezeOnlyInSplitModeTwo) {
