@@ -7,6 +7,7 @@
 #include "platform/text/case_mapping.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/gallery.h"
+#include "platform/ui/services/settings_file.h"
 
 namespace qv::shell {
 
@@ -135,9 +136,6 @@ core::IniFile BaseSettings::OpenSettingsForRead() const {
 std::unique_ptr<core::IniFile> BaseSettings::OpenSettingsForWrite() {
   settingsFile_ = core::Trim(NormalisePath(settingsFile_));
   if (settingsFile_.empty()) return nullptr;
-  const String dir = core::ExtractFileDir(settingsFile_);
-  if (!dir.empty() && !core::ForceDirectories(dir))
-    throw core::IOException(u"Cannot create folder \"" + dir + u"\"");
   return std::make_unique<core::IniFile>(settingsFile_);
 }
 
@@ -151,16 +149,18 @@ void BaseSettings::Load() {
   LanguageCode = OpenSettingsForRead().ReadString(kSection, u"language", u"eng");
 }
 
-void BaseSettings::Save() {
+bool BaseSettings::Save() {
   std::unique_ptr<core::IniFile> ini = OpenSettingsForWrite();
-  if (!ini) return;
+  if (!ini) return true;
+  WriteKeys(*ini);
   ini->WriteString(kSection, u"language", LanguageCode);
-  ini->UpdateFile();
+  if (!platform::ui::SaveSettingsFile(*ini)) return false;
   if (UploadFunc && HasServer()) {
     Upload(settingsFile_, serverSettingsFile_);
     Upload(recentFile_, serverRecentFile_);
     Upload(pinnedFile_, serverPinnedFile_);
   }
+  return true;
 }
 
 void BaseSettings::AppendFileToList(const String& listFileIn, const String& pathIn) {

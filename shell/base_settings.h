@@ -59,10 +59,9 @@ class BaseSettings {
   // Reads the settings (after fetching the server copies). Subclasses read their own
   // keys after calling this.
   virtual void Load();
-  // Writes the settings (then sends the server copies); a write failure throws
-  // core::IOException and keeps the previous file. Subclasses write their own keys
-  // (through OpenSettingsForWrite) before calling this.
-  virtual void Save();
+  // Writes the settings file, creating its folder (then sends the server copies). A write
+  // that fails keeps the previous file, is shown to the user and answers false.
+  bool Save();
 
   void AppendToRecentFiles(const String& path);
   void AppendToPinnedFiles(const String& path);
@@ -81,10 +80,13 @@ class BaseSettings {
  protected:
   // The settings file for reading; empty values when there is no path.
   core::IniFile OpenSettingsForRead() const;
-  // Normalises the settings-file path and creates its folder; null when there is no path.
-  std::unique_ptr<core::IniFile> OpenSettingsForWrite();
+  // Subclasses put their own keys into the file Save writes, beside the language.
+  virtual void WriteKeys(core::IniFile& /*ini*/) const {}
 
  private:
+  // Normalises the settings-file path; null when there is no path.
+  std::unique_ptr<core::IniFile> OpenSettingsForWrite();
+
   bool HasServer() const;
   void Download(const String& server, const String& local);
   void Upload(const String& local, const String& server);

@@ -172,12 +172,7 @@ void FormQVOffice::LoadShellSettings() {
 }
 
 void FormQVOffice::SaveShellSettings() {
-  try {
-    FDesigner->SaveSettings();
-  } catch (const core::Exception& e) {
-    platform::ui::MessageDlg(e.Message(), platform::ui::MsgDlgType::Error,
-                             {platform::ui::MsgDlgBtn::OK});
-  }
+  FDesigner->SaveSettings();
 }
 
 void FormQVOffice::FormShow() {

@@ -67,17 +67,12 @@ void DocsFormDesignerSettings::Load() {
   UpdateDerived();
 }
 
-void DocsFormDesignerSettings::Save() {
-  std::unique_ptr<core::IniFile> ini = OpenSettingsForWrite();
-  if (!ini) return;
-  ini->WriteString(kDocsSettingsSection, u"FontName", FontName);
-  ini->WriteInteger(kDocsSettingsSection, u"FontSize", FontSize);
-  ini->WriteString(kDocsSettingsSection, u"TextAlign", TextAlign);
-  ini->WriteString(kDocsSettingsSection, u"PageSize", PageSize);
-  ini->WriteBool(kDocsSettingsSection, u"PagePortrait", PagePortrait);
-  ini->WriteString(kDocsSettingsSection, u"language", LanguageCode);
-  ini->UpdateFile();
-  BaseSettings::Save();
+void DocsFormDesignerSettings::WriteKeys(core::IniFile& ini) const {
+  ini.WriteString(kDocsSettingsSection, u"FontName", FontName);
+  ini.WriteInteger(kDocsSettingsSection, u"FontSize", FontSize);
+  ini.WriteString(kDocsSettingsSection, u"TextAlign", TextAlign);
+  ini.WriteString(kDocsSettingsSection, u"PageSize", PageSize);
+  ini.WriteBool(kDocsSettingsSection, u"PagePortrait", PagePortrait);
 }
 
 void DocsFormDesignerSettings::UpdateDerived() {

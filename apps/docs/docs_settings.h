@@ -35,8 +35,10 @@ class DocsFormDesignerSettings : public shell::BaseSettings {
 
   // Reads the keys, then the derived values.
   void Load() override;
-  void Save() override;
   void UpdateDerived();
+
+ protected:
+  void WriteKeys(core::IniFile& ini) const override;
 };
 
 // The settings put into a document: the default character font and size, the default

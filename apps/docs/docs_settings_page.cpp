@@ -116,11 +116,7 @@ void DocsSettingsPage::ReadSettings(DocsFormDesignerSettings& settings) const {
 
 void DocsSettingsPage::SaveSettings(DocsFormDesignerSettings& settings) const {
   ReadSettings(settings);
-  try {
-    settings.Save();
-  } catch (const core::Exception& error) {
-    ui::ShowMessage(error.Message());
-  }
+  settings.Save();
 }
 
 }  // namespace qv::apps::docs

@@ -227,13 +227,7 @@ void FormPDF::WireActions() {
     designer_->Settings().LanguageCode = ComboBoxLanguage.ItemCode(i);
     LoadLanguage();
   };
-  ButtonSaveSettings.OnClick = [this] {
-    try {
-      designer_->Settings().Save();
-    } catch (const core::Exception& e) {
-      ui::ShowMessage(e.Message());
-    }
-  };
+  ButtonSaveSettings.OnClick = [this] { designer_->Settings().Save(); };
 }
 
 // ---------------------------------------------------------------------------------------

@@ -404,7 +404,13 @@ void MailExportDialogForm::ReadOptions(report::BaseDialogExportFilter& filter) {
     const auto it = mail->ExportFilter
                         ? std::find(filters_.begin(), filters_.end(), mail->ExportFilter)
                         : filters_.end();
-    format = it == filters_.end() ? 0 : static_cast<int>(it - filters_.begin());
+    // Without a filter of its own a report goes as a PDF document, what a reader opens.
+    const auto pdf = std::find_if(filters_.begin(), filters_.end(), [](const auto* f) {
+      return f && f->ClassName() == u"TrpPDFExport";
+    });
+    format = it != filters_.end()    ? static_cast<int>(it - filters_.begin())
+             : pdf != filters_.end() ? static_cast<int>(pdf - filters_.begin())
+                                     : 0;
   }
   Format.SetItemIndex(format >= 0 && format < Format.Count() ? format : 0);
   ShowExportDialog.SetChecked(mail->ShowExportDialog);

@@ -290,13 +290,7 @@ void FormScanner::WireActions() {
     designer_->Settings().LanguageCode = ComboBoxLanguage.ItemCode(i);
     LoadLanguage();
   };
-  ButtonSaveSettings.OnClick = [this] {
-    try {
-      designer_->ScannerSettings().Save();
-    } catch (const core::Exception& e) {
-      ui::ShowMessage(e.Message());
-    }
-  };
+  ButtonSaveSettings.OnClick = [this] { designer_->ScannerSettings().Save(); };
 
   // The extension is settled before the dialog asks whether to replace a file, so the
   // question is about the file that will really be written.

@@ -25,16 +25,11 @@ void ScannerFormDesignerSettings::Load() {
   SavingFolder = ini.ReadString(kSection, u"SavingFolder", u"");
 }
 
-void ScannerFormDesignerSettings::Save() {
-  std::unique_ptr<core::IniFile> ini = OpenSettingsForWrite();
-  if (!ini) return;
-  ini->WriteString(kSection, u"DefaultImageFormat", DefaultImageFormat);
-  ini->WriteInteger(kSection, u"CompressionQuality", CompressionQuality);
-  ini->WriteBool(kSection, u"OpenFileAfterSave", OpenFileAfterSave);
-  ini->WriteString(kSection, u"SavingFolder", SavingFolder);
-  ini->WriteString(kSection, u"language", LanguageCode);
-  ini->UpdateFile();
-  BaseSettings::Save();
+void ScannerFormDesignerSettings::WriteKeys(core::IniFile& ini) const {
+  ini.WriteString(kSection, u"DefaultImageFormat", DefaultImageFormat);
+  ini.WriteInteger(kSection, u"CompressionQuality", CompressionQuality);
+  ini.WriteBool(kSection, u"OpenFileAfterSave", OpenFileAfterSave);
+  ini.WriteString(kSection, u"SavingFolder", SavingFolder);
 }
 
 }  // namespace qv::apps::scanner

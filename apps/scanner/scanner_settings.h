@@ -22,7 +22,9 @@ class ScannerFormDesignerSettings : public shell::BaseSettings {
   // Values out of their range in the file (a format that is no image format, a quality
   // outside 1 to 100) read as their defaults.
   void Load() override;
-  void Save() override;
+
+ protected:
+  void WriteKeys(core::IniFile& ini) const override;
 };
 
 }  // namespace qv::apps::scanner

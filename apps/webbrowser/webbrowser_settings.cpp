@@ -24,16 +24,11 @@ void WebBrowserFormDesignerSettings::Load() {
         core::AsciiLower(core::Trim(ini.ReadString(kSection, kDomainKeys[i], defaults[i])));
 }
 
-void WebBrowserFormDesignerSettings::Save() {
+void WebBrowserFormDesignerSettings::WriteKeys(core::IniFile& ini) const {
   using namespace webbrowser_settings_detail;
-  std::unique_ptr<core::IniFile> ini = OpenSettingsForWrite();
-  if (!ini) return;
-  ini->WriteString(kSection, u"HomePage", HomePage);
+  ini.WriteString(kSection, u"HomePage", HomePage);
   for (size_t i = 0; i < BlockedDomains.size(); ++i)
-    ini->WriteString(kSection, kDomainKeys[i], BlockedDomains[i]);
-  ini->WriteString(kSection, u"language", LanguageCode);
-  ini->UpdateFile();
-  BaseSettings::Save();
+    ini.WriteString(kSection, kDomainKeys[i], BlockedDomains[i]);
 }
 
 }  // namespace qv::apps::webbrowser

@@ -25,7 +25,9 @@ class WebBrowserFormDesignerSettings : public shell::BaseSettings {
   std::array<String, 2> BlockedDomains = {kDefaultBlockedDomain1, kDefaultBlockedDomain2};
 
   void Load() override;
-  void Save() override;
+
+ protected:
+  void WriteKeys(core::IniFile& ini) const override;
 };
 
 }  // namespace qv::apps::webbrowser

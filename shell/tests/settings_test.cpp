@@ -76,23 +76,33 @@ TEST_F(SettingsTest, SaveKeepsForeignKeysAndLoadReadsDefaults) {
   EXPECT_EQ(S().LanguageCode, u"srb_lat");
 }
 
+// A save into a fresh account's missing folders makes them; one that cannot be written
+// keeps the previous file and says so, naming the file, without throwing.
 TEST_F(SettingsTest, FailedSaveKeepsThePreviousFileAndReportsTheError) {
+  test::ScriptedPresenter messages;
   c.ShowForm();
   S().LanguageCode = u"srb_cyr";
-  S().Save();
+  EXPECT_FALSE(core::DirectoryExists(dir.File(u"data/data")));
+  EXPECT_TRUE(S().Save());
+  EXPECT_EQ(messages.shown, 0);
   const std::string before = qv::test::ReadFile(S().SettingsFilePath());
   const String folder = dir.File(u"data/data");
   chmod(core::U8(folder).c_str(), 0500);
   if (access(core::U8(folder).c_str(), W_OK) != 0) {
     S().LanguageCode = u"eng";
-    EXPECT_THROW(S().Save(), core::IOException);
+    EXPECT_FALSE(S().Save());
+    EXPECT_EQ(messages.shown, 1);
+    EXPECT_NE(messages.last.message.find(S().SettingsFilePath()), String::npos)
+        << core::U8(messages.last.message);
     EXPECT_EQ(qv::test::ReadFile(S().SettingsFilePath()), before);
   }
   chmod(core::U8(folder).c_str(), 0700);
-  // A settings path that cannot become a folder fails loudly too.
+  // A settings path that cannot become a folder is reported too.
+  const int shown = messages.shown;
   dir.Write(u"blocker", "file");
   c.FormDesigner()->SetLocalAppDataRootPath(dir.File(u"blocker"));
-  EXPECT_THROW(S().Save(), core::IOException);
+  EXPECT_FALSE(S().Save());
+  EXPECT_EQ(messages.shown, shown + 1);
 }
 
 TEST_F(SettingsTest, RecentListOrderCaseCapAndExclusions) {

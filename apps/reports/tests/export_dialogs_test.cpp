@@ -203,6 +203,7 @@ TEST(ExportDialogsTest, MailDialogFormatsStoredFieldsAndRemembering) {
   const String iniPath = dir.File(u"settings.ini");
   report.SetIniFile(iniPath);
   report::CSVExport csv;
+  report::PDFExport pdf;
   report::MailExport mail;
   mail.SetReport(&report);
   mail.FromName = u"Own Name";
@@ -211,7 +212,8 @@ TEST(ExportDialogsTest, MailDialogFormatsStoredFieldsAndRemembering) {
     previous = SetMailExportDialogPresenter(std::move(p));
     RegisterExportDialogs();
   };
-  // Nothing stored: the properties, the first format, and no mail or dot-matrix entry.
+  // Nothing stored: the properties, the PDF document proposed (not the first entry), and no
+  // mail or dot-matrix entry.
   answer([&](MailExportDialogForm& f) {
     const auto& filters = f.FormatFilters();
     EXPECT_EQ(f.Format.Count(), static_cast<int>(filters.size()));
@@ -219,7 +221,8 @@ TEST(ExportDialogsTest, MailDialogFormatsStoredFieldsAndRemembering) {
     EXPECT_EQ(f.Format.ItemCaption(f.Format.Count() - 1), u"RavaVodavi file");
     EXPECT_EQ(std::find(filters.begin(), filters.end(), &mail), filters.end());
     EXPECT_NE(std::find(filters.begin(), filters.end(), &csv), filters.end());
-    EXPECT_EQ(f.Format.ItemIndex(), 0);
+    const auto* proposed = filters[static_cast<size_t>(f.Format.ItemIndex())];
+    EXPECT_TRUE(proposed && proposed->ClassName() == pdf.ClassName());
     EXPECT_EQ(f.FromName.Text(), u"Own Name");
     EXPECT_TRUE(f.Remember.Visible());
     EXPECT_FALSE(f.Remember.Checked());
@@ -447,6 +450,62 @@ TEST(ExportDialogsTest, DotMatrixDialogTakesTheStoredSettingsAndAsksForTheFile) 
   EXPECT_NE(ini.find("GraphFrame=1"), std::string::npos) << ini;
   SetDotMatrixExportDialogPresenter(std::move(previous));
   ui::SetFileDialogPresenter(previousFiles);
+}
+
+// Answers every message with OK and keeps what they said.
+class ExportSettingsMessages final : public ui::MessageDialogPresenter {
+ public:
+  ExportSettingsMessages() : previous_(ui::SetMessageDialogPresenter(this)) {}
+  ~ExportSettingsMessages() override { ui::SetMessageDialogPresenter(previous_); }
+  int Present(const ui::MessageDialogRequest& request) override {
+    Texts.push_back(request.message);
+    return ui::ModalResult::OK;
+  }
+  std::vector<String> Texts;
+
+ private:
+  ui::MessageDialogPresenter* previous_;
+};
+
+// On a fresh account the e-mail and dot-matrix dialogs' OK writes their settings into the
+// report's store below the configuration folder, making its folders; a store that cannot be
+// written is reported with its name, and the dialog's answer stands.
+TEST(ExportDialogsTest, ExportSettingsOnAFreshAccountAreKeptOrTheirFailureIsShown) {
+  test::TempDir dir;
+  test::ScopedEnv config("XDG_CONFIG_HOME", core::U8(dir.File(u"fresh")).c_str());
+  report::Report report;  // the store in the registry folder, none of which exists yet
+  const String store = report.GetIniFile()->FileName();
+  ASSERT_EQ(store.rfind(dir.File(u"fresh/"), 0), 0u) << core::U8(store);
+  report::PDFExport pdf;
+  report::MailExport mail;
+  mail.SetReport(&report);
+  report::DotMatrixExport dmp;
+  dmp.SetReport(&report);
+  MailExportDialogPresenter previousMail =
+      SetMailExportDialogPresenter([](MailExportDialogForm& f) {
+        f.Address.SetText(u"to@example.com");
+        return ui::ModalResult::OK;
+      });
+  DotMatrixExportDialogPresenter previousDmp = SetDotMatrixExportDialogPresenter(
+      [](DotMatrixExportDialogForm&) { return ui::ModalResult::OK; });
+  RegisterExportDialogs();
+  ExportSettingsMessages messages;
+  EXPECT_EQ(mail.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::OK);
+  EXPECT_TRUE(messages.Texts.empty()) << core::U8(messages.Texts.front());
+  const std::string written = ReadDialogTestFile(store);
+  EXPECT_NE(written.find("[EmailExport.RecentAddresses]"), std::string::npos) << written;
+  EXPECT_NE(written.find("PrinterType=0"), std::string::npos) << written;
+
+  // A store whose folder is a file: both dialogs still answer OK and each says why.
+  report.SetIniFile(dir.Write(u"blocked", "a file") + u"/Reports.ini");
+  EXPECT_EQ(mail.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::OK);
+  ASSERT_EQ(messages.Texts.size(), 2u);
+  for (const String& text : messages.Texts)
+    EXPECT_NE(text.find(dir.File(u"blocked/Reports.ini")), String::npos) << core::U8(text);
+  SetMailExportDialogPresenter(std::move(previousMail));
+  SetDotMatrixExportDialogPresenter(std::move(previousDmp));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/components/type_info.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/raw_print_job.h"
+#include "platform/ui/services/settings_file.h"
 #include "reports/export/dmp/dmp_printers.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/text_functions.h"
@@ -164,7 +165,7 @@ void DotMatrixExport::WriteIniSettings() {
   ini->WriteBool(kDMPSection, u"GraphFrame", GraphicFrames);
   ini->WriteBool(kDMPSection, u"PageBreaks", PageBreaks);
   ini->WriteInteger(kDMPSection, u"PrinterType", EscModel);
-  ini->UpdateFile();
+  platform::ui::SaveSettingsFile(*ini);
 }
 
 int DotMatrixExport::ShowModal() {

@@ -14,6 +14,7 @@
 #include "platform/crypto/keyring.h"
 #include "platform/net/smtp_client.h"
 #include "platform/storage/text_functions.h"
+#include "platform/ui/services/settings_file.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/options/report_options.h"
@@ -305,7 +306,7 @@ void MailExport::ReadSettings() {
                     MailKeyringAttributes(SmtpHost, Login), Password);
     }
     ini->DeleteKey(kMailSection, u"Password");
-    ini->UpdateFile();
+    platform::ui::SaveSettingsFile(*ini);
   } else if (std::optional<String> kept = keyring.Lookup(MailKeyringAttributes(SmtpHost, Login))) {
     Password = *kept;
   }
@@ -358,7 +359,7 @@ void MailExport::WriteSettings(bool properties, int32_t lastUsedExport) {
   ini->WriteString(kMailSection, u"LastUsedExport", core::IntToStr(lastUsedExport));
   if (!Address.empty()) ini->WriteString(kMailAddresses, Address, u"");
   if (!Subject.empty()) ini->WriteString(kMailSubjects, Subject, u"");
-  ini->UpdateFile();
+  platform::ui::SaveSettingsFile(*ini);
 }
 
 }  // namespace qv::report
