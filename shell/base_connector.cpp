@@ -3,9 +3,11 @@
 
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/paths.h"
 #include "platform/ui/widget.h"
 #include "shell/base_settings.h"
+#include "shell/host_dropped_content.h"
 #include "shell/language_loader.h"
 
 namespace qv::shell {
@@ -146,8 +148,16 @@ void BaseFormDesigner::DoFileAfterClose() {
 }
 
 void BaseFormDesigner::DoFileUploadToServer() {
-  if (baseConnector_ && baseConnector_->OnFileUploadToServerEvent)
-    baseConnector_->OnFileUploadToServerEvent();
+  if (ConnectedToServer()) {
+    if (baseConnector_ && baseConnector_->OnFileUploadToServerEvent)
+      baseConnector_->OnFileUploadToServerEvent();
+    return;
+  }
+  // Without a server the command has only saved: said so, nobody takes the file for uploaded.
+  platform::ui::MessageDlg(
+      core::Format(HostLanguageText(u"TXT_UPLOAD_NO_SERVER", settings_->LanguageCode),
+                   {core::ExtractFileName(FileName())}),
+      platform::ui::MsgDlgType::Information, {platform::ui::MsgDlgBtn::OK});
 }
 
 void BaseFormDesigner::DoFormAfterClose() {

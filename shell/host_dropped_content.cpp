@@ -86,6 +86,10 @@ core::String HostMessage(const char16_t* code, const core::DroppedContent& dropp
 
 }  // namespace
 
+core::String HostLanguageText(core::StringView code, core::StringView languageCode) {
+  return HostTexts(HostLanguageCode(languageCode)).GetText(core::String(code));
+}
+
 core::String DroppedContentListText(const core::DroppedContent& dropped,
                                     core::StringView languageCode) {
   const core::String language = HostLanguageCode(languageCode);

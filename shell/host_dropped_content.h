@@ -43,6 +43,9 @@ std::optional<bool> AskBeforeSaveOverDroppedContent(const core::DroppedContent& 
 // without its password: true for Yes.
 bool AskBeforeSavingUnprotected(core::StringView applicationName, core::StringView languageCode);
 
+// A text of the hosts' built-in table in the language (others read as English).
+core::String HostLanguageText(core::StringView code, core::StringView languageCode);
+
 // Whether two paths name the same file (the same path, or one file reached two ways).
 bool HostSameFile(const core::String& a, const core::String& b);
 

@@ -185,6 +185,23 @@ TEST_F(ConnectorTest, FileBookkeepingKeepsCaptionRecentListAndEvents) {
   EXPECT_EQ(events, "load;save;upload;close;formclose;");
 }
 
+// Upload to Server without a server has only saved: the user is told so, naming the file.
+TEST_F(ConnectorTest, UploadWithoutAServerSaysTheFileWasOnlySaved) {
+  ScriptedPresenter messages;
+  messages.answer = platform::ui::ModalResult::OK;
+  TestConnector c;
+  c.LocalAppDataRootPath = Data();
+  c.ShowForm();
+  BaseFormDesigner& d = *c.FormDesigner();
+  EXPECT_FALSE(d.ConnectedToServer());
+  d.DoFileAfterSave(dir.Write(u"docs/plan.docx", "x"));
+  d.DoFileUploadToServer();
+  EXPECT_EQ(messages.shown, 1);
+  EXPECT_NE(messages.last.message.find(u"\"plan.docx\" was saved"), core::String::npos)
+      << core::U8(messages.last.message);
+  EXPECT_NE(messages.last.message.find(u"not uploaded"), core::String::npos);
+}
+
 TEST_F(ConnectorTest, StaticFileNameBelongsToTheCaller) {
   TestConnector c;
   c.LocalAppDataRootPath = Data();
