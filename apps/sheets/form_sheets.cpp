@@ -52,6 +52,26 @@ String FormSheetsErrorText(const std::exception& error) {
   return core::U16(error.what());
 }
 
+// The selection widened by the columns on either side that hold data in its rows, as far as
+// they touch it: the columns of the table the selected cells lie in. A single cell is left
+// as it is.
+sheet::Area FormSheetsSortRegion(sheet::SpreadSheetTableView& table, const sheet::Area& selected) {
+  if (selected.Left == selected.Right && selected.Top == selected.Bottom) return selected;
+  const sheet::Area used = table.Dimensions();
+  const int32_t top = std::max(selected.Top, used.Top);
+  const int32_t bottom = std::min(selected.Bottom, used.Bottom);
+  const auto holdsData = [&](int32_t column) {
+    for (int32_t row = top; row <= bottom; ++row)
+      if (const sheet::SpreadSheetCell* cell = table.GetCell(row, column))
+        if (!cell->IsEmpty()) return true;
+    return false;
+  };
+  sheet::Area area = selected;
+  while (area.Left > 0 && holdsData(area.Left - 1)) --area.Left;
+  while (area.Right < used.Right && holdsData(area.Right + 1)) ++area.Right;
+  return area;
+}
+
 String FormSheetsZoomCaption(int percent) {
   char text[16];
   std::snprintf(text, sizeof text, "%3d %%", percent);
@@ -361,19 +381,9 @@ void FormSheets::WireActions() {
        }},
       {ActionZoom, u"Zoom", u"Zoom", [this] { ZoomMenu.PopupAtCursor(); }},
       {ActionSortAscending, u"Sort Ascending", u"SortAscending",
-       [this] {
-         RunOnSelection([this](View& v) {
-           const sheet::Area a = v.Selection().GetArea();
-           v.SortByColumnValues(a, {sheet::SortOrder::soAscending}, {grid_.ActiveCell().Column});
-         });
-       }},
+       [this] { SortSelection(sheet::SortOrder::soAscending); }},
       {ActionSortDescending, u"Sort Descending", u"SortDescending",
-       [this] {
-         RunOnSelection([this](View& v) {
-           const sheet::Area a = v.Selection().GetArea();
-           v.SortByColumnValues(a, {sheet::SortOrder::soDescending}, {grid_.ActiveCell().Column});
-         });
-       }},
+       [this] { SortSelection(sheet::SortOrder::soDescending); }},
       {ActionHideRows, u"Hide Rows", u"HideRows",
        [this] { RunOnSelection([](View& v) { v.HideSelectedRows(); }); }},
       {ActionShowRows, u"Show Rows", u"ShowRows",
@@ -643,6 +653,31 @@ void FormSheets::RunOnSelection(const std::function<void(sheet::SpreadSheetTable
   grid_.Invalidate();
   SelectionChanged();
   ActionManagerUpdate();
+}
+
+void FormSheets::SortSelection(sheet::SortOrder order) {
+  RunOnSelection([this, order](sheet::SpreadSheetTableView& v) {
+    const sheet::Area selected = v.Selection().GetArea();
+    sheet::Area area = selected;
+    const sheet::Area table = FormSheetsSortRegion(v, selected);
+    if (table != selected) {
+      // Cells beside the selection belong to its rows: sorting the selection alone would part
+      // them from their rows, so the user is asked first, expanding by default.
+      const String captions[] = {u"Expand the selection", u"Sort the selection only"};
+      const int answer = ui::MessageDlg(
+          u"The cells next to the selection hold data of the same rows, which will not be "
+          u"sorted with it. Expand the selection to keep the rows together?",
+          ui::MsgDlgType::Warning, {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel},
+          captions);
+      if (answer == ui::ModalResult::Yes)
+        area = table;
+      else if (answer != ui::ModalResult::No)
+        return;
+    }
+    v.SortByColumnValues(area, {order}, {grid_.ActiveCell().Column});
+    if (area != selected)
+      grid_.SelectRange({area.Left, area.Top, area.Right, area.Bottom}, grid_.ActiveCell());
+  });
 }
 
 void FormSheets::FormatCells() {

@@ -25,6 +25,7 @@ class CustomSpreadSheet;
 class SheetGridAdapter;
 class SheetPrinting;
 class SpreadSheetTableView;
+enum class SortOrder : uint8_t;
 }  // namespace qv::sheet
 
 namespace qv::apps::sheets {
@@ -129,6 +130,9 @@ class FormSheets : public platform::ui::Form {
   // The workbook's printing: the print dialog (Ctrl+P), the print preview window, the page
   // setup dialog over the active sheet, and the page-break view of the grid.
   sheet::SheetPrinting& Printing() { return *printing_; }
+  // Sorts the selection by the active cell's column; when cells beside it hold data of its
+  // rows, asks first whether to take in their columns (the default) or sort it alone.
+  void SortSelection(sheet::SortOrder order);
   void PrintWorkbook();
   void PrintPreview();
   void PageSetup();

@@ -729,6 +729,44 @@ TEST(FormSheetsEditing, TheContextMenuSortsHidesAndShowsTheSelection) {
   EXPECT_GT(adapter.RowPosition(2), adapter.RowPosition(1));
 }
 
+// Sorting part of a table (the numbers in B:C beside their labels in A) asks whether to take
+// in the labels' column: the default keeps each label with its numbers, "Sort the selection
+// only" sorts B:C alone, Cancel sorts nothing. A selection with nothing beside it is not asked.
+TEST(FormSheetsEditing, SortingPartOfATableAsksToExpandTheSelection) {
+  const char16_t* labels[] = {u"low", u"high", u"mid"};
+  const char16_t* numbers[] = {u"1", u"3", u"2"};
+  const struct {
+    size_t button;  // the answer: 0 expand, 1 the selection only, 2 cancel
+    const char16_t* top[2];
+  } cases[] = {{0, {u"high", u"3"}}, {1, {u"low", u"3"}}, {2, {u"low", u"1"}}};
+  for (const auto& c : cases) {
+    FormSheetsDialogs dialogs;
+    FormSheets form;
+    for (int32_t r = 0; r < 3; ++r) {
+      TypeInto(form, 0, r, labels[r]);
+      TypeInto(form, 1, r, numbers[r]);
+      TypeInto(form, 2, r, numbers[r]);
+    }
+    dialogs.messages.clear();
+    dialogs.choices = {c.button};
+    form.Grid().SelectRange({1, 0, 2, 2}, {1, 0});
+    form.ActionSortDescending.Execute();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << c.button;
+    EXPECT_NE(dialogs.messages[0].find(u"Expand the selection"), String::npos);
+    EXPECT_EQ(DisplayAt(form, 0, 0), c.top[0]) << c.button;
+    EXPECT_EQ(DisplayAt(form, 1, 0), c.top[1]) << c.button;
+    EXPECT_EQ(DisplayAt(form, 2, 0), c.top[1]) << c.button;
+    if (c.button == 0) {
+      EXPECT_EQ(DisplayAt(form, 0, 2), u"low");  // every label went with its numbers
+      EXPECT_EQ(form.Grid().Selection().Areas.back(), (ui::SheetGridRange{0, 0, 2, 2}));
+    }
+    // The whole table selected: nothing beside it, no question.
+    form.Grid().SelectRange({0, 0, 2, 2}, {1, 0});
+    form.ActionSortAscending.Execute();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+  }
+}
+
 TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
   FormSheetsDialogs dialogs;
   FormSheets form;
