@@ -55,7 +55,7 @@ FormGantt::FormGantt() : ganttControl_(std::make_unique<GanttControl>()) {
   data.FormDefaultCaption = kCaption;
   data.FormProcedureInit = [this] { Init(); };
   data.FormProcedureSave = [this] { return Save(); };
-  data.FormProcedureSetModifyToFalse = [this] { designer_->SetModified(false); };
+  data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
   WireActions();
   OnCloseQuery = [this] { return CloseQuery(); };
   OnClose = [this](ui::CloseAction& action) {
@@ -68,6 +68,9 @@ FormGantt::FormGantt() : ganttControl_(std::make_unique<GanttControl>()) {
   ToolBar.Hide();
   ActionGanttChart.Execute();
   Gantt().DataModel().Properties()->SetMarkNewTasksAsManuallyScheduled(false);
+  // Nothing of the window's own set-up is the user's to undo, nor a change to save.
+  Gantt().History().Clear();
+  SetModifyToFalse();
   ActionManagerUpdate();
 }
 
@@ -117,7 +120,10 @@ void FormGantt::BuildWindow() {
   GanttArea.SetParent(WorkPage, ui::Align::Client);
   Gantt().Widget().SetParent(GanttArea, ui::Align::Client);
   SetActiveControl(&Gantt().Widget());
-  Gantt().OnChanged = [this] { ActionManagerUpdate(); };
+  Gantt().OnChanged = [this] {
+    NoteHistoryChanges();
+    ActionManagerUpdate();
+  };
   Gantt().Widget().OnContextMenu = [this](int x, int y) {
     const int header = Gantt().Widget().HeaderColumnAt(x, y);
     if (header >= 0) {
@@ -248,7 +254,7 @@ void FormGantt::Init() {
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   LoadFile(designer_->FileName());
   ApplyReadOnlyMode();
-  designer_->SetModified(false);
+  SetModifyToFalse();
   designer_->UpdateFormTitle();
   Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
 }
@@ -482,10 +488,33 @@ void FormGantt::ActionManagerUpdate() {
 }
 
 bool FormGantt::CloseQuery() {
-  // The window tracks no changes of its own, so closing always offers to save, except
-  // for a file whose name the caller fixed.
-  if (!designer_->IsExternalFileNameStatic()) designer_->SetModified(true);
+  // Closing asks only about a changed plan (or a file whose name the caller fixed, which
+  // counts as changed from its load on).
+  CommitCellEditor();
   return designer_->CheckDocumentClosing();
+}
+
+void FormGantt::CommitCellEditor() {
+  ui::GanttView& view = Gantt().Widget();
+  if (view.Editing()) view.PostEditor();
+}
+
+FormGantt::HistoryState FormGantt::CurrentHistoryState() const {
+  const prj::GanttControlHistory& history = Gantt().History();
+  return {history.CurrentIndex(), history.Count(), history.GetItem(history.CurrentIndex())};
+}
+
+void FormGantt::NoteHistoryChanges() {
+  if (!designer_) return;  // still being built
+  const HistoryState now = CurrentHistoryState();
+  if (now == savedHistory_) return;
+  savedHistory_ = now;
+  designer_->SetModified(true);
+}
+
+void FormGantt::SetModifyToFalse() {
+  designer_->SetModified(false);
+  savedHistory_ = CurrentHistoryState();
 }
 
 void FormGantt::LoadFile(const String& fileName) {
@@ -497,6 +526,9 @@ void FormGantt::LoadFile(const String& fileName) {
     Gantt().DataModel().LoadFromStream(stream);
     Gantt().ViewChart().RetrieveMissingExtendedAttributeColumns();
     Gantt().ViewResourceSheet().RetrieveMissingExtendedAttributeColumns();
+    // A loaded plan starts a history of its own: nothing of the load or the plan before
+    // it can be undone.
+    Gantt().History().Clear();
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error opening file. File is not open.");
     ui::ShowMessage(FormGanttErrorText(error));
@@ -531,6 +563,7 @@ bool FormGantt::SaveFile(const String& fileName) {
 
 bool FormGantt::Save() {
   if (designer_->ReadOnlyMode()) return false;
+  CommitCellEditor();
   if (!designer_->FileName().empty()) return SaveFile(designer_->FileName());
   return SaveAs();
 }
@@ -544,6 +577,7 @@ bool FormGantt::ExecuteSaveDialog(String& fileName) {
 
 bool FormGantt::SaveAs() {
   if (designer_->ReadOnlyMode()) return false;
+  CommitCellEditor();
   String fileName;
   if (!ExecuteSaveDialog(fileName)) return false;
   return SaveFile(fileName);
@@ -577,6 +611,7 @@ bool FormGantt::ActionSaveAsExecute() {
 void FormGantt::ActionExportToFileExecute() {
   // A copy under another name: nothing about the document's own file changes.
   if (designer_->FileName().empty()) return;
+  CommitCellEditor();
   String fileName;
   if (ExecuteSaveDialog(fileName)) WriteProject(fileName);
 }

@@ -123,11 +123,24 @@ class FormGantt : public platform::ui::Form {
   bool ExecuteSaveDialog(core::String& fileName);
   void ApplyReadOnlyMode();
   bool CloseQuery();
+  // Stores the text of a cell editor still open, as Return does (before a save or a close).
+  void CommitCellEditor();
+  // The plan is modified once the history moves (an edit, an undo or a redo) after the
+  // last load, new plan or save; views that merely lay themselves out change nothing.
+  struct HistoryState {
+    int32_t Index = -1, Count = 0;
+    const void* Current = nullptr;
+    bool operator==(const HistoryState&) const = default;
+  };
+  HistoryState CurrentHistoryState() const;
+  void NoteHistoryChanges();
+  void SetModifyToFalse();
 
   std::unique_ptr<GanttFormDesigner> designer_;
   std::unique_ptr<GanttControl> ganttControl_;
   std::unique_ptr<GanttPrintSource> printSource_;
   std::unique_ptr<platform::ui::PagePrinting> printing_;
+  HistoryState savedHistory_;
 };
 
 }  // namespace qv::apps::project

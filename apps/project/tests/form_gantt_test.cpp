@@ -2,6 +2,8 @@
 // read-only mode, with dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <string>
@@ -11,9 +13,11 @@
 #include "apps/project/tests/form_gantt_test_support.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "project/model/data_model.h"
+#include "project/model/history.h"
 #include "project/model/tasks.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +140,82 @@ TEST(FormGanttDocument, ReadOnlyRefusesNewSaveAndSaveAs) {
   EXPECT_FALSE(form.ActionSaveAsExecute());
   EXPECT_TRUE(files.requests.empty());
   EXPECT_FALSE(core::FileExists(dir.File(u"other.qvmpp")));
+}
+
+// A task name typed with real keys is stored by Tab and by Return, and one still in its
+// editor by Save; the plan counts as changed only from the first such edit on.
+TEST(FormGanttDocument, TypedNamesAreStoredByTabReturnAndSave) {
+  FormGanttDialogs dialogs;
+  FormGanttFileDialogs files;
+  qv::test::TempDir dir;
+  FormGantt form;
+  form.SetSize(1200, 800);
+  ui::GanttView& view = form.Gantt().Widget();
+  QWidget* grid = ui::NativeWidget(view);
+  ASSERT_NE(grid, nullptr);
+  QLineEdit* editor = grid->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  // An untouched new plan closes without a question and has nothing to undo.
+  EXPECT_FALSE(form.Designer().Modified());
+  EXPECT_FALSE(form.ActionUndo.Enabled());
+  EXPECT_TRUE(form.OnCloseQuery());
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  const int name = 2;  // the Task Name column
+  const auto type = [&](int32_t row, const char* text) {
+    view.SetFocusedCell(row, name);
+    QTest::keyClicks(grid, QString::fromUtf8(text));
+    ASSERT_TRUE(view.Editing());
+  };
+  type(0, "Dig");
+  QTest::keyClick(editor, Qt::Key_Tab);
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(view.FocusedColumn(), name + 1);
+  ASSERT_GT(form.Gantt().DataModel().Tasks()->Count(), 1);
+  EXPECT_EQ(form.Gantt().DataModel().Tasks()->GetItem(1)->Name(), u"Dig");
+  EXPECT_TRUE(form.Designer().Modified());
+  EXPECT_TRUE(form.ActionUndo.Enabled());
+  type(1, "Fill");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(form.Gantt().DataModel().Tasks()->GetItem(2)->Name(), u"Fill");
+  type(2, "Pave");  // still in its editor when the plan is saved
+  const String file = dir.File(u"typed.qvmpp");
+  files.answers.push_back(file);
+  ASSERT_TRUE(form.ActionSaveExecute());
+  EXPECT_FALSE(view.Editing());
+  EXPECT_FALSE(form.Designer().Modified());
+  EXPECT_TRUE(form.OnCloseQuery());  // saved: no question
+
+  // Reopened: the three names, nothing to undo, and closing asks nothing until an edit.
+  FormGantt reopened;
+  reopened.Designer().SetFileName(file);
+  reopened.Init();
+  ASSERT_GT(reopened.Gantt().DataModel().Tasks()->Count(), 3);
+  EXPECT_EQ(reopened.Gantt().DataModel().Tasks()->GetItem(3)->Name(), u"Pave");
+  EXPECT_FALSE(reopened.ActionUndo.Enabled());
+  EXPECT_FALSE(reopened.Designer().Modified());
+  EXPECT_TRUE(reopened.OnCloseQuery());
+  EXPECT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  reopened.Gantt().Widget().SetFocusedCell(0, name);
+  reopened.Gantt().Widget().UserType(u"Dug");
+  reopened.Gantt().Widget().UserKey(ui::GanttViewKey::Enter);
+  EXPECT_TRUE(reopened.Designer().Modified());
+}
+
+// An MS Project plan just opened asks nothing on closing either.
+TEST(FormGanttDocument, AJustOpenedPlanIsUnchanged) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  const String plan = dir.File(u"plan.xml");
+  core::WriteFileAtomic(plan, core::ReadFileBytes(FixturePath("msp_summary.xml")));
+  FormGantt form;
+  form.Designer().SetFileName(plan);
+  form.Init();
+  EXPECT_FALSE(form.ActionUndo.Enabled());
+  EXPECT_FALSE(form.Designer().Modified());
+  EXPECT_TRUE(form.OnCloseQuery());
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(FormGanttDocument, AtFullSizeEveryRibbonButtonShowsItsPicture) {

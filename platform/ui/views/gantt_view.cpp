@@ -43,6 +43,15 @@ constexpr ZoomStep kZoomSteps[] = {
     {0.15, GanttScaleUnit::Year, GanttScaleUnit::Year, 1},
 };
 constexpr int kZoomStepCount = int(sizeof(kZoomSteps) / sizeof(kZoomSteps[0]));
+
+// A time scale's cells of minutes: about 30 pixels each, under the day (for cells of half an
+// hour and more) or the hour.
+ZoomStep TimeScaleStep(int minutes) {
+  if (minutes >= 60) return kZoomSteps[0];
+  const double cells = 1440.0 / minutes;
+  return {cells * 30, minutes >= 30 ? GanttScaleUnit::Day : GanttScaleUnit::Hour,
+          GanttScaleUnit::Minute, minutes};
+}
 constexpr int kScrollBarSize = GanttView::kScrollBarSize;
 constexpr int kIndent = 14;
 constexpr int kBarInset = 4;
@@ -60,6 +69,8 @@ double UnitStart(double date, GanttScaleUnit unit) {
   const double day = std::floor(date);
   int32_t y, m, d;
   switch (unit) {
+    case GanttScaleUnit::Minute:
+      return std::floor(date * 1440 + 1e-7) / 1440;
     case GanttScaleUnit::Hour:
       return std::floor(date * 24 + 1e-7) / 24;
     case GanttScaleUnit::Day:
@@ -84,6 +95,8 @@ double UnitStart(double date, GanttScaleUnit unit) {
 double NextUnit(double start, GanttScaleUnit unit, int count) {
   int32_t y, m, d;
   switch (unit) {
+    case GanttScaleUnit::Minute:
+      return start + count / 1440.0;
     case GanttScaleUnit::Hour:
       return start + count / 24.0;
     case GanttScaleUnit::Day:
@@ -111,8 +124,17 @@ QString UnitLabel(double start, GanttScaleUnit unit, bool major,
   core::DecodeDate(start, y, m, d);
   const QString month = ToQString(names.ShortMonthNames[(m + 11) % 12]);
   switch (unit) {
+    case GanttScaleUnit::Minute: {
+      const int minute = int(std::lround((start - std::floor(start)) * 1440)) % 1440;
+      return minute % 60 == 0 ? QString::number(minute / 60)
+                              : QStringLiteral("%1").arg(minute % 60, 2, 10, QChar('0'));
+    }
     case GanttScaleUnit::Hour: {
       const int hour = int(std::lround((start - std::floor(start)) * 24)) % 24;
+      if (major)
+        return ToQString(names.ShortDayNames[core::DayOfWeek(start)]) + ' ' +
+               ToQString(platform::text::DateToStrLocale(start)) + ' ' + QString::number(hour) +
+               QStringLiteral(":00");
       return QString::number(hour);
     }
     case GanttScaleUnit::Day:
@@ -144,6 +166,20 @@ class GanttViewEditor : public QLineEdit {
   void Detach() { owner_ = nullptr; }
 
  protected:
+  // Tab and Shift+Tab store the text and move along the row, as in a sheet: they never
+  // reach the focus chain, which would leave the editor open with its text unstored.
+  bool event(QEvent* e) override {
+    if (owner_ && e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const bool back =
+            key == Qt::Key_Backtab || (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ShiftModifier);
+        owner_->UserKey(back ? GanttViewKey::BackTab : GanttViewKey::Tab);
+        return true;
+      }
+    }
+    return QLineEdit::event(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     if (owner_) {
       switch (e->key()) {
@@ -249,6 +285,19 @@ class GanttViewWidget : public QWidget {
     if (!owner_) return;
     const int steps = e->angleDelta().y() / 120;
     if (steps) owner_->UserWheel(-steps, e->modifiers() & Qt::ControlModifier);
+  }
+  // Tab moves along the row, as in a sheet, instead of out of the view.
+  bool event(QEvent* e) override {
+    if (owner_ && e->type() == QEvent::KeyPress) {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+          !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        owner_->UserKey(back ? GanttViewKey::BackTab : GanttViewKey::Tab);
+        return true;
+      }
+    }
+    return QWidget::event(e);
   }
   void keyPressEvent(QKeyEvent* e) override;
 
@@ -485,7 +534,7 @@ void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
 void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
                                  const std::vector<GanttViewRow>& rows) const {
   using namespace gantt_view_detail;
-  const ZoomStep& step = kZoomSteps[v.zoom_];
+  const ZoomStep step = v.timeScale_ > 0 ? TimeScaleStep(v.timeScale_) : kZoomSteps[v.zoom_];
   const int left = v.ChartLeft();
   const int right = width() - kScrollBarSize;
   const double last = v.LastVisibleDate();
@@ -505,7 +554,10 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
     const GanttScaleUnit unit = tier == 0 ? step.major : step.minor;
     const int count = tier == 0 ? 1 : step.minorCount;
     const int top = tier * GanttView::kTierHeight;
-    for (double d = UnitStart(v.firstDate_, unit); d < last;) {
+    double d = UnitStart(v.firstDate_, unit);
+    if (unit == GanttScaleUnit::Minute)  // cells start at whole multiples of their minutes
+      d = std::floor(d * 1440 / count + 1e-7) * count / 1440;
+    for (; d < last;) {
       const double next = NextUnit(d, unit, count);
       const int x0 = v.DateToX(d), x1 = v.DateToX(next);
       p.setPen(grid);
@@ -837,24 +889,37 @@ int GanttView::ZoomLevelCount() {
 
 void GanttView::SetZoomLevel(int level) {
   level = std::clamp(level, 0, ZoomLevelCount() - 1);
-  if (level == zoom_) return;
+  if (level == zoom_ && timeScale_ == 0) return;
   // Keep the moment at the chart's middle where it is.
   const int chartWidth = std::max(0, Width() - gantt_view_detail::kScrollBarSize - ChartLeft());
   const double middle = firstDate_ + chartWidth / 2.0 / PixelsPerDay();
   zoom_ = level;
+  timeScale_ = 0;
   firstDate_ = middle - chartWidth / 2.0 / PixelsPerDay();
   SyncScrollBars();
   Repaint();
 }
 
+void GanttView::SetTimeScale(int minutes) {
+  minutes = std::clamp(minutes, 0, 60);
+  if (minutes == timeScale_) return;
+  // The moment at the chart's left edge stays there.
+  timeScale_ = minutes;
+  SyncScrollBars();
+  Repaint();
+}
+
 double GanttView::PixelsPerDay() const {
-  return gantt_view_detail::kZoomSteps[zoom_].pixelsPerDay;
+  using namespace gantt_view_detail;
+  return timeScale_ > 0 ? TimeScaleStep(timeScale_).pixelsPerDay : kZoomSteps[zoom_].pixelsPerDay;
 }
 GanttScaleUnit GanttView::MajorUnit() const {
-  return gantt_view_detail::kZoomSteps[zoom_].major;
+  using namespace gantt_view_detail;
+  return timeScale_ > 0 ? TimeScaleStep(timeScale_).major : kZoomSteps[zoom_].major;
 }
 GanttScaleUnit GanttView::MinorUnit() const {
-  return gantt_view_detail::kZoomSteps[zoom_].minor;
+  using namespace gantt_view_detail;
+  return timeScale_ > 0 ? TimeScaleStep(timeScale_).minor : kZoomSteps[zoom_].minor;
 }
 
 int GanttView::SheetWidth() const {
@@ -1345,6 +1410,12 @@ void GanttView::UserKey(GanttViewKey key) {
     case GanttViewKey::Enter:
       if (editing_) PostEditor();
       SetFocusedCell(focusedRow_ + 1, focusedColumn_);
+      return;
+    case GanttViewKey::Tab:
+    case GanttViewKey::BackTab:
+      if (editing_) PostEditor();
+      SetFocusedCell(focusedRow_, std::clamp(focusedColumn_ + (key == GanttViewKey::Tab ? 1 : -1),
+                                             0, lastColumn));
       return;
     case GanttViewKey::Escape:
       HideEditor();

@@ -66,7 +66,7 @@ struct GanttTimelineItem {
 };
 
 // The scale units of the two tiers.
-enum class GanttScaleUnit : uint8_t { Hour, Day, Week, Month, Quarter, Year };
+enum class GanttScaleUnit : uint8_t { Minute, Hour, Day, Week, Month, Quarter, Year };
 
 // What the view reports of the keyboard; navigation, F2, Enter and Esc it handles itself.
 enum class GanttViewKey : uint8_t {
@@ -88,7 +88,9 @@ enum class GanttViewKey : uint8_t {
   Undo,
   Redo,
   ZoomIn,
-  ZoomOut
+  ZoomOut,
+  Tab,     // stores the editor's text and moves to the next cell of the row
+  BackTab  // the same, to the cell before
 };
 
 class GanttView : public Widget {
@@ -140,7 +142,12 @@ class GanttView : public Widget {
   // Zoom from hours (0) to years (ZoomLevelCount() - 1).
   static int ZoomLevelCount();
   int ZoomLevel() const { return zoom_; }
+  // Leaves a time scale (below) for the level.
   void SetZoomLevel(int level);
+  // Cells of `minutes` each (60, 30, 15, 10, 6 or 5), as a scheduler's time scale shows its
+  // day; 0 goes back to the zoom levels. A zoom by the user leaves it.
+  void SetTimeScale(int minutes);
+  int TimeScale() const { return timeScale_; }
   double PixelsPerDay() const;
   GanttScaleUnit MajorUnit() const;
   GanttScaleUnit MinorUnit() const;
@@ -310,6 +317,7 @@ class GanttView : public Widget {
   double rangeFirst_ = 0, rangeLast_ = 0;
   double firstDate_ = 0;
   int zoom_ = 3;
+  int timeScale_ = 0;
   int sheetWidth_ = -1;  // -1: the columns' width, at most half of the view
   double timelineStart_ = 0, timelineFinish_ = 0;
   std::vector<GanttTimelineItem> timelineItems_;
