@@ -2,14 +2,20 @@
 #include "platform/ui/date_controls.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
-#include <QTimeEdit>
+#include <QTime>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,9 +37,8 @@ double FromQDate(const QDate& d) {
 QDateTimeEdit* D(const Widget& w) {
   return static_cast<QDateTimeEdit*>(NativeWidget(w));
 }
-QTimeEdit* T(const Widget& w) {
-  return static_cast<QTimeEdit*>(NativeWidget(w));
-}
+class TimeBox;
+TimeBox* T(const Widget& w);
 // The months of a month calendar, one under the other: the first is the one the user
 // navigates and picks in; the others follow it month by month, as many as the height
 // holds, each at the height of its own rows.
@@ -126,6 +131,139 @@ QCalendarWidget* M(const Widget& w) {
 }
 Qt::DayOfWeek QtDay(int day) {
   return day == 0 ? Qt::Sunday : static_cast<Qt::DayOfWeek>(day);
+}
+
+// The time box's text: a click selects the field under it (the hour, the minutes, the day
+// period), so a digit typed there replaces that field.
+class TimeBoxEdit : public QLineEdit {
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && !hasSelectedText()) SelectFieldAt(cursorPosition());
+  }
+
+ public:
+  // The run of digits, or of letters, at a position of the text.
+  void FieldAt(int pos, int& start, int& end) const {
+    const QString t = text();
+    const auto kind = [&](int i) { return t[i].isDigit() ? 1 : t[i].isLetter() ? 2 : 0; };
+    pos = std::clamp(pos, 0, int(t.size()));
+    int k = pos < t.size() ? kind(pos) : 0;
+    if (k == 0 && pos > 0) k = kind(--pos);
+    start = end = pos;
+    if (k == 0) return;
+    while (start > 0 && kind(start - 1) == k) --start;
+    while (end < t.size() && kind(end) == k) ++end;
+  }
+  void SelectFieldAt(int pos) {
+    int start, end;
+    FieldAt(pos, start, end);
+    if (end > start) setSelection(start, end - start);
+  }
+};
+
+// The time box: an editable list of the day's half hours. Whatever time is typed ("9",
+// "930", "9:30 pm", a field replaced after a click) is taken on Return, on leaving the box
+// or when the time is read; text that is no time gives the box its time back.
+class TimeBox : public QComboBox {
+ public:
+  TimeBox() {
+    setEditable(true);
+    setLineEdit(new TimeBoxEdit);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(12);
+    QObject::connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { Commit(); });
+    QObject::connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+      if (index >= 0) SetValue(itemData(index).toInt(), true);
+    });
+  }
+  void SetFormat(const QString& format) {
+    format_ = format;
+    const QSignalBlocker block(this);
+    clear();
+    for (int m = 0; m < 1440; m += 30) addItem(Text(m), m);
+    Show(value_);
+  }
+  int Value() const { return value_; }
+  // The time the text gives now (what was typed but not yet taken), else the box's own.
+  int TypedValue() const {
+    int minutes = 0;
+    return Read(minutes) ? minutes : value_;
+  }
+  // Shows a time without reporting it.
+  void Show(int minutes) {
+    value_ = std::clamp(minutes, 0, 1439);
+    const QSignalBlocker block(this);
+    setCurrentIndex(value_ % 30 == 0 ? value_ / 30 : -1);
+    lineEdit()->setText(Text(value_));
+  }
+  // Takes a time as the user's: reported when it changed.
+  void SetValue(int minutes, bool user) {
+    const int before = value_;
+    Show(minutes);
+    if (user && value_ != before && changed) changed();
+  }
+  void Commit() {
+    if (readOnly_) return Show(value_);
+    int minutes = 0;
+    if (Read(minutes))
+      SetValue(minutes, true);
+    else
+      Show(value_);
+  }
+  void SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    lineEdit()->setReadOnly(readOnly);
+  }
+  std::function<void()> changed;
+
+ protected:
+  void showPopup() override {
+    if (!readOnly_) QComboBox::showPopup();
+  }
+  void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+  // Up and Down step the field at the caret: the hour by one, the minutes by one, the day
+  // period by twelve hours.
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down) return QComboBox::keyPressEvent(e);
+    if (readOnly_ || (e->modifiers() & Qt::AltModifier)) return QComboBox::keyPressEvent(e);
+    auto* edit = static_cast<TimeBoxEdit*>(lineEdit());
+    const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    Commit();
+    int start, end;
+    edit->FieldAt(caret, start, end);
+    const QString field = edit->text().mid(start, end - start);
+    int step = 1;
+    if (!field.isEmpty() && field[0].isLetter()) {
+      step = 720;
+    } else {
+      // The first digits of the text are the hour's (a locale that writes the day period
+      // first has letters before them).
+      int firstDigit = 0;
+      while (firstDigit < edit->text().size() && !edit->text()[firstDigit].isDigit()) ++firstDigit;
+      if (start == firstDigit) step = 60;
+    }
+    const int sign = e->key() == Qt::Key_Up ? 1 : -1;
+    SetValue(((value_ + sign * step) % 1440 + 1440) % 1440, true);
+    edit->SelectFieldAt(std::min(start, int(edit->text().size())));
+  }
+
+ private:
+  QString Text(int minutes) const {
+    return locale().toString(QTime(minutes / 60, minutes % 60), format_);
+  }
+  bool Read(int& minutes) const {
+    return ReadTypedTime(FromQString(lineEdit()->text()), minutes, FromQString(locale().amText()),
+                         FromQString(locale().pmText()));
+  }
+  QString format_ = QStringLiteral("HH:mm");
+  int value_ = 0;
+  bool readOnly_ = false;
+};
+
+TimeBox* T(const Widget& w) {
+  return static_cast<TimeBox*>(NativeWidget(w));
 }
 
 }  // namespace date_controls_detail
@@ -222,39 +360,36 @@ String DateEdit::Text() const {
 
 // ---- TimeEdit ----
 
-TimeEdit::TimeEdit() : Widget(new QTimeEdit()) {
-  QTimeEdit* e = dcd::T(*this);
-  e->setDisplayFormat(ToQString(TimeEditDisplayFormat(text::UserFormatSettings().ShortTimeFormat)));
-  QObject::connect(e, &QTimeEdit::timeChanged, e, [this](const QTime&) {
+TimeEdit::TimeEdit() : Widget(new dcd::TimeBox()) {
+  dcd::TimeBox* box = dcd::T(*this);
+  box->SetFormat(ToQString(TimeEditDisplayFormat(text::UserFormatSettings().ShortTimeFormat)));
+  box->changed = [this] {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
     handler();
-  });
+  };
 }
 TimeEdit::~TimeEdit() = default;
 
 int TimeEdit::Minutes() const {
-  QTimeEdit* e = dcd::T(*this);
-  if (!e) return 0;
-  // Digits typed but not yet taken (the focus is still in the box when OK is pressed) are
+  dcd::TimeBox* box = dcd::T(*this);
+  if (!box) return 0;
+  // A time typed but not yet taken (the focus is still in the box when OK is pressed) is
   // read first.
-  if (!programmatic_) e->interpretText();
-  const QTime t = e->time();
-  return t.hour() * 60 + t.minute();
+  return programmatic_ ? box->Value() : box->TypedValue();
 }
 void TimeEdit::SetMinutes(int minutes) {
   programmatic_ = true;
-  minutes = std::clamp(minutes, 0, 1439);
-  if (QTimeEdit* e = dcd::T(*this)) e->setTime(QTime(minutes / 60, minutes % 60));
+  if (dcd::TimeBox* box = dcd::T(*this)) box->Show(std::clamp(minutes, 0, 1439));
   programmatic_ = false;
 }
 void TimeEdit::UserSetMinutes(int minutes) {
   minutes = std::clamp(minutes, 0, 1439);
-  if (QTimeEdit* e = dcd::T(*this); e && e->isEnabled() && !e->isReadOnly())
-    e->setTime(QTime(minutes / 60, minutes % 60));
+  if (dcd::TimeBox* box = dcd::T(*this); box && box->isEnabled() && !box->lineEdit()->isReadOnly())
+    box->SetValue(minutes, true);
 }
 void TimeEdit::SetReadOnly(bool readOnly) {
-  if (QTimeEdit* e = dcd::T(*this)) e->setReadOnly(readOnly);
+  if (dcd::TimeBox* box = dcd::T(*this)) box->SetReadOnly(readOnly);
 }
 
 String TimeEditDisplayFormat(StringView pattern) {
@@ -295,6 +430,69 @@ String TimeEditDisplayFormat(StringView pattern) {
   while (!out.empty() && out.back() == u' ') out.pop_back();
   while (!out.empty() && out.front() == u' ') out.erase(0, 1);
   return out;
+}
+
+bool ReadTypedTime(StringView text, int& minutes, StringView am, StringView pm) {
+  // Locales put no-break and narrow spaces before their day periods.
+  const auto blank = [](char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009';
+  };
+  const auto lower = [&](StringView t) {
+    String out;
+    for (char16_t c : t)
+      if (c != u'.' && !blank(c)) out += (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+    return out;
+  };
+  // The digits in groups; the letters after them, which may only be a day period.
+  std::vector<String> groups;
+  String letters;
+  bool inGroup = false;
+  for (char16_t c : text) {
+    if (c >= u'0' && c <= u'9') {
+      if (!letters.empty()) return false;  // digits after the period
+      if (!inGroup) groups.emplace_back();
+      groups.back() += c;
+      inGroup = true;
+    } else {
+      inGroup = false;
+      if (blank(c) || c == u':' || c == u'.' || c == u'h' || c == u'H') {
+        if (!letters.empty() && !blank(c) && c != u'.') letters += c;
+        continue;
+      }
+      letters += c;
+    }
+  }
+  if (groups.empty() || groups.size() > 3) return false;
+  int hour = 0, minute = 0;
+  const String& first = groups[0];
+  if (groups.size() == 1) {
+    if (first.size() <= 2) {
+      hour = std::stoi(core::U8(first));
+    } else if (first.size() <= 4) {
+      hour = std::stoi(core::U8(first.substr(0, first.size() - 2)));
+      minute = std::stoi(core::U8(first.substr(first.size() - 2)));
+    } else {
+      return false;
+    }
+  } else {
+    if (first.size() > 2 || groups[1].size() > 2) return false;
+    hour = std::stoi(core::U8(first));
+    minute = std::stoi(core::U8(groups[1]));
+  }
+  const String mark = lower(letters);
+  const String amMark = lower(am), pmMark = lower(pm);
+  bool morning = false, evening = false;
+  if (!mark.empty()) {
+    morning = mark == u"a" || mark == u"am" || (!amMark.empty() && mark == amMark);
+    evening = mark == u"p" || mark == u"pm" || (!pmMark.empty() && mark == pmMark);
+    if (!morning && !evening) return false;
+    if (hour < 1 || hour > 12) return false;
+    if (evening && hour < 12) hour += 12;
+    if (morning && hour == 12) hour = 0;
+  }
+  if (hour > 23 || minute > 59) return false;
+  minutes = hour * 60 + minute;
+  return true;
 }
 
 // ---- MonthCalendar ----

@@ -52,8 +52,16 @@ class DateEdit : public Widget {
 // period ("h:mm AP"), without seconds; "HH:mm" for a pattern without hours and minutes.
 String TimeEditDisplayFormat(StringView pattern);
 
-// A box for a time of day in the user's locale's short form; digits typed into it are
-// taken as soon as its time is read.
+// A time of day as users type it into a time box: "9", "930", "0930", "9:30", "9.30",
+// "21:15", each with an optional day period ("9p", "9:30 pm", "12 AM", or the locale's
+// own marks `am` and `pm`); seconds after the minutes are dropped. Minutes from midnight;
+// false for anything else.
+bool ReadTypedTime(StringView text, int& minutes, StringView am = u"AM", StringView pm = u"PM");
+
+// A box for a time of day in the user's locale's short form, with the day's half hours to
+// pick from. A click selects the field under it, so a digit typed there replaces it; a time
+// typed over the whole text ("9", "930", "9:30 pm") is taken too, and what was typed as
+// soon as the time is read; Up and Down step the field at the caret.
 class TimeEdit : public Widget {
  public:
   TimeEdit();

@@ -4,8 +4,9 @@
 // check lists, bevels and the lookup combo over a dataset.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
-#include <QTimeEdit>
 
 #include <memory>
 #include <optional>
@@ -133,40 +134,88 @@ TEST(FormDates, TheTimeBoxFollowsTheLocalesShortTime) {
     EXPECT_EQ(TimeEditDisplayFormat(c.pattern), c.format) << core::U8(c.pattern);
 }
 
+// The time box as users type into it: a click on the hour then a digit, the whole text
+// replaced by a time in any usual form, Up and Down on a field; read while the focus is
+// still in the box, as OK does, and taken on leaving it.
 TEST(FormDates, DigitsTypedIntoTheTimeBoxAreTaken) {
   TimeEdit box;
-  auto* edit = qobject_cast<QTimeEdit*>(NativeWidget(box));
+  auto* combo = qobject_cast<QComboBox*>(NativeWidget(box));
+  ASSERT_TRUE(combo);
+  QLineEdit* edit = combo->lineEdit();
   ASSERT_TRUE(edit);
-  edit->setDisplayFormat(QStringLiteral("HH:mm"));
-  box.SetMinutes(8 * 60);
-  box.SetBounds({0, 0, 120, 28});
+  box.SetBounds({0, 0, 140, 28});
   box.Show();
   int changes = 0;
   box.OnChange = [&] { ++changes; };
   edit->setFocus();
-  edit->setCurrentSection(QDateTimeEdit::HourSection);
-  edit->setSelectedSection(QDateTimeEdit::HourSection);
-  QTest::keyClicks(edit, QStringLiteral("14"));
-  edit->setCurrentSection(QDateTimeEdit::MinuteSection);
-  edit->setSelectedSection(QDateTimeEdit::MinuteSection);
-  QTest::keyClicks(edit, QStringLiteral("35"));
-  // Read while the focus is still in the box, as OK does.
-  EXPECT_EQ(box.Minutes(), 14 * 60 + 35);
-  EXPECT_GT(changes, 0);
-
-  // With a day period: the afternoon keeps its period while hour and minute are typed.
-  edit->setDisplayFormat(QStringLiteral("h:mm AP"));
-  box.SetMinutes(13 * 60);
-  EXPECT_TRUE(edit->text().endsWith(QStringLiteral("PM"), Qt::CaseInsensitive))
-      << edit->text().toStdString();
-  for (const auto& [section, keys] :
-       {std::pair{QDateTimeEdit::HourSection, QStringLiteral("2")},
-        std::pair{QDateTimeEdit::MinuteSection, QStringLiteral("05")}}) {
-    edit->setCurrentSection(section);
-    edit->setSelectedSection(section);
-    QTest::keyClicks(edit, keys);
+  const auto clickOnHour = [&] {
+    // The first character's middle: the hour, in every short time form but a period first.
+    QTest::mouseClick(edit, Qt::LeftButton, {},
+                      QPoint(edit->contentsMargins().left() + 4, edit->height() / 2));
+  };
+  box.SetMinutes(6 * 60);
+  edit->setCursorPosition(0);
+  clickOnHour();
+  ASSERT_TRUE(edit->hasSelectedText()) << edit->text().toStdString();
+  QTest::keyClicks(edit, QStringLiteral("9"));
+  EXPECT_EQ(box.Minutes(), 9 * 60) << edit->text().toStdString();
+  EXPECT_EQ(changes, 0);  // not taken yet: only read
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(box.Minutes(), 9 * 60);
+  for (const auto& [typed, minutes] :
+       {std::pair{"9", 9 * 60}, std::pair{"930", 9 * 60 + 30}, std::pair{"14:35", 14 * 60 + 35},
+        std::pair{"2:15 pm", 14 * 60 + 15}, std::pair{"7p", 19 * 60}}) {
+    box.SetMinutes(6 * 60);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromLatin1(typed));
+    EXPECT_EQ(box.Minutes(), minutes) << typed;
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(box.Minutes(), minutes) << typed << " taken";
   }
-  EXPECT_EQ(box.Minutes(), 14 * 60 + 5);
+  // Text that is no time gives the box its time back.
+  box.SetMinutes(6 * 60);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("soon"));
+  EXPECT_EQ(box.Minutes(), 6 * 60);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(box.Minutes(), 6 * 60);
+  EXPECT_NE(edit->text(), QStringLiteral("soon"));
+  // Up steps the hour at the caret; a half hour picked from the list is taken.
+  edit->setCursorPosition(0);
+  QTest::keyClick(combo, Qt::Key_Up);
+  EXPECT_EQ(box.Minutes(), 7 * 60);
+  combo->setCurrentIndex(17);
+  EXPECT_EQ(box.Minutes(), 8 * 60 + 30);
+  // Read-only: nothing typed is taken.
+  box.SetReadOnly(true);
+  edit->selectAll();
+  QTest::keyClicks(edit, QStringLiteral("1"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(box.Minutes(), 8 * 60 + 30);
+}
+
+TEST(FormDates, TypedTimesAreReadAsUsersWriteThem) {
+  const struct {
+    const char16_t* text;
+    int minutes;  // -1: not a time
+  } cases[] = {
+      {u"9", 540},    {u"09", 540},       {u"930", 570},        {u"0930", 570},
+      {u"9:30", 570}, {u"9.30", 570},     {u"21:15", 1275},     {u"9h30", 570},
+      {u"9p", 1260},  {u"9:30 pm", 1290}, {u"9:30 P.M.", 1290}, {u"12\u202Fam", 0},
+      {u"12pm", 720}, {u"0:00", 0},       {u"23:59:30", 1439},  {u"nachm.", -1},
+      {u"24:00", -1}, {u"9:60", -1},      {u"13pm", -1},        {u"12345", -1},
+      {u"", -1},      {u"am", -1},        {u"9 x", -1},
+  };
+  for (const auto& c : cases) {
+    int minutes = -1;
+    const bool read = ReadTypedTime(c.text, minutes);
+    EXPECT_EQ(read, c.minutes >= 0) << core::U8(c.text);
+    if (read) EXPECT_EQ(minutes, c.minutes) << core::U8(c.text);
+  }
+  int minutes = 0;
+  EXPECT_TRUE(ReadTypedTime(u"3 nachm.", minutes, u"vorm.", u"nachm."));
+  EXPECT_EQ(minutes, 15 * 60);
 }
 
 TEST(FormTabs, ARefusedChangeKeepsThePage) {
