@@ -209,8 +209,21 @@ void FormCalendar::BuildRibbonTable() {
     const int minutes = kScales[i];
     scaleCaptions[i] = core::U16(std::to_string(minutes) + " Minutes");
     rows.push_back({u"View", u"Time Scale", S, &ViewButtons[12 + i], &ActionTimeScale[i],
-                    u"TimeScale", scaleCaptions[i].c_str(), nullptr,
-                    [this, minutes] { Scheduler.SetTimeScale(minutes); }});
+                    u"TimeScale", scaleCaptions[i].c_str(), nullptr, [this, minutes] {
+                      // The Gantt view's columns follow the scale too, from the hour of
+                      // the first event shown.
+                      Scheduler.SetTimeScale(minutes);
+                      EventGantt.SetTimeScale(minutes);
+                      if (!EventGantt.Visible() || !gantt_) return;
+                      double first = std::floor(EventGantt.FirstVisibleDate()) + 8.0 / 24;
+                      bool any = false;
+                      for (const CalendarGanttAdapter::Row& row : gantt_->Rows())
+                        if (!row.Group) {
+                          first = any ? std::min(first, row.Start) : row.Start;
+                          any = true;
+                        }
+                      EventGantt.SetFirstVisibleDate(std::floor(first * 24) / 24);
+                    }});
   }
   rows.push_back({u"View", u"Time Scale", S, &ViewButtons[18], &ActionWorkTimeOnly, u"WorkTimeOnly",
                   u"Working Hours", nullptr, [this] {

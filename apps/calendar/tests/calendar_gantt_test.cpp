@@ -173,6 +173,37 @@ TEST_F(CalendarGantt, TheTimeScaleStartsAtTheWeekShown) {
   form->Hide();
 }
 
+// The time-scale buttons give the Gantt view cells of their minutes, from the first event's
+// hour; a zoom goes back to days.
+TEST_F(CalendarGantt, TheTimeScaleButtonsSetTheGanttsColumns) {
+  form->SetSize(1400, 700);
+  form->ShowWindow();
+  form->ShowView(FormCalendar::ViewKind::Gantt, monday);
+  ui::GanttView& v = form->EventGantt;
+  EXPECT_EQ(v.MinorUnit(), ui::GanttScaleUnit::Day);
+  const struct {
+    int button;
+    ui::GanttScaleUnit minor;
+    double cellsPerDay;
+  } cases[] = {{0, ui::GanttScaleUnit::Hour, 24},
+               {1, ui::GanttScaleUnit::Minute, 48},
+               {2, ui::GanttScaleUnit::Minute, 96},
+               {5, ui::GanttScaleUnit::Minute, 288}};
+  for (const auto& c : cases) {
+    form->ActionTimeScale[c.button].Execute();
+    EXPECT_EQ(v.MinorUnit(), c.minor) << c.button;
+    EXPECT_NEAR(v.PixelsPerDay() / c.cellsPerDay, 30, 12) << c.button;  // readable cells
+    // Design, at 9 o'clock, is in sight.
+    EXPECT_LE(v.FirstVisibleDate(), design->Start()) << c.button;
+    EXPECT_GT(v.FirstVisibleDate(), design->Start() - 1.0 / 24) << c.button;
+    EXPECT_GT(v.BarRect(RowOf(u"Design")).Width, 0) << c.button;
+  }
+  v.UserKey(ui::GanttViewKey::ZoomOut);
+  EXPECT_EQ(v.TimeScale(), 0);
+  EXPECT_NE(v.MinorUnit(), ui::GanttScaleUnit::Minute);
+  form->Hide();
+}
+
 TEST_F(CalendarGantt, GroupingByResourceFollowsTheResourcesAndTheEditorsChoice) {
   // Without resources every event is in one "(Any)" group.
   form->ShowView(FormCalendar::ViewKind::Gantt, monday);
