@@ -18,8 +18,10 @@ enum class DroppedContentKind : uint8_t {
   PivotTable,
   ExternalLinkCache,
   MacroProject,
+  // Text a tracked change deleted or moved away (the document keeps the changes' result).
+  TrackedDeletion,
 };
-inline constexpr size_t kDroppedContentKindCount = 7;
+inline constexpr size_t kDroppedContentKindCount = 8;
 
 // One document's list, filled by its format's reader where it skips an element.
 class DroppedContent {

@@ -32,6 +32,7 @@ constexpr HostDroppedKindName kHostDroppedKinds[] = {
     {DroppedContentKind::PivotTable, u"TXT_DROPPED_PIVOT_TABLE"},
     {DroppedContentKind::ExternalLinkCache, u"TXT_DROPPED_EXTERNAL_LINK_CACHE"},
     {DroppedContentKind::MacroProject, u"TXT_DROPPED_MACRO_PROJECT"},
+    {DroppedContentKind::TrackedDeletion, u"TXT_DROPPED_TRACKED_DELETION"},
 };
 static_assert(std::size(kHostDroppedKinds) == core::kDroppedContentKindCount);
 

@@ -122,7 +122,9 @@ void RtfDocumentImporterOptions::CopyFrom(const IImporterOptions* source) {
 void RtfDocumentImporterOptions::DoReset() {
   DocumentImporterOptions::DoReset();
   copySingleCellAsText_ = false;
-  SetIgnoreDeletedText(false);
+  // Deleted revision text is left out by default, as in the other readers: a deletion the
+  // author tracked is no text of the document.
+  SetIgnoreDeletedText(true);
   pasteFromIe_ = false;
   suppressLastParagraphDelete_ = false;
 }

@@ -127,7 +127,7 @@ class RtfDocumentImporterOptions : public DocumentImporterOptions {
 
  private:
   bool copySingleCellAsText_ = false;
-  bool ignoreDeletedText_ = false;
+  bool ignoreDeletedText_ = true;
   bool pasteFromIe_ = false;
   bool suppressLastParagraphDelete_ = false;
 };

@@ -124,6 +124,16 @@ void CountDroppedContent(RichTextDestinationAndXmlBasedImporter& importer,
   if (wp::DocumentModel* model = importer.DocumentModel()) model->GetDroppedContent().Add(kind);
 }
 
+Destination* NewInsertedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                            XmlReader&) {
+  return new TransparentDestination(&importer);
+}
+
+Destination* NewDeletedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                           XmlReader& reader) {
+  return NewDroppedDestination<core::DroppedContentKind::TrackedDeletion>(importer, reader);
+}
+
 wp::DocumentModel* ElementDestination::DocumentModel() const {
   return Importer()->DocumentModel();
 }

@@ -253,4 +253,12 @@ Destination* NewDroppedDestination(RichTextDestinationAndXmlBasedImporter& impor
   return nullptr;
 }
 
+// Tracked changes read as their accepted view: what was inserted or moved in (ins, moveTo)
+// as ordinary content of the enclosing element; what was deleted or moved away (del,
+// moveFrom) left out and counted among the dropped content.
+Destination* NewInsertedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                            XmlReader& reader);
+Destination* NewDeletedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                           XmlReader& reader);
+
 }  // namespace qv::wp

@@ -74,6 +74,10 @@ const ElementHandlerTable& FieldSimpleDestination::HandlerTable() const {
       {"hyperlink", CreateHyperlinkDestination},
       {"sdt", NewDestination<StructuredDocumentDestination>},
       {"customXml", NewDestination<CustomXmlDestination>},
+      {"ins", NewInsertedRevisionDestination},
+      {"moveTo", NewInsertedRevisionDestination},
+      {"del", NewDeletedRevisionDestination},
+      {"moveFrom", NewDeletedRevisionDestination},
   };
   return table;
 }
@@ -118,6 +122,10 @@ const ElementHandlerTable& HyperlinkDestination::HandlerTable() const {
       {"permEnd", NewDestination<RangePermissionEndElementDestination>},
       {"sdt", NewDestination<StructuredDocumentDestination>},
       {"customXml", NewDestination<CustomXmlDestination>},
+      {"ins", NewInsertedRevisionDestination},
+      {"moveTo", NewInsertedRevisionDestination},
+      {"del", NewDeletedRevisionDestination},
+      {"moveFrom", NewDeletedRevisionDestination},
   };
   return table;
 }

@@ -465,6 +465,10 @@ const ElementHandlerTable& ParagraphDestination::HandlerTable() const {
       {"sdt", NewDestination<StructuredDocumentDestination>},
       {"customXml", NewDestination<CustomXmlDestination>},
       {"drawing", CreateDrawingDestination},
+      {"ins", NewInsertedRevisionDestination},
+      {"moveTo", NewInsertedRevisionDestination},
+      {"del", NewDeletedRevisionDestination},
+      {"moveFrom", NewDeletedRevisionDestination},
   };
   return table;
 }
@@ -585,7 +589,11 @@ void ParagraphDestination::ApplyNumbering(Paragraph& paragraph) {
 
 const ElementHandlerTable& SmartTagDestination::HandlerTable() const {
   static const ElementHandlerTable table{{"smartTag", NewDestination<SmartTagDestination>},
-                                         {"r", pard::NewRun}};
+                                         {"r", pard::NewRun},
+                                         {"ins", NewInsertedRevisionDestination},
+                                         {"moveTo", NewInsertedRevisionDestination},
+                                         {"del", NewDeletedRevisionDestination},
+                                         {"moveFrom", NewDeletedRevisionDestination}};
   return table;
 }
 

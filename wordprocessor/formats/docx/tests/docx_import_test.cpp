@@ -929,6 +929,27 @@ TEST_F(DocxImportFixture, DamagedXmlFailsInsteadOfLosingTheRest) {
 namespace qv::wp {
 namespace {
 
+// Tracked changes read as their accepted view: inserted and moved-in runs are text wherever
+// a run may stand; deleted and moved-out runs are left out and counted.
+TEST_F(DocxImportFixture, TrackedChangesReadAsTheirAcceptedView) {
+  const std::string body =
+      "<w:p><w:r><w:t xml:space=\"preserve\">kept </w:t></w:r><w:ins w:id=\"1\" "
+      "w:author=\"A\"><w:r><w:t xml:space=\"preserve\">inserted </w:t></w:r></w:ins>"
+      "<w:del w:id=\"2\" w:author=\"A\"><w:r><w:delText>deleted </w:delText></w:r></w:del>"
+      "<w:moveFromRangeStart w:id=\"3\" w:name=\"m\"/><w:moveFrom w:id=\"4\"><w:r>"
+      "<w:t>moved-away </w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id=\"3\"/>"
+      "<w:smartTag><w:ins w:id=\"5\"><w:r><w:t xml:space=\"preserve\">"
+      "linked </w:t></w:r></w:ins><w:del w:id=\"6\"><w:r><w:delText>gone</w:delText></w:r>"
+      "</w:del></w:smartTag><w:sdt><w:sdtContent><w:ins w:id=\"7\"><w:r>"
+      "<w:t xml:space=\"preserve\">tagged </w:t></w:r></w:ins></w:sdtContent></w:sdt>"
+      "<w:moveTo w:id=\"8\"><w:r><w:t>moved-here</w:t></w:r></w:moveTo></w:p>"
+      "<w:p><w:pPr><w:rPr><w:ins w:id=\"9\"/></w:rPr></w:pPr><w:ins w:id=\"10\"><w:r>"
+      "<w:t>second</w:t></w:r></w:ins></w:p>";
+  auto model = Load(Zip(Package(body)));
+  EXPECT_EQ(Texts(*model), (Strings{"kept inserted linked tagged moved-here", "second"}));
+  EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 3);
+}
+
 // What the reader skips of the user's content is counted by kind; pictures it reads and
 // the text around are not.
 TEST_F(DocxImportFixture, SkippedContentIsCountedByKind) {

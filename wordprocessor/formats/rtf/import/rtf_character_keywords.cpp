@@ -7,6 +7,7 @@
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
@@ -134,8 +135,20 @@ void FontTypeKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.Position().FontType = Type;
 }
 
+// Text a tracked change deleted: while the options ignore it (the reader's default), it is
+// left out of the story, the document keeping the changes' result, and counted among the
+// dropped content once per stretch. Inserted text (\revised) is read as any text.
+void DeletedKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
+  const bool on = OnUnlessZero(value, hasParameter);
+  RtfFormattingInfo& info = importer.Position().GetRtfFormattingInfo();
+  if (on && !info.Deleted() && importer.Options().IgnoreDeletedText())
+    importer.DocumentModel()->GetDroppedContent().Add(core::DroppedContentKind::TrackedDeletion);
+  info.SetDeleted(on);
+}
+
 void PlainKeywordHandler(RtfImporter& importer, int32_t, bool) {
   RtfInputPosition& position = importer.Position();
+  position.GetRtfFormattingInfo().SetDeleted(false);
   RtfDocumentProperties& properties = importer.DocumentProperties();
   CharacterFormattingBase& formatting = position.CharacterFormatting();
   formatting.SetFontName(properties.Fonts().GetRtfFontInfoById(properties.DefaultFontNumber).Name);
@@ -174,6 +187,7 @@ void DestinationPieceTable::AddCommonCharacterKeywords(KeywordTranslatorTable& t
 
 void DestinationPieceTable::AddCharacterPropertiesKeywords(KeywordTranslatorTable& table) {
   table.Add("b", BoldKeywordHandler);
+  table.Add("deleted", DeletedKeywordHandler);
   table.Add("i", ItalicKeywordHandler);
   table.Add("ul", UnderlineKeywordHandler<UT::Single>);
   table.Add("uld", UnderlineKeywordHandler<UT::Dotted>);

@@ -26,6 +26,7 @@
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -81,6 +82,7 @@ void DestinationPieceTable::HandleText(core::StringView text) {
 
 void DestinationPieceTable::AppendWithAssociatedFonts(core::StringView text) {
   RtfInputPosition& position = importer_->Position();
+  if (position.GetRtfFormattingInfo().Deleted() && importer_->Options().IgnoreDeletedText()) return;
   wp::PieceTable* pieceTable = importer_->PieceTable();
   if (!position.UsesAssociatedFonts()) {
     pieceTable->InsertTextCore(position, core::String(text), false);

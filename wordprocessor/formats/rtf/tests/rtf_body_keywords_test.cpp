@@ -465,6 +465,16 @@ TEST_F(RtfReaderFixture, CommentsAndObjectDataAreCountedAsDropped) {
   EXPECT_NE(Text().find(u"rd"), core::String::npos);
 }
 
+// A tracked deletion is left out and counted (until \plain or the group's end ends it);
+// inserted text is text.
+TEST_F(RtfReaderFixture, TrackedDeletionsAreLeftOutAndCounted) {
+  Read(
+      "{\\rtf1 kept {\\revised\\revauth1 inserted }{\\deleted\\revauthdel1 removed }after "
+      "{\\deleted one\\plain  two\\deleted0  three}\\par {\\deleted gone\\par}end}");
+  EXPECT_EQ(Text(), u"kept inserted after  two three|end");
+  EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 3);
+}
+
 TEST_F(RtfReaderFixture, NotesWithTheirReferences) {
   Read(
       "{\\rtf1 a{\\footnote {\\super\\chftn} first {\\b note}}b{\\footnote\\ftnalt end\\chftn}"

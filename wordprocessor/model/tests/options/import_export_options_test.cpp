@@ -35,7 +35,7 @@ TEST(ImporterOptionsTables, EveryReader) {
          QV_OPTION_FIELD(UpdateField().Time, UpdateField().SetTime, true, false, Time, kAll),
          QV_OPTION_FIELD(CopySingleCellAsText, SetCopySingleCellAsText, false, true, Encoding,
                          kDirect),
-         QV_OPTION_FIELD(IgnoreDeletedText, SetIgnoreDeletedText, false, true, IgnoreDeletedText,
+         QV_OPTION_FIELD(IgnoreDeletedText, SetIgnoreDeletedText, true, false, IgnoreDeletedText,
                          kNotAssigned),
          QV_OPTION_FIELD(PasteFromIe, SetPasteFromIe, false, true, Encoding, kDirect),
          QV_OPTION_FIELD(SuppressLastParagraphDelete, SetSuppressLastParagraphDelete, false, true,
@@ -362,12 +362,12 @@ TEST(DocumentFormatOptionSets, TablesByFormatAndOwnReportsOnly) {
   // The members' changes stay theirs; a reset reports only the fallback.
   OptionsReports setReports(imports);
   OptionsReports rtfReports(imports.Rtf());
-  imports.Rtf().SetIgnoreDeletedText(true);
+  imports.Rtf().SetIgnoreDeletedText(false);
   EXPECT_EQ(rtfReports.reports.size(), 1u);
   EXPECT_TRUE(setReports.reports.empty());
   imports.Reset();
   EXPECT_TRUE(setReports.reports.empty());
-  EXPECT_FALSE(imports.Rtf().IgnoreDeletedText());
+  EXPECT_TRUE(imports.Rtf().IgnoreDeletedText());
   imports.SetFallbackFormat(F::Rtf);
   imports.Mht().SetAsyncImageLoading(false);  // unregistered: not reset
   setReports.reports.clear();
