@@ -12,6 +12,7 @@
 #include "apps/sheets/format_cells_dialog.h"
 #include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/ui/command_icons.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/cell.h"
@@ -765,6 +766,21 @@ TEST(FormSheetsEditing, SortingPartOfATableAsksToExpandTheSelection) {
     form.ActionSortAscending.Execute();
     EXPECT_EQ(dialogs.messages.size(), 1u);
   }
+}
+
+// Every ribbon button shows a picture of the icon theme, none a glyph of its caption's letters.
+TEST(FormSheetsEditing, EveryRibbonButtonHasAThemePicture) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  std::vector<String> without;
+  for (size_t t = 0; t < form.Ribbon.TabCount(); ++t) {
+    ui::RibbonTab& tab = form.Ribbon.Tab(t);
+    for (size_t g = 0; g < tab.GroupCount(); ++g)
+      for (ui::Button* b : tab.Group(g).Buttons())
+        if (b->IconName().empty() || !ui::ThemeIconExists(b->IconName()))
+          without.push_back(b->Caption());
+  }
+  EXPECT_EQ(without, std::vector<String>{});
 }
 
 TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
