@@ -14,6 +14,7 @@
 #include "platform/ui/input_controls.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/model/base/piece_table_base.h"
@@ -108,6 +109,7 @@ bool DocsPrinting::Print(std::optional<int32_t> currentPage) {
   request.AllowPageRanges = true;
   request.AllowPageNums = true;
   request.AllowSelection = model_.GetSelection()->Length() != 0;
+  request.AllowPrintToFile = true;
   if (!ui::ExecutePrintDialog(request)) return false;
   return PrintChoice(request, currentPage);
 }
@@ -126,10 +128,11 @@ bool DocsPrinting::PrintChoice(const ui::PrintDialogRequest& request,
   printing::PrintJobOptions options;
   options.Printer = request.PrinterName.empty() ? printing::CurrentPrinter() : request.PrinterName;
   // The next Print offers the printer chosen now.
-  if (!request.PrinterName.empty()) printing::SetCurrentPrinter(request.PrinterName);
+  if (!request.PrintToFile && !request.PrinterName.empty())
+    printing::SetCurrentPrinter(request.PrinterName);
   options.Copies = std::max(request.Copies, 1);
   options.Collate = request.Collate;
-  return PrintPages(pages, options);
+  return PrintPages(pages, options, request.PrintToFile ? request.FileName : core::String());
 }
 
 bool DocsPrinting::QuickPrint() {
@@ -140,7 +143,7 @@ bool DocsPrinting::QuickPrint() {
 }
 
 bool DocsPrinting::PrintPages(const std::vector<int32_t>& pages,
-                              const printing::PrintJobOptions& options) {
+                              const printing::PrintJobOptions& options, const core::String& file) {
   if (busy_) return false;
   struct BusyScope {
     bool& flag;
@@ -150,6 +153,7 @@ bool DocsPrinting::PrintPages(const std::vector<int32_t>& pages,
   printing::PrintJob job;
   job.Options() = options;
   job.Options().Title = Title;
+  job.OutputFile = file;
   if (!job.BeginDoc()) {
     ShowPrintFailure(u"No printer is installed.");
     return false;
@@ -203,6 +207,7 @@ DocsPrintPage::DocsPrintPage(DocsPrinting& printing, ui::Container& sheet)
       printer_(std::make_unique<ui::ComboBox>()),
       copies_(std::make_unique<ui::SpinEdit>()),
       pages_(std::make_unique<ui::Edit>()),
+      toFile_(std::make_unique<ui::CheckBox>(u"Print to file (PDF)")),
       print_(std::make_unique<ui::Button>(u"Print")) {
   sheet.SetPadding(24);
   sheet.SetSpacing(8);
@@ -225,9 +230,22 @@ DocsPrintPage::DocsPrintPage(DocsPrinting& printing, ui::Container& sheet)
   }
   copies_->SetRange(1, 999);
   copies_->SetValue(1);
+  toFile_->SetHeight(26);
+  toFile_->SetParent(sheet, ui::Align::Top);
   print_->SetHeight(40);
   print_->SetParent(sheet, ui::Align::Top);
-  print_->OnClick = [this] { printing_.PrintChoice(Request()); };
+  print_->OnClick = [this] {
+    ui::PrintDialogRequest request = Request();
+    if (request.PrintToFile) {
+      ui::SaveDialogRequest save;
+      save.Title = u"Print to file";
+      save.Filter = u"PDF file (*.pdf)|*.pdf";
+      save.DefaultExt = u".pdf";
+      save.FileName = printing_.Title;
+      if (!ui::ExecuteSaveDialog(save, request.FileName)) return;
+    }
+    printing_.PrintChoice(request);
+  };
   Refresh();
 }
 
@@ -238,6 +256,8 @@ void DocsPrintPage::Refresh() {
   printer_->Clear();
   for (const core::String& name : printing::Printers()) printer_->AddItem(name, name);
   printer_->SetItemIndex(std::max(printer_->IndexOfCode(current), printer_->Count() > 0 ? 0 : -1));
+  // Without a printer, a file is the one place the pages can go.
+  if (printer_->Count() == 0) toFile_->SetChecked(true);
 }
 
 ui::PrintDialogRequest DocsPrintPage::Request() const {
@@ -248,6 +268,8 @@ ui::PrintDialogRequest DocsPrintPage::Request() const {
   request.AllowPageRanges = true;
   request.PageRanges = pages_->Text();
   request.Range = request.PageRanges.empty() ? ui::PrintRange::AllPages : ui::PrintRange::PageNums;
+  request.AllowPrintToFile = true;
+  request.PrintToFile = toFile_->Checked();
   return request;
 }
 

@@ -18,6 +18,7 @@ struct PrintJobOptions;
 }
 namespace qv::platform::ui {
 class Button;
+class CheckBox;
 class ComboBox;
 class Container;
 class Edit;
@@ -54,7 +55,7 @@ class DocsPrinting {
   // Every page, one copy, to the system's default printer; no dialog.
   bool QuickPrint();
   // Prints what a confirmed print dialog's request chose: its pages, printer (the current
-  // one when empty), copies and collation. False as for Print.
+  // one when empty) or file, copies and collation. False as for Print.
   bool PrintChoice(const platform::ui::PrintDialogRequest& request,
                    std::optional<int32_t> currentPage = std::nullopt);
   // The pages (from 0, in printing order) a confirmed print dialog's choice gives: all, the
@@ -74,8 +75,10 @@ class DocsPrinting {
   // The caret's page and the pages of the selection's start and end (main story only;
   // the first page elsewhere).
   int32_t CaretPage();
+  // To the printer of `options`, or to `file` (a PDF) when one is given.
   bool PrintPages(const std::vector<int32_t>& pages,
-                  const platform::printing::PrintJobOptions& options);
+                  const platform::printing::PrintJobOptions& options,
+                  const core::String& file = core::String());
 
   PrintLink& link_;
   wp::DocumentModel& model_;
@@ -104,6 +107,9 @@ class DocsPrintPage {
   platform::ui::ComboBox& Printer() { return *printer_; }
   platform::ui::SpinEdit& Copies() { return *copies_; }
   platform::ui::Edit& Pages() { return *pages_; }
+  // Prints into a PDF file, asked for when Print is pressed (checked while there is no
+  // printer).
+  platform::ui::CheckBox& ToFile() { return *toFile_; }
   platform::ui::Button& PrintButton() { return *print_; }
 
  private:
@@ -114,6 +120,7 @@ class DocsPrintPage {
   std::unique_ptr<platform::ui::ComboBox> printer_;
   std::unique_ptr<platform::ui::SpinEdit> copies_;
   std::unique_ptr<platform::ui::Edit> pages_;
+  std::unique_ptr<platform::ui::CheckBox> toFile_;
   std::unique_ptr<platform::ui::Button> print_;
 };
 

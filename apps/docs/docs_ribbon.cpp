@@ -94,6 +94,7 @@ std::vector<DocsRibbonRow> MakeDocsRibbonRows() {
       ByKey(T::Home, u"File", u"Export to file", S, u"ExportToFile", u"ExportToFile"),
       ByKey(T::Home, u"File", u"Export to PDF", S, u"ExportToPDF", u"ExportToPDF"),
       ByKey(T::Home, u"File", u"Print", S, u"Print", u"Print"),
+      ByKey(T::Home, u"File", u"Print Preview", S, u"Preview", u"Preview"),
       ById(T::Home, u"Clipboard", u"Paste", L, Id::PasteSelection, u"Paste"),
       ById(T::Home, u"Clipboard", u"Cut", P, Id::CutSelection, u"Cut"),
       ById(T::Home, u"Clipboard", u"Copy", P, Id::CopySelection, u"Copy"),

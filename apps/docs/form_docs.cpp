@@ -15,6 +15,7 @@
 #include "apps/docs/docs_settings_page.h"
 #include "apps/docs/docs_window_commands.h"
 #include "apps/docs/print_link.h"
+#include "apps/docs/print_preview.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/exception.h"
@@ -117,6 +118,7 @@ FormDocs::~FormDocs() {
   adapter_->OnHostKey = nullptr;
   SettingsPage.reset();
   PrintPage.reset();
+  printPreview_.reset();
   reportLink_.reset();
   printing_.reset();
   printLink_.reset();
@@ -198,6 +200,7 @@ void FormDocs::WireActions() {
        [this] { ActionExportToFileExecute(); }},
       {ActionExportToPDF, u"Export to PDF", u"ExportToPDF", [this] { ActionExportToPDFExecute(); }},
       {ActionPrint, u"Print", u"Print", [this] { ActionPrintExecute(); }},
+      {ActionPrintPreview, u"Print Preview", u"Preview", [this] { ActionPrintPreviewExecute(); }},
   };
   for (const Entry& e : entries) {
     e.action.SetCaption(e.caption);
@@ -390,6 +393,9 @@ void FormDocs::NewEmptyDocument() {
 }
 
 void FormDocs::DocumentLoaded(bool loadedDocument) {
+  // A document read into the window, or a new one, shows from its start, where its caret is:
+  // the view scrolled where the previous one was would show none of its pages' caret.
+  editor_.SetScrollPosition({0, 0});
   // The default styles, and the galleries filled from the document's styles.
   designer_->Helper().Load(loadedDocument);
   // What the window put into the document is no step the user could undo.
@@ -551,6 +557,19 @@ void FormDocs::ActionExportToPDFExecute() {
 void FormDocs::ActionPrintExecute() {
   printing_->Title = designer_->FileName().empty() ? String(u"Document") : designer_->FileName();
   WithLayoutHeld([this] { printing_->Print(); });
+}
+
+void FormDocs::ActionPrintPreviewExecute() {
+  printing_->Title = designer_->FileName().empty() ? String(u"Document") : designer_->FileName();
+  if (!printPreview_) {
+    printPreview_ = std::make_unique<PrintPreviewForm>(*printLink_);
+    printPreview_->SetPrinting(printing_.get());
+  }
+  WithLayoutHeld([this] {
+    printPreview_->Refresh();
+    printPreview_->View().GoToPage(0);
+  });
+  printPreview_->ShowWindow();
 }
 
 wp::DocumentModel* FormDocs::OpenMergeTarget() {

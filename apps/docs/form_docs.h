@@ -31,6 +31,7 @@ namespace qv::apps::docs {
 class DocsPrinting;
 class DocsRibbon;
 class DocsPrintPage;
+class PrintPreviewForm;
 class DocsReportLink;
 class DocsSettingsPage;
 class PrintLink;
@@ -86,7 +87,7 @@ class FormDocs : public platform::ui::Form {
   platform::ui::SaveDialogRequest SaveDialog;
 
   platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
-      ActionExportToFile, ActionExportToPDF, ActionPrint;
+      ActionExportToFile, ActionExportToPDF, ActionPrint, ActionPrintPreview;
   // The ribbon's table of commands, the window's own handed in by key.
   DocsRibbon& RibbonCommands() const { return *docsRibbon_; }
   // The colour Shading gives the selected cells (alpha-red-green-blue), as last chosen.
@@ -103,6 +104,10 @@ class FormDocs : public platform::ui::Form {
   void ActionExportToFileExecute();
   void ActionExportToPDFExecute();
   void ActionPrintExecute();
+  // The print preview window over the document's pages (made on first use, then brought
+  // forward with its pages anew); its Print is the window's.
+  void ActionPrintPreviewExecute();
+  PrintPreviewForm* PrintPreview() const { return printPreview_.get(); }
   void RecentFileClick(size_t group, size_t item);
   void ShowBackstage(bool show);
   // The view's zoom factor (1 is 100 %), held at kMaxZoomFactor; the track bar and the zoom
@@ -165,6 +170,7 @@ class FormDocs : public platform::ui::Form {
   std::unique_ptr<RichTextEditorViewAdapter> adapter_;
   std::unique_ptr<PrintLink> printLink_;
   std::unique_ptr<DocsPrinting> printing_;
+  std::unique_ptr<PrintPreviewForm> printPreview_;
   std::unique_ptr<DocsReportLink> reportLink_;
   uint64_t selectionToken_ = 0;
   bool building_ = true;

@@ -166,6 +166,8 @@ void RichTextEditorViewAdapter::OnLayoutProgressed() {
     InvalidateReplacedPages();
   }
   widget_.LayoutChanged();
+  // The caret's page as now laid out (a new document's, or margins changed back by an undo).
+  widget_.RulersChanged();
   if (OnUpdated) OnUpdated();
 }
 

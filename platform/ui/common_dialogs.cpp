@@ -140,7 +140,8 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     saveRequest.DefaultExt = u".pdf";
     saveRequest.FileName = request.FileName;
     if (request.AllowPrintToFile) {
-      toFile->setChecked(request.PrintToFile);
+      // Without a printer, a file is the one place the pages can go.
+      toFile->setChecked(request.PrintToFile || printing::Printers().empty());
       auto* row = new QHBoxLayout;
       row->addWidget(fileName, 1);
       row->addWidget(browse);

@@ -269,6 +269,7 @@ bool SheetPrinting::Print(std::optional<int32_t> currentPage) {
   request.AllowCurrentPage = true;
   request.AllowPageRanges = true;
   request.AllowPageNums = true;
+  request.AllowPrintToFile = true;
   if (!ui::ExecutePrintDialog(request)) return false;
   return PrintChoice(request, currentPage);
 }
@@ -286,9 +287,11 @@ bool SheetPrinting::PrintChoice(const ui::PrintDialogRequest& request,
     ShowSheetPrintFailure(u"There are no pages to print.");
     return false;
   }
-  if (!request.PrinterName.empty()) printing::SetCurrentPrinter(request.PrinterName);
+  if (!request.PrintToFile && !request.PrinterName.empty())
+    printing::SetCurrentPrinter(request.PrinterName);
   return PrintPages(pages,
                     request.PrinterName.empty() ? printing::CurrentPrinter() : request.PrinterName,
+                    request.PrintToFile ? request.FileName : core::String(),
                     std::max(request.Copies, 1), request.Collate);
 }
 
@@ -297,7 +300,7 @@ bool SheetPrinting::PrintTo(printing::PrintJob& job, const std::vector<int32_t>&
 }
 
 bool SheetPrinting::PrintPages(const std::vector<int32_t>& pages, const core::String& printer,
-                               int32_t copies, bool collate) {
+                               const core::String& file, int32_t copies, bool collate) {
   if (busy_) return false;
   busy_ = true;
   printing::PrintJob job;
@@ -305,6 +308,7 @@ bool SheetPrinting::PrintPages(const std::vector<int32_t>& pages, const core::St
   job.Options().Title = Title;
   job.Options().Copies = copies;
   job.Options().Collate = collate;
+  job.OutputFile = file;
   core::String failure;
   const bool printed = ui::PrintUnderProgress(
       static_cast<int32_t>(pages.size()),

@@ -90,8 +90,9 @@ class SheetPrinting {
                            const platform::ui::PageSetupOptions& options);
 
  private:
-  bool PrintPages(const std::vector<int32_t>& pages, const core::String& printer, int32_t copies,
-                  bool collate);
+  // To the printer, or to `file` (a PDF) when one is given.
+  bool PrintPages(const std::vector<int32_t>& pages, const core::String& printer,
+                  const core::String& file, int32_t copies, bool collate);
 
   CustomSpreadSheet& book_;
   std::unique_ptr<SpreadSheetPrintLayout> layout_;

@@ -23,6 +23,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
@@ -387,6 +388,52 @@ TEST_F(DocsPrintingFixture, TheBackstagePagePrintsItsChoice) {
     EXPECT_EQ(DocsPrintedPageCount(recorder.Jobs[0].Pdf), c.Printed);
   }
   pp::SetCurrentPrinter(u"Office Laser");
+}
+
+// Print to file: the dialog offers it and its choice writes the pages into a PDF, no job
+// going to a printer; the backstage page's box asks for the file, checked without printers.
+TEST_F(DocsPrintingFixture, PrintToFileWritesAPdfWithoutAPrinter) {
+  DocsPrintRecorder recorder({});
+  DocsPrintMessages messages;
+  DocsPrintDialogAnswer dialog;
+  const core::String file = dir.File(u"printed.pdf");
+  dialog.Choose = [&](ui::PrintDialogRequest& r) {
+    r.PrintToFile = true;
+    r.FileName = file;
+    r.Range = ui::PrintRange::PageNums;
+    r.PageRanges = u"2-3";
+  };
+  ASSERT_TRUE(printing->Print());
+  EXPECT_TRUE(dialog.Offered.AllowPrintToFile);
+  EXPECT_TRUE(recorder.Jobs.empty());
+  ASSERT_TRUE(core::FileExists(file));
+  EXPECT_EQ(DocsPrintedPageCount(core::ReadFileBytes(file)), 2u);
+
+  class SaveAnswer : public ui::FileDialogPresenter {
+   public:
+    explicit SaveAnswer(core::String name) : name_(std::move(name)) {
+      previous_ = ui::SetFileDialogPresenter(this);
+    }
+    ~SaveAnswer() override { ui::SetFileDialogPresenter(previous_); }
+    core::String PresentOpen(const ui::OpenDialogRequest&) override { return {}; }
+    ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest&) override {
+      ++Asked;
+      return {name_, 1};
+    }
+    int Asked = 0;
+
+   private:
+    core::String name_;
+    ui::FileDialogPresenter* previous_ = nullptr;
+  } save(dir.File(u"backstage.pdf"));
+  ui::Container sheet;
+  DocsPrintPage page(*printing, sheet);
+  EXPECT_TRUE(page.ToFile().Checked());  // no printer
+  page.PrintButton().Click();
+  EXPECT_EQ(save.Asked, 1);
+  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_EQ(DocsPrintedPageCount(core::ReadFileBytes(dir.File(u"backstage.pdf"))),
+            static_cast<size_t>(link->PageCount()));
 }
 
 }  // namespace

@@ -83,28 +83,12 @@ class DocsRibbonFixture : public ::testing::Test {
 };
 
 TEST_F(DocsRibbonFixture, EveryRowHasItsCommandItsPictureAndItsPlace) {
-  const std::set<core::String> windowKeys = {u"New",
-                                             u"Open",
-                                             u"Save",
-                                             u"SaveAs",
-                                             u"UploadToServer",
-                                             u"ExportToFile",
-                                             u"ExportToPDF",
-                                             u"Print",
-                                             u"DefaultMargins",
-                                             u"Shading",
-                                             u"Zoom",
-                                             u"FontDialog",
-                                             u"ParagraphDialog",
-                                             u"Zoom50",
-                                             u"Zoom75",
-                                             u"Zoom100",
-                                             u"Zoom125",
-                                             u"Zoom150",
-                                             u"Zoom175",
-                                             u"Zoom200",
-                                             u"Styles",
-                                             u"TableStyles"};
+  const std::set<core::String> windowKeys = {
+      u"New",          u"Open",        u"Save",       u"SaveAs",          u"UploadToServer",
+      u"ExportToFile", u"ExportToPDF", u"Print",      u"Preview",         u"DefaultMargins",
+      u"Shading",      u"Zoom",        u"FontDialog", u"ParagraphDialog", u"Zoom50",
+      u"Zoom75",       u"Zoom100",     u"Zoom125",    u"Zoom150",         u"Zoom175",
+      u"Zoom200",      u"Styles",      u"TableStyles"};
   const bool themed = ui::ThemeIconExists(u"document-save");
   const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();
   std::set<int> tabsUsed;

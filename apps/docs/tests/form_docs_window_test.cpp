@@ -180,6 +180,47 @@ TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
   EXPECT_TRUE(fixture.dialogs.messages.empty());
 }
 
+// A second file opened into the window shows from its start, whatever the first file was
+// scrolled to: the view at the top, the caret drawn there with its rulers, and Ctrl+End and
+// Ctrl+Home scrolling to the caret.
+TEST(FormDocsWindow, ASecondFileShowsFromItsStartWithItsRulers) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  ui::RichTextEditorView& editor = form.Editor();
+  editor.SetClientSize(800, 600);
+  fixture.Open(WriteLines(fixture.Dir(), u"first.txt", 600));
+  ASSERT_TRUE(fixture.WaitForLayout());
+  editor.UserKey(0x23, ui::ShiftBits::Ctrl);  // Ctrl+End
+  FormDocsFixture::Spin(50);
+  ASSERT_GT(editor.ScrollPosition().Y, 1000);
+  fixture.files.opens = {WriteLines(fixture.Dir(), u"second.txt", 500)};
+  form.ActionOpenExecute();
+  ASSERT_TRUE(fixture.WaitForLayout());
+  FormDocsFixture::Spin(50);
+  EXPECT_LT(editor.ScrollPosition().Y, 100);
+  EXPECT_GT(editor.ShownRulers().PageHeight, 0) << "no vertical ruler";
+  EXPECT_EQ(editor.ShownRulers().PageIndex, 0);
+  const core::Rect caret = form.Adapter().CaretBounds();
+  EXPECT_GT(caret.Bottom, caret.Top) << "no caret";
+  editor.UserKey(0x23, ui::ShiftBits::Ctrl);
+  FormDocsFixture::Spin(50);
+  EXPECT_GT(editor.ScrollPosition().Y, 1000) << "Ctrl+End did not scroll";
+  editor.UserKey(0x24, ui::ShiftBits::Ctrl);  // Ctrl+Home
+  FormDocsFixture::Spin(50);
+  EXPECT_LT(editor.ScrollPosition().Y, 100) << "Ctrl+Home did not scroll";
+
+  // Default Margins and its undo: the rulers show the page's margins each time.
+  const int32_t before = editor.ShownRulers().LeftMargin;
+  form.RibbonCommands().FindAction(u"DefaultMargins")->Execute();
+  FormDocsFixture::Spin(50);
+  EXPECT_GT(editor.ShownRulers().PageHeight, 0);
+  editor.UserKey('Z', ui::ShiftBits::Ctrl);
+  FormDocsFixture::Spin(50);
+  EXPECT_GT(editor.ShownRulers().PageHeight, 0) << "no rulers after undoing Default Margins";
+  EXPECT_EQ(editor.ShownRulers().LeftMargin, before);
+  EXPECT_TRUE(fixture.dialogs.messages.empty());
+}
+
 TEST(FormDocsWindow, AFrameInsideABatchDrawsNothingOfTheTextTheBatchChanges) {
   FormDocsFixture fixture;
   FormDocs& form = fixture.Form();

@@ -73,7 +73,10 @@ class SheetsPrintingFixture : public ::testing::Test, public ui::CommonDialogPre
   bool PresentFont(ui::FontDialogRequest&) override { return false; }
   bool PresentPrint(ui::PrintDialogRequest& request) override {
     ++printDialogs;
+    offeredToFile = request.AllowPrintToFile;
     request.Range = ui::PrintRange::AllPages;
+    request.PrintToFile = !printToFile.empty();
+    request.FileName = printToFile;
     return true;
   }
   bool PresentPrinterSetup(ui::PrintDialogRequest&) override { return false; }
@@ -102,6 +105,8 @@ class SheetsPrintingFixture : public ::testing::Test, public ui::CommonDialogPre
   SheetsPrintingMessages messages;
   std::vector<std::string> jobs;
   int printDialogs = 0;
+  String printToFile;  // the dialog's "Print to file" choice (empty: the printer)
+  bool offeredToFile = false;
   test::TempDir dir;
 
  private:
@@ -178,6 +183,19 @@ TEST_F(SheetsPrintingFixture, PrintPreviewAndPageSetupShowAndPrintTheSamePages) 
   preview->Close();
   form.Designer().SetModified(false);
   form.SpreadSheet().SetModified(false);
+}
+
+// The print dialog offers "Print to file": the pages go into the PDF named, none to a printer.
+TEST_F(SheetsPrintingFixture, PrintToFileWritesThePagesIntoAPdf) {
+  FormSheets form;
+  FillSheet(*form.ActiveTable());
+  printToFile = dir.File(u"sheet.pdf");
+  ASSERT_TRUE(form.Printing().Print());
+  EXPECT_TRUE(offeredToFile);
+  EXPECT_TRUE(jobs.empty());
+  const std::vector<uint8_t> pdf = core::ReadFileBytes(printToFile);
+  sheet::SpreadSheetPrintLayout layout(form.SpreadSheet());
+  EXPECT_EQ(PdfPageCount(std::string(pdf.begin(), pdf.end())), layout.PageCount());
 }
 
 TEST_F(SheetsPrintingFixture, PageSetupChoicesRoundTripThroughXlsx) {
