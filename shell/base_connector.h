@@ -211,6 +211,9 @@ class BaseConnector {
   // Set by a host of tabs: opens a new document of the application of `ext` (".docx") in a
   // tab of its own and answers its connector; null when none opened. Unset without tabs.
   std::function<BaseConnector*(const String& ext)> OpenNewDocumentInTab;
+  // Set by a host of tabs: the window's document took a title of its own (a web page's),
+  // which its tab shows. Unset without tabs.
+  std::function<void(const String& title)> OnDocumentTitleChanged;
 
   // Shows the window without modality; returns 0.
   int ShowForm();

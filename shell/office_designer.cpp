@@ -2,6 +2,8 @@
 #include "shell/office_designer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "core/exception.h"
 #include "core/file_utils.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/widget.h"
 #include "shell/connector_factories.h"
 #include "shell/file_routing.h"
+#include "shell/host_dropped_content.h"
 
 namespace qv::shell {
 
@@ -124,11 +127,31 @@ std::unique_ptr<BaseConnector> OfficeFormDesignerHelper::CreateConnector(int32_t
 
 void OfficeFormDesignerHelper::OpenFile(const String& pathIn) {
   String path = pathIn;
+  // A relative path (the command line's) names a file of the working folder: the window that
+  // opens it may look it up from another folder (the web view does).
+  if (!path.empty() && path.front() != u'/') {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(core::U8(path), error);
+    if (!error) path = core::U16(absolute.lexically_normal().string());
+  }
   if (!core::FileExists(path)) {
     platform::ui::ShowMessage(u"File not exists.");
     path.clear();
+  } else if (OfficeTagObject* open = TagOfFile(path)) {
+    // One tab per file: a file already open is shown, not opened a second time.
+    if (open->ChromeTab && ChromeTabs)
+      ChromeTabs->SetActiveTabIndex(ChromeTabs->IndexOf(open->ChromeTab));
+    return;
   }
   OpenFileInTab(path);
+}
+
+OfficeTagObject* OfficeFormDesignerHelper::TagOfFile(const String& path) const {
+  for (const auto& tag : tags_) {
+    BaseFormDesigner* designer = tag->Connector ? tag->Connector->FormDesigner() : nullptr;
+    if (designer && HostSameFile(designer->FileName(), path)) return tag.get();
+  }
+  return nullptr;
 }
 
 void OfficeFormDesignerHelper::NewFile(const String& ext) {
@@ -197,6 +220,9 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     const size_t before = tags_.size();
     NewFile(ext);
     return tags_.size() > before ? tags_.back()->Connector.get() : nullptr;
+  };
+  c.OnDocumentTitleChanged = [tag](const String& title) {
+    if (!title.empty() && tag->ChromeTab) tag->ChromeTab->SetCaption(title);
   };
   c.ReadOnlyMode = false;
   try {

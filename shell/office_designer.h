@@ -102,8 +102,9 @@ class OfficeFormDesignerHelper {
   // A new connector of the application, or null for a code without one.
   std::unique_ptr<BaseConnector> CreateConnector(int32_t code) const;
 
-  // Opens a file in a tab; a path with no file behind it says "File not exists." and
-  // goes on as a new document of the active Home application.
+  // Opens a file in a tab (a relative path from the working folder); a path with no file
+  // behind it says "File not exists." and goes on as a new document of the active Home
+  // application; a file open in a tab already brings that tab forward.
   void OpenFile(const String& path);
   // A new document of the application of `ext` (".scanner" for the Scanner), or of the
   // active Home application when it is empty.
@@ -114,6 +115,8 @@ class OfficeFormDesignerHelper {
 
   // The tag object of a tab (none for the Home tab).
   OfficeTagObject* TagOf(int index) const;
+  // The tab whose document is the file (the same file reached by any path); null for none.
+  OfficeTagObject* TagOfFile(const String& path) const;
   // Asks every document tab from the last to the first whether it may close and closes
   // those that agree; true when all of them closed.
   bool CloseAllTabs();

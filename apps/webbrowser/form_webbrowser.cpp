@@ -462,7 +462,12 @@ void FormWebBrowser::WireBrowserEvents() {
     ActionForward.SetEnabled(EdgeBrowser.CanGoForward());
   };
   EdgeBrowser.OnSourceChanged = [this] { EditAddress.SetText(EdgeBrowser.LocationURL()); };
-  EdgeBrowser.OnDocumentTitleChanged = [this] { SetCaption(EdgeBrowser.DocumentTitle()); };
+  EdgeBrowser.OnDocumentTitleChanged = [this] {
+    SetCaption(EdgeBrowser.DocumentTitle());
+    // The tab follows the page shown, not the first page's name.
+    if (shell::BaseConnector* c = designer_->GetBaseConnector(); c && c->OnDocumentTitleChanged)
+      c->OnDocumentTitleChanged(EdgeBrowser.DocumentTitle());
+  };
   EdgeBrowser.OnZoomFactorChanged = [this] {
     const auto percent = static_cast<int64_t>(std::trunc(EdgeBrowser.ZoomFactor() * 100));
     SetCaption(u"EdgeBrowser (Zoom: " + core::IntToStr(percent) + u"%)");

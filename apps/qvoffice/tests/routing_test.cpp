@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -249,6 +251,28 @@ TEST_F(ShellTest, OnlyTheFirstCommandLineArgumentIsOpened) {
   EXPECT_EQ(Caption(1), u"first.docx");
   EXPECT_FALSE(form->DoOpenFileFromParam());
   EXPECT_FALSE(form->Designer().Modified());
+}
+
+// A relative command-line path names a file of the working folder; a file opened again
+// (from Recent, by another path to it) brings its tab forward instead of a second tab.
+TEST_F(ShellTest, ARelativePathOpensAndAFileOpensInOneTab) {
+  const String a = WriteDocx(u"home/letter.docx");
+  const String cwd = core::CurrentDirectory();
+  ASSERT_EQ(chdir(core::U8(dir.File(u"home")).c_str()), 0);
+  Start({u"letter.docx"});
+  ASSERT_EQ(chdir(core::U8(cwd).c_str()), 0);
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Caption(1), u"letter.docx");
+  shell::OfficeTagObject* tag = Host().TagOf(1);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->Connector->FormDesigner()->FileName(), a);
+  Tabs().SetActiveTabIndex(0);
+  Host().OpenFile(a);
+  EXPECT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
+  Host().OpenFile(dir.File(u"home/./letter.docx"));
+  EXPECT_EQ(Tabs().Count(), 2);
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ShellTest, AMissingCommandLineFileOpensNothingWhileFilesIsSelected) {
