@@ -70,7 +70,9 @@ class DocumentServerLayoutService : public IDocumentLayoutService {
   // The number of the page of that layout showing the position.
   int32_t GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) override;
   DocumentLayout* CachedLayout() const { return cachedLayout_.get(); }
-  void ResetTemporaryLayout() override {}
+  // The document changed inside a batch (a table of contents' first pass put its entries in):
+  // the cached layout no longer shows it.
+  void ResetTemporaryLayout() override { DiscardCachedLayout(); }
   void BeginCreateDocumentModelForExport() override {}
   void EndCreateDocumentModelForExport() override {}
   // A helper server with this server's owner is made over the model (its initialisation

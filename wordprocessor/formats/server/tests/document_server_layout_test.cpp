@@ -578,6 +578,41 @@ TEST(DocumentServerPageFieldsTest, PageFieldsOfALoadedDocumentShowTheirPages) {
   UnregisterWordProcessorFormats();
 }
 
+// A table of contents updated twice in one batch, as its insertion does: the second pass
+// lays out the document with the entries the first put in, so each heading's page number is
+// the page it is on (a stale layout gave the first page's heading a later page and the last
+// ones none).
+TEST(DocumentServerPageFieldsTest, ATableOfContentsNumbersItsHeadingsFromTheDocumentWithIt) {
+  RegisterWordProcessorFormats();
+  {
+    auto api = InternalRichTextDocumentServer::Create();
+    std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}{\\stylesheet{\\s1\\outlinelevel0 "
+        "heading 1;}}\\f0 {\\field{\\*\\fldinst TOC \\\\o \"1-3\"}{\\fldrslt }}\\par ";
+    for (const char* heading : {"Alpha", "Beta", "Gamma", "Delta"})
+      rtf += std::string("\\pard\\s1\\outlinelevel0 ") + heading +
+             "\\par\\pard Text of the chapter.\\par\\page ";
+    rtf += "\\pard End.\\par}";
+    core::MemoryStream stream(rtf.data(), rtf.size());
+    api->LoadDocument(stream, RichTextDocumentFormat::Rtf);
+    DocumentModel& model = *api->GetDocumentModel();
+    auto* story = static_cast<PieceTable*>(model.MainPart());
+    model.BeginUpdate();
+    story->GetFieldUpdater().UpdateFields(UpdateFieldOperationType::Normal);
+    model.ResetTemporaryLayout();
+    story->GetFieldUpdater().UpdateFields(UpdateFieldOperationType::Normal);
+    model.EndUpdate();
+    std::vector<core::String> pages;
+    for (int32_t i = 0; i < story->Fields().Count(); ++i) {
+      const Field& field = *story->Fields().GetItem(i);
+      if (field.Code().GetText(*story).find(u"PAGEREF") != core::String::npos)
+        pages.push_back(field.Result().GetText(*story));
+    }
+    EXPECT_EQ(pages, (std::vector<core::String>{u"1", u"2", u"3", u"4"}));
+  }
+  UnregisterWordProcessorFormats();
+}
+
 // A view that records what the control's changes handler asks of it.
 class RecordingView : public RichTextView {
  public:
