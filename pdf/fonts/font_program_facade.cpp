@@ -68,15 +68,30 @@ bool FacadeStartsWith(std::span<const uint8_t> data, std::initializer_list<uint8
   return data.size() >= 4 && std::equal(bytes.begin(), bytes.end(), data.begin());
 }
 
-// Glyph names of the post table by their lower-case form, each at its first position.
-std::unordered_map<std::string, int32_t> FacadePostPositions(const FontFile& file) {
-  std::unordered_map<std::string, int32_t> positions;
+// Glyph names of the post table, each at its first position: as written, and by their
+// lower-case form for names that match no entry exactly.
+struct FacadePostNames {
+  std::unordered_map<std::string, int32_t> Exact;
+  std::unordered_map<std::string, int32_t> Folded;
+  bool Empty() const { return Exact.empty(); }
+  const int32_t* Find(const std::string& name) const {
+    if (const auto it = Exact.find(name); it != Exact.end()) return &it->second;
+    const auto it = Folded.find(Fold(name));
+    return it != Folded.end() ? &it->second : nullptr;
+  }
+  static std::string Fold(std::string key) {
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+  }
+};
+
+FacadePostNames FacadePostPositions(const FontFile& file) {
+  FacadePostNames positions;
   if (const FontFilePostTable* post = file.PostTable()) {
     const std::vector<std::string>& names = post->GlyphNames();
     for (size_t i = 0; i < names.size(); ++i) {
-      std::string key = names[i];
-      for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      positions.emplace(std::move(key), static_cast<int32_t>(i));
+      positions.Exact.emplace(names[i], static_cast<int32_t>(i));
+      positions.Folded.emplace(FacadePostNames::Fold(names[i]), static_cast<int32_t>(i));
     }
   }
   return positions;
@@ -124,16 +139,20 @@ Ref<PDFCodePointMapping> FontFileHelper::GetSimpleMapping(FontFile& file,
       if (platform == FontFilePlatformID::Macintosh && record->EncodingId() == 0)
         macRoman = record.get();
     }
-  const std::unordered_map<std::string, int32_t> post = FacadePostPositions(file);
+  const FacadePostNames post = FacadePostPositions(file);
   const FontFileUnicodeConverter& converter = qeFontFileUnicodeConverter();
   const PDFWordDictionary& macCodes = qeFontFileMacRomanReversedEncoding().ReversedDictionary();
   std::vector<uint16_t> glyphs(256, 0);
   std::vector<uint16_t> unicodes(256, 0);
   bool noSubtable = false;
+  // A symbolic font whose program has no (3,0) subtable but a Unicode one is read through
+  // its glyph names as readers do (producers flag Latin fonts symbolic), its codes taken as
+  // they are where a name leads nowhere.
+  const bool byName = !symbolic || (!symbol && unicode);
   for (int32_t code = 0; code < 256; ++code) {
     const core::String name = encoding ? encoding->GetGlyphName(code) : core::String();
     int32_t glyph = 0;
-    if (symbolic) {
+    if (!byName) {
       const FontFileCMapCustomFormatRecord* records[] = {symbol, macRoman, first};
       if (!symbol && !macRoman && !first) noSubtable = true;
       for (const FontFileCMapCustomFormatRecord* record : records)
@@ -142,7 +161,7 @@ Ref<PDFCodePointMapping> FontFileHelper::GetSimpleMapping(FontFile& file,
     } else {
       uint16_t value = 0;
       bool found = converter.FindCode(name, value);
-      if (!found && post.empty()) {
+      if (!found && post.Empty()) {
         value = static_cast<uint16_t>(code);
         found = true;
       }
@@ -159,12 +178,15 @@ Ref<PDFCodePointMapping> FontFileHelper::GetSimpleMapping(FontFile& file,
           noSubtable = true;
         }
       }
+      if (symbolic && glyph == 0) {
+        const FontFileCMapCustomFormatRecord* records[] = {macRoman, unicode};
+        for (const FontFileCMapCustomFormatRecord* record : records)
+          if (record && (glyph = record->MapCode(static_cast<uint32_t>(code))) != 0) break;
+      }
     }
     if (glyph == 0 && (symbolic || name != u".notdef")) {
-      std::string key = core::U8(name);
-      for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      const auto position = post.find(key);
-      glyph = position != post.end() ? position->second : noSubtable ? code : 0;
+      const int32_t* position = post.Find(core::U8(name));
+      glyph = position ? *position : noSubtable ? code : 0;
     }
     glyphs[static_cast<size_t>(code)] = static_cast<uint16_t>(glyph);
   }

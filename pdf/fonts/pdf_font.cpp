@@ -808,12 +808,11 @@ void PDFType0Font::ReadDictionary(PDFDictionary& dictionary) {
   if (PDFDictionary* info = descendant->GetDictionary(u"CIDSystemInfo")) systemInfo_->Read(info);
   PDFBase* map = descendant->GetObject(u"CIDToGIDMap");
   if (PDFStream* stream = pfd::StreamOf(*descendant, u"CIDToGIDMap")) {
+    // A byte left over (a line end counted into the stream) is no entry.
     const std::vector<uint8_t> data = stream->UncompressedData();
-    if (data.size() % 2 == 0) {
-      CIDToGIDMap.resize(data.size() / 2);
-      for (size_t i = 0; i < CIDToGIDMap.size(); ++i)
-        CIDToGIDMap[i] = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
-    }
+    CIDToGIDMap.resize(data.size() / 2);
+    for (size_t i = 0; i < CIDToGIDMap.size(); ++i)
+      CIDToGIDMap[i] = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
   } else if (map && map->ObjectType() == PDFBaseType::Name) {
     CIDToGIDMap.clear();
   }

@@ -267,7 +267,8 @@ TEST(CompositeFonts, WWrittenBackAndCIDToGIDMaps) {
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> map;
   };
-  for (const MapCase& c : {MapCase{{0, 3, 1, 0, 9}, {}}, MapCase{{0, 3, 1, 0}, {3, 256}},
+  // An odd byte at the end (a line end counted in) is no entry.
+  for (const MapCase& c : {MapCase{{0, 3, 1, 0, 9}, {3, 256}}, MapCase{{0, 3, 1, 0}, {3, 256}},
                            MapCase{{0xFF, 0xFF, 0x80, 0x00}, {65535, 32768}}}) {
     auto descendant = ParseDictionary("<< /Subtype /CIDFontType2 >>");
     descendant->Add(u"CIDToGIDMap",

@@ -11,6 +11,7 @@
 
 #include "pdf/objects/standard_security.h"
 #include "pdf/render/tests/peer_compare.h"
+#include "pdf/render/tests/truetype_builder.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
@@ -159,6 +160,81 @@ std::string FontPage(const std::string& content, const std::map<int, std::string
   std::string names;
   for (const int n : fonts) names += "/F" + std::to_string(n) + " " + std::to_string(n) + " 0 R ";
   return test::RenderPageFile(content, "/Font << " + names + ">>", objects, width, height);
+}
+
+// A simple TrueType font of the bars program with the flags and the font dictionary's
+// further entries (widths of 600 for every code), showing the string at 40 points.
+std::string BarsFontPage(const test::TrueTypeProgram& program, int flags,
+                         const std::string& entries, const std::string& text) {
+  const std::string data = test::BuildTrueType(program);
+  std::string widths;
+  for (int i = 0; i < 256; ++i) widths += "600 ";
+  return FontPage(
+      "BT /F5 40 Tf 10 20 Td " + text + " Tj ET",
+      {{5,
+        "<< /Type /Font /Subtype /TrueType /BaseFont /Bars /FirstChar 0 /LastChar 255 /Widths [" +
+            widths + "] " + entries + " /FontDescriptor 6 0 R >>"},
+       {6, "<< /Type /FontDescriptor /FontName /Bars /Flags " + std::to_string(flags) +
+               " /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight "
+               "700 /StemV 80 /FontFile2 7 0 R >>"},
+       {7, test::StreamBody("/Length1 " + std::to_string(data.size()), data)}},
+      {5}, 300, 80);
+}
+
+// Which glyph of an embedded TrueType program a code draws: the subtables and post names
+// a producer wrote against the font's flags and encoding. The bars draw exactly alike
+// where the glyphs agree.
+TEST(OddFiles, TrueTypeGlyphsPickedAsPopplerPicksThem) {
+  std::vector<OddFile> files;
+  test::TrueTypeProgram program;
+  // Symbolic, a Unicode subtable only, Differences to names of the glyph list.
+  program.Subtables = {{3, 1, {{'A', 1}, {'B', 2}, {'C', 3}, {'D', 4}}}};
+  files.push_back(
+      {"symbolicdifferences",
+       BarsFontPage(program, 4, "/Encoding << /Differences [1 /A /B /C /D] >>", "<01020304>"),
+       0.001});
+  // Symbolic with Macintosh and Unicode subtables: Latin-1 letters through the Unicode
+  // one (the Macintosh subtable has no code for eth, thorn or yacute).
+  program.Subtables = {{1, 0, {{0xAF, 7}, {0xBE, 8}, {'A', 9}}},
+                       {3, 1, {{0xD8, 1}, {0xF0, 2}, {0xFE, 3}, {0xE6, 4}, {0xFD, 5}, {'A', 6}}}};
+  files.push_back({"symboliclatin1",
+                   BarsFontPage(program, 4, "/Encoding /WinAnsiEncoding", "<d8f0fee6fd41>"),
+                   0.001});
+  // Differences to names found through the post table, which holds both cases of a letter.
+  program.Subtables = {{3, 0, {{0xF07A, 10}}}};
+  program.PostNames = {".notdef", "A", "a", "B", "b", "C", "c"};
+  files.push_back({"postnamecase",
+                   BarsFontPage(program, 4, "/Encoding << /Differences [1 /a /A /b /B /c /C] >>",
+                                "<010203040506>"),
+                   0.001});
+  // A CID font whose CIDToGIDMap stream has a line end counted in (an odd length).
+  std::string map;
+  for (int cid = 0; cid < 6; ++cid) map += {'\0', static_cast<char>(cid ? 11 - cid : 0)};
+  const std::string bars = test::BuildTrueType({});
+  const std::string toUnicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfrange <0001> <0005> "
+      "<0041> endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
+  files.push_back(
+      {"cidtogidmap",
+       FontPage("BT /F5 40 Tf 10 20 Td <00010002000300040005> Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
+                  "/DescendantFonts [8 0 R] /ToUnicode 10 0 R >>"},
+                 {6,
+                  "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
+                  "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
+                  "7 0 R >>"},
+                 {7, test::StreamBody("/Length1 " + std::to_string(bars.size()), bars)},
+                 {8,
+                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Bars /CIDSystemInfo << "
+                  "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R "
+                  "/DW 600 /CIDToGIDMap 9 0 R >>"},
+                 {9, test::StreamBody("", map + "\n")},
+                 {10, test::StreamBody("", toUnicode)}},
+                {5}, 300, 80),
+       0.001});
+  ExpectLikePoppler(files);
 }
 
 TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
