@@ -153,7 +153,12 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
     if (const auto* font = dynamic_cast<const PDFCustomFont*>(Parent()))
       FontName = font->BaseFont();
   CIDSetData = pfd::StreamData(dictionary, u"CIDSet");
-  ReadFontFiles(dictionary);
+  // A program that does not read leaves the font to its substitute; the descriptor's keys
+  // stay.
+  try {
+    ReadFontFiles(dictionary);
+  } catch (const core::Exception&) {
+  }
 }
 
 bool PDFCustomFontDescriptor::UseBBoxMetrics() const {
@@ -424,7 +429,13 @@ const PDFFontMetricsMetadata& PDFCustomFont::Metrics() const {
 
 PDFFontProgramFacade* PDFCustomFont::FontProgramFacade() const {
   const std::lock_guard lock(facadeLock_);
-  if (!facade_) facade_ = CreateFontProgramFacade();
+  if (!facade_) {
+    try {
+      facade_ = CreateFontProgramFacade();
+    } catch (const core::Exception&) {
+      facade_ = CreateSubstituteFacade();
+    }
+  }
   return facade_.get();
 }
 
@@ -627,6 +638,10 @@ Ref<PDFFontProgramFacade> PDFType3Font::CreateFontProgramFacade() const {
 }
 
 Ref<PDFFontProgramFacade> PDFSimpleFont::CreateFontProgramFacade() const {
+  return PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(*this);
+}
+
+Ref<PDFFontProgramFacade> PDFSimpleFont::CreateSubstituteFacade() const {
   return PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(*this);
 }
 
@@ -940,6 +955,10 @@ void PDFType0Font::WriteVerticalMetrics(PDFWriterDictionary& descendant) const {
 }
 
 Ref<PDFFontProgramFacade> PDFType0Font::CreateFontProgramFacade() const {
+  return PDFNonEmbeddedFontProgramFacade::CreateForType0Font(*this);
+}
+
+Ref<PDFFontProgramFacade> PDFType0Font::CreateSubstituteFacade() const {
   return PDFNonEmbeddedFontProgramFacade::CreateForType0Font(*this);
 }
 

@@ -193,7 +193,7 @@ class PDFCustomFont : public PDFObject {
   // program's extent, the descriptor and the program's box.
   const PDFFontMetricsMetadata& Metrics() const;
   // The facade of the font's program, made on the first request; null for a font without
-  // one (Type 3).
+  // one (Type 3). A program that does not read gives the substitute's facade.
   PDFFontProgramFacade* FontProgramFacade() const;
   // Glyph widths in thousandths of the em: simple fonts by code minus FirstChar, Type 0
   // fonts by CID.
@@ -251,6 +251,9 @@ class PDFCustomFont : public PDFObject {
   // Reads the descriptor dictionary (null when the font has none).
   virtual void ReadDescriptor(PDFDictionary* dictionary);
   virtual Ref<PDFFontProgramFacade> CreateFontProgramFacade() const;
+  // The facade of the font drawn with a substitute, for a program that does not read; null
+  // for a font without one.
+  virtual Ref<PDFFontProgramFacade> CreateSubstituteFacade() const { return nullptr; }
   // Replaces the facade (a font whose program was set anew).
   void SetFontProgramFacade(Ref<PDFFontProgramFacade> facade);
   virtual PDFFontMetricsMetadata CalculateMetrics() const;
@@ -299,6 +302,7 @@ class PDFSimpleFont : public PDFCustomFont {
   Ref<PDFCustomEncoding> CreateEncoding(PDFBase* value) override;
   void ReadWidths(PDFDictionary& dictionary) override;
   Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
+  Ref<PDFFontProgramFacade> CreateSubstituteFacade() const override;
 };
 
 class PDFTrueTypeFont : public PDFSimpleFont {
@@ -444,6 +448,7 @@ class PDFType0Font : public PDFCustomFont {
   }
   void ReadWidths(PDFDictionary& dictionary) override;
   Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
+  Ref<PDFFontProgramFacade> CreateSubstituteFacade() const override;
   // Writes the CID-to-GID map into the descendant.
   virtual void WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant);
 

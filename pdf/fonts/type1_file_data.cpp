@@ -2,6 +2,7 @@
 #include "pdf/fonts/type1_file_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "pdf/objects/dictionary.h"
@@ -50,12 +51,22 @@ PDFType1FontFileData PDFType1FontFileData::Parse(const PDFDictionary& fontDescri
   const PDFDictionary& dictionary = *stream->Dictionary();
   const PDFBase* lengths[3] = {dictionary.GetObject(u"Length1"), dictionary.GetObject(u"Length2"),
                                dictionary.GetObject(u"Length3")};
-  int32_t values[3];
+  std::vector<uint8_t> data = stream->UncompressedData();
+  int64_t values[3] = {};
+  bool usable = true;
   for (int i = 0; i < 3; ++i) {
-    if (!dynamic_cast<const PDFNumericObject*>(lengths[i])) PDFUtils::Abort();
-    values[i] = PDFUtils::ConvertToInt(lengths[i]);
+    usable = usable && dynamic_cast<const PDFNumericObject*>(lengths[i]);
+    if (usable) values[i] = PDFUtils::ConvertToInt(lengths[i]);
+    usable = usable && values[i] >= 0;
   }
-  return Create(stream->UncompressedData(), values[0], values[1], values[2]);
+  // Lengths that are missing, negative, past the data or without an encrypted part: the
+  // parts are found in the data (the clear text ends after "eexec", the trailer is the
+  // zeros before "cleartomark").
+  const auto size = static_cast<int64_t>(data.size());
+  if (!usable || values[1] == 0 || values[0] + values[1] + values[2] > size)
+    return Create(std::move(data), 0, static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)), 0);
+  return Create(std::move(data), static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
+                static_cast<int32_t>(values[2]));
 }
 
 PDFType1FontFileData PDFType1FontFileData::Create(std::vector<uint8_t> data, int32_t length1,

@@ -151,13 +151,27 @@ TEST(Type1FileDataTest, ParsesTheDescriptorsFontFile) {
   streamDictionary->Add(u"Length2", MakeRef<PDFInteger>(static_cast<int32_t>(cipher.size())));
   Ref<PDFStream> stream = MakeRef<PDFStream>(data, nullptr, streamDictionary.get());
   descriptor->Add(u"FontFile", stream);
-  // Length3 missing: the parse aborts.
-  EXPECT_THROW(PDFType1FontFileData::Parse(*descriptor), PDFAbortException);
-  streamDictionary->Add(u"Length3", MakeRef<PDFInteger>(0));
-  const PDFType1FontFileData record = PDFType1FontFileData::Parse(*descriptor);
-  EXPECT_FALSE(record.IsNull());
-  EXPECT_EQ(record.CipherTextLength, static_cast<int32_t>(cipher.size()));
-  EXPECT_TRUE(PDFType1FontClassicFontProgram::Parse(u"Test", record));
+  // Length3 missing, lengths past the data, a negative one, none for the encrypted part:
+  // the parts are found in the data.
+  const auto lengths = [&](int32_t length1, int32_t length2, int32_t length3) {
+    streamDictionary->Add(u"Length1", MakeRef<PDFInteger>(length1));
+    streamDictionary->Add(u"Length2", MakeRef<PDFInteger>(length2));
+    streamDictionary->Add(u"Length3", MakeRef<PDFInteger>(length3));
+  };
+  const auto clearSize = static_cast<int32_t>(clear.size()),
+             cipherSize = static_cast<int32_t>(cipher.size());
+  for (int variant = 0; variant < 5; ++variant) {
+    SCOPED_TRACE(variant);
+    if (variant == 1) lengths(99999999, cipherSize, 0);
+    if (variant == 2) lengths(clearSize, cipherSize, -5);
+    if (variant == 3) lengths(clearSize, 0, 0);
+    if (variant == 4) lengths(clearSize, cipherSize, 0);
+    const PDFType1FontFileData record = PDFType1FontFileData::Parse(*descriptor);
+    EXPECT_FALSE(record.IsNull());
+    EXPECT_EQ(record.PlainTextLength, clearSize);
+    EXPECT_EQ(record.CipherTextLength, cipherSize);
+    EXPECT_TRUE(PDFType1FontClassicFontProgram::Parse(u"Test", record));
+  }
 }
 
 TEST(Type1CipherTest, HexadecimalOrBinary) {

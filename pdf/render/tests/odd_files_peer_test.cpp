@@ -237,6 +237,76 @@ TEST(OddFiles, TrueTypeGlyphsPickedAsPopplerPicksThem) {
   ExpectLikePoppler(files);
 }
 
+// Helvetica's widths of codes 32 to 126.
+const char kHelveticaWidths[] =
+    "/FirstChar 32 /LastChar 126 /Widths [278 278 355 556 556 889 667 191 333 333 389 584 278 "
+    "333 278 278 556 556 556 556 556 556 556 556 556 556 278 278 584 584 584 556 1015 667 667 "
+    "722 722 667 611 778 722 278 500 667 556 833 722 778 667 778 722 667 611 722 667 944 667 "
+    "667 611 278 278 278 469 556 333 556 556 500 556 556 278 556 556 222 222 500 222 833 556 "
+    "556 556 556 333 500 278 556 500 722 500 500 500 334 260 334 584]";
+
+// A Type 1 font of the program with the lengths given ("/Length1 ...") and the font
+// dictionary's further entries, its text in WinAnsiEncoding at 36 points.
+std::string Type1FontPage(const std::string& name, const std::string& program,
+                          const std::string& lengths,
+                          const std::string& entries = kHelveticaWidths) {
+  return FontPage(
+      "BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
+      {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " /Encoding /WinAnsiEncoding " +
+               entries + " /FontDescriptor 6 0 R >>"},
+       {6, "<< /Type /FontDescriptor /FontName /" + name +
+               " /Flags 32 /FontBBox [-200 -300 1000 1000] /ItalicAngle 0 /Ascent 750 /Descent "
+               "-250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>"},
+       {7, test::StreamBody(lengths, program)}},
+      {5});
+}
+
+// Programs that do not read as their dictionaries say: lengths found in the data, else the
+// substitute the font's name and flags choose.
+TEST(OddFiles, FontProgramsThatDoNotReadAsTheySay) {
+  const std::string program =
+      qv::test::ReadFile(u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  if (program.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
+  const size_t eexec = program.find("eexec") + 6;
+  const size_t trailer = program.rfind("cleartomark") - 512 - 1;
+  const std::string lengths = "/Length1 " + std::to_string(eexec) + " /Length2 " +
+                              std::to_string(trailer - eexec) + " /Length3 " +
+                              std::to_string(program.size() - trailer);
+  std::vector<OddFile> files;
+  // Absurd lengths: the program read all the same.
+  files.push_back({"type1lengths",
+                   Type1FontPage("Embedded-Sans", program,
+                                 "/Length1 99999999 /Length2 " + std::to_string(program.size()) +
+                                     " /Length3 -1"),
+                   0.02});
+  // The encrypted part damaged: the substitute for a sans serif named Helvetica.
+  std::string garbled = program;
+  for (size_t i = eexec + 400; i < trailer; i += 7) garbled[i] = '\x5A';
+  files.push_back({"type1garbled", Type1FontPage("Helvetica", garbled, lengths), 0.02});
+  // A font name that is no name: the interpreter's definefont fails.
+  std::string unnamed = program;
+  Replace(unnamed, "/FontName /NimbusSans-Regular def", "/FontName 123456789012345 def");
+  files.push_back({"type1definefont", Type1FontPage("Helvetica", unnamed, lengths), 0.02});
+  // A CID font whose program stream has no subtype (and does not read): the substitute of
+  // its collection.
+  files.push_back(
+      {"cidprogram",
+       FontPage("BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
+                  "/DescendantFonts [6 0 R] >>"},
+                 {6,
+                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
+                  "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+                  "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
+                  "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
+                  "/FontFile3 7 0 R >> /DW 1000 >>"},
+                 {7, test::StreamBody("", std::string(300, '\x07'))}},
+                {5}),
+       0.03});
+  ExpectLikePoppler(files);
+}
+
 TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
   std::vector<OddFile> files;
   // A CJK font not embedded whose descriptor says serif: a serif face of the script here,
