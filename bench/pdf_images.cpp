@@ -18,6 +18,7 @@
 
 #include "bench/support/libreoffice_document.h"
 #include "bench/support/peer_program.h"
+#include "bench/support/scanned_jbig2.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/model/document.h"
@@ -25,6 +26,7 @@
 #include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/image_storage.h"
 #include "pdf/objects/image_scanline.h"
+#include "platform/imaging/jbig2.h"
 #include "platform/imaging/jpeg2000.h"
 #include "tests/support/run_program.h"
 
@@ -385,6 +387,62 @@ void BM_PdftoppmOfTheJpeg2000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PdftoppmOfTheJpeg2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A scanned A4 page at 300 dpi as JBIG2 (a generic region, or text of symbols): decoded to
+// its page bitmap, and pdftoppm -r 96 of a square page as wide as the image in pixels.
+const std::vector<uint8_t>& BenchJbig2(bool text) {
+  static std::map<bool, std::vector<uint8_t>> made;
+  std::vector<uint8_t>& data = made[text];
+  if (data.empty())
+    data = bench::ScannedJbig2Page(text, bench::Scaled32(2480, 4), bench::Scaled32(3508, 4));
+  return data;
+}
+
+void DecodeJbig2Bench(benchmark::State& state, bool text) {
+  const std::vector<uint8_t>& data = BenchJbig2(text);
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    const platform::imaging::Jbig2Page page = platform::imaging::DecodeJbig2(data, {});
+    pixels = int64_t{page.Width} * page.Height;
+    benchmark::DoNotOptimize(page.Data.data());
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void BM_Jbig2ScannedPageGenericRegion(benchmark::State& state) {
+  DecodeJbig2Bench(state, false);
+}
+BENCHMARK(BM_Jbig2ScannedPageGenericRegion)->Unit(benchmark::kMillisecond);
+
+void BM_Jbig2ScannedPageTextRegion(benchmark::State& state) {
+  DecodeJbig2Bench(state, true);
+}
+BENCHMARK(BM_Jbig2ScannedPageTextRegion)->Unit(benchmark::kMillisecond);
+
+void PdftoppmOfJbig2(benchmark::State& state, bool text) {
+  const std::string pdftoppm = bench::PeerProgram(state, "pdftoppm", "pdftoppm of the JBIG2 page");
+  if (pdftoppm.empty()) return;
+  const int32_t w = bench::Scaled32(2480, 4), h = bench::Scaled32(3508, 4);
+  const std::string file =
+      ImagePagePdf(std::string(text ? "jbig2_text_" : "jbig2_generic_") + std::to_string(w),
+                   "/Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+                       " /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /JBIG2Decode",
+                   BenchJbig2(text), w * 0.75);
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({pdftoppm, "-r", "96", "-singlefile", file, file + "-out"}, log);
+  }
+}
+
+void BM_PdftoppmOfTheJbig2GenericPage(benchmark::State& state) {
+  PdftoppmOfJbig2(state, false);
+}
+BENCHMARK(BM_PdftoppmOfTheJbig2GenericPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PdftoppmOfTheJbig2TextPage(benchmark::State& state) {
+  PdftoppmOfJbig2(state, true);
+}
+BENCHMARK(BM_PdftoppmOfTheJbig2TextPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer of the one-bit image: pdftoppm -r 96 of a page that shows it at 1,000 pixels.
 void BM_PdftoppmOfTheOneBitImage(benchmark::State& state) {

@@ -1,16 +1,20 @@
 // PDF rendering: every page of a 3,500-page text PDF that LibreOffice writes rendered at
 // 96 and 150 dpi, a page of 100,000 path operators, a page of 50 large images, a tiling
 // pattern with a small step and a page of soft masks and groups, each beside pdftoppm
-// rendering the same pages at the same resolution (its output thrown away).
+// rendering the same pages at the same resolution (its output thrown away); and pages of a
+// scanned JBIG2 image and of a JPEG 2000 photograph, beside pdftoppm too.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/scanned_jbig2.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/model/document.h"
@@ -182,6 +186,53 @@ std::string MasksPage() {
         "f\nendstream"}});
 }
 
+// A Letter page filled by a text page scanned at 300 dpi, coded as JBIG2 symbols.
+std::string Jbig2Page() {
+  const int32_t w = bench::Scaled32(2550, 4), h = bench::Scaled32(3300, 4);
+  const std::vector<uint8_t> data = bench::ScannedJbig2Page(true, w, h);
+  return BenchPageFile("jbig2_" + std::to_string(w), "q 612 0 0 792 0 0 cm /I Do Q",
+                       "/XObject << /I 5 0 R >>",
+                       {{5, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) +
+                                " /Height " + std::to_string(h) +
+                                " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter "
+                                "/JBIG2Decode /Length " +
+                                std::to_string(data.size()) + " >>\nstream\n" +
+                                std::string(data.begin(), data.end()) + "\nendstream"}});
+}
+
+// A Letter page filled by an RGB JPEG 2000 of 1,600 x 2,000 pixels made by opj_compress;
+// empty without it.
+std::string Jpeg2000Page() {
+  const int32_t w = bench::Scaled32(1600, 4), h = bench::Scaled32(2000, 4);
+  const std::string folder = bench::BenchDataFolder();
+  const std::string jpx = folder + "/render_photo_" + std::to_string(w) + ".jp2";
+  if (!std::filesystem::exists(jpx)) {
+    if (test::FindProgram("opj_compress").empty()) return {};
+    const std::string ppm = folder + "/render_photo.ppm";
+    {
+      std::ofstream out(ppm, std::ios::binary);
+      out << "P6\n" << w << " " << h << "\n255\n";
+      std::vector<char> row(static_cast<size_t>(w) * 3);
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x)
+          for (int c = 0; c < 3; ++c)
+            row[size_t(x) * 3 + size_t(c)] =
+                static_cast<char>((x * (c + 1) / 7 + y / 5 + (x ^ y) % 13) & 255);
+        out.write(row.data(), std::streamsize(row.size()));
+      }
+    }
+    std::string log;
+    test::RunProgram({"opj_compress", "-i", ppm, "-o", jpx, "-r", "20"}, log);
+    std::filesystem::remove(ppm);
+  }
+  const std::string data = test::ReadFile(core::U16(jpx));
+  return BenchPageFile(
+      "jpx_" + std::to_string(w), "q 612 0 0 792 0 0 cm /I Do Q", "/XObject << /I 5 0 R >>",
+      {{5, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
+               std::to_string(h) + " /ColorSpace /DeviceRGB /Filter /JPXDecode /Length " +
+               std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"}});
+}
+
 void RenderOnePageBench(benchmark::State& state, const std::string& path) {
   const std::string bytes = test::ReadFile(core::U16(path));
   for (auto _ : state) {
@@ -191,6 +242,28 @@ void RenderOnePageBench(benchmark::State& state, const std::string& path) {
     RenderBenchPages(document, 1, 96);
   }
 }
+
+void BM_PageOfAJbig2Scan(benchmark::State& state) {
+  RenderOnePageBench(state, Jbig2Page());
+}
+BENCHMARK(BM_PageOfAJbig2Scan)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PdftoppmPageOfAJbig2Scan(benchmark::State& state) {
+  PdftoppmBench(state, Jbig2Page(), 1, 96);
+}
+BENCHMARK(BM_PdftoppmPageOfAJbig2Scan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PageOfAJpeg2000Photo(benchmark::State& state) {
+  const std::string page = Jpeg2000Page();
+  if (page.empty()) return state.SkipWithError("opj_compress is not installed");
+  RenderOnePageBench(state, page);
+}
+BENCHMARK(BM_PageOfAJpeg2000Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PdftoppmPageOfAJpeg2000Photo(benchmark::State& state) {
+  const std::string page = Jpeg2000Page();
+  if (page.empty()) return state.SkipWithError("opj_compress is not installed");
+  PdftoppmBench(state, page, 1, 96);
+}
+BENCHMARK(BM_PdftoppmPageOfAJpeg2000Photo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PageOf100000PathOperators(benchmark::State& state) {
   RenderOnePageBench(state, PathsPage());
