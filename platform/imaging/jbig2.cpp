@@ -212,6 +212,7 @@ Jbig2RegionInfo Jbig2Decoder::ReadRegionInfo(Jbig2Fields& fields) {
 }
 
 void Jbig2Decoder::CheckRegion(const Jbig2RegionInfo& info) {
+  if (info.Width == 0 || info.Height == 0) Jbig2Fail("a region is empty");
   if (int64_t{info.Width} * info.Height > std::max<int64_t>(options_.MaxPixels, 1))
     Jbig2Fail("a region is too large");
 }
@@ -362,6 +363,9 @@ void Jbig2Decoder::TextRegion(const Jbig2SegmentHeader& header, Jbig2Fields& fie
   if (p.Refine && p.RefinementTemplate == 0)
     for (int k = 0; k < 4; ++k) p.RefinementAt[size_t(k)] = fields.S8();
   p.Instances = fields.U32();
+  // Every instance takes some bits; far more instances than the data has bits is hostile.
+  if (uint64_t{p.Instances} > uint64_t(fields.Rest().size()) * 64 + 65536)
+    Jbig2Fail("a text region claims more instances than its data holds");
   const Jbig2SymbolList symbols = InputSymbols(header);
   p.Symbols = &symbols;
   std::unique_ptr<Jbig2HuffmanTable> symbolCodes;
@@ -462,7 +466,11 @@ void Jbig2Decoder::HalftoneRegion(const Jbig2SegmentHeader& header, Jbig2Fields&
   p.GridY = fields.S32();
   p.StepX = fields.U16();
   p.StepY = fields.U16();
-  if (uint64_t{p.GridWidth} * p.GridHeight > uint64_t(std::max<int64_t>(options_.MaxPixels, 1)))
+  // A grid of more places than its region has pixels, or planes of more samples than
+  // four times the pixel limit, is no halftone a producer writes.
+  const uint64_t places = uint64_t{p.GridWidth} * p.GridHeight;
+  if (places > std::max<uint64_t>(uint64_t(info.Width) * uint64_t(info.Height), 65536) ||
+      places > uint64_t(std::max<int64_t>(options_.MaxPixels, 1)))
     Jbig2Fail("a halftone grid is too large");
   const Jbig2SymbolList* patterns = nullptr;
   for (const uint32_t number : header.Referred) {
@@ -472,7 +480,11 @@ void Jbig2Decoder::HalftoneRegion(const Jbig2SegmentHeader& header, Jbig2Fields&
       break;
     }
   }
-  if (!patterns) Jbig2Fail("a halftone region has no pattern dictionary");
+  if (!patterns || patterns->empty()) Jbig2Fail("a halftone region has no pattern dictionary");
+  int32_t planes = 0;
+  while ((uint64_t{1} << planes) < patterns->size()) ++planes;
+  if (places * uint64_t(planes) > 4 * uint64_t(std::max<int64_t>(options_.MaxPixels, 1)))
+    Jbig2Fail("a halftone grid is too large");
   Place(header, info, Jbig2DecodeHalftone(p, *patterns, fields.Rest(), budget_));
 }
 
@@ -601,7 +613,15 @@ void Jbig2Decoder::Read(std::span<const uint8_t> data) {
   ended_ = false;
   size_t at = 0;
   Jbig2SegmentHeader header;
-  while (!ended_ && ReadHeader(data, at, header)) {
+  for (;;) {
+    // A malformed header ends the reading; what was decoded before it stays.
+    bool read = false;
+    try {
+      read = !ended_ && ReadHeader(data, at, header);
+    } catch (const ImagingException&) {
+      read = false;
+    }
+    if (!read) break;
     uint32_t length = header.DataLength;
     if (length == 0xFFFFFFFF) {
       if (header.Type != kImmediateGeneric && header.Type != kImmediateLosslessGeneric)

@@ -264,7 +264,7 @@ constexpr std::array<Jbig2ArithmeticDecoder::State, 94> kArithmeticStates = Make
 
 // Markers fed after the data ends before the decoder gives up: a whole stream ends within
 // a few bytes of its last byte.
-constexpr int32_t kMaxMarkersRead = 256;
+constexpr int32_t kMaxMarkersRead = 64;
 
 }  // namespace
 
@@ -700,6 +700,7 @@ size_t Jbig2DecodeMmr(std::span<const uint8_t> data, Jbig2Bitmap& out) {
   static const std::vector<MmrRunEntry> white = MakeMmrRunTable(kFaxWhiteCodes);
   static const std::vector<MmrRunEntry> black = MakeMmrRunTable(kFaxBlackCodes);
   const int32_t w = out.Width();
+  if (w == 0) return 0;
   MmrBits bits(data);
   // Changing elements of the reference and the coding line: positions where the colour
   // changes, the first to black; two sentinels at the width end the list.

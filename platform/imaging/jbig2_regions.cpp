@@ -131,6 +131,7 @@ void Jbig2DecodeGeneric(Jbig2ArithmeticDecoder& decoder, std::vector<uint8_t>& c
                         const Jbig2GenericParameters& p, Jbig2Bitmap& out) {
   if (contexts.size() != Jbig2GenericContexts(p.Template).size())
     contexts = Jbig2GenericContexts(p.Template);
+  if (out.Width() == 0 || out.Height() == 0) return;  // nothing is coded for no pixels
   uint8_t* cx = contexts.data();
   switch (p.Template) {
     case 0:
@@ -152,6 +153,7 @@ void Jbig2DecodeRefinement(Jbig2ArithmeticDecoder& decoder, std::vector<uint8_t>
                            const Jbig2RefinementParameters& p, Jbig2Bitmap& out) {
   if (contexts.size() != Jbig2RefinementContexts(p.Template).size())
     contexts = Jbig2RefinementContexts(p.Template);
+  if (out.Width() == 0 || out.Height() == 0) return;
   uint8_t* cx = contexts.data();
   const Jbig2Bitmap& ref = *p.Reference;
   const int32_t width = out.Width();
@@ -347,7 +349,9 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
   uint32_t decoded = 0;
   int64_t classHeight = 0;
   std::vector<int32_t> widths;
+  int32_t emptyClasses = 0;
   while (decoded < p.NewSymbols) {
+    const uint32_t before = decoded;
     classHeight += required(*dh, p.Dh);
     const int32_t height = CheckedSide(classHeight, "a height class");
     int64_t symbolWidth = 0;
@@ -435,6 +439,8 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
       all.push_back(std::make_shared<const Jbig2Bitmap>(std::move(bitmap)));
       ++decoded;
     }
+    if (decoded == before && ++emptyClasses > 1024)
+      Jbig2Fail("a symbol dictionary has height classes without symbols");
     if (huffman && !p.RefineAggregate) {
       // The class's symbols side by side in one bitmap, coded with MMR or stored.
       const int64_t size = p.BitmapSize->DecodeValue(*reader);
@@ -514,6 +520,7 @@ Jbig2Bitmap Jbig2DecodeHalftone(const Jbig2HalftoneParameters& p, const Jbig2Sym
   const int64_t ph = patterns[0]->Height();
   const int32_t gw = CheckedSide(p.GridWidth, "a halftone grid");
   const int32_t gh = CheckedSide(p.GridHeight, "a halftone grid");
+  if (gw == 0 || gh == 0) return region;
   budget.Charge(uint64_t(gw) * uint64_t(gh) * 4);
   auto gridX = [&](int64_t m, int64_t n) {
     return (int64_t{p.GridX} + m * p.StepY + n * p.StepX) >> 8;
