@@ -16,13 +16,14 @@ void DigitBuffer::Load(double value) {
   if (!std::isfinite(value) || value == 0) return;
   Negative = value < 0;
   char text[40];
-  const auto result =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 17);
+  const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                    std::chars_format::scientific, kSignificant - 1);
   const char* end = result.ptr;
   int count = 0;
   const char* p = text;
   for (; p < end && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9' && count < 18) Digits[count++] = static_cast<int8_t>(*p - '0');
+    if (*p >= '0' && *p <= '9' && count < kSignificant)
+      Digits[count++] = static_cast<int8_t>(*p - '0');
   // to_chars writes no terminating zero, so the exponent is parsed within the text.
   int exponent = 0;
   if (p < end) {
@@ -64,11 +65,6 @@ void DigitBuffer::Round(int decimals) {
     Point = 0;
     p = decimals;
   }
-  // A tail of nines to the end of the precision rounds like the digit after it was one
-  // more: 0.4999999999999 is taken as 0.5.
-  int i = p + 1;
-  while (i < kSize && Digits[i] == 9) ++i;
-  if (i >= 17 && p < kSize && Digits[p] < 9) ++Digits[p];
   if (p < kSize && Digits[p] >= 5) {
     int j = p - 1;
     while (j >= 0 && Digits[j] == 9) Digits[j--] = 0;

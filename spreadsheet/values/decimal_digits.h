@@ -1,6 +1,6 @@
-// The decimal digit buffer of the number formats: a value's first 18 significant digits,
-// its sign and the place of its decimal point, with rounding half away from zero on the
-// decimal digits; and the fixed and scientific float texts built on it.
+// The decimal digit buffer of the number formats: a value's first 15 significant digits
+// (the precision a spreadsheet shows), its sign and the place of its decimal point, with rounding
+// half away from zero on the decimal digits; and the fixed and scientific float texts built on it.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,15 @@ namespace qv::sheet {
 
 struct DigitBuffer {
   static constexpr int kSize = 19;
+  static constexpr int kSignificant = 15;
 
   int8_t Digits[kSize] = {};
   bool Negative = false;
   int32_t Point = 0;   // digits before the decimal point (0 or negative below 1)
   int32_t Length = 0;  // the index after the last digit that counts
 
-  // The value's 18 significant digits (the exact binary value rounded once); zero has
+  // The value rounded once to 15 significant digits, as spreadsheets show numbers, so
+  // that 1.005 (1.00499999999999989 in binary) is 1.005 and 0.1 + 0.2 is 0.3; zero has
   // no digits, Point 0. NaN and the infinities load as zero.
   void Load(double value);
   // Outside 0..18 a position reads 0; writes there, and digits outside 0..9, do nothing.

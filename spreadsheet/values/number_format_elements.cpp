@@ -1,11 +1,14 @@
 // The elements of number format sections.
 #include "spreadsheet/values/number_format_elements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/css_colors.h"
 #include "core/date_time.h"
 #include "core/exception.h"
+#include "core/strings.h"
 
 namespace qv::sheet {
 
@@ -167,14 +170,58 @@ String NumberFormatElementDisplayLocale::BuildConditionText() const {
 
 NumberFormatElementExprCondition::NumberFormatElementExprCondition(String expression)
     : expression_(std::move(expression)) {
-  comparison_ = !expression_.empty() &&
-                (expression_[0] == u'<' || expression_[0] == u'>' || expression_[0] == u'=');
+  using C = NumberFormatComparison;
+  StringView rest = expression_;
+  while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
+  const auto starts = [&](StringView op) { return rest.substr(0, op.size()) == op; };
+  static constexpr struct {
+    const char16_t* Text;
+    C Op;
+  } kOperators[] = {{u"<=", C::nfcLessOrEqual},    {u">=", C::nfcGreaterOrEqual},
+                    {u"<>", C::nfcNotEqual},       {u"=<", C::nfcLessOrEqual},
+                    {u"=>", C::nfcGreaterOrEqual}, {u"<", C::nfcLess},
+                    {u">", C::nfcGreater},         {u"=", C::nfcEqual}};
+  bool found = false;
+  for (const auto& op : kOperators)
+    if (starts(op.Text)) {
+      comparisonOp_ = op.Op;
+      rest.remove_prefix(std::char_traits<char16_t>::length(op.Text));
+      found = true;
+      break;
+    }
+  if (!found) return;
+  // A text opening with an operator is a condition: it never shows, even unreadable.
+  operatorFirst_ = true;
+  while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == u' ') rest.remove_suffix(1);
+  double limit = 0;
+  if (rest.empty() || !core::TryStrToFloat(rest, limit) || !std::isfinite(limit)) return;
+  limit_ = limit;
+  comparison_ = true;
+}
+
+bool NumberFormatElementExprCondition::Holds(double value) const {
+  switch (comparisonOp_) {
+    case NumberFormatComparison::nfcLess:
+      return value < limit_;
+    case NumberFormatComparison::nfcLessOrEqual:
+      return value <= limit_;
+    case NumberFormatComparison::nfcEqual:
+      return value == limit_;
+    case NumberFormatComparison::nfcNotEqual:
+      return value != limit_;
+    case NumberFormatComparison::nfcGreaterOrEqual:
+      return value >= limit_;
+    case NumberFormatComparison::nfcGreater:
+      return value > limit_;
+  }
+  return false;
 }
 
 void NumberFormatElementExprCondition::Format(const core::Variant&, SpreadSheetCellDataType,
                                               NumberFormatResult& result,
                                               const SpreadSheetCustomFormatSettings&) const {
-  if (comparison_) return;
+  if (operatorFirst_) return;
   result.Append(u'[');
   result.Append(expression_);
   result.Append(u']');
@@ -395,6 +442,71 @@ void NumberFormatElementYear::FormatDate(double value, NumberFormatResult& resul
     number_format_elements_detail::AppendPadded(result, year % 100, 2);
   else
     number_format_elements_detail::AppendPadded(result, year, 4);
+}
+
+namespace number_format_elements_detail {
+
+// The eras of the Japanese calendar from Meiji on, each from its first day.
+struct JapaneseEraInfo {
+  int32_t Year, Month, Day;
+  const char16_t* Letter;
+  const char16_t* Name;
+};
+constexpr JapaneseEraInfo kJapaneseEras[] = {
+    {2019, 5, 1, u"R", u"\u4EE4\u548C"},   {1989, 1, 8, u"H", u"\u5E73\u6210"},
+    {1926, 12, 25, u"S", u"\u662D\u548C"}, {1912, 7, 30, u"T", u"\u5927\u6B63"},
+    {1868, 1, 1, u"M", u"\u660E\u6CBB"},
+};
+
+// The era of a date (Meiji for anything earlier) and the year in it.
+const JapaneseEraInfo& JapaneseEraOf(const core::DateTimeParts& parts, int32_t& yearInEra) {
+  for (const JapaneseEraInfo& era : kJapaneseEras)
+    if (parts.Year > era.Year ||
+        (parts.Year == era.Year &&
+         (parts.Month > era.Month || (parts.Month == era.Month && parts.Day >= era.Day)))) {
+      yearInEra = parts.Year - era.Year + 1;
+      return era;
+    }
+  const JapaneseEraInfo& meiji = kJapaneseEras[std::size(kJapaneseEras) - 1];
+  yearInEra = parts.Year - meiji.Year + 1;
+  return meiji;
+}
+
+// The 1900 system's first 60 serials lie a day before their calendar dates.
+double ShiftedBefore1900March(double value, const SpreadSheetCustomFormatSettings& settings) {
+  if (settings.DateTimeSystem == SpreadSheetDateTimeSystem::dts1904) return value + 1462;
+  return value < 61 ? std::max(value + 1, 2.0) : value;
+}
+
+}  // namespace number_format_elements_detail
+
+double NumberFormatElementJapaneseEra::AdjustValue(
+    double value, const SpreadSheetCustomFormatSettings& settings) const {
+  return number_format_elements_detail::ShiftedBefore1900March(value, settings);
+}
+
+void NumberFormatElementJapaneseEra::FormatDate(double value, NumberFormatResult& result,
+                                                const SpreadSheetCustomFormatSettings&) const {
+  int32_t year = 0;
+  const auto& era = number_format_elements_detail::JapaneseEraOf(core::DecodeDateTime(value), year);
+  if (count_ <= 1)
+    result.Append(era.Letter);
+  else if (count_ == 2)
+    result.Append(era.Name[0]);
+  else
+    result.Append(era.Name);
+}
+
+double NumberFormatElementJapaneseEraYear::AdjustValue(
+    double value, const SpreadSheetCustomFormatSettings& settings) const {
+  return number_format_elements_detail::ShiftedBefore1900March(value, settings);
+}
+
+void NumberFormatElementJapaneseEraYear::FormatDate(double value, NumberFormatResult& result,
+                                                    const SpreadSheetCustomFormatSettings&) const {
+  int32_t year = 0;
+  number_format_elements_detail::JapaneseEraOf(core::DecodeDateTime(value), year);
+  number_format_elements_detail::AppendPadded(result, year, count_ >= 2 ? 2 : 1);
 }
 
 String NumberFormatElementAmPm::AmText() const {

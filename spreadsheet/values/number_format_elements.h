@@ -143,20 +143,37 @@ class NumberFormatElementDisplayLocale final : public NumberFormatElementConditi
   String currency_;
 };
 
-// Any other bracketed text. A comparison ("[>100]") writes nothing: sections are chosen
-// by sign, and the condition's text in the cell would only mislead; other texts write
-// themselves in brackets and make the result text.
+// The comparison of a section's condition ("[>=100000]", "[<=-25]").
+enum class NumberFormatComparison : uint8_t {
+  nfcLess,
+  nfcLessOrEqual,
+  nfcEqual,
+  nfcNotEqual,
+  nfcGreaterOrEqual,
+  nfcGreater
+};
+
+// Any other bracketed text. A comparison ("[>100]") writes nothing: it chooses the section
+// (see ConditionalNumberFormat); other texts write themselves in brackets and make the
+// result text.
 class NumberFormatElementExprCondition final : public NumberFormatElementCondition {
  public:
   explicit NumberFormatElementExprCondition(String expression);
   void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
               const SpreadSheetCustomFormatSettings& settings) const override;
   String BuildConditionText() const override { return expression_; }
+  // An operator and a number ("<=-25", ">= 1e3", "=0").
   bool IsComparison() const { return comparison_; }
+  NumberFormatComparison Comparison() const { return comparisonOp_; }
+  double Limit() const { return limit_; }
+  bool Holds(double value) const;
 
  private:
   String expression_;
-  bool comparison_;
+  bool comparison_ = false;
+  bool operatorFirst_ = false;
+  NumberFormatComparison comparisonOp_ = NumberFormatComparison::nfcEqual;
+  double limit_ = 0;
 };
 
 class NumberFormatElementDigitZero : public NumberFormatElement {
@@ -374,14 +391,32 @@ class NumberFormatElementInvariantYear final : public NumberFormatElementYear {
   bool AlwaysFourDigits() const override { return true; }
 };
 
+// The Japanese era of the date: "g" its letter (R), "gg" its first sign (令), "ggg" its
+// name (令和).
 class NumberFormatElementJapaneseEra final : public NumberFormatElementDateBase {
  public:
   using NumberFormatElementDateBase::NumberFormatElementDateBase;
   NumberFormatDesignator Designator() const override { return NumberFormatDesignator::nfdEra; }
+  double AdjustValue(double value, const SpreadSheetCustomFormatSettings& settings) const override;
 
  protected:
-  void FormatDate(double, NumberFormatResult&,
-                  const SpreadSheetCustomFormatSettings&) const override {}
+  void FormatDate(double value, NumberFormatResult& result,
+                  const SpreadSheetCustomFormatSettings& settings) const override;
+};
+
+// The year in the Japanese era ("e" in a section with an era or a Japanese locale):
+// "e" as it is, "ee" in two digits.
+class NumberFormatElementJapaneseEraYear final : public NumberFormatElementDateBase {
+ public:
+  using NumberFormatElementDateBase::NumberFormatElementDateBase;
+  NumberFormatDesignator Designator() const override {
+    return NumberFormatDesignator::nfdInvariantYear;
+  }
+  double AdjustValue(double value, const SpreadSheetCustomFormatSettings& settings) const override;
+
+ protected:
+  void FormatDate(double value, NumberFormatResult& result,
+                  const SpreadSheetCustomFormatSettings& settings) const override;
 };
 
 // "AM/PM" (count 2, upper case) or "A/P" with each half in its own case (count 1).

@@ -356,7 +356,9 @@ std::unique_ptr<NumberFormat> NumberFormatParser::Run(StringView code) {
   // Running off the end inside a section (a "\" before the end) is an error.
   if (!truncated_ && !elements_.Empty()) return nullptr;
   if (formats_.Count() == 0) return nullptr;
-  if (formats_.Count() == 1) return formats_.Take(0);
+  // One section with a condition holds only the numbers that meet it.
+  if (formats_.Count() == 1 && !ConditionalNumberFormat::ConditionOf(*formats_[0]))
+    return formats_.Take(0);
   return std::make_unique<ConditionalNumberFormat>(formats_);
 }
 
@@ -960,6 +962,14 @@ void NumberFormatParser::HDtBracket() {
 }
 
 void NumberFormatParser::HDtEnd() {
+  // "e" is the year of the Japanese era in a section with an era or a Japanese locale, the
+  // four-digit year elsewhere.
+  bool japanese = locale_ && (locale_->LocaleId() & 0x3FF) == 0x11 && locale_->LocaleId() < 0xF000;
+  for (size_t i = 0; i < elements_.Count() && !japanese; ++i)
+    japanese = dynamic_cast<const NumberFormatElementJapaneseEra*>(elements_[i]) != nullptr;
+  for (size_t i = 0; japanese && i < elements_.Count(); ++i)
+    if (const auto* year = dynamic_cast<const NumberFormatElementInvariantYear*>(elements_[i]))
+      elements_.Replace(i, std::make_unique<NumberFormatElementJapaneseEraYear>(year->Count()));
   if (locale_ && locale_->LocaleId() == 0xF800)
     part_ = std::make_unique<DateTimeSystemLongDateNumberFormat>(elements_);
   else if (locale_ && locale_->LocaleId() == 0xF400)

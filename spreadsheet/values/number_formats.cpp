@@ -110,7 +110,9 @@ void GeneralNumberFormat::BuildCode(NumberFormatCodeAbstractBuilder& builder) co
 void GeneralNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataType type,
                                  NumberFormatResult& result,
                                  const SpreadSheetCustomFormatSettings& settings) const {
-  if (list_.Empty()) {
+  // Texts, Booleans and errors show as they are: the section's literals and padding
+  // ("General_)") are for numbers.
+  if (list_.Empty() || !number_formats_detail::IsNumericType(type)) {
     AppendGeneralText(value, type, result, settings);
     return;
   }
@@ -132,6 +134,58 @@ void TextNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataTyp
 
 ConditionalNumberFormat::ConditionalNumberFormat(SimpleNumberFormatList& parts) {
   parts_.ExtractFrom(parts);
+  bool any = false;
+  for (size_t i = 0; i < parts_.Count() && i < 3; ++i) {
+    conditions_.push_back(ConditionOf(*parts_[i]));
+    any = any || conditions_.back();
+  }
+  if (!any) conditions_.clear();
+}
+
+const NumberFormatElementExprCondition* ConditionalNumberFormat::ConditionOf(
+    const SimpleNumberFormat& part) {
+  const NumberFormatElementList& elements = part.Elements();
+  for (size_t i = 0; i < elements.Count(); ++i)
+    if (const auto* condition = dynamic_cast<const NumberFormatElementExprCondition*>(elements[i]))
+      if (condition->IsComparison()) return condition;
+  return nullptr;
+}
+
+int ConditionalNumberFormat::ChooseByCondition(double value, bool& unsigned_) const {
+  using C = NumberFormatComparison;
+  const int count = static_cast<int>(conditions_.size());
+  const auto holds = [&](int i) -> bool {
+    if (const NumberFormatElementExprCondition* condition = conditions_[static_cast<size_t>(i)])
+      return condition->Holds(value);
+    switch (i) {
+      case 0:
+        // Without a condition of its own the first section leaves the negative numbers to
+        // a second one; alone it holds every number.
+        return count == 1 || value >= 0;
+      case 1:
+        // The negative numbers when a third section follows, else the rest.
+        return count == 2 || value < 0;
+      default:
+        return true;
+    }
+  };
+  for (int i = 0; i < count; ++i) {
+    if (!holds(i)) continue;
+    unsigned_ = false;
+    if (value < 0) {
+      if (i > 0) {
+        unsigned_ = true;
+      } else if (count == 2) {
+        // "[<0]..." and "[<=0]..." before one other section: a section for the negative
+        // numbers, written first.
+        const NumberFormatElementExprCondition* c = conditions_[0];
+        unsigned_ = c && c->Limit() == 0 &&
+                    (c->Comparison() == C::nfcLess || c->Comparison() == C::nfcLessOrEqual);
+      }
+    }
+    return i;
+  }
+  return -1;
 }
 
 void ConditionalNumberFormat::BuildCode(NumberFormatCodeAbstractBuilder& builder) const {
@@ -145,6 +199,19 @@ void ConditionalNumberFormat::Format(const core::Variant& value, SpreadSheetCell
   const size_t count = parts_.Count();
   const double v = numeric ? VariantToDouble(value) : 0;
   int part = -1;
+  if (numeric && !conditions_.empty()) {
+    bool unsignedShown = false;
+    part = ChooseByCondition(v, unsignedShown);
+    if (part < 0) {
+      AppendGeneralText(value, type, result, settings);
+      return;
+    }
+    if (unsignedShown)
+      parts_[static_cast<size_t>(part)]->Format(core::Variant(-v), type, result, settings);
+    else
+      parts_[static_cast<size_t>(part)]->Format(value, type, result, settings);
+    return;
+  }
   if (count == 1) {
     if (numeric || parts_[0]->FormatType() == NumberFormatType::nftText) part = 0;
   } else if (count == 2) {
@@ -182,8 +249,10 @@ void DateTimeNumberFormatBase::Format(const core::Variant& value, SpreadSheetCel
     return;
   }
   if (v >= 0 && v <= kMaxCellDateTime) {
-    // Shown to the nearest second, halves down: x.500 keeps its second, x.501 does not.
-    const double shown = HasMilliseconds() ? v : v + 499.0 / 86400000.0;
+    // Shown to the nearest second, halves down (x.500 keeps its second, x.501 does not),
+    // or to the decimals shown, halves up; the parts read the time to the millisecond.
+    static constexpr double kHalfUnitMs[] = {499, 49.5, 4.5, 0};
+    const double shown = v + kHalfUnitMs[std::clamp(SecondDecimals(), 0, 3)] / 86400000.0;
     FormatElements(core::Variant(shown), type, result, settings);
     result.IsText = DefaultBoolean::bFalse;
     return;
@@ -200,7 +269,12 @@ void DateTimeNumberFormatBase::FormatElements(
 
 DateTimeNumberFormat::DateTimeNumberFormat(NumberFormatElementList& elements, bool hasMilliseconds,
                                            const NumberFormatElementDisplayLocale* locale)
-    : DateTimeNumberFormatBase(elements), hasMilliseconds_(hasMilliseconds), locale_(locale) {}
+    : DateTimeNumberFormatBase(elements), locale_(locale) {
+  if (!hasMilliseconds) return;
+  for (size_t i = 0; i < list_.Count(); ++i)
+    if (const auto* ms = dynamic_cast<const NumberFormatElementMilliseconds*>(list_[i]))
+      secondDecimals_ = std::max(secondDecimals_, std::clamp(ms->Count(), 1, 3));
+}
 
 const SpreadSheetCustomFormatSettings& DateTimeNumberFormat::LocaleSettings(
     SpreadSheetDateTimeSystem system) const {
@@ -268,10 +342,10 @@ void DateTimeSystemDateTimeNumberFormat::FormatElements(
     formatter->Format(value, type, result, settings);
 }
 
-bool DateTimeSystemDateTimeNumberFormat::HasMilliseconds() const {
+int DateTimeSystemDateTimeNumberFormat::SecondDecimals() const {
   const auto formatter = Formatter();
   const auto* dateTime = dynamic_cast<const DateTimeNumberFormatBase*>(formatter.get());
-  return dateTime && dateTime->HasMilliseconds();
+  return dateTime ? dateTime->SecondDecimals() : 0;
 }
 
 bool DateTimeSystemDateTimeNumberFormat::IsTimeFormat() const {

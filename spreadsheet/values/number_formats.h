@@ -80,8 +80,16 @@ class TextNumberFormat final : public SimpleNumberFormat {
               const SpreadSheetCustomFormatSettings& settings) const override;
 };
 
-// Several sections, chosen by the value's sign and type (bracketed conditions take no
-// part): two sections split at zero, three give zero its own, a fourth takes texts.
+// Several sections, or one with a condition. Without conditions they are chosen by the
+// value's sign and type: two sections split at zero, three give zero its own, a fourth
+// takes texts. A section's condition ("[>=100000]") chooses it for the numbers it holds;
+// the first section that holds a number shows it. A first section without a condition
+// holds the numbers its place gives it (all but the negative ones of a second section),
+// a second one without a condition holds the negative numbers when a third follows and
+// every number the first does not otherwise, and a third one every number left. A
+// negative number in the second or third section, or in a first section for numbers
+// below or up to zero followed by one other, is shown without its sign (such sections
+// write their own); elsewhere it keeps it. A number no section holds has the General text.
 class ConditionalNumberFormat final : public GeneralNumberFormat {
  public:
   explicit ConditionalNumberFormat(SimpleNumberFormatList& parts);
@@ -91,9 +99,16 @@ class ConditionalNumberFormat final : public GeneralNumberFormat {
               const SpreadSheetCustomFormatSettings& settings) const override;
   bool IsTimeFormat() const override { return parts_[0]->IsTimeFormat(); }
   const SimpleNumberFormatList& Parts() const { return parts_; }
+  // The section's condition, null for none.
+  static const NumberFormatElementExprCondition* ConditionOf(const SimpleNumberFormat& part);
 
  private:
+  // The section for a number, -1 for none, and whether it shows the number unsigned.
+  int ChooseByCondition(double value, bool& unsigned_) const;
+
   SimpleNumberFormatList parts_;
+  // Of the first three sections; empty when none has a condition.
+  std::vector<const NumberFormatElementExprCondition*> conditions_;
 };
 
 class DateTimeNumberFormatBase : public SimpleNumberFormat {
@@ -101,14 +116,16 @@ class DateTimeNumberFormatBase : public SimpleNumberFormat {
   using SimpleNumberFormat::SimpleNumberFormat;
   NumberFormatType FormatType() const override { return NumberFormatType::nftDateTime; }
   // Numbers from 0 to the last day (negative ones too in the 1904 system) are shown to
-  // the second, halves shown down, unless the section shows fractions of a second;
-  // others show "#" as an error.
+  // the second, halves shown down, or rounded to the fractions of a second the section
+  // shows, carrying into the seconds and on into the next day; others show "#" as an
+  // error.
   void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
               const SpreadSheetCustomFormatSettings& settings) const override;
   virtual void FormatElements(const core::Variant& value, SpreadSheetCellDataType type,
                               NumberFormatResult& result,
                               const SpreadSheetCustomFormatSettings& settings) const;
-  virtual bool HasMilliseconds() const { return false; }
+  // The decimals of a second shown (0 to 3).
+  virtual int SecondDecimals() const { return 0; }
 };
 
 class DateTimeNumberFormat final : public DateTimeNumberFormatBase {
@@ -118,12 +135,12 @@ class DateTimeNumberFormat final : public DateTimeNumberFormatBase {
   // With a locale tag naming a locale, formats with that locale's settings.
   void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
               const SpreadSheetCustomFormatSettings& settings) const override;
-  bool HasMilliseconds() const override { return hasMilliseconds_; }
+  int SecondDecimals() const override { return secondDecimals_; }
 
  private:
   const SpreadSheetCustomFormatSettings& LocaleSettings(SpreadSheetDateTimeSystem system) const;
 
-  bool hasMilliseconds_;
+  int secondDecimals_ = 0;
   const NumberFormatElementDisplayLocale* locale_;  // one of the elements
   mutable std::mutex mutex_;
   mutable std::unique_ptr<SpreadSheetCustomFormatSettings> localeSettings_[2];
@@ -139,7 +156,7 @@ class DateTimeSystemDateTimeNumberFormat : public DateTimeNumberFormatBase {
   void FormatElements(const core::Variant& value, SpreadSheetCellDataType type,
                       NumberFormatResult& result,
                       const SpreadSheetCustomFormatSettings& settings) const override;
-  bool HasMilliseconds() const override;
+  int SecondDecimals() const override;
   bool IsTimeFormat() const override;
   virtual String SystemFormatTemplate(const platform::text::DateFormatSettings& dates) const = 0;
 

@@ -563,7 +563,8 @@ String ODSNumberPart(const Element& e) {
 
 }  // namespace
 
-String StyleSet::NumberFormatCode(const Element& style, const std::map<String, String>& known) {
+String StyleSet::NumberFormatCode(const Element& style, const std::map<String, String>& known,
+                                  const std::function<void(StringView)>& warn) {
   String code;
   for (const Element& e : style.Children) {
     if (e.IsText()) continue;
@@ -608,35 +609,71 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
     }
   }
   if (code.empty()) return code;
-  // Conditions: the mapped styles' codes, keyed by their condition.
-  std::map<String, String> mapped;
+  // Conditions: the mapped styles' codes in their order, with their conditions.
+  struct MappedCode {
+    String Condition;  // without "value()" and spaces, as "<=-25"
+    String Code;
+  };
+  std::vector<MappedCode> maps;
   for (const Element& e : style.Children) {
     if (!e.Is(kStyleNs, "map")) continue;
     const String applied = e.Attr(kStyleNs, "apply-style-name");
     const auto it = known.find(applied);
-    if (it == known.end())
-      throw SpreadSheetReaderError(u"The \"" + applied + u"\" number style cannot be found");
     String condition = e.Attr(kStyleNs, "condition");
     for (char16_t& c : condition)
       if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
     condition.erase(std::remove(condition.begin(), condition.end(), u' '), condition.end());
-    mapped[condition] = it->second;
+    // The one form a number style's condition takes: value() with a comparison.
+    double limit = 0;
+    size_t digits = 7;
+    while (digits < condition.size() && (condition[digits] == u'<' || condition[digits] == u'>' ||
+                                         condition[digits] == u'=' || condition[digits] == u'!'))
+      ++digits;
+    const bool readable = condition.starts_with(u"value()") && digits > 7 &&
+                          core::TryStrToFloat(StringView(condition).substr(digits), limit);
+    if (it == known.end() || !readable) {
+      // The style shows the other numbers as they are.
+      if (warn)
+        warn(it == known.end()
+                 ? u"The \"" + applied + u"\" number style cannot be found"
+                 : u"The \"" + e.Attr(kStyleNs, "condition") + u"\" condition cannot be read");
+      continue;
+    }
+    condition.erase(0, 7);
+    if (condition.starts_with(u"!=")) condition.replace(0, 2, u"<>");
+    if (condition.starts_with(u"==")) condition.erase(0, 1);
+    maps.push_back({std::move(condition), it->second});
   }
+  if (maps.empty()) return code;
   const auto m = [&](const char16_t* key) -> const String* {
-    const auto it = mapped.find(String(u"value()") + key);
-    return it == mapped.end() ? nullptr : &it->second;
+    for (const MappedCode& map : maps)
+      if (map.Condition == key) return &map.Code;
+    return nullptr;
   };
-  if (const String* ge = m(u">=0")) return *ge + u";" + code;
-  if (const String* le = m(u"<=0")) return code + u";" + *le + u";" + *le;
-  const String *gt = m(u">0"), *lt = m(u"<0"), *eq = m(u"=0");
-  if (gt && lt) return *gt + u";" + *lt + u";" + code;
-  if (gt && eq) return *gt + u";" + code + u";" + *eq;
-  if (lt && eq) return code + u";" + *lt + u";" + *eq;
-  return code;
+  const auto signOnly = std::all_of(maps.begin(), maps.end(), [](const MappedCode& map) {
+    return map.Condition == u">=0" || map.Condition == u"<=0" || map.Condition == u">0" ||
+           map.Condition == u"<0" || map.Condition == u"=0";
+  });
+  if (signOnly) {
+    if (const String* ge = m(u">=0")) return *ge + u";" + code;
+    if (const String* le = m(u"<=0")) return code + u";" + *le + u";" + *le;
+    const String *gt = m(u">0"), *lt = m(u"<0"), *eq = m(u"=0");
+    if (gt && lt) return *gt + u";" + *lt + u";" + code;
+    if (gt && eq) return *gt + u";" + code + u";" + *eq;
+    if (lt && eq) return code + u";" + *lt + u";" + *eq;
+  }
+  // Other conditions: the first two mapped styles with their conditions, then the style
+  // for every other number.
+  String out;
+  for (size_t i = 0; i < maps.size() && i < 2; ++i)
+    out += u"[" + maps[i].Condition + u"]" + maps[i].Code + u";";
+  return out + code;
 }
 
 void StyleSet::ReadNumberStyle(const Element& style) {
-  String code = NumberFormatCode(style, dataFormats_);
+  String code = NumberFormatCode(style, dataFormats_, [this](StringView message) {
+    reader_.DoError(message, SpreadSheetMessageType::ssmtWarning);
+  });
   if (!code.empty()) dataFormats_[style.Attr(kStyleNs, "name")] = std::move(code);
 }
 

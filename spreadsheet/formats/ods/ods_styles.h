@@ -136,9 +136,11 @@ class StyleSet {
   const TableStyle* FindTableStyle(const core::String& name) const;
   const core::String* DataFormat(const core::String& name) const;
 
-  // A number style's format code (empty when it converts to nothing).
+  // A number style's format code (empty when it converts to nothing). A condition that
+  // cannot be read or names no known style is left out, with a warning.
   static core::String NumberFormatCode(const Element& style,
-                                       const std::map<core::String, core::String>& known);
+                                       const std::map<core::String, core::String>& known,
+                                       const std::function<void(core::StringView)>& warn = {});
 
  private:
   void ReadDefaultStyle(const Element& style);

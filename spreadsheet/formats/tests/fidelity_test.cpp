@@ -82,6 +82,8 @@ struct FidelityCase {
   // A format whose file does not hold the case (LibreOffice writes an error constant into
   // an XLS as #N/A).
   const char* NotIn = "";
+  // What LibreOffice shows where it differs from what Excel shows (and we show).
+  const char* Theirs = nullptr;
 };
 
 // What each row of the LibreOffice workbook shows (column A).
@@ -172,6 +174,77 @@ link.file_link = Relationship(type="externalLinkPath", Target="other.xlsx",
 book._external_links.append(link)
 book.save(sys.argv[1])
 )PY";
+
+// Number formats LibreOffice writes: conditions (as number styles mapped by condition),
+// amounts rounded from 15 significant digits. Column A.
+constexpr const char kFidelityNumbersFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:number-style style:name="N1P0"><number:number number:decimal-places="3"
+  number:min-integer-digits="1"/></number:number-style>
+ <number:number-style style:name="N1"><number:number number:decimal-places="2"
+  number:min-integer-digits="1"/>
+  <style:map style:condition="value()&gt;=100000" style:apply-style-name="N1P0"/></number:number-style>
+ <number:number-style style:name="N2P0"><number:text>low </number:text><number:number
+  number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>
+ <number:number-style style:name="N2P1"><number:text>high </number:text><number:number
+  number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>
+ <number:number-style style:name="N2"><number:number number:decimal-places="1"
+  number:min-integer-digits="1"/>
+  <style:map style:condition="value()&lt;=-25" style:apply-style-name="N2P0"/>
+  <style:map style:condition="value()&gt;=25" style:apply-style-name="N2P1"/></number:number-style>
+ <number:number-style style:name="N3"><number:number number:decimal-places="2"
+  number:min-integer-digits="1"/></number:number-style>
+ <style:style style:name="c1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="c2" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="c3" style:family="table-cell" style:data-style-name="N3"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Cases">
+ <table:table-row><table:table-cell table:style-name="c1" office:value-type="float" office:value="150000"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c1" office:value-type="float" office:value="5"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c2" office:value-type="float" office:value="-30"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c2" office:value-type="float" office:value="30"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c2" office:value-type="float" office:value="5"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c3" office:value-type="float" office:value="1.005"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c3" office:value-type="float" office:value="2.675"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="c3" office:value-type="float" office:value="34.775"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)FODS";
+
+const FidelityCase kFidelityNumbersCases[] = {
+    {"A1", "150000.000"}, {"A2", "5.00"}, {"A3", "-low 30"}, {"A4", "high 30"},
+    {"A5", "5.0"},        {"A6", "1.01"}, {"A7", "2.68"},    {"A8", "34.78"},
+};
+
+// Number formats only openpyxl writes as Excel does: padding for numbers only, Japanese
+// eras, fractions of a second that carry into the next day.
+constexpr const char kFidelityNumbersOpenpyxl[] = R"PY(
+import sys, datetime, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Cases"
+rows = [("text", "General_)"), (datetime.datetime(2023, 3, 15), '[$-411]ggge"\u5e74"m"\u6708"d"\u65e5"'),
+        (datetime.datetime(1989, 1, 7), "[$-411]ge.m.d"), (0.99999999, "hh:mm:ss.00"),
+        (45000.99999995, "yyyy-mm-dd hh:mm:ss.0")]
+for i, (value, code) in enumerate(rows, 1):
+    sheet.cell(row=i, column=1, value=value).number_format = code
+book.save(sys.argv[1])
+)PY";
+
+const FidelityCase kFidelityNumbersOpenpyxlCases[] = {
+    {"A1", "text"},
+    {"A2", "\u4EE4\u548C5\u5E743\u670815\u65E5"},
+    {"A3", "S64.1.7"},
+    // LibreOffice cuts these fractions of a second where Excel rounds them.
+    {"A4", "00:00:00.00", "", "23:59:59.99"},
+    {"A5", "2023-03-16 00:00:00.0"},
+};
 
 // The fields of a CSV, row by row (quoted fields may hold line breaks).
 std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
@@ -266,7 +339,7 @@ class FidelityTest : public ::testing::Test {
       const size_t column = static_cast<size_t>(c.Cell[0] - 'A');
       ASSERT_LT(static_cast<size_t>(row), theirs.size());
       ASSERT_LT(column, theirs[row].size());
-      EXPECT_EQ(core::U8(theirs[row][column]), c.Shown) << "LibreOffice";
+      EXPECT_EQ(core::U8(theirs[row][column]), c.Theirs ? c.Theirs : c.Shown) << "LibreOffice";
     }
   }
 
@@ -293,6 +366,27 @@ TEST_F(FidelityTest, LibreOfficeWorkbooksShowWhatLibreOfficeShows) {
     EXPECT_EQ(sheet->CreateCell(u"A13")->StyleHandle()->AlignHorz(),
               SpreadSheetDataAlignHorz::ssahGeneral);
   }
+}
+
+TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
+  const String source = dir.Write(u"numbers.fods", kFidelityNumbersFods);
+  for (const char16_t* format : {u"xlsx", u"xls", u"ods"}) {
+    const String file = Convert(source, core::U8(format), u"." + String(format));
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    Compare(book, file, kFidelityNumbersCases, std::size(kFidelityNumbersCases), Shown(file));
+    EXPECT_TRUE(book.FileWarnings.empty()) << core::U8(file);
+  }
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  std::string output;
+  const String script = dir.Write(u"write_formats.py", kFidelityNumbersOpenpyxl);
+  const String file = dir.File(u"numbers.xlsx");
+  ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(file)}, output), 0)
+      << output;
+  CustomSpreadSheet book;
+  book.LoadFromFile(file);
+  Compare(book, file, kFidelityNumbersOpenpyxlCases, std::size(kFidelityNumbersOpenpyxlCases),
+          Shown(file));
 }
 
 TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {

@@ -100,6 +100,16 @@ const char16_t* const kCodes[] = {
     u"0.000%",
     u"#,##0.0,",
     u"d/m",
+    u"[>=100000]0.000;0.00",
+    u"[Red][<=-25]0;[Blue][>=25]0.0;0.00",
+    u"[<1]0.00;[<10]0.0;0",
+    u"[<-5]\"a\"0;[>5]\"b\"0;\"c\"0;@",
+    u"[=0]\"zero\";0.0",
+    u"[<0]\"neg \"0;\"pos \"0",
+    u"0.0_)",
+    u"[$-411]ge.m.d",
+    u"[$-411]ggge",
+    u"hh:mm:ss.000",
 };
 
 const char* const kValues[] = {
@@ -108,7 +118,7 @@ const char* const kValues[] = {
 
 bool IsDateCode(StringView code) {
   for (const char16_t c : code)
-    if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's') return true;
+    if (c == u'd' || c == u'm' || c == u'y' || c == u'h' || c == u's' || c == u'g') return true;
   return false;
 }
 

@@ -48,7 +48,14 @@ struct Case {
 TEST(NumberFormat, NumericSectionsRoundHalfAwayFromZeroOnTheDecimalDigits) {
   const Case cases[] = {
       {u"0.00", 0.125, u"0.13"},
-      {u"0.00", 1.005, u"1.00"},  // 1.00499999999999989 in 18 digits
+      // Rounded from 15 significant digits, not from the binary value's 1.00499999999999989.
+      {u"0.00", 1.005, u"1.01"},
+      {u"0.00", 2.675, u"2.68"},
+      {u"0.00", 34.775, u"34.78"},
+      {u"0.00", -1.005, u"-1.01"},
+      {u"0", 0.49999999999999994, u"1"},
+      {u"0.000000000000000", 0.1 + 0.2, u"0.300000000000000"},
+      {u"0", 123456789012345678.0, u"123456789012346000"},
       {u"0.00", -0.0004, u"0.00"},
       {u"0.00", -0.004, u"-0.00"},
       {u"0.00", 0, u"0.00"},
@@ -95,8 +102,8 @@ TEST(NumberFormat, NumericSectionsRoundHalfAwayFromZeroOnTheDecimalDigits) {
     EXPECT_EQ(r.FillAt, f.FillAt) << core::U8(f.Code);
     EXPECT_EQ(r.FillChar, f.FillChar) << core::U8(f.Code);
   }
-  // Digits beyond the 18th are zeros.
-  EXPECT_EQ(Text(u"0.00", Variant(1e300)), u"1000000000000000050" + String(282, u'0') + u".00");
+  // Digits beyond the 15th are zeros.
+  EXPECT_EQ(Text(u"0.00", Variant(1e300)), u"1" + String(300, u'0') + u".00");
 }
 
 TEST(NumberFormat, ScientificSectionsMoveARoundedUpMantissaToTheNextExponent) {
@@ -132,8 +139,8 @@ TEST(NumberFormat, FractionsFindTheNearestFractionOrUseTheFixedDenominator) {
       {u"# ?/?\?", 1.5, u"1 1/2 "},
       {u"#,##0 ?/?", 12345.5, u"12,345 1/2"},
       {u"0 ?/?%", 0.015, u"1 1/2%"},
-      {u"?/8", 1e300, u"9223372036854775810/8"},  // the numerator saturates (digits of a double)
-      {u"?/?", std::numeric_limits<double>::infinity(), u"9223372036854775810/1"},
+      {u"?/8", 1e300, u"9223372036854780000/8"},  // the numerator saturates (15 digits shown)
+      {u"?/?", std::numeric_limits<double>::infinity(), u"9223372036854780000/1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
@@ -230,8 +237,6 @@ TEST(NumberFormat, SectionsAreChosenBySignAndType) {
   const auto s = SettingsOf(1033);
   EXPECT_EQ(Format(u"0;0;\\z\\e\\r\\o", Variant(u"abc"), s).Text, u"abc");
   EXPECT_EQ(Format(u"0;0;0;\"t:\"@", Variant(u"abc"), s).Text, u"t:abc");
-  EXPECT_EQ(Format(u"[>100]0;0", Variant(-5.0), s).Text, u"5");  // by sign only
-  EXPECT_EQ(Format(u"[>100]0;0", Variant(500.0), s).Text, u"500");
   EXPECT_EQ(Format(u"@", Variant(true), s).Text, u"TRUE");
   EXPECT_EQ(Format(u"0.00", Variant(u"'text"), s).Text, u"text");
   EXPECT_EQ(Format(u"0.00", Variant(), s).Text, u"");
@@ -241,6 +246,108 @@ TEST(NumberFormat, SectionsAreChosenBySignAndType) {
   EXPECT_EQ(Format(u"General\" kg\"", Variant(5.0), s).IsText, DefaultBoolean::bDefault);
   EXPECT_EQ(Format(u"@", Variant(5.0), s).IsText, DefaultBoolean::bTrue);
   EXPECT_EQ(Format(u"0", Variant(5.0), s).IsText, DefaultBoolean::bFalse);
+}
+
+TEST(NumberFormat, ConditionsChooseSectionsAndTheSectionDecidesTheSign) {
+  // As LibreOffice shows them (its CSV of an openpyxl workbook), except where noted.
+  const Case cases[] = {
+      {u"[>=100000]0.000;0.00", 150000, u"150000.000"},
+      {u"[>=100000]0.000;0.00", 5, u"5.00"},
+      {u"[>=100000]0.000;0.00", -150000, u"150000.00"},  // the second section's own sign
+      {u"[Red][<=-25]General;[Blue][>=25]General;0.0", -30, u"-30"},
+      {u"[Red][<=-25]General;[Blue][>=25]General;0.0", 30, u"30"},
+      {u"[Red][<=-25]General;[Blue][>=25]General;0.0", -5, u"5.0"},
+      {u"[Red][<=-25]General;[Blue][>=25]General;0.0", 0, u"0.0"},
+      {u"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 2500000, u"2.5M"},
+      {u"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 1500, u"1.5K"},
+      {u"[>=1000000]0.0,,\"M\";[>=1000]0.0,\"K\";0", 5, u"5"},
+      {u"[<0]\"neg \"0;\"pos \"0", -5, u"neg 5"},
+      {u"[<0]\"neg \"0;\"pos \"0", 0, u"pos 0"},
+      {u"[<=0]\"a\"0;\"b\"0", -5, u"a5"},
+      {u"[<0]0;0;\"z\"", -5, u"-5"},
+      {u"[<0]0;0;\"z\"", 5, u"z"},
+      {u"[<=-1]0.0;0", -5, u"-5.0"},
+      {u"[<=-1]0.0;0", -0.5, u"1"},
+      {u"[>100]0;[<-100]0.0;0.00", -150000, u"150000.0"},
+      {u"[>100]0;[<-100]0.0;0.00", -5, u"5.00"},
+      {u"[<1]0.00;[<10]0.0;0", -5, u"-5.00"},
+      {u"[<1]0.00;[<10]0.0;0", 5, u"5.0"},
+      {u"[<1]0.00;[<10]0.0;0", 30, u"30"},
+      {u"[=0]\"zero\";0", 0, u"zero"},
+      {u"[=0]\"zero\";0", -5, u"5"},
+      {u"[>0]\"p\"0;[<0]\"n\"0;\"z\"0", -5, u"n5"},
+      {u"[>0]\"p\"0;[<0]\"n\"0;\"z\"0", 0, u"z0"},
+      {u"[<-5]\"a\"0;\"b\"0;\"c\"0", -30, u"-a30"},
+      {u"[<-5]\"a\"0;\"b\"0;\"c\"0", -5, u"b5"},
+      {u"[<-5]\"a\"0;\"b\"0;\"c\"0", 5, u"c5"},
+      {u"[<-5]\"a\"0;[>5]\"b\"0;\"c\"0;@", -5, u"c5"},
+      {u"[<-5]\"a\"0;[>5]\"b\"0;\"c\"0;@", 30, u"b30"},
+      {u"[<5]\"a\"0", -5, u"-a5"},
+      {u"[<>5]\"a\"0", 4, u"a4"},
+      {u"[ >= 1e3 ]\"big\";0", 1000, u"big"},
+      // No section holds the number: its General text, sign and all (LibreOffice drops
+      // the sign).
+      {u"[<5]\"a\"0", 5, u"5"},
+      {u"[>5]0;[<-5]0", 0.5, u"0.5"},
+      {u"[>5]0;[<-5]0", -0.5, u"-0.5"},
+      // An unreadable comparison is no condition.
+      {u"[>x]0;0", -5, u"5"},
+      {u"[>x]0;0", 5, u"5"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
+  const auto s = SettingsOf(1033);
+  EXPECT_EQ(Format(u"[<-5]\\a0;[>5]\\b0;\\c0;\"t:\"@", Variant(u"x"), s).Text, u"t:x");
+  EXPECT_EQ(Format(u"[Red][<=-25]General;[Blue][>=25]General", Variant(-30.0), s).Color, 0x0000FFu);
+  EXPECT_EQ(Format(u"[Red][<=-25]General;[Blue][>=25]General", Variant(30.0), s).Color, 0xFF0000u);
+  // The condition is written back.
+  EXPECT_EQ(SpreadSheetNumberFormat(u"[>=100000]0.000;0.00").GetFormatCode(1033),
+            u"[>=100000]0.000;0.00");
+}
+
+TEST(NumberFormat, PaddingIsForNumbersAndFractionsOfASecondCarry) {
+  const auto s = SettingsOf(1033);
+  EXPECT_EQ(Format(u"General_)", Variant(u"txt"), s).Text, u"txt");
+  EXPECT_EQ(Format(u"General_)", Variant(5.0), s).Text, u"5 ");
+  EXPECT_EQ(Format(u"General\" kg\"", Variant(true), s).Text, u"TRUE");
+  EXPECT_EQ(Format(u"0.0_)", Variant(u"txt"), s).Text, u"txt");
+  const Case cases[] = {
+      {u"hh:mm:ss.00", 0.99999999, u"00:00:00.00"},  // 23:59:59.99914 rounds up
+      {u"yyyy-mm-dd hh:mm:ss.00", 45000.99999995, u"2023-03-16 00:00:00.00"},
+      {u"yyyy-mm-dd hh:mm:ss.00", 45000.999999942, u"2023-03-15 23:59:59.99"},
+      {u"hh:mm:ss.00", 0.5 + 0.994 / 86400, u"12:00:00.99"},
+      {u"hh:mm:ss.0", 0.5 + 0.95 / 86400, u"12:00:01.0"},
+      {u"hh:mm:ss.0", 0.5 + 0.94 / 86400, u"12:00:00.9"},
+      {u"mm:ss.0", 0.99999999, u"00:00.0"},
+      {u"h:mm:ss.000", 0.5 + 0.9996 / 86400, u"12:00:01.000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
+}
+
+TEST(NumberFormat, JapaneseErasAndTheirYears) {
+  // As LibreOffice shows them, from the first day of each era.
+  const Case cases[] = {
+      {u"[$-411]ggge\"\u5E74\"m\"\u6708\"d\"\u65E5\"", 45000,
+       u"\u4EE4\u548C5\u5E743\u670815\u65E5"},
+      {u"[$-411]ge.m.d", 45000, u"R5.3.15"},
+      {u"[$-411]ge.m.d", 32516, u"H1.1.8"},   // 1989-01-08
+      {u"[$-411]ge.m.d", 32515, u"S64.1.7"},  // 1989-01-07
+      {u"[$-411]ge.m.d", 43586, u"R1.5.1"},   // 2019-05-01
+      {u"[$-411]ge.m.d", 9856, u"S1.12.25"},  // 1926-12-25
+      {u"[$-411]ge.m.d", 4595, u"T1.7.30"},   // 1912-07-30
+      {u"[$-411]ge.m.d", 1, u"M33.1.1"},      // 1900-01-01, not a day earlier
+      {u"[$-411]gge", 45000, u"\u4EE45"},
+      {u"[$-411]ee", 45000, u"05"},
+      {u"[$-411]yyyy e", 32515, u"1989 64"},
+      {u"ggg", 45000, u"\u4EE4\u548C"},
+      {u"yyyy e", 45000, u"2023 2023"},  // no era, no Japanese locale: the year
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
+  // The code is written back with its letters.
+  EXPECT_EQ(Text(SpreadSheetNumberFormat(u"[$-411]ge.m.d").GetFormatCode(1033), Variant(45000.0)),
+            u"R5.3.15");
 }
 
 TEST(NumberFormat, ColoursComeFromNamesAndThePalette) {

@@ -238,15 +238,43 @@ TEST(OdsStyles, NumberStylesBecomeFormatCodes) {
        "number:min-integer-digits=\"1\"/>"
        "<style:map style:condition=\"value()&gt;5\" style:apply-style-name=\"P\"/>"
        "</number:number-style>",
-       "0"},
+       "[>5]0.0;0"},
+      // Other conditions keep their order, the style itself takes the other numbers.
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/>"
+       "<style:map style:condition=\"value() &gt;= 100000\" style:apply-style-name=\"P\"/>"
+       "<style:map style:condition=\"value()&lt;=-25\" style:apply-style-name=\"N\"/>"
+       "<style:map style:condition=\"value()=7\" style:apply-style-name=\"Z\"/>"
+       "</number:number-style>",
+       "[>=100000]0.0;[<=-25][Color3]-0.0;0"},
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/>"
+       "<style:map style:condition=\"value()!=3\" style:apply-style-name=\"P\"/>"
+       "</number:number-style>",
+       "[<>3]0.0;0"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCodeOf(c.Xml, known), c.Code) << c.Xml;
-  // A condition naming a style not read before it ends the load.
-  EXPECT_THROW(NumberCodeOf("<number:number-style><number:number number:decimal-places=\"0\" "
-                            "number:min-integer-digits=\"1\"/><style:map "
-                            "style:condition=\"value()&gt;=0\" style:apply-style-name=\"X\"/>"
-                            "</number:number-style>"),
-               core::Exception);
+  // A condition naming a style not read before it, or one that cannot be read, is left out
+  // with a warning: the style shows every number itself.
+  for (const char* map :
+       {"style:condition=\"value()&gt;=0\" style:apply-style-name=\"X\"",
+        "style:condition=\"cell-content()&gt;=0\" style:apply-style-name=\"P\""}) {
+    SCOPED_TRACE(map);
+    std::vector<core::String> warnings;
+    const std::string xml = std::string("<r ") + kStyledOdsNamespaces +
+                            "><number:number-style><number:number number:decimal-places=\"0\" "
+                            "number:min-integer-digits=\"1\"/><style:map " +
+                            map + "/></number:number-style></r>";
+    platform::storage::XmlReader reader(std::vector<uint8_t>(xml.begin(), xml.end()), u"t.xml");
+    while (reader.Read() &&
+           !(reader.NodeType() == platform::storage::XmlNodeType::Element && reader.Depth() == 1)) {
+    }
+    EXPECT_EQ(core::U8(ods::StyleSet::NumberFormatCode(
+                  ods::ReadElement(reader), known,
+                  [&](core::StringView message) { warnings.emplace_back(message); })),
+              "0");
+    EXPECT_EQ(warnings.size(), 1u);
+  }
 }
 
 TEST(OdsStyles, DataStylesFormatCellValues) {
