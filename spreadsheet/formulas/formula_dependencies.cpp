@@ -161,7 +161,7 @@ void SpreadSheetFormulaDependencies::Reach(LinkedObject* sheet, const Area& area
 
 std::vector<SpreadSheetCustomFormula*> SpreadSheetFormulaDependencies::Dependents(
     const std::vector<SpreadSheetChangedCell>& cells,
-    const std::vector<SpreadSheetCustomFormula*>& fresh) {
+    const std::vector<SpreadSheetCustomFormula*>& fresh, bool withVolatile) {
   std::vector<char> dirty(formulas_.size(), 0);
   std::vector<std::pair<LinkedObject*, Area>> queue;
   for (const SpreadSheetChangedCell& c : cells)
@@ -172,7 +172,8 @@ std::vector<SpreadSheetCustomFormula*> SpreadSheetFormulaDependencies::Dependent
     SpreadSheetCustomFormula* formula = formulas_[static_cast<size_t>(index)];
     queue.emplace_back(formula->View(), OutputArea(*formula));
   };
-  for (int32_t index : volatile_) seed(index);
+  if (withVolatile)
+    for (int32_t index : volatile_) seed(index);
   for (SpreadSheetCustomFormula* formula : fresh) {
     const auto it = slots_.find(formula);
     if (it != slots_.end()) seed(it->second);

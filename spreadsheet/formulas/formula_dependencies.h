@@ -34,10 +34,10 @@ class SpreadSheetFormulaDependencies {
   bool Contains(SpreadSheetCustomFormula* formula) const { return slots_.count(formula) > 0; }
   // The formulas to recalculate after the cells changed and the `fresh` formulas were
   // added: those, the ones reading any of their cells, those reading the cells of those,
-  // and so on, and the volatile ones; in the order of the index.
+  // and so on, and the volatile ones (unless left out); in the order of the index.
   std::vector<SpreadSheetCustomFormula*> Dependents(
       const std::vector<SpreadSheetChangedCell>& cells,
-      const std::vector<SpreadSheetCustomFormula*>& fresh = {});
+      const std::vector<SpreadSheetCustomFormula*>& fresh = {}, bool withVolatile = true);
 
  private:
   struct Entry {

@@ -142,6 +142,9 @@ class SpreadSheetFormulaToken {
   virtual void EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
                               bool followDefinedNames);
   virtual bool IsEnumeration() const { return false; }
+  // False for what this engine cannot calculate itself (a function it only knows by
+  // name, a name nobody defined); the children are asked apart.
+  virtual bool IsCalculable() { return true; }
   virtual void GetCellValue(LinkedObject* sheet, int32_t row, int32_t column, core::Variant& value,
                             FormulaError& error);
   virtual void GetValueAsArrayItem(int32_t row, int32_t column, core::Variant& value,
@@ -455,6 +458,7 @@ class SpreadSheetFormulaUnknownToken : public SpreadSheetListToken {
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
   bool IsEnumeration() const override { return false; }
+  bool IsCalculable() override { return false; }
 
  protected:
   core::String LinkPrefix() const;

@@ -100,6 +100,7 @@ void SpreadSheetCustomFormula::ResetResult() {
 }
 
 void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
+  DropStoredResult();
   DestroyTokens();
   tokens_ = tokens;
   if (tokens_) tokens_->SetOwner(this);
@@ -197,12 +198,47 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
   resultValue_ = std::move(result);
 }
 
+void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
+  if (isArrayFormula_) return;
+  hasStoredResult_ = true;
+  storedValue_ = value;
+  storedError_ = error;
+  if (controller_) controller_->NoteStoredResult();
+}
+
+void SpreadSheetCustomFormula::DropStoredResult() {
+  hasStoredResult_ = false;
+  storedValue_ = Variant();
+  storedError_ = FormulaError::ecNone;
+}
+
+bool SpreadSheetCustomFormula::IsCalculable() {
+  // A text that did not parse.
+  if (!tokens_ && errorIndex_ != 0) return false;
+  std::vector<SpreadSheetFormulaToken*> pending{tokens_};
+  while (!pending.empty()) {
+    SpreadSheetFormulaToken* chain = pending.back();
+    pending.pop_back();
+    for (auto* t = chain; t; t = t->Next()) {
+      if (!t->IsCalculable()) return false;
+      if (t->FirstChild()) pending.push_back(t->FirstChild());
+    }
+  }
+  return true;
+}
+
 void SpreadSheetCustomFormula::CalculateResult() {
   int32_t outer;
   const bool allowed = EnterIteration(outer);
   formulas_detail::IterationRestore restore(iteration_, outer);
   std::unique_ptr<SpreadSheetFormulaResult> result;
-  if (allowed) {
+  if (hasStoredResult_ && !isArrayFormula_ && !IsCalculable()) {
+    result = std::make_unique<SpreadSheetFormulaResult>(this);
+    if (storedError_ != FormulaError::ecNone)
+      result->SetError(storedError_);
+    else
+      result->AddValue(storedValue_);
+  } else if (allowed) {
     result = EvaluateChain(tokens_);
   } else {
     result = std::make_unique<SpreadSheetFormulaResult>(this);
@@ -251,6 +287,8 @@ Variant SpreadSheetCustomFormula::GetValue() {
 }
 
 FormulaError SpreadSheetCustomFormula::ActualErrorCode() {
+  // A text that did not parse shows the result stored for it, when there is one.
+  if (hasStoredResult_ && resultValue_ && !tokens_) return resultValue_->ErrorCode();
   if (errorCode_ != FormulaError::ecNone || !resultValue_) return errorCode_;
   return resultValue_->ErrorCode();
 }
@@ -507,6 +545,7 @@ void SpreadSheetCustomFormulaController::Add(SpreadSheetCustomFormula* formula) 
   formula->controller_ = this;
   formula->controllerSlot_ = static_cast<int32_t>(items_.size());
   items_.push_back(formula);
+  if (formula->HasStoredResult()) followStoredResults_ = true;
   // A formula added between calculations is calculated with the formulas reading its
   // cell; the index takes its references.
   constexpr size_t kMaxFreshFormulas = 4096;
@@ -578,6 +617,13 @@ void SpreadSheetCustomFormulaController::NoteChangedCell(LinkedObject* sheet, in
                                                          int32_t column) {
   // Whatever the calculation does with the change, the block's kept sum is gone.
   DropRangeSum(sheet, row, column);
+  if (followStoredResults_ && !calculationInProcess_) {
+    constexpr size_t kMaxStoredResultInputs = 4096;
+    if (storedResultInputs_.size() < kMaxStoredResultInputs)
+      storedResultInputs_.push_back({sheet, row, column});
+    else
+      storedResultInputsOverflow_ = true;
+  }
   // A calculation's own writes (array results) are its business, not a change to follow.
   if (calculationInProcess_ || fullCalculationPending_) return;
   // Past this many cells one whole calculation is cheaper than following them.
@@ -606,7 +652,61 @@ void SpreadSheetCustomFormulaController::NoteFullCalculation() {
   freshFormulas_.clear();
 }
 
+void SpreadSheetCustomFormulaController::DropStoredResultsOfChangedInputs() {
+  if (storedResultInputs_.empty() && !storedResultInputsOverflow_) return;
+  Compact();
+  struct Clear {
+    SpreadSheetCustomFormulaController* Owner;
+    ~Clear() {
+      Owner->storedResultInputs_.clear();
+      Owner->storedResultInputsOverflow_ = false;
+    }
+  } clear{this};
+  std::vector<SpreadSheetCustomFormula*> holders;
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f && f->HasStoredResult()) holders.push_back(f);
+  if (holders.empty()) return;
+  if (storedResultInputsOverflow_) {
+    for (SpreadSheetCustomFormula* f : holders) f->DropStoredResult();
+    return;
+  }
+  // What changed: the cells, and the results of the formulas that read them, one from
+  // another (formulas whose inputs the index cannot tell are left out: they read names
+  // or unknown functions, and their results seldom change with any one cell).
+  std::unique_ptr<SpreadSheetFormulaDependencies> own;
+  SpreadSheetFormulaDependencies* index = dependencies_.get();
+  if (!index || !index->Built()) {
+    own = std::make_unique<SpreadSheetFormulaDependencies>();
+    own->Build(items_);
+    index = own.get();
+  }
+  struct Changed {
+    LinkedObject* Sheet;
+    Area Cells;
+  };
+  std::vector<Changed> changed;
+  for (const SpreadSheetChangedCell& c : storedResultInputs_)
+    changed.push_back({c.Sheet, Area{c.Column, c.Row, c.Column, c.Row}});
+  for (SpreadSheetCustomFormula* f : index->Dependents(storedResultInputs_, {}, false))
+    changed.push_back(
+        {f->View(), Area{f->AnchorColumn(), f->AnchorRow(), f->AnchorColumn(), f->AnchorRow()}});
+  for (SpreadSheetCustomFormula* f : holders) {
+    bool reads = false;
+    f->EnumReferences(
+        [&](const Area& area, LinkedObject* sheet, SpreadSheetFormulaToken*) {
+          if (!sheet) sheet = f->View();
+          for (const Changed& c : changed)
+            reads = reads ||
+                    (c.Sheet == sheet && c.Cells.Left <= area.Right && area.Left <= c.Cells.Right &&
+                     c.Cells.Top <= area.Bottom && area.Top <= c.Cells.Bottom);
+        },
+        true);
+    if (reads) f->DropStoredResult();
+  }
+}
+
 void SpreadSheetCustomFormulaController::CalculateChanges() {
+  DropStoredResultsOfChangedInputs();
   // Array formulas and circles keep their own bookkeeping over every formula: they have
   // the whole calculation.
   if (fullCalculationPending_ || !arrayFormulas_.empty() || !circularReferencePaths_.empty() ||
@@ -755,6 +855,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
       Owner->Compact();
     }
   };
+  DropStoredResultsOfChangedInputs();
   Compact();
   fullCalculationPending_ = false;
   changedCells_.clear();

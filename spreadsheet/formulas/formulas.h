@@ -95,6 +95,14 @@ class SpreadSheetCustomFormula {
   const SpreadSheetFormatSettings& FormatSettings() const;
   LinkedObject* View() const { return GetView(); }
   bool HasResult() const { return resultValue_ != nullptr; }
+  // The result a file stored with the formula. While the formula holds something this
+  // engine cannot calculate (IsCalculable), it is the formula's result, until one of its
+  // inputs changes or its text does; a save writes it back. Array formulas keep none.
+  void SetStoredResult(const core::Variant& value, FormulaError error = FormulaError::ecNone);
+  bool HasStoredResult() const { return hasStoredResult_; }
+  void DropStoredResult();
+  // Whether every function and name the formula uses can be calculated here.
+  bool IsCalculable();
   // The partial result while an array formula evaluates, else the result.
   SpreadSheetFormulaResult* CurrentResult();
 
@@ -138,6 +146,9 @@ class SpreadSheetCustomFormula {
   bool pendingInWorkList_ = false;
   bool readingValue_ = false;     // its result's value is being read during a calculation
   bool arrayRegistered_ = false;  // in the controller's array formulas of its sheet
+  bool hasStoredResult_ = false;
+  FormulaError storedError_ = FormulaError::ecNone;
+  core::Variant storedValue_;
   core::Size arrayFormulaSize_;
   Area arrayFormulaArea_{0, 0, -1, -1};
   std::unique_ptr<SpreadSheetFormulaResult> resultValue_;
@@ -183,6 +194,14 @@ class SpreadSheetCustomFormulaController {
   void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column);
   // A change that only a whole calculation follows.
   void NoteFullCalculation();
+  // A formula took a stored result: from now on changed cells are followed for the
+  // formulas holding one, also where a whole calculation comes next.
+  void NoteStoredResult() { followStoredResults_ = true; }
+  // A file was read: the cells it set are no changes to the results it stored.
+  void ForgetStoredResultInputs() {
+    storedResultInputs_.clear();
+    storedResultInputsOverflow_ = false;
+  }
   // Whether the formula was added since the last calculation, which calculates it.
   bool IsFreshFormula(const SpreadSheetCustomFormula* formula) const;
   // The workbook's data-change signals that are the noted cells' own (a cell's change,
@@ -274,6 +293,9 @@ class SpreadSheetCustomFormulaController {
   class NativeDepthGuard;
 
   void Compact();
+  // The formulas reading the cells changed since the last calculation lose their stored
+  // results (they are calculated by it).
+  void DropStoredResultsOfChangedInputs();
   void CalculateFormula(SpreadSheetCustomFormula* formula);
   void RunWorkList(SpreadSheetCustomFormula* formula);
   void NoteIterationCircle(SpreadSheetCustomFormula* formula);
@@ -303,6 +325,11 @@ class SpreadSheetCustomFormulaController {
   // The formulas added since the last calculation (unless only a whole one will do).
   std::vector<SpreadSheetCustomFormula*> freshFormulas_;
   bool fullCalculationPending_ = true;
+  bool followStoredResults_ = false;
+  // The cells changed since the last calculation, for the formulas with stored results;
+  // past the limit every stored result goes.
+  std::vector<SpreadSheetChangedCell> storedResultInputs_;
+  bool storedResultInputsOverflow_ = false;
   int32_t notedDataChangeDepth_ = 0;
   int32_t lastCalculatedCount_ = 0;
   std::unique_ptr<SpreadSheetFormulaDependencies> dependencies_;

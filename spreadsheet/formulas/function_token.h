@@ -30,6 +30,7 @@ class SpreadSheetFormulaFunctionToken : public SpreadSheetListToken {
                     FormulaError& error) override;
   bool IsDimensionDynamic() const override { return true; }
   bool IsEnumeration() const override;
+  bool IsCalculable() override { return information_ && information_->IsValid(); }
 
   // Array arguments found in the call or its nested calls.
   bool HasArrayArguments() const;

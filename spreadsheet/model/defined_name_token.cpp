@@ -91,6 +91,17 @@ std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetFormulaDefinedNameToken::Ev
   return result;
 }
 
+bool SpreadSheetFormulaDefinedNameToken::IsCalculable() {
+  SpreadSheetDefinedName* name = ResolveDefinedName();
+  SpreadSheetCustomFormula* formula = name ? name->Formula() : nullptr;
+  if (!formula || !formula->Tokens() || formula->ErrorCode() != FormulaError::ecNone) return false;
+  if (name->Evaluating()) return true;  // its own circle shows as such
+  name->SetEvaluating(true);
+  const bool calculable = formula->IsCalculable();
+  name->SetEvaluating(false);
+  return calculable;
+}
+
 void SpreadSheetFormulaDefinedNameToken::Calculate(SpreadSheetFormulaResult& result) {
   result.AddResultValue(Evaluate());
 }

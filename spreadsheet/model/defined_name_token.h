@@ -36,6 +36,8 @@ class SpreadSheetFormulaDefinedNameToken final : public SpreadSheetFormulaCustom
   void EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
                       bool followDefinedNames) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
+  // A name defined by a formula this engine can calculate.
+  bool IsCalculable() override;
 
  private:
   // The name's value on a stack of its own.

@@ -61,6 +61,21 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
   }
 }
 
+void SpreadSheetFormulaAsTextInfo::TakeStoredResultFromCell() {
+  if (HasStoredResult || !Cell || Cell->IsFormula() || Cell->IsEmptyValue()) return;
+  HasStoredResult = true;
+  if (Cell->DataType() == SpreadSheetCellDataType::cdtError)
+    StoredError = Cell->GetAsError();
+  else
+    StoredValue = Cell->GetAsVariant();
+}
+
+void SpreadSheetFormulaAsTextInfo::ApplyStoredResult() {
+  if (!HasStoredResult || !Cell) return;
+  if (SpreadSheetFormula* formula = Cell->GetAsFormula())
+    formula->SetStoredResult(StoredValue, StoredError);
+}
+
 void SpreadSheetFormulaAsTextInfo::ResolveValue() {
   if (Cell) Cell->SetAsVariant(FormulaResult);
 }
@@ -156,7 +171,17 @@ void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
           core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)}));
   }
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
+  if (KeepStoredResults) TakeStoredResults();
   for (auto& item : items_) item->ResolveReferences(*parser);
+  if (KeepStoredResults) ApplyStoredResults();
+}
+
+void SpreadSheetFormulaAsTextInfoList::TakeStoredResults() {
+  for (auto& item : items_) item->TakeStoredResultFromCell();
+}
+
+void SpreadSheetFormulaAsTextInfoList::ApplyStoredResults() {
+  for (auto& item : items_) item->ApplyStoredResult();
 }
 
 void SpreadSheetFormulaAsTextInfoList::ResolveValues() {

@@ -47,6 +47,15 @@ class SpreadSheetFormulaAsTextInfo {
   bool IsArray = false;
   bool IsShared = false;
   Area Reference{0, 0, 0, 0};
+  // The result the file stored with the formula (see SpreadSheetCustomFormula's
+  // SetStoredResult).
+  bool HasStoredResult = false;
+  core::Variant StoredValue;
+  SpreadSheetFormulaErrorCode StoredError = SpreadSheetFormulaErrorCode::ecNone;
+  // Takes the cell's value as the stored result, when it has one and none was given.
+  void TakeStoredResultFromCell();
+  // Gives the stored result to the cell's formula.
+  void ApplyStoredResult();
 };
 
 class SpreadSheetFormulaAsTextInfoList {
@@ -64,6 +73,13 @@ class SpreadSheetFormulaAsTextInfoList {
   virtual void ResolveReferences();
   virtual void ResolveValues();
   int64_t MaxCells;
+  // The values the reader gave the cells before their formulas are the formulas' stored
+  // results (files that cache each formula's result in its cell).
+  bool KeepStoredResults = false;
+  // Before the references are resolved: the cells' values as stored results. After: the
+  // stored results to the formulas. ResolveReferences calls both when KeepStoredResults.
+  void TakeStoredResults();
+  void ApplyStoredResults();
 
   // A record anchored at the cell itself.
   SpreadSheetFormulaAsTextInfo* Add(SpreadSheetCell* cell, StringView formula,

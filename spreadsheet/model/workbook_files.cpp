@@ -148,6 +148,7 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
     for (SpreadSheetCustomView* sheet : sheets_) sheet->AfterLoad();
     for (SpreadSheetCustomView* sheet : sheets_) sheet->FitUnsizedRowHeights();
     definedNames_->Reparse();
+    FormulaController().ForgetStoredResultInputs();
   } catch (...) {
     SetState(SpreadSheetState::sssReading, false);
     history_->Unlock();

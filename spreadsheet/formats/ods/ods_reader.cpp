@@ -147,7 +147,7 @@ bool ODSDurationValue(std::string_view text, double& value) {
 
 // What one cell element gives, kept so that a repeated cell or row gives it every time.
 struct ODSCellRecord {
-  enum class Kind : uint8_t { None, Number, Currency, DateTime, Boolean, Text };
+  enum class Kind : uint8_t { None, Number, Currency, DateTime, Duration, Boolean, Text };
   int64_t Repeat = 1;
   Kind ValueKind = Kind::None;
   double Number = 0;
@@ -174,8 +174,8 @@ struct ODSCellRecord {
 
 constexpr char16_t kManifestNsText[] = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
-// A formula whose text the dialect cannot read keeps that text (without its namespace
-// prefix) as the cell's value, and the load goes on.
+// A formula whose text the dialect cannot read stays a formula with that text (without
+// its namespace prefix), showing the value the file stored for it; the load goes on.
 class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
  public:
   void ResolveReferences(SpreadSheetFormulaParser& parser) override {
@@ -189,8 +189,12 @@ class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
     if (parsed || !Cell) return;
     const size_t colon = Formula.find(u':');
     const size_t equals = Formula.find(u'=');
-    Cell->SetAsString(colon != String::npos && colon < equals ? Formula.substr(colon + 1)
-                                                              : Formula);
+    String text = colon != String::npos && colon < equals ? Formula.substr(colon + 1) : Formula;
+    if (text.empty() || text[0] != u'=') text.insert(text.begin(), u'=');
+    auto formula = std::make_unique<SpreadSheetFormula>(Cell);
+    formula->SetSourceText(text);
+    formula->SetError(SpreadSheetFormulaErrorCode::ecName, 1);
+    Cell->SetAsFormula(formula.release());
   }
 };
 
@@ -209,6 +213,8 @@ struct SpreadSheetODSReader::Impl {
   explicit Impl(SpreadSheetODSReader& owner)
       : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {
     styles.ReadEntry = [this](const core::String& name) { return ReadFile(name); };
+    // The values of formula cells are the results the file stored.
+    formulas.KeepStoredResults = true;
   }
 
   SpreadSheetODSReader& owner;
@@ -905,7 +911,7 @@ struct SpreadSheetODSReader::Impl {
         record.ValueKind = Kind::DateTime;
     } else if (type == "time") {
       if (has(CellAttribute::TimeValue) && ODSDurationValue(attribute, record.Number))
-        record.ValueKind = Kind::DateTime;
+        record.ValueKind = Kind::Duration;
     } else if (type == "boolean") {
       if (has(CellAttribute::BooleanValue)) {
         record.Boolean = attribute == "true" || attribute == "1";
@@ -931,7 +937,7 @@ struct SpreadSheetODSReader::Impl {
       // The shown text of a cell whose value is known already is skipped unread.
       if (record.ValueKind != Kind::None || stringValue) return;
       consumed = true;
-      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u"\r\n";
+      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
       ReadInline(text, record);
       if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
     });
@@ -950,13 +956,23 @@ struct SpreadSheetODSReader::Impl {
     return record;
   }
 
-  // A day count since 1899-12-30; the cell takes serials that count 1900-02-29, so the
-  // days before 1900-03-01 are passed one higher. Values beyond the dates stay numbers.
-  static void SetODSDateTime(SpreadSheetCell* cell, double days) {
+  // A day count since 1899-12-30 as a serial of the workbook's date system: the 1904 system
+  // counts from 1904-01-01; the 1900 system counts a 29 February 1900, so its serials of
+  // the days from 1900-01-01 to 1900-02-28 are one lower. A duration (a time of day, a span
+  // of days) is the same in both. Values beyond the dates stay numbers.
+  void SetODSDateTime(SpreadSheetCell* cell, double days, bool duration) const {
+    const double serial = duration   ? days
+                          : date1904 ? days - 1462
+                          : days >= 1 && days < 61 ? days - 1
+                                                   : days;
+    // The cell takes a calendar value, whose days before 1900-03-01 it counts one lower.
     try {
-      cell->SetAsDateTime(days >= 1 && days < 60 ? days + 1 : days);
+      if (serial >= 60 && serial < 61)
+        cell->SetAsFloat(serial);
+      else
+        cell->SetAsDateTime(serial >= 0 && serial < 60 ? serial + 1 : serial);
     } catch (const core::ConvertException&) {
-      cell->SetAsFloat(days);
+      cell->SetAsFloat(serial);
     }
   }
 
@@ -992,7 +1008,8 @@ struct SpreadSheetODSReader::Impl {
         cell->SetAsCurrency(static_cast<int64_t>(record.Number));
         break;
       case Kind::DateTime:
-        SetODSDateTime(cell, record.Number);
+      case Kind::Duration:
+        SetODSDateTime(cell, record.Number, record.ValueKind == Kind::Duration);
         break;
       case Kind::Boolean:
         cell->SetAsBoolean(record.Boolean);

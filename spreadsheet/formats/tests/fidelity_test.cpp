@@ -4,6 +4,7 @@
 // case's file comes in; and the sheets of such files (chart sheets, very hidden sheets).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <span>
 #include <string>
@@ -246,6 +247,55 @@ const FidelityCase kFidelityNumbersOpenpyxlCases[] = {
     {"A5", "2023-03-16 00:00:00.0"},
 };
 
+// Formulas the engine cannot calculate (a user's function, a macro function, a function it
+// only knows by name) with the results Excel stores for them; a formula over one of them.
+constexpr const char kFidelityStoredOpenpyxl[] = R"PY(
+import sys, re, zipfile, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Cases"
+cells = [("A1", "=MYUDF(B1)", "", "42"), ("A2", '=HEX2DEC("FF")', "", "255"),
+         ("A3", '=MYUDF("a")', "str", "far"), ("A4", '=EVALUATE("1+1")', "", "2"),
+         ("A5", "=A1*2", "", "84"), ("A6", "=DSUM(C1:C3,1,C1:C2)", "", "7")]
+for ref, formula, kind, value in cells:
+    sheet[ref] = formula
+sheet["B1"] = 1
+sheet["C1"] = "v"
+sheet["C2"] = 7
+sheet["C3"] = 8
+book.save(sys.argv[1] + ".tmp")
+# The results Excel caches in the cells.
+with zipfile.ZipFile(sys.argv[1] + ".tmp") as src, zipfile.ZipFile(sys.argv[1], "w") as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            text = data.decode()
+            for ref, formula, kind, value in cells:
+                t = ' t="%s"' % kind if kind else ""
+                text = re.sub(r'<c r="%s"([^>]*)><f>(.*?)</f><v\s*/?>(</v>)?' % ref,
+                              lambda m: '<c r="%s"%s%s><f>%s</f><v>%s</v>' % (
+                                  ref, m.group(1), t, m.group(2), value), text)
+            data = text.encode()
+        dst.writestr(item, data)
+)PY";
+
+const FidelityCase kFidelityStoredCases[] = {
+    {"A1", "42"}, {"A2", "255"}, {"A3", "far"}, {"A4", "2"}, {"A5", "84"}, {"A6", "7"},
+};
+// LibreOffice's OpenDocument file of them: it calculates the numbers' formulas again on
+// opening it, the file keeps their results.
+const FidelityCase kFidelityStoredOdsCases[] = {
+    {"A1", "42", "", "#NAME?"}, {"A2", "255"}, {"A3", "far"}, {"A4", "2", "", "#NAME?"},
+    {"A5", "84", "", "#NAME?"}, {"A6", "7"},
+};
+// Our XLS of them: LibreOffice calls a workbook's own functions again on opening an XLS
+// (and has no macros for them), where Excel shows the results the file stores.
+const FidelityCase kFidelityStoredXlsCases[] = {
+    {"A1", "42", "", "#MACRO?"},  {"A2", "255"},
+    {"A3", "far", "", "#MACRO?"}, {"A4", "2", "", "#MACRO?"},
+    {"A5", "84", "", "#MACRO?"},  {"A6", "7"},
+};
+
 // The fields of a CSV, row by row (quoted fields may hold line breaks).
 std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
   std::vector<std::vector<String>> rows;
@@ -313,6 +363,26 @@ class FidelityTest : public ::testing::Test {
     String name = source.substr(source.rfind(u'/') + 1);
     name = name.substr(0, name.rfind(u'.'));
     return out + u"/" + name + extension;
+  }
+  // The formulas LibreOffice reads from a file, in the order of its cells.
+  std::vector<std::string> TheirFormulas(const String& source) {
+    const std::string fods = test::ReadFile(Convert(source, "fods", u".fods"));
+    std::vector<std::string> formulas;
+    static const std::string kAttribute = "table:formula=\"";
+    for (size_t at = fods.find(kAttribute); at != std::string::npos;
+         at = fods.find(kAttribute, at)) {
+      at += kAttribute.size();
+      std::string text = fods.substr(at, fods.find('"', at) - at);
+      for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&quot;", "\""},
+                                      {"&lt;", "<"},
+                                      {"&gt;", ">"},
+                                      {"&apos;", "'"},
+                                      {"&amp;", "&"}})
+        for (size_t e; (e = text.find(entity)) != std::string::npos;)
+          text.replace(e, entity.size(), c);
+      formulas.push_back(text);
+    }
+    return formulas;
   }
   // What LibreOffice shows of the file's first sheet, row by row.
   std::vector<std::vector<String>> Shown(const String& source) {
@@ -387,6 +457,52 @@ TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
   book.LoadFromFile(file);
   Compare(book, file, kFidelityNumbersOpenpyxlCases, std::size(kFidelityNumbersOpenpyxlCases),
           Shown(file));
+}
+
+TEST_F(FidelityTest, StoredResultsStandWhereTheEngineCannotCalculate) {
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  std::string output;
+  const String script = dir.Write(u"stored.py", kFidelityStoredOpenpyxl);
+  const String xlsx = dir.File(u"stored.xlsx");
+  ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(xlsx)}, output), 0)
+      << output;
+  const std::vector<std::string> theirs = TheirFormulas(xlsx);
+  // The OpenDocument file LibreOffice makes of it keeps the results as well.
+  const String ods = Convert(xlsx, "ods", u".ods");
+  CustomSpreadSheet fromOds;
+  fromOds.LoadFromFile(ods);
+  Compare(fromOds, ods, kFidelityStoredOdsCases, std::size(kFidelityStoredOdsCases), Shown(ods));
+  CustomSpreadSheet book;
+  book.LoadFromFile(xlsx);
+  Compare(book, xlsx, kFidelityStoredCases, std::size(kFidelityStoredCases), Shown(xlsx));
+  // Saved, the formulas keep their texts and results for other programs, and for us.
+  // (LibreOffice itself writes the functions it does not know into an XLS as NA().)
+  const auto upper = [](std::vector<std::string> texts) {
+    for (std::string& text : texts)
+      for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return texts;
+  };
+  for (const char16_t* extension : {u".xlsx", u".xls"}) {
+    const String saved = dir.File(u"saved" + String(extension));
+    book.SaveToFile(saved);
+    CustomSpreadSheet again;
+    again.LoadFromFile(saved);
+    const bool xls = String(extension) == u".xls";
+    Compare(again, saved, xls ? kFidelityStoredXlsCases : kFidelityStoredCases,
+            std::size(kFidelityStoredCases), Shown(saved));
+    // (LibreOffice writes the names of functions it does not know in small letters.)
+    EXPECT_EQ(upper(TheirFormulas(saved)), upper(theirs)) << core::U8(saved);
+  }
+  // A changed input ends the stored result; formulas that read no changed cell keep theirs.
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  ASSERT_NE(sheet, nullptr);
+  sheet->CreateCell(u"B1")->SetAsFloat(5);
+  EXPECT_EQ(core::U8(sheet->CreateCell(u"A1")->DisplayText()), "#NAME?");
+  EXPECT_EQ(core::U8(sheet->CreateCell(u"A5")->DisplayText()), "#NAME?");
+  EXPECT_EQ(core::U8(sheet->CreateCell(u"A3")->DisplayText()), "far");
+  EXPECT_EQ(core::U8(sheet->CreateCell(u"A6")->DisplayText()), "7");
+  sheet->CreateCell(u"C2")->SetAsFloat(9);
+  EXPECT_EQ(core::U8(sheet->CreateCell(u"A6")->DisplayText()), "#NAME?");
 }
 
 TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {

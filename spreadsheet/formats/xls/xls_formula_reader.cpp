@@ -346,7 +346,20 @@ bool XLSFormulaReader::ReadToken(uint8_t ptg) {
       if (!Need(3)) return false;
       const int32_t count = Byte(offset_) & 0x7F;
       const uint16_t id = Word(offset_ + 1) & 0x7FFF;
+      const bool command = Word(offset_ + 1) & xls::kFunctionCommand;
       offset_ += 3;
+      if (command) {
+        // A macro command: kept by its number, to be written back as it came.
+        if (chains_.size() < size_t(count)) return false;
+        const int32_t depth = Depth(size_t(count)) + 2;
+        if (depth > kXlsMaxFormulaNesting) return false;
+        auto* call = new SpreadSheetFormulaUnknownFunctionToken(
+            xls::kCommandPrefix + core::IntToStr(id), nullptr);
+        SpreadSheetFormulaToken::AddChild(call, PopArguments(count));
+        call->SetOwner(formula_);
+        Push(call, depth);
+        return true;
+      }
       if (id != xls::kFunctionAddIn) return PushFunction(id, count, false);
       // An add-in or newer function: the name token before the arguments is the callee.
       if (count < 1 || chains_.size() < size_t(count)) return false;

@@ -150,10 +150,10 @@ bool XlsIsExactly(const SpreadSheetFormulaToken* t) {
   return t && typeid(*t) == typeid(T);
 }
 
+// An unknown name (a function is written as an add-in's call).
 bool XlsHasUnknownToken(const SpreadSheetFormulaToken* t) {
   for (; t; t = t->Next())
-    if (dynamic_cast<const SpreadSheetFormulaUnknownFunctionToken*>(t) ||
-        dynamic_cast<const SpreadSheetFormulaUnknownNameToken*>(t) ||
+    if (dynamic_cast<const SpreadSheetFormulaUnknownNameToken*>(t) ||
         XlsHasUnknownToken(t->FirstChild()))
       return true;
   return false;
@@ -317,6 +317,34 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     writer_.WriteWord(externSheet);
     writer_.WriteWord(nameIndex);
     writer_.WriteWord(0);
+  }
+  if (auto* unknown = dynamic_cast<SpreadSheetFormulaUnknownFunctionToken*>(token)) {
+    // A macro command as it came; any other function this engine does not know (a user's
+    // function, a macro function) as the call of an add-in's function of its name.
+    const int32_t command = xls::CommandNumberOf(unknown->Name());
+    const int32_t count = std::min(0x7F, token->ChildCount() + (command < 0 ? 1 : 0));
+    if (command < 0) {
+      // The function's NAME record, as for a workbook's own function; else an add-in's.
+      if (const uint16_t index = owner_.UserFunctionName(unknown->Name())) {
+        writer_.WriteByte(xls::kPtgName);  // the callee, as a reference
+        writer_.WriteWord(index);
+        writer_.WriteWord(0);
+      } else {
+        uint16_t externSheet = 0, nameIndex = 0;
+        owner_.AddInFunction(unknown->Name(), externSheet, nameIndex);
+        writer_.WriteByte(xls::kPtgNameX);
+        writer_.WriteWord(externSheet);
+        writer_.WriteWord(nameIndex);
+        writer_.WriteWord(0);
+      }
+    }
+    WriteChain(token->FirstChild());
+    currentToken_ = token;
+    writer_.WriteByte(uint8_t(xls::kPtgFuncVar + 0x20));
+    writer_.WriteByte(uint8_t(count));
+    writer_.WriteWord(command < 0 ? xls::kFunctionAddIn
+                                  : uint16_t(xls::kFunctionCommand | uint16_t(command)));
+    return;
   }
   if (XlsIsExactly<SpreadSheetListToken>(token)) {
     // A list of references (a print area of several parts, the print titles): the items

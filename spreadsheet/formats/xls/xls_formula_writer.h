@@ -30,6 +30,12 @@ class IXLSFormulaWriterOwner {
   // EXTERNSHEET index of the add-in book and the 1-based EXTERNNAME index there.
   virtual void AddInFunction(const core::String& name, uint16_t& externSheet,
                              uint16_t& nameIndex) = 0;
+  // A function this engine does not know (a user's or a macro's): the 1-based index of the
+  // NAME record that names it, 0 when there is none.
+  virtual uint16_t UserFunctionName(const core::String& name) {
+    (void)name;
+    return 0;
+  }
 };
 
 enum class XLSFormulaParameterDataType : uint8_t {

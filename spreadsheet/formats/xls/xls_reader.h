@@ -108,7 +108,18 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   void ReadShrFmla();
   void ReadString();
   // A shared formula's tokens read for one of its cells.
-  void ApplySharedFormula(uint32_t row, uint32_t column, const std::vector<uint8_t>& formula);
+  // The result a FORMULA record stores (a text comes in the STRING record after it).
+  struct XlsStoredResult {
+    bool Has = false;
+    bool TextFollows = false;
+    core::Variant Value;
+    SpreadSheetFormulaErrorCode Error = SpreadSheetFormulaErrorCode::ecNone;
+  };
+  XlsStoredResult FormulaRecordResult() const;
+  // The cell's formula takes the result; a text to come is awaited for it.
+  void KeepStoredResult(SpreadSheetCell* cell, const XlsStoredResult& result);
+  void ApplySharedFormula(uint32_t row, uint32_t column, const std::vector<uint8_t>& formula,
+                          const XlsStoredResult& result);
   // Names, other workbooks and their names (xls_reader_names.cpp).
   void ReadName();
   void ReadNameCmt();
@@ -228,7 +239,11 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   // unreadable formula takes the text of the STRING record after it.
   SpreadSheetTableView* formulaSheet_ = nullptr;
   std::unordered_map<uint32_t, std::vector<uint8_t>> sharedFormulas_;
-  std::unordered_map<uint32_t, std::vector<std::pair<uint16_t, uint16_t>>> sharedMembers_;
+  struct XlsSharedMember {
+    uint16_t Row, Column;
+    XlsStoredResult Result;
+  };
+  std::unordered_map<uint32_t, std::vector<XlsSharedMember>> sharedMembers_;
   SpreadSheetCell* cachedTextCell_ = nullptr;
   // The sheet the formula being read belongs to (null for names' formulas).
   SpreadSheetCustomView* formulaScope_ = nullptr;

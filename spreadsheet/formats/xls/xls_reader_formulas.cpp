@@ -39,15 +39,18 @@ void SpreadSheetXLSReader::ReadFormula() {
   SpreadSheetCell* cell = CreateCell(row, column, reader_->WordAt(4));
   if (!cell) return;
   const std::span<const uint8_t> data = std::span(record_->Data()).subspan(22);
+  const XlsStoredResult stored = FormulaRecordResult();
   uint16_t firstRow, firstColumn;
   if (XLSFormulaReader::ExpressionAnchor(data, size, firstRow, firstColumn)) {
     // A cell of a shared formula (read now or when its SHRFMLA comes) or of an array
     // formula (which its first cell holds).
     const uint32_t key = XlsCellKey(firstRow, firstColumn);
     if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
-      ApplySharedFormula(row, column, shared->second);
+      ApplySharedFormula(row, column, shared->second, stored);
     else if (sharedMembers_.size() < size_t(MaxCells))
-      sharedMembers_[key].push_back({row, column});
+      sharedMembers_[key].push_back({row, column, stored});
+    // A text result comes next, for the cell of the shared formula.
+    if (stored.TextFollows) cachedTextCell_ = cell;
     return;
   }
   auto formula = std::make_unique<SpreadSheetFormula>(cell);
@@ -55,6 +58,7 @@ void SpreadSheetXLSReader::ReadFormula() {
   formulaScope_ = currentSheet_;
   if (tokens.Read(*formula, data, size, row, column)) {
     cell->SetAsFormula(formula.release());
+    KeepStoredResult(cell, stored);
     return;
   }
   // Tokens nobody can read: the cell keeps the result the file holds for it.
@@ -77,11 +81,52 @@ void SpreadSheetXLSReader::ReadFormula() {
   }
 }
 
+SpreadSheetXLSReader::XlsStoredResult SpreadSheetXLSReader::FormulaRecordResult() const {
+  XlsStoredResult result;
+  result.Has = true;
+  if (reader_->WordAt(12) != 0xFFFF) {
+    result.Value = core::Variant(reader_->DoubleAt(6));
+    return result;
+  }
+  switch (reader_->ByteAt(6)) {
+    case 0:
+      result.TextFollows = true;
+      result.Value = core::Variant(core::String());
+      break;
+    case 1:
+      result.Value = core::Variant(reader_->ByteAt(8) != 0);
+      break;
+    case 2:
+      result.Error = xls::ErrorFromCode(reader_->ByteAt(8));
+      break;
+    case 3:
+      result.Value = core::Variant(core::String());
+      break;
+    default:
+      result.Has = false;
+      break;
+  }
+  return result;
+}
+
+void SpreadSheetXLSReader::KeepStoredResult(SpreadSheetCell* cell, const XlsStoredResult& result) {
+  SpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+  if (!formula || !result.Has) return;
+  formula->SetStoredResult(result.Value, result.Error);
+  if (result.TextFollows) cachedTextCell_ = cell;
+}
+
 void SpreadSheetXLSReader::ReadString() {
   SpreadSheetCell* cell = cachedTextCell_;
   cachedTextCell_ = nullptr;
   if (!cell || !currentSheet_) return;
-  cell->SetAsSharedString(AddSharedString(reader_->ReadLongString()));
+  const core::String text = reader_->ReadLongString();
+  // The text result of a formula read, or the cell's value where its formula is unreadable.
+  if (SpreadSheetFormula* formula = cell->GetAsFormula()) {
+    formula->SetStoredResult(core::Variant(text));
+    return;
+  }
+  cell->SetAsSharedString(AddSharedString(text));
 }
 
 void SpreadSheetXLSReader::ReadArray() {
@@ -122,20 +167,30 @@ void SpreadSheetXLSReader::ReadShrFmla() {
   formula.assign(data.begin() + 8, data.end());
   const auto members = sharedMembers_.find(key);
   if (members == sharedMembers_.end()) return;
-  const std::vector<std::pair<uint16_t, uint16_t>> cells = std::move(members->second);
+  const std::vector<XlsSharedMember> cells = std::move(members->second);
   sharedMembers_.erase(members);
-  for (const auto& [row, column] : cells) ApplySharedFormula(row, column, formula);
+  // The STRING record of the shared formula's first cell comes after this record.
+  SpreadSheetCell* textCell = cachedTextCell_;
+  for (const XlsSharedMember& member : cells)
+    ApplySharedFormula(member.Row, member.Column, formula, member.Result);
+  cachedTextCell_ = textCell;
 }
 
 void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
-                                              const std::vector<uint8_t>& formula) {
+                                              const std::vector<uint8_t>& formula,
+                                              const XlsStoredResult& result) {
   SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
   const size_t size = size_t(formula[0] | (formula[1] << 8));
   auto cellFormula = std::make_unique<SpreadSheetFormula>(cell);
   XLSFormulaReader tokens(*this);
   formulaScope_ = currentSheet_;
-  if (tokens.Read(*cellFormula, std::span(formula).subspan(2), size, int32_t(row), int32_t(column)))
+  if (tokens.Read(*cellFormula, std::span(formula).subspan(2), size, int32_t(row),
+                  int32_t(column))) {
     cell->SetAsFormula(cellFormula.release());
+    XlsStoredResult kept = result;
+    kept.TextFollows = false;  // the text goes to the cell when it comes
+    KeepStoredResult(cell, kept);
+  }
 }
 
 // ---- What formulas refer to -------------------------------------------------------------

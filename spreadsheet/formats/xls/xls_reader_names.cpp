@@ -129,11 +129,15 @@ void SpreadSheetXLSReader::ReadName() {
     names_.push_back(std::move(entry));
     return;
   }
-  // A name without a formula of its own: a function's name, else a name to define later.
+  // A name without a formula of its own: a function's name (a workbook's own macro
+  // function is marked so), else a name to define later.
   SpreadSheetFunctionsRepository& functions = SpreadSheetFunctionsRepository::Instance();
   if (SpreadSheetFunctionInfo* info = functions.GetInfoByName(text)) {
     entry.Function = info;
     entry.Text = info->Name;
+  } else if (options & 0x0002) {
+    entry.Function = XlsFunctionByName(text);
+    entry.Text = entry.Function->Name;
   } else {
     try {
       entry.Defined = names.Add(text, {}, scope);

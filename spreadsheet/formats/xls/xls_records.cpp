@@ -5,6 +5,19 @@
 
 namespace qv::sheet::xls {
 
+int32_t CommandNumberOf(core::StringView name) {
+  const core::StringView prefix = kCommandPrefix;
+  if (name.size() <= prefix.size() || name.size() > prefix.size() + 5 ||
+      name.substr(0, prefix.size()) != prefix)
+    return -1;
+  int32_t number = 0;
+  for (char16_t c : name.substr(prefix.size())) {
+    if (c < u'0' || c > u'9') return -1;
+    number = number * 10 + (c - u'0');
+  }
+  return number < kFunctionCommand ? number : -1;
+}
+
 uint8_t ErrorCode(SpreadSheetFormulaErrorCode e) {
   switch (e) {
     case SpreadSheetFormulaErrorCode::ecDivByZero:

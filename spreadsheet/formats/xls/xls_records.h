@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/strings.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -63,6 +64,12 @@ inline constexpr uint8_t kAttrVolatile = 0x01, kAttrIf = 0x02, kAttrChoose = 0x0
 inline constexpr uint16_t kSupBookSelf = 0x0401, kSupBookAddIn = 0x3A01;
 // The function table numbers the reader meets itself: SUM, and the add-in call.
 inline constexpr uint16_t kFunctionSum = 4, kFunctionAddIn = 255;
+// A variable-argument call's number with this bit is a macro command's, not a function's;
+// such a call is kept as an unknown function of the name kCommandPrefix and the number.
+inline constexpr uint16_t kFunctionCommand = 0x8000;
+inline constexpr char16_t kCommandPrefix[] = u"COMMAND.";
+// The command number in an unknown function's name, -1 for any other name.
+int32_t CommandNumberOf(core::StringView name);
 
 // BOF substream types.
 inline constexpr uint16_t kGlobalsSubstream = 0x0005, kWorksheetSubstream = 0x0010,

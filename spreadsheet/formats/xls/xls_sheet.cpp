@@ -445,7 +445,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
       } else if (result == T::cdtBoolean || result == T::cdtError) {
         value[0] = result == T::cdtBoolean ? 1 : 2;
         value[2] = result == T::cdtBoolean ? (shown.Value.AsBoolean() ? 1 : 0)
-                                           : xls::ErrorCode(cell->GetAsFormula()->ErrorCode());
+                                           : xls::ErrorCode(formula->ActualErrorCode());
         value[6] = value[7] = 0xFF;
       } else if (result == T::cdtString) {
         text = true;

@@ -32,16 +32,22 @@ namespace qv::sheet {
 
 namespace {
 
-// Adds the names of the functions newer than the format that a token chain calls.
-void XlsCollectAddIns(const SpreadSheetFormulaToken* t, std::vector<core::String>& names) {
+// Adds the names of the functions newer than the format that a token chain calls, and of
+// the functions this engine does not know (a user's, a macro's; not macro commands).
+void XlsCollectAddIns(const SpreadSheetFormulaToken* t, std::vector<core::String>& names,
+                      std::vector<core::String>& userFunctions) {
+  const auto add = [](std::vector<core::String>& list, const core::String& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  };
   for (; t; t = t->Next()) {
-    if (auto* f = dynamic_cast<const SpreadSheetFormulaFunctionToken*>(t))
+    if (auto* f = dynamic_cast<const SpreadSheetFormulaFunctionToken*>(t)) {
       if (const SpreadSheetFunctionInfo* info = f->Information();
-          info && info->Token == kNoBiffFunctionToken) {
-        const core::String name = info->GetPrefix() + info->Name;
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-      }
-    XlsCollectAddIns(t->FirstChild(), names);
+          info && info->Token == kNoBiffFunctionToken)
+        add(names, info->GetPrefix() + info->Name);
+    } else if (auto* u = dynamic_cast<const SpreadSheetFormulaUnknownFunctionToken*>(t)) {
+      if (xls::CommandNumberOf(u->Name()) < 0) add(userFunctions, u->Name());
+    }
+    XlsCollectAddIns(t->FirstChild(), names, userFunctions);
   }
 }
 
@@ -151,14 +157,14 @@ void SpreadSheetXLSWriter::PrepareData() {
   SpreadSheetDefinedNames& names = book.DefinedNames();
   for (int32_t i = 0; i < names.Count(); ++i)
     if (SpreadSheetDefinedNameFormula* f = names.GetName(i)->Formula())
-      XlsCollectAddIns(f->Tokens(), addInNames_);
+      XlsCollectAddIns(f->Tokens(), addInNames_, userFunctions_);
   for (int32_t i = 0; i < book.SheetCount(); ++i)
     if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
       table->ForEachCell([this](SpreadSheetCell* cell) {
         if (cell->RowIndex() > 65535 || cell->ColumnIndex() > 255) ++droppedCells_;
         if (cell->IsFormula())
           if (SpreadSheetFormula* f = cell->GetAsFormula())
-            XlsCollectAddIns(f->Tokens(), addInNames_);
+            XlsCollectAddIns(f->Tokens(), addInNames_, userFunctions_);
       });
   PrepareDrawings();
 }
@@ -362,6 +368,12 @@ void SpreadSheetXLSWriter::AddInFunction(const core::String& name, uint16_t& ext
   nameIndex = uint16_t(it - addInNames_.begin() + 1);
 }
 
+uint16_t SpreadSheetXLSWriter::UserFunctionName(const core::String& name) {
+  const auto it = std::find(userFunctions_.begin(), userFunctions_.end(), name);
+  if (it == userFunctions_.end()) return 0;
+  return uint16_t(SpreadSheet()->DefinedNames().Count() + (it - userFunctions_.begin()) + 1);
+}
+
 void SpreadSheetXLSWriter::WriteName(SpreadSheetDefinedName& name, bool builtIn) {
   record_.BeginWrite(xls::kName);
   const core::String& caption = name.Caption();
@@ -388,6 +400,22 @@ void SpreadSheetXLSWriter::WriteNames() {
   SpreadSheetDefinedNames& names = book.DefinedNames();
   const int32_t count = names.Count();
   for (int32_t i = 0; i < count; ++i) WriteName(*names.GetName(i), false);
+  // The functions this engine does not know, as a workbook names its own macro functions:
+  // hidden, a function, a macro of the workbook's code, without a formula.
+  for (const core::String& function : userFunctions_) {
+    record_.BeginWrite(xls::kName);
+    const size_t length = std::min<size_t>(function.size(), 255);
+    writer_.WriteWord(0x000E);
+    writer_.WriteByte(0);
+    writer_.WriteByte(uint8_t(length));
+    writer_.WriteWord(0);
+    writer_.WriteWord(0);
+    writer_.WriteWord(0);
+    writer_.WriteInteger(0);
+    writer_.WriteByte(1);
+    for (size_t i = 0; i < length; ++i) writer_.WriteWord(function[i]);
+    record_.EndWrite(workbookData_);
+  }
   // The print area and titles as built-in names, each a name of the moment: made at the
   // list's end (after the names above, as their index says) and freed unrecorded.
   for (int32_t i = 0; i < book.SheetCount(); ++i) {

@@ -49,6 +49,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
 
   int32_t ExternSheetIndex(LinkedObject* sheet) override;
   void AddInFunction(const core::String& name, uint16_t& externSheet, uint16_t& nameIndex) override;
+  uint16_t UserFunctionName(const core::String& name) override;
 
  private:
   using Method = void (SpreadSheetXLSWriter::*)();
@@ -169,6 +170,9 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   uint16_t stringsPerBucket_ = 8;
   // The functions newer than the format, as add-in names (EXTERNNAME order).
   std::vector<core::String> addInNames_;
+  // The functions this engine does not know, each named by a NAME record after the
+  // defined names.
+  std::vector<core::String> userFunctions_;
   SpreadSheetTableView* currentSheet_ = nullptr;
 
   // The palette (RGB) and the colours found in it.

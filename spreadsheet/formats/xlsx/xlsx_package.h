@@ -29,6 +29,8 @@ inline constexpr char16_t kContentTypes[] =
 inline constexpr char16_t kDrawingMain[] = u"http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr char16_t kCoreProperties[] =
     u"http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+inline constexpr char16_t kExtendedProperties[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
 inline constexpr char16_t kDublinCore[] = u"http://purl.org/dc/elements/1.1/";
 inline constexpr char16_t kDublinCoreTerms[] = u"http://purl.org/dc/terms/";
 inline constexpr char16_t kDublinCoreTypes[] = u"http://purl.org/dc/dcmitype/";
@@ -40,6 +42,8 @@ inline constexpr char16_t kOfficeDocument[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 inline constexpr char16_t kCoreProperties[] =
     u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+inline constexpr char16_t kExtendedProperties[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr char16_t kWorksheet[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 inline constexpr char16_t kSharedStrings[] =
@@ -87,6 +91,8 @@ inline constexpr char16_t kExternalLink[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml";
 inline constexpr char16_t kCoreProperties[] =
     u"application/vnd.openxmlformats-package.core-properties+xml";
+inline constexpr char16_t kExtendedProperties[] =
+    u"application/vnd.openxmlformats-officedocument.extended-properties+xml";
 inline constexpr char16_t kVml[] = u"application/vnd.openxmlformats-officedocument.vmlDrawing";
 inline constexpr char16_t kComments[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";

@@ -180,6 +180,8 @@ XLSXFormulaAsTextInfo* XLSXFormulaAsTextInfoList::GetSharedFormula(int32_t sheet
 
 void XLSXFormulaAsTextInfoList::ResolveReferences() {
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
+  // The values cached in the cells are the formulas' stored results.
+  TakeStoredResults();
   for (int32_t i = 0; i < Count(); ++i) {
     SpreadSheetFormulaAsTextInfo* info = Items(i);
     if (info->Cell && !info->IsShared) info->ResolveReferences(*parser);
@@ -194,6 +196,7 @@ void XLSXFormulaAsTextInfoList::ResolveReferences() {
                                           {IntText(info->SharedIndex)}));
     info->Cell->SetAsFormula(formula->Clone().release());
   }
+  ApplyStoredResults();
 }
 
 // ---- The reader's state -----------------------------------------------------------------------
@@ -1311,7 +1314,7 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
         const bool isArray = SameText(type, u"array");
         if (isArray) owner.CountArrayElements(reference);
         const String text = XmlConvert::DecodeEscapes(w.Text(true));
-        valueType = SpreadSheetXLSXCellType::sxctFormula;
+        // The value that follows is the result the file stored for the formula.
         formulas.AddFormula(cell, sheetIndex, text, reference, shared, isArray);
       } else if (name == "is") {
         readInline();

@@ -425,6 +425,18 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
 }
 
 void SpreadSheetXLSXWriter::Impl::WriteMetadata(XLSXRelationships& packageRels) {
+  // The application a package names decides whether peers take the results it caches for
+  // final: LibreOffice recalculates formulas with text results on opening a package from
+  // another application, which shows #NAME? for functions only the workbook's authors
+  // have. The results written are Excel's own (or the ones Excel stored), so the package
+  // names Excel, as other writers of Excel workbooks do.
+  WritePart(u"docProps/app.xml", xlsx_type::kExtendedProperties, &packageRels,
+            xlsx_rel::kExtendedProperties, [&](XmlStreamWriter& w) {
+              w.StartElement("Properties");
+              w.WriteNamespace("", Ascii(xlsx_ns::kExtendedProperties));
+              XlsxWriteTextElement(w, "Application", u"Microsoft Excel");
+              w.EndElement();
+            });
   SpreadSheetOptionsMetadata& m = Book().OptionsMetadata();
   using M = SpreadSheetOptionsMetadata;
   WritePart(u"docProps/core.xml", xlsx_type::kCoreProperties, &packageRels,

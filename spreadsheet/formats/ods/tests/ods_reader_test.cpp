@@ -108,7 +108,7 @@ TEST(OdsReader, CellsRowsAndRepeats) {
       ASSERT_NE(sheet->GetCell(row, column), nullptr) << row << "," << column;
       EXPECT_EQ(sheet->GetCell(row, column)->GetAsFloat(), 5);
     }
-    EXPECT_EQ(OdsText(book, row, 2), "a   b\r\nc");
+    EXPECT_EQ(OdsText(book, row, 2), "a   b\nc");
   }
   EXPECT_EQ(OdsText(book, 3, 0), "wide");
   EXPECT_EQ(sheet->GetCell(3, 1), nullptr);
@@ -120,7 +120,7 @@ TEST(OdsReader, CellsRowsAndRepeats) {
   EXPECT_EQ(merged.Bottom, 4);
   EXPECT_EQ(sheet->GetCell(3, 2)->DataType(), SpreadSheetCellDataType::cdtBoolean);
   EXPECT_NEAR(sheet->GetCell(3, 3)->GetAsFloat(), 1 + 2.0 / 24, 1e-8);
-  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 4)->GetAsFloat(), 2.5);
+  EXPECT_DOUBLE_EQ(sheet->GetCell(3, 4)->GetAsFloat(), 1.5);  // serial 1 is 1900-01-01
   EXPECT_EQ(sheet->GetCell(3, 5)->DataType(), SpreadSheetCellDataType::cdtCurrency);
   EXPECT_DOUBLE_EQ(sheet->GetCell(3, 5)->GetAsFloat(), 1.2346);
   EXPECT_EQ(OdsText(book, 3, 6), "see here");
@@ -221,11 +221,14 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
 }
 
 TEST(OdsReader, TolerantPackagesLoad) {
-  // No styles part, and a formula the dialect cannot read, which keeps its text.
+  // No styles part, and formulas the dialect cannot read, which keep their texts and show
+  // the values stored for them.
   const std::string body =
       "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="
       "\"float\" office:value=\"1\"/><table:table-cell table:formula=\"of:=SUM([.A1]\"/>"
-      "<table:table-cell table:formula=\"of:=[.A1]+1\"/></table:table-row></table:table>";
+      "<table:table-cell table:formula=\"of:=[.A1]+1\"/><table:table-cell "
+      "table:formula=\"of:=SUM([.A1]\" office:value-type=\"float\" office:value=\"7\"/>"
+      "</table:table-row></table:table>";
   const std::string manifest =
       "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
       "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
@@ -234,8 +237,12 @@ TEST(OdsReader, TolerantPackagesLoad) {
   ASSERT_EQ(OdsLoad(book, OdsPackage(body, kOdsMime, false, manifest)), "");
   SpreadSheetTableView* sheet = OdsSheet(book, 0);
   ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->DisplayText()), "=SUM([.A1]");
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->DisplayText()), "#NAME?");
+  ASSERT_TRUE(sheet->GetCell(0, 1)->IsFormula());
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->GetAsFormula()->AsText()), "=SUM([.A1]");
   EXPECT_EQ(core::U8(sheet->GetCell(0, 2)->DisplayText()), "2");
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->DisplayText()), "7");
+  EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->GetAsFormula()->AsText()), "=SUM([.A1]");
 }
 
 TEST(OdsReader, EntitiesAreNeverExpanded) {

@@ -31,7 +31,13 @@ class XlsTestFormulaOwner : public IXLSFormulaWriterOwner {
     externSheet = uint16_t(book_.SheetCount());
     nameIndex = uint16_t(names.size());
   }
+  // A workbook's own function: NAME record 7.
+  uint16_t UserFunctionName(const core::String& name) override {
+    functions.push_back(name);
+    return 7;
+  }
   std::vector<core::String> names;
+  std::vector<core::String> functions;
 
  private:
   CustomSpreadSheet& book_;
@@ -116,7 +122,7 @@ TEST_F(XlsFormulaWriterTest, ArrayConstantsKeepTheirValuesAfterTheTokens) {
   EXPECT_EQ(bytes, expected);
 }
 
-TEST_F(XlsFormulaWriterTest, NamesAreAbsoluteUnknownFunctionsTextAndNewerOnesAddIns) {
+TEST_F(XlsFormulaWriterTest, NamesAreAbsoluteUnknownFunctionsNamedAndNewerOnesAddIns) {
   // A name's 3-D area: reference class, the sheet's index, no relative flags.
   SpreadSheetDefinedName* name = book.DefinedNames().Add(u"Block", u"=Sheet1!$A$1:$B$2");
   ASSERT_NE(name, nullptr);
@@ -130,11 +136,15 @@ TEST_F(XlsFormulaWriterTest, NamesAreAbsoluteUnknownFunctionsTextAndNewerOnesAdd
   }
   EXPECT_EQ(record.Buffer(), (std::vector<uint8_t>{0x3B, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0}));
 
-  // A function no one knows stays the formula's text.
+  // A function no one knows is a workbook's own: its NAME before the arguments and one
+  // argument more in the call.
   EXPECT_EQ(CellTokens(u"=FOOBAR(1)"),
-            XlsTestJoin({{0x17, 9, 1},
-                         {'F', 0, 'O', 0, 'O', 0, 'B', 0, 'A', 0, 'R', 0},
-                         {'(', 0, '1', 0, ')', 0}}));
+            (std::vector<uint8_t>{0x23, 7, 0, 0, 0, 0x1E, 1, 0, 0x42, 2, 0xFF, 0}));
+  ASSERT_EQ(owner.functions.size(), 1u);
+  EXPECT_EQ(owner.functions[0], u"FOOBAR");
+  // A macro command keeps its number and its bit.
+  EXPECT_EQ(CellTokens(u"=COMMAND.163(1)"),
+            (std::vector<uint8_t>{0x1E, 1, 0, 0x42, 1, 0xA3, 0x80}));
   // A function newer than the format: its name as an add-in's, before the arguments, and
   // one argument more in the call.
   EXPECT_EQ(CellTokens(u"=STDEV.S(A1:A3)"),
