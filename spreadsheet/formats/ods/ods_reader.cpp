@@ -961,8 +961,8 @@ struct SpreadSheetODSReader::Impl {
   // the days from 1900-01-01 to 1900-02-28 are one lower. A duration (a time of day, a span
   // of days) is the same in both. Values beyond the dates stay numbers.
   void SetODSDateTime(SpreadSheetCell* cell, double days, bool duration) const {
-    const double serial = duration   ? days
-                          : date1904 ? days - 1462
+    const double serial = duration                 ? days
+                          : date1904               ? days - 1462
                           : days >= 1 && days < 61 ? days - 1
                                                    : days;
     // The cell takes a calendar value, whose days before 1900-03-01 it counts one lower.

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/variant.h"
 #include "spreadsheet/formats/xls/xls_formula_reader.h"
 #include "spreadsheet/formats/xls/xls_record_reader.h"
 #include "spreadsheet/model/formats_repository.h"

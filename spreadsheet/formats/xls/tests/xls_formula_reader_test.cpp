@@ -217,10 +217,11 @@ TEST_F(XlsFormulaReaderTest, TokensAndTheFormulasTheyGive) {
                 {4, 1, 0, 0, 0, 0, 0, 0, 0}}),
        3 + 9 + 9 + 5 + 9, u"=SUM({1,2;\"x\",TRUE})"},
       {"a reference error in the value class", {0x4A, 0, 0, 0, 0}, 0, u"=#REF!"},
-      {"a macro command keeps its number", {0x1E, 1, 0, 0x42, 1, 0xA3, 0x80}, 0,
+      {"a macro command keeps its number",
+       {0x1E, 1, 0, 0x42, 1, 0xA3, 0x80},
+       0,
        u"=COMMAND.163(1)"},
-      {"not the function of that number", {0x1E, 1, 0, 0x42, 1, 0xA3, 0x00}, 0,
-       u"=MDETERM(1)"},
+      {"not the function of that number", {0x1E, 1, 0, 0x42, 1, 0xA3, 0x00}, 0, u"=MDETERM(1)"},
   };
   std::vector<std::pair<uint16_t, XlsBytes>> records;
   for (size_t i = 0; i < std::size(cases); ++i)
