@@ -3,6 +3,8 @@
 // references.
 #include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/formulas.h"
@@ -284,9 +286,49 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
   if (left) result.Delete(result.Count() - 2);
 }
 
+void SpreadSheetFormulaOperationToken::CalculateUnion(SpreadSheetFormulaResult& result) {
+  // The two operands' areas (a union among them gives each of its own), left first.
+  std::vector<std::pair<LinkedObject*, Area>> areas[2];
+  LinkedObject* own = Owner() ? Owner()->View() : nullptr;
+  for (int side = 1; side >= 0; --side) {
+    SpreadSheetFormulaToken* top = result.LastItem();
+    bool ok = top != nullptr;
+    if (auto* list = dynamic_cast<SpreadSheetFormulaReferenceListToken*>(top)) {
+      for (SpreadSheetFormulaToken* t = list->FirstChild(); t && ok; t = t->Next()) {
+        auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(t);
+        LinkedObject* sheet = nullptr;
+        Area area;
+        ok = reference && reference->GetArea(sheet, area);
+        if (ok) areas[side].emplace_back(sheet ? sheet : own, NormalizeArea(area));
+      }
+    } else if (auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(top)) {
+      LinkedObject* sheet = nullptr;
+      Area area;
+      ok = reference->GetArea(sheet, area);
+      if (ok) areas[side].emplace_back(sheet ? sheet : own, NormalizeArea(area));
+    } else {
+      ok = false;
+    }
+    if (top) result.Delete(result.Count() - 1);
+    if (!ok) {
+      result.SetError(FormulaError::ecRefErr);
+      return;
+    }
+  }
+  auto list = std::make_unique<SpreadSheetFormulaReferenceListToken>();
+  for (const auto& side : areas)
+    for (const auto& [sheet, area] : side)
+      SpreadSheetFormulaToken::AddChild(list.get(), MakeReferenceToken(sheet, area).release());
+  result.AddTemporary(std::move(list));
+}
+
 void SpreadSheetFormulaOperationToken::CalculateReferences(SpreadSheetFormulaResult& result) {
   using Op = SpreadSheetFormulaOperation;
   if (!result.Validate()) return;
+  if (operation_ == Op::opUnion) {
+    CalculateUnion(result);
+    return;
+  }
   const auto take = [&result](LinkedObject*& sheet, Area& area) {
     SpreadSheetFormulaToken* top = result.LastItem();
     if (!top) return false;
@@ -315,9 +357,6 @@ void SpreadSheetFormulaOperationToken::CalculateReferences(SpreadSheetFormulaRes
         area = kInvalidArea;
         result.SetError(FormulaError::ecNull);
       }
-      break;
-    case Op::opUnion:
-      area = UnionAreas(left, right);
       break;
     default:
       area = NormalizeArea(Area{left.Left, left.Top, right.Right, right.Bottom});

@@ -317,6 +317,8 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
 
  private:
   void CalculateReferences(SpreadSheetFormulaResult& result);
+  // The union: a list of the operands' areas, each kept apart.
+  void CalculateUnion(SpreadSheetFormulaResult& result);
   void CalculateValues(SpreadSheetFormulaResult& result);
 
   SpreadSheetFormulaOperation operation_;
@@ -339,6 +341,9 @@ class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
 class SpreadSheetListToken : public SpreadSheetFormulaToken {
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
+  // A list of its own ("(A1,B2)", a name's areas) is the union of its items' references:
+  // a reference list, or #VALUE! when an item is no reference.
+  void Calculate(SpreadSheetFormulaResult& result) override;
   bool IsEnumeration() const override { return true; }
   virtual void BuildListText(core::String& text);
 };
@@ -351,6 +356,9 @@ class SpreadSheetFormulaArrayRowSeparator : public SpreadSheetFormulaToken {};
 class SpreadSheetFormulaArrayToken : public SpreadSheetListToken {
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
+  void Calculate(SpreadSheetFormulaResult& result) override {
+    SpreadSheetFormulaToken::Calculate(result);
+  }
   void CalculateDimension(SpreadSheetFormulaTokenDimension& dimension,
                           FormulaError& error) override;
   std::unique_ptr<SpreadSheetVector> ExtractColumn(int32_t index, FormulaError& error) override;

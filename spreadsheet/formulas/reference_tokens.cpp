@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/formula_result.h"
@@ -803,26 +804,80 @@ int32_t SpreadSheetReferenceVector::GetNextItemIndex(int32_t index, bool forward
 
 // ---- Reference results ------------------------------------------------------------------
 
-void AddReferenceToResult(SpreadSheetFormulaResult& result, LinkedObject* sheet, const Area& area) {
+std::unique_ptr<SpreadSheetFormulaReferenceToken> MakeReferenceToken(LinkedObject* sheet,
+                                                                     const Area& area) {
   using Ref = SpreadSheetReference;
   const auto link = [sheet] { return std::make_unique<SpreadSheet3DReferenceLink>(sheet); };
-  if (area.Left < 0 || area.Top < 0 || area.Right < 0 || area.Bottom < 0) {
-    result.AddTemporary(std::make_unique<SpreadSheetFormula3DAreaReferenceToken>(
-        link(), Ref::Invalid(), Ref::Invalid(), Ref::Invalid(), Ref::Invalid(), nullptr));
-    return;
-  }
-  if (area.Left == area.Right && area.Top == area.Bottom) {
-    result.AddTemporary(std::make_unique<SpreadSheetFormula3DReferenceToken>(
-        link(), Ref(area.Left, true), Ref(area.Top, true)));
-    return;
-  }
+  if (area.Left < 0 || area.Top < 0 || area.Right < 0 || area.Bottom < 0)
+    return std::make_unique<SpreadSheetFormula3DAreaReferenceToken>(
+        link(), Ref::Invalid(), Ref::Invalid(), Ref::Invalid(), Ref::Invalid(), nullptr);
+  if (area.Left == area.Right && area.Top == area.Bottom)
+    return std::make_unique<SpreadSheetFormula3DReferenceToken>(link(), Ref(area.Left, true),
+                                                                Ref(area.Top, true));
   const bool allRows = area.Top == 0 && area.Bottom >= kMaxRowIndex;
   const bool allColumns = area.Left == 0 && area.Right >= kMaxColumnIndex;
   Ref r1(area.Top, true), r2(area.Bottom, true), c1(area.Left, true), c2(area.Right, true);
   if (allRows) r1 = r2 = Ref::AllItems();
   if (allColumns) c1 = c2 = Ref::AllItems();
-  result.AddTemporary(
-      std::make_unique<SpreadSheetFormula3DAreaReferenceToken>(link(), c2, r2, c1, r1, nullptr));
+  return std::make_unique<SpreadSheetFormula3DAreaReferenceToken>(link(), c2, r2, c1, r1, nullptr);
+}
+
+void AddReferenceToResult(SpreadSheetFormulaResult& result, LinkedObject* sheet, const Area& area) {
+  result.AddTemporary(MakeReferenceToken(sheet, area));
+}
+
+void SpreadSheetListToken::Calculate(SpreadSheetFormulaResult& result) {
+  SpreadSheetCustomFormula* owner = Owner();
+  if (!owner) {
+    result.SetError(FormulaError::ecValue);
+    return;
+  }
+  LinkedObject* own = owner->View();
+  auto list = std::make_unique<SpreadSheetFormulaReferenceListToken>();
+  for (SpreadSheetFormulaToken* item = FirstChild(); item; item = item->Next()) {
+    std::unique_ptr<SpreadSheetFormulaResult> part = owner->EvaluateChain(item->FirstChild());
+    if (!part->Validate()) {
+      result.SetError(part->ErrorCode());
+      return;
+    }
+    // Each item is a reference or a list of them.
+    std::vector<SpreadSheetFormulaToken*> references;
+    SpreadSheetFormulaToken* value = part->Count() == 1 ? part->LastItem() : nullptr;
+    if (auto* inner = dynamic_cast<SpreadSheetFormulaReferenceListToken*>(value))
+      for (SpreadSheetFormulaToken* t = inner->FirstChild(); t; t = t->Next())
+        references.push_back(t);
+    else if (value)
+      references.push_back(value);
+    if (references.empty()) {
+      result.SetError(FormulaError::ecValue);
+      return;
+    }
+    for (SpreadSheetFormulaToken* t : references) {
+      auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(t);
+      LinkedObject* sheet = nullptr;
+      Area area;
+      if (!reference || !reference->GetArea(sheet, area)) {
+        result.SetError(reference ? FormulaError::ecRefErr : FormulaError::ecValue);
+        return;
+      }
+      SpreadSheetFormulaToken::AddChild(
+          list.get(), MakeReferenceToken(sheet ? sheet : own, NormalizeArea(area)).release());
+    }
+  }
+  result.AddTemporary(std::move(list));
+}
+
+bool SpreadSheetFormulaReferenceListToken::ForEachValue(const SpreadSheetForEachCallBack& callback,
+                                                        SpreadSheetForEachData* data,
+                                                        FormulaError& error) {
+  for (SpreadSheetFormulaToken* area = FirstChild(); area; area = area->Next())
+    if (!area->ForEachValue(callback, data, error)) return false;
+  return true;
+}
+
+void SpreadSheetFormulaReferenceListToken::GetValue(core::Variant& value, FormulaError& error) {
+  value = core::Variant();
+  error = FormulaError::ecValue;
 }
 
 }  // namespace qv::sheet

@@ -168,10 +168,24 @@ class SpreadSheetReferenceVector : public SpreadSheetVector {
   bool isRow_;
 };
 
-// Pushes a temporary reference to a rectangle of a sheet: a 3-D cell for one cell, else
-// a 3-D area; every part absolute, so an edge at the sheet's end becomes whole rows or
-// columns.
+// A reference to a rectangle of a sheet: a 3-D cell for one cell, else a 3-D area; every
+// part absolute, so an edge at the sheet's end becomes whole rows or columns. Added to a
+// result, it is a temporary one.
+std::unique_ptr<SpreadSheetFormulaReferenceToken> MakeReferenceToken(LinkedObject* sheet,
+                                                                     const Area& area);
 void AddReferenceToResult(SpreadSheetFormulaResult& result, LinkedObject* sheet, const Area& area);
+
+// The areas a union joins ("(A1,B2)"), each a reference of its own, in order: functions
+// read the cells of each in turn; as one value it is #VALUE!.
+class SpreadSheetFormulaReferenceListToken final : public SpreadSheetListToken {
+ public:
+  void Calculate(SpreadSheetFormulaResult& result) override {
+    SpreadSheetFormulaToken::Calculate(result);
+  }
+  bool ForEachValue(const SpreadSheetForEachCallBack& callback, SpreadSheetForEachData* data,
+                    FormulaError& error) override;
+  void GetValue(core::Variant& value, FormulaError& error) override;
+};
 
 // The cell-data interface of a sheet; raises SpreadSheetError when it has none.
 ISpreadSheetViewData* RequireViewData(LinkedObject* sheet);

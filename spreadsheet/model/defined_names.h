@@ -220,6 +220,10 @@ class SpreadSheetExternalLink final : public SpreadSheetObjectListItem, public L
   // when the file cached none of it.
   SpreadSheetExternalSheetCache* CachedSheet(core::StringView name) const;
   SpreadSheetExternalSheetCache& AddCachedSheet(core::StringView name);
+  // The cached sheets in the order they were added.
+  const std::vector<std::unique_ptr<SpreadSheetExternalSheetCache>>& CachedSheets() const {
+    return cachedSheets_;
+  }
 
  private:
   core::String target_;

@@ -37,6 +37,7 @@ void SpreadSheetControlFormatSettings::UpdateSettings() {
   if (Data.ListSeparator == Data.DecimalSeparator)
     Data.ListSeparator = Data.DecimalSeparator == u',' ? u';' : u',';
   ArraySeparator = Data.ListSeparator == u';' ? u':' : u';';
+  ExpandLinks = true;
   if (owner_) {  // the workbook makes its view options first
     R1C1Reference = owner_->OptionsView().R1C1Reference();
     DateTimeSystem = owner_->OptionsView().ActualDateTimeSystem();

@@ -25,8 +25,9 @@ class SpreadSheetControlFormatSettings final : public SpreadSheetFormatSettings 
   // The user's number and date conventions and separators (a list separator equal to the
   // decimal one becomes ";" or ","), the array separator from them, the workbook's
   // reference style and date system.
+  // References into other workbooks show their files (the file formats write their
+  // links' numbers: their settings do not expand them).
   void UpdateSettings() override;
-  bool ExpandExternalLinks() const override { return true; }
 
  private:
   CustomSpreadSheet* owner_;

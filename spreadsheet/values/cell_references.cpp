@@ -261,7 +261,8 @@ bool SpreadSheetReferenceParser::ParseA1(StringView text, int32_t& start, int32_
             break;
         }
       });
-  if (!ok) return false;
+  // Rows count from 1: "A0" is no cell but a name.
+  if (!ok || (!s.RowAll && s.Row == 0)) return false;
   start = pos;
   Finish(s, false, row, column);
   return true;

@@ -48,7 +48,10 @@ class SpreadSheetFormatSettings : public SpreadSheetCustomFormatSettings {
 
   void Assign(const SpreadSheetCustomFormatSettings& source) override;
   void UpdateSettings() override;
-  virtual bool ExpandExternalLinks() const { return false; }
+  // Whether a reference into another workbook shows the workbook's file ("[book.xlsx]")
+  // rather than its link's number ("[1]", what files hold and the parser reads).
+  bool ExpandExternalLinks() const { return ExpandLinks; }
+  bool ExpandLinks = false;
   // A function's name: the text of its resource string, in upper case.
   virtual String GetFunctionName(StringView resourceName) const;
 

@@ -558,12 +558,18 @@ TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
   ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(xlsx)}, output), 0)
       << output;
   const FidelityCase cases[] = {{"A1", "41"}, {"B1", "far"}, {"C1", "42"}};
+  const std::vector<std::string> theirs = TheirFormulas(xlsx);
   for (const String& file : {xlsx, Convert(xlsx, "xls", u".xls")}) {
     CustomSpreadSheet book;
     book.LoadFromFile(file);
     Compare(book, file, cases, std::size(cases), Shown(file));
-    // A save does not keep the cache: the window asks first.
-    EXPECT_EQ(book.DroppedContent.Count(core::DroppedContentKind::ExternalLinkCache), 1);
+    // Saved as XLSX, the references keep their link's number, the cache its values.
+    const String saved = dir.File(u"saved.xlsx");
+    book.SaveToFile(saved);
+    CustomSpreadSheet again;
+    again.LoadFromFile(saved);
+    Compare(again, saved, cases, std::size(cases), Shown(saved));
+    EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file);
   }
 }
 

@@ -249,6 +249,8 @@ XLSFormulaName SpreadSheetXLSReader::ExternalName(uint16_t sheetIndex, uint16_t 
   const ExternSheet& entry = externSheets_[sheetIndex];
   if (entry.Book >= supBooks_.size()) return name;
   const SupBook& book = supBooks_[entry.Book];
+  // Through the workbook's own link record: one of its own names.
+  if (book.Type == SupBook::Kind::Self) return Name(index);
   if (index == 0 || index > book.Names.size()) return name;
   const NameEntry& external = book.Names[index - 1];
   name.Text = external.Text;

@@ -1001,9 +1001,8 @@ void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
         link = Book().ExternalLinks().Add(rel->Target);
       else
         Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
-      // The values cached from the other workbook are what formulas read of it; a save
-      // does not keep them.
-      bool cached = false;
+      // The values cached from the other workbook are what formulas read of it (and what
+      // a save writes back).
       std::vector<String> sheetNames;
       w->ForEachChild([&](std::string_view child) {
         if (child == "sheetNames") {
@@ -1011,7 +1010,6 @@ void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
             if (item == "sheetName") sheetNames.push_back(w->Attr("val"));
           });
         } else if (child == "sheetDataSet") {
-          cached = true;
           w->ForEachChild([&](std::string_view data) {
             if (data != "sheetData" || !link) return;
             const int32_t sheetId = w->AttrInt("sheetId", -1);
@@ -1021,7 +1019,6 @@ void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
           });
         }
       });
-      if (cached) Book().DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
     });
   }
   CheckWalk(*w);

@@ -20,6 +20,7 @@
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
+#include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_name_helper.h"
@@ -175,6 +176,8 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteSharedStrings(StringView partName, XLSXRelationships& bookRels);
   void WriteStyles(StringView partName, XLSXRelationships& bookRels);
   void WriteMetadata(XLSXRelationships& packageRels);
+  // The sheet names of another workbook and the values cached of it.
+  void WriteExternalBookSheets(XmlStreamWriter& w, const SpreadSheetExternalLink& link);
   void WriteContentTypes();
   void WriteFont(XmlStreamWriter& w, std::string_view element, const SpreadSheetFontHandle& font,
                  std::string_view nameElement);
@@ -366,6 +369,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
                         lw.StartElement("externalBook");
                         lw.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
                         lw.WriteAttribute("r:id", linkRels.GetItem(0).ID);
+                        WriteExternalBookSheets(lw, *links.GetItem(i));
                         lw.EndElement();
                         lw.EndElement();
                       });
@@ -422,6 +426,107 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
         w.EndElement();
       });
   WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);
+}
+
+namespace {
+
+bool XlsxSameSheetName(StringView a, StringView b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+           const auto lower = [](char16_t c) {
+             return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+           };
+           return lower(x) == lower(y);
+         });
+}
+
+// The sheets of another workbook that formulas name through its link.
+void XlsxCollectExternalSheets(const SpreadSheetFormulaToken* t, const LinkedObject* link,
+                               std::vector<String>& names) {
+  const auto add = [&](const SpreadSheet3DReferenceCustomLink* l) {
+    const auto* external = dynamic_cast<const SpreadSheet3DReferenceCustomExternalLink*>(l);
+    if (!external || external->Data() != link || external->Name().empty()) return;
+    for (const String& name : names)
+      if (XlsxSameSheetName(name, external->Name())) return;
+    names.push_back(external->Name());
+  };
+  for (; t; t = t->Next()) {
+    if (const auto* reference = dynamic_cast<const SpreadSheetFormulaReferenceToken*>(t))
+      add(reference->GetLink());
+    if (const auto* area = dynamic_cast<const SpreadSheetFormula3DAreaReferenceToken*>(t))
+      add(area->Link2());
+    XlsxCollectExternalSheets(t->FirstChild(), link, names);
+  }
+}
+
+}  // namespace
+
+void SpreadSheetXLSXWriter::Impl::WriteExternalBookSheets(XmlStreamWriter& w,
+                                                          const SpreadSheetExternalLink& link) {
+  // The sheets: those whose cells the workbook cached, then the others formulas name.
+  std::vector<String> names;
+  for (const auto& sheet : link.CachedSheets()) names.push_back(sheet->Name());
+  CustomSpreadSheet& book = Book();
+  for (int32_t i = 0; i < book.SheetCount(); ++i)
+    if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
+      table->ForEachCell([&](SpreadSheetCell* cell) {
+        if (SpreadSheetFormula* f = cell->IsFormula() ? cell->GetAsFormula() : nullptr)
+          XlsxCollectExternalSheets(f->Tokens(), &link, names);
+      });
+  for (int32_t i = 0; i < book.DefinedNames().Count(); ++i)
+    if (SpreadSheetDefinedNameFormula* f = book.DefinedNames().GetName(i)->Formula())
+      XlsxCollectExternalSheets(f->Tokens(), &link, names);
+  if (names.empty()) return;
+  w.StartElement("sheetNames");
+  for (const String& name : names) {
+    w.StartElement("sheetName");
+    w.WriteAttribute("val", name);
+    w.EndElement();
+  }
+  w.EndElement();
+  if (link.CachedSheets().empty()) return;
+  // The values cached of them, which formulas read until the workbook is opened.
+  w.StartElement("sheetDataSet");
+  for (size_t id = 0; id < link.CachedSheets().size(); ++id) {
+    SpreadSheetExternalSheetCache& sheet = *link.CachedSheets()[id];
+    w.StartElement("sheetData");
+    w.WriteAttributeInt("sheetId", static_cast<int64_t>(id));
+    int32_t openRow = -1;
+    sheet.ForEachCell(
+        WholeSheetArea(),
+        [&](int32_t row, int32_t column, const ISpreadSheetCellData& cell) {
+          if (row != openRow) {
+            if (openRow >= 0) w.EndElement();
+            w.StartElement("row");
+            w.WriteAttributeInt("r", int64_t{row} + 1);
+            openRow = row;
+          }
+          w.StartElement("cell");
+          w.WriteAttribute("r", XlsxAreaText(Area{column, row, column, row}));
+          const core::Variant value = cell.Value();
+          if (cell.ErrorCode() != SpreadSheetFormulaErrorCode::ecNone) {
+            w.WriteAttributeAscii("t", "e");
+            w.WriteElementText("v", ErrorCodeToText(cell.ErrorCode()));
+          } else if (value.Type() == core::VariantType::Boolean) {
+            w.WriteAttributeAscii("t", "b");
+            w.WriteElementText("v", value.AsBoolean() ? u"1" : u"0");
+          } else if (value.Type() == core::VariantType::String) {
+            w.WriteAttributeAscii("t", "str");
+            w.WriteElementText("v", XmlConvert::EncodeEscapes(value.AsString(), true));
+          } else {
+            double number = 0;
+            value.TryAsDouble(number);
+            w.StartElement("v");
+            w.WriteTextAscii(XlsxFloatText(number));
+            w.EndElement();
+          }
+          w.EndElement();
+        },
+        true);
+    if (openRow >= 0) w.EndElement();
+    w.EndElement();
+  }
+  w.EndElement();
 }
 
 void SpreadSheetXLSXWriter::Impl::WriteMetadata(XLSXRelationships& packageRels) {

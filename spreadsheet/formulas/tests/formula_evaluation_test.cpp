@@ -182,12 +182,20 @@ TEST_F(FormulaEvaluationTest, ReferenceOperators) {
   EXPECT_EQ(area(u"=A1:B2 C3:D4").second, FormulaError::ecNull);
   EXPECT_EQ(area(u"=(A1,C3)").second, FormulaError::ecNone);
   sheet_->SetFormula(u"Z2", u"=SUM(A1:B2 C3:D4)");
-  // The union and range of references are single rectangles.
+  // The range of references is a single rectangle; the union keeps its areas apart, so
+  // the cells between them count for nothing.
   auto* f = sheet_->SetFormula(u"Z3", u"=SUM((A1:A2):C3)");
   sheet_->SetValue(u"C3", Variant(int32_t{5}));
   sheet_->SetValue(u"A1", Variant(int32_t{1}));
+  sheet_->SetValue(u"B1", Variant(int32_t{9}));
+  sheet_->SetValue(u"B2", Variant(int32_t{20}));
   book_.Controller().Calculate();
-  EXPECT_DOUBLE_EQ(Number(f->ActualValue()), 6);
+  EXPECT_DOUBLE_EQ(Number(f->ActualValue()), 35);
+  EXPECT_DOUBLE_EQ(Number(Eval(u"=SUM((A1,B2))").Value), 21);
+  EXPECT_DOUBLE_EQ(Number(Eval(u"=SUM((A1,B2,C3))").Value), 26);
+  EXPECT_DOUBLE_EQ(Number(Eval(u"=SUM((A1,B2),A1)").Value), 22);
+  EXPECT_DOUBLE_EQ(Number(Eval(u"=SUM((A1,B2),(A1,Sheet1!C3))").Value), 27);
+  EXPECT_EQ(Eval(u"=(A1,B2)+1").Error, FormulaError::ecValue);
   EXPECT_EQ(area(u"=1:1 A:A").first, (Area{0, 0, 0, 0}));
 }
 

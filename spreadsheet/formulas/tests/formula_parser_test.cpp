@@ -75,6 +75,8 @@ TEST_F(FormulaParserTest, FormulasPrintBackAsWritten) {
       u"=SUM((A1,B1))",
       u"=Sheet1!A1:Sheet2!B2",
       u"=XFD1048576",
+      u"=A0",  // a name, as rows count from 1
+      u"=SUM($A$0,B0)",
       u"=#REF!",
       u"=SUM($A:$A)",
       u"=-(1+2)",

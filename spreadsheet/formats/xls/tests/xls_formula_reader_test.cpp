@@ -428,13 +428,19 @@ TEST_F(XlsFormulaReaderTest, OtherWorkbooksAndAddInFunctions) {
                               {0x01AE, XlsW({1, 0x3A01})},
                               externName("_xlfn.IFERROR"),
                               externName("MYADDIN"),
-                              {0x0017, XlsW({3, 0, 0, 0, 1, 0, 0, 2, 0xFFFE, 0xFFFE})}});
+                              {0x0017, XlsW({3, 0, 0, 0, 1, 0, 0, 2, 0xFFFE, 0xFFFE})},
+                              XlsNameRecord(0, "Rate", 0, XlsJoin({{0x1F}, XlsDouble(0.5)})),
+                              // A workbook's own macro function: a name without a formula.
+                              XlsNameRecord(0x000E, "MYMACRO", 0, {})});
   const XlsBytes a1 = {0x44, 0, 0, 0, 0xC0};
   file.Sheet({XlsFormulaCell(0, 1, XlsJoin({{0x5A}, XlsW({0, 0, 0})})),
               XlsFormulaCell(
                   1, 1, XlsJoin({{0x39}, XlsW({2, 1, 0}), a1, {0x1E, 0, 0}, {0x42, 3, 255, 0}})),
               XlsFormulaCell(2, 1, XlsJoin({{0x59}, XlsW({2, 2, 0}), a1, {0x42, 2, 255, 0}})),
-              XlsFormulaCell(3, 1, XlsJoin({{0x3A}, XlsW({1, 0, 0})}))});
+              XlsFormulaCell(3, 1, XlsJoin({{0x3A}, XlsW({1, 0, 0})})),
+              // A name of this workbook through its own link record.
+              XlsFormulaCell(4, 1, XlsJoin({{0x39}, XlsW({1, 1, 0})})),
+              XlsFormulaCell(5, 1, XlsJoin({{0x23}, XlsW({2, 0}), a1, {0x42, 2, 255, 0}}))});
   CustomSpreadSheet book;
   XlsFormulaTestLoad(book, file.File());
   ASSERT_EQ(book.ExternalLinks().Count(), 1);
@@ -445,6 +451,9 @@ TEST_F(XlsFormulaReaderTest, OtherWorkbooksAndAddInFunctions) {
   EXPECT_EQ(XlsFormulaText(book, 0, 1, 1), u"=IFERROR(A1,0)");
   EXPECT_EQ(XlsFormulaText(book, 0, 2, 1), u"=MYADDIN(A1)");
   EXPECT_EQ(XlsFormulaText(book, 0, 3, 1), u"=S!$A$1");
+  EXPECT_EQ(XlsFormulaText(book, 0, 4, 1), u"=Rate");
+  EXPECT_EQ(XlsFormulaTestCell(book, 0, 4, 1)->GetAsFormula()->ActualValue().AsDouble(), 0.5);
+  EXPECT_EQ(XlsFormulaText(book, 0, 5, 1), u"=MYMACRO(A1)");
 }
 
 // Formulas our writer saves come back with their texts and values.

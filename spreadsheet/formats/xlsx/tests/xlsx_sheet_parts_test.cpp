@@ -625,8 +625,7 @@ TEST_F(XlsxTest, SkippedContentIsCountedByKind) {
   expected.Add(K::SmartArt);
   expected.Add(K::EmbeddedObject);
   expected.Add(K::PivotTable);
-  expected.Add(K::ExternalLinkCache);
-  expected.Add(K::MacroProject);
+  expected.Add(K::MacroProject);  // (another workbook's cached values are kept)
   EXPECT_EQ(book.DroppedContent, expected);
   // A plain workbook read next has nothing dropped; neither has a new one.
   Load(Package("<sheetData/>"));
