@@ -283,7 +283,14 @@ void OLECryptoContainerEncryptorStandard::LoadInfo(core::Stream& stream) {
   salt_ = ContainerReadBytes(stream, saltSize);
   encryptedVerifier_ = ContainerReadBytes(stream, 16);
   verifierHashSize_ = ContainerRead32(stream);
-  encryptedVerifierHash_ = ContainerReadBytes(stream, cipherProvider_ == kProvRsaFull ? 20 : 32);
+  // RC4 keeps the hash at its own size, whatever the provider; AES pads it to its blocks.
+  const uint64_t hashBytes = cipherAlgorithm_ == kCalgRc4      ? verifierHashSize_
+                             : cipherProvider_ == kProvRsaFull ? 20
+                                                               : 32;
+  if (hashBytes > remaining())
+    throw OLECryptoContainerError(
+        u"The encryption information is damaged: its verifier hash exceeds the stream.");
+  encryptedVerifierHash_ = ContainerReadBytes(stream, static_cast<size_t>(hashBytes));
 }
 
 void OLECryptoContainerEncryptorStandard::CreateCipherKey(core::StringView password) {

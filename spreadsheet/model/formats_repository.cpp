@@ -169,6 +169,15 @@ SpreadSheetSharedStringTable& SpreadSheetCustomFiler::StringTable() const {
   return SpreadSheet()->StringTable();
 }
 
+String SpreadSheetFileMessage(const CustomSpreadSheet* book, StringView resource) {
+  String subject = SpreadSheetText(u"sqeSpreadSheetThisFile");
+  if (book && !book->FileNameBeingLoaded().empty()) {
+    const String& path = book->FileNameBeingLoaded();
+    subject = u"\"" + path.substr(path.find_last_of(u"/\\") + 1) + u"\"";
+  }
+  return core::Format(SpreadSheetText(resource), {subject});
+}
+
 SpreadSheetInvariantFormatSettingsScope::SpreadSheetInvariantFormatSettingsScope(
     CustomSpreadSheet* book)
     : book_(book) {

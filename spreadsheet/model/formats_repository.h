@@ -152,6 +152,10 @@ class SpreadSheetCustomWriter : public SpreadSheetCustomFiler {
   virtual void WriteData() = 0;
 };
 
+// A message about the file being loaded: the resource's text with the file's name in
+// quotes in place of its "%s" ("This file" for a stream).
+String SpreadSheetFileMessage(const CustomSpreadSheet* book, StringView resource);
+
 // While a file is read or written, formula and name texts are in the invariant formula
 // language (A1 references, "," between arguments): the workbook's own settings come back
 // when the scope ends.

@@ -119,8 +119,12 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   // By the extension's format, else (or when that format rejects the content) by content;
   // a failed read restores the workbook as it was and passes the error on.
   void LoadFromFile(const String& fileName);
-  // By content.
+  // By content. A stream no format reads fails with a message that says what it is when it
+  // can be told (an empty file, an Excel 2.x to 4.0 workbook), else "Unsupported document
+  // format".
   void LoadFromStream(core::Stream& stream);
+  // The file a load reads (empty for a stream), for messages that name it.
+  const String& FileNameBeingLoaded() const { return fileNameBeingLoaded_; }
   void LoadFromStream(core::Stream& stream, const SpreadSheetCustomFormat* format);
   // By the extension's format ("Unsupported document format" and no file otherwise); the
   // previous file is replaced only once the whole workbook is written.
@@ -240,6 +244,7 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
                         const std::function<void(CustomSpreadSheet*, int32_t)>& progress);
 
  private:
+  String fileNameBeingLoaded_;
   String UniqueCaption(StringView caption) const;
   void RebuildVisibleSheets();
   void CellStylesChanged();

@@ -39,6 +39,11 @@ bool RecognisesContent(const SpreadSheetCustomFormat* format, core::Stream& stre
 
 void CustomSpreadSheet::LoadFromFile(const String& fileName) {
   core::MemoryStream stream(core::ReadFileBytes(fileName));
+  struct Naming {
+    String& Slot;
+    ~Naming() { Slot.clear(); }
+  } naming{fileNameBeingLoaded_};
+  fileNameBeingLoaded_ = fileName;
   const SpreadSheetCustomFormat* format = nullptr;
   if (SpreadSheetFormatsRepository::Instance().Find(fileName, format) &&
       !(format->CanCheckByContent() && !RecognisesContent(format, stream))) {
@@ -55,6 +60,17 @@ void CustomSpreadSheet::LoadFromStream(core::Stream& stream) {
       LoadFromStream(stream, repository.Items(i));
       return;
     }
+  // What no format reads: said plainly where it can be told.
+  const int64_t position = stream.Position();
+  uint8_t head[4] = {};
+  const int64_t read = stream.Read(head, 4);
+  stream.Seek(position, core::SeekOrigin::Begin);
+  if (read <= 0 && stream.Size() - position <= 0)
+    throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetFileIsEmpty"));
+  // The first record of an Excel 2.x, 3.0 or 4.0 file: its BOF.
+  const uint16_t record = static_cast<uint16_t>(head[0] | (head[1] << 8));
+  if (read == 4 && (record == 0x0009 || record == 0x0209 || record == 0x0409))
+    throw SpreadSheetFormatError(SpreadSheetFileMessage(this, u"sqeSpreadSheetExcel4Workbook"));
   RaiseUnsupportedFormat();
 }
 

@@ -55,6 +55,21 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetFormulaIsInvalid", u"The \"%s\" formula is invalid"},
     {u"sqeSpreadSheetUnsupportedOperation", u"Unsupported operation"},
     {u"sqeSpreadSheetUnsupportedDocumentFormat", u"Unsupported document format"},
+    {u"sqeSpreadSheetFileIsEmpty", u"The file is empty"},
+    {u"sqeSpreadSheetThisFile", u"This file"},
+    {u"sqeSpreadSheetExcel95Workbook",
+     u"%s is an Excel 5.0/95 workbook; QV Sheets reads Excel 97\u20132003 and later. Open it "
+     u"in Excel and save it as \"Excel Workbook\" or \"Excel 97\u20132003 Workbook\"."},
+    {u"sqeSpreadSheetExcel4Workbook",
+     u"%s is an Excel 2.x\u20134.0 workbook; QV Sheets reads Excel 97\u20132003 and later. "
+     u"Open it in Excel and save it as \"Excel Workbook\" or \"Excel 97\u20132003 "
+     u"Workbook\"."},
+    {u"sqeSpreadSheetXorObfuscated",
+     u"%s is protected with Excel's XOR obfuscation, which QV Sheets cannot open. Open it in "
+     u"Excel and save it with a password set again (or without one)."},
+    {u"sqeSpreadSheetStrictWorkbook",
+     u"%s is a Strict Open XML workbook; QV Sheets reads Excel workbooks of the usual kind. "
+     u"Open it in Excel and save it as \"Excel Workbook\"."},
     {u"sqeSpreadSheetDocumentIsCorrupted", u"Document is corrupted"},
     {u"sqeSpreadSheetDocumentIsEncrypted",
      u"The document is encrypted with a password; this kind of encryption cannot be opened"},
@@ -69,6 +84,8 @@ const core::ResourceStringEntry kDefaults[] = {
      u"letter or underscore\r\n - Does not include a space or unallowed character\r\n - Does "
      u"not conflict with an existing name in the workbook."},
     {u"sqeSpreadSheetDuplicateDefinedName", u"Duplicate name \"%s\" is found"},
+    {u"sqeSpreadSheetDefinedNameLeftOut",
+     u"The defined name \"%s\" is left out: its formula cannot be read (%s)"},
     {u"sqeSpreadSheetReferenceIsInvalid", u"The \"%s\" reference at position %d is invalid"},
     {u"sqeSpreadSheetFileNotFoundInPackage", u"File \"%s\" cannot be found in the package"},
     {u"sqeSpreadSheetUnsupportedDocumentType", u"Unsupported document type"},

@@ -573,6 +573,67 @@ TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
   }
 }
 
+TEST_F(FidelityTest, FilesWeDoNotReadSayWhatTheyAre) {
+  const String source = dir.Write(u"cases.fods", kFidelityFods);
+  const std::vector<uint8_t> xlsx = core::ReadFileBytes(Convert(source, "xlsx", u".xlsx"));
+  // An Excel 5.0/95 workbook: its "Book" stream opens with a BOF of version 5 (LibreOffice
+  // reads such files but writes none).
+  std::vector<uint8_t> excel95;
+  {
+    platform::storage::CompoundFileWriter out;
+    out.AddStream(out.Root(), u"Book",
+                  {0x09, 0x08, 8, 0, 0x00, 0x05, 0x05, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0});
+    core::MemoryStream bytes;
+    out.Save(bytes);
+    excel95 = bytes.Data();
+  }
+  const std::string strictMain = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  const std::vector<uint8_t> strict = FidelityRezip(xlsx, [&](String& name, std::string& text) {
+    // The Strict package's relationship and namespaces.
+    const auto replace = [&](const std::string& from, const std::string& to) {
+      for (size_t at; (at = text.find(from)) != std::string::npos;)
+        text.replace(at, from.size(), to);
+    };
+    if (name == u"_rels/.rels")
+      replace("http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+              "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument");
+    replace("http://schemas.openxmlformats.org/spreadsheetml/2006/main", strictMain);
+  });
+  const std::string biff4 =
+      std::string("\x09\x04\x06\x00\x00\x00\x10\x00", 8) + std::string(64, '\0');
+  const struct {
+    const char16_t* Name;
+    std::string Bytes;
+    std::string Message;
+  } cases[] = {
+      {u"empty.xlsx", "", "The file is empty"},
+      {u"empty.xls", "", "The file is empty"},
+      {u"old4.xls", biff4,
+       "\"old4.xls\" is an Excel 2.x\u20134.0 workbook; QV Sheets reads Excel 97\u20132003 and "
+       "later. Open it in Excel and save it as \"Excel Workbook\" or \"Excel 97\u20132003 "
+       "Workbook\"."},
+      {u"old95.xls", std::string(excel95.begin(), excel95.end()),
+       "\"old95.xls\" is an Excel 5.0/95 workbook; QV Sheets reads Excel 97\u20132003 and "
+       "later. Open it in Excel and save it as \"Excel Workbook\" or \"Excel 97\u20132003 "
+       "Workbook\"."},
+      {u"strict.xlsx", std::string(strict.begin(), strict.end()),
+       "\"strict.xlsx\" is a Strict Open XML workbook; QV Sheets reads Excel workbooks of the "
+       "usual kind. Open it in Excel and save it as \"Excel Workbook\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.Name));
+    ASSERT_TRUE(c.Bytes.empty() || c.Bytes.size() > 8);
+    const String file = dir.Write(c.Name, c.Bytes);
+    CustomSpreadSheet book;
+    try {
+      book.LoadFromFile(file);
+      ADD_FAILURE() << "was read";
+    } catch (const core::Exception& e) {
+      EXPECT_EQ(core::U8(e.Message()), c.Message);
+    }
+  }
+}
+
 TEST_F(FidelityTest, DamagedPackagesReadAsPeersReadThem) {
   const String source = dir.Write(u"cases.fods", kFidelityFods);
   const std::vector<uint8_t> xlsx = core::ReadFileBytes(Convert(source, "xlsx", u".xlsx"));

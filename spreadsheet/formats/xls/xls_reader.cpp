@@ -52,6 +52,10 @@ SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core:
   try {
     document_ = platform::storage::CompoundFileReader::Open(stream);
     workbook = document_->FindChild(document_->Root(), u"Workbook");
+    // Excel 5.0/95 named its stream "Book", as some writers of Excel 97-2003 workbooks do:
+    // the BOF's version tells them apart.
+    if (workbook == platform::storage::CompoundFileReader::kNoEntry)
+      workbook = document_->FindChild(document_->Root(), u"Book");
     if (workbook != platform::storage::CompoundFileReader::kNoEntry &&
         document_->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream)
       record_ = std::make_unique<XLSRecordReader>(document_->ReadStream(workbook));
@@ -228,7 +232,12 @@ core::String SpreadSheetXLSReader::DecodeBytes(const uint8_t* bytes, size_t coun
 // ---- Substreams --------------------------------------------------------------------------
 
 void SpreadSheetXLSReader::ReadBOF() {
-  if (reader_->WordAt(0) != 0x0600) throw SpreadSheetReaderError(kXlsReaderUnsupportedVersion);
+  const uint16_t version = reader_->WordAt(0);
+  if (version == 0x0500 || (version < 0x0600 && version >= 0x0200))
+    throw SpreadSheetReaderError(
+        SpreadSheetFileMessage(SpreadSheet(), version == 0x0500 ? u"sqeSpreadSheetExcel95Workbook"
+                                                                : u"sqeSpreadSheetExcel4Workbook"));
+  if (version != 0x0600) throw SpreadSheetReaderError(kXlsReaderUnsupportedVersion);
   const uint16_t type = reader_->WordAt(2);
   const uint32_t offset = uint32_t(record_->StartPosition());
   const auto sheet = sheetOffsets_.find(offset);
@@ -441,6 +450,9 @@ void SpreadSheetXLSReader::ReadSST() {
 }
 
 void SpreadSheetXLSReader::ReadFilePass() {
+  if (reader_->WordAt(0) == 0)
+    throw SpreadSheetReaderError(
+        SpreadSheetFileMessage(SpreadSheet(), u"sqeSpreadSheetXorObfuscated"));
   if (reader_->WordAt(0) != 1) throw SpreadSheetReaderError(kXlsReaderUnsupportedEncryption);
   std::unique_ptr<XLSCustomEncryptor> encryptor =
       XLSEncryptors::CreateEncryptor(reader_->WordAt(2));

@@ -42,6 +42,9 @@ inline constexpr char16_t kOfficeDocument[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 inline constexpr char16_t kCoreProperties[] =
     u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+// The main part of a Strict Open XML package.
+inline constexpr char16_t kStrictOfficeDocument[] =
+    u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument";
 inline constexpr char16_t kExtendedProperties[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr char16_t kWorksheet[] =

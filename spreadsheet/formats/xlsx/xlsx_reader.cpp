@@ -424,6 +424,9 @@ void SpreadSheetXLSXReader::ReadData() {
     const XLSXRelationships packageRels = GetFileRelationships(u"");
     String workbookName;
     if (!FindWorkbookFileName(packageRels, workbookName)) {
+      if (IsStrictWorkbook(packageRels))
+        throw SpreadSheetReaderError(
+            SpreadSheetFileMessage(SpreadSheet(), u"sqeSpreadSheetStrictWorkbook"));
       impl_->Resource(u"sqeSpreadSheetUnsupportedDocumentType", u"");
       return;
     }
@@ -457,8 +460,22 @@ void SpreadSheetXLSXReader::ReadData() {
 
 bool SpreadSheetXLSXReader::CheckPackage() {
   impl_->zip = platform::storage::ZipArchiveReader::Open(Stream(), XlsxZipLimits(MaxInflatedBytes));
+  const XLSXRelationships packageRels = GetFileRelationships(u"");
   String workbookName;
-  return FindWorkbookFileName(GetFileRelationships(u""), workbookName);
+  // A Strict package is taken, to be refused with a message that says what it is.
+  return FindWorkbookFileName(packageRels, workbookName) || IsStrictWorkbook(packageRels);
+}
+
+bool SpreadSheetXLSXReader::IsStrictWorkbook(const XLSXRelationships& packageRels) {
+  for (int32_t i = 0; i < packageRels.Count(); ++i) {
+    const XLSXRelationship& rel = packageRels.GetItem(i);
+    if (!SameText(rel.TargetType, xlsx_rel::kStrictOfficeDocument)) continue;
+    String type = GetContentType(u"/" + rel.Target);
+    for (char16_t& c : type)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return type.empty() || type.find(u"spreadsheetml.") != String::npos;
+  }
+  return false;
 }
 
 // ---- Theme and styles
@@ -967,8 +984,19 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
               scope = sheetsByPosition[static_cast<size_t>(position)];
             if (!scope) Resource(u"sqeSpreadSheetSheetIdNotFound", sheetId, Msg::ssmtWarning);
           }
-          SpreadSheetDefinedName* definedName =
-              book.DefinedNames().AddOrSet(caption, reference, scope);
+          // A name whose formula cannot be read here (a structured reference into a
+          // table, say) is left out with a warning; the rest of the workbook stands.
+          SpreadSheetDefinedName* definedName = nullptr;
+          const bool existed = book.DefinedNames().GetItemByName(caption, scope) != nullptr;
+          try {
+            definedName = book.DefinedNames().AddOrSet(caption, reference, scope);
+          } catch (const SpreadSheetError& e) {
+            if (!existed) delete book.DefinedNames().GetItemByName(caption, scope);
+            Error(core::Format(SpreadSheetText(u"sqeSpreadSheetDefinedNameLeftOut"),
+                               {caption, e.Message()}),
+                  Msg::ssmtWarning);
+            return;
+          }
           if (!definedName) return;
           definedName->SetComment(comment);
           if (caption == u"_xlnm.Print_Area")

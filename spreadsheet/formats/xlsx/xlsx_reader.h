@@ -68,6 +68,8 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   std::vector<uint8_t> ReadFile(StringView partName);
   XLSXRelationships GetFileRelationships(StringView partName);
   bool FindWorkbookFileName(const XLSXRelationships& packageRels, String& partName);
+  // The package's main part is a Strict Open XML workbook.
+  bool IsStrictWorkbook(const XLSXRelationships& packageRels);
   String GetContentType(StringView partName);
   SpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
   XLSXReaderThemeData& ThemeData() { return theme_; }

@@ -120,26 +120,36 @@ TEST(XlsEncryptionTest, Rc4ThroughCryptoApiWithA40BitKeyIsRead) {
   rc4.Apply(sealed);
   rc4.Apply(hash);
 
-  std::vector<uint8_t> body;
-  append(body, 2, 2);  // minor version
-  append(body, 4, 4);  // flags
-  const core::String csp = u"Microsoft Base Cryptographic Provider v1.0";
-  append(body, uint32_t(32 + 2 * (csp.size() + 1)), 4);
-  for (uint32_t v : {4u, 0u, 0x6801u, 0x8004u, 0u, 1u, 0u, 0u}) append(body, v, 4);
-  for (char16_t c : csp) append(body, c, 2);
-  append(body, 0, 2);
-  append(body, 16, 4);
-  body.insert(body.end(), salt.begin(), salt.end());
-  body.insert(body.end(), sealed.begin(), sealed.end());
-  append(body, 20, 4);
-  body.insert(body.end(), hash.begin(), hash.end());
+  // The header by its size fields, whatever provider wrote it: the hash takes the size
+  // its field gives, not the padded one of AES.
+  const struct {
+    const char16_t* Csp;
+    uint32_t Provider;
+  } providers[] = {{u"Microsoft Enhanced RSA and AES Cryptographic Provider", 0x18},
+                   {u"Microsoft Base Cryptographic Provider v1.0", 1}};
+  std::unique_ptr<XLSCustomEncryptor> reader;
+  for (const auto& provider : providers) {
+    std::vector<uint8_t> body;
+    append(body, 2, 2);  // minor version
+    append(body, 4, 4);  // flags
+    const core::String csp = provider.Csp;
+    append(body, uint32_t(32 + 2 * (csp.size() + 1)), 4);
+    for (uint32_t v : {4u, 0u, 0x6801u, 0x8004u, 0u, provider.Provider, 0u, 0u}) append(body, v, 4);
+    for (char16_t c : csp) append(body, c, 2);
+    append(body, 0, 2);
+    append(body, 16, 4);
+    body.insert(body.end(), salt.begin(), salt.end());
+    body.insert(body.end(), sealed.begin(), sealed.end());
+    append(body, 20, 4);
+    body.insert(body.end(), hash.begin(), hash.end());
 
-  auto reader = XLSEncryptors::CreateEncryptor(3);
-  std::span<const uint8_t> data(body);
-  reader->Load(data);
-  EXPECT_TRUE(data.empty());
-  EXPECT_FALSE(reader->CheckPassword(u"kennwort"));
-  ASSERT_TRUE(reader->CheckPassword(password));
+    reader = XLSEncryptors::CreateEncryptor(3);
+    std::span<const uint8_t> data(body);
+    reader->Load(data);
+    EXPECT_TRUE(data.empty()) << provider.Provider;
+    EXPECT_FALSE(reader->CheckPassword(u"kennwort")) << provider.Provider;
+    ASSERT_TRUE(reader->CheckPassword(password)) << provider.Provider;
+  }
 
   // A record across the first boundary: block 1 has a key of its own.
   const std::vector<uint8_t> plain = XlsTestPlain();

@@ -72,9 +72,9 @@ struct XlsStream {
     Bytes.push_back(uint8_t(v >> 8));
   }
   size_t Size() const { return Bytes.size(); }
-  std::vector<uint8_t> File() const {
+  std::vector<uint8_t> File(const char16_t* name = u"Workbook") const {
     platform::storage::CompoundFileWriter document;
-    document.AddStream(document.Root(), u"Workbook", Bytes);
+    document.AddStream(document.Root(), name, Bytes);
     core::MemoryStream out;
     document.Save(out);
     return out.Data();
@@ -669,13 +669,19 @@ TEST_F(XlsReaderTest, DamagedFilesFailAndKeepTheWorkbook) {
       {"a string longer than its record",
        cut(XlsBook({{"Data", 0}}).Sheet().Record(0x0204, Cat({Le({0, 0, 15}), Le({900}), {0}}))),
        u"Document is corrupted"},
-      {"BIFF5",
+      {"an Excel 5.0/95 workbook",
        [] {
          XlsStream s;
          s.Record(0x0809, Le({0x0500, 5, 0, 0}));
-         return s.File();
+         return s.File(u"Book");
        }(),
-       u"Unsupported Stream Version"},
+       u"This file is an Excel 5.0/95 workbook; QV Sheets reads Excel 97\u20132003 and later. "
+       u"Open it in Excel and save it as \"Excel Workbook\" or \"Excel 97\u20132003 "
+       u"Workbook\"."},
+      {"an XOR-obfuscated workbook",
+       cut(XlsBook({{"Data", 0}}, {{0x002F, Le({0, 0x1234, 0x5678})}})),
+       u"This file is protected with Excel's XOR obfuscation, which QV Sheets cannot open. Open "
+       u"it in Excel and save it with a password set again (or without one)."},
   };
   for (const auto& c : cases) {
     CustomSpreadSheet book;
@@ -695,9 +701,17 @@ TEST_F(XlsReaderTest, DamagedFilesFailAndKeepTheWorkbook) {
         XlsTestLoad(book, cut(XlsBook({{"Data", 0}}, {{0x00FC, Le({0, 0, 0, 0x8000})}}))));
     EXPECT_EQ(book.SheetCount(), 1);
   }
-  // A compound file without a "Workbook" stream.
+  // An Excel 97-2003 workbook in a stream named as Excel 5.0/95 named its own.
+  for (const char16_t* name : {u"Book", u"BOOK"}) {
+    XlsBook b({{"Data", 0}});
+    b.Sheet().Record(0x0203, Cat({Le({0, 0, 15}), std::vector<uint8_t>(8, 0)})).Record(0x000A, {});
+    CustomSpreadSheet book;
+    EXPECT_NO_THROW(XlsTestLoad(book, b.s.File(name))) << core::U8(name);
+    EXPECT_EQ(core::U8(book.Sheets(0)->GetCaption()), "Data");
+  }
+  // A compound file without a workbook stream.
   platform::storage::CompoundFileWriter document;
-  document.AddStream(document.Root(), u"Book", std::vector<uint8_t>(2000, 0));
+  document.AddStream(document.Root(), u"Other", std::vector<uint8_t>(2000, 0));
   core::MemoryStream out;
   document.Save(out);
   CustomSpreadSheet book;

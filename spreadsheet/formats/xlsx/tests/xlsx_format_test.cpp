@@ -290,6 +290,7 @@ TEST_F(XlsxTest, WorkbookPartScopesNamesByTheFilesSheetPositions) {
       "<definedName name=\"onChart\" localSheetId=\"0\">One!$A$1</definedName>"
       "<definedName name=\"global\">  One!$B$2 </definedName>"
       "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">One!$A$1:$C$3</definedName>"
+      "<definedName name=\"prices\">Table1[Price]</definedName>"
       "</definedNames><calcPr iterate=\"1\" iterateCount=\"7\" refMode=\"R1C1\"/></workbook>";
   parts["xl/_rels/workbook.xml.rels"] =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -327,6 +328,10 @@ TEST_F(XlsxTest, WorkbookPartScopesNamesByTheFilesSheetPositions) {
   ASSERT_GE(global, 0);
   // The reference was parsed as A1 text although the workbook now speaks R1C1.
   EXPECT_EQ(N(names.GetName(global)->Reference()), "=One!R2C2");
+  // A structured reference into a table is left out, with a warning, and nothing else.
+  EXPECT_LT(names.IndexOf(u"prices", nullptr), 0);
+  ASSERT_EQ(book.FileWarnings.size(), 1u);
+  EXPECT_NE(book.FileWarnings[0].find(u"\"prices\""), core::String::npos);
   EXPECT_LT(names.IndexOf(u"_xlnm.Print_Area"), 0);
   EXPECT_TRUE(S(1).OptionsPrint().Source().Area().Assigned());
   EXPECT_EQ(S(1).OptionsPrint().Source().Area().Rect(), (Area{0, 0, 2, 2}));
