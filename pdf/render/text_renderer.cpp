@@ -11,6 +11,7 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/fonts/predefined_cmaps.h"
 #include "pdf/model/content/commands.h"
+#include "pdf/model/content/text_operators.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "platform/fonts/font_face.h"
@@ -301,10 +302,17 @@ void PDFRenderingInterpreter::DrawType3String(const PDFStringData& data) {
           font->GetGlyphCommands(encoding->GetGlyphName(str[i]));
       if (auto* list = dynamic_cast<PDFCommandList*>(commands.get())) {
         SaveGraphicsState();
+        // A glyph that declares its box with "d1" is a shape: the text's colour paints it.
+        const bool shape =
+            list->Count() > 0 && dynamic_cast<const PDFSetCacheDeviceCommand*>(list->GetItem(0));
         struct RestoreGuard {
           PDFRenderingInterpreter* self;
-          ~RestoreGuard() { self->RestoreGraphicsState(); }
-        } restore{this};
+          bool locked;
+          ~RestoreGuard() {
+            self->SetColorsLocked(locked);
+            self->RestoreGraphicsState();
+          }
+        } restore{this, SetColorsLocked(shape || ColorsLocked())};
         ExecuteCommand(list);
       }
     }

@@ -276,20 +276,24 @@ void PDFCustomCommandInterpreter::DrawForm(PDFXForm* form) {
 }
 
 void PDFCustomCommandInterpreter::SetNonStrokingColor(const PDFColor& color) {
+  if (colorsLocked_) return;
   if (PDFCustomColorSpace* space = graphicsState_->NonStrokingColorSpace())
     graphicsState_->SetNonStrokingColor(space->Transform(color));
 }
 
 void PDFCustomCommandInterpreter::SetStrokingColor(const PDFColor& color) {
+  if (colorsLocked_) return;
   if (PDFCustomColorSpace* space = graphicsState_->StrokingColorSpace())
     graphicsState_->SetStrokingColor(space->Transform(color));
 }
 
 void PDFCustomCommandInterpreter::SetNonStrokingColorSpace(PDFCustomColorSpace* space) {
+  if (colorsLocked_) return;
   graphicsState_->SetNonStrokingColorSpace(space);
 }
 
 void PDFCustomCommandInterpreter::SetStrokingColorSpace(PDFCustomColorSpace* space) {
+  if (colorsLocked_) return;
   graphicsState_->SetStrokingColorSpace(space);
 }
 

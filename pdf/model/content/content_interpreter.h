@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pdf/model/annotations/annotation_base.h"
@@ -175,6 +176,10 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   // Clips to the rectangle with the nonzero rule, the path emptied first.
   void ClipToRectangle(const PDFRectangle& rectangle);
   bool IsCancelled() const;
+  // While a Type 3 glyph that began with "d1" runs: its colour operators do nothing, the
+  // glyph takes the text's colour. Returns the previous setting.
+  bool SetColorsLocked(bool locked) { return std::exchange(colorsLocked_, locked); }
+  bool ColorsLocked() const { return colorsLocked_; }
   size_t GraphicsStateStackLock() const { return stateStackLock_; }
   const PDFExportParameters* Parameters() const { return parameters_; }
 
@@ -200,6 +205,7 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   PDFExportParameters pageParameters_;
   bool printing_ = false;
   bool annotationDrawing_ = false;
+  bool colorsLocked_ = false;
   std::unordered_set<const PDFXForm*> formsDrawing_;
 };
 

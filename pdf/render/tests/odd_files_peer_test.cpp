@@ -307,6 +307,30 @@ TEST(OddFiles, FontProgramsThatDoNotReadAsTheySay) {
   ExpectLikePoppler(files);
 }
 
+// Type 3 glyphs: a procedure that begins with d1 draws in the text's colour whatever
+// colour it sets, and a code 32 takes the word spacing.
+TEST(OddFiles, Type3GlyphsAsPopplerDrawsThem) {
+  const std::map<int, std::string> objects = {
+      {5,
+       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+       "/CharProcs << /box 6 0 R /space 7 0 R /tint 8 0 R >> /Encoding << /Type /Encoding "
+       "/Differences [32 /space 65 /box /tint] >> /FirstChar 32 /LastChar 66 /Widths [6 " +
+           std::string(32, '0').replace(0, 32,
+                                        "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
+                                        "0 0 0 0 0 0 0 0 ") +
+           "12 12] >>"},
+      {6, test::StreamBody("", "12 0 0 0 10 10 d1 1 1 1 rg 0 0 10 10 re f")},
+      {7, test::StreamBody("", "6 0 d0")},
+      {8, test::StreamBody("", "12 0 d0 0 0 1 rg 0 0 10 10 re f")},
+  };
+  std::vector<OddFile> files;
+  files.push_back({"type3colours",
+                   FontPage("BT /F5 8 Tf 1 0 0 rg 10 60 Td (ABAB) Tj 0 -40 Td 20 Tw (A A A) Tj ET",
+                            objects, {5}),
+                   0.001});
+  ExpectLikePoppler(files);
+}
+
 TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
   std::vector<OddFile> files;
   // A CJK font not embedded whose descriptor says serif: a serif face of the script here,
