@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "pdf/fonts/code_point_mapping.h"
 #include "pdf/fonts/font_program_facade.h"
@@ -796,6 +797,123 @@ Ref<PDFCodePointMapping> Type1FontCompactCIDFontProgram::GetCompositeMapping(
   }
   return Ref<PDFCodePointMapping>(
       new PDFCompositeFontCodePointMapping(cidToGidMap, std::move(mapping)));
+}
+
+namespace {
+
+// Walks a Type 2 charstring (and the subroutines it calls) up to its first operator that
+// clears the stack: an operand beyond what that operator takes is the width. Sets `width`
+// when the charstring gives one; false when the walk fails.
+bool CffCharStringWidth(std::span<const uint8_t> code, const PDFBytesList& localSubrs,
+                        const PDFBytesList& globalSubrs, std::vector<double>& stack,
+                        std::optional<double>& width, int depth, bool& done) {
+  const auto bias = [](size_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; };
+  for (size_t i = 0; i < code.size() && !done;) {
+    const uint8_t b = code[i];
+    if (b >= 32 || b == 28) {
+      double value = 0;
+      if (b == 28) {
+        if (i + 2 >= code.size()) return false;
+        value = static_cast<int16_t>(code[i + 1] << 8 | code[i + 2]);
+        i += 3;
+      } else if (b <= 246) {
+        value = b - 139;
+        ++i;
+      } else if (b <= 250) {
+        if (i + 1 >= code.size()) return false;
+        value = (b - 247) * 256 + code[i + 1] + 108;
+        i += 2;
+      } else if (b <= 254) {
+        if (i + 1 >= code.size()) return false;
+        value = -(b - 251) * 256 - code[i + 1] - 108;
+        i += 2;
+      } else {
+        if (i + 4 >= code.size()) return false;
+        value = static_cast<int32_t>(uint32_t{code[i + 1]} << 24 | uint32_t{code[i + 2]} << 16 |
+                                     uint32_t{code[i + 3]} << 8 | code[i + 4]) /
+                65536.0;
+        i += 5;
+      }
+      if (stack.size() >= 48) return false;
+      stack.push_back(value);
+      continue;
+    }
+    ++i;
+    size_t takes = 0;
+    switch (b) {
+      case 10:    // callsubr
+      case 29: {  // callgsubr
+        if (stack.empty() || depth > 10) return false;
+        const PDFBytesList& subrs = b == 10 ? localSubrs : globalSubrs;
+        const auto index = static_cast<int64_t>(stack.back()) + bias(subrs.size());
+        stack.pop_back();
+        if (index < 0 || index >= static_cast<int64_t>(subrs.size())) return false;
+        if (!CffCharStringWidth(subrs[static_cast<size_t>(index)], localSubrs, globalSubrs, stack,
+                                width, depth + 1, done))
+          return false;
+        continue;
+      }
+      case 11:  // return
+        return true;
+      case 1:   // hstem
+      case 3:   // vstem
+      case 18:  // hstemhm
+      case 23:  // vstemhm
+      case 19:  // hintmask
+      case 20:  // cntrmask
+        takes = stack.size() % 2;
+        break;
+      case 21:  // rmoveto
+        takes = stack.size() > 2;
+        break;
+      case 4:   // vmoveto
+      case 22:  // hmoveto
+        takes = stack.size() > 1;
+        break;
+      case 14:  // endchar
+        takes = stack.size() == 1 || stack.size() == 5;
+        break;
+      default:
+        return false;
+    }
+    if (takes && !stack.empty()) width = stack.front();
+    done = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+double Type1FontCompactFontProgram::GlyphWidth(int32_t glyph) const {
+  if (glyph < 0 || static_cast<size_t>(glyph) >= charStrings_.size()) return -1;
+  const Type1FontCompactFontPrivateData* data = nullptr;
+  if (const auto* cid = dynamic_cast<const Type1FontCompactCIDFontProgram*>(this))
+    data = cid->GlyphPrivateData(glyph);
+  else
+    data = dynamic_cast<const Type1FontCompactFontPrivateData*>(PrivateData());
+  static const PDFBytesList kNoSubrs;
+  std::vector<double> stack;
+  std::optional<double> width;
+  bool done = false;
+  if (!CffCharStringWidth(charStrings_[static_cast<size_t>(glyph)], data ? data->Subrs : kNoSubrs,
+                          globalSubrs_, stack, width, 0, done) ||
+      !done)
+    return -1;
+  if (!width) return data ? data->DefaultWidthX : 0;
+  return *width + (data ? data->NominalWidthX : 0);
+}
+
+const Type1FontCompactFontPrivateData* Type1FontCompactCIDFontProgram::GlyphPrivateData(
+    int32_t glyph) const {
+  size_t group = 0;
+  if (GlyphGroupSelector) {
+    const std::vector<uint8_t> indexes = GlyphGroupSelector->GlyphGroupIndexes();
+    if (glyph < 0 || static_cast<size_t>(glyph) >= indexes.size()) return nullptr;
+    group = indexes[static_cast<size_t>(glyph)];
+  }
+  return group < GlyphGroupData.size() && GlyphGroupData[group]
+             ? GlyphGroupData[group]->PrivateData.get()
+             : nullptr;
 }
 
 bool Type1FontCompactCIDFontProgram::Validate() {

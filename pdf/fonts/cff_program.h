@@ -154,6 +154,9 @@ class Type1FontCompactFontProgram : public Type1CustomFontProgram {
   const std::vector<int32_t>& XUID() const { return xuid_; }
   void SetXUID(std::vector<int32_t> xuid) { xuid_ = std::move(xuid); }
   int32_t GlyphCount() const { return static_cast<int32_t>(charStrings_.size()); }
+  // The advance of the glyph in glyph units, from its charstring and the private data
+  // (of its font dictionary in a CID-keyed program); negative when it cannot be read.
+  double GlyphWidth(int32_t glyph) const;
 
  protected:
   std::vector<double> baseFontBlend_;
@@ -173,6 +176,8 @@ class Type1FontCompactFontProgram : public Type1CustomFontProgram {
 
 class Type1FontCompactCIDFontProgram : public Type1FontCompactFontProgram {
  public:
+  // The private data of the glyph's font dictionary; null when there is none.
+  const Type1FontCompactFontPrivateData* GlyphPrivateData(int32_t glyph) const;
   using Type1FontCompactFontProgram::Type1FontCompactFontProgram;
   ~Type1FontCompactCIDFontProgram() override;
 

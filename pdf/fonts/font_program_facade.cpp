@@ -97,6 +97,30 @@ FacadePostNames FacadePostPositions(const FontFile& file) {
   return positions;
 }
 
+// The glyph indexes of a simple font's codes when the font has no "Widths" (so that the
+// program's advances are wanted); empty otherwise.
+const std::vector<uint16_t>* FacadeGlyphsWantingWidths(const PDFCustomFont& font,
+                                                       const PDFCodePointMapping* mapping) {
+  const auto* simple = dynamic_cast<const PDFSimpleFont*>(&font);
+  const auto* glyphs = dynamic_cast<const PDFSimpleFontCodePointMapping*>(mapping);
+  if (!simple || !simple->Widths.empty() || !glyphs || glyphs->GlyphIndicesMapping().empty())
+    return nullptr;
+  return &glyphs->GlyphIndicesMapping();
+}
+
+// The advances of the codes' glyphs scaled to thousandths of the em; glyph 0 and glyphs
+// without one give -1.
+template <typename WidthFunction>
+std::vector<double> FacadeProgramWidths(const std::vector<uint16_t>& glyphs, double scale,
+                                        WidthFunction&& widthOf) {
+  std::vector<double> widths(glyphs.size(), -1);
+  for (size_t code = 0; code < glyphs.size(); ++code)
+    if (glyphs[code] != 0)
+      if (const double w = widthOf(glyphs[code]); w >= 0 && std::isfinite(w * scale))
+        widths[code] = w * scale;
+  return widths;
+}
+
 int16_t FacadeClampShort(double value) {
   return static_cast<int16_t>(std::clamp(std::trunc(value), -32768.0, 32767.0));
 }
@@ -270,6 +294,10 @@ Ref<PDFFontProgramFacade> FacadePrepareTrueType(const PDFCustomFont& font,
                                                 MappingFunction&& makeMapping) {
   FontFile file(data);
   Ref<PDFCodePointMapping> mapping = makeMapping(file);
+  std::vector<double> widths;
+  if (const std::vector<uint16_t>* glyphs = FacadeGlyphsWantingWidths(font, mapping.get()))
+    widths = FacadeProgramWidths(*glyphs, 1,
+                                 [&file](uint16_t glyph) { return file.GetCharacterWidth(glyph); });
   // Glyphs are addressed by index, so the registered program needs no character map.
   file.RemoveTable("cmap");
   auto created = std::make_unique<FontFileCMapTable>(
@@ -301,8 +329,10 @@ Ref<PDFFontProgramFacade> FacadePrepareTrueType(const PDFCustomFont& font,
     }
   }
   if (FontFileHmtxTable* hmtx = file.HmtxTable()) hmtx->Validate(file);
-  return MakeRef<PDFTrueTypeFontProgramFacade>(box, file.GetData(), std::move(mapping), bottom,
-                                               top);
+  auto facade =
+      MakeRef<PDFTrueTypeFontProgramFacade>(box, file.GetData(), std::move(mapping), bottom, top);
+  facade->SetProgramWidths(std::move(widths));
+  return facade;
 }
 
 }  // namespace
@@ -360,6 +390,18 @@ Ref<PDFFontProgramFacade> PDFType1FontProgramFacade::Create(const PDFCustomFont&
                                    data.CipherTextLength, data.NullSegmentLength);
   facade->builtInGlyphNames_ = program->Encoding();
   if (facade->builtInGlyphNames_.size() > 256) facade->builtInGlyphNames_.resize(256);
+  if (const std::vector<uint16_t>* glyphs = FacadeGlyphsWantingWidths(font, facade->Mapping())) {
+    std::vector<const core::String*> names;
+    for (const auto& [name, number] : program->GlyphNumbers()) {
+      if (number >= names.size()) names.resize(number + 1u, nullptr);
+      names[number] = &name;
+    }
+    const float a = program->FontMatrix()[0];
+    facade->programWidths_ =
+        FacadeProgramWidths(*glyphs, a != 0 && a != 1 ? a * 1000.0 : 1.0, [&](uint16_t glyph) {
+          return glyph < names.size() && names[glyph] ? program->GlyphWidth(*names[glyph]) : -1.0;
+        });
+  }
   return facade;
 }
 
@@ -399,6 +441,13 @@ Ref<PDFFontProgramFacade> PDFCFFFontProgramFacade::Create(std::span<const uint8_
       facade->charset_.emplace(static_cast<int16_t>(sid), static_cast<int16_t>(gid));
   facade->fontFileData_ = std::move(used);
   facade->originalFontData_ = std::move(original);
+  if (const std::vector<uint16_t>* glyphs =
+          simple ? FacadeGlyphsWantingWidths(*simple, facade->Mapping()) : nullptr) {
+    const double a = program->FontInfo() ? program->FontInfo()->FontMatrix[0] : 0.001;
+    facade->programWidths_ =
+        FacadeProgramWidths(*glyphs, a != 0 ? a * 1000.0 : 1.0,
+                            [&](uint16_t glyph) { return program->GlyphWidth(glyph); });
+  }
   return facade;
 }
 

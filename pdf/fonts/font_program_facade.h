@@ -51,9 +51,19 @@ class PDFFontProgramFacade : public PDFCodePointMapping {
   // The glyph names of codes 0 to 255 in the encoding built into the program (".notdef"
   // or absent where it has none); empty when the program carries none.
   const std::vector<core::String>& BuiltInGlyphNames() const { return builtInGlyphNames_; }
+  // The advance the program gives the glyph of a simple font's code, in thousandths of the
+  // em; negative when it gives none. Read for fonts without "Widths" only.
+  double ProgramWidth(int32_t code) const {
+    return code >= 0 && static_cast<size_t>(code) < programWidths_.size()
+               ? programWidths_[static_cast<size_t>(code)]
+               : -1;
+  }
+  // Set while the facade is made.
+  void SetProgramWidths(std::vector<double> widths) { programWidths_ = std::move(widths); }
 
  protected:
   std::vector<core::String> builtInGlyphNames_;
+  std::vector<double> programWidths_;
   PDFRectangle fontBBox_;
   Ref<PDFCodePointMapping> mapping_;
   double bottom_;

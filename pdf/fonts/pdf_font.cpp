@@ -617,6 +617,10 @@ double PDFSimpleFont::GetCharacterWidth(int32_t code) const {
   const int64_t index = int64_t{code} - FirstChar;
   if (index >= 0 && index < static_cast<int64_t>(Widths.size()))
     return Widths[static_cast<size_t>(index)];
+  // Without "Widths", the advances of the embedded program.
+  if (Widths.empty())
+    if (const PDFFontProgramFacade* facade = FontProgramFacade())
+      if (const double width = facade->ProgramWidth(code); width >= 0) return width;
   return FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
 }
 

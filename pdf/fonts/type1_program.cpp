@@ -353,9 +353,59 @@ void PDFType1FontClassicFontProgram::Read(const PostScriptDictionary& dictionary
       SetMetrics(dynamic_cast<PostScriptDictionary*>(value));
     } else if (key == u"CharStrings") {
       SetCharStrings(dynamic_cast<PostScriptDictionary*>(value));
+    } else if (key == u"Private") {
+      if (const auto* data = dynamic_cast<const PostScriptDictionary*>(value))
+        lenIV_ = data->GetInteger(u"lenIV", 4);
     }
   }
   privateData_ = std::make_unique<Type1FontClassicFontPrivateData>();
+}
+
+double PDFType1FontClassicFontProgram::GlyphWidth(core::StringView name) const {
+  PDFBase* value = nullptr;
+  if (!charStrings_ || !charStrings_->TryGetValue(name, value)) return -1;
+  const auto* string = dynamic_cast<const PDFString*>(value);
+  if (!string) return -1;
+  std::vector<uint8_t> code = string->Bytes();
+  if (lenIV_ >= 0) {
+    // The charstring cipher (r = 4330), its leading bytes dropped.
+    uint16_t r = 4330;
+    for (uint8_t& c : code) {
+      const uint8_t plain = static_cast<uint8_t>(c ^ (r >> 8));
+      r = static_cast<uint16_t>((c + r) * 52845u + 22719u);
+      c = plain;
+    }
+    code.erase(code.begin(),
+               code.begin() + std::min<size_t>(static_cast<size_t>(lenIV_), code.size()));
+  }
+  std::vector<double> stack;
+  for (size_t i = 0; i < code.size() && stack.size() < 24;) {
+    const uint8_t v = code[i];
+    if (v >= 32) {
+      if (v <= 246) {
+        stack.push_back(v - 139);
+        ++i;
+      } else if (v <= 254) {
+        if (i + 1 >= code.size()) return -1;
+        const int32_t w = code[i + 1];
+        stack.push_back(v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108);
+        i += 2;
+      } else {
+        if (i + 4 >= code.size()) return -1;
+        stack.push_back(static_cast<int32_t>(uint32_t{code[i + 1]} << 24 |
+                                             uint32_t{code[i + 2]} << 16 |
+                                             uint32_t{code[i + 3]} << 8 | code[i + 4]));
+        i += 5;
+      }
+      continue;
+    }
+    // hsbw: sbx wx; sbw (12 7): sbx sby wx wy. Anything else first gives no width.
+    if (v == 13) return stack.size() >= 2 ? stack[stack.size() - 1] : -1;
+    if (v == 12 && i + 1 < code.size() && code[i + 1] == 7)
+      return stack.size() >= 4 ? stack[stack.size() - 2] : -1;
+    return -1;
+  }
+  return -1;
 }
 
 void PDFType1FontClassicFontProgram::SetCharStrings(PostScriptDictionary* charStrings) {

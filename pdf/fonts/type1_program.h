@@ -232,6 +232,9 @@ class PDFType1FontClassicFontProgram : public Type1CustomFontProgram {
   const std::vector<core::String>& Encoding() const { return encoding_; }
   PostScriptDictionary* Metrics() const { return metrics_.get(); }
   void SetMetrics(PostScriptDictionary* metrics);
+  // The advance of the named glyph in glyph units, from the "hsbw" or "sbw" its
+  // charstring begins with; negative when it has none that reads.
+  double GlyphWidth(core::StringView name) const;
   // Glyph name to glyph number as FreeType numbers them: "CharStrings" order, with
   // ".notdef" swapped into number 0 (without one, the first glyph moves to the end).
   const std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>>& GlyphNumbers();
@@ -240,6 +243,9 @@ class PDFType1FontClassicFontProgram : public Type1CustomFontProgram {
   Ref<PostScriptDictionary> charStrings_;
   std::vector<core::String> encoding_;
   uint8_t fontType_ = 1;
+  // The private dictionary's "lenIV": the random bytes before each charstring (-1: the
+  // charstrings are not encrypted).
+  int32_t lenIV_ = 4;
   Ref<PostScriptDictionary> metrics_;
   std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>> glyphNumbers_;
   bool glyphNumbersBuilt_ = false;

@@ -198,9 +198,15 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   characters_.reserve(codes.size());
   double advance = 0;
   bool first = true;
+  // The widths the interpreter gave the glyphs (from the font's widths or its program's
+  // advances), back in glyph space.
+  const double widthScale = font ? text.FontSize * font->WidthFactor() : 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     const int32_t code = i < data.GetStr().size() ? data.GetStr()[i] : 0;
-    const float w = static_cast<float>(CalculateCharacterWidth(code));
+    const float w = static_cast<float>(i < data.Widths.size() && widthScale != 0 &&
+                                               std::isfinite(data.Widths[i] / widthScale)
+                                           ? data.Widths[i] / widthScale
+                                           : CalculateCharacterWidth(code));
     const PDFTransformationMatrix shift(1, 0, 0, 1, vertical ? 0 : static_cast<float>(advance),
                                         vertical ? static_cast<float>(advance) : 0);
     const PDFTransformationMatrix place =

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/fonts/font_program_facade.h"
 #include "pdf/objects/standard_security.h"
 #include "pdf/render/tests/peer_compare.h"
 #include "pdf/render/tests/truetype_builder.h"
@@ -304,6 +305,62 @@ TEST(OddFiles, FontProgramsThatDoNotReadAsTheySay) {
                  {7, test::StreamBody("", std::string(300, '\x07'))}},
                 {5}),
        0.03});
+  ExpectLikePoppler(files);
+}
+
+// Fonts without "Widths": the advances of the embedded program (Type 1, CFF, TrueType;
+// each program here has the metrics of the standard font its flags name, which pdftoppm
+// takes instead), those of the standard font for Courier not embedded; the text recognized
+// where it is drawn.
+TEST(OddFiles, FontsWithoutWidthsAsPopplerDrawsThem) {
+  const std::string type1 =
+      qv::test::ReadFile(u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  const std::string openType =
+      qv::test::ReadFile(u"/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf");
+  if (type1.empty() || openType.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
+  const std::vector<uint8_t> cff = FontFileHelper::GetCFFData(
+      std::span(reinterpret_cast<const uint8_t*>(openType.data()), openType.size()));
+  ASSERT_FALSE(cff.empty());
+  std::vector<OddFile> files;
+  files.push_back({"type1widths",
+                   Type1FontPage("Embedded-Sans", type1, "/Length1 0 /Length2 0 /Length3 0", ""),
+                   0.02});
+  files.push_back(
+      {"cffwidths",
+       FontPage("BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Embedded-Serif /Encoding "
+                  "/WinAnsiEncoding /FontDescriptor 6 0 R >>"},
+                 {6,
+                  "<< /Type /FontDescriptor /FontName /Embedded-Serif /Flags 34 /FontBBox [-200 "
+                  "-300 1000 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 "
+                  "/StemV 80 /FontFile3 7 0 R >>"},
+                 {7, test::StreamBody("/Subtype /Type1C", std::string(cff.begin(), cff.end()))}},
+                {5}),
+       0.02});
+  // pdftoppm takes the widths of the standard font the flags name (Helvetica here) where
+  // the program's are drawn here: the program's advances are Helvetica's.
+  test::TrueTypeProgram bars;
+  bars.Subtables = {{3, 1, {{'A', 1}, {'B', 5}, {'C', 10}}}};
+  bars.Advances = {{1, 667}, {5, 667}, {10, 722}};
+  const std::string data = test::BuildTrueType(bars);
+  files.push_back(
+      {"truetypewidths",
+       FontPage("BT /F5 40 Tf 10 20 Td (ABCABC) Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /TrueType /BaseFont /Bars /Encoding /WinAnsiEncoding "
+                  "/FontDescriptor 6 0 R >>"},
+                 {6,
+                  "<< /Type /FontDescriptor /FontName /Bars /Flags 32 /FontBBox [0 0 1000 1000] "
+                  "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
+                  "7 0 R >>"},
+                 {7, test::StreamBody("/Length1 " + std::to_string(data.size()), data)}},
+                {5}, 300, 80),
+       0.005});
+  files.push_back({"courier",
+                   FontPage("BT /F5 24 Tf 10 60 Td (Courier without widths) Tj ET",
+                            {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}, {5}),
+                   0.02});
   ExpectLikePoppler(files);
 }
 

@@ -25,6 +25,8 @@ struct TrueTypeProgram {
   std::vector<TrueTypeSubtable> Subtables;
   // Names of the glyphs by index for a post table of format 2; empty: format 3 (none).
   std::vector<std::string> PostNames;
+  // Advances by glyph in thousandths of the em; others 600.
+  std::map<int32_t, int32_t> Advances;
 };
 
 namespace truetype_builder_detail {
@@ -108,7 +110,9 @@ inline std::string BuildTrueType(const TrueTypeProgram& program) {
   tables["maxp"] = maxp;
   std::string hmtx;
   for (int32_t k = 0; k < n; ++k) {
-    d::PutU16(hmtx, static_cast<uint32_t>(scaled(600)));
+    const auto advance = program.Advances.find(k);
+    d::PutU16(hmtx, static_cast<uint32_t>(
+                        scaled(advance == program.Advances.end() ? 600 : advance->second)));
     d::PutU16(hmtx, static_cast<uint32_t>(k ? scaled(100) : 0));
   }
   tables["hmtx"] = hmtx;
