@@ -637,6 +637,10 @@ Ref<PDFFontProgramFacade> PDFCustomFont::CreateFontProgramFacade() const {
   return nullptr;
 }
 
+Ref<PDFFontProgramFacade> PDFCustomFont::CreateSubstituteFacade() const {
+  return nullptr;
+}
+
 Ref<PDFFontProgramFacade> PDFType3Font::CreateFontProgramFacade() const {
   return nullptr;
 }

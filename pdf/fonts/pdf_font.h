@@ -253,7 +253,7 @@ class PDFCustomFont : public PDFObject {
   virtual Ref<PDFFontProgramFacade> CreateFontProgramFacade() const;
   // The facade of the font drawn with a substitute, for a program that does not read; null
   // for a font without one.
-  virtual Ref<PDFFontProgramFacade> CreateSubstituteFacade() const { return nullptr; }
+  virtual Ref<PDFFontProgramFacade> CreateSubstituteFacade() const;
   // Replaces the facade (a font whose program was set anew).
   void SetFontProgramFacade(Ref<PDFFontProgramFacade> facade);
   virtual PDFFontMetricsMetadata CalculateMetrics() const;
