@@ -5102,7 +5102,7 @@ const char* const kWinAnsiEncoding[256] = {
     "ordfeminine",
     "guillemotleft",
     "logicalnot",
-    "",
+    "hyphen",
     "registered",
     "macron",
     "degree",

@@ -56,12 +56,12 @@ TEST(GlyphNamesTest, EncodingsHoldTheirTables) {
   } cases[] = {
       {&qeFontFileStandardEncoding(), 149, 39, u"quoteright"},
       {&qeFontFileStandardEncoding(), 149, 96, u"quoteleft"},
-      {&qeFontFileWinAnsiEncoding(), 225, 39, u"quotesingle"},
-      {&qeFontFileWinAnsiEncoding(), 225, 13, u"space"},
-      {&qeFontFileWinAnsiEncoding(), 225, 160, u"space"},
-      {&qeFontFileWinAnsiEncoding(), 225, 127, u"bullet"},
-      {&qeFontFileWinAnsiEncoding(), 225, 173, nullptr},
-      {&qeFontFileWinAnsiEncoding(), 225, 128, u"Euro"},
+      {&qeFontFileWinAnsiEncoding(), 226, 39, u"quotesingle"},
+      {&qeFontFileWinAnsiEncoding(), 226, 13, u"space"},
+      {&qeFontFileWinAnsiEncoding(), 226, 160, u"space"},
+      {&qeFontFileWinAnsiEncoding(), 226, 127, u"bullet"},
+      {&qeFontFileWinAnsiEncoding(), 226, 173, u"hyphen"},  // the footnote's second hyphen
+      {&qeFontFileWinAnsiEncoding(), 226, 128, u"Euro"},
       {&qeFontFileMacRomanEncoding(), 207, 202, nullptr},
       {&qeFontFileMacRomanEncoding(), 207, 219, u"currency"},
       {&qeFontFileMacRomanEncoding(), 207, 222, u"fi"},

@@ -28,20 +28,23 @@ namespace qv::pdf {
 namespace {
 
 // A 200 × 100 page with Helvetica (F1), a font of three Hebrew letters at codes 200 to
-// 202 (F2) and a 2 × 1 image; with `appearance`, a widget whose appearance has that
-// content under the same resources.
+// 202 (F2), Helvetica with a soft hyphen at 173 (F3) and a 2 × 1 image; with `appearance`, a widget
+// whose appearance has that content under the same resources.
 std::string RecognitionPage(const std::string& content, const std::string& appearance = {}) {
   std::map<int, std::string> objects = {
       {1, "<< /Type /Catalog /Pages 2 0 R >>"},
       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
       {3,
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
-       "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Im 7 0 R >> >> >>"},
+       "/Font << /F1 5 0 R /F2 6 0 R /F3 10 0 R >> /XObject << /Im 7 0 R >> >> >>"},
       {4, test::StreamBody("", content)},
       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
       {6,
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
        "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"},
+      {10,
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
+       "/WinAnsiEncoding /Differences [173 /sfthyphen] >> >>"},
       {7, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
                            "/DeviceRGB /BitsPerComponent 8",
                            std::string("\xff\x00\x00\x00\xff\x00", 6))}};
@@ -126,6 +129,18 @@ TEST(RecognizedText, WordsAndLines) {
       {"a hyphenated word spans two lines",
        Text(10, 50, "see exam-") + Text(10, 38, "ple now"),
        {"see|example|", "+ple|now|"}},
+      // WinAnsiEncoding's second hyphen, and a soft hyphen without width (which no part
+      // holds).
+      {"code 173 hyphenates",
+       Text(10, 50, "see exam\\255") + Text(10, 38, "ple now"),
+       {"see|example|", "+ple|now|"}},
+      {"a soft hyphen hyphenates",
+       Text(10, 50, "see exam\\255", 10, "F3") + Text(10, 38, "ple now"),
+       {"see|example|", "+ple|now|"}},
+      {"a tenth of the em between strings parts words",
+       "BT /F1 10 Tf 10 50 Td [(The)-120(New)-90(Lady)] TJ ET",
+       {"The|NewLady|"}},
+      {"kerning inside a word keeps it", "BT /F1 10 Tf 10 50 Td [(T)80(he)] TJ ET", {"The|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

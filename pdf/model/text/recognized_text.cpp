@@ -95,9 +95,13 @@ PDFTextWord::PDFTextWord(PDFTextWordPartList&& parts) : parts_(std::move(parts))
 core::String PDFTextWord::Text() const {
   if (!textComputed_) {
     text_.clear();
+    // A part before a line's end loses its hyphen; a soft hyphen of no width is not in the
+    // part at all.
     for (size_t i = 0; i < parts_.size(); ++i) {
       core::String part = parts_[i]->Text();
-      if (i + 1 < parts_.size() && !part.empty()) part.pop_back();
+      if (i + 1 < parts_.size() && !part.empty() &&
+          PDFBaseTextUtils::IsWrapSymbol(core::StringView(part).substr(part.size() - 1)))
+        part.pop_back();
       text_ += part;
     }
     textComputed_ = true;
@@ -179,6 +183,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   characterSpacing_ = static_cast<float>(text.CharacterSpacing * k);
   minSpaceWidth_ = std::fabs(text.FontSize * k) / 6;
   maxSpaceWidth_ = std::fabs(text.FontSize * k) / 5.5;
+  wordBreakWidth_ = std::fabs(text.FontSize * k) * 0.11;
   const PDFCustomFont* font = fontData ? fontData->Font() : nullptr;
   const auto* type3 = dynamic_cast<const PDFType3Font*>(font);
   const double space = fontData && !type3 ? fontData->SpaceWidth() : 0;
@@ -345,7 +350,11 @@ bool PDFTextParserState::IsGapSpace() {
   const double s = previousBlock_ == currentBlock_
                        ? currentBlock_->MaxSpaceWidth()
                        : (previousBlock_->MinSpaceWidth() + currentBlock_->MinSpaceWidth()) / 2;
-  const double t = (w + s) / 2;
+  const double wordBreak =
+      previousBlock_ == currentBlock_
+          ? currentBlock_->WordBreakWidth()
+          : (previousBlock_->WordBreakWidth() + currentBlock_->WordBreakWidth()) / 2;
+  const double t = std::min((w + s) / 2, wordBreak);
   const double g = PDFBaseTextUtils::GetOrientedDistance(previous_->BaseLineLocation,
                                                          current_->BaseLineLocation, angle) -
                    previousWidth;

@@ -182,6 +182,9 @@ class PDFTextBlock {
   double FontSize() const { return fontSize_; }
   double MinSpaceWidth() const { return minSpaceWidth_; }
   double MaxSpaceWidth() const { return maxSpaceWidth_; }
+  // A tenth of the em and a little more: a gap of a tenth of the em parts words, as
+  // readers part them.
+  double WordBreakWidth() const { return wordBreakWidth_; }
   // The width of the font's space in page space (a quarter of the font size when the font
   // tells none).
   double SpaceWidth() const { return spaceWidth_; }
@@ -200,6 +203,7 @@ class PDFTextBlock {
   double fontSize_ = 0;
   double minSpaceWidth_ = 0;
   double maxSpaceWidth_ = 0;
+  double wordBreakWidth_ = 0;
   double spaceWidth_ = 0;
   PDFRectangle bounds_;
 };

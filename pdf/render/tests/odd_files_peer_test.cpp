@@ -364,6 +364,24 @@ TEST(OddFiles, FontsWithoutWidthsAsPopplerDrawsThem) {
   ExpectLikePoppler(files);
 }
 
+// Words parted by gaps of a tenth of the em and more (not by kerning), and words
+// hyphenated at a line's end with WinAnsiEncoding's code 173.
+TEST(OddFiles, WordsReadAsPdftotextReadsThem) {
+  std::vector<OddFile> files;
+  files.push_back({"wordgaps",
+                   FontPage("BT /F5 24 Tf 10 100 Td [(The)-150(New)-120(Lady)] TJ 0 -40 Td "
+                            "[(T)80(he)-120(N)20(ew)-90(Lady)] TJ ET",
+                            {{5, kHelvetica}}, {5}),
+                   0.02});
+  files.push_back(
+      {"hyphen173",
+       FontPage("BT /F5 24 Tf 10 100 Td (hyphen\\255) Tj 0 -30 Td (ated and hy\\255phen) "
+                "Tj ET",
+                {{5, kHelvetica}}, {5}),
+       0.02});
+  ExpectLikePoppler(files);
+}
+
 // Type 3 glyphs: a procedure that begins with d1 draws in the text's colour whatever
 // colour it sets, and a code 32 takes the word spacing.
 TEST(OddFiles, Type3GlyphsAsPopplerDrawsThem) {

@@ -150,7 +150,10 @@ inline void ExpectWordsOfPdftotext(const qv::test::TempDir& dir, const std::stri
       << name;
   PDFDocument document;
   LoadBytes(document, bytes);
-  const std::string ours = RecognizedPageText(document, index);
+  // pdftotext joins a word hyphenated at a line's end.
+  std::string ours = RecognizedPageText(document, index);
+  for (size_t at = ours.find("-\r\n"); at != std::string::npos; at = ours.find("-\r\n", at))
+    ours.erase(at, 3);
   EXPECT_EQ(SortedWords(ours), SortedWords(qv::test::ReadFile(core::U16(output))))
       << name << " page " << index + 1 << ": " << ours;
 }
