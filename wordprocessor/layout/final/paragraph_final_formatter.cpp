@@ -350,6 +350,11 @@ void ParagraphFinalFormatter::FormatPage(Page& page) {
     if (auto* story = dynamic_cast<PieceTable*>(area->PieceTable())) SetPieceTable(story);
     FormatPageArea(*area);
   }
+  if (FootNotePageAreaList* notes = page.InnerFootNotes())
+    for (FootNotePageArea* area : *notes) {
+      if (auto* story = dynamic_cast<PieceTable*>(area->PieceTable())) SetPieceTable(story);
+      FormatPageArea(*area);
+    }
   SetPieceTable(saved);
   for (PageArea* area : page.Areas()) FormatPageArea(*area);
 }

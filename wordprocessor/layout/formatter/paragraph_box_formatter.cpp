@@ -697,6 +697,7 @@ CompleteFormattingResult ParagraphBoxFormatter::RollbackToParagraphStart(Formatt
   if (result != CompleteFormattingResult::Success) return result;
   RollbackToPositionAndClearLastRow(position);
   rowsController_->CurrentColumn()->Rows().DeleteFrom(initialRowCount);
+  rowsController_->RemoveFootNotesFrom(position.RunIndex);
   rowsController_->MoveRowToNextColumn();
   ChangeState(BoxState::ParagraphStart);
   return CompleteFormattingResult::Success;

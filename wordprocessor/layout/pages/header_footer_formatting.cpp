@@ -89,6 +89,40 @@ HeaderFooterDocumentFormattingController::CreateRowController() {
   return std::make_unique<wp::RowsController>(GetPieceTable(), ColumnController(), Measurer());
 }
 
+Counted<FootNotePageArea> FormatFootNoteArea(DocumentLayout& documentLayout, Page& page,
+                                             int32_t sectionIndex, ContentTypeBase& note,
+                                             int32_t referenceRunIndex, const core::Rect& bounds,
+                                             int32_t& height) {
+  auto* model = dynamic_cast<DocumentModel*>(documentLayout.DocumentModel());
+  Section* section = model && sectionIndex >= 0 && sectionIndex < model->Sections()->Count()
+                         ? static_cast<Section*>(model->Sections()->Items(sectionIndex))
+                         : nullptr;
+  Counted<FootNotePageArea> area(new FootNotePageArea(&note, referenceRunIndex, section));
+  area->Bounds = {bounds.Left, bounds.Top, bounds.Right, bounds.Top + 0x1FFFFFFF};
+  auto* pieceTable = static_cast<PieceTable*>(note.PieceTable());
+  auto* measurer = dynamic_cast<GdiBoxMeasurer*>(documentLayout.Measurer());
+  CustomPieceTable* savedPieceTable = measurer ? measurer->PieceTable() : nullptr;
+  if (measurer) measurer->SetPieceTable(pieceTable);
+  int32_t bottom = bounds.Top;
+  try {
+    HeaderFooterDocumentFormattingController controller(documentLayout, &page, sectionIndex, *area,
+                                                        *pieceTable);
+    Page& inner = *controller.HeaderFooterPages().Pages().First();
+    inner.Bounds = page.Bounds;
+    inner.ClientBounds = page.ClientBounds;
+    bottom = FormatUntilComplete(controller, page, area->Bounds.Bottom);
+    controller.ReleaseArea();
+  } catch (...) {
+    if (measurer) measurer->SetPieceTable(savedPieceTable);
+    throw;
+  }
+  if (measurer) measurer->SetPieceTable(savedPieceTable);
+  height = std::max(0, bottom - bounds.Top);
+  area->Bounds.Bottom = bounds.Top + height;
+  if (Column* column = area->Columns().First()) column->Bounds = area->Bounds;
+  return area;
+}
+
 // The formatters.
 
 PageHeaderFooterFormatterBase::PageHeaderFooterFormatterBase(DocumentLayout& documentLayout,

@@ -98,6 +98,13 @@ class HeaderFooterDocumentFormattingController : public DocumentFormattingContro
   PageArea& area_;
 };
 
+// Lays a footnote's story out, through the pipeline headers use, into a new area at the top
+// of `bounds` and of its width, page numbers showing `page`; the height its rows take.
+Counted<FootNotePageArea> FormatFootNoteArea(DocumentLayout& documentLayout, Page& page,
+                                             int32_t sectionIndex, ContentTypeBase& note,
+                                             int32_t referenceRunIndex, const core::Rect& bounds,
+                                             int32_t& height);
+
 // Lays out the header (or footer) of one page.
 class PageHeaderFooterFormatterBase {
  public:

@@ -87,6 +87,8 @@ class PageController {
 
   // Pages.
   virtual Page* GetNextPage(bool keepFloatingObjects);
+  // Whether the main text's footnotes stand at the foot of their columns (print layout).
+  virtual bool PlacesFootNotes() const { return false; }
   CalculatePageOrdinalResult CalculatePageOrdinal(bool firstPageOfSection) const;
   CalculatePageOrdinalResult CalculatePageOrdinalCore(int32_t previousOrdinal,
                                                       int32_t previousSkipped,

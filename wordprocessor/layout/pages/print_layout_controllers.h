@@ -16,6 +16,7 @@ namespace qv::wp {
 class PrintLayoutViewPageController : public PageController {
  public:
   using PageController::PageController;
+  bool PlacesFootNotes() const override { return true; }
 
  protected:
   void FormatHeader(Page& page, bool firstPageOfSection) override;

@@ -216,6 +216,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     if (options_.ShowHeaderFooterFrames)
       if (auto* margin = dynamic_cast<HeaderFooterPageAreaBase*>(&area))
         PaintHeaderFooterFrame(*margin, dynamic_cast<HeaderPageArea*>(&area) != nullptr);
+    if (auto* note = dynamic_cast<FootNotePageArea*>(&area);
+        note && !PainterRectEmpty(note->SeparatorBounds))
+      FillBox(note->SeparatorBounds, 0xFF000000);
     pieceTable_ = outer;
   }
 

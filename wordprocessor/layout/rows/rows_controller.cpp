@@ -191,6 +191,7 @@ void RowsController::EnforceNextRowToStartFromNewPage() {
 }
 
 void RowsController::Reset(Section* section) {
+  measuredFootNotes_.clear();
   currentColumn_ = nullptr;
   currentRow_ = nullptr;
   // The paragraph of the last layout may be gone with the content it belonged to.
@@ -470,6 +471,7 @@ void RowsController::EndRow(ParagraphBoxFormatter&) {
       row.Height(), maxAscentAndFree_, ShouldUseMaxDescent() ? maxDescent_ : 0, maxPictureHeight_);
   row.Bounds.Top -= row.SpacingBefore;
   row.Bounds.Bottom = row.Bounds.Top + row.SpacingBefore + height;
+  PlaceFootNotesOfRow(row);
   OnRowFinished();
   CreateNewCurrentRow(&row);
 }
@@ -793,12 +795,14 @@ CanFitCurrentRowToColumnResult RowsController::CanFitCurrentRowToColumn(const Bo
   if (newBoxInfo.Box && static_cast<const Box*>(newBoxInfo.Box)->IsSectionMarkBox() &&
       currentRow_->Boxes().Empty())
     return CanFitCurrentRowToColumnResult::RowFitted;
-  return CanFitCurrentRowToColumnCore(CalcNewCurrentRowHeight(newBoxInfo));
+  const int32_t height = CalcNewCurrentRowHeight(newBoxInfo);
+  return CheckFootNotesFit(CanFitCurrentRowToColumnCore(height), height, &newBoxInfo);
 }
 
 CanFitCurrentRowToColumnResult RowsController::CanFitCurrentRowToColumn() {
-  return CanFitCurrentRowToColumnCore(
-      lineSpacingCalculator_->CalcRowHeight(currentRow_->Height(), currentRow_->Height()));
+  const int32_t height =
+      lineSpacingCalculator_->CalcRowHeight(currentRow_->Height(), currentRow_->Height());
+  return CheckFootNotesFit(CanFitCurrentRowToColumnCore(height), height, nullptr);
 }
 
 bool RowsController::CanFitBoxToCurrentRow(core::Size boxSize) const {
@@ -858,6 +862,7 @@ void RowsController::CreateNewCurrentRowAfterRestart(Section& section, Column* c
 }
 
 void RowsController::RestartFormattingFromTheStartOfSection(Section& section, Column* column) {
+  measuredFootNotes_.clear();
   currentColumn_ = column;
   if (column) ApplyCurrentColumnBounds(column->Bounds);
   CreateNewCurrentRowAfterRestart(section, column);
@@ -869,6 +874,7 @@ void RowsController::RestartFormattingFromTheStartOfSection(Section& section, Co
 }
 
 void RowsController::RestartFormattingFromTheMiddleOfSection(Section& section, Column* column) {
+  measuredFootNotes_.clear();
   isSpacingAfterPrevParagraphValid_ = false;
   currentColumn_ = column;
   if (column) ApplyCurrentColumnBounds(column->Bounds);
@@ -879,6 +885,7 @@ void RowsController::RestartFormattingFromTheMiddleOfSection(Section& section, C
 
 void RowsController::RestartFormattingFromTheStartOfRowAtCurrentPage(Section& section,
                                                                      Column* column) {
+  measuredFootNotes_.clear();
   isSpacingAfterPrevParagraphValid_ = false;
   currentColumn_ = column ? column : columnController_->GetNextColumn(nullptr, true);
   if (currentColumn_) ApplyCurrentColumnBounds(currentColumn_->Bounds);
@@ -909,6 +916,9 @@ void RowsController::ClearInvalidatedContent(Column& column, FormatterPosition p
         column.RemoveTableViewInfo((*tables)[i]);
   paragraph_ = pieceTable_.Paragraphs().GetItem(paragraphIndex);
   ApplyCurrentColumnBounds(savedCurrentColumnBounds_);
+  // The page dropped the notes of the rows that went; those kept close up at the foot.
+  measuredFootNotes_.clear();
+  if (Page* page = LastPage()) ArrangeFootNotes(*page);
   tablesController_->ClearInvalidatedContent();
   columnController_ = columnController_->TopLevelColumnController();
   RecreateHorizontalPositionController();

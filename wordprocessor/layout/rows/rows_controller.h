@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/event.h"
 #include "core/geometry.h"
@@ -27,6 +28,7 @@ class FloatingObjectAnchorRun;
 class FloatingObjectProperties;
 class FloatingObjectSizeAndPositionController;
 class FloatingObjectsLayout;
+class FootNoteBase;
 class PageController;
 class ParagraphFrameBox;
 class ParagraphFramesLayout;
@@ -246,6 +248,18 @@ class RowsController {
   int32_t FrameParagraphIndex = -1;
   virtual std::unique_ptr<FloatingObjectSizeAndPositionController>
   CreateFloatingObjectSizeAndPositionController();
+  // Footnotes of the main text in print layout: a row fits only with the notes it references
+  // at the foot of its column (below a separator), and each row laid out puts them there.
+  bool PlacesFootNotes() const;
+  // The height the notes at the column's foot take with those the current row and the new
+  // box reference, the separator included; 0 without notes.
+  int32_t FootNotesReserve(const BoxInfo* newBoxInfo);
+  // A row laid out: its notes go to the foot of its column.
+  void PlaceFootNotesOfRow(const Row& row);
+  // Rows taken back from the position on: their notes leave the page.
+  void RemoveFootNotesFrom(int32_t runIndex);
+  // The room above a column's notes that holds the separator line.
+  int32_t FootNoteSeparatorHeight() const;
   // Where formatting restarts after a floating object changed rows already laid out.
   DocumentModelPosition RestartModelPosition = DocumentModelPosition::Null();
   DocumentModelPosition LastRestartDueToFloatingObjectModelPosition = DocumentModelPosition::Null();
@@ -300,6 +314,22 @@ class RowsController {
   int32_t GetNumberingListBoxSeparatorWidth(Box& separator, int32_t numberRight);
   void ApplyRowProcessingFlags(const Box& box);
   void OnRowFinished();
+  // A note laid out at the width of the column, kept until its row is laid out (or a
+  // restart drops the lot).
+  struct MeasuredFootNote {
+    const FootNoteBase* Note = nullptr;
+    int32_t Left = 0;
+    int32_t Right = 0;
+    Counted<FootNotePageArea> Area;
+    int32_t Height = 0;
+  };
+  MeasuredFootNote& MeasureFootNote(FootNoteBase& note, int32_t referenceRunIndex, Page& page,
+                                    const Column& column);
+  // The page's notes of each column stacked above that column's bottom (not above the
+  // column's last row).
+  void ArrangeFootNotes(Page& page);
+  CanFitCurrentRowToColumnResult CheckFootNotesFit(CanFitCurrentRowToColumnResult fits,
+                                                   int32_t newRowHeight, const BoxInfo* newBoxInfo);
 
   PieceTable& pieceTable_;
   const ViewLayoutOptionsBase* layoutViewOptions_ = nullptr;
@@ -348,6 +378,7 @@ class RowsController {
   std::unique_ptr<ParagraphFramesLayout> ownParagraphFramesLayout_;
   FloatingObjectsLayout* floatingObjectsLayout_ = nullptr;
   ParagraphFramesLayout* paragraphFramesLayout_ = nullptr;
+  std::vector<MeasuredFootNote> measuredFootNotes_;
   core::Event<>::Token floatingObjectsChanged_{};
   core::Event<>::Token paragraphFramesChanged_{};
 };

@@ -4,6 +4,7 @@
 // and a page number whose switch cannot be applied showing the bare number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,12 +31,13 @@ class NotesLayoutFixture : public ::testing::Test {
   NotesLayoutFixture()
       : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    // Letter pages with inch margins.
     Section& section = FirstSection();
-    section.Page().SetWidth(4320);
-    section.Page().SetHeight(2880);
+    section.Page().SetWidth(12240);
+    section.Page().SetHeight(15840);
     for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
                      &SectionMargins::SetBottom})
-      (section.Margins().*set)(720);
+      (section.Margins().*set)(1440);
   }
   Section& FirstSection() { return *static_cast<Section*>(model->Sections()->Items(0)); }
   // A note holding its own mark and the text; its reference at the main story's position.
@@ -91,15 +93,64 @@ TEST_F(NotesLayoutFixture, NoteReferencesAreNumberedInOrderInTheirSectionsFormat
   FirstSection().EndNote().SetNumberingFormat(RichTextNumberingFormat::LowerRoman);
   DocumentLayout& layout = Print();
   ASSERT_EQ(layout.Pages.Count(), 1);
-  EXPECT_EQ(Shown(Body(*layout.Pages[0])), (std::vector<core::String>{u"1", u"2", u"i"}));
+  const Page& page = *layout.Pages[0];
+  EXPECT_EQ(Shown(Body(page)), (std::vector<core::String>{u"1", u"2", u"i"}));
+  // The footnotes at the page's foot, in order, each showing its reference's number, below a
+  // separator under the text.
+  ASSERT_NE(page.InnerFootNotes(), nullptr);
+  ASSERT_EQ(page.InnerFootNotes()->Count(), 2);
+  const FootNotePageArea& first = *page.InnerFootNotes()->Items(0);
+  const FootNotePageArea& second = *page.InnerFootNotes()->Items(1);
+  EXPECT_EQ(Shown(*first.Columns()[0]), std::vector<core::String>{u"1"});
+  EXPECT_EQ(Shown(*second.Columns()[0]), std::vector<core::String>{u"2"});
+  EXPECT_EQ(second.Bounds.Top, first.Bounds.Bottom);
+  EXPECT_EQ(second.Bounds.Bottom, Body(page).Bounds.Bottom);
+  EXPECT_FALSE(first.SeparatorBounds.Width() <= 0);
+  EXPECT_LT(Body(page).Rows().Last()->Bounds.Bottom, first.SeparatorBounds.Top);
+  EXPECT_LT(first.SeparatorBounds.Bottom, first.Bounds.Top);
   // Numbering in the section's format.
   FirstSection().FootNote().SetNumberingFormat(RichTextNumberingFormat::UpperLetter);
   EXPECT_EQ(Shown(Body(*Print().Pages[0])), (std::vector<core::String>{u"A", u"B", u"i"}));
 }
 
+TEST_F(NotesLayoutFixture, EachNoteStandsOnThePageOfItsReferenceBelowTheText) {
+  core::String text;
+  for (int p = 0; p < 48; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"paragraph ") + core::IntToStr(p) + u" words";
+  story->InsertPlainText(0, text);
+  // A note of three lines in every second paragraph, referenced at its end.
+  for (int p = 46; p >= 0; p -= 2) {
+    const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(p);
+    AddNote(false, paragraph.LogPosition() + paragraph.Length() - 1,
+            u"note text\u000Bsecond line\u000Bthird line");
+  }
+  DocumentLayout& layout = Print();
+  int placed = 0;
+  for (int32_t p = 0; p < layout.Pages.Count(); ++p) {
+    SCOPED_TRACE(p);
+    const Page& page = *layout.Pages[p];
+    const Column& body = Body(page);
+    const FootNotePageAreaList* notes = page.InnerFootNotes();
+    if (!notes) continue;
+    int32_t top = body.Bounds.Bottom;
+    for (const FootNotePageArea* note : *notes) {
+      ++placed;
+      top = std::min(top, note->Bounds.Top);
+      EXPECT_LE(note->Bounds.Bottom, body.Bounds.Bottom);
+      // Its reference is on this page.
+      const int32_t reference = note->ReferenceRunIndex();
+      EXPECT_LE(body.Rows().First()->GetFirstFormatterPosition().RunIndex, reference);
+      EXPECT_GE(body.Rows().Last()->GetLastFormatterPosition().RunIndex, reference);
+    }
+    EXPECT_LT(body.Rows().Last()->Bounds.Bottom, top);
+  }
+  EXPECT_EQ(placed, 24);
+  EXPECT_GT(layout.Pages.Count(), 2);
+}
+
 TEST_F(NotesLayoutFixture, AFramedFooterParagraphShowsThePageItIsOn) {
   core::String text;
-  for (int p = 0; p < 30; ++p)
+  for (int p = 0; p < 120; ++p)
     text += (p ? u"\r" : u"") + core::String(u"body ") + core::IntToStr(p);
   story->InsertPlainText(0, text);
   Section& section = FirstSection();

@@ -428,6 +428,12 @@ PageArea* Page::GetActiveLastArea(const CustomPieceTable* pieceTable) const {
   return nullptr;
 }
 
+FootNotePageArea::~FootNotePageArea() = default;
+
+void FootNotePageArea::SetReferenceColumn(Column* column) {
+  referenceColumn_ = column;
+}
+
 Column* Page::GetLastColumn() const {
   return areas_->Empty() ? nullptr : areas_->Last()->Columns().Last();
 }

@@ -212,15 +212,23 @@ class FooterPageArea : public HeaderFooterPageAreaBase {
   using HeaderFooterPageAreaBase::HeaderFooterPageAreaBase;
 };
 
-// A note's area, referenced from a run of the main text. Nothing creates them yet.
+// A footnote's area at the foot of the column whose row references it (the run of the main
+// text at ReferenceRunIndex); the print layout stacks a column's notes above its bottom.
 class FootNotePageArea : public PageArea {
  public:
   FootNotePageArea(ContentTypeBase* note, int32_t referenceRunIndex, Section* section)
       : PageArea(note, section), referenceRunIndex_(referenceRunIndex) {}
+  ~FootNotePageArea() override;
   int32_t ReferenceRunIndex() const { return referenceRunIndex_; }
+  // The top-level column of the main text whose foot the note stands at.
+  Column* ReferenceColumn() const { return referenceColumn_.Get(); }
+  void SetReferenceColumn(Column* column);
+  // The separator line drawn above the first note of a column (empty on the others).
+  core::Rect SeparatorBounds;
 
  private:
   int32_t referenceRunIndex_;
+  Counted<Column> referenceColumn_;
 };
 using FootNotePageAreaList = BoxListOf<FootNotePageArea>;
 

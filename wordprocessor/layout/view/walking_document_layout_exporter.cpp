@@ -39,6 +39,8 @@ void WalkingDocumentLayoutExporter::ExportPage(Page& page) {
     for (FloatingObjectBox* box : *behind) ExportFloatingObjectWithText(*box);
   if (page.Header()) page.Header()->ExportTo(*this);
   for (PageArea* area : page.Areas()) area->ExportTo(*this);
+  if (FootNotePageAreaList* notes = page.InnerFootNotes())
+    for (FootNotePageArea* note : *notes) note->ExportTo(*this);
   if (page.Footer()) page.Footer()->ExportTo(*this);
   if (page.InnerParagraphFrames()) {
     const std::unique_ptr<ParagraphFrameBoxList> frames = page.GetSortedParagraphFrames();
