@@ -2,6 +2,8 @@
 #include "wordprocessor/formats/plaintext/plain_text_exporter.h"
 
 #include "core/exception.h"
+#include "platform/fonts/symbol_fonts.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -175,7 +177,12 @@ int32_t PlainTextExporter::ExportParagraph(SimpleParagraph& paragraph) {
   if (plainTextOptions_->ExportBulletsAndNumbering())
     if (auto* p = dynamic_cast<Paragraph*>(&paragraph);
         p && p->IsInList() && p->ShouldExportNumbering()) {
-      sb_->Append(GetNumberingListText(*p));
+      // A symbol font's bullet as the character it shows.
+      const std::unique_ptr<MergedCharacterProperties> numeration =
+          p->GetNumerationCharacterProperties();
+      String text = GetNumberingListText(*p);
+      if (numeration) platform::fonts::SymbolFontTextToUnicode(numeration->Info().FontName(), text);
+      sb_->Append(text);
       // The level's separator follows its number: a tab, a space or nothing.
       sb_->Append(p->GetListLevelSeparator());
     }
@@ -191,7 +198,9 @@ void PlainTextExporter::ExportSectionRun(SectionRun&) {
 }
 
 void PlainTextExporter::ExportTextRun(TextRun& run) {
+  // Symbols of a symbol font (Word's inserted symbols) as the characters they show.
   String text = run.GetPlainText(PieceTable()->TextBuffer());
+  platform::fonts::SymbolFontTextToUnicode(run.FontName(), text);
   if (run.AllCaps())
     for (char16_t& c : text)
       if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');

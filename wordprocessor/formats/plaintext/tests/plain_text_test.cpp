@@ -2,6 +2,8 @@
 // code pages and detection, a failed load, and a round trip through LibreOffice.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/text/charset_detection.h"
@@ -136,6 +138,39 @@ TEST_F(PlainTextFixture, ListNumbersFieldsAndHeaders) {
   EXPECT_EQ(Save(&options), "one\r\nx{CODEres} y");
   options.SetFieldCodeEndMarker(u"|");
   EXPECT_EQ(Save(&options), "one\r\nx{CODE|res} y");
+}
+
+// Symbol and Wingdings glyphs (Word's bullets, check marks) as the characters they show;
+// a private-use code of another font stays.
+TEST_F(PlainTextFixture, SymbolFontBulletsAndSymbolsAsTheirCharacters) {
+  model->AppendParagraphs(story, {u"item", u"\uF0FC done \uF0B7"});
+  DefaultNumberingListHelper::InsertDefaultSimpleNumberingList(model.get(),
+                                                               *model->GetUnitConverter(), 720);
+  auto* first = static_cast<Paragraph*>(story->Paragraphs().GetItem(0));
+  first->SetNumberingListIndexCore(model->NumberingLists().Count() - 1);
+  first->SetListLevelIndexCore(0);
+  NumberingList& list = *model->NumberingLists().GetItem(model->NumberingLists().Count() - 1);
+  AbstractListLevel& level = *list.GetAbstractNumberingList()->Levels().GetItem(0);
+  level.GetListLevelProperties().SetFormat(RichTextNumberingFormat::Bullet);
+  level.GetListLevelProperties().SetSeparator(u' ');
+  const int32_t second = story->Paragraphs().GetItem(1)->LogPosition();
+  story->InsertText(second, u"\uF0A7");
+  model->ResetMerging();
+  for (const auto& [bullet, font, written] : {std::tuple{u"\uF0B7", u"Symbol", "\u2022"},
+                                              {u"\uF0A7", u"Wingdings", "\u25AA"},
+                                              {u"\uF0A7", u"wingdings", "\u25AA"},
+                                              {u"\uF0B7", u"Arial", "\uF0B7"}}) {
+    SCOPED_TRACE(core::U8(font));
+    level.GetListLevelProperties().SetDisplayFormatString(bullet);
+    level.GetCharacterProperties().SetFontName(font);
+    for (int32_t r = story->Paragraphs().GetItem(1)->FirstRunIndex();
+         r < story->Paragraphs().GetItem(1)->LastRunIndex(); ++r)
+      static_cast<TextRunBase*>(story->Runs().GetItem(r))->SetFontName(font);
+    const std::string text = Save();
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), std::string(written) + " item");
+    if (core::String(font) == u"Wingdings")
+      EXPECT_EQ(text.substr(text.find("\r\n") + 2), "\u25AA\u2713 done \uF0B7");
+  }
 }
 
 TEST_F(PlainTextFixture, FootNotes) {

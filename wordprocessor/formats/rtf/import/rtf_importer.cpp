@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "platform/text/code_pages.h"
 #include "wordprocessor/formats/rtf/import/rtf_decoders.h"
 #include "wordprocessor/formats/rtf/import/rtf_default_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_destination.h"
@@ -540,6 +541,11 @@ void RtfImporter::FlushDecoderBytes(int32_t codePage) {
   core::String local;
   core::String& text = delivering_ ? local : decoded_;
   codePages_.Decode(codePage, decoderBytes_, text);
+  // A symbol font's bytes name its glyphs, which it draws at the private-use codes U+F020
+  // to U+F0FF (as Word stores them in DOCX): \'b7 of Symbol is its bullet U+F0B7.
+  if (codePage == platform::text::kSymbolCodePage)
+    for (char16_t& c : text)
+      if (c >= 0x20 && c <= 0xFF) c = static_cast<char16_t>(0xF000 + c);
   decoderBytes_.clear();
   const bool wasDelivering = delivering_;
   delivering_ = true;

@@ -129,10 +129,10 @@ void BuildRtfKeywordTables() {
   ListOverrideLevelDestination::KeywordTable();
 }
 
+// A symbol font's private-use code (\u-3913 is U+F0B7, Symbol's bullet) stays as it is, the
+// code the DOCX reader keeps and a symbol byte (\'b7) of such a font gives.
 void UnicodeCharKeywordHandler(RtfImporter& importer, int32_t value, bool) {
-  auto c = static_cast<char16_t>(static_cast<uint32_t>(value) & 0xFFFF);
-  if (c >= 0xF020 && c <= 0xF0FF) c = static_cast<char16_t>(c - 0xF000);
-  importer.ParseUnicodeChar(c);
+  importer.ParseUnicodeChar(static_cast<char16_t>(static_cast<uint32_t>(value) & 0xFFFF));
 }
 
 void EscapedCharHandler(RtfImporter& importer, char16_t& character) {

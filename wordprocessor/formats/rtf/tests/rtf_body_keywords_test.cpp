@@ -253,8 +253,9 @@ TEST_F(RtfReaderFixture, SymbolsTabsAndLines) {
   } cases[] = {
       {"\\u8212\\'97", u"\u2014"},
       {"\\uc0\\u8212\\'97", u"\u2014\u2014"},
-      {"\\u-3913?", u"\u00B7"},
-      {"\\u61623?", u"\u00B7"},
+      // Symbol-font codes stay in the private area, as a DOCX keeps them.
+      {"\\u-3913?", u"\uF0B7"},
+      {"\\u61623?", u"\uF0B7"},
       {"\\uc2\\u1078 ab", u"\u0436"},
       {"a\\tab b", u"a\tb"},
       {"\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet",

@@ -103,8 +103,8 @@ TEST_F(RtfListsExportFixture, ListsWrittenReadBackToTheSameNumbers) {
       "{\\listoverride\\listid6\\ls3}}" +
       std::string(kListsBody));
   const core::String numbered = NumberedText();
-  // A symbol-font code reads as its character.
-  EXPECT_EQ(numbered, u"I. a|I.b) b|VII. c|\u00B7 d|\u00B7 e");
+  // A symbol-font code stays the font's code.
+  EXPECT_EQ(numbered, u"I. a|I.b) b|VII. c|\uF0B7 d|\uF0B7 e");
   // A style name from an opened document may hold braces and backslashes.
   model->NumberingListStyles().GetItem(0)->SetStyleName(u"Odd {name}\\");
   const std::string body = Body();

@@ -321,7 +321,8 @@ TEST_F(RtfListsFixture, OldParagraphNumbering) {
        "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par",
        u"1. a|plain|1. b"},
       // Bullets: the text before and after, nothing else.
-      {"\\pard{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb \\'b7}}a\\par", u"\u00B7 a"},
+      // A symbol font's byte is its private-use glyph code.
+      {"\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb \\'b7}}a\\par", u"\uF0B7 a"},
       // A "%" in the text before is text.
       {"\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxtb %}{\\pntxta .}}a\\par", u"%1. a"},
       // A \\pn without level keywords numbers from the section's (empty) descriptions.
@@ -332,7 +333,7 @@ TEST_F(RtfListsFixture, OldParagraphNumbering) {
        u"1. a"},
   };
   for (const Case& c : cases) {
-    Read(std::string("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}") + c.body + "}");
+    Read(std::string("{\\rtf1{\\fonttbl{\\f0 Times;}{\\f1\\fcharset2 Symbol;}}") + c.body + "}");
     EXPECT_EQ(NumberedText(), c.expected) << c.body;
   }
   EXPECT_LE(importer->Position().OldListLevelInfoCollection().Count(), 10);

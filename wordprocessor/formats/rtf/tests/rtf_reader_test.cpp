@@ -75,7 +75,8 @@ TEST_F(RtfReaderFixture, TokensGroupsAndSkipping) {
       {"{\\rtf1 \\uc2\\u8364ab c}", u"\u20AC c"},
       {"{\\rtf1 \\uc0\\u8364?}", u"\u20AC?"},
       {"{\\rtf1 {\\uc0 a}\\u8364?}", u"a\u20AC"},
-      {"{\\rtf1 \\u-4064?\\u61472?}", u"  "},
+      // Negative codes count from 65536; symbol-font codes stay as they are.
+      {"{\\rtf1 \\u-4064?\\u61472?}", u"\uF020\uF020"},
       {"{\\rtf1 \\u8364\\bin2 ab c}", u"\u20AC c"},
       // Escapes: a line break may stand before the first digit; the second is read as it
       // comes; letters count 10 and up.
@@ -158,9 +159,10 @@ TEST_F(RtfReaderFixture, CodePages) {
       {"{\\rtf1\\ansicpg1361 \\'88\\'61a\\'ffb}", u"\uAC00a\uFFFDb"},
       {"{\\rtf1\\mac \\'8e}", u"\u00E9"},
       {"{\\rtf1\\pc \\'82}", u"\u00E9"},
-      // A font's charset holds for its group; charset 2 is the identity.
+      // A font's charset holds for its group; a symbol font's bytes name its private-use
+      // glyph codes.
       {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 A;}}{\\f1 \\'c0}\\'c0}", u"\u0410\u00C0"},
-      {"{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1\\'41\\'b7}", u"A\u00B7"},
+      {"{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1\\'41\\'b7}", u"\uF041\uF0B7"},
       // A font without charset decodes in the RTF default, whatever \ansicpg said.
       {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f1 A;}}\\f1\\'c0}", u"\u00C0"},
       // \ansi changes the group's code page, not the document's default.
