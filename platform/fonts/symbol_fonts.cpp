@@ -111,4 +111,17 @@ void SymbolFontTextToUnicode(core::StringView faceName, core::String& text) {
     if (c >= 0xF020 && c <= 0xF0FF && (*table)[c - 0xF020]) c = (*table)[c - 0xF020];
 }
 
+void SymbolBulletTextToUnicode(core::StringView faceName, core::String& text) {
+  if (TableOf(faceName)) {
+    SymbolFontTextToUnicode(faceName, text);
+    return;
+  }
+  static constexpr std::pair<char16_t, char16_t> kBulletLibrary[] = {
+      {0xF0B7, u'\u2022'}, {0xF0A7, u'\u25AA'}, {0xF0FC, u'\u2713'},
+      {0xF0D8, u'\u27A2'}, {0xF076, u'\u2756'}, {0xF06F, u'\u2610'}};
+  for (char16_t& c : text)
+    for (const auto& [code, bullet] : kBulletLibrary)
+      if (c == code) c = bullet;
+}
+
 }  // namespace qv::platform::fonts

@@ -16,5 +16,10 @@ bool IsMappedSymbolFont(core::StringView faceName);
 char16_t SymbolFontCharToUnicode(core::StringView faceName, char16_t c);
 // Every character of the text through SymbolFontCharToUnicode, in place.
 void SymbolFontTextToUnicode(core::StringView faceName, core::String& text);
+// A list's bullet text, in place: through the font's table, or, when its font is none of
+// the tables' (a file that lost the bullet's font), the private-use codes of Word's bullet
+// library read as the bullets they are (Symbol's round one, Wingdings' square, check mark,
+// arrow, diamond and box).
+void SymbolBulletTextToUnicode(core::StringView faceName, core::String& text);
 
 }  // namespace qv::platform::fonts

@@ -29,6 +29,13 @@ TEST(SymbolFonts, PrivateUseGlyphsAsTheirCharacters) {
   core::String text = u"\uF0B7 a\uF0A5";
   SymbolFontTextToUnicode(u"Symbol", text);
   EXPECT_EQ(text, u"\u2022 a\u221E");
+  // A bullet whose font was lost reads as the bullet of Word's library.
+  core::String bullets = u"\uF0B7\uF0A7\uF0FC\uF041";
+  SymbolBulletTextToUnicode(u"", bullets);
+  EXPECT_EQ(bullets, u"\u2022\u25AA\u2713\uF041");
+  bullets = u"\uF0A7";
+  SymbolBulletTextToUnicode(u"Symbol", bullets);
+  EXPECT_EQ(bullets, u"\u2663");
   EXPECT_TRUE(IsMappedSymbolFont(u"wingdings"));
   EXPECT_FALSE(IsMappedSymbolFont(u"Webdings"));
 }

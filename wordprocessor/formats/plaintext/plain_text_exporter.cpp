@@ -181,7 +181,8 @@ int32_t PlainTextExporter::ExportParagraph(SimpleParagraph& paragraph) {
       const std::unique_ptr<MergedCharacterProperties> numeration =
           p->GetNumerationCharacterProperties();
       String text = GetNumberingListText(*p);
-      if (numeration) platform::fonts::SymbolFontTextToUnicode(numeration->Info().FontName(), text);
+      platform::fonts::SymbolBulletTextToUnicode(
+          numeration ? core::StringView(numeration->Info().FontName()) : core::StringView(), text);
       sb_->Append(text);
       // The level's separator follows its number: a tab, a space or nothing.
       sb_->Append(p->GetListLevelSeparator());

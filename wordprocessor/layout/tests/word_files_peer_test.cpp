@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dropped_content.h"
 #include "core/stream.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tests/peer_fixture.h"
@@ -58,7 +59,11 @@ std::string FlatDocumentOf(const FlatText& text) {
          "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
          "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.2\" "
-         "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:styles>" +
+         "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:font-face-decls>"
+         "<style:font-face style:name=\"Symbol\" svg:font-family=\"Symbol\" "
+         "style:font-charset=\"x-symbol\"/><style:font-face style:name=\"Wingdings\" "
+         "svg:font-family=\"Wingdings\" style:font-charset=\"x-symbol\"/>"
+         "</office:font-face-decls><office:styles>" +
          text.Styles + "</office:styles><office:automatic-styles>" + text.Automatic +
          "</office:automatic-styles><office:master-styles>" + text.Master +
          "</office:master-styles><office:body><office:text>" + text.Body +
@@ -78,6 +83,22 @@ std::string Filler(int count, int seed) {
   }
   return xml;
 }
+
+// What a case checks beyond the common comparisons: the loaded model and its layout.
+using Extra = std::function<void(DocumentModel&, DocumentLayout&)>;
+using Normalize = std::function<std::string(std::string)>;
+struct Comparison {
+  // Our plain text in LibreOffice's conventions.
+  Normalize Ours = AsLibreOfficeWritesNotes;
+  // Applied to every text compared (list labels, which LibreOffice writes its own way).
+  Normalize Each = [](std::string text) { return text; };
+  // Stands for LibreOffice's text of the original where that shows what we do not keep
+  // (deleted revisions).
+  std::string Expected;
+  // The pages LibreOffice adds of its own (a page for the endnotes).
+  int PeerExtraPages = 0;
+  Extra More;
+};
 
 class WordFilesPeerFixture : public LibreOfficePeerFixture {
  protected:
@@ -112,33 +133,28 @@ class WordFilesPeerFixture : public LibreOfficePeerFixture {
     return dir_.Write(name, std::string(stream.Data().begin(), stream.Data().end()));
   }
 
-  // What a case checks beyond the common comparisons: the loaded model and its layout.
-  using Extra = std::function<void(DocumentModel&, DocumentLayout&)>;
-  // The case's file in both formats through every comparison. `expected` stands for
-  // LibreOffice's text of the original where that shows what we do not keep (deleted
-  // revisions); `ours` turns our plain text into LibreOffice's conventions.
-  void Check(const std::string& name, const FlatText& text, const Extra& extra = {},
-             const std::function<std::string(std::string)>& ours = AsLibreOfficeWritesNotes,
-             const std::string& expected = {}) {
+  // The case's file in both formats through every comparison.
+  void Check(const std::string& name, const FlatText& text, const Comparison& how = {}) {
     const core::String base = core::U16(name);
     const core::String flat = dir_.Write(base + u".fodt", FlatDocumentOf(text));
     for (const char* filter : {"docx:MS Word 2007 XML", "rtf"}) {
       const core::String file = Convert(filter, flat, dir_.File(u"lo"));
       SCOPED_TRACE(core::U8(file));
-      const std::string peerText = expected.empty() ? PeerText(file, u"lo-txt") : expected;
+      const Words peerText =
+          WordsOfText(how.Each(how.Expected.empty() ? PeerText(file, u"lo-txt") : how.Expected));
       std::unique_ptr<DocumentModel> model = Load(file);
       BrickDocumentPrinter printer(*model);
       printer.Format();
       const int peerPages = PdfPages(Convert("pdf", file, dir_.File(u"lo-pdf")));
-      EXPECT_EQ(printer.Pages()->Count(), peerPages);
-      EXPECT_EQ(WordsOfText(ours(PlainText(*model))), WordsOfText(peerText));
-      if (extra) extra(*model, *printer.GetDocumentLayout());
+      EXPECT_EQ(printer.Pages()->Count(), peerPages - how.PeerExtraPages);
+      EXPECT_EQ(WordsOfText(how.Each(how.Ours(PlainText(*model)))), peerText);
+      if (how.More) how.More(*model, *printer.GetDocumentLayout());
       // LibreOffice reads our saves as the original.
       for (const auto& [format, extension] : {std::pair{RichTextDocumentFormat::OpenXml, u".docx"},
                                               {RichTextDocumentFormat::Rtf, u".rtf"}}) {
         const core::String saved = Save(*model, format, base + u"-ours" + extension);
         SCOPED_TRACE(core::U8(saved));
-        EXPECT_EQ(WordsOfText(PeerText(saved, u"ours-txt")), WordsOfText(peerText));
+        EXPECT_EQ(WordsOfText(how.Each(PeerText(saved, u"ours-txt"))), peerText);
       }
     }
   }
@@ -157,7 +173,8 @@ TEST_F(WordFilesPeerFixture, FootnotesAndEndnotes) {
               "<text:note-body><text:p>The second footnote.</text:p></text:note-body>"
               "</text:note> further on.</text:p>" +
               Filler(4, 2);
-  Check("footnotes", text, [](DocumentModel&, DocumentLayout& layout) {
+  Comparison how;
+  how.More = [](DocumentModel&, DocumentLayout& layout) {
     // Each note on the page of its reference, at its foot.
     int notes = 0;
     for (const Page* page : layout.Pages)
@@ -168,7 +185,66 @@ TEST_F(WordFilesPeerFixture, FootnotesAndEndnotes) {
           EXPECT_GT(area->Bounds.Top, body.Rows().Last()->Bounds.Bottom);
       }
     EXPECT_EQ(notes, 2);
-  });
+  };
+  Check("footnotes", text, how);
+}
+
+TEST_F(WordFilesPeerFixture, TrackedInsertionsAndDeletions) {
+  FlatText text;
+  text.Body =
+      "<text:tracked-changes text:track-changes=\"true\"><text:changed-region xml:id=\"ct1\" "
+      "text:id=\"ct1\"><text:insertion><office:change-info><dc:creator>Ann</dc:creator>"
+      "<dc:date>2024-01-01T10:00:00</dc:date></office:change-info></text:insertion>"
+      "</text:changed-region><text:changed-region xml:id=\"ct2\" text:id=\"ct2\">"
+      "<text:deletion><office:change-info><dc:creator>Ann</dc:creator><dc:date>2024-01-01T10:"
+      "00:00</dc:date></office:change-info><text:p>removed words </text:p></text:deletion>"
+      "</text:changed-region></text:tracked-changes><text:p>Kept start <text:change-start "
+      "text:change-id=\"ct1\"/>inserted words <text:change-end text:change-id=\"ct1\"/>"
+      "middle <text:change text:change-id=\"ct2\"/>kept end.</text:p>";
+  Comparison how;
+  // The text as the changes leave it (LibreOffice's own shows the deleted words too).
+  how.Expected = "Kept start inserted words middle kept end.";
+  how.More = [](DocumentModel& model, DocumentLayout&) {
+    EXPECT_EQ(model.GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 1);
+  };
+  Check("tracked", text, how);
+}
+
+// LibreOffice's text shows a list's labels its own way (a bullet by the level whatever the
+// symbol): every label reads as one mark.
+std::string WithListLabelsAsOne(std::string text) {
+  static const std::regex label(
+      "(^|\\n)[ \\t]*(\u2022|\u25E6|\u25AA|\u2713|\u2610|\u27A2|\u25CF|\u25A0|\u25C6|"
+      "\u2756|-)[ \\t]+");
+  return std::regex_replace(text, label, "$1* ");
+}
+
+TEST_F(WordFilesPeerFixture, SymbolBullets) {
+  FlatText text;
+  const auto level = [](int n, const char* bullet, const char* font) {
+    return std::string("<text:list-level-style-bullet text:level=\"") + std::to_string(n) +
+           "\" text:bullet-char=\"" + bullet +
+           "\"><style:list-level-properties text:space-before=\"" + std::to_string(n * 0.25) +
+           "in\" text:min-label-width=\"0.25in\"/><style:text-properties style:font-name=\"" +
+           font + "\"/></text:list-level-style-bullet>";
+  };
+  text.Automatic = "<text:list-style style:name=\"L1\">" + level(1, "\uF0B7", "Symbol") +
+                   level(2, "\uF0A7", "Wingdings") + level(3, "\uF0FC", "Wingdings") +
+                   "</text:list-style>";
+  text.Body =
+      "<text:list text:style-name=\"L1\"><text:list-item><text:p>Round bullet</text:p><text:list>"
+      "<text:list-item><text:p>Square bullet</text:p><text:list><text:list-item><text:p>Check "
+      "bullet</text:p></text:list-item></text:list></text:list-item></text:list></text:list-item>"
+      "<text:list-item><text:p>Round again</text:p></text:list-item></text:list>"
+      "<text:p>After the list.</text:p>";
+  Comparison how;
+  how.Each = WithListLabelsAsOne;
+  how.More = [](DocumentModel& model, DocumentLayout&) {
+    // The bullets as the characters they show.
+    EXPECT_NE(PlainText(model).find("\u2022"), std::string::npos);
+    EXPECT_NE(PlainText(model).find("\u25AA"), std::string::npos);
+  };
+  Check("bullets", text, how);
 }
 
 }  // namespace

@@ -140,8 +140,8 @@ TEST_F(PlainTextFixture, ListNumbersFieldsAndHeaders) {
   EXPECT_EQ(Save(&options), "one\r\nx{CODE|res} y");
 }
 
-// Symbol and Wingdings glyphs (Word's bullets, check marks) as the characters they show;
-// a private-use code of another font stays.
+// Symbol and Wingdings glyphs (Word's bullets, check marks) as the characters they show; a
+// private-use code of another font stays, but for the bullets of Word's library.
 TEST_F(PlainTextFixture, SymbolFontBulletsAndSymbolsAsTheirCharacters) {
   model->AppendParagraphs(story, {u"item", u"\uF0FC done \uF0B7"});
   DefaultNumberingListHelper::InsertDefaultSimpleNumberingList(model.get(),
@@ -159,7 +159,7 @@ TEST_F(PlainTextFixture, SymbolFontBulletsAndSymbolsAsTheirCharacters) {
   for (const auto& [bullet, font, written] : {std::tuple{u"\uF0B7", u"Symbol", "\u2022"},
                                               {u"\uF0A7", u"Wingdings", "\u25AA"},
                                               {u"\uF0A7", u"wingdings", "\u25AA"},
-                                              {u"\uF0B7", u"Arial", "\uF0B7"}}) {
+                                              {u"\uF0B7", u"Arial", "\u2022"}}) {
     SCOPED_TRACE(core::U8(font));
     level.GetListLevelProperties().SetDisplayFormatString(bullet);
     level.GetCharacterProperties().SetFontName(font);
