@@ -97,6 +97,8 @@ struct Comparison {
   std::string Expected;
   // The pages LibreOffice adds of its own (a page for the endnotes).
   int PeerExtraPages = 0;
+  // The formats LibreOffice makes of the case (its RTF loses some list structure).
+  std::vector<const char*> Filters{"docx:MS Word 2007 XML", "rtf"};
   Extra More;
 };
 
@@ -137,7 +139,7 @@ class WordFilesPeerFixture : public LibreOfficePeerFixture {
   void Check(const std::string& name, const FlatText& text, const Comparison& how = {}) {
     const core::String base = core::U16(name);
     const core::String flat = dir_.Write(base + u".fodt", FlatDocumentOf(text));
-    for (const char* filter : {"docx:MS Word 2007 XML", "rtf"}) {
+    for (const char* filter : how.Filters) {
       const core::String file = Convert(filter, flat, dir_.File(u"lo"));
       SCOPED_TRACE(core::U8(file));
       const Words peerText =
@@ -245,6 +247,50 @@ TEST_F(WordFilesPeerFixture, SymbolBullets) {
     EXPECT_NE(PlainText(model).find("\u25AA"), std::string::npos);
   };
   Check("bullets", text, how);
+}
+
+// Nested numbered lists, a list numbered again from 1 and a paragraph whose style's list is
+// switched off. LibreOffice's own RTF loses the restart, so the case starts from its DOCX;
+// LibreOffice reads the level of any RTF's last paragraph as 0, so a plain one ends it.
+TEST_F(WordFilesPeerFixture, NestedListsWithARestart) {
+  const auto level = [](int n) {
+    const std::string at = std::to_string(0.5 * n) + "in";
+    return "<text:list-level-style-number text:level=\"" + std::to_string(n) +
+           "\" style:num-suffix=\".\" style:num-format=\"1\" text:display-levels=\"" +
+           std::to_string(n) +
+           "\"><style:list-level-properties text:list-level-position-and-space-mode=\"label-"
+           "alignment\"><style:list-level-label-alignment text:label-followed-by=\"listtab\" "
+           "text:list-tab-stop-position=\"" +
+           at + "\" fo:text-indent=\"-0.25in\" fo:margin-left=\"" + at +
+           "\"/></style:list-level-properties></text:list-level-style-number>";
+  };
+  const auto item = [](const std::string& text, const std::string& inner = {}) {
+    return "<text:list-item><text:p>" + text + "</text:p>" + inner + "</text:list-item>";
+  };
+  FlatText text;
+  text.Styles =
+      "<style:style style:name=\"Listed\" style:family=\"paragraph\" "
+      "style:list-style-name=\"L2\"/><text:list-style style:name=\"L2\">" +
+      level(1) + "</text:list-style>";
+  text.Automatic = "<text:list-style style:name=\"L1\">" + level(1) + level(2) + level(3) +
+                   "</text:list-style><style:style style:name=\"P1\" style:family=\"paragraph\" "
+                   "style:parent-style-name=\"Listed\" style:list-style-name=\"\"/>";
+  text.Body =
+      "<text:list text:style-name=\"L1\">" +
+      item("One", "<text:list>" + item("One point one") + item("One point two") + "</text:list>") +
+      item("Two") +
+      "</text:list><text:p>Between the lists.</text:p><text:list text:style-name=\"L1\">"
+      "<text:list-item text:start-value=\"1\"><text:p>Restarted one</text:p>"
+      "</text:list-item>" +
+      item("Restarted two") +
+      "</text:list><text:p text:style-name=\"Listed\">Styled item</text:p>"
+      "<text:p text:style-name=\"P1\">Style list cancelled</text:p>"
+      "<text:list text:style-name=\"L1\">" +
+      item("Last", "<text:list>" + item("Last nested") + "</text:list>") +
+      "</text:list><text:p>The end.</text:p>";
+  Comparison how;
+  how.Filters = {"docx:MS Word 2007 XML"};
+  Check("lists", text, how);
 }
 
 }  // namespace

@@ -249,6 +249,9 @@ void RtfParagraphPropertiesExporter::ExportParagraphProperties(Paragraph& paragr
       listIndex < model->NumberingLists().Count()) {
     builder.WriteCommand(u"\\ilvl", paragraph.GetListLevelIndex());
     builder.WriteCommand(u"\\ls", model->NumberingLists().GetItem(listIndex)->Id());
+  } else if (paragraph.GetOwnNumberingListIndex() == -2) {
+    // Numbering switched off here, over the style's list: list 0, which no override holds.
+    builder.WriteCommand(u"\\ls", 0);
   }
   if (paragraph.ParagraphStyleIndex() != 0) {
     const auto& styles = ExportHelper().ParagraphStylesCollectionIndex();

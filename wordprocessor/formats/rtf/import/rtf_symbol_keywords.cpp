@@ -96,10 +96,13 @@ void BarTabKeywordHandler(RtfImporter& importer, int32_t, bool) {
 }
 
 // Numbering.
+// \ls0, which no override defines, switches the style's list off for the paragraph.
 void ListOverrideKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   auto& map = importer.ListOverrideIndexToNumberingListIndexMap();
   if (auto it = map.find(value); it != map.end())
     importer.Position().EditParagraphFormattingInfo().NumberingListIndex = it->second;
+  else if (value == 0)
+    importer.Position().EditParagraphFormattingInfo().NumberingListIndex = -2;
 }
 
 void ListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/stream.h"
+
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
@@ -130,6 +132,23 @@ TEST_F(RtfListsExportFixture, ListsWrittenReadBackToTheSameNumbers) {
       model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(1)->GetListLevelProperties();
   EXPECT_EQ(second.Start(), 2);
   EXPECT_EQ(second.TemplateCode() != 0, true);
+}
+
+// A paragraph that switches its style's list off writes list 0, which reads back as off.
+TEST_F(RtfListsExportFixture, NumberingSwitchedOffOverAStylesList) {
+  const std::string tables =
+      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\ls1 Listed;}}";
+  Read("{\\rtf1" + tables + "\\pard\\s1 on\\par\\pard\\s1\\ls0 off\\par}");
+  EXPECT_EQ(NumberedText(), u"1. on|off");
+  ASSERT_EQ(ParagraphAt(1)->GetOwnNumberingListIndex(), -2);
+  core::MemoryStream stream;
+  model->SaveDocument(stream, RichTextDocumentFormat::Rtf, u"lists.rtf");
+  const std::string written(stream.Data().begin(), stream.Data().end());
+  EXPECT_NE(written.find("\\ls0"), std::string::npos);
+  Read(written);
+  EXPECT_EQ(NumberedText(), u"1. on|off");
 }
 
 TEST_F(RtfListsExportFixture, FormatsRtfCannotHoldAndSharedDefinitions) {
