@@ -5,18 +5,24 @@
 // DOCX and RTF saves gives the original's. Needs LibreOffice and poppler-utils.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/dropped_content.h"
 #include "core/stream.h"
+#include "platform/storage/zip_archive.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tests/peer_fixture.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::wp {
 namespace {
@@ -97,6 +103,9 @@ struct Comparison {
   std::string Expected;
   // The pages LibreOffice adds of its own (a page for the endnotes).
   int PeerExtraPages = 0;
+  // Changes LibreOffice's file of the format before anything reads it (what LibreOffice
+  // cannot write, written as Word does).
+  std::function<void(const core::String& file, bool docx)> Prepare;
   // The formats LibreOffice makes of the case (its RTF loses some list structure).
   std::vector<const char*> Filters{"docx:MS Word 2007 XML", "rtf"};
   Extra More;
@@ -142,6 +151,7 @@ class WordFilesPeerFixture : public LibreOfficePeerFixture {
     for (const char* filter : how.Filters) {
       const core::String file = Convert(filter, flat, dir_.File(u"lo"));
       SCOPED_TRACE(core::U8(file));
+      if (how.Prepare) how.Prepare(file, std::string_view(filter).starts_with("docx"));
       const Words peerText =
           WordsOfText(how.Each(how.Expected.empty() ? PeerText(file, u"lo-txt") : how.Expected));
       std::unique_ptr<DocumentModel> model = Load(file);
@@ -291,6 +301,88 @@ TEST_F(WordFilesPeerFixture, NestedListsWithARestart) {
   Comparison how;
   how.Filters = {"docx:MS Word 2007 XML"};
   Check("lists", text, how);
+}
+
+// The document part of a DOCX with `from` replaced by `to` (once).
+void ReplaceInDocumentPart(const core::String& file, const std::string& from,
+                           const std::string& to) {
+  const std::string bytes = test::ReadFile(file);
+  platform::storage::ZipArchiveReader reader(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  core::MemoryStream stream;
+  platform::storage::ZipArchiveWriter writer(stream);
+  bool replaced = false;
+  for (int32_t i = 0; i < static_cast<int32_t>(reader.Entries().size()); ++i) {
+    const core::String name = reader.Entries()[static_cast<size_t>(i)].Name;
+    const std::vector<uint8_t> data = reader.Extract(i);
+    std::string text(data.begin(), data.end());
+    if (name == u"word/document.xml") {
+      const size_t at = text.find(from);
+      if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+        replaced = true;
+      }
+    }
+    writer.AddEntry(
+        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+  writer.Close();
+  EXPECT_TRUE(replaced) << from;
+  std::FILE* out = std::fopen(core::U8(file).c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(stream.Data().data(), 1, stream.Data().size(), out);
+  std::fclose(out);
+}
+
+// A drop cap (LibreOffice writes none, so Word's framed letter goes into its DOCX) and the
+// soft and non-breaking hyphens.
+TEST_F(WordFilesPeerFixture, DropCapAndHyphens) {
+  FlatText text;
+  text.Body =
+      "<text:p>Once upon a time there was a paragraph that began with a large letter dropped "
+      "over three of its lines, and it went on long enough to wrap several times around that "
+      "letter before it reached its end, with more words after those to fill a fourth line "
+      "and a fifth one below the letter.</text:p>"
+      "<text:p>A soft hy&#xAD;phen and a non&#x2011;breaking hyphen.</text:p>";
+  Comparison how;
+  how.Prepare = [](const core::String& file, bool docx) {
+    if (!docx) return;
+    ReplaceInDocumentPart(file, "<w:t>Once ", "<w:t xml:space=\"preserve\">nce ");
+    ReplaceInDocumentPart(
+        file, "<w:body>",
+        "<w:body><w:p><w:pPr><w:keepNext/><w:framePr w:dropCap=\"drop\" w:lines=\"3\" "
+        "w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"text\"/><w:spacing w:after=\"0\" "
+        "w:line=\"827\" w:lineRule=\"exact\"/></w:pPr><w:r><w:rPr><w:position w:val=\"-8\"/>"
+        "<w:sz w:val=\"110\"/></w:rPr><w:t>O</w:t></w:r></w:p>");
+  };
+  // The drop cap's letter: a paragraph of its own in our text; LibreOffice's text joins it to
+  // the paragraph it stands in when it reads a DOCX, and leaves it out, as every frame's text,
+  // when it reads an RTF. The texts are compared without it.
+  how.Ours = [](std::string text) {
+    return std::regex_replace(AsLibreOfficeWritesNotes(std::move(text)),
+                              std::regex("(^|\\n)O\\r?\\n"), "$1");
+  };
+  how.Each = [](std::string text) {
+    return std::regex_replace(text, std::regex("(^|\\n)Once "), "$1nce ");
+  };
+  how.More = [](DocumentModel& model, DocumentLayout& layout) {
+    const std::string plain = PlainText(model);
+    EXPECT_NE(plain.find("hy\u00ADphen"), std::string::npos);
+    EXPECT_NE(plain.find("non\u2011breaking"), std::string::npos);
+    // The framed letter stands beside the first lines of the text.
+    auto* story = static_cast<PieceTable*>(model.MainPart());
+    const std::unique_ptr<MergedFrameProperties> frame =
+        story->Paragraphs().GetItem(0)->GetMergedFrameProperties();
+    if (!frame) return;  // LibreOffice's RTF has no drop cap
+    EXPECT_EQ(frame->Info().DropCap(), DropCapLocation::Drop);
+    const Page& page = *layout.Pages.First();
+    ASSERT_NE(page.InnerParagraphFrames(), nullptr);
+    const ParagraphFrameBox& letter = *page.InnerParagraphFrames()->First();
+    const Column& body = *page.Areas()[0]->Columns()[0];
+    ASSERT_GE(body.Rows().Count(), 4);
+    EXPECT_GE(body.Rows()[0]->Boxes().First()->Bounds.Left, letter.Bounds.Right);
+    EXPECT_LT(body.Rows()[0]->Bounds.Top, letter.Bounds.Bottom);
+  };
+  Check("dropcap", text, how);
 }
 
 }  // namespace

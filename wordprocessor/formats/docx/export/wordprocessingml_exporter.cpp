@@ -357,12 +357,22 @@ void WordProcessingMLBaseExporter::WriteParagraphPropertiesContent(
 
 void WordProcessingMLBaseExporter::WriteFrameProperties(const FrameProperties& f) {
   StartWElement("framePr");
+  if (f.UseDropCap() && f.GetDropCap() != DropCapLocation::None) {
+    static constexpr std::string_view kDropCaps[] = {"none", "drop", "margin"};
+    WriteWAttributeAscii("dropCap", kDropCaps[static_cast<int>(f.GetDropCap()) % 3]);
+  }
+  if (f.UseDropCapVerticalHeightInLines() && f.GetDropCapVerticalHeightInLines() > 0)
+    WriteWAttribute("lines", static_cast<int64_t>(f.GetDropCapVerticalHeightInLines()));
   if (f.UseWidth()) WriteWAttribute("w", static_cast<int64_t>(f.GetWidth()));
   if (f.UseHeight()) WriteWAttribute("h", static_cast<int64_t>(f.GetHeight()));
   if (f.UseHorizontalRule()) {
     static constexpr std::string_view kRules[] = {"auto", "atLeast", "exact"};
     WriteWAttributeAscii("hRule", kRules[static_cast<int>(f.GetHorizontalRule()) % 3]);
   }
+  if (f.UseVerticalPadding())
+    WriteWAttribute("vSpace", static_cast<int64_t>(f.GetVerticalPadding()));
+  if (f.UseHorizontalPadding())
+    WriteWAttribute("hSpace", static_cast<int64_t>(f.GetHorizontalPadding()));
   if (f.UseTextWrapType()) {
     static constexpr std::string_view kWraps[] = {"auto",      "around",  "none",
                                                   "notBeside", "through", "tight"};
@@ -524,10 +534,14 @@ void WordProcessingMLBaseExporter::WriteText(core::StringView text) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c != u'\t' && c != 0x0B && c != 0x0C && c != 0x0E) continue;
+    if (c != u'\t' && c != 0x0B && c != 0x0C && c != 0x0E && c != 0x00AD && c != 0x2011) continue;
     WriteTextElement(text.substr(start, i - start));
     if (c == u'\t') {
       WriteWEmptyElement("tab");
+    } else if (c == 0x00AD) {
+      WriteWEmptyElement("softHyphen");
+    } else if (c == 0x2011) {
+      WriteWEmptyElement("noBreakHyphen");
     } else {
       StartWElement("br");
       WriteWAttribute("type", ValueForm(BreakTypeTable().WriterValue(c, u'\x0B')));

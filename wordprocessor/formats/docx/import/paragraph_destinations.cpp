@@ -223,6 +223,14 @@ void FramePropertiesDestination::ProcessElementOpen(XmlReader& reader) {
     return true;
   };
   auto text = [&](core::StringView name) { return importer.ReadAttribute(reader, name); };
+  {
+    // A drop cap: the frame stands beside as many lines of the text after it.
+    const core::String dropCap = text(u"dropCap");
+    if (dropCap == u"none") frame.SetDropCap(DropCapLocation::None), stored();
+    if (dropCap == u"drop") frame.SetDropCap(DropCapLocation::Drop), stored();
+    if (dropCap == u"margin") frame.SetDropCap(DropCapLocation::Margin), stored();
+  }
+  integer(u"lines", &ParagraphFrameFormattingBase::SetDropCapVerticalHeightInLines);
   integer(u"w", &ParagraphFrameFormattingBase::SetWidth);
   if (integer(u"h", &ParagraphFrameFormattingBase::SetHeight)) {
     frame.SetHorizontalRule(ParagraphFrameHorizontalRule::AtLeast);

@@ -232,8 +232,14 @@ Destination* NewRunProperties(RichTextDestinationAndXmlBasedImporter& importer, 
   return new RunPropertiesDestination(&importer);
 }
 
+// A hyphen where the line may not break, and one shown only where it breaks the line.
 Destination* InsertNoBreakHyphen(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
-  importer.PieceTable()->InsertTextCore(importer.Position(), u"-", false);
+  importer.PieceTable()->InsertTextCore(importer.Position(), u"\u2011", false);
+  return nullptr;
+}
+
+Destination* InsertSoftHyphen(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  importer.PieceTable()->InsertTextCore(importer.Position(), u"\u00AD", false);
   return nullptr;
 }
 
@@ -246,6 +252,7 @@ const ElementHandlerTable& RunDestination::HandlerTable() const {
       {"t", NewDestination<TextDestination>},
       {"instrText", CreateInstructionTextDestination},
       {"noBreakHyphen", rund::InsertNoBreakHyphen},
+      {"softHyphen", rund::InsertSoftHyphen},
       {"cr", NewDestination<CarriageReturnDestination>},
       {"br", NewDestination<RunBreakDestination>},
       {"tab", NewDestination<RunTabDestination>},

@@ -19,6 +19,7 @@
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -908,6 +909,45 @@ TEST_F(DocxExportFixture, RoundTripKeepsTheDocument) {
   EXPECT_TRUE(back->ProtectionProperties().EnforceProtection());
   EXPECT_TRUE(back->GetDocumentSettings().DifferentOddAndEvenPages());
   EXPECT_EQ(core::VariantToText(back->Variables().GetItem(u"v")), u"1 2");
+}
+
+// A drop cap's frame and the two hyphens are read, written and read again, through DOCX and
+// through RTF.
+TEST_F(DocxExportFixture, DropCapsAndHyphensRoundTrip) {
+  auto model = Load(Zip(
+      Package("<w:p><w:pPr><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:hSpace=\"57\" "
+              "w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"text\"/></w:pPr><w:r><w:t>O</w:t>"
+              "</w:r></w:p><w:p><w:r><w:t>nce a non</w:t><w:noBreakHyphen/><w:t>breaking and a soft"
+              "</w:t><w:softHyphen/><w:t>ly hyphen</w:t></w:r></w:p>")));
+  const auto check = [](DocumentModel& m, const char* what) {
+    SCOPED_TRACE(what);
+    auto* story = static_cast<PieceTable*>(m.MainPart());
+    ASSERT_GE(story->Paragraphs().Count(), 2);
+    const std::unique_ptr<MergedFrameProperties> frame =
+        story->Paragraphs().GetItem(0)->GetMergedFrameProperties();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Info().DropCap(), DropCapLocation::Drop);
+    EXPECT_EQ(frame->Info().DropCapVerticalHeightInLines(), 3);
+    EXPECT_EQ(frame->Info().HorizontalPadding(), 57);
+    EXPECT_EQ(frame->Info().TextWrapType(), ParagraphFrameTextWrapType::Around);
+    EXPECT_EQ(Texts(m),
+              (std::vector<std::string>{"O", "nce a non\u2011breaking and a soft\u00ADly hyphen"}));
+  };
+  check(*model, "read");
+  const std::vector<uint8_t> docx = Save(*model);
+  const std::string document = EntryText(docx, "word/document.xml");
+  EXPECT_NE(document.find("w:dropCap=\"drop\" w:lines=\"3\""), std::string::npos) << document;
+  EXPECT_NE(document.find("<w:noBreakHyphen/>"), std::string::npos);
+  EXPECT_NE(document.find("<w:softHyphen/>"), std::string::npos);
+  check(*Load(docx), "DOCX");
+  core::MemoryStream rtf;
+  model->SaveDocument(rtf, RichTextDocumentFormat::Rtf, u"out.rtf");
+  const std::string text(rtf.Data().begin(), rtf.Data().end());
+  EXPECT_NE(text.find("\\dropcapt1\\dropcapli3"), std::string::npos) << text;
+  auto back = DocumentModel::CreateNew();
+  core::MemoryStream in(rtf.Data());
+  back->LoadDocument(in, RichTextDocumentFormat::Rtf, u"out.rtf");
+  check(*back, "RTF");
 }
 
 TEST_F(DocxExportFixture, EncryptedSaveThroughTheModel) {

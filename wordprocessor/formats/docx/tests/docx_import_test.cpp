@@ -609,8 +609,8 @@ TEST_F(DocxImportFixture, RunContent) {
        "a\vb\vc"},
       {"breaks",
        "<w:r><w:t>a</w:t><w:br w:type=\"page\"/><w:t>b</w:t><w:br/><w:br "
-       "w:type=\"column\"/><w:cr/><w:tab/><w:noBreakHyphen/></w:r>",
-       "a\fb\v\x0E\v\t-"},
+       "w:type=\"column\"/><w:cr/><w:tab/><w:noBreakHyphen/><w:softHyphen/></w:r>",
+       "a\fb\v\x0E\v\t\u2011\u00AD"},
       {"symbol",
        "<w:r><w:sym w:font=\"Wingdings\" w:char=\"F0FC\"/><w:sym w:font=\"X\" "
        "w:char=\"zz\"/><w:sym w:char=\"41\"/></w:r>",

@@ -82,6 +82,10 @@ const char16_t* SpecialMarkOf(char16_t character) {
       return u"";
     case 160:
       return u"\\~";
+    case 0x00AD:
+      return u"\\-";
+    case 0x2011:
+      return u"\\_";
     case 0x2002:
       return u"\\u8194\\'3f";
     case 0x2003:

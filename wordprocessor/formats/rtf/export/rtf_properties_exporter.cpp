@@ -452,7 +452,15 @@ void RtfParagraphPropertiesExporter::WriteFrameProperties(const MergedFramePrope
                                         ? -info.Height()
                                         : info.Height());
   if (use(Mask::UseWidth)) builder.WriteCommand(u"\\absw", info.Width());
+  if (use(Mask::UseHorizontalPadding) && info.HorizontalPadding() > 0)
+    builder.WriteCommand(u"\\dfrmtxtx", info.HorizontalPadding());
+  if (use(Mask::UseVerticalPadding) && info.VerticalPadding() > 0)
+    builder.WriteCommand(u"\\dfrmtxty", info.VerticalPadding());
   if (use(Mask::UseTextWrapType)) WriteFrameTextWrapType(frame);
+  if (use(Mask::UseDropCap) && info.DropCap() != DropCapLocation::None)
+    builder.WriteCommand(u"\\dropcapt", info.DropCap() == DropCapLocation::Margin ? 2 : 1);
+  if (use(Mask::UseDropCapVerticalHeightInLines) && info.DropCapVerticalHeightInLines() > 0)
+    builder.WriteCommand(u"\\dropcapli", info.DropCapVerticalHeightInLines());
 }
 
 void RtfParagraphPropertiesExporter::WriteFrameTextWrapType(const MergedFrameProperties& frame) {

@@ -1,4 +1,5 @@
 // The paragraph formatting keyword families of the piece-table destination.
+#include <algorithm>
 #include <cstdlib>
 
 #include "wordprocessor/formats/rtf/import/rtf_document_properties.h"
@@ -120,6 +121,30 @@ void FrameWrapKeywordHandler(RtfImporter& importer, int32_t, bool) {
 }
 
 void NothingParagraphKeywordHandler(RtfImporter&, int32_t, bool) {}
+
+// \dropcapt: 1 a drop cap in the text, 2 one in the margin; \dropcapli: the lines it spans.
+void DropCapKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+  if (ParagraphFrameFormattingInfo* frame = FrameInfo(importer))
+    frame->SetDropCap(value == 2   ? DropCapLocation::Margin
+                      : value == 1 ? DropCapLocation::Drop
+                                   : DropCapLocation::None);
+}
+
+void DropCapLinesKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+  if (ParagraphFrameFormattingInfo* frame = FrameInfo(importer))
+    frame->SetDropCapVerticalHeightInLines(std::clamp(value, 0, 10));
+}
+
+// The distance from the text around: \dxfrtext on every side, \dfrmtxtx and \dfrmtxty
+// across and down.
+template <bool Horizontal, bool Vertical>
+void FrameDistanceKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+  if (ParagraphFrameFormattingInfo* frame = FrameInfo(importer)) {
+    const int32_t distance = Twips(importer, std::max(0, value == INT32_MIN ? 0 : value));
+    if (Horizontal) frame->SetHorizontalPadding(distance);
+    if (Vertical) frame->SetVerticalPadding(distance);
+  }
+}
 
 template <PA Alignment>
 void AlignmentKeywordHandler(RtfImporter& importer, int32_t, bool) {
@@ -291,6 +316,11 @@ void DestinationPieceTable::AddParagraphPropertiesKeywords(KeywordTranslatorTabl
   table.Add("wraparound", FrameWrapKeywordHandler<TW::Around>);
   table.Add("wraptight", FrameWrapKeywordHandler<TW::Tight>);
   table.Add("wrapthrough", FrameWrapKeywordHandler<TW::Through>);
+  table.Add("dropcapt", DropCapKeywordHandler);
+  table.Add("dropcapli", DropCapLinesKeywordHandler);
+  table.Add("dxfrtext", FrameDistanceKeywordHandler<true, true>);
+  table.Add("dfrmtxtx", FrameDistanceKeywordHandler<true, false>);
+  table.Add("dfrmtxty", FrameDistanceKeywordHandler<false, true>);
   table.Add("ql", AlignmentKeywordHandler<PA::Left>);
   table.Add("qc", AlignmentKeywordHandler<PA::Center>);
   table.Add("qr", AlignmentKeywordHandler<PA::Right>);

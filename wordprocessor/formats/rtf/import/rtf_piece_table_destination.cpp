@@ -120,12 +120,17 @@ void NonBreakingSpaceControlCharHandler(RtfImporter& importer, char16_t&) {
   importer.ParseCharWithoutDecoding(u'\u00A0');
 }
 
+// The hyphens as the DOCX reader keeps them: one the line may not break at, and one shown
+// only where it breaks the line.
 void NonBreakingHyphenControlCharHandler(RtfImporter& importer, char16_t&) {
   importer.FlushDecoder();
-  importer.ParseCharWithoutDecoding(u'-');
+  importer.ParseCharWithoutDecoding(u'\u2011');
 }
 
-void OptionalHyphenControlCharHandler(RtfImporter&, char16_t&) {}
+void OptionalHyphenControlCharHandler(RtfImporter& importer, char16_t&) {
+  importer.FlushDecoder();
+  importer.ParseCharWithoutDecoding(u'\u00AD');
+}
 
 }  // namespace
 

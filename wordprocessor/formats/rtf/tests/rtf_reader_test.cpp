@@ -85,7 +85,7 @@ TEST_F(RtfReaderFixture, TokensGroupsAndSkipping) {
       {"{\\rtf1 a\\bin3 {}\\b}", u"ab"},
       {"{\\rtf1 a\\bin0 b\\bin c}", u"abc"},
       // Control symbols of running text.
-      {"{\\rtf1 a\\~b\\_c\\-d}", u"a\u00A0b-cd"},
+      {"{\\rtf1 a\\~b\\_c\\-d}", u"a\u00A0b\u2011c\u00ADd"},
       {"{\\rtf1 \\\\\\{\\}}", u"\\{}"},
       {"{\\rtf1 a\\\nb}", u"a|b"},
       {"{\\rtf1 a\\page b\\column c}",
