@@ -61,6 +61,9 @@ const core::ResourceStringEntry kMessages[] = {
     {u"sqeRichTextExceptionUnsupportedDocVersion",
      u"Only MS Word 97 and later versions are supported"},
     {u"sqeRichTextExceptionEncryptedFile", u"Encrypted files are not currently supported"},
+    {u"sqeRichTextExceptionStrictOpenXmlFile",
+     u"This document is saved as Strict Open XML, which QV Office cannot open. Open it in the "
+     u"program that made it and save it as a Word Document (.docx), then open that copy."},
     {u"sqeRichTextExceptionUseDeletedStyleError", u"Error: using deleted style"},
     {u"sqeRichTextExceptionUseDeletedParagraphError", u"Error: using deleted paragraph"},
     {u"sqeRichTextExceptionUseDeletedFieldError", u"Error: using field paragraph"},

@@ -56,6 +56,7 @@ namespace qv::wp {
   X(sqeRichTextExceptionIsNotValid)                                     \
   X(sqeRichTextExceptionUnsupportedDocVersion)                          \
   X(sqeRichTextExceptionEncryptedFile)                                  \
+  X(sqeRichTextExceptionStrictOpenXmlFile)                              \
   X(sqeRichTextExceptionUseDeletedStyleError)                           \
   X(sqeRichTextExceptionUseDeletedParagraphError)                       \
   X(sqeRichTextExceptionUseDeletedFieldError)                           \

@@ -458,13 +458,34 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
   std::unique_ptr<OpenXmlRelationCollection> packageRelations = ImportRelations(u"_rels/.rels");
   const core::String mainPart = ResolveTargetByType(
       *packageRelations, OpenXmlNamespaces::RelationType(u"officeDocument"), u"document.xml", u"");
+  // A Strict package names its parts in namespaces of its own.
+  const auto refuseStrict = [&] {
+    for (const std::unique_ptr<OpenXmlRelation>& relation : packageRelations->Items())
+      if (relation->Type.starts_with(u"http://purl.oclc.org/ooxml/"))
+        throw RichTextArgumentException(GetResString(sqeRichTextExceptionStrictOpenXmlFile));
+  };
   std::unique_ptr<XmlReader> reader = CreatePartReader(mainPart);
   if (!reader) {
+    refuseStrict();
     CheckIsEncryptedFile(stream);
     RaiseArgumentExceptionObject(u"stream", &stream);
   }
   if (!ReadToRootElement(*reader, u"document")) {
     if (reader->ReadState() == platform::storage::XmlReadState::Error) ThrowInvalidFile();
+    refuseStrict();
+    // A Strict main part found by its default name: its root's namespace tells.
+    bool strict = false;
+    try {
+      std::unique_ptr<XmlReader> probe = CreatePartReader(mainPart);
+      while (probe && probe->Read())
+        if (probe->NodeType() == platform::storage::XmlNodeType::Element) {
+          strict = probe->NamespaceUri().starts_with(u"http://purl.oclc.org/ooxml/");
+          break;
+        }
+    } catch (const std::exception&) {
+    }
+    if (strict)
+      throw RichTextArgumentException(GetResString(sqeRichTextExceptionStrictOpenXmlFile));
     RaiseArgumentExceptionObject(u"stream", &stream);
   }
   const core::String normalized = FindPart(mainPart)->FileName();

@@ -309,12 +309,23 @@ TEST_F(DocxImportFixture, MainPartLocationAndNamespace) {
   EXPECT_EQ(Texts(*static_cast<const PieceTable*>(
                 SectionAt(*inFolder, 0).GetOddPageFooter()->PieceTable())),
             Strings{"foot"});
-  // The strict namespace's document is not ours; its styles part would be skipped.
+  // A Strict document is refused with what to do about it, whether its main part is found
+  // by its default name or only by its Strict relationship.
   std::string strict = Document(Paragraph("s"));
   strict.replace(strict.find("http://schemas.openxmlformats.org/wordprocessingml/2006/main"), 59,
                  "http://purl.oclc.org/ooxml/wordprocessingml/main");
-  const std::string error = LoadError(Zip({{"document.xml", strict}}));
-  EXPECT_NE(error.find("is not a valid value for 'stream'"), std::string::npos) << error;
+  const std::string strictRels =
+      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+      "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://purl.oclc.org/ooxml/"
+      "officeDocument/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+      "</Relationships>";
+  for (const std::vector<uint8_t>& package :
+       {Zip({{"document.xml", strict}}),
+        Zip({{"_rels/.rels", strictRels}, {"word/document.xml", strict}})}) {
+    const std::string error = LoadError(package);
+    EXPECT_NE(error.find("Strict Open XML"), std::string::npos) << error;
+    EXPECT_NE(error.find("save it as a Word Document (.docx)"), std::string::npos) << error;
+  }
   // No main part at all, and a stream that is no package.
   EXPECT_NE(LoadError(Zip({{"other.xml", "<a/>"}})).find("is not a valid value"),
             std::string::npos);

@@ -34,11 +34,11 @@ TEST(ResourceStrings, EveryNameIsRegisteredOnceWithAText) {
 #undef QV_COLLECT_CAPTION
 #undef QV_COLLECT_MESSAGE
   EXPECT_EQ(captions.size(), 39u);
-  EXPECT_EQ(messages.size(), 64u);
+  EXPECT_EQ(messages.size(), 65u);
   const std::vector<String> names = ResourceStrings().Names();
   // With the 614 texts of the editing commands.
-  EXPECT_EQ(names.size(), 103u + 623u);
-  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 103u + 623u);
+  EXPECT_EQ(names.size(), 104u + 623u);
+  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 104u + 623u);
   for (const auto list : {&captions, &messages}) {
     for (const core::StringView name : *list) {
       EXPECT_TRUE(ResourceStrings().IsRegistered(name)) << core::U8(name);
