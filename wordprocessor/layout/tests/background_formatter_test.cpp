@@ -29,6 +29,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -128,6 +129,45 @@ TEST_F(BackgroundFormatterFixture, EditsAgainstTheRunningWorkerEndInTheLayoutOfT
   const std::string printed = PrintedDump();
   formatter->ResumeWorkThread();
   EXPECT_EQ(dump, printed);
+}
+
+// Footnotes at the foot of the worker's pages as at the printer's, while this thread edits the
+// text and the notes' own stories are read by the worker.
+TEST_F(BackgroundFormatterFixture, FootnotesLaidOutByTheWorkerAsByThePrinter) {
+  for (int p = 50; p >= 0; p -= 5) {
+    auto note = std::make_unique<FootNote>(model.get());
+    auto& noteStory = *static_cast<PieceTable*>(note->GetPieceTable());
+    model->UnsafeEditor().InsertFirstParagraph(&noteStory);
+    noteStory.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    noteStory.InsertPlainText(0, u"a note of its own");
+    const int32_t index = model->FootNotes().Add(std::move(note));
+    const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(p);
+    story->InsertFootNoteRun(p, paragraph.LogPosition() + 4, index);
+  }
+  formatter->Start();
+  for (int edit = 0; edit < 10; ++edit) {
+    formatter->BeginDocumentUpdate();
+    const int32_t index = (edit * 11) % story->Paragraphs().Count();
+    story->InsertText(story->Paragraphs().GetItem(index)->LogPosition(), u"more words ");
+    story->ResetParagraphs(index, index);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    const DocumentModelPosition to = from;
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, to, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->EndDocumentUpdate();
+    formatter->BeginDocumentRendering();
+    formatter->EndDocumentRendering();
+  }
+  formatter->WaitForPrimaryLayoutComplete();
+  formatter->SuspendWorkThread();
+  const std::string dump = Dump();
+  int notes = 0;
+  for (const Page* page : layout->Pages)
+    if (page->InnerFootNotes()) notes += page->InnerFootNotes()->Count();
+  const std::string printed = PrintedDump();
+  formatter->ResumeWorkThread();
+  EXPECT_EQ(dump, printed);
+  EXPECT_EQ(notes, 11);
 }
 
 TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
