@@ -87,6 +87,9 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
           dynamic_cast<wp::ColumnController*>(columnController.TopLevelColumnController()))
     pageController_ = &columns->GetPageAreaController().GetPageController();
   if (pageController_) {
+    if (auto* model = dynamic_cast<DocumentModel*>(pieceTable.DocumentModel());
+        model && pageController_->PlacesFootNotes() && pieceTable.IsMain())
+      footNotes_ = &model->FootNotes();
     floatingObjectsLayout_ = &pageController_->GetFloatingObjectsLayout();
     paragraphFramesLayout_ = &pageController_->GetParagraphFramesLayout();
     // A page that takes its objects, or a restart that drops them, changes the text areas.

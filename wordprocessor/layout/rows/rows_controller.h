@@ -29,6 +29,7 @@ class FloatingObjectProperties;
 class FloatingObjectSizeAndPositionController;
 class FloatingObjectsLayout;
 class FootNoteBase;
+class FootNoteCollection;
 class PageController;
 class ParagraphFrameBox;
 class ParagraphFramesLayout;
@@ -379,6 +380,9 @@ class RowsController {
   FloatingObjectsLayout* floatingObjectsLayout_ = nullptr;
   ParagraphFramesLayout* paragraphFramesLayout_ = nullptr;
   std::vector<MeasuredFootNote> measuredFootNotes_;
+  // The document's footnotes while this controller lays out the main text in print layout
+  // (null otherwise), so that each fit test asks only their count.
+  const FootNoteCollection* footNotes_ = nullptr;
   core::Event<>::Token floatingObjectsChanged_{};
   core::Event<>::Token paragraphFramesChanged_{};
 };

@@ -33,10 +33,7 @@ FootNoteBase* ReferencedFootNote(const RunBase* run) {
 }  // namespace
 
 bool RowsController::PlacesFootNotes() const {
-  if (!pageController_ || !pageController_->PlacesFootNotes() || !pieceTable_.IsMain())
-    return false;
-  const auto* model = dynamic_cast<const DocumentModel*>(pieceTable_.DocumentModel());
-  return model && model->FootNotes().Count() > 0;
+  return footNotes_ && footNotes_->Count() > 0;
 }
 
 int32_t RowsController::FootNoteSeparatorHeight() const {
