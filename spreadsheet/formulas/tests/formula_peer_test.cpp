@@ -1,6 +1,6 @@
-// Operators and coercions against real peers: formulas written to an .xlsx by openpyxl,
-// recalculated on load by LibreOffice (and by Gnumeric's ssconvert when installed),
-// exported as CSV and compared with our values. Skipped when the peers are missing.
+// Operators and coercions against a real peer: formulas written to an .xlsx by openpyxl,
+// recalculated on load by LibreOffice, exported as CSV and compared with our values.
+// Skipped when the peers are missing (a failure with CI=true).
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,7 +1,9 @@
-// Recalculating a workbook in real peers for the formula and function tests: a python
+// Recalculating a workbook in a real peer for the formula and function tests: a python
 // script writes the .xlsx with openpyxl (its arguments: a file of formulas, one a line, and
-// the workbook to write), LibreOffice recalculates it on load (and Gnumeric's ssconvert
-// when installed), and the CSV each exports is read back as the first field of each row.
+// the workbook to write), LibreOffice recalculates it on load, and the CSV it exports is read
+// back as the first field of each row. Only the peers scripts/setup installs take part: a
+// spreadsheet program that happens to be on the machine too (Gnumeric's ssconvert, say) may
+// be older or lack functions, and is not compared, so it cannot fail the tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,8 +69,8 @@ struct PeerLines {
   std::vector<core::String> Lines;
 };
 
-// The rows each installed peer calculated; empty with `skip` set when openpyxl or both
-// peers are missing. Failures to run are reported as test failures.
+// The rows each peer calculated; empty with `skip` set when openpyxl or LibreOffice is
+// missing. Failures to run are reported as test failures.
 inline std::vector<PeerLines> RecalculateInPeers(const char* writer,
                                                  const std::vector<core::String>& formulas,
                                                  std::string& skip) {
@@ -78,10 +80,8 @@ inline std::vector<PeerLines> RecalculateInPeers(const char* writer,
     skip = "python3-openpyxl is not installed";
     return result;
   }
-  const bool libreOffice = !test::FindProgram("soffice").empty();
-  const bool gnumeric = !test::FindOptionalProgram("ssconvert").empty();
-  if (!libreOffice && !gnumeric) {
-    skip = "neither LibreOffice nor Gnumeric is installed";
+  if (test::FindProgram("soffice").empty()) {
+    skip = "LibreOffice is not installed";
     return result;
   }
   const test::TempDir dir;
@@ -96,25 +96,16 @@ inline std::vector<PeerLines> RecalculateInPeers(const char* writer,
   }
   const test::ScopedEnv locale("LC_ALL", "C.UTF-8");
   const std::string folder = core::U8(dir.Path());
-  if (libreOffice) {
-    dir.Write(u"profile/user/registrymodifications.xcu", kPeerRecalcOnLoad);
-    if (test::RunProgram(
-            {"soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless",
-             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
-             "--outdir", folder, book},
-            output) != 0)
-      ADD_FAILURE() << output;
-    else
-      result.push_back(
-          {"LibreOffice", CsvFirstFields(test::ReadFile(core::U16(folder + "/cases.csv")))});
-  }
-  if (gnumeric) {
-    const std::string csv = folder + "/gnumeric.csv";
-    if (test::RunProgram({"ssconvert", "--recalc", book, csv}, output) != 0)
-      ADD_FAILURE() << output;
-    else
-      result.push_back({"Gnumeric", CsvFirstFields(test::ReadFile(core::U16(csv)))});
-  }
+  dir.Write(u"profile/user/registrymodifications.xcu", kPeerRecalcOnLoad);
+  if (test::RunProgram(
+          {"soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless",
+           "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
+           "--outdir", folder, book},
+          output) != 0)
+    ADD_FAILURE() << output;
+  else
+    result.push_back(
+        {"LibreOffice", CsvFirstFields(test::ReadFile(core::U16(folder + "/cases.csv")))});
   return result;
 }
 

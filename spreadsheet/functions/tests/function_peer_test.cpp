@@ -1,6 +1,6 @@
-// The function families against real peers: a workbook of function calls over a small data
-// sheet, written by openpyxl and recalculated on load by LibreOffice (and by ssconvert when
-// installed), gives our values. Skipped when the peers are missing.
+// The function families against a real peer: a workbook of function calls over a small data
+// sheet, written by openpyxl and recalculated on load by LibreOffice, gives our values.
+// Skipped when the peers are missing (a failure with CI=true).
 #include <gtest/gtest.h>
 
 #include <algorithm>
