@@ -33,6 +33,12 @@ core::String TempDir::Write(core::StringView relative, std::string_view content)
   return p;
 }
 
+void EnterProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) std::filesystem::current_path(program.parent_path(), error);
+}
+
 std::string ReadFile(const core::String& path) {
   std::ifstream in(core::U8(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

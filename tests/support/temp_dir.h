@@ -26,6 +26,11 @@ class TempDir {
 // Reads a whole file as bytes in a string; empty when it does not exist.
 std::string ReadFile(const core::String& path);
 
+// Makes the running program's own folder the working directory, as ctest runs the tests:
+// what a test writes under a relative name (a screenshot kept for a look) then lands in the
+// build folder, wherever the program was started from. The test mains call it.
+void EnterProgramFolder();
+
 // Sets an environment variable for the lifetime of the object, then restores it.
 class ScopedEnv {
  public:

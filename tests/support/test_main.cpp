@@ -1,12 +1,14 @@
-// GoogleTest entry for tests without a user interface.
+// GoogleTest entry for tests without a user interface; it runs in the program's own folder.
 #include <gtest/gtest.h>
 
 #include "tests/support/peers.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/time_limit.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   qv::test::NoteMissingPrograms();
+  qv::test::EnterProgramFolder();
   qv::test::ArmTimeLimitForGoogleTest();
   return RUN_ALL_TESTS();
 }
