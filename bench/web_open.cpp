@@ -3,9 +3,6 @@
 // offscreen platform unless a display is chosen.
 #include <benchmark/benchmark.h>
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
+#include "tests/support/event_loop.h"
 
 namespace {
 
@@ -52,16 +50,7 @@ Site& TheSite() {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-  poll.start(1);
-  loop.exec();
-  return done();
+  return qv::test::RunEventsUntil(done, timeoutMs, 1);
 }
 
 std::unique_ptr<WebBrowserConnector> OpenWindow(const String& start) {

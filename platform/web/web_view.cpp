@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -332,9 +333,15 @@ void WebView::Impl::Create() {
   QObject::connect(page, &QWebEnginePage::titleChanged, view, [o] {
     if (o->OnDocumentTitleChanged) o->OnDocumentTitleChanged();
   });
-  QObject::connect(page, &QWebEnginePage::loadFinished, view, [o](bool ok) {
-    if (o->OnNavigationCompleted) o->OnNavigationCompleted(ok);
-  });
+  // A load that fails shows the engine's error page, which the engine counts as loaded:
+  // the navigation is reported as failed all the same.
+  QObject::connect(
+      page, &QWebEnginePage::loadingChanged, view, [o](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+        const bool ok =
+            info.status() == QWebEngineLoadingInfo::LoadSucceededStatus && !info.isErrorPage();
+        if (o->OnNavigationCompleted) o->OnNavigationCompleted(ok);
+      });
   // The back and forward actions follow the history, so their changes report it.
   for (auto kind : {QWebEnginePage::Back, QWebEnginePage::Forward})
     QObject::connect(page->action(kind), &QAction::changed, view, [o] {

@@ -3,13 +3,12 @@
 // test.
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +20,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -135,23 +135,9 @@ class FileDialogs : public ui::FileDialogPresenter {
   ui::FileDialogPresenter* old_;
 };
 
-// Runs the event loop until `done` holds (checked every few milliseconds) or the time is
-// up. The engine's own work arrives through the event loop, so it must keep running.
+// The engine's own work arrives through the event loop, so it must keep running.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  if (done()) return true;
-  bool met = false;
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (!met && done()) {
-      met = true;
-      loop.quit();
-    }
-  });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-  poll.start(5);
-  loop.exec();
-  return met;
+  return qv::test::RunEventsUntil(done, timeoutMs);
 }
 
 constexpr char kPicture[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";

@@ -148,14 +148,16 @@ String SpreadSheetHeaderFooterHelper::Build(
 void SpreadSheetHeaderFooterHelper::Parse(SpreadSheetTableViewOptionsPrintHeaderFooterText& text,
                                           StringView source) {
   const size_t l = source.find(u"&L"), c = source.find(u"&C"), r = source.find(u"&R");
-  const auto until = [&](size_t from, std::initializer_list<size_t> ends) {
-    for (size_t e : ends)
-      if (e != StringView::npos) return e >= from ? source.substr(from, e - from) : StringView();
-    return source.substr(from);
+  // A section runs to the next marker after it, whatever order the sections come in.
+  const auto section = [&](size_t marker) {
+    size_t end = source.size();
+    for (size_t other : {l, c, r})
+      if (other != StringView::npos && other > marker) end = std::min(end, other);
+    return source.substr(marker + 2, end - marker - 2);
   };
-  if (l != StringView::npos) text.SetLeftSection(until(l + 2, {c, r}));
-  if (c != StringView::npos) text.SetCenterSection(until(c + 2, {r}));
-  if (r != StringView::npos) text.SetRightSection(source.substr(r + 2));
+  if (l != StringView::npos) text.SetLeftSection(section(l));
+  if (c != StringView::npos) text.SetCenterSection(section(c));
+  if (r != StringView::npos) text.SetRightSection(section(r));
 }
 
 // ---- Outline levels -------------------------------------------------------------------------
