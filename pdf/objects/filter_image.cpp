@@ -83,21 +83,49 @@ PDFBytesArray PDFJPXDecodeFilter::DoDecode(std::span<const uint8_t>) {
 
 PDFScanlineTransformationResult PDFJPXDecodeFilter::CreateScanlineSource(
     const IPDFDocumentImage& image, int32_t, std::span<const uint8_t> data) {
+  // Under an Indexed colour space the samples are the indices into the image's own
+  // palette, whatever palette the file holds.
+  const bool indexed = image.HasIndexedColorSpace();
   std::shared_ptr<PDFJPXImageScanlineSource> source;
   try {
     source = std::make_shared<PDFJPXImageScanlineSource>(
         std::make_shared<const platform::imaging::Jpeg2000TileDecoder>(
-            std::vector<uint8_t>(data.begin(), data.end()), fid::ImageDecodeOptions()));
+            std::vector<uint8_t>(data.begin(), data.end()), fid::ImageDecodeOptions(), indexed));
   } catch (const core::Exception&) {
     PDFUtils::Abort();
   }
-  const int32_t components = source->ComponentCount();
-  if (components == 4 && image.HasSMaskInData()) {
-    source->SetHasAlpha(true);
+  if (indexed) {
+    source->SetChannels({0}, false);
+    return PDFScanlineTransformationResult(source, PDFPixelFormat::Gray8bit);
+  }
+  // The colour channels, and the opacity channel the file defines (or, in a file that
+  // defines none, the fourth of four when the image says its data holds the mask).
+  const int32_t decoded = source->DecodedComponentCount();
+  std::vector<int32_t> colours;
+  int32_t alpha = -1;
+  for (int32_t c = 0; c < decoded; ++c) {
+    if (source->IsAlphaComponent(c)) {
+      if (alpha < 0) alpha = c;
+    } else {
+      colours.push_back(c);
+    }
+  }
+  if (alpha < 0 && decoded == 4 && image.HasSMaskInData()) {
+    alpha = 3;
+    colours.pop_back();
+  }
+  if (colours.empty()) colours.push_back(0);
+  if (alpha >= 0 && image.HasSMaskInData()) {
+    // Gray with alpha is widened to three channels, as the 32-bit rows are.
+    std::vector<int32_t> channels =
+        colours.size() == 1 ? std::vector<int32_t>{colours[0], colours[0], colours[0]} : colours;
+    channels.push_back(alpha);
+    source->SetChannels(std::move(channels), true);
     return PDFScanlineTransformationResult(source, PDFPixelFormat::Argb32bpp);
   }
+  source->SetChannels(colours, false);
   return PDFScanlineTransformationResult(
-      source, components == 1 ? PDFPixelFormat::Gray8bit : PDFPixelFormat::Argb24bpp);
+      source, colours.size() == 1 ? PDFPixelFormat::Gray8bit : PDFPixelFormat::Argb24bpp);
 }
 
 // --- JBIG2 ---------------------------------------------------------------------------------

@@ -247,6 +247,23 @@ PDFJPXImageScanlineSource::PDFJPXImageScanlineSource(
   for (const platform::imaging::Jpeg2000Image& tile : tiles_)
     count = std::min(count, tile.Components.size());
   componentCount_ = static_cast<int32_t>(std::clamp<size_t>(count, 1, 256));
+  decodedCount_ = componentCount_;
+  for (int32_t c = 0; c < componentCount_; ++c) channels_.push_back(c);
+}
+
+bool PDFJPXImageScanlineSource::IsAlphaComponent(int32_t component) const {
+  return !tiles_.empty() && component >= 0 &&
+         static_cast<size_t>(component) < tiles_.front().Components.size() &&
+         tiles_.front().Components[size_t(component)].IsAlpha;
+}
+
+void PDFJPXImageScanlineSource::SetChannels(std::vector<int32_t> components, bool hasAlpha) {
+  channels_.clear();
+  for (const int32_t c : components)
+    if (c >= 0 && c < decodedCount_) channels_.push_back(c);
+  if (channels_.empty()) channels_.push_back(0);
+  componentCount_ = static_cast<int32_t>(channels_.size());
+  hasAlpha_ = hasAlpha;
 }
 
 PDFJPXImageScanlineSource::~PDFJPXImageScanlineSource() = default;
@@ -291,14 +308,16 @@ void PDFJPXImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {
   for (const platform::imaging::Jpeg2000Image& tile : tiles_) {
     const int64_t first = std::max<int64_t>(tile.X0 - int64_t{image_->X0()}, 0);
     const int64_t last = std::min<int64_t>(first + tile.Width, width);
-    for (size_t c = 0; c < count && c < tile.Components.size(); ++c) {
+    for (size_t channel = 0; channel < count; ++channel) {
+      const size_t c = static_cast<size_t>(channels_[channel]);
+      if (c >= tile.Components.size()) continue;
       const platform::imaging::Jpeg2000Component& comp = tile.Components[c];
       if (comp.Width <= 0 || comp.Height <= 0) continue;
       const int64_t cy = std::clamp<int64_t>(gridY / comp.Dy - comp.Y0, 0, comp.Height - 1);
       const int32_t shift = comp.Precision - 8;
       const int32_t offset = comp.Signed ? 1 << (comp.Precision - 1) : 0;
       const int32_t* samples = comp.Data.data() + size_t(cy) * size_t(comp.Width);
-      uint8_t* out = buffer.data() + size_t(first) * count + c;
+      uint8_t* out = buffer.data() + size_t(first) * count + channel;
       if (comp.Dx == 1 && shift == 0 && offset == 0 && comp.X0 == image_->X0() + first) {
         const int64_t n = std::min<int64_t>(last - first, comp.Width);
         for (int64_t i = 0; i < n; ++i, out += count) *out = isd::ToByte(samples[i]);

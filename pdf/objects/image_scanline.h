@@ -75,6 +75,8 @@ class IPDFDocumentImage {
   virtual std::vector<DoubleRange> GetColorKeyMask() const { return {}; }
   // The ranges of the image's "Decode" array; empty when the image has none to tell.
   virtual std::vector<DoubleRange> GetDecodeRanges() const { return {}; }
+  // The image's colour space is Indexed: coded samples are palette indices.
+  virtual bool HasIndexedColorSpace() const { return false; }
 };
 
 // The rows of decoded sample data: 1, 2 or 4 bits per component widened to 8 bits
@@ -123,10 +125,16 @@ class PDFJPXImageScanlineSource : public IPDFImageScanlineSource {
       std::shared_ptr<const platform::imaging::Jpeg2000TileDecoder> image, bool hasAlpha = false);
   ~PDFJPXImageScanlineSource() override;
 
-  // The components of the decoded tiles.
+  // The channels given per pixel (the decoded tiles' components unless chosen).
   int32_t ComponentCount() const override { return componentCount_; }
   bool HasAlpha() const override { return hasAlpha_; }
   void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+  // The decoded components, and which of them the file marks as opacity.
+  int32_t DecodedComponentCount() const { return decodedCount_; }
+  bool IsAlphaComponent(int32_t component) const;
+  // The channels given per pixel: the decoded component for each (one may repeat), the
+  // last one alpha when `hasAlpha`.
+  void SetChannels(std::vector<int32_t> components, bool hasAlpha);
   // Rows past the image are white; a tile row that cannot be decoded aborts.
   void GetNextScanline(std::vector<uint8_t>& buffer) override;
   int32_t Width() const;
@@ -142,6 +150,8 @@ class PDFJPXImageScanlineSource : public IPDFImageScanlineSource {
   int32_t tileRow_ = -1;
   int32_t tilesDecoded_ = 0;
   int32_t componentCount_ = 1;
+  int32_t decodedCount_ = 1;
+  std::vector<int32_t> channels_;
   bool hasAlpha_;
   int32_t row_ = 0;
 };

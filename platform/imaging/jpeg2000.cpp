@@ -101,7 +101,7 @@ namespace {
 // Creates the decoder over the input, reads the header and checks the sizes before anything
 // of the image data is allocated.
 void OpenJpeg2000(Jpeg2000Decoder& d, Jpeg2000Input& input, std::string& error,
-                  const DecodeOptions& options) {
+                  const DecodeOptions& options, bool keepIndices = false) {
   const std::span<const uint8_t> data = input.data;
   if (!IsJpeg2000(data))
     detail::Fail("JPEG 2000", "the data is neither a JP2 file nor a codestream");
@@ -119,6 +119,7 @@ void OpenJpeg2000(Jpeg2000Decoder& d, Jpeg2000Input& input, std::string& error,
   opj_stream_set_seek_function(d.stream, SeekJpeg2000Input);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  if (keepIndices) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   auto failed = [&](const char* what) {
     detail::Fail("JPEG 2000", error.empty() ? std::string(what) : error);
   };
@@ -182,12 +183,45 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
   return TakeJpeg2000Image(*d.image, error);
 }
 
-Jpeg2000TileDecoder::Jpeg2000TileDecoder(std::vector<uint8_t> data, const DecodeOptions& options)
-    : data_(std::move(data)), options_(options) {
+namespace {
+
+// The contiguous codestream box of a JP2 file (the data itself when it is a codestream or
+// holds none): decoded alone, its components come as coded, without the file's palette,
+// mapping and channel definitions.
+std::vector<uint8_t> Jpeg2000Codestream(std::vector<uint8_t> data) {
+  if (data.empty() || data[0] != 0) return data;
+  size_t at = 0;
+  while (at + 8 <= data.size()) {
+    uint64_t length = uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 |
+                      uint64_t(data[at + 2]) << 8 | data[at + 3];
+    size_t header = 8;
+    if (length == 1 && at + 16 <= data.size()) {
+      length = 0;
+      for (size_t k = 0; k < 8; ++k) length = (length << 8) | data[at + 8 + k];
+      header = 16;
+    } else if (length == 0) {
+      length = data.size() - at;
+    }
+    if (length < header || length > data.size() - at) break;
+    if (std::memcmp(data.data() + at + 4, "jp2c", 4) == 0)
+      return std::vector<uint8_t>(data.begin() + ptrdiff_t(at + header),
+                                  data.begin() + ptrdiff_t(at + length));
+    at += size_t(length);
+  }
+  return data;
+}
+
+}  // namespace
+
+Jpeg2000TileDecoder::Jpeg2000TileDecoder(std::vector<uint8_t> data, const DecodeOptions& options,
+                                         bool keepIndices)
+    : data_(keepIndices ? Jpeg2000Codestream(std::move(data)) : std::move(data)),
+      options_(options),
+      keepIndices_(keepIndices) {
   Jpeg2000Input input{data_, 0};
   Jpeg2000Decoder d;
   std::string error;
-  OpenJpeg2000(d, input, error, options_);
+  OpenJpeg2000(d, input, error, options_, keepIndices_);
   x0_ = static_cast<int32_t>(d.image->x0);
   y0_ = static_cast<int32_t>(d.image->y0);
   width_ = static_cast<int32_t>(d.image->x1 - d.image->x0);
@@ -220,7 +254,7 @@ Jpeg2000Image Jpeg2000TileDecoder::DecodeTile(int32_t index) const {
   Jpeg2000Input input{data_, 0};
   Jpeg2000Decoder d;
   std::string error;
-  OpenJpeg2000(d, input, error, options_);
+  OpenJpeg2000(d, input, error, options_, keepIndices_);
   if (!opj_get_decoded_tile(d.codec, d.stream, d.image, static_cast<OPJ_UINT32>(index)))
     detail::Fail("JPEG 2000", error.empty() ? "the tile could not be decoded" : error);
   return TakeJpeg2000Image(*d.image, error);

@@ -54,15 +54,19 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
 // tiles may be decoded on several threads at once. Images without tiling have one tile.
 class Jpeg2000TileDecoder {
  public:
-  // Keeps the data. Throws ImagingException as DecodeJpeg2000 does for the header.
-  explicit Jpeg2000TileDecoder(std::vector<uint8_t> data, const DecodeOptions& options = {});
+  // Keeps the data. Throws ImagingException as DecodeJpeg2000 does for the header. A JP2
+  // file's palette, component mapping and channel definitions are applied (palette indices
+  // become colours, channels come in their defined order and the opacity channel is marked
+  // IsAlpha) unless `keepIndices`, which gives the codestream's components as they are.
+  explicit Jpeg2000TileDecoder(std::vector<uint8_t> data, const DecodeOptions& options = {},
+                               bool keepIndices = false);
 
   // The image area on the reference grid.
   int32_t X0() const { return x0_; }
   int32_t Y0() const { return y0_; }
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  // Components as the codestream declares them.
+  // Components as the codestream declares them (a palette's colours are not counted).
   int32_t ComponentCount() const { return components_; }
   int32_t TileColumns() const { return tileColumns_; }
   int32_t TileRows() const { return tileRows_; }
@@ -76,6 +80,7 @@ class Jpeg2000TileDecoder {
  private:
   std::vector<uint8_t> data_;
   DecodeOptions options_;
+  bool keepIndices_ = false;
   int32_t x0_ = 0;
   int32_t y0_ = 0;
   int32_t width_ = 0;
