@@ -12,6 +12,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writing_context.h"
 #include "pdf/model/forms/form.h"
+#include "pdf/model/optional_content.h"
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/text/text_search.h"
@@ -554,6 +555,11 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   ReleaseFormFields();
   documentState_ = nullptr;
   modelCatalog_ = catalog;
+  try {
+    repository.SetOptionalContent(PDFOptionalContent::Read(repository, root.get()));
+  } catch (const core::Exception&) {
+    repository.SetOptionalContent(nullptr);  // an unreadable configuration hides nothing
+  }
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
   documentInformation_ = nullptr;
   DocumentInformation().Read(information_.get());

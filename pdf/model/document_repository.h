@@ -36,6 +36,7 @@ class PDFDocumentImageDataStorage;
 class PDFDocumentParser;
 class PDFDocumentRepository;
 class PDFFontDataStorage;
+class PDFOptionalContent;
 class PDFFontProvider;
 class PDFIndirectObject;
 class PDFInteractiveForm;
@@ -184,6 +185,16 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // The document's catalog while it is set up; destinations find their pages in it.
   PDFCatalog* Catalog() const { return catalog_; }
   void SetCatalog(PDFCatalog* catalog) { catalog_ = catalog; }
+  // The optional content configuration the document read with its catalog; null when it
+  // has none (everything shows). Renderers on other threads read it.
+  std::shared_ptr<const PDFOptionalContent> OptionalContent() const {
+    std::lock_guard guard(optionalContentLock_);
+    return optionalContent_;
+  }
+  void SetOptionalContent(std::shared_ptr<const PDFOptionalContent> content) {
+    std::lock_guard guard(optionalContentLock_);
+    optionalContent_ = std::move(content);
+  }
   // The destination of an array, of a dictionary's "D" array, or of a reference to either;
   // its kind from the array's second element ("XYZ" for a lone page). Null for other
   // values, an empty array or an unknown kind.
@@ -234,6 +245,8 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::shared_ptr<PDFEncryptionInfo> securityHandler_;
   Ref<PDFDocumentRepositoryParent> parent_;
   std::recursive_mutex lock_;
+  std::shared_ptr<const PDFOptionalContent> optionalContent_;
+  mutable std::mutex optionalContentLock_;
   // Offsets found by searching the file for objects whose entry was wrong.
   std::unordered_map<int32_t, int64_t> xReferences_;
   // The numbers being loaded on this thread: a "Length" or an object stream that leads

@@ -87,14 +87,22 @@ void PDFGraphicsStateParameters::ReadDictionary(PDFDictionary& dictionary) {
     assignedValues_ |= kTextKnockout;
   }
   if (dictionary.Contains(u"BM")) {
-    // An array of modes names the first one a reader knows; the first is taken.
+    // An array lists modes in order of preference: the first one known is used.
     PDFBase* value = dictionary.GetObject(u"BM");
-    if (value && value->ObjectType() == PDFBaseType::Array &&
-        static_cast<PDFArray*>(value)->Count() > 0)
-      value = static_cast<PDFArray*>(value)->Elements(0);
-    blendMode_ = value && value->ObjectType() == PDFBaseType::Name
-                     ? PDFBlendModeDictionary::ToValue(static_cast<PDFName*>(value)->Value())
-                     : PDFBlendMode::Normal;
+    blendMode_ = PDFBlendMode::Normal;
+    if (value && value->ObjectType() == PDFBaseType::Array) {
+      auto* modes = static_cast<PDFArray*>(value);
+      PDFCustomRepository* repository = dictionary.Repository();
+      for (int32_t i = 0; i < modes->Count(); ++i) {
+        PDFBase* mode = modes->Elements(i);
+        if (repository && mode) mode = repository->ResolveReference(mode);
+        if (mode && mode->ObjectType() == PDFBaseType::Name &&
+            PDFBlendModeDictionary::TryGetValue(static_cast<PDFName*>(mode)->Value(), blendMode_))
+          break;
+      }
+    } else if (value && value->ObjectType() == PDFBaseType::Name) {
+      blendMode_ = PDFBlendModeDictionary::ToValue(static_cast<PDFName*>(value)->Value());
+    }
     assignedValues_ |= kBlendMode;
   }
   if (PDFBase* transfer = dictionary.GetObject(dictionary.Contains(u"TR2") ? u"TR2" : u"TR")) {

@@ -45,6 +45,10 @@ class PDFGraphicsStateParameters : public PDFObject {
   uint16_t AssignedValues() const { return assignedValues_; }
   bool IsAssigned(AssignedValue value) const { return (assignedValues_ & value) != 0; }
   PDFBlendMode BlendMode() const { return blendMode_; }
+  void SetBlendMode(PDFBlendMode mode) {
+    blendMode_ = mode;
+    assignedValues_ |= kBlendMode;
+  }
   double FlatnessTolerance() const { return flatnessTolerance_; }
   void SetFlatnessTolerance(double value) {
     flatnessTolerance_ = value;

@@ -728,11 +728,24 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
   const double alpha = parameters.NonStrokingColorAlpha();
   const bool mask = image.IsMask();
   uint32_t maskArgb = 0;
+  // A stencil mask painted by a pattern or shading: the mask's coverage is drawn into a
+  // layer of device pixels, then the paint fills the image's area through it.
+  gfx::Paint maskPaint;
+  std::unique_ptr<img::Bitmap> maskTexture;
+  std::unique_ptr<gfx::ArgbImageCanvas> coverage;
+  core::Rect coverageRect;
   if (mask) {
-    gfx::Paint paint;
-    std::unique_ptr<img::Bitmap> texture;
-    if (!MakePaint(false, paint, texture)) return;
-    maskArgb = paint.RepresentativeArgb();
+    if (!MakePaint(false, maskPaint, maskTexture)) return;
+    maskArgb = maskPaint.RepresentativeArgb();
+    if (maskPaint.Kind != gfx::PaintKind::Solid) {
+      const gfx::PathPoint c0 = DeviceMap(placement, 0, 0), c1 = DeviceMap(placement, 1, 0),
+                           c2 = DeviceMap(placement, 0, 1), c3 = DeviceMap(placement, 1, 1);
+      coverageRect = OffscreenRect(DeviceBoundsOfPoints({c0, c1, c2, c3}));
+      if (coverageRect.Width() <= 0 || coverageRect.Height() <= 0) return;
+      coverage =
+          std::make_unique<gfx::ArgbImageCanvas>(coverageRect.Width(), coverageRect.Height());
+      maskArgb = 0xFF000000;
+    }
   }
   const int64_t bandRows = std::max<int64_t>(1, kImageBandBytes / stride);
   const bool bilevel = image.GetBitsPerComponent() == 1;
@@ -742,6 +755,15 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
     const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
     const double ux = std::hypot(ctm.GetA(), ctm.GetB()), uy = std::hypot(ctm.GetC(), ctm.GetD());
     if (ux * 1.35 > image.GetWidth() || uy * 1.35 > image.GetWidth())
+      filter = gfx::ImageFilter::Nearest;
+  }
+  // An image of several bits that may not be interpolated shows its samples as blocks
+  // when enlarged (bilevel images keep the rule above, as pdftoppm draws them).
+  if (!image.Interpolate() && !bilevel && !mask) {
+    const gfx::PathPoint c0 = DeviceMap(placement, 0, 0), c1 = DeviceMap(placement, 1, 0),
+                         c2 = DeviceMap(placement, 0, 1);
+    if (std::hypot(c1.X - c0.X, c1.Y - c0.Y) > image.GetWidth() * 1.5 ||
+        std::hypot(c2.X - c0.X, c2.Y - c0.Y) > image.GetHeight() * 1.5)
       filter = gfx::ImageFilter::Nearest;
   }
   std::vector<uint8_t> band;
@@ -811,6 +833,12 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
                  y1 = static_cast<double>(top + rows) / height;
     const gfx::AffineMatrix slice{1, 0, 0, y1 - y0, 0, y0};
     const gfx::AffineMatrix m = placement.After(slice);
+    if (coverage) {
+      coverage->DrawImage(
+          bitmap, gfx::AffineMatrix::Translation(-coverageRect.Left, -coverageRect.Top).After(m),
+          filter, 1);
+      continue;
+    }
     if (!hasAlpha && !mask && alpha >= 1 && image.GetBitsPerComponent() > 1) {
       // First whole pixels a little beyond the image, so that abutting images leave no
       // seam, then the smooth image over them.
@@ -824,6 +852,27 @@ void PDFRenderingInterpreter::DrawRasterImage(const PDFDocumentImage& image,
     } else {
       canvas_->DrawImage(bitmap, m, filter, mask ? 1 : alpha);
     }
+  }
+  if (coverage) {
+    const img::Bitmap covered = coverage->ToBitmap();
+    gfx::CanvasPath area;
+    const gfx::PathPoint c0 = DeviceMap(placement, 0, 0), c1 = DeviceMap(placement, 1, 0),
+                         c2 = DeviceMap(placement, 1, 1), c3 = DeviceMap(placement, 0, 1);
+    area.MoveTo(c0.X, c0.Y);
+    area.LineTo(c1.X, c1.Y);
+    area.LineTo(c2.X, c2.Y);
+    area.LineTo(c3.X, c3.Y);
+    area.Close();
+    ReleaseClip();
+    canvas_->BeginGroup();
+    EnsureClip();
+    canvas_->FillPath(area, gfx::FillRule::NonZero, maskPaint);
+    clipApplied_ = false;
+    gfx::GroupComposite composite;
+    composite.Opacity = alpha;
+    composite.AlphaMask = &covered;
+    composite.MaskOrigin = {coverageRect.Left, coverageRect.Top};
+    canvas_->EndGroup(composite);
   }
 }
 
@@ -1014,7 +1063,13 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
   paint.TextureMatrix =
       patternToDevice.After(tileToPattern).After(gfx::AffineMatrix{1, 0, 0, -1, 0, double(tileH)});
   paint.Extend = gfx::PaintExtend::Repeat;
-  paint.Filter = gfx::ImageFilter::Bilinear;
+  // A tile that lands on the device at its own pixel size is copied pixel for pixel:
+  // smoothing would only blur its edges by the fraction of the phase.
+  const gfx::AffineMatrix& t = paint.TextureMatrix;
+  const bool pixelForPixel = std::fabs(std::fabs(t.M11) - 1) < 0.01 &&
+                             std::fabs(std::fabs(t.M22) - 1) < 0.01 && std::fabs(t.M12) < 0.01 &&
+                             std::fabs(t.M21) < 0.01;
+  paint.Filter = pixelForPixel ? gfx::ImageFilter::Nearest : gfx::ImageFilter::Bilinear;
   return true;
 }
 

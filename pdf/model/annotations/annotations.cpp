@@ -416,9 +416,34 @@ void PDFActionAnnotation::WriteProperties(PDFWriterHelper& helper,
     if (Ref<PDFBase> dest = destinationInfo_->Write(helper)) dictionary.Add(u"Dest", dest);
 }
 
+PDFLinkAnnotation::~PDFLinkAnnotation() = default;
+
 core::String PDFLinkAnnotation::Hint() {
   auto* uri = dynamic_cast<PDFURIAction*>(Action());
   return uri ? uri->URI() : core::String();
+}
+
+void PDFLinkAnnotation::ReadProperties(PDFDictionary& dictionary) {
+  PDFActionAnnotation::ReadProperties(dictionary);
+  ReadAnnotationKey([&] { borderStyle_ = ReadAnnotationBorderStyle(this, dictionary); });
+}
+
+bool PDFLinkAnnotation::IsModelKey(core::StringView key) const {
+  return AnnotationKeyIn(key, {u"BS"}) || PDFActionAnnotation::IsModelKey(key);
+}
+
+PDFAnnotationBorderStyle* PDFLinkAnnotation::BorderStyle() {
+  EnsureResolved();
+  return borderStyle_.get();
+}
+
+void PDFLinkAnnotation::WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFActionAnnotation::WriteProperties(helper, dictionary);
+  AddAnnotationObject(dictionary, u"BS", borderStyle_.get());
+}
+
+std::unique_ptr<PDFAnnotationAppearanceBuilder> PDFLinkAnnotation::CreateAppearanceBuilder() {
+  return std::make_unique<PDFLinkAnnotationAppearanceBuilder>(this);
 }
 
 // --- Markup --------------------------------------------------------------------------------

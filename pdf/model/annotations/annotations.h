@@ -233,10 +233,23 @@ class PDFActionAnnotation : public PDFCustomAnnotation {
 class PDFLinkAnnotation : public PDFActionAnnotation {
  public:
   using PDFActionAnnotation::PDFActionAnnotation;
+  ~PDFLinkAnnotation() override;
   core::String GetTypeName() const override { return u"Link"; }
   core::RectF Bounds() { return Rect().ToRectF(); }
   // The URI of a URI action, else empty.
   core::String Hint();
+  // "BS"; null when absent ("Border" then gives the width and dashes).
+  PDFAnnotationBorderStyle* BorderStyle();
+  void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+
+ protected:
+  void ReadProperties(PDFDictionary& dictionary) override;
+  bool IsModelKey(core::StringView key) const override;
+  // A link without an appearance shows its border in "C".
+  std::unique_ptr<PDFAnnotationAppearanceBuilder> CreateAppearanceBuilder() override;
+
+ private:
+  Ref<PDFAnnotationBorderStyle> borderStyle_;
 };
 
 // The base of annotations with a title, a subject and an opacity.

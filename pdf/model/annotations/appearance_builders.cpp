@@ -114,6 +114,41 @@ void PDFSquareAnnotationAppearanceBuilder::AppendShape(PDFXFormCommandConstructo
   constructor.AppendRectangle(rect);
 }
 
+PDFLinkAnnotationAppearanceBuilder::PDFLinkAnnotationAppearanceBuilder(
+    PDFLinkAnnotation* annotation)
+    : PDFAnnotationAppearanceBuilder(annotation), link_(annotation) {}
+
+void PDFLinkAnnotationAppearanceBuilder::DoCreateAppearance(
+    PDFXFormCommandConstructor& constructor) {
+  const PDFColor& color = link_->Color();
+  if (IsEmptyAppearanceColor(color)) return;
+  double width = 1;
+  PDFLineStyle* dashes = nullptr;
+  bool underline = false;
+  if (PDFAnnotationBorderStyle* style = link_->BorderStyle()) {
+    width = style->Width();
+    if (style->StyleName() == u"D") dashes = style->LineStyle();
+    underline = style->StyleName() == u"U";
+  } else if (PDFAnnotationBorder* border = link_->Border()) {
+    width = border->LineWidth();
+    dashes = border->LineStyle();
+  }
+  const PDFRectangle& rect = link_->Rect();
+  const double w = rect.GetWidth(), h = rect.GetHeight();
+  if (!(width > 0) || width * 2 >= w || width * 2 >= h) return;
+  constructor.SetColorForStrokingOperations(color);
+  constructor.SetLineWidth(width);
+  if (dashes) constructor.SetLineStyle(dashes);
+  const float half = static_cast<float>(width / 2);
+  if (underline) {
+    constructor.DrawLine({0, half}, {static_cast<float>(w), half});
+    return;
+  }
+  constructor.AppendRectangle(
+      PDFRectangle(half, half, static_cast<float>(w) - half, static_cast<float>(h) - half));
+  constructor.StrokePath();
+}
+
 PDFTextAnnotationAppearanceBuilder::PDFTextAnnotationAppearanceBuilder(
     PDFTextAnnotation* annotation)
     : PDFCustomMarkupAnnotationAppearanceBuilder(annotation), text_(annotation) {}

@@ -20,6 +20,7 @@ class PDFCaretAnnotation;
 class PDFCommandConstructor;
 class PDFInkAnnotation;
 class PDFInteractiveFormField;
+class PDFLinkAnnotation;
 class PDFMarkupAnnotation;
 class PDFShapeAnnotation;
 class PDFTextAnnotation;
@@ -100,6 +101,20 @@ class PDFTextAnnotationAppearanceBuilder : public PDFCustomMarkupAnnotationAppea
   float defaultAppearanceAlpha_ = 0.349f;
   PDFRectangle iconBox_{-0.25f, 0.25f, 7.75f, 8.25f};
   const char* startAppearanceData_ = "q 0 0.32 7.68 7.68 re W n ";
+};
+
+// A link's border: the rectangle inset by half the width, stroked in "C" with the width
+// and dashes of "BS" (or of "Border"), only its bottom edge for the underline style;
+// nothing without a colour or of width 0.
+class PDFLinkAnnotationAppearanceBuilder : public PDFAnnotationAppearanceBuilder {
+ public:
+  explicit PDFLinkAnnotationAppearanceBuilder(PDFLinkAnnotation* annotation);
+
+ protected:
+  void DoCreateAppearance(PDFXFormCommandConstructor& constructor) override;
+
+ private:
+  PDFLinkAnnotation* link_;
 };
 
 // A caret: two curves from the lower corners meeting at the top centre, filled in "C".

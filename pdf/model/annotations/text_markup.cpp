@@ -11,6 +11,7 @@
 #include "pdf/model/content/graphics_path.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/writer_helper.h"
@@ -111,7 +112,8 @@ class PDFTextMarkupUnderlineAppearanceBuilderStrategy
 };
 
 // Highlight: a band with ends bulging outward per quadrilateral, all filled in one
-// transparency group drawn under the markup opacity.
+// transparency group drawn under the markup opacity and multiplied with the page, so the
+// text under it stays readable as a marker pen leaves it.
 class PDFTextMarkupHighlightAppearanceBuilderStrategy
     : public PDFTextMarkupAppearanceBuilderStrategy {
  public:
@@ -147,6 +149,9 @@ class PDFTextMarkupHighlightAppearanceBuilderStrategy
   }
   void EndDraw() override {
     groupForm_->ReplaceCommands(groupConstructor_->Commands());
+    auto multiply = MakeRef<PDFGraphicsStateParameters>();
+    multiply->SetBlendMode(PDFBlendMode::Multiply);
+    constructor_.SetGraphicsStateParameters(multiply.get());
     constructor_.DrawForm(groupForm_.get(), PDFTransformationMatrix());
     PDFTextMarkupAppearanceBuilderStrategy::EndDraw();
   }

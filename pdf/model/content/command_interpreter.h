@@ -21,9 +21,11 @@ class Image;
 
 namespace qv::pdf {
 
+class PDFBase;
 class PDFCommandList;
 class PDFCustomColorSpace;
 class PDFCustomFont;
+class PDFCustomRepository;
 class PDFCustomShading;
 class PDFDocumentImage;
 class PDFGraphicsStateParameters;
@@ -35,6 +37,13 @@ class IPDFCommandInterpreter {
  public:
   virtual ~IPDFCommandInterpreter() = default;
 
+  // Whether content marked with the optional-content value (a group or a membership
+  // dictionary, as the repository resolves it) is shown by this interpretation.
+  virtual bool IsOptionalContentVisible(PDFBase* value, PDFCustomRepository* repository) {
+    (void)value;
+    (void)repository;
+    return true;
+  }
   // The page's size in device pixels after rotation.
   virtual core::Size ActualSize() const = 0;
   virtual core::RectF Bounds() const = 0;

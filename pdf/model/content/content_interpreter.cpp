@@ -8,8 +8,10 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
+#include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
+#include "pdf/model/optional_content.h"
 #include "pdf/model/page.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/graphics/canvas.h"
@@ -93,6 +95,14 @@ bool InterpreterShowsAnnotation(PDFCustomAnnotation& annotation, bool printing) 
 
 }  // namespace
 
+bool PDFCustomCommandInterpreter::IsOptionalContentVisible(PDFBase* value,
+                                                           PDFCustomRepository* repository) {
+  auto* document = dynamic_cast<PDFDocumentRepository*>(repository);
+  if (!value || !document) return true;
+  const std::shared_ptr<const PDFOptionalContent> content = document->OptionalContent();
+  return !content || content->IsVisible(*document, value, IsPrinting());
+}
+
 void PDFCustomCommandInterpreter::DrawAnnotations(const PDFAnnotationList& annotations) {
   if (IsCancelled()) return;
   annotationDrawing_ = true;
@@ -105,6 +115,9 @@ void PDFCustomCommandInterpreter::DrawAnnotations(const PDFAnnotationList& annot
   for (const Ref<PDFCustomAnnotation>& annotation : annotations) {
     if (IsCancelled()) return;
     if (!annotation || !InterpreterShowsAnnotation(*annotation, IsPrinting())) continue;
+    if (PDFDictionary* dictionary = annotation->Dictionary())
+      if (PDFBase* membership = dictionary->GetValue(u"OC"))
+        if (!IsOptionalContentVisible(membership, dictionary->Repository())) continue;
     PDFXForm* form = nullptr;
     try {
       form = annotation->EnsureAppearanceForm(PDFAnnotationAppearanceState::asNormal);

@@ -72,6 +72,9 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   const std::array<core::PointF, 4>& TransformedBoundingBox() const { return boundingBox_; }
   core::PointF BoundsOffset() const { return boundsOffset_; }
   bool IsPrinting() const { return printing_; }
+  // Through the document's optional content configuration, for the screen or, when
+  // printing, for print.
+  bool IsOptionalContentVisible(PDFBase* value, PDFCustomRepository* repository) override;
   void SetPrinting(bool printing) { printing_ = printing; }
 
   // IPDFCommandInterpreter.

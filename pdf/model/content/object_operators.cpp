@@ -88,13 +88,35 @@ void PDFCommandGroup::Write(PDFWriter& writer, IPDFWriterContext* context,
 PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag) : tag_(std::move(tag)) {}
 
 PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag, const PDFDictionary* properties)
-    : tag_(std::move(tag)), properties_(MakeRef<PDFCustomProperties>(properties)) {}
+    : tag_(std::move(tag)), properties_(MakeRef<PDFCustomProperties>(properties)) {
+  if (tag_ == u"OC" && properties) {
+    optionalContent_ = const_cast<PDFDictionary*>(properties);
+    repository_ = properties->Repository();
+  }
+}
 
 PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag, core::String propertiesName,
                                                  PDFResources* resources)
     : tag_(std::move(tag)), propertiesName_(std::move(propertiesName)) {
-  // Property lists of the resources are not modelled: the lookup gives nothing.
-  if (resources) (void)resources->GetProperties(propertiesName_);
+  // Property lists of the resources are not modelled, except the optional content an
+  // "/OC" tag names: looked up in the resources' "Properties" (and their parents').
+  if (tag_ != u"OC") return;
+  int32_t depth = 0;
+  for (PDFResources* r = resources; r && !optionalContent_ && depth < 16;
+       r = r->GetParentResources(), ++depth) {
+    PDFDictionary* dictionary = r->Dictionary();
+    PDFDictionary* list = dictionary ? dictionary->GetDictionary(u"Properties") : nullptr;
+    if (!list) continue;
+    optionalContent_ = list->GetValue(propertiesName_);
+    repository_ = list->Repository() ? list->Repository() : dictionary->Repository();
+  }
+}
+
+void PDFMarkedContentCommand::Execute(IPDFCommandInterpreter& interpreter) {
+  if (optionalContent_ &&
+      !interpreter.IsOptionalContentVisible(optionalContent_.get(), repository_))
+    return;
+  PDFCommandGroup::Execute(interpreter);
 }
 
 PDFMarkedContentCommand::~PDFMarkedContentCommand() = default;

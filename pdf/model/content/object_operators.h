@@ -87,6 +87,8 @@ class PDFMarkedContentCommand final : public PDFCommandGroup {
   bool HasSameOperands(const PDFCustomCommand& other) const override;
   core::String GetBeginToken() const override;
   core::String GetEndToken() const override { return u"EMC"; }
+  // The group's commands, unless it is optional content the interpretation hides.
+  void Execute(IPDFCommandInterpreter& interpreter) override;
 
  protected:
   void WriteBeginOperands(PDFWriter& writer) override;
@@ -94,6 +96,10 @@ class PDFMarkedContentCommand final : public PDFCommandGroup {
  private:
   core::String tag_;
   Ref<PDFCustomProperties> properties_;
+  // For "/OC": the group or membership dictionary (as the file gives it) and the
+  // repository that resolves it.
+  Ref<PDFBase> optionalContent_;
+  PDFCustomRepository* repository_ = nullptr;
   // The resource name of the properties ("/OC /MC0 BDC"), kept for writing.
   core::String propertiesName_;
 };

@@ -27,6 +27,10 @@ PDFDocumentRepository* DocumentRepositoryOf(const PDFObject& object) {
 // --- XObject -------------------------------------------------------------------------------
 
 void PDFXObject::Draw(IPDFCommandInterpreter& interpreter) {
+  // An object in optional content the interpretation hides is not drawn.
+  if (PDFDictionary* dictionary = stream_ ? stream_->Dictionary() : nullptr)
+    if (PDFBase* membership = dictionary->GetValue(u"OC"))
+      if (!interpreter.IsOptionalContentVisible(membership, dictionary->Repository())) return;
   std::lock_guard lock(lock_);
   DrawCore(interpreter);
 }

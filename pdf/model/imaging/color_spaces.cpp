@@ -2,7 +2,9 @@
 #include "pdf/model/imaging/color_spaces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 #include "pdf/model/imaging/functions.h"
@@ -277,6 +279,83 @@ PDFCMYKDeviceColorSpace::PDFCMYKDeviceColorSpace(PDFObject* parent)
 
 // --- ICCBased -------------------------------------------------------------------------------
 
+namespace color_spaces_detail {
+
+double Compand(double value);
+
+uint32_t IccU32(const PDFBytesArray& d, size_t at) {
+  return at + 4 <= d.size() ? uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 |
+                                  uint32_t(d[at + 2]) << 8 | d[at + 3]
+                            : 0;
+}
+
+// The luminance of each input byte by a gray profile's tone curve ("kTRC": a gamma, a
+// sampled curve or a parametric one), shown as sRGB gray; empty for any other profile.
+std::vector<uint8_t> GrayProfileCurve(const PDFBytesArray& d) {
+  if (d.size() < 132 || IccU32(d, 16) != 0x47524159) return {};  // 'GRAY'
+  const uint32_t tags = IccU32(d, 128);
+  for (uint32_t t = 0; t < tags && t < 256; ++t) {
+    const size_t entry = 132 + size_t(t) * 12;
+    if (IccU32(d, entry) != 0x6B545243) continue;  // 'kTRC'
+    const size_t at = IccU32(d, entry + 4);
+    const uint32_t type = IccU32(d, at);
+    std::function<double(double)> curve;
+    if (type == 0x63757276) {  // 'curv'
+      const uint32_t count = IccU32(d, at + 8);
+      if (count == 0) {
+        curve = [](double v) { return v; };
+      } else if (count == 1) {
+        const double gamma = (IccU32(d, at + 12) >> 16) / 256.0;
+        curve = [gamma](double v) { return std::pow(v, gamma); };
+      } else {
+        if (at + 12 + size_t(count) * 2 > d.size() || count > 65536) return {};
+        curve = [&d, at, count](double v) {
+          const double position = v * (count - 1);
+          const size_t i = static_cast<size_t>(position);
+          const auto sample = [&](size_t k) {
+            return (d[at + 12 + k * 2] << 8 | d[at + 13 + k * 2]) / 65535.0;
+          };
+          if (i + 1 >= count) return sample(count - 1);
+          return sample(i) + (position - double(i)) * (sample(i + 1) - sample(i));
+        };
+      }
+    } else if (type == 0x70617261) {  // 'para'
+      const uint32_t kind = IccU32(d, at + 8) >> 16;
+      static constexpr int kParameters[5] = {1, 3, 4, 5, 7};
+      if (kind > 4) return {};
+      double p[7] = {1, 1, 0, 0, 0, 0, 0};
+      for (int k = 0; k < kParameters[kind]; ++k)
+        p[k] = static_cast<int32_t>(IccU32(d, at + 12 + size_t(k) * 4)) / 65536.0;
+      curve = [kind, p](double v) {
+        const double g = p[0], a = p[1], b = p[2], c = p[3], dd = p[4], e = p[5], f = p[6];
+        switch (kind) {
+          case 0:
+            return std::pow(v, g);
+          case 1:
+            return v >= -b / a ? std::pow(a * v + b, g) : 0.0;
+          case 2:
+            return v >= -b / a ? std::pow(a * v + b, g) + c : c;
+          case 3:
+            return v >= dd ? std::pow(a * v + b, g) : c * v;
+          default:
+            return v >= dd ? std::pow(a * v + b, g) + e : c * v + f;
+        }
+      };
+    } else {
+      return {};
+    }
+    std::vector<uint8_t> table(256);
+    for (int i = 0; i < 256; ++i) {
+      const double y = Clip01(curve(i / 255.0));
+      table[size_t(i)] = static_cast<uint8_t>(std::lround(Clip01(Compand(y)) * 255));
+    }
+    return table;
+  }
+  return {};
+}
+
+}  // namespace color_spaces_detail
+
 PDFCustomColorSpace* PDFICCBasedColorSpace::ReadFromArray(PDFArray* array) {
   if (array->Count() != 2) PDFUtils::Abort();
   PDFBase* element = ElementOf(array, 1);
@@ -304,6 +383,9 @@ PDFCustomColorSpace* PDFICCBasedColorSpace::ReadFromArray(PDFArray* array) {
       alternate = MakeRef<PDFRGBDeviceColorSpace>();
   }
   SetAlternateColorSpace(alternate.get());
+  grayCurve_.clear();
+  if (n == 1 && dynamic_cast<PDFGrayDeviceColorSpace*>(alternate.get()))
+    grayCurve_ = csd::GrayProfileCurve(data_);
   if (dictionary.Contains(u"Range")) {
     const std::vector<double> numbers = dictionary.GetDoubleArray(u"Range");
     if (numbers.size() != static_cast<size_t>(2 * n)) PDFUtils::Abort();
@@ -338,11 +420,21 @@ std::vector<DoubleRange> PDFICCBasedColorSpace::CreateDefaultDecodeArray(int32_t
 PDFScanlineTransformationResult PDFICCBasedColorSpace::Transform(PDFImageScanlineSourcePtr data,
                                                                  int32_t width) const {
   if (!AlternateColorSpace()) return PDFScanlineTransformationResult::Null();
+  if (grayCurve_.size() == 256) {
+    std::array<uint8_t, 256> table{};
+    std::copy(grayCurve_.begin(), grayCurve_.end(), table.begin());
+    data = std::make_shared<PDFToneCurveImageScanlineSource>(table, std::move(data), width);
+  }
   return AlternateColorSpace()->Transform(std::move(data), width);
 }
 
 std::vector<double> PDFICCBasedColorSpace::Transform(const std::vector<double>& components) const {
   if (!AlternateColorSpace()) return csd::Black();
+  if (grayCurve_.size() == 256 && components.size() == 1) {
+    const double v = csd::Clip01(std::isnan(components[0]) ? 0 : components[0]);
+    const double g = grayCurve_[static_cast<size_t>(std::lround(v * 255))] / 255.0;
+    return {g, g, g};
+  }
   return AlternateColorSpace()->AlternateTransform(PDFColor(components)).Components();
 }
 
@@ -399,10 +491,14 @@ std::vector<double> PDFIndexedColorSpace::Transform(const std::vector<double>& c
   const double rounded = std::nearbyint(std::isnan(components[0]) ? 0 : components[0]);
   const auto index = static_cast<size_t>(std::clamp(rounded, 0.0, static_cast<double>(maxIndex_)));
   const auto n = static_cast<size_t>(std::max(base->ComponentCount(), 0));
+  // A table byte spans the base component's range (L* 0 to 100 and the a*, b* ranges of
+  // Lab; 0 to 1 for the others).
+  const std::vector<DoubleRange> ranges = base->CreateDefaultDecodeArray(8);
   std::vector<double> values(n, 0.0);
   for (size_t k = 0; k < n; ++k) {
     const size_t at = index * n + k;
-    values[k] = at < lookupTable_.size() ? lookupTable_[at] / 255.0 : 0;
+    const double t = at < lookupTable_.size() ? lookupTable_[at] / 255.0 : 0;
+    values[k] = k < ranges.size() ? ranges[k].Min + t * (ranges[k].Max - ranges[k].Min) : t;
   }
   return base->Transform(values);
 }
@@ -412,13 +508,25 @@ PDFScanlineTransformationResult PDFIndexedColorSpace::TransformImage(
   PDFCustomColorSpace* base = AlternateColorSpace();
   if (!base || !IsIntegerValid(maxIndex_)) return PDFScanlineTransformationResult::Null();
   IPDFImageScanlineSourceFactory& factory = ImageScanlineSourceFactory();
-  PDFImageScanlineSourcePtr rows = CreateDecodeSource(std::move(samples), info.Decode,
-                                                      info.BitsPerComponent, info.ImageSize.Width);
+  // The Decode range counts in indices ([0 2^bpc-1] by default); the decoder of the
+  // widened samples takes it as a share of that range.
+  PDFImageScanlineSourcePtr rows = std::move(samples);
+  const std::vector<DoubleRange> defaults = CreateDefaultDecodeArray(info.BitsPerComponent);
+  if (info.Decode.size() == 1 && info.Decode != defaults && defaults.size() == 1 &&
+      defaults[0].Max > 0) {
+    const double top = defaults[0].Max;
+    rows = std::make_shared<PDFDecodeImageScanlineSource>(
+        std::vector<DoubleRange>{{info.Decode[0].Min / top, info.Decode[0].Max / top}},
+        std::move(rows), info.ImageSize.Width);
+  }
   rows = factory.CreateIndexedScanlineSource(std::move(rows), info.ImageSize.Width,
                                              base->ComponentCount(), lookupTable_,
                                              info.BitsPerComponent, info.ImageSize.Height);
   rows = factory.CreateInterpolator(std::move(rows), info.Size.Width, false, info.ImageSize.Height,
                                     info.ImageSize.Width, info.Size.Height);
+  // The base's own decoding of its bytes (Lab converts there), at their default ranges.
+  rows = base->CreateDecodeSource(std::move(rows), base->CreateDefaultDecodeArray(8), 8,
+                                  info.Size.Width);
   return base->Transform(std::move(rows), info.Size.Width);
 }
 
@@ -632,9 +740,12 @@ Ref<PDFArray> PointArray(const PDFCIEColor& point) {
   return array;
 }
 
-// The sRGB-linear value of an sRGB-encoded one.
+// The sRGB-linear value of an sRGB-encoded one, and back.
 double Linearize(double value) {
   return value > 0.04045 ? std::pow((value + 0.055) / 1.055, 2.4) : value / 12.92;
+}
+double Compand(double value) {
+  return value > 0.0031308 ? 1.055 * std::pow(value, 1 / 2.4) - 0.055 : 12.92 * value;
 }
 
 }  // namespace color_spaces_detail
@@ -679,10 +790,13 @@ void PDFCalGrayColorSpace::WriteCIEDictionary(PDFWriterDictionary& dictionary) {
 }
 
 std::vector<double> PDFCalGrayColorSpace::Transform(const std::vector<double>& components) const {
+  // The luminance the gamma gives, shown as the gray of that luminance on the sRGB screen
+  // (not its perceptual lightness, which drew mid-tones light and dark ones wrong).
   const double a = components.empty() ? 0 : std::max(components[0], 0.0);
-  const double y = blackPoint_.Y + std::pow(a, gamma_) * (whitePoint_.Y - blackPoint_.Y);
-  const double l = std::max(116 * std::cbrt(y) - 16, 0.0) / 100;
-  return {l, l, l};
+  const double y =
+      csd::Clip01(blackPoint_.Y + std::pow(a, gamma_) * (whitePoint_.Y - blackPoint_.Y));
+  const double g = csd::Compand(y);
+  return {g, g, g};
 }
 
 PDFCalRGBColorSpace::PDFCalRGBColorSpace(PDFObject* parent) : PDFCIEBasedColorSpace(parent) {
@@ -727,7 +841,13 @@ std::vector<double> PDFCalRGBColorSpace::Transform(const std::vector<double>& co
     x = matrix_[0] * abc[0] + matrix_[3] * abc[1] + matrix_[6] * abc[2];
     y = matrix_[1] * abc[0] + matrix_[4] * abc[1] + matrix_[7] * abc[2];
     z = matrix_[2] * abc[0] + matrix_[5] * abc[1] + matrix_[8] * abc[2];
+  } else if (gamma_[0] != 1 || gamma_[1] != 1 || gamma_[2] != 1) {
+    // The identity matrix: the gamma-decoded A, B and C are X, Y and Z themselves.
+    x = abc[0];
+    y = abc[1];
+    z = abc[2];
   } else {
+    // Neither gamma nor matrix: producers mean sRGB values.
     const double a = csd::Linearize(abc[0]), b = csd::Linearize(abc[1]), c = csd::Linearize(abc[2]);
     const auto scaled = [](double value, double black, double white) {
       return white != black ? csd::Clip01((value - black) / (white - black)) : 0;

@@ -173,6 +173,8 @@ class PDFICCBasedColorSpace final : public PDFCustomColorSpace {
  private:
   PDFBytesArray data_;
   std::vector<DoubleRange> ranges_;
+  // A gray profile's tone curve as the sRGB gray of each input byte; empty otherwise.
+  std::vector<uint8_t> grayCurve_;
 };
 
 // A palette of hival + 1 colours of the base space.

@@ -449,6 +449,10 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
   }
 }
 
+bool PDFDocumentImage::HasIndexedColorSpace() const {
+  return dynamic_cast<const PDFIndexedColorSpace*>(colorSpace_.get()) != nullptr;
+}
+
 PDFImageParameters PDFDocumentImage::GetImageParameters(const PDFImageParameters& requested) {
   const core::Size size{std::min(width_, requested.Size.Width),
                         std::min(height_, requested.Size.Height)};

@@ -60,9 +60,12 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   int32_t GetBitsPerComponent() const override { return bitsPerComponent_; }
   int32_t ComponentCount() const override { return componentCount_; }
   bool HasSMaskInData() const override { return sMaskInData_ != 0; }
+  bool HasIndexedColorSpace() const override;
   std::vector<DoubleRange> GetColorKeyMask() const override { return colorKey_; }
   std::vector<DoubleRange> GetDecodeRanges() const override { return decode_; }
   bool IsMask() const { return imageMask_; }
+  // "Interpolate": the image may be smoothed when enlarged.
+  bool Interpolate() const { return interpolate_; }
   PDFCustomColorSpace* ColorSpace() const { return colorSpace_.get(); }
   PDFDocumentImage* SoftMask() const { return softMask_.get(); }
   PDFDocumentImage* Mask() const { return mask_.get(); }

@@ -46,6 +46,12 @@ void PDFDecodeImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer)
     for (size_t k = 0; k < n; ++k) buffer[at + k] = tables_[k][buffer[at + k]];
 }
 
+void PDFToneCurveImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {
+  source_->GetNextScanline(buffer);
+  const auto bytes = static_cast<size_t>(std::max(ComponentCount(), 1));
+  for (size_t at = 0; at < buffer.size(); at += bytes) buffer[at] = table_[buffer[at]];
+}
+
 namespace image_decorators_detail {
 
 // The corners of the ink cube (C, M, Y, K bits from the most significant): R, G, B in

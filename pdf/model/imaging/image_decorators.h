@@ -58,6 +58,19 @@ class PDFDecodeImageScanlineSource final : public PDFImageScanlineSourceDecorato
   std::vector<std::array<uint8_t, 256>> tables_;
 };
 
+// The first component of each pixel through a table of 256 bytes (a gray profile's tone
+// curve).
+class PDFToneCurveImageScanlineSource final : public PDFImageScanlineSourceDecorator {
+ public:
+  PDFToneCurveImageScanlineSource(std::array<uint8_t, 256> table, PDFImageScanlineSourcePtr source,
+                                  int32_t imageWidth)
+      : PDFImageScanlineSourceDecorator(std::move(source), imageWidth), table_(table) {}
+  void GetNextScanline(std::vector<uint8_t>& buffer) override;
+
+ private:
+  std::array<uint8_t, 256> table_;
+};
+
 // Four ink bytes to three colour bytes through the 16 corners of the ink cube; full
 // black ink is black.
 class PDFCMYKToRGBImageScanlineSource final : public PDFImageScanlineSourceDecorator {

@@ -205,5 +205,327 @@ TEST(PeerRender, ObjectSyntaxPagesBesidePdftoppm) {
                           0, f.Threshold);
 }
 
+// A JP2 box: its length, type and contents.
+std::string Jp2Box(const char* type, const std::string& contents) {
+  std::string box;
+  const uint32_t length = static_cast<uint32_t>(8 + contents.size());
+  for (int k = 3; k >= 0; --k) box += static_cast<char>(length >> (8 * k));
+  return box + type + contents;
+}
+
+std::string Jp2BigEndian(uint32_t value, int bytes) {
+  std::string out;
+  for (int k = bytes - 1; k >= 0; --k) out += static_cast<char>(value >> (8 * k));
+  return out;
+}
+
+// A JP2 file around opj_compress's codestream of the planar samples, with the colour
+// space (16 sRGB, 17 gray) and further header boxes (channel definitions, a palette).
+std::string Jp2OfSamples(const qv::test::TempDir& dir, const std::string& name,
+                         const std::string& planar, int width, int height, int components,
+                         uint32_t colourSpace, const std::string& boxes) {
+  const std::string raw = core::U8(dir.Write(core::U16(name + ".raw"), planar));
+  const std::string j2k = core::U8(dir.File(core::U16(name + ".j2k")));
+  std::string log;
+  EXPECT_EQ(qv::test::RunProgram({"opj_compress", "-i", raw, "-o", j2k, "-F",
+                                  std::to_string(width) + "," + std::to_string(height) + "," +
+                                      std::to_string(components) + ",8,u"},
+                                 log),
+            0)
+      << log;
+  const std::string header =
+      Jp2Box("ihdr", Jp2BigEndian(uint32_t(height), 4) + Jp2BigEndian(uint32_t(width), 4) +
+                         Jp2BigEndian(uint32_t(components), 2) +
+                         std::string("\x07\x07\x00\x00", 4)) +
+      Jp2Box("colr", std::string("\x01\x00\x00", 3) + Jp2BigEndian(colourSpace, 4)) + boxes;
+  return std::string("\x00\x00\x00\x0CjP  \r\n\x87\n", 12) +
+         Jp2Box("ftyp", "jp2 " + Jp2BigEndian(0, 4) + "jp2 ") + Jp2Box("jp2h", header) +
+         Jp2Box("jp2c", qv::test::ReadFile(core::U16(j2k)));
+}
+
+// Channel definitions: the colour channels 1 to n in order, the last channel opacity.
+std::string Jp2ColourAndOpacity(int channels) {
+  std::string entries = Jp2BigEndian(uint32_t(channels), 2);
+  for (int c = 0; c < channels; ++c)
+    entries += Jp2BigEndian(uint32_t(c), 2) + Jp2BigEndian(c + 1 == channels ? 1 : 0, 2) +
+               Jp2BigEndian(c + 1 == channels ? 0 : uint32_t(c + 1), 2);
+  return Jp2Box("cdef", entries);
+}
+
+std::string JpxPagePdf(const std::string& entries, const std::string& jp2) {
+  return test::RenderPageFile(
+      "q 64 0 0 48 0 0 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+      {{5, test::StreamBody(
+               "/Type /XObject /Subtype /Image /Width 64 /Height 48 /Filter /JPXDecode " + entries,
+               jp2)}},
+      64, 48);
+}
+
+TEST(PeerRender, Jpeg2000PalettesChannelsAndAlpha) {
+  if (!PeerRenderToolsPresent() || qv::test::FindProgram("opj_compress").empty())
+    QV_PEER_MISSING() << "pdftoppm or opj_compress is not installed";
+  const qv::test::TempDir dir;
+  const int w = 64, h = 48;
+  // Planar samples: a red-green ramp, blue 128, and opacity rising to the right; gray
+  // falling downwards; palette indices in four blocks.
+  std::string rgba, gray, indices;
+  for (int c = 0; c < 4; ++c)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        rgba += static_cast<char>(c == 0 ? x * 4 : c == 1 ? y * 5 : c == 2 ? 128 : x * 4);
+  for (int c = 0; c < 2; ++c)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) gray += static_cast<char>(c == 0 ? 240 - y * 4 : x * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) indices += static_cast<char>((x / 16 + y / 24 * 2) % 4);
+  const std::string colours("\xFF\x00\x00\x00\xA0\x00\x00\x00\xFF\xF0\xC8\x00", 12);
+  const std::string palette =
+      Jp2Box("pclr", Jp2BigEndian(4, 2) + std::string("\x03\x07\x07\x07", 4) + colours) +
+      Jp2Box("cmap", std::string("\x00\x00\x01\x00\x00\x00\x01\x01\x00\x00\x01\x02", 12));
+  const std::string rgbaJp2 = Jp2OfSamples(dir, "rgba", rgba, w, h, 4, 16, Jp2ColourAndOpacity(4));
+  const std::string grayJp2 = Jp2OfSamples(dir, "gray", gray, w, h, 2, 17, Jp2ColourAndOpacity(2));
+  const std::string paletteJp2 = Jp2OfSamples(dir, "palette", indices, w, h, 1, 16, palette);
+
+  // Beside pdftoppm: the palette applied; under an Indexed space the image's own palette
+  // (black, white, gray, magenta) instead; opacity channels ignored without SMaskInData.
+  ExpectCloseToPdftoppm(dir, "jpx-palette", JpxPagePdf("", paletteJp2), 0, 0.03);
+  ExpectCloseToPdftoppm(
+      dir, "jpx-indexed",
+      JpxPagePdf("/ColorSpace [/Indexed /DeviceRGB 3 <000000FFFFFF808080FF00FF>]", paletteJp2), 0,
+      0.02);
+  ExpectCloseToPdftoppm(dir, "jpx-rgb-opacity-ignored", JpxPagePdf("", rgbaJp2), 0, 0.02);
+  ExpectCloseToPdftoppm(dir, "jpx-gray-opacity-ignored", JpxPagePdf("", grayJp2), 0, 0.02);
+
+  // With SMaskInData the opacity channel masks the image (pdftoppm draws stripes here):
+  // against the samples composed over white.
+  for (const bool isGray : {false, true}) {
+    const auto page = test::RenderFile(JpxPagePdf("/SMaskInData 1", isGray ? grayJp2 : rgbaJp2), 1);
+    int64_t differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int a = x * 4;
+        const int r = isGray ? 240 - y * 4 : x * 4, g = isGray ? r : y * 5, b = isGray ? r : 128;
+        const uint32_t p = page->Pixels.Pixel(x, y);
+        const int expected[3] = {r, g, b};
+        for (int c = 0; c < 3; ++c) {
+          const int want = (expected[c] * a + 255 * (255 - a)) / 255;
+          const int got = int((p >> (16 - 8 * c)) & 0xFF);
+          if (std::abs(got - want) > 24) {
+            ++differing;
+            break;
+          }
+        }
+      }
+    EXPECT_LE(differing, w * h / 50) << (isGray ? "gray" : "rgb") << " with opacity";
+  }
+}
+
+// Pages of colour spaces, blend modes, tiling phases, shadings, images, annotations
+// without appearances and optional content, each beside pdftoppm.
+TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  struct PageFixture {
+    const char* Name;
+    std::string Content;
+    std::string Resources;
+    std::map<int, std::string> Extra;
+    double Threshold;
+  };
+  const std::string d65 = "/WhitePoint [0.9505 1 1.089]";
+  const std::string calibrated =
+      "/ColorSpace << /CR [/CalRGB << " + d65 + " /Gamma [2.2 2.2 2.2] >>] /CM [/CalRGB << " + d65 +
+      " /Gamma [1.8 1.8 1.8] /Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 "
+      "0.9505] >>] /CG [/CalGray << " +
+      d65 + " /Gamma 2.2 >>] /IL [/Indexed [/Lab << " + d65 +
+      " /Range [-128 127 -128 127] >>] 3 <C8C880 643CC8 E68014 328080>] >>";
+  // An Indexed image over Lab whose Decode array runs backwards.
+  const std::string labImage = test::StreamBody(
+      "/Type /XObject /Subtype /Image /Width 4 /Height 1 /BitsPerComponent 2 /Decode [3 0] "
+      "/ColorSpace [/Indexed [/Lab << " +
+          d65 +
+          " /Range [-128 127 -128 127] >>] 3 "
+          "<C8C880 643CC8 E68014 328080>]",
+      std::string("\x1B", 1));
+  const std::string stripes = test::StreamBody(
+      "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 15 "
+      "/YStep 12 /Matrix [1 0 0 1 5 2] /Resources << >>",
+      "1 0 0 rg 0 0 10 5 re f 0 0 1 rg 0 5 10 5 re f");
+  const std::string checker = test::StreamBody(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ImageMask true /BitsPerComponent 1 "
+      "/Decode [1 0]",
+      std::string("\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F", 8));
+  const std::string blocks = test::StreamBody(
+      "/Type /XObject /Subtype /Image /Width 4 /Height 4 /BitsPerComponent 8 /ColorSpace "
+      "/DeviceRGB /Interpolate false",
+      std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00"
+                  "\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00\xFF\x00\x00"
+                  "\x00\x00\xFF\xFF\xFF\x00\xFF\x00\x00\x00\xFF\x00"
+                  "\xFF\xFF\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF",
+                  48));
+  const std::string shadings =
+      "/Shading << /R << /ShadingType 3 /ColorSpace /DeviceRGB /Coords [30 40 5 60 50 30] "
+      "/Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 1] "
+      "/N 1 >> >> /A << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << "
+      "/FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >>";
+  const PageFixture fixtures[] = {
+      {"calibrated",
+       "/CR cs 0.5 0.5 0.5 sc 0 0 25 50 re f 0.8 0.3 0.1 sc 0 50 25 50 re f /CM cs 0.5 0.5 0.5 "
+       "sc 25 0 25 50 re f 0.2 0.6 0.9 sc 25 50 25 50 re f /CG cs 0.5 sc 50 0 25 50 re f 0.2 sc "
+       "50 50 25 50 re f /IL cs 1 sc 75 0 25 50 re f 2 sc 75 50 25 50 re f",
+       calibrated,
+       {},
+       0.02},
+      {"indexed-lab-image",
+       "q 100 0 0 100 0 0 cm /I Do Q",
+       "/XObject << /I 5 0 R >>",
+       {{5, labImage}},
+       0.02},
+      // Difference and (from an array whose first mode is unknown) Multiply in a group.
+      {"difference-group",
+       "0.9 0.5 0.2 rg 0 0 50 100 re f /G Do",
+       "/XObject << /G 5 0 R >>",
+       {{5, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S "
+                             "/Transparency >> /Resources << /ExtGState << /D << /BM /Difference "
+                             ">> /M << /BM [/Unknown /Multiply] >> >> >>",
+                             "0.2 0.4 1 rg 0 0 100 100 re f /D gs 1 1 0 rg 20 20 60 30 re f /M "
+                             "gs 0 1 0 rg 20 60 60 30 re f")}},
+       0.03},
+      // Cells of 10 at steps of 15 by 12, moved by the matrix.
+      {"tiling-phase",
+       "/Pattern cs /P scn 0 0 100 100 re f",
+       "/Pattern << /P 5 0 R >>",
+       {{5, stripes}},
+       0.06},
+      {"stencil-pattern",
+       "/Pattern cs /P scn q 100 0 0 100 0 0 cm /M Do Q",
+       "/Pattern << /P 5 0 R >> /XObject << /M 6 0 R >>",
+       {{5, stripes}, {6, checker}},
+       0.04},
+      {"shadings", "/R sh q 20 20 40 40 re W n /A sh Q", shadings, {}, 0.03},
+      {"no-interpolation",
+       "q 100 0 0 100 0 0 cm /I Do Q",
+       "/XObject << /I 5 0 R >>",
+       {{5, blocks}},
+       0.02},
+  };
+  for (const PageFixture& f : fixtures)
+    ExpectCloseToPdftoppm(dir, f.Name, test::RenderPageFile(f.Content, f.Resources, f.Extra), 0,
+                          f.Threshold);
+
+  // A gray profile whose tone curve is linear: its mid-gray is lighter than DeviceGray's.
+  std::string profile;
+  {
+    const auto u32 = [](uint32_t v) { return Jp2BigEndian(v, 4); };
+    const auto s15 = [&](double v) { return u32(static_cast<uint32_t>(std::lround(v * 65536))); };
+    const std::string whitePoint = s15(0.9642) + s15(1.0) + s15(0.8249);
+    const std::string wtpt = std::string("XYZ ") + u32(0) + whitePoint;
+    const std::string ktrc =
+        std::string("curv") + u32(0) + u32(1) + std::string("\x01\x00\x00\x00", 4);
+    const uint32_t tagsAt = 128 + 4 + 24;
+    const std::string table = "wtpt" + u32(tagsAt) + u32(uint32_t(wtpt.size())) + "kTRC" +
+                              u32(tagsAt + uint32_t(wtpt.size())) + u32(uint32_t(ktrc.size()));
+    const uint32_t size = tagsAt + uint32_t(wtpt.size() + ktrc.size());
+    std::string header = u32(size) + "none" + u32(0x02100000) + "mntrGRAYXYZ " +
+                         std::string(12, '\0') + "acsp" + std::string(28, '\0') + whitePoint;
+    header.resize(128, '\0');
+    profile = header + u32(2) + table + wtpt + ktrc;
+  }
+  ExpectCloseToPdftoppm(
+      dir, "icc-gray-linear",
+      test::RenderPageFile("/Gray1 cs 0.5 sc 0 0 50 100 re f 0.25 sc 50 0 50 100 re f",
+                           "/ColorSpace << /Gray1 [/ICCBased 5 0 R] >>",
+                           {{5, test::StreamBody("/N 1", profile)}}),
+      0, 0.02);
+
+  // A JPEG of four flat quarters with a colour-key mask on its darkest one, and a gray
+  // ICC-based image under a soft mask.
+  platform::imaging::Bitmap quarters(16, 16, 0xFFFFFFFF);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      quarters.SetPixel(
+          x, y, x < 8 ? (y < 8 ? 0xFF202020 : 0xFFE03030) : (y < 8 ? 0xFF30C030 : 0xFF3030E0));
+  const std::vector<uint8_t> jpeg = platform::imaging::EncodeJpeg(quarters, 95);
+  std::string ramp;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) ramp += static_cast<char>(x * 32);
+  std::string disc;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      disc += static_cast<char>((x - 3.5) * (x - 3.5) + (y - 3.5) * (y - 3.5) < 12 ? 255 : 0);
+  const std::map<int, std::string> masked = {
+      {5, test::StreamBody("/Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent "
+                           "8 /ColorSpace /DeviceRGB /Filter /DCTDecode /Mask [0 60 0 60 0 60]",
+                           std::string(jpeg.begin(), jpeg.end()))},
+      {6, test::StreamBody("/Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 "
+                           "/ColorSpace [/ICCBased 7 0 R] /SMask 8 0 R",
+                           ramp)},
+      {7, test::StreamBody("/N 1", "not a profile the renderers read")},
+      {8, test::StreamBody("/Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 "
+                           "/ColorSpace /DeviceGray",
+                           disc)}};
+  ExpectCloseToPdftoppm(dir, "masked-images",
+                        test::RenderPageFile("0 0 1 rg 0 0 100 100 re f q 50 0 0 100 0 0 cm /J Do "
+                                             "Q q 50 0 0 100 50 0 cm /C Do Q",
+                                             "/XObject << /J 5 0 R /C 6 0 R >>", masked),
+                        0, 0.04);
+
+  // Annotations without appearances: a link's border in its colour and width, a highlight
+  // multiplied over the black text under it, a note's icon.
+  std::map<int, std::string> annotations = {
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Annots [20 0 R "
+       "21 0 R 22 0 R] >>"},
+      {20, "<< /Type /Annot /Subtype /Link /Rect [10 10 60 40] /Border [0 0 3] /C [1 0 0] >>"},
+      {21,
+       "<< /Type /Annot /Subtype /Highlight /Rect [10 60 90 80] /QuadPoints [10 80 90 80 10 "
+       "60 90 60] /C [1 1 0] >>"},
+      {22, "<< /Type /Annot /Subtype /Text /Rect [70 10 90 30] /C [0 0 1] >>"}};
+  // The note icons' artwork and the highlight's rounded ends (poppler draws them past the
+  // rectangle) differ.
+  ExpectCloseToPdftoppm(dir, "annotations",
+                        test::RenderPageFile("0 g 15 64 70 12 re f", "", annotations), 0, 0.09);
+
+  // Optional content: a group the configuration turns off, membership dictionaries by
+  // policy and by expression, a form in the hidden group.
+  std::map<int, std::string> layers = {
+      {1,
+       "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [10 0 R 11 0 R 12 0 R] /D << "
+       "/OFF [11 0 R] /AS [<< /Event /View /OCGs [12 0 R] /Category [/View] >> << /Event "
+       "/Print /OCGs [12 0 R] /Category [/Print] >>] >> >> >>"},
+      {10, "<< /Type /OCG /Name (On) >>"},
+      {11, "<< /Type /OCG /Name (Off) >>"},
+      {12,
+       "<< /Type /OCG /Name (Print only) /Usage << /View << /ViewState /OFF >> /Print << "
+       "/PrintState /ON >> >> >>"},
+      {13, "<< /Type /OCMD /VE [/And 10 0 R [/Not 11 0 R]] >>"},
+      {14, "<< /Type /OCMD /OCGs [10 0 R 11 0 R] /P /AllOn >>"},
+      {15, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /OC 11 0 R",
+                            "0 0.6 0 rg 10 10 80 80 re f")}};
+  const std::string layerPage = test::RenderPageFile(
+      "/OC /L1 BDC 1 0 0 rg 0 0 50 50 re f EMC /OC /L2 BDC 0 0 1 rg 50 0 50 50 re f EMC /OC /M1 "
+      "BDC 1 0 1 rg 50 50 25 50 re f EMC /OC /M2 BDC 0 0 0 rg 75 50 25 50 re f EMC /F Do",
+      "/Properties << /L1 10 0 R /L2 11 0 R /L3 12 0 R /M1 13 0 R /M2 14 0 R >> /XObject << /F "
+      "15 0 R >>",
+      layers);
+  ExpectCloseToPdftoppm(dir, "layers", layerPage, 0, 0.02);
+  // The print-only group: hidden on screen, drawn in print.
+  const std::string printOnly = test::RenderPageFile("/OC /L3 BDC 0 1 1 rg 0 0 100 100 re f EMC",
+                                                     "/Properties << /L3 12 0 R >>", layers);
+  for (const bool printing : {false, true}) {
+    PDFDocument document;
+    test::LoadBytes(document, printOnly);
+    platform::graphics::ArgbImageCanvas canvas(100, 100, 0xFFFFFFFF);
+    PDFRenderParameters parameters;
+    parameters.Canvas = &canvas;
+    parameters.Rect = {0, 0, 100, 100};
+    PDFGraphicsDevice device;
+    device.SetPrinting(printing);
+    device.Render(*document.Pages().GetPage(0), parameters);
+    EXPECT_EQ(canvas.ToBitmap().Pixel(50, 50) & 0xFFFFFF, printing ? 0x00FFFFu : 0xFFFFFFu)
+        << (printing ? "print" : "screen");
+  }
+}
+
 }  // namespace
 }  // namespace qv::pdf
