@@ -107,4 +107,58 @@ std::vector<TextRun> ReorderRuns(const std::vector<TextRun>& runs) {
   return ordered;
 }
 
+bool MayHoldRightToLeft(core::StringView text) {
+  for (char16_t c : text) {
+    if (c < 0x0590) continue;
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+        (c >= 0xFE70 && c <= 0xFEFF) || c == 0x200F || c == 0x202B || c == 0x202E || c == 0x2067)
+      return true;
+    // High surrogates of the right-to-left blocks of the supplementary planes (U+10800 to
+    // U+10FFF and U+1E800 to U+1EFFF).
+    if (c == 0xD802 || c == 0xD803 || c == 0xD83A || c == 0xD83B) return true;
+  }
+  return false;
+}
+
+void ShowRightToLeftRun(core::StringView run, core::String& shown, std::vector<int32_t>& order) {
+  const int32_t n = static_cast<int32_t>(run.size());
+  const auto* units = reinterpret_cast<const UChar*>(run.data());
+  shown.clear();
+  order.clear();
+  shown.reserve(run.size());
+  order.reserve(run.size());
+  // Characters with their marks, from the last to the first.
+  int32_t end = n;
+  while (end > 0) {
+    int32_t start = end;
+    UChar32 c = 0;
+    // Back over the marks to the character they follow.
+    for (;;) {
+      U16_PREV(units, 0, start, c);
+      const int8_t type = u_charType(c);
+      const bool mark = type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
+                        type == U_COMBINING_SPACING_MARK;
+      if (!mark || start == 0) break;
+    }
+    for (int32_t i = start; i < end;) {
+      const int32_t at = i;
+      UChar32 u = 0;
+      U16_NEXT(units, i, end, u);
+      const UChar32 mirrored = u_charMirror(u);
+      if (mirrored != u && U16_LENGTH(mirrored) == i - at) {
+        if (U16_LENGTH(mirrored) == 1) {
+          shown.push_back(static_cast<char16_t>(mirrored));
+        } else {
+          shown.push_back(static_cast<char16_t>(U16_LEAD(mirrored)));
+          shown.push_back(static_cast<char16_t>(U16_TRAIL(mirrored)));
+        }
+      } else {
+        shown.append(run.substr(static_cast<size_t>(at), static_cast<size_t>(i - at)));
+      }
+      for (int32_t k = at; k < i; ++k) order.push_back(k);
+    }
+    end = start;
+  }
+}
+
 }  // namespace qv::platform::fonts

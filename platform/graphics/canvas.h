@@ -351,10 +351,13 @@ class Canvas {
   // has its top-left corner at (x, y) before the rotation; each advance, when given,
   // moves to the next character (otherwise the font's own advances do), in the font's
   // colour, with a box of the background colour when the mode is opaque and there is no
-  // rotation. Options: kTextOutClipped clips to `rect`; kTextOutRtlReading is kept for
-  // recorders (the characters are placed in the order given).
+  // rotation. Options: kTextOutClipped clips to `rect`; kTextOutRtlReading and
+  // kTextOutDisplayOrder (the characters are in display order already: a right-to-left run
+  // with kTextOutRtlReading comes last character first) are kept for recorders (the
+  // characters are placed in the order given).
   static constexpr uint32_t kTextOutClipped = 4;
   static constexpr uint32_t kTextOutRtlReading = 128;
+  static constexpr uint32_t kTextOutDisplayOrder = 0x1000;
   virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
                           core::StringView text, std::span<const int32_t> advances);
   // The advance of each character of `text` in the current font, in device pixels.

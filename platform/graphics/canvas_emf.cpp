@@ -375,7 +375,7 @@ void EmfCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::R
                            core::StringView text, std::span<const int32_t> advances) {
   if (text.empty()) return;
   if (options & kTextOutClipped) {
-    RecordText(x, y, options & (kTextOutClipped | kTextOutRtlReading),
+    RecordText(x, y, options & (kTextOutClipped | kTextOutRtlReading | kTextOutDisplayOrder),
                {rect.Left, rect.Top, rect.Right, rect.Bottom}, text, advances);
     return;
   }
@@ -385,7 +385,7 @@ void EmfCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::R
     width += i < advances.size() ? advances[i] : fonts::TextWidth(font_, text.substr(i, 1), 96);
   const core::Size extent = TextExtent(text);
   const bool box = bkMode_ == BackgroundMode::Opaque && textRotation_ % 3600 == 0;
-  RecordText(x, y, (box ? 2u : 0u) | (options & kTextOutRtlReading),
+  RecordText(x, y, (box ? 2u : 0u) | (options & (kTextOutRtlReading | kTextOutDisplayOrder)),
              {x, y, static_cast<int32_t>(std::clamp<int64_t>(x + width, INT32_MIN, INT32_MAX)),
               y + extent.Height},
              text, advances);

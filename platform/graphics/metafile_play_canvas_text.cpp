@@ -18,6 +18,7 @@ constexpr uint32_t kPlayEtoGlyphIndex = 0x10;
 constexpr uint32_t kPlayEtoRtlReading = 0x80;
 constexpr uint32_t kPlayEtoNoRect = 0x100;
 constexpr uint32_t kPlayEtoSmallChars = 0x200;
+constexpr uint32_t kPlayEtoIgnoreLanguage = 0x1000;
 constexpr uint32_t kPlayEtoPdy = 0x2000;
 
 bool PlaySameFont(const fonts::FontDescription& a, const fonts::FontDescription& b) {
@@ -137,6 +138,7 @@ void EmfCanvasPlayer::Text(PointL reference, const core::String& text, std::span
     run.ClipRect = box;
   }
   if (options & kPlayEtoRtlReading) run.Options |= Canvas::kTextOutRtlReading;
+  if (options & kPlayEtoIgnoreLanguage) run.Options |= Canvas::kTextOutDisplayOrder;
   if ((options & kPlayEtoOpaque) && hasRect && box.Width() > 0 && box.Height() > 0) {
     FlushText();
     canvas_.SetPen(Pen{0, 1, PenStyle::Clear});

@@ -61,6 +61,9 @@ class DrawText {
  public:
   static constexpr uint32_t kOptionClipped = 4;
   static constexpr uint32_t kOptionRtlReading = 128;
+  // On the outputs of a line put in display order: its characters are as they show (a
+  // right-to-left run, which has kOptionRtlReading, last character first).
+  static constexpr uint32_t kOptionDisplayOrder = 0x1000;
 
   DrawText();
   DrawText(const DrawText&) = delete;
@@ -163,6 +166,12 @@ class DrawText {
   int32_t MeasureEm() const { return -canvas_.Height; }
   long double Pitch();
   struct DrawState;
+  // A part of a line drawn with one output: its characters from From to To, the
+  // formatting run it lies in and its direction.
+  struct DrawnPiece {
+    int32_t From, To, Format;
+    bool RightToLeft;
+  };
   void DrawLine(DrawState& st, int32_t line, core::Point start, int32_t available, HAlign align);
   void DrawUnderlines(DrawState& st, int32_t line, core::Point start, UnderlinesTextMode mode,
                       VAlign vAlign);
@@ -196,6 +205,11 @@ class DrawText {
   bool useOldLineHeight_ = true;
   bool forcedWordBreak_ = false;
   std::vector<int32_t> lineY_;
+  // Reused by DrawLine from line to line.
+  std::vector<int32_t> formatStarts_;
+  std::vector<DrawnPiece> pieces_;
+  core::String shownText_;
+  std::vector<int32_t> shownOrder_, shownAdvances_;
   // While SetText lays out only part of the text: the number of lines wanted (0: all).
   size_t lineLimit_ = 0;
 };

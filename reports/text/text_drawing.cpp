@@ -8,6 +8,7 @@
 
 #include "platform/fonts/font.h"
 #include "platform/fonts/font_metrics.h"
+#include "platform/fonts/text_runs.h"
 #include "platform/graphics/canvas.h"
 #include "reports/graphics/vector_canvas.h"
 #include "reports/text/draw_text.h"
@@ -285,24 +286,54 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     DrawingSpread(adv, count, u - wd);
   }
 
-  // Output in runs of equal formatting.
+  // Output in runs of equal formatting and direction, in the order they show from left to
+  // right: the BiDi algorithm orders the line's runs, and a right-to-left run's characters
+  // go to the canvas last first (mirrored where they mirror), so that every canvas, which
+  // places characters in the order given, shows them as read. A run takes the formatting
+  // of the record that starts its formatting run.
   HTMLTags* records = i < handler_->Count() ? &handler_->Items(i) : nullptr;
   const auto rec = [&](int32_t j) -> HTMLTag* {
     return records && j < records->Count() ? &records->Items(j) : nullptr;
   };
-  struct Run {
-    int32_t From, To;
+  std::vector<int32_t>& formatStarts = formatStarts_;
+  formatStarts.assign(1, 0);
+  for (int32_t j = 1; j < count; ++j)
+    if (rec(j) && !rec(j)->Default) formatStarts.push_back(j);
+  const auto formatOf = [&](int32_t j) {
+    return static_cast<int32_t>(std::upper_bound(formatStarts.begin(), formatStarts.end(), j) -
+                                formatStarts.begin()) -
+           1;
   };
-  std::vector<Run> runs;
-  int32_t from = 0;
-  for (int32_t j = 1; j <= count; ++j) {
-    if (j == count || (rec(j) && !rec(j)->Default)) {
-      runs.push_back({from, j});
-      from = j;
+  std::vector<DrawnPiece>& pieces = pieces_;
+  pieces.clear();
+  const bool reordered = rtlReading_ || platform::fonts::MayHoldRightToLeft(line);
+  const auto addPieces = [&](int32_t from, int32_t to, bool rightToLeft) {
+    const size_t first = pieces.size();
+    for (int32_t at = from; at < to;) {
+      const int32_t format = formatOf(at);
+      const int32_t next = format + 1 < static_cast<int32_t>(formatStarts.size())
+                               ? std::min(to, formatStarts[static_cast<size_t>(format + 1)])
+                               : to;
+      pieces.push_back({at, next, format, rightToLeft});
+      at = next;
     }
+    if (rightToLeft)
+      std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end());
+  };
+  if (!reordered) {
+    addPieces(0, count, false);
+  } else {
+    // Runs of one level, whatever their scripts.
+    std::vector<platform::fonts::TextRun> levels;
+    for (const platform::fonts::TextRun& run : platform::fonts::ItemizeText(line, rtlReading_)) {
+      if (!levels.empty() && levels.back().Level == run.Level)
+        levels.back().Length += run.Length;
+      else
+        levels.push_back(run);
+    }
+    for (const platform::fonts::TextRun& run : platform::fonts::ReorderRuns(levels))
+      addPieces(run.Start, run.Start + run.Length, run.RightToLeft());
   }
-  const bool reversed = rtlReading_ && handler_->AllowTags();
-  if (reversed) std::reverse(runs.begin(), runs.end());
   const auto applyFormat = [&](HTMLTag& t) {
     const uint32_t color = st.Selected ? kDrawingHighlightText : monoFont_ ? 0 : t.Color;
     c.SetFont(DrawingFont(before.Name, t.Style, st.EmOfSize(t.Size, printScale_, scaleY_)), color);
@@ -319,26 +350,51 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     }
   } restoreColor{c, st.Selected, colorBefore};
   if (st.Selected) c.SetFont(c.Font(), kDrawingHighlightText);
+  // The formatting on the canvas: the first run's when its record starts no change (the
+  // line goes on in the formatting the one before ended in).
+  int32_t onCanvas = rec(0) && !rec(0)->Default ? -1 : 0;
+  const auto formatFor = [&](int32_t format) {
+    if (format == onCanvas) return;
+    if (HTMLTag* t = rec(formatStarts[static_cast<size_t>(format)])) applyFormat(*t);
+    onCanvas = format;
+  };
+  core::String& shown = shownText_;
+  std::vector<int32_t>& order = shownOrder_;
+  std::vector<int32_t>& shownAdv = shownAdvances_;
+  const uint32_t shownOptions = options_ & ~static_cast<uint32_t>(kOptionRtlReading);
   core::Point cur = pt;
-  for (size_t ri = 0; ri < runs.size(); ++ri) {
-    const Run& run = runs[ri];
-    HTMLTag* first = rec(run.From);
-    if (first && (reversed || !first->Default)) applyFormat(*first);
+  for (const DrawnPiece& piece : pieces) {
+    formatFor(piece.Format);
+    HTMLTag* first = rec(formatStarts[static_cast<size_t>(piece.Format)]);
     const int32_t e = first ? DrawingRound(first->AddY * first->Size * scaleY_) : 0;
     const int32_t px = cur.X + DrawingRound(st.Sin * e), py = cur.Y + DrawingRound(st.Cos * e);
-    const core::StringView piece = core::StringView(line).substr(
-        static_cast<size_t>(run.From), static_cast<size_t>(run.To - run.From));
-    const std::span<const int32_t> runAdv(adv.data() + run.From,
-                                          static_cast<size_t>(run.To - run.From));
-    c.ExtTextOut(px, py, options_, scaledRect_, piece,
+    const auto length = static_cast<size_t>(piece.To - piece.From);
+    core::StringView text = core::StringView(line).substr(static_cast<size_t>(piece.From), length);
+    std::span<const int32_t> runAdv(adv.data() + piece.From, length);
+    uint32_t options = options_;
+    if (reordered) {
+      // The characters are in display order: recorders and exports leave them there.
+      options = shownOptions | kOptionDisplayOrder | (piece.RightToLeft ? kOptionRtlReading : 0);
+      if (piece.RightToLeft) {
+        platform::fonts::ShowRightToLeftRun(text, shown, order);
+        shownAdv.resize(order.size());
+        for (size_t k = 0; k < order.size(); ++k)
+          shownAdv[k] = runAdv[static_cast<size_t>(order[k])];
+        text = shown;
+        runAdv = shownAdv;
+      }
+    }
+    c.ExtTextOut(px, py, options, scaledRect_, text,
                  wysiwyg_ ? runAdv : std::span<const int32_t>());
     if (vc_)
-      vc_->ExtTextOutW(px, py, static_cast<int32_t>(options_), scaledRect_, piece,
-                       static_cast<int32_t>(piece.size()), runAdv.data());
+      vc_->ExtTextOutW(px, py, static_cast<int32_t>(options), scaledRect_, text,
+                       static_cast<int32_t>(text.size()), runAdv.data());
     int64_t width = 0;
     for (int32_t d : runAdv) width += d;
     cur = st.Along(cur, static_cast<long double>(width));
   }
+  // The next line goes on in the formatting this one ends in.
+  formatFor(static_cast<int32_t>(formatStarts.size()) - 1);
 }
 
 void DrawText::DrawUnderlines(DrawState& st, int32_t i, core::Point start, UnderlinesTextMode mode,

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "platform/fonts/text_runs.h"
 
 namespace qv::report {
 
@@ -140,6 +143,16 @@ String BackslashToSlash(core::StringView text) {
   for (char16_t& c : out)
     if (c == u'\\') c = u'/';
   return out;
+}
+
+String RecordedTextInReadingOrder(core::StringView text, uint32_t options, bool& rightToLeft) {
+  constexpr uint32_t kRightToLeft = 128, kDisplayOrder = 0x1000;
+  rightToLeft = (options & kRightToLeft) != 0;
+  if (!rightToLeft || (options & kDisplayOrder) == 0) return String(text);
+  String reading;
+  std::vector<int32_t> order;
+  platform::fonts::ShowRightToLeftRun(text, reading, order);
+  return reading;
 }
 
 const std::array<TernaryRasterOperation, 256>& TernaryRasterOperations() {

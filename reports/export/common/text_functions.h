@@ -46,6 +46,11 @@ inline bool IsFlagSet(uint32_t value, uint32_t flag) {
   return (value & flag) == flag;
 }
 core::String BackslashToSlash(core::StringView text);
+// The characters of a recorded text output in reading order, and whether they run right to
+// left: an output of a line put in display order (option 0x1000) is one run of one
+// direction, a right-to-left one (option 128) given last character first; any other output
+// is in reading order, right to left with option 128.
+core::String RecordedTextInReadingOrder(core::StringView text, uint32_t options, bool& rightToLeft);
 
 // One of the 256 ternary raster operations of the Windows graphics interface: its full
 // 32-bit code (the result byte over pattern F0, source CC, destination AA in the high word,

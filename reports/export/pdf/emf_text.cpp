@@ -48,6 +48,17 @@ std::string KernedGlyphsTJ(const RemapedString& rs, bool even) {
   return HexGlyphsWithAdjustments(glyphs, adjustments);
 }
 
+std::string ShownRightToLeftGlyphsTJ(const RemapedString& rs) {
+  const std::vector<uint16_t> glyphs = GlyphCodes(rs);
+  double single = 0, desired = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) single += SingleWidthAt(rs, i);
+  for (double d : rs.pdfDx) desired += d;
+  if (glyphs.empty() || single >= desired) return JustifiedGlyphsTJ(rs);
+  const auto spaces = std::count(glyphs.begin(), glyphs.end(), uint16_t{3});
+  if (spaces > 0) return SpacedGlyphsTJ(glyphs, (single - desired) / double(spaces));
+  return std::to_string(std::llround(single - desired)) + " " + HexGlyphString(glyphs);
+}
+
 void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   if (run.Text.empty() || !fonts_) return;
   namespace pf = platform::fonts;
@@ -102,7 +113,8 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   Line(poh_.Color2Fill(run.Color & 0xFFFFFF));
   Line(Num(precision_, at.X) + ' ' + Num(precision_, at.Y) + " Td");
 
-  const bool rtl = (run.Options & platform::graphics::Canvas::kTextOutRtlReading) != 0;
+  bool rtl = false;
+  const core::String text = RecordedTextInReadingOrder(run.Text, run.Options, rtl);
   struct ForceAnsiBack {
     PDFFont& Font;
     ~ForceAnsiBack() { Font.SetForceAnsi(false); }
@@ -111,7 +123,7 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   // Glyph indices stay codes for the font; a right-to-left run is read as characters and
   // shaped again.
   const bool glyphs = !run.GlyphIndices.empty() && !rtl;
-  RemapedString rs = pdfFont.SoftRemapString(glyphs ? run.GlyphIndices : run.Text, rtl, glyphs);
+  RemapedString rs = pdfFont.SoftRemapString(glyphs ? run.GlyphIndices : text, rtl, glyphs);
   pdfFont.SetForceAnsi(false);
 
   if (IsItalicSimulated(font)) Line(ItalicSimulation() + Num(3, at.X) + ' ' + Num(3, at.Y) + " Tm");
@@ -137,6 +149,8 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
       }
       Line(HexGlyphString(std::span<const uint16_t>(&codes[i], 1)) + " Tj");
     }
+  } else if (rtl && (run.Options & platform::graphics::Canvas::kTextOutDisplayOrder)) {
+    Line("[" + ShownRightToLeftGlyphsTJ(rs) + "] TJ");
   } else if (rtl || rs.IsHasLigatures)
     Line("[" + JustifiedGlyphsTJ(rs) + "] TJ");
   else

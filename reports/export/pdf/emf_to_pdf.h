@@ -31,6 +31,12 @@ struct RemapedString;
 // non-space ones evened out when `even`).
 std::string JustifiedGlyphsTJ(const RemapedString& rs);
 std::string KernedGlyphsTJ(const RemapedString& rs, bool even);
+// A right-to-left run of a line put in display order, shaped again: its glyphs keep their
+// own widths (shaped, they may be narrower than the characters the layout measured one by
+// one), and the room beyond them goes to its spaces, or before it, so that its reading
+// start stays at its right end; a run wider than its room is spread as JustifiedGlyphsTJ
+// spreads it.
+std::string ShownRightToLeftGlyphsTJ(const RemapedString& rs);
 
 // The colour record's bitmap with each pixel's alpha taken from the grey of the other
 // record's pixel at the same place (opaque beyond it).

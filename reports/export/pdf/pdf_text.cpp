@@ -298,7 +298,10 @@ void PDFExport::ExportTextRun(CustomMemoView& memo, const graphics::Vector_ExtTe
     WriteAnsiLn(out,
                 ItalicSimulation() + MemoNumber(3, start.X) + ' ' + MemoNumber(3, start.Y) + " Tm");
   if (IsBoldSimulated(font)) WriteAnsi(out, BoldSimulation(poh_, font) + "\r\n");
-  RemapedString rs = pdfFont.SoftRemapString(run.Str(), (run.Options() & 128) != 0, false);
+  bool rtl = false;
+  const String text =
+      RecordedTextInReadingOrder(run.Str(), static_cast<uint32_t>(run.Options()), rtl);
+  RemapedString rs = pdfFont.SoftRemapString(text, rtl, false);
   const long double length = 0.75L * static_cast<long double>(run.TextLength());
   if (rs.Data.size() < 2 || rs.SpacesCount == 0 || length <= 0) {
     const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());

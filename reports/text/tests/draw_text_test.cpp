@@ -365,5 +365,51 @@ TEST_F(TextDrawingTest, MonoFontDrawsColouredRunsBlack) {
   EXPECT_EQ(redPixels(true), 0);
 }
 
+// Lines of mixed direction come to the canvas in the order they show, left to right: the
+// runs ordered by the BiDi algorithm, a right-to-left run's characters last first (a mark
+// after its letter, brackets mirrored), each run one output whose options tell its
+// direction; the outputs follow one another without gaps or overlaps.
+TEST_F(TextDrawingTest, MixedDirectionLinesInDisplayOrder) {
+  const struct {
+    const char16_t* Line;
+    bool RightToLeft;
+    bool Tags;
+    const char16_t* Shown;
+    const char* Directions;  // of the outputs, left to right
+  } cases[] = {
+      {u"abc \u05D0\u05D1\u05D2 def", false, false, u"abc \u05D2\u05D1\u05D0 def", "LRL"},
+      {u"\u05D0\u05D1 123 \u05D2", false, false, u"\u05D2 123 \u05D1\u05D0", "RLR"},
+      {u"\u0645\u0631\u062D\u0628\u0627 Report 2024", true, false,
+       u"Report 2024 \u0627\u0628\u062D\u0631\u0645", "LR"},
+      {u"Hello world.", true, false, u".Hello world", "RL"},
+      {u"\u05D0 (\u05D1)", true, false, u"(\u05D1) \u05D0", "R"},
+      {u"x \u05D1\u05B4\u05D2", false, false, u"x \u05D2\u05D1\u05B4", "LR"},
+      {u"<b>\u05D0\u05D1</b>\u05D2\u05D3", true, true, u"\u05D3\u05D2\u05D1\u05D0", "RR"},
+      {u"plain left to right", false, false, u"plain left to right", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.Line));
+    Configure(10, 2, {0, 0, 390, 100}, false, c.Tags);
+    dt.SetOptions(true, c.Tags, c.RightToLeft, false, true, true, 0);
+    SetLines({c.Line});
+    ASSERT_EQ(dt.Text().size(), 1u);
+    DrawOn(HAlign::haLeft);
+    core::String shown;
+    std::string directions;
+    for (int32_t r = 0; r < vc.Count(); ++r) {
+      const auto& item = vc.Items(r);
+      shown += item.Str();
+      if (r > 0) EXPECT_EQ(item.X(), vc.Items(r - 1).X() + vc.Items(r - 1).TextLength());
+      EXPECT_EQ(item.Dx().size(), item.Str().size());
+      // A line of no right-to-left text stays as it was given, with no option of order.
+      directions += (item.Options() & DrawText::kOptionDisplayOrder) == 0 ? '-'
+                    : (item.Options() & DrawText::kOptionRtlReading) != 0 ? 'R'
+                                                                          : 'L';
+    }
+    EXPECT_EQ(shown, c.Shown);
+    EXPECT_EQ(directions, c.Directions);
+  }
+}
+
 }  // namespace
 }  // namespace qv::report::text

@@ -362,5 +362,79 @@ TEST(PDFTextTest, WordsBackInTheirPlaces) {
   }
 }
 
+// Lines of mixed direction, written as text straight and through the memo's metafile (a tag
+// sends it there, where the layout's outputs come in display order): pdftotext reads each
+// back in reading order (less the embedding marks it adds), left-to-right paragraphs on a
+// page of their own, as it takes a page's direction from most of its characters.
+TEST(PDFTextTest, MixedDirectionLinesReadBackInReadingOrder) {
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
+  const struct {
+    const char16_t* Line;
+    bool RightToLeft;
+  } lines[] = {{u"abc \u05D0\u05D1\u05D2 def", false},
+               {u"Total 2024: \u05E1\u05DA \u05D4\u05DB\u05DC", false},
+               {u"The word \u0645\u0631\u062D\u0628\u0627 means hello", false},
+               {u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", true},
+               {u"\u05E9\u05DC\u05D5\u05DD 123 \u05E2\u05D5\u05DC\u05DD", true},
+               {u"\u05D4\u05DE\u05D7\u05D9\u05E8 (\u05DB\u05D5\u05DC\u05DC) 45", true}};
+  for (const bool tagged : {false, true}) {
+    SCOPED_TRACE(tagged ? "through the metafile" : "as text");
+    Report report;
+    ReportPage page(&report);
+    std::vector<std::unique_ptr<MemoView>> memos;
+    PDFExport e;
+    core::MemoryStream out;
+    e.Stream = &out;
+    e.Compressed = false;
+    ASSERT_TRUE(e.Start());
+    for (const bool rightToLeft : {false, true}) {
+      e.StartPage(&page, rightToLeft ? 1 : 0);
+      long double top = 40;
+      for (const auto& l : lines) {
+        if (l.RightToLeft != rightToLeft) continue;
+        auto memo = std::make_unique<MemoView>(nullptr);
+        memo->SetBounds(40, top, 500, 30);
+        top += 60;
+        memo->Font().SetName(u"DejaVu Sans");
+        memo->SetRTLReading(l.RightToLeft);
+        if (l.RightToLeft) memo->SetHAlign(HAlign::haRight);
+        memo->SetAllowHTMLTags(tagged);
+        memo->SetText(tagged ? u"<i></i>" + core::String(l.Line) : core::String(l.Line));
+        e.ExportObject(memo.get());
+        memos.push_back(std::move(memo));
+      }
+      e.FinishPage(&page, rightToLeft ? 1 : 0);
+    }
+    e.Finish();
+    const std::string pdf(out.Data().begin(), out.Data().end());
+    test::TempDir dir;
+    const std::string path = core::U8(dir.Path()) + "/mixed.pdf";
+    core::WriteFileAtomic(core::U16(path), std::string_view(pdf));
+    for (const char* number : {"1", "2"}) {
+      std::string back;
+      ASSERT_EQ(test::RunProgram({"pdftotext", "-f", number, "-l", number, path, "-"}, back), 0)
+          << back;
+      // Words in reading order: pdftotext's lines, less the embedding marks it adds and
+      // the blanks it puts inside them.
+      const auto words = [](core::String text) {
+        for (char16_t& c : text)
+          if (c == u'\n' || c == u'\f' || (c >= 0x202A && c <= 0x202E)) c = u' ';
+        std::vector<core::String> list;
+        for (size_t at = 0; at < text.size();) {
+          const size_t end = std::min(text.find(u' ', at), text.size());
+          if (end > at) list.push_back(text.substr(at, end - at));
+          at = end + 1;
+        }
+        return list;
+      };
+      std::vector<core::String> expected;
+      for (const auto& l : lines)
+        if (l.RightToLeft == (number[0] == '2'))
+          for (core::String& w : words(l.Line)) expected.push_back(std::move(w));
+      EXPECT_EQ(words(core::U16(back)), expected) << "page " << number << "\n" << back;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::report
