@@ -2,6 +2,7 @@
 #include "platform/fonts/font_coverage.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
 
 #include <map>
 #include <mutex>
@@ -12,6 +13,36 @@
 namespace qv::platform::fonts {
 
 namespace {
+
+// The code point at `i` (a surrogate pair whole) and its length in units.
+char32_t CoverageCodePoint(core::StringView text, size_t i, size_t& units) {
+  const char16_t c = text[i];
+  units = 1;
+  if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+      text[i + 1] <= 0xDFFF) {
+    units = 2;
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+  }
+  return c;
+}
+
+// Characters shown in the font of the character before them, whatever it covers: marks,
+// joiners, variation selectors and controls.
+bool CoverageFollowsPrevious(char32_t c) {
+  if (c < 0x20 || c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
+      (c >= 0xE0100 && c <= 0xE01EF))
+    return true;
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// The family that shows the character in place of `familyName`: empty for the family itself.
+core::String CoverageFamilyFor(const core::String& familyName, const CharacterCoverage& coverage,
+                               char32_t c) {
+  if (c < 0x80 || coverage.Contains(c)) return {};
+  return FindFontForCharacter(familyName, c);
+}
+
 core::String FamilyOf(FcPattern* pattern) {
   FcChar8* family = nullptr;
   if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch || !family) return {};
@@ -123,6 +154,48 @@ std::shared_ptr<const CharacterCoverage> GetCharacterCoverage(const core::String
 
 core::String FindFontForCharacter(const core::String& familyName, char32_t character) {
   return CoverageCache::Instance().FontFor(familyName, character);
+}
+
+bool NeedsFontFallback(const core::String& familyName, core::StringView text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] < 0x80) ++i;
+  if (i == text.size()) return false;
+  const std::shared_ptr<const CharacterCoverage> coverage = GetCharacterCoverage(familyName);
+  if (!coverage) return false;
+  for (size_t units = 1; i < text.size(); i += units) {
+    const char32_t c = CoverageCodePoint(text, i, units);
+    if (!CoverageFollowsPrevious(c) && !CoverageFamilyFor(familyName, *coverage, c).empty())
+      return true;
+  }
+  return false;
+}
+
+std::vector<FontFallbackRun> SplitByFontFallback(const core::String& familyName,
+                                                 core::StringView text) {
+  std::vector<FontFallbackRun> runs;
+  const auto n = static_cast<int32_t>(text.size());
+  if (n == 0) return runs;
+  const std::shared_ptr<const CharacterCoverage> coverage =
+      NeedsFontFallback(familyName, text) ? GetCharacterCoverage(familyName) : nullptr;
+  if (!coverage) {
+    runs.push_back({0, n, {}});
+    return runs;
+  }
+  core::String current;
+  int32_t start = 0;
+  for (size_t i = 0, units = 1; i < text.size(); i += units) {
+    const char32_t c = CoverageCodePoint(text, i, units);
+    if (i > 0 && CoverageFollowsPrevious(c)) continue;
+    core::String family = CoverageFamilyFor(familyName, *coverage, c);
+    const auto at = static_cast<int32_t>(i);
+    if (at > start && family != current) {
+      runs.push_back({start, at - start, std::move(current)});
+      start = at;
+    }
+    current = std::move(family);
+  }
+  runs.push_back({start, n - start, std::move(current)});
+  return runs;
 }
 
 }  // namespace qv::platform::fonts

@@ -3,7 +3,9 @@
 // with, metric-compatible substitutes included (Arial is Liberation Sans).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -36,5 +38,21 @@ std::shared_ptr<const CharacterCoverage> GetCharacterCoverage(const core::String
 // The family of the first font in fontconfig's fallback order for `familyName` that covers
 // the character; empty when no installed font does. Cached; thread-safe.
 core::String FindFontForCharacter(const core::String& familyName, char32_t character);
+
+// A piece of a text and the family that shows it: empty for the family asked for (which
+// covers the piece, or for which no installed font can stand in there).
+struct FontFallbackRun {
+  int32_t Start = 0;   // UTF-16 position
+  int32_t Length = 0;  // UTF-16 units
+  core::String Family;
+};
+// Whether some character of the text needs another family than `familyName`: one it lacks
+// that an installed font covers. ASCII counts as covered. Cached; thread-safe.
+bool NeedsFontFallback(const core::String& familyName, core::StringView text);
+// The text cut where the family that shows it changes: a character the family lacks takes
+// FindFontForCharacter's family; marks, joiners and variation selectors stay with the
+// character before them. One run of the family itself for text it covers.
+std::vector<FontFallbackRun> SplitByFontFallback(const core::String& familyName,
+                                                 core::StringView text);
 
 }  // namespace qv::platform::fonts

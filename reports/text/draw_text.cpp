@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/fonts/font.h"
+#include "platform/fonts/font_coverage.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -167,6 +168,26 @@ bool DrawText::NarrowMode() const {
   return canvas_.Charset != platform::fonts::kDefaultCharset && !useDefaultCharset_;
 }
 
+const std::vector<platform::fonts::FontFallbackRun>& DrawText::FallbackRuns(core::StringView s) {
+  fallbackRuns_.clear();
+  // A symbol font's characters are codes of its own pictures: nothing stands in for them.
+  if (canvas_.Charset != platform::fonts::kSymbolCharset &&
+      platform::fonts::NeedsFontFallback(canvas_.Name, s))
+    fallbackRuns_ = platform::fonts::SplitByFontFallback(canvas_.Name, s);
+  else if (!s.empty())
+    fallbackRuns_.push_back({0, static_cast<int32_t>(s.size()), {}});
+  return fallbackRuns_;
+}
+
+int32_t DrawText::TabStep(const platform::graphics::Canvas* target) const {
+  // Tab stops every half inch of the layout, on the device as the layout's widths are.
+  if (!target) return LayoutRound(defPPI_ / 2.0L);
+  if (target->IsPrinterCanvas())
+    return std::max(1, LayoutRound((target->PixelsPerInchX() ? target->PixelsPerInchX() : 96) *
+                                   printScale_ / 2));
+  return std::max(1, LayoutRound(scrPPI_ / 2.0L * scaleX_));
+}
+
 int32_t DrawText::GetCharWidths(core::StringView s, int32_t list,
                                 platform::graphics::Canvas* target, int32_t spacing,
                                 bool cumulative, bool consume) {
@@ -178,20 +199,32 @@ int32_t DrawText::GetCharWidths(core::StringView s, int32_t list,
                ? &records->Items(static_cast<int32_t>(j))
                : nullptr;
   };
+  // Characters the font lacks are measured in the family that shows them.
+  const std::vector<platform::fonts::FontFallbackRun>& fallback = FallbackRuns(s);
   FontStyles style = target ? StylesOf(target->Font()) : canvas_.Style;
-  const auto measureRun = [&](size_t from, size_t to) {
+  const auto measurePiece = [&](size_t from, size_t to, const core::String& family) {
     std::span<int32_t> out(tempArray_.data() + from, to - from);
     if (target) {
-      FontDescription d = target->Font();
-      if (StylesOf(d) != style) {
-        d = DescribeFont(d.Name, style, d.SizeInPoints);
-        target->SetFont(d, target->FontColor());
-      }
+      const FontDescription before = target->Font();
+      FontDescription d = before;
+      if (StylesOf(d) != style || !family.empty())
+        d = DescribeFont(family.empty() ? before.Name : family, style, d.SizeInPoints);
+      if (!family.empty() || StylesOf(before) != style) target->SetFont(d, target->FontColor());
       target->GetCharAdvances(s.substr(from, to - from), out);
+      if (!family.empty())
+        target->SetFont(DescribeFont(before.Name, style, before.SizeInPoints), target->FontColor());
     } else {
       canvas_.Style = style;
-      platform::fonts::GetCharAdvances(DescribeFont(canvas_.Name, style, 0), MeasureEm(),
-                                       s.substr(from, to - from), out);
+      platform::fonts::GetCharAdvances(
+          DescribeFont(family.empty() ? canvas_.Name : family, style, 0), MeasureEm(),
+          s.substr(from, to - from), out);
+    }
+  };
+  const auto measureRun = [&](size_t from, size_t to) {
+    for (const platform::fonts::FontFallbackRun& run : fallback) {
+      const size_t a = std::max(from, static_cast<size_t>(run.Start));
+      const size_t b = std::min(to, static_cast<size_t>(run.Start + run.Length));
+      if (a < b) measurePiece(a, b, run.Family);
     }
   };
   size_t runStart = 0;
@@ -205,10 +238,14 @@ int32_t DrawText::GetCharWidths(core::StringView s, int32_t list,
     }
   }
   if (n > runStart) measureRun(runStart, n);
+  // A tab reaches the next tab stop from where it stands.
+  const bool tabs = s.find(u'\t') != core::StringView::npos;
+  const int64_t tabStep = tabs ? TabStep(target) : 1;
   int64_t total = 0;
   for (size_t j = 0; j < n; ++j) {
     int32_t w = tempArray_[j] + spacing;
     if (const HTMLTag* rec = recordAt(j); rec && rec->Small) w = LayoutRound(w / 1.5L);
+    if (tabs && s[j] == u'\t') w = static_cast<int32_t>((total / tabStep + 1) * tabStep - total);
     total += w;
     tempArray_[j] = cumulative ? static_cast<int32_t>(total) : w;
   }

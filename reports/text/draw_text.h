@@ -19,6 +19,9 @@
 namespace qv::platform::graphics {
 class Canvas;
 }
+namespace qv::platform::fonts {
+struct FontFallbackRun;
+}
 namespace qv::report::graphics {
 class VectorCanvas;
 }
@@ -154,6 +157,10 @@ class DrawText {
   int32_t GetCharWidths(core::StringView s, int32_t list, platform::graphics::Canvas* target,
                         int32_t spacing, bool cumulative, bool consume);
   std::vector<int32_t>& Widths() { return tempArray_; }
+  // The text cut where the family that shows it changes: the font's own (an empty family)
+  // and the families that stand in for characters it lacks (none for a symbol font).
+  // Valid until the next call.
+  const std::vector<platform::fonts::FontFallbackRun>& FallbackRuns(core::StringView s);
 
  private:
   void BuiltInTextAdd(const core::String& s, int32_t start, int32_t len);
@@ -165,11 +172,13 @@ class DrawText {
   platform::fonts::FontDescription MeasureFont() const;
   int32_t MeasureEm() const { return -canvas_.Height; }
   long double Pitch();
+  // The distance of tab stops on the target (the measuring canvas when null).
+  int32_t TabStep(const platform::graphics::Canvas* target) const;
   struct DrawState;
   // A part of a line drawn with one output: its characters from From to To, the
-  // formatting run it lies in and its direction.
+  // formatting run and the run of one family (FallbackRuns) it lies in, and its direction.
   struct DrawnPiece {
-    int32_t From, To, Format;
+    int32_t From, To, Format, Face;
     bool RightToLeft;
   };
   void DrawLine(DrawState& st, int32_t line, core::Point start, int32_t available, HAlign align);
@@ -207,6 +216,8 @@ class DrawText {
   std::vector<int32_t> lineY_;
   // Reused by DrawLine from line to line.
   std::vector<int32_t> formatStarts_;
+  std::vector<platform::fonts::FontFallbackRun> fallbackRuns_;
+  core::String outputText_;
   std::vector<DrawnPiece> pieces_;
   core::String shownText_;
   std::vector<int32_t> shownOrder_, shownAdvances_;

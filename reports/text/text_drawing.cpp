@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fonts/font.h"
+#include "platform/fonts/font_coverage.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/fonts/text_runs.h"
 #include "platform/graphics/canvas.h"
@@ -304,6 +305,17 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
                                 formatStarts.begin()) -
            1;
   };
+  // Characters the font lacks are shown in the family that has them.
+  const std::vector<platform::fonts::FontFallbackRun>& fallback = FallbackRuns(line);
+  const auto fallbackOf = [&](int32_t j) {
+    return static_cast<int32_t>(
+               std::upper_bound(fallback.begin(), fallback.end(), j,
+                                [](int32_t at, const platform::fonts::FontFallbackRun& run) {
+                                  return at < run.Start;
+                                }) -
+               fallback.begin()) -
+           1;
+  };
   std::vector<DrawnPiece>& pieces = pieces_;
   pieces.clear();
   const bool reordered = rtlReading_ || platform::fonts::MayHoldRightToLeft(line);
@@ -311,10 +323,15 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     const size_t first = pieces.size();
     for (int32_t at = from; at < to;) {
       const int32_t format = formatOf(at);
-      const int32_t next = format + 1 < static_cast<int32_t>(formatStarts.size())
-                               ? std::min(to, formatStarts[static_cast<size_t>(format + 1)])
-                               : to;
-      pieces.push_back({at, next, format, rightToLeft});
+      int32_t next = format + 1 < static_cast<int32_t>(formatStarts.size())
+                         ? std::min(to, formatStarts[static_cast<size_t>(format + 1)])
+                         : to;
+      const int32_t face = fallback.size() > 1 ? fallbackOf(at) : 0;
+      if (fallback.size() > 1) {
+        const platform::fonts::FontFallbackRun& run = fallback[static_cast<size_t>(face)];
+        next = std::min(next, run.Start + run.Length);
+      }
+      pieces.push_back({at, next, format, face, rightToLeft});
       at = next;
     }
     if (rightToLeft)
@@ -334,9 +351,9 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     for (const platform::fonts::TextRun& run : platform::fonts::ReorderRuns(levels))
       addPieces(run.Start, run.Start + run.Length, run.RightToLeft());
   }
-  const auto applyFormat = [&](HTMLTag& t) {
+  const auto applyFormat = [&](HTMLTag& t, const core::String& name) {
     const uint32_t color = st.Selected ? kDrawingHighlightText : monoFont_ ? 0 : t.Color;
-    c.SetFont(DrawingFont(before.Name, t.Style, st.EmOfSize(t.Size, printScale_, scaleY_)), color);
+    c.SetFont(DrawingFont(name, t.Style, st.EmOfSize(t.Size, printScale_, scaleY_)), color);
     t.Default = true;
   };
   // The selected line's text colour is its own: the lines after it keep theirs.
@@ -350,13 +367,22 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     }
   } restoreColor{c, st.Selected, colorBefore};
   if (st.Selected) c.SetFont(c.Font(), kDrawingHighlightText);
-  // The formatting on the canvas: the first run's when its record starts no change (the
-  // line goes on in the formatting the one before ended in).
+  // The formatting and family on the canvas: the first run's, in the font's own family,
+  // when its record starts no change (the line goes on in the formatting the one before
+  // ended in).
   int32_t onCanvas = rec(0) && !rec(0)->Default ? -1 : 0;
-  const auto formatFor = [&](int32_t format) {
-    if (format == onCanvas) return;
-    if (HTMLTag* t = rec(formatStarts[static_cast<size_t>(format)])) applyFormat(*t);
+  const core::String* onFamily = nullptr;  // the font's own
+  const auto formatFor = [&](int32_t format, const core::String* family) {
+    const bool sameFamily = family == onFamily || (family && onFamily && *family == *onFamily);
+    if (format == onCanvas && sameFamily) return;
+    const core::String& name = family ? *family : before.Name;
+    if (HTMLTag* t = rec(formatStarts[static_cast<size_t>(format)]))
+      applyFormat(*t, name);
+    else if (!sameFamily)
+      c.SetFont(DrawingFont(name, platform::fonts::StylesOf(c.Font()), DrawingEmOf(c.Font())),
+                c.FontColor());
     onCanvas = format;
+    onFamily = family;
   };
   core::String& shown = shownText_;
   std::vector<int32_t>& order = shownOrder_;
@@ -364,7 +390,9 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
   const uint32_t shownOptions = options_ & ~static_cast<uint32_t>(kOptionRtlReading);
   core::Point cur = pt;
   for (const DrawnPiece& piece : pieces) {
-    formatFor(piece.Format);
+    const core::String& family =
+        fallback.empty() ? before.Name : fallback[static_cast<size_t>(piece.Face)].Family;
+    formatFor(piece.Format, family.empty() ? nullptr : &family);
     HTMLTag* first = rec(formatStarts[static_cast<size_t>(piece.Format)]);
     const int32_t e = first ? DrawingRound(first->AddY * first->Size * scaleY_) : 0;
     const int32_t px = cur.X + DrawingRound(st.Sin * e), py = cur.Y + DrawingRound(st.Cos * e);
@@ -384,6 +412,12 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
         runAdv = shownAdv;
       }
     }
+    // A tab shows as the room up to its stop.
+    if (text.find(u'\t') != core::StringView::npos) {
+      outputText_.assign(text);
+      std::replace(outputText_.begin(), outputText_.end(), u'\t', u' ');
+      text = outputText_;
+    }
     c.ExtTextOut(px, py, options, scaledRect_, text,
                  wysiwyg_ ? runAdv : std::span<const int32_t>());
     if (vc_)
@@ -393,8 +427,8 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     for (int32_t d : runAdv) width += d;
     cur = st.Along(cur, static_cast<long double>(width));
   }
-  // The next line goes on in the formatting this one ends in.
-  formatFor(static_cast<int32_t>(formatStarts.size()) - 1);
+  // The next line goes on in the formatting this one ends in, in the font's own family.
+  formatFor(static_cast<int32_t>(formatStarts.size()) - 1, nullptr);
 }
 
 void DrawText::DrawUnderlines(DrawState& st, int32_t i, core::Point start, UnderlinesTextMode mode,

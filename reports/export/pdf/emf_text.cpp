@@ -108,6 +108,8 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
     Writeq();
   }
   PDFFont& pdfFont = GetObjFont(poh_, *fonts_, font, partialEmbedding_);
+  if (!textFamily_.empty() && !core::AsciiEqualsIgnoreCase(run.Font.Name, textFamily_))
+    pdfFont.ForceEmbedded = true;
   Line("BT");
   Line(pdfFont.FName + ' ' + Num(3, size) + " Tf");
   Line(poh_.Color2Fill(run.Color & 0xFFFFFF));

@@ -69,6 +69,9 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   void SetPixelUnits(double units) { pixelUnits_ = std::isfinite(units) ? units : 1; }
   // Check boxes of a PDF/A document keep to the font's single-byte encoding.
   void SetCheckBox(bool on) { checkBox_ = on; }
+  // The family of the object's text: text set in another family is set in one that stands
+  // in for characters it lacks, and that font is embedded.
+  void SetTextFamily(const core::String& family) { textFamily_ = family; }
 
   int32_t QBalance() const { return qQBalance_; }
   void Writeq();
@@ -151,6 +154,7 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   int32_t precision_ = 2;
   PDFGlobalFonts* fonts_ = nullptr;
   bool partialEmbedding_ = false;
+  core::String textFamily_;
   double pixelUnits_ = 1;
   int32_t qQBalance_ = 0;
   bool pathOpen_ = false;
@@ -176,6 +180,7 @@ class EMFtoPDFExport {
   void SetFonts(PDFGlobalFonts* fonts, bool partialEmbedding) {
     canvas_.SetFonts(fonts, partialEmbedding);
   }
+  void SetTextFamily(const core::String& family) { canvas_.SetTextFamily(family); }
   // Writes a comment line describing each record.
   void SetShowComments(bool on) { showComments_ = on; }
 

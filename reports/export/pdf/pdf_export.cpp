@@ -9,6 +9,8 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/crypto/random.h"
+#include "platform/fonts/font.h"
+#include "platform/fonts/font_coverage.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
@@ -57,8 +59,12 @@ std::string Two(int32_t v) {
 
 bool NeedsMetafile(CustomMemoView& memo) {
   const String text = memo.GetText();
+  // Tabs and characters the font lacks are laid out by the text layout, which sets them.
   return (memo.AllowHTMLTags() && HasHTMLTags(text)) || memo.ReducedAngle() != 0 ||
-         memo.CharSpacing() != 0 || HasCJKCharacters(text) || HasPrivateUseCharacters(text);
+         memo.CharSpacing() != 0 || HasCJKCharacters(text) || HasPrivateUseCharacters(text) ||
+         text.find(u'\t') != String::npos ||
+         (memo.Font().Charset() != platform::fonts::kSymbolCharset &&
+          platform::fonts::NeedsFontFallback(memo.Font().Name(), text));
 }
 
 }  // namespace
@@ -535,6 +541,8 @@ void PDFExport::ExportViaMetafile(View& view, bool formMode) {
     converter.SetPictureDPI(pictureDPI_);
     converter.SetPrecision(curvePrecision_);
     converter.SetFonts(fonts_.get(), partialEmbedding_);
+    if (auto* text = dynamic_cast<CustomMemoView*>(&view))
+      converter.SetTextFamily(text->Font().Name());
     converter.PlayMetaFile();
   }
   if (!formMode) ExportFrame(view.GetFrame(), GetObjectRect(view));

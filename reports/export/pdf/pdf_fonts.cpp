@@ -414,12 +414,13 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
                          const PDFFontWriteOptions& options) {
   const std::string name = font.GetFontName();
   int32_t programNo = 0;
-  if (options.Embedded) font.PackTTFFont();
+  const bool embedded = options.Embedded || font.ForceEmbedded;
+  if (embedded) font.PackTTFFont();
   const bool trueType = font.FontData.size() >= 4 && font.FontData[0] == 0 &&
                         font.FontData[1] == 1 && font.FontData[2] == 0 && font.FontData[3] == 0;
   // Only a TrueType program can be a FontFile2: a font of other outlines (or a collection
   // without a TrueType face) is named but not embedded.
-  if (options.Embedded && trueType) {
+  if (embedded && trueType) {
     const bool partial =
         options.PartialEmbedding && trueType && font.IsCreatePartial(options.LocaleName);
     const std::vector<uint8_t>& program = partial ? font.FontDataPartial : font.FontData;

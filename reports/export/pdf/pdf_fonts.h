@@ -80,6 +80,9 @@ class PDFFont : public ExportFont {
   long double Size = 0;
   bool Partial = false;
   bool Saved = false;
+  // Embedded whatever the export's option: a family that stands in for characters the
+  // report's font lacks, which a reader cannot be expected to have.
+  bool ForceEmbedded = false;
   SortedWordArray UsedChars;
   std::vector<uint8_t> FontDataPartial;
   int32_t Reference = 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/fonts/font_coverage.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas_image.h"
 #include "reports/graphics/vector_canvas.h"
@@ -390,6 +391,9 @@ TEST_F(TextDrawingTest, MixedDirectionLinesInDisplayOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(core::U8(c.Line));
     Configure(10, 2, {0, 0, 390, 100}, false, c.Tags);
+    // A family with Hebrew and Arabic: no character takes another's.
+    font.SetName(u"DejaVu Sans");
+    dt.SetFont(font);
     dt.SetOptions(true, c.Tags, c.RightToLeft, false, true, true, 0);
     SetLines({c.Line});
     ASSERT_EQ(dt.Text().size(), 1u);
@@ -409,6 +413,78 @@ TEST_F(TextDrawingTest, MixedDirectionLinesInDisplayOrder) {
     EXPECT_EQ(shown, c.Shown);
     EXPECT_EQ(directions, c.Directions);
   }
+}
+
+// A tab reaches the next stop (every half inch, 48 pixels at 96 per inch) and shows as a
+// blank, not as the font's box; a tab at a stop goes on to the next one.
+TEST_F(TextDrawingTest, TabsReachTheirStops) {
+  Configure(10, 2, {0, 0, 390, 100});
+  dt.SetOptions(false, false, false, false, true, true, 0);
+  SetLines({u"a\tbb\tc\t\tend"});
+  EXPECT_GE(dt.CalcWidth(), 4 * 48);
+  DrawOn(HAlign::haLeft);
+  ASSERT_EQ(vc.Count(), 1);
+  const auto& item = vc.Items(0);
+  EXPECT_EQ(item.Str(), u"a bb c  end");
+  const auto startOf = [&](size_t j) {
+    int64_t x = 0;
+    for (size_t k = 0; k < j; ++k) x += item.Dx()[k];
+    return x;
+  };
+  EXPECT_NEAR(startOf(2), 48, 2);   // "bb"
+  EXPECT_NEAR(startOf(5), 96, 2);   // "c"
+  EXPECT_NEAR(startOf(8), 192, 2);  // "end", two stops on
+}
+
+// Records the family and text of each output before drawing it.
+class FamilyRecordingCanvas : public platform::graphics::ImageCanvas {
+ public:
+  using ImageCanvas::ImageCanvas;
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                  core::StringView text, std::span<const int32_t> advances) override {
+    Outputs.push_back({Font().Name, core::String(text)});
+    ImageCanvas::ExtTextOut(x, y, options, rect, text, advances);
+  }
+  struct Output {
+    core::String Family, Text;
+  };
+  std::vector<Output> Outputs;
+};
+
+// Chinese and an emoji that Liberation Sans (Arial) lacks are drawn, and measured, in the
+// families fontconfig finds for them; the rest, and the next line, in the font itself.
+TEST_F(TextDrawingTest, CharactersTheFontLacksTakeAFallbackFamily) {
+  Configure(10, 2, {0, 0, 390, 100});
+  dt.SetOptions(false, false, false, false, true, true, 0);
+  SetLines({u"Sum \u4E2D\u6587 \U0001F600 ok", u"next"});
+  FamilyRecordingCanvas target(400, 100);
+  vc.Clear();
+  dt.SetVC(&vc);
+  dt.Draw(target, HAlign::haLeft, VAlign::vaTop, UnderlinesTextMode::ulmNone);
+  const struct {
+    const char16_t* Text;
+    bool Own;
+  } expected[] = {{u"Sum ", true},        {u"\u4E2D\u6587", false}, {u" ", true},
+                  {u"\U0001F600", false}, {u" ok", true},           {u"next", true}};
+  ASSERT_EQ(target.Outputs.size(), std::size(expected));
+  for (size_t i = 0; i < target.Outputs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& output = target.Outputs[i];
+    EXPECT_EQ(output.Text, expected[i].Text);
+    if (expected[i].Own) {
+      EXPECT_EQ(output.Family, u"Arial");
+      continue;
+    }
+    EXPECT_NE(output.Family, u"Arial");
+    const auto coverage = platform::fonts::GetCharacterCoverage(output.Family);
+    ASSERT_TRUE(coverage);
+    EXPECT_TRUE(coverage->Contains(i == 1 ? U'\u4E2D' : U'\U0001F600'));
+  }
+  // The Chinese characters take their own, full width (13 pixels at 10 points), not the
+  // width of the box Liberation Sans would draw.
+  ASSERT_GE(vc.Count(), 2);
+  ASSERT_EQ(vc.Items(1).Str(), u"\u4E2D\u6587");
+  EXPECT_NEAR(vc.Items(1).Dx()[0], 13, 1);
 }
 
 }  // namespace

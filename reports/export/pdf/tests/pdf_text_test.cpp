@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -434,6 +435,40 @@ TEST(PDFTextTest, MixedDirectionLinesReadBackInReadingOrder) {
       EXPECT_EQ(words(core::U16(back)), expected) << "page " << number << "\n" << back;
     }
   }
+}
+
+// A memo whose font (Arial, served by Liberation Sans) lacks Chinese and an emoji, with a
+// tab: the text layout sets them, each character the font lacks in a family that has it,
+// which the file embeds though the export embeds no fonts; all of it reads back.
+TEST(PDFTextTest, FallbackFamiliesAreEmbeddedAndTabsAreRoom) {
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext is not installed";
+  if (test::FindProgram("pdffonts").empty()) QV_PEER_MISSING() << "pdffonts is not installed";
+  MemoView memo(nullptr);
+  memo.SetBounds(40, 40, 500, 30);
+  memo.SetText(u"Item\t42 \u4E2D\u6587 \U0001F600 end");
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/fallback.pdf";
+  core::WriteFileAtomic(core::U16(path), std::string_view(ExportMemos({&memo})));
+  std::string log;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+  std::string back;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
+  for (const char* word : {"Item", "42", "\u4E2D\u6587", "\U0001F600", "end"})
+    EXPECT_NE(back.find(word), std::string::npos) << word << "\n" << back;
+  EXPECT_EQ(back.find('\t'), std::string::npos) << back;
+  std::string fonts;
+  ASSERT_EQ(test::RunProgram({"pdffonts", path}, fonts), 0) << fonts;
+  // The memo's own font as the export leaves it (not embedded), the two that stand in
+  // embedded.
+  int embedded = 0, named = 0;
+  std::istringstream lines(fonts);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CID TrueType") == std::string::npos) continue;
+    (std::regex_search(line, std::regex("CID TrueType +Identity-H +yes")) ? embedded : named)++;
+  }
+  EXPECT_EQ(embedded, 2) << fonts;
+  EXPECT_EQ(named, 1) << fonts;
 }
 
 }  // namespace
