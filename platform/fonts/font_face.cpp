@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "platform/fonts/font_tables.h"
 
@@ -103,6 +104,34 @@ class FaceResolver {
     }
     if (result.Found) location = result.Location;
     return result.Found;
+  }
+
+  // The family and style fontconfig reads from the face of a file.
+  struct Description {
+    bool Found = false;
+    core::String Family;
+    bool Bold = false, Italic = false;
+  };
+  Description Describe(const std::string& file, int32_t index) {
+    std::lock_guard lock(mutex_);
+    const auto key = std::make_pair(file, index);
+    if (const auto found = described_.find(key); found != described_.end()) return found->second;
+    Description& result = described_[key];
+    int count = 0;
+    if (FcPattern* face =
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()),
+                            static_cast<unsigned>(std::max(index, 0)), nullptr, &count)) {
+      const std::string family = FamilyValue(face, 0);
+      int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+      FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+      FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+      FcPatternDestroy(face);
+      result.Found = !family.empty();
+      result.Family = core::U16(family);
+      result.Bold = weight >= FC_WEIGHT_BOLD;
+      result.Italic = slant != FC_SLANT_ROMAN;
+    }
+    return result;
   }
 
   std::vector<FontFaceStyle> Styles(const std::string& family) {
@@ -255,6 +284,7 @@ class FaceResolver {
   std::set<std::string> installed_;  // lower-cased family names, every language's
   std::vector<InstalledFamily> families_;
   std::map<std::tuple<std::string, bool, bool>, Resolution> resolved_;
+  std::map<std::pair<std::string, int32_t>, Description> described_;
 };
 
 hb_blob_t* AsBlob(void* blob) {
@@ -272,6 +302,16 @@ hb_font_t* AsFont(void* font) {
 bool ResolveInstalledFace(const core::String& family, bool bold, bool italic,
                           FontFaceLocation& location) {
   return FaceResolver::Instance().Resolve(core::U8(family), bold, italic, location);
+}
+
+bool DescribeFace(const std::string& file, int32_t index, core::String& family, bool& bold,
+                  bool& italic) {
+  const auto d = FaceResolver::Instance().Describe(file, index);
+  if (!d.Found) return false;
+  family = d.Family;
+  bold = d.Bold;
+  italic = d.Italic;
+  return true;
 }
 
 std::vector<FontFaceStyle> FamilyFaceStyles(const core::String& family) {

@@ -33,6 +33,11 @@ struct FontFaceLocation {
 bool ResolveInstalledFace(const core::String& family, bool bold, bool italic,
                           FontFaceLocation& location);
 
+// The family and style of the face at a location, as fontconfig reads its file (the
+// family's first name). False when the file holds no face there. Cached; thread-safe.
+bool DescribeFace(const std::string& file, int32_t index, core::String& family, bool& bold,
+                  bool& italic);
+
 // The styles of the installed faces of a family (resolved as above), in fontconfig's order.
 struct FontFaceStyle {
   bool Bold = false;

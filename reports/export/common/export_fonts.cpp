@@ -435,6 +435,35 @@ RemapedString ExportFont::SoftRemapString(core::StringView str, bool rtl, bool i
   return result;
 }
 
+RemapedString ExportFont::RemapGlyphs(std::span<const uint16_t> glyphs,
+                                      std::span<const core::String> shown) {
+  std::lock_guard lock(mutex_);
+  RemapedString result;
+  if (!face_ || glyphs.empty()) return result;
+  const std::vector<fonts::PlacedGlyph> placed = face_->PlaceGlyphs(glyphs, emPixels_);
+  result.Data.reserve(placed.size());
+  result.SingleCharWidth.reserve(placed.size());
+  core::String text;
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const uint16_t glyph = placed[i].Glyph;
+    const int32_t advance = placed[i].Advance;
+    if (advance > 65534) result.IsInvalidCharWidth = true;
+    auto [it, added] = usedIndex_.emplace(glyph, UsedAlphabet.size());
+    if (added) {
+      UsedAlphabet.push_back(glyph);
+      Widths.push_back(advance);
+      UsedAlphabetUnicode.push_back(i < shown.size() ? shown[i] : core::String());
+    }
+    if (i < shown.size()) text += shown[i];
+    result.Data.push_back(static_cast<char16_t>(glyph));
+    result.SingleCharWidth.push_back(Widths[it->second]);
+  }
+  result.CurrentCharWidth = result.SingleCharWidth;
+  RegisterText(text);
+  LoadFontDataLocked();
+  return result;
+}
+
 bool IsLigaturelessFont(const String& name) {
   return ExportFontsTable::Instance().With(
       name, false, [](ExportFontsTable::Features* f) { return f && f->IsLigatureless; });

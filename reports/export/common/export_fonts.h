@@ -64,6 +64,10 @@ class ExportFont {
 
   // rtl: the text is in right-to-left order; isIndices: it holds glyph indexes already.
   RemapedString SoftRemapString(core::StringView str, bool rtl, bool isIndices);
+  // Glyphs of the work font's face that another layout shaped and placed, each with the
+  // characters it shows (empty for one that shows none): used as they are, with the face's
+  // advances as their widths.
+  RemapedString RemapGlyphs(std::span<const uint16_t> glyphs, std::span<const core::String> shown);
   // Read on first use; null when neither the font nor Arial has outline metrics.
   const ExportTextMetric* TextMetric();
   double FontHeightToPointSizeFactor();

@@ -72,14 +72,20 @@ void PrefetchMatrixObject(const IEMObject* object) {
 
 // One object in the spill file: its head, its bounds and line spacing as doubles (or as
 // long doubles with kSpillWide, when one of them is no double), then its texts as a count
-// and UTF-16 units.
+// and UTF-16 units, then with kSpillRuns its formatted runs (a count, then each run's
+// fixed part and its two texts).
 struct SpilledObjectHead {
   uint32_t Flags, MemoLines;
   int32_t StyleIndex, ImageIndex;
 };
+struct SpilledRunHead {
+  double Size;
+  uint32_t Color;
+  uint8_t Bold, Italic, Underline, StrikeOut, Script;
+};
 constexpr uint32_t kSpillIsText = 1, kSpillIsRichText = 2, kSpillIsDialogObject = 4, kSpillRTL = 8,
                    kSpillCached = 16, kSpillHeader = 32, kSpillFooter = 64, kSpillHTMLTags = 128,
-                   kSpillWide = 256;
+                   kSpillWide = 256, kSpillRuns = 512;
 constexpr size_t kSpilledNumbers = 5;
 
 // The object's record appended at once: its size counted first, then the bytes copied.
@@ -98,12 +104,18 @@ void SpillObject(std::vector<uint8_t>& out, const IEMObject& o) {
                (o.IsDialogObject ? kSpillIsDialogObject : 0) | (o.RTL ? kSpillRTL : 0) |
                (o.Cached ? kSpillCached : 0) | (o.Header ? kSpillHeader : 0) |
                (o.Footer ? kSpillFooter : 0) | (o.HTMLTags ? kSpillHTMLTags : 0) |
-               (wide ? kSpillWide : 0);
+               (wide ? kSpillWide : 0) | (o.Runs.empty() ? 0 : kSpillRuns);
   head.MemoLines = static_cast<uint32_t>(o.Memo.size());
   size_t size = sizeof head + (wide ? sizeof numbers : sizeof narrow);
   for (const core::String& line : o.Memo) size += sizeof(uint32_t) + line.size() * sizeof(char16_t);
   for (const core::String* text : {&o.URL, &o.Anchor, &o.Name})
     size += sizeof(uint32_t) + text->size() * sizeof(char16_t);
+  if (!o.Runs.empty()) {
+    size += sizeof(uint32_t);
+    for (const FormattedTextRun& run : o.Runs)
+      size += sizeof(SpilledRunHead) + 2 * sizeof(uint32_t) +
+              (run.Text.size() + run.FontName.size()) * sizeof(char16_t);
+  }
   const size_t from = out.size();
   out.resize(from + size);
   uint8_t* at = out.data() + from;
@@ -125,6 +137,22 @@ void SpillObject(std::vector<uint8_t>& out, const IEMObject& o) {
   text(o.URL);
   text(o.Anchor);
   text(o.Name);
+  if (o.Runs.empty()) return;
+  const auto runs = static_cast<uint32_t>(o.Runs.size());
+  put(&runs, sizeof runs);
+  for (const FormattedTextRun& run : o.Runs) {
+    SpilledRunHead head{};
+    head.Size = static_cast<double>(run.Size);
+    head.Color = run.Color;
+    head.Bold = run.Bold;
+    head.Italic = run.Italic;
+    head.Underline = run.Underline;
+    head.StrikeOut = run.StrikeOut;
+    head.Script = static_cast<uint8_t>(run.Script);
+    put(&head, sizeof head);
+    text(run.Text);
+    text(run.FontName);
+  }
 }
 
 // Reads what SpillObject wrote, from `at` on.
@@ -179,6 +207,27 @@ class SpillReader {
     Text(o.URL);
     Text(o.Anchor);
     Text(o.Name);
+    o.Runs.clear();
+    if ((head.Flags & kSpillRuns) == 0) return;
+    uint32_t runs = 0;
+    Bytes(&runs, sizeof runs);
+    if (runs > (data_.size() - at_) / sizeof(SpilledRunHead))
+      throw core::IOException(u"The export's temporary file is damaged.");
+    o.Runs.resize(runs);
+    for (FormattedTextRun& run : o.Runs) {
+      SpilledRunHead head{};
+      Bytes(&head, sizeof head);
+      run.Size = head.Size;
+      run.Color = head.Color;
+      run.Bold = head.Bold != 0;
+      run.Italic = head.Italic != 0;
+      run.Underline = head.Underline != 0;
+      run.StrikeOut = head.StrikeOut != 0;
+      run.Script = head.Script <= 2 ? static_cast<FormattedTextScript>(head.Script)
+                                    : FormattedTextScript::Normal;
+      Text(run.Text);
+      Text(run.FontName);
+    }
   }
 
  private:
@@ -379,6 +428,7 @@ void IEMObject::Reset(bool keepLines) {
   Name.clear();
   HTMLTags = false;
   LineSpacing = 0;
+  Runs.clear();
   cache_ = nullptr;
   image_.reset();
 }
@@ -624,6 +674,8 @@ void IEMatrix::CutObject(int32_t index, int32_t x, int32_t y, int32_t w, int32_t
     fragment->IsText = object.IsText;
     fragment->Memo = std::move(object.Memo);
     object.Memo.clear();
+    fragment->Runs = std::move(object.Runs);
+    object.Runs.clear();
     object.IsText = true;
     object.Link = nullptr;
     object.ImageIndex = -1;

@@ -16,6 +16,7 @@
 #include "core/strings.h"
 #include "platform/graphics/graphic.h"
 #include "reports/export/matrix/matrix_styles.h"
+#include "reports/model/views/formatted_text.h"
 
 namespace qv::report {
 
@@ -54,6 +55,8 @@ class IEMObject {
   core::String Name;
   bool HTMLTags = false;
   long double LineSpacing = 0;
+  // A text of several formattings, the Memo lines its text: its runs (none otherwise).
+  std::vector<FormattedTextRun> Runs;
   // The picture, loaded from the cache on first use; null without one.
   const platform::graphics::Graphic* Image();
   // Its content hash when the cache keeps hashes, else the cache's history count plus
@@ -212,6 +215,8 @@ class IEMatrix {
   bool RotatedAsImage = false;
   bool RichText = false;
   bool PlainRich = true;
+  // A rich text object as a text cell of its formatted runs (before RichText's forms).
+  bool FormattedRich = false;
   bool AreaFill = false;
   bool CropAreaFill = false;
   bool FramesOptimization = false;

@@ -298,6 +298,11 @@ void IEMatrix::AddObject(View* view) {
     o.IsRichText = false;
     o.RTL = memo->RTLReading();
     o.LineSpacing = memo->LineSpacing();
+  } else if (rich && FormattedRich && view->GetFormattedText(o.Runs)) {
+    o.IsText = true;
+    core::String text;
+    for (const FormattedTextRun& run : o.Runs) text += run.Text;
+    o.Memo = SplitLines(text);
   } else if (rich && RichText) {
     o.IsText = true;
     o.IsRichText = true;

@@ -6,7 +6,9 @@
 
 #include "core/stream.h"
 #include "platform/fonts/font.h"
+#include "platform/fonts/font_face.h"
 #include "platform/fonts/font_metrics.h"
+#include "platform/graphics/glyph_outlines.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/emf_to_pdf.h"
@@ -174,6 +176,110 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
     if (run.Font.Underline) stroke(at.Y - 0.12L * h, 0.08L * h);
     if (run.Font.StrikeOut) stroke(at.Y + 0.28L * h, 0.05656908499505021L * h);
   }
+  WriteQ();
+}
+
+PDFFont* EMFtoPDFCanvas::GlyphTextFont(const platform::graphics::GlyphOutlineFace& face) {
+  if (lastGlyphFace_ == &face) return lastGlyphFont_;
+  lastGlyphFace_ = &face;
+  lastGlyphFont_ = nullptr;
+  namespace pf = platform::fonts;
+  core::String family;
+  bool bold = false, italic = false;
+  if (!fonts_ || face.File().empty() ||
+      !pf::DescribeFace(face.File(), face.FaceIndex(), family, bold, italic))
+    return nullptr;
+  pf::Font font;
+  font.SetName(family);
+  pf::FontStyles style;
+  if (bold) style.Include(pf::FontStyle::Bold);
+  if (italic) style.Include(pf::FontStyle::Italic);
+  font.SetStyle(style);
+  // The family and style must lead back to this very face, whose glyph numbers these are.
+  PDFFont& found = FindObjFont(poh_, *fonts_, font, partialEmbedding_);
+  const pf::FontFace* own = found.Face();
+  if (!own || own->File() != face.File() || own->Index() != face.FaceIndex()) return nullptr;
+  lastGlyphFont_ = &GetObjFont(poh_, *fonts_, font, partialEmbedding_);
+  return lastGlyphFont_;
+}
+
+void EMFtoPDFCanvas::DrawGlyphText(const platform::graphics::GlyphOutlineFace& face,
+                                   std::span<const platform::graphics::CanvasGlyph> glyphs,
+                                   const platform::graphics::AffineMatrix& glyphToUser,
+                                   const platform::graphics::Paint& paint, bool bold,
+                                   core::StringView text, std::span<const uint32_t> clusters) {
+  namespace pg = platform::graphics;
+  const size_t n = glyphs.size();
+  const pg::AffineMatrix m = CurrentTransform().After(glyphToUser);
+  bool plain = n > 0 && clusters.size() == n && !text.empty() && !pathOpen_ &&
+               paint.Kind == pg::PaintKind::Solid;
+  for (size_t i = 1; plain && i < n; ++i) plain = clusters[i] >= clusters[i - 1];
+  plain = plain && clusters[n - 1] < text.size();
+  for (size_t i = 0; plain && i < n; ++i)
+    plain = glyphs[i].Index <= 0xFFFF && std::isfinite(glyphs[i].X) && std::isfinite(glyphs[i].Y);
+  for (double v : {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy})
+    plain = plain && std::isfinite(v) && std::fabs(v) <= 1e9;
+  PDFFont* font = plain ? GlyphTextFont(face) : nullptr;
+  if (!font) {
+    Canvas::DrawGlyphText(face, glyphs, glyphToUser, paint, bold, text, clusters);
+    return;
+  }
+  if ((paint.Argb >> 24) == 0) return;
+  // Each cluster's characters go to its first glyph (the text before the first cluster
+  // too); its other glyphs show none.
+  std::vector<uint16_t> codes(n);
+  std::vector<core::String> shown(n);
+  for (size_t g = 0; g < n; ++g) {
+    codes[g] = static_cast<uint16_t>(glyphs[g].Index);
+    if (g > 0 && clusters[g] == clusters[g - 1]) continue;
+    size_t next = g + 1;
+    while (next < n && clusters[next] == clusters[g]) ++next;
+    const size_t from = g == 0 ? 0 : clusters[g];
+    const size_t to = next < n ? clusters[next] : text.size();
+    shown[g] = core::String(text.substr(from, to - from));
+  }
+  const RemapedString rs = font->RemapGlyphs(codes, shown);
+  font->ForceEmbedded = true;
+  if (rs.Data.size() != n) return;
+  // Text space, one unit an em with y upwards, to the glyph space (y downwards), through the
+  // canvas into the page.
+  const long double a = kx_ * m.M11, b = -ky_ * m.M12, c = -kx_ * m.M21, d = ky_ * m.M22;
+  const ExportPointF origin = ToPDF(m.Dx, m.Dy);
+  const long double em = std::sqrt(std::fabs(a * d - b * c));
+  Writeq();
+  WriteFillPaint(paint);
+  if (bold) {
+    const uint32_t argb = paint.Argb;
+    Line(poh_.Color2Stroke(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16)));
+    Line("2 Tr");
+    Line(Num(3, em / 40) + " w");
+  }
+  Line("BT");
+  Line(font->FName + " 1 Tf");
+  Line(Num(6, a) + ' ' + Num(6, b) + ' ' + Num(6, c) + ' ' + Num(6, d) + ' ' +
+       Num(precision_ + 2, origin.X) + ' ' + Num(precision_ + 2, origin.Y) + " Tm");
+  // One TJ per stretch of glyphs on one base line: the gap between a glyph's advance and
+  // the next glyph's origin becomes an adjustment, in thousandths of an em.
+  double lineX = 0, lineY = 0;
+  for (size_t g = 0; g < n;) {
+    size_t end = g + 1;
+    while (end < n && glyphs[end].Y == glyphs[g].Y) ++end;
+    if (glyphs[g].X != lineX || glyphs[g].Y != lineY)
+      Line(Num(6, glyphs[g].X - lineX) + ' ' + Num(6, lineY - glyphs[g].Y) + " Td");
+    lineX = glyphs[g].X;
+    lineY = glyphs[g].Y;
+    std::vector<double> adjustments(end - g, 0);
+    for (size_t k = g; k + 1 < end; ++k) {
+      const double width = k < rs.SingleCharWidth.size() ? rs.SingleCharWidth[k] : 0;
+      adjustments[k - g] = (glyphs[k].X + width / 1000 - glyphs[k + 1].X) * 1000;
+    }
+    Line("[" +
+         HexGlyphsWithAdjustments(std::span<const uint16_t>(codes.data() + g, end - g),
+                                  adjustments) +
+         "] TJ");
+    g = end;
+  }
+  Line("ET");
   WriteQ();
 }
 

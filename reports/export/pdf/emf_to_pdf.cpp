@@ -453,7 +453,31 @@ void EMFtoPDFExport::PlayMetaFile() {
   } catch (const core::Exception&) {
     return;
   }
-  const core::String& description = emf->Header().Description;
+  const pg::EmfHeader& h = emf->Header();
+  double pixels = (double(h.Frame.Right) - h.Frame.Left) * h.DpiX() / 2540.0;
+  if (!(pixels > 0)) pixels = double(h.Bounds.Right) - h.Bounds.Left + 1.0;
+  Prepare(h.Description, pixels);
+  EMFtoPDFPlayer player(canvas_, *emf);
+  player.SetShowComments(showComments_);
+  player.Play();
+}
+
+void EMFtoPDFExport::PlayDrawing(const core::String& description, const core::Size& pixels,
+                                 const Drawing& draw) {
+  canvas_.Writeq();
+  struct Close {
+    EMFtoPDFCanvas& C;
+    ~Close() {
+      while (C.QBalance() > 0) C.WriteQ();
+    }
+  } close{canvas_};
+  if (pixels.Width <= 0 || pixels.Height <= 0) return;
+  Prepare(description, pixels.Width);
+  draw(canvas_, double(canvas_.Dest().Width()) / pixels.Width,
+       double(canvas_.Dest().Height()) / pixels.Height);
+}
+
+void EMFtoPDFExport::Prepare(const core::String& description, double pixels) {
   auto described = [&](const char16_t* name) {
     return description.find(name) != core::String::npos;
   };
@@ -465,13 +489,7 @@ void EMFtoPDFExport::PlayMetaFile() {
   }
   canvas_.SetBarcode(described(u"TRPBARCODEVIEW") || described(u"TRPBARCODE2DVIEW"));
   canvas_.SetCheckBox(described(u"TRPCHECKBOXVIEW"));
-  const pg::EmfHeader& h = emf->Header();
-  double pixels = (double(h.Frame.Right) - h.Frame.Left) * h.DpiX() / 2540.0;
-  if (!(pixels > 0)) pixels = double(h.Bounds.Right) - h.Bounds.Left + 1.0;
   if (pixels > 0) canvas_.SetPixelUnits(canvas_.Dest().Width() / pixels);
-  EMFtoPDFPlayer player(canvas_, *emf);
-  player.SetShowComments(showComments_);
-  player.Play();
 }
 
 }  // namespace qv::report

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@ class Stream;
 
 namespace qv::report {
 
+class PDFFont;
 class PDFGlobalFonts;
 struct RemapedString;
 
@@ -119,8 +121,17 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
                  const platform::graphics::AffineMatrix& placement,
                  platform::graphics::ImageFilter filter, double opacity) override;
   void DrawTextRun(const platform::graphics::CanvasTextRun& run) override;
+  // Glyphs of an installed face set in the document's font of that face, embedded, each
+  // showing its cluster's characters; other glyphs as outlines.
+  void DrawGlyphText(const platform::graphics::GlyphOutlineFace& face,
+                     std::span<const platform::graphics::CanvasGlyph> glyphs,
+                     const platform::graphics::AffineMatrix& glyphToUser,
+                     const platform::graphics::Paint& paint, bool bold, core::StringView text,
+                     std::span<const uint32_t> clusters) override;
 
  private:
+  // The document's font of the face's file and index; null when none serves exactly it.
+  PDFFont* GlyphTextFont(const platform::graphics::GlyphOutlineFace& face);
   ExportPointF ToPDF(double x, double y) const;
   std::string Pt(double x, double y) const;
   std::string Num(int decimals, long double v) const;
@@ -155,6 +166,8 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   PDFGlobalFonts* fonts_ = nullptr;
   bool partialEmbedding_ = false;
   core::String textFamily_;
+  const platform::graphics::GlyphOutlineFace* lastGlyphFace_ = nullptr;
+  PDFFont* lastGlyphFont_ = nullptr;
   double pixelUnits_ = 1;
   int32_t qQBalance_ = 0;
   bool pathOpen_ = false;
@@ -186,9 +199,18 @@ class EMFtoPDFExport {
 
   // Plays every record; a metafile that does not read writes only the saved state.
   void PlayMetaFile();
+  // Instead of a metafile's records, what `draw` draws on the canvas of a picture of that
+  // description and size in pixels, given the canvas units to one of its pixels: text set
+  // in glyphs keeps its glyphs and its text.
+  using Drawing =
+      std::function<void(platform::graphics::Canvas& canvas, double unitsX, double unitsY)>;
+  void PlayDrawing(const core::String& description, const core::Size& pixels, const Drawing& draw);
   int32_t QBalance() const { return canvas_.QBalance(); }
 
  private:
+  // The clip and the object's own rules, from the picture's description and width.
+  void Prepare(const core::String& description, double pixels);
+
   std::span<const uint8_t> metafile_;
   PDFRectF pdfRect_;
   EMFtoPDFCanvas canvas_;

@@ -14,6 +14,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
+#include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/time_zone.h"
 #include "reports/export/common/outline_nodes.h"
@@ -531,6 +532,22 @@ bool PDFExport::IsInteractiveField(View& view) const {
 void PDFExport::ExportViaMetafile(View& view, bool formMode) {
   if (!view.IsEMFExportable()) return;
   ExportFill(view);
+  // A rich text object draws its text as glyphs of the word processor's layout: drawn
+  // straight on the converter's canvas they stay text, in the very fonts it laid them out in.
+  if (view.ClassName() == u"TrpRichView") {
+    EMFtoPDFExport converter({}, *outStream_, GetBoundsRect(view, formMode), poh_);
+    converter.SetIsPDFA(IsPDFA());
+    converter.SetPictureDPI(pictureDPI_);
+    converter.SetPrecision(curvePrecision_);
+    converter.SetFonts(fonts_.get(), partialEmbedding_);
+    converter.PlayDrawing(
+        platform::text::ToUpper(view.ClassName()), view.VectorGraphicSize(1, 1),
+        [&view](platform::graphics::Canvas& canvas, double unitsX, double unitsY) {
+          view.DrawAsVectorGraphic(canvas, false, 1, 1, unitsX, unitsY);
+        });
+    if (!formMode) ExportFrame(view.GetFrame(), GetObjectRect(view));
+    return;
+  }
   const std::unique_ptr<core::MemoryStream> metafile = GetPictureVectorStream(view, true);
   {
     EMFtoPDFExport converter(metafile->Data(), *outStream_, GetBoundsRect(view, formMode), poh_);

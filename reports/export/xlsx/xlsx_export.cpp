@@ -9,6 +9,7 @@
 #include "core/stream.h"
 #include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/text/locale_format.h"
 #include "reports/export/matrix/export_matrix.h"
@@ -416,6 +417,8 @@ bool XLSXExport::Start() {
   m.Printable = ExportNotPrintable;
   m.RichText = false;
   m.PlainRich = false;
+  // A rich text object is its cell's text, in its runs' formatting.
+  m.FormattedRich = true;
   m.PictureScale = PictureScale();
   m.DeleteHTMLTags = false;
   m.Images = true;
@@ -755,7 +758,7 @@ void AppendXlsxPlainItem(std::string& item, const std::vector<String>& lines) {
 // Whether WriteCell gives the object's cell a plain shared string.
 bool TakesXlsxPlainString(const IEMObject& object) {
   const IEMFormat* display = object.Style ? &object.Style->DisplayFormat : nullptr;
-  return object.Counter == 0 && !object.HTMLTags &&
+  return object.Counter == 0 && !object.HTMLTags && object.Runs.empty() &&
          !(display &&
            (display->Kind == FormatKind::Numeric || display->Kind == FormatKind::DateTime));
 }
@@ -814,6 +817,34 @@ int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t font
         start = stop;
       }
     }
+  }
+  stringItem_.clear();
+  AppendUtf8(stringItem_, item);
+  return strings_.Add(stringItem_);
+}
+
+int32_t XLSXExport::RunsSharedString(const std::vector<FormattedTextRun>& runs) {
+  String item;
+  for (const FormattedTextRun& run : runs) {
+    String text;
+    text.reserve(run.Text.size());
+    for (char16_t c : run.Text)
+      if (!(c < 32 && c != u'\n')) text.push_back(c);
+    if (text.empty()) continue;
+    item += u"<r><rPr>";
+    if (run.Bold) item += u"<b/>";
+    if (run.Italic) item += u"<i/>";
+    if (run.StrikeOut) item += u"<strike/>";
+    if (run.Underline) item += u"<u/>";
+    if (run.Script == FormattedTextScript::Subscript)
+      item += u"<vertAlign val=\"subscript\"/>";
+    else if (run.Script == FormattedTextScript::Superscript)
+      item += u"<vertAlign val=\"superscript\"/>";
+    if (run.Size > 0) item += u"<sz val=\"" + core::U16(Shortest(double(run.Size))) + u"\"/>";
+    if (run.Color != platform::graphics::kColorNone)
+      item += u"<color rgb=\"" + foundation::ColorToARGBHex(run.Color) + u"\"/>";
+    if (!run.FontName.empty()) item += u"<rFont val=\"" + EscapeOfficeText(run.FontName) + u"\"/>";
+    item += u"</rPr><t xml:space=\"preserve\">" + EscapeOfficeText(text) + u"</t></r>";
   }
   stringItem_.clear();
   AppendUtf8(stringItem_, item);
@@ -896,7 +927,8 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
     open();
     out += " t=\"s\">";
     if (object.Counter == 0) {
-      const int32_t index = object.HTMLTags
+      const int32_t index = !object.Runs.empty() ? RunsSharedString(object.Runs)
+                            : object.HTMLTags
                                 ? SharedString(ObjectText(object), true,
                                                object.Style ? object.Style->Font->Size() : 10)
                                 : PlainSharedString(object);

@@ -18,6 +18,7 @@ namespace qv::report {
 class IEMatrix;
 class IEMObject;
 class IEMStyle;
+struct FormattedTextRun;
 class OOXMLPackage;
 
 class XLSXExport : public BaseImageSettingsExportFilter {
@@ -92,6 +93,9 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   void WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
                  int32_t sheetRow, int32_t cellFormat);
   int32_t SharedString(const String& text, bool htmlTags, int32_t fontSize);
+  // A rich text item of the runs: each run's text with the font, size, styles, colour and
+  // sub- or superscript it has.
+  int32_t RunsSharedString(const std::vector<FormattedTextRun>& runs);
   // SharedString of an object's text without HTML tags, from its lines (made by
   // PrepareRowStrings when it was).
   int32_t PlainSharedString(const IEMObject& object);

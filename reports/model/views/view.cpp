@@ -505,31 +505,47 @@ pg::EmfMetafile View::GetVectorGraphic(bool drawFill) {
   return GetVectorGraphic(drawFill, 1, 1);
 }
 
-pg::EmfMetafile View::GetVectorGraphic(bool drawFill, long double scaleX, long double scaleY) {
+namespace {
+
+// The real bounds' reach beyond the view's width and height, as whole pixels.
+core::Point VectorGraphicExtra(View& view) {
+  try {
+    const foundation::RectF real = view.GetRealBounds();
+    return {ViewRound((real.Right - real.Left) - view.Width()),
+            ViewRound((real.Bottom - real.Top) - view.Height())};
+  } catch (...) {
+    return {0, 0};
+  }
+}
+
+}  // namespace
+
+core::Size View::VectorGraphicSize(long double scaleX, long double scaleY) {
   // The screen scale: tests and headless hosts run at 96 pixels per inch, where it is 1.
   const long double screenX = 1, screenY = 1;
-  int32_t extraW = 0, extraH = 0;
-  try {
-    const foundation::RectF real = GetRealBounds();
-    extraW = ViewRound((real.Right - real.Left) - Width());
-    extraH = ViewRound((real.Bottom - real.Top) - Height());
-  } catch (...) {
-    extraW = extraH = 0;
-  }
-  const int32_t w =
-      std::max(1, GetMetafileMargin() + ViewRound((extraW + Width()) * screenX * scaleX));
-  const int32_t h =
-      std::max(1, GetMetafileMargin() + ViewRound((extraH + Height()) * screenY * scaleY));
-  String description = platform::text::ToUpper(ClassName());
-  pg::EmfCanvas canvas(w, h, description);
+  const core::Point extra = VectorGraphicExtra(*this);
+  return {std::max(1, GetMetafileMargin() + ViewRound((extra.X + Width()) * screenX * scaleX)),
+          std::max(1, GetMetafileMargin() + ViewRound((extra.Y + Height()) * screenY * scaleY))};
+}
+
+void View::DrawAsVectorGraphic(pg::Canvas& canvas, bool drawFill, long double scaleX,
+                               long double scaleY, long double unitsX, long double unitsY) {
+  const core::Point extra = VectorGraphicExtra(*this);
   drawingToMetafile_ = true;
   drawFillToMetafile_ = drawFill;
   struct MetafileFlagsScope {
     View& view;
     ~MetafileFlagsScope() { view.drawingToMetafile_ = view.drawFillToMetafile_ = false; }
   } scope{*this};
-  DrawClipped(canvas, scaleX, scaleY, scaleX * (extraW / 2 - AbsLeft()),
-              scaleY * (extraH / 2 - AbsTop()));
+  DrawClipped(canvas, scaleX * unitsX, scaleY * unitsY, unitsX * scaleX * (extra.X / 2 - AbsLeft()),
+              unitsY * scaleY * (extra.Y / 2 - AbsTop()));
+}
+
+pg::EmfMetafile View::GetVectorGraphic(bool drawFill, long double scaleX, long double scaleY) {
+  const core::Size size = VectorGraphicSize(scaleX, scaleY);
+  String description = platform::text::ToUpper(ClassName());
+  pg::EmfCanvas canvas(size.Width, size.Height, description);
+  DrawAsVectorGraphic(canvas, drawFill, scaleX, scaleY, 1, 1);
   return canvas.Finish();
 }
 

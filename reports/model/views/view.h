@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/variant.h"
 #include "platform/graphics/canvas.h"
@@ -12,6 +13,7 @@
 #include "reports/model/tree/report_component.h"
 #include "reports/model/views/content_scale.h"
 #include "reports/model/views/fills_frames.h"
+#include "reports/model/views/formatted_text.h"
 #include "reports/model/views/hyperlink.h"
 
 namespace qv::platform::storage {
@@ -126,6 +128,17 @@ class View : public ReportComponent {
   platform::graphics::EmfMetafile GetVectorGraphic(bool drawFill);
   virtual platform::graphics::EmfMetafile GetVectorGraphic(bool drawFill, long double scaleX,
                                                            long double scaleY);
+  // The picture View::GetVectorGraphic makes: its size in pixels, and the view drawn as it
+  // draws it there onto any canvas of `units` canvas units to one of its pixels.
+  core::Size VectorGraphicSize(long double scaleX, long double scaleY);
+  void DrawAsVectorGraphic(platform::graphics::Canvas& canvas, bool drawFill, long double scaleX,
+                           long double scaleY, long double unitsX, long double unitsY);
+  // The view's text with its formatting, for exports that keep it; false (and no runs) for a
+  // view that has none to give.
+  virtual bool GetFormattedText(std::vector<FormattedTextRun>& runs) {
+    runs.clear();
+    return false;
+  }
   virtual void DrawClipped(platform::graphics::Canvas& canvas, long double scaleX,
                            long double scaleY, long double offsetX, long double offsetY);
   virtual long double GetScaleFactor() const { return 1; }

@@ -28,6 +28,8 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -184,6 +186,52 @@ String RichView::GetComponentText() {
   if (PlainText) return Text();
   const std::vector<uint8_t> bytes = ContentBytes();
   return core::U16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool RichView::GetFormattedText(std::vector<FormattedTextRun>& runs) {
+  const std::lock_guard<std::recursive_mutex> guard(RichTextLock());
+  runs.clear();
+  wp::DocumentModel* model = server_->GetDocumentModel();
+  if (!model) return false;
+  auto* story = static_cast<wp::SimplePieceTable*>(model->MainPart());
+  const wp::ChunkedStringBuilder& buffer = story->TextBuffer();
+  const int32_t count = story->Runs().Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const wp::TextRunBase* run = story->Runs().GetItem(i);
+    String text = run->GetPlainText(buffer);
+    if (text.empty() || static_cast<int32_t>(text.size()) != run->Length()) continue;
+    // A paragraph's mark ends its line; the last one ends the text.
+    if (dynamic_cast<const wp::ParagraphRun*>(run)) {
+      if (i + 1 == count) break;
+      text = u"\n";
+    }
+    FormattedTextRun r;
+    r.Text = std::move(text);
+    r.FontName = run->FontName();
+    r.Size = run->DoubleFontSize() / 2.0L;
+    r.Bold = run->FontBold();
+    r.Italic = run->FontItalic();
+    r.Underline = run->FontUnderlineType() != wp::RichTextUnderlineType::None;
+    r.StrikeOut = run->FontStrikeoutType() != wp::RichTextStrikeoutType::None;
+    // ARGB, 0 the automatic colour, to the platform's (red in the low byte).
+    if (const wp::AlphaColor c = run->ForeColor(); c != 0)
+      r.Color = ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16);
+    const wp::CharacterFormattingScript script = run->Script();
+    r.Script = script == wp::CharacterFormattingScript::Subscript ? FormattedTextScript::Subscript
+               : script == wp::CharacterFormattingScript::Superscript
+                   ? FormattedTextScript::Superscript
+                   : FormattedTextScript::Normal;
+    if (!runs.empty() && runs.back().SameFormatting(r))
+      runs.back().Text += r.Text;
+    else
+      runs.push_back(std::move(r));
+  }
+  // A text that ends in empty paragraphs ends at its last character.
+  while (!runs.empty() && !runs.back().Text.empty() && runs.back().Text.back() == u'\n') {
+    runs.back().Text.pop_back();
+    if (runs.back().Text.empty()) runs.pop_back();
+  }
+  return !runs.empty();
 }
 
 void RichView::BeforePrint() {

@@ -66,6 +66,9 @@ class RichView : public Stretcheable {
   void GetData() override;
   void AfterPrint() override;
   String GetComponentText() override;
+  // The document's runs with their characters' formatting, paragraphs ending in a line
+  // feed; pictures and other objects in the text are left out.
+  bool GetFormattedText(std::vector<FormattedTextRun>& runs) override;
   // The laid-out height of the content at width Width - 2 x GapX, plus 2 x GapY + 2; 0 for
   // no content.
   long double CalcHeight() override;

@@ -305,6 +305,17 @@ class TestRichView : public View {
   String GetComponentText() override {
     return plain_ ? u"plain \u20AC\u2603" : u"{\\rtf1 plain}\r\n{second}";
   }
+  bool GetFormattedText(std::vector<FormattedTextRun>& runs) override {
+    runs.clear();
+    FormattedTextRun bold;
+    bold.Text = u"bold\n";
+    bold.Bold = true;
+    FormattedTextRun red;
+    red.Text = u"red";
+    red.Color = 0x0000FF;
+    runs = {bold, red};
+    return true;
+  }
 
  private:
   bool plain_ = false;
@@ -330,9 +341,22 @@ TEST(ExportMatrixTest, RichTextAsPlainMemoSourceOrPicture) {
   EXPECT_TRUE(source.GetObjectById(0)->IsRichText);
   EXPECT_EQ(source.GetObjectById(0)->Memo, (std::vector<String>{u"{\\rtf1 plain}", u"{second}"}));
 
+  // As its formatted runs: a text cell of their lines, the runs kept.
+  IEMatrix formatted;
+  formatted.FormattedRich = true;
+  formatted.AddObject(&rich);
+  const IEMObject& cell = *formatted.GetObjectById(0);
+  EXPECT_TRUE(cell.IsText);
+  EXPECT_FALSE(cell.IsRichText);
+  EXPECT_EQ(cell.Memo, (std::vector<String>{u"bold", u"red"}));
+  ASSERT_EQ(cell.Runs.size(), 2u);
+  EXPECT_TRUE(cell.Runs[0].Bold);
+  EXPECT_EQ(cell.Runs[1].Color, 0x0000FFu);
+
   IEMatrix picture;
   picture.AddObject(&rich);
   EXPECT_FALSE(picture.GetObjectById(0)->IsText);
+  EXPECT_TRUE(picture.GetObjectById(0)->Runs.empty());
 }
 
 TEST(ExportMatrixTest, GradientsOemTextAndDialogControls) {
@@ -478,6 +502,8 @@ TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
     std::vector<long double> ys;
     std::vector<String> cells;  // the text of the object at each cell, "-" for none
     std::vector<Seen> objects, cuts;
+    // The formatted runs of the objects that have them: text, font, size and styles.
+    std::vector<std::string> runs;
   };
   auto run = [&](bool streamed, bool emptyLines) {
     IEMatrix m;
@@ -493,7 +519,18 @@ TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
         o->Top = top + b.t;
         o->Width = b.w;
         o->Height = b.h;
-        o->Memo = {u"o" + core::IntToStr(n++)};
+        o->Memo = {u"o" + core::IntToStr(n)};
+        if (n % 4 == 1) {
+          FormattedTextRun run;
+          run.Text = o->Memo[0];
+          run.FontName = u"Font " + core::IntToStr(n);
+          run.Size = 8.5L + n;
+          run.Italic = true;
+          run.Script = FormattedTextScript::Superscript;
+          o->Runs = {run, run};
+          o->Runs[1].Text = u"more";
+        }
+        ++n;
         m.AddIEMObject(std::move(o));
       }
       m.AddPage(PageOrientation::poPortrait, 200, 100, 0, 0, 0, 0, false, 0);
@@ -516,6 +553,10 @@ TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
         m.GetObjectPos(i, x, y, dx, dy);
         (i < m.BlockFirstCut() ? g.objects : g.cuts)
             .emplace_back(o->Memo.empty() ? std::string() : core::U8(o->Memo[0]), x, y, dx, dy);
+        for (const FormattedTextRun& run : o->Runs)
+          g.runs.push_back(core::U8(run.Text + u" " + run.FontName) + " " +
+                           std::to_string(double(run.Size)) + (run.Italic ? " i" : "") +
+                           (run.Bold ? " b" : "") + std::to_string(static_cast<int>(run.Script)));
       }
     };
     if (streamed) {
@@ -536,7 +577,9 @@ TEST(ExportMatrixTest, StreamedPagesGiveTheWholeGrid) {
     EXPECT_EQ(streamed.cells, whole.cells);
     EXPECT_EQ(streamed.objects, whole.objects);
     EXPECT_EQ(streamed.cuts, whole.cuts);
+    EXPECT_EQ(streamed.runs, whole.runs);
     EXPECT_FALSE(whole.cuts.empty());
+    EXPECT_GE(whole.runs.size(), 6u);
   }
 }
 

@@ -1,7 +1,7 @@
 // A prepared report holding a rich text split across pages: the prepared-report file keeps
 // each part, LibreOffice reads a part's RTF with its substituted values, the report printed
 // to a file gives every word once and in order through pdftotext, its PDF export passes
-// qpdf, and the CSV export gives the plain text (the XLSX export a picture).
+// qpdf and pdftotext, and the CSV and XLSX exports give the text.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -143,10 +143,28 @@ TEST(RichReportTest, SplitPartsSurviveThePreparedFileAndThePeersReadThem) {
       << out;
   ASSERT_EQ(test::RunProgram({qpdf, "--show-npages", core::U8(dir.File(u"exported.pdf"))}, out), 0);
   EXPECT_EQ(std::stoi(out), r.Pages().Count());
+  // Its text is text, not outlines: every word once and in order, in fonts it embeds.
+  std::string exported;
+  ASSERT_EQ(test::RunProgram({pdftotext, core::U8(dir.File(u"exported.pdf")), "-"}, exported), 0)
+      << exported;
+  ExpectEveryWordOnceInOrder(" " + exported);
+  EXPECT_NE(exported.find("Dear Zebulon, you owe 4711."), std::string::npos) << exported;
+  const std::string pdffonts = test::FindProgram("pdffonts");
+  if (pdffonts.empty()) QV_PEER_MISSING() << "pdffonts is not installed";
+  ASSERT_EQ(test::RunProgram({pdffonts, core::U8(dir.File(u"exported.pdf"))}, out), 0) << out;
+  int fonts = 0, embedded = 0;
+  for (size_t at = out.find("Identity-H"); at != std::string::npos;
+       at = out.find("Identity-H", at + 1)) {
+    ++fonts;
+    if (out.compare(out.find_first_not_of(' ', at + 10), 3, "yes") == 0) ++embedded;
+  }
+  EXPECT_GT(fonts, 0) << out;
+  EXPECT_EQ(embedded, fonts) << out;
 }
 
-// The CSV export gives the rich text's plain text; the XLSX export shows it as a picture.
-TEST(RichReportTest, CsvGivesThePlainTextAndXlsxAPicture) {
+// The CSV export gives the rich text's plain text; the XLSX export makes it its cell's text,
+// its runs' formatting in the shared string, which LibreOffice reads back as the cell.
+TEST(RichReportTest, CsvAndXlsxGiveTheTextAndXlsxItsRuns) {
   test::TempDir dir;
   EngineReport r;
   r.report->OnGetValue = [](const core::String& name, core::Variant& value) {
@@ -156,7 +174,10 @@ TEST(RichReportTest, CsvGivesThePlainTextAndXlsxAPicture) {
   auto* view = new RichView(title);
   view->SetName(u"Rich1");
   view->SetBounds(0, 0, 300, 30);
-  const std::string_view rtf = "{\\rtf1\\ansi {\\b Hello} [Who]\\par}";
+  const std::string_view rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier "
+      "New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      "\\f0\\fs20 {\\b Hello} [Who], {\\i\\cf1\\fs28 red} {\\f1 mono}x{\\super 2}\\par}";
   view->LoadContent(std::vector<uint8_t>(rtf.begin(), rtf.end()));
   ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
   CSVExport csv;
@@ -165,7 +186,7 @@ TEST(RichReportTest, CsvGivesThePlainTextAndXlsxAPicture) {
   csv.SetFileName(dir.File(u"rich.csv"));
   ASSERT_TRUE(r.report->Export(csv));
   const std::string text = FileText(dir.File(u"rich.csv"));
-  EXPECT_NE(text.find("Hello Ann"), std::string::npos) << text;
+  EXPECT_NE(text.find("Hello Ann, red monox2"), std::string::npos) << text;
   EXPECT_EQ(text.find("rtf1"), std::string::npos) << text;
 
   XLSXExport xlsx;
@@ -179,13 +200,33 @@ TEST(RichReportTest, CsvGivesThePlainTextAndXlsxAPicture) {
     QV_PEER_MISSING() << "python3 is not installed";
   ASSERT_EQ(test::RunProgram({python, "-c",
                               "import zipfile,sys\n"
-                              "print(any(n.startswith('xl/media/') for n in "
-                              "zipfile.ZipFile(sys.argv[1]).namelist()))\n",
+                              "z=zipfile.ZipFile(sys.argv[1])\n"
+                              "print(any(n.startswith('xl/media/') for n in z.namelist()))\n"
+                              "print(z.read('xl/sharedStrings.xml').decode())\n",
                               core::U8(dir.File(u"rich.xlsx"))},
                              out),
             0)
       << out;
-  EXPECT_EQ(out, "True\n");
+  EXPECT_EQ(out.rfind("False\n", 0), 0u) << out;
+  for (const char* run :
+       {"<r><rPr><b/><sz val=\"10\"/><rFont val=\"Arial\"/></rPr><t "
+        "xml:space=\"preserve\">Hello</t></r>",
+        "<r><rPr><i/><sz val=\"14\"/><color rgb=\"FFFF0000\"/><rFont val=\"Arial\"/></rPr><t "
+        "xml:space=\"preserve\">red</t></r>",
+        "<rFont val=\"Courier New\"/></rPr><t xml:space=\"preserve\">mono</t>",
+        "<vertAlign val=\"superscript\"/>"})
+    EXPECT_NE(out.find(run), std::string::npos) << run << "\n" << out;
+
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
+  ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
+                              "--headless", "--convert-to", "csv", "--outdir",
+                              core::U8(dir.File(u"out")), core::U8(dir.File(u"rich.xlsx"))},
+                             out),
+            0)
+      << out;
+  const std::string cells = FileText(dir.File(u"out/rich.csv"));
+  EXPECT_NE(cells.find("Hello Ann, red monox2"), std::string::npos) << cells;
 }
 
 }  // namespace
