@@ -390,9 +390,11 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
   const uint32_t shownOptions = options_ & ~static_cast<uint32_t>(kOptionRtlReading);
   core::Point cur = pt;
   for (const DrawnPiece& piece : pieces) {
-    const core::String& family =
-        fallback.empty() ? before.Name : fallback[static_cast<size_t>(piece.Face)].Family;
-    formatFor(piece.Format, family.empty() ? nullptr : &family);
+    const core::String* family = fallback.empty() ? nullptr
+                                 : fallback[static_cast<size_t>(piece.Face)].Family.empty()
+                                     ? nullptr
+                                     : &fallback[static_cast<size_t>(piece.Face)].Family;
+    formatFor(piece.Format, family);
     HTMLTag* first = rec(formatStarts[static_cast<size_t>(piece.Format)]);
     const int32_t e = first ? DrawingRound(first->AddY * first->Size * scaleY_) : 0;
     const int32_t px = cur.X + DrawingRound(st.Sin * e), py = cur.Y + DrawingRound(st.Cos * e);
