@@ -90,6 +90,14 @@ class EMFtoPDFPlayer : public pg::EmfCanvasPlayer {
   bool isPreviousAlpha_ = false;
 };
 
+// Restores every graphics state a playback saved and left open, however it ends.
+struct ClosesSavedStates {
+  EMFtoPDFCanvas& Canvas;
+  ~ClosesSavedStates() {
+    while (Canvas.QBalance() > 0) Canvas.WriteQ();
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- the canvas
@@ -441,12 +449,7 @@ EMFtoPDFExport::~EMFtoPDFExport() = default;
 
 void EMFtoPDFExport::PlayMetaFile() {
   canvas_.Writeq();
-  struct Close {
-    EMFtoPDFCanvas& C;
-    ~Close() {
-      while (C.QBalance() > 0) C.WriteQ();
-    }
-  } close{canvas_};
+  const ClosesSavedStates close{canvas_};
   std::optional<pg::EmfMetafile> emf;
   try {
     emf = pg::EmfMetafile::Read(metafile_);
@@ -465,12 +468,7 @@ void EMFtoPDFExport::PlayMetaFile() {
 void EMFtoPDFExport::PlayDrawing(const core::String& description, const core::Size& pixels,
                                  const Drawing& draw) {
   canvas_.Writeq();
-  struct Close {
-    EMFtoPDFCanvas& C;
-    ~Close() {
-      while (C.QBalance() > 0) C.WriteQ();
-    }
-  } close{canvas_};
+  const ClosesSavedStates close{canvas_};
   if (pixels.Width <= 0 || pixels.Height <= 0) return;
   Prepare(description, pixels.Width);
   draw(canvas_, double(canvas_.Dest().Width()) / pixels.Width,
