@@ -9,6 +9,8 @@
 
 #include "core/exception.h"
 #include "platform/graphics/color_names.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/storage/xml_stream_writer.h"
 #include "platform/storage/xml_values.h"
 #include "spreadsheet/formats/common/format_helpers.h"
@@ -231,7 +233,58 @@ void ReadShapeAttributes(XlsxPartWalker& w, CommentShape& shape) {
   if (w.HasAttr("fillcolor")) shape.Fill.Color = VmlColor(w.Attr("fillcolor"));
 }
 
-void ReadFill(XlsxPartWalker& w, CommentShape& shape) {
+// What a v:fill needs beyond its own attributes: the VML part's name and relationships.
+struct CommentFillSource {
+  SpreadSheetXLSXReader& Owner;
+  const String& PartName;
+  const XLSXRelationships& Rels;
+};
+
+// The picture of o:relid as the fill's texture; false when there is none. A relationship
+// whose part is missing keeps the fill and warns; a picture that cannot be decoded keeps
+// it too.
+bool ReadFillPicture(const CommentFillSource& source, StringView relId, GPBrush& fill) {
+  const XLSXRelationship* rel = source.Rels.Find(relId);
+  if (!rel) return false;
+  if (!source.Owner.FileExists(rel->Target)) {
+    source.Owner.DoError(SpreadSheetText(u"sqeSpreadSheetPictureNotFound"),
+                         {source.PartName + u":" + rel->Target},
+                         SpreadSheetMessageType::ssmtWarning);
+    return false;
+  }
+  auto image = std::make_shared<platform::graphics::Image>();
+  try {
+    image->LoadFromBytes(source.Owner.ReadFile(rel->Target));
+  } catch (const core::Exception&) {
+    return false;
+  }
+  if (image->Empty()) return false;
+  fill.Style = GPBrushStyle::gpbsTexture;
+  fill.GradientPoints.clear();
+  fill.Texture = std::move(image);
+  return true;
+}
+
+// A pattern's picture in two colours: pixels whose lowest byte is not 0 take the second
+// colour, the others the first.
+void RecolorPattern(GPBrush& fill, uint32_t color1, uint32_t color2) {
+  if (fill.Texture->IsMetafile()) return;  // a drawing has no pixels to recolour
+  std::vector<uint32_t> pixels;
+  int32_t width = 0, height = 0;
+  try {
+    const platform::imaging::Bitmap& bitmap = fill.Texture->Pixels();
+    width = bitmap.Width(), height = bitmap.Height();
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        pixels[static_cast<size_t>(y) * width + x] = bitmap.Pixel(x, y);
+  } catch (const core::Exception&) {
+    return;  // pixels that do not decode stay as the file has them
+  }
+  SetTwoColorTexture(fill, width, height, color2, color1, pixels);
+}
+
+void ReadFill(XlsxPartWalker& w, const CommentFillSource& source, CommentShape& shape) {
   const uint32_t color1 = WithAlpha(shape.Fill.Color, VmlOpacity(w.Attr("opacity")));
   const uint32_t color2 = WithAlpha(w.HasAttr("color2") ? VmlColor(w.Attr("color2")) : 0xFF000000u,
                                     VmlOpacity(w.Attr("o:opacity2")));
@@ -263,8 +316,10 @@ void ReadFill(XlsxPartWalker& w, CommentShape& shape) {
       fill.GradientPoints[0].Color = color2;
       fill.GradientPoints[1].Color = color1;
     }
-  } else if (type == u"tile" || type == u"pattern") {
-    // Picture fills of comment boxes keep the box's colour (pictures are not read here).
+  } else if (type == u"tile") {
+    ReadFillPicture(source, w.Attr("o:relid"), fill);
+  } else if (type == u"pattern") {
+    if (ReadFillPicture(source, w.Attr("o:relid"), fill)) RecolorPattern(fill, color1, color2);
   } else {
     fill.Style = GPBrushStyle::gpbsSolid;
     fill.GradientPoints.clear();
@@ -399,6 +454,9 @@ void XlsxReadComments(SpreadSheetXLSXReader& owner, StringView partName,
 void XlsxReadCommentShapes(SpreadSheetXLSXReader& owner, StringView partName,
                            SpreadSheetTableView& sheet) {
   XlsxPartWalker w(owner.ReadFile(partName), String(partName));
+  const String part(partName);
+  const XLSXRelationships rels = owner.GetFileRelationships(partName);
+  const CommentFillSource fillSource{owner, part, rels};
   if (w.ReadRoot()) {
     w.ForEachChild([&](std::string_view name) {
       if (name != "shape") return;
@@ -406,7 +464,7 @@ void XlsxReadCommentShapes(SpreadSheetXLSXReader& owner, StringView partName,
       ReadShapeAttributes(w, shape);
       w.ForEachChild([&](std::string_view child) {
         if (child == "fill") {
-          ReadFill(w, shape);
+          ReadFill(w, fillSource, shape);
         } else if (child == "stroke") {
           shape.StrokeStyle = SpreadSheetXLSXHelper::StringToVMLDashStyle(w.Attr("dashstyle"));
         } else if (child == "textbox") {
@@ -497,7 +555,8 @@ void AnchorCorner(SpreadSheetTableView& sheet, const SpreadSheetContainerAnchorP
 }
 
 void WriteShape(XmlStreamWriter& w, SpreadSheetTableView& sheet,
-                SpreadSheetCommentContainer& comment) {
+                SpreadSheetCommentContainer& comment, XLSXRelationships& rels,
+                const XlsxTexturePartWriter& texturePart) {
   const core::Rect bounds = comment.Calculator().CalculateBounds();
   const SpreadSheetShape& look = comment.Shape();
   const GPBrush& brush = look.Brush();
@@ -533,6 +592,8 @@ void WriteShape(XmlStreamWriter& w, SpreadSheetTableView& sheet,
       break;
     case GPBrushStyle::gpbsTexture:
       w.WriteAttributeAscii("type", "tile");
+      if (brush.Texture && !brush.Texture->Empty())
+        w.WriteAttribute("o:relid", rels.AddNew(texturePart(*brush.Texture), xlsx_rel::kImage));
       break;
     default:
       w.WriteAttributeAscii("type", "solid");
@@ -616,7 +677,8 @@ void WriteShape(XmlStreamWriter& w, SpreadSheetTableView& sheet,
 }  // namespace
 
 void XlsxWriteCommentShapes(XmlStreamWriter& w, SpreadSheetTableView& sheet,
-                            const std::vector<SpreadSheetCommentContainer*>& comments) {
+                            const std::vector<SpreadSheetCommentContainer*>& comments,
+                            XLSXRelationships& rels, const XlsxTexturePartWriter& texturePart) {
   w.StartElement("xml");
   w.WriteNamespace("v", kVmlNamespace);
   w.WriteNamespace("o", kOfficeNamespace);
@@ -641,7 +703,8 @@ void XlsxWriteCommentShapes(XmlStreamWriter& w, SpreadSheetTableView& sheet,
   w.WriteAttributeAscii("o:connecttype", "rect");
   w.EndElement();
   w.EndElement();
-  for (SpreadSheetCommentContainer* comment : comments) WriteShape(w, sheet, *comment);
+  for (SpreadSheetCommentContainer* comment : comments)
+    WriteShape(w, sheet, *comment, rels, texturePart);
   w.EndElement();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "spreadsheet/formats/xlsx/xlsx_drawing.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 
 namespace qv::platform::storage {
@@ -24,14 +25,17 @@ class SpreadSheetXLSXReader;
 // text.
 void XlsxReadComments(SpreadSheetXLSXReader& owner, StringView partName,
                       SpreadSheetTableView& sheet);
-// The VML part: completes the comments of the cells its shapes name.
+// The VML part: completes the comments of the cells its shapes name; the pictures of tile
+// and pattern fills come from the part's own relationships.
 void XlsxReadCommentShapes(SpreadSheetXLSXReader& owner, StringView partName,
                            SpreadSheetTableView& sheet);
 
 // The sheet's comment containers in container order.
 std::vector<SpreadSheetCommentContainer*> XlsxCommentContainers(SpreadSheetTableView& sheet);
+// The VML part; the pictures of texture fills are registered in `rels` (the part's own).
 void XlsxWriteCommentShapes(platform::storage::XmlStreamWriter& w, SpreadSheetTableView& sheet,
-                            const std::vector<SpreadSheetCommentContainer*>& comments);
+                            const std::vector<SpreadSheetCommentContainer*>& comments,
+                            XLSXRelationships& rels, const XlsxTexturePartWriter& texturePart);
 // `writeText` writes a rich text's runs ("r" elements) inside the open "text" element, the
 // box's font for the part without a run font.
 using XlsxRichTextWriter =

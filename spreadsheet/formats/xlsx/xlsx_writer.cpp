@@ -189,6 +189,8 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteDrawing(XmlStreamWriter& w, SpreadSheetTableView& sheet, XLSXRelationships& rels);
   // "/xl/media/imageN.ext" holding the bytes, written once per object.
   String MediaPart(const void* key, const std::vector<uint8_t>& bytes);
+  // The media part of a texture's picture, written on first use.
+  String TexturePart(const platform::graphics::Image& image);
   int32_t FormatId(SpreadSheetFormatHandle* format);
 };
 
@@ -1010,9 +1012,12 @@ void SpreadSheetXLSXWriter::Impl::WriteComments(XmlStreamWriter& w, SpreadSheetT
   if (comments.empty()) return;
   const String number = core::IntToStr(sheet.Index() + 1);
   const String vmlName = u"xl/drawings/vmlDrawing" + number + u".vml";
-  WritePart(vmlName, u"", nullptr, u"",
-            [&](XmlStreamWriter& vml) { XlsxWriteCommentShapes(vml, sheet, comments); });
   XLSXRelationships vmlRels;
+  WritePart(vmlName, u"", nullptr, u"", [&](XmlStreamWriter& vml) {
+    XlsxWriteCommentShapes(
+        vml, sheet, comments, vmlRels,
+        [&](const platform::graphics::Image& image) { return TexturePart(image); });
+  });
   WriteRels(XLSXUtils::GetRelsFileNameForFile(vmlName), vmlRels);
   const String vmlId = rels.AddNew(u"/" + vmlName, xlsx_rel::kVmlDrawing);
   WritePart(u"xl/comments" + number + u".xml", xlsx_type::kComments, &rels, xlsx_rel::kComments,
@@ -1035,18 +1040,20 @@ void SpreadSheetXLSXWriter::Impl::WriteDrawing(XmlStreamWriter& w, SpreadSheetTa
     XlsxWriteDrawing(
         part, sheet, drawingRels,
         [&](SpreadSheetSharedImageHandle& image) { return MediaPart(&image, image.Bytes()); },
-        [&](const platform::graphics::Image& image) {
-          const auto known = mediaParts.find(&image);
-          if (known != mediaParts.end()) return known->second;
-          core::MemoryStream bytes;
-          image.SaveToStream(bytes);
-          return MediaPart(&image, bytes.Data());
-        });
+        [&](const platform::graphics::Image& image) { return TexturePart(image); });
   });
   if (drawingRels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(name), drawingRels);
   w.StartElement("drawing");
   w.WriteAttribute("r:id", rels.AddNew(u"/" + name, xlsx_rel::kDrawing));
   w.EndElement();
+}
+
+String SpreadSheetXLSXWriter::Impl::TexturePart(const platform::graphics::Image& image) {
+  const auto known = mediaParts.find(&image);
+  if (known != mediaParts.end()) return known->second;
+  core::MemoryStream bytes;
+  image.SaveToStream(bytes);
+  return MediaPart(&image, bytes.Data());
 }
 
 String SpreadSheetXLSXWriter::Impl::MediaPart(const void* key, const std::vector<uint8_t>& bytes) {

@@ -13,6 +13,7 @@
 #include "platform/graphics/image.h"
 #include "platform/imaging/bitmap.h"
 #include "spreadsheet/conditionalformatting/scale_rules.h"
+#include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
@@ -237,8 +238,9 @@ TEST_F(XlsxPeerTest, ReadersThatDoNotCalculateSeeOurFormulasValues) {
   EXPECT_EQ(rows[0], (std::vector<std::string>{"42", "ab", "TRUE", "#DIV/0!", "10.5"}));
 }
 
-// A sheet "Main" with values in A1:A10 under a three-colour scale, a comment on C2, a
-// picture over D4:G9, A4 paper at 75% with a centred header, and a strong (SHA-256) protection.
+// A sheet "Main" with values in A1:A10 under a three-colour scale, a comment on C2 filled
+// with a 4 x 2 tile, a picture over D4:G9, A4 paper at 75% with a centred header, and a strong
+// (SHA-256) protection.
 void FillSheetParts(CustomSpreadSheet& book) {
   auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
   sheet->SetCaption(u"Main");
@@ -249,6 +251,15 @@ void FillSheetParts(CustomSpreadSheet& book) {
       sheet->Containers().AddCommentContainer(sheet->CreateCell(1, 2));
   comment->SetAuthor(u"Ann");
   comment->TextBox().SetTextAsString(u"Look here");
+  SpreadSheetShape look;
+  look.Assign(comment->Shape());
+  platform::graphics::GPBrush tile;
+  tile.Style = platform::graphics::GPBrushStyle::gpbsTexture;
+  auto tileImage = std::make_shared<platform::graphics::Image>();
+  tileImage->SetBitmap(platform::imaging::Bitmap(4, 2, 0xFFC04000));
+  tile.Texture = tileImage;
+  look.SetBrush(tile);
+  comment->SetShape(look);
   auto* picture = static_cast<SpreadSheetPictureContainer*>(
       sheet->Containers().Add(&SpreadSheetPictureContainer::CreateInstance));
   picture->BeginUpdate();
@@ -313,6 +324,22 @@ TEST_F(XlsxPeerTest, LibreOfficeTakesRulesCommentsAndPicturesThroughOds) {
   Save(book, u"ours.xlsx");
   ASSERT_TRUE(Convert({"--convert-to", "ods"}, {dir_.File(u"ours.xlsx")}, dir_.File(u"ods")));
   ASSERT_TRUE(std::filesystem::exists(core::U8(dir_.File(u"ods/ours.ods"))));
+  {
+    // LibreOffice took the comment box's tile as the fill picture of its note.
+    CustomSpreadSheet ods;
+    ods.CreateNew();
+    const std::string bytes = test::ReadFile(dir_.File(u"ods/ours.ods"));
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    ods.LoadFromStream(stream, &SpreadSheetODSFormat::Instance());
+    SpreadSheetCommentContainer* note =
+        dynamic_cast<SpreadSheetTableView*>(ods.Sheets(0))->Containers().FindCommentContainer(1, 2);
+    ASSERT_TRUE(note);
+    const platform::graphics::GPBrush& fill = note->Shape().Brush();
+    EXPECT_EQ(fill.Style, platform::graphics::GPBrushStyle::gpbsTexture);
+    ASSERT_TRUE(fill.Texture);
+    EXPECT_EQ(fill.Texture->PixelSize(), (core::Size{4, 2}));
+    EXPECT_EQ(fill.Texture->Pixels().Pixel(1, 1), 0xFFC04000u);
+  }
   ASSERT_TRUE(Convert({"--convert-to", "xlsx:Calc Office Open XML"}, {dir_.File(u"ods/ours.ods")},
                       dir_.File(u"back")));
   CustomSpreadSheet theirs;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/conditionalformatting/scale_rules.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
@@ -559,6 +561,78 @@ TEST_F(XlsxTest, CommentsReadWithTheirBoxes) {
   EXPECT_EQ(CommentAt(loaded, 1, 1)->AnchorPoint1().Offset(), (core::Point{79, 2}));
   EXPECT_EQ(CommentAt(loaded, 2, 2)->TextBox().ContentOffsets(), (core::Rect{11, 11, 11, 11}));
   EXPECT_EQ(N(CommentAt(loaded, 1, 1)->Author()), "");
+}
+
+// A PNG of one row of pixels.
+std::string PngRow(std::initializer_list<uint32_t> argb) {
+  platform::imaging::Bitmap bitmap(static_cast<int32_t>(argb.size()), 1);
+  int32_t x = 0;
+  for (uint32_t c : argb) bitmap.SetPixel(x++, 0, c);
+  platform::graphics::Image image;
+  image.SetBitmap(std::move(bitmap));
+  const std::vector<uint8_t>& bytes = image.Data();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Tile and pattern fills take their pictures from the VML part's relationships: a tile as it
+// is, a pattern in the fill's two colours; a picture whose part is missing warns and leaves
+// the box's colour. Written back as tiles with their pictures, they read the same again.
+TEST_F(XlsxTest, CommentPictureFillsReadAndWritten) {
+  using platform::graphics::GPBrushStyle;
+  Parts parts = CommentPackage(
+      "<v:shape fillcolor=\"#ffffe1\"><v:fill type=\"tile\" o:relid=\"rId1\"/>"
+      "<x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row><x:Column>0</x:Column>"
+      "</x:ClientData></v:shape>"
+      "<v:shape fillcolor=\"#ff0000\"><v:fill type=\"pattern\" o:relid=\"rId2\" "
+      "color2=\"#0000ff\"/><x:ClientData ObjectType=\"Note\"><x:Row>1</x:Row>"
+      "<x:Column>1</x:Column></x:ClientData></v:shape>"
+      "<v:shape fillcolor=\"#00ff00\"><v:fill type=\"tile\" o:relid=\"rId3\"/>"
+      "<x:ClientData ObjectType=\"Note\"><x:Row>2</x:Row><x:Column>2</x:Column>"
+      "</x:ClientData></v:shape>");
+  parts["xl/drawings/_rels/vmlDrawing1.vml.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/image\" Target=\"../media/image1.png\"/>"
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/image\" Target=\"../media/image2.png\"/>"
+      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/image\" Target=\"../media/gone.png\"/></Relationships>";
+  parts["xl/media/image1.png"] = PngRow({0xFF102030u, 0xFF405060u, 0xFF708090u});
+  parts["xl/media/image2.png"] = PngRow({0xFF000000u, 0xFFFFFFFFu, 0xFF000001u});
+  Load(parts);
+  ASSERT_EQ(book.FileWarnings.size(), 1u);
+  EXPECT_EQ(N(book.FileWarnings[0]),
+            "Picture \"xl/drawings/vmlDrawing1.vml:xl/media/gone.png\" cannot be found");
+
+  const auto pixelsOf = [](SpreadSheetCommentContainer* comment) {
+    std::vector<uint32_t> pixels;
+    const platform::graphics::GPBrush& brush = comment->Shape().Brush();
+    if (brush.Style != GPBrushStyle::gpbsTexture || !brush.Texture) return pixels;
+    const platform::imaging::Bitmap& bitmap = brush.Texture->Pixels();
+    for (int32_t x = 0; x < bitmap.Width(); ++x) pixels.push_back(bitmap.Pixel(x, 0));
+    return pixels;
+  };
+  const std::vector<uint32_t> tile = {0xFF102030u, 0xFF405060u, 0xFF708090u};
+  const std::vector<uint32_t> pattern = {0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu};
+  EXPECT_EQ(pixelsOf(CommentAt(book, 0, 0)), tile);
+  EXPECT_EQ(pixelsOf(CommentAt(book, 1, 1)), pattern);
+  EXPECT_EQ(CommentAt(book, 2, 2)->Shape().Brush().Style, GPBrushStyle::gpbsSolid);
+  EXPECT_EQ(CommentAt(book, 2, 2)->Shape().Brush().Color, 0xFF00FF00u);
+
+  const std::vector<uint8_t> saved = Save(book);
+  Parts written = Unzip(saved);
+  const std::string vml = written["xl/drawings/vmlDrawing1.vml"];
+  const std::string rels = written["xl/drawings/_rels/vmlDrawing1.vml.rels"];
+  EXPECT_NE(vml.find("<v:fill type=\"tile\" o:relid=\"rId1\"/>"), std::string::npos) << vml;
+  EXPECT_NE(vml.find("<v:fill type=\"tile\" o:relid=\"rId2\"/>"), std::string::npos) << vml;
+  EXPECT_NE(rels.find("relationships/image\" Target=\"../media/"), std::string::npos) << rels;
+
+  CustomSpreadSheet again;
+  again.CreateNew();
+  Load(again, saved);
+  EXPECT_TRUE(again.FileWarnings.empty());
+  EXPECT_EQ(pixelsOf(CommentAt(again, 0, 0)), tile);
+  EXPECT_EQ(pixelsOf(CommentAt(again, 1, 1)), pattern);
 }
 
 // ---- What the reader skips -----------------------------------------------------------------
