@@ -192,6 +192,9 @@ void PreviewPages::Initialize() {
   xmlDoc_->SetTempDir(Report()->GetEngineOptions().TempDir);
   Report()->InternalOnProgressStart(ProgressType::ptRunning);
   if (Count() > 0) ++compositeIndex_;
+  // The run's pages carry the composite index, so each report part keeps its own.
+  Report()->GetWatermarks().UpdatePreviewPagesCollection(OwnWatermarks(), compositeIndex_, false,
+                                                         Count());
 }
 
 void PreviewPages::BeginPass() {

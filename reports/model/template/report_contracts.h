@@ -237,6 +237,8 @@ class CustomPreviewPages : public platform::components::Object {
   report::Watermarks& Watermarks() const;
   // A copy of the given watermarks; null clears them.
   void SetWatermarks(const report::Watermarks* value);
+  // The prepared pages' own watermarks, whatever the report is doing.
+  report::Watermarks& OwnWatermarks() const { return *watermarks_; }
   // The preview styles (made on first request).
   report::Styles& Styles();
   void SetStyles(const report::Styles& value);

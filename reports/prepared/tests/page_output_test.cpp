@@ -12,6 +12,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/styles/watermarks.h"
 #include "reports/model/template/export_filter.h"
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/picture_view.h"
@@ -434,6 +435,39 @@ TEST(PageOutputTest, DrawPageSkipsViewsOutsideTheVisiblePart) {
   EXPECT_TRUE(drawn(u"t10"));
   EXPECT_FALSE(drawn(u"above"));
   EXPECT_FALSE(drawn(u"below"));
+}
+
+// A second run appended to the first (another template's, here the same report with other
+// watermarks) shows its own watermarks on its pages, the first run's keep theirs.
+TEST(PageOutputTest, AppendedRunsDrawTheirOwnWatermarks) {
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 400);
+  md->SetRowCount(3);  // two pages a run
+  r.AddText(md, u"Row", u"row");
+  const auto mark = [&](const char16_t* text) {
+    r.report->GetWatermarks().Clear();
+    Watermark* w = r.report->GetWatermarks().Add();
+    w->TextSettings().SetText(text);
+    w->VisibilityTypes = {VisibilityType::Preview, VisibilityType::Export};
+  };
+  mark(u"FIRST");
+  ASSERT_TRUE(r.Prepare());
+  mark(u"SECOND");
+  ASSERT_TRUE(r.report->PrepareReport(false));
+  ASSERT_EQ(r.Pages().Count(), 4);
+  for (int32_t page = 0; page < 4; ++page) {
+    TextRecorder canvas(800, 1123);
+    r.Pages().DrawPage(page, canvas, 1, 1, 0, 0, false);
+    const auto drawn = [&](core::StringView s) {
+      return std::count(canvas.Texts.begin(), canvas.Texts.end(), s);
+    };
+    EXPECT_EQ(drawn(u"FIRST"), page < 2 ? 1 : 0) << "page " << page;
+    EXPECT_EQ(drawn(u"SECOND"), page < 2 ? 0 : 1) << "page " << page;
+  }
+  // A new run that does not append starts over with the report's watermarks only.
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Watermarks().Count(), 1);
+  EXPECT_EQ(r.Pages().Watermarks().Items(0)->TextSettings().Text().rfind(u"SECOND", 0), 0u);
 }
 
 }  // namespace

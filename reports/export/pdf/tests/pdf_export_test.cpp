@@ -17,8 +17,10 @@
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_images.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/styles/watermarks.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/preview_pages.h"
+#include "tests/support/peers.h"
 #include "tests/support/report_engine_fixture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -421,6 +423,40 @@ TEST(PDFExportTest, OutlineLinksAndPageRange) {
     const std::string pdf = Bytes(out);
     EXPECT_NE(pdf.find("/PageMode /UseOutlines"), std::string::npos);
     EXPECT_EQ(pdf.find("/Outlines"), std::string::npos);
+  }
+}
+
+// A run appended to another with other watermarks: each run's pages carry their own
+// watermark's text in the file.
+TEST(PDFExportTest, AppendedRunsKeepTheirWatermarks) {
+  test::TempDir dir;
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 400);
+  md->SetRowCount(3);  // two pages a run
+  r.AddText(md, u"Row", u"row");
+  const auto mark = [&](const char16_t* text) {
+    r.report->GetWatermarks().Clear();
+    Watermark* w = r.report->GetWatermarks().Add();
+    w->TextSettings().SetText(text);
+    w->VisibilityTypes = {VisibilityType::Preview, VisibilityType::Export};
+  };
+  mark(u"FIRSTMARK");
+  ASSERT_TRUE(r.Prepare());
+  mark(u"SECONDMARK");
+  ASSERT_TRUE(r.report->PrepareReport(false));
+  ASSERT_EQ(r.Pages().Count(), 4);
+  PDFExport e;
+  e.SetShowDialog(false);
+  e.ShowProgress = false;
+  e.SetFileName(dir.File(u"marks.pdf"));
+  ASSERT_TRUE(r.report->Export(e));
+  if (test::FindProgram("pdftotext").empty()) QV_PEER_MISSING() << "pdftotext";
+  for (int page = 1; page <= 4; ++page) {
+    const std::string n = std::to_string(page);
+    const std::string text =
+        RunPeer({"pdftotext", "-f", n, "-l", n, core::U8(dir.File(u"marks.pdf")), "-"});
+    EXPECT_EQ(Occurrences(text, "FIRSTMARK"), page <= 2 ? 1 : 0) << "page " << page << text;
+    EXPECT_EQ(Occurrences(text, "SECONDMARK"), page <= 2 ? 0 : 1) << "page " << page << text;
   }
 }
 
