@@ -985,42 +985,77 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
   const int32_t tileW = static_cast<int32_t>(std::clamp(std::round(stepX * sx), 1.0, pageSide));
   const int32_t tileH = static_cast<int32_t>(std::clamp(std::round(stepY * sy), 1.0, pageSide));
   if (static_cast<int64_t>(tileW) * tileH > 64LL * 1024 * 1024) return false;
-  // Tile pixels to pattern space: the step rectangle from the box's corner.
-  const gfx::AffineMatrix tileToPattern{stepX / tileW, 0, 0, stepY / tileH, box.Left, box.Bottom};
+  // The tile's origin: the box's corner, moved down and left by less than a tile pixel where
+  // the tile lands on the device unrotated or by quarter turns, so that its pixels meet the
+  // device's (one rounding of each edge instead of two).
+  double originX = box.Left, originY = box.Bottom;
+  {
+    const gfx::AffineMatrix& m = patternToDevice;
+    const double x = m.M11 * originX + m.M21 * originY + m.Dx;
+    const double y = m.M12 * originX + m.M22 * originY + m.Dy;
+    // The shift in pattern units along a device axis of value `at`, `scale` device pixels
+    // per pattern unit: to the pixel edge on the side of the box's lower left.
+    const auto shift = [](double at, double scale) {
+      return (scale > 0 ? std::floor(at) - at : std::ceil(at) - at) / scale;
+    };
+    constexpr double kAxis = 1e-9;
+    if (std::fabs(m.M12) < kAxis && std::fabs(m.M21) < kAxis && m.M11 != 0 && m.M22 != 0) {
+      originX += shift(x, m.M11);
+      originY += shift(y, m.M22);
+    } else if (std::fabs(m.M11) < kAxis && std::fabs(m.M22) < kAxis && m.M12 != 0 && m.M21 != 0) {
+      originX += shift(y, m.M12);
+      originY += shift(x, m.M21);
+    }
+    if (!std::isfinite(originX) || !std::isfinite(originY)) {
+      originX = box.Left;
+      originY = box.Bottom;
+    }
+  }
+  // Tile pixels to pattern space: the step rectangle from the origin.
+  const gfx::AffineMatrix tileToPattern{stepX / tileW, 0, 0, stepY / tileH, originX, originY};
   context_->Drawing.insert(&pattern);
   struct DrawingGuard {
     PDFRenderContext& context;
     const void* key;
     ~DrawingGuard() { context.Drawing.erase(key); }
   } guard{*context_, &pattern};
-  // The cell, rendered once at its device size clamped to the page's, is drawn into the
-  // tile at each step offset whose copy meets the tile, nearest first, at most
-  // kMaxTileCopies times.
-  const double cellStepsX = box.GetWidth() / stepX, cellStepsY = box.GetHeight() / stepY;
+  // The cell is rendered once on the tile's pixel grid (the origin on a pixel corner,
+  // the tile's scale), so each copy lands a whole number of pixels away and its edges keep
+  // their coverage; it is drawn into the tile at each step offset whose copy meets the tile,
+  // nearest first, at most kMaxTileCopies times. A cell past the page's side (a box far
+  // larger than the step and the page) is cut there.
+  const double kx = tileW / stepX, ky = tileH / stepY;
+  const double cellSide = std::max({pageSide, double(tileW), double(tileH)});
   const int32_t cellW =
-      static_cast<int32_t>(std::clamp(std::round(box.GetWidth() * sx), 1.0, pageSide));
+      static_cast<int32_t>(std::clamp(std::ceil((box.Right - originX) * kx - 1e-6), 1.0, cellSide));
   const int32_t cellH =
-      static_cast<int32_t>(std::clamp(std::round(box.GetHeight() * sy), 1.0, pageSide));
+      static_cast<int32_t>(std::clamp(std::ceil((box.Top - originY) * ky - 1e-6), 1.0, cellSide));
+  if (static_cast<int64_t>(cellW) * cellH > 64LL * 1024 * 1024) return false;
   const PDFColor* uncolored = nullptr;
   PDFColor components;
   if (!pattern.Colored()) {
     components = PDFColor(color.Components());
     uncolored = &components;
   }
-  // Pattern space to the cell's pixels: the box onto the bitmap, rows from the top.
-  const gfx::AffineMatrix toCell{cellW / box.GetWidth(),
-                                 0,
-                                 0,
-                                 -cellH / box.GetHeight(),
-                                 -box.Left * cellW / box.GetWidth(),
-                                 cellH + box.Bottom * cellH / box.GetHeight()};
+  // Pattern space to the cell's pixels: the origin at the bottom left, rows from the top.
+  const gfx::AffineMatrix toCell{kx, 0, 0, -ky, -originX * kx, cellH + originY * ky};
+  // The box clips on the cell's pixel edges nearest to it, as rectangles are filled, so a
+  // cell filled to its box has no half-covered rim that repeats along the grid.
+  const auto edge = [](double at, double origin, double scale) {
+    return static_cast<float>(origin + std::round((at - origin) * scale) / scale);
+  };
+  PDFRectangle clip = box;
+  clip.Left = edge(box.Left, originX, kx);
+  clip.Right = edge(box.Right, originX, kx);
+  clip.Bottom = edge(box.Bottom, originY, ky);
+  clip.Top = edge(box.Top, originY, ky);
+  if (!(clip.Left < clip.Right) || !(clip.Bottom < clip.Top)) clip = box;
   const img::Bitmap cell = RenderOffscreen(pattern.Commands(), {0, 0, cellW, cellH},
-                                           DevicePdfMatrixOf(toCell), box, uncolored);
+                                           DevicePdfMatrixOf(toCell), clip, uncolored);
   if (cell.Empty()) return false;
   img::Bitmap tilePixels(tileW, tileH, 0);
-  const double copyW = cellStepsX * tileW, copyH = cellStepsY * tileH;
-  const int64_t reachX = static_cast<int64_t>(std::min(std::ceil(cellStepsX), 1e6));
-  const int64_t reachY = static_cast<int64_t>(std::min(std::ceil(cellStepsY), 1e6));
+  const int64_t reachX = (cellW + int64_t{tileW} - 1) / tileW;
+  const int64_t reachY = (cellH + int64_t{tileH} - 1) / tileH;
   // The copies' work is bounded too: no more than 2^26 pixels drawn in all.
   const int64_t tileArea = int64_t{tileW} * tileH;
   const int64_t maxCopies =
@@ -1029,19 +1064,15 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
   for (int64_t j = 0; j < reachY && copies < maxCopies; ++j)
     for (int64_t i = 0; i < reachX && copies < maxCopies; ++i) {
       ++copies;
-      // The copy i steps to the left and j steps down; tile rows run from the top.
-      const double left = -double(i) * tileW, top = tileH + double(j) * tileH - copyH;
-      const int32_t x0 = static_cast<int32_t>(std::max(0.0, std::floor(left)));
-      const int32_t x1 = static_cast<int32_t>(std::min(double(tileW), std::ceil(left + copyW)));
-      const int32_t y0 = static_cast<int32_t>(std::max(0.0, std::floor(top)));
-      const int32_t y1 = static_cast<int32_t>(std::min(double(tileH), std::ceil(top + copyH)));
-      for (int32_t y = y0; y < y1; ++y) {
-        const int32_t cy =
-            std::clamp(static_cast<int32_t>((y + 0.5 - top) * cellH / copyH), 0, cellH - 1);
-        for (int32_t x = x0; x < x1; ++x) {
-          const int32_t cx =
-              std::clamp(static_cast<int32_t>((x + 0.5 - left) * cellW / copyW), 0, cellW - 1);
-          const uint32_t src = cell.Pixel(cx, cy), sa = src >> 24;
+      // The copy i steps to the left and j steps down: tile pixel (x, y) shows the cell's
+      // pixel (x + i tiles, y + cellH - (j + 1) tiles); tile rows run from the top.
+      const int64_t offsetX = i * tileW, offsetY = int64_t{cellH} - (j + 1) * tileH;
+      const int32_t x1 = static_cast<int32_t>(std::min<int64_t>(tileW, cellW - offsetX));
+      const int32_t y0 = static_cast<int32_t>(std::max<int64_t>(0, -offsetY));
+      for (int32_t y = y0; y < tileH; ++y) {
+        const auto cy = static_cast<int32_t>(y + offsetY);
+        for (int32_t x = 0; x < x1; ++x) {
+          const uint32_t src = cell.Pixel(static_cast<int32_t>(x + offsetX), cy), sa = src >> 24;
           if (sa == 0) continue;
           const uint32_t dst = tilePixels.Pixel(x, y), da = dst >> 24;
           if (sa == 255 || da == 0) {

@@ -391,12 +391,21 @@ TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
                              "0.2 0.4 1 rg 0 0 100 100 re f /D gs 1 1 0 rg 20 20 60 30 re f /M "
                              "gs 0 1 0 rg 20 60 60 30 re f")}},
        0.03},
-      // Cells of 10 at steps of 15 by 12, moved by the matrix.
+      // Cells of 10 at steps of 15 by 12 (13 1/3 and 20 by 16 pixels), moved by the matrix,
+      // and scaled.
       {"tiling-phase",
        "/Pattern cs /P scn 0 0 100 100 re f",
        "/Pattern << /P 5 0 R >>",
        {{5, stripes}},
-       0.06},
+       0.01},
+      {"tiling-scaled",
+       "/Pattern cs /P scn 0 0 100 100 re f",
+       "/Pattern << /P 5 0 R >>",
+       {{5, test::StreamBody("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 "
+                             "0 10 10] /XStep 15 /YStep 12 /Matrix [1.5 0 0 0.75 3 1] /Resources "
+                             "<< >>",
+                             "1 0 0 rg 0 0 10 5 re f 0 0 1 rg 0 5 10 5 re f")}},
+       0.01},
       {"stencil-pattern",
        "/Pattern cs /P scn q 100 0 0 100 0 0 cm /M Do Q",
        "/Pattern << /P 5 0 R >> /XObject << /M 6 0 R >>",
@@ -412,6 +421,27 @@ TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
   for (const PageFixture& f : fixtures)
     ExpectCloseToPdftoppm(dir, f.Name, test::RenderPageFile(f.Content, f.Resources, f.Extra), 0,
                           f.Threshold);
+
+  // The cells turned a quarter and filled under a moved matrix, which moves no cell.
+  // pdftoppm smooths the edges of turned tiles that it keeps sharp unturned, so it draws the
+  // cells as the rectangles they are, which both fill alike.
+  std::string cells = "7 3 90 90 re W n ";
+  for (int i = -1; i < 8; ++i)
+    for (int j = -1; j < 9; ++j) {
+      const std::string x = std::to_string(90 - 12 * j), y = std::to_string(3 + 15 * i);
+      cells += "1 0 0 rg " + x + " " + y + " 5 10 re f 0 0 1 rg " + std::to_string(85 - 12 * j) +
+               " " + y + " 5 10 re f ";
+    }
+  const std::string turnedCells = test::RenderPageFile(cells, "", {});
+  ExpectCloseToPdftoppm(
+      dir, "tiling-turned",
+      test::RenderPageFile(
+          "q 1 0 0 1 7 3 cm /Pattern cs /P scn 0 0 90 90 re f Q", "/Pattern << /P 5 0 R >>",
+          {{5, test::StreamBody("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox "
+                                "[0 0 10 10] /XStep 15 /YStep 12 /Matrix [0 1 -1 0 95 3] "
+                                "/Resources << >>",
+                                "1 0 0 rg 0 0 10 5 re f 0 0 1 rg 0 5 10 5 re f")}}),
+      0, 0.01, &turnedCells);
 
   // A gray profile whose tone curve is linear: its mid-gray is lighter than DeviceGray's.
   std::string profile;
