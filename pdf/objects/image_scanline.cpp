@@ -32,9 +32,10 @@ class JpegScanlineSource : public IPDFImageScanlineSource {
         componentCount_(componentCount),
         colorKey_(std::move(colorKey)) {
     const int32_t stored = reader_->Components();
-    invert_ = stored == 4 && !decodeInverts &&
-              (!reader_->HasAdobeSegment() || reader_->AdobeTransform() == 0 ||
-               reader_->AdobeTransform() == 2);
+    // Adobe's four-component JPEGs store each ink inverted; one without the Adobe segment
+    // stores the inks as they are.
+    invert_ = stored == 4 && !decodeInverts && reader_->HasAdobeSegment() &&
+              (reader_->AdobeTransform() == 0 || reader_->AdobeTransform() == 2);
     row_.resize(static_cast<size_t>(reader_->Width()) * static_cast<size_t>(stored));
   }
   int32_t ComponentCount() const override { return componentCount_ + (colorKey_.empty() ? 0 : 1); }

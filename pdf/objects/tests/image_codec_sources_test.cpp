@@ -159,8 +159,9 @@ TEST_F(JpegFiles, GrayAndRgbRowsEqualDjpeg) {
   }
 }
 
-// Four components are inverted when the APP14 transform is 0 or 2 or there is no APP14
-// segment, and kept with transform 1 or when the Decode array inverts every ink already.
+// Four components are inverted when the APP14 transform is 0 or 2, and kept with transform
+// 1, without the segment (the inks stored as they are) or when the Decode array inverts
+// every ink already.
 TEST_F(JpegFiles, CmykInversionFollowsTheAdobeSegment) {
   const Bytes cmyk = Make("cmyk.jpg", {"-colorspace", "CMYK"});
   ASSERT_FALSE(cmyk.empty());
@@ -183,9 +184,9 @@ TEST_F(JpegFiles, CmykInversionFollowsTheAdobeSegment) {
   } cases[] = {{withTransform(0), true, {}},
                {withTransform(2), true, {}},
                {withTransform(1), false, {}},
-               {withoutSegment, true, {}},
+               {withoutSegment, false, {}},
                {withTransform(2), false, inverting},
-               {withoutSegment, true, {{1, 0}, {0, 1}, {1, 0}, {1, 0}}}};
+               {withTransform(0), true, {{1, 0}, {0, 1}, {1, 0}, {1, 0}}}};
   TestImage image;
   image.width = kWidth;
   image.height = kHeight;

@@ -7,6 +7,8 @@
 // come out one flat colour.
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -555,6 +557,74 @@ TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
     EXPECT_EQ(canvas.ToBitmap().Pixel(50, 50) & 0xFFFFFF, printing ? 0x00FFFFu : 0xFFFFFFu)
         << (printing ? "print" : "screen");
   }
+}
+
+// A four-component JPEG of the samples (4 bytes a pixel, kept as given), with or without
+// the Adobe segment.
+std::string CmykJpeg(const std::vector<uint8_t>& samples, int width, int height, bool adobe) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &bytes, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_CMYK);
+  info.write_Adobe_marker = adobe ? TRUE : FALSE;
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < height; ++y) {
+    auto* row = const_cast<JSAMPLE*>(samples.data() + size_t(y) * width * 4);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string jpeg(reinterpret_cast<const char*>(bytes), size);
+  jpeg_destroy_compress(&info);
+  std::free(bytes);
+  return jpeg;
+}
+
+// CMYK JPEGs: one without the Adobe segment stores its inks as they are, Adobe's store
+// them inverted (as Photoshop writes them), and a Decode array of [1 0] for each ink
+// undoes that inversion. Beside pdftoppm, which takes the samples as the inks whatever the
+// segment says, so Adobe's file without a Decode array is drawn by it with the array.
+TEST(PeerRender, CmykJpegsBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  const int w = 32, h = 32;
+  // Quarters of cyan, magenta with some black, yellow with some magenta, and a ramp of all
+  // four inks.
+  std::vector<uint8_t> inks;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int quarter = (x >= 16) + 2 * (y >= 16);
+      uint8_t c[4] = {0, 0, 0, 0};
+      if (quarter == 0) c[0] = 204;
+      if (quarter == 1) c[1] = 230, c[3] = 40;
+      if (quarter == 2) c[2] = 255, c[1] = 60;
+      if (quarter == 3) c[0] = c[1] = c[2] = c[3] = static_cast<uint8_t>(x * 6);
+      inks.insert(inks.end(), c, c + 4);
+    }
+  std::vector<uint8_t> inverted(inks);
+  for (uint8_t& v : inverted) v = static_cast<uint8_t>(255 - v);
+  const auto page = [&](const std::string& jpeg, const std::string& entries) {
+    return test::RenderPageFile(
+        "q 100 0 0 100 0 0 cm /I Do Q", "/XObject << /I 5 0 R >>",
+        {{5, test::StreamBody("/Type /XObject /Subtype /Image /Width 32 /Height 32 "
+                              "/BitsPerComponent 8 /ColorSpace /DeviceCMYK /Filter /DCTDecode " +
+                                  entries,
+                              jpeg)}});
+  };
+  const std::string adobe = CmykJpeg(inverted, w, h, true);
+  const std::string undone = page(adobe, "/Decode [1 0 1 0 1 0 1 0]");
+  ExpectCloseToPdftoppm(dir, "cmyk-plain", page(CmykJpeg(inks, w, h, false), ""), 0, 0.02);
+  ExpectCloseToPdftoppm(dir, "cmyk-adobe-decode", undone, 0, 0.02);
+  ExpectCloseToPdftoppm(dir, "cmyk-adobe", page(adobe, ""), 0, 0.02, &undone);
 }
 
 }  // namespace
