@@ -16,6 +16,7 @@
 #include "pdf/model/imaging/image_storage.h"
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/shared_types.h"
 #include "pdf/render/blending.h"
 #include "pdf/render/shading_painter.h"
@@ -388,13 +389,15 @@ core::Rect PDFRenderingInterpreter::OffscreenRect(const core::RectF& bounds) con
   return r;
 }
 
-img::Bitmap PDFRenderingInterpreter::RenderOffscreen(PDFCommandList& commands,
-                                                     const core::Rect& rect,
-                                                     const PDFTransformationMatrix& deviceMatrix,
-                                                     std::optional<PDFRectangle> clipBox,
-                                                     const PDFColor* uncolored) {
+img::Bitmap PDFRenderingInterpreter::RenderOffscreen(
+    PDFCommandList& commands, const core::Rect& rect, const PDFTransformationMatrix& deviceMatrix,
+    std::optional<PDFRectangle> clipBox, const PDFColor* uncolored, const img::Bitmap* backdrop) {
   if (context_->Depth >= kMaxOffscreenDepth || rect.Width() <= 0 || rect.Height() <= 0) return {};
   gfx::ArgbImageCanvas layer(rect.Width(), rect.Height());
+  if (backdrop)
+    layer.DrawImage(*backdrop,
+                    gfx::AffineMatrix{double(rect.Width()), 0, 0, double(rect.Height()), 0, 0},
+                    gfx::ImageFilter::Nearest, 1);
   PDFRenderParameters nested;
   nested.Canvas = &layer;
   nested.Rect = {0, 0, rect.Width(), rect.Height()};
@@ -1106,6 +1109,32 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
 
 // ---- Transparency groups ----
 
+namespace {
+
+// Whether the form's graphics states, or those of the forms it draws (to a few levels),
+// set a blend mode other than Normal: only then does an isolated group differ from its
+// content drawn on the page.
+bool FormBlends(PDFXForm& form, int depth) {
+  PDFResources* resources = form.Resources();
+  if (!resources || depth > 4) return false;
+  bool blends = false;
+  try {
+    resources->GraphicsStateParametersList().Enum([&](const core::String&, PDFObject* object) {
+      const auto* state = dynamic_cast<const PDFGraphicsStateParameters*>(object);
+      blends = blends || (state && state->BlendMode() != PDFBlendMode::Normal);
+    });
+    if (!blends)
+      resources->XObjects().Enum([&](const core::String&, PDFObject* object) {
+        auto* nested = dynamic_cast<PDFXForm*>(object);
+        blends = blends || (nested && nested != &form && FormBlends(*nested, depth + 1));
+      });
+  } catch (const core::Exception&) {
+  }
+  return blends;
+}
+
+}  // namespace
+
 void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   if (!form || !canvas_ || IsCancelled()) return;
   const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
@@ -1113,8 +1142,12 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   if (mask && mask->IsEmptySoftMask()) mask = nullptr;
   const double alpha = parameters.NonStrokingColorAlpha();
   const bool blend = PDFBackdropImageBlender::Supports(parameters.BlendMode());
-  // A group that composites like plain content is drawn as a form.
-  if (!mask && !blend && alpha >= 1) {
+  // A group that composites like plain content is drawn as a form, unless it is isolated
+  // and blends: its content then blends with the group's own backdrop, transparent, not
+  // with the page.
+  const auto* group = dynamic_cast<PDFXFormGroup*>(form);
+  const bool isolated = group && group->Group() && group->Group()->Isolated();
+  if (!mask && !blend && alpha >= 1 && !(isolated && FormBlends(*form, 0))) {
     DrawForm(form);
     return;
   }
@@ -1140,6 +1173,33 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   } guard{*context_, form};
   img::Bitmap pixels = RenderOffscreen(form->Commands(), r, device, box);
   if (pixels.Empty()) return;
+  // A group that is not isolated blends its content with what lies under it: drawn once
+  // more over that backdrop, its colour is the result with the backdrop's share taken out,
+  // C = Cn + (Cn - C0)(a0 / ag - a0), its alpha the group's own (ag, from the first
+  // drawing).
+  if (!isolated && FormBlends(*form, 0)) {
+    const img::Bitmap backdrop = canvas_->ReadPixels(r);
+    if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height()) {
+      const img::Bitmap over =
+          RenderOffscreen(form->Commands(), r, device, box, nullptr, &backdrop);
+      if (!over.Empty())
+        for (int32_t y = 0; y < r.Height(); ++y)
+          for (int32_t x = 0; x < r.Width(); ++x) {
+            const uint32_t own = pixels.Pixel(x, y), ag = own >> 24;
+            if (ag == 0) continue;
+            const uint32_t under = backdrop.Pixel(x, y), result = over.Pixel(x, y);
+            const double a0 = (under >> 24) / 255.0, share = a0 * 255 / ag - a0;
+            uint32_t argb = ag << 24;
+            for (const int shift : {16, 8, 0}) {
+              const double cn = (result >> shift) & 0xFF, c0 = (under >> shift) & 0xFF;
+              argb |=
+                  static_cast<uint32_t>(std::clamp(std::lround(cn + (cn - c0) * share), 0L, 255L))
+                  << shift;
+            }
+            pixels.SetPixel(x, y, argb);
+          }
+    }
+  }
   if (mask) {
     const img::Bitmap maskAlpha = RenderSoftMask(*mask, r);
     if (maskAlpha.Empty()) return;

@@ -144,10 +144,12 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   core::Rect OffscreenRect(const core::RectF& bounds) const;
   // Renders commands into a layer of `rect`'s size: `deviceMatrix` takes user space to
   // page device pixels; the result is straight ARGB; empty when the depth is reached.
+  // With `backdrop` (of the rect's size) the layer starts with those pixels.
   platform::imaging::Bitmap RenderOffscreen(PDFCommandList& commands, const core::Rect& rect,
                                             const PDFTransformationMatrix& deviceMatrix,
                                             std::optional<PDFRectangle> clipBox,
-                                            const PDFColor* uncolored = nullptr);
+                                            const PDFColor* uncolored = nullptr,
+                                            const platform::imaging::Bitmap* backdrop = nullptr);
   // The soft mask's alpha over `rect` (straight ARGB, alpha channel), or an empty bitmap
   // when the mask shows nothing.
   platform::imaging::Bitmap RenderSoftMask(PDFCustomSoftMask& mask, const core::Rect& rect);

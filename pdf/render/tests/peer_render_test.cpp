@@ -627,5 +627,44 @@ TEST(PeerRender, CmykJpegsBesidePdftoppm) {
   ExpectCloseToPdftoppm(dir, "cmyk-adobe", page(adobe, ""), 0, 0.02, &undone);
 }
 
+// The twelve separable blend modes in cells over a backdrop of two colours, each cell a
+// rectangle and a smaller one over it, drawn in a transparency group: not isolated (its
+// content blends with the page), isolated (the small rectangle blends with the large one
+// only) and each of those at an opacity of 0.6, where the group is composited as a layer.
+// The edges of the small rectangles differ by a pixel here and there.
+TEST(PeerRender, SeparableBlendModesInGroupsBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  static const char* const modes[] = {"Normal",    "Multiply",  "Screen",     "Overlay",
+                                      "Darken",    "Lighten",   "ColorDodge", "ColorBurn",
+                                      "HardLight", "SoftLight", "Difference", "Exclusion"};
+  std::string states, backdrop, cells;
+  for (int i = 0; i < 12; ++i) {
+    const std::string x = std::to_string(i % 4 * 25), y = std::to_string(i / 4 * 33);
+    states += " /B" + std::to_string(i) + " << /BM /" + modes[i] + " >>";
+    backdrop += "q 1 0 0 1 " + x + " " + y +
+                " cm 0.9 0.6 0.2 rg 0 0 25 33 re f 0.2 0.3 0.8 rg 0 0 12 33 re f Q ";
+    cells += "q 1 0 0 1 " + x + " " + y + " cm /B" + std::to_string(i) +
+             " gs 0.3 0.7 0.9 rg 4 4 17 25 re f 1 0.2 0.2 rg 8 12 9 9 re f Q ";
+  }
+  for (const bool isolated : {false, true})
+    for (const bool translucent : {false, true}) {
+      const std::map<int, std::string> objects = {
+          {5, test::StreamBody(std::string("/Type /XObject /Subtype /Form /BBox [0 0 100 100] "
+                                           "/Group << /S /Transparency") +
+                                   (isolated ? " /I true" : "") +
+                                   " >> /Resources << /ExtGState << " + states + " >> >>",
+                               cells)}};
+      const std::string name = std::string(isolated ? "isolated" : "non-isolated") +
+                               (translucent ? "-translucent" : "") + "-group";
+      ExpectCloseToPdftoppm(dir, name,
+                            test::RenderPageFile(backdrop + (translucent ? "/H gs " : "") + "/G Do",
+                                                 "/XObject << /G 5 0 R >> /ExtGState << /H << "
+                                                 "/ca 0.6 >> >>",
+                                                 objects),
+                            0, 0.025);
+    }
+}
+
 }  // namespace
 }  // namespace qv::pdf
