@@ -220,13 +220,13 @@ PDFScanlineTransformationResult PDFCustomColorSpace::TransformImage(
                   info.ImageSize.Width);
     if (!result.IsNull)
       result.ScanlineSource =
-          factory.CreateInterpolator(result.ScanlineSource, info.Size.Width, false,
+          factory.CreateInterpolator(result.ScanlineSource, info.Size.Width, info.Interpolate,
                                      info.ImageSize.Height, info.ImageSize.Width, info.Size.Height);
     return result;
   }
   PDFImageScanlineSourcePtr scaled =
-      factory.CreateInterpolator(std::move(samples), info.Size.Width, false, info.ImageSize.Height,
-                                 info.ImageSize.Width, info.Size.Height);
+      factory.CreateInterpolator(std::move(samples), info.Size.Width, info.Interpolate,
+                                 info.ImageSize.Height, info.ImageSize.Width, info.Size.Height);
   return Transform(
       CreateDecodeSource(std::move(scaled), info.Decode, info.BitsPerComponent, info.Size.Width),
       info.Size.Width);
@@ -522,8 +522,8 @@ PDFScanlineTransformationResult PDFIndexedColorSpace::TransformImage(
   rows = factory.CreateIndexedScanlineSource(std::move(rows), info.ImageSize.Width,
                                              base->ComponentCount(), lookupTable_,
                                              info.BitsPerComponent, info.ImageSize.Height);
-  rows = factory.CreateInterpolator(std::move(rows), info.Size.Width, false, info.ImageSize.Height,
-                                    info.ImageSize.Width, info.Size.Height);
+  rows = factory.CreateInterpolator(std::move(rows), info.Size.Width, info.Interpolate,
+                                    info.ImageSize.Height, info.ImageSize.Width, info.Size.Height);
   // The base's own decoding of its bytes (Lab converts there), at their default ranges.
   rows = base->CreateDecodeSource(std::move(rows), base->CreateDefaultDecodeArray(8), 8,
                                   info.Size.Width);

@@ -27,6 +27,8 @@ struct PDFImageRowsInfo {
   int32_t BitsPerComponent = 8;
   core::Size ImageSize;
   core::Size Size;
+  // Whether samples enlarged to Size may be interpolated (else each is a block).
+  bool Interpolate = false;
 };
 class PDFCustomRepository;
 class PDFResources;

@@ -464,7 +464,8 @@ PDFImageParameters PDFDocumentImage::GetImageParameters(const PDFImageParameters
     else if (softMask_)
       maskSize = {softMask_->GetWidth(), softMask_->GetHeight()};
     if (width_ < maskSize.Width || height_ < maskSize.Height)
-      return PDFImageParameters::Create(maskSize, requested.ShouldInterpolate, false);
+      return PDFImageParameters::Create(maskSize, requested.ShouldInterpolate && interpolate_,
+                                        false);
   }
   const bool scalable = int64_t{width_} * height_ > did::kScalablePixels;
   return PDFImageParameters::Create(scalable ? size : core::Size{width_, height_},
@@ -525,6 +526,7 @@ PDFScanlineTransformationResult PDFDocumentImage::CreateScanlineTransformation(
   if (colorSpace_) {
     PDFImageRowsInfo info = did::RowsInfo(*this, parameters.Size);
     info.ImageSize = decoded;
+    info.Interpolate = parameters.ShouldInterpolate;
     PDFScanlineTransformationResult result =
         colorSpace_->TransformImage(first.ScanlineSource, info);
     if (!result.ScanlineSource) return PDFScanlineTransformationResult::Null();
@@ -549,9 +551,11 @@ PDFImageData PDFDocumentImage::GetImageData(const PDFImageParameters& parameters
     data.Size = size;
     return data;
   };
+  // A mask of another size than the image is resampled smoothly only when it may be
+  // interpolated; else each of its samples covers its share of the image's as a block.
   if (softMask_) {
-    const PDFScanlineTransformationResult alpha =
-        softMask_->CreateScanlineTransformation(PDFImageParameters::Create(size, true, false));
+    const PDFScanlineTransformationResult alpha = softMask_->CreateScanlineTransformation(
+        PDFImageParameters::Create(size, softMask_->interpolate_, false));
     if (!alpha.IsNull && alpha.ScanlineSource) {
       own = did::WidenGray(std::move(own), size.Width);
       const std::vector<double>& matte = softMask_->matte_;
@@ -571,8 +575,8 @@ PDFImageData PDFDocumentImage::GetImageData(const PDFImageParameters& parameters
     }
   } else if (mask_ && mask_->GetBitsPerComponent() == 1 &&
              (!mask_->ColorSpace() || mask_->ColorSpace()->ComponentCount() == 1)) {
-    const PDFScanlineTransformationResult stencil =
-        mask_->CreateScanlineTransformation(PDFImageParameters::Create(size, true, false));
+    const PDFScanlineTransformationResult stencil = mask_->CreateScanlineTransformation(
+        PDFImageParameters::Create(size, mask_->interpolate_, false));
     if (!stencil.IsNull && stencil.ScanlineSource) {
       own = did::WidenGray(std::move(own), size.Width);
       auto alpha = std::make_shared<PDFInvertedImageScanlineSource>(stencil.ScanlineSource);

@@ -213,18 +213,18 @@ void PDFIndexedColorSpaceImageScanlineSource::GetNextScanline(std::vector<uint8_
 }
 
 PDFImageScanlineSourcePtr PDFDefaultScanlineSourceFactory::CreateInterpolator(
-    PDFImageScanlineSourcePtr source, int32_t targetWidth, bool, int32_t sourceHeight,
+    PDFImageScanlineSourcePtr source, int32_t targetWidth, bool interpolate, int32_t sourceHeight,
     int32_t sourceWidth, int32_t targetHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0 || targetWidth <= 0 || targetHeight <= 0) return source;
   if (targetWidth > sourceWidth)
     source = std::make_shared<PDFBilinearUpsamplingHorizontalInterpolator>(
-        std::move(source), sourceWidth, targetWidth);
+        std::move(source), sourceWidth, targetWidth, interpolate);
   else if (targetWidth < sourceWidth)
     source = std::make_shared<PDFSuperSamplingHorizontalInterpolator>(std::move(source),
                                                                       sourceWidth, targetWidth);
   if (targetHeight > sourceHeight)
     source = std::make_shared<PDFBilinearUpsamplingVerticalInterpolator>(
-        std::move(source), sourceHeight, targetHeight, targetWidth);
+        std::move(source), sourceHeight, targetHeight, targetWidth, interpolate);
   else if (targetHeight < sourceHeight)
     source = std::make_shared<PDFSuperSamplingVerticalInterpolator>(std::move(source), sourceHeight,
                                                                     targetHeight, targetWidth);

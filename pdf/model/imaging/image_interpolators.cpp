@@ -102,14 +102,23 @@ float PDFBilinearUpsamplingInterpolator::CalculateLinearInterpolationWeight(floa
 }
 
 PDFBilinearUpsamplingInterpolator::PDFBilinearUpsamplingInterpolator(
-    PDFImageScanlineSourcePtr dataSource, int32_t sourceDimension, int32_t targetDimension)
+    PDFImageScanlineSourcePtr dataSource, int32_t sourceDimension, int32_t targetDimension,
+    bool smooth)
     : PDFImageInterpolator(std::move(dataSource)) {
   if (sourceDimension <= 0 || targetDimension <= 0) return;
   const float ratio = static_cast<float>(sourceDimension) / static_cast<float>(targetDimension);
+  const float last = static_cast<float>(sourceDimension - 1);
   convolutionWindowInfo_.resize(static_cast<size_t>(targetDimension));
   for (int32_t a = 0; a < targetDimension; ++a) {
     ConvolutionWindowInfo& info = convolutionWindowInfo_[static_cast<size_t>(a)];
-    const float b = ratio * static_cast<float>(a);
+    // The target sample's centre in source samples, whose centres lie at k + 1/2.
+    const float centre = ratio * (static_cast<float>(a) + 0.5f);
+    if (!smooth) {
+      info.StartPosition = std::min(static_cast<int32_t>(centre), sourceDimension - 1);
+      info.Weights.push_back(PDFFixedPointNumber::Create(1.0f));
+      continue;
+    }
+    const float b = std::clamp(centre - 0.5f, 0.0f, last);
     const auto c = static_cast<int32_t>(std::floor(b));
     info.StartPosition = c;
     float weights[kConvolutionWindowSize] = {0, 0};
@@ -126,8 +135,8 @@ PDFBilinearUpsamplingInterpolator::PDFBilinearUpsamplingInterpolator(
 }
 
 PDFBilinearUpsamplingHorizontalInterpolator::PDFBilinearUpsamplingHorizontalInterpolator(
-    PDFImageScanlineSourcePtr dataSource, int32_t sourceWidth, int32_t width)
-    : PDFBilinearUpsamplingInterpolator(std::move(dataSource), sourceWidth, width),
+    PDFImageScanlineSourcePtr dataSource, int32_t sourceWidth, int32_t width, bool smooth)
+    : PDFBilinearUpsamplingInterpolator(std::move(dataSource), sourceWidth, width, smooth),
       sourceScanline_(static_cast<size_t>(std::max(sourceWidth, 0)) * PixelBytes()) {}
 
 void PDFBilinearUpsamplingHorizontalInterpolator::GetNextScanline(std::vector<uint8_t>& buffer) {
@@ -147,8 +156,9 @@ void PDFBilinearUpsamplingHorizontalInterpolator::GetNextScanline(std::vector<ui
 }
 
 PDFBilinearUpsamplingVerticalInterpolator::PDFBilinearUpsamplingVerticalInterpolator(
-    PDFImageScanlineSourcePtr dataSource, int32_t sourceHeight, int32_t height, int32_t sourceWidth)
-    : PDFBilinearUpsamplingInterpolator(std::move(dataSource), sourceHeight, height),
+    PDFImageScanlineSourcePtr dataSource, int32_t sourceHeight, int32_t height, int32_t sourceWidth,
+    bool smooth)
+    : PDFBilinearUpsamplingInterpolator(std::move(dataSource), sourceHeight, height, smooth),
       sourceHeight_(sourceHeight) {
   const size_t rowBytes = static_cast<size_t>(std::max(sourceWidth, 0)) * PixelBytes();
   sourceBuffers_[0].resize(rowBytes);

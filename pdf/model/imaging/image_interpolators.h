@@ -79,6 +79,8 @@ class PDFSuperSamplingVerticalInterpolator final : public PDFSuperSamplingInterp
   int32_t sourceWidth_;
 };
 
+// Enlarging: each target sample is taken at its centre's place among the source samples'
+// centres, linearly between the two nearest when smooth, else the nearest alone.
 class PDFBilinearUpsamplingInterpolator : public PDFImageInterpolator {
  public:
   // The first source sample and the weights of it and the next.
@@ -92,7 +94,7 @@ class PDFBilinearUpsamplingInterpolator : public PDFImageInterpolator {
 
  protected:
   PDFBilinearUpsamplingInterpolator(PDFImageScanlineSourcePtr dataSource, int32_t sourceDimension,
-                                    int32_t targetDimension);
+                                    int32_t targetDimension, bool smooth);
 
   std::vector<ConvolutionWindowInfo> convolutionWindowInfo_;
   static constexpr int32_t kConvolutionWindowSize = 2;
@@ -101,7 +103,8 @@ class PDFBilinearUpsamplingInterpolator : public PDFImageInterpolator {
 class PDFBilinearUpsamplingHorizontalInterpolator final : public PDFBilinearUpsamplingInterpolator {
  public:
   PDFBilinearUpsamplingHorizontalInterpolator(PDFImageScanlineSourcePtr dataSource,
-                                              int32_t sourceWidth, int32_t width);
+                                              int32_t sourceWidth, int32_t width,
+                                              bool smooth = true);
   void GetNextScanline(std::vector<uint8_t>& buffer) override;
 
  private:
@@ -113,7 +116,7 @@ class PDFBilinearUpsamplingVerticalInterpolator final : public PDFBilinearUpsamp
  public:
   PDFBilinearUpsamplingVerticalInterpolator(PDFImageScanlineSourcePtr dataSource,
                                             int32_t sourceHeight, int32_t height,
-                                            int32_t sourceWidth);
+                                            int32_t sourceWidth, bool smooth = true);
   void GetNextScanline(std::vector<uint8_t>& buffer) override;
 
  private:

@@ -175,6 +175,9 @@ TEST(ImageDecorators, FactoryChoosesTheInterpolators) {
   const auto narrowAndHigh = factory.CreateInterpolator(image(), 2, false, 4, 4, 8);
   EXPECT_NE(dynamic_cast<PDFBilinearUpsamplingVerticalInterpolator*>(narrowAndHigh.get()), nullptr);
   EXPECT_EQ(FirstRow(*narrowAndHigh, 2), (std::vector<uint8_t>{2, 4}));
+  // Enlarged without interpolation each sample is repeated.
+  EXPECT_EQ(FirstRow(*factory.CreateInterpolator(image(), 8, false, 4, 4, 4), 8),
+            (std::vector<uint8_t>{1, 1, 2, 2, 3, 3, 4, 4}));
   const auto narrow = factory.CreateInterpolator(image(), 2, false, 4, 4, 4);
   EXPECT_NE(dynamic_cast<PDFSuperSamplingHorizontalInterpolator*>(narrow.get()), nullptr);
   const auto indexed = factory.CreateIndexedScanlineSource(

@@ -38,7 +38,8 @@ std::vector<std::vector<uint8_t>> Pull(IPDFImageScanlineSource& source, size_t r
 }
 
 // The exact values: the covered-area average when reducing, linear interpolation between
-// the neighbours at position (source ÷ target) × k when enlarging; rounded to bytes.
+// the neighbours at the target sample's centre, (source ÷ target) × (k + 1/2) − 1/2 among
+// the source samples (held to the first and last), when enlarging; rounded to bytes.
 std::vector<uint8_t> Exact(const std::vector<uint8_t>& in, size_t target) {
   const size_t n = in.size();
   const double ratio = static_cast<double>(n) / static_cast<double>(target);
@@ -54,7 +55,8 @@ std::vector<uint8_t> Exact(const std::vector<uint8_t>& in, size_t target) {
       }
       value /= ratio;
     } else {
-      const double b = ratio * static_cast<double>(k);
+      const double b =
+          std::clamp(ratio * (static_cast<double>(k) + 0.5) - 0.5, 0.0, static_cast<double>(n - 1));
       const auto c = static_cast<size_t>(std::floor(b));
       value = c + 1 < n ? in[c] * (1 - (b - static_cast<double>(c))) +
                               in[c + 1] * (b - static_cast<double>(c))
@@ -65,21 +67,28 @@ std::vector<uint8_t> Exact(const std::vector<uint8_t>& in, size_t target) {
   return out;
 }
 
-// Worked cases across and down: enlarging interpolates
-// between neighbours (the last position has the last sample alone); reducing weights
-// the covered parts.
+// Worked cases across and down: enlarging interpolates between the neighbours of each
+// target sample's centre (the first and last quarter hold the end samples), or without
+// smoothing repeats each sample over its share; reducing weights the covered parts.
 TEST(ImageInterpolators, WorkedCases) {
-  {
-    auto source = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{0, 255}}, 1);
-    PDFBilinearUpsamplingHorizontalInterpolator up(source, 2, 4);
-    EXPECT_EQ(Pull(up, 1, 4)[0], (std::vector<uint8_t>{0, 128, 255, 255}));
+  for (const bool smooth : {true, false}) {
+    const std::vector<uint8_t> expected =
+        smooth ? std::vector<uint8_t>{0, 64, 191, 255} : std::vector<uint8_t>{0, 0, 255, 255};
+    auto across = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{0, 255}}, 1);
+    PDFBilinearUpsamplingHorizontalInterpolator wide(across, 2, 4, smooth);
+    EXPECT_EQ(Pull(wide, 1, 4)[0], expected) << smooth;
+    auto down = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{0}, {255}}, 1);
+    PDFBilinearUpsamplingVerticalInterpolator high(down, 2, 4, 1, smooth);
+    std::vector<uint8_t> column;
+    for (const auto& row : Pull(high, 4, 1)) column.push_back(row[0]);
+    EXPECT_EQ(column, expected) << smooth;
+    EXPECT_EQ(down->Reads(), 2u);
   }
   {
-    auto source = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{0}, {255}}, 1);
-    PDFBilinearUpsamplingVerticalInterpolator up(source, 2, 4, 1);
-    const auto rows = Pull(up, 4, 1);
-    EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0}, {128}, {255}, {255}}));
-    EXPECT_EQ(source->Reads(), 2u);
+    // Three samples enlarged to seven without smoothing: blocks of 2 or 3, in place.
+    auto source = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{1, 2, 3}}, 1);
+    PDFBilinearUpsamplingHorizontalInterpolator up(source, 3, 7, false);
+    EXPECT_EQ(Pull(up, 1, 7)[0], (std::vector<uint8_t>{1, 1, 2, 2, 2, 3, 3}));
   }
   {
     auto source = std::make_shared<RowsSource>(std::vector<std::vector<uint8_t>>{{0, 90, 255}}, 1);

@@ -666,5 +666,65 @@ TEST(PeerRender, SeparableBlendModesInGroupsBesidePdftoppm) {
     }
 }
 
+// Soft masks of another size than their image, which is not interpolated: each mask
+// sample masks its share of the image as a block, in place (a mask of half the size was
+// blended across the image's samples and moved by half of its own); upright and turned, a
+// mask smaller and one larger than the image. And a luminosity mask whose group has a
+// matrix and a box away from the origin.
+TEST(PeerRender, SoftMaskGeometryBesidePdftoppm) {
+  if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  const auto rgb = [](int side) {
+    std::string samples;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        samples += {char(x * 256 / side), char(y * 256 / side), char(200)};
+    return samples;
+  };
+  const auto checker = [](int side) {
+    std::string samples;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) samples += char((x + y) % 2 ? 255 : 60);
+    return samples;
+  };
+  const auto image = [&](int side, int maskSide) {
+    const std::string size = "/Width " + std::to_string(side) + " /Height " + std::to_string(side);
+    const std::string maskSize =
+        "/Width " + std::to_string(maskSide) + " /Height " + std::to_string(maskSide);
+    return std::map<int, std::string>{
+        {5, test::StreamBody("/Type /XObject /Subtype /Image " + size +
+                                 " /BitsPerComponent 8 /ColorSpace /DeviceRGB /SMask 6 0 R",
+                             rgb(side))},
+        {6, test::StreamBody("/Type /XObject /Subtype /Image " + maskSize +
+                                 " /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                             checker(maskSide))}};
+  };
+  const std::string xobject = "/XObject << /I 5 0 R >>";
+  ExpectCloseToPdftoppm(dir, "smask-smaller",
+                        test::RenderPageFile("q 80 0 0 60 10 20 cm /I Do Q", xobject, image(8, 4)),
+                        0, 0.02);
+  ExpectCloseToPdftoppm(
+      dir, "smask-smaller-turned",
+      test::RenderPageFile("q 40 40 -40 40 50 10 cm /I Do Q", xobject, image(8, 4)), 0, 0.02);
+  // Samples of 13 1/3 pixels: pdftoppm rounds some of their edges to the other side.
+  ExpectCloseToPdftoppm(dir, "smask-larger",
+                        test::RenderPageFile("q 80 0 0 60 10 20 cm /I Do Q", xobject, image(4, 8)),
+                        0, 0.03);
+  const std::string ramp =
+      "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Function << /FunctionType 2 "
+      "/Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+  ExpectCloseToPdftoppm(
+      dir, "smask-group-matrix",
+      test::RenderPageFile(
+          "/L gs 1 0 0 rg 0 0 100 100 re f",
+          "/ExtGState << /L << /SMask << /S /Luminosity /G 5 0 R >> >> >>",
+          {{5, test::StreamBody("/Type /XObject /Subtype /Form /BBox [20 20 80 80] /Matrix [0.5 "
+                                "0 0 0.5 25 25] /Group << /S /Transparency /CS /DeviceGray >> "
+                                "/Resources << /Shading << /S << " +
+                                    ramp + " >> >> >>",
+                                "/S sh")}}),
+      0, 0.01);
+}
+
 }  // namespace
 }  // namespace qv::pdf
