@@ -509,6 +509,19 @@ PDFScanlineTransformationResult PDFDocumentImage::CreateFirstLink(core::Size wan
 
 PDFScanlineTransformationResult PDFDocumentImage::CreateScanlineTransformation(
     const PDFImageParameters& parameters) {
+  return Transformation(parameters, colorSpace_.get());
+}
+
+PDFScanlineTransformationResult PDFDocumentImage::CreateOpacityTransformation(core::Size size) {
+  static const Ref<PDFGrayDeviceColorSpace> gray = MakeRef<PDFGrayDeviceColorSpace>();
+  const PDFCustomColorSpace* space = colorSpace_.get();
+  if (dynamic_cast<const PDFICCBasedColorSpace*>(space) && space->ComponentCount() == 1)
+    space = gray.get();
+  return Transformation(PDFImageParameters::Create(size, interpolate_, false), space);
+}
+
+PDFScanlineTransformationResult PDFDocumentImage::Transformation(
+    const PDFImageParameters& parameters, const PDFCustomColorSpace* space) {
   // Sizes come from the dictionary and size every row buffer: an image past the ceiling
   // of decoded data is not drawn.
   if (!stream_ || width_ <= 0 || height_ <= 0 || parameters.Size.Width <= 0 ||
@@ -523,12 +536,11 @@ PDFScanlineTransformationResult PDFDocumentImage::CreateScanlineTransformation(
     return PDFScanlineTransformationResult::Null();
   }
   if (first.IsNull || !first.ScanlineSource) return PDFScanlineTransformationResult::Null();
-  if (colorSpace_) {
+  if (space) {
     PDFImageRowsInfo info = did::RowsInfo(*this, parameters.Size);
     info.ImageSize = decoded;
     info.Interpolate = parameters.ShouldInterpolate;
-    PDFScanlineTransformationResult result =
-        colorSpace_->TransformImage(first.ScanlineSource, info);
+    PDFScanlineTransformationResult result = space->TransformImage(first.ScanlineSource, info);
     if (!result.ScanlineSource) return PDFScanlineTransformationResult::Null();
     return result;
   }
@@ -554,8 +566,7 @@ PDFImageData PDFDocumentImage::GetImageData(const PDFImageParameters& parameters
   // A mask of another size than the image is resampled smoothly only when it may be
   // interpolated; else each of its samples covers its share of the image's as a block.
   if (softMask_) {
-    const PDFScanlineTransformationResult alpha = softMask_->CreateScanlineTransformation(
-        PDFImageParameters::Create(size, softMask_->interpolate_, false));
+    const PDFScanlineTransformationResult alpha = softMask_->CreateOpacityTransformation(size);
     if (!alpha.IsNull && alpha.ScanlineSource) {
       own = did::WidenGray(std::move(own), size.Width);
       const std::vector<double>& matte = softMask_->matte_;

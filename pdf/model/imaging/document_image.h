@@ -85,6 +85,9 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   // stream ceiling, or data the filters cannot read.
   PDFScanlineTransformationResult CreateScanlineTransformation(
       const PDFImageParameters& parameters);
+  // The rows of the image as a soft mask's opacity at the given size: the samples decoded,
+  // not converted through a one-component ICC-based space's tone curve.
+  PDFScanlineTransformationResult CreateOpacityTransformation(core::Size size);
 
   // "Type", "Subtype", the filter entries and the encoded data as read, the size, the
   // depth, "ImageMask" or the colour space with the mask or colour key, "Decode",
@@ -113,6 +116,9 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   // A JPEG drawn at half its size or less is decoded reduced, to no less than the size
   // wanted; `size` receives the size of the link's rows.
   PDFScanlineTransformationResult CreateFirstLink(core::Size wanted, core::Size& size);
+  // The rows at the parameters' size through the colour space given (none: as decoded).
+  PDFScanlineTransformationResult Transformation(const PDFImageParameters& parameters,
+                                                 const PDFCustomColorSpace* space);
 
   core::String guid_;
   Ref<PDFDictionary> dictionary_;

@@ -322,6 +322,24 @@ TEST(PeerRender, Jpeg2000PalettesChannelsAndAlpha) {
   }
 }
 
+// A gray ICC profile whose tone curve is linear.
+std::string LinearGrayProfile() {
+  const auto u32 = [](uint32_t v) { return Jp2BigEndian(v, 4); };
+  const auto s15 = [&](double v) { return u32(static_cast<uint32_t>(std::lround(v * 65536))); };
+  const std::string whitePoint = s15(0.9642) + s15(1.0) + s15(0.8249);
+  const std::string wtpt = std::string("XYZ ") + u32(0) + whitePoint;
+  const std::string ktrc =
+      std::string("curv") + u32(0) + u32(1) + std::string("\x01\x00\x00\x00", 4);
+  const uint32_t tagsAt = 128 + 4 + 24;
+  const std::string table = "wtpt" + u32(tagsAt) + u32(uint32_t(wtpt.size())) + "kTRC" +
+                            u32(tagsAt + uint32_t(wtpt.size())) + u32(uint32_t(ktrc.size()));
+  const uint32_t size = tagsAt + uint32_t(wtpt.size() + ktrc.size());
+  std::string header = u32(size) + "none" + u32(0x02100000) + "mntrGRAYXYZ " +
+                       std::string(12, '\0') + "acsp" + std::string(28, '\0') + whitePoint;
+  header.resize(128, '\0');
+  return header + u32(2) + table + wtpt + ktrc;
+}
+
 // Pages of colour spaces, blend modes, tiling phases, shadings, images, annotations
 // without appearances and optional content, each beside pdftoppm.
 TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
@@ -445,24 +463,8 @@ TEST(PeerRender, ColourImagesLayersAndAnnotationsBesidePdftoppm) {
                                 "1 0 0 rg 0 0 10 5 re f 0 0 1 rg 0 5 10 5 re f")}}),
       0, 0.01, &turnedCells);
 
-  // A gray profile whose tone curve is linear: its mid-gray is lighter than DeviceGray's.
-  std::string profile;
-  {
-    const auto u32 = [](uint32_t v) { return Jp2BigEndian(v, 4); };
-    const auto s15 = [&](double v) { return u32(static_cast<uint32_t>(std::lround(v * 65536))); };
-    const std::string whitePoint = s15(0.9642) + s15(1.0) + s15(0.8249);
-    const std::string wtpt = std::string("XYZ ") + u32(0) + whitePoint;
-    const std::string ktrc =
-        std::string("curv") + u32(0) + u32(1) + std::string("\x01\x00\x00\x00", 4);
-    const uint32_t tagsAt = 128 + 4 + 24;
-    const std::string table = "wtpt" + u32(tagsAt) + u32(uint32_t(wtpt.size())) + "kTRC" +
-                              u32(tagsAt + uint32_t(wtpt.size())) + u32(uint32_t(ktrc.size()));
-    const uint32_t size = tagsAt + uint32_t(wtpt.size() + ktrc.size());
-    std::string header = u32(size) + "none" + u32(0x02100000) + "mntrGRAYXYZ " +
-                         std::string(12, '\0') + "acsp" + std::string(28, '\0') + whitePoint;
-    header.resize(128, '\0');
-    profile = header + u32(2) + table + wtpt + ktrc;
-  }
+  // The linear gray profile: its mid-gray is lighter than DeviceGray's.
+  const std::string profile = LinearGrayProfile();
   ExpectCloseToPdftoppm(
       dir, "icc-gray-linear",
       test::RenderPageFile("/Gray1 cs 0.5 sc 0 0 50 100 re f 0.25 sc 50 0 50 100 re f",
@@ -669,8 +671,8 @@ TEST(PeerRender, SeparableBlendModesInGroupsBesidePdftoppm) {
 // Soft masks of another size than their image, which is not interpolated: each mask
 // sample masks its share of the image as a block, in place (a mask of half the size was
 // blended across the image's samples and moved by half of its own); upright and turned, a
-// mask smaller and one larger than the image. And a luminosity mask whose group has a
-// matrix and a box away from the origin.
+// mask smaller and one larger than the image. A mask in a gray ICC-based space or in none.
+// And a luminosity mask whose group has a matrix and a box away from the origin.
 TEST(PeerRender, SoftMaskGeometryBesidePdftoppm) {
   if (!PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
   const qv::test::TempDir dir;
@@ -701,15 +703,29 @@ TEST(PeerRender, SoftMaskGeometryBesidePdftoppm) {
   };
   const std::string xobject = "/XObject << /I 5 0 R >>";
   ExpectCloseToPdftoppm(dir, "smask-smaller",
-                        test::RenderPageFile("q 80 0 0 60 10 20 cm /I Do Q", xobject, image(8, 4)),
+                        test::RenderPageFile("q 72 0 0 60 12 25 cm /I Do Q", xobject, image(8, 4)),
                         0, 0.02);
   ExpectCloseToPdftoppm(
       dir, "smask-smaller-turned",
       test::RenderPageFile("q 40 40 -40 40 50 10 cm /I Do Q", xobject, image(8, 4)), 0, 0.02);
-  // Samples of 13 1/3 pixels: pdftoppm rounds some of their edges to the other side.
   ExpectCloseToPdftoppm(dir, "smask-larger",
-                        test::RenderPageFile("q 80 0 0 60 10 20 cm /I Do Q", xobject, image(4, 8)),
-                        0, 0.03);
+                        test::RenderPageFile("q 72 0 0 60 12 25 cm /I Do Q", xobject, image(4, 8)),
+                        0, 0.02);
+  // A soft mask in a gray ICC-based space and one without a colour space, beside pdftoppm
+  // drawing their DeviceGray form (it leaves the image out for either).
+  for (const std::string space : {"/ColorSpace [/ICCBased 7 0 R]", ""}) {
+    std::map<int, std::string> objects = image(8, 8);
+    const auto withSpace = [&](const std::string& entry) {
+      objects[6] = test::StreamBody(
+          "/Type /XObject /Subtype /Image /Width 8 /Height 8 /BitsPerComponent 8 " + entry,
+          checker(8));
+      objects[7] = test::StreamBody("/N 1", LinearGrayProfile());
+      return test::RenderPageFile("q 72 0 0 60 12 25 cm /I Do Q", xobject, objects);
+    };
+    const std::string gray = withSpace("/ColorSpace /DeviceGray");
+    ExpectCloseToPdftoppm(dir, space.empty() ? "smask-no-space" : "smask-icc", withSpace(space), 0,
+                          0.02, &gray);
+  }
   const std::string ramp =
       "/ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 100 0] /Function << /FunctionType 2 "
       "/Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
