@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/xobjects.h"
@@ -1112,11 +1113,11 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
 namespace {
 
 // Whether the form's graphics states, or those of the forms it draws (to a few levels),
-// set a blend mode other than Normal: only then does an isolated group differ from its
-// content drawn on the page.
-bool FormBlends(PDFXForm& form, int depth) {
+// set a blend mode other than Normal: only then does a group's isolation change what its
+// content shows. Each resource list is looked at once.
+bool FormBlends(PDFXForm& form, int depth, std::set<const PDFResources*>& seen) {
   PDFResources* resources = form.Resources();
-  if (!resources || depth > 4) return false;
+  if (!resources || depth > 4 || !seen.insert(resources).second) return false;
   bool blends = false;
   try {
     resources->GraphicsStateParametersList().Enum([&](const core::String&, PDFObject* object) {
@@ -1126,11 +1127,16 @@ bool FormBlends(PDFXForm& form, int depth) {
     if (!blends)
       resources->XObjects().Enum([&](const core::String&, PDFObject* object) {
         auto* nested = dynamic_cast<PDFXForm*>(object);
-        blends = blends || (nested && nested != &form && FormBlends(*nested, depth + 1));
+        blends = blends || (nested && FormBlends(*nested, depth + 1, seen));
       });
   } catch (const core::Exception&) {
   }
   return blends;
+}
+
+bool FormBlends(PDFXForm& form) {
+  std::set<const PDFResources*> seen;
+  return FormBlends(form, 0, seen);
 }
 
 }  // namespace
@@ -1147,7 +1153,7 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   // with the page.
   const auto* group = dynamic_cast<PDFXFormGroup*>(form);
   const bool isolated = group && group->Group() && group->Group()->Isolated();
-  if (!mask && !blend && alpha >= 1 && !(isolated && FormBlends(*form, 0))) {
+  if (!mask && !blend && alpha >= 1 && !(isolated && FormBlends(*form))) {
     DrawForm(form);
     return;
   }
@@ -1177,7 +1183,7 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   // more over that backdrop, its colour is the result with the backdrop's share taken out,
   // C = Cn + (Cn - C0)(a0 / ag - a0), its alpha the group's own (ag, from the first
   // drawing).
-  if (!isolated && FormBlends(*form, 0)) {
+  if (!isolated && FormBlends(*form)) {
     const img::Bitmap backdrop = canvas_->ReadPixels(r);
     if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height()) {
       const img::Bitmap over =
