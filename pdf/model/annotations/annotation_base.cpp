@@ -427,6 +427,13 @@ const PDFRectangle& PDFCustomAnnotation::Rect() {
   return rect_;
 }
 
+PDFPageRect PDFCustomAnnotation::PageRect() {
+  if (!page_) return PDFPageRect::Invalid();
+  const PDFRectangle& r = Rect();
+  const float h = page_->Size().Y;
+  return PDFPageRect(page_->Index(), core::RectF{r.Left, h - r.Top, r.Right, h - r.Bottom});
+}
+
 void PDFCustomAnnotation::SetRect(const PDFRectangle& rect) {
   EnsureResolved();
   rect_ = rect;

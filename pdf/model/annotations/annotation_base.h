@@ -242,6 +242,9 @@ class PDFCustomAnnotation : public PDFObject {
   // The dictionary the annotation was read from; null for one made in code.
   PDFDictionary* Dictionary() const { return dictionary_.get(); }
   const PDFRectangle& Rect();
+  // The rectangle on its page, top down from the page's top, with the page's index;
+  // invalid without a page.
+  PDFPageRect PageRect();
   // Reads the dictionary first, so that the rectangle set stays.
   void SetRect(const PDFRectangle& rect);
   uint16_t Flags();

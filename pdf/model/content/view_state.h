@@ -40,7 +40,7 @@ class PDFPageState {
   PDFPage* Page() const { return page_; }
   int32_t PageIndex() const { return pageIndex_; }
   // One state per annotation of the page, in the page's order, built on first read and
-  // kept. Annotations are not modelled yet, so the list is empty.
+  // kept: annotations added or removed later do not change it.
   const std::vector<std::shared_ptr<IPDFAnnotationState>>& AnnotationStateList();
 
  private:

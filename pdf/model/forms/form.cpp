@@ -60,11 +60,7 @@ PDFInteractiveFormField& PDFCustomWidget::WrappedField() const {
 }
 
 PDFPageRect PDFCustomWidget::Bounds() const {
-  PDFPage* page = annotation_->Page();
-  if (!page) return PDFPageRect::Invalid();
-  const PDFRectangle& r = annotation_->Rect();
-  const float h = page->Size().Y;
-  return PDFPageRect(page->Index(), core::RectF{r.Left, h - r.Top, r.Right, h - r.Bottom});
+  return annotation_->PageRect();
 }
 
 bool PDFCustomWidget::Visible() const {

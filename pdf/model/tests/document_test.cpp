@@ -111,6 +111,40 @@ TEST(Document, ViewState) {
   EXPECT_EQ(state.RotationAngle(), PDFRotationAngle::Angle0);
 }
 
+// A page's annotation states follow its annotations in order: name, read-only flag, the
+// rectangle measured from the page's top and visibility (hidden, or without width).
+TEST(Document, AnnotationStates) {
+  PDFDocument document;
+  test::LoadBytes(
+      document,
+      test::ObjectsFile(
+          {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+           {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+           {3,
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Annots [5 0 R 6 0 R 7 0 R] "
+            "/Contents 4 0 R >>"},
+           {4, test::StreamBody("", "")},
+           {5, "<< /Type /Annot /Subtype /Square /Rect [10 20 50 40] /NM (first) /F 68 >>"},
+           {6, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /NM (hidden) /F 2 >>"},
+           {7, "<< /Type /Annot /Subtype /Link /Rect [30 30 30 60] >>"}}));
+  PDFPageState& page = document.DocumentState().GetPageState(0);
+  const auto& states = page.AnnotationStateList();
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]->GetName(), u"first");
+  EXPECT_TRUE(states[0]->IsReadOnly());
+  EXPECT_TRUE(states[0]->IsVisible());
+  EXPECT_EQ(states[0]->PageRect(), PDFPageRect(0, core::RectF{10, 60, 50, 80}));
+  EXPECT_EQ(states[1]->GetName(), u"hidden");
+  EXPECT_FALSE(states[1]->IsReadOnly());
+  EXPECT_FALSE(states[1]->IsVisible());
+  EXPECT_EQ(states[2]->GetName(), u"");
+  EXPECT_FALSE(states[2]->IsVisible());
+  // The list is kept: the page's data released and read again leaves the states readable.
+  document.Pages().GetPage(0)->PackData();
+  EXPECT_EQ(&page.AnnotationStateList(), &states);
+  EXPECT_EQ(states[0]->GetName(), u"first");
+}
+
 // Appended pages are copies with the boxes, rotation, content and fonts of the source's
 // pages, in one update; the saved file passes qpdf --check and shows both texts.
 TEST(Document, AppendAndClonePages) {
