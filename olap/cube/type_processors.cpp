@@ -73,6 +73,12 @@ DataType FieldTypeDataTypes(platform::data::FieldType fieldType) {
       return DataType::oldt_LargeInteger;
     case F::ftTimeStamp:
       return DataType::oldt_TimeStamp;
+    case F::ftShortint:
+      return DataType::oldt_ShortInteger;
+    case F::ftByte:
+      return DataType::oldt_Byte;
+    case F::ftSingle:
+      return DataType::oldt_Single;
     default:
       return DataType::oldt_NotImplemented;
   }

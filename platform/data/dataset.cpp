@@ -56,6 +56,9 @@ bool NumberOf(const Variant& v, double& out) {
 
 bool IsNumberType(FieldType t) {
   switch (t) {
+    case FieldType::ftShortint:
+    case FieldType::ftByte:
+    case FieldType::ftSingle:
     case FieldType::ftSmallint:
     case FieldType::ftInteger:
     case FieldType::ftWord:
@@ -79,6 +82,11 @@ Variant Convert(const Variant& v, FieldType type, const String& fieldName) {
   };
   double d = 0;
   switch (type) {
+    case FieldType::ftShortint:
+    case FieldType::ftByte:
+      if (!NumberOf(v, d) || d != std::floor(d)) return fail();
+      if (type == FieldType::ftShortint ? (d < -128 || d > 127) : (d < 0 || d > 255)) return fail();
+      return Variant(static_cast<int32_t>(d));
     case FieldType::ftSmallint:
     case FieldType::ftInteger:
     case FieldType::ftWord:
@@ -95,6 +103,10 @@ Variant Convert(const Variant& v, FieldType type, const String& fieldName) {
     case FieldType::ftFMTBcd:
       if (!NumberOf(v, d)) return fail();
       return Variant(d);
+    case FieldType::ftSingle:
+      // Held at the field's precision.
+      if (!NumberOf(v, d)) return fail();
+      return Variant(static_cast<double>(static_cast<float>(d)));
     case FieldType::ftCurrency:
       if (!NumberOf(v, d)) return fail();
       return Variant::FromCurrency(static_cast<int64_t>(std::llround(d * 10000)));
@@ -185,6 +197,12 @@ String Field::ClassName() const {
       return u"TStringField";
     case FieldType::ftSmallint:
       return u"TSmallintField";
+    case FieldType::ftShortint:
+      return u"TShortintField";
+    case FieldType::ftByte:
+      return u"TByteField";
+    case FieldType::ftSingle:
+      return u"TSingleField";
     case FieldType::ftWord:
       return u"TWordField";
     case FieldType::ftAutoInc:
@@ -889,6 +907,18 @@ bool NativeFieldData(const Variant& value, FieldType type, std::string& data) {
     }
     case FieldType::ftSmallint:
       AppendBinary(data, static_cast<int16_t>(NativeInteger(value)));
+      return true;
+    case FieldType::ftShortint:
+    case FieldType::ftByte: {
+      // A source that does not hold to its declared type (SQLite) may give more.
+      const int64_t i = NativeInteger(value);
+      if (type == FieldType::ftShortint ? (i < -128 || i > 127) : (i < 0 || i > 255))
+        throw DataError(u"The value is out of range");
+      AppendBinary(data, static_cast<uint8_t>(i));
+      return true;
+    }
+    case FieldType::ftSingle:
+      AppendBinary(data, static_cast<float>(NativeNumber(value)));
       return true;
     case FieldType::ftWord:
       AppendBinary(data, static_cast<uint16_t>(NativeInteger(value)));

@@ -69,7 +69,11 @@ enum class FieldType : uint8_t {
   ftIDispatch,
   ftGuid,
   ftTimeStamp,
-  ftFMTBcd
+  ftFMTBcd,
+  // 8-bit signed and unsigned integers and 32-bit floating point.
+  ftShortint,
+  ftByte,
+  ftSingle
 };
 
 enum class DataSetState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert };

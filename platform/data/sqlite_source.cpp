@@ -97,6 +97,8 @@ FieldType TypeOfDeclaration(const char* declared, int storage, int32_t& size) {
     auto has = [&d](const char16_t* w) { return d.find(w) != String::npos; };
     if (has(u"BOOL")) return FieldType::ftBoolean;
     if (has(u"BIGINT") || has(u"INT8")) return FieldType::ftLargeint;
+    if (has(u"TINYINT") || has(u"INT1"))
+      return has(u"UNSIGNED") ? FieldType::ftByte : FieldType::ftShortint;
     if (has(u"INT")) return FieldType::ftInteger;
     if (has(u"DATETIME") || has(u"TIMESTAMP")) return FieldType::ftDateTime;
     if (has(u"DATE")) return FieldType::ftDate;
@@ -114,6 +116,7 @@ FieldType TypeOfDeclaration(const char* declared, int storage, int32_t& size) {
       return FieldType::ftWideString;
     }
     if (has(u"BLOB")) return FieldType::ftBlob;
+    if (has(u"FLOAT4") || has(u"SINGLE")) return FieldType::ftSingle;
     if (has(u"REAL") || has(u"FLOA") || has(u"DOUB") || has(u"NUMERIC") || has(u"DECIMAL"))
       return FieldType::ftFloat;
   }
@@ -148,7 +151,8 @@ Variant ColumnValue(sqlite3_stmt* st, int col, FieldType type) {
     case SQLITE_INTEGER: {
       const int64_t v = sqlite3_column_int64(st, col);
       if (type == FieldType::ftBoolean) return Variant(v != 0);
-      if (type == FieldType::ftFloat) return Variant(static_cast<double>(v));
+      if (type == FieldType::ftFloat || type == FieldType::ftSingle)
+        return Variant(static_cast<double>(v));
       if (type == FieldType::ftDate || type == FieldType::ftDateTime || type == FieldType::ftTime)
         return Variant::FromDate(static_cast<double>(v));
       if (type != FieldType::ftLargeint && v >= INT32_MIN && v <= INT32_MAX)

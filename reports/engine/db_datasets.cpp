@@ -68,14 +68,16 @@ bool DbIsDateType(pd::FieldType t) {
 }
 
 bool DbIsIntegerType(pd::FieldType t) {
-  return t == pd::FieldType::ftSmallint || t == pd::FieldType::ftInteger ||
+  return t == pd::FieldType::ftShortint || t == pd::FieldType::ftByte ||
+         t == pd::FieldType::ftSmallint || t == pd::FieldType::ftInteger ||
          t == pd::FieldType::ftWord || t == pd::FieldType::ftLargeint ||
          t == pd::FieldType::ftAutoInc;
 }
 
 bool DbIsRealType(pd::FieldType t) {
-  return t == pd::FieldType::ftFloat || t == pd::FieldType::ftCurrency ||
-         t == pd::FieldType::ftBCD || t == pd::FieldType::ftFMTBcd;
+  return t == pd::FieldType::ftFloat || t == pd::FieldType::ftSingle ||
+         t == pd::FieldType::ftCurrency || t == pd::FieldType::ftBCD ||
+         t == pd::FieldType::ftFMTBcd;
 }
 
 const pc::EnumInfo& DbFieldTypeInfo() {
@@ -88,7 +90,8 @@ const pc::EnumInfo& DbFieldTypeInfo() {
        u"ftDBaseOle", u"ftTypedBinary", u"ftCursor",   u"ftFixedChar", u"ftWideString",
        u"ftLargeint", u"ftADT",         u"ftArray",    u"ftReference", u"ftDataSet",
        u"ftOraBlob",  u"ftOraClob",     u"ftVariant",  u"ftInterface", u"ftIDispatch",
-       u"ftGuid",     u"ftTimeStamp",   u"ftFMTBcd"}};
+       u"ftGuid",     u"ftTimeStamp",   u"ftFMTBcd",   u"ftShortint",  u"ftByte",
+       u"ftSingle"}};
   return info;
 }
 

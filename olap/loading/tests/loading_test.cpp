@@ -105,6 +105,62 @@ TEST_F(OlapLoadingFixture, CubeAnswersValuesIndexesAndCaptions) {
   EXPECT_EQ(cube.SourceHolder().RecordsCount(), 0);
 }
 
+// Columns declared as 8-bit integers and single-precision numbers load as cube fields of
+// those types, through the source's native data; a value outside its column's type fails
+// the load instead of being cut to the width.
+TEST(OlapLoading, SmallIntegerAndSingleColumns) {
+  test::TempDir dir;
+  SQLiteDatabase db;
+  db.SetDatabaseName(dir.File(u"small.db"));
+  db.ExecSQL(u"CREATE TABLE t (s TINYINT, b TINYINT UNSIGNED, f FLOAT4)");
+  db.ExecSQL(u"INSERT INTO t VALUES (-5, 200, 1.25), (7, 0, NULL), (-5, 255, 0.1)");
+  const auto load = [&](Cube& cube, SQLiteQuery& query, DBDataSet& adapter, DataSource& source) {
+    query.Database = &db;
+    query.SetForwardOnly(true);
+    query.SetSQL(u"SELECT * FROM t");
+    adapter.SetDataSet(&query);
+    source.SetDataSet(&adapter);
+    cube.SetDataSource(&source);
+    cube.SetCubeSource(CubeSource::olcs_DataSource);
+    cube.SetActive(true);
+  };
+  {
+    SQLiteQuery query;
+    DBDataSet adapter;
+    DataSource source;
+    Cube cube;
+    load(cube, query, adapter, source);
+    ASSERT_TRUE(cube.Active());
+    const auto field = [&](const char16_t* name) {
+      return dynamic_cast<CommonUVField*>(cube.GetFields().GetItemAtName(name));
+    };
+    ASSERT_EQ(cube.GetFields().Count(), 3);
+    EXPECT_EQ(field(u"s")->GetDataType(), DataType::oldt_ShortInteger);
+    EXPECT_EQ(field(u"b")->GetDataType(), DataType::oldt_Byte);
+    EXPECT_EQ(field(u"f")->GetDataType(), DataType::oldt_Single);
+    const SourceHolder& holder = cube.SourceHolder();
+    const auto number = [&](int32_t row, const char16_t* name) {
+      double d = -1000;
+      EXPECT_TRUE(holder.GetUniqueValueAsVariant(row, field(name)).TryAsDouble(d));
+      return d;
+    };
+    EXPECT_EQ(number(0, u"s"), -5);
+    EXPECT_EQ(number(0, u"b"), 200);
+    EXPECT_EQ(number(2, u"b"), 255);
+    EXPECT_EQ(number(0, u"f"), 1.25);
+    EXPECT_EQ(number(2, u"f"), double(0.1f));
+    EXPECT_TRUE(holder.GetUniqueValueAsVariant(1, field(u"f")).IsNull());
+    EXPECT_EQ(field(u"s")->UniqueValues()->Count(), 2);  // -5 and 7
+  }
+  db.ExecSQL(u"INSERT INTO t VALUES (300, 1, 1)");
+  SQLiteQuery query;
+  DBDataSet adapter;
+  DataSource source;
+  Cube cube;
+  EXPECT_ANY_THROW(load(cube, query, adapter, source));
+  EXPECT_FALSE(cube.Active());
+}
+
 TEST_F(OlapLoadingFixture, TestMessages) {
   struct TestCase {
     const char* What;

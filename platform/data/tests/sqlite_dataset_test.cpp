@@ -56,6 +56,54 @@ TEST_F(SQLiteFixture, NavigationAndFields) {
   EXPECT_THROW(q.FieldByName(u"id")->SetValue(core::Variant(5)), DataError);  // not editing
 }
 
+// Declared column types and the field types they give; values are checked against the
+// narrow types when they are assigned.
+TEST(SQLiteDeclaredTypes, FieldTypesOfDeclarations) {
+  test::TempDir dir;
+  SQLiteDatabase db;
+  db.SetDatabaseName(dir.File(u"types.db"));
+  const struct {
+    const char16_t* Declared;
+    FieldType Type;
+  } cases[] = {
+      {u"INTEGER", FieldType::ftInteger},       {u"BIGINT", FieldType::ftLargeint},
+      {u"TINYINT", FieldType::ftShortint},      {u"INT1", FieldType::ftShortint},
+      {u"TINYINT UNSIGNED", FieldType::ftByte}, {u"FLOAT4", FieldType::ftSingle},
+      {u"SINGLE", FieldType::ftSingle},         {u"REAL", FieldType::ftFloat},
+      {u"DOUBLE", FieldType::ftFloat},          {u"BOOLEAN", FieldType::ftBoolean},
+  };
+  String columns;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    columns +=
+        (i ? u", c" : u"c") + core::IntToStr(static_cast<int32_t>(i)) + u" " + cases[i].Declared;
+  db.ExecSQL(u"CREATE TABLE t (" + columns + u")");
+  db.ExecSQL(u"INSERT INTO t (c2, c4, c5) VALUES (-3, 250, 0.1)");
+  SQLiteTable t;
+  t.Database = &db;
+  t.SetTableName(u"t");
+  t.Open();
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(t.GetFields().Items(static_cast<int32_t>(i))->DataType(), cases[i].Type)
+        << core::U8(cases[i].Declared);
+  std::string data;
+  ASSERT_TRUE(t.GetFieldData(2, data));
+  EXPECT_EQ(data, std::string(1, static_cast<char>(-3)));
+  ASSERT_TRUE(t.GetFieldData(4, data));
+  EXPECT_EQ(data, std::string(1, static_cast<char>(250)));
+  ASSERT_TRUE(t.GetFieldData(5, data));
+  float single = 0;
+  ASSERT_EQ(data.size(), 4u);
+  std::memcpy(&single, data.data(), 4);
+  EXPECT_EQ(single, 0.1f);
+  t.Edit();
+  EXPECT_THROW(t.FieldByName(u"c2")->SetValue(core::Variant(128)), DataError);
+  EXPECT_THROW(t.FieldByName(u"c4")->SetValue(core::Variant(-1)), DataError);
+  t.FieldByName(u"c4")->SetValue(core::Variant(255));
+  t.FieldByName(u"c5")->SetValue(core::Variant(0.1));
+  EXPECT_EQ(t.FieldByName(u"c5")->AsFloat(), double(0.1f));
+  t.Cancel();
+}
+
 TEST_F(SQLiteFixture, ParametersAreBoundNotPasted) {
   SQLiteQuery q;
   q.Database = &db;

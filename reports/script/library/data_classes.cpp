@@ -4,16 +4,16 @@
 #include "reports/script/library/data_classes.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "platform/data/dataset.h"
 #include "reports/foundation/variant_rules.h"
-#include "reports/script/library/events.h"
 #include "reports/script/library/class_members.h"
+#include "reports/script/library/events.h"
 #include "reports/script/script.h"
 
 namespace qv::script::library {
@@ -23,12 +23,12 @@ namespace data_classes {
 namespace fd = report::foundation;
 namespace pd = platform::data;
 using Params = std::vector<Variant>;
+using members::Int;
 using members::Method;
 using members::ReadOnly;
 using members::ReadWrite;
 using members::Self;
 using members::Text;
-using members::Int;
 
 Variant Done() {
   return Variant(0);
@@ -100,18 +100,21 @@ constexpr const char16_t* kFieldTypes =
     u"ftBCD, ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, "
     u"ftGraphic, ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, "
     u"ftWideString, ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, "
-    u"ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd";
+    u"ftVariant, ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd, ftShortint, ftByte, "
+    u"ftSingle";
 
 // Field classes without members of their own, in registration order.
 constexpr const char16_t* kFieldClasses[][2] = {
-    {u"TStringField", u"TField"},      {u"TNumericField", u"TField"},
-    {u"TIntegerField", u"TNumericField"}, {u"TSmallintField", u"TIntegerField"},
-    {u"TWordField", u"TIntegerField"}, {u"TAutoIncField", u"TIntegerField"},
-    {u"TFloatField", u"TNumericField"}, {u"TCurrencyField", u"TFloatField"},
-    {u"TBooleanField", u"TField"},     {u"TDateTimeField", u"TField"},
-    {u"TDateField", u"TDateTimeField"}, {u"TTimeField", u"TDateTimeField"},
-    {u"TBinaryField", u"TField"},      {u"TBytesField", u"TBinaryField"},
-    {u"TVarBytesField", u"TBinaryField"}, {u"TBCDField", u"TNumericField"}};
+    {u"TStringField", u"TField"},          {u"TNumericField", u"TField"},
+    {u"TIntegerField", u"TNumericField"},  {u"TSmallintField", u"TIntegerField"},
+    {u"TWordField", u"TIntegerField"},     {u"TAutoIncField", u"TIntegerField"},
+    {u"TShortintField", u"TIntegerField"}, {u"TByteField", u"TIntegerField"},
+    {u"TSingleField", u"TNumericField"},   {u"TFloatField", u"TNumericField"},
+    {u"TCurrencyField", u"TFloatField"},   {u"TBooleanField", u"TField"},
+    {u"TDateTimeField", u"TField"},        {u"TDateField", u"TDateTimeField"},
+    {u"TTimeField", u"TDateTimeField"},    {u"TBinaryField", u"TField"},
+    {u"TBytesField", u"TBinaryField"},     {u"TVarBytesField", u"TBinaryField"},
+    {u"TBCDField", u"TNumericField"}};
 
 class DataClassesModule : public RTTIModule {
  public:
@@ -155,7 +158,9 @@ class DataClassesModule : public RTTIModule {
         [](F& f, const Variant& v) { f.SetValue(Variant(fd::VarToDouble(v))); });
     ReadWrite<F>(
         *c, u"AsInteger", u"Integer", [](F& f) { return Variant(f.AsInteger()); },
-        [](F& f, const Variant& v) { f.SetValue(Variant(static_cast<int32_t>(fd::VarToInt64(v)))); });
+        [](F& f, const Variant& v) {
+          f.SetValue(Variant(static_cast<int32_t>(fd::VarToInt64(v))));
+        });
     ReadWrite<F>(
         *c, u"AsString", u"String", [](F& f) { return Variant(f.AsString()); },
         [](F& f, const Variant& v) { f.SetAsString(fd::VarToText(v)); });
@@ -182,7 +187,9 @@ class DataClassesModule : public RTTIModule {
 
   static void AddFields(Script& s) {
     ClassVariable* c = s.AddClass(u"TFields", u"TObject");
-    if (c) Items<pd::Fields>(*c, u"Fields", u"TField", [](pd::Fields& f, int32_t i) { return f.Items(i); });
+    if (c)
+      Items<pd::Fields>(*c, u"Fields", u"TField",
+                        [](pd::Fields& f, int32_t i) { return f.Items(i); });
   }
 
   static void AddBlobField(Script& s) {
@@ -195,8 +202,10 @@ class DataClassesModule : public RTTIModule {
       return core::U8(fd::VarToText(v));
     };
     auto load = [](F& f, core::Stream& stream) {
-      std::string bytes(static_cast<size_t>(std::max<int64_t>(0, stream.Size() - stream.Position())), '\0');
-      bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
+      std::string bytes(
+          static_cast<size_t>(std::max<int64_t>(0, stream.Size() - stream.Position())), '\0');
+      bytes.resize(
+          static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
       f.SetValue(Variant::FromByteString(std::move(bytes)));
     };
     Method<F>(*c, u"procedure LoadFromFile(const FileName: String)", [load](F& f, Params& p) {
@@ -240,7 +249,8 @@ class DataClassesModule : public RTTIModule {
               [](D& d, Params& p) {
                 const int32_t type = Int(p, 1);
                 d.Add(Text(p, 0),
-                      static_cast<pd::FieldType>(std::clamp(type, 0, static_cast<int32_t>(pd::FieldType::ftFMTBcd))),
+                      static_cast<pd::FieldType>(
+                          std::clamp(type, 0, static_cast<int32_t>(pd::FieldType::ftSingle))),
                       Int(p, 2), p.size() > 3 && fd::VarToBool(p[3]));
                 return Done();
               });
@@ -268,15 +278,20 @@ class DataClassesModule : public RTTIModule {
     Method<D>(*c, u"function FieldByName(const FieldName: string): TField",
               [](D& d, Params& p) { return ValueOfObject(d.FieldByName(Text(p, 0))); });
     Method<D>(*c, u"procedure GetFieldNames(List: TStrings)", [](D& d, Params& p) {
-      auto* list = dynamic_cast<platform::components::StringList*>(p.empty() ? nullptr : ObjectOfValue(p[0]));
+      auto* list = dynamic_cast<platform::components::StringList*>(p.empty() ? nullptr
+                                                                             : ObjectOfValue(p[0]));
       if (!list) throw core::Exception(u"Invalid class typecast");
       d.GetFieldNames(*list);
       return Done();
     });
-    Method<D>(*c, u"function FindFirst: Boolean", [](D& d, Params&) { return Variant(d.FindFirst()); });
-    Method<D>(*c, u"function FindLast: Boolean", [](D& d, Params&) { return Variant(d.FindLast()); });
-    Method<D>(*c, u"function FindNext: Boolean", [](D& d, Params&) { return Variant(d.FindNext()); });
-    Method<D>(*c, u"function FindPrior: Boolean", [](D& d, Params&) { return Variant(d.FindPrior()); });
+    Method<D>(*c, u"function FindFirst: Boolean",
+              [](D& d, Params&) { return Variant(d.FindFirst()); });
+    Method<D>(*c, u"function FindLast: Boolean",
+              [](D& d, Params&) { return Variant(d.FindLast()); });
+    Method<D>(*c, u"function FindNext: Boolean",
+              [](D& d, Params&) { return Variant(d.FindNext()); });
+    Method<D>(*c, u"function FindPrior: Boolean",
+              [](D& d, Params&) { return Variant(d.FindPrior()); });
     Method<D>(*c, u"procedure FreeBookmark(Bookmark: TBookmark)",
               [](D& d, Params& p) { return d.FreeBookmark(BookmarkBytes(p, 0)), Done(); });
     Method<D>(*c, u"function GetBookmark: TBookmark",
@@ -291,13 +306,15 @@ class DataClassesModule : public RTTIModule {
                                         static_cast<uint32_t>(Int(p, 2)) & 3u));
               });
     Method<D>(*c, u"function IsEmpty: Boolean", [](D& d, Params&) { return Variant(d.IsEmpty()); });
-    Method<D>(*c, u"procedure EnableControls", [](D& d, Params&) { return d.EnableControls(), Done(); });
+    Method<D>(*c, u"procedure EnableControls",
+              [](D& d, Params&) { return d.EnableControls(), Done(); });
     Method<D>(*c, u"procedure DisableControls",
               [](D& d, Params&) { return d.DisableControls(), Done(); });
     ReadOnly<D>(*c, u"Bof", u"Boolean", [](D& d) { return Variant(d.Bof()); });
     ReadOnly<D>(*c, u"Eof", u"Boolean", [](D& d) { return Variant(d.Eof()); });
     ReadOnly<D>(*c, u"FieldCount", u"Integer", [](D& d) { return Variant(d.FieldCount()); });
-    ReadOnly<D>(*c, u"FieldDefs", u"TFieldDefs", [](D& d) { return ValueOfObject(&d.GetFieldDefs()); });
+    ReadOnly<D>(*c, u"FieldDefs", u"TFieldDefs",
+                [](D& d) { return ValueOfObject(&d.GetFieldDefs()); });
     ReadOnly<D>(*c, u"Fields", u"TFields", [](D& d) { return ValueOfObject(&d.GetFields()); });
     ReadWrite<D>(
         *c, u"Filter", u"string", [](D& d) { return Variant(d.Filter()); },
@@ -325,7 +342,8 @@ class DataClassesModule : public RTTIModule {
         {u"BeforeScroll", &D::BeforeScroll}, {u"AfterScroll", &D::AfterScroll},
         {u"OnCalcFields", &D::OnCalcFields}};
     for (const auto& [name, slot] : notifications) c->AddEvent(name, DataSetNotify(slot));
-    c->AddEvent(u"OnFilterRecord", DataEvent<FilterRecordEvent>(&D::OnFilterRecord, [](FilterRecordMethod m) {
+    c->AddEvent(u"OnFilterRecord",
+                DataEvent<FilterRecordEvent>(&D::OnFilterRecord, [](FilterRecordMethod m) {
                   return D::FilterRecordEvent([m](D& d, bool& accept) { m(&d, accept); });
                 }));
     c->AddEvent(u"OnNewRecord", DataSetNotify(&D::OnNewRecord));
@@ -336,17 +354,19 @@ class DataClassesModule : public RTTIModule {
     if (!c) return;
     using P = pd::Param;
     Method<P>(*c, u"procedure Clear", [](P& p, Params&) { return p.Clear(), Done(); });
-    auto number = [](P& p) {
-      return p.IsNull() ? 0.0 : fd::VarToDouble(p.Value());
-    };
+    auto number = [](P& p) { return p.IsNull() ? 0.0 : fd::VarToDouble(p.Value()); };
     ReadWrite<P>(
-        *c, u"AsBoolean", u"Boolean", [](P& p) { return Variant(!p.IsNull() && fd::VarToBool(p.Value())); },
+        *c, u"AsBoolean", u"Boolean",
+        [](P& p) { return Variant(!p.IsNull() && fd::VarToBool(p.Value())); },
         [](P& p, const Variant& v) { p.SetValue(Variant(fd::VarToBool(v))); });
     ReadWrite<P>(
         *c, u"AsCurrency", u"Currency",
-        [number](P& p) { return Variant::FromCurrency(static_cast<int64_t>(std::llround(number(p) * 10000))); },
+        [number](P& p) {
+          return Variant::FromCurrency(static_cast<int64_t>(std::llround(number(p) * 10000)));
+        },
         [](P& p, const Variant& v) {
-          p.SetValue(Variant::FromCurrency(static_cast<int64_t>(std::llround(fd::VarToDouble(v) * 10000))));
+          p.SetValue(Variant::FromCurrency(
+              static_cast<int64_t>(std::llround(fd::VarToDouble(v) * 10000))));
         });
     // The date and time forms all read the parameter's date-time value.
     const char16_t* dateForms[][2] = {
@@ -366,8 +386,11 @@ class DataClassesModule : public RTTIModule {
         *c, u"AsFloat", u"Double", [number](P& p) { return Variant(number(p)); },
         [](P& p, const Variant& v) { p.SetValue(Variant(fd::VarToDouble(v))); });
     ReadWrite<P>(
-        *c, u"AsInteger", u"Integer", [number](P& p) { return Variant(static_cast<int32_t>(number(p))); },
-        [](P& p, const Variant& v) { p.SetValue(Variant(static_cast<int32_t>(fd::VarToInt64(v)))); });
+        *c, u"AsInteger", u"Integer",
+        [number](P& p) { return Variant(static_cast<int32_t>(number(p))); },
+        [](P& p, const Variant& v) {
+          p.SetValue(Variant(static_cast<int32_t>(fd::VarToInt64(v))));
+        });
     ReadWrite<P>(
         *c, u"AsString", u"String", [](P& p) { return Variant(p.Text()); },
         [](P& p, const Variant& v) { p.SetValue(Variant(fd::VarToText(v))); });
@@ -396,7 +419,8 @@ class DataClassesModule : public RTTIModule {
 
 void RegisterDataClasses() {
   static const char key = 0;
-  AddRTTIModule(&key, [](Script& s) { return std::make_unique<data_classes::DataClassesModule>(s); });
+  AddRTTIModule(&key,
+                [](Script& s) { return std::make_unique<data_classes::DataClassesModule>(s); });
 }
 
 }  // namespace qv::script::library
