@@ -960,6 +960,44 @@ bool ReportDesignerAdapter::EditItem(int32_t id) {
   return true;
 }
 
+// The pointer goes to the object as the preview hands it on: device pixels of the page's
+// content area at the view's zoom, which the event's scale turns back into object units.
+ui::DesignerPointerResult ReportDesignerAdapter::ObjectPointer(
+    const ui::DesignerPointerEvent& event) {
+  ui::DesignerPointerResult result;
+  rp::Component* c = ComponentOf(event.Id);
+  if (!c || event.Zoom <= 0) return result;
+  rp::InteractiveEventsParams params;
+  params.EventSender = rp::EventSenderKind::Designer;
+  params.SelectionList = this;
+  params.Scale = event.Zoom;
+  const auto x = static_cast<int32_t>(std::lround((event.X - originX_) * event.Zoom));
+  const auto y = static_cast<int32_t>(std::lround((event.Y - originY_) * event.Zoom));
+  const rp::MouseButton button = event.Button == ui::MouseButton::Right    ? rp::MouseButton::Right
+                                 : event.Button == ui::MouseButton::Middle ? rp::MouseButton::Middle
+                                                                           : rp::MouseButton::Left;
+  rp::ShiftState shift;
+  if (event.Shift) shift.Include(rp::ShiftKey::Shift);
+  if (event.Ctrl) shift.Include(rp::ShiftKey::Ctrl);
+  if (event.Pressed && event.Kind == ui::DesignerPointerKind::Move)
+    shift.Include(rp::ShiftKey::Left);
+  switch (event.Kind) {
+    case ui::DesignerPointerKind::Down:
+      result.Handled = c->MouseDown(x, y, button, shift, params);
+      break;
+    case ui::DesignerPointerKind::Move:
+      c->MouseMove(x, y, shift, params);
+      break;
+    case ui::DesignerPointerKind::Up:
+      c->MouseUp(x, y, button, shift, params);
+      break;
+  }
+  result.Refresh = params.Refresh;
+  result.Modified = params.Modified;
+  result.Cursor = params.Cursor;
+  return result;
+}
+
 void ReportDesignerAdapter::SetGuides(const std::vector<double>& h, const std::vector<double>& v) {
   rp::Page* page = CurrentPage();
   if (!page) return;

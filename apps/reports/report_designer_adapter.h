@@ -168,6 +168,8 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   int32_t DropField(const core::String& expression, double x, double y) override;
   bool HasEditor(int32_t id) override;
   bool EditItem(int32_t id) override;
+  platform::ui::DesignerPointerResult ObjectPointer(
+      const platform::ui::DesignerPointerEvent& event) override;
   void SetGuides(const std::vector<double>& h, const std::vector<double>& v) override;
   std::vector<platform::ui::InspectorRow> Properties(const std::vector<int32_t>& ids) override;
   bool SetProperty(const std::vector<int32_t>& ids, const core::String& path,

@@ -235,6 +235,27 @@ class KeyPreviewListener : public QObject {
 
 }  // namespace
 
+Qt::CursorShape QtCursorShape(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Hand:
+      return Qt::PointingHandCursor;
+    case CursorShape::IBeam:
+      return Qt::IBeamCursor;
+    case CursorShape::Cross:
+      return Qt::CrossCursor;
+    case CursorShape::SizeAll:
+      return Qt::SizeAllCursor;
+    case CursorShape::Wait:
+      return Qt::WaitCursor;
+    case CursorShape::HSplit:
+      return Qt::SplitHCursor;
+    case CursorShape::VSplit:
+      return Qt::SplitVCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
 uint16_t VirtualKeyOfQt(int qtKey) {
   return VirtualKeyOf(qtKey);
 }

@@ -8,6 +8,7 @@
 #include "core/strings.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_window.h"
+#include "platform/ui/services/cursors.h"
 #include "platform/ui/services/qt_strings.h"
 
 class QWidget;
@@ -39,6 +40,9 @@ inline MouseButton MouseButtonOfQt(Qt::MouseButton b) {
          : b == Qt::MiddleButton ? MouseButton::Middle
                                  : MouseButton::Left;
 }
+
+// The Qt cursor that shows a shape of the cursor table.
+Qt::CursorShape QtCursorShape(CursorShape shape);
 
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);

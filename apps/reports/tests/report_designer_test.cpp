@@ -18,9 +18,12 @@
 #include "apps/reports/report_host_registration.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "core/file_utils.h"
+#include "olap/report/cross_memo.h"
+#include "olap/report/cross_view.h"
 #include "platform/fonts/font.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image_list.h"
+#include "platform/ui/services/cursors.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/report_preview_view.h"
@@ -216,6 +219,81 @@ TEST_F(DesignerAdapterTest, UndoGivesBackTheTemplateTextExactlyAfterEachOperatio
     EXPECT_EQ(adapter->TemplateText(), after);
     View().Undo();
   }
+}
+
+// A selected object takes the mouse where it acts on it itself: a cross-tab's grid line
+// shows the split cursor and drags the column wider in one undo step, a map's content pans;
+// elsewhere, or while not selected, the designer moves the object.
+TEST_F(DesignerAdapterTest, SelectedObjectsTakeTheMouseTheyActOn) {
+  olap::RegisterOlapReportObjects();
+  auto* cross = new olap::CrossView(report->FindObject(u"MD"));
+  cross->SetName(u"Cross");
+  cross->SetBounds(420, 0, 120, 40);
+  cross->PaintSizes().SetAutoSizeStyle(olap::CrossAutoSizeStyle::ssByMemoSize);
+  adapter->ReloadReport();
+  // The right edge of the first laid-out memo with a width.
+  const auto lineOf = [](olap::CrossView& view) -> const rp::GridLineItem* {
+    view.DrawCross(nullptr, view.AbsLeft(), view.AbsTop(), 1);
+    for (int32_t i = 0; i < view.GridX().Count(); ++i)
+      if (const rp::GridLineItem* line = view.GridX().Items(i);
+          !line->Objects.empty() && line->Objects[0]->Width() > 0)
+        return line;
+    return nullptr;
+  };
+  const rp::GridLineItem* line = lineOf(*cross);
+  ASSERT_NE(line, nullptr);
+  const rp::Component& memo = *line->Objects[0];
+  const ui::DesignerItem* item = View().Item(Id(u"Cross"));
+  ASSERT_NE(item, nullptr);
+  const double lx = item->Bounds.Left + double(line->Coord - cross->AbsLeft());
+  const double ly = item->Bounds.Top + double(memo.Top() + memo.Height() / 2 - cross->AbsTop());
+  const long double width = memo.Width();
+
+  // Not selected: no cursor of the object's.
+  View().SetSelection({});
+  View().UserMouseMove(View().ViewX(lx), View().ViewY(ly));
+  EXPECT_EQ(View().ObjectCursor(), 0);
+  View().SetSelection({Id(u"Cross")});
+  View().UserMouseMove(View().ViewX(lx), View().ViewY(ly));
+  EXPECT_EQ(View().ObjectCursor(), platform::ui::kHSplitCursor);
+  const size_t undo = View().UndoCount();
+  Drag(lx, ly, lx + 30, ly);
+  EXPECT_EQ(memo.Width(), width + 30);
+  EXPECT_EQ(report->FindObject(u"Cross")->Left(), 420);
+  EXPECT_EQ(View().UndoCount(), undo + 1);
+  View().Undo();
+  {
+    auto* restored = dynamic_cast<olap::CrossView*>(report->FindObject(u"Cross"));
+    ASSERT_NE(restored, nullptr);
+    const rp::GridLineItem* back = lineOf(*restored);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Objects[0]->Width(), width);
+  }
+
+  // A press in the selected view away from its lines moves it.
+  View().SetSelection({Id(u"Cross")});
+  const ui::DesignerItem* again = View().Item(Id(u"Cross"));
+  Drag(again->Bounds.Left + 2, again->Bounds.Top + 2, again->Bounds.Left + 34,
+       again->Bounds.Top + 2);
+  EXPECT_GT(report->FindObject(u"Cross")->Left(), 420);
+  View().Undo();
+
+  // A selected map pans its content by the drag.
+  auto* map = new rp::MapView(report->FindObject(u"Sum"));
+  map->SetName(u"Map");
+  map->SetBounds(0, 0, 200, 40);
+  adapter->ReloadReport();
+  const String withMap = adapter->TemplateText();
+  View().SetSelection({Id(u"Map")});
+  const ui::DesignerItem* m = View().Item(Id(u"Map"));
+  Drag(m->Bounds.Left + 50, m->Bounds.Top + 20, m->Bounds.Left + 80, m->Bounds.Top + 30);
+  auto* panned = dynamic_cast<rp::MapView*>(report->FindObject(u"Map"));
+  ASSERT_NE(panned, nullptr);
+  EXPECT_EQ(panned->OffsetX, 30);
+  EXPECT_EQ(panned->OffsetY, 10);
+  EXPECT_EQ(panned->Left(), 0);
+  View().Undo();
+  EXPECT_EQ(adapter->TemplateText(), withMap);
 }
 
 TEST_F(DesignerAdapterTest, InspectorRowsAndRefusedValues) {

@@ -227,7 +227,12 @@ class ReportDesignerCanvas : public QWidget {
     const int h = owner_->HandleAt(pt.x(), pt.y());
     static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                              Qt::SizeBDiagCursor, Qt::SizeHorCursor};
-    setCursor(h >= 0 ? shapes[h % 4] : Qt::ArrowCursor);
+    if (h >= 0)
+      setCursor(shapes[h % 4]);
+    else if (owner_->ObjectCursor() != 0)
+      setCursor(QtCursorShape(ScreenCursor(owner_->ObjectCursor())));
+    else
+      setCursor(Qt::ArrowCursor);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!owner_) return;
@@ -831,6 +836,19 @@ void ReportDesignerView::UserMouseDown(int x, int y, MouseButton button, bool sh
   const int32_t hit = ItemAt(px, py);
   const DesignerItem* hitItem = Item(hit);
   const bool hitSelected = std::find(selection_.begin(), selection_.end(), hit) != selection_.end();
+  // A selected object may take the press itself (a grid line or a map's content dragged).
+  if (hitItem && hitSelected && !hitItem->IsBand && !shift) {
+    String saved = source_->Snapshot();
+    const DesignerPointerResult r =
+        ObjectPointer(DesignerPointerKind::Down, hit, px, py, button, shift, ctrl);
+    if (r.Handled) {
+      drag_ = Drag::Object;
+      dragItem_ = hit;
+      objectSaved_ = std::move(saved);
+      objectModified_ = r.Modified;
+      return;
+    }
+  }
   // Empty page, or a band not selected yet: a rubber band (a click selects the band).
   if (!hitItem || (hitItem->IsBand && !hitSelected && !shift)) {
     if (!shift) SetSelection({});
@@ -864,9 +882,45 @@ void ReportDesignerView::UserMouseDown(int x, int y, MouseButton button, bool sh
   for (int32_t id : Movable()) dragStart_.push_back({id, Item(id)->Bounds});
 }
 
+DesignerPointerResult ReportDesignerView::ObjectPointer(DesignerPointerKind kind, int32_t id,
+                                                        double x, double y, MouseButton button,
+                                                        bool shift, bool ctrl) {
+  DesignerPointerEvent event;
+  event.Kind = kind;
+  event.Id = id;
+  event.X = x;
+  event.Y = y;
+  event.Zoom = zoom_;
+  event.Button = button;
+  event.Shift = shift;
+  event.Ctrl = ctrl;
+  event.Pressed = drag_ == Drag::Object;
+  const DesignerPointerResult r = source_->ObjectPointer(event);
+  objectCursor_ = r.Cursor;
+  if (r.Refresh || r.Modified) ReloadObjects(false);
+  return r;
+}
+
 void ReportDesignerView::UserMouseMove(int x, int y, bool shift) {
-  (void)shift;
-  if (drag_ == Drag::None) return;
+  if (!source_) return;
+  if (drag_ == Drag::Object) {
+    if (ObjectPointer(DesignerPointerKind::Move, dragItem_, PageX(x), PageY(y), MouseButton::Left,
+                      shift, false)
+            .Modified)
+      objectModified_ = true;
+    return;
+  }
+  if (drag_ == Drag::None) {
+    // Over a selected object, the object tells the cursor.
+    objectCursor_ = 0;
+    const int32_t hit = ItemAt(PageX(x), PageY(y));
+    const DesignerItem* it = Item(hit);
+    if (it && !it->IsBand &&
+        std::find(selection_.begin(), selection_.end(), hit) != selection_.end())
+      ObjectPointer(DesignerPointerKind::Move, hit, PageX(x), PageY(y), MouseButton::Left, shift,
+                    false);
+    return;
+  }
   UpdateRubber(x, y);
   Repaint();
 }
@@ -887,7 +941,20 @@ void ReportDesignerView::UpdateRubber(int x, int y) {
 }
 
 void ReportDesignerView::UserMouseUp(int x, int y, MouseButton button) {
-  (void)button;
+  if (drag_ == Drag::Object) {
+    const bool modified = source_ && ObjectPointer(DesignerPointerKind::Up, dragItem_, PageX(x),
+                                                   PageY(y), button, false, false)
+                                         .Modified;
+    drag_ = Drag::None;
+    if (source_ && (modified || objectModified_)) {
+      PushUndo(objectSaved_);
+      ReloadObjects(false);
+      Changed();
+    }
+    objectSaved_.clear();
+    objectModified_ = false;
+    return;
+  }
   UpdateRubber(x, y);
   const Drag drag = drag_;
   drag_ = Drag::None;
@@ -898,6 +965,7 @@ void ReportDesignerView::UserMouseUp(int x, int y, MouseButton button) {
   switch (drag) {
     case Drag::None:
     case Drag::Guide:
+    case Drag::Object:
       break;
     case Drag::Place: {
       DesignerRect r = rubber_;

@@ -104,6 +104,30 @@ struct DesignerTreeNode {
 };
 
 // What the designer view edits; the report host's adapter implements it.
+// The pointer over a selected object, handed to the object so that it can act on it
+// itself (a cross-tab's grid lines, a map's content); page units of the view.
+enum class DesignerPointerKind { Down, Move, Up };
+struct DesignerPointerEvent {
+  DesignerPointerKind Kind = DesignerPointerKind::Move;
+  int32_t Id = -1;
+  double X = 0, Y = 0;
+  double Zoom = 1;
+  MouseButton Button = MouseButton::Left;
+  bool Shift = false, Ctrl = false;
+  // A move or release of a press the object took.
+  bool Pressed = false;
+};
+struct DesignerPointerResult {
+  // The object took the press: the view starts no drag of its own.
+  bool Handled = false;
+  // The object looks different: the view reads the items again and repaints.
+  bool Refresh = false;
+  // The object changed: the press becomes one undo step.
+  bool Modified = false;
+  // The cursor the object asks for (an index of the cursor table; 0: the view's own).
+  int32_t Cursor = 0;
+};
+
 class ReportDesignerSource {
  public:
   virtual ~ReportDesignerSource() = default;
@@ -160,6 +184,11 @@ class ReportDesignerSource {
   virtual int32_t DropField(const String& expression, double x, double y) {
     (void)expression, (void)x, (void)y;
     return -1;
+  }
+  // The pointer over a selected object (see DesignerPointerEvent).
+  virtual DesignerPointerResult ObjectPointer(const DesignerPointerEvent& event) {
+    (void)event;
+    return {};
   }
   // Guides of the page (a report page keeps them).
   virtual void SetGuides(const std::vector<double>& h, const std::vector<double>& v) {
@@ -256,6 +285,8 @@ class ReportDesignerView : public Widget {
   void UserMouseMove(int x, int y, bool shift = false);
   void UserMouseUp(int x, int y, MouseButton button);
   void UserDoubleClick(int x, int y);
+  // The cursor the object under the mouse asks for (0: none).
+  int32_t ObjectCursor() const { return objectCursor_; }
   enum class Key { Left, Right, Up, Down, Delete, Escape };
   // Arrows move the selection one unit (the grid with snapping), with Shift resize it.
   bool UserKey(Key key, bool shift = false, bool ctrl = false);
@@ -332,10 +363,12 @@ class ReportDesignerView : public Widget {
  private:
   friend class ReportDesignerCanvas;
   friend class ReportDesignerWidget;
-  enum class Drag { None, Move, Resize, Rubber, Place, Guide };
+  enum class Drag { None, Move, Resize, Rubber, Place, Guide, Object };
   void Changed();
   void Repaint();
   void UpdateRubber(int x, int y);
+  DesignerPointerResult ObjectPointer(DesignerPointerKind kind, int32_t id, double x, double y,
+                                      MouseButton button, bool shift, bool ctrl);
   void NotifySelection();
   void ExpandGroups(std::vector<int32_t>& ids) const;
   double SnapX(double v) const;
@@ -355,6 +388,10 @@ class ReportDesignerView : public Widget {
   double pressX_ = 0, pressY_ = 0, lastX_ = 0, lastY_ = 0;
   std::vector<std::pair<int32_t, DesignerRect>> dragStart_;
   DesignerRect rubber_;
+  // A press an object took: the form before it, whether the object changed, its cursor.
+  String objectSaved_;
+  bool objectModified_ = false;
+  int32_t objectCursor_ = 0;
   int32_t textEdit_ = -1;
   std::deque<String> undo_, redo_;
   bool modified_ = false;
