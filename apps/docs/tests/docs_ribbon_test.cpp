@@ -12,7 +12,9 @@
 #include <memory>
 #include <set>
 
+#include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_control_dialogs.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
@@ -320,6 +322,29 @@ TEST_F(DocsRibbonFixture, ContextTabsAppearAndGoWithTheSelection) {
   EXPECT_TRUE(Action(u"Insert Below").Enabled());
   Action(u"Insert Below").Execute();
   EXPECT_EQ(table->Rows().Count(), 3);
+  // Insert Cells and Delete Cells ask their forms; OK inserts cells (as the form's choice
+  // shifts them) and deletes them.
+  core::String asked;
+  control.EnableDialogs().RunModal = [&](DialogForm& f) {
+    asked += f.Caption() + u";";
+    return true;
+  };
+  const auto cells = [&] {
+    int32_t n = 0;
+    for (int32_t r = 0; r < table->Rows().Count(); ++r)
+      n += table->Rows().Items(r)->Cells().Count();
+    return n;
+  };
+  const int32_t before = cells();
+  Select(cell, cell);
+  ASSERT_TRUE(Action(u"Insert Cells...").Enabled());
+  Action(u"Insert Cells...").Execute();
+  EXPECT_GT(cells(), before);
+  const int32_t inserted = cells();
+  Select(cell, cell);
+  Action(u"Delete Cells...").Execute();
+  EXPECT_LT(cells(), inserted);
+  EXPECT_EQ(asked, u"Insert Cells;Delete Cells;");
   // Out of the table: the tab goes and Home becomes active.
   Select(2, 2);
   EXPECT_FALSE(Shown(DocsRibbonTab::TableTools));
