@@ -234,6 +234,22 @@ TEST_F(FieldUpdateTest, KeptResultsAndViews) {
   EXPECT_EQ(ResultText(*disabled), u"old");
 }
 
+// Formulas and EQ fields are not evaluated here: an ordinary update of the document keeps
+// the result they show (emptying it would lose what the user sees) and adds no undo step.
+TEST_F(FieldUpdateTest, FormulasAndEquationsKeepTheirShownResult) {
+  Field* sum = AddFieldWithResult(u"= 2 + 3 ", u"5");
+  Field* picture = AddFieldWithResult(u"=SUM(ABOVE) \\# \"0.00\" ", u"12.50");
+  Field* eq = AddFieldWithResult(u"EQ \\f(1,2) ", u"\u00BD");
+  Field* text = AddField(u"XLOG new");
+  const int32_t steps = model.History()->Count();
+  story->GetFieldUpdater().UpdateFields(UT::Normal);
+  EXPECT_EQ(ResultText(*sum), u"5");
+  EXPECT_EQ(ResultText(*picture), u"12.50");
+  EXPECT_EQ(ResultText(*eq), u"\u00BD");
+  EXPECT_EQ(ResultText(*text), u"new");  // the others update
+  EXPECT_EQ(model.History()->Count(), steps + 1);
+}
+
 TEST_F(FieldUpdateTest, NewTextTakesTheFormattingOfTheCodesFirstWord) {
   // "  XTEXT new": the leading blanks plain, the type word bold.
   Field* field = AddField(u"  XTEXT new");
