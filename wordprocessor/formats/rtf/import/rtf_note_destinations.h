@@ -73,8 +73,8 @@ class EndNoteDestination : public FootNoteDestinationBase {
                                       int32_t noteIndex) override;
 };
 
-// \background: the page colour comes from its shape's "fillColor" (shapes are not read yet,
-// so the colour stays).
+// \background: the page colour comes from its shape's "fillColor"; a shape without one
+// leaves the colour as it is.
 class PageBackgroundDestination : public RichTextRtfDestinationBase {
  public:
   using RichTextRtfDestinationBase::RichTextRtfDestinationBase;

@@ -132,8 +132,8 @@ void OldSectionNumberingLevelKeywordHandler(RtfImporter& importer, int32_t value
 }  // namespace
 
 void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslatorTable& table) {
-  // Pictures, shapes, mail merge and document variables are not read yet: their groups
-  // are skipped.
+  // Pictures, shapes, objects, mail merge settings and document variables open
+  // destinations of their own.
   table.Add("pict", OpenPictureDestinationKeywordHandler);
   table.Add("shp", OpenShapeKeywordHandler);
   table.Add("shppict", NothingSymbolKeywordHandler);
