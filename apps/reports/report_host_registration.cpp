@@ -5,6 +5,7 @@
 #include "apps/reports/layer_tags_dialog.h"
 #include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_preview_adapter.h"
+#include "olap/report/cross_memo.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_window.h"
 #include "reports/barcodes/barcode_2d_view.h"
@@ -86,6 +87,8 @@ void RegisterReportHost() {
     report::RegisterDialogControls();
     report::RegisterListControlObjects();
     report::RegisterCheckBoxObject();
+    // The cube's cross-tab and chart, so that templates holding them open here too.
+    olap::RegisterOlapReportObjects();
     report::RegisterDBLookupComboBox();
     // The dialog pages' forms, the script's forms and the combo box's drop-down (after
     // the objects above, whose entries it completes in place).

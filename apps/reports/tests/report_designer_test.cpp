@@ -18,7 +18,6 @@
 #include "apps/reports/report_host_registration.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "core/file_utils.h"
-#include "olap/report/cross_memo.h"
 #include "olap/report/cross_view.h"
 #include "platform/fonts/font.h"
 #include "platform/ui/application.h"
@@ -225,7 +224,6 @@ TEST_F(DesignerAdapterTest, UndoGivesBackTheTemplateTextExactlyAfterEachOperatio
 // shows the split cursor and drags the column wider in one undo step, a map's content pans;
 // elsewhere, or while not selected, the designer moves the object.
 TEST_F(DesignerAdapterTest, SelectedObjectsTakeTheMouseTheyActOn) {
-  olap::RegisterOlapReportObjects();
   auto* cross = new olap::CrossView(report->FindObject(u"MD"));
   cross->SetName(u"Cross");
   cross->SetBounds(420, 0, 120, 40);
