@@ -208,5 +208,27 @@ TEST_F(NotesLayoutFixture, APageNumberWhoseSwitchFailsShowsTheBareNumber) {
   EXPECT_EQ(Shown(*layout.Pages[0]->Header()->Columns()[0]), std::vector<core::String>{u"1"});
 }
 
+// Print preview, printing and PDF export lay out the export copy: its notes keep their own
+// marks (numbered as their references) and their formatting.
+TEST_F(NotesLayoutFixture, TheExportCopyKeepsTheNotesMarksAndFormatting) {
+  story->InsertPlainText(0, u"First note here, second there.");
+  AddNote(false, 15, u"The first footnote.");
+  FootNoteBase& second = AddNote(false, 30, u"The second footnote.");
+  second.GetPieceTable()->Runs().GetItem(1)->SetFontBold(true);
+  std::unique_ptr<DocumentModel> copy = model->CreateDocumentModelForExport(nullptr);
+  ASSERT_EQ(copy->FootNotes().Count(), 2);
+  const PieceTable& copied = *copy->FootNotes().GetItem(1)->GetPieceTable();
+  EXPECT_EQ(copied.Runs().Count(), second.GetPieceTable()->Runs().Count());
+  EXPECT_TRUE(copied.Runs().GetItem(1)->FontBold());
+  BrickDocumentPrinter copyPrinter(*copy);
+  copyPrinter.Format();
+  const Page& page = *copyPrinter.GetDocumentLayout()->Pages[0];
+  EXPECT_EQ(Shown(Body(page)), (std::vector<core::String>{u"1", u"2"}));
+  ASSERT_NE(page.InnerFootNotes(), nullptr);
+  ASSERT_EQ(page.InnerFootNotes()->Count(), 2);
+  EXPECT_EQ(Shown(*page.InnerFootNotes()->Items(0)->Columns()[0]), std::vector<core::String>{u"1"});
+  EXPECT_EQ(Shown(*page.InnerFootNotes()->Items(1)->Columns()[0]), std::vector<core::String>{u"2"});
+}
+
 }  // namespace
 }  // namespace qv::wp

@@ -3,6 +3,7 @@
 
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -79,25 +80,6 @@ void FootNoteRunBase::BeforeRunRemoved() {
   if (note && note->ReferenceRun() == this) note->SetReferenceRun(nullptr);
 }
 
-namespace footnotes_impl {
-
-// The whole text of a story into an empty one, paragraph by paragraph (plain text).
-void CopyWholeStory(const wp::PieceTable& source, wp::PieceTable& target) {
-  auto* targetModel = static_cast<SimpleDocumentModel*>(target.DocumentModel());
-  if (target.Paragraphs().Count() == 0) targetModel->UnsafeEditor().InsertFirstParagraph(&target);
-  const SimpleParagraphCollection& paragraphs = source.Paragraphs();
-  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-    if (p > 0) target.InsertParagraph(target.DocumentEndLogPosition());
-    String text;
-    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-      text += source.GetRunPlainText(r);
-    if (!text.empty()) target.InsertText(target.DocumentEndLogPosition(), text);
-  }
-}
-
-}  // namespace footnotes_impl
-
 TextRunBase* FootNoteRunBase::Copy(DocumentModelCopyManager& copyManager) {
   auto* target = static_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
   const DocumentModelPosition position = copyManager.TargetPosition();
@@ -105,8 +87,12 @@ TextRunBase* FootNoteRunBase::Copy(DocumentModelCopyManager& copyManager) {
   auto* targetModel = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
   if (target->IsNote() || !source || !targetModel)
     return InsertNoteRun(copyManager, position.ParagraphIndex, -1, position.LogPosition);
+  // The note's whole story through a copy manager, so its own mark stays a note mark and its
+  // formatting comes along.
   std::unique_ptr<FootNoteBase> note = CreateNote(targetModel);
-  footnotes_impl::CopyWholeStory(*source->GetPieceTable(), *note->GetPieceTable());
+  wp::PieceTable& story = *note->GetPieceTable();
+  if (story.Paragraphs().Count() == 0) targetModel->UnsafeEditor().InsertFirstParagraph(&story);
+  CopyWholeStory(source->GetPieceTable(), &story, DocumentModelPosition::FromDocumentEnd(&story));
   const int32_t index = GetNoteCollection(targetModel).Add(std::move(note));
   return InsertNoteRun(copyManager, position.ParagraphIndex, index, position.LogPosition);
 }
