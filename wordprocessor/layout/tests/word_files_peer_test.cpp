@@ -16,6 +16,7 @@
 #include "core/dropped_content.h"
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
+#include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tests/peer_fixture.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -184,10 +185,15 @@ TEST_F(WordFilesPeerFixture, FootnotesAndEndnotes) {
               "text:note-class=\"footnote\"><text:note-citation>2</text:note-citation>"
               "<text:note-body><text:p>The second footnote.</text:p></text:note-body>"
               "</text:note> further on.</text:p>" +
-              Filler(4, 2);
+              Filler(4, 2) +
+              "<text:p>And an endnote<text:note text:id=\"edn1\" text:note-class=\"endnote\">"
+              "<text:note-citation>i</text:note-citation><text:note-body><text:p>The endnote."
+              "</text:p></text:note-body></text:note> at the end.</text:p>";
   Comparison how;
+  // LibreOffice prints the endnotes on a page of their own after the text.
+  how.PeerExtraPages = 1;
   how.More = [](DocumentModel&, DocumentLayout& layout) {
-    // Each note on the page of its reference, at its foot.
+    // Each footnote on the page of its reference, at its foot.
     int notes = 0;
     for (const Page* page : layout.Pages)
       if (const FootNotePageAreaList* areas = page->InnerFootNotes()) {
@@ -303,9 +309,9 @@ TEST_F(WordFilesPeerFixture, NestedListsWithARestart) {
   Check("lists", text, how);
 }
 
-// The document part of a DOCX with `from` replaced by `to` (once).
-void ReplaceInDocumentPart(const core::String& file, const std::string& from,
-                           const std::string& to) {
+// A part of a DOCX (the document's by default) with `from` replaced by `to` (once).
+void ReplaceInDocumentPart(const core::String& file, const std::string& from, const std::string& to,
+                           const core::String& part = u"word/document.xml") {
   const std::string bytes = test::ReadFile(file);
   platform::storage::ZipArchiveReader reader(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   core::MemoryStream stream;
@@ -315,7 +321,7 @@ void ReplaceInDocumentPart(const core::String& file, const std::string& from,
     const core::String name = reader.Entries()[static_cast<size_t>(i)].Name;
     const std::vector<uint8_t> data = reader.Extract(i);
     std::string text(data.begin(), data.end());
-    if (name == u"word/document.xml") {
+    if (name == part) {
       const size_t at = text.find(from);
       if (at != std::string::npos) {
         text.replace(at, from.size(), to);
@@ -383,6 +389,57 @@ TEST_F(WordFilesPeerFixture, DropCapAndHyphens) {
     EXPECT_LT(body.Rows()[0]->Bounds.Top, letter.Bounds.Bottom);
   };
   Check("dropcap", text, how);
+}
+
+// Word's page-number footer: a framed paragraph with PAGE beside the footer's text
+// (LibreOffice writes a frame as a text box, so the framed paragraph goes into its DOCX).
+TEST_F(WordFilesPeerFixture, FramedFooterWithThePageNumber) {
+  FlatText text;
+  text.Automatic =
+      "<style:page-layout style:name=\"pm1\"><style:page-layout-properties "
+      "fo:page-width=\"8.5in\" fo:page-height=\"11in\" fo:margin-top=\"1in\" "
+      "fo:margin-bottom=\"0.5in\" fo:margin-left=\"1in\" fo:margin-right=\"1in\"/>"
+      "<style:footer-style><style:header-footer-properties fo:min-height=\"0.3in\"/>"
+      "</style:footer-style></style:page-layout>";
+  text.Master =
+      "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"><style:footer>"
+      "<text:p>Footer text</text:p></style:footer></style:master-page>";
+  text.Body = Filler(40, 3);
+  Comparison how;
+  how.Filters = {"docx:MS Word 2007 XML"};
+  how.Prepare = [](const core::String& file, bool) {
+    ReplaceInDocumentPart(
+        file, "<w:p>",
+        "<w:p><w:pPr><w:pStyle w:val=\"Footer\"/><w:framePr w:wrap=\"around\" "
+        "w:vAnchor=\"text\" w:hAnchor=\"margin\" w:xAlign=\"right\" w:y=\"1\"/></w:pPr><w:r>"
+        "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> "
+        "PAGE </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1"
+        "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p><w:p>",
+        u"word/footer1.xml");
+  };
+  how.More = [](DocumentModel&, DocumentLayout& layout) {
+    ASSERT_GT(layout.Pages.Count(), 1);
+    for (int32_t p = 0; p < layout.Pages.Count(); ++p) {
+      SCOPED_TRACE(p);
+      const Page& page = *layout.Pages[p];
+      ASSERT_NE(page.Footer(), nullptr);
+      ASSERT_NE(page.InnerParagraphFrames(), nullptr);
+      std::vector<core::String> shown;
+      for (const ParagraphFrameBox* frame : *page.InnerParagraphFrames()) {
+        EXPECT_GE(frame->Bounds.Top, page.Footer()->Bounds.Top);
+        if (const DocumentLayout* inner = frame->DocumentLayout())
+          for (const Page* framePage : inner->Pages)
+            for (const PageArea* area : framePage->Areas())
+              for (const Column* column : area->Columns())
+                for (const Row* row : column->Rows())
+                  for (const Box* box : row->Boxes())
+                    if (const auto* number = dynamic_cast<const LayoutDependentTextBox*>(box))
+                      shown.push_back(number->CalculatedText);
+      }
+      EXPECT_EQ(shown, std::vector<core::String>{core::IntToStr(p + 1)});
+    }
+  };
+  Check("framedfooter", text, how);
 }
 
 }  // namespace

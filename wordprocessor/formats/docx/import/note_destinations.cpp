@@ -30,7 +30,8 @@ D* NoteDestinationOnStack(RichTextDestinationAndXmlBasedImporter& importer) {
   return nullptr;
 }
 
-// A note run at the current position of the current story; the position moves past it.
+// A note run at the current position of the current story, in the run's formatting (a
+// reference's character style makes it superscript); the position moves past it.
 template <bool FootNote>
 FootNoteRunBase* InsertNoteRun(RichTextDestinationAndXmlBasedImporter& importer,
                                int32_t noteIndex) {
@@ -41,6 +42,7 @@ FootNoteRunBase* InsertNoteRun(RichTextDestinationAndXmlBasedImporter& importer,
                                         position.ParagraphIndex(), logPosition, noteIndex))
                                   : static_cast<FootNoteRunBase*>(pieceTable->InsertEndNoteRun(
                                         position.ParagraphIndex(), logPosition, noteIndex));
+  run->ApplyFormatting(position, false);
   position.SetLogPosition(logPosition + 1);
   return run;
 }

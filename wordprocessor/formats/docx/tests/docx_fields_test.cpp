@@ -183,6 +183,7 @@ TEST_F(DocxFieldsFixture, FieldFailures) {
 }
 
 TEST_F(DocxFieldsFixture, Notes) {
+  const std::string kSuperscript = "<w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>";
   auto note = [](const char* kind, const std::string& id, const std::string& content,
                  const std::string& type = "") {
     return std::string("<w:") + kind + (type.empty() ? "" : " w:type=\"" + type + "\"") +
@@ -193,17 +194,17 @@ TEST_F(DocxFieldsFixture, Notes) {
       note("footnote", "0", "<w:p>" + Run("<w:continuationSeparator/>") + "</w:p>",
            "continuationSeparator") +
       note("footnote", "1",
-           "<w:p>" + Run("<w:footnoteRef/>") + Run("<w:endnoteRef/>") + Text(" one") +
-               "</w:p><w:p>" + Text("more") + "</w:p>") +
+           "<w:p>" + Run(kSuperscript + "<w:footnoteRef/>") + Run("<w:endnoteRef/>") +
+               Text(" one") + "</w:p><w:p>" + Text("more") + "</w:p>") +
       note("footnote", "", "<w:p>" + Text("no id") + "</w:p>") +
       note("footnote", "2", "<w:p>" + Text("first two") + "</w:p>") +
       note("footnote", "2", "<w:p>" + Text("second two") + "</w:p>");
   const std::string endnotes =
       note("endnote", "1", "<w:p>" + Run("<w:endnoteRef/>") + Text(" end") + "</w:p>");
-  const std::string body = "<w:p>" + Text("a") + Run("<w:footnoteReference w:id=\"1\"/>") +
-                           Run("<w:footnoteReference w:id=\"2\"/>") +
-                           Run("<w:footnoteReference w:id=\"7\"/>") +
-                           Run("<w:endnoteReference w:id=\"1\"/>") + "</w:p>";
+  const std::string body =
+      "<w:p>" + Text("a") + Run(kSuperscript + "<w:footnoteReference w:id=\"1\"/>") +
+      Run("<w:footnoteReference w:id=\"2\"/>") + Run("<w:footnoteReference w:id=\"7\"/>") +
+      Run("<w:endnoteReference w:id=\"1\"/>") + "</w:p>";
   const std::vector<Part> parts = {{"word/footnotes.xml", Root("footnotes", footnotes)},
                                    {"word/endnotes.xml", Root("endnotes", endnotes)}};
   auto model = Load(Bytes(body, parts));
@@ -217,12 +218,16 @@ TEST_F(DocxFieldsFixture, Notes) {
     if (auto* run = dynamic_cast<FootNoteRunBase*>(main.Runs().GetItem(i)))
       references.push_back({dynamic_cast<FootNoteRun*>(run) != nullptr, run->NoteIndex()});
   EXPECT_EQ(references, (std::vector<std::pair<bool, int32_t>>{{true, 2}, {true, 4}, {false, 0}}));
+  // A reference and a mark take their run's formatting; the next reference its own.
+  EXPECT_EQ(main.Runs().GetItem(1)->Script(), CharacterFormattingScript::Superscript);
+  EXPECT_EQ(main.Runs().GetItem(2)->Script(), CharacterFormattingScript::Normal);
   // The note's own mark carries its index; the other kind's mark is skipped.
   PieceTable& story = *model->FootNotes().GetItem(2)->GetPieceTable();
   EXPECT_EQ(Texts(story), (Strings{"#one", "more"}));
   auto* mark = dynamic_cast<FootNoteRun*>(story.Runs().GetItem(0));
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->NoteIndex(), 2);
+  EXPECT_EQ(mark->Script(), CharacterFormattingScript::Superscript);
   EXPECT_EQ(Texts(*model->FootNotes().GetItem(4)->GetPieceTable()), Strings{"second two"});
   EXPECT_EQ(Texts(*model->EndNotes().GetItem(0)->GetPieceTable()), Strings{"#end"});
 
