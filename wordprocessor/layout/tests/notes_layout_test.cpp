@@ -214,12 +214,24 @@ TEST_F(NotesLayoutFixture, TheExportCopyKeepsTheNotesMarksAndFormatting) {
   story->InsertPlainText(0, u"First note here, second there.");
   AddNote(false, 15, u"The first footnote.");
   FootNoteBase& second = AddNote(false, 30, u"The second footnote.");
+  second.GetPieceTable()->Runs().GetItem(0)->SetScript(CharacterFormattingScript::Superscript);
   second.GetPieceTable()->Runs().GetItem(1)->SetFontBold(true);
+  // The first reference in a story.
+  const auto reference = [](PieceTable& in) -> TextRunBase* {
+    for (int32_t i = 0; i < in.Runs().Count(); ++i)
+      if (auto* run = dynamic_cast<FootNoteRun*>(in.Runs().GetItem(i))) return run;
+    return nullptr;
+  };
+  reference(*story)->SetScript(CharacterFormattingScript::Superscript);
   std::unique_ptr<DocumentModel> copy = model->CreateDocumentModelForExport(nullptr);
   ASSERT_EQ(copy->FootNotes().Count(), 2);
   const PieceTable& copied = *copy->FootNotes().GetItem(1)->GetPieceTable();
   EXPECT_EQ(copied.Runs().Count(), second.GetPieceTable()->Runs().Count());
+  EXPECT_EQ(copied.Runs().GetItem(0)->Script(), CharacterFormattingScript::Superscript);
   EXPECT_TRUE(copied.Runs().GetItem(1)->FontBold());
+  TextRunBase* copiedReference = reference(*static_cast<PieceTable*>(copy->MainPart()));
+  ASSERT_NE(copiedReference, nullptr);
+  EXPECT_EQ(copiedReference->Script(), CharacterFormattingScript::Superscript);
   BrickDocumentPrinter copyPrinter(*copy);
   copyPrinter.Format();
   const Page& page = *copyPrinter.GetDocumentLayout()->Pages[0];

@@ -53,9 +53,11 @@ void LayoutDependentTextRun::InheritRowProcessingFlags(const TextRunBase& run) {
 TextRunBase* LayoutDependentTextRun::Copy(DocumentModelCopyManager& copyManager) {
   auto* target = static_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
   const DocumentModelPosition& position = copyManager.TargetPosition();
-  return target->InsertLayoutDependentTextRun(
+  TextRunBase* result = target->InsertLayoutDependentTextRun(
       position.ParagraphIndex, position.LogPosition,
       formatting_ ? formatting_->Clone() : std::unique_ptr<FieldResultFormatting>());
+  result->CopyCharacterPropertiesFrom(copyManager, *this);
+  return result;
 }
 
 // Note references.
@@ -85,16 +87,20 @@ TextRunBase* FootNoteRunBase::Copy(DocumentModelCopyManager& copyManager) {
   const DocumentModelPosition position = copyManager.TargetPosition();
   FootNoteBase* source = GetNote();
   auto* targetModel = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
-  if (target->IsNote() || !source || !targetModel)
-    return InsertNoteRun(copyManager, position.ParagraphIndex, -1, position.LogPosition);
-  // The note's whole story through a copy manager, so its own mark stays a note mark and its
-  // formatting comes along.
-  std::unique_ptr<FootNoteBase> note = CreateNote(targetModel);
-  wp::PieceTable& story = *note->GetPieceTable();
-  if (story.Paragraphs().Count() == 0) targetModel->UnsafeEditor().InsertFirstParagraph(&story);
-  CopyWholeStory(source->GetPieceTable(), &story, DocumentModelPosition::FromDocumentEnd(&story));
-  const int32_t index = GetNoteCollection(targetModel).Add(std::move(note));
-  return InsertNoteRun(copyManager, position.ParagraphIndex, index, position.LogPosition);
+  int32_t index = -1;
+  if (!target->IsNote() && source && targetModel) {
+    // The note's whole story through a copy manager, so its own mark stays a note mark and its
+    // formatting comes along.
+    std::unique_ptr<FootNoteBase> note = CreateNote(targetModel);
+    wp::PieceTable& story = *note->GetPieceTable();
+    if (story.Paragraphs().Count() == 0) targetModel->UnsafeEditor().InsertFirstParagraph(&story);
+    CopyWholeStory(source->GetPieceTable(), &story, DocumentModelPosition::FromDocumentEnd(&story));
+    index = GetNoteCollection(targetModel).Add(std::move(note));
+  }
+  TextRunBase* result =
+      InsertNoteRun(copyManager, position.ParagraphIndex, index, position.LogPosition);
+  result->CopyCharacterPropertiesFrom(copyManager, *this);
+  return result;
 }
 
 FootNoteRun::FootNoteRun(ParagraphBase* paragraph, int32_t startIndex, int32_t noteIndex)
