@@ -12,28 +12,29 @@ namespace deferred_changes_impl {
 
 using A = DocumentModelChangeAction;
 
-constexpr DocumentModelChangeActions kInsert{
-    A::Redraw,        A::ResetPrimaryLayout,
-    A::ResetSecondaryLayout, A::ResetSelectionLayout,
-    A::ResetCaretInputPositionFormatting, A::ResetIgnoredList,
-    A::ResetRuler};
+constexpr DocumentModelChangeActions kInsert{A::Redraw,
+                                             A::ResetPrimaryLayout,
+                                             A::ResetSecondaryLayout,
+                                             A::ResetSelectionLayout,
+                                             A::ResetCaretInputPositionFormatting,
+                                             A::ResetIgnoredList,
+                                             A::ResetRuler};
 
-constexpr DocumentModelChangeActions kNewDocument{
-    A::Redraw,
-    A::ResetAllPrimaryLayout,
-    A::ResetSelectionLayout,
-    A::ResetCaretInputPositionFormatting,
-    A::RaiseSelectionChanged,
-    A::RaiseContentChanged,
-    A::ScrollToBeginOfDocument,
-    A::ResetIgnoredList,
-    A::ForceResetHorizontalRuler,
-    A::ForceResetVerticalRuler,
-    A::Fields};
+constexpr DocumentModelChangeActions kNewDocument{A::Redraw,
+                                                  A::ResetAllPrimaryLayout,
+                                                  A::ResetSelectionLayout,
+                                                  A::ResetCaretInputPositionFormatting,
+                                                  A::RaiseSelectionChanged,
+                                                  A::RaiseContentChanged,
+                                                  A::ScrollToBeginOfDocument,
+                                                  A::ResetIgnoredList,
+                                                  A::ForceResetHorizontalRuler,
+                                                  A::ForceResetVerticalRuler,
+                                                  A::Fields};
 
-constexpr DocumentModelChangeActions kLayoutOfRuns{
-    A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout, A::ResetSelectionLayout,
-    A::ResetCaretInputPositionFormatting};
+constexpr DocumentModelChangeActions kLayoutOfRuns{A::Redraw, A::ResetPrimaryLayout,
+                                                   A::ResetSecondaryLayout, A::ResetSelectionLayout,
+                                                   A::ResetCaretInputPositionFormatting};
 
 }  // namespace deferred_changes_impl
 
@@ -65,8 +66,7 @@ DocumentModelChangeActions GetChangeActions(DocumentModelChangeType changeType) 
       return kNewDocument | DocumentModelChangeActions{A::RaiseDocumentLoaded};
     case T::DeleteContent:
       return kLayoutOfRuns | DocumentModelChangeActions{A::RaiseSelectionChanged,
-                                                        A::RaiseContentChanged,
-                                                        A::ResetIgnoredList,
+                                                        A::RaiseContentChanged, A::ResetIgnoredList,
                                                         A::ForceResetHorizontalRuler,
                                                         A::ForceResetVerticalRuler};
     case T::JoinRun:
@@ -142,8 +142,8 @@ void DocumentModelDeferredChanges::NoteMainStructureChange(const CustomPieceTabl
 }
 
 void DocumentModelDeferredChanges::AddAdditionalChangedPieceTable(CustomPieceTable* pieceTable) {
-  auto& list = additionalChangedPieceTables_;
-  if (std::find(list.begin(), list.end(), pieceTable) == list.end()) list.push_back(pieceTable);
+  if (additionalChangedSet_.insert(pieceTable).second)
+    additionalChangedPieceTables_.push_back(pieceTable);
 }
 
 void DocumentModelDeferredChanges::SetChangeParagraphStart(int32_t paragraphIndex) {
@@ -166,13 +166,13 @@ void DocumentModelDeferredChanges::ResetSelectionState() {
 // Structure notifications: the story's split requests first, then the range ends.
 
 void DocumentModelDeferredChanges::OnParagraphInserted(CustomPieceTable* pieceTable,
-                                                       int32_t sectionIndex,
-                                                       int32_t paragraphIndex, int32_t runIndex,
-                                                       TableCell* cell, bool isParagraphMerged,
+                                                       int32_t sectionIndex, int32_t paragraphIndex,
+                                                       int32_t runIndex, TableCell* cell,
+                                                       bool isParagraphMerged,
                                                        int32_t actualParagraphIndex, int32_t id) {
-  GetRunIndicesForSplit(pieceTable).OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex,
-                                                        runIndex, cell, isParagraphMerged,
-                                                        actualParagraphIndex, id);
+  GetRunIndicesForSplit(pieceTable)
+      .OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                           isParagraphMerged, actualParagraphIndex, id);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
@@ -184,8 +184,8 @@ void DocumentModelDeferredChanges::OnParagraphInserted(CustomPieceTable* pieceTa
 void DocumentModelDeferredChanges::OnParagraphRemoved(CustomPieceTable* pieceTable,
                                                       int32_t sectionIndex, int32_t paragraphIndex,
                                                       int32_t runIndex, int32_t id) {
-  GetRunIndicesForSplit(pieceTable).OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex,
-                                                       runIndex, id);
+  GetRunIndicesForSplit(pieceTable)
+      .OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
@@ -195,8 +195,8 @@ void DocumentModelDeferredChanges::OnParagraphRemoved(CustomPieceTable* pieceTab
 void DocumentModelDeferredChanges::OnParagraphMerged(CustomPieceTable* pieceTable,
                                                      int32_t sectionIndex, int32_t paragraphIndex,
                                                      int32_t runIndex, int32_t id) {
-  GetRunIndicesForSplit(pieceTable).OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex,
-                                                      runIndex, id);
+  GetRunIndicesForSplit(pieceTable)
+      .OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
@@ -206,8 +206,8 @@ void DocumentModelDeferredChanges::OnParagraphMerged(CustomPieceTable* pieceTabl
 void DocumentModelDeferredChanges::OnRunInserted(CustomPieceTable* pieceTable,
                                                  int32_t paragraphIndex, int32_t newRunIndex,
                                                  int32_t length, int32_t id) {
-  GetRunIndicesForSplit(pieceTable).OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length,
-                                                  id);
+  GetRunIndicesForSplit(pieceTable)
+      .OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
@@ -233,23 +233,21 @@ void DocumentModelDeferredChanges::OnRunSplit(CustomPieceTable* pieceTable, int3
   endAnchor_->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
 }
 
-void DocumentModelDeferredChanges::OnRunJoined(CustomPieceTable* pieceTable,
-                                               int32_t paragraphIndex, int32_t joinedRunIndex,
-                                               int32_t splitOffset, int32_t tailRunLength) {
-  GetRunIndicesForSplit(pieceTable).OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex,
-                                                splitOffset, tailRunLength);
+void DocumentModelDeferredChanges::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                               int32_t joinedRunIndex, int32_t splitOffset,
+                                               int32_t tailRunLength) {
+  GetRunIndicesForSplit(pieceTable)
+      .OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
-  startAnchor_->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset,
-                            tailRunLength);
+  startAnchor_->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
   endAnchor_->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
 }
 
-void DocumentModelDeferredChanges::OnRunMerged(CustomPieceTable* pieceTable,
-                                               int32_t paragraphIndex, int32_t runIndex,
-                                               int32_t deltaRunLength) {
-  GetRunIndicesForSplit(pieceTable).OnRunMerged(pieceTable, paragraphIndex, runIndex,
-                                                deltaRunLength);
+void DocumentModelDeferredChanges::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                               int32_t runIndex, int32_t deltaRunLength) {
+  GetRunIndicesForSplit(pieceTable)
+      .OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
@@ -259,8 +257,8 @@ void DocumentModelDeferredChanges::OnRunMerged(CustomPieceTable* pieceTable,
 void DocumentModelDeferredChanges::OnRunUnmerged(CustomPieceTable* pieceTable,
                                                  int32_t paragraphIndex, int32_t runIndex,
                                                  int32_t deltaRunLength) {
-  GetRunIndicesForSplit(pieceTable).OnRunUnmerged(pieceTable, paragraphIndex, runIndex,
-                                                  deltaRunLength);
+  GetRunIndicesForSplit(pieceTable)
+      .OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
   if (!IsMain(pieceTable)) return;
   NoteMainStructureChange(pieceTable, paragraphIndex);
   startAnchor_->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);

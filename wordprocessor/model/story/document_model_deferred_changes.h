@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "wordprocessor/model/base/change_actions.h"
@@ -95,6 +96,8 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
   void NoteMainStructureChange(const CustomPieceTable* pieceTable, int32_t paragraphIndex);
 
   std::vector<CustomPieceTable*> additionalChangedPieceTables_;
+  // The same stories, for the membership test (a load changes thousands of note stories).
+  std::unordered_set<const CustomPieceTable*> additionalChangedSet_;
   DocumentModelChangeActions changeActions_;
   DocumentModelPosition changeStart_;
   DocumentModelPosition changeEnd_;

@@ -42,7 +42,7 @@ FootNoteRunBase* InsertNoteRun(RichTextDestinationAndXmlBasedImporter& importer,
                                         position.ParagraphIndex(), logPosition, noteIndex))
                                   : static_cast<FootNoteRunBase*>(pieceTable->InsertEndNoteRun(
                                         position.ParagraphIndex(), logPosition, noteIndex));
-  run->ApplyFormatting(position, false);
+  run->ApplyFormattingToNewRun(position, false);
   position.SetLogPosition(logPosition + 1);
   return run;
 }
