@@ -48,6 +48,19 @@ std::vector<uint8_t> StreamData(const PDFDictionary& dictionary, core::StringVie
   return stream ? stream->UncompressedData() : std::vector<uint8_t>{};
 }
 
+// "Symbol" alone or followed by a style or a producer's suffix ("MT", ",Bold", "-Italic").
+bool IsSymbolName(core::StringView name) {
+  if (!name.starts_with(u"Symbol")) return false;
+  const core::StringView rest = name.substr(6);
+  return rest.empty() || rest == u"MT" || rest.front() == u',' || rest.front() == u'-';
+}
+
+bool IsDingbatsName(core::StringView name) {
+  if (!name.starts_with(u"ZapfDingbats")) return false;
+  const core::StringView rest = name.substr(12);
+  return rest.empty() || rest == u"ITC" || rest.front() == u',' || rest.front() == u'-';
+}
+
 bool IsOpenTypeData(std::span<const uint8_t> data) {
   return data.size() >= 4 && data[0] == 'O' && data[1] == 'T' && data[2] == 'T' && data[3] == 'O';
 }
@@ -548,9 +561,11 @@ Ref<PDFCustomEncoding> PDFSimpleFont::CreateEncoding(PDFBase* value) {
         if (auto* simple = dynamic_cast<PDFSimpleFontEncoding*>(object.get())) return simple;
     return MakeRef<PDFStandardEncoding>(this);
   };
+  // Symbol and Dingbats under the names producers give them ("SymbolMT", "Symbol,Bold")
+  // have their own encodings.
   const auto byDefault = [this]() -> Ref<PDFSimpleFontEncoding> {
-    if (BaseFont() == u"Symbol") return MakeRef<PDFSymbolEncoding>(this);
-    if (BaseFont() == u"ZapfDingbats") return MakeRef<PDFZapfDingbatsEncoding>(this);
+    if (pfd::IsSymbolName(Name())) return MakeRef<PDFSymbolEncoding>(this);
+    if (pfd::IsDingbatsName(Name())) return MakeRef<PDFZapfDingbatsEncoding>(this);
     return MakeRef<PDFStandardEncoding>(this);
   };
   if (!value) return byDefault();
@@ -617,11 +632,47 @@ double PDFSimpleFont::GetCharacterWidth(int32_t code) const {
   const int64_t index = int64_t{code} - FirstChar;
   if (index >= 0 && index < static_cast<int64_t>(Widths.size()))
     return Widths[static_cast<size_t>(index)];
-  // Without "Widths", the advances of the embedded program.
-  if (Widths.empty())
-    if (const PDFFontProgramFacade* facade = FontProgramFacade())
-      if (const double width = facade->ProgramWidth(code); width >= 0) return width;
+  // Without "Widths", the advances of the embedded program, else those of the standard
+  // font that stands in.
+  if (Widths.empty()) {
+    const PDFFontProgramFacade* facade = FontProgramFacade();
+    if (const double width = facade ? facade->ProgramWidth(code) : -1; width >= 0) return width;
+    if (dynamic_cast<const PDFNonEmbeddedFontProgramFacade*>(facade))
+      if (const PDFWordDictionary* table = FallbackWidths())
+        if (const PDFSimpleFontEncoding* encoding = Encoding())
+          if (const auto it = table->find(encoding->GetGlyphName(code)); it != table->end())
+            return it->second;
+  }
   return FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
+}
+
+const PDFWordDictionary* PDFSimpleFont::FallbackWidths() const {
+  std::call_once(fallbackWidthsOnce_, [this] {
+    const core::String& name = Name();
+    const auto has = [&name](core::StringView part) {
+      return name.find(part) != core::String::npos;
+    };
+    core::String standard;
+    if (pfd::IsSymbolName(name)) {
+      standard = u"Symbol";
+    } else if (pfd::IsDingbatsName(name)) {
+      standard = u"ZapfDingbats";
+    } else {
+      const bool bold = has(u"Bold") || has(u"Black") || has(u"Heavy") || Weight() >= 600;
+      const bool italic = has(u"Italic") || has(u"Oblique") || Italic() || HasFlag(64);
+      if (HasFlag(1))
+        standard = bold ? (italic ? u"Courier-BoldOblique" : u"Courier-Bold")
+                        : (italic ? u"Courier-Oblique" : u"Courier");
+      else if (HasFlag(2))
+        standard = bold ? (italic ? u"Times-BoldItalic" : u"Times-Bold")
+                        : (italic ? u"Times-Italic" : u"Times-Roman");
+      else
+        standard = bold ? (italic ? u"Helvetica-BoldOblique" : u"Helvetica-Bold")
+                        : (italic ? u"Helvetica-Oblique" : u"Helvetica");
+    }
+    fallbackWidths_ = PDFSimpleFontDefaultWidths::Instance().GetWidths(standard);
+  });
+  return fallbackWidths_;
 }
 
 void PDFSimpleFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {

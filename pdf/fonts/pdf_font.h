@@ -17,6 +17,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/shared_types.h"
 
@@ -303,6 +304,14 @@ class PDFSimpleFont : public PDFCustomFont {
   void ReadWidths(PDFDictionary& dictionary) override;
   Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
   Ref<PDFFontProgramFacade> CreateSubstituteFacade() const override;
+
+ private:
+  // The standard font's widths a font without "Widths" and without a program that gives
+  // advances is drawn with: Symbol or ZapfDingbats by name, else Courier, Times or
+  // Helvetica by the flags, bold and italic as the name and descriptor say.
+  const PDFWordDictionary* FallbackWidths() const;
+  mutable std::once_flag fallbackWidthsOnce_;
+  mutable const PDFWordDictionary* fallbackWidths_ = nullptr;
 };
 
 class PDFTrueTypeFont : public PDFSimpleFont {

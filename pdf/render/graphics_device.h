@@ -24,6 +24,7 @@ class GlyphOutlineFace;
 namespace qv::pdf {
 
 class PDFCustomSoftMask;
+class PDFSimpleFont;
 class PDFImageDataCacheItem;
 class PDFImageDataSource;
 struct PDFFontRegistration;
@@ -110,6 +111,8 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   // resolved one has none.
   static void SetCollectionFace(PDFCustomFont& font, const PDFFontRegistrationData& data,
                                 FontEntry& entry);
+  // The narrowing of a simple font's substitute face (FontEntry::HorizontalScale).
+  static double SubstituteScale(const PDFSimpleFont& font, FontEntry& entry);
 
   PDFDeviceMapping Mapping() const;
   bool UseRectangularPath() const;

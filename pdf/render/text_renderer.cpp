@@ -85,14 +85,19 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
     entry->Face = gfx::GlyphOutlineFace::Shared(registered);
   if (!entry->Face) {
     const core::String family = PDFSystemFontNamesHolder::Instance().GetActualFontName(data.Name);
+    // The italic the descriptor gives (its flag or angle) as well as the name's.
+    const bool italic = data.Italic || font->Italic() || font->HasFlag(64);
     platform::fonts::FontFaceLocation location;
-    if (platform::fonts::ResolveInstalledFace(family, data.Weight >= 600, data.Italic, location) ||
-        platform::fonts::ResolveInstalledFace(u"Liberation Sans", data.Weight >= 600, data.Italic,
+    if (platform::fonts::ResolveInstalledFace(family, data.Weight >= 600, italic, location) ||
+        platform::fonts::ResolveInstalledFace(u"Liberation Sans", data.Weight >= 600, italic,
                                               location))
       entry->Face = gfx::GlyphOutlineFace::Shared(location.File, location.Index);
     entry->Substitute = entry->Face && dynamic_cast<PDFSimpleFont*>(font) &&
                         dynamic_cast<const PDFSimpleFontEncoding*>(font->GetEncoding());
-    if (entry->Substitute) entry->GlyphsByName.assign(256, FontEntry::kUnknownGlyph);
+    if (entry->Substitute) {
+      entry->GlyphsByName.assign(256, FontEntry::kUnknownGlyph);
+      entry->HorizontalScale = SubstituteScale(*static_cast<PDFSimpleFont*>(font), *entry);
+    }
     SetCollectionFace(*font, data, *entry);
   }
   return fonts_.emplace(font, std::move(entry)).first->second.get();
@@ -113,6 +118,26 @@ constexpr CollectionFace kCollectionFaces[] = {
 };
 
 }  // namespace
+
+double PDFRenderingInterpreter::SubstituteScale(const PDFSimpleFont& font, FontEntry& entry) {
+  // The font's widths of the letters the substitute has, against the substitute's
+  // advances: where the substitute is wider, it is narrowed to the widths (never widened).
+  const auto* encoding = dynamic_cast<const PDFSimpleFontEncoding*>(font.GetEncoding());
+  if (!encoding || font.Widths.empty()) return 1;
+  double own = 0, substitute = 0;
+  for (int32_t code = 'a'; code <= 'z'; ++code) {
+    const double width = font.GetCharacterWidth(code);
+    if (width <= 0) continue;
+    const uint32_t glyph = entry.Face->GlyphOfName(core::U8(encoding->GetGlyphName(code)));
+    const double advance = glyph ? entry.Face->Advance(glyph) * 1000 : 0;
+    if (advance <= 0) continue;
+    own += width;
+    substitute += advance;
+  }
+  if (own <= 0 || substitute <= 0) return 1;
+  const double scale = own / substitute;
+  return scale < 0.97 ? std::max(scale, 0.5) : 1;
+}
 
 void PDFRenderingInterpreter::SetCollectionFace(PDFCustomFont& font,
                                                 const PDFFontRegistrationData& data,
@@ -192,6 +217,8 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
   if (PDFFontProgramFacade* facade =
           entry->Collection.empty() ? font->FontProgramFacade() : nullptr)
     glyphIndexes = facade->UpdateCodePoints(codes, entry->UseEmbeddedEncoding);
+  const auto* vertical =
+      font->IsVertical() && state.FontSize != 0 ? dynamic_cast<PDFType0Font*>(font) : nullptr;
   std::vector<gfx::CanvasGlyph> glyphs;
   glyphs.reserve(codes.size());
   double sum = 0;
@@ -226,8 +253,17 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
         if (glyph == 0 && code < 256) glyph = face.GlyphOfSymbolCode(code);
       }
     }
-    // Each glyph at the running sum of the advances (no drift).
-    if (glyph != 0) glyphs.push_back({glyph, sum / k, 0});
+    // Each glyph at the running sum of the advances (no drift); in vertical writing its
+    // vertical origin there, upright, the position vector from its horizontal origin given
+    // by W2 (x em units right, y em units down).
+    if (glyph != 0) {
+      if (vertical) {
+        const PDFCIDVerticalMetrics v = vertical->GetVerticalMetrics(str[i]);
+        glyphs.push_back({glyph, -v.VX / 1000, (v.VY / 1000 - sum / state.FontSize)});
+      } else {
+        glyphs.push_back({glyph, sum / k / entry->HorizontalScale, 0});
+      }
+    }
     if (i < data.Advances.size()) sum += data.Advances[i];
   }
   if (glyphs.empty()) return;
@@ -235,13 +271,16 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
                             .After(TextAffineOf(GraphicsState().TransformMatrix()))
                             .After(TextAffineOf(state.TextMatrix))
                             .After(TextAffineOf(state.GetTextSpaceMatrix()));
-  if (font->IsVertical()) m = m.After(gfx::AffineMatrix{0, -1, 1, 0, 0, 0});
-  m = m.After(gfx::AffineMatrix{1, 0, 0, -1, 0, 0});
+  m = m.After(gfx::AffineMatrix{entry->HorizontalScale, 0, 0, -1, 0, 0});
   // The run's device bounds: its em boxes (with a margin for tall glyphs).
   gfx::CanvasPath box;
-  const double last = glyphs.back().X;
-  for (double x : {-1.0, last + 2.0})
-    for (double y : {-1.5, 1.0}) {
+  double left = 0, right = 0, top = 0, bottom = 0;
+  for (const gfx::CanvasGlyph& g : glyphs) {
+    left = std::min(left, g.X), right = std::max(right, g.X);
+    top = std::min(top, g.Y), bottom = std::max(bottom, g.Y);
+  }
+  for (double x : {left - 1.0, right + 2.0})
+    for (double y : {top - 1.5, bottom + 1.0}) {
       const double dx = m.M11 * x + m.M21 * y + m.Dx, dy = m.M12 * x + m.M22 * y + m.Dy;
       box.LineTo(dx, dy);
     }

@@ -45,6 +45,9 @@ struct PDFRenderingInterpreter::FontEntry {
   // per CID.
   core::String Collection;
   std::unordered_map<uint16_t, uint32_t> GlyphsByCID;
+  // A substitute wider than the font's own widths is drawn narrowed by this factor (1: as
+  // it is), so its glyphs do not run into each other.
+  double HorizontalScale = 1;
 };
 
 }  // namespace qv::pdf

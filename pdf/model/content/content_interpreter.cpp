@@ -407,6 +407,8 @@ void PDFCustomCommandInterpreter::ShowText(std::span<const uint8_t> text,
   const double scaling = state.HorizontalScaling / 100;
   const double factor = font->WidthFactor();
   const auto adjustment = [&](size_t i) { return i < data.Offsets.size() ? data.Offsets[i] : 0.0; };
+  // Vertical writing moves down by each CID's vertical displacement (W2, DW2), unscaled.
+  const auto* vertical = font->IsVertical() ? dynamic_cast<const PDFType0Font*>(font) : nullptr;
   std::vector<double> widths, advances;
   widths.reserve(data.CharCodes.size());
   advances.reserve(data.CharCodes.size());
@@ -416,20 +418,24 @@ void PDFCustomCommandInterpreter::ShowText(std::span<const uint8_t> text,
     const double width = font->GetCharacterWidth(code) * factor * size;
     // Word spacing goes to the single-byte code 32 only, not to a two-byte space.
     const bool space = data.CharCodes[i].size() == 1 && data.CharCodes[i][0] == 32;
-    const double advance = (width - size * adjustment(i + 1) * 0.001 + state.CharacterSpacing +
-                            (space ? state.WordSpacing : 0)) *
-                           scaling;
+    const double spacing = state.CharacterSpacing + (space ? state.WordSpacing : 0);
+    const double advance =
+        vertical
+            ? (vertical->GetVerticalMetrics(code).W1y - adjustment(i + 1)) * 0.001 * size + spacing
+            : (width - size * adjustment(i + 1) * 0.001 + spacing) * scaling;
     widths.push_back(width);
     advances.push_back(advance);
     total += advance;
   }
   const double first = adjustment(0) * 0.001 * size;
+  const auto along = [vertical](double distance) {
+    return vertical ? InterpreterTranslation(0, distance) : InterpreterTranslation(distance, 0);
+  };
   const PDFTransformationMatrix start = state.TextMatrix;
-  state.TextMatrix = PDFTransformationMatrix::Multiply(InterpreterTranslation(-first, 0), start);
+  state.TextMatrix = PDFTransformationMatrix::Multiply(along(-first), start);
   DrawString(PDFStringData(std::move(data), std::move(widths), std::move(advances)));
   // Drawing may run content (Type 3 glyphs) whose "q" and "Q" replace the state object.
-  TextState().TextMatrix =
-      PDFTransformationMatrix::Multiply(InterpreterTranslation(total - first, 0), start);
+  TextState().TextMatrix = PDFTransformationMatrix::Multiply(along(total - first), start);
 }
 
 void PDFCustomCommandInterpreter::SetGraphicsStateParameters(

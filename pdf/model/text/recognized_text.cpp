@@ -184,6 +184,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   minSpaceWidth_ = std::fabs(text.FontSize * k) / 6;
   maxSpaceWidth_ = std::fabs(text.FontSize * k) / 5.5;
   wordBreakWidth_ = std::fabs(text.FontSize * k) * 0.11;
+  emSize_ = std::fabs(text.FontSize * k);
   const PDFCustomFont* font = fontData ? fontData->Font() : nullptr;
   const auto* type3 = dynamic_cast<const PDFType3Font*>(font);
   const double space = fontData && !type3 ? fontData->SpaceWidth() : 0;
@@ -195,6 +196,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   const PDFTransformationMatrix g = PDFTransformationMatrix::Multiply(f, m);
   angle_ = std::atan2(g.GetB(), g.GetA());
   const bool vertical = font && font->IsVertical();
+  vertical_ = vertical;
   const double ascentValue = fontData ? fontData->Metrics().Ascent : 1;
   const float ascent = static_cast<float>(ascentValue < 0 ? 1 : ascentValue);
   const float descent = static_cast<float>(fontData ? fontData->Metrics().Descent : 0);
@@ -338,6 +340,12 @@ bool PDFTextParserState::IsNewLine() const {
 }
 
 bool PDFTextParserState::IsGapSpace() {
+  // Down a vertical string: a step longer than the em by a tenth of it parts words.
+  if (previousBlock_ == currentBlock_ && currentBlock_->Vertical()) {
+    const double step = std::hypot(current_->BaseLineLocation.X - previous_->BaseLineLocation.X,
+                                   current_->BaseLineLocation.Y - previous_->BaseLineLocation.Y);
+    return step - currentBlock_->EmSize() >= currentBlock_->WordBreakWidth();
+  }
   const float previousWidth = previous_->Bounds.Width;
   const double w = 0.3 * (previousWidth + current_->Bounds.Width) / 2;
   const float angle = previousBlock_->Angle();

@@ -185,6 +185,9 @@ class PDFTextBlock {
   // A tenth of the em and a little more: a gap of a tenth of the em parts words, as
   // readers part them.
   double WordBreakWidth() const { return wordBreakWidth_; }
+  // Written vertically: the characters stand one below the other, an em apart.
+  bool Vertical() const { return vertical_; }
+  double EmSize() const { return emSize_; }
   // The width of the font's space in page space (a quarter of the font size when the font
   // tells none).
   double SpaceWidth() const { return spaceWidth_; }
@@ -204,6 +207,8 @@ class PDFTextBlock {
   double minSpaceWidth_ = 0;
   double maxSpaceWidth_ = 0;
   double wordBreakWidth_ = 0;
+  double emSize_ = 0;
+  bool vertical_ = false;
   double spaceWidth_ = 0;
   PDFRectangle bounds_;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -406,8 +407,66 @@ TEST(OddFiles, Type3GlyphsAsPopplerDrawsThem) {
   ExpectLikePoppler(files);
 }
 
+// A font not embedded whose name the system does not know: the substitute the descriptor's
+// flags and italic angle ask for, with Helvetica's widths scaled.
+std::string UnknownFontPage(const std::string& name, int flags, int italicAngle,
+                            double widthScale = 1) {
+  std::string widths = kHelveticaWidths;
+  const size_t open = widths.find('[');
+  std::istringstream numbers(widths.substr(open + 1));
+  widths.resize(open + 1);
+  for (int width = 0; numbers >> width;)
+    widths += std::to_string(static_cast<int>(width * widthScale)) + " ";
+  widths += "]";
+  return FontPage(
+      "BT /F5 30 Tf 10 60 Td (Quick brown fox) Tj ET",
+      {{5, "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /Encoding /WinAnsiEncoding " +
+               widths + " /FontDescriptor 6 0 R >>"},
+       {6, "<< /Type /FontDescriptor /FontName /" + name + " /Flags " + std::to_string(flags) +
+               " /FontBBox [-200 -300 1000 1000] /ItalicAngle " + std::to_string(italicAngle) +
+               " /Ascent 750 /Descent -250 /CapHeight 700 /StemV 80 >>"}},
+      {5});
+}
+
+TEST(OddFiles, SubstitutesAsTheirDescriptorsAsk) {
+  std::vector<OddFile> files;
+  files.push_back({"substituteserif", UnknownFontPage("Unknown-Book", 34, 0), 0.02});
+  files.push_back({"substitutemono", UnknownFontPage("Unknown-Book", 33, 0), 0.02});
+  files.push_back({"substituteitalic", UnknownFontPage("Unknown-Book", 96, -12), 0.02});
+  files.push_back({"substitutearialitalic", UnknownFontPage("ArialMT", 96, -12), 0.02});
+  // Widths narrower than the substitute's: the substitute narrowed to them.
+  files.push_back({"substitutenarrow", UnknownFontPage("Unknown-Condensed", 32, 0, 0.8), 0.02});
+  // Symbol under the names Windows gives it, not embedded and without an encoding.
+  for (const char* name : {"SymbolMT", "Symbol,Bold", "Wingdings-Regular"})
+    files.push_back(
+        {name,
+         FontPage("BT /F5 30 Tf 10 60 Td (abgdpS) Tj ET",
+                  {{5, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + name +
+                           " /FontDescriptor << /Type /FontDescriptor /FontName /" + name +
+                           " /Flags 4 /FontBBox [0 -220 1113 1005] /ItalicAngle 0 /Ascent 1005 "
+                           "/Descent -220 /CapHeight 700 /StemV 80 >> >>"}},
+                  {5}),
+         0.02});
+  ExpectLikePoppler(files);
+}
+
 TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
   std::vector<OddFile> files;
+  // Vertical text of a CJK font not embedded: each CID moves down by its W2 displacement.
+  files.push_back(
+      {"vertical",
+       FontPage("BT /F5 30 Tf 40 140 Td <93fa967b8cea82a082a2> Tj 60 0 Td <93fa967b8cea> Tj ET",
+                {{5,
+                  "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-V "
+                  "/DescendantFonts [6 0 R] >>"},
+                 {6,
+                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
+                  "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+                  "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
+                  "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
+                  ">> /DW 1000 /W2 [3000 3500 -1500 500 880] >>"}},
+                {5}, 150, 150),
+       0.04});
   // A CJK font not embedded whose descriptor says serif: a serif face of the script here,
   // pdftoppm's default face of it (sans) there.
   files.push_back(
