@@ -549,6 +549,10 @@ PDFSimpleFontEncoding* PDFSimpleFont::Encoding() const {
 void PDFSimpleFont::ReadDictionary(PDFDictionary& dictionary) {
   FirstChar = dictionary.GetInteger(u"FirstChar", 0);
   LastChar = dictionary.GetInteger(u"LastChar", 255);
+  const PDFDictionary* descriptor = dictionary.GetDictionary(u"FontDescriptor");
+  programEmbedded_ =
+      descriptor && (descriptor->GetObject(u"FontFile") || descriptor->GetObject(u"FontFile2") ||
+                     descriptor->GetObject(u"FontFile3"));
   PDFCustomFont::ReadDictionary(dictionary);
 }
 
@@ -561,9 +565,10 @@ Ref<PDFCustomEncoding> PDFSimpleFont::CreateEncoding(PDFBase* value) {
         if (auto* simple = dynamic_cast<PDFSimpleFontEncoding*>(object.get())) return simple;
     return MakeRef<PDFStandardEncoding>(this);
   };
-  // Symbol and Dingbats under the names producers give them ("SymbolMT", "Symbol,Bold")
-  // have their own encodings.
+  // Symbol and Dingbats not embedded, under the names producers give them ("SymbolMT",
+  // "Symbol,Bold"), have their own encodings; an embedded program has its built-in one.
   const auto byDefault = [this]() -> Ref<PDFSimpleFontEncoding> {
+    if (programEmbedded_) return MakeRef<PDFStandardEncoding>(this);
     if (pfd::IsSymbolName(Name())) return MakeRef<PDFSymbolEncoding>(this);
     if (pfd::IsDingbatsName(Name())) return MakeRef<PDFZapfDingbatsEncoding>(this);
     return MakeRef<PDFStandardEncoding>(this);

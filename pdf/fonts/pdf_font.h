@@ -306,6 +306,8 @@ class PDFSimpleFont : public PDFCustomFont {
   Ref<PDFFontProgramFacade> CreateSubstituteFacade() const override;
 
  private:
+  // The descriptor names a font program ("FontFile", "FontFile2", "FontFile3").
+  bool programEmbedded_ = false;
   // The standard font's widths a font without "Widths" and without a program that gives
   // advances is drawn with: Symbol or ZapfDingbats by name, else Courier, Times or
   // Helvetica by the flags, bold and italic as the name and descriptor say.

@@ -486,5 +486,34 @@ TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
   ExpectLikePoppler(files);
 }
 
+// Embedded programs named as Symbol or Dingbats (producers' subsets) without an "Encoding":
+// their own encoding maps the codes, with "Differences" over it.
+TEST(OddFiles, EmbeddedSymbolNamesKeepTheProgramsEncoding) {
+  std::string program =
+      qv::test::ReadFile(u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  if (program.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
+  Replace(program, "/Encoding StandardEncoding def",
+          "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 1 /H put\ndup 2 /e "
+          "put\ndup 3 /l put\ndup 4 /o put\ndup 5 /space put\ndup 6 /W put\ndup 7 /r put\ndup 8 "
+          "/d put\nreadonly def");
+  const std::string lengths =
+      "/Length1 " + std::to_string(program.find("eexec") + 6) + " /Length2 0 /Length3 0";
+  std::vector<OddFile> files;
+  for (const std::string name : {"ABCDEF+SymbolMT", "ABCDEF+ZapfDingbats"})
+    for (const std::string encoding : {"", "/Encoding << /Differences [6 /w] >>"})
+      files.push_back(
+          {"embeddedsymbol",
+           FontPage("BT /F5 36 Tf 10 60 Td <0102030304050604070308> Tj ET",
+                    {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " " + encoding +
+                             " /FontDescriptor 6 0 R >>"},
+                     {6, "<< /Type /FontDescriptor /FontName /" + name +
+                             " /Flags 4 /FontBBox [-200 -300 1000 1000] /ItalicAngle 0 /Ascent "
+                             "750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>"},
+                     {7, test::StreamBody(lengths, program)}},
+                    {5}),
+           0.02});
+  ExpectLikePoppler(files);
+}
+
 }  // namespace
 }  // namespace qv::pdf
