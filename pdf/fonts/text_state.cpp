@@ -139,6 +139,16 @@ bool PDFBaseTextUtils::HasRTLMarker(core::StringView text) {
   return false;
 }
 
+bool PDFBaseTextUtils::StartsRightToLeft(core::StringView text) {
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  for (char16_t c : text) {
+    const BiDiCharacterClass characterClass = classes.GetCharacterClass(c);
+    if (characterClass == BiDiCharacterClass::bccLTR) return false;
+    if (characterClass == BiDiCharacterClass::bccRTL) return true;
+  }
+  return false;
+}
+
 bool PDFBaseTextUtils::IsSeparator(core::StringView text) {
   // ASCII punctuation but the apostrophe and the tilde.
   static constexpr char16_t kSeparators[] = u"!\"#$%&()*+,-./:;<=>?@[\\]^_`{|}\\\"";

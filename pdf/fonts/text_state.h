@@ -188,6 +188,8 @@ class PDFBaseTextUtils {
   static bool IsCJK(char16_t c);
   static bool HasCJKMarker(core::StringView text);
   static bool HasRTLMarker(core::StringView text);
+  // The first strong character (a letter of either direction) is right to left.
+  static bool StartsRightToLeft(core::StringView text);
   static bool IsSeparator(core::StringView text);
   static bool IsWhiteSpace(core::StringView text);
   static bool IsWrapSymbol(core::StringView text);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/fonts/bidi.h"
 #include "pdf/fonts/glyph_mapper.h"
 #include "pdf/fonts/text_state.h"
 #include "pdf/model/content/command_constructor.h"
@@ -27,6 +28,38 @@ bool IsClosing(char16_t c) {
 bool IsBreak(char16_t a, char16_t b) {
   if (IsOpening(a) || IsClosing(b)) return false;
   return a == u'\t' || b == u'\t' || a == u'%' || b == u'%' || IsOpening(b) || IsClosing(a);
+}
+
+// A word's glyphs (one per character) in the order they are seen when it holds
+// right-to-left letters: reversed, with its runs of left-to-right letters and digits kept
+// in their order and its leading spaces in front.
+Ref<PDFGlyphRun> InVisualOrder(const Ref<PDFGlyphRun>& run, core::StringView text) {
+  const PDFGlyphList& glyphs = run->Glyphs();
+  if (glyphs.size() != text.size() || !PDFBaseTextUtils::HasRTLMarker(text)) return run;
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  const auto kept = [&](size_t i) {
+    const BiDiCharacterClass characterClass = classes.GetCharacterClass(text[i]);
+    return characterClass == BiDiCharacterClass::bccLTR ||
+           characterClass == BiDiCharacterClass::bccNumeric;
+  };
+  size_t start = 0;
+  while (start < text.size() && text[start] == u' ') ++start;
+  std::vector<size_t> order;
+  order.reserve(text.size());
+  for (size_t i = 0; i < start; ++i) order.push_back(i);
+  for (size_t i = text.size(); i-- > start;) {
+    if (!kept(i)) {
+      order.push_back(i);
+      continue;
+    }
+    size_t first = i;
+    while (first > start && kept(first - 1)) --first;
+    for (size_t k = first; k <= i; ++k) order.push_back(k);
+    i = first;
+  }
+  Ref<PDFGlyphRun> visual(run->CreateCompatible());
+  for (const size_t i : order) visual->Append(glyphs[i]);
+  return visual;
 }
 
 // The run with its first glyph's adjustment replaced.
@@ -266,6 +299,7 @@ PDFFormatterWord PDFLineFormatter::MakeWord(core::StringView text) {
   // The soft hyphen itself shows only as the hyphen at a break.
   word.Glyphs = fontData_.ProcessString(word.Text, flags_, true);
   if (!word.Glyphs) word.Glyphs = fontData_.CreateGlyphRun();
+  word.Glyphs = InVisualOrder(word.Glyphs, word.Text);
   word.Width = word.Glyphs->Width();
   return word;
 }
@@ -461,7 +495,9 @@ PDFGlyphRunList PDFStringFormatter::FormatString(core::StringView text,
                      (format.LeadingMarginFactor + format.TrailingMarginFactor) * fontSize_) *
                         1000 / fontSize_);
   std::unique_ptr<PDFLineFormatter> formatter;
-  if (PDFBaseTextUtils::HasRTLMarker(text))
+  // Text whose first letter is right to left is laid out right to left (a left-to-right
+  // text with a few right-to-left words keeps its words' order).
+  if (PDFBaseTextUtils::StartsRightToLeft(text))
     formatter =
         std::make_unique<PDFRTLLineFormatter>(spaceGlyphIndex_, lineCount, emTabStopInterval,
                                               *fontData_, *ellipsis_, format, layoutWidth);

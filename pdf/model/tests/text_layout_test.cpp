@@ -29,7 +29,8 @@ class TextLayout : public ::testing::Test {
   // The text a line's glyphs stand for, over the characters the tests use.
   core::String TextOf(const PDFGlyphRun& run) {
     if (glyphText_.empty())
-      for (char16_t c : core::String(u"abcdefghijklmnopqrstuvwxyz0123456789 ()[]{}.!?%&-")) {
+      for (char16_t c :
+           core::String(u"abcdefghijklmnopqrstuvwxyz0123456789 ()[]{}.!?%&-") + extraCharacters_) {
         Ref<PDFGlyphRun> glyph = font_->ProcessString(core::String(1, c), 0, false);
         if (glyph && glyph->Glyphs().size() == 1) glyphText_[glyph->Glyphs()[0].Index] = c;
       }
@@ -72,6 +73,7 @@ class TextLayout : public ::testing::Test {
   PDFGDIEditableFontDataCache cache_;
   PDFEditableFontData* font_ = nullptr;
   std::map<int32_t, char16_t> glyphText_;
+  core::String extraCharacters_;
 };
 
 TEST_F(TextLayout, WordBreaksAndSplitting) {
@@ -105,6 +107,28 @@ TEST_F(TextLayout, WordBreaksAndSplitting) {
     const PDFGlyphRunList lines =
         formatter.FormatString(c.text, BoxFor(c.widthOf, c.lines), 0, false, Format(c.trimming));
     EXPECT_EQ(Texts(lines), c.expected);
+  }
+}
+
+// Right-to-left words are laid out as they are seen: their letters reversed (digits kept
+// in order), and their order reversed only in a text whose first letter is right to left.
+TEST_F(TextLayout, RightToLeftWordsAsTheyAreSeen) {
+  font_ = cache_.SearchFontData(u"DejaVu Sans", {});
+  if (!font_) QV_PEER_MISSING() << "fonts-dejavu is not installed";
+  extraCharacters_ = u"\u05D0\u05D1\u05D2\u05D3";
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"ab \u05D0\u05D1\u05D2 cd", u"ab \u05D2\u05D1\u05D0 cd"},
+      {u"ab cd", u"ab cd"},
+      {u"\u05D0\u05D1 \u05D2\u05D3", u"\u05D3\u05D2 \u05D1\u05D0"},
+      {u"\u05D0\u05D1 12", u"12 \u05D1\u05D0"},
+      {u"\u05D0\u05D112", u"12\u05D1\u05D0"},
+  };
+  for (const auto& [text, seen] : cases) {
+    SCOPED_TRACE(core::U8(text));
+    PDFStringFormatter formatter(Info());
+    const PDFGlyphRunList lines = formatter.FormatString(text, BoxFor(u"abcdefghijklmnop", 2), 0,
+                                                         false, Format(PDFStringTrimming::stNone));
+    EXPECT_EQ(Texts(lines), std::vector<core::String>{seen});
   }
 }
 
