@@ -560,6 +560,14 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   } catch (const core::Exception&) {
     repository.SetOptionalContent(nullptr);  // an unreadable configuration hides nothing
   }
+  // A form that asks for its fields' appearances is read with the document, so that its
+  // widgets, drawn on the pages' threads, build them through their fields (a widget not
+  // yet linked to its field built an empty one).
+  try {
+    if (const PDFDictionary* acroForm = root->GetDictionary(u"AcroForm"))
+      if (acroForm->GetBoolean(u"NeedAppearances", false)) catalog->Form();
+  } catch (const core::Exception&) {
+  }
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
   documentInformation_ = nullptr;
   DocumentInformation().Read(information_.get());

@@ -93,6 +93,7 @@ void PDFRenderingInterpreter::SetNestedStart(std::shared_ptr<PDFRenderContext> c
 
 void PDFRenderingInterpreter::Render(PDFPage& page, const PDFRenderParameters& parameters) {
   renderParameters_ = &parameters;
+  pageRepository_ = dynamic_cast<PDFDocumentRepository*>(page.GetRepository());
   Export(page, parameters);
 }
 

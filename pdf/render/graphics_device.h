@@ -24,6 +24,7 @@ class GlyphOutlineFace;
 namespace qv::pdf {
 
 class PDFCustomSoftMask;
+class PDFDocumentRepository;
 class PDFSimpleFont;
 class PDFImageDataCacheItem;
 class PDFImageDataSource;
@@ -174,6 +175,9 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
 
   platform::graphics::Canvas* canvas_ = nullptr;
   const PDFRenderParameters* renderParameters_ = nullptr;
+  // The repository of the page drawn: fonts the engine built for appearances belong to
+  // none and register their programs there.
+  PDFDocumentRepository* pageRepository_ = nullptr;
   std::shared_ptr<PDFRenderContext> context_;
   std::optional<PDFTransformationMatrix> nestedMatrix_;
   std::optional<PDFRectangle> nestedClip_;

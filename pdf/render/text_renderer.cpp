@@ -68,6 +68,7 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
   if (auto it = fonts_.find(font); it != fonts_.end()) return it->second.get();
   auto entry = std::make_unique<FontEntry>();
   auto* repository = dynamic_cast<PDFDocumentRepository*>(font->GetRepository());
+  if (!repository) repository = pageRepository_;
   PDFFontRegistrationData data;
   try {
     if (repository) entry->Registration = repository->FontDataStorage().Add(*font);

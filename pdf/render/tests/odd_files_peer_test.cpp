@@ -515,5 +515,31 @@ TEST(OddFiles, EmbeddedSymbolNamesKeepTheProgramsEncoding) {
   ExpectLikePoppler(files);
 }
 
+// A form that asks for its fields' appearances and has none: the text of its fields drawn
+// and read where the fields stand.
+TEST(OddFiles, FieldsOfAFormThatNeedsAppearances) {
+  const auto field = [](const std::string& entries) {
+    return "<< /Type /Annot /Subtype /Widget /P 3 0 R /F 4 /FT /Tx " + entries + " >>";
+  };
+  const std::map<int, std::string> objects = {
+      {1,
+       "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R 7 0 R 8 0 R] "
+       "/NeedAppearances true /DR << /Font << /Helv 5 0 R >> >> /DA (/Helv 0 Tf 0 g) >> >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 150] /Contents 4 0 R /Annots [6 0 R 7 "
+       "0 R 8 0 R] /Resources << >> >>"},
+      {4, test::StreamBody("", "")},
+      {5, kHelvetica},
+      {6, field("/T (name) /V (Hello World) /Rect [10 100 290 140] /DA (/Helv 20 Tf 0 g)")},
+      {7, field("/T (city) /V (Ada Lovelace) /Q 1 /Rect [10 55 290 95] /DA (/Helv 20 Tf 0 0 1 "
+                "rg)")},
+      {8, field("/T (zip) /V <FEFF00310032003300340035> /Q 2 /Rect [10 10 290 50] /DA (/Helv "
+                "18 Tf 0 g)")}};
+  std::vector<OddFile> files;
+  files.push_back({"needappearances", test::ObjectsFile(objects), 0.02});
+  ExpectLikePoppler(files);
+}
+
 }  // namespace
 }  // namespace qv::pdf
