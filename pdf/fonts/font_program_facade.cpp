@@ -441,6 +441,15 @@ Ref<PDFFontProgramFacade> PDFCFFFontProgramFacade::Create(std::span<const uint8_
       facade->charset_.emplace(static_cast<int16_t>(sid), static_cast<int16_t>(gid));
   facade->fontFileData_ = std::move(used);
   facade->originalFontData_ = std::move(original);
+  // A matrix of 1/2048 means outlines in 2048 units; a scale far from any em is left at
+  // the default.
+  if (const Type1FontInfo* info = program->FontInfo()) {
+    const double scale =
+        std::fabs(info->FontMatrix[3] != 0 ? info->FontMatrix[3] : info->FontMatrix[2]);
+    const double units = scale > 0 ? 1 / scale : 0;
+    if (units >= 16 && units <= 16384)
+      facade->unitsPerEm_ = static_cast<int32_t>(std::lround(units));
+  }
   if (const std::vector<uint16_t>* glyphs =
           simple ? FacadeGlyphsWantingWidths(*simple, facade->Mapping()) : nullptr) {
     const double a = program->FontInfo() ? program->FontInfo()->FontMatrix[0] : 0.001;

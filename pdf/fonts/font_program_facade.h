@@ -130,6 +130,8 @@ class PDFCFFFontProgramFacade : public PDFFontProgramFacade {
   const std::vector<uint8_t>& OriginalFontData() const { return originalFontData_; }
   // The charset's entries plus ".notdef".
   int32_t GlyphCount() const { return static_cast<int32_t>(charset_.size()) + 1; }
+  // The units of the em the Top DICT's FontMatrix gives the outlines (1000 by default).
+  int32_t UnitsPerEm() const { return unitsPerEm_; }
   // Null without bytes. Errors of the CFF parser propagate.
   static Ref<PDFFontProgramFacade> CreateForSimpleFont(const PDFSimpleFont& font,
                                                        std::span<const uint8_t> data);
@@ -142,6 +144,7 @@ class PDFCFFFontProgramFacade : public PDFFontProgramFacade {
   PDFSmallIntegerDictionary charset_;
   std::vector<uint8_t> fontFileData_;
   std::vector<uint8_t> originalFontData_;
+  int32_t unitsPerEm_ = 1000;
 };
 
 // What GetFontFileInfo gives: the prepared bytes, the glyphs of codes 0 to 255 for a

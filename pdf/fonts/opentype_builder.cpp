@@ -122,7 +122,7 @@ std::unique_ptr<FontFile> FontFileHelper::CreateOpenTypeFile(const PDFCFFFontPro
   const FontFileCMapTable& cmapRef = *cmap;
   file->AddTable(std::move(cmap));
 
-  // head: a 1000-unit em over the box.
+  // head: the em of the program's outlines over the box.
   std::vector<uint8_t> head;
   {
     FontTableWriter w(head);
@@ -131,7 +131,7 @@ std::unique_ptr<FontFile> FontFileHelper::CreateOpenTypeFile(const PDFCFFFontPro
     w.ULong(0);
     w.ULong(0x5F0F3CF5);
     w.UShort(0);
-    w.UShort(1000);
+    w.UShort(static_cast<uint16_t>(facade.UnitsPerEm()));
     w.ULongLong(19);
     w.ULongLong(19);
     for (const float edge : {box.Left, box.Bottom, box.Right, box.Top})

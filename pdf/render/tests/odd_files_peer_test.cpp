@@ -12,6 +12,7 @@
 
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/objects/standard_security.h"
+#include "pdf/render/tests/cff_builder.h"
 #include "pdf/render/tests/peer_compare.h"
 #include "pdf/render/tests/truetype_builder.h"
 #include "tests/support/peers.h"
@@ -539,6 +540,48 @@ TEST(OddFiles, FieldsOfAFormThatNeedsAppearances) {
   std::vector<OddFile> files;
   files.push_back({"needappearances", test::ObjectsFile(objects), 0.02});
   ExpectLikePoppler(files);
+}
+
+// Bare CFF programs whose FontMatrix puts the outlines in 2048 units (drawn at twice their
+// size), as a simple font's program and as a CID font's, where CIDs are glyph numbers.
+TEST(OddFiles, CffProgramsAtTheEmOfTheirMatrix) {
+  std::vector<OddFile> files;
+  for (const int32_t units : {1000, 2048}) {
+    const std::string cff = test::BuildCff(units);
+    const std::string descriptor =
+        "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
+        "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>";
+    files.push_back(
+        {units == 1000 ? "cff1000" : "cff2048",
+         FontPage("BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
+                  {{5,
+                    "<< /Type /Font /Subtype /Type1 /BaseFont /Bars /FirstChar 65 /LastChar 74 "
+                    "/Widths [600 600 600 600 600 600 600 600 600 600] /FontDescriptor 6 0 R >>"},
+                   {6, descriptor},
+                   {7, test::StreamBody("/Subtype /Type1C", cff)}},
+                  {5}, 300, 80),
+         0.005});
+    files.push_back(
+        {units == 1000 ? "cffcid1000" : "cffcid2048",
+         FontPage("BT /F5 40 Tf 10 20 Td <0001000500080003> Tj ET",
+                  {{5,
+                    "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
+                    "/DescendantFonts [8 0 R] >>"},
+                   {6, descriptor},
+                   {7, test::StreamBody("/Subtype /CIDFontType0C", cff)},
+                   {8,
+                    "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Bars /CIDSystemInfo << "
+                    "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 "
+                    "R /DW 600 >>"}},
+                  {5}, 300, 80),
+         0.005});
+  }
+  if (!test::PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  for (const OddFile& file : files) {
+    SCOPED_TRACE(file.Name);
+    test::ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold);
+  }
 }
 
 }  // namespace
