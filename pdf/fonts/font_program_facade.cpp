@@ -422,6 +422,20 @@ Ref<PDFFontProgramFacade> PDFCFFFontProgramFacade::Create(std::span<const uint8_
   const Ref<Type1FontCompactFontProgram> program = Type1FontCompactFontProgram::Parse(data);
   if (!program) return nullptr;
   std::vector<uint8_t> original(data.begin(), data.end());
+  // The em of the outlines: a matrix of 1/2048 means 2048 units. A CID-keyed program's
+  // font dictionary holds it (after the Top DICT's, where that is no plain scale of
+  // 1/1000); the rewrite below sets the dictionaries' matrices to the default.
+  const auto scaleOf = [](const Type1FontMatrix& matrix) {
+    return std::fabs(matrix[3] != 0 ? matrix[3] : matrix[2]);
+  };
+  double scale = program->FontInfo() ? scaleOf(program->FontInfo()->FontMatrix) : 0.001;
+  if (const auto* cid = dynamic_cast<const Type1FontCompactCIDFontProgram*>(program.get()))
+    if (!cid->GlyphGroupData.empty() && cid->GlyphGroupData[0]) {
+      const double own = scaleOf(cid->GlyphGroupData[0]->FontMatrix);
+      if (std::fabs(own - 0.001) > 1e-7)
+        scale = std::fabs(scale - 0.001) > 1e-7 ? scale * own : own;
+    }
+  const double units = scale > 0 ? 1 / scale : 0;
   std::vector<uint8_t> used =
       program->Validate() ? CompactFontFormatTopDictIndexWriter::Write(*program) : original;
   // The default box of CFF means the program gives none.
@@ -441,15 +455,8 @@ Ref<PDFFontProgramFacade> PDFCFFFontProgramFacade::Create(std::span<const uint8_
       facade->charset_.emplace(static_cast<int16_t>(sid), static_cast<int16_t>(gid));
   facade->fontFileData_ = std::move(used);
   facade->originalFontData_ = std::move(original);
-  // A matrix of 1/2048 means outlines in 2048 units; a scale far from any em is left at
-  // the default.
-  if (const Type1FontInfo* info = program->FontInfo()) {
-    const double scale =
-        std::fabs(info->FontMatrix[3] != 0 ? info->FontMatrix[3] : info->FontMatrix[2]);
-    const double units = scale > 0 ? 1 / scale : 0;
-    if (units >= 16 && units <= 16384)
-      facade->unitsPerEm_ = static_cast<int32_t>(std::lround(units));
-  }
+  // A scale far from any em leaves the default.
+  if (units >= 16 && units <= 16384) facade->unitsPerEm_ = static_cast<int32_t>(std::lround(units));
   if (const std::vector<uint16_t>* glyphs =
           simple ? FacadeGlyphsWantingWidths(*simple, facade->Mapping()) : nullptr) {
     const double a = program->FontInfo() ? program->FontInfo()->FontMatrix[0] : 0.001;

@@ -44,8 +44,10 @@ inline std::string Index(const std::vector<std::string>& items) {
 }  // namespace cff_builder_detail
 
 // A `unitsPerEm` of 2048 writes the FontMatrix [1/2048 0 0 1/2048 0 0]; 1000 none (the
-// default).
-inline std::string BuildCff(int32_t unitsPerEm = 1000, int32_t glyphCount = 11) {
+// default). A CID-keyed program (Adobe-Identity, glyph k is CID k) has one font dictionary,
+// which holds that matrix and the private dictionary.
+inline std::string BuildCff(int32_t unitsPerEm = 1000, bool cidKeyed = false,
+                            int32_t glyphCount = 11) {
   namespace d = cff_builder_detail;
   const auto scaled = [&](int32_t v) {
     return static_cast<int32_t>(int64_t{v} * unitsPerEm / 1000);
@@ -68,9 +70,10 @@ inline std::string BuildCff(int32_t unitsPerEm = 1000, int32_t glyphCount = 11) 
     c += '\x0e';  // endchar
     charStrings.push_back(c);
   }
-  // Charset format 0: glyph k is the standard string 33 + k ("A" is 34).
+  // Charset format 0: glyph k is the standard string 33 + k ("A" is 34), or CID k.
   std::string charset(1, '\0');
-  for (int32_t k = 1; k < glyphCount; ++k) charset += {'\0', static_cast<char>(33 + k)};
+  for (int32_t k = 1; k < glyphCount; ++k)
+    charset += {'\0', static_cast<char>(cidKeyed ? k : 33 + k)};
   std::string privateDict;
   d::PutDictInteger(privateDict, 0);
   privateDict += '\x14';  // defaultWidthX
@@ -84,26 +87,60 @@ inline std::string BuildCff(int32_t unitsPerEm = 1000, int32_t glyphCount = 11) 
   }
   const std::string header("\x01\x00\x04\x04", 4);
   const std::string names = d::Index({"Bars"});
-  const std::string strings = d::Index({}), globalSubrs = d::Index({});
+  // "Adobe" and "Identity" are strings 391 and 392, after the standard ones.
+  const std::string strings = d::Index(cidKeyed ? std::vector<std::string>{"Adobe", "Identity"}
+                                                : std::vector<std::string>{});
+  const std::string globalSubrs = d::Index({});
   const std::string glyphs = d::Index(charStrings);
-  const auto top = [&](int32_t charsetAt, int32_t charStringsAt, int32_t privateAt) {
-    std::string dict = matrix;
+  const std::string fdSelect = std::string(1, '\0') + std::string(glyphCount, '\0');
+  const auto privateOperator = [&](int32_t privateAt) {
+    std::string dict;
+    d::PutDictInteger(dict, static_cast<int32_t>(privateDict.size()));
+    d::PutDictInteger(dict, privateAt);
+    return dict + '\x12';
+  };
+  const auto fontDicts = [&](int32_t privateAt) {
+    return d::Index({matrix + privateOperator(privateAt)});
+  };
+  const auto top = [&](int32_t charsetAt, int32_t charStringsAt, int32_t privateAt,
+                       int32_t fdArrayAt, int32_t fdSelectAt) {
+    std::string dict;
+    if (cidKeyed) {
+      d::PutDictInteger(dict, 391);
+      d::PutDictInteger(dict, 392);
+      d::PutDictInteger(dict, 0);
+      dict += "\x0c\x1e";  // ROS
+    } else {
+      dict = matrix;
+    }
     d::PutDictInteger(dict, charsetAt);
     dict += '\x0f';
     d::PutDictInteger(dict, charStringsAt);
     dict += '\x11';
-    d::PutDictInteger(dict, static_cast<int32_t>(privateDict.size()));
-    d::PutDictInteger(dict, privateAt);
-    dict += '\x12';
+    if (cidKeyed) {
+      d::PutDictInteger(dict, fdArrayAt);
+      dict += "\x0c\x24";
+      d::PutDictInteger(dict, fdSelectAt);
+      dict += "\x0c\x25";
+    } else {
+      dict += privateOperator(privateAt);
+    }
     return dict;
   };
+  // Header, names, Top DICT, strings, global subroutines, charset, charstrings, then the
+  // font dictionaries and their selector of a CID-keyed program, then the private one.
   const auto charsetAt =
-      static_cast<int32_t>(header.size() + names.size() + d::Index({top(0, 0, 0)}).size() +
+      static_cast<int32_t>(header.size() + names.size() + d::Index({top(0, 0, 0, 0, 0)}).size() +
                            strings.size() + globalSubrs.size());
   const auto charStringsAt = charsetAt + static_cast<int32_t>(charset.size());
-  const auto privateAt = charStringsAt + static_cast<int32_t>(glyphs.size());
-  return header + names + d::Index({top(charsetAt, charStringsAt, privateAt)}) + strings +
-         globalSubrs + charset + glyphs + privateDict;
+  const auto fdArrayAt = charStringsAt + static_cast<int32_t>(glyphs.size());
+  const auto fdSelectAt = fdArrayAt + (cidKeyed ? static_cast<int32_t>(fontDicts(0).size()) : 0);
+  const auto privateAt = fdSelectAt + (cidKeyed ? static_cast<int32_t>(fdSelect.size()) : 0);
+  std::string program =
+      header + names + d::Index({top(charsetAt, charStringsAt, privateAt, fdArrayAt, fdSelectAt)}) +
+      strings + globalSubrs + charset + glyphs;
+  if (cidKeyed) program += fontDicts(privateAt) + fdSelect;
+  return program + privateDict;
 }
 
 }  // namespace qv::pdf::test

@@ -543,38 +543,41 @@ TEST(OddFiles, FieldsOfAFormThatNeedsAppearances) {
 }
 
 // Bare CFF programs whose FontMatrix puts the outlines in 2048 units (drawn at twice their
-// size), as a simple font's program and as a CID font's, where CIDs are glyph numbers.
+// size), as a simple font's program, as a CID font's, where CIDs are glyph numbers, and
+// CID-keyed with the matrix in its font dictionary.
 TEST(OddFiles, CffProgramsAtTheEmOfTheirMatrix) {
+  const std::string descriptor =
+      "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
+      "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>";
+  const auto simplePage = [&](const std::string& cff) {
+    return FontPage("BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
+                    {{5,
+                      "<< /Type /Font /Subtype /Type1 /BaseFont /Bars /FirstChar 65 /LastChar 74 "
+                      "/Widths [600 600 600 600 600 600 600 600 600 600] /FontDescriptor 6 0 R >>"},
+                     {6, descriptor},
+                     {7, test::StreamBody("/Subtype /Type1C", cff)}},
+                    {5}, 300, 80);
+  };
+  const auto cidPage = [&](const std::string& cff) {
+    return FontPage("BT /F5 40 Tf 10 20 Td <0001000500080003> Tj ET",
+                    {{5,
+                      "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
+                      "/DescendantFonts [8 0 R] >>"},
+                     {6, descriptor},
+                     {7, test::StreamBody("/Subtype /CIDFontType0C", cff)},
+                     {8,
+                      "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Bars /CIDSystemInfo << "
+                      "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 "
+                      "0 R /DW 600 >>"}},
+                    {5}, 300, 80);
+  };
   std::vector<OddFile> files;
   for (const int32_t units : {1000, 2048}) {
-    const std::string cff = test::BuildCff(units);
-    const std::string descriptor =
-        "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
-        "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>";
+    const bool big = units == 2048;
+    files.push_back({big ? "cff2048" : "cff1000", simplePage(test::BuildCff(units)), 0.005});
+    files.push_back({big ? "cffcid2048" : "cffcid1000", cidPage(test::BuildCff(units)), 0.005});
     files.push_back(
-        {units == 1000 ? "cff1000" : "cff2048",
-         FontPage("BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
-                  {{5,
-                    "<< /Type /Font /Subtype /Type1 /BaseFont /Bars /FirstChar 65 /LastChar 74 "
-                    "/Widths [600 600 600 600 600 600 600 600 600 600] /FontDescriptor 6 0 R >>"},
-                   {6, descriptor},
-                   {7, test::StreamBody("/Subtype /Type1C", cff)}},
-                  {5}, 300, 80),
-         0.005});
-    files.push_back(
-        {units == 1000 ? "cffcid1000" : "cffcid2048",
-         FontPage("BT /F5 40 Tf 10 20 Td <0001000500080003> Tj ET",
-                  {{5,
-                    "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
-                    "/DescendantFonts [8 0 R] >>"},
-                   {6, descriptor},
-                   {7, test::StreamBody("/Subtype /CIDFontType0C", cff)},
-                   {8,
-                    "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Bars /CIDSystemInfo << "
-                    "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 "
-                    "R /DW 600 >>"}},
-                  {5}, 300, 80),
-         0.005});
+        {big ? "cffcidkeyed2048" : "cffcidkeyed1000", cidPage(test::BuildCff(units, true)), 0.005});
   }
   if (!test::PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
   const qv::test::TempDir dir;
