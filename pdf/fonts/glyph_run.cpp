@@ -2,6 +2,9 @@
 // the two-byte text of composite fonts.
 #include "pdf/fonts/glyph_run.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace qv::pdf {
 
 PDFGlyphRun::PDFGlyphRun(PDFGlyphList glyphs) : glyphs_(std::move(glyphs)) {
@@ -34,6 +37,13 @@ void PDFGlyphRun::Prepend(const PDFGlyphRun& run, int32_t spaceGlyphIndex) {
   }
   front.insert(front.end(), spaces.begin(), spaces.end());
   glyphs_.insert(glyphs_.begin(), front.begin(), front.end());
+}
+
+void PDFGlyphRun::Insert(size_t position, const PDFGlyphRun& run) {
+  const PDFGlyphList glyphs = run.glyphs_;
+  for (const PDFGlyph& glyph : glyphs) width_ += glyph.Contribution();
+  glyphs_.insert(glyphs_.begin() + static_cast<std::ptrdiff_t>(std::min(position, glyphs_.size())),
+                 glyphs.begin(), glyphs.end());
 }
 
 void PDFGlyphRun::RemoveLast() {

@@ -46,6 +46,8 @@ class PDFGlyphRun : public PDFReferencedObject {
   // Puts the run before a right-to-left line: its glyphs other than the space glyph in
   // their order, then its space glyphs in theirs, then the glyphs already here.
   void Prepend(const PDFGlyphRun& run, int32_t spaceGlyphIndex);
+  // Puts the run's glyphs, in their order, at the position (the end at most).
+  void Insert(size_t position, const PDFGlyphRun& run);
   void RemoveLast();
 
   // One element per byte of TextData and a trailing block: glyph i's adjustment at byte

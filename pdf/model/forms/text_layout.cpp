@@ -240,7 +240,7 @@ bool PDFLineTrimmingWordAlgorithm::ProcessWord(const PDFFormatterWord& word) {
   } else if (overflows) {
     return true;
   }
-  formatter_.AddWord(*word.Glyphs);
+  formatter_.AddFormatterWord(word);
   return false;
 }
 
@@ -300,6 +300,12 @@ PDFFormatterWord PDFLineFormatter::MakeWord(core::StringView text) {
   word.Glyphs = fontData_.ProcessString(word.Text, flags_, true);
   if (!word.Glyphs) word.Glyphs = fontData_.CreateGlyphRun();
   word.Glyphs = InVisualOrder(word.Glyphs, word.Text);
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  const auto has = [&](BiDiCharacterClass characterClass) {
+    return std::any_of(word.Text.begin(), word.Text.end(),
+                       [&](char16_t c) { return classes.GetCharacterClass(c) == characterClass; });
+  };
+  word.LeftToRight = has(BiDiCharacterClass::bccLTR) && !has(BiDiCharacterClass::bccRTL);
   word.Width = word.Glyphs->Width();
   return word;
 }
@@ -312,8 +318,14 @@ void PDFLineFormatter::ApplyTabs(PDFFormatterWord& word, int32_t tabCount) const
   word.Glyphs = WithFirstOffset(*word.Glyphs, w - stop);
 }
 
-void PDFLineFormatter::AddWholeWord(const PDFFormatterWord& word) {
+void PDFLineFormatter::AddFormatterWord(const PDFFormatterWord& word) {
+  wordLeftToRight_ = word.LeftToRight;
   AddWord(*word.Glyphs);
+  wordLeftToRight_ = false;
+}
+
+void PDFLineFormatter::AddWholeWord(const PDFFormatterWord& word) {
+  AddFormatterWord(word);
   // The last word on a line decides whether a break inside the paragraph ends in a hyphen.
   shouldAppendHyphen_ = word.EndsWithSoftHyphen;
 }
@@ -402,6 +414,26 @@ void PDFLineFormatter::FormatLine(core::StringView line, uint32_t flags) {
     }
   }
   FinishLine(false);
+}
+
+void PDFRTLLineFormatter::AddWord(const PDFGlyphRun& word) {
+  PDFGlyphRun& line = CurrentLine();
+  const bool run = runLine_ == &line && runLineSize_ == line.Glyphs().size();
+  if (WordLeftToRight() && run) {
+    // After the previous left-to-right word, its leading spaces before it.
+    line.Insert(runEnd_, word);
+    runEnd_ += word.Glyphs().size();
+  } else {
+    line.Prepend(word, spaceGlyphIndex_);
+    runLine_ = nullptr;
+    if (WordLeftToRight()) {
+      runLine_ = &line;
+      runEnd_ = static_cast<size_t>(
+          std::count_if(word.Glyphs().begin(), word.Glyphs().end(),
+                        [&](const PDFGlyph& glyph) { return glyph.Index != spaceGlyphIndex_; }));
+    }
+  }
+  runLineSize_ = line.Glyphs().size();
 }
 
 PDFGlyphList PDFRTLLineFormatter::SplitOrder(const PDFGlyphRun& word) const {

@@ -145,6 +145,8 @@ struct PDFFormatterWord {
   // The width before a tab moved the word.
   double Width = 0;
   core::String Text;
+  // The text has left-to-right letters and no right-to-left ones.
+  bool LeftToRight = false;
 };
 
 class PDFLineFormatter;
@@ -213,6 +215,8 @@ class PDFLineFormatter {
 
   virtual void AddGlyph(const PDFGlyph& glyph);
   virtual void AddWord(const PDFGlyphRun& word);
+  // AddWord of the word's glyphs, which know the word's direction meanwhile.
+  void AddFormatterWord(const PDFFormatterWord& word);
   void RemoveLastGlyph();
   bool CurrentLineEmpty() const { return !currentLine_ || currentLine_->Empty(); }
   int32_t CurrentLineGlyphCount() const {
@@ -225,6 +229,8 @@ class PDFLineFormatter {
   // The order in which a word too wide for a line is split.
   virtual PDFGlyphList SplitOrder(const PDFGlyphRun& word) const { return word.Glyphs(); }
   PDFGlyphRun& CurrentLine() { return *currentLine_; }
+  // The word AddWord is given is a left-to-right one (false for other runs).
+  bool WordLeftToRight() const { return wordLeftToRight_; }
 
  private:
   friend class PDFLineTrimmingAlgorithm;
@@ -246,9 +252,11 @@ class PDFLineFormatter {
   bool noWrap_;
   bool shouldAppendHyphen_ = false;
   std::unique_ptr<PDFLineTrimmingAlgorithm> trimmingAlgorithm_;
+  bool wordLeftToRight_ = false;
 };
 
-// Lines written right to left: glyphs and words go in front of the line.
+// Lines written right to left: glyphs and words go in front of the line, but for a
+// left-to-right word that follows another, which goes after it (such words keep their order).
 class PDFRTLLineFormatter : public PDFLineFormatter {
  public:
   PDFRTLLineFormatter(int32_t spaceGlyphIndex, int32_t layoutLineCount, double emTabStopInterval,
@@ -257,14 +265,22 @@ class PDFRTLLineFormatter : public PDFLineFormatter {
       : PDFLineFormatter(layoutLineCount, emTabStopInterval, fontData, ellipsis, format,
                          layoutWidth),
         spaceGlyphIndex_(spaceGlyphIndex) {}
-  void AddGlyph(const PDFGlyph& glyph) override { CurrentLine().Prepend(glyph); }
-  void AddWord(const PDFGlyphRun& word) override { CurrentLine().Prepend(word, spaceGlyphIndex_); }
+  void AddGlyph(const PDFGlyph& glyph) override {
+    runLine_ = nullptr;
+    CurrentLine().Prepend(glyph);
+  }
+  void AddWord(const PDFGlyphRun& word) override;
 
  protected:
   PDFGlyphList SplitOrder(const PDFGlyphRun& word) const override;
 
  private:
   int32_t spaceGlyphIndex_;
+  // The run of left-to-right words at the line's front: the line, its glyph count after the
+  // run's last word and where that word's letters end.
+  const PDFGlyphRun* runLine_ = nullptr;
+  size_t runLineSize_ = 0;
+  size_t runEnd_ = 0;
 };
 
 // One run per paragraph, its pieces between tabs placed at the tab stops.

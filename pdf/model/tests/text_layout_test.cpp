@@ -111,7 +111,8 @@ TEST_F(TextLayout, WordBreaksAndSplitting) {
 }
 
 // Right-to-left words are laid out as they are seen: their letters reversed (digits kept
-// in order), and their order reversed only in a text whose first letter is right to left.
+// in order), and the words' order reversed only in a text whose first letter is right to
+// left, where runs of left-to-right words keep theirs.
 TEST_F(TextLayout, RightToLeftWordsAsTheyAreSeen) {
   font_ = cache_.SearchFontData(u"DejaVu Sans", {});
   if (!font_) QV_PEER_MISSING() << "fonts-dejavu is not installed";
@@ -122,6 +123,10 @@ TEST_F(TextLayout, RightToLeftWordsAsTheyAreSeen) {
       {u"\u05D0\u05D1 \u05D2\u05D3", u"\u05D3\u05D2 \u05D1\u05D0"},
       {u"\u05D0\u05D1 12", u"12 \u05D1\u05D0"},
       {u"\u05D0\u05D112", u"12\u05D1\u05D0"},
+      // Left-to-right words in a right-to-left text keep their order; numbers do not.
+      {u"\u05D0\u05D1 ab cd", u"ab cd \u05D1\u05D0"},
+      {u"\u05D0 ab cd \u05D1", u"\u05D1 ab cd \u05D0"},
+      {u"\u05D0 12 34", u"34 12 \u05D0"},
   };
   for (const auto& [text, seen] : cases) {
     SCOPED_TRACE(core::U8(text));
