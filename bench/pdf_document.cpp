@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
@@ -58,11 +59,12 @@ BENCHMARK(BM_OpenWithFirstPageContent)->Unit(benchmark::kMillisecond);
 
 // The peer of the open: pdfinfo reads the file and its page tree.
 void BM_PdfinfoOnTheSameFile(benchmark::State& state) {
+  const std::string pdfinfo = bench::PeerProgram(state, "pdfinfo", "pdfinfo");
+  if (pdfinfo.empty()) return;
   if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
-  if (test::FindProgram("pdfinfo").empty()) return state.SkipWithError("pdfinfo not installed");
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"pdfinfo", DocumentPath()}, log);
+    test::RunProgram({pdfinfo, DocumentPath()}, log);
   }
 }
 BENCHMARK(BM_PdfinfoOnTheSameFile)->Unit(benchmark::kMillisecond);
@@ -93,11 +95,12 @@ BENCHMARK(BM_WalkAllPagesResourcesAndContent)->Unit(benchmark::kMillisecond);
 
 // The peer of the walk: qpdf --check reads every object and decodes every stream.
 void BM_QpdfCheckOnTheSameFile(benchmark::State& state) {
+  const std::string qpdf = bench::PeerProgram(state, "qpdf", "qpdf --check");
+  if (qpdf.empty()) return;
   if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
-  if (test::FindProgram("qpdf").empty()) return state.SkipWithError("qpdf not installed");
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"qpdf", "--check", DocumentPath()}, log);
+    test::RunProgram({qpdf, "--check", DocumentPath()}, log);
   }
 }
 BENCHMARK(BM_QpdfCheckOnTheSameFile)->Unit(benchmark::kMillisecond);

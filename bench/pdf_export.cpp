@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/support/export_report_link.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -89,6 +90,8 @@ BENCHMARK(BM_MetafilePages)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisec
 
 // LibreOffice headless converting the same text (a heading and six paragraphs a page).
 void BM_LibreOfficeSameText(benchmark::State& state) {
+  const std::string soffice = bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const int32_t pages = bench::Scaled32(state.range(0));
   const std::string folder = BenchFolder();
   std::string html = "<html><head><meta charset=\"utf-8\"></head><body>";
@@ -104,7 +107,7 @@ void BM_LibreOfficeSameText(benchmark::State& state) {
   for (auto _ : state) {
     std::string log;
     ran = test::RunProgram(
-              {"soffice", "-env:UserInstallation=file://" + folder + "/lo-profile", "--headless",
+              {soffice, "-env:UserInstallation=file://" + folder + "/lo-profile", "--headless",
                "--convert-to", "pdf:writer_pdf_Export", "--outdir", folder, source},
               log) == 0;
   }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/model/document.h"
@@ -193,13 +194,14 @@ BENCHMARK(BM_OpenZeroedCrossReference)->Unit(benchmark::kMillisecond);
 
 // The peer on the same damaged file: qpdf reconstructs the table and checks the file.
 void BM_QpdfCheckZeroedCrossReference(benchmark::State& state) {
+  const std::string qpdf = bench::PeerProgram(state, "qpdf", "qpdf --check");
+  if (qpdf.empty()) return;
   if (ZeroedCrossReference().empty())
     return state.SkipWithError("LibreOffice could not make the document");
-  if (test::FindProgram("qpdf").empty()) return state.SkipWithError("qpdf is not installed");
   const std::string path = BenchFolder() + "/pdf_reading_3000_zeroed.pdf";
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"qpdf", "--check", path}, log);
+    test::RunProgram({qpdf, "--check", path}, log);
   }
 }
 BENCHMARK(BM_QpdfCheckZeroedCrossReference)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/scanned_jbig2.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
@@ -51,12 +52,13 @@ int32_t RenderBenchPages(PDFDocument& document, int32_t count, double dpi) {
 
 // pdftoppm of the first `pages` pages at the resolution, written to /dev/null.
 void PdftoppmBench(benchmark::State& state, const std::string& path, int32_t pages, int dpi) {
-  if (test::FindProgram("pdftoppm").empty()) return state.SkipWithError("no pdftoppm");
+  const std::string pdftoppm = bench::PeerProgram(state, "pdftoppm", "pdftoppm");
+  if (pdftoppm.empty()) return;
   for (auto _ : state) {
     std::string log;
     test::RunProgram({"sh", "-c",
-                      "pdftoppm -r " + std::to_string(dpi) + " -l " + std::to_string(pages) + " '" +
-                          path + "' > /dev/null"},
+                      "'" + pdftoppm + "' -r " + std::to_string(dpi) + " -l " +
+                          std::to_string(pages) + " '" + path + "' > /dev/null"},
                      log);
   }
 }

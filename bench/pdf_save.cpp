@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/model/catalog.h"
@@ -42,14 +43,15 @@ BENCHMARK(BM_RotateOnePageAndSaveA3500PageFile)->Unit(benchmark::kMillisecond)->
 
 // The peer: qpdf reading and writing the same file.
 void BM_QpdfCopyOfTheSameFile(benchmark::State& state) {
+  const std::string qpdf = bench::PeerProgram(state, "qpdf", "qpdf");
+  if (qpdf.empty()) return;
   const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
-  if (test::FindProgram("qpdf").empty()) return state.SkipWithError("no qpdf");
   test::TempDir dir;
   const std::string output = core::U8(dir.File(u"copy.pdf"));
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"qpdf", path, output}, log);
+    test::RunProgram({qpdf, path, output}, log);
   }
 }
 BENCHMARK(BM_QpdfCopyOfTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/model/document.h"
@@ -71,12 +72,13 @@ BENCHMARK(BM_TextOfEveryPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // pdftotext of the whole file, or of its first `pages` pages.
 void Pdftotext(benchmark::State& state, int32_t pages) {
+  const std::string pdftotext = bench::PeerProgram(state, "pdftotext", "pdftotext");
+  if (pdftotext.empty()) return;
   const std::string& path = BenchFilePath();
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
-  if (test::FindProgram("pdftotext").empty()) return state.SkipWithError("no pdftotext");
   test::TempDir dir;
   const std::string output = core::U8(dir.File(u"out.txt"));
-  std::vector<std::string> command = {"pdftotext", "-q", "-enc", "UTF-8"};
+  std::vector<std::string> command = {pdftotext, "-q", "-enc", "UTF-8"};
   if (pages > 0) command.insert(command.end(), {"-f", "1", "-l", std::to_string(pages)});
   command.insert(command.end(), {path, output});
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/model/content/command_constructor.h"
@@ -121,14 +122,15 @@ BENCHMARK(BM_WholeDocumentTextOfA3500PageTextFile)->Unit(benchmark::kMillisecond
 
 // The peer: pdftotext of the same file to a text file.
 void BM_PdftotextOfTheSameFile(benchmark::State& state) {
+  const std::string pdftotext = bench::PeerProgram(state, "pdftotext", "pdftotext");
+  if (pdftotext.empty()) return;
   const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
-  if (test::FindProgram("pdftotext").empty()) return state.SkipWithError("no pdftotext");
   test::TempDir dir;
   const std::string output = core::U8(dir.File(u"out.txt"));
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"pdftotext", "-q", "-enc", "UTF-8", path, output}, log);
+    test::RunProgram({pdftotext, "-q", "-enc", "UTF-8", path, output}, log);
   }
 }
 BENCHMARK(BM_PdftotextOfTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);

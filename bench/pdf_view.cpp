@@ -10,6 +10,7 @@
 
 #include "apps/pdf/pdf_viewer_adapter.h"
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "pdf/viewer/render_cache.h"
 #include "pdf/viewer/selection.h"
@@ -64,14 +65,15 @@ void BM_OpenToFirstPagePainted(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstPagePainted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PdftoppmFirstPage(benchmark::State& state) {
+  const std::string pdftoppm = qv::bench::PeerProgram(state, "pdftoppm", "pdftoppm");
+  if (pdftoppm.empty()) return;
   const std::string path = qv::bench::LibreOfficeDocumentPath(BenchPages());
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
-  if (qv::test::FindProgram("pdftoppm").empty()) return state.SkipWithError("no pdftoppm");
   qv::test::TempDir dir;
   const std::string out = qv::core::U8(dir.File(u"page"));
   for (auto _ : state) {
     std::string log;
-    qv::test::RunProgram({"pdftoppm", "-f", "1", "-l", "1", "-r", "96", "-png", path, out}, log);
+    qv::test::RunProgram({pdftoppm, "-f", "1", "-l", "1", "-r", "96", "-png", path, out}, log);
   }
 }
 BENCHMARK(BM_PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->Iterations(3);

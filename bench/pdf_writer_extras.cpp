@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/export_report_link.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -173,6 +174,8 @@ BENCHMARK(BM_ExportWithRc4_128)
 
 // qpdf encrypting the plain export of the same pages with RC4 128 (the export is not timed).
 void BM_QpdfEncryptRc4_128(benchmark::State& state) {
+  const std::string qpdf = bench::PeerProgram(state, "qpdf", "qpdf --encrypt");
+  if (qpdf.empty()) return;
   const int32_t pages = bench::Scaled32(state.range(0));
   const std::string plain = BenchFolder() + "/plain.pdf", out = BenchFolder() + "/qpdf_rc4.pdf";
   {
@@ -183,7 +186,7 @@ void BM_QpdfEncryptRc4_128(benchmark::State& state) {
   bool ran = false;
   for (auto _ : state) {
     std::string log;
-    ran = test::RunProgram({"qpdf", "--allow-weak-crypto", "--encrypt", "user", "owner", "128",
+    ran = test::RunProgram({qpdf, "--allow-weak-crypto", "--encrypt", "user", "owner", "128",
                             "--use-aes=n", "--", plain, out},
                            log) == 0;
   }
@@ -235,11 +238,13 @@ BENCHMARK(BM_ImagePdfPagesWithOutlinesAndRc4)
 
 // img2pdf writing the same 1,000 pictures (PNG files, not timed) as one PDF.
 void BM_Img2PdfPages(benchmark::State& state) {
+  const std::string img2pdf = bench::PeerProgram(state, "img2pdf", "img2pdf");
+  if (img2pdf.empty()) return;
   const int32_t pages = bench::Scaled32(state.range(0));
   const std::string folder = BenchFolder() + "/pictures";
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> png = platform::imaging::EncodePng(BenchPicture());
-  std::vector<std::string> argv = {"img2pdf", "-o", BenchFolder() + "/img2pdf.pdf"};
+  std::vector<std::string> argv = {img2pdf, "-o", BenchFolder() + "/img2pdf.pdf"};
   for (int32_t i = 0; i < pages; ++i) {
     const std::string name = folder + "/p" + std::to_string(i) + ".png";
     core::WriteFileAtomic(core::U16(name), png);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -96,13 +97,10 @@ BENCHMARK(BM_MetafileObjectsConverted)->Unit(benchmark::kMillisecond)->Iteration
 // headless to a whole PDF file (its start-up included) when it is installed.
 void BM_LargeMetafile(benchmark::State& state) {
   const bool peer = state.range(0) != 0;
+  const std::string soffice = peer ? qv::bench::PeerProgram(state, "soffice", "LibreOffice") : "";
+  if (peer && soffice.empty()) return;
   const int32_t objects = qv::bench::Scaled32(10000);
   const std::vector<uint8_t> big = VectorMetafile(objects, 100);
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (peer && soffice.empty()) {
-    state.SkipWithError("soffice is not installed");
-    return;
-  }
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("qv-bench-emf-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "reports/export/pdf/truetype_collection.h"
 #include "tests/support/run_program.h"
@@ -45,9 +46,10 @@ void BM_SubsetGlyphs(benchmark::State& state) {
 BENCHMARK(BM_SubsetGlyphs)->Unit(benchmark::kMillisecond);
 
 void BM_SubsetGlyphsPyftsubset(benchmark::State& state) {
-  const std::string tool = qv::test::FindProgram("pyftsubset");
-  if (tool.empty() || !std::filesystem::exists(kSubsetFont)) {
-    state.SkipWithError("pyftsubset or fonts-dejavu is not installed");
+  const std::string tool = qv::bench::PeerProgram(state, "pyftsubset", "pyftsubset");
+  if (tool.empty()) return;
+  if (!std::filesystem::exists(kSubsetFont)) {
+    state.SkipWithError("fonts-dejavu is not installed");
     return;
   }
   const int32_t glyphs = qv::bench::Scaled32(2000);

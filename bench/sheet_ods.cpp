@@ -1,19 +1,23 @@
 // OpenDocument spreadsheets at scale: a 500,000-cell workbook (numbers, texts, 10,000
-// formulas) that LibreOffice converts to ODS in the run, loaded, saved as XLSX and
-// recalculated; detection by content of 1,000 small files; beside them LibreOffice
-// converting the same ODS to CSV and to XLSX (QV_BENCH_PEERS=1 with soffice installed;
-// without it there is no ODS to load and every benchmark is skipped).
+// formulas) loaded, saved as XLSX and recalculated; detection by content of 1,000 small
+// files; beside them LibreOffice converting the same ODS to CSV and to XLSX. With
+// QV_BENCH_PEERS=1 and soffice installed the workbook is LibreOffice's conversion of it to
+// ODS; otherwise the same cells written here as an ODS package, and the peers are left out.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/storage/zip_archive.h"
 #include "platform/ui/application.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
@@ -39,20 +43,97 @@ std::filesystem::path OdsBenchFolder() {
   return dir;
 }
 
+// LibreOffice when peers are asked for and it is installed, else empty.
+const std::string& OdsSoffice() {
+  static const std::string path = qv::bench::PeerPath("soffice");
+  return path;
+}
+
 std::string OdsProfile() {
   return "-env:UserInstallation=file://" + (OdsBenchFolder() / "profile").string();
 }
 
-// Rows of eight numbers, a text and, in the first 10,000 rows, a formula, saved as XLSX
-// and converted to ODS by LibreOffice; empty when LibreOffice is not there.
-const std::string& OdsBigFile(const std::string& soffice) {
-  static const std::string path = [&soffice] {
+int32_t OdsRows() {
+  return qv::bench::Scaled32(50000);
+}
+
+int32_t OdsFormulaRows() {
+  return std::min(OdsRows(), qv::bench::Scaled32(10000));
+}
+
+// The same cells as an ODS package of our own: what LibreOffice writes for them, without
+// styles.
+std::string OdsWrittenHere() {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\">"
+      "<office:body><office:spreadsheet><table:table table:name=\"Sheet1\">";
+  const auto number = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return std::string(text);
+  };
+  for (int32_t r = 0; r < OdsRows(); ++r) {
+    xml += "<table:table-row>";
+    for (int32_t c = 0; c < kOdsColumns; ++c) {
+      if (c == 8) {
+        xml += "<table:table-cell office:value-type=\"string\"><text:p>text " + std::to_string(r) +
+               "</text:p></table:table-cell>";
+      } else if (c == 9 && r < OdsFormulaRows()) {
+        const std::string row = std::to_string(r + 1);
+        const double value = (r * 0.25) * 2 + (r * 0.25 + 1);
+        xml += "<table:table-cell table:formula=\"of:=[.A" + row + "]*2+[.B" + row +
+               "]\" office:value-type=\"float\" office:value=\"" + number(value) + "\"><text:p>" +
+               number(value) + "</text:p></table:table-cell>";
+      } else {
+        const std::string value = number(r * 0.25 + c);
+        xml += "<table:table-cell office:value-type=\"float\" office:value=\"" + value +
+               "\"><text:p>" + value + "</text:p></table:table-cell>";
+      }
+    }
+    xml += "</table:table-row>";
+  }
+  xml += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  const auto bytes = [](const std::string& text) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  };
+  const std::string mime = "application/vnd.oasis.opendocument.spreadsheet";
+  const std::string manifest =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+      "manifest:version=\"1.3\"><manifest:file-entry manifest:full-path=\"/\" "
+      "manifest:media-type=\"" +
+      mime +
+      "\"/><manifest:file-entry manifest:full-path=\"content.xml\" "
+      "manifest:media-type=\"text/xml\"/></manifest:manifest>";
+  qv::core::MemoryStream stream;
+  qv::platform::storage::ZipArchiveWriter zip(stream);
+  zip.AddStoredEntry(u"mimetype", bytes(mime));
+  zip.AddEntry(u"content.xml", bytes(xml));
+  zip.AddEntry(u"META-INF/manifest.xml", bytes(manifest));
+  zip.Close();
+  const std::filesystem::path ods = OdsBenchFolder() / "big-written-here.ods";
+  qv::core::WriteFileAtomic(
+      qv::core::U16(ods.string()),
+      std::string_view(reinterpret_cast<const char*>(stream.Data().data()), stream.Data().size()));
+  return ods.string();
+}
+
+// Rows of eight numbers, a text and, in the first 10,000 rows, a formula: saved as XLSX and
+// converted to ODS by LibreOffice when peers are asked for, else written here; empty when
+// LibreOffice made none.
+const std::string& OdsBigFile() {
+  static const std::string path = [] {
+    const std::string& soffice = OdsSoffice();
+    if (soffice.empty()) return OdsWrittenHere();
     sheet::RegisterSpreadSheetFormats();
-    const int32_t rows = qv::bench::Scaled32(50000);
+    const int32_t rows = OdsRows();
     sheet::CustomSpreadSheet book;
     sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
     book.BeginUpdate();
-    const int32_t formulas = std::min(rows, qv::bench::Scaled32(10000));
+    const int32_t formulas = OdsFormulaRows();
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t c = 0; c < kOdsColumns; ++c) {
         sheet::SpreadSheetCell* cell = table.CreateCell(r, c);
@@ -90,14 +171,18 @@ std::unique_ptr<sheet::CustomSpreadSheet> OdsLoadBig(const std::vector<uint8_t>&
   return book;
 }
 
+// Which program wrote the workbook, as the benchmark's label.
+void OdsLabel(benchmark::State& state) {
+  state.SetLabel(OdsSoffice().empty() ? "ODS written here" : "LibreOffice's ODS");
+}
+
 void BM_OdsLoad(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::string& file = OdsBigFile(soffice);
+  const std::string& file = OdsBigFile();
   if (file.empty()) {
     state.SkipWithError("LibreOffice made no ODS");
     return;
   }
+  OdsLabel(state);
   const std::vector<uint8_t> bytes = qv::core::ReadFileBytes(qv::core::U16(file));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -113,10 +198,9 @@ void BM_OdsLoad(benchmark::State& state) {
 BENCHMARK(BM_OdsLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_OdsSaveAsXlsx(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::string& file = OdsBigFile(soffice);
+  const std::string& file = OdsBigFile();
   if (file.empty()) return state.SkipWithError("LibreOffice made no ODS");
+  OdsLabel(state);
   auto book = OdsLoadBig(qv::core::ReadFileBytes(qv::core::U16(file)));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -129,10 +213,9 @@ void BM_OdsSaveAsXlsx(benchmark::State& state) {
 BENCHMARK(BM_OdsSaveAsXlsx)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_OdsRecalculateAfterLoad(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::string& file = OdsBigFile(soffice);
+  const std::string& file = OdsBigFile();
   if (file.empty()) return state.SkipWithError("LibreOffice made no ODS");
+  OdsLabel(state);
   auto book = OdsLoadBig(qv::core::ReadFileBytes(qv::core::U16(file)));
   for (auto _ : state) book->FormulaController().Calculate();
 }
@@ -141,7 +224,7 @@ BENCHMARK(BM_OdsRecalculateAfterLoad)->Unit(benchmark::kMillisecond)->Iterations
 void OdsLibreOffice(benchmark::State& state, const char* target, double ours, const char* counter) {
   const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
   if (soffice.empty()) return;
-  const std::string& file = OdsBigFile(soffice);
+  const std::string& file = OdsBigFile();
   if (file.empty()) return state.SkipWithError("LibreOffice made no ODS");
   std::string output;
   double seconds = 0;

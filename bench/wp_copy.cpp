@@ -1,11 +1,13 @@
 // Copying a whole document into a new one with the document copy command: 100,000
 // paragraphs with a 2 x 2 table after every hundredth, copied with the target's styles; and
 // the same kind of document copied keeping the source's formatting, where the copy's
-// formatting caches turn each distinct run and paragraph formatting once.
+// formatting caches turn each distinct run and paragraph formatting once. A short run copies
+// a tenth of the paragraphs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -67,7 +69,7 @@ void CopyBenchWhole(DocumentModel& source, FormattingCopyOptions formatting,
 }
 
 void BM_CopyDocumentWithTables(benchmark::State& state) {
-  std::unique_ptr<DocumentModel> source = CopyBenchSource(static_cast<int32_t>(state.range(0)));
+  std::unique_ptr<DocumentModel> source = CopyBenchSource(qv::bench::Scaled32(state.range(0)));
   CopyBenchWhole(*source, FormattingCopyOptions::UseDestinationStyles, state);
 }
 BENCHMARK(BM_CopyDocumentWithTables)
@@ -77,7 +79,7 @@ BENCHMARK(BM_CopyDocumentWithTables)
     ->Iterations(1);
 
 void BM_CopyKeepingSourceFormatting(benchmark::State& state) {
-  std::unique_ptr<DocumentModel> source = CopyBenchSource(static_cast<int32_t>(state.range(0)));
+  std::unique_ptr<DocumentModel> source = CopyBenchSource(qv::bench::Scaled32(state.range(0)));
   CopyBenchWhole(*source, FormattingCopyOptions::KeepSourceFormatting, state);
 }
 BENCHMARK(BM_CopyKeepingSourceFormatting)

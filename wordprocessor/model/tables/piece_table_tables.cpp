@@ -99,7 +99,14 @@ Table* PieceTable::InsertTable(int32_t logPosition, int32_t rowCount, int32_t ce
                                     matchHorizontalTableIndentsToTextEdge);
       ValidateTableIndent(table);
     }
-    DocumentModel()->InvalidateDocumentLayout();
+    // The table's paragraphs laid out anew, the layout resuming there as after any insertion;
+    // resetting every paragraph of the story made each table cost the whole document.
+    using A = DocumentModelChangeAction;
+    ApplyChangesCore({A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
+                      A::ResetSelectionLayout, A::ResetCaretInputPositionFormatting,
+                      A::ForceResetHorizontalRuler, A::ForceResetVerticalRuler},
+                     Paragraphs().GetItem(table->StartParagraphIndex())->FirstRunIndex(),
+                     Paragraphs().GetItem(table->EndParagraphIndex())->LastRunIndex());
     // First row, first column, no column banding.
     table->SetTableLook(37);
   });
