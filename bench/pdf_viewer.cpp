@@ -1,14 +1,16 @@
 // The PDF viewer on a 3,500-page text PDF that LibreOffice writes: opening with the first
 // page shown (beside pdftoppm of that page), scrolling from the first page to the last a
 // screen at a time, zooming from 10 to 500 %, 1,000 thumbnails, and 100 pages exported
-// to PNG (beside pdftoppm -png of the same pages).
+// to PNG (beside pdftoppm -png and mutool draw of the same pages, with QV_BENCH_PEERS=1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/support/libreoffice_document.h"
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "pdf/viewer/background_service.h"
@@ -125,12 +127,14 @@ BENCHMARK(BM_DocumentLoadAlone)
     ->ReportAggregatesOnly(true);
 
 void BM_PdftoppmFirstPage(benchmark::State& state) {
+  const std::string pdftoppm = bench::PeerProgram(state, "pdftoppm", "pdftoppm");
+  if (pdftoppm.empty()) return;
   const std::string path = ViewerBenchFile();
-  if (path.empty() || test::FindProgram("pdftoppm").empty())
-    return state.SkipWithError("LibreOffice or pdftoppm is not installed");
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   for (auto _ : state) {
     std::string log;
-    test::RunProgram({"sh", "-c", "pdftoppm -f 1 -l 1 -r 96 '" + path + "' > /dev/null"}, log);
+    test::RunProgram({"sh", "-c", "'" + pdftoppm + "' -f 1 -l 1 -r 96 '" + path + "' > /dev/null"},
+                     log);
   }
 }
 BENCHMARK(BM_PdftoppmFirstPage)
@@ -224,6 +228,17 @@ void BM_1000Thumbnails(benchmark::State& state) {
 }
 BENCHMARK(BM_1000Thumbnails)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The bytes of the files in `folder`.
+uintmax_t FolderBytes(const std::string& folder) {
+  uintmax_t bytes = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  return bytes;
+}
+
+double exportPngSeconds = 0;
+
 void BM_Export100PagesToPng(benchmark::State& state) {
   const std::string path = ViewerBenchFile();
   if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
@@ -238,27 +253,62 @@ void BM_Export100PagesToPng(benchmark::State& state) {
   for (int32_t i = 0; i < count; ++i) indexes.push_back(i);
   document.ClonePages(source, indexes, 0, false);
   test::TempDir dir;
-  for (auto _ : state)
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     PDFDocumentExport::ExportToBitmaps(document, dir.File(u"png"), u"p", 1,
                                        PDFRotationAngle::Angle0);
+    exportPngSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   state.counters["pages"] = count;
+  state.counters["KB"] = static_cast<double>(FolderBytes(core::U8(dir.File(u"png")))) / 1e3;
 }
 BENCHMARK(BM_Export100PagesToPng)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The peers write the same pages as PNG files at the same resolution; "times_ours" is the
+// peer's time over the export's above.
+void PeerPngPages(benchmark::State& state, const std::string& program,
+                  const std::vector<std::string>& arguments, const test::TempDir& dir) {
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string log;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    test::RunProgram(argv, log);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (exportPngSeconds > 0) state.counters["times_ours"] = seconds / exportPngSeconds;
+  state.counters["KB"] = static_cast<double>(FolderBytes(core::U8(dir.Path()))) / 1e3;
+}
+
 void BM_PdftoppmPngOfTheSamePages(benchmark::State& state) {
+  const std::string pdftoppm = bench::PeerProgram(state, "pdftoppm", "pdftoppm -png");
+  if (pdftoppm.empty()) return;
   const std::string path = ViewerBenchFile();
-  if (path.empty() || test::FindProgram("pdftoppm").empty())
-    return state.SkipWithError("LibreOffice or pdftoppm is not installed");
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
   const int32_t count = bench::Scaled32(100, 10);
   test::TempDir dir;
-  for (auto _ : state) {
-    std::string log;
-    test::RunProgram({"pdftoppm", "-png", "-r", "96", "-f", "1", "-l", std::to_string(count), path,
-                      core::U8(dir.File(u"p"))},
-                     log);
-  }
+  PeerPngPages(
+      state, pdftoppm,
+      {"-png", "-r", "96", "-f", "1", "-l", std::to_string(count), path, core::U8(dir.File(u"p"))},
+      dir);
 }
 BENCHMARK(BM_PdftoppmPngOfTheSamePages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MutoolDrawPngOfTheSamePages(benchmark::State& state) {
+  const std::string mutool = bench::PeerProgram(state, "mutool", "mutool draw");
+  if (mutool.empty()) return;
+  const std::string path = ViewerBenchFile();
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const int32_t count = bench::Scaled32(100, 10);
+  test::TempDir dir;
+  PeerPngPages(state, mutool,
+               {"draw", "-q", "-r", "96", "-o", core::U8(dir.File(u"page%d.png")), path,
+                "1-" + std::to_string(count)},
+               dir);
+}
+BENCHMARK(BM_MutoolDrawPngOfTheSamePages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qv::pdf

@@ -178,6 +178,9 @@ bool PDFDocumentExport::ExportToBitmaps(PDFDocument& document, const core::Strin
   if (!core::DirectoryExists(path) && !core::ForceDirectories(path))
     throw PDFException("The folder " + core::U8(folder) + " cannot be created.");
   const int32_t count = document.Pages().Count();
+  // Pages are written in bulk: speed before the last few per cent of size.
+  platform::imaging::EncodeOptions fastPng;
+  fastPng.Png = platform::imaging::PngCompression::Fast;
   bool result = false;
   for (int32_t i = 0; i < count; ++i) {
     platform::imaging::Bitmap bitmap;
@@ -185,7 +188,7 @@ bool PDFDocumentExport::ExportToBitmaps(PDFDocument& document, const core::Strin
     if (result)
       platform::imaging::SaveImageToFile(bitmap,
                                          path + filePrefix + core::U16(std::to_string(i)) + u".png",
-                                         platform::imaging::ImageFormat::Png);
+                                         platform::imaging::ImageFormat::Png, fastPng);
     ReportExportProgress(handler, i + 1, count);
   }
   return result;

@@ -52,7 +52,7 @@ std::vector<uint8_t> EncodeImage(const Bitmap& bitmap, ImageFormat format,
                                  const EncodeOptions& options) {
   switch (format) {
     case ImageFormat::Png:
-      return EncodePng(bitmap, options.Dpi);
+      return EncodePng(bitmap, options.Dpi, options.Png);
     case ImageFormat::Jpeg:
       return EncodeJpeg(bitmap, options.JpegQuality, options.Dpi);
     case ImageFormat::Gif:

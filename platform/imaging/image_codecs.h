@@ -58,8 +58,14 @@ Bitmap LoadImageFromFile(const core::String& path, const DecodeOptions& options 
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi = {});
 // The same as one 8-bit grey channel (the luminance of the colours).
 std::vector<uint8_t> EncodeJpegGray(const Bitmap& bitmap, int32_t quality);
+// How hard the PNG encoder works for its size. Small: zlib's default level and a filter
+// chosen for each row. Fast: zlib's fastest level and the Sub filter on every row, four to
+// six times faster for some 5 % more bytes on rendered pages (a third more on photographs):
+// page pictures written in bulk. The pixels read back are the same either way.
+enum class PngCompression { Small, Fast };
 // PNG: 8-bit RGB, or RGBA when the bitmap has alpha; a resolution becomes a pHYs chunk.
-std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi = {});
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi = {},
+                               PngCompression compression = PngCompression::Small);
 // GIF89a of one frame, quantised to at most 256 colours (exact when the image has no more);
 // pixels with alpha below 128 become the transparent colour.
 std::vector<uint8_t> EncodeGif(const Bitmap& bitmap);
@@ -92,6 +98,7 @@ class TiffPagesEncoder {
 struct EncodeOptions {
   int32_t JpegQuality = 75;
   Resolution Dpi;
+  PngCompression Png = PngCompression::Small;
 };
 std::vector<uint8_t> EncodeImage(const Bitmap& bitmap, ImageFormat format,
                                  const EncodeOptions& options = {});

@@ -141,13 +141,20 @@ struct Writer {
   }
 };
 
-bool WriteImage(Writer& w, const Bitmap& bitmap, bool alpha, Resolution dpi, png_bytepp rows) {
+bool WriteImage(Writer& w, const Bitmap& bitmap, bool alpha, Resolution dpi,
+                PngCompression compression, png_bytepp rows) {
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.ctx, OnError, OnWarning);
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
   if (!w.info) return false;
   if (setjmp(png_jmpbuf(w.png))) return false;
   png_set_write_fn(w.png, &w.ctx, OnWrite, OnFlush);
+  if (compression == PngCompression::Fast) {
+    // Trying every filter on each row and zlib's default level cost four fifths of a
+    // rendered page's writing; Sub alone suits text and pictures alike.
+    png_set_compression_level(w.png, 1);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  }
   png_set_IHDR(w.png, w.info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -186,13 +193,13 @@ Bitmap DecodePng(std::span<const uint8_t> data, const DecodeOptions& options) {
   return out;
 }
 
-std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi) {
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi, PngCompression compression) {
   if (bitmap.Empty()) throw ImagingException("PNG: cannot write an empty image");
   std::vector<png_bytep> rows(size_t(bitmap.Height()));
   for (int32_t y = 0; y < bitmap.Height(); ++y)
     rows[size_t(y)] = const_cast<png_bytep>(bitmap.ScanLine(y));
   Writer w;
-  if (!WriteImage(w, bitmap, bitmap.HasAlpha(), dpi, rows.data()))
+  if (!WriteImage(w, bitmap, bitmap.HasAlpha(), dpi, compression, rows.data()))
     detail::Fail("PNG", w.ctx.message[0] ? w.ctx.message : "cannot create the encoder");
   return std::vector<uint8_t>(w.ctx.out, w.ctx.out + w.ctx.outSize);
 }

@@ -32,12 +32,24 @@ Bitmap WithAlpha(Bitmap b) {
 TEST(CodecsTest, LosslessFormatsRoundTripExactly) {
   const Bitmap opaque = Gradient(37, 23);
   const Bitmap translucent = WithAlpha(Gradient(19, 11));
+  EncodeOptions fastPng;
+  fastPng.Png = PngCompression::Fast;
   for (ImageFormat f : {ImageFormat::Png, ImageFormat::Bmp}) {
     for (const Bitmap* b : {&opaque, &translucent}) {
       const std::vector<uint8_t> bytes = EncodeImage(*b, f);
       EXPECT_EQ(DetectImageFormat(bytes), f);
       EXPECT_EQ(DecodeImage(bytes), *b) << int(f);
     }
+  }
+  // The fast PNG writing gives the same pixels, also on a page-like picture of text on white.
+  Bitmap page(300, 120);
+  for (int32_t y = 20; y < 100; y += 9)
+    for (int32_t x = 10; x < 290; ++x)
+      if ((x * 7 + y) % 11 < 5) page.SetPixel(x, y + x % 3, MakeArgb(uint8_t(x), 0, 40));
+  for (const Bitmap* b : {&opaque, &translucent, static_cast<const Bitmap*>(&page)}) {
+    const std::vector<uint8_t> fast = EncodeImage(*b, ImageFormat::Png, fastPng);
+    EXPECT_EQ(DecodePng(fast), *b);
+    EXPECT_NE(fast, EncodePng(*b));  // another level and filter: other bytes
   }
 }
 
