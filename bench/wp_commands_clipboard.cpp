@@ -1,7 +1,8 @@
 // Clipboard, drag, Tab and ruler commands on large documents: Copy and Paste of a 10 MB
-// selection of 100,000 paragraphs, Cut and its Undo, a 1 MB drag move, Tab through 2,000
-// table cells and 1,000 ruler previews. The control keeps its clipboard in memory and its
-// view has a caret but no pages: these figures are the model's and the writers' cost.
+// selection of 100,000 paragraphs, the Undo of that Paste, Cut and its Undo, a 1 MB drag
+// move, Tab through 2,000 table cells and 1,000 ruler previews. The control keeps its
+// clipboard in memory and its view has a caret but no pages: these figures are the model's
+// and the writers' cost.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -109,23 +110,37 @@ void BM_CopyWritingEveryFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyWritingEveryFormat)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_Paste(benchmark::State& state) {
+// The whole story copied, then pasted at its end and undone as often as the state asks;
+// `timePaste` and `timeUndo` say which of the two steps is timed.
+void PasteAtTheEndAndUndo(benchmark::State& state, bool timePaste, bool timeUndo) {
   ClipboardBenchControl& control = LargeControl();
   SelectAll(control);
   CopySelectionCommand(&control).Execute();
   for (auto _ : state) {
     state.PauseTiming();
-    control.Sel().SetInterval(control.Story()->DocumentEndLogPosition(),
-                              control.Story()->DocumentEndLogPosition());
-    state.ResumeTiming();
+    const int32_t end = control.Story()->DocumentEndLogPosition();
+    control.Sel().SetInterval(end, end);
+    if (timePaste) state.ResumeTiming();
     PasteSelectionCommand(&control).Execute();
-    state.PauseTiming();
+    if (timePaste) state.PauseTiming();
+    if (timeUndo) state.ResumeTiming();
     control.DocumentModel()->Undo();
+    if (timeUndo) state.PauseTiming();
     control.DocumentModel()->History()->Clear();
     state.ResumeTiming();
   }
 }
+
+void BM_Paste(benchmark::State& state) {
+  PasteAtTheEndAndUndo(state, true, false);
+}
 BENCHMARK(BM_Paste)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The undo of that paste alone: the 10 MB taken out again.
+void BM_UndoOfPaste(benchmark::State& state) {
+  PasteAtTheEndAndUndo(state, false, true);
+}
+BENCHMARK(BM_UndoOfPaste)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_CutAndUndo(benchmark::State& state) {
   ClipboardBenchControl& control = LargeControl();

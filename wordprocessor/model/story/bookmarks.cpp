@@ -23,8 +23,7 @@ class HistoryNotificationsAccessor {
   void AddChangeNotificationId(int32_t id) {
     if (id == 0) return;
     if (!ids_) ids_ = std::make_unique<NotificationIdList>();
-    const auto it = std::lower_bound(ids_->begin(), ids_->end(), id);
-    if (it == ids_->end() || *it != id) ids_->insert(it, id);
+    AddNotificationId(*ids_, id);
   }
 
  private:

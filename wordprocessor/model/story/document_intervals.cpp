@@ -26,14 +26,28 @@ bool DocumentModelPositionAnchor::MayMove(int32_t id) const {
          !std::binary_search(notChangeIds_->begin(), notChangeIds_->end(), id);
 }
 
+void AddNotificationId(NotificationIdList& ids, int32_t id) {
+  if (id == 0) return;
+  // The ends first: where nearly every id goes.
+  if (ids.empty() || id > ids.back()) {
+    ids.push_back(id);
+    return;
+  }
+  if (id < ids.front()) {
+    ids.push_front(id);
+    return;
+  }
+  const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+  if (*it != id) ids.insert(it, id);
+}
+
 void DocumentModelPositionAnchor::AddNotChangeId(int32_t id) {
   if (id == 0) return;
   if (!notChangeIds_) {
     ownedIds_ = std::make_unique<NotificationIdList>();
     notChangeIds_ = ownedIds_.get();
   }
-  const auto it = std::lower_bound(notChangeIds_->begin(), notChangeIds_->end(), id);
-  if (it == notChangeIds_->end() || *it != id) notChangeIds_->insert(it, id);
+  AddNotificationId(*notChangeIds_, id);
 }
 
 void DocumentModelPositionAnchor::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t,

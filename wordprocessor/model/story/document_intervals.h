@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,8 +25,12 @@ class IDocumentIntervalVisitor;
 class SimpleDocumentModel;
 class SimplePieceTable;
 
-// Sorted history notification ids.
-using NotificationIdList = std::vector<int32_t>;
+// Sorted history notification ids. A deque: ids arrive rising while a change runs and falling
+// while it is undone, so both ends take a new id without moving the others (the undo of a
+// 10 MB paste adds 100,000 at the front).
+using NotificationIdList = std::deque<int32_t>;
+// Adds `id` in its place unless it is 0 or already there.
+void AddNotificationId(NotificationIdList& ids, int32_t id);
 
 // The sums of the shifts handed to one part of a story's registered anchors that are still
 // to be added to their positions, as wrapping counters.

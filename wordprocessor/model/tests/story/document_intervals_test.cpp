@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/tests/story_fixtures.h"
@@ -106,6 +107,18 @@ TEST(DocumentIntervalsTest, DeletionAtAnAnchoredPositionRecordsItsStepForTheUndo
   EXPECT_EQ(def->Start(), 4);
   EXPECT_EQ(def->End(), 7);
   story->RemoveStructureChangedDependent(&intervals);
+}
+
+TEST(DocumentIntervalsTest, NotificationIdsStaySortedAndUniqueInWhateverOrderTheyCome) {
+  // Rising as a change runs, falling as it is undone, and mixed; 0 is no id.
+  const std::vector<std::vector<int32_t>> orders = {
+      {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {3, 1, 4, 0, 1, 5, 2, 5}, {2, 4, 3, 3, 1, 5}};
+  for (const std::vector<int32_t>& order : orders) {
+    NotificationIdList ids;
+    for (const int32_t id : order) AddNotificationId(ids, id);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{1, 2, 3, 4, 5}))
+        << ::testing::PrintToString(order);
+  }
 }
 
 TEST(DocumentIntervalsTest, ComparisonsOrderAndSearch) {
