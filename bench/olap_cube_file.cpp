@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "core/strings.h"
@@ -143,10 +144,8 @@ BENCHMARK(BM_SaveToStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Itera
 
 // The peer of the compressed save: python3's zlib packs the same body at level 9.
 void BM_PythonZlibLevel9(benchmark::State& state) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-    state.SkipWithError("python3 is not installed");
-    return;
-  }
+  const std::string python = qv::bench::PeerProgram(state, "python3", "python3's zlib");
+  if (python.empty()) return;
   const std::vector<uint8_t>& saved = SavedCube(olap::CompressionLevel::clNone).Data();
   char pattern[] = "/tmp/olap_cube_file_bench_XXXXXX";
   const int fd = mkstemp(pattern);
@@ -157,9 +156,9 @@ void BM_PythonZlibLevel9(benchmark::State& state) {
   FILE* f = fdopen(fd, "wb");
   std::fwrite(saved.data() + 4, 1, saved.size() - 4, f);  // the body, after "MDC2"
   std::fclose(f);
-  const std::string command = std::string(
-                                  "python3 -c \"import sys,zlib;zlib.compress(open(sys.argv[1],"
-                                  "'rb').read(),9)\" ") +
+  const std::string command = python +
+                              " -c \"import sys,zlib;zlib.compress(open(sys.argv[1],"
+                              "'rb').read(),9)\" " +
                               pattern;
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("python3 failed");

@@ -97,15 +97,13 @@ BENCHMARK(BM_WriteGif2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ImageMagick's convert of the same picture (from PNG) to GIF, as a peer.
 void BM_ImageMagickGif2000(benchmark::State& state) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) {
-    state.SkipWithError("ImageMagick is not installed");
-    return;
-  }
+  const std::string convert = qv::bench::PeerProgram(state, "convert", "ImageMagick's convert");
+  if (convert.empty()) return;
   const int32_t side = qv::bench::Scaled32(2000);
   const std::string png = "/tmp/qv_report_export_bench.png",
                     gif = "/tmp/qv_report_export_bench.gif";
   qv::core::WriteFileAtomic(qv::core::U16(png), pi::EncodePng(TestPicture(side)));
-  const std::string command = "convert " + png + " " + gif;
+  const std::string command = convert + " " + png + " " + gif;
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) throw std::runtime_error("convert failed");
   std::remove(png.c_str());

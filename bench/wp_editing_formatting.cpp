@@ -1,11 +1,12 @@
 // Formatting a large word-processing document through the property modifiers: bold over
 // the whole of 100,000 paragraphs (one command; undone outside the timing), the common
 // character properties of a selection whose runs alternate, and the common paragraph
-// properties of every paragraph.
+// properties of every paragraph. A short run formats a tenth of the paragraphs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -39,7 +40,7 @@ std::unique_ptr<DocumentModel> BuildFormattingDocument(int32_t paragraphs, bool 
 }
 
 void BM_BoldOverOneHundredThousandParagraphs(benchmark::State& state) {
-  auto model = BuildFormattingDocument(100000, state.range(0) != 0);
+  auto model = BuildFormattingDocument(qv::bench::Scaled32(100000), state.range(0) != 0);
   PieceTable* story = FormattedStory(*model);
   const int32_t length = story->DocumentEndLogPosition();
   RunFontBoldModifier bold(true);
@@ -61,7 +62,7 @@ BENCHMARK(BM_BoldOverOneHundredThousandParagraphs)
 // A character style over about 1.6 million characters (100,000 paragraphs), replacing the
 // runs' own properties or keeping them; undone outside the timing.
 void BM_CharacterStyleOverOneHundredThousandParagraphs(benchmark::State& state) {
-  auto model = BuildFormattingDocument(100000, true);
+  auto model = BuildFormattingDocument(qv::bench::Scaled32(100000), true);
   PieceTable* story = FormattedStory(*model);
   CharacterStyleCollection& styles = model->CharacterStyles();
   const int32_t strong = styles.Add(std::make_unique<CharacterStyle>(model.get(), u"Strong"));
@@ -84,7 +85,7 @@ BENCHMARK(BM_CharacterStyleOverOneHundredThousandParagraphs)
     ->Iterations(2);
 
 void BM_MergedCharacterPropertiesOfOneHundredThousandParagraphs(benchmark::State& state) {
-  auto model = BuildFormattingDocument(100000, true);
+  auto model = BuildFormattingDocument(qv::bench::Scaled32(100000), true);
   PieceTable* story = FormattedStory(*model);
   const int32_t length = story->DocumentEndLogPosition();
   FontPropertiesModifier reader{MergedCharacterProperties()};
@@ -101,7 +102,7 @@ BENCHMARK(BM_MergedCharacterPropertiesOfOneHundredThousandParagraphs)
     ->Iterations(3);
 
 void BM_MergedParagraphPropertiesOfOneHundredThousandParagraphs(benchmark::State& state) {
-  auto model = BuildFormattingDocument(100000, false);
+  auto model = BuildFormattingDocument(qv::bench::Scaled32(100000), false);
   PieceTable* story = FormattedStory(*model);
   const int32_t length = story->DocumentEndLogPosition();
   for (auto _ : state) {

@@ -332,6 +332,16 @@ String PNGExport::GetExportType(ExportType) const {
 String PNGExport::GetDescription() const {
   return foundation::ResourceString(u"PNGexport");
 }
+void PNGExport::WritePicture(pg::GraphicBitmap& bitmap, core::Stream& stream) {
+  // Pages are written in bulk: the converted picture's pixels at the fast compression.
+  std::unique_ptr<pg::Graphic> converted =
+      gHelper_
+          ? gHelper_->ConvertFrom(bitmap, pg::PixelFormat::pf24bit, GraphicQuality::gqHiQuality)
+          : nullptr;
+  const auto* png = dynamic_cast<const pg::PngImage*>(converted.get());
+  if (!png || png->Empty()) return CustomImageExport::WritePicture(bitmap, stream);
+  stream.WriteBytes(pi::EncodePng(png->Pixels(), {}, pi::PngCompression::Fast));
+}
 
 // ---- TIFF ----------------------------------------------------------------------------------
 

@@ -98,6 +98,9 @@ class PNGExport : public CustomImageExport {
   String ClassName() const override { return u"TrpPNGExport"; }
   String GetExportType(ExportType kind) const override;
   String GetDescription() const override;
+
+ protected:
+  void WritePicture(platform::graphics::GraphicBitmap& bitmap, core::Stream& stream) override;
 };
 
 class TIFFExport : public CustomImageExport {
