@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
 #include "core/stream.h"
@@ -141,12 +142,10 @@ BENCHMARK(BM_LoadCubeFromSQLite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The reading floor: the sqlite3 shell writes the whole table as CSV.
 void BM_Sqlite3ShellCsv(benchmark::State& state) {
-  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
-    state.SkipWithError("sqlite3 is not installed");
-    return;
-  }
+  const std::string sqlite3 = qv::bench::PeerProgram(state, "sqlite3", "the sqlite3 shell");
+  if (sqlite3.empty()) return;
   const std::string command =
-      "sqlite3 -csv '" + DatabasePath() + "' 'SELECT * FROM facts' > /dev/null";
+      "'" + sqlite3 + "' -csv '" + DatabasePath() + "' 'SELECT * FROM facts' > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 failed");
   }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <tuple>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "reports/maps/geojson_reader.h"
@@ -265,14 +266,12 @@ void LoadGeoJSON(benchmark::State& state) {
 BENCHMARK(LoadGeoJSON)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(OgrinfoGeoJSON)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// ogrinfo -al -so on the same file, as the peer's figure beside ours (skipped without it).
+// ogrinfo -al -so on the same file, as the peer's figure beside ours (QV_BENCH_PEERS=1).
 void OgrinfoOn(benchmark::State& state, const BenchFolder& dir, const char* name) {
-  if (std::system("command -v ogrinfo > /dev/null 2>&1") != 0) {
-    state.SkipWithError("ogrinfo (gdal-bin) is not installed");
-    return;
-  }
+  const std::string ogrinfo = qv::bench::PeerProgram(state, "ogrinfo", "ogrinfo (gdal-bin)");
+  if (ogrinfo.empty()) return;
   const std::string command =
-      "ogrinfo -al -so '" + (dir.path / name).string() + "' > /dev/null 2>&1";
+      "'" + ogrinfo + "' -al -so '" + (dir.path / name).string() + "' > /dev/null 2>&1";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
 }
 
