@@ -306,6 +306,15 @@ class FormWidget : public QWidget {
       handler();
     }
   }
+  // Escape that no control inside took closes a dialog as its Cancel does.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (owner_ && owner_->IsModal() && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
+      owner_->SetModalResult(ModalResult::Cancel);
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
   bool event(QEvent* event) override {
     const bool result = QWidget::event(event);
     if (owner_ && event->type() == QEvent::WindowActivate && owner_->OnActivate) {
@@ -601,6 +610,14 @@ void Form::SetDefaultButton(Button* button) {
         if (b->isEnabled()) b->click();
     });
   }
+}
+
+void Form::AddShortcut(StringView keys, std::function<void()> handler) {
+  QWidget* w = NativeWidget(*this);
+  if (!w || !handler) return;
+  auto* shortcut = new QShortcut(QKeySequence(ToQString(keys)), w);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, w, [run = std::move(handler)] { run(); });
 }
 
 void Form::CenterOnScreen() {

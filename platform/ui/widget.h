@@ -230,6 +230,9 @@ class Form : public Widget {
   // The button that Enter presses while the window has the focus (not owned); null for
   // none.
   void SetDefaultButton(class Button* button);
+  // A key ("Ctrl+W", "Ctrl+Shift+Tab") that runs `handler` while this window (or a window
+  // embedded in it) is active; the key is the window's before its controls'.
+  void AddShortcut(StringView keys, std::function<void()> handler);
   // Lets the window manager move the window with the mouse: the move starts when the
   // mouse moves with the left button still held, so a double click still arrives.
   void StartSystemMove();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include <optional>
@@ -11,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/paths.h"
 #include "platform/ui/widget.h"
@@ -135,6 +139,21 @@ TEST(Form, ModalResultClosesTheModalLoop) {
   f.SetCaption(u"Modal");
   PostToUiThread([&] { f.SetModalResult(ModalResult::OK); });
   EXPECT_EQ(f.ShowModal(), ModalResult::OK);
+  EXPECT_FALSE(f.Visible());
+}
+
+// Escape closes a dialog as Cancel does, also while the focus is in an edit box of it.
+TEST(Form, EscapeCancelsADialog) {
+  Form f;
+  Edit name;
+  name.SetParent(f, Align::Top);
+  PostToUiThread([&] {
+    QWidget* edit = NativeWidget(name);
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+  });
+  EXPECT_EQ(f.ShowModal(), ModalResult::Cancel);
   EXPECT_FALSE(f.Visible());
 }
 
