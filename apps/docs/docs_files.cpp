@@ -73,6 +73,25 @@ core::String ReaderError(wp::RichTextDocumentFormat format, const core::String& 
   return core::String();
 }
 
+// What a reader's rejection of a file says to the user: the file by name and what it is not;
+// a message of the reader's own for the user (a password, an unsupported variant) follows,
+// its notes on its arguments and parts do not.
+core::String DocsRejectionText(wp::RichTextDocumentFormat format, const core::String& path,
+                               const core::String& readerText) {
+  const char16_t* kind = format == wp::RichTextDocumentFormat::OpenXml ? u"a Word document (DOCX)"
+                         : format == wp::RichTextDocumentFormat::Rtf   ? u"an RTF document"
+                         : format == wp::RichTextDocumentFormat::Html  ? u"an HTML page"
+                                                                       : u"a document Docs reads";
+  core::String text = u"\"" + core::ExtractFileName(path) +
+                      u"\" cannot be opened: it is damaged or is not " + kind + u".";
+  const bool internal = readerText.empty() ||
+                        readerText.find(u"is not a valid value for") != core::String::npos ||
+                        readerText.find(u"Invalid OpenXml file") != core::String::npos ||
+                        readerText == u"The file format is not valid.";
+  if (!internal) text += u"\n" + readerText;
+  return text;
+}
+
 }  // namespace
 
 bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {
@@ -133,8 +152,7 @@ bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core
     save.ResetCurrentFileName();
     save.ResetCurrentFormat();
     model.SetModified(false);
-    throw core::Exception(rejection->empty() ? core::String(u"The file format is not valid.")
-                                             : *rejection);
+    throw core::Exception(DocsRejectionText(named, path, *rejection));
   }
   return true;
 }

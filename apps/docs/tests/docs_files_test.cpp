@@ -193,7 +193,10 @@ TEST_F(DocsFilesTest, RejectedDocxRaisesItsMessageAndKeepsNoName) {
       DocsLoadDocumentFile(*server, damaged);
       ADD_FAILURE() << "a damaged DOCX loaded";
     } catch (const core::Exception& e) {
-      EXPECT_FALSE(e.Message().empty());
+      // The file by name and what it is not, in the user's words; no reader's internals.
+      EXPECT_EQ(e.Message(),
+                u"\"damaged.docx\" cannot be opened: it is damaged or is not a Word document "
+                u"(DOCX).");
     }
     EXPECT_EQ(server->Text(), u"");
     EXPECT_TRUE(Save(*server).GetCurrentFileName().empty());

@@ -225,7 +225,7 @@ TEST_F(PdfWindow, LoadAndSaveFailuresShowBothMessagesAndKeepTheState) {
   const String bad = dir.Write(u"bad.pdf", "not a pdf at all");
   EXPECT_FALSE(form->LoadFile(bad));
   ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Error openin file. File is not opened.");
+  EXPECT_EQ(dialogs.requests[0].message, u"Error opening file. File is not opened.");
   EXPECT_EQ(dialogs.requests[0].buttons.at(0).caption, u"OK");
   EXPECT_FALSE(dialogs.requests[1].message.empty());
   EXPECT_FALSE(V().IsDocumentLoaded());
