@@ -277,7 +277,8 @@ DateEdit::DateEdit() : Widget(new QDateTimeEdit(QDateTime(QDate(2000, 1, 1), QTi
   e->setCalendarPopup(true);
   e->setMinimumDate(QDate(100, 1, 1));
   e->setMaximumDate(QDate(9999, 12, 31));
-  e->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy"));
+  // The user's short date, as the rest of the suite shows dates (a sheet's cells, lists).
+  e->setDisplayFormat(ToQString(DateEditDisplayFormat(text::UserFormatSettings().ShortDateFormat)));
   QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [this](const QDateTime&) {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
@@ -390,6 +391,36 @@ void TimeEdit::UserSetMinutes(int minutes) {
 }
 void TimeEdit::SetReadOnly(bool readOnly) {
   if (dcd::TimeBox* box = dcd::T(*this)) box->SetReadOnly(readOnly);
+}
+
+String DateEditDisplayFormat(StringView pattern) {
+  // Day, month and weekday fields as they are; the year in full, so a date reads back the same.
+  String out;
+  for (size_t i = 0; i < pattern.size();) {
+    const char16_t c = pattern[i];
+    size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    if (c == u'\'') {
+      const size_t end = pattern.find(u'\'', i + 1);
+      const size_t stop = end == StringView::npos ? pattern.size() : end + 1;
+      out += pattern.substr(i, stop - i);
+      i = stop;
+      continue;
+    }
+    if (c == u'y' || c == u'Y' || c == u'u')
+      out += u"yyyy";
+    else if (c == u'd' || c == u'M')
+      out += String(std::min<size_t>(run, 4), c);
+    else if (c == u'E' || c == u'e' || c == u'c')
+      out += run >= 4 ? u"dddd" : u"ddd";
+    else if (c == u'L')
+      out += String(std::min<size_t>(run, 4), u'M');
+    else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+      out += String(run, c);
+    i += run;
+  }
+  if (out.find(u'd') == String::npos || out.find(u'M') == String::npos) return u"dd.MM.yyyy";
+  return out;
 }
 
 String TimeEditDisplayFormat(StringView pattern) {

@@ -51,6 +51,10 @@ class DateEdit : public Widget {
 // locale (CLDR's: "h:mm a", "HH:mm", "H.mm"): its hour field, separator, minutes and day
 // period ("h:mm AP"), without seconds; "HH:mm" for a pattern without hours and minutes.
 String TimeEditDisplayFormat(StringView pattern);
+// The date box's display format (Qt's pattern language) for a short date pattern of the
+// locale (CLDR's: "M/d/yy", "dd.MM.yy", "y-MM-dd"): its fields and separators, the year in
+// full; "dd.MM.yyyy" for a pattern without day and month.
+String DateEditDisplayFormat(StringView pattern);
 
 // A time of day as users type it into a time box: "9", "930", "0930", "9:30", "9.30",
 // "21:15", each with an optional day period ("9p", "9:30 pm", "12 AM", or the locale's

@@ -22,10 +22,14 @@ using LinkBit = GanttTaskPredecessorLinkAssignedValue;
 
 core::Variant ReadLinkMember(const GanttControlTaskPredecessorLink& link, LinkBit member) {
   switch (member) {
-    case LinkBit::Type: return static_cast<int32_t>(link.Type());
-    case LinkBit::LinkLag: return link.LinkLag();
-    case LinkBit::LagFormat: return static_cast<int32_t>(link.LagFormat());
-    default: return core::Variant::Null();
+    case LinkBit::Type:
+      return static_cast<int32_t>(link.Type());
+    case LinkBit::LinkLag:
+      return link.LinkLag();
+    case LinkBit::LagFormat:
+      return static_cast<int32_t>(link.LagFormat());
+    default:
+      return core::Variant::Null();
   }
 }
 
@@ -36,9 +40,14 @@ void WriteLinkMember(GanttControlTaskPredecessorLink& link, LinkBit member,
       link.SetType(static_cast<GanttControlTaskPredecessorLinkType>(
           std::clamp(VariantToInteger(value), 0, 3)));
       break;
-    case LinkBit::LinkLag: link.SetLinkLag(VariantToInteger(value)); break;
-    case LinkBit::LagFormat: link.SetLagFormat(VariantToInteger(value)); break;
-    default: break;
+    case LinkBit::LinkLag:
+      link.SetLinkLag(VariantToInteger(value));
+      break;
+    case LinkBit::LagFormat:
+      link.SetLagFormat(VariantToInteger(value));
+      break;
+    default:
+      break;
   }
 }
 
@@ -51,7 +60,8 @@ class LinkPropertyHistoryItem final : public GanttControlChangeTaskPropertyHisto
         link_(link),
         member_(member) {}
   core::Variant GetValue() const override {
-    return link_->IsValueAssigned(member_) ? ReadLinkMember(*link_, member_) : core::Variant::Null();
+    return link_->IsValueAssigned(member_) ? ReadLinkMember(*link_, member_)
+                                           : core::Variant::Null();
   }
   void SetValue(const core::Variant& value) override { WriteLinkMember(*link_, member_, value); }
 
@@ -141,9 +151,9 @@ void GanttControlChangeTaskPredecessorsCommand::SetPredecessorIDs(const core::Va
   GanttControlTaskPredecessorLinks* links = task_->PredecessorLinks();
   for (int32_t i = links->Count() - 1; i >= 0; --i) {
     const GanttControlTaskPredecessorLink* link = links->GetItem(i);
-    const GanttControlTask* predecessor =
-        link->IsValueAssigned(LinkBit::PredecessorUID) ? tasks->GetItemByUID(link->PredecessorUID())
-                                                       : nullptr;
+    const GanttControlTask* predecessor = link->IsValueAssigned(LinkBit::PredecessorUID)
+                                              ? tasks->GetItemByUID(link->PredecessorUID())
+                                              : nullptr;
     if (predecessor) {
       const auto found = std::find(ids.begin(), ids.end(), predecessor->ID());
       if (found != ids.end()) {
@@ -244,10 +254,9 @@ void GanttControlChangeTaskPredecessorsCommand::SetPredecessorsText(const core::
 // One link
 
 GanttControlChangeTaskPredecessorLinkPropertyCommand::
-    GanttControlChangeTaskPredecessorLinkPropertyCommand(GanttControlBase* control,
-                                                         GanttControlTaskPredecessorLink* link,
-                                                         core::Variant newValue,
-                                                         GanttTaskPredecessorLinkAssignedValue member)
+    GanttControlChangeTaskPredecessorLinkPropertyCommand(
+        GanttControlBase* control, GanttControlTaskPredecessorLink* link, core::Variant newValue,
+        GanttTaskPredecessorLinkAssignedValue member)
     : GanttControlTaskCommand(control, link->Task()),
       link_(link),
       newValue_(std::move(newValue)),
@@ -378,6 +387,11 @@ void GanttControlChangeTaskResourcesCommand::SetResourcesText(const core::String
     RecordAndExecute(Control(), std::move(item));
     GanttControlResource* resource = resources->GetItem(resources->Count() - 1);
     GanttControlChangeResourceNameCommand(Control(), resource, candidate->Name()).Execute();
+    // A person or machine named for a task does work (a new resource of the model's own
+    // default type would be a material).
+    GanttControlChangeResourceTypeCommand(
+        Control(), resource, core::Variant(static_cast<int32_t>(GanttControlResourceType::Work)))
+        .Execute();
     uids.emplace_back(resource->UID());
   }
   SetResourceUIDs(core::Variant::FromArray(std::move(uids)));

@@ -175,7 +175,10 @@ TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
   EXPECT_EQ(TaskOfRow(g, 2)->PredecessorLinks()->ToString(), u"2FS+1 day");
   EXPECT_GT(TaskOfRow(g, 2)->Start(), TaskOfRow(g, 1)->Finish());
   EXPECT_EQ(TaskOfRow(g, 1)->ResourceNames(), (std::vector<String>{u"Alice", u"Bob"}));
-  EXPECT_NE(g.DataModel().Resources()->GetItemByName(u"Bob"), nullptr);
+  ASSERT_NE(g.DataModel().Resources()->GetItemByName(u"Bob"), nullptr);
+  // Named for a task, a new resource does work: it is no material.
+  EXPECT_EQ(g.DataModel().Resources()->GetItemByName(u"Bob")->Type(),
+            prj::GanttControlResourceType::Work);
   // A duration edit reschedules its successor and refreshes the view once.
   const uint64_t refreshes = g.RefreshCount();
   const double oldStart = TaskOfRow(g, 2)->Start();

@@ -195,6 +195,21 @@ TEST(FormDates, DigitsTypedIntoTheTimeBoxAreTaken) {
   EXPECT_EQ(box.Minutes(), 8 * 60 + 30);
 }
 
+TEST(FormDates, TheDateBoxFollowsTheLocalesShortDate) {
+  const struct {
+    const char16_t* pattern;
+    const char16_t* format;
+  } cases[] = {{u"M/d/yy", u"M/d/yyyy"},
+               {u"dd.MM.yy", u"dd.MM.yyyy"},
+               {u"y-MM-dd", u"yyyy-MM-dd"},
+               {u"d. M. y", u"d. M. yyyy"},
+               {u"EEE d/M/y", u"ddd d/M/yyyy"},
+               {u"d 'de' MMMM", u"d 'de' MMMM"},
+               {u"", u"dd.MM.yyyy"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DateEditDisplayFormat(c.pattern), c.format) << core::U8(c.pattern);
+}
+
 TEST(FormDates, TypedTimesAreReadAsUsersWriteThem) {
   const struct {
     const char16_t* text;
