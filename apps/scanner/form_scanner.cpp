@@ -2,6 +2,12 @@
 // handlers that call the scanner logic.
 #include "apps/scanner/form_scanner.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include "apps/scanner/scanner_helper.h"
 #include "apps/scanner/scanner_resources.h"
 #include "apps/scanner/scanner_settings.h"
@@ -59,6 +65,7 @@ FormScanner::FormScanner() : designer_(nullptr) {
 FormScanner::~FormScanner() {
   // The designer (with its pages) goes before the columns that show them.
   designer_.reset();
+  if (!previewFile_.empty()) core::DeleteFileAt(previewFile_);
 }
 
 ScannerFormDesignerHelper& FormScanner::Helper() const {
@@ -511,7 +518,32 @@ void FormScanner::ActionScanningExecute(bool withDialog) {
 }
 
 void FormScanner::ActionPreviewExecute() {
-  if (!designer_->FileName().empty()) ui::ShellOpen(designer_->FileName());
+  if (!designer_->FileName().empty() && !designer_->Modified()) {
+    ui::ShellOpen(designer_->FileName());
+    return;
+  }
+  // Nothing scanned yet: nothing to show.
+  if (Helper().Pages().size() == 1 && Helper().ActivePageEmpty()) return;
+  // Nothing saved, or pages scanned since: the pages as they are, in a PDF of the preview's
+  // own (the previous one replaced).
+  if (!previewFile_.empty()) core::DeleteFileAt(previewFile_);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return;
+  static int previews = 0;
+  const String file = core::U16((folder / ("qvscanner-preview-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(++previews) + ".pdf"))
+                                    .string());
+  String written;
+  try {
+    if (!Helper().SaveToPdfFile(file, &written)) return;
+  } catch (const std::exception& e) {
+    const auto* ce = dynamic_cast<const core::Exception*>(&e);
+    ui::ShowMessage(ce ? ce->Message() : core::U16(e.what()));
+    return;
+  }
+  previewFile_ = written;
+  ui::ShellOpen(previewFile_);
 }
 
 void FormScanner::UpdatePageActions() {

@@ -101,7 +101,10 @@ class FormScanner : public platform::ui::Form {
   void ActionSaveImageExecute();
   void ActionSavePDFExecute();
   void ActionScanningExecute(bool withDialog);
+  // The saved file, opened by the desktop's viewer; pages not saved yet (or changed since)
+  // are shown as a PDF written for the preview, which goes with the window.
   void ActionPreviewExecute();
+  const core::String& PreviewFile() const { return previewFile_; }
   void ActionAddPageExecute();
   void ActionDeletePageExecute();
   void ShowBackstage(bool show);
@@ -117,6 +120,7 @@ class FormScanner : public platform::ui::Form {
   bool HandleWheel(platform::ui::ScrollBox& box, int delta);
 
   std::unique_ptr<ScannerFormDesigner> designer_;
+  core::String previewFile_;
 };
 
 }  // namespace qv::apps::scanner

@@ -593,13 +593,19 @@ TEST_F(ScannerWindow, FailedSavesAreReportedAndRecordNothing) {
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(ScannerWindow, OneEmptyPageIsNotSavedAndPreviewOpensTheFile) {
+TEST_F(ScannerWindow, OneEmptyPageIsNotSavedAndPreviewShowsThePagesOrTheFile) {
   form->ActionSaveImage.Execute();
   form->ActionSavePDF.Execute();
   EXPECT_TRUE(files.requests.empty());
   form->ActionPreview.Execute();
   EXPECT_TRUE(opened.empty());
   Deliver(Gradient(10, 10));
+  // Scanned but not saved: the pages shown as a PDF of the preview's own, gone with the window.
+  form->ActionPreview.Execute();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], form->PreviewFile());
+  const std::vector<uint8_t> preview = core::ReadFileBytes(opened[0]);
+  EXPECT_EQ(std::string(preview.begin(), preview.begin() + 5), "%PDF-");
   files.answers.push_back({dir.File(u"p.png"), 4});
   form->ActionSaveImage.Execute();
   EXPECT_EQ(files.requests.size(), 1u);
@@ -617,6 +623,9 @@ TEST_F(ScannerWindow, OneEmptyPageIsNotSavedAndPreviewOpensTheFile) {
   opened.clear();
   form->RecentFiles.OnItemClick(0, 0);
   EXPECT_EQ(opened, std::vector<String>{dir.File(u"p.png")});
+  const String previewFile = form->PreviewFile();
+  form.reset();
+  EXPECT_FALSE(core::FileExists(previewFile));
 }
 
 TEST_F(ScannerWindow, TheWheelMovesTheColumnsByFiveIncrements) {
