@@ -364,11 +364,20 @@ bool FormZVadeVavo::PrepareChartPreview() {
   return true;
 }
 
+// The commands that need an open cube say so without one, instead of doing nothing.
+bool FormZVadeVavo::CubeOpenOrSaySo(core::StringView what, bool fromFile) {
+  if (fromFile ? !designer_->FileName().empty() : olCube_->Active()) return true;
+  ui::ShowMessage(String(what) + u" needs a cube: open a cube file (.mdc) first.");
+  return false;
+}
+
 void FormZVadeVavo::ActionPreviewCubeExecute(bool landscape) {
+  if (!CubeOpenOrSaySo(u"Preview Cube", false)) return;
   if (PrepareCubePreview(landscape)) rpReportCube_->ShowReport();
 }
 
 void FormZVadeVavo::ActionPreviewChartExecute() {
+  if (!CubeOpenOrSaySo(u"Preview Chart", false)) return;
   if (PrepareChartPreview()) rpReportCube_->ShowReport();
 }
 
@@ -674,7 +683,7 @@ bool FormZVadeVavo::SaveCube(const String& name) {
 }
 
 void FormZVadeVavo::ActionExportExecute() {
-  if (designer_->FileName().empty()) return;
+  if (!CubeOpenOrSaySo(u"Export", true)) return;
   PrepareSaveDialog();
   shell::HostExportCopy(SaveDialog, [this](const String& name) { olCube_->SaveToFile(name); });
 }

@@ -181,6 +181,9 @@ class FormZVadeVavo : public platform::ui::Form {
   // view bound to the slice-grid provider and page 1 in portrait or landscape with the
   // chart page hidden, or the chart page alone; shown in the report preview. Nothing
   // (false) while the cube is closed.
+  // True with an open cube (a cube file for `fromFile`), else a message saying the command
+  // needs one.
+  bool CubeOpenOrSaySo(core::StringView what, bool fromFile);
   bool PrepareCubePreview(bool landscape);
   bool PrepareChartPreview();
   void ActionPreviewCubeExecute(bool landscape);

@@ -331,6 +331,19 @@ TEST_F(ZVadeVavoWindow, ReadOnlyGridOpenReloadsTheCurrentFile) {
   EXPECT_EQ(form->GridAdapter().RowCount(), 5);
 }
 
+// Without a cube, Export..., Preview Cube and Preview Chart say that they need one.
+TEST_F(ZVadeVavoWindow, TheCubeCommandsWithoutACubeSaySo) {
+  form = std::make_unique<FormZVadeVavo>();
+  for (ui::Action* a : {&form->ActionExport, &form->ActionPreviewCube, &form->ActionPreviewChart}) {
+    messages.texts.clear();
+    a->Execute();
+    ASSERT_EQ(messages.texts.size(), 1u) << core::U8(a->Caption());
+    EXPECT_NE(messages.texts[0].find(u"open a cube file (.mdc) first"), String::npos)
+        << core::U8(messages.texts[0]);
+  }
+  EXPECT_TRUE(files.saves.empty());
+}
+
 TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndEveryPreviewIsEnabled) {
   const String mdc = dir.File(u"sales.mdc");
   WriteSalesCube(mdc, 3);
