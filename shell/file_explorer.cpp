@@ -2,6 +2,10 @@
 #include "shell/file_explorer.h"
 
 #include "core/file_utils.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/paths.h"
+
+#include "core/file_utils.h"
 #include "platform/text/case_mapping.h"
 
 namespace qv::shell {
@@ -39,7 +43,8 @@ FileExplorerForm::FileExplorerForm() {
   ComboBoxFilter.SetParent(PanelToolbar, Align::Right);
   ComboBoxFilter.SetWidth(190);
   EditFolder.SetParent(PanelToolbar, Align::Client);
-  EditFolder.SetReadOnly(true);
+  // A folder typed into the box is shown (a file there is opened) on Enter.
+  EditFolder.OnReturn = [this] { GoToTypedPath(); };
   ButtonBack.OnClick = [this] { Back(); };
   ButtonRefresh.OnClick = [this] { RefreshFolders(); };
   ButtonOpen.OnClick = [this] { Open(); };
@@ -136,6 +141,28 @@ void FileExplorerForm::RefreshFolders() {
 
 void FileExplorerForm::Open() {
   list_.DblClick();
+}
+
+void FileExplorerForm::GoToTypedPath() {
+  String path = core::Trim(EditFolder.Text());
+  if (path == u"~" || core::StartsWith(path, u"~/"))
+    path = platform::ui::HomeFolder() + path.substr(1);
+  if (path.size() > 1) path = core::ExcludeTrailingPathDelimiter(path);
+  const bool folder = core::DirectoryExists(path);
+  if (folder && !list_.Namespace().Chain(path).empty()) {
+    list_.SetFolder(path);
+    EditFolder.SetText(path);
+    return;
+  }
+  if (!folder && core::FileExists(path) && list_.FileExplorerDoOpenFileHandler) {
+    auto handler = list_.FileExplorerDoOpenFileHandler;
+    handler(path);
+    return;
+  }
+  platform::ui::ShowMessage(folder
+                                ? u"\"" + path + u"\" lies outside the folders this explorer shows."
+                                : u"There is no folder or file \"" + path + u"\".");
+  EditFolder.SetText(ShellTreeView.SelectedFolder());
 }
 
 void FileExplorerForm::UserDblClick() {

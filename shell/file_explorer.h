@@ -86,6 +86,9 @@ class FileExplorerForm : public platform::ui::Form {
 
  private:
   void UserDblClick();
+  // The folder box's text on Enter: a folder the explorer holds is shown, a file is opened
+  // through the open handler, anything else is said and the box shows the folder again.
+  void GoToTypedPath();
   FileExplorerStyle style_ = FileExplorerStyle::fesLeftRight;
   bool readOnly_ = false;
   RootFolder root_ = RootFolder::rfMyComputer;

@@ -1,6 +1,7 @@
 // The Home tab of the main window: application buttons, the recent and pinned lists,
 // the embedded file explorer, the New, Open, Start and Launch commands, the settings
 // panel and the shell's texts.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -481,8 +482,24 @@ void FormQVOffice::OpenFileDialog() {
   platform::ui::OpenDialogRequest request;
   OfficeAppItem* app = Helper().ActiveHomeApp;
   const String appFilter = app ? app->ApplicationInfo().FileDialogFilter : String();
-  request.Filter = (appFilter.empty() ? String() : appFilter + u"|") + u"All Files (*.*)|*.*";
+  request.Filter = appFilter.empty() ? String() : appFilter + u"|";
   request.FilterIndex = 1;
+  // The dialog starts on every type the application opens, not on its first one alone: the
+  // filter's entries are caption and pattern in turn.
+  std::vector<String> parts;
+  for (size_t start = 0; start <= appFilter.size() && !appFilter.empty();) {
+    const size_t bar = std::min(appFilter.find(u'|', start), appFilter.size());
+    parts.push_back(appFilter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  String patterns;
+  for (size_t i = 1; i < parts.size(); i += 2) patterns += (i > 1 ? u";" : u"") + parts[i];
+  const int entries = static_cast<int>(parts.size() / 2);
+  if (entries > 1) {
+    request.Filter += u"All supported files|" + patterns + u"|";
+    request.FilterIndex = entries + 1;
+  }
+  request.Filter += u"All Files (*.*)|*.*";
   String file;
   if (platform::ui::ExecuteOpenDialog(request, file)) OpenFileFromHome(file);
 }

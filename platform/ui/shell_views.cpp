@@ -60,10 +60,18 @@ ShellNamespace ShellNamespace::ForUser(RootFolder root) {
 
 std::vector<ShellItem> ShellNamespace::Entries(const String& node) const {
   if (root_ == RootFolder::rfMyComputer && node.empty()) {
+    // The user's places first (home and its usual folders that exist), then the whole
+    // file system, as desktop file managers show a computer.
     std::vector<ShellItem> top;
-    top.push_back({u"/", u"/", true, 0, 0});
-    if (!home_.empty() && home_ != u"/")
-      top.push_back({core::ExtractFileName(home_), home_, true, 0, 0});
+    if (!home_.empty() && home_ != u"/") {
+      top.push_back({u"Home", home_, true, 0, 0});
+      for (const char16_t* place :
+           {u"Desktop", u"Documents", u"Downloads", u"Pictures", u"Music", u"Videos"}) {
+        const String folder = home_ + u"/" + place;
+        if (core::DirectoryExists(folder)) top.push_back({place, folder, true, 0, 0});
+      }
+    }
+    top.push_back({u"File System", u"/", true, 0, 0});
     return top;
   }
   return ListFolder(node);
@@ -96,7 +104,8 @@ String ShellNamespace::Parent(const String& folder) const {
 
 String ShellNamespace::DisplayName(const String& folder) const {
   if (folder.empty()) return u"My Computer";
-  if (folder == u"/") return u"/";
+  if (folder == u"/") return u"File System";
+  if (root_ == RootFolder::rfMyComputer && folder == home_ && home_ != u"/") return u"Home";
   return core::ExtractFileName(folder);
 }
 

@@ -3,6 +3,7 @@
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
 #include "shell/file_explorer.h"
+#include "shell/tests/host_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::shell {
@@ -106,21 +107,41 @@ TEST_F(ExplorerTest, TheFilterBoxShowsOnlyWithMoreThanOneEntry) {
   EXPECT_EQ(explorer.PopupMenuFilter.ItemCaption(0), u"Sve datoteke (*.*)");
 }
 
-TEST_F(ExplorerTest, MyComputerHoldsTheRootAndTheHomeFolder) {
+TEST_F(ExplorerTest, MyComputerHoldsTheHomeItsPlacesAndTheFileSystem) {
   explorer.SetRootFolder(platform::ui::RootFolder::rfMyComputer);
   EXPECT_EQ(explorer.List().Folder(), u"");
-  ASSERT_EQ(explorer.List().Items().size(), 2u);
-  EXPECT_EQ(explorer.List().Items()[0].Path, u"/");
-  EXPECT_EQ(explorer.List().Items()[1].Path, dir.File(u"home"));
+  EXPECT_EQ(Names(), (std::vector<String>{u"Home", u"Documents", u"File System"}));
+  EXPECT_EQ(explorer.List().Items()[0].Path, dir.File(u"home"));
+  EXPECT_EQ(explorer.List().Items()[1].Path, dir.File(u"home/Documents"));
+  EXPECT_EQ(explorer.List().Items()[2].Path, u"/");
   explorer.Back();
   EXPECT_EQ(explorer.List().Folder(), u"");
-  explorer.List().UserDblClick(1);
+  explorer.List().UserDblClick(0);
   explorer.List().UserDblClick(IndexOf(u"Documents"));
   EXPECT_EQ(explorer.ShellTreeView.SelectedLevel(), 2);
   explorer.Back();
   EXPECT_EQ(explorer.List().Folder(), dir.File(u"home"));
   explorer.RefreshFolders();
   EXPECT_EQ(explorer.ShellTreeView.SelectedFolder(), dir.File(u"home"));
+}
+
+// The folder box takes a typed path: a folder is shown, a file opened, anything else said.
+TEST_F(ExplorerTest, APathTypedIntoTheFolderBoxIsShownOrOpened) {
+  test::RecordedMessages messages;
+  explorer.EditFolder.SetText(dir.File(u"home/Documents/Work/"));
+  explorer.EditFolder.OnReturn();
+  EXPECT_EQ(explorer.List().Folder(), dir.File(u"home/Documents/Work"));
+  EXPECT_EQ(Names(), (std::vector<String>{u"plan.docx"}));
+  explorer.EditFolder.SetText(dir.File(u"home/Documents/Letter.DOCX"));
+  explorer.EditFolder.OnReturn();
+  EXPECT_EQ(opened, (std::vector<String>{dir.File(u"home/Documents/Letter.DOCX")}));
+  EXPECT_TRUE(messages.texts.empty());
+  explorer.EditFolder.SetText(dir.File(u"home/nowhere"));
+  explorer.EditFolder.OnReturn();
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_NE(messages.texts[0].find(u"nowhere"), String::npos);
+  EXPECT_EQ(explorer.EditFolder.Text(), explorer.ShellTreeView.SelectedFolder());
+  EXPECT_EQ(explorer.List().Folder(), dir.File(u"home/Documents/Work"));
 }
 
 TEST_F(ExplorerTest, BothLayoutsPlaceTheTreeBesideOrAboveTheList) {

@@ -385,7 +385,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheExplorerEditedSavedAndClosedWithoutAQue
   const std::optional<SeenThing> myComputer = suite.WaitFor(Kind("button", "My Computer"));
   ASSERT_TRUE(myComputer);
   SuiteSession::Click(*myComputer);
-  const std::optional<SeenThing> home = suite.WaitFor(ListRow("home"));
+  const std::optional<SeenThing> home = suite.WaitFor(ListRow("Home"));
   ASSERT_TRUE(home) << "the explorer shows no home folder\n" << suite.SeenText();
   SuiteSession::DoubleClick(*home);
   const std::optional<SeenThing> row = suite.WaitFor(ListRow("explorer.docx"));

@@ -219,7 +219,7 @@ TEST_F(ShellTest, WithFilesSelectedThereIsNoListNewFileOrStart) {
   EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 1);
 }
 
-TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersThenAllFiles) {
+TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersAllOfThemThenAllFiles) {
   Start();
   form->ButtonOpenFileDialog.Click();
   ASSERT_EQ(files.requests.size(), 1u);
@@ -227,10 +227,11 @@ TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersThenAllFiles) {
   form->SelectHomeApp(2);
   files.choice = WriteWorkbook(u"home/Budget.xlsx");
   form->ButtonOpenFileDialog.Click();
+  // It starts on every type the application opens.
   EXPECT_EQ(files.requests[1].Filter,
             u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|ODS Files (*.ods)|*.ods|"
-            u"All Files (*.*)|*.*");
-  EXPECT_EQ(files.requests[1].FilterIndex, 1);
+            u"All supported files|*.xlsx;*.xls;*.ods|All Files (*.*)|*.*");
+  EXPECT_EQ(files.requests[1].FilterIndex, 4);
   ASSERT_EQ(Tabs().Count(), 2);
   EXPECT_EQ(Caption(1), u"Budget.xlsx");
   form->SelectHomeApp(4);  // the Scanner has no filter of its own

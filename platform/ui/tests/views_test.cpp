@@ -53,10 +53,15 @@ TEST(ShellNamespace, NodesNestUnderMyComputerOrTheDocumentsFolder) {
   EXPECT_EQ(pc.Parent(u"/"), u"");
   EXPECT_EQ(pc.Parent(u""), u"");
   EXPECT_EQ(pc.Parent(u"/usr/lib/"), u"/usr");
+  // Home first, by that name, the file system last.
   const auto top = pc.Entries(u"");
-  ASSERT_EQ(top.size(), 2u);
-  EXPECT_EQ(top[0].Path, u"/");
-  EXPECT_EQ(top[1].Path, u"/home/u");
+  ASSERT_GE(top.size(), 2u);
+  EXPECT_EQ(top.front().Path, u"/home/u");
+  EXPECT_EQ(top.front().Name, u"Home");
+  EXPECT_EQ(top.back().Path, u"/");
+  EXPECT_EQ(top.back().Name, u"File System");
+  EXPECT_EQ(pc.DisplayName(u"/home/u"), u"Home");
+  EXPECT_EQ(pc.DisplayName(u"/"), u"File System");
 
   const ShellNamespace docs(RootFolder::rfPersonal, u"/home/u", u"/home/u/Documents");
   EXPECT_EQ(docs.RootNode(), u"/home/u/Documents");
@@ -113,8 +118,8 @@ TEST_F(TreeFixture, TheListFiltersEntersFoldersAndTheBoundTreeFollows) {
   list.SetTreeView(&tree);
   list.SetRoot(RootFolder::rfMyComputer);
   EXPECT_EQ(list.Folder(), u"");
-  ASSERT_EQ(list.Items().size(), 2u);  // "/" and the home folder
-  list.UserDblClick(1);
+  ASSERT_EQ(list.Items().size(), 2u);  // the home folder and "/"
+  list.UserDblClick(0);
   EXPECT_EQ(list.Folder(), dir.Path());
   EXPECT_EQ(tree.SelectedFolder(), dir.Path());
   EXPECT_EQ(tree.SelectedLevel(), 1);
