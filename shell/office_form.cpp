@@ -143,6 +143,20 @@ void FormQVOffice::CreateTitleBar() {
     if (FDesigner) Helper().EndTabDrag(index);
   };
   ChromeTabs.OnButtonAddClick = [this] { PopupMenuNew.PopupAtCursor(); };
+  // The keys of tabbed windows: Ctrl+W and Ctrl+F4 close the document shown (as its close
+  // button does), Ctrl+Tab and Ctrl+Shift+Tab go to the next and the previous tab.
+  for (const char16_t* keys : {u"Ctrl+W", u"Ctrl+F4"})
+    AddShortcut(keys, [this] {
+      const int index = ChromeTabs.ActiveTabIndex();
+      if (index > 0) ChromeTabs.UserClickClose(index);
+    });
+  const auto step = [this](int by) {
+    const int n = ChromeTabs.Count();
+    if (n > 1) ChromeTabs.SetActiveTabIndex(((ChromeTabs.ActiveTabIndex() + by) % n + n) % n);
+  };
+  AddShortcut(u"Ctrl+Tab", [step] { step(1); });
+  for (const char16_t* keys : {u"Ctrl+Shift+Tab", u"Ctrl+Shift+Backtab"})
+    AddShortcut(keys, [step] { step(-1); });
 }
 
 void FormQVOffice::InitOfficeDesigner() {

@@ -152,6 +152,7 @@ class TabStripWidget : public QWidget {
 
   void PaintTab(QPainter& p, int i) {
     const Rect r = owner_->TabRect(i);
+    if (r.Width == 0) return;  // not shown: too many tabs to fit
     const bool active = i == owner_->ActiveTabIndex();
     const QRectF box(r.Left + 0.5, r.Top + 4.5, r.Width - 1.0, r.Height - 4.0);
     QPainterPath path;
@@ -343,7 +344,22 @@ Rect TabStrip::TabRect(int index) const {
   if (index < 0 || index >= n) return {};
   const int available = std::max(0, Width() - kAddButtonWidth - 8);
   const int w = std::clamp(n > 0 ? available / n : kMaxTabWidth, kMinTabWidth, kMaxTabWidth);
-  return {index * (w - kTabOverlap), 0, w, Height()};
+  const int fit = std::max(2, available / std::max(1, w - kTabOverlap));
+  if (n <= fit) return {index * (w - kTabOverlap), 0, w, Height()};
+  // Too many to show: the first tab, then a run of `fit - 1` others that holds the active one,
+  // moved as little as the active tab needs.
+  const int run = fit - 1;
+  int first = std::clamp(firstShown_, 1, n - run);
+  if (active_ >= 1 && active_ < first) first = active_;
+  if (active_ >= first + run) first = active_ - run + 1;
+  firstShown_ = first;
+  int slot = -1;
+  if (index == 0)
+    slot = 0;
+  else if (index >= first && index < first + run)
+    slot = index - first + 1;
+  if (slot < 0) return {};
+  return {slot * (w - kTabOverlap), 0, w, Height()};
 }
 
 Rect TabStrip::CloseButtonRect(int index) const {
@@ -354,9 +370,12 @@ Rect TabStrip::CloseButtonRect(int index) const {
 }
 
 Rect TabStrip::AddButtonRect() const {
-  const int n = Count();
-  const int x = n > 0 ? TabRect(n - 1).Left + TabRect(n - 1).Width + 2 : 2;
-  return {x, 4, kAddButtonWidth, std::max(0, Height() - 4)};
+  int right = 0;
+  for (int i = 0; i < Count(); ++i) {
+    const Rect r = TabRect(i);
+    if (r.Width > 0) right = std::max(right, r.Left + r.Width);
+  }
+  return {right + 2, 4, kAddButtonWidth, std::max(0, Height() - 4)};
 }
 
 }  // namespace qv::platform::ui

@@ -78,7 +78,9 @@ class TabStrip : public Widget {
   // Presses on tab `from` (activating it), drags it to `to` and drops it.
   void UserDragTab(int from, int to);
 
-  // Where the view draws each part, in the strip's coordinates.
+  // Where the view draws each part, in the strip's coordinates. Tabs that do not fit beside
+  // the add button at their least width are not shown (an empty rectangle): the first tab
+  // and a run of the others that holds the active one are, and the add button stays in view.
   Rect TabRect(int index) const;
   Rect CloseButtonRect(int index) const;
   Rect AddButtonRect() const;
@@ -92,6 +94,8 @@ class TabStrip : public Widget {
 
   std::vector<std::unique_ptr<TabStripTab>> tabs_;
   int active_ = -1;
+  // The first of the run of tabs after the first shown while not all of them fit.
+  mutable int firstShown_ = 1;
   const ImageList* images_ = nullptr;
 };
 

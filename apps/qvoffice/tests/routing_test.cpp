@@ -1,12 +1,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "apps/qvoffice/tests/shell_fixture.h"
 #include "apps/webbrowser/webbrowser_connector.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/text_file.h"
+#include "platform/ui/qt_bridge.h"
 #include "shell/base_settings.h"
 #include "tests/support/pdf_test_files.h"
 
@@ -272,6 +274,32 @@ TEST_F(ShellTest, ARelativePathOpensAndAFileOpensInOneTab) {
   EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
   Host().OpenFile(dir.File(u"home/./letter.docx"));
   EXPECT_EQ(Tabs().Count(), 2);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The keys of tabbed windows: Ctrl+Tab and Ctrl+Shift+Tab step through the tabs, Ctrl+W and
+// Ctrl+F4 close the document shown; the Home tab never closes.
+TEST_F(ShellTest, CtrlTabStepsAndCtrlWClosesTabs) {
+  Start();
+  Host().OpenFile(WriteDocx(u"home/one.docx"));
+  Host().OpenFile(WriteWorkbook(u"home/two.xlsx"));
+  ASSERT_EQ(Tabs().Count(), 3);
+  QWidget* window = platform::ui::NativeWidget(*form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 2);
+  QTest::keyClick(window, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 0);  // round to Home
+  QTest::keyClick(window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 2);
+  QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Caption(1), u"one.docx");
+  Tabs().SetActiveTabIndex(1);
+  QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(Tabs().Count(), 1);
+  QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(Tabs().Count(), 1);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

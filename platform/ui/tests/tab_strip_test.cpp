@@ -105,5 +105,32 @@ TEST_F(StripFixture, TheMouseOnTheViewReachesTheSameActions) {
   w->hide();
 }
 
+// With more tabs than fit, the add button stays inside the strip and clickable, the first
+// tab and the active one are shown, and the run of tabs follows the active one.
+TEST_F(StripFixture, ManyTabsKeepTheAddButtonAndTheActiveTabInView) {
+  for (int i = 0; i < 40; ++i) strip.Add().SetCaption(u"Tab");
+  const auto inside = [this](const Rect& r) {
+    return r.Width > 0 && r.Left >= 0 && r.Left + r.Width <= strip.Width();
+  };
+  for (int active : {0, 20, 42, 3}) {
+    strip.SetActiveTabIndex(active);
+    EXPECT_TRUE(inside(strip.AddButtonRect())) << active;
+    EXPECT_TRUE(inside(strip.TabRect(0))) << active;
+    EXPECT_TRUE(inside(strip.TabRect(active))) << active;
+  }
+  int shown = 0;
+  for (int i = 0; i < strip.Count(); ++i) shown += strip.TabRect(i).Width > 0;
+  EXPECT_LT(shown, strip.Count());
+  EXPECT_GT(shown, 2);
+  QWidget* w = NativeWidget(strip);
+  w->show();
+  ProcessEvents();
+  const Rect add = strip.AddButtonRect();
+  QTest::mouseClick(w, Qt::LeftButton, {},
+                    QPoint(add.Left + add.Width / 2, add.Top + add.Height / 2));
+  EXPECT_NE(log.find("add;"), std::string::npos);
+  w->hide();
+}
+
 }  // namespace
 }  // namespace qv::platform::ui
