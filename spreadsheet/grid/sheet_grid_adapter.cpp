@@ -243,7 +243,37 @@ String SheetGridAdapter::EditText(int32_t column, int32_t row) {
   if (!cell || cell->IsEmpty()) return {};
   if (cell->IsFormula() && cell->GetAsFormula()) return cell->GetAsFormula()->AsText();
   if (cell->DataType() == sheet::SpreadSheetCellDataType::cdtString) return cell->GetAsString();
+  // A number is edited as its value, not as its format shows it ("5000", not "5,000.00"): a
+  // percentage as a percent, dates and times as they show.
+  using D = sheet::SpreadSheetCellDataType;
+  const D type = cell->DataType();
+  if (type == D::cdtFloat || type == D::cdtInteger || type == D::cdtCurrency) {
+    const sheet::SpreadSheetCellStyleHandle* style = cell->StyleHandle();
+    const sheet::SpreadSheetFormatHandle* format = style ? style->DataFormat() : nullptr;
+    if (!format || !format->IsDateTime()) {
+      const sheet::SpreadSheetCustomFormatSettings& settings =
+          sheet_->SpreadSheet()->GetFormatSettings();
+      const double value = type == D::cdtCurrency  ? double(cell->GetAsCurrency()) / 10000.0
+                           : type == D::cdtInteger ? double(cell->GetAsInteger())
+                                                   : cell->GetAsFloat();
+      if (format && format->FormatCode().find(u'%') != String::npos)
+        return sheet::FloatToGeneralText(settings, value * 100) + u"%";
+      return sheet::FloatToGeneralText(settings, value);
+    }
+  }
   return cell->DisplayText();
+}
+
+bool SheetGridAdapter::CanEditCell(int32_t column, int32_t row) {
+  const sheet::SpreadSheetCellStyleHandle* style = sheet_->GetCellStyleHandle(row, column);
+  if (!sheet_->Options().Protected() || !style ||
+      !sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked))
+    return true;
+  platform::ui::MessageDlg(
+      u"The cell is locked on a protected sheet. To change it, unprotect the sheet first "
+      u"(Protect Sheet).",
+      platform::ui::MsgDlgType::Information, {platform::ui::MsgDlgBtn::OK});
+  return false;
 }
 
 bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text) {

@@ -42,6 +42,8 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // Typed text through the cell's SetText; an empty text clears the value. A locked cell
   // of a protected sheet refuses it.
   bool SetCellText(int32_t column, int32_t row, StringView text) override;
+  // A locked cell of a protected sheet: said, and no editor opens.
+  bool CanEditCell(int32_t column, int32_t row) override;
   void SetColumnWidth(int32_t column, int32_t width) override;
   void SetRowHeight(int32_t row, int32_t height) override;
   void BestFitColumn(int32_t column) override;

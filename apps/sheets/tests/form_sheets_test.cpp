@@ -609,6 +609,49 @@ TEST(FormSheetsEditing, TheFormulaBarAndNameBoxFollowAndSetTheActiveCell) {
   EXPECT_FALSE(form.GoToReference(u"NoSuchName"));
 }
 
+// The formula bar shows a number as its value, not as its format shows it.
+TEST(FormSheetsEditing, TheFormulaBarShowsANumbersValue) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  const String dot = form.SpreadSheet().GetFormatSettings().Data.DecimalSeparator == u','
+                         ? String(u",")
+                         : String(u".");
+  const struct {
+    double value;
+    const char16_t* format;
+    String bar;
+  } cases[] = {{5000, u"#,##0.00", u"5000"},
+               {1234.5, u"0.00E+00", u"1234" + dot + u"5"},
+               {0.125, u"0.00%", u"12" + dot + u"5%"},
+               {-42, u"0;(0)", u"-42"}};
+  int32_t row = 0;
+  for (const auto& c : cases) {
+    sheet::SpreadSheetCell* cell = form.ActiveTable()->CreateCell(row, 0);
+    cell->SetAsFloat(c.value);
+    cell->Style().DataFormat().SetFormatCode(c.format);
+    form.Grid().SelectCell({0, row + 1});
+    form.Grid().SelectCell({0, row});
+    EXPECT_EQ(form.FormulaEdit.Text(), c.bar) << core::U8(c.format);
+    ++row;
+  }
+}
+
+// Typing into a locked cell of a protected sheet says why nothing can be typed, and opens
+// no editor that would refuse its Return silently.
+TEST(FormSheetsEditing, TypingIntoALockedCellSaysTheSheetIsProtected) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  TypeInto(form, 0, 0, u"kept");
+  dialogs.messages.clear();
+  form.ActiveTable()->Options().SetProtected(true);
+  form.Grid().SelectCell({0, 0});
+  form.Grid().UserTypeText(u"x");
+  EXPECT_FALSE(form.Grid().Editing());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].find(u"protected"), String::npos);
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"kept");
+}
+
 TEST(FormSheetsEditing, TheStatusBarSumsTheSelectionsNumbers) {
   FormSheetsDialogs dialogs;
   qv::test::TempDir dir;

@@ -70,6 +70,10 @@ String ISheetGridViewAdapter::EditText(int32_t, int32_t) {
   return {};
 }
 
+bool ISheetGridViewAdapter::CanEditCell(int32_t, int32_t) {
+  return true;
+}
+
 bool ISheetGridViewAdapter::SetCellText(int32_t, int32_t, StringView) {
   return false;
 }
@@ -727,6 +731,7 @@ void SheetGridView::BeginEdit(bool keepText) {
   if (readOnly_ || !adapter_ || editing_) return;
   SheetGridViewWidget* w = SgW(*this);
   if (!w) return;
+  if (!adapter_->CanEditCell(selection_.Active.Column, selection_.Active.Row)) return;
   MakeCellVisible(selection_.Active);
   editCell_ = selection_.Active;
   editing_ = true;

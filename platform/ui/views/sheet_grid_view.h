@@ -106,6 +106,9 @@ class ISheetGridViewAdapter {
   // and the edit's result; false when the sheet refuses it (the editor stays open).
   virtual String EditText(int32_t column, int32_t row);
   virtual bool SetCellText(int32_t column, int32_t row, StringView text);
+  // Asked before an edit of the cell starts (typing, F2, a double click); an adapter that
+  // refuses says why. The default allows every cell.
+  virtual bool CanEditCell(int32_t column, int32_t row);
   // A header edge dragged to a new size (pixels at 100 %), or double-clicked for the size
   // the content needs. The view asks for the positions again afterwards.
   virtual void SetColumnWidth(int32_t column, int32_t width);
