@@ -691,7 +691,10 @@ void FormSheets::FormatCells() {
   }
   adapter_->SyncSelection(grid_.Selection());
   FormFormatCells dialog(*table);
-  if (dialog.Execute() != ui::ModalResult::OK) return;
+  const int answer = dialog.Execute();
+  // The grid has the keys again, whatever the answer (Ctrl+S works without a click).
+  grid_.SetFocus();
+  if (answer != ui::ModalResult::OK) return;
   std::vector<core::Rect> areas;
   for (const ui::SheetGridRange& r : grid_.Selection().Areas)
     areas.push_back({r.Left, r.Top, r.Right, r.Bottom});
