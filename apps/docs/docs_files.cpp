@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -213,9 +214,33 @@ core::String DocsExportDialogFilter() {
   return core::String(u"DOCX files | *") + kDocsDefaultExt;
 }
 
+namespace {
+// The formats Docs writes, in the save dialogs' order.
+const wp::FileDialogFilter* const kDocsWrittenFormats[] = {
+    &wp::OpenXmlFileFilter(), &wp::RtfFileFilter(), &wp::PlainTextFileFilter()};
+
+// A save dialog over the written formats, starting on `index` (from 0); a name chosen
+// without an extension takes the chosen entry's.
+platform::ui::SaveDialogRequest DocsWrittenFormatsRequest(size_t index) {
+  platform::ui::SaveDialogRequest request;
+  for (const wp::FileDialogFilter* entry : kDocsWrittenFormats) {
+    const core::String pattern = u"*." + entry->Extensions.front();
+    if (!request.Filter.empty()) request.Filter += u"|";
+    request.Filter += entry->Description + u" (" + pattern + u")|" + pattern;
+  }
+  request.FilterIndex = static_cast<int>(index) + 1;
+  request.DefaultExt = u"." + kDocsWrittenFormats[index]->Extensions.front();
+  request.SettleName = [](const core::String& name, int filterIndex) {
+    if (!core::ExtractFileExt(core::ExtractFileName(name)).empty()) return name;
+    const int at = filterIndex >= 1 && filterIndex <= 3 ? filterIndex - 1 : 0;
+    return name + u"." + kDocsWrittenFormats[at]->Extensions.front();
+  };
+  return request;
+}
+}  // namespace
+
 core::String DocsSaveAsDialogFilter() {
-  const wp::FileDialogFilter& docx = wp::OpenXmlFileFilter();
-  return docx.Description + u" (*.docx)|*.docx";
+  return DocsWrittenFormatsRequest(0).Filter;
 }
 
 platform::ui::OpenDialogRequest DocsOpenDialogRequest() {
@@ -227,9 +252,13 @@ platform::ui::OpenDialogRequest DocsOpenDialogRequest() {
 
 platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName,
                                                         const core::String& proposed) {
-  platform::ui::SaveDialogRequest request;
-  request.Filter = DocsSaveAsDialogFilter();
-  request.DefaultExt = kDocsDefaultExt;
+  // It starts on the format of the document's file when Docs writes that one.
+  const core::String ext = core::AsciiLower(core::ExtractFileExt(fileName));
+  size_t index = 0;
+  for (size_t i = 0; i < std::size(kDocsWrittenFormats); ++i)
+    for (const core::String& known : kDocsWrittenFormats[i]->Extensions)
+      if (u"." + core::AsciiLower(known) == ext) index = i;
+  platform::ui::SaveDialogRequest request = DocsWrittenFormatsRequest(index);
   if (!fileName.empty()) {
     request.InitialDir = core::ExtractFileDir(fileName);
     request.FileName = core::ExtractFileName(fileName);
@@ -248,21 +277,7 @@ platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& prop
 }
 
 platform::ui::SaveDialogRequest DocsMergeToFileDialogRequest() {
-  static const wp::FileDialogFilter* const kEntries[] = {
-      &wp::OpenXmlFileFilter(), &wp::RtfFileFilter(), &wp::PlainTextFileFilter()};
-  platform::ui::SaveDialogRequest request;
-  for (const wp::FileDialogFilter* entry : kEntries) {
-    const core::String pattern = u"*." + entry->Extensions.front();
-    if (!request.Filter.empty()) request.Filter += u"|";
-    request.Filter += entry->Description + u" (" + pattern + u")|" + pattern;
-  }
-  request.DefaultExt = kDocsDefaultExt;
-  request.SettleName = [](const core::String& name, int filterIndex) {
-    if (!core::ExtractFileExt(core::ExtractFileName(name)).empty()) return name;
-    const int index = filterIndex >= 1 && filterIndex <= 3 ? filterIndex - 1 : 0;
-    return name + u"." + kEntries[index]->Extensions.front();
-  };
-  return request;
+  return DocsWrittenFormatsRequest(0);
 }
 
 }  // namespace qv::apps::docs

@@ -65,12 +65,13 @@ inline constexpr char16_t kDocsDefaultExt[] = u".docx";
 core::String DocsOpenDialogFilter();
 // The Export to file dialog's filter: "DOCX files | *.docx".
 core::String DocsExportDialogFilter();
-// The Save As dialog's filter: the one Word Document entry for ".docx".
+// The Save As dialog's filter: every format Docs writes (DOCX, RTF, TXT).
 core::String DocsSaveAsDialogFilter();
 
-// The dialogs' requests: Open starts on every supported file, the save dialogs on DOCX with
-// ".docx" as the default extension; Save As proposes the document's file, or `proposed`
-// for a document without one, Export to file proposes `proposed`.
+// The dialogs' requests: Open starts on every supported file; Save As starts on the format
+// of the document's file (DOCX for one Docs does not write), a name without an extension
+// taking the chosen entry's, and proposes the document's file, or `proposed` for a
+// document without one; Export to file is DOCX and proposes `proposed`.
 platform::ui::OpenDialogRequest DocsOpenDialogRequest();
 platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName,
                                                         const core::String& proposed);

@@ -7,6 +7,7 @@
 
 #include "apps/sheets/format_cells_dialog.h"
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
@@ -37,8 +38,6 @@ using core::StringView;
 namespace {
 
 constexpr char16_t kFormSheetsExt[] = u".xlsx";
-// The save dialog's filter: the caption, then the default extension.
-constexpr char16_t kFormSheetsFilter[] = u"XLSX files | *.xlsx";
 // The open dialog's: every type the workbook reads, starting on all of them.
 constexpr char16_t kFormSheetsOpenFilter[] =
     u"XLSX files | *.xlsx|XLS files | *.xls|ODS files | *.ods|CSV | *.csv|"
@@ -979,8 +978,36 @@ bool FormSheets::SaveCurrent() {
 }
 
 bool FormSheets::ExecuteSaveDialog(String& fileName) {
-  SaveDialog.DefaultExt = kFormSheetsExt;
-  SaveDialog.Filter = kFormSheetsFilter;
+  // Every format the workbook writes, XLSX first, starting on the format of the file it
+  // came from when that one is written too; a name typed without an extension takes the
+  // chosen entry's.
+  const sheet::SpreadSheetFormatsRepository& formats =
+      sheet::SpreadSheetFormatsRepository::Instance();
+  std::vector<std::pair<String, String>> entries;  // description, extension
+  for (int32_t i = 0; i < formats.Count(); ++i) {
+    const sheet::SpreadSheetCustomFormat* f = formats.Items(i);
+    if (!f->HasWriter() || f->GetDescription().empty()) continue;
+    const auto entry = std::pair{f->GetDescription(), f->GetExt()};
+    if (f->GetExt() == kFormSheetsExt)
+      entries.insert(entries.begin(), entry);
+    else
+      entries.push_back(entry);
+  }
+  const String current = core::AsciiLower(core::ExtractFileExt(designer_->FileName()));
+  SaveDialog.Filter.clear();
+  SaveDialog.FilterIndex = 1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    SaveDialog.Filter += (i ? u"|" : u"") + entries[i].first + u" (*" + entries[i].second + u")|*" +
+                         entries[i].second;
+    if (entries[i].second == current) SaveDialog.FilterIndex = static_cast<int>(i) + 1;
+  }
+  SaveDialog.DefaultExt =
+      entries.empty() ? String(kFormSheetsExt) : entries[size_t(SaveDialog.FilterIndex - 1)].second;
+  SaveDialog.SettleName = [entries](const String& name, int index) {
+    if (!core::ExtractFileExt(core::ExtractFileName(name)).empty()) return name;
+    const size_t i = index >= 1 && size_t(index) <= entries.size() ? size_t(index - 1) : 0;
+    return entries.empty() ? name + kFormSheetsExt : name + entries[i].second;
+  };
   SaveDialog.FileName = designer_->ProposedFileName();
   return ui::ExecuteSaveDialog(SaveDialog, fileName);
 }

@@ -288,10 +288,16 @@ TEST_F(DocsFilesTest, DialogFiltersOfferDocxFirst) {
       DocsSaveAsDialogRequest(dir.File(u"a/report.rtf"), u"report");
   const std::vector<platform::ui::FileFilter> saveAsFilters =
       platform::ui::ParseFileDialogFilter(saveAs.Filter);
-  ASSERT_EQ(saveAsFilters.size(), 1u);
+  // Every format Docs writes, starting on the document's own.
+  ASSERT_EQ(saveAsFilters.size(), 3u);
   EXPECT_EQ(saveAsFilters[0].Caption, u"Word Document (*.docx)");
   EXPECT_EQ(saveAsFilters[0].Patterns, u"*.docx");
-  EXPECT_EQ(saveAs.DefaultExt, u".docx");
+  EXPECT_EQ(saveAsFilters[1].Patterns, u"*.rtf");
+  EXPECT_EQ(saveAsFilters[2].Patterns, u"*.txt");
+  EXPECT_EQ(saveAs.FilterIndex, 2);
+  EXPECT_EQ(saveAs.DefaultExt, u".rtf");
+  EXPECT_EQ(saveAs.SettleName(u"/x/letter", 3), u"/x/letter.txt");
+  EXPECT_EQ(DocsSaveAsDialogRequest(dir.File(u"a/old.doc"), u"old").FilterIndex, 1);
   EXPECT_EQ(saveAs.FileName, u"report.rtf");
   EXPECT_EQ(saveAs.InitialDir, dir.File(u"a"));
 }

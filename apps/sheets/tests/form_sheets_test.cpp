@@ -218,7 +218,10 @@ TEST(FormSheetsDocument, EditsSavedAsXlsxReopenAndTheDialogsAreTheWindowsOwn) {
   ASSERT_EQ(files.saves.size(), 1u);
   EXPECT_EQ(files.saves[0].FileName, u"Sheets");  // a window of its own: the application
   EXPECT_EQ(files.saves[0].DefaultExt, u".xlsx");
-  EXPECT_EQ(files.saves[0].Filter, u"XLSX files | *.xlsx");
+  // Every format the workbook writes, XLSX first and chosen.
+  EXPECT_EQ(files.saves[0].Filter.rfind(u"Excel Workbook (*.xlsx)|*.xlsx", 0), 0u);
+  EXPECT_NE(files.saves[0].Filter.find(u"Excel 97-2003 Workbook (*.xls)|*.xls"), String::npos);
+  EXPECT_EQ(files.saves[0].FilterIndex, 1);
   EXPECT_EQ(form.Designer().FileName(), path);
   EXPECT_FALSE(form.SpreadSheet().Modified());
   form.ActionOpenExecute();
