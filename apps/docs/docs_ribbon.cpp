@@ -1,6 +1,8 @@
 // The Docs ribbon's table and the buttons built from it.
 #include "apps/docs/docs_ribbon.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -416,10 +418,17 @@ void DocsRibbon::Build() {
         entry->Box->SetHint(row.Caption);
         entry->Box->SetHeight(24);
         entry->Box->SetParent(*fontBoxes_, ui::Align::Top);
-        if (row.Item == I::FontName)
-          for (const core::String& family : platform::fonts::InstalledFontFamilies())
-            entry->Box->AddItem(family, family);
-        else
+        if (row.Item == I::FontName) {
+          // In alphabetical order, so that a name typed into the list finds its own family
+          // before the longer ones it begins ("DejaVu Sans" before "DejaVu Sans Mono").
+          std::vector<core::String> families = platform::fonts::InstalledFontFamilies();
+          std::sort(families.begin(), families.end(),
+                    [](const core::String& a, const core::String& b) {
+                      const core::String la = core::AsciiLower(a), lb = core::AsciiLower(b);
+                      return la != lb ? la < lb : a < b;
+                    });
+          for (const core::String& family : families) entry->Box->AddItem(family, family);
+        } else
           for (int size : kDocsRibbonFontSizes) entry->Box->AddItem(core::IntToStr(size));
         entry->Box->OnChange = [this, i] { ApplyBox(i); };
         break;
@@ -581,6 +590,10 @@ void DocsRibbon::UpdateRow(size_t index) {
       }
     }
     box->SetEnabled(enabled);
+    // A font the document names but this computer lacks (a new document's Times New Roman)
+    // is shown by its name all the same.
+    if (row.Item == I::FontName && !shown.empty() && box->IndexOfCode(shown) < 0)
+      box->AddItem(shown, shown);
     if (box->Text() != shown) box->SetText(shown);
     return;
   }

@@ -141,8 +141,12 @@ TEST_F(DocsRibbonFixture, TheFontBoxesShowAndSetTheSelectionsFontNameAndSize) {
   ASSERT_TRUE(name && size);
   ASSERT_GT(name->Count(), 0) << "no installed font";
   const core::String run = story->Runs().GetItem(0)->FontName();
-  // The box shows the run's family where it is installed (a document may name another).
-  const core::String shownRun = name->IndexOfCode(run) >= 0 ? run : core::String();
+  // The box shows the run's family, installed or not (a new document's may be neither).
+  const core::String shownRun = run;
+  // The families in alphabetical order: a family comes before the longer ones it begins, so
+  // a name typed into the list finds its own.
+  if (name->IndexOfCode(u"DejaVu Sans") >= 0 && name->IndexOfCode(u"DejaVu Sans Mono") >= 0)
+    EXPECT_LT(name->IndexOfCode(u"DejaVu Sans"), name->IndexOfCode(u"DejaVu Sans Mono"));
   Select(0, 5);
   EXPECT_EQ(name->Text(), shownRun);
   // A family and a size chosen in the boxes go onto the selected word.
