@@ -133,6 +133,7 @@ void InsertTableInnerCommand::ExecuteCore() {
       startPosition_, rowCount_, columnCount_, TableAutoFitBehaviorType::FixedColumnWidth,
       INT32_MIN, columnWidth_, ForceVisible(), core.MatchHorizontalTableIndentsToTextEdge());
   if (!table) return;
+  firstCellLogPosition_ = story.Paragraphs().GetItem(table->StartParagraphIndex())->LogPosition();
   const int32_t style = DocumentModel()->TableStyles().GetTableSimpleStyle();
   if (style >= 0) table->SetStyleIndex(style);
   // A table right after one of its level becomes its rows.
@@ -184,9 +185,10 @@ int32_t InsertTableCoreCommand::CalculateColumnWidth() {
 
 void InsertTableCoreCommand::ModifyModelCore() {
   if (RowCount <= 0 || ColumnCount <= 0) return;
-  InsertTableInnerCommand(RichTextControl(), DocumentModel()->GetSelection()->End(), RowCount,
-                          ColumnCount, CalculateColumnWidth())
-      .Execute();
+  InsertTableInnerCommand inner(RichTextControl(), DocumentModel()->GetSelection()->End(), RowCount,
+                                ColumnCount, CalculateColumnWidth());
+  inner.Execute();
+  firstCellLogPosition_ = inner.FirstCellLogPosition();
 }
 
 void InsertTableCommand::UpdateUIState(ICommandUIState& state) {

@@ -103,12 +103,15 @@ class InsertTableInnerCommand : public RichTextMenuItemSimpleCommand {
                       u"sqeRichTextCommandInsertTableDescription", u"Grid\\Grid.png")
   void UpdateUIStateCore(ICommandUIState& state) override;
   void ExecuteCore() override;
+  // Where the new table's first cell begins; -1 before a table was inserted.
+  int32_t FirstCellLogPosition() const { return firstCellLogPosition_; }
 
  private:
   int32_t startPosition_;
   int32_t rowCount_;
   int32_t columnCount_;
   int32_t columnWidth_;
+  int32_t firstCellLogPosition_ = -1;
 };
 
 // The table at the selection's end, as wide as the caret's cell text or column.
@@ -121,9 +124,16 @@ class InsertTableCoreCommand : public InsertObjectCommandBase {
   int32_t ColumnCount = 0;
   void UpdateUIStateCore(ICommandUIState& state) override;
   void ModifyModelCore() override;
+  // The caret goes into the new table's first cell, where the user types next.
+  int32_t CalculateNewLogPosition(const DocumentModelPosition& position) override {
+    return firstCellLogPosition_ >= 0 ? firstCellLogPosition_ : position.LogPosition;
+  }
   // Model units; 0 when the caret is not laid out.
   int32_t CalculateColumnWidth();
   bool MatchHorizontalTableIndentsToTextEdge() const;
+
+ private:
+  int32_t firstCellLogPosition_ = -1;
 };
 
 // Shows the Insert Table form; its accepted size deletes the selection and inserts the

@@ -208,6 +208,10 @@ TEST_F(TableStructureFixture, InsertTableTakesTheFormsSizeTheSimpleStyleAndJoins
   EXPECT_EQ(inserted->Rows().Items(0)->Cells().Count(), 3);
   EXPECT_EQ(inserted->StyleIndex(), styleIndex);
   EXPECT_NE(table->StyleIndex(), styleIndex);
+  // The caret is in the new table's first cell, where the user types next.
+  EXPECT_EQ(Sel().Length(), 0);
+  EXPECT_EQ(Sel().End(),
+            story->Paragraphs().GetItem(inserted->StartParagraphIndex())->LogPosition());
 }
 
 TEST_F(TableStructureFixture, InsertTableInACellNestsItAsWideAsTheCellText) {
