@@ -123,12 +123,16 @@ void OpenCopy(FormSheets& form, qv::test::TempDir& dir, const char* fixture, con
   form.Init();
 }
 
+// The decimal separator the workbook's number formats use.
+String DecimalSeparator(FormSheets& form) {
+  return form.SpreadSheet().GetFormatSettings().Data.DecimalSeparator == u',' ? String(u",")
+                                                                              : String(u".");
+}
+
 TEST(FormSheetsDocument, TypedPercentagesAndIsoDatesBecomeNumbersShownAsTyped) {
   FormSheetsDialogs dialogs;
   FormSheets form;
-  const String dot = form.SpreadSheet().GetFormatSettings().Data.DecimalSeparator == u','
-                         ? String(u",")
-                         : String(u".");
+  const String dot = DecimalSeparator(form);
   const struct {
     String typed;
     double value;  // NaN: kept as text
@@ -616,9 +620,7 @@ TEST(FormSheetsEditing, TheFormulaBarAndNameBoxFollowAndSetTheActiveCell) {
 TEST(FormSheetsEditing, TheFormulaBarShowsANumbersValue) {
   FormSheetsDialogs dialogs;
   FormSheets form;
-  const String dot = form.SpreadSheet().GetFormatSettings().Data.DecimalSeparator == u','
-                         ? String(u",")
-                         : String(u".");
+  const String dot = DecimalSeparator(form);
   const struct {
     double value;
     const char16_t* format;
