@@ -767,6 +767,9 @@ void SpreadSheetXLSXReader::Impl::ReadStyles(StringView partName) {
     SpreadSheetBrushHandle* fill = pick(fills, xf.ApplyFill, xf.FillId);
     SpreadSheetBordersHandle* border = pick(borders, xf.ApplyBorder, xf.BorderId);
     SpreadSheetFontHandle* font = pick(fonts, xf.ApplyFont, xf.FontId);
+    // A format that does not apply its font (LibreOffice's applyFont="false") keeps the
+    // workbook's default font, the first one read, not the built-in Calibri 11.
+    if (!font) font = cellStyles.DefaultStyle()->Font();
     SpreadSheetFormatHandle* format = nullptr;
     for (size_t i = 0; i < formats.Size() && !format; ++i)
       if (formats.At(i) && formats.At(i)->FormatCodeID() == xf.NumberFormatId)

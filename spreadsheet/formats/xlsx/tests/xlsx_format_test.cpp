@@ -775,6 +775,22 @@ TEST_F(XlsxTest, TheProtectionDialogsChoicesRoundTrip) {
   platform::ui::SetMessageDialogPresenter(previous);
 }
 
+TEST_F(XlsxTest, AFormatThatDoesNotApplyItsFontKeepsTheDefaultFont) {
+  // LibreOffice writes its cell formats with applyFont="false": their cells keep font 0
+  // (Arial 10), and a save points them to that one font, not to a Calibri 11 of its own.
+  Load(Package(
+      "<sheetData><row r=\"1\"><c r=\"A1\" s=\"0\"><v>3</v></c></row></sheetData>",
+      {{"xl/styles.xml", Styles("<fonts><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+                                "<cellXfs><xf numFmtId=\"164\" fontId=\"0\" applyFont=\"false\"/>"
+                                "</cellXfs>")}}));
+  const SpreadSheetFontHandle* font = S().GetCell(0, 0)->StyleHandle()->Font();
+  EXPECT_EQ(N(font->Name), "Arial");
+  EXPECT_EQ(font->Size, 10);
+  const std::string styles = Unzip(Save(book)).at("xl/styles.xml");
+  EXPECT_NE(styles.find("<fonts count=\"1\">"), std::string::npos) << styles;
+  EXPECT_EQ(styles.find("Calibri"), std::string::npos) << styles;
+}
+
 TEST_F(XlsxTest, WrittenPartsFollowTheFormat) {
   Fill(book);
   const auto saved = Save(book);
