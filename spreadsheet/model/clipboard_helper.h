@@ -86,7 +86,8 @@ class SpreadSheetCustomClipboardFormat {
 class SpreadSheetTableViewClipboardHelper {
  public:
   using FormatProc = std::function<void(const SpreadSheetCustomClipboardFormat&)>;
-  // The formats in their order (binary, XML Spreadsheet, text, picture, web page); set once
+  // The formats in their order (binary, XML Spreadsheet, text, picture, web page,
+  // rich text); set once
   // by the formats at start-up.
   static void RegisterFormats(std::vector<const SpreadSheetCustomClipboardFormat*> formats);
   static void EnumFormats(const FormatProc& proc);

@@ -68,8 +68,8 @@ ui::SaveDialogAnswer FormDocsFileDialogs::PresentSave(const ui::SaveDialogReques
 }
 
 FormDocsFixture::FormDocsFixture(const char* settingsIni)
-    : config_(std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME",
-                                                core::U8(dir_.File(u"config")).c_str())) {
+    : config_(std::make_unique<qv::test::ScopedEnv>("XDG_CONFIG_HOME",
+                                                    core::U8(dir_.File(u"config")).c_str())) {
   if (settingsIni) {
     // Where a window of the application keeps its settings under this root.
     DocsFormDesigner probe(nullptr);

@@ -62,7 +62,7 @@ class FormDocsFixture {
   FormDocsFixture& operator=(const FormDocsFixture&) = delete;
 
   FormDocs& Form() const { return *form_; }
-  const test::TempDir& Dir() const { return dir_; }
+  const qv::test::TempDir& Dir() const { return dir_; }
   // The data root the window keeps its settings and recent list in (ends in '/').
   core::String DataRoot() const;
   // The window's "settings.ini" path for a window of the Docs application.
@@ -83,8 +83,8 @@ class FormDocsFixture {
   FormDocsFileDialogs files;
 
  private:
-  test::TempDir dir_;
-  std::unique_ptr<test::ScopedEnv> config_;
+  qv::test::TempDir dir_;
+  std::unique_ptr<qv::test::ScopedEnv> config_;
   std::unique_ptr<FormDocs> form_;
 };
 

@@ -1,4 +1,4 @@
-// The XML Spreadsheet, text, picture and web page clipboard formats, and their order.
+// The XML Spreadsheet, text, picture, web page and RTF clipboard formats, and their order.
 #include "spreadsheet/formats/clipboard/clipboard_formats.h"
 
 #include <algorithm>
@@ -256,6 +256,30 @@ void SpreadSheetHTMLClipboardFormat::SaveToClipboard(
   if (html && !html->Page().empty()) content.SetHtml(html->Page());
 }
 
+// ---- Rich text ------------------------------------------------------------------------
+
+const SpreadSheetRTFClipboardFormat& SpreadSheetRTFClipboardFormat::Instance() {
+  static const SpreadSheetRTFClipboardFormat format;
+  return format;
+}
+
+SpreadSheetClipboardDataPtr SpreadSheetRTFClipboardFormat::Build(
+    const Area& area, SpreadSheetContainer* container, SpreadSheetTableView& view,
+    SpreadSheetClipboardCopyMode) const {
+  if (container) return nullptr;
+  std::string rtf = SpreadSheetRTFTable(view, area);
+  if (rtf.empty()) return nullptr;
+  return std::make_shared<SpreadSheetRTFClipboardFormatData>(std::move(rtf));
+}
+
+void SpreadSheetRTFClipboardFormat::SaveToClipboard(ISpreadSheetClipboardData& data,
+                                                    platform::ui::ClipboardContent& content) const {
+  auto* rtf = dynamic_cast<SpreadSheetRTFClipboardFormatData*>(&data);
+  if (rtf && !rtf->Rtf().empty())
+    content.SetFormatData(u"Rich Text Format",
+                          std::vector<uint8_t>(rtf->Rtf().begin(), rtf->Rtf().end()));
+}
+
 // ---- Registration -----------------------------------------------------------------------------
 
 void RegisterSpreadSheetClipboardFormats() {
@@ -263,8 +287,8 @@ void RegisterSpreadSheetClipboardFormats() {
     SpreadSheetTableViewClipboardHelper::RegisterFormats(
         {&SpreadSheetBinaryClipboardFormat::Instance(),
          &SpreadSheetXMLSSClipboardFormat::Instance(), &SpreadSheetTextClipboardFormat::Instance(),
-         &SpreadSheetImageClipboardFormat::Instance(),
-         &SpreadSheetHTMLClipboardFormat::Instance()});
+         &SpreadSheetImageClipboardFormat::Instance(), &SpreadSheetHTMLClipboardFormat::Instance(),
+         &SpreadSheetRTFClipboardFormat::Instance()});
     SpreadSheetTableViewClipboardHelper::OlderCellDataReader = &ReadOlderCellDataStream;
     return true;
   }();

@@ -1,8 +1,8 @@
 // The clipboard formats of a worksheet after the native one, with their content: XML
 // Spreadsheet (cells to and from other programs, with paste options), text (tab-separated
-// display values), the picture of a focused drawing object as PNG, and the web page (copy
-// only). RegisterSpreadSheetClipboardFormats hands all five, in their order, to the
-// worksheet's clipboard helper.
+// display values), the picture of a focused drawing object as PNG, and the web page and an
+// RTF table (both copy only). RegisterSpreadSheetClipboardFormats hands all six, in their
+// order, to the worksheet's clipboard helper.
 #pragma once
 
 #include <cstdint>
@@ -140,7 +140,35 @@ class SpreadSheetHTMLClipboardFormat final : public SpreadSheetCustomClipboardFo
                        platform::ui::ClipboardContent& content) const override;
 };
 
-// The five formats in their order, handed to the worksheet's clipboard helper, and the
+// ---- Rich text ------------------------------------------------------------------------
+
+class SpreadSheetRTFClipboardFormatData final : public SpreadSheetCustomClipboardData {
+ public:
+  explicit SpreadSheetRTFClipboardFormatData(std::string rtf) : rtf_(std::move(rtf)) {}
+  const std::string& Rtf() const { return rtf_; }
+  // Never pasted.
+  void Paste(SpreadSheetTableView&, const core::Point&, SpreadSheetClipboardPasteOptions) override {
+  }
+
+ private:
+  std::string rtf_;
+};
+
+// The cells as a table for word processors (copy only).
+class SpreadSheetRTFClipboardFormat final : public SpreadSheetCustomClipboardFormat {
+ public:
+  static const SpreadSheetRTFClipboardFormat& Instance();
+  SpreadSheetClipboardDataPtr Build(const Area& area, SpreadSheetContainer* container,
+                                    SpreadSheetTableView& view,
+                                    SpreadSheetClipboardCopyMode mode) const override;
+  bool CanLoadFromClipboard() const override { return false; }
+  String GetDescription() const override { return u"Rich Text Format"; }
+  String GetFormatID() const override { return u"Rich Text Format"; }
+  void SaveToClipboard(ISpreadSheetClipboardData& data,
+                       platform::ui::ClipboardContent& content) const override;
+};
+
+// The six formats in their order, handed to the worksheet's clipboard helper, and the
 // older cell-data stream's reader; once.
 void RegisterSpreadSheetClipboardFormats();
 

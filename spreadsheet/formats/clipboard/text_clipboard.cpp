@@ -6,6 +6,7 @@
 
 #include "platform/text/encoding.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/style_handles.h"
@@ -89,6 +90,91 @@ void PasteClipboardText(SpreadSheetTableView& sheet, StringView text, int32_t ro
     throw;
   }
   sheet.EndUpdate();
+}
+
+namespace {
+
+// Larger copies offer no table: word processors take at most 63 columns, and a table of
+// more cells than this is not what a paste into a document is for.
+constexpr int32_t kRtfTableMaxColumns = 63;
+constexpr int64_t kRtfTableMaxCells = 100000;
+
+// The text with RTF's special characters escaped, lines as \line, characters past ASCII
+// as \u with "?" for readers without Unicode.
+std::string RtfEscaped(StringView text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += "\\line ";
+    } else if (c == u'\n') {
+      out += "\\line ";
+    } else if (c == u'\t') {
+      out += "\\tab ";
+    } else if (c >= 0x20 && c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c >= 0x80) {
+      out += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& selected) {
+  // The part of the area that holds cells: whole columns or rows give their used cells.
+  Area area;
+  if (!IntersectAreas(NormalizeArea(selected), sheet.Dimensions(), area)) return {};
+  if (area.Right - area.Left + 1 > kRtfTableMaxColumns ||
+      int64_t{area.Right - area.Left + 1} * (area.Bottom - area.Top + 1) > kRtfTableMaxCells)
+    return {};
+  SpreadSheetTableColumns& columns = sheet.Columns();
+  SpreadSheetTableRows& rows = sheet.Rows();
+  std::vector<int32_t> shownColumns;
+  std::string cellEdges;
+  int32_t right = 0;
+  for (int32_t c = area.Left; c <= area.Right; ++c) {
+    if (!columns.IsItemVisible(c)) continue;
+    shownColumns.push_back(c);
+    right += std::max(1, columns.GetItemSize(c)) * 15;  // pixels at 96 dpi to twips
+    cellEdges += "\\cellx" + std::to_string(right);
+  }
+  if (shownColumns.empty()) return {};
+  const SpreadSheetFontHandle* base = sheet.SpreadSheet()->CellStyles().DefaultStyle()->Font();
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 " + RtfEscaped(base->Name) + ";}}\r\n";
+  for (int32_t r = area.Top; r <= area.Bottom; ++r) {
+    if (!rows.IsItemVisible(r)) continue;
+    rtf += "\\trowd\\trgaph70" + cellEdges + "\r\n";
+    for (const int32_t c : shownColumns) {
+      SpreadSheetCell* cell = sheet.GetCell(r, c);
+      const SpreadSheetCellStyleHandle* style =
+          cell ? cell->StyleHandle() : sheet.SpreadSheet()->CellStyles().DefaultStyle();
+      const SpreadSheetFontHandle* font = style->Font();
+      rtf += "\\pard\\intbl";
+      using H = SpreadSheetDataAlignHorz;
+      const H align = style->AlignHorz();
+      if (align == H::ssahRight || (align == H::ssahGeneral && cell && cell->IsNumericValue()))
+        rtf += "\\qr";
+      else if (align == H::ssahCenter || align == H::ssahDistributed)
+        rtf += "\\qc";
+      else if (align == H::ssahJustify)
+        rtf += "\\qj";
+      else
+        rtf += "\\ql";  // not the receiving document's default
+      rtf += "\\f0\\fs" + std::to_string(std::max(2, font->Size * 2));
+      if (HasStyle(font->Style, FontStyle::fsBold)) rtf += "\\b";
+      if (HasStyle(font->Style, FontStyle::fsItalic)) rtf += "\\i";
+      if (HasStyle(font->Style, FontStyle::fsUnderline)) rtf += "\\ul";
+      rtf += " " + (cell ? RtfEscaped(cell->DisplayText()) : std::string()) + "\\cell\r\n";
+    }
+    rtf += "\\row\r\n";
+  }
+  return rtf + "}";
 }
 
 void SpreadSheetHTMLClipboardFormatWriter::Initialize(SpreadSheetTableView* view,

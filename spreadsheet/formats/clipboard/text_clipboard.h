@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/geometry.h"
 #include "core/stream.h"
@@ -65,6 +66,13 @@ class SpreadSheetTextClipboardFormatDataReader final : private SpreadSheetTextCl
 // the sheet's edit check first (protection, parts of arrays), and an area reaching past the
 // sheet's last row or column is refused; either way nothing has changed then.
 void PasteClipboardText(SpreadSheetTableView& sheet, StringView text, int32_t row, int32_t column);
+
+// The area's used part as an RTF table for word processors (empty when it holds no cells,
+// or more than 63 columns or 100,000 cells): one row per visible row, one cell per visible
+// column as wide as the column, each holding its cell's display text with the cell
+// font's bold, italic and underline and its horizontal alignment (numbers to the right when
+// the cell sets none). ASCII bytes, characters past it as \u escapes.
+std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& area);
 
 // The web page writer over an area, hidden rows and columns left out, styles inline.
 class SpreadSheetHTMLClipboardFormatWriter final : public SpreadSheetHTMLWriter {

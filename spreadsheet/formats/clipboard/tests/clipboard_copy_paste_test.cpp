@@ -98,6 +98,7 @@ TEST_F(ClipboardCopyPasteTest, ACopyOffersEveryFormatAndPastesThroughTheBinaryBl
   EXPECT_TRUE(types.contains("text/plain;charset=utf-8"));
   EXPECT_TRUE(types.contains("text/plain"));
   EXPECT_TRUE(types.contains("text/html"));
+  EXPECT_TRUE(types.contains("text/rtf"));  // a table for word processors
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "1\t2\r\n3\t4\r\n");
   // HTML goes out only; the native data comes back first.
   SpreadSheetClipboardDataPtr data = SpreadSheetTableViewClipboardHelper::GetData();
