@@ -103,12 +103,14 @@ bool EditStateCopy(wp::ICommandUIState& state, Open&& open) {
   return true;
 }
 
-// The text of the range in the active story; empty for an empty range.
+// The text of the range in the active story; empty for an empty range. A range past the
+// last paragraph's mark (everything selected) ends at the mark.
 core::String RangeText(wp::DocumentModel& model, const wp::RunInfo& range) {
   auto* story = static_cast<wp::PieceTable*>(model.GetSelection()->PieceTable());
+  if (!story) return {};
   const int32_t start = range.NormalizedStart().LogPosition;
-  const int32_t end = range.NormalizedEnd().LogPosition;
-  if (!story || end <= start) return {};
+  const int32_t end = std::min(range.NormalizedEnd().LogPosition, story->DocumentEndLogPosition());
+  if (end <= start) return {};
   return story->GetPlainText(wp::DocumentModelPosition::FromLogPosition(story, start),
                              wp::DocumentModelPosition::FromLogPosition(story, end));
 }

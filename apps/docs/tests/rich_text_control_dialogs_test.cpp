@@ -491,6 +491,26 @@ TEST_F(ControlDialogsTest, HyperlinkWindowMakesAndEditsTheLink) {
   EXPECT_EQ(UndoSteps(), 2);
 }
 
+// Ctrl+A then Ctrl+K: the selection reaches past the last paragraph's mark, and the link is
+// made over the text without an error.
+TEST_F(ControlDialogsTest, AHyperlinkOverEverythingSelectedIsMade) {
+  core::String shown;
+  dialogs->RunModal = [&](DialogForm& window) {
+    auto& w = dynamic_cast<HyperlinkDialogForm&>(window);
+    shown = w.DisplayTextEdit().Text();
+    w.AddressEdit().SetText(u"https://example.org");
+    return w.PressOk();
+  };
+  control.KeyDown('A', platform::ui::ShiftBits::Ctrl);
+  control.KeyDown('K', platform::ui::ShiftBits::Ctrl);
+  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_EQ(shown.rfind(u"abc", 0), 0u) << core::U8(shown);
+  ASSERT_EQ(story->Fields().Count(), 1);
+  EXPECT_EQ(
+      story->GetHyperlinkInfo(*static_cast<wp::Field*>(story->Fields().GetItem(0))).NavigateUri(),
+      u"https://example.org");
+}
+
 // Protect, Unprotect and Encrypt ask for the password (twice where it is set); Range Editing
 // Permissions gives a group the selection in one undo step.
 TEST_F(ControlDialogsTest, ProtectionEncryptionAndPermissionWindowsApplyTheirOk) {
