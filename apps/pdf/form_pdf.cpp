@@ -209,8 +209,7 @@ void FormPDF::WireActions() {
 
   qv::pdf::PDFCustomViewer& viewer = Viewer();
   viewer.OnSelectedPageChanged = [this](qv::pdf::PDFCustomViewer&, int32_t page) {
-    adapter_->Thumbnails().SetCurrentPageIndex(page);
-    ViewerView.Invalidate(ui::PdfViewerArea::Thumbnails);
+    adapter_->FollowCurrentPage(page);
     UpdatePageLabel();
     UpdateActions();
   };

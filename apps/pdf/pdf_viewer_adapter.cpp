@@ -182,8 +182,7 @@ void PdfViewerAdapter::WireHooks() {
     ui::SetClipboardContent(content);
   };
   viewer_->OnSelectedPageChanged = [this](qp::PDFCustomViewer&, int32_t page) {
-    if (thumbnails_) thumbnails_->SetCurrentPageIndex(page);
-    view_.Invalidate(ui::PdfViewerArea::Thumbnails);
+    FollowCurrentPage(page);
   };
   viewer_->OnSelectionChanged = [this](qp::PDFCustomViewer&) { view_.Invalidate(); };
   viewer_->SetOnSearchProgress([this](qp::PDFDocument&, int32_t, int32_t percent) {
@@ -193,6 +192,20 @@ void PdfViewerAdapter::WireHooks() {
       throw core::AbortException(u"The search was cancelled.");
     }
   });
+}
+
+void PdfViewerAdapter::FollowCurrentPage(int32_t page) {
+  if (thumbnails_) {
+    thumbnails_->SetCurrentPageIndex(page);
+    // The current page's thumbnail is scrolled into view when it is outside it.
+    if (qp::PreviewPage* shown = page >= 0 ? thumbnails_->Page(page) : nullptr) {
+      const core::Rect bounds = shown->Bounds();
+      if (thumbnails_->ClientSize().Height > 0 &&
+          (bounds.Top < 0 || bounds.Bottom > thumbnails_->ClientSize().Height))
+        thumbnails_->MakePageVisible(page, false);
+    }
+  }
+  view_.Invalidate(ui::PdfViewerArea::Thumbnails);
 }
 
 // ---- areas ---------------------------------------------------------------------------

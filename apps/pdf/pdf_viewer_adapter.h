@@ -42,6 +42,9 @@ class PdfViewerAdapter : public platform::ui::PdfViewerSource {
 
   qv::pdf::PDFCustomViewer& Viewer() const { return *viewer_; }
   qv::pdf::PDFDocumentPageThumbnailViewer& Thumbnails() const { return *thumbnails_; }
+  // The thumbnails mark the viewer's current page and scroll to it when it is out of their
+  // view.
+  void FollowCurrentPage(int32_t page);
   platform::ui::PdfViewerView& View() const { return view_; }
 
   // The caption of the questions and messages (the application's title).

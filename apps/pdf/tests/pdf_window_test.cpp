@@ -194,10 +194,17 @@ TEST_F(PdfWindow, CaptionFollowsTheLanguageInUpperCaseAndNamesTheFile) {
   EXPECT_EQ(form->StatusBar.SimpleText(), u"Страна 1/2");
 }
 
-TEST_F(PdfWindow, PageLabelAndZoomFollowTheViewer) {
+TEST_F(PdfWindow, PageLabelThumbnailsAndZoomFollowTheViewer) {
   ASSERT_TRUE(form->LoadFile(Fixture(12)));
+  qv::pdf::PDFDocumentPageThumbnailViewer& thumbs = form->Adapter().Thumbnails();
+  thumbs.SetClientSize({200, 400});
+  thumbs.CalculateLayout();
   V().SetCurrentPageIndex(2);
   EXPECT_EQ(form->StatusBar.SimpleText(), u"Page 3/12");
+  // The thumbnails scroll to the current page when it is out of their view.
+  V().SetCurrentPageIndex(10);
+  EXPECT_GE(thumbs.Page(10)->Bounds().Top, 0);
+  EXPECT_LE(thumbs.Page(10)->Bounds().Bottom, 400);
   EXPECT_EQ(form->ZoomButton.Caption(), u"100 %");
   EXPECT_EQ(form->ZoomTrackBar.Position(), 100);
   form->ZoomTrackBar.UserSetPosition(50);
