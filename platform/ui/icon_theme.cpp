@@ -91,8 +91,17 @@ const std::vector<std::vector<ThemeIconFolder>>& ThemeFolders() {
   return folders;
 }
 
+// Pictures whose only full-colour files are pale grey boxes (Adwaita's legacy zoom set): they
+// look like disabled buttons, so their symbolic files, drawn dark, come first.
+bool PrefersSymbolicPicture(const QString& name) {
+  static const QStringList kPale = {QStringLiteral("zoom-in"), QStringLiteral("zoom-out"),
+                                    QStringLiteral("zoom-original"),
+                                    QStringLiteral("zoom-fit-best")};
+  return kPale.contains(name);
+}
+
 // The files of the first theme that has the picture: its full-colour ones, or else its
-// symbolic ones.
+// symbolic ones (the other way round for the pale pictures).
 std::vector<ThemeIconFile> FindIconFiles(const QString& name) {
   const QString plain = name + QStringLiteral(".png");
   const QString symbolic[] = {name + QStringLiteral("-symbolic.symbolic.png"),
@@ -113,6 +122,7 @@ std::vector<ThemeIconFile> FindIconFiles(const QString& name) {
         }
       }
     }
+    if (PrefersSymbolicPicture(name) && !mono.empty()) return mono;
     if (!colour.empty()) return colour;
     if (!mono.empty()) return mono;
   }

@@ -54,6 +54,28 @@ TEST(RibbonLook, TheTextStyleCommandsShowDistinctPictures) {
     for (size_t j = i + 1; j < pictures.size(); ++j) EXPECT_NE(pictures[i], pictures[j]) << i << j;
 }
 
+// The zoom pictures are drawn dark, not as the pale boxes that look like disabled buttons.
+TEST(RibbonLook, TheZoomPicturesAreDark) {
+  if (!ThemeIconExists(u"zoom-in")) QV_PEER_MISSING() << "no zoom icons installed";
+  for (const char16_t* command : {u"ZoomIn", u"ZoomOut", u"Zoom", u"Zoom100"}) {
+    const QImage picture = ThemeIcon(ToQString(CommandIconName(command)))
+                               .pixmap(32, 32)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32);
+    // The mean grey of the drawn pixels: a pale box is mostly light.
+    int64_t grey = 0, drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QRgb pixel = picture.pixel(x, y);
+        if (qAlpha(pixel) <= 128) continue;
+        grey += qGray(pixel);
+        ++drawn;
+      }
+    ASSERT_GT(drawn, 0) << core::U8(command);
+    EXPECT_LT(grey / drawn, 128) << core::U8(command);
+  }
+}
+
 TEST(RibbonLook, LargeAndSmallButtonsShowTheirPicturesAndAccelerators) {
   Form form;
   form.SetSize(900, 200);
