@@ -191,6 +191,8 @@ void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, do
                                          double last) {
   ganttView_.SetRowHeaderWidth(0);
   ganttView_.SetAutoRowHeight(false);
+  // Every page across starts with the events' subjects, so each bar prints beside its name.
+  ganttPages_.SetRepeatedColumns(1);
   if (GanttZoomLevel >= 0) ganttView_.SetZoomLevel(GanttZoomLevel);
   gantt_->SetCollapsed(GanttCollapsed);
   gantt_->SetGrouping(GanttGrouping);

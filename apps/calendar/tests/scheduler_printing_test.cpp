@@ -269,8 +269,8 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
     QV_PEER_MISSING() << "poppler-utils is not installed";
   // The month's 200 rows, in the order of their starts, over pages down and (at the day
-  // zoom and full size) across; each subject on the first column's page holding its row
-  // and on no other page.
+  // zoom and full size) across; each subject on every page holding its row (the pages
+  // across repeat the subjects beside the bars) and on no other page.
   form->ShowView(FormCalendar::ViewKind::Gantt, first);
   form->EventGantt.SetZoomLevel(1);
   form->Printing();
@@ -285,8 +285,7 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
       const std::string subject = SubjectOf(order[size_t(row)].second);
       for (int32_t p = 0; p < cut.PageCount(); ++p) {
         const ui::GanttPageCutter::Page& page = cut.PageAt(p);
-        const bool holds =
-            page.Column == 0 && page.FirstRow <= row && row < page.FirstRow + page.RowCount;
+        const bool holds = page.FirstRow <= row && row < page.FirstRow + page.RowCount;
         EXPECT_EQ(pages[size_t(p)].find(subject) != std::string::npos, holds)
             << subject << " (row " << row << ") on page " << p + 1;
       }

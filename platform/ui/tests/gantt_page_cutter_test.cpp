@@ -2,7 +2,9 @@
 // every row on one page of each column of pages, and nothing drawn past a page's edges.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/strings.h"
 #include "platform/graphics/canvas_argb.h"
@@ -128,6 +130,41 @@ TEST_F(GanttPageCutterTest, APageIsCutAtItsEdges) {
       }
     EXPECT_GT(dark, 10);
   }
+}
+
+// With the name column repeated, each page across after the first starts with the rows'
+// names as the first page shows them, and the chart goes on beside them over more pages.
+TEST_F(GanttPageCutterTest, RepeatedColumnsStartEveryPageAcross) {
+  cutter.SetRepeatedColumns(1);
+  PageSetupOptions options;
+  options.ShowScaling = true;
+  cutter.Cut(options, kWidth, kHeight, first, first + 60);
+  // 3131 pixels: 600 on the first page, then 450 beside the 150 of names on each next one.
+  EXPECT_EQ(cutter.PagesAcross(), 7);
+  const int down = PagesDown();
+  const auto draw = [&](int32_t index) {
+    auto canvas = std::make_unique<graphics::ArgbImageCanvas>(kWidth, kHeight, 0xFFFFFFFF);
+    cutter.DrawPage(index, *canvas, 0, 0, 1);
+    return canvas;
+  };
+  const auto firstPage = draw(0);
+  const auto names = [&](graphics::ArgbImageCanvas& page) {
+    std::vector<uint32_t> pixels;
+    for (int y = GanttView::kHeaderHeight; y < kHeight; ++y)
+      for (int x = 0; x < 150; ++x) pixels.push_back(page.Pixel(x, y));
+    return pixels;
+  };
+  for (int column = 1; column < 7; ++column) {
+    SCOPED_TRACE(column);
+    const auto page = draw(column * down);
+    EXPECT_EQ(names(*page), names(*firstPage));
+  }
+  // Fitted two pages wide, the names repeated on the second still leave room for the chart.
+  options.FitToPages = true;
+  options.FitWide = 2;
+  options.FitTall = 0;
+  cutter.Cut(options, kWidth, kHeight, first, first + 60);
+  EXPECT_EQ(cutter.PagesAcross(), 2);
 }
 
 }  // namespace

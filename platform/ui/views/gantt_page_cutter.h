@@ -37,6 +37,11 @@ class GanttPageCutter {
   // mode its columns; the timeline takes one page.
   void Cut(const PageSetupOptions& options, int width, int height, double first = 0,
            double end = 0);
+  // The chart's pages after the first column of pages start with the sheet's first `count`
+  // columns (the rows' names) again, so that every bar is printed beside its row's name; 0
+  // (the default) prints the sheet on the first column of pages only. Taken by Cut; none are
+  // repeated where they would take half a page or more.
+  void SetRepeatedColumns(int count) { repeatedColumns_ = count; }
   int32_t PageCount() const { return static_cast<int32_t>(pages_.size()); }
   const Page& PageAt(int32_t index) const { return pages_.at(size_t(index)); }
   int PagesAcross() const { return across_; }
@@ -53,6 +58,10 @@ class GanttPageCutter {
   double pageWidth_ = 1, pageHeight_ = 1;  // a page in the view's pixels
   int fullWidth_ = 1;
   int across_ = 1;
+  int repeatedColumns_ = 0;
+  int repeatedWidth_ = 0;  // in the view's pixels; 0 when nothing is repeated
+  // The chart's left edge, in the view's pixels, on a column of pages.
+  double ColumnLeft(int column) const;
 };
 
 }  // namespace qv::platform::ui
