@@ -333,8 +333,10 @@ core::Rect RichTextEditorViewAdapter::SelectionEndBounds() {
   wp::RichTextViewBase* view = ShownView();
   if (!view) return {};
   wp::RichTextViewLayoutHold hold(*view);
-  const core::Rect caret = view->GetCaretBounds();
-  if (EmptyRect(caret)) return {};
+  core::Rect caret = view->GetCaretBounds();
+  if (caret.Height() <= 0) return {};
+  // A caret one layout pixel wide can round to no width on the screen: it is still there.
+  if (caret.Width() <= 0) caret.Right = caret.Left + 1;
   const core::Point origin = ViewOrigin();
   return {caret.Left + origin.X, caret.Top + origin.Y, caret.Right + origin.X,
           caret.Bottom + origin.Y};

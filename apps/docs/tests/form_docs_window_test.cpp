@@ -19,8 +19,12 @@
 #include "platform/ui/input_events.h"
 #include "shell/base_settings.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -182,18 +186,32 @@ TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
 
 // A second file opened into the window shows from its start, whatever the first file was
 // scrolled to: the view at the top, the caret drawn there with its rulers, and Ctrl+End and
-// Ctrl+Home scrolling to the caret.
+// Ctrl+Home scrolling to the caret. The second is a DOCX of 2 cm margins (LibreOffice's),
+// where the caret's one layout pixel rounds to no width on the screen.
 TEST(FormDocsWindow, ASecondFileShowsFromItsStartWithItsRulers) {
   FormDocsFixture fixture;
   FormDocs& form = fixture.Form();
   ui::RichTextEditorView& editor = form.Editor();
   editor.SetClientSize(800, 600);
+  const String second = fixture.Dir().File(u"second.docx");
+  {
+    fixture.Open(WriteLines(fixture.Dir(), u"second.txt", 500));
+    wp::DocumentModel& model = form.DocumentModel();
+    wp::InModelBatch(&model, [&] {
+      wp::SectionMargins& m = static_cast<wp::Section*>(model.Sections()->Items(0))->Margins();
+      const int32_t cm2 =
+          static_cast<int32_t>(model.GetUnitConverter()->CentimetersToModelUnitsF(2.0f));
+      m.SetLeft(cm2);
+      m.SetRight(cm2);
+    });
+    ASSERT_TRUE(form.SaveDocumentFile(second));
+  }
   fixture.Open(WriteLines(fixture.Dir(), u"first.txt", 600));
   ASSERT_TRUE(fixture.WaitForLayout());
   editor.UserKey(0x23, ui::ShiftBits::Ctrl);  // Ctrl+End
   FormDocsFixture::Spin(50);
   ASSERT_GT(editor.ScrollPosition().Y, 1000);
-  fixture.files.opens = {WriteLines(fixture.Dir(), u"second.txt", 500)};
+  fixture.files.opens = {second};
   form.ActionOpenExecute();
   ASSERT_TRUE(fixture.WaitForLayout());
   FormDocsFixture::Spin(50);
