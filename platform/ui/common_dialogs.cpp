@@ -181,6 +181,7 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
       dialog.accept();
     });
     layout->addWidget(buttons);
+    const KeyFocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted) return false;
     if (request.AllowPrintToFile) {
       request.PrintToFile = toFile->isChecked();
@@ -212,6 +213,7 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
     if (current >= 0) printers->setCurrentIndex(current);
     layout->addWidget(printers);
     layout->addWidget(OkCancel(dialog));
+    const KeyFocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted) return false;
     request.PrinterName = FromQString(printers->currentText());
     if (!request.PrinterName.empty()) printing::SetCurrentPrinter(request.PrinterName);

@@ -3,15 +3,15 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "core/strings.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/message_window.h"
 #include "platform/ui/services/cursors.h"
 #include "platform/ui/services/qt_strings.h"
-
-class QWidget;
 
 namespace qv::platform::ui {
 
@@ -20,6 +20,21 @@ class Widget;
 // A widget with this property set holds the accelerators of the buttons inside it (a
 // ribbon, whose tabs hide their buttons).
 inline constexpr char kShortcutScopeProperty[] = "qvShortcutScope";
+
+// Made before a modal dialog runs: when it is gone, the window and the control that had the
+// keys before get them back, so that the window's keys (Ctrl+S, Ctrl+W) work without a click
+// first (without a window manager nothing else gives them back).
+class KeyFocusReturn {
+ public:
+  KeyFocusReturn();
+  ~KeyFocusReturn();
+  KeyFocusReturn(const KeyFocusReturn&) = delete;
+  KeyFocusReturn& operator=(const KeyFocusReturn&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+  QPointer<QWidget> focus_;
+};
 
 // The toolkit widget behind a Widget (null when it is gone).
 QWidget* NativeWidget(const Widget& w);

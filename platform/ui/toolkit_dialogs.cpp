@@ -58,6 +58,7 @@ class QtPresenter : public MessageDialogPresenter {
       if (b.kind == MsgDlgBtn::Cancel) cancel = pb;
     }
     if (cancel) box.setEscapeButton(cancel);
+    const KeyFocusReturn focusReturn;
     box.exec();
     auto it = results.find(box.clickedButton());
     return it == results.end() ? ModalResult::None : it->second;
@@ -104,6 +105,7 @@ class QtPresenter : public MessageDialogPresenter {
                            QStringLiteral("The passwords you typed do not match."));
       second->setFocus();
     });
+    const KeyFocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted) return false;
     checked.clear();
     for (QCheckBox* box : boxes) checked.push_back(box->isChecked());
@@ -132,6 +134,7 @@ class QtFileDialogPresenter : public FileDialogPresenter {
       const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
       dialog.selectNameFilter(filters[index - 1]);
     }
+    const KeyFocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.FileName = FromQString(dialog.selectedFiles().first());
     answer.FilterIndex =
@@ -155,6 +158,7 @@ class QtFileDialogPresenter : public FileDialogPresenter {
       dialog.selectNameFilter(filters[index - 1]);
     }
     if (!r.FileName.empty()) dialog.selectFile(ToQString(r.FileName));
+    const KeyFocusReturn focusReturn;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.FileName = FromQString(dialog.selectedFiles().first());
     answer.FilterIndex =

@@ -476,14 +476,21 @@ void Form::ShowWindow() {
   }
 }
 
+KeyFocusReturn::KeyFocusReturn()
+    : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+
+KeyFocusReturn::~KeyFocusReturn() {
+  if (!window_ || !window_->isVisible()) return;
+  window_->activateWindow();
+  if (focus_ && focus_->window() == window_.data() && focus_->isVisible())
+    focus_->setFocus(Qt::OtherFocusReason);
+}
+
 int Form::ShowModal() {
   QWidget* w = NativeWidget(*this);
   if (!w) return ModalResult::None;
   modalResult_ = ModalResult::None;
-  // Where the keys were before: they go back there when the dialog closes, so the window's
-  // keys (Ctrl+S) work without a click first.
-  const QPointer<QWidget> previousWindow = QApplication::activeWindow();
-  const QPointer<QWidget> previousFocus = QApplication::focusWidget();
+  const KeyFocusReturn focusReturn;
   if (!parent_) PlaceOverActiveWindow(w);
   w->setWindowModality(Qt::ApplicationModal);
   w->show();
@@ -499,12 +506,6 @@ int Form::ShowModal() {
   if (QWidget* still = NativeWidget(*this)) {
     still->setWindowModality(Qt::NonModal);
     if (still->isVisible()) still->hide();
-  }
-  if (previousWindow && previousWindow != w && previousWindow->isVisible()) {
-    previousWindow->activateWindow();
-    if (previousFocus && previousFocus->window() == previousWindow.data() &&
-        previousFocus->isVisible())
-      previousFocus->setFocus(Qt::OtherFocusReason);
   }
   return modalResult_ == ModalResult::None ? ModalResult::Cancel : modalResult_;
 }
