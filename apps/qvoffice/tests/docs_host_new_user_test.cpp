@@ -7,7 +7,8 @@
 // words and its flat OpenDocument form no bold. The program is driven with xdotool only; a
 // helper preloaded into it (ui_probe.cpp) tells the test where things are on the screen.
 // The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
-// into without a click, and an ODS workbook and an MS Project plan from the command line.
+// into without a click, an ODS workbook and an MS Project plan from the command line, a new
+// plan's cells left by Tab, Return and Ctrl+S, and times typed into the Calendar's boxes.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -619,6 +621,117 @@ TEST_F(SuiteNewUserTest, AnOdsWorkbookAndAnMsProjectPlanOpenFromTheCommandLine) 
     ASSERT_TRUE(suite.Ended());
     EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
   }
+}
+
+// A new plan typed into with the keys alone: Tab goes to the next cell with the name kept,
+// Return keeps the duration, and a name still being typed is kept by Ctrl+S; closing the
+// saved plan asks nothing.
+TEST_F(SuiteNewUserTest, AProjectPlanKeepsWhatTabReturnAndCtrlSLeaveInItsCells) {
+  if (!InChild()) return RunSuiteInChild("AProjectPlanKeepsWhatTabReturnAndCtrlSLeaveInItsCells");
+  QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
+  SuiteSession suite(folder, {});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> project = suite.WaitFor(Kind("button", "Project"));
+  ASSERT_TRUE(project) << suite.Log();
+  SuiteSession::Click(*project);
+  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
+  ASSERT_TRUE(newFile) << suite.SeenText();
+  SuiteSession::Click(*newFile);
+  const std::optional<SeenThing> sheet = suite.WaitFor(
+      [](const SeenThing& t) { return TypeContains("GanttViewWidget")(t) && t.Has("focus"); });
+  ASSERT_TRUE(sheet) << "the new plan did not take the keys\n" << suite.SeenText();
+  // From the first row's ID to its name, then on to its duration and down.
+  SuiteSession::Keys({"Right", "Right"});
+  SuiteSession::Type("Design");
+  SuiteSession::Keys({"Tab"});
+  SuiteSession::Type("3");
+  SuiteSession::Keys({"Return", "Left"});
+  SuiteSession::Type("Build");
+  suite.Pause(500);
+  Screenshot("plan_typed");
+
+  const core::String saved = folder.File(u"home/typed.qvmpp");
+  SuiteSession::Keys({"ctrl+s"});
+  ASSERT_TRUE(suite.WaitFor(ModalWindow())) << "Ctrl+S showed no save dialog\n" << suite.SeenText();
+  SuiteSession::Keys({"ctrl+a"});
+  SuiteSession::Type(core::U8(saved));
+  SuiteSession::Keys({"Return"});
+  QElapsedTimer timer;
+  timer.start();
+  while (!QFile::exists(QString::fromStdString(core::U8(saved))) && timer.elapsed() < 60000 &&
+         !suite.Ended())
+    suite.Pause(500);
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(core::U8(saved)))) << suite.SeenText();
+  suite.Pause(1000);
+  const std::string bytes = qv::test::ReadFile(saved);
+  EXPECT_NE(bytes.find("Design"), std::string::npos) << "the name left by Tab was lost";
+  EXPECT_NE(bytes.find("Build"), std::string::npos) << "the name typed before Ctrl+S was lost";
+
+  CloseWindow(suite);
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240);
+  EXPECT_FALSE(question) << "closing the saved plan asked: " << question->text;
+  ASSERT_TRUE(suite.Ended());
+  EXPECT_EQ(suite.ExitCode(), 0) << suite.Log();
+}
+
+// The Calendar's event window: a digit typed at the start time's hour and a time typed over
+// the end time's whole text are what the boxes then hold.
+TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
+  if (!InChild()) return RunSuiteInChild("TheEventWindowsTimeBoxesTakeTypedDigits");
+  QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
+  SuiteSession suite(folder, {});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> calendar = suite.WaitFor(Kind("button", "Calendar"));
+  ASSERT_TRUE(calendar) << suite.Log();
+  SuiteSession::Click(*calendar);
+  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
+  ASSERT_TRUE(newFile) << suite.SeenText();
+  SuiteSession::Click(*newFile);
+  const std::optional<SeenThing> newEvent = suite.WaitFor(Kind("button", "New Event"));
+  ASSERT_TRUE(newEvent) << suite.SeenText();
+  SuiteSession::Click(*newEvent);
+  const std::optional<SeenThing> window = suite.WaitFor(ModalWindow());
+  ASSERT_TRUE(window) << "New Event showed no window\n" << suite.SeenText();
+  // The two time boxes, the start's above the end's.
+  const auto timeBoxes = [&] {
+    std::vector<SeenThing> boxes;
+    for (const SeenThing& t : suite.Seen())
+      if (t.kind == "edit" && t.text.find(':') != std::string::npos &&
+          (t.text.find("AM") != std::string::npos || t.text.find("PM") != std::string::npos))
+        boxes.push_back(t);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const SeenThing& a, const SeenThing& b) { return a.y < b.y; });
+    return boxes;
+  };
+  std::vector<SeenThing> boxes = timeBoxes();
+  ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
+  // A click at the hour picks it; the digit replaces it.
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(boxes[0].x + 6),
+           std::to_string(boxes[0].CenterY()), "click", "1"});
+  SuiteSession::Type("9");
+  SuiteSession::Click(boxes[1]);
+  SuiteSession::Keys({"ctrl+a"});
+  SuiteSession::Type("2:30 PM");
+  suite.Pause(800);
+  Screenshot("event_times");
+  boxes = timeBoxes();
+  ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
+  // The locale may put a narrow no-break space before AM and PM.
+  const auto plain = [](std::string text) {
+    for (size_t at; (at = text.find("\xE2\x80\xAF")) != std::string::npos;)
+      text.replace(at, 3, " ");
+    return text;
+  };
+  EXPECT_EQ(plain(boxes[0].text), "9:00 AM");
+  EXPECT_EQ(plain(boxes[1].text), "2:30 PM");
+  const std::optional<SeenThing> ok = suite.WaitFor([&](const SeenThing& t) {
+    return t.kind == "button" && t.text == "OK" && t.x >= window->x && t.y >= window->y;
+  });
+  ASSERT_TRUE(ok) << suite.SeenText();
+  SuiteSession::Click(*ok);
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the event window stayed\n"
+                                                  << suite.SeenText();
+  EXPECT_FALSE(suite.Ended()) << suite.Log();
 }
 
 }  // namespace
