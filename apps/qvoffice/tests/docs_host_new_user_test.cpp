@@ -8,7 +8,8 @@
 // helper preloaded into it (ui_probe.cpp) tells the test where things are on the screen.
 // The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
 // into without a click, an ODS workbook and an MS Project plan from the command line, a new
-// plan's cells left by Tab, Return and Ctrl+S, and times typed into the Calendar's boxes.
+// plan's cells left by Tab, Return and Ctrl+S, times typed into the Calendar's boxes, and
+// a report's e-mail and dot-matrix exports on a new account.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -732,6 +733,77 @@ TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
   ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the event window stayed\n"
                                                   << suite.SeenText();
   EXPECT_FALSE(suite.Ended()) << suite.Log();
+}
+
+// A report preview's E-mail and Dot-matrix exports on a new account (no settings folder yet):
+// each dialog's OK goes on to its file and its message, the program runs on, and the
+// settings are written where the account keeps them.
+TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
+  if (!InChild()) return RunSuiteInChild("TheReportsMailAndDotMatrixExportsRunOnANewAccount");
+  QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
+  SuiteSession suite(folder, {});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> designer = suite.WaitFor(Kind("button", "ZRavaVodavi Designer"));
+  ASSERT_TRUE(designer) << suite.Log();
+  SuiteSession::Click(*designer);
+  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
+  ASSERT_TRUE(newFile) << suite.SeenText();
+  SuiteSession::Click(*newFile);
+  const std::optional<SeenThing> preview = suite.WaitFor(Kind("button", "Preview"));
+  ASSERT_TRUE(preview) << suite.SeenText();
+  SuiteSession::Click(*preview);
+  const std::optional<SeenThing> pages = suite.WaitFor([](const SeenThing& t) {
+    return t.kind == "widget" && t.type.find("Preview") != std::string::npos && t.width > 300 &&
+           t.height > 200;
+  });
+  ASSERT_TRUE(pages) << "no preview\n" << suite.SeenText();
+  // Press OK on the modal window, or Return where it has no OK (a file dialog, a message).
+  const auto answer = [&](const char* what) {
+    const std::optional<SeenThing> window = suite.WaitFor(ModalWindow());
+    if (!window) {
+      ADD_FAILURE() << what << ": no window\n" << suite.SeenText();
+      return;
+    }
+    std::optional<SeenThing> ok;
+    for (const SeenThing& t : suite.Seen())
+      if (t.kind == "button" && t.text == "OK" && t.x >= window->x && t.y >= window->y &&
+          t.x + t.width <= window->x + window->width)
+        ok = t;
+    if (ok)
+      SuiteSession::Click(*ok);
+    else
+      SuiteSession::Keys({"Return"});
+    suite.Pause(1500);
+  };
+  const struct {
+    const char* name;
+    std::vector<const char*> steps;  // the windows answered after the export's own dialog
+    int ups;                         // from the end of the list of formats
+  } exports[] = {{"E-mail", {"its file", "the PDF settings", "the sending's message"}, 2},
+                 {"Dot-matrix printer", {"its file", "the printing's message"}, 1}};
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    // Right-click, Export..., then the format counted from the list's end.
+    RunTool({"xdotool", "mousemove", "--sync", std::to_string(pages->CenterX()),
+             std::to_string(pages->CenterY()), "click", "3"});
+    suite.Pause(800);
+    SuiteSession::Keys({"Down", "Down", "Return"});
+    suite.Pause(800);
+    for (int i = 0; i < e.ups; ++i) SuiteSession::Keys({"Up"});
+    SuiteSession::Keys({"Return"});
+    answer(e.name);
+    for (const char* step : e.steps) {
+      ASSERT_FALSE(suite.Ended()) << "the program ended before " << step << "\n" << suite.Log();
+      answer(step);
+    }
+    ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << suite.SeenText();
+    ASSERT_FALSE(suite.Ended()) << suite.Log();
+  }
+  Screenshot("report_exports");
+  const std::string settings =
+      qv::test::ReadFile(folder.File(u"cfg/QVOffice/registry/Software/QV Office/Reports.ini"));
+  EXPECT_NE(settings.find("[EmailExport.Properties]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[DMP]"), std::string::npos) << settings;
 }
 
 }  // namespace
