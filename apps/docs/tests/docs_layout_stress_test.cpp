@@ -231,13 +231,15 @@ class DocsLayoutStress {
         EXPECT_TRUE(Form().SaveDocumentFile(path));
         break;
       }
-      case 8:  // merged into a new tab, which lays out, is typed into and paints
+      case 8:  // merged into a new tab, typed into at its start and painted while it lays out
+        // (Ctrl+End would lay its two copies out on this thread first: the main
+        // document's step 5 takes that path)
         Form().Control().MergeRecords(
             {wp::MergeDestination::NewTab, wp::RichTextMergeRecords::Selected});
         if (!tabs_.empty() && tabs_.back()->Window()) {
           FormDocs& tab = *tabs_.back()->Window();
           tab.Editor().SetClientSize(600, 500);
-          tab.Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
+          tab.Editor().UserKey(0x24, ui::ShiftBits::Ctrl);
           tab.Editor().UserKey(0x41, 0, u"a");
           tab.Editor().Render();
         }
