@@ -8,8 +8,8 @@
 // helper preloaded into it (ui_probe.cpp) tells the test where things are on the screen.
 // The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
 // into without a click, an ODS workbook and an MS Project plan from the command line, a new
-// plan's cells left by Tab, Return and Ctrl+S, times typed into the Calendar's boxes, and
-// a report's e-mail and dot-matrix exports on a new account.
+// plan's cells left by Tab, Return and Ctrl+S, times typed into the Calendar's boxes, a
+// report's e-mail and dot-matrix exports on a new account, and part of a table sorted.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -804,6 +804,83 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
       qv::test::ReadFile(folder.File(u"cfg/QVOffice/registry/Software/QV Office/Reports.ini"));
   EXPECT_NE(settings.find("[EmailExport.Properties]"), std::string::npos) << settings;
   EXPECT_NE(settings.find("[DMP]"), std::string::npos) << settings;
+}
+
+// LibreOffice's workbook of a table whose labels stand in column A: B2:D6 selected with the
+// keys and sorted from the Data tab asks whether to expand the selection; Return (the
+// default) sorts whole rows, so each label keeps its numbers.
+TEST_F(SuiteNewUserTest, APartialSortAsksAndKeepsEachLabelWithItsNumbers) {
+  if (!InChild()) return RunSuiteInChild("APartialSortAsksAndKeepsEachLabelWithItsNumbers");
+  std::string rows =
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Name</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Q1</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Q2</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>Q3</text:p>"
+      "</table:table-cell></table:table-row>";
+  const struct {
+    const char* name;
+    int q1;
+  } people[] = {{"Ann", 1}, {"Bob", 5}, {"Cid", 3}, {"Dee", 4}, {"Eve", 2}};
+  for (const auto& p : people) {
+    rows += "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+            std::string(p.name) + "</text:p></table:table-cell>";
+    for (const int value : {p.q1, p.q1 * 11, p.q1 * 111})
+      rows += "<table:table-cell office:value-type=\"float\" office:value=\"" +
+              std::to_string(value) + "\"><text:p>" + std::to_string(value) +
+              "</text:p></table:table-cell>";
+    rows += "</table:table-row>";
+  }
+  const core::String fods = folder.Write(
+      u"home/people.fods",
+      "<?xml version=\"1.0\"?><office:document "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+      "<office:spreadsheet><table:table table:name=\"People\">" +
+          rows + "</table:table></office:spreadsheet></office:body></office:document>");
+  ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "ods", "--outdir",
+                                  QString::fromStdString(core::U8(folder.File(u"home"))),
+                                  QString::fromStdString(core::U8(fods))}));
+  const core::String ods = folder.File(u"home/people.ods");
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(core::U8(ods))));
+
+  SuiteSession suite(folder, {QString::fromStdString(core::U8(ods))});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> grid = suite.WaitFor(TypeContains("SheetGridViewWidget"));
+  ASSERT_TRUE(grid) << "the workbook opened nothing\n" << suite.Log() << suite.SeenText();
+  SuiteSession::Click(*grid);
+  // From A1 to B2, then on to D6.
+  SuiteSession::Keys({"ctrl+Home", "Right", "Down", "shift+Right", "shift+Right", "shift+Down",
+                      "shift+Down", "shift+Down", "shift+Down"});
+  const std::optional<SeenThing> data = suite.WaitFor(Kind("button", "Data"));
+  ASSERT_TRUE(data) << suite.SeenText();
+  SuiteSession::Click(*data);
+  const std::optional<SeenThing> sort = suite.WaitFor(Kind("button", "Sort Descending"));
+  ASSERT_TRUE(sort) << "the Data tab shows no Sort Descending\n" << suite.SeenText();
+  SuiteSession::Click(*sort);
+  const std::optional<SeenThing> question = suite.WaitFor(ModalWindow());
+  ASSERT_TRUE(question) << "sorting part of the table asked nothing\n" << suite.SeenText();
+  const std::optional<SeenThing> expand = suite.WaitFor(Kind("button", "Expand the selection"));
+  ASSERT_TRUE(expand) << suite.SeenText();
+  Screenshot("partial_sort_question");
+  SuiteSession::Keys({"Return"});
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed\n" << suite.SeenText();
+
+  // The formula bar shows the active cell: each row's label went with its numbers.
+  const struct {
+    const char* key;
+    const char* shown;
+  } walk[] = {{"Left", "Bob"}, {"Right", "5"},  {"Right", "55"},     {"Down", "44"},
+              {"Left", "4"},   {"Left", "Dee"}, {"ctrl+End", "111"}, {"Home", "Ann"}};
+  for (const auto& w : walk) {
+    SuiteSession::Keys({w.key});
+    EXPECT_TRUE(suite.WaitFor(Kind("edit", w.shown), 30))
+        << "after " << w.key << " the formula bar does not show " << w.shown << "\n"
+        << suite.SeenText();
+  }
+  Screenshot("partial_sort_sorted");
+  EXPECT_FALSE(suite.Ended()) << suite.Log();
 }
 
 }  // namespace
