@@ -9,7 +9,8 @@
 // The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
 // into without a click, an ODS workbook and an MS Project plan from the command line, a new
 // plan's cells left by Tab, Return and Ctrl+S, times typed into the Calendar's boxes, a
-// report's e-mail and dot-matrix exports on a new account, and part of a table sorted.
+// report's e-mail and dot-matrix exports on a new account, part of a table sorted, and a
+// second file opened into a Docs tab.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -880,6 +881,88 @@ TEST_F(SuiteNewUserTest, APartialSortAsksAndKeepsEachLabelWithItsNumbers) {
         << suite.SeenText();
   }
   Screenshot("partial_sort_sorted");
+  EXPECT_FALSE(suite.Ended()) << suite.Log();
+}
+
+// A second file opened into the Docs tab after the first was scrolled to its end: the view
+// shows the new file from its start with its rulers, and Ctrl+End and Ctrl+Home scroll it.
+TEST_F(SuiteNewUserTest, ASecondFileOpenedIntoTheTabShowsFromItsStart) {
+  if (!InChild()) return RunSuiteInChild("ASecondFileOpenedIntoTheTabShowsFromItsStart");
+  const core::String first = HomeDocx("first.docx");
+  ASSERT_FALSE(first.empty()) << "LibreOffice wrote no DOCX";
+  const core::String second = fixtures::MakeReportDocx(folder, "second");
+  ASSERT_FALSE(second.empty()) << "LibreOffice wrote no DOCX";
+  SuiteSession suite(folder, {QString::fromStdString(core::U8(first))});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
+  ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
+
+  // The editor's vertical scroll bar, as value and maximum.
+  const auto scrolled = [&]() -> std::optional<std::pair<int, int>> {
+    for (const SeenThing& t : suite.Seen())
+      if (t.kind == "slider" && t.height > t.width && t.x >= editor->x &&
+          t.x <= editor->x + editor->width + 24 && t.y < editor->y + editor->height &&
+          t.y + t.height > editor->y) {
+        const size_t slash = t.text.find('/');
+        if (slash == std::string::npos) continue;
+        return std::pair(std::atoi(t.text.c_str()), std::atoi(t.text.c_str() + slash + 1));
+      }
+    return std::nullopt;
+  };
+  // Waits until the scroll bar's place passes the test; false after a minute.
+  const auto waitForScroll = [&](const std::function<bool(int, int)>& test) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000 && !suite.Ended()) {
+      if (const auto bar = scrolled(); bar && test(bar->first, bar->second)) return true;
+      suite.Pause(300);
+    }
+    return false;
+  };
+  const auto atEnd = [](int value, int maximum) { return maximum > 0 && value > maximum / 2; };
+  const auto atStart = [](int value, int maximum) { return maximum > 0 && value < 100; };
+  SuiteSession::Click(*editor);
+  SuiteSession::Keys({"ctrl+End"});
+  ASSERT_TRUE(waitForScroll(atEnd)) << "Ctrl+End did not scroll the first file\n"
+                                    << suite.SeenText();
+
+  const std::optional<SeenThing> open = suite.WaitFor(Kind("button", "Open"));
+  ASSERT_TRUE(open) << suite.SeenText();
+  SuiteSession::Click(*open);
+  ASSERT_TRUE(suite.WaitFor(ModalWindow())) << "Open showed no dialog\n" << suite.SeenText();
+  SuiteSession::Keys({"ctrl+a"});
+  SuiteSession::Type(core::U8(second));
+  SuiteSession::Keys({"Return"});
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the dialog stayed\n" << suite.SeenText();
+  EXPECT_TRUE(waitForScroll(atStart)) << "the second file is not shown from its start\n"
+                                      << suite.SeenText();
+  ExpectEditorDrawn(suite, *editor, "second_opened");
+  // Both rulers are shown and drawn, ticks and numbers (looked at again for a minute, as a
+  // loaded machine may paint them after the page).
+  const core::String shot = folder.File(u"second_rulers.png");
+  int rulers = 0, drawn = 0;
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    RunTool({"import", "-window", "root", core::U8(shot)});
+    const QImage image(QString::fromStdString(core::U8(shot)));
+    rulers = drawn = 0;
+    for (const SeenThing& t : suite.Seen())
+      if (TypeContains("RichTextRulerBar")(t)) {
+        ++rulers;
+        drawn += !image.isNull() && ColoursIn(image, QRect(t.x, t.y, t.width, t.height), 8) > 2u;
+      }
+    if (rulers == 2 && drawn == 2) break;
+    suite.Pause(500);
+  } while (timer.elapsed() < 60000 && !suite.Ended());
+  EXPECT_EQ(rulers, 2) << suite.SeenText();
+  EXPECT_EQ(drawn, rulers) << "a ruler is blank";
+
+  SuiteSession::Click(*editor);
+  SuiteSession::Keys({"ctrl+End"});
+  EXPECT_TRUE(waitForScroll(atEnd)) << "Ctrl+End did not scroll the second file";
+  SuiteSession::Keys({"ctrl+Home"});
+  EXPECT_TRUE(waitForScroll(atStart)) << "Ctrl+Home did not scroll the second file";
   EXPECT_FALSE(suite.Ended()) << suite.Log();
 }
 

@@ -1,17 +1,18 @@
 // A test helper preloaded into the suite's program (LD_PRELOAD): five times a second it writes
-// where the visible windows, buttons, labels, edit boxes and list rows are on the screen into
-// the file named by QV_UI_PROBE_FILE. A test that drives the program with real X input reads
+// where the visible windows, buttons, labels, edit boxes, sliders and list rows are on the screen
+// into the file named by QV_UI_PROBE_FILE. A test that drives the program with real X input reads
 // it to know where to click, as a user sees where things are; it never acts on the program.
 //
 // One line per thing, fields separated by tabs:
 //   kind  type  text  x  y  width  height  flags
-// kind is window, button, label, edit, item or widget; type the widget's C++ class; the
-// rectangle is in screen coordinates; flags is a comma list of disabled, checked, focus,
-// modal and active.
+// kind is window, button, label, edit, slider (its text "value/maximum"), item or widget;
+// type the widget's C++ class; the rectangle is in screen coordinates; flags is a comma list
+// of disabled, checked, focus, modal and active.
 #include <cxxabi.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
@@ -87,6 +88,11 @@ void ProbeWidget(QByteArray& out, const QWidget& widget) {
     ProbeLine(out, "label", type, label->text(), rect, flags);
   } else if (const auto* edit = qobject_cast<const QLineEdit*>(&widget)) {
     ProbeLine(out, "edit", type, edit->text(), rect, flags);
+  } else if (const auto* slider = qobject_cast<const QAbstractSlider*>(&widget)) {
+    ProbeLine(
+        out, "slider", type,
+        QString::number(slider->value()) + QLatin1Char('/') + QString::number(slider->maximum()),
+        rect, flags);
   } else {
     ProbeLine(out, "widget", type, QString(), rect, flags);
   }
