@@ -475,6 +475,15 @@ class SuiteNewUserTest : public DocsHostNewUserTest {
     const NewUserChild child = RunUnderXvfb(kDocsHostChildVariable, filter.c_str());
     EXPECT_EQ(child.exitCode, 0) << child.output;
   }
+  // The Home page's button of a program, then its New File.
+  static void NewFileOf(SuiteSession& suite, const char* program) {
+    const std::optional<SeenThing> button = suite.WaitFor(Kind("button", program));
+    ASSERT_TRUE(button) << program << "\n" << suite.Log();
+    SuiteSession::Click(*button);
+    const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
+    ASSERT_TRUE(newFile) << suite.SeenText();
+    SuiteSession::Click(*newFile);
+  }
   // Keeps a screenshot for a look when QV_DOCS_SCREENSHOT names a place.
   void Screenshot(const char* picture) {
     const core::String shot = folder.File(core::U16(std::string(picture) + ".png"));
@@ -520,12 +529,7 @@ TEST_F(SuiteNewUserTest, SpaceNeverQuitsAndANewDocumentTakesTheKeys) {
 
   // Docs, New File: the editor has the keys without a click, and typed words with spaces go
   // into the document.
-  const std::optional<SeenThing> docs = suite.WaitFor(Kind("button", "Docs"));
-  ASSERT_TRUE(docs);
-  SuiteSession::Click(*docs);
-  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
-  ASSERT_TRUE(newFile) << suite.SeenText();
-  SuiteSession::Click(*newFile);
+  ASSERT_NO_FATAL_FAILURE(NewFileOf(suite, "Docs"));
   const std::optional<SeenThing> editor = suite.WaitFor(
       [](const SeenThing& t) { return TypeContains("RichTextEditorArea")(t) && t.Has("focus"); });
   ASSERT_TRUE(editor) << "the new document's editor did not take the keys\n" << suite.SeenText();
@@ -633,12 +637,7 @@ TEST_F(SuiteNewUserTest, AProjectPlanKeepsWhatTabReturnAndCtrlSLeaveInItsCells) 
   QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
   SuiteSession suite(folder, {});
   ASSERT_TRUE(suite.Started());
-  const std::optional<SeenThing> project = suite.WaitFor(Kind("button", "Project"));
-  ASSERT_TRUE(project) << suite.Log();
-  SuiteSession::Click(*project);
-  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
-  ASSERT_TRUE(newFile) << suite.SeenText();
-  SuiteSession::Click(*newFile);
+  ASSERT_NO_FATAL_FAILURE(NewFileOf(suite, "Project"));
   const std::optional<SeenThing> sheet = suite.WaitFor(
       [](const SeenThing& t) { return TypeContains("GanttViewWidget")(t) && t.Has("focus"); });
   ASSERT_TRUE(sheet) << "the new plan did not take the keys\n" << suite.SeenText();
@@ -683,12 +682,7 @@ TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
   QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
   SuiteSession suite(folder, {});
   ASSERT_TRUE(suite.Started());
-  const std::optional<SeenThing> calendar = suite.WaitFor(Kind("button", "Calendar"));
-  ASSERT_TRUE(calendar) << suite.Log();
-  SuiteSession::Click(*calendar);
-  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
-  ASSERT_TRUE(newFile) << suite.SeenText();
-  SuiteSession::Click(*newFile);
+  ASSERT_NO_FATAL_FAILURE(NewFileOf(suite, "Calendar"));
   const std::optional<SeenThing> newEvent = suite.WaitFor(Kind("button", "New Event"));
   ASSERT_TRUE(newEvent) << suite.SeenText();
   SuiteSession::Click(*newEvent);
@@ -707,25 +701,29 @@ TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
   };
   std::vector<SeenThing> boxes = timeBoxes();
   ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
-  // A click at the hour picks it; the digit replaces it.
-  RunTool({"xdotool", "mousemove", "--sync", std::to_string(boxes[0].x + 6),
-           std::to_string(boxes[0].CenterY()), "click", "1"});
-  SuiteSession::Type("9");
-  SuiteSession::Click(boxes[1]);
-  SuiteSession::Keys({"ctrl+a"});
-  SuiteSession::Type("2:30 PM");
-  suite.Pause(800);
-  Screenshot("event_times");
-  boxes = timeBoxes();
-  ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
   // The locale may put a narrow no-break space before AM and PM.
   const auto plain = [](std::string text) {
     for (size_t at; (at = text.find("\xE2\x80\xAF")) != std::string::npos;)
       text.replace(at, 3, " ");
     return text;
   };
-  EXPECT_EQ(plain(boxes[0].text), "9:00 AM");
-  EXPECT_EQ(plain(boxes[1].text), "2:30 PM");
+  // The new event starts at the next hour: the hour typed keeps its minutes and half of the
+  // day, and the end typed is later than any such start.
+  const std::string start = plain(boxes[0].text);
+  const std::string typedStart = "9" + start.substr(start.find(':'));
+  // A click at the hour picks it; the digit replaces it.
+  RunTool({"xdotool", "mousemove", "--sync", std::to_string(boxes[0].x + 6),
+           std::to_string(boxes[0].CenterY()), "click", "1"});
+  SuiteSession::Type("9");
+  SuiteSession::Click(boxes[1]);
+  SuiteSession::Keys({"ctrl+a"});
+  SuiteSession::Type("11:30 PM");
+  suite.Pause(800);
+  Screenshot("event_times");
+  boxes = timeBoxes();
+  ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
+  EXPECT_EQ(plain(boxes[0].text), typedStart) << "was " << start;
+  EXPECT_EQ(plain(boxes[1].text), "11:30 PM");
   const std::optional<SeenThing> ok = suite.WaitFor([&](const SeenThing& t) {
     return t.kind == "button" && t.text == "OK" && t.x >= window->x && t.y >= window->y;
   });
@@ -744,12 +742,7 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
   QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
   SuiteSession suite(folder, {});
   ASSERT_TRUE(suite.Started());
-  const std::optional<SeenThing> designer = suite.WaitFor(Kind("button", "ZRavaVodavi Designer"));
-  ASSERT_TRUE(designer) << suite.Log();
-  SuiteSession::Click(*designer);
-  const std::optional<SeenThing> newFile = suite.WaitFor(Kind("button", "New File"));
-  ASSERT_TRUE(newFile) << suite.SeenText();
-  SuiteSession::Click(*newFile);
+  ASSERT_NO_FATAL_FAILURE(NewFileOf(suite, "ZRavaVodavi Designer"));
   const std::optional<SeenThing> preview = suite.WaitFor(Kind("button", "Preview"));
   ASSERT_TRUE(preview) << suite.SeenText();
   SuiteSession::Click(*preview);
