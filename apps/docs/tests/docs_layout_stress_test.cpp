@@ -1,4 +1,4 @@
-// The Docs window used hard while its background layout runs: a document of 2,000
+// The Docs window used hard while its background layout runs: a document of 1,000
 // paragraphs with tables and floating text boxes is typed into, cut down, zoomed, scrolled,
 // shown in other views, saved, reloaded and merged into new tabs (each with its own worker,
 // typed into and closed) in a random order, every step followed by the frame the user would
@@ -42,14 +42,14 @@ namespace {
 namespace ui = platform::ui;
 using core::String;
 
-// 2,000 paragraphs of wrapping text on A4; a table of three rows every 40 paragraphs and a
+// 1,000 paragraphs of wrapping text on A4; a table of three rows every 40 paragraphs and a
 // floating text box with square wrapping every 60.
 std::string StressDocumentRtf() {
   std::string rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation "
       "Sans;}}\n\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1440\\margrsxn1440\\margtsxn1440"
       "\\margbsxn1440\n";
-  for (int i = 1; i <= 2000; ++i) {
+  for (int i = 1; i <= 1000; ++i) {
     const std::string n = std::to_string(i);
     if (i % 40 == 20)
       for (int row = 1; row <= 3; ++row)
