@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/piece_table_iterators.h"
 #include "wordprocessor/model/story/visible_text_filter.h"
@@ -90,7 +91,7 @@ BENCHMARK(BM_VisibleStepAcrossHiddenRuns)->Arg(10'000)->Arg(100'000)->Unit(bench
 // places (each insertion splits a run and inserts one: two notifications per anchor).
 void BM_AnchorsFollowInsertions(benchmark::State& state) {
   const auto anchorCount = static_cast<int32_t>(state.range(0));
-  const auto insertions = static_cast<int32_t>(state.range(1));
+  const int32_t insertions = qv::bench::Scaled32(state.range(1));  // a tenth in a short run
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<StoryModel> model = BuildStory(1'000);
