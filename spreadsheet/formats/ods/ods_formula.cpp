@@ -1,5 +1,7 @@
 #include "spreadsheet/formats/ods/ods_formula.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
@@ -240,6 +242,60 @@ std::vector<core::String> SpreadSheetODSFormulaParser::ExtractParams(core::Strin
 
 SpreadSheetODSFormulaHelper::SpreadSheetODSFormulaHelper(CustomSpreadSheet* spreadSheet)
     : SpreadSheetCustomFormula(&spreadSheet->FormulaController()), spreadSheet_(spreadSheet) {}
+
+core::String SpreadSheetODSFormula::WithoutNamePrefixes(core::StringView text) {
+  if (text.find(u"$$") == core::StringView::npos) return core::String(text);
+  const auto nameChar = [](char16_t c) {
+    return c == u'_' || c == u'.' || c == u'\\' || (c >= u'0' && c <= u'9') ||
+           (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0x80;
+  };
+  core::String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char16_t c = text[i];
+    if (c == u'"' || c == u'[') {
+      // A text (quotes doubled inside) or a reference (sheet names quoted inside) as it is.
+      const char16_t close = c == u'"' ? u'"' : u']';
+      size_t j = i + 1;
+      char16_t quote = 0;
+      for (; j < text.size(); ++j) {
+        if (c == u'[' && text[j] == u'\'') quote = quote ? 0 : u'\'';
+        if (!quote && text[j] == close) {
+          if (c == u'"' && j + 1 < text.size() && text[j + 1] == u'"') {
+            ++j;
+            continue;
+          }
+          break;
+        }
+      }
+      const size_t end = std::min(j + 1, text.size());
+      out.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (c == u'$' && i + 2 < text.size() && text[i + 1] == u'$') {
+      if (nameChar(text[i + 2])) {
+        i += 2;
+        continue;
+      }
+      if (text[i + 2] == u'\'') {
+        // A quoted name: plain when it needs no quotes.
+        const size_t close = text.find(u'\'', i + 3);
+        if (close != core::StringView::npos && close > i + 3) {
+          const core::StringView name = text.substr(i + 3, close - i - 3);
+          if (std::all_of(name.begin(), name.end(), nameChar)) {
+            out.append(name);
+            i = close + 1;
+            continue;
+          }
+        }
+      }
+    }
+    out.push_back(c);
+    ++i;
+  }
+  return out;
+}
 
 core::String SpreadSheetODSFormula::Convert(CustomSpreadSheet* spreadSheet, core::StringView text) {
   return Convert(spreadSheet, text, -1, -1, -1, -1);

@@ -74,6 +74,9 @@ class SpreadSheetODSFormula {
   // relative to the cell (textRow, textColumn).
   static core::String Convert(CustomSpreadSheet* spreadSheet, core::StringView text, int32_t row,
                               int32_t column, int32_t textRow, int32_t textColumn);
+  // The text with the "$$" that may open a named expression's name ("$$Rate",
+  // "$$'Rate'") taken off, outside texts and references.
+  static core::String WithoutNamePrefixes(core::StringView text);
 };
 
 }  // namespace qv::sheet

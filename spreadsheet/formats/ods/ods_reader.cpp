@@ -496,23 +496,42 @@ struct SpreadSheetODSReader::Impl {
     });
   }
 
-  // Named and database ranges, as references of the workbook's names in the scope.
+  // Named ranges, named expressions and database ranges, as the workbook's names in the
+  // scope.
   void ReadNames(SpreadSheetCustomView* scope) {
     ForEachChild([&](bool&) {
       std::string_view addressName;
-      if (Is(kTableNs, "named-range"))
+      bool expression = false;
+      if (Is(kTableNs, "named-range")) {
         addressName = "cell-range-address";
-      else if (Is(kTableNs, "database-range"))
+      } else if (Is(kTableNs, "named-expression")) {
+        addressName = "expression";
+        expression = true;
+      } else if (Is(kTableNs, "database-range")) {
         addressName = "target-range-address";
-      else
+      } else {
         return;
+      }
       core::String name, address;
       if (Attr(kTableNs, "name")) name = core::U16(attribute);
       if (Attr(kTableNs, addressName)) address = core::U16(attribute);
       core::String reference;
-      if (!address.empty())
+      if (expression && !address.empty()) {
+        if (!address.starts_with(u"of:") && !address.starts_with(u"oooc:")) {
+          // Without a namespace the expression is in the file's own dialect, "of:".
+          if (address[0] != u'=') address.insert(address.begin(), u'=');
+          address.insert(0, u"of:");
+        }
+        reference = RemoveFormulaPrefix(SpreadSheetODSFormula::Convert(
+            owner.SpreadSheet(), SpreadSheetODSFormula::WithoutNamePrefixes(address)));
+        if (reference.empty()) {
+          owner.DoError(u"The named expression \"" + name + u"\" cannot be read", Msg::ssmtWarning);
+          return;
+        }
+      } else if (!address.empty()) {
         reference = RemoveFormulaPrefix(
             SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + address + u"]"));
+      }
       try {
         owner.SpreadSheet()->DefinedNames().Add(name, reference, scope);
       } catch (const SpreadSheetReaderError&) {
@@ -889,7 +908,8 @@ struct SpreadSheetODSReader::Impl {
       record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
     if (has(CellAttribute::MatrixRows))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (has(CellAttribute::Formula)) record.Formula = core::U16(attribute);
+    if (has(CellAttribute::Formula))
+      record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = !xml->IsEmptyElement();
     // A view of the element's attributes: what the children need of it is taken first.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dropped_content.h"
@@ -223,6 +224,38 @@ const FidelityCase kFidelityNumbersCases[] = {
     {"A5", "5.0"},        {"A6", "1.01"}, {"A7", "2.68"},    {"A8", "34.78"},
 };
 
+// Dates before 1900-03-01 (where the 1900 system counts a 29 February) and dates in a
+// workbook counting from 1904, in column A; %s is the null date's element.
+constexpr const char kFidelityDatesFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="Nd"><number:month/><number:text>/</number:text><number:day/>
+  <number:text>/</number:text><number:year number:style="long"/></number:date-style>
+ <style:style style:name="cd" style:family="table-cell" style:data-style-name="Nd"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet>%s<table:table table:name="Cases">
+ <table:table-row><table:table-cell table:style-name="cd" office:value-type="date" office:date-value="1900-01-15"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="cd" office:value-type="date" office:date-value="1900-02-28"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="cd" office:value-type="date" office:date-value="1900-03-01"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="cd" office:value-type="date" office:date-value="2023-03-15"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)FODS";
+
+const FidelityCase kFidelityDatesCases[] = {
+    {"A1", "1/15/1900"}, {"A2", "2/28/1900"}, {"A3", "3/1/1900"}, {"A4", "3/15/2023"}};
+// LibreOffice writes the days before 1900-03-01 into XLSX and XLS with its own serials, a
+// day later in Excel's count (and shows them as it read them).
+const FidelityCase kFidelityDatesExcelCases[] = {{"A1", "1/16/1900", "", "1/15/1900"},
+                                                 {"A2", "2/29/1900", "", "2/28/1900"},
+                                                 {"A3", "3/1/1900"},
+                                                 {"A4", "3/15/2023"}};
+const FidelityCase kFidelityDates1904Cases[] = {{"A4", "3/15/2023"}};
+
 // Number formats only openpyxl writes as Excel does: padding for numbers only, Japanese
 // eras, fractions of a second that carry into the next day.
 constexpr const char kFidelityNumbersOpenpyxl[] = R"PY(
@@ -401,10 +434,8 @@ class FidelityTest : public ::testing::Test {
       if (core::U16(c.NotIn) == extension) continue;
       SCOPED_TRACE(core::U8(file) + " " + c.Cell);
       SpreadSheetCell* cell = sheet->CreateCell(core::U16(c.Cell));
-      // A line break is one whether written CR LF (OpenDocument paragraphs) or LF.
-      String ours = cell->DisplayText();
-      for (size_t at; (at = ours.find(u"\r\n")) != String::npos;) ours.erase(at, 1);
-      EXPECT_EQ(core::U8(ours), c.Shown);
+      // (A line break is LF in every format, OpenDocument paragraphs included.)
+      EXPECT_EQ(core::U8(cell->DisplayText()), c.Shown);
       const int32_t row = std::stoi(std::string(c.Cell + 1)) - 1;
       const size_t column = static_cast<size_t>(c.Cell[0] - 'A');
       ASSERT_LT(static_cast<size_t>(row), theirs.size());
@@ -446,6 +477,15 @@ TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
     book.LoadFromFile(file);
     Compare(book, file, kFidelityNumbersCases, std::size(kFidelityNumbersCases), Shown(file));
     EXPECT_TRUE(book.FileWarnings.empty()) << core::U8(file);
+    if (String(format) != u"ods") continue;
+    // Saved, the conditions show the same in LibreOffice and in what we read back.
+    for (const char16_t* extension : {u".xlsx", u".xls"}) {
+      const String saved = dir.File(u"numbers-saved" + String(extension));
+      book.SaveToFile(saved);
+      CustomSpreadSheet again;
+      again.LoadFromFile(saved);
+      Compare(again, saved, kFidelityNumbersCases, std::size(kFidelityNumbersCases), Shown(saved));
+    }
   }
   if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
   std::string output;
@@ -457,6 +497,29 @@ TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
   book.LoadFromFile(file);
   Compare(book, file, kFidelityNumbersOpenpyxlCases, std::size(kFidelityNumbersOpenpyxlCases),
           Shown(file));
+}
+
+TEST_F(FidelityTest, OpenDocumentDatesCountFromTheFilesNullDate) {
+  std::string fods = kFidelityDatesFods;
+  const size_t at = fods.find("%s");
+  const std::string system1900 = std::string(fods).erase(at, 2);
+  const std::string system1904 = std::string(fods).replace(
+      at, 2,
+      "<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+      "</table:calculation-settings>");
+  for (const auto& [source, cases, count] :
+       {std::tuple{dir.Write(u"dates.fods", system1900), kFidelityDatesCases,
+                   std::size(kFidelityDatesCases)},
+        std::tuple{dir.Write(u"dates1904.fods", system1904), kFidelityDates1904Cases,
+                   std::size(kFidelityDates1904Cases)}}) {
+    for (const char16_t* format : {u"ods", u"xlsx", u"xls"}) {
+      const String file = Convert(source, core::U8(format), u"." + String(format));
+      CustomSpreadSheet book;
+      book.LoadFromFile(file);
+      const bool excel = String(format) != u"ods" && cases == kFidelityDatesCases;
+      Compare(book, file, excel ? kFidelityDatesExcelCases : cases, count, Shown(file));
+    }
+  }
 }
 
 TEST_F(FidelityTest, StoredResultsStandWhereTheEngineCannotCalculate) {
@@ -539,12 +602,24 @@ TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {
 TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
   // Names whose formula is a constant, as LibreOffice writes them.
   const String names = dir.Write(u"names.fods", kFidelityNamesFods);
-  for (const char16_t* format : {u"xlsx", u"xls"}) {
-    const String file = Convert(names, core::U8(format), u"." + String(format));
+  // The OpenDocument file with its named expressions, one reached with "$$" as well.
+  const String ods = Convert(names, "ods", u".ods");
+  const std::vector<uint8_t> prefixed =
+      FidelityRezip(core::ReadFileBytes(ods), [](String& name, std::string& text) {
+        if (name != u"content.xml") return;
+        const size_t at = text.find("of:=Five");
+        if (at != std::string::npos) text.replace(at, 8, "of:=$$Five");
+      });
+  const String withPrefix =
+      dir.Write(u"prefixed.ods",
+                std::string_view(reinterpret_cast<const char*>(prefixed.data()), prefixed.size()));
+  for (const String& file :
+       {Convert(names, "xlsx", u".xlsx"), Convert(names, "xls", u".xls"), ods, withPrefix}) {
     CustomSpreadSheet book;
     book.LoadFromFile(file);
     const FidelityCase cases[] = {{"A1", "5"}};
     Compare(book, file, cases, std::size(cases), Shown(file));
+    EXPECT_TRUE(book.FileWarnings.empty()) << core::U8(file);
     auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(core::U8(sheet->CreateCell(u"B1")->DisplayText()), "|") << core::U8(file);

@@ -74,5 +74,17 @@ TEST(OdsFormulaParams, SplitsAtTopLevelCommas) {
             (std::vector<core::String>{u"x", u""}));
 }
 
+TEST(OdsFormulaNames, DollarPrefixesOfNamesComeOff) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"of:=$$Rate*2", u"of:=Rate*2"},
+      {u"of:=$$'Rate'+[.$A$1]", u"of:=Rate+[.$A$1]"},
+      {u"of:=\"$$Rate\"&['$$Sheet'.A1]", u"of:=\"$$Rate\"&['$$Sheet'.A1]"},
+      {u"of:=$$'two words'", u"of:=$$'two words'"},
+      {u"of:=SUM([.A1:.A2])", u"of:=SUM([.A1:.A2])"},
+  };
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(SpreadSheetODSFormula::WithoutNamePrefixes(in), out) << core::U8(in);
+}
+
 }  // namespace
 }  // namespace qv::sheet
