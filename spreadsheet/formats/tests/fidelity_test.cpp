@@ -638,13 +638,15 @@ TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
     CustomSpreadSheet book;
     book.LoadFromFile(file);
     Compare(book, file, cases, std::size(cases), Shown(file));
-    // Saved as XLSX, the references keep their link's number, the cache its values.
-    const String saved = dir.File(u"saved.xlsx");
-    book.SaveToFile(saved);
-    CustomSpreadSheet again;
-    again.LoadFromFile(saved);
-    Compare(again, saved, cases, std::size(cases), Shown(saved));
-    EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file);
+    // Saved, the references keep their link (by its number), the cache its values.
+    for (const char16_t* extension : {u".xlsx", u".xls"}) {
+      const String saved = dir.File(u"saved" + String(extension));
+      book.SaveToFile(saved);
+      CustomSpreadSheet again;
+      again.LoadFromFile(saved);
+      Compare(again, saved, cases, std::size(cases), Shown(saved));
+      EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file) << " as " << core::U8(extension);
+    }
   }
 }
 

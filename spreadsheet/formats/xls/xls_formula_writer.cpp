@@ -228,6 +228,14 @@ void XLSFormulaWriter::WriteFormula(SpreadSheetCustomFormula& formula, bool abso
   WriteChain(formula.Tokens());
 }
 
+int32_t XLSFormulaWriter::SheetIndex(const SpreadSheet3DReferenceCustomLink* link) {
+  if (!link) return -1;
+  if (const auto* external = dynamic_cast<const SpreadSheet3DReferenceCustomExternalLink*>(link))
+    return owner_.ExternalSheetIndex(*external);
+  LinkedObject* sheet = link->ActualData();
+  return sheet ? owner_.ExternSheetIndex(sheet) : -1;
+}
+
 void XLSFormulaWriter::WriteChain(SpreadSheetFormulaToken* first) {
   for (SpreadSheetFormulaToken* t = first; t; t = t->Next()) WriteToken(t);
 }
@@ -364,8 +372,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     bool error = area->Row().GetIsError() || area->Column().GetIsError() ||
                  area->Row2().GetIsError() || area->Column2().GetIsError() || !AreaFits(*area);
     if (area3d) {
-      LinkedObject* sheet = area3d->Link() ? area3d->Link()->ActualData() : nullptr;
-      index = sheet ? owner_.ExternSheetIndex(sheet) : -1;
+      index = SheetIndex(area3d->Link());
       error = error || index < 0;
       writer_.WriteByte(ClassSelected(error ? xls::kPtgAreaErr3d : xls::kPtgArea3d));
       writer_.WriteWord(uint16_t(std::max(0, index)));
@@ -376,8 +383,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     return;
   }
   if (auto* ref3d = dynamic_cast<SpreadSheetFormula3DReferenceToken*>(token)) {
-    LinkedObject* sheet = ref3d->Link() ? ref3d->Link()->ActualData() : nullptr;
-    const int32_t index = sheet ? owner_.ExternSheetIndex(sheet) : -1;
+    const int32_t index = SheetIndex(ref3d->Link());
     const int32_t row = XlsFitIndex(ref3d->Row().ActualValue(anchorRow_), kMaxRowIndex, 65535);
     const int32_t column =
         XlsFitIndex(ref3d->Column().ActualValue(anchorColumn_), kMaxColumnIndex, 255);

@@ -17,6 +17,8 @@ class SpreadSheetCell;
 class SpreadSheetCustomFormula;
 class SpreadSheetDefinedName;
 class SpreadSheetFormulaAreaReferenceToken;
+class SpreadSheet3DReferenceCustomExternalLink;
+class SpreadSheet3DReferenceCustomLink;
 class SpreadSheetFormulaToken;
 class XLSWriter;
 
@@ -26,6 +28,11 @@ class IXLSFormulaWriterOwner {
   virtual ~IXLSFormulaWriterOwner() = default;
   // The EXTERNSHEET index of a sheet of the workbook; -1 for none.
   virtual int32_t ExternSheetIndex(LinkedObject* sheet) = 0;
+  // The same for a sheet of another workbook, as the link names it; -1 for none.
+  virtual int32_t ExternalSheetIndex(const SpreadSheet3DReferenceCustomExternalLink& link) {
+    (void)link;
+    return -1;
+  }
   // A function newer than the format by its stored name ("_xlfn." and the name): the
   // EXTERNSHEET index of the add-in book and the 1-based EXTERNNAME index there.
   virtual void AddInFunction(const core::String& name, uint16_t& externSheet,
@@ -74,6 +81,8 @@ class XLSFormulaWriter {
   void Finish();
 
  private:
+  // The EXTERNSHEET index a reference's link gives, of this workbook or another; -1 for none.
+  int32_t SheetIndex(const SpreadSheet3DReferenceCustomLink* link);
   void WriteChain(SpreadSheetFormulaToken* first);
   void WriteToken(SpreadSheetFormulaToken* token);
   uint8_t ClassSelected(uint8_t base) const;

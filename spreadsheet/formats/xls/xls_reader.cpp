@@ -288,14 +288,11 @@ void SpreadSheetXLSReader::ReadXct() {
   if (supBooks_.empty()) return;
   SupBook& book = supBooks_.back();
   if (book.Type != SupBook::Kind::External) return;
-  // The CRN records that follow hold the values of this sheet of the other workbook; a
-  // save does not keep them.
+  // The CRN records that follow hold the values of this sheet of the other workbook (which
+  // saves write back).
   const uint16_t sheet = reader_->WordAt(2);
   if (book.Link && sheet < book.Sheets.size())
     cachedSheet_ = &book.Link->AddCachedSheet(book.Sheets[sheet]);
-  if (book.CacheCounted) return;
-  book.CacheCounted = true;
-  SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::ExternalLinkCache);
 }
 
 void SpreadSheetXLSReader::ReadCrn() {

@@ -265,7 +265,6 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
     std::vector<core::String> Sheets;
     std::vector<NameEntry> Names;
     // Its cached values were counted among what the reader drops.
-    bool CacheCounted = false;
   };
   std::vector<SupBook> supBooks_;
   // The other workbook's sheet whose cached values the CRN records after an XCT hold.

@@ -7,11 +7,13 @@
 
 #include "platform/storage/compound_file.h"
 #include "platform/storage/property_set.h"
+#include "platform/text/case_mapping.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xls/xls_drawing.h"
 #include "spreadsheet/formats/xls/xls_encryption.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formulas/function_token.h"
+#include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_name_helper.h"
@@ -27,6 +29,7 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/column_width_helper.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
 
@@ -155,16 +158,28 @@ void SpreadSheetXLSWriter::PrepareData() {
   // before any formula uses them.
   CustomSpreadSheet& book = *SpreadSheet();
   SpreadSheetDefinedNames& names = book.DefinedNames();
+  // The other workbooks' cached sheets come first in their books, as they were read.
+  for (int32_t i = 0; i < book.ExternalLinks().Count(); ++i) {
+    const SpreadSheetExternalLink* link = book.ExternalLinks().GetItem(i);
+    if (link->CachedSheets().empty()) continue;
+    XlsExternalBook external{link, {}};
+    for (const auto& sheet : link->CachedSheets()) external.Sheets.push_back(sheet->Name());
+    externalBooks_.push_back(std::move(external));
+  }
   for (int32_t i = 0; i < names.Count(); ++i)
-    if (SpreadSheetDefinedNameFormula* f = names.GetName(i)->Formula())
+    if (SpreadSheetDefinedNameFormula* f = names.GetName(i)->Formula()) {
       XlsCollectAddIns(f->Tokens(), addInNames_, userFunctions_);
+      CollectExternalSheets(f->Tokens());
+    }
   for (int32_t i = 0; i < book.SheetCount(); ++i)
     if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
       table->ForEachCell([this](SpreadSheetCell* cell) {
         if (cell->RowIndex() > 65535 || cell->ColumnIndex() > 255) ++droppedCells_;
         if (cell->IsFormula())
-          if (SpreadSheetFormula* f = cell->GetAsFormula())
+          if (SpreadSheetFormula* f = cell->GetAsFormula()) {
             XlsCollectAddIns(f->Tokens(), addInNames_, userFunctions_);
+            CollectExternalSheets(f->Tokens());
+          }
       });
   PrepareDrawings();
 }
@@ -309,12 +324,105 @@ void SpreadSheetXLSWriter::WriteBoundSheets() {
   }
 }
 
+namespace {
+
+// A path as a BIFF8 virtual path: "\x01", then a drive as "\x01" and its letter, a share
+// as "\x01@", separators as "\x03", "..\" as "\x04"; a URL as "\x05", its length, itself.
+core::String XlsEncodeVirtualPath(const core::String& path) {
+  const auto isUrl = path.find(u"://") != core::String::npos;
+  core::String out(1, u'\x01');
+  if (isUrl) {
+    out += u'\x05';
+    out += char16_t(std::min<size_t>(path.size(), 255));
+    return out + path;
+  }
+  size_t i = 0;
+  if (path.size() >= 2 && path[1] == u':') {
+    out += u'\x01';
+    out += path[0];
+    i = 2;
+    if (i < path.size() && (path[i] == u'\\' || path[i] == u'/')) ++i;
+  } else if (path.starts_with(u"\\\\")) {
+    out += u"\x01@";
+    i = 2;
+  }
+  for (; i < path.size(); ++i) {
+    if (path.compare(i, 3, u"..\\") == 0 || path.compare(i, 3, u"../") == 0) {
+      out += u'\x04';
+      i += 2;
+    } else if (path[i] == u'\\' || path[i] == u'/') {
+      out += u'\x03';
+    } else {
+      out += path[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void SpreadSheetXLSWriter::WriteSupBooks() {
   record_.BeginWrite(xls::kSupBook);
   writer_.WriteWord(uint16_t(SpreadSheet()->SheetCount()));
   writer_.WriteWord(0x0401);  // this workbook
   record_.EndWrite(workbookData_);
-  if (addInNames_.empty()) return;
+  if (!addInNames_.empty()) WriteAddInBook();
+  // The other workbooks: their paths and sheets, then the values cached of those sheets.
+  for (const XlsExternalBook& external : externalBooks_) {
+    const core::String path = XlsEncodeVirtualPath(external.Link->Target());
+    record_.BeginWrite(xls::kSupBook);
+    writer_.WriteWord(uint16_t(std::min<size_t>(external.Sheets.size(), 0xFFFF)));
+    writer_.XLS_WriteSimpleString(path.substr(0, 0xFFFF), 2);
+    for (const core::String& sheet : external.Sheets)
+      writer_.XLS_WriteSimpleString(core::StringView(sheet).substr(0, 255), 2);
+    record_.EndWrite(workbookData_);
+    for (size_t index = 0; index < external.Sheets.size(); ++index) {
+      SpreadSheetExternalSheetCache* cache = external.Link->CachedSheet(external.Sheets[index]);
+      if (!cache || cache->CellCount() == 0) continue;
+      // One CRN record a cell, within the format's rows and columns.
+      std::vector<std::pair<std::pair<int32_t, int32_t>, const ISpreadSheetCellData*>> cells;
+      cache->ForEachCell(
+          WholeSheetArea(),
+          [&](int32_t row, int32_t column, const ISpreadSheetCellData& cell) {
+            if (row <= 65535 && column <= 255) cells.push_back({{row, column}, &cell});
+          },
+          true);
+      record_.BeginWrite(xls::kXct);
+      writer_.WriteWord(uint16_t(std::min<size_t>(cells.size(), 0xFFFF)));
+      writer_.WriteWord(uint16_t(index));
+      record_.EndWrite(workbookData_);
+      for (size_t k = 0; k < cells.size() && k < 0xFFFF; ++k) {
+        const auto& [at, cell] = cells[k];
+        record_.BeginWrite(xls::kCrn);
+        writer_.WriteByte(uint8_t(at.second));
+        writer_.WriteByte(uint8_t(at.second));
+        writer_.WriteWord(uint16_t(at.first));
+        const core::Variant value = cell->Value();
+        uint8_t blank[8] = {};
+        if (cell->ErrorCode() != SpreadSheetFormulaErrorCode::ecNone) {
+          writer_.WriteByte(0x10);
+          blank[0] = xls::ErrorCode(cell->ErrorCode());
+          writer_.WriteBlock(blank, 8);
+        } else if (value.Type() == core::VariantType::Boolean) {
+          writer_.WriteByte(0x04);
+          blank[0] = value.AsBoolean() ? 1 : 0;
+          writer_.WriteBlock(blank, 8);
+        } else if (value.Type() == core::VariantType::String) {
+          writer_.WriteByte(0x02);
+          writer_.XLS_WriteSimpleString(core::StringView(value.AsString()).substr(0, 255), 2);
+        } else {
+          double number = 0;
+          value.TryAsDouble(number);
+          writer_.WriteByte(0x01);
+          writer_.WriteDouble(number);
+        }
+        record_.EndWrite(workbookData_);
+      }
+    }
+  }
+}
+
+void SpreadSheetXLSWriter::WriteAddInBook() {
   // The add-in book of the functions newer than the format, and their names.
   record_.BeginWrite(xls::kSupBook);
   writer_.WriteWord(1);
@@ -335,12 +443,12 @@ void SpreadSheetXLSWriter::WriteSupBooks() {
 void SpreadSheetXLSWriter::WriteExternSheet() {
   const int32_t sheets = SpreadSheet()->SheetCount();
   const bool addIns = !addInNames_.empty();
-  if (sheets == 0 && !addIns) {
+  if (sheets == 0 && !addIns && externalSheets_.empty()) {
     writer_.WriteWord(1);
     for (int i = 0; i < 3; ++i) writer_.WriteWord(0);
     return;
   }
-  writer_.WriteWord(uint16_t(sheets + (addIns ? 1 : 0)));
+  writer_.WriteWord(uint16_t(sheets + (addIns ? 1 : 0) + int32_t(externalSheets_.size())));
   for (int32_t i = 0; i < sheets; ++i) {
     writer_.WriteWord(0);
     writer_.WriteWord(uint16_t(i));
@@ -351,6 +459,63 @@ void SpreadSheetXLSWriter::WriteExternSheet() {
     writer_.WriteWord(0xFFFE);
     writer_.WriteWord(0xFFFE);
   }
+  // The other workbooks' books come after this one's and the add-ins'.
+  for (const auto& [externalBook, sheet] : externalSheets_) {
+    writer_.WriteWord(uint16_t(1 + (addIns ? 1 : 0) + externalBook));
+    writer_.WriteWord(uint16_t(sheet));
+    writer_.WriteWord(uint16_t(sheet));
+  }
+}
+
+void SpreadSheetXLSWriter::CollectExternalSheets(const SpreadSheetFormulaToken* t) {
+  for (; t; t = t->Next()) {
+    const auto take = [&](const SpreadSheet3DReferenceCustomLink* link) {
+      if (const auto* external =
+              dynamic_cast<const SpreadSheet3DReferenceCustomExternalLink*>(link))
+        ExternalSheetPosition(*external, true);
+    };
+    if (const auto* reference = dynamic_cast<const SpreadSheetFormulaReferenceToken*>(t))
+      take(reference->GetLink());
+    if (const auto* area = dynamic_cast<const SpreadSheetFormula3DAreaReferenceToken*>(t))
+      take(area->Link2());
+    CollectExternalSheets(t->FirstChild());
+  }
+}
+
+int32_t SpreadSheetXLSWriter::ExternalSheetPosition(
+    const SpreadSheet3DReferenceCustomExternalLink& link, bool add) {
+  const auto* target = dynamic_cast<const SpreadSheetExternalLink*>(link.ActualData());
+  if (!target || link.Name().empty()) return -1;
+  const auto same = [](core::StringView a, core::StringView b) {
+    return platform::text::ToLower(a) == platform::text::ToLower(b);
+  };
+  size_t book = 0;
+  while (book < externalBooks_.size() && externalBooks_[book].Link != target) ++book;
+  if (book == externalBooks_.size()) {
+    if (!add) return -1;
+    externalBooks_.push_back({target, {}});
+  }
+  std::vector<core::String>& sheets = externalBooks_[book].Sheets;
+  size_t sheet = 0;
+  while (sheet < sheets.size() && !same(sheets[sheet], link.Name())) ++sheet;
+  if (sheet == sheets.size()) {
+    if (!add) return -1;
+    sheets.push_back(link.Name());
+  }
+  const std::pair<int32_t, int32_t> entry{int32_t(book), int32_t(sheet)};
+  auto it = std::find(externalSheets_.begin(), externalSheets_.end(), entry);
+  if (it == externalSheets_.end()) {
+    if (!add) return -1;
+    it = externalSheets_.insert(externalSheets_.end(), entry);
+  }
+  return int32_t(it - externalSheets_.begin());
+}
+
+int32_t SpreadSheetXLSWriter::ExternalSheetIndex(
+    const SpreadSheet3DReferenceCustomExternalLink& link) {
+  const int32_t position = ExternalSheetPosition(link, false);
+  if (position < 0) return -1;
+  return SpreadSheet()->SheetCount() + (addInNames_.empty() ? 0 : 1) + position;
 }
 
 int32_t SpreadSheetXLSWriter::ExternSheetIndex(LinkedObject* sheet) {

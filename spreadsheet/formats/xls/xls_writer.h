@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "spreadsheet/formats/xls/xls_formula_writer.h"
@@ -20,6 +21,8 @@ class SpreadSheetCell;
 class SpreadSheetContainer;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetExcelColumnWidthHelper;
+class SpreadSheetExternalLink;
+class SpreadSheetFormulaToken;
 class SpreadSheetCustomView;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
@@ -50,6 +53,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   int32_t ExternSheetIndex(LinkedObject* sheet) override;
   void AddInFunction(const core::String& name, uint16_t& externSheet, uint16_t& nameIndex) override;
   uint16_t UserFunctionName(const core::String& name) override;
+  int32_t ExternalSheetIndex(const SpreadSheet3DReferenceCustomExternalLink& link) override;
 
  private:
   using Method = void (SpreadSheetXLSWriter::*)();
@@ -87,6 +91,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteWindow1();
   void WriteBoundSheets();
   void WriteSupBooks();
+  void WriteAddInBook();
   void WriteExternSheet();
   void WriteNames();
   void WriteRecalcID();
@@ -173,6 +178,17 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   // The functions this engine does not know, each named by a NAME record after the
   // defined names.
   std::vector<core::String> userFunctions_;
+  // The other workbooks formulas read (SUPBOOK records after this workbook's and the
+  // add-ins'), with their sheets: the cached ones first; and the EXTERNSHEET entries of the
+  // sheets formulas name, after this workbook's sheets and the add-ins' entry.
+  struct XlsExternalBook {
+    const SpreadSheetExternalLink* Link;
+    std::vector<core::String> Sheets;
+  };
+  std::vector<XlsExternalBook> externalBooks_;
+  std::vector<std::pair<int32_t, int32_t>> externalSheets_;  // book, sheet
+  void CollectExternalSheets(const SpreadSheetFormulaToken* t);
+  int32_t ExternalSheetPosition(const SpreadSheet3DReferenceCustomExternalLink& link, bool add);
   SpreadSheetTableView* currentSheet_ = nullptr;
 
   // The palette (RGB) and the colours found in it.
