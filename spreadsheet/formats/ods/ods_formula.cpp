@@ -89,6 +89,11 @@ void SpreadSheetODSFormulaParser::InitializeStateMachine() {
           [this](SpreadSheetFormulaParserTokenList& stack) { return CreateODSReference(stack); });
 }
 
+void SpreadSheetODSFormulaParser::InitializeKnownOperations() {
+  SpreadSheetFormulaParser::InitializeKnownOperations();
+  knownOperations_.Add(u"~", static_cast<int32_t>(SpreadSheetFormulaOperation::opUnion));
+}
+
 bool SpreadSheetODSFormulaParser::ReadNamePart(int32_t& position, int32_t finish,
                                                core::String& part) {
   part.clear();

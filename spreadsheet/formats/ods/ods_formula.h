@@ -32,14 +32,16 @@ class SpreadSheetODSFormulaParser : public SpreadSheetFormulaParser {
   // The text split at the commas outside quotes, apostrophes, parentheses and braces;
   // every piece, the last one included, untrimmed.
   static std::vector<core::String> ExtractParams(core::StringView text);
-  // References without "$" stay relative to the formula's anchor (conditions of rules over
-  // an area); by default every reference is read as absolute.
+  // References without "$" stay relative to the formula's anchor (cells, conditions of
+  // rules over an area); by default every reference is read as absolute.
   void SetKeepRelative(bool keep) { keepRelative_ = keep; }
 
  protected:
   // "of:=", "oooc:=" and "msoxl:=" (case-sensitive); any other text is no formula.
   bool CheckFormulaPrefix(core::StringView text) override;
   void InitializeStateMachine() override;
+  // "~" joins references into a union as well.
+  void InitializeKnownOperations() override;
 
  private:
   struct Corner {

@@ -205,7 +205,10 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
     return std::make_unique<ODSFormulaAsTextInfo>();
   }
   std::unique_ptr<SpreadSheetFormulaParser> CreateParser() override {
-    return std::make_unique<SpreadSheetODSFormulaParser>(SpreadSheet());
+    // A cell's references without "$" are relative to the cell, as the file wrote them.
+    auto parser = std::make_unique<SpreadSheetODSFormulaParser>(SpreadSheet());
+    parser->SetKeepRelative(true);
+    return parser;
   }
 };
 

@@ -154,6 +154,34 @@ constexpr const char kFidelityNamesFods[] = R"FODS(<?xml version="1.0" encoding=
 </table:named-expressions></office:spreadsheet></office:body></office:document>
 )FODS";
 
+// Formulas as LibreOffice writes them, in column A: the union of two cells, another sheet's
+// cell, a text result, absolute and mixed references, a named range, a condition.
+constexpr const char kFidelityFormulasFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Cases">
+ <table:table-row><table:table-cell table:formula="of:=SUM(([.B1]~[.C1]))"/>
+  <table:table-cell office:value-type="float" office:value="1"/>
+  <table:table-cell office:value-type="float" office:value="20"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=[$Data.A1]*2"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=&quot;a&quot;&amp;[.B1]"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=[.$B$1]+[.C$1]"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=SUM(Total)"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=IF([.B1]&gt;0;&quot;yes&quot;;&quot;no&quot;)"/></table:table-row>
+</table:table><table:table table:name="Data"><table:table-row>
+ <table:table-cell office:value-type="float" office:value="5"/></table:table-row></table:table>
+<table:named-expressions>
+ <table:named-range table:name="Total" table:base-cell-address="$Cases.$A$1" table:cell-range-address="$Cases.$B$1:.$C$1"/>
+</table:named-expressions></office:spreadsheet></office:body></office:document>
+)FODS";
+
+const FidelityCase kFidelityFormulasCases[] = {
+    {"A1", "21"}, {"A2", "10"}, {"A3", "a1"}, {"A4", "21"}, {"A5", "21"}, {"A6", "yes"},
+};
+
 // Cells of another workbook, known by the values the file cached of it (row 1).
 constexpr const char kFidelityExternalOpenpyxl[] = R"PY(
 import sys, openpyxl
@@ -645,6 +673,28 @@ TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
       CustomSpreadSheet again;
       again.LoadFromFile(saved);
       Compare(again, saved, cases, std::size(cases), Shown(saved));
+      EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file) << " as " << core::U8(extension);
+    }
+  }
+}
+
+TEST_F(FidelityTest, FormulasShowAndSaveWhatLibreOfficeWrote) {
+  const String source = dir.Write(u"formulas.fods", kFidelityFormulasFods);
+  for (const char16_t* format : {u"xlsx", u"xls", u"ods"}) {
+    const String file = Convert(source, core::U8(format), u"." + String(format));
+    const std::vector<std::string> theirs = TheirFormulas(file);
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    Compare(book, file, kFidelityFormulasCases, std::size(kFidelityFormulasCases), Shown(file));
+    EXPECT_TRUE(book.FileWarnings.empty()) << core::U8(file);
+    // Our saves show the same in LibreOffice, which reads the same formulas from them.
+    for (const char16_t* extension : {u".xlsx", u".xls"}) {
+      const String saved = dir.File(u"saved" + String(extension));
+      book.SaveToFile(saved);
+      CustomSpreadSheet again;
+      again.LoadFromFile(saved);
+      Compare(again, saved, kFidelityFormulasCases, std::size(kFidelityFormulasCases),
+              Shown(saved));
       EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file) << " as " << core::U8(extension);
     }
   }

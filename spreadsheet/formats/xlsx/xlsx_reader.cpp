@@ -178,6 +178,27 @@ XLSXFormulaAsTextInfo* XLSXFormulaAsTextInfoList::GetSharedFormula(int32_t sheet
   return it == sharedFormulas_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+class XLSXFormulaParser final : public SpreadSheetFormulaParser {
+ public:
+  explicit XLSXFormulaParser(CustomSpreadSheet* book) : SpreadSheetFormulaParser(book) {
+    FormatSettings().BreakChars.push_back(u'~');
+  }
+
+ protected:
+  void InitializeKnownOperations() override {
+    SpreadSheetFormulaParser::InitializeKnownOperations();
+    knownOperations_.Add(u"~", static_cast<int32_t>(SpreadSheetFormulaOperation::opUnion));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SpreadSheetFormulaParser> XLSXFormulaAsTextInfoList::CreateParser() {
+  return std::make_unique<XLSXFormulaParser>(SpreadSheet());
+}
+
 void XLSXFormulaAsTextInfoList::ResolveReferences() {
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
   // The values cached in the cells are the formulas' stored results.

@@ -47,6 +47,8 @@ class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList 
   void ResolveReferences() override;
   XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;
   std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem() override;
+  // The workbook's parser, which also reads LibreOffice's "~" as the union of references.
+  std::unique_ptr<SpreadSheetFormulaParser> CreateParser() override;
 
  private:
   std::unordered_map<int64_t, XLSXFormulaAsTextInfo*> sharedFormulas_;

@@ -37,6 +37,7 @@ TEST_F(OdsFormulaBook, ConvertsToEngineText) {
       {u"oooc:=[.B2]", u"=$B$2"},
       {u"msoxl:=[.C3]&\"x\"", u"=$C$3&\"x\""},
       {u"of:=[.A1:.]", u"=$A$1"},
+      {u"of:=SUM(([.A1]~[.B2:.C3]))", u"=SUM(($A$1,$B$2:$C$3))"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SpreadSheetODSFormula::Convert(&book, c.Source), c.Expected) << core::U8(c.Source);

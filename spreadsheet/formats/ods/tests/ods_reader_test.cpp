@@ -161,7 +161,7 @@ TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
   SpreadSheetCell* cell = OdsSheet(book, 0)->GetCell(0, 0);
   ASSERT_NE(cell, nullptr);
   ASSERT_NE(cell->GetAsFormula(), nullptr);
-  EXPECT_EQ(core::U8(cell->GetAsFormula()->AsText()), "='Second Sheet'!$A$1*2");
+  EXPECT_EQ(core::U8(cell->GetAsFormula()->AsText()), "='Second Sheet'!A1*2");
   EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
 }
 
