@@ -232,7 +232,10 @@ void SpreadSheetCustomFormula::CalculateResult() {
   const bool allowed = EnterIteration(outer);
   formulas_detail::IterationRestore restore(iteration_, outer);
   std::unique_ptr<SpreadSheetFormulaResult> result;
-  if (hasStoredResult_ && !isArrayFormula_ && !IsCalculable()) {
+  // A formula found calculable is calculated from then on: its stored result goes, so
+  // neither this walk over its tokens nor the following of its inputs is repeated.
+  if (hasStoredResult_ && tokens_ && IsCalculable()) DropStoredResult();
+  if (hasStoredResult_ && !isArrayFormula_) {
     result = std::make_unique<SpreadSheetFormulaResult>(this);
     if (storedError_ != FormulaError::ecNone)
       result->SetError(storedError_);

@@ -97,7 +97,8 @@ class SpreadSheetCustomFormula {
   bool HasResult() const { return resultValue_ != nullptr; }
   // The result a file stored with the formula. While the formula holds something this
   // engine cannot calculate (IsCalculable), it is the formula's result, until one of its
-  // inputs changes or its text does; a save writes it back. Array formulas keep none.
+  // inputs changes or its text does; a save writes it back. Array formulas keep none; a
+  // formula its first calculation finds calculable drops it.
   void SetStoredResult(const core::Variant& value, FormulaError error = FormulaError::ecNone);
   bool HasStoredResult() const { return hasStoredResult_; }
   void DropStoredResult();
